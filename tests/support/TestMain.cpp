@@ -1,0 +1,39 @@
+// Main of every test executable: isolates the process from the real home
+// folder before anything else runs, then starts JUCE's message manager so that
+// code which posts to the message thread can be tested.
+
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace corvane::test
+{
+void setProcessTestHome (const juce::File& home);
+}
+
+int main (int argc, char** argv)
+{
+    char pattern[] = "/tmp/corvane-test-XXXXXX";
+    const char* made = ::mkdtemp (pattern);
+    if (made == nullptr)
+        return 2;
+
+    const juce::File home { juce::String (made) };
+    corvane::test::setProcessTestHome (home);
+
+    ::testing::InitGoogleTest (&argc, argv);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
+    if (std::getenv ("CORVANE_KEEP_TEST_HOME") == nullptr)
+        home.deleteRecursively();
+    return result;
+}
