@@ -1,0 +1,83 @@
+#include "platform/NamedLock.h"
+
+#include "platform/OwnerOnly.h"
+#include "platform/XdgFolders.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace corvane::platform
+{
+namespace
+{
+constexpr int pollIntervalMs = 2;
+
+juce::String fileNameFor (const juce::String& name)
+{
+    auto safe = name.replaceCharacters ("/\\:*?\"<>|", "_________");
+    if (safe.isEmpty() || safe == "." || safe == "..")
+        safe = "_" + safe;
+    return safe + ".lock";
+}
+} // namespace
+
+NamedLock::NamedLock (juce::String lockName) : name (std::move (lockName)) {}
+
+NamedLock::~NamedLock() { unlock(); }
+
+juce::File NamedLock::getLockFile() const
+{
+    return XdgFolders::runtimeFolder().getChildFile ("locks").getChildFile (fileNameFor (name));
+}
+
+bool NamedLock::tryLock (int timeoutMs)
+{
+    if (isHeld())
+        return true;
+
+    auto file = getLockFile();
+    if (! file.getParentDirectory().isDirectory())
+        OwnerOnly::createFolder (file.getParentDirectory());
+
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + juce::jmax (0, timeoutMs);
+    for (;;)
+    {
+        // A fresh open file description per attempt: flock on a descriptor we
+        // already hold would succeed trivially.
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+
+        int rc;
+        do
+            rc = ::flock (fd, LOCK_EX | LOCK_NB);
+        while (rc != 0 && errno == EINTR);
+
+        if (rc == 0)
+        {
+            descriptor = fd;
+            return true;
+        }
+
+        const bool busy = errno == EWOULDBLOCK;
+        ::close (fd);
+        if (! busy)
+            return false;
+
+        if (timeoutMs >= 0 && juce::Time::getMillisecondCounterHiRes() >= deadline)
+            return false;
+        juce::Thread::sleep (pollIntervalMs);
+    }
+}
+
+void NamedLock::unlock()
+{
+    if (descriptor < 0)
+        return;
+    ::flock (descriptor, LOCK_UN);
+    ::close (descriptor);
+    descriptor = -1;
+}
+} // namespace corvane::platform

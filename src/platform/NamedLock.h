@@ -1,0 +1,68 @@
+#pragma once
+
+// A cross-process mutex known by name, the Linux stand-in for a named mutex.
+//
+// Each acquisition opens the lock file afresh and takes flock(LOCK_EX) on
+// that new descriptor. flock belongs to the open file description, so two
+// NamedLock objects of one name exclude each other even inside one process,
+// and the kernel releases the lock when its holder dies. Waiting is done by
+// polling, which keeps time-outs exact and needs no signals.
+//
+// A NamedLock object is owned by one thread at a time (callers that share one
+// guard it themselves); it is not recursive.
+
+#include <juce_core/juce_core.h>
+
+namespace corvane::platform
+{
+class NamedLock
+{
+public:
+    /** Any text is accepted; characters that cannot appear in a file name are
+        replaced, so "Global\\Name" and "Global/Name" share one lock file. */
+    explicit NamedLock (juce::String name);
+    ~NamedLock();
+
+    NamedLock (const NamedLock&) = delete;
+    NamedLock& operator= (const NamedLock&) = delete;
+
+    /** Takes the lock. timeoutMs 0 tries once, a negative value waits without
+        limit. Returns true when the lock is held (also when already held by
+        this object). */
+    bool tryLock (int timeoutMs);
+
+    /** Releases the lock if this object holds it. */
+    void unlock();
+
+    bool isHeld() const noexcept { return descriptor >= 0; }
+    const juce::String& getName() const noexcept { return name; }
+
+    /** The file behind the lock (in the runtime folder's "locks" folder). */
+    juce::File getLockFile() const;
+
+private:
+    juce::String name;
+    int descriptor = -1;
+};
+
+/** Holds a NamedLock for a scope when it could be taken within the time-out. */
+class ScopedNamedLock
+{
+public:
+    ScopedNamedLock (NamedLock& lockToTake, int timeoutMs) : lock (lockToTake), locked (lock.tryLock (timeoutMs)) {}
+    ~ScopedNamedLock()
+    {
+        if (locked)
+            lock.unlock();
+    }
+
+    ScopedNamedLock (const ScopedNamedLock&) = delete;
+    ScopedNamedLock& operator= (const ScopedNamedLock&) = delete;
+
+    bool isLocked() const noexcept { return locked; }
+
+private:
+    NamedLock& lock;
+    bool locked;
+};
+} // namespace corvane::platform

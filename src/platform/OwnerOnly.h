@@ -1,0 +1,22 @@
+#pragma once
+
+// Files and folders that only their owner may read or write: the data root,
+// the runtime folder of the loopback link, the lock files.
+
+#include <juce_core/juce_core.h>
+
+namespace corvane::platform
+{
+struct OwnerOnly
+{
+    /** Creates the folder (and missing parents) and sets it to mode 0700.
+        An existing folder is narrowed to 0700. False when it cannot be made. */
+    static bool createFolder (const juce::File& folder);
+
+    /** Sets an existing file to mode 0600. */
+    static bool restrictFile (const juce::File& file);
+
+    /** True when the file or folder exists and grants nothing to group or others. */
+    static bool isOwnerOnly (const juce::File& fileOrFolder);
+};
+} // namespace corvane::platform

@@ -1,0 +1,118 @@
+#include "platform/XdgFolders.h"
+
+#include "platform/OwnerOnly.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvane::platform
+{
+namespace
+{
+juce::String environment (const char* name)
+{
+    if (auto* value = std::getenv (name))
+        return juce::String::fromUTF8 (value);
+    return {};
+}
+
+// Base-directory variables only count when they hold an absolute path.
+juce::File absoluteFromEnvironment (const char* name)
+{
+    auto value = environment (name);
+    if (value.startsWithChar ('/'))
+        return juce::File (value);
+    return {};
+}
+
+juce::String expandHome (juce::String value)
+{
+    if (value == "$HOME" || value.startsWith ("$HOME/"))
+        return XdgFolders::homeFolder().getFullPathName() + value.substring (5);
+    if (value == "${HOME}" || value.startsWith ("${HOME}/"))
+        return XdgFolders::homeFolder().getFullPathName() + value.substring (7);
+    return value;
+}
+
+// Reads one XDG_<key>_DIR entry of user-dirs.dirs ("XDG_MUSIC_DIR="$HOME/Music"").
+juce::File userDirFromConfig (const juce::String& key)
+{
+    auto file = XdgFolders::configHome().getChildFile ("user-dirs.dirs");
+    if (! file.existsAsFile())
+        return {};
+
+    juce::StringArray lines;
+    file.readLines (lines);
+    const auto prefix = "XDG_" + key + "_DIR=";
+    for (auto line : lines)
+    {
+        line = line.trim();
+        if (! line.startsWith (prefix))
+            continue;
+        auto value = expandHome (line.fromFirstOccurrenceOf ("=", false, false).trim().unquoted());
+        if (value.startsWithChar ('/'))
+            return juce::File (value);
+    }
+    return {};
+}
+
+juce::File userDir (const juce::String& key, const char* fallbackName)
+{
+    const auto variable = "XDG_" + key + "_DIR";
+    auto fromEnvironment = expandHome (environment (variable.toRawUTF8()));
+    if (fromEnvironment.startsWithChar ('/'))
+        return juce::File (fromEnvironment);
+
+    auto fromConfig = userDirFromConfig (key);
+    if (fromConfig != juce::File())
+        return fromConfig;
+
+    return XdgFolders::homeFolder().getChildFile (fallbackName);
+}
+} // namespace
+
+juce::File XdgFolders::homeFolder()
+{
+    auto home = environment ("HOME");
+    if (home.startsWithChar ('/'))
+        return juce::File (home);
+    if (auto* entry = ::getpwuid (::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return juce::File (juce::String::fromUTF8 (entry->pw_dir));
+    return juce::File ("/");
+}
+
+juce::File XdgFolders::dataHome()
+{
+    auto dir = absoluteFromEnvironment ("XDG_DATA_HOME");
+    return dir != juce::File() ? dir : homeFolder().getChildFile (".local/share");
+}
+
+juce::File XdgFolders::configHome()
+{
+    auto dir = absoluteFromEnvironment ("XDG_CONFIG_HOME");
+    return dir != juce::File() ? dir : homeFolder().getChildFile (".config");
+}
+
+juce::File XdgFolders::musicFolder() { return userDir ("MUSIC", "Music"); }
+juce::File XdgFolders::downloadsFolder() { return userDir ("DOWNLOAD", "Downloads"); }
+juce::File XdgFolders::desktopFolder() { return userDir ("DESKTOP", "Desktop"); }
+
+juce::File XdgFolders::temporaryFolder()
+{
+    auto dir = absoluteFromEnvironment ("TMPDIR");
+    return dir != juce::File() ? dir : juce::File ("/tmp");
+}
+
+juce::File XdgFolders::runtimeFolder()
+{
+    auto dir = absoluteFromEnvironment ("XDG_RUNTIME_DIR");
+    if (dir != juce::File() && dir.isDirectory() && ::access (dir.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0)
+        return dir;
+
+    auto fallback = temporaryFolder().getChildFile ("corvane-" + juce::String ((int) ::getuid()));
+    OwnerOnly::createFolder (fallback);
+    return fallback;
+}
+} // namespace corvane::platform

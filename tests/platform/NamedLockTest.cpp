@@ -1,0 +1,100 @@
+#include "platform/NamedLock.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using corvane::platform::NamedLock;
+using corvane::platform::ScopedNamedLock;
+
+TEST (NamedLock, twoHoldersInOneProcessExcludeEachOther)
+{
+    NamedLock first ("CorvaneTest_same"), second ("CorvaneTest_same"), other ("CorvaneTest_other");
+
+    ASSERT_TRUE (first.tryLock (0));
+    EXPECT_FALSE (second.tryLock (0));
+    EXPECT_TRUE (other.tryLock (0));
+
+    first.unlock();
+    EXPECT_TRUE (second.tryLock (0));
+    EXPECT_FALSE (first.isHeld());
+}
+
+TEST (NamedLock, timedWaitGivesUpAfterItsTimeoutAndSucceedsOnceReleased)
+{
+    NamedLock holder ("CorvaneTest_timed"), waiter ("CorvaneTest_timed");
+    ASSERT_TRUE (holder.tryLock (0));
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE (waiter.tryLock (120));
+    const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_GE (waited, 120.0);
+    EXPECT_LT (waited, 2000.0);
+
+    std::thread releaser ([&] { juce::Thread::sleep (50); holder.unlock(); });
+    EXPECT_TRUE (waiter.tryLock (5000));
+    releaser.join();
+}
+
+TEST (NamedLock, namesWithPathSeparatorsShareOneLockFileInsideTheLockFolder)
+{
+    NamedLock backslash ("Global\\CorvaneTest_sep"), slash ("Global/CorvaneTest_sep");
+    EXPECT_EQ (backslash.getLockFile(), slash.getLockFile());
+    EXPECT_EQ (backslash.getLockFile().getParentDirectory().getFileName(), "locks");
+
+    ASSERT_TRUE (backslash.tryLock (0));
+    EXPECT_FALSE (slash.tryLock (0));
+}
+
+TEST (NamedLock, isReleasedWhenItsHolderProcessDies)
+{
+    NamedLock lock ("CorvaneTest_death");
+    const auto path = lock.getLockFile();
+    ASSERT_TRUE (lock.tryLock (0)); // creates the folder and file
+    lock.unlock();
+
+    int ready[2];
+    ASSERT_EQ (::pipe (ready), 0);
+    const std::string pathText = path.getFullPathName().toStdString();
+
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        // Only async-signal-safe calls here.
+        const int fd = ::open (pathText.c_str(), O_RDWR);
+        if (fd < 0 || ::flock (fd, LOCK_EX) != 0)
+            ::_exit (1);
+        const char byte = 1;
+        (void) ::write (ready[1], &byte, 1);
+        for (;;)
+            ::pause();
+    }
+
+    char byte = 0;
+    ASSERT_EQ (::read (ready[0], &byte, 1), 1);
+    EXPECT_FALSE (lock.tryLock (50));
+
+    ::kill (child, SIGKILL);
+    ::waitpid (child, nullptr, 0);
+    EXPECT_TRUE (lock.tryLock (1000));
+    ::close (ready[0]);
+    ::close (ready[1]);
+}
+
+TEST (ScopedNamedLock, holdsTheLockForItsScopeOnly)
+{
+    NamedLock lock ("CorvaneTest_scoped"), probe ("CorvaneTest_scoped");
+    {
+        ScopedNamedLock scoped (lock, 0);
+        ASSERT_TRUE (scoped.isLocked());
+        EXPECT_FALSE (probe.tryLock (0));
+    }
+    EXPECT_TRUE (probe.tryLock (0));
+}

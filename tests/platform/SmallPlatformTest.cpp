@@ -1,0 +1,62 @@
+#include "platform/FileIdentity.h"
+#include "platform/FreeSpace.h"
+#include "platform/OwnerOnly.h"
+#include "platform/SecureRandom.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace corvane::platform;
+
+TEST (SecureRandom, hexHasTwoDigitsPerByteAndDrawsDiffer)
+{
+    const auto a = SecureRandom::hex (16), b = SecureRandom::hex (16);
+    EXPECT_EQ (a.length(), 32);
+    EXPECT_TRUE (a.containsOnly ("0123456789abcdef"));
+    EXPECT_NE (a, b);
+    EXPECT_NE (SecureRandom::next64(), SecureRandom::next64());
+}
+
+TEST (OwnerOnly, foldersAreNarrowedTo0700AndFilesTo0600)
+{
+    auto folder = corvane::test::processTestHome().getChildFile ("owner/nested");
+    ASSERT_TRUE (OwnerOnly::createFolder (folder));
+    struct stat info {};
+    ASSERT_EQ (::stat (folder.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+    EXPECT_TRUE (OwnerOnly::isOwnerOnly (folder));
+
+    auto file = folder.getChildFile ("secret.json");
+    ASSERT_TRUE (file.replaceWithText ("{}"));
+    ::chmod (file.getFullPathName().toRawUTF8(), 0644);
+    EXPECT_FALSE (OwnerOnly::isOwnerOnly (file));
+    ASSERT_TRUE (OwnerOnly::restrictFile (file));
+    EXPECT_TRUE (OwnerOnly::isOwnerOnly (file));
+    EXPECT_FALSE (OwnerOnly::isOwnerOnly (folder.getChildFile ("missing")));
+}
+
+TEST (FileIdentity, sameFileUnderTwoPathsHasOneIdentity)
+{
+    auto folder = corvane::test::processTestHome().getChildFile ("identity");
+    folder.createDirectory();
+    auto file = folder.getChildFile ("a.db");
+    ASSERT_TRUE (file.replaceWithText ("x"));
+    auto link = folder.getChildFile ("b.db");
+    ASSERT_TRUE (file.createSymbolicLink (link, true));
+
+    auto a = fileIdentityOf (file), b = fileIdentityOf (link);
+    ASSERT_TRUE (a && b);
+    EXPECT_EQ (*a, *b);
+    EXPECT_FALSE (fileIdentityOf (folder.getChildFile ("missing.db")).has_value());
+}
+
+TEST (FreeSpace, asksTheNearestExistingFolder)
+{
+    auto home = corvane::test::processTestHome();
+    const auto direct = FreeSpace::bytesAvailable (home);
+    EXPECT_GT (direct, 0);
+    EXPECT_GT (FreeSpace::bytesAvailable (home.getChildFile ("not/yet/made")), 0);
+}
