@@ -1,0 +1,418 @@
+// The connection: opening, closing, statement utilities, chunked writes, the
+// library change counter and the query context.
+
+#include "library/database/CorvaneDatabase.h"
+
+#include "platform/FileIdentity.h"
+
+#include <thread>
+
+namespace
+{
+void logLine (const juce::String& text)
+{
+    juce::Logger::writeToLog (text);
+}
+
+juce::String messageOf (sqlite3* handle)
+{
+    if (handle == nullptr)
+        return "unknown error";
+    return juce::String::fromUTF8 (sqlite3_errmsg (handle));
+}
+
+/** Leading decimal digits of a trimmed text; 0 without any. */
+juce::int64 leadingInteger (const juce::String& text)
+{
+    const auto t = text.trim();
+    juce::int64 value = 0;
+    for (auto p = t.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+} // namespace
+
+//==============================================================================
+CorvaneDatabase::~CorvaneDatabase()
+{
+    close();
+}
+
+void CorvaneDatabase::close()
+{
+    if (connection == nullptr)
+        return;
+
+    // Refreshes the planner's statistics as the connection ends; a read-only
+    // connection cannot write them.
+    if (sqlite3_db_readonly (connection, "main") == 0)
+        sqlite3_exec (connection, "PRAGMA optimize", nullptr, nullptr, nullptr);
+
+    if (sqlite3_close (connection) != SQLITE_OK)
+    {
+        // A statement left unfinalised keeps the handle busy; let SQLite close
+        // it when that statement goes rather than leaking the connection.
+        logLine ("DB close failed: " + messageOf (connection));
+        sqlite3_close_v2 (connection);
+    }
+    connection = nullptr;
+}
+
+bool CorvaneDatabase::isReadOnly() const noexcept
+{
+    return connection != nullptr && sqlite3_db_readonly (connection, "main") == 1;
+}
+
+void CorvaneDatabase::resetForOpen (const juce::String& newPath)
+{
+    close();
+    path = newPath;
+    identity = {};
+    lastError.clear();
+    ftsShapeMigrated = false;
+}
+
+CorvaneDatabase::FileIdentity CorvaneDatabase::readFileIdentity (const juce::String& filePath)
+{
+    FileIdentity id;
+    if (! juce::File::isAbsolutePath (filePath))
+        return id;
+    if (auto found = corvane::platform::fileIdentityOf (juce::File (filePath)))
+    {
+        id.volumeSerial = found->device;
+        id.fileIndex = found->inode;
+        id.valid = id.fileIndex != 0;
+    }
+    return id;
+}
+
+int CorvaneDatabase::checkpointTruncateOn (sqlite3* db, const juce::String& tag)
+{
+    int logFrames = 0, checkpointed = 0;
+    const int rc = sqlite3_wal_checkpoint_v2 (db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &checkpointed);
+    if (rc != SQLITE_OK)
+        logLine ("WAL checkpoint(TRUNCATE) [" + tag + "]: rc=" + juce::String (rc)
+                 + (rc == SQLITE_BUSY ? " (BUSY)" : "")
+                 + " log=" + juce::String (logFrames) + " ckpt=" + juce::String (checkpointed));
+    return rc;
+}
+
+int CorvaneDatabase::checkpointTruncate (const juce::String& tag)
+{
+    if (connection == nullptr)
+        return SQLITE_MISUSE;
+    return checkpointTruncateOn (connection, tag);
+}
+
+bool CorvaneDatabase::open (const juce::String& newPath)
+{
+    resetForOpen (newPath);
+
+    const auto folder = juce::File::isAbsolutePath (path) ? juce::File (path).getParentDirectory() : juce::File();
+    if (folder == juce::File() || ! folder.createDirectory().wasOk())
+    {
+        lastError = "could not create db directory " + (folder == juce::File() ? path : folder.getFullPathName());
+        logLine ("DB open failed: " + lastError);
+        return false;
+    }
+
+    // Fold a WAL left behind by a crashed or killed process into the main file
+    // before this connection starts appending to it.
+    if (juce::File (path).existsAsFile())
+    {
+        sqlite3* temporary = nullptr;
+        if (sqlite3_open_v2 (path.toRawUTF8(), &temporary, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            checkpointTruncateOn (temporary, "open");
+        if (temporary != nullptr)
+            sqlite3_close (temporary);
+    }
+
+    sqlite3* handle = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2 (path.toRawUTF8(), &handle, flags, nullptr) != SQLITE_OK)
+    {
+        const auto message = messageOf (handle);
+        lastError = "sqlite open failed: " + message;
+        logLine ("DB open failed: " + message);
+        if (handle != nullptr)
+            sqlite3_close (handle);
+        return false;
+    }
+
+    connection = handle;
+    identity = readFileIdentity (path);
+
+    for (auto& step : buildMigrationSteps())
+    {
+        if (step.run())
+            continue;
+        if (lastError.isEmpty())
+            lastError = juce::String (step.name) + " failed: " + getLastErrorMessage();
+        logLine ("DB open failed: " + lastError);
+        close();
+        return false;
+    }
+
+    // Look-ups by path use the index implied by file_path's UNIQUE constraint.
+    execSqlLogged ("DROP INDEX IF EXISTS idx_midi_files_path");
+    return true;
+}
+
+bool CorvaneDatabase::openReadOnly (const juce::String& newPath)
+{
+    resetForOpen (newPath);
+
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+    {
+        lastError = "database file not found: " + path;
+        logLine ("DB openReadOnly failed: " + lastError);
+        return false;
+    }
+
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2 (path.toRawUTF8(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    {
+        const auto message = messageOf (handle);
+        lastError = "sqlite open (read-only) failed: " + message;
+        logLine ("DB openReadOnly failed: " + message);
+        if (handle != nullptr)
+            sqlite3_close (handle);
+        return false;
+    }
+
+    connection = handle;
+    identity = readFileIdentity (path);
+
+    for (auto* pragma : { "PRAGMA cache_size=-64000", "PRAGMA temp_store=MEMORY", "PRAGMA mmap_size=268435456" })
+    {
+        char* error = nullptr;
+        if (sqlite3_exec (connection, pragma, nullptr, nullptr, &error) == SQLITE_OK)
+            continue;
+        const auto message = error != nullptr ? juce::String::fromUTF8 (error) : getLastErrorMessage();
+        sqlite3_free (error);
+        logLine ("DB SQL failed: " + message);
+        lastError = "read-only pragma failed (" + juce::String (pragma) + "): " + message;
+        logLine ("DB openReadOnly failed: " + lastError);
+        close();
+        return false;
+    }
+
+    sqlite3_busy_timeout (connection, readOnlyBusyTimeoutMs);
+
+    if (! registerSqlFunctions())
+    {
+        if (lastError.isEmpty())
+            lastError = "custom function registration failed: " + getLastErrorMessage();
+        close();
+        return false;
+    }
+
+    if (! stepSchemaSanityCheck())
+    {
+        if (lastError.isEmpty())
+            lastError = "schema sanity check failed: " + getLastErrorMessage();
+        logLine ("DB openReadOnly failed: " + lastError);
+        close();
+        return false;
+    }
+    return true;
+}
+
+juce::String CorvaneDatabase::getLastErrorMessage() const
+{
+    if (connection == nullptr)
+        return "database not open";
+    return juce::String::fromUTF8 (sqlite3_errmsg (connection));
+}
+
+int CorvaneDatabase::checkFileIdentity()
+{
+    const auto now = readFileIdentity (path);
+    if (! identity.valid || ! now.valid)
+        return 2;
+    if (now.volumeSerial == identity.volumeSerial && now.fileIndex == identity.fileIndex)
+        return 0;
+    logLine ("DB file replaced while open: " + path);
+    return 1;
+}
+
+//==============================================================================
+bool CorvaneDatabase::execSqlLogged (const char* sql)
+{
+    if (connection == nullptr)
+        return false;
+    char* error = nullptr;
+    if (sqlite3_exec (connection, sql, nullptr, nullptr, &error) == SQLITE_OK)
+        return true;
+    logLine ("DB SQL failed: " + (error != nullptr ? juce::String::fromUTF8 (error) : getLastErrorMessage()));
+    sqlite3_free (error);
+    return false;
+}
+
+bool CorvaneDatabase::execSqlList (const char* const* list)
+{
+    for (; list != nullptr && *list != nullptr; ++list)
+        if (! execSqlLogged (*list))
+            return false;
+    return true;
+}
+
+bool CorvaneDatabase::execSqlList (std::initializer_list<const char*> list)
+{
+    for (auto* sql : list)
+        if (! execSqlLogged (sql))
+            return false;
+    return true;
+}
+
+bool CorvaneDatabase::columnExists (const juce::String& table, const juce::String& column)
+{
+    ScopedStatement s (connection, "SELECT 1 FROM pragma_table_info(?) WHERE name = ? LIMIT 1");
+    if (! s)
+        return false;
+    s.bind (1, table).bind (2, column);
+    return s.step() == SQLITE_ROW;
+}
+
+bool CorvaneDatabase::schemaObjectExists (const juce::String& type, const juce::String& name)
+{
+    ScopedStatement s (connection, "SELECT 1 FROM sqlite_master WHERE type = ? AND name = ? LIMIT 1");
+    if (! s)
+        return false;
+    s.bind (1, type).bind (2, name);
+    return s.step() == SQLITE_ROW;
+}
+
+bool CorvaneDatabase::runScalarInt (const char* sql, juce::int64& result)
+{
+    ScopedStatement s (connection, sql);
+    if (! s || s.step() != SQLITE_ROW)
+        return false;
+    result = s.columnInt64 (0);
+    return true;
+}
+
+int CorvaneDatabase::runChunkedWrite (const char* sql, const std::vector<juce::int64>& ids, int value)
+{
+    if (connection == nullptr)
+        return -1;
+
+    static constexpr int retryPausesMs[] = { 25, 50 };
+    int total = 0;
+
+    for (size_t start = 0; start < ids.size(); start += (size_t) chunkSize)
+    {
+        const size_t end = juce::jmin (start + (size_t) chunkSize, ids.size());
+        int changed = -1;
+
+        for (int attempt = 0; attempt < 3 && changed < 0; ++attempt)
+        {
+            if (attempt > 0)
+                std::this_thread::sleep_for (std::chrono::milliseconds (retryPausesMs[attempt - 1]));
+            if (! beginImmediate())
+                continue;
+
+            int count = 0;
+            bool ok = false;
+            {
+                ScopedStatement s (connection, sql);
+                ok = (bool) s;
+                for (size_t i = start; ok && i < end; ++i)
+                {
+                    s.reset();
+                    s.bind (1, value).bind (2, ids[i]);
+                    ok = s.step() == SQLITE_DONE;
+                    if (ok)
+                        count += sqlite3_changes (connection);
+                }
+            }
+
+            if (ok && commit())
+                changed = count;
+            else
+                rollback();
+        }
+
+        if (changed < 0)
+            return -1;
+        total += changed;
+    }
+    return total;
+}
+
+int CorvaneDatabase::updateFileRating (juce::int64 id, int rating)
+{
+    ScopedStatement s (connection, "UPDATE midi_files SET rating = ?1 WHERE id = ?2");
+    if (! s)
+        return -1;
+    s.bind (1, rating).bind (2, id);
+    if (s.step() != SQLITE_DONE)
+        return -1;
+    return sqlite3_changes (connection) > 0 ? 1 : 0;
+}
+
+int CorvaneDatabase::getMidiFileCount()
+{
+    juce::int64 count = 0;
+    return runScalarInt ("SELECT COUNT(*) FROM midi_files", count) ? (int) count : 0;
+}
+
+//==============================================================================
+bool CorvaneDatabase::bumpLibraryContentSeq()
+{
+    if (connection == nullptr)
+        return false;
+    ScopedStatement s (connection,
+                       "INSERT INTO app_config (key, value) VALUES ('library_content_seq', '1') "
+                       "ON CONFLICT(key) DO UPDATE SET value = CAST(CAST(value AS INTEGER) + 1 AS TEXT)");
+    if (s && s.step() == SQLITE_DONE)
+        return true;
+    logLine ("DB library content seq bump failed: " + getLastErrorMessage());
+    return false;
+}
+
+juce::int64 CorvaneDatabase::getLibraryContentSeq()
+{
+    ScopedStatement s (connection, "SELECT value FROM app_config WHERE key = 'library_content_seq'");
+    if (! s || s.step() != SQLITE_ROW)
+        return 0;
+    return leadingInteger (s.columnText (0));
+}
+
+//==============================================================================
+int CorvaneDatabase::isQueryCancelled (void* context)
+{
+    auto* self = static_cast<CorvaneDatabase*> (context);
+    return self->cancelFlag != nullptr && self->cancelFlag->load (std::memory_order_relaxed) ? 1 : 0;
+}
+
+void CorvaneDatabase::setQueryCancelFlag (const std::atomic<bool>* flag)
+{
+    cancelFlag = flag;
+    if (connection == nullptr)
+        return;
+    if (flag != nullptr)
+        sqlite3_progress_handler (connection, 10000, &CorvaneDatabase::isQueryCancelled, this);
+    else
+        sqlite3_progress_handler (connection, 0, nullptr, nullptr);
+}
+
+CorvaneDatabase::ScopedQueryContext::ScopedQueryContext (CorvaneDatabase& database,
+                                                         const FlexibleCollection* collection,
+                                                         const KeyFilterState* keyFilter)
+    : db (database), previousCollection (database.activeCollection), previousKeyFilter (database.activeColumnFilters)
+{
+    db.activeCollection = collection;
+    db.activeColumnFilters = keyFilter;
+}
+
+CorvaneDatabase::ScopedQueryContext::~ScopedQueryContext()
+{
+    db.activeCollection = previousCollection;
+    db.activeColumnFilters = previousKeyFilter;
+}

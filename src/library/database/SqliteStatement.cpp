@@ -1,0 +1,125 @@
+#include "library/database/SqliteStatement.h"
+
+#include "library/database/rules/GalaxyBlobCodec.h"
+
+sqlite3_stmt* prepareStatement (sqlite3* connection, const char* sql)
+{
+    if (connection == nullptr)
+        return nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2 (connection, sql, -1, &statement, nullptr) != SQLITE_OK)
+    {
+        sqlite3_finalize (statement);
+        return nullptr;
+    }
+    return statement;
+}
+
+void finalizeStatement (sqlite3_stmt* statement)
+{
+    if (statement != nullptr)
+        sqlite3_finalize (statement);
+}
+
+ScopedStatement& ScopedStatement::bind (int index, const juce::String& text)
+{
+    sqlite3_bind_text (statement, index, text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), SQLITE_TRANSIENT);
+    return *this;
+}
+
+ScopedStatement& ScopedStatement::bind (int index, const std::string& utf8)
+{
+    sqlite3_bind_text (statement, index, utf8.data(), (int) utf8.size(), SQLITE_TRANSIENT);
+    return *this;
+}
+
+ScopedStatement& ScopedStatement::bind (int index, int value)
+{
+    sqlite3_bind_int (statement, index, value);
+    return *this;
+}
+
+ScopedStatement& ScopedStatement::bind (int index, juce::int64 value)
+{
+    sqlite3_bind_int64 (statement, index, (sqlite3_int64) value);
+    return *this;
+}
+
+ScopedStatement& ScopedStatement::bind (int index, double value)
+{
+    sqlite3_bind_double (statement, index, value);
+    return *this;
+}
+
+ScopedStatement& ScopedStatement::bind (int index, const std::vector<juce::uint8>& bytes)
+{
+    bindBytes (statement, index, bytes);
+    return *this;
+}
+
+ScopedStatement& ScopedStatement::bindNull (int index)
+{
+    sqlite3_bind_null (statement, index);
+    return *this;
+}
+
+int ScopedStatement::step()
+{
+    return statement != nullptr ? sqlite3_step (statement) : SQLITE_MISUSE;
+}
+
+void ScopedStatement::reset()
+{
+    if (statement != nullptr)
+    {
+        sqlite3_reset (statement);
+        sqlite3_clear_bindings (statement);
+    }
+}
+
+juce::String ScopedStatement::columnText (int column) const { return ::columnText (statement, column); }
+int ScopedStatement::columnInt (int column) const { return sqlite3_column_int (statement, column); }
+juce::int64 ScopedStatement::columnInt64 (int column) const { return (juce::int64) sqlite3_column_int64 (statement, column); }
+double ScopedStatement::columnDouble (int column) const { return sqlite3_column_double (statement, column); }
+bool ScopedStatement::columnIsNull (int column) const { return sqlite3_column_type (statement, column) == SQLITE_NULL; }
+
+juce::String columnText (sqlite3_stmt* statement, int column)
+{
+    auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, column));
+    const int length = sqlite3_column_bytes (statement, column);
+    if (text == nullptr || length <= 0)
+        return {};
+    return juce::String::fromUTF8 (text, length);
+}
+
+juce::String argumentText (sqlite3_value* value)
+{
+    auto* text = reinterpret_cast<const char*> (sqlite3_value_text (value));
+    const int length = sqlite3_value_bytes (value);
+    if (text == nullptr || length <= 0)
+        return {};
+    return juce::String::fromUTF8 (text, length);
+}
+
+std::vector<juce::uint8> columnBytes (sqlite3_stmt* statement, int column)
+{
+    auto* data = static_cast<const juce::uint8*> (sqlite3_column_blob (statement, column));
+    const int length = sqlite3_column_bytes (statement, column);
+    if (data == nullptr || length <= 0)
+        return {};
+    return { data, data + length };
+}
+
+std::vector<float> columnFloats (sqlite3_stmt* statement, int column)
+{
+    const void* data = sqlite3_column_blob (statement, column);
+    const int length = sqlite3_column_bytes (statement, column);
+    return GalaxyBlobCodec::decodeFloats (data, length > 0 ? (size_t) length : 0);
+}
+
+int bindBytes (sqlite3_stmt* statement, int index, const std::vector<juce::uint8>& bytes)
+{
+    if (bytes.empty())
+        return sqlite3_bind_null (statement, index);
+    return sqlite3_bind_blob (statement, index, bytes.data(), (int) bytes.size(), SQLITE_TRANSIENT);
+}

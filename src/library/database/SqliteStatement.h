@@ -1,0 +1,70 @@
+#pragma once
+
+// Statement helpers shared by every query of the library connection.
+//
+// Statements are prepared per call and finalised at once; nothing is cached.
+// A query keeps its statement in a ScopedStatement so that every early return
+// finalises it. Every value from outside is bound as a parameter, never
+// pasted into SQL text.
+
+#include <juce_core/juce_core.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+/** Prepares sql (length -1); null on failure or without a connection. */
+sqlite3_stmt* prepareStatement (sqlite3* connection, const char* sql);
+/** Finalises the statement if there is one. */
+void finalizeStatement (sqlite3_stmt* statement);
+
+/** Owns one prepared statement for a scope. */
+class ScopedStatement
+{
+public:
+    ScopedStatement (sqlite3* connection, const char* sql) : statement (prepareStatement (connection, sql)) {}
+    ~ScopedStatement() { finalizeStatement (statement); }
+
+    ScopedStatement (const ScopedStatement&) = delete;
+    ScopedStatement& operator= (const ScopedStatement&) = delete;
+
+    explicit operator bool() const noexcept { return statement != nullptr; }
+    sqlite3_stmt* get() const noexcept { return statement; }
+
+    // Parameters are 1-based, as in SQLite. Texts are bound as UTF-8 copies.
+    ScopedStatement& bind (int index, const juce::String& text);
+    ScopedStatement& bind (int index, const std::string& utf8);
+    ScopedStatement& bind (int index, int value);
+    ScopedStatement& bind (int index, juce::int64 value);
+    ScopedStatement& bind (int index, double value);
+    /** A copied blob, or NULL for an empty vector. */
+    ScopedStatement& bind (int index, const std::vector<juce::uint8>& bytes);
+    ScopedStatement& bindNull (int index);
+
+    /** One step: SQLITE_ROW, SQLITE_DONE or an error code. */
+    int step();
+    /** Resets the statement and clears its bindings for the next row. */
+    void reset();
+
+    juce::String columnText (int column) const;
+    int columnInt (int column) const;
+    juce::int64 columnInt64 (int column) const;
+    double columnDouble (int column) const;
+    bool columnIsNull (int column) const;
+
+private:
+    sqlite3_stmt* statement = nullptr;
+};
+
+// Conversions between SQLite values and the program's types.
+
+/** The column's UTF-8 text; NULL or zero length give the empty text. */
+juce::String columnText (sqlite3_stmt* statement, int column);
+/** The same rule for an argument of an SQL function. */
+juce::String argumentText (sqlite3_value* value);
+/** A copy of the column's bytes; NULL or zero length give an empty vector. */
+std::vector<juce::uint8> columnBytes (sqlite3_stmt* statement, int column);
+/** The column's f32 blob as floats (empty when absent or corrupt). */
+std::vector<float> columnFloats (sqlite3_stmt* statement, int column);
+/** Binds a copied blob when there are bytes, NULL when the vector is empty. */
+int bindBytes (sqlite3_stmt* statement, int index, const std::vector<juce::uint8>& bytes);

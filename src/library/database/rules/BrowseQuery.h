@@ -1,0 +1,57 @@
+#pragma once
+
+// One browse request: which files, in which order, which page.
+//
+// A plain value that the browser fills on the message thread and copies to the
+// worker that runs it. Empty texts and lists, -1 for the rating bounds and
+// collectionRef, 0 for recentSince and 0 or less for the tempo bounds mean "no
+// condition". searchAlt is never filled together with text, fileNameText or
+// descText, and logic is 0 whenever it is filled.
+//
+// flexibleCollection and columnFilters are borrowed: whoever hands a query to
+// another thread hands over copies of what they point to and keeps those alive
+// while the query runs. Copying a query copies the pointers as pointers.
+
+#include "library/database/rules/SearchGrammar.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+struct BrowseColumnFilters;
+struct FlexibleCollection;
+
+struct BrowseQuery
+{
+    juce::String text;                        // free words and "phrases": name, description, instruments
+    juce::String fileNameText;                // words aimed at the file name
+    juce::String descText;                    // words aimed at the description
+    int logic = 0;                            // 0 every term, 1 any term
+    std::vector<TypedSearchTerm> searchAlt;   // any-term search of mixed kinds
+
+    juce::String key;                         // exact stored key text
+    juce::String keyRoot;                     // "C#", "Eb", ... matched by the key text rules
+    int keyRootMode = 0;                      // 0 any, 1 major, 2 minor
+    bool keyRootExcludeDrums = false;
+
+    std::vector<juce::int64> folderIds;       // in scope: files of these folders...
+    juce::StringArray pathPrefixes;           // ...or below these paths
+
+    int minRating = -1;
+    int maxRating = -1;
+    juce::int64 recentSince = 0;              // last played at or after, ms since 1970
+    juce::String genre;                       // one element of the file's ";" genre list, ASCII case ignored
+    int minTempo = 0;
+    int maxTempo = 0;
+    std::vector<TempoRange> tempoRanges;      // a file in any one of them
+
+    const FlexibleCollection* flexibleCollection = nullptr;
+    juce::int64 collectionRef = -1;           // >= 0: match through stored membership rows
+    const BrowseColumnFilters* columnFilters = nullptr;
+
+    bool denseScopeHint = false;              // a density probe counted 20000 rows or more
+    int limit = 200;                          // a page read clamps it to 1..1000
+    int offset = 0;                           // negative reads from 0
+    int sortColumn = 0;                       // 0 name, 1 key, 2 tempo, 3 duration, 4 rating
+    bool sortAscending = true;
+};

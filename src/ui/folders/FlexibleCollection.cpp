@@ -1,0 +1,114 @@
+#include "ui/folders/FlexibleCollection.h"
+
+#include "library/database/rules/LocaleFreeText.h"
+#include "library/database/rules/StoredLists.h"
+
+#include <algorithm>
+
+using corvane::LocaleFreeText;
+
+namespace detail
+{
+// A name word equal to one of these marks drums...
+static const juce::StringArray& drumWords()
+{
+    static const juce::StringArray words {
+        "drum", "drums", "kick", "kicks", "snare", "snares", "hihat", "hihats", "hat", "hats",
+        "perc", "percussion", "beat", "beats", "clap", "claps", "groove", "grooves", "fill", "fills",
+        "ride", "crash", "shuffle", "kit", "roll", "rolls", "808", "909", "tom", "toms",
+        "cymbal", "cymbals", "cym", "cyms", "stick", "sticks", "sidestick", "shaker", "shakers", "conga",
+        "congas", "bongo", "bongos", "timbale", "timbales", "surdo", "cowbell", "tambourine", "rim", "rims",
+        "cajon", "djembe", "tabla", "taiko", "cabasa", "guiro", "clave", "claves", "woodblock", "backbeat",
+        "breakbeat", "brushes", "hh", "hhs"
+    };
+    return words;
+}
+
+// ...unless another word is one of these.
+static const juce::StringArray& melodicWords()
+{
+    static const juce::StringArray words { "melody", "melodic", "chord", "bass", "lead", "synth", "piano" };
+    return words;
+}
+
+static bool startsWithFolder (const juce::String& path, const juce::StringArray& folders)
+{
+    for (auto& folder : folders)
+        if (path.startsWith (folder + "/") || path.startsWith (folder + "\\"))
+            return true;
+    return false;
+}
+} // namespace detail
+
+bool FlexibleCollection::isFileTypeId (const juce::String& candidate)
+{
+    static const char* const ids[] = { "drums", "bass", "chord", "pad", "melody", "plucks", "arpeggios", "song" };
+    return std::any_of (std::begin (ids), std::end (ids), [&] (const char* t) { return candidate == t; });
+}
+
+bool FlexibleCollection::matchesDrumsRule (const juce::String& filePath, const juce::String& fileName,
+                                           const juce::String& classification) const
+{
+    if (! exclude_drums)
+        return true;
+
+    bool drumWord = false, melodicWord = false;
+    for (auto& word : splitFileNameWords (fileName))
+    {
+        drumWord = drumWord || detail::drumWords().contains (word);
+        melodicWord = melodicWord || detail::melodicWords().contains (word);
+    }
+    if (drumWord && ! melodicWord)
+        return false;
+    if (LocaleFreeText::toLower (classification).contains ("drums"))
+        return false;
+    return ! detail::startsWithFolder (filePath, drum_folders);
+}
+
+bool FlexibleCollection::matches (const juce::String& filePath, const juce::String& fileName,
+                                  const juce::String& instruments, const juce::String& classification) const
+{
+    if (! enabled || ! matchesDrumsRule (filePath, fileName, classification))
+        return false;
+
+    bool termsFound = false;
+    if (use_search_terms && ! search_terms.isEmpty())
+    {
+        auto searched = LocaleFreeText::toLower (fileName);
+        if (search_in_file_path)
+            searched << " " << LocaleFreeText::toLower (filePath);
+        if (instruments.isNotEmpty())
+            searched << " " << LocaleFreeText::toLower (instruments);
+
+        const bool haveLower = ! search_terms_lower.isEmpty();
+        const auto& terms = haveLower ? search_terms_lower : search_terms;
+        auto found = [&] (const juce::String& term) {
+            return searched.contains (haveLower ? term : LocaleFreeText::toLower (term));
+        };
+
+        termsFound = search_terms_use_and ? std::all_of (terms.begin(), terms.end(), found)
+                                          : std::any_of (terms.begin(), terms.end(), found);
+    }
+    if (termsFound)
+        return true;
+
+    if (! ai_classification_types.isEmpty() && classification.isNotEmpty())
+    {
+        // Tokens are taken as stored: not trimmed, empty ones kept.
+        juce::StringArray tokens;
+        tokens.addTokens (classification, ";", {});
+        if (isFileTypeId (id))
+        {
+            if (tokens.contains (id))
+                return true;
+        }
+        else
+        {
+            for (auto& type : ai_classification_types)
+                if (tokens.contains (type))
+                    return true;
+        }
+    }
+
+    return id == "drums" && ! drum_folders.isEmpty() && detail::startsWithFolder (filePath, drum_folders);
+}
