@@ -1,0 +1,90 @@
+#include "platform/LocaleIndependentText.h"
+#include "platform/NoReplaceRename.h"
+#include "platform/SharedAppendFile.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+using namespace corvane::platform;
+
+TEST (LocaleIndependentText, mapsAndClassifiesNonAsciiLettersWhileTheProcessLocaleIsC)
+{
+    // Nobody in the test process calls setlocale, so the C library's own
+    // functions would know only ASCII here.
+    ASSERT_STREQ (std::setlocale (LC_CTYPE, nullptr), "C");
+
+    EXPECT_EQ (LocaleIndependentText::toLowerCase (juce::String (juce::CharPointer_UTF8 ("\xc3\x84RGER \xc3\x9c" "BER Stra\xc3\x9f" "e \xce\xa3"))),
+               juce::String (juce::CharPointer_UTF8 ("\xc3\xa4rger \xc3\xbc" "ber stra\xc3\x9f" "e \xcf\x83")));
+    EXPECT_EQ (LocaleIndependentText::toUpperCase (juce::String (juce::CharPointer_UTF8 ("\xc3\xa4x"))),
+               juce::String (juce::CharPointer_UTF8 ("\xc3\x84X")));
+
+    struct Case { juce::juce_wchar c; bool letter; bool letterOrDigit; };
+    const Case cases[] = { { 'a', true, true },     { 'Z', true, true },   { 0xfc /* u umlaut */, true, true },
+                           { 0x3a3 /* Sigma */, true, true },               { '7', false, true },
+                           { ' ', false, false },   { '-', false, false }, { 0xd7 /* times sign */, false, false } };
+    for (auto& c : cases)
+    {
+        EXPECT_EQ (LocaleIndependentText::isLetter (c.c), c.letter) << (int) c.c;
+        EXPECT_EQ (LocaleIndependentText::isLetterOrDigit (c.c), c.letterOrDigit) << (int) c.c;
+    }
+
+    EXPECT_STREQ (std::setlocale (LC_CTYPE, nullptr), "C");
+}
+
+TEST (NoReplaceRename, movesToAFreeNameAndRefusesATakenOne)
+{
+    corvane::test::ScopedTestHome home;
+    auto source = home.home().getChildFile ("a.txt"), free = home.home().getChildFile ("b.txt"),
+         taken = home.home().getChildFile ("c.txt");
+    ASSERT_TRUE (source.replaceWithText ("source"));
+    ASSERT_TRUE (taken.replaceWithText ("taken"));
+
+    EXPECT_EQ (NoReplaceRename::rename (source, taken), NoReplaceRename::Outcome::targetExists);
+    EXPECT_EQ (source.loadFileAsString(), "source");
+    EXPECT_EQ (taken.loadFileAsString(), "taken");
+
+    EXPECT_EQ (NoReplaceRename::rename (source, free), NoReplaceRename::Outcome::renamed);
+    EXPECT_FALSE (source.exists());
+    EXPECT_EQ (free.loadFileAsString(), "source");
+
+    EXPECT_EQ (NoReplaceRename::rename (source, home.home().getChildFile ("d.txt")), NoReplaceRename::Outcome::failed);
+}
+
+TEST (SharedAppendFile, restartsAFileOnlyWhenItIsStrictlyLargerThanTheLimit)
+{
+    corvane::test::ScopedTestHome home;
+    auto file = home.home().getChildFile ("nested/folder/log.txt");
+
+    bool restarted = true;
+    auto compose = [&restarted] (bool r) { restarted = r; return juce::String ("line\n"); };
+
+    ASSERT_TRUE (SharedAppendFile::append (file, 8, compose));  // creates the missing folders
+    EXPECT_FALSE (restarted);
+    ASSERT_TRUE (SharedAppendFile::append (file, 8, compose));  // 5 bytes: kept
+    EXPECT_FALSE (restarted);
+    EXPECT_EQ (file.loadFileAsString(), "line\nline\n");
+
+    ASSERT_TRUE (SharedAppendFile::append (file, 10, compose)); // exactly 10: kept
+    EXPECT_FALSE (restarted);
+    ASSERT_TRUE (SharedAppendFile::append (file, 10, compose)); // 15: deleted first
+    EXPECT_TRUE (restarted);
+    EXPECT_EQ (file.loadFileAsString(), "line\n");
+
+    EXPECT_FALSE (SharedAppendFile::deleteIfLargerThan (file, 5));
+    EXPECT_TRUE (SharedAppendFile::deleteIfLargerThan (file, 4));
+    EXPECT_FALSE (file.exists());
+}
+
+TEST (SharedAppendFile, reportsFailureWhenTheFolderCannotBeCreated)
+{
+    corvane::test::ScopedTestHome home;
+    auto blocker = home.home().getChildFile ("logs");
+    ASSERT_TRUE (blocker.replaceWithText ("a file where the folder should be"));
+
+    int composed = 0;
+    EXPECT_FALSE (SharedAppendFile::append (blocker.getChildFile ("x.log"), 0, [&] (bool) { ++composed; return juce::String ("x"); }));
+    EXPECT_EQ (composed, 0);
+}
