@@ -1,0 +1,21 @@
+#pragma once
+
+// Process-wide constants read by several subsystems: the accent colours of the
+// library report and the locations of the update service. They are constant
+// from before main() until process exit.
+
+#include <array>
+
+/** Accent colours as "#rrggbb"; the library report colours each genre by its
+    position modulo the palette's size. */
+inline constexpr std::array<const char*, 20> accentColourPalette {
+    "#a78bfa", "#818cf8", "#60a5fa", "#34d399", "#fbbf24", "#f87171", "#e879f9",
+    "#38bdf8", "#4ade80", "#fb923c", "#a3e635", "#2dd4bf", "#f472b6", "#c084fc",
+    "#94a3b8", "#67e8f9", "#fca5a5", "#86efac", "#fde68a", "#c4b5fd"
+};
+
+/** Update service: the version document, the change log and the installer.
+    The host (always https) is a setting of the build, CORVANE_UPDATE_HOST. */
+extern const char* const updateVersionUrl;
+extern const char* const updateChangelogUrl;
+extern const char* const updateInstallerUrl;
