@@ -1,0 +1,275 @@
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneSettings.h"
+
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct SettingsFolder
+{
+    corvane::test::ScopedTestHome home;
+    juce::File folder = getAppDataRoot();
+    juce::File file = folder.getChildFile ("settings.json");
+
+    void write (const juce::String& text) const
+    {
+        folder.createDirectory();
+        file.replaceWithText (text);
+    }
+
+    juce::Array<juce::File> quarantined() const
+    {
+        return folder.findChildFiles (juce::File::findFiles, false, "settings.json.corrupt-*");
+    }
+
+    juce::var stored() const { return juce::JSON::parse (file.loadFileAsString()); }
+};
+} // namespace
+
+TEST (CorvaneSettings, aFreshDataRootReadsDefaultsAndCreatesNoFile)
+{
+    SettingsFolder s;
+    CorvaneSettings settings;  // the data root
+
+    EXPECT_EQ (settings.getSettingsFile(), s.file);
+    EXPECT_TRUE (settings.getBackgroundScanEnabled());
+    EXPECT_TRUE (settings.getGhostMopEnabled());
+    EXPECT_EQ (settings.getBackgroundScanFolderCursor(), 0);
+    EXPECT_EQ (settings.getBackgroundScanCycleCompleteMs(), 0);
+    EXPECT_TRUE (settings.getBackgroundScanCycleFolderIds().empty());
+    EXPECT_EQ (settings.getLastSetName(), "");
+    EXPECT_EQ (settings.getDismissedUpdateVersion(), "");
+    EXPECT_TRUE (settings.getFlexibleCollections().isVoid());
+    EXPECT_TRUE (settings.getGenres().isVoid());
+    EXPECT_EQ (settings.getUnifiedOutputMode(), 2);
+    EXPECT_FALSE (settings.getRemoteControlEnabled());
+    EXPECT_FLOAT_EQ (settings.getSynthMasterVolume(), 0.5f);
+    EXPECT_EQ (settings.getPlaybackQuantization(), "beat");
+    EXPECT_TRUE (settings.getAuditionUsesFileTempo());
+    EXPECT_FALSE (settings.getAuditionDrumsOnChannel10());
+    EXPECT_FALSE (settings.getDawSyncEnabled());
+    EXPECT_FALSE (settings.getAutoFollowDAWTransport());
+    EXPECT_FALSE (settings.getMasterConflictWarnDismissed());
+
+    EXPECT_TRUE (s.folder.isDirectory());
+    EXPECT_FALSE (s.file.exists());
+
+    settings.setRemoteControlEnabled (true);
+    EXPECT_TRUE (s.file.existsAsFile());
+    EXPECT_TRUE (settings.getRemoteControlEnabled());
+}
+
+TEST (CorvaneSettings, storedValuesAreReadThroughTheirRangesAndNormalisation)
+{
+    SettingsFolder s;
+    s.write (R"({ "unifiedOutputMode": 7, "synthMasterVolume": 1.5, "playbackQuantization": "Bar",
+                  "backgroundScanFolderCursor": -4, "backgroundScanCycleFolderIds": "12,,x,7, -3,9z",
+                  "backgroundScanEnabled": false, "ghostMopEnabled": false, "auditionUsesFileTempo": false })");
+    CorvaneSettings settings (s.folder);
+
+    EXPECT_EQ (settings.getUnifiedOutputMode(), 2);
+    EXPECT_FLOAT_EQ (settings.getSynthMasterVolume(), 1.0f);
+    EXPECT_EQ (settings.getPlaybackQuantization(), "beat");
+    EXPECT_EQ (settings.getBackgroundScanFolderCursor(), 0);
+    EXPECT_EQ (settings.getBackgroundScanCycleFolderIds(), (std::vector<juce::int64> { 12, 0, 7, -3, 9 }));
+    EXPECT_FALSE (settings.getBackgroundScanEnabled());
+    EXPECT_FALSE (settings.getGhostMopEnabled());
+    EXPECT_FALSE (settings.getAuditionUsesFileTempo());
+
+    s.write (R"({ "unifiedOutputMode": -1, "synthMasterVolume": -3, "playbackQuantization": "song" })");
+    EXPECT_EQ (settings.getUnifiedOutputMode(), 0);
+    EXPECT_FLOAT_EQ (settings.getSynthMasterVolume(), 0.0f);
+    EXPECT_EQ (settings.getPlaybackQuantization(), "song");
+}
+
+TEST (CorvaneSettings, settersStoreNormalisedValuesAndKeepUnknownKeys)
+{
+    SettingsFolder s;
+    s.write (R"({ "fromANewerVersion": { "nested": [1, 2] }, "uiScaleFactor": 1.25 })");
+    CorvaneSettings settings (s.folder);
+
+    settings.setUnifiedOutputMode (9);
+    settings.setSynthMasterVolume (-0.2f);
+    settings.setPlaybackQuantization ("bars");
+    settings.setBackgroundScanFolderCursor (-1);
+    settings.setBackgroundScanCycleCompleteMs (-5);
+    settings.setBackgroundScanCycleFolderIds ({ 3, 9007199254740993, 1 });
+    settings.setLastSetName (juce::String (juce::CharPointer_UTF8 ("Set \xc3\xa4")));
+    settings.setMasterConflictWarnDismissed();
+    settings.setAutoFollowDAWTransport (true);
+
+    const auto stored = s.stored();
+    EXPECT_EQ ((int) stored["unifiedOutputMode"], 2);
+    EXPECT_EQ ((double) stored["synthMasterVolume"], 0.0);
+    EXPECT_EQ (stored["playbackQuantization"].toString(), "beat");
+    EXPECT_EQ ((int) stored["backgroundScanFolderCursor"], 0);
+    EXPECT_EQ ((juce::int64) stored["backgroundScanCycleCompleteMs"], 0);
+    EXPECT_EQ (stored["backgroundScanCycleFolderIds"].toString(), "3,9007199254740993,1");
+    EXPECT_EQ (settings.getBackgroundScanCycleFolderIds(), (std::vector<juce::int64> { 3, 9007199254740993, 1 }));
+    EXPECT_EQ (settings.getLastSetName(), juce::String (juce::CharPointer_UTF8 ("Set \xc3\xa4")));
+    EXPECT_TRUE ((bool) stored["masterConflictWarnDismissed"]);
+    EXPECT_TRUE ((bool) stored["autoFollowDAWTransport"]);
+    EXPECT_EQ ((int) stored["fromANewerVersion"]["nested"][1], 2);
+    EXPECT_EQ ((double) stored["uiScaleFactor"], 1.25);
+
+    settings.setBackgroundScanCycleCompleteMs (1767225600123);
+    EXPECT_EQ (settings.getBackgroundScanCycleCompleteMs(), 1767225600123);
+
+    // Multi-line JSON with CRLF line ends and no byte-order mark.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (s.file.loadFileAsData (bytes));
+    const auto raw = bytes.toString();
+    EXPECT_EQ (raw[0], '{');
+    EXPECT_TRUE (raw.contains ("\r\n"));
+    EXPECT_FALSE (raw.replace ("\r\n", "").containsChar ('\n'));
+}
+
+TEST (CorvaneSettings, ghostMopDefaultIsWrittenOnlyWhenMissing)
+{
+    SettingsFolder s;
+    CorvaneSettings settings (s.folder);
+    settings.ensureGhostMopDefault();
+    EXPECT_TRUE ((bool) s.stored()["ghostMopEnabled"]);
+
+    s.write (R"({ "ghostMopEnabled": false })");
+    settings.ensureGhostMopDefault();
+    EXPECT_FALSE (settings.getGhostMopEnabled());
+}
+
+TEST (CorvaneSettings, anUnreadableFileIsQuarantinedByTheFirstReadAndReplacedByAnEmptyObject)
+{
+    struct Case { const char* content; bool errorText; };
+    for (auto c : { Case { "[]", false }, Case { "", false }, Case { "{ \"a\": ", true }, Case { "42", true } })
+    {
+        SettingsFolder s;
+        s.write (c.content);
+        CorvaneSettings settings (s.folder);
+        corvane::test::ScopedLogCapture capture;
+
+        const auto before = juce::Time::currentTimeMillis();
+        EXPECT_EQ (settings.getUnifiedOutputMode(), 2) << c.content;
+        const auto after = juce::Time::currentTimeMillis();
+
+        const auto moved = s.quarantined();
+        ASSERT_EQ (moved.size(), 1) << c.content;
+        EXPECT_EQ (moved[0].loadFileAsString(), c.content);
+        const auto stamp = moved[0].getFileName().fromFirstOccurrenceOf (".corrupt-", false, false).getLargeIntValue();
+        EXPECT_GE (stamp, before);
+        EXPECT_LE (stamp, after);
+        EXPECT_EQ (s.file.loadFileAsString(), "{}");
+
+        const auto lines = capture.lines();
+        ASSERT_EQ (lines.size(), 1u);
+        EXPECT_TRUE (lines[0].startsWith ("CorvaneSettings: quarantined unreadable settings.json to "
+                                          + moved[0].getFileName() + " - "));
+        EXPECT_EQ (lines[0].endsWith (" - "), ! c.errorText) << lines[0];
+
+        // The store works again; the quarantined copy stays.
+        settings.setUnifiedOutputMode (1);
+        EXPECT_EQ (settings.getUnifiedOutputMode(), 1);
+        EXPECT_EQ (s.quarantined().size(), 1);
+    }
+}
+
+TEST (CorvaneSettings, aSaveNeverOverwritesAnUnreadableFile)
+{
+    SettingsFolder s;
+    s.write ("[ \"precious\" ]");
+    CorvaneSettings settings (s.folder);
+    corvane::test::ScopedLogCapture capture;
+
+    auto object = juce::var (new juce::DynamicObject());
+    object.getDynamicObject()->setProperty ("k", 1);
+    settings.save (object);
+
+    EXPECT_EQ (s.file.loadFileAsString(), "[ \"precious\" ]");
+    EXPECT_TRUE (s.quarantined().isEmpty());
+    EXPECT_TRUE (capture.contains ("CorvaneSettings: refusing to overwrite unreadable settings.json - "));
+}
+
+TEST (CorvaneSettings, storedCollectionsAndGenresHideThoseOfThePreviousGeneration)
+{
+    SettingsFolder s;
+    const auto config = getRoamingAppDataRoot().getChildFile ("config.json");
+    ASSERT_TRUE (config.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (config.replaceWithText (R"({ "collections": { "bass": { "q": 1 }, "mine": { "q": 2 }, "pad": "odd" },
+                                              "genres": [ "House" ] })"));
+    CorvaneSettings settings (s.folder);
+
+    const auto legacy = settings.getFlexibleCollections();
+    EXPECT_TRUE ((bool) legacy["bass"]["exclude_drums"]);
+    EXPECT_EQ ((int) legacy["bass"]["q"], 1);
+    EXPECT_FALSE (legacy["mine"].getDynamicObject()->hasProperty ("exclude_drums"));
+    EXPECT_EQ (legacy["pad"].toString(), "odd");
+    EXPECT_EQ (settings.getGenres()[0].toString(), "House");
+
+    settings.setFlexibleCollections (juce::var());
+    settings.setGenres (juce::Array<juce::var> { "Techno" });
+    EXPECT_TRUE (settings.getFlexibleCollections().isVoid());
+    EXPECT_EQ (settings.getGenres()[0].toString(), "Techno");
+}
+
+TEST (CorvaneSettings, legacyConfigReadersFallBackToTheOlderKeyAndIgnoreBadFiles)
+{
+    SettingsFolder s;
+    const auto config = s.home.home().getChildFile ("config.json");
+
+    ASSERT_TRUE (config.replaceWithText (R"({ "flexible_collections": { "chord": {} } })"));
+    EXPECT_TRUE ((bool) readLegacyConfigCollections (config)["chord"]["exclude_drums"]);
+    EXPECT_TRUE (readLegacyConfigGenres (config).isVoid());
+
+    ASSERT_TRUE (config.replaceWithText ("[ 1 ]"));
+    EXPECT_TRUE (readLegacyConfigCollections (config).isVoid());
+    EXPECT_TRUE (readLegacyConfigCollections (s.home.home().getChildFile ("missing.json")).isVoid());
+
+    EXPECT_EQ (normaliseLegacyCollections ("text").toString(), "text");
+}
+
+TEST (CorvaneSettings, olderXmlSettingsAreMigratedOnceWithTheirRanges)
+{
+    SettingsFolder s;
+    s.folder.createDirectory();
+    const auto xml = s.folder.getChildFile ("settings.xml");
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        juce::PropertiesFile legacy (xml, options);
+        legacy.setValue ("uiScaleFactor", 3.0);
+        legacy.setValue ("drawerHeightStep", 5);
+        legacy.setValue ("drawerCollapsed", 1);
+        legacy.setValue ("somethingElse", "dropped");
+        ASSERT_TRUE (legacy.save());
+    }
+
+    corvane::test::ScopedLogCapture capture;
+    CorvaneSettings first (s.folder);
+    const auto stored = s.stored();
+    EXPECT_EQ ((double) stored["uiScaleFactor"], 2.0);
+    EXPECT_EQ ((int) stored["drawerHeightStep"], 1);
+    EXPECT_TRUE (stored["drawerCollapsed"].isBool() && (bool) stored["drawerCollapsed"]);
+    EXPECT_FALSE (stored.getDynamicObject()->hasProperty ("somethingElse"));
+    EXPECT_EQ (capture.count ("CorvaneSettings: migrated settings.xml -> settings.json"), 1);
+    EXPECT_TRUE (xml.existsAsFile());
+
+    first.setLastSetName ("kept");
+    CorvaneSettings second (s.folder);
+    EXPECT_EQ (second.getLastSetName(), "kept");
+    EXPECT_EQ (capture.count ("migrated"), 1);
+}
+
+TEST (CorvaneSettings, noMigrationReplacesAQuarantinedStore)
+{
+    SettingsFolder s;
+    s.folder.createDirectory();
+    ASSERT_TRUE (s.folder.getChildFile ("settings.xml")
+                     .replaceWithText (R"(<?xml version="1.0"?><PROPERTIES><VALUE name="drawerHeightStep" val="1"/></PROPERTIES>)"));
+    ASSERT_TRUE (s.folder.getChildFile ("settings.json.corrupt-1700000000000").replaceWithText ("[]"));
+
+    CorvaneSettings settings (s.folder);
+    EXPECT_FALSE (s.file.exists());
+}
