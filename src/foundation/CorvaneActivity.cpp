@@ -1,0 +1,127 @@
+#include "foundation/CorvaneActivity.h"
+
+#include "foundation/AppDataFolders.h"
+#include "foundation/LogTimeStamp.h"
+#include "platform/SharedAppendFile.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace CorvaneActivity
+{
+namespace
+{
+/** The process-wide hub. The lock guards the sinks and the context and is held
+    only to copy them; the file lock keeps this process's lines whole. */
+class Hub
+{
+public:
+    void record (const Event& event)
+    {
+        const auto timeMs = juce::Time::currentTimeMillis();
+
+        juce::String context;
+        std::vector<Sink*> sinksNow;
+        {
+            const juce::ScopedLock sl (lock);
+            context = contextText;
+            sinksNow = sinks;
+        }
+
+        writeLine (formatLine (event, timeMs, context));
+
+        for (auto* sink : sinksNow)
+            if (sink != nullptr)
+                sink->onEvent (event, timeMs);
+    }
+
+    void setContext (const juce::String& text)
+    {
+        const juce::ScopedLock sl (lock);
+        contextText = text;
+    }
+
+    void addSink (Sink* sink)
+    {
+        if (sink == nullptr)
+            return;
+        const juce::ScopedLock sl (lock);
+        if (std::find (sinks.begin(), sinks.end(), sink) == sinks.end())
+            sinks.push_back (sink);
+    }
+
+    void removeSink (Sink* sink)
+    {
+        const juce::ScopedLock sl (lock);
+        sinks.erase (std::remove (sinks.begin(), sinks.end(), sink), sinks.end());
+    }
+
+private:
+    static juce::String formatLine (const Event& event, juce::int64 timeMs, const juce::String& context)
+    {
+        juce::String line = corvane::formatLogTimeStamp (timeMs);
+
+        if (context.isNotEmpty())
+            line << " [" << context << "]";
+
+        line << " [" << categoryName (event.category) << "] " << event.name;
+
+        if (event.detail.isNotEmpty())
+            line << " - " << event.detail;
+
+        if (! event.keys.isEmpty())
+        {
+            line << " {";
+            for (int i = 0; i < event.keys.size(); ++i)
+                line << (i > 0 ? ", " : "") << event.keys[i] << "=" << event.values[i];
+            line << "}";
+        }
+
+        return line << "\n";
+    }
+
+    void writeLine (const juce::String& line)
+    {
+        const juce::ScopedLock sl (fileLock);
+        corvane::platform::SharedAppendFile::append (getActivityLogFile(), activityLogSizeLimitBytes,
+                                                     [&line] (bool) { return line; });
+    }
+
+    juce::CriticalSection lock;
+    std::vector<Sink*> sinks;
+    juce::String contextText;
+    juce::CriticalSection fileLock;
+};
+
+Hub& instance()
+{
+    static Hub hub;
+    return hub;
+}
+} // namespace
+
+void record (const Event& event) { instance().record (event); }
+void setContext (const juce::String& context) { instance().setContext (context); }
+void addSink (Sink* sink) { instance().addSink (sink); }
+void removeSink (Sink* sink) { instance().removeSink (sink); }
+
+juce::String categoryName (Category category)
+{
+    switch (category)
+    {
+        case Category::Library:    return "Library";
+        case Category::Browse:     return "Browse";
+        case Category::Playback:   return "Playback";
+        case Category::Transform:  return "Transform";
+        case Category::MidiStack:  return "MidiStack";
+        case Category::Collection: return "Collection";
+        case Category::Galaxy:     return "Galaxy";
+        case Category::Controller: return "Controller";
+        case Category::Settings:   return "Settings";
+        case Category::System:     return "System";
+    }
+    return "Unknown";
+}
+
+juce::File getActivityLogFile() { return getPluginLogFile().getSiblingFile ("activity.log"); }
+} // namespace CorvaneActivity

@@ -1,0 +1,180 @@
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneActivity.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+using namespace CorvaneActivity;
+
+namespace
+{
+struct RecordingSink final : Sink
+{
+    void onEvent (const Event& event, juce::int64 timeMs) override
+    {
+        const juce::ScopedLock sl (lock);
+        names.add (event.name);
+        times.add (timeMs);
+        if (onCall)
+            onCall (event);
+    }
+
+    juce::CriticalSection lock;
+    juce::StringArray names;
+    juce::Array<juce::int64> times;
+    std::function<void (const Event&)> onCall;
+};
+
+/** The lines of "activity.log" without their time stamps. */
+juce::StringArray recordedLines()
+{
+    juce::StringArray lines;
+    lines.addLines (getActivityLogFile().loadFileAsString());
+    lines.removeEmptyStrings();
+    juce::StringArray rest;
+    for (auto& line : lines)
+    {
+        EXPECT_TRUE (std::regex_search (line.toStdString(), std::regex (R"(^\d\d:\d\d:\d\d\.\d\d\d )"))) << line;
+        rest.add (line.substring (13));
+    }
+    return rest;
+}
+
+struct ContextReset
+{
+    ~ContextReset() { setContext ({}); }
+};
+} // namespace
+
+TEST (CorvaneActivity, linesCarryContextCategoryNameDetailAndParametersOnlyWhenPresent)
+{
+    corvane::test::ScopedTestHome home;
+    ContextReset reset;
+
+    record ({ Category::Library, "scan.start", {}, {}, {} });
+    record ({ static_cast<Category> (12), "odd.event", {}, {}, {} });
+    setContext ("VST3/1a2b3c4d");
+    record ({ Category::Browse, "search.run", "Ran search", { "query", "scope", "page" }, { "drums", "all" } });
+    record ({ Category::MidiStack, "midistack.cell.play", {}, { "cell" }, { "3" } });
+
+    EXPECT_EQ (getActivityLogFile(), getPluginLogFile().getSiblingFile ("activity.log"));
+    const auto lines = recordedLines();
+    ASSERT_EQ (lines.size(), 4);
+    EXPECT_EQ (lines[0], "[Library] scan.start");
+    EXPECT_EQ (lines[1], "[Unknown] odd.event");
+    EXPECT_EQ (lines[2], "[VST3/1a2b3c4d] [Browse] search.run - Ran search {query=drums, scope=all, page=}");
+    EXPECT_EQ (lines[3], "[VST3/1a2b3c4d] [MidiStack] midistack.cell.play {cell=3}");
+}
+
+TEST (CorvaneActivity, categoryNamesAreTheFixedWords)
+{
+    const char* names[] = { "Library", "Browse", "Playback", "Transform", "MidiStack",
+                            "Collection", "Galaxy", "Controller", "Settings", "System" };
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ (categoryName (static_cast<Category> (i)), names[i]);
+    EXPECT_EQ (categoryName (static_cast<Category> (-1)), "Unknown");
+    EXPECT_EQ (categoryName (static_cast<Category> (10)), "Unknown");
+}
+
+TEST (CorvaneActivity, aFileLargerThanTheLimitIsDeletedBeforeTheNextLineWithoutAHeader)
+{
+    for (std::uintmax_t size : { (std::uintmax_t) activityLogSizeLimitBytes, (std::uintmax_t) activityLogSizeLimitBytes + 1 })
+    {
+        corvane::test::ScopedTestHome home;
+        const auto file = getActivityLogFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (file.create().wasOk());
+        std::filesystem::resize_file (file.getFullPathName().toStdString(), size);
+
+        record ({ Category::System, "scan.finish", {}, {}, {} });
+
+        if (size > (std::uintmax_t) activityLogSizeLimitBytes)
+            EXPECT_EQ (recordedLines(), juce::StringArray ("[System] scan.finish"));
+        else
+            EXPECT_GT (file.getSize(), (juce::int64) size);
+    }
+}
+
+TEST (CorvaneActivity, everyEventReachesEverySinkOnceInRegistrationOrder)
+{
+    corvane::test::ScopedTestHome home;
+    RecordingSink first, second;
+    juce::StringArray order;
+    first.onCall = [&] (const Event&) { order.add ("first"); };
+    second.onCall = [&] (const Event&) { order.add ("second"); };
+
+    addSink (&first);
+    addSink (&second);
+    addSink (&first);
+    addSink (nullptr);
+
+    const auto before = juce::Time::currentTimeMillis();
+    record ({ Category::Playback, "file.play.gm", {}, {}, {} });
+    const auto after = juce::Time::currentTimeMillis();
+
+    removeSink (&first);
+    record ({ Category::Playback, "file.stop", {}, {}, {} });
+    removeSink (&second);
+    record ({ Category::Playback, "file.play.direct", {}, {}, {} });
+
+    EXPECT_EQ (first.names, juce::StringArray ("file.play.gm"));
+    EXPECT_EQ (second.names, juce::StringArray ("file.play.gm", "file.stop"));
+    EXPECT_EQ (order, juce::StringArray ("first", "second", "second"));
+    EXPECT_GE (first.times[0], before);
+    EXPECT_LE (first.times[0], after);
+    EXPECT_EQ (recordedLines().size(), 3);
+}
+
+TEST (CorvaneActivity, aSinkMayRecordAnEventItself)
+{
+    corvane::test::ScopedTestHome home;
+    RecordingSink sink;
+    sink.onCall = [] (const Event& e)
+    {
+        if (e.name == "outer")
+            record ({ Category::System, "inner", {}, {}, {} });
+    };
+    addSink (&sink);
+    record ({ Category::System, "outer", {}, {}, {} });
+    removeSink (&sink);
+
+    EXPECT_EQ (sink.names, juce::StringArray ("outer", "inner"));
+    EXPECT_EQ (recordedLines(), juce::StringArray ("[System] outer", "[System] inner"));
+}
+
+TEST (CorvaneActivity, eventsFromManyThreadsBecomeWholeLines)
+{
+    corvane::test::ScopedTestHome home;
+    RecordingSink sink;
+    addSink (&sink);
+    constexpr int threads = 4, perThread = 250;
+
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back ([t]
+        {
+            for (int i = 0; i < perThread; ++i)
+                record ({ Category::Galaxy, "galaxy.mode.set", "thread " + juce::String (t), { "i" }, { juce::String (i) } });
+        });
+    for (auto& w : workers)
+        w.join();
+    removeSink (&sink);
+
+    const auto lines = recordedLines();
+    ASSERT_EQ (lines.size(), threads * perThread);
+    std::map<int, int> next;
+    const std::regex shape (R"(^\[Galaxy\] galaxy\.mode\.set - thread (\d) \{i=(\d+)\}$)");
+    for (auto& line : lines)
+    {
+        std::smatch m;
+        const auto text = line.toStdString();
+        ASSERT_TRUE (std::regex_match (text, m, shape)) << text;
+        EXPECT_EQ (std::stoi (m[2]), next[std::stoi (m[1])]++);
+    }
+    EXPECT_EQ (sink.names.size(), threads * perThread);
+}
