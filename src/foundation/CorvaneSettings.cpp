@@ -1,13 +1,16 @@
 #include "foundation/CorvaneSettings.h"
 
 #include "foundation/AppDataFolders.h"
+#include "platform/FileIdentity.h"
 #include "platform/NoReplaceRename.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cmath>
 
+using corvane::platform::FileIdentity;
 using corvane::platform::NoReplaceRename;
+using corvane::platform::fileIdentityOf;
 
 namespace
 {
@@ -121,19 +124,28 @@ CorvaneSettings::CorvaneSettings (const juce::File& folder)
 
 juce::var CorvaneSettings::load() const
 {
-    if (! settingsFile.existsAsFile())
-        return detail::newObject();
+    // A second round is needed only when another reader replaced the file
+    // while this one was looking at it.
+    for (int round = 0; round < 2; ++round)
+    {
+        if (! settingsFile.existsAsFile())
+            break;
 
-    juce::var object;
-    const auto parsed = detail::parseObject (settingsFile.loadFileAsString(), object);
-    if (parsed.ok)
-        return object;
+        const auto identity = fileIdentityOf (settingsFile);
+        juce::var object;
+        const auto parsed = detail::parseObject (settingsFile.loadFileAsString(), object);
+        if (parsed.ok)
+            return object;
 
-    quarantine (parsed.error);
+        if (quarantine (parsed.error, identity) != QuarantineOutcome::fileReplacedMeanwhile)
+            break;
+    }
+
     return detail::newObject();
 }
 
-void CorvaneSettings::quarantine (const juce::String& parseError) const
+CorvaneSettings::QuarantineOutcome CorvaneSettings::quarantine (const juce::String& parseError,
+                                                                const std::optional<FileIdentity>& unreadable) const
 {
     // The name carries the time so that earlier quarantined copies are kept;
     // a name already taken gets a number in brackets, as JUCE names siblings.
@@ -141,6 +153,11 @@ void CorvaneSettings::quarantine (const juce::String& parseError) const
 
     for (int n = 1; n <= 100; ++n)
     {
+        // Another thread or process may have quarantined the file a moment
+        // ago and written a fresh one, which must not be moved aside.
+        if (fileIdentityOf (settingsFile) != unreadable)
+            return QuarantineOutcome::fileReplacedMeanwhile;
+
         const auto target = settingsFile.getSiblingFile (n == 1 ? baseName : baseName + " (" + juce::String (n) + ")");
         const auto outcome = NoReplaceRename::rename (settingsFile, target);
 
@@ -152,13 +169,16 @@ void CorvaneSettings::quarantine (const juce::String& parseError) const
             detail::log ("quarantined unreadable settings.json to " + target.getFileName() + " - " + parseError);
             if (! writeText ("{}"))
                 detail::log ("failed to write fresh settings.json after quarantine");
-            return;
+            return QuarantineOutcome::done;
         }
         break;
     }
 
-    if (settingsFile.exists())
-        detail::log ("failed to quarantine unreadable settings.json - " + parseError);
+    if (fileIdentityOf (settingsFile) != unreadable)
+        return QuarantineOutcome::fileReplacedMeanwhile;
+
+    detail::log ("failed to quarantine unreadable settings.json - " + parseError);
+    return QuarantineOutcome::failed;
 }
 
 void CorvaneSettings::save (const juce::var& object) const

@@ -19,7 +19,11 @@
 // Concurrent read-modify-write cycles are not serialised: the later write
 // wins. CorvaneMCP uses the same file.
 
+#include "platform/FileIdentity.h"
+
 #include <juce_core/juce_core.h>
+
+#include <optional>
 
 #include <vector>
 
@@ -102,7 +106,14 @@ private:
     juce::var getValue (const juce::Identifier& key) const;  // void when missing
     void setValue (const juce::Identifier& key, const juce::var& value) const;
     bool writeText (const juce::String& json) const;
-    void quarantine (const juce::String& parseError) const;
+    enum class QuarantineOutcome
+    {
+        done,
+        failed,
+        fileReplacedMeanwhile
+    };
+    QuarantineOutcome quarantine (const juce::String& parseError,
+                                  const std::optional<corvane::platform::FileIdentity>& unreadable) const;
 
     juce::File settingsFile;
     juce::File legacyFile;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 struct SettingsFolder
@@ -272,4 +274,34 @@ TEST (CorvaneSettings, noMigrationReplacesAQuarantinedStore)
 
     CorvaneSettings settings (s.folder);
     EXPECT_FALSE (s.file.exists());
+}
+
+TEST (CorvaneSettings, readersRacingOverOneUnreadableFileQuarantineItOnce)
+{
+    for (int round = 0; round < 10; ++round)
+    {
+        SettingsFolder s;
+        s.write ("[ \"bad\" ]");
+        corvane::test::ScopedLogCapture capture;
+
+        std::atomic<bool> go { false };
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 6; ++t)
+            readers.emplace_back ([&s, &go]
+            {
+                CorvaneSettings settings (s.folder);
+                while (! go)
+                    std::this_thread::yield();
+                settings.getUnifiedOutputMode();
+            });
+        go = true;
+        for (auto& r : readers)
+            r.join();
+
+        const auto moved = s.quarantined();
+        ASSERT_EQ (moved.size(), 1) << "round " << round;
+        EXPECT_EQ (moved[0].loadFileAsString(), "[ \"bad\" ]");
+        EXPECT_EQ (s.file.loadFileAsString(), "{}");
+        EXPECT_FALSE (capture.contains ("failed")) << capture.lines().back();
+    }
 }
