@@ -1,0 +1,101 @@
+#include "tools/variations/ChannelPart.h"
+
+#include <array>
+#include <optional>
+
+namespace
+{
+bool isChannelMessage (const juce::MidiMessage& m)
+{
+    return m.isNoteOnOrOff() || m.isController() || m.isProgramChange() || m.isPitchWheel()
+        || m.isAftertouch() || m.isChannelPressure();
+}
+
+// Track names are UTF-8 in most files, but older ones carry Latin-1 bytes.
+juce::String decodeMetaText (const juce::MidiMessage& m)
+{
+    const auto* data = reinterpret_cast<const char*> (m.getMetaEventData());
+    const auto length = (size_t) juce::jmax (0, m.getMetaEventLength());
+    if (juce::CharPointer_UTF8::isValidString (data, (int) length))
+        return juce::String::fromUTF8 (data, (int) length);
+
+    juce::String latin1;
+    for (size_t i = 0; i < length; ++i)
+        latin1 += (juce::juce_wchar) (juce::uint8) data[i];
+    return latin1;
+}
+
+juce::String firstTrackName (const juce::MidiMessageSequence& track)
+{
+    for (const auto* holder : track)
+    {
+        const auto& m = holder->message;
+        if (m.isTrackNameEvent())
+        {
+            auto name = decodeMetaText (m);
+            if (name.isNotEmpty())
+                return name;
+        }
+    }
+    return {};
+}
+} // namespace
+
+std::vector<ChannelPart> splitByChannel (const juce::MidiFile& file)
+{
+    std::array<std::optional<ChannelPart>, 16> parts;
+    juce::MidiMessageSequence metaEvents;
+
+    for (int t = 0; t < file.getNumTracks(); ++t)
+    {
+        const auto* track = file.getTrack (t);
+        if (track == nullptr)
+            continue;
+
+        for (const auto* holder : *track)
+        {
+            const auto& m = holder->message;
+            if (m.isMetaEvent())
+            {
+                metaEvents.addEvent (m);
+                continue;
+            }
+            if (! isChannelMessage (m))
+                continue;
+
+            auto& slot = parts[(size_t) (m.getChannel() - 1)];
+            if (! slot.has_value())
+            {
+                slot.emplace();
+                slot->channel = m.getChannel();
+                slot->name = firstTrackName (*track);
+            }
+
+            auto& part = *slot;
+            if (m.isProgramChange() && part.program < 0)
+                part.program = m.getProgramChangeNumber();
+
+            if (m.isNoteOn())
+            {
+                ++part.noteCount;
+                part.lowestNote = juce::jmin (part.lowestNote, m.getNoteNumber());
+                part.highestNote = juce::jmax (part.highestNote, m.getNoteNumber());
+            }
+
+            part.events.addEvent (m);
+        }
+    }
+
+    std::vector<ChannelPart> result;
+    for (auto& slot : parts)
+    {
+        if (! slot.has_value())
+            continue;
+
+        slot->events.addSequence (metaEvents, 0.0);
+        slot->events.sort();
+        slot->events.updateMatchedPairs();
+        result.push_back (std::move (*slot));
+    }
+    return result;
+}

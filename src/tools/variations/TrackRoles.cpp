@@ -1,0 +1,86 @@
+#include "tools/variations/TrackRoles.h"
+
+#include "platform/LocaleIndependentText.h"
+#include "tools/variations/DrumNoteAnalysis.h"
+
+namespace
+{
+bool isDrumLike (const ChannelPart& part)
+{
+    return isDrumLikeTrack (part.events, part.channel, part.lowestNote, part.highestNote);
+}
+
+bool containsAny (const juce::String& text, std::initializer_list<const char*> fragments)
+{
+    for (auto* f : fragments)
+        if (text.contains (f))
+            return true;
+    return false;
+}
+} // namespace
+
+int maxPolyphony (const juce::MidiMessageSequence& events)
+{
+    int sounding = 0;
+    int maximum = 0;
+    for (const auto* holder : events)
+    {
+        const auto& m = holder->message;
+        if (m.isNoteOn())
+            maximum = juce::jmax (maximum, ++sounding);
+        else if (m.isNoteOff())
+            sounding = juce::jmax (0, sounding - 1);
+    }
+    return maximum;
+}
+
+int detectDrumTrackKind (const std::vector<ChannelPart>& parts)
+{
+    if (parts.empty())
+        return 0;
+
+    if (parts.size() > 1)
+    {
+        for (const auto& part : parts)
+            if (part.channel != 10)
+                return 0;
+        return 1;
+    }
+
+    const auto& only = parts.front();
+    if (isDrumLike (only))
+        return 1;
+    return maxPolyphony (only.events) >= 3 ? 2 : 0;
+}
+
+int classifyTrackRole (const ChannelPart& part)
+{
+    if (part.channel == 10 || isDrumLike (part))
+        return 0;
+    if (part.program >= 32 && part.program <= 39)
+        return 1;
+
+    const auto name = corvane::platform::LocaleIndependentText::toLowerCase (part.name);
+    if (containsAny (name, { "drum", "kick", "perc" }))
+        return 0;
+    if (name.contains ("bass"))
+        return 1;
+    if (containsAny (name, { "pad", "piano", "keys", "chord", "string", "organ" }))
+        return 2;
+    if (containsAny (name, { "lead", "melody", "vocal", "flute", "sax" }))
+        return 3;
+
+    if (part.highestNote >= 1 && part.highestNote <= 55)
+        return 1;
+    return maxPolyphony (part.events) >= 3 ? 2 : 3;
+}
+
+FileTrackSummary summariseTracks (const std::vector<ChannelPart>& parts)
+{
+    FileTrackSummary summary;
+    summary.drumKind = detectDrumTrackKind (parts);
+    summary.tracks.reserve (parts.size());
+    for (const auto& part : parts)
+        summary.tracks.push_back ({ part.name, part.channel, part.noteCount, part.program });
+    return summary;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Role classification of a file's channel parts: the drum kind of the file,
+// the role of each part and the summary the split panel shows. Pure; any
+// thread.
+//
+//     std::vector<TrackRoleCandidate> candidates;          // foundation/TrackRoleAssignment.h
+//     for (const auto& part : splitByChannel (midiFile))
+//         candidates.push_back ({ classifyTrackRole (part), part.noteCount });
+//     auto rows = assignTrackRoles (candidates);
+
+#include "tools/variations/ChannelPart.h"
+
+#include <vector>
+
+struct TrackSummary
+{
+    juce::String name;
+    int channel = 1;
+    int noteCount = 0;
+    int program = -1;
+};
+
+struct FileTrackSummary
+{
+    std::vector<TrackSummary> tracks; // in part order
+    int drumKind = 0;                 // detectDrumTrackKind of the parts
+};
+
+/** The largest number of notes sounding at once: note-ons with velocity above
+    0 raise a counter, note-offs lower it (never below 0). */
+int maxPolyphony (const juce::MidiMessageSequence& events);
+
+/** 0 when the file is not a drum file, 1 when it is one (every part on
+    channel 10, or a single drum-like part), 2 when it is a single part that
+    plays chords of three or more notes. */
+int detectDrumTrackKind (const std::vector<ChannelPart>& parts);
+
+/** 0 drums, 1 bass, 2 chords or 3 melody, from the channel, the program, the
+    part's name, its range and its polyphony, in that order of precedence. */
+int classifyTrackRole (const ChannelPart& part);
+
+FileTrackSummary summariseTracks (const std::vector<ChannelPart>& parts);
