@@ -284,18 +284,18 @@ void CorvaneSettings::setBackgroundScanCycleCompleteMs (juce::int64 msSinceEpoch
 std::vector<juce::int64> CorvaneSettings::getBackgroundScanCycleFolderIds() const
 {
     std::vector<juce::int64> ids;
-    for (auto& piece : juce::StringArray::fromTokens (getValue (backgroundScanCycleFolderIdsKey).toString(), ",", {}))
-        if (piece.isNotEmpty())
-            ids.push_back (detail::parseLeadingInteger (piece));
+    for (auto& token : juce::StringArray::fromTokens (getValue (backgroundScanCycleFolderIdsKey).toString(), ",", {}))
+        if (token.isNotEmpty())
+            ids.push_back (detail::parseLeadingInteger (token));
     return ids;
 }
 
 void CorvaneSettings::setBackgroundScanCycleFolderIds (const std::vector<juce::int64>& folderIds) const
 {
-    juce::StringArray pieces;
+    juce::StringArray parts;
     for (auto id : folderIds)
-        pieces.add (juce::String (id));
-    setValue (backgroundScanCycleFolderIdsKey, pieces.joinIntoString (","));
+        parts.add (juce::String (id));
+    setValue (backgroundScanCycleFolderIdsKey, parts.joinIntoString (","));
 }
 
 juce::String CorvaneSettings::getLastSetName() const { return getValue (lastSetNameKey).toString(); }
