@@ -1,11 +1,11 @@
 #include "ui/folders/FlexibleCollection.h"
 
-#include "library/database/rules/LocaleFreeText.h"
 #include "library/database/rules/StoredLists.h"
+#include "platform/LocaleIndependentText.h"
 
 #include <algorithm>
 
-using corvane::LocaleFreeText;
+using Text = corvane::platform::LocaleIndependentText;
 
 namespace detail
 {
@@ -60,7 +60,7 @@ bool FlexibleCollection::matchesDrumsRule (const juce::String& filePath, const j
     }
     if (drumWord && ! melodicWord)
         return false;
-    if (LocaleFreeText::toLower (classification).contains ("drums"))
+    if (Text::toLowerCase (classification).contains ("drums"))
         return false;
     return ! detail::startsWithFolder (filePath, drum_folders);
 }
@@ -74,16 +74,16 @@ bool FlexibleCollection::matches (const juce::String& filePath, const juce::Stri
     bool termsFound = false;
     if (use_search_terms && ! search_terms.isEmpty())
     {
-        auto searched = LocaleFreeText::toLower (fileName);
+        auto searched = Text::toLowerCase (fileName);
         if (search_in_file_path)
-            searched << " " << LocaleFreeText::toLower (filePath);
+            searched << " " << Text::toLowerCase (filePath);
         if (instruments.isNotEmpty())
-            searched << " " << LocaleFreeText::toLower (instruments);
+            searched << " " << Text::toLowerCase (instruments);
 
         const bool haveLower = ! search_terms_lower.isEmpty();
         const auto& terms = haveLower ? search_terms_lower : search_terms;
         auto found = [&] (const juce::String& term) {
-            return searched.contains (haveLower ? term : LocaleFreeText::toLower (term));
+            return searched.contains (haveLower ? term : Text::toLowerCase (term));
         };
 
         termsFound = search_terms_use_and ? std::all_of (terms.begin(), terms.end(), found)

@@ -1,11 +1,16 @@
 #include "library/database/rules/KeyTextMatching.h"
 
-#include "library/database/rules/LocaleFreeText.h"
+#include "platform/LocaleIndependentText.h"
 
-using corvane::LocaleFreeText;
+using Text = corvane::platform::LocaleIndependentText;
 
 namespace
 {
+bool sameIgnoringCase (const juce::String& a, const juce::String& b)
+{
+    return Text::toLowerCase (a) == Text::toLowerCase (b);
+}
+
 const char* const sharpNames[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 const char* const flatNames[12]  = { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
 
@@ -16,7 +21,7 @@ const char* const enharmonicPairs[][2] = {
 
 juce::String upperFirst (juce::juce_wchar c)
 {
-    return juce::String::charToString (LocaleFreeText::toUpper (c));
+    return juce::String::charToString (Text::toUpperCase (c));
 }
 
 /** The root of a compact key: two characters when the second is '#' or 'b'. */
@@ -54,8 +59,8 @@ SplitKey splitAtParenthesis (const juce::String& key)
 int pitchClassOfName (const juce::String& root)
 {
     for (int pc = 0; pc < 12; ++pc)
-        if (LocaleFreeText::equalsIgnoreCase (root, sharpNames[pc])
-            || LocaleFreeText::equalsIgnoreCase (root, flatNames[pc]))
+        if (sameIgnoringCase (root, sharpNames[pc])
+            || sameIgnoringCase (root, flatNames[pc]))
             return pc;
     return -1;
 }
@@ -85,7 +90,7 @@ juce::String shortKeyName (const juce::String& key)
         const int space = t.indexOfChar (' ');
         root = space > 0 ? t.substring (0, space) : juce::String();
         if (root.isNotEmpty())
-            root = upperFirst (root[0]) + LocaleFreeText::toLower (root.substring (1));
+            root = upperFirst (root[0]) + Text::toLowerCase (root.substring (1));
         if (t.contains (" min"))
             return root + "m";
     }
@@ -98,7 +103,7 @@ juce::String shortKeyName (const juce::String& key)
         root = upperFirst (t[0]);
     }
 
-    const bool minor = LocaleFreeText::toLower (t).contains ("min")
+    const bool minor = Text::toLowerCase (t).contains ("min")
                     || (t.length() > 1 && t.getLastCharacter() == 'm');
     return minor ? root + "m" : root;
 }
@@ -134,8 +139,8 @@ bool keyRootMatches (const juce::String& key, const juce::String& root)
     if (key.isEmpty())
         return false;
 
-    const auto K = LocaleFreeText::toUpper (key);
-    const auto R = LocaleFreeText::toUpper (root);
+    const auto K = Text::toUpperCase (key);
+    const auto R = Text::toUpperCase (root);
     if (K.startsWith (R))
     {
         if (K.length() == R.length())

@@ -1,9 +1,16 @@
 #include "library/database/rules/PathKeys.h"
 
-#include "library/database/rules/LocaleFreeText.h"
+#include "platform/LocaleIndependentText.h"
+
+using Text = corvane::platform::LocaleIndependentText;
 
 namespace
 {
+bool sameIgnoringCase (const juce::String& a, const juce::String& b)
+{
+    return Text::toLowerCase (a) == Text::toLowerCase (b);
+}
+
 bool isSeparator (juce::juce_wchar c) { return c == '/' || c == '\\'; }
 
 bool isAsciiLetter (juce::juce_wchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -143,7 +150,7 @@ juce::StringArray alternativeVolumePaths (const juce::String& path, const juce::
     for (auto& root : roots)
     {
         const auto r = trimTrailingSeparators (root.trim());
-        if (r.isEmpty() || corvane::LocaleFreeText::equalsIgnoreCase (r, volume))
+        if (r.isEmpty() || sameIgnoringCase (r, volume))
             continue;
         result.addIfNotAlreadyThere (r + rest);
     }

@@ -1,16 +1,21 @@
 #include "library/database/rules/SearchGrammar.h"
 
-#include "library/database/rules/LocaleFreeText.h"
+#include "platform/LocaleIndependentText.h"
 #include "ui/folders/FlexibleCollection.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-using corvane::LocaleFreeText;
+using Text = corvane::platform::LocaleIndependentText;
 
 namespace
 {
+bool sameIgnoringCase (const juce::String& a, const juce::String& b)
+{
+    return Text::toLowerCase (a) == Text::toLowerCase (b);
+}
+
 struct Token
 {
     juce::String text;
@@ -137,7 +142,7 @@ juce::String parseSearchKeyRoot (const juce::String& value)
     const auto first = value[0];
     if (! ((first >= 'A' && first <= 'G') || (first >= 'a' && first <= 'g')))
         return {};
-    auto root = juce::String::charToString (LocaleFreeText::toUpper (first));
+    auto root = juce::String::charToString (Text::toUpperCase (first));
     if (value.length() >= 2 && (value[1] == '#' || value[1] == 'b'))
         root += juce::String::charToString (value[1]);
     return root;
@@ -148,7 +153,7 @@ int parseSearchKeyMode (const juce::String& value)
     auto rest = value.trim().substring (1);
     if (rest.startsWithChar ('#') || rest.startsWithChar ('b') || rest.startsWithChar ('B'))
         rest = rest.substring (1);
-    rest = LocaleFreeText::toLower (rest.trim());
+    rest = Text::toLowerCase (rest.trim());
     if (rest.startsWith ("maj"))
         return 1;
     if (rest.startsWith ("min") || rest.startsWith ("m"))
@@ -184,12 +189,12 @@ ParsedSearchQuery parseSearchQuery (const juce::String& text)
             continue;
         }
 
-        if (LocaleFreeText::equalsIgnoreCase (token.text, "OR"))
+        if (sameIgnoringCase (token.text, "OR"))
         {
             q.logic = 1;
             continue;
         }
-        if (LocaleFreeText::equalsIgnoreCase (token.text, "AND"))
+        if (sameIgnoringCase (token.text, "AND"))
             continue;
 
         const int colon = token.text.indexOfChar (':');
@@ -200,7 +205,7 @@ ParsedSearchQuery parseSearchQuery (const juce::String& text)
             continue;
         }
 
-        const auto field = LocaleFreeText::toLower (token.text.substring (0, colon));
+        const auto field = Text::toLowerCase (token.text.substring (0, colon));
         auto value = token.text.substring (colon + 1);
         if (value.isEmpty())
             continue;
@@ -284,7 +289,7 @@ juce::String buildCollectionFtsMatch (const FlexibleCollection& collection)
     juce::StringArray kept;
     for (auto& term : collection.search_terms)
     {
-        const auto t = LocaleFreeText::toLower (term.trim());
+        const auto t = Text::toLowerCase (term.trim());
         if (t.isEmpty())
             continue;
         if (! t.containsOnly ("abcdefghijklmnopqrstuvwxyz0123456789"))

@@ -1,10 +1,18 @@
 #include "library/database/rules/StoredLists.h"
 
-#include "library/database/rules/LocaleFreeText.h"
+#include "platform/LocaleIndependentText.h"
 
 #include <algorithm>
 
-using corvane::LocaleFreeText;
+using Text = corvane::platform::LocaleIndependentText;
+
+namespace
+{
+bool sameIgnoringCase (const juce::String& a, const juce::String& b)
+{
+    return Text::toLowerCase (a) == Text::toLowerCase (b);
+}
+} // namespace
 
 juce::StringArray splitSemicolonList (const juce::String& text)
 {
@@ -30,7 +38,7 @@ juce::String addToSemicolonList (const juce::String& storedList, const juce::Str
     if (wanted.isNotEmpty())
     {
         const bool present = std::any_of (items.begin(), items.end(), [&] (const juce::String& s) {
-            return LocaleFreeText::equalsIgnoreCase (s, wanted);
+            return sameIgnoringCase (s, wanted);
         });
         if (! present)
             items.add (wanted);
@@ -38,7 +46,7 @@ juce::String addToSemicolonList (const juce::String& storedList, const juce::Str
 
     std::vector<juce::String> sorted (items.begin(), items.end());
     std::stable_sort (sorted.begin(), sorted.end(), [] (const juce::String& a, const juce::String& b) {
-        return LocaleFreeText::toLower (a).compare (LocaleFreeText::toLower (b)) < 0;
+        return Text::toLowerCase (a).compare (Text::toLowerCase (b)) < 0;
     });
 
     juce::StringArray result;
@@ -52,7 +60,7 @@ juce::String removeFromSemicolonList (const juce::String& storedList, const juce
     const auto unwanted = item.trim();
     juce::StringArray kept;
     for (auto& s : splitSemicolonList (storedList))
-        if (! LocaleFreeText::equalsIgnoreCase (s, unwanted))
+        if (! sameIgnoringCase (s, unwanted))
             kept.add (s);
     return kept.joinIntoString (";");
 }
@@ -66,8 +74,8 @@ juce::StringArray splitAlnumRuns (const juce::String& text)
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
-        const bool digit = LocaleFreeText::isDigit (c);
-        const bool letter = ! digit && LocaleFreeText::isLetter (c);
+        const bool digit = (c >= '0' && c <= '9');
+        const bool letter = ! digit && Text::isLetter (c);
 
         if (! digit && ! letter)
         {
@@ -93,7 +101,7 @@ juce::StringArray splitFileNameWords (const juce::String& text)
 {
     auto words = splitAlnumRuns (text);
     for (auto& w : words)
-        w = LocaleFreeText::toLower (w);
+        w = Text::toLowerCase (w);
     return words;
 }
 
