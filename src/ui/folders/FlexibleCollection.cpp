@@ -1,5 +1,6 @@
 #include "ui/folders/FlexibleCollection.h"
 
+#include "foundation/RoleWords.h"
 #include "library/database/rules/StoredLists.h"
 #include "platform/LocaleIndependentText.h"
 
@@ -7,38 +8,16 @@
 
 using Text = corvane::platform::LocaleIndependentText;
 
-namespace detail
+namespace
 {
-// A name word equal to one of these marks drums...
-static const juce::StringArray& drumWords()
-{
-    static const juce::StringArray words {
-        "drum", "drums", "kick", "kicks", "snare", "snares", "hihat", "hihats", "hat", "hats",
-        "perc", "percussion", "beat", "beats", "clap", "claps", "groove", "grooves", "fill", "fills",
-        "ride", "crash", "shuffle", "kit", "roll", "rolls", "808", "909", "tom", "toms",
-        "cymbal", "cymbals", "cym", "cyms", "stick", "sticks", "sidestick", "shaker", "shakers", "conga",
-        "congas", "bongo", "bongos", "timbale", "timbales", "surdo", "cowbell", "tambourine", "rim", "rims",
-        "cajon", "djembe", "tabla", "taiko", "cabasa", "guiro", "clave", "claves", "woodblock", "backbeat",
-        "breakbeat", "brushes", "hh", "hhs"
-    };
-    return words;
-}
-
-// ...unless another word is one of these.
-static const juce::StringArray& melodicWords()
-{
-    static const juce::StringArray words { "melody", "melodic", "chord", "bass", "lead", "synth", "piano" };
-    return words;
-}
-
-static bool startsWithFolder (const juce::String& path, const juce::StringArray& folders)
+bool startsWithFolder (const juce::String& path, const juce::StringArray& folders)
 {
     for (auto& folder : folders)
         if (path.startsWith (folder + "/") || path.startsWith (folder + "\\"))
             return true;
     return false;
 }
-} // namespace detail
+} // namespace
 
 bool FlexibleCollection::isFileTypeId (const juce::String& candidate)
 {
@@ -55,14 +34,14 @@ bool FlexibleCollection::matchesDrumsRule (const juce::String& filePath, const j
     bool drumWord = false, melodicWord = false;
     for (auto& word : splitFileNameWords (fileName))
     {
-        drumWord = drumWord || detail::drumWords().contains (word);
-        melodicWord = melodicWord || detail::melodicWords().contains (word);
+        drumWord = drumWord || drumNameKeywords().contains (word);
+        melodicWord = melodicWord || melodicNameKeywords().contains (word);
     }
     if (drumWord && ! melodicWord)
         return false;
     if (Text::toLowerCase (classification).contains ("drums"))
         return false;
-    return ! detail::startsWithFolder (filePath, drum_folders);
+    return ! startsWithFolder (filePath, drum_folders);
 }
 
 bool FlexibleCollection::matches (const juce::String& filePath, const juce::String& fileName,
@@ -110,5 +89,5 @@ bool FlexibleCollection::matches (const juce::String& filePath, const juce::Stri
         }
     }
 
-    return id == "drums" && ! drum_folders.isEmpty() && detail::startsWithFolder (filePath, drum_folders);
+    return id == "drums" && ! drum_folders.isEmpty() && startsWithFolder (filePath, drum_folders);
 }
