@@ -147,6 +147,9 @@ juce::var CorvaneSettings::load() const
 CorvaneSettings::QuarantineOutcome CorvaneSettings::quarantine (const juce::String& parseError,
                                                                 const std::optional<FileIdentity>& unreadable) const
 {
+    if (! unreadable.has_value())  // gone since it was read: someone else moved it
+        return QuarantineOutcome::fileReplacedMeanwhile;
+
     // The name carries the time so that earlier quarantined copies are kept;
     // a name already taken gets a number in brackets, as JUCE names siblings.
     const auto baseName = settingsFile.getFileName() + ".corrupt-" + juce::String (juce::Time::currentTimeMillis());
