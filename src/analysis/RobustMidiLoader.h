@@ -1,0 +1,62 @@
+#pragma once
+
+// The one way the system reads a Standard MIDI File from disk.
+//
+// loadMidiFileWithRecovery reads a file into a juce::MidiFile and, when the
+// ordinary read fails, salvages the complete leading track chunks of a damaged
+// file instead of giving up. peekMidiHeader is a cheap look at the header that
+// lets thumbnail builders refuse huge, SMPTE or many-track files unparsed.
+//
+// All functions are stateless and reentrant: call them from any thread, each
+// with its own MidiFile. Nothing throws; every outcome is in the result.
+//
+// Limits: the raw bytes read are capped at 200 MiB on both paths (the reader's
+// own cap, and the salvage buffer). Pairing note-offs with note-ons is linear
+// in the number of events, so a file full of unterminated notes loads as fast
+// as any other.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+/** The outcome of one read of a MIDI file from disk. */
+struct MidiLoadResult
+{
+    bool ok = false;                 // the MidiFile holds a parsed file
+    bool opened = false;             // the file could be opened for reading
+    bool salvaged = false;           // parsed only after cutting it back to its complete track chunks
+    std::int32_t tracksLoaded = 0;   // tracks now in the MidiFile
+    std::int32_t tracksDeclared = 0; // parsed track count, or on the salvage path the header's count (0 if no valid header)
+    std::int32_t fileType = -1;      // SMF format 0, 1 or 2; -1 when nothing was parsed
+};
+
+/** The header fields that decide whether a file is worth parsing. Both
+    numbers are 0 when ok is false. */
+struct MidiHeaderPeek
+{
+    std::int32_t trackCount = 0;
+    std::int32_t division = 0;       // ticks per quarter note
+    bool ok = false;
+};
+
+/** Largest number of raw bytes the salvage path reads. */
+inline constexpr std::int64_t maxSalvageBytes = 209'715'200;
+
+/** Largest file (exclusive) that peekMidiHeader accepts. */
+inline constexpr std::int64_t peekSizeLimit = 10'485'760;
+
+/** Reads `file` into `midiFile`, which is replaced in every case (empty when
+    ok is false). createMatchingNoteOffs is handed to the reader: when true,
+    every note-on is paired with its note-off, and a note-off is added before a
+    note-on that restarts a note still sounding. Logs
+    "Recovered k/n tracks: <path>" when the file had to be salvaged. */
+MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile& midiFile, bool createMatchingNoteOffs);
+
+/** Accepts a file of 14 bytes up to (not including) 10 MiB that starts with
+    "MThd", declares 1 to 64 tracks and a metrical, non-zero division. */
+MidiHeaderPeek peekMidiHeader (const juce::File& file);
+
+/** The text of a meta event: its bytes as UTF-8 when they decode without a
+    replacement character, otherwise one ISO 8859-1 character per byte. */
+juce::String stringFromBytesUtf8OrLatin1 (const juce::MidiMessage& metaEvent);
