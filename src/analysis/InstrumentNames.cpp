@@ -2,6 +2,7 @@
 
 #include "analysis/AsciiText.h"
 #include "analysis/RobustMidiLoader.h"
+#include "platform/LocaleIndependentText.h"
 
 #include <string>
 #include <string_view>
@@ -72,7 +73,7 @@ bool isWellFormedUtf8 (std::string_view bytes)
 class NameCollector
 {
 public:
-    explicit NameCollector (const juce::String& fileOwnName) : ownName (fileOwnName.toStdString()) {}
+    explicit NameCollector (const juce::String& fileOwnName) : ownNameLower (lowerCase (fileOwnName)) {}
 
     void offer (const juce::String& name)
     {
@@ -93,7 +94,7 @@ private:
         if (! isWellFormedUtf8 (bytes))
             return false;
 
-        if (name.length() < 4 || ascii::equalsIgnoreCase (bytes, ownName))
+        if (name.length() < 4 || lowerCase (name) == ownNameLower)
             return false;
 
         for (auto prefix : hostNamePrefixes)
@@ -119,7 +120,12 @@ private:
         return true;
     }
 
-    std::string ownName;
+    static juce::String lowerCase (const juce::String& s)
+    {
+        return corvane::platform::LocaleIndependentText::toLowerCase (s);
+    }
+
+    juce::String ownNameLower;
     juce::StringArray accepted;
     std::vector<std::string> acceptedBytes;
 };

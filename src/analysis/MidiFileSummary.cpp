@@ -90,6 +90,21 @@ bool isFiniteTimeInRange (double t)
     return std::isfinite (t) && t >= 0.0 && t <= latestSensibleSeconds;
 }
 
+/** The tempo of a tempo event in whole beats per minute, truncated. A file
+    stores whole microseconds per quarter note, so 90 BPM is stored as 666,667
+    us, which reads back as 89.99995 BPM: a value that is exactly how a whole
+    tempo is stored counts as that tempo, and only real fractions are cut. */
+std::int32_t wholeBpm (double secondsPerQuarter)
+{
+    const double bpm = 60.0 / secondsPerQuarter;   // at most 6e7: no overflow below
+    const auto nearest = std::lround (bpm);
+
+    if (nearest > 0 && std::lround (60000000.0 / (double) nearest) == std::lround (secondsPerQuarter * 1000000.0))
+        return (std::int32_t) nearest;
+
+    return (std::int32_t) bpm;
+}
+
 double trackEndTime (const juce::MidiMessageSequence& track)
 {
     for (int i = track.getNumEvents(); --i >= 0;)
@@ -120,11 +135,7 @@ std::int32_t bpmFromMidi (const juce::MidiFile& file)
         {
             const double secondsPerQuarter = corvane::midimeta::tempoSecondsPerQuarter (holder->message);
             if (secondsPerQuarter > 0.0)
-            {
-                // At most 60 s / 1 us, so the truncation cannot overflow.
-                const auto bpm = (std::int32_t) (60.0 / secondsPerQuarter);
-                return juce::jlimit (minFileBpm, maxFileBpm, bpm);
-            }
+                return juce::jlimit (minFileBpm, maxFileBpm, wholeBpm (secondsPerQuarter));
         }
     }
 
