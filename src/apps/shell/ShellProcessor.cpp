@@ -1,5 +1,7 @@
 #include "apps/shell/ShellProcessor.h"
 
+#include "foundation/CorvaneLog.h"
+
 namespace corvane
 {
 namespace
@@ -34,7 +36,10 @@ juce::AudioProcessor::BusesProperties ShellProcessor::outputBus()
     return BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
-ShellProcessor::ShellProcessor (Kind k) : juce::AudioProcessor (outputBus()), kind (k), name (nameOf (k)) {}
+ShellProcessor::ShellProcessor (Kind k) : juce::AudioProcessor (outputBus()), kind (k), name (nameOf (k))
+{
+    CorvaneLog::ensureLogger();
+}
 
 void ShellProcessor::prepareToPlay (double, int) {}
 
