@@ -1,0 +1,181 @@
+#include "analysis/layout/GalaxyInterpolation.h"
+
+#include "analysis/layout/GalaxyUmap.h"
+#include "analysis/layout/VantagePointTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <numeric>
+
+namespace corvane::detail
+{
+namespace
+{
+    struct AnchorGroup
+    {
+        std::int64_t lowestFileId = 0;
+        float x = 0.0f, y = 0.0f;
+        LayoutVector values {};
+    };
+
+    struct NewGroup
+    {
+        std::int64_t lowestFileId = 0;
+        LayoutVector values {};
+        float x = 0.5f, y = 0.5f;
+    };
+
+    void logLine (const juce::String& line) { juce::Logger::writeToLog (line); }
+
+    bool differs (float a, float b) noexcept { return std::isnan (a) || std::isnan (b) || a != b; }
+
+    // Inverse-distance weights; a neighbour closer than 0.000001 outweighs
+    // every other by far, so a file next to an anchor lands on it. Float
+    // rounding is monotonic, so with anchors inside [0, 1] the mean is too.
+    void placeByNeighbours (NewGroup& group, const std::vector<layout::Neighbour>& found,
+                            const std::vector<AnchorGroup>& anchorRows)
+    {
+        float sumW = 0.0f, sumX = 0.0f, sumY = 0.0f;
+        for (const auto& neighbour : found)
+        {
+            const auto d = (float) neighbour.distance;
+            const float w = d > 0.000001f ? 1.0f / d : 1000000.0f;
+            const auto& anchor = anchorRows[neighbour.index];
+            sumW += w;
+            sumX += w * anchor.x;
+            sumY += w * anchor.y;
+        }
+
+        if (sumW > 0.0f)
+        {
+            group.x = sumX / sumW;
+            group.y = sumY / sumW;
+        }
+    }
+} // namespace
+} // namespace corvane::detail
+
+std::vector<GalaxyPlacement> interpolateGalaxyPoints (const GalaxyLayoutConfig& config,
+                                                      const std::vector<GalaxyAnchor>& anchors,
+                                                      const std::vector<GalaxyVectorEntry>& newEntries)
+{
+    using namespace corvane::detail;
+    using corvane::LayoutVector;
+    using VectorMap = std::map<LayoutVector, size_t, corvane::LayoutVectorBitsLess>;
+
+    if (anchors.empty() || newEntries.empty())
+        return {};
+
+    std::vector<AnchorGroup> anchorGroups;
+    VectorMap anchorByVector;
+    bool conflict = false;
+
+    for (const auto& anchor : anchors)
+    {
+        LayoutVector key, row;
+        if (! prepareLayoutVector (anchor.values, key, row))
+        {
+            logLine ("[Galaxy] non-finite anchor vector for file " + juce::String (anchor.fileId) + " - aborting interpolation");
+            return {};
+        }
+
+        auto [position, isNew] = anchorByVector.try_emplace (key, anchorGroups.size());
+        if (isNew)
+        {
+            anchorGroups.push_back ({ anchor.fileId, anchor.x, anchor.y, row });
+            continue;
+        }
+
+        auto& group = anchorGroups[position->second];
+        if (differs (anchor.x, group.x) || differs (anchor.y, group.y))
+            conflict = true;
+        if (anchor.fileId < group.lowestFileId)
+        {
+            group.lowestFileId = anchor.fileId;
+            group.x = anchor.x;
+            group.y = anchor.y;
+        }
+    }
+
+    if (conflict)
+        logLine ("[Galaxy] interpolation: identical anchor vectors at differing coordinates (pre-dedup layout) - "
+                 "using lowest-fileId representative coordinate");
+
+    std::vector<NewGroup> newGroups;
+    std::vector<size_t> groupOfEntry (newEntries.size());
+    VectorMap newByVector;
+
+    for (size_t e = 0; e < newEntries.size(); ++e)
+    {
+        const auto& entry = newEntries[e];
+        LayoutVector key, row;
+        if (! prepareLayoutVector (entry.values, key, row))
+        {
+            logLine ("[Galaxy] non-finite new vector for file " + juce::String (entry.fileId) + " - aborting interpolation");
+            return {};
+        }
+
+        auto [position, isNew] = newByVector.try_emplace (key, newGroups.size());
+        if (isNew)
+            newGroups.push_back ({ entry.fileId, row });
+        else
+            newGroups[position->second].lowestFileId = std::min (newGroups[position->second].lowestFileId, entry.fileId);
+        groupOfEntry[e] = position->second;
+    }
+
+    logLine ("[Galaxy] kNN interpolation: " + juce::String ((juce::int64) newEntries.size()) + " new ("
+             + juce::String ((juce::int64) newGroups.size()) + " unique) using " + juce::String ((juce::int64) anchors.size())
+             + " anchors (" + juce::String ((juce::int64) anchorGroups.size()) + " unique)");
+
+    try
+    {
+        // Matrix rows: anchor groups in ascending order of their lowest file id.
+        std::vector<AnchorGroup> anchorRows (anchorGroups);
+        std::sort (anchorRows.begin(), anchorRows.end(),
+                   [] (const AnchorGroup& a, const AnchorGroup& b) { return a.lowestFileId < b.lowestFileId; });
+
+        std::vector<float> matrix;
+        matrix.reserve (anchorRows.size() * corvane::galaxyVectorSize);
+        for (const auto& group : anchorRows)
+            matrix.insert (matrix.end(), group.values.begin(), group.values.end());
+
+        const corvane::layout::VantagePointTree tree (matrix.data(), anchorRows.size(), corvane::galaxyVectorSize);
+        const size_t k = config.numNeighbors > 0 ? std::min (anchorRows.size(), (size_t) config.numNeighbors) : 0;
+
+        std::vector<size_t> visitOrder (newGroups.size());
+        std::iota (visitOrder.begin(), visitOrder.end(), size_t { 0 });
+        std::sort (visitOrder.begin(), visitOrder.end(),
+                   [&] (size_t a, size_t b) { return newGroups[a].lowestFileId < newGroups[b].lowestFileId; });
+
+        for (const auto g : visitOrder)
+        {
+            auto& group = newGroups[g];
+            const auto exact = anchorByVector.find (group.values);
+            if (exact != anchorByVector.end())
+            {
+                group.x = anchorGroups[exact->second].x;
+                group.y = anchorGroups[exact->second].y;
+                continue;
+            }
+            placeByNeighbours (group, tree.findNearest (group.values.data(), k), anchorRows);
+        }
+    }
+    catch (const std::exception& e)
+    {
+        logLine ("[Galaxy] kNN interpolation failed: " + juce::String (e.what()));
+        return {};
+    }
+
+    std::vector<GalaxyPlacement> placements;
+    placements.reserve (newEntries.size());
+    for (size_t e = 0; e < newEntries.size(); ++e)
+    {
+        const auto& group = newGroups[groupOfEntry[e]];
+        placements.push_back ({ newEntries[e].fileId, group.x, group.y });
+    }
+
+    logLine ("[Galaxy] kNN interpolation complete: " + juce::String ((juce::int64) newEntries.size()) + " points placed");
+    return placements;
+}

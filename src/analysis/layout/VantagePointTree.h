@@ -1,0 +1,89 @@
+#pragma once
+
+// Exact k-nearest-neighbour search under the Manhattan (L1) distance.
+//
+// A vantage-point tree splits the points around a chosen point by the median
+// of their distances to it: the inner half lies within the median radius, the
+// outer half at or beyond it. A search walks the half that holds the query
+// first and visits the other half only when the triangle inequality allows a
+// closer point there, so the result is exact, not approximate.
+//
+// The tree copies the data at construction and is read-only afterwards: any
+// number of threads may search it at once. Distances are summed in double from
+// the float rows so that the pruning bounds do not suffer from float rounding.
+//
+// Ties are broken by the lower point index, so a search returns the same list
+// as a brute-force scan that sorts by (distance, index).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace corvane::layout
+{
+class SplitMix64;
+
+struct Neighbour
+{
+    std::size_t index = 0;
+    double distance = 0.0;
+};
+
+/** Sum of absolute differences of two rows of numDims floats. */
+double manhattanDistance (const float* a, const float* b, std::size_t numDims) noexcept;
+
+class VantagePointTree
+{
+public:
+    /** Builds the tree over numPoints rows of numDims floats (row-major).
+        The vantage points are drawn from a generator seeded with seed, so the
+        same data always gives the same tree. */
+    VantagePointTree (const float* rows, std::size_t numPoints, std::size_t numDims, std::uint64_t seed = 0);
+
+    std::size_t getNumPoints() const noexcept { return numPoints; }
+    std::size_t getNumDims() const noexcept { return numDims; }
+    const float* getRow (std::size_t index) const noexcept { return data.data() + index * numDims; }
+
+    /** The k points nearest to query, closest first. Fewer than k come back
+        when the tree holds fewer points. */
+    std::vector<Neighbour> findNearest (const float* query, std::size_t k) const;
+
+    /** The k points nearest to point `index` of the tree, the point itself
+        left out. */
+    std::vector<Neighbour> findNearestToPoint (std::size_t index, std::size_t k) const;
+
+private:
+    struct Node
+    {
+        std::uint32_t point = 0;          // vantage point (row index)
+        double radius = 0.0;              // median distance to the vantage point
+        std::int32_t inner = -1;          // points with distance <= radius
+        std::int32_t outer = -1;          // points with distance >= radius
+    };
+
+    std::int32_t build (std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end, SplitMix64& random);
+    std::vector<Neighbour> search (const float* query, std::size_t k, std::size_t excluded) const;
+
+    std::vector<float> data;
+    std::size_t numPoints = 0;
+    std::size_t numDims = 0;
+    std::vector<Node> nodes;
+    std::int32_t root = -1;
+};
+
+/** The neighbour lists of every point of a tree: row i holds the k nearest
+    other points of point i, closest first, in indices[i*k ...] and
+    distances[i*k ...]. */
+struct NeighbourLists
+{
+    std::size_t numPoints = 0;
+    std::size_t k = 0;
+    std::vector<std::uint32_t> indices;
+    std::vector<double> distances;
+};
+
+/** Searches the k nearest other points of every point, spreading the points
+    over numThreads threads (at least one; the calling thread is one of them).
+    k must be below the number of points. */
+NeighbourLists findAllNearestNeighbours (const VantagePointTree& tree, std::size_t k, int numThreads);
+} // namespace corvane::layout
