@@ -39,6 +39,8 @@
 // (CorvaneDatabaseFunctions.cpp). Queries of later topics add their own files
 // and declare their members in the sections below.
 
+#include "library/database/GalaxyVectorRecord.h"
+#include "library/database/MidiFingerprint.h"
 #include "library/database/SqliteStatement.h"
 #include "library/database/rules/BrowseColumnFilters.h"
 
@@ -48,6 +50,8 @@
 #include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <utility>
 #include <vector>
 
 struct FlexibleCollection;
@@ -183,6 +187,140 @@ public:
 
     const FlexibleCollection* getActiveCollection() const noexcept { return activeCollection; }
     const KeyFilterState* getActiveColumnFilters() const noexcept { return activeColumnFilters; }
+
+    //==============================================================================
+    // Similarity data (CorvaneDatabaseSimilarity.cpp)
+    //
+    // One midi_fingerprints row and one galaxy_vectors row per file. Rows with
+    // a version below currentSimilarityVersion are stale and get recomputed;
+    // the reads that feed the Galaxy layout take only current rows. None of
+    // these opens a transaction except deleteOrphanGalaxyVectors, so a store
+    // made inside the caller's transaction becomes part of it.
+
+    static constexpr int currentSimilarityVersion = 2;
+
+    /** Inserts or replaces the file's fingerprint row; the rhythm is stored
+        as a zlib rhythm blob (rhythm_codec 1), empty lists as NULL. False for
+        a file id below 1 or a failed write (logged). */
+    bool storeFingerprint (const MidiFingerprint& fingerprint);
+    /** The stored row whatever its version, or null. */
+    std::unique_ptr<MidiFingerprint> getFingerprint (juce::int64 fileId);
+
+    /** Inserts the vector or updates the file's row; an update keeps the
+        higher of the stored and the new quality. False for a file id below
+        1, an empty vector or a failed write (logged). */
+    bool storeGalaxyVector (const GalaxyVectorRecord& record);
+    /** The stored row whatever its version (a corrupt blob gives an empty
+        vector), or null. */
+    std::unique_ptr<GalaxyVectorRecord> getGalaxyVector (juce::int64 fileId);
+    /** (file id, vector) of the current rows of at least minQuality, by
+        ascending file id; rows whose blob does not decode are left out. */
+    std::vector<std::pair<juce::int64, std::vector<float>>> getGalaxyVectors (int minQuality);
+    std::vector<juce::int64> getGalaxyVectorFileIds (int minQuality);
+
+    /** Whether any vector row is stale; any failure, a busy database
+        included, is logged and answered false for this cycle. */
+    bool hasStaleGalaxyRows();
+    int countStaleGalaxyVectors();
+    /** Up to 500 ids above afterId, ascending, of files whose fingerprint or
+        vector is missing or stale; page on with the last id. */
+    std::vector<juce::int64> getFilesNeedingSimilarityData (juce::int64 afterId);
+
+    /** Deletes vector and layout rows whose file is gone, each in its own
+        statement. */
+    bool deleteOrphanGalaxyRows();
+    /** In one transaction, deletes the vector row of each given id that has
+        no midi_files row; returns the ids whose row went (empty on failure). */
+    std::vector<juce::int64> deleteOrphanGalaxyVectors (const std::vector<juce::int64>& fileIds);
+
+    //==============================================================================
+    // Galaxy layout (CorvaneDatabaseGalaxy.cpp)
+    //
+    // A layout is a numbered version: its points in galaxy_layout, one summary
+    // row in galaxy_layout_meta, and the last number handed out in app_config
+    // "galaxy_layout_version_seq". Readers use the highest version present in
+    // galaxy_layout, so writing a higher version is what switches the map.
+
+    /** A layout point; writers fill fileId, x, y and layoutVersion, readers
+        every member (earth coordinates 0 where not stored). */
+    struct GalaxyLayoutPoint
+    {
+        juce::int64 fileId = 0;
+        float x = 0.0f, y = 0.0f;
+        float earthX = 0.0f, earthY = 0.0f;
+        juce::int64 layoutVersion = 0;
+        juce::String classification;
+        juce::int32 trackCount = 0;
+        juce::String filePath;
+        juce::String key;
+        juce::int32 tempo = 0;
+        juce::int32 rating = 0;
+        juce::String genre;
+        double duration = 0.0;
+    };
+
+    /** One galaxy_layout_meta row; the two times are set by the database. */
+    struct GalaxyLayoutMeta
+    {
+        juce::int64 layoutVersion = 0;
+        juce::String createdAt;
+        juce::String updatedAt;
+        juce::int32 vectorCount = 0;
+        juce::String method;
+        juce::int32 interpolatedCount = 0;
+        juce::int32 durationMs = 0;
+        juce::String triggerReason;
+    };
+
+    /** A point of a layout version with its file's current vector. */
+    struct GalaxyPointVector
+    {
+        juce::int64 fileId = 0;
+        std::vector<float> vector;
+        float x = 0.0f, y = 0.0f;
+    };
+
+    /** Grid-snapped position of one point. */
+    struct GalaxyEarthCoord
+    {
+        juce::int64 fileId = 0;
+        float earthX = 0.0f, earthY = 0.0f;
+    };
+
+    /** Highest layout version with points; 0 when none or on failure. */
+    juce::int64 getMaxGalaxyLayoutVersion();
+    /** Method of the summary row of that version; empty when none. */
+    juce::String getGalaxyLayoutMethod();
+    /** Grid size of a summary row (negative: the highest summary row). */
+    int getEarthGridSize (juce::int64 version);
+    /** File ids of a version's points (negative: the highest version). */
+    std::vector<juce::int64> getGalaxyLayoutFileIds (juce::int64 version);
+    /** Points of a version whose file has a current 58-value vector of at
+        least minQuality. */
+    std::vector<GalaxyPointVector> getGalaxyLayoutPointsWithVectors (juce::int64 version, int minQuality);
+    /** Points of the highest version with their files' display data. */
+    std::vector<GalaxyLayoutPoint> getGalaxyLayoutPoints();
+
+    /** Hands out a new version number, never one handed out before: one
+        above both the stored counter and the highest version present. 0 on
+        failure (logged with the failing stage). */
+    juce::int64 reserveGalaxyLayoutVersion();
+    /** Inserts or replaces the points in one transaction. Points rejected by
+        a constraint (a NaN coordinate, a file deleted meanwhile) are skipped
+        and logged; false when every point was rejected or on failure. */
+    bool storeGalaxyLayoutBatch (const std::vector<GalaxyLayoutPoint>& points);
+    /** Inserts or replaces a summary row, keeping its earth grid size. */
+    bool storeGalaxyLayoutMeta (const GalaxyLayoutMeta& meta);
+    /** Deletes the given files' points of one version, in one transaction. */
+    bool deleteGalaxyLayoutPoints (juce::int64 version, const std::vector<juce::int64>& fileIds);
+    /** Deletes every point of one version. */
+    bool clearGalaxyLayoutVersion (juce::int64 version);
+    /** Deletes every point of all versions below the given one; their
+        summary rows stay. */
+    bool clearGalaxyLayoutVersionsBelow (juce::int64 version);
+    /** Stores earth coordinates of a version's points and its grid size, in
+        one transaction; an empty list changes nothing. */
+    bool storeGalaxyEarthCoords (juce::int64 version, const std::vector<GalaxyEarthCoord>& coords, int gridSize);
 
 private:
     //==============================================================================

@@ -1,0 +1,464 @@
+// Galaxy layout storage: version bookkeeping, point batches with per-row
+// skipping, point reads with and without vectors, earth coordinates.
+
+#include "library/database/CorvaneDatabase.h"
+
+#include "library/database/rules/GalaxyBlobCodec.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+constexpr int storedVectorBytes = 58 * 4;
+
+void logLine (const juce::String& text)
+{
+    juce::Logger::writeToLog (text);
+}
+
+std::vector<juce::int64> readIdColumn (ScopedStatement& statement)
+{
+    std::vector<juce::int64> ids;
+    while (statement.step() == SQLITE_ROW)
+        ids.push_back (statement.columnInt64 (0));
+    return ids;
+}
+
+/** The leading decimal integer of a trimmed text (an optional sign, then
+    digits); 0 when there is none or it does not fit 64 bits. */
+juce::int64 parseLeadingInteger (const juce::String& text)
+{
+    auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+    {
+        negative = *p == '-';
+        ++p;
+    }
+
+    juce::uint64 value = 0;
+    bool anyDigit = false;
+    for (; *p >= '0' && *p <= '9'; ++p)
+    {
+        const auto digit = (juce::uint64) (*p - '0');
+        if (value > ((juce::uint64) std::numeric_limits<juce::int64>::max() - digit) / 10)
+            return 0;
+        value = value * 10 + digit;
+        anyDigit = true;
+    }
+    if (! anyDigit)
+        return 0;
+    return negative ? -(juce::int64) value : (juce::int64) value;
+}
+} // namespace
+
+juce::int64 CorvaneDatabase::getMaxGalaxyLayoutVersion()
+{
+    if (connection == nullptr)
+        return 0;
+    ScopedStatement statement (connection, "SELECT MAX(layout_version) FROM galaxy_layout");
+    if (! statement || statement.step() != SQLITE_ROW || statement.columnIsNull (0))
+        return 0;
+    return statement.columnInt64 (0);
+}
+
+juce::String CorvaneDatabase::getGalaxyLayoutMethod()
+{
+    if (connection == nullptr)
+        return {};
+    ScopedStatement statement (connection,
+        "SELECT method FROM galaxy_layout_meta WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout) LIMIT 1");
+    if (! statement || statement.step() != SQLITE_ROW)
+        return {};
+    return statement.columnText (0);
+}
+
+int CorvaneDatabase::getEarthGridSize (juce::int64 version)
+{
+    if (connection == nullptr)
+        return 0;
+
+    const bool newest = version < 0;
+    ScopedStatement statement (connection, newest
+        ? "SELECT earth_grid_size FROM galaxy_layout_meta WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout_meta)"
+        : "SELECT earth_grid_size FROM galaxy_layout_meta WHERE layout_version = ?1");
+    if (! statement)
+        return 0;
+    if (! newest)
+        statement.bind (1, version);
+    if (statement.step() != SQLITE_ROW || statement.columnIsNull (0))
+        return 0;
+    return statement.columnInt (0);
+}
+
+std::vector<juce::int64> CorvaneDatabase::getGalaxyLayoutFileIds (juce::int64 version)
+{
+    if (connection == nullptr)
+        return {};
+
+    const bool newest = version < 0;
+    ScopedStatement statement (connection, newest
+        ? "SELECT file_id FROM galaxy_layout WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)"
+        : "SELECT file_id FROM galaxy_layout WHERE layout_version = ?1");
+    if (! statement)
+        return {};
+    if (! newest)
+        statement.bind (1, version);
+    return readIdColumn (statement);
+}
+
+std::vector<CorvaneDatabase::GalaxyPointVector> CorvaneDatabase::getGalaxyLayoutPointsWithVectors (juce::int64 version, int minQuality)
+{
+    std::vector<GalaxyPointVector> points;
+    if (connection == nullptr)
+        return points;
+
+    ScopedStatement statement (connection,
+        "SELECT gv.file_id, gv.vector, gl.x, gl.y FROM galaxy_vectors gv INNER JOIN galaxy_layout gl "
+        "ON gv.file_id = gl.file_id WHERE gl.layout_version = ?1 AND gv.quality >= ?2 AND gv.version = ?3");
+    if (! statement)
+        return points;
+    statement.bind (1, version).bind (2, minQuality).bind (3, currentSimilarityVersion);
+
+    while (statement.step() == SQLITE_ROW)
+    {
+        // Only vectors of the current 58-value format take part.
+        const void* blob = sqlite3_column_blob (statement.get(), 1);
+        if (blob == nullptr || sqlite3_column_bytes (statement.get(), 1) != storedVectorBytes)
+            continue;
+
+        GalaxyPointVector point;
+        point.fileId = statement.columnInt64 (0);
+        point.vector = GalaxyBlobCodec::decodeFloats (blob, (size_t) storedVectorBytes);
+        point.x = (float) statement.columnDouble (2);
+        point.y = (float) statement.columnDouble (3);
+        points.push_back (std::move (point));
+    }
+    return points;
+}
+
+std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::getGalaxyLayoutPoints()
+{
+    std::vector<GalaxyLayoutPoint> points;
+    if (connection == nullptr)
+        return points;
+
+    // Older files may lack the earth columns, or even the file metadata; each
+    // fallback asks for less and fills the rest with neutral values.
+    struct Attempt { const char* sql; const char* failureLine; };
+    const Attempt attempts[] = {
+        { "SELECT gl.file_id, gl.x, gl.y, gl.layout_version, COALESCE(mf.midi_classification, ''), "
+          "COALESCE(mf.track_count, 0), COALESCE(mf.file_path, ''), COALESCE(mf.key, ''), COALESCE(mf.tempo, 0), "
+          "COALESCE(mf.rating, 0), gl.earth_x, gl.earth_y, COALESCE(mf.genre, ''), COALESCE(mf.duration, 0.0) "
+          "FROM galaxy_layout gl LEFT JOIN midi_files mf ON gl.file_id = mf.id "
+          "WHERE gl.layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)",
+          "DB galaxy layout metadata fallback: primary prepare failed: " },
+        { "SELECT gl.file_id, gl.x, gl.y, gl.layout_version, COALESCE(mf.midi_classification, ''), "
+          "COALESCE(mf.track_count, 0), COALESCE(mf.file_path, ''), COALESCE(mf.key, ''), COALESCE(mf.tempo, 0), "
+          "COALESCE(mf.rating, 0), NULL, NULL, COALESCE(mf.genre, ''), COALESCE(mf.duration, 0.0) "
+          "FROM galaxy_layout gl LEFT JOIN midi_files mf ON gl.file_id = mf.id "
+          "WHERE gl.layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)",
+          "DB galaxy layout metadata fallback: reduced prepare failed: " },
+        { "SELECT file_id, x, y, layout_version, '', 0, '', '', 0, 0, NULL, NULL, '', 0.0 FROM galaxy_layout "
+          "WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)",
+          "DB galaxy layout metadata fallback: raw prepare failed: " },
+    };
+
+    for (const auto& attempt : attempts)
+    {
+        ScopedStatement statement (connection, attempt.sql);
+        if (! statement)
+        {
+            logLine (attempt.failureLine + getLastErrorMessage());
+            continue;
+        }
+
+        while (statement.step() == SQLITE_ROW)
+        {
+            GalaxyLayoutPoint point;
+            point.fileId = statement.columnInt64 (0);
+            point.x = (float) statement.columnDouble (1);
+            point.y = (float) statement.columnDouble (2);
+            point.layoutVersion = statement.columnInt64 (3);
+            point.classification = statement.columnText (4);
+            point.trackCount = statement.columnInt (5);
+            point.filePath = statement.columnText (6);
+            point.key = statement.columnText (7);
+            point.tempo = statement.columnInt (8);
+            point.rating = statement.columnInt (9);
+            point.earthX = statement.columnIsNull (10) ? 0.0f : (float) statement.columnDouble (10);
+            point.earthY = statement.columnIsNull (11) ? 0.0f : (float) statement.columnDouble (11);
+            point.genre = statement.columnText (12);
+            point.duration = statement.columnDouble (13);
+            points.push_back (std::move (point));
+        }
+        return points;
+    }
+    return points;
+}
+
+juce::int64 CorvaneDatabase::reserveGalaxyLayoutVersion()
+{
+    if (connection == nullptr)
+        return 0;
+
+    // The write lock is taken first, so two connections never read the same
+    // counter value.
+    if (! execSqlLogged ("BEGIN IMMEDIATE"))
+        return 0;
+
+    auto fail = [this] (const char* stage) -> juce::int64 {
+        const auto message = getLastErrorMessage();
+        rollback();
+        logLine ("DB galaxy layout version reserve failed at " + juce::String (stage) + ": " + message);
+        return 0;
+    };
+
+    juce::int64 counter = 0;
+    {
+        ScopedStatement select (connection, "SELECT value FROM app_config WHERE key = 'galaxy_layout_version_seq'");
+        if (! select)
+            return fail ("prepare counter select");
+        const int rc = select.step();
+        if (rc == SQLITE_ROW)
+            counter = parseLeadingInteger (select.columnText (0));
+        else if (rc != SQLITE_DONE)
+            return fail ("step counter select");
+    }
+
+    juce::int64 highestPresent = 0;
+    {
+        ScopedStatement select (connection, "SELECT COALESCE(MAX(layout_version), 0) FROM galaxy_layout");
+        if (! select)
+            return fail ("prepare layout max select");
+        if (select.step() != SQLITE_ROW)
+            return fail ("step layout max select");
+        highestPresent = select.columnInt64 (0);
+    }
+
+    const auto next = std::max (counter, highestPresent) + 1;
+    {
+        ScopedStatement upsert (connection,
+            "INSERT INTO app_config (key, value) VALUES ('galaxy_layout_version_seq', ?1) "
+            "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        if (! upsert)
+            return fail ("prepare counter upsert");
+        upsert.bind (1, juce::String (next));
+        if (upsert.step() != SQLITE_DONE)
+            return fail ("step counter upsert");
+    }
+
+    if (! commit())
+    {
+        rollback();
+        return 0;
+    }
+    return next;
+}
+
+bool CorvaneDatabase::storeGalaxyLayoutBatch (const std::vector<GalaxyLayoutPoint>& points)
+{
+    if (connection == nullptr)
+        return false;
+    if (points.empty())
+        return true;
+
+    if (! execSqlLogged ("BEGIN TRANSACTION"))
+        return false;
+
+    int skipped = 0;
+    juce::String firstSkipMessage;
+    {
+        ScopedStatement insert (connection,
+            "INSERT OR REPLACE INTO galaxy_layout (file_id, layout_version, x, y) VALUES (?1, ?2, ?3, ?4)");
+        if (! insert)
+        {
+            rollback();
+            return false;
+        }
+
+        for (const auto& point : points)
+        {
+            insert.reset();
+            insert.bind (1, point.fileId).bind (2, point.layoutVersion).bind (3, (double) point.x).bind (4, (double) point.y);
+
+            const int rc = insert.step();
+            if (rc == SQLITE_DONE)
+                continue;
+
+            // A NaN coordinate binds as NULL and a point of a file deleted
+            // meanwhile breaks the foreign key: such points are skipped.
+            if ((rc & 0xff) == SQLITE_CONSTRAINT)
+            {
+                if (skipped++ == 0)
+                    firstSkipMessage = getLastErrorMessage();
+                insert.reset();
+                continue;
+            }
+
+            logLine ("DB galaxy layout batch store failed: " + getLastErrorMessage());
+            insert.reset();
+            rollback();
+            return false;
+        }
+    }
+
+    const auto total = (juce::int64) points.size();
+    if (skipped == total)
+    {
+        logLine ("DB galaxy layout batch store: all " + juce::String (total) + " rows skipped (" + firstSkipMessage + ") - aborting");
+        rollback();
+        return false;
+    }
+    if (skipped > 0)
+        logLine ("DB galaxy layout batch store: skipped " + juce::String (skipped) + " of " + juce::String (total)
+                 + " rows (" + firstSkipMessage + ")");
+
+    return commit();
+}
+
+bool CorvaneDatabase::storeGalaxyLayoutMeta (const GalaxyLayoutMeta& meta)
+{
+    if (connection == nullptr)
+        return false;
+
+    ScopedStatement statement (connection,
+        "INSERT OR REPLACE INTO galaxy_layout_meta (layout_version, vector_count, method, interpolated_count, "
+        "duration_ms, trigger_reason, updated_at, earth_grid_size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, datetime('now'), "
+        "COALESCE((SELECT earth_grid_size FROM galaxy_layout_meta WHERE layout_version = ?7), 0))");
+    if (! statement)
+        return false;
+
+    statement.bind (1, meta.layoutVersion)
+             .bind (2, (int) meta.vectorCount)
+             .bind (3, meta.method)
+             .bind (4, (int) meta.interpolatedCount)
+             .bind (5, (int) meta.durationMs)
+             .bind (6, meta.triggerReason)
+             .bind (7, meta.layoutVersion);
+
+    if (statement.step() != SQLITE_DONE)
+    {
+        logLine ("DB galaxy layout meta store failed: " + getLastErrorMessage());
+        return false;
+    }
+    return true;
+}
+
+bool CorvaneDatabase::deleteGalaxyLayoutPoints (juce::int64 version, const std::vector<juce::int64>& fileIds)
+{
+    if (connection == nullptr)
+        return false;
+    if (fileIds.empty())
+        return true;
+
+    if (! execSqlLogged ("BEGIN TRANSACTION"))
+        return false;
+    {
+        ScopedStatement statement (connection, "DELETE FROM galaxy_layout WHERE layout_version = ?1 AND file_id = ?2");
+        if (! statement)
+        {
+            rollback();
+            return false;
+        }
+
+        for (const auto id : fileIds)
+        {
+            statement.reset();
+            statement.bind (1, version).bind (2, id);
+            if (statement.step() != SQLITE_DONE)
+            {
+                logLine ("DB galaxy layout point delete failed: " + getLastErrorMessage());
+                statement.reset();
+                rollback();
+                return false;
+            }
+        }
+    }
+    return commit();
+}
+
+bool CorvaneDatabase::clearGalaxyLayoutVersion (juce::int64 version)
+{
+    if (connection == nullptr)
+        return false;
+
+    ScopedStatement statement (connection, "DELETE FROM galaxy_layout WHERE layout_version = ?1");
+    if (! statement)
+        return false;
+    statement.bind (1, version);
+    if (statement.step() != SQLITE_DONE)
+    {
+        logLine ("DB galaxy layout clear failed: " + getLastErrorMessage());
+        return false;
+    }
+    return true;
+}
+
+bool CorvaneDatabase::clearGalaxyLayoutVersionsBelow (juce::int64 version)
+{
+    if (connection == nullptr)
+        return false;
+
+    ScopedStatement statement (connection, "DELETE FROM galaxy_layout WHERE layout_version < ?1");
+    if (! statement)
+        return false;
+    statement.bind (1, version);
+    if (statement.step() != SQLITE_DONE)
+    {
+        logLine ("DB galaxy layout clear failed: " + getLastErrorMessage());
+        return false;
+    }
+    return true;
+}
+
+bool CorvaneDatabase::storeGalaxyEarthCoords (juce::int64 version, const std::vector<GalaxyEarthCoord>& coords, int gridSize)
+{
+    if (connection == nullptr)
+        return false;
+    if (coords.empty())
+        return true;
+
+    if (! execSqlLogged ("BEGIN TRANSACTION"))
+        return false;
+    {
+        ScopedStatement update (connection,
+            "UPDATE galaxy_layout SET earth_x = ?1, earth_y = ?2 WHERE file_id = ?3 AND layout_version = ?4");
+        if (! update)
+        {
+            rollback();
+            return false;
+        }
+
+        for (const auto& coord : coords)
+        {
+            update.reset();
+            update.bind (1, (double) coord.earthX).bind (2, (double) coord.earthY).bind (3, coord.fileId).bind (4, version);
+            if (update.step() != SQLITE_DONE)
+            {
+                logLine ("DB galaxy earth coords store failed: " + getLastErrorMessage());
+                update.reset();
+                rollback();
+                return false;
+            }
+        }
+    }
+    {
+        // A file without the grid-size column keeps going without it.
+        ScopedStatement grid (connection, "UPDATE galaxy_layout_meta SET earth_grid_size = ?1 WHERE layout_version = ?2");
+        if (grid)
+        {
+            grid.bind (1, gridSize).bind (2, version);
+            if (grid.step() != SQLITE_DONE)
+            {
+                logLine ("DB galaxy earth grid size update failed: " + getLastErrorMessage());
+                grid.reset();
+                rollback();
+                return false;
+            }
+        }
+    }
+    return commit();
+}
