@@ -15,14 +15,14 @@ namespace
 {
     struct AnchorGroup
     {
-        std::int64_t lowestFileId = 0;
+        juce::int64 lowestFileId = 0;
         float x = 0.0f, y = 0.0f;
         LayoutVector values {};
     };
 
     struct NewGroup
     {
-        std::int64_t lowestFileId = 0;
+        juce::int64 lowestFileId = 0;
         LayoutVector values {};
         float x = 0.5f, y = 0.5f;
     };

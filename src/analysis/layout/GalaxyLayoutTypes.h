@@ -30,7 +30,7 @@ enum class GalaxyLayoutStatus : std::int32_t
 struct GalaxyLayoutResult
 {
     GalaxyLayoutStatus status = GalaxyLayoutStatus::Failed;
-    std::int64_t layoutVersion = 0;   // current version after the call
+    juce::int64 layoutVersion = 0;   // current version after the call
     std::int32_t pointsWritten = 0;   // placements committed
     std::int32_t newPoints = 0;       // files with a vector but no point (M)
     std::int32_t stalePoints = 0;     // points whose file has no current vector (S)
@@ -39,14 +39,14 @@ struct GalaxyLayoutResult
 /** One stored feature vector. */
 struct GalaxyVectorEntry
 {
-    std::int64_t fileId = 0;
+    juce::int64 fileId = 0;
     std::vector<float> values;
 };
 
 /** A file of the current layout with its stored vector and position. */
 struct GalaxyAnchor
 {
-    std::int64_t fileId = 0;
+    juce::int64 fileId = 0;
     std::vector<float> values;
     float x = 0.0f;
     float y = 0.0f;
@@ -55,7 +55,7 @@ struct GalaxyAnchor
 /** One computed position. */
 struct GalaxyPlacement
 {
-    std::int64_t fileId = 0;
+    juce::int64 fileId = 0;
     float x = 0.0f;
     float y = 0.0f;
 };

@@ -122,17 +122,17 @@ std::vector<GalaxyPlacement> runGalaxyUmap (const GalaxyLayoutConfig& config,
         groupOfEntry[e] = position->second;
     }
 
-    const auto n = (std::int64_t) entries.size();
-    const auto u = (std::int64_t) groups.size();
-    const std::int64_t crowdedSize = (std::int64_t) config.numNeighbors + 1;
-    std::int64_t largest = 0, inCrowdedGroups = 0;
+    const auto n = (juce::int64) entries.size();
+    const auto u = (juce::int64) groups.size();
+    const juce::int64 crowdedSize = (juce::int64) config.numNeighbors + 1;
+    juce::int64 largest = 0, inCrowdedGroups = 0;
     for (const auto& group : groups)
     {
-        largest = std::max<std::int64_t> (largest, group.memberCount);
+        largest = std::max<juce::int64> (largest, group.memberCount);
         if (group.memberCount >= crowdedSize)
             inCrowdedGroups += group.memberCount;
     }
-    const std::int64_t crowdedPercent = n < 1 ? 0 : inCrowdedGroups * 100 / n;
+    const juce::int64 crowdedPercent = n < 1 ? 0 : inCrowdedGroups * 100 / n;
     log ("[Galaxy] UMAP starting: " + juce::String (n) + " points, " + juce::String (u) + " unique, largest group="
          + juce::String (largest) + ", " + juce::String (crowdedPercent) + "% in groups>=" + juce::String (crowdedSize)
          + ", " + juce::String (corvane::galaxyVectorSize) + " dims");
@@ -159,7 +159,7 @@ std::vector<GalaxyPlacement> runGalaxyUmap (const GalaxyLayoutConfig& config,
 
             corvane::layout::UmapOptions options;
             options.numDims = 2;
-            options.numNeighbors = (int) std::max<std::int64_t> (1, std::min<std::int64_t> (u - 1, config.numNeighbors));
+            options.numNeighbors = (int) std::max<juce::int64> (1, std::min<juce::int64> (u - 1, config.numNeighbors));
             options.minDist = (double) config.minDist;
             options.spread = 1.0;
             options.localConnectivity = 1.0;
@@ -170,7 +170,7 @@ std::vector<GalaxyPlacement> runGalaxyUmap (const GalaxyLayoutConfig& config,
             options.negativeSampleRate = 5.0;
             options.numEpochs = 0;
             options.initialisationScale = 10.0;
-            options.initialisationSeed = (std::uint64_t) (std::int64_t) config.seed;
+            options.initialisationSeed = (std::uint64_t) (juce::int64) config.seed;
             options.optimisationSeed = corvane::detail::optimisationSeed;
             options.numThreads = corvane::galaxyNeighbourSearchThreads();
 

@@ -54,7 +54,7 @@ int galaxyNeighbourSearchThreads() noexcept;
 /** One distinct prepared vector and the files that share it. */
 struct LayoutVectorGroup
 {
-    std::int64_t lowestFileId = 0;
+    juce::int64 lowestFileId = 0;
     std::int32_t memberCount = 0;
     corvane::LayoutVector values {};
 };

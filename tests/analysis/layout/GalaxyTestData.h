@@ -11,7 +11,7 @@ namespace corvane::test
 {
 /** count vectors of 58 values, uniform in [0, 1) with the drums flag (element
     30) 0 or 1, file ids firstId, firstId + 1, ... */
-inline std::vector<GalaxyVectorEntry> randomGalaxyEntries (int count, unsigned seed, std::int64_t firstId = 1)
+inline std::vector<GalaxyVectorEntry> randomGalaxyEntries (int count, unsigned seed, juce::int64 firstId = 1)
 {
     std::mt19937 random (seed);
     std::uniform_real_distribution<float> value (0.0f, 1.0f);
@@ -45,7 +45,7 @@ inline std::vector<GalaxyVectorEntry> clusteredGalaxyEntries (int numClusters, i
         middle[30] = (float) (c % 2);
         for (int i = 0; i < perCluster; ++i)
         {
-            GalaxyVectorEntry entry { (std::int64_t) (c * perCluster + i + 1), middle };
+            GalaxyVectorEntry entry { (juce::int64) (c * perCluster + i + 1), middle };
             for (size_t d = 0; d < 58; ++d)
                 if (d != 30)
                     entry.values[d] += noise (random);
