@@ -1,0 +1,73 @@
+#pragma once
+
+// The live-event ring of a Receiver slot: short MIDI messages that the bound
+// Radude's audio thread writes and the Receiver's audio thread drains, with
+// no lock, across processes.
+//
+// Single producer, single consumer. The u32 counters only grow (wrapping
+// modulo 2^32); entry n lives at index n mod 256. The producer stores an
+// entry before it advances the write counter, and the consumer copies entries
+// before it advances the read counter, so neither ever sees a half-written
+// entry. A full ring drops new events and raises the overflow flag instead of
+// overwriting unread ones; the consumer silences its held notes when it sees
+// the flag.
+//
+// Area layout (2,064 bytes, inside the slot at offset 393,692):
+//   0  u32 write counter       written only by the producer
+//   4  u32 read counter        written by the consumer (and by re-syncs under the registry lock)
+//   8  u32 overflow flag       1 = events were dropped
+//  12  u32 stream generation   +1 per producer block while streaming
+//  16  256 x 8 entries         {i32 sample offset, u8 length 1..3, u8[3] status, data1, data2}
+
+#include <cstddef>
+#include <cstdint>
+
+namespace corvane::registry
+{
+struct LiveRingEntry
+{
+    int32_t sampleOffset;   // within the audio block; a reader treats negative as 0
+    uint8_t length;         // 1..3
+    uint8_t bytes[3];       // unused bytes 0
+};
+
+struct LiveRingArea
+{
+    static constexpr uint32_t capacity = 256;
+
+    uint32_t writeCounter;
+    uint32_t readCounter;
+    uint32_t overflowFlag;
+    uint32_t streamGeneration;
+    LiveRingEntry entries[capacity];
+};
+
+static_assert (sizeof (LiveRingEntry) == 8);
+static_assert (sizeof (LiveRingArea) == 16 + 256 * 8);
+
+/** The ring protocol on one area. Every function is wait-free and allocates
+    nothing; the producer and consumer functions are meant for audio threads. */
+namespace LiveEventRing
+{
+/** Producer, once per audio block: stores the events that fit (write - read
+    < 256), raises the overflow flag for each that does not, and advances the
+    stream generation by one. Returns the number stored. */
+int pushBlockRealTime (LiveRingArea& ring, const LiveRingEntry* events, int numEvents) noexcept;
+
+struct DrainResult
+{
+    int numEvents = 0;          // entries copied into the caller's buffer
+    bool overflowed = false;    // the overflow flag was set (and is now cleared)
+};
+
+/** Consumer, once per audio block: clears the overflow flag (reporting it),
+    copies the unread entries into `out` (room for 256), normalises a negative
+    sample offset to 0, skips entries whose length is not 1..3, and advances
+    the read counter past what it took. */
+DrainResult drainRealTime (LiveRingArea& ring, LiveRingEntry* out) noexcept;
+
+/** Discards everything unread and clears overflow and stream generation.
+    Used when a slot is claimed, bound or unbound, under the registry lock. */
+void resync (LiveRingArea& ring) noexcept;
+} // namespace LiveEventRing
+} // namespace corvane::registry
