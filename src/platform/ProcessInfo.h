@@ -4,7 +4,11 @@
 // A process id can be reused after its process ended, so records that name a
 // process keep its creation time too and compare both.
 
+#include "platform/FileIdentity.h"
+
 #include <juce_core/juce_core.h>
+
+#include <vector>
 
 namespace corvane::platform
 {
@@ -21,6 +25,19 @@ struct ProcessInfo
         the kernel's clock-tick resolution; 0 when unknown. */
     static juce::int64 creationTimeMs (juce::uint32 pid);
     static juce::int64 currentProcessCreationTimeMs();
+
+    /** When the process started, as the kernel keeps it: clock ticks since
+        boot; 0 when unknown. Unlike creationTimeMs it does not pass through
+        the wall clock, so every process computes exactly the same value for a
+        given process even after the clock was stepped: the right thing to
+        store and compare when checking that a process id was not reused. */
+    static juce::uint64 startTicksSinceBoot (juce::uint32 pid);
+
+    /** Ids of the processes that currently map the file with this identity,
+        found in /proc/<pid>/maps. Only processes whose maps this process may
+        read are seen (those of the same user, which are the only ones that
+        can open an owner-only file). Ended processes map nothing. */
+    static std::vector<juce::uint32> processesMappingFile (const FileIdentity& identity);
 
     /** Alive and started at the given time (within the clock-tick resolution,
         or any time when creationTimeMs is 0). */

@@ -1,6 +1,11 @@
 #include "platform/ProcessInfo.h"
+#include "platform/SharedMappedFile.h"
+
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -54,4 +59,58 @@ TEST (ProcessInfo, aZombieCountsAsEndedAndAReapedChildIsGone)
 
     ::waitpid (child, nullptr, 0);
     EXPECT_FALSE (ProcessInfo::isProcessAlive ((juce::uint32) child));
+}
+
+TEST (ProcessInfo, startTicksAreStableAndLaterForALaterProcess)
+{
+    const auto self = ProcessInfo::currentProcessId();
+    const auto ticks = ProcessInfo::startTicksSinceBoot (self);
+    EXPECT_GT (ticks, 0u);
+    EXPECT_EQ (ProcessInfo::startTicksSinceBoot (self), ticks);
+    EXPECT_EQ (ProcessInfo::startTicksSinceBoot (0), 0u);
+
+    juce::Thread::sleep (20);
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+        for (;;)
+            ::pause();
+    EXPECT_GT (ProcessInfo::startTicksSinceBoot ((juce::uint32) child), ticks);
+    ::kill (child, SIGKILL);
+    ::waitpid (child, nullptr, 0);
+    EXPECT_EQ (ProcessInfo::startTicksSinceBoot ((juce::uint32) child), 0u);
+}
+
+TEST (ProcessInfo, processesMappingAFileAreFoundUntilTheyUnmapOrEnd)
+{
+    auto file = corvane::test::processTestHome().getNonexistentChildFile ("mapped-by", ".dat");
+    juce::String error;
+    auto mapping = corvane::platform::SharedMappedFile::createFresh (file, 8192, error);
+    ASSERT_NE (mapping, nullptr) << error;
+    const auto identity = mapping->identity();
+    const auto self = ProcessInfo::currentProcessId();
+
+    auto contains = [] (const std::vector<juce::uint32>& pids, juce::uint32 pid)
+    { return std::find (pids.begin(), pids.end(), pid) != pids.end(); };
+
+    // A forked child inherits the mapping.
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+        for (;;)
+            ::pause();
+
+    auto mappers = ProcessInfo::processesMappingFile (identity);
+    EXPECT_TRUE (contains (mappers, self));
+    EXPECT_TRUE (contains (mappers, (juce::uint32) child));
+
+    mapping.reset();
+    ::kill (child, SIGKILL);
+    ::waitpid (child, nullptr, 0);
+    mappers = ProcessInfo::processesMappingFile (identity);
+    EXPECT_FALSE (contains (mappers, self));
+    EXPECT_FALSE (contains (mappers, (juce::uint32) child));
+
+    // Another file's identity is never reported.
+    EXPECT_TRUE (ProcessInfo::processesMappingFile ({ identity.device, identity.inode + 1000003 }).empty());
 }
