@@ -1,0 +1,337 @@
+#pragma once
+
+// SessionRegistry: one process's handle on "registry.dat", the memory-mapped
+// file in which every Radude, Receiver and CorvaneMCP process meets (layout
+// byte by byte in registry/RegistryImage.h: magic "mRvC", layout version 22,
+// 50,734,056 bytes).
+//
+// Design note
+// -----------
+// Locking. Every slot and owner operation enters the handle's in-process
+// mutex, then the cross-process lock "CorvaneReg_" + hash of the file path
+// (flock), waiting at most 2000 ms; on a time-out it does nothing and returns
+// its time-out result. One process-wide outage flag makes a run of time-outs
+// log one line and the next success one recovery line. No operation calls
+// another locked operation while holding the lock; the helpers used inside
+// (liveness, bumpSequence, the resets) take no lock.
+//
+// Lock-free fields. The snapshot state words and buffers, the live rings, the
+// command generations and the library change counter are used by audio
+// threads and by CorvaneMCP without the lock, through the ...RealTime
+// functions and the counter functions below. Every word that may be read
+// without the lock is written atomically (registry/SharedWord.h), so nobody
+// sees a torn value.
+//
+// Opening. The constructor opens, validates and if needed recreates the file
+// under the lock. A handle whose open could not complete because the lock
+// timed out, or because the stale file it must replace is still mapped by a
+// live process, stays closed but retries the open inside the next locked
+// operation. The mapping's base address is published atomically once the
+// file is valid and never changes afterwards, so audio threads read it
+// without the lock and never open anything themselves. Any other open
+// failure (folder, creation, mapping) leaves the handle closed for good and
+// every operation returns its not-open result at once.
+//
+// Identities. Session keys, instance tokens, uuids and instance ids are
+// compared as the field's text with surrounding white space trimmed against
+// the given text, exactly; an empty given text identifies nothing.
+//
+// Threads: every locked operation runs on the message thread, a timer or the
+// heartbeat thread, never on an audio thread.
+
+#include "registry/LiveEventRing.h"
+#include "registry/LocalCommand.h"
+#include "registry/RegistryImage.h"
+#include "registry/RowSnapshot.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace corvane::platform
+{
+class NamedLock;
+class SharedMappedFile;
+} // namespace corvane::platform
+
+class SessionRegistry
+{
+public:
+    static constexpr int lockTimeoutMs = 2000;
+
+    /** Seams for tests; the defaults are the real clock. */
+    struct Seams
+    {
+        /** Milliseconds since 1970-01-01 UTC. */
+        std::function<juce::int64()> currentTimeMs;
+    };
+
+    /** A Receiver slot as copied out under the lock. */
+    struct ReceiverInfo
+    {
+        int slot = -1;
+        juce::String uuid;
+        juce::String displayName;
+        juce::String boundSessionKey;
+        juce::String instanceId;
+        int assignedRow = -1;
+        int pid = 0;
+    };
+
+    enum MasterClaimStatus
+    {
+        claimedFreeSlot = 0,    // with the requested key, or a new one when none was requested
+        reusedOwnSlot = 1,      // this instance token already held a slot
+        claimedWithNewKey = 2,  // another live Radude holds the requested key
+        claimFailed = 3         // not open, lock time-out or no free slot
+    };
+
+    struct MasterClaimResult
+    {
+        int slot = -1;
+        juce::String sessionKey;
+        int status = claimFailed;
+    };
+
+    struct ReceiverLookup
+    {
+        int slot = -1;
+        int epoch = 0;
+        juce::String uuid;
+        juce::String displayName;
+    };
+
+    struct BoundReceiver
+    {
+        int slot = -1;
+        int epoch = 0;
+        juce::String uuid;
+        juce::String displayName;
+    };
+
+    struct CommandGenerations
+    {
+        juce::int64 staged = 0;
+        juce::int64 loaded = 0;
+        juce::int64 active = 0;
+    };
+
+    //==========================================================================
+    /** The handle on "registry.dat" in the data root, with the default lock name. */
+    SessionRegistry();
+
+    /** An empty lock name selects "CorvaneReg_" + the hash of the file's full
+        path, as every process of the system does. Opens or creates the file. */
+    SessionRegistry (const juce::File& registryFile, const juce::String& lockName, Seams seams = {});
+
+    /** Unmaps the file. Slots are not released: owners release theirs first. */
+    ~SessionRegistry();
+
+    SessionRegistry (const SessionRegistry&) = delete;
+    SessionRegistry& operator= (const SessionRegistry&) = delete;
+
+    /** True once the file is mapped and valid. Lock-free. */
+    bool isOpen() const noexcept { return image() != nullptr; }
+
+    const juce::File& getRegistryFile() const noexcept { return registryFile; }
+    const juce::String& getLockName() const noexcept { return lockName; }
+
+    /** "CorvaneReg_" + lower-case hex of the 64-bit hash of the path's code
+        points (h = h * 101 + c, from 0): "abc" gives "CorvaneReg_f4046". */
+    static juce::String defaultLockNameFor (const juce::String& fullPath);
+
+    /** The file every process uses: "registry.dat" in the data root. */
+    static juce::File defaultRegistryFile();
+
+    //==========================================================================
+    /** Enters the in-process mutex, then tries the cross-process lock for
+        2000 ms and reports the outcome. Operations work only when isLocked(). */
+    class ScopedLock
+    {
+    public:
+        explicit ScopedLock (SessionRegistry& registry);
+        ~ScopedLock();
+        ScopedLock (const ScopedLock&) = delete;
+        ScopedLock& operator= (const ScopedLock&) = delete;
+
+        bool isLocked() const noexcept { return locked; }
+
+    private:
+        SessionRegistry& owner;
+        std::unique_lock<std::mutex> inProcess;
+        bool locked = false;
+    };
+
+    /** Logs the first time-out of an outage and the recovery after it, once
+        each per process. */
+    static void reportLockOutcome (bool obtained);
+
+    /** Recounts the alive Receiver slots into the header and increments the
+        change sequence. Caller holds the lock. */
+    void bumpSequence() noexcept;
+
+    //==========================================================================
+    // Radude slots, owners and Receiver bindings (all locked).
+
+    bool getReceiverInfo (int slot, ReceiverInfo& out);
+    MasterClaimResult claimMasterSlot (const juce::String& requestedSessionKey, const juce::String& instanceToken);
+    void releaseMasterSlot (int slot, const juce::String& instanceToken);
+    void writeMasterHeartbeat (int slot, const juce::String& sessionKey, const juce::String& instanceToken);
+
+    bool claimMidiInputOwnership (const juce::String& instanceToken);
+    bool claimMaintenanceOwnership (const juce::String& instanceToken);
+    void releaseMaintenanceOwnership (const juce::String& instanceToken);
+
+    /** The processor's own owner checks: whether the field already holds the
+        token (never claims), and the release of MIDI-input ownership. */
+    bool isMidiInputOwner (const juce::String& instanceToken);
+    bool isMaintenanceOwner (const juce::String& instanceToken);
+    void releaseMidiInputOwnership (const juce::String& instanceToken);
+
+    /** No lock (used inside locked operations): some live Radude slot holds this token. */
+    bool isLiveMasterInstance (const juce::String& instanceToken) const;
+
+    /** No lock: a Radude slot whose flag is set holds this token. */
+    bool isInstanceAmong (const juce::String& instanceToken, const bool (&liveFlags)[corvane::registry::numMasterSlots]) const;
+
+    /** Live Radude slots held by other instances; 0 when not open, -1 on lock time-out. */
+    int countOtherLiveMasters (const juce::String& instanceToken);
+
+    /** Reaps dead Receiver and Radude slots, dead owners and stale bindings. */
+    void cleanupDead();
+
+    bool bindReceiver (int slot, const juce::String& receiverUuid, const juce::String& receiverInstanceId,
+                       const juce::String& sessionKey, int row);
+    int findBoundReceiverSlot (const juce::String& receiverUuid, const juce::String& sessionKey);
+    bool findReceiverForMaster (const juce::String& sessionKey, const juce::String& receiverUuid, ReceiverLookup& out);
+    std::vector<BoundReceiver> listBoundReceivers (const juce::String& sessionKey);
+
+    /** One-line dump of the alive Receiver slots for the adopt timer's log. */
+    juce::String describeSlots (const juce::String& sessionKey);
+
+    //==========================================================================
+    // Receiver hand-off: rows, snapshots and clip commands.
+
+    bool setReceiverRow (int slot, const juce::String& receiverUuid, const juce::String& sessionKey, int row);
+
+    /** Locked: publishes only into a slot bound to this key whose assigned row is `row`. */
+    bool publishRowSnapshot (int slot, const juce::String& receiverUuid, const juce::String& sessionKey, int row,
+                             int& writerIndex, const RowSnapshot& snapshot);
+
+    /** Writer side of the slot's triple buffer; no lock and no identity test
+        (callers hold the lock and have checked the slot). False when not
+        open, the slot is out of range or the writer index is not 0..2. */
+    bool writeRowSnapshot (int slot, int& writerIndex, const RowSnapshot& snapshot);
+
+    /** State word 2 and three empty snapshots. Caller holds the lock. */
+    void resetSlotSnapshots (int slot) noexcept;
+
+    /** The command area's reset values. Caller holds the lock. */
+    void resetCommandArea (int slot) noexcept;
+
+    /** Returns the generation, or 0 when refused (also for generation 0). */
+    juce::int64 stageLocalCommand (int slot, int expectedEpoch, const juce::String& receiverUuid,
+                                   const juce::String& sessionKey, juce::int64 generation, const LocalCommand& command);
+
+    bool activateLocalCommand (int slot, int expectedEpoch, const juce::String& receiverUuid,
+                               const juce::String& sessionKey, juce::int64 generation);
+
+    //==========================================================================
+    // Lock-free access for audio threads and pollers. Each returns its
+    // failure value when the handle is not open or the slot is out of range.
+
+    /** The slot's epoch (0 when unavailable). */
+    int getSlotEpochRealTime (int slot) const noexcept;
+
+    /** The three command generations, read atomically one by one. */
+    CommandGenerations getCommandGenerationsRealTime (int slot) const noexcept;
+
+    /** Reader side of the triple buffer: when a fresh snapshot waits, swaps
+        `readerIndex` (0..2, starts at 1) for it, copies it into `out`,
+        sanitises the copy and returns true. */
+    bool readRowSnapshotRealTime (int slot, int& readerIndex, RowSnapshot& out) const noexcept;
+
+    /** Producer, once per audio block: stores the events that fit when the
+        slot's epoch is still `expectedEpoch`, and advances the stream
+        generation. Returns the number stored, -1 when the epoch differs. */
+    int pushLiveEventsRealTime (int slot, int expectedEpoch, const corvane::registry::LiveRingEntry* events,
+                                int numEvents) noexcept;
+
+    /** Consumer, once per audio block (`out` has room for 256 entries). */
+    corvane::registry::LiveEventRing::DrainResult drainLiveEventsRealTime (int slot,
+                                                                           corvane::registry::LiveRingEntry* out) noexcept;
+
+    /** The library change counter at the end of the file (0 when not open). */
+    juce::uint32 getLibraryChangeCounter() const noexcept;
+
+    /** Adds one, atomically and without the lock, after a library write. */
+    void incrementLibraryChangeCounter() noexcept;
+
+    //==========================================================================
+    // Fixed-size text fields and process liveness.
+
+    /** The field's text up to its first zero byte (the whole field when it
+        has none); invalid UTF-8 reads as empty text. */
+    static juce::String readFixedString (const char* field, size_t fieldSize);
+
+    /** Stores at most fieldSize - 1 bytes of UTF-8, never splitting a
+        character, and zero-fills the rest of the field. */
+    static void writeFixedString (char* field, size_t fieldSize, const juce::String& text) noexcept;
+
+    /** False for pid <= 0; a zombie counts as ended. */
+    static bool isProcessAlive (int pid);
+
+    /** The value stored in a Radude slot to recognise a reused pid: the
+        process's start in kernel clock ticks since boot; 0 when unknown. */
+    static juce::uint64 getProcessCreationTime (int pid);
+
+    //==========================================================================
+    /** Direct access to the mapped image for this module's own tests and the
+        Receiver side; null while closed. Fields read or written without the
+        lock must go through registry/SharedWord.h. */
+    corvane::registry::RegistryFileImage* image() const noexcept { return base.load (std::memory_order_acquire); }
+
+private:
+    friend class ScopedLock;
+
+    juce::int64 now() const;
+    bool mayOperate() const noexcept { return isOpen() || reopenPending.load(); }
+
+    // Open, validate, recreate. Run with the lock held.
+    void openLocked();
+    bool recreateRegistryFile();
+    bool isMappedByAnyProcess (const juce::File& file);
+    void initialiseFreshImage (corvane::registry::RegistryFileImage& fresh) noexcept;
+
+    // Slot helpers; lock held.
+    bool isReceiverLive (const corvane::registry::ReceiverSlotImage& slot, juce::int64 nowMs) const;
+    bool isMasterSlotLive (const corvane::registry::MasterSlotImage& slot) const;
+    void resetHandOffArea (int slot) noexcept;
+    bool reapReceiverSlot (int slot);
+    void unbindReceiverSlot (int slot) noexcept;
+    enum class OwnerField
+    {
+        midiInput,
+        maintenance
+    };
+    static char (&ownerField (corvane::registry::RegistryFileImage& img, OwnerField which))[40];
+    bool claimOwnerField (OwnerField which, const juce::String& instanceToken);
+    bool ownerFieldHolds (OwnerField which, const juce::String& instanceToken);
+    void releaseOwnerField (OwnerField which, const juce::String& instanceToken);
+
+    juce::File registryFile;
+    juce::String lockName;
+    Seams seams;
+
+    std::mutex inProcessLock;
+    std::unique_ptr<corvane::platform::NamedLock> interProcessLock;
+
+    std::unique_ptr<corvane::platform::SharedMappedFile> mapping;   // changed only under the lock while closed
+    std::atomic<corvane::registry::RegistryFileImage*> base { nullptr };
+    std::atomic<bool> reopenPending { false };
+    bool reportedFileInUse = false;
+};
