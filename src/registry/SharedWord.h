@@ -21,6 +21,11 @@
 
 namespace corvane::registry::shared
 {
+// The value parameters are not deduced, so `store (int64Field, juce::int64 { 0 })`
+// works although int64_t and juce::int64 are distinct types of one size.
+template <typename T>
+using ValueOf = typename std::common_type<T>::type;
+
 template <typename T>
 constexpr bool isSharedWord = std::is_integral_v<T> && (sizeof (T) == 1 || sizeof (T) == 4 || sizeof (T) == 8);
 
@@ -32,14 +37,14 @@ inline T load (const T& word) noexcept
 }
 
 template <typename T>
-inline void store (T& word, T value) noexcept
+inline void store (T& word, ValueOf<T> value) noexcept
 {
     static_assert (isSharedWord<T>);
     __atomic_store_n (&word, value, __ATOMIC_SEQ_CST);
 }
 
 template <typename T>
-inline T exchange (T& word, T value) noexcept
+inline T exchange (T& word, ValueOf<T> value) noexcept
 {
     static_assert (isSharedWord<T>);
     return __atomic_exchange_n (&word, value, __ATOMIC_SEQ_CST);
@@ -47,7 +52,7 @@ inline T exchange (T& word, T value) noexcept
 
 /** Adds and returns the value held before. Unsigned words wrap. */
 template <typename T>
-inline T fetchAdd (T& word, T delta) noexcept
+inline T fetchAdd (T& word, ValueOf<T> delta) noexcept
 {
     static_assert (isSharedWord<T>);
     return __atomic_fetch_add (&word, delta, __ATOMIC_SEQ_CST);
@@ -55,7 +60,7 @@ inline T fetchAdd (T& word, T delta) noexcept
 
 /** Strong compare-and-swap; on failure `expected` receives the current value. */
 template <typename T>
-inline bool compareExchange (T& word, T& expected, T desired) noexcept
+inline bool compareExchange (T& word, T& expected, ValueOf<T> desired) noexcept
 {
     static_assert (isSharedWord<T>);
     return __atomic_compare_exchange_n (&word, &expected, desired, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
