@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <spawn.h>
@@ -134,9 +135,18 @@ class ChildProcess
 public:
     ChildProcess (const juce::String& role, const juce::File& registryFile, const juce::String& argument = {})
     {
-        int fds[2];
-        if (::pipe (fds) != 0)
+        // Close-on-exec everywhere: only the duplicates made for this child's
+        // standard input and output survive into it, so no later child holds
+        // on to an earlier child's pipe.
+        int fds[2], inputFds[2];
+        if (::pipe2 (fds, O_CLOEXEC) != 0)
             return;
+        if (::pipe2 (inputFds, O_CLOEXEC) != 0)
+        {
+            ::close (fds[0]);
+            ::close (fds[1]);
+            return;
+        }
 
         juce::StringArray env;
         for (char** e = environ; *e != nullptr; ++e)
@@ -163,11 +173,13 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
         posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose (&actions, fds[0]);
+        posix_spawn_file_actions_adddup2 (&actions, inputFds[0], STDIN_FILENO);
         if (::posix_spawn (&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy (&actions);
         ::close (fds[1]);
+        ::close (inputFds[0]);
+        input = inputFds[1];
         output = ::fdopen (fds[0], "r");
     }
 
@@ -178,6 +190,7 @@ public:
             ::kill (pid, SIGKILL);
             wait();
         }
+        closeInput();
         if (output != nullptr)
             ::fclose (output);
         if (childHome.isNotEmpty())
@@ -206,6 +219,14 @@ public:
         return std::nullopt;
     }
 
+    /** The child sees the end of its standard input. */
+    void closeInput()
+    {
+        if (input >= 0)
+            ::close (input);
+        input = -1;
+    }
+
     void kill()
     {
         if (pid > 0)
@@ -232,9 +253,19 @@ public:
 private:
     pid_t pid = -1;
     FILE* output = nullptr;
+    int input = -1;
     bool reaped = false;
     juce::String childHome;
 };
+
+/** In a child: blocks until the parent closes the child's input. */
+inline void waitForParentToCloseInput()
+{
+    char buffer[64];
+    while (::read (STDIN_FILENO, buffer, sizeof (buffer)) > 0)
+    {
+    }
+}
 
 /** In a child: announces a line the parent waits for. */
 inline void announce (const juce::String& tag, const juce::String& text = {})

@@ -1,0 +1,393 @@
+// The registry across real processes: this executable runs again as child
+// processes (the disabled test RegistryChild.DISABLED_Main, in the role given
+// by the environment), and the same stress worker also runs as threads of one
+// process for ThreadSanitizer.
+
+#include "RegistryTestSupport.h"
+
+#include "platform/ProcessInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+using namespace corvane::test::registry;
+
+namespace
+{
+bool isLowerHex32 (const juce::String& key) { return key.length() == 32 && key.containsOnly ("0123456789abcdef"); }
+
+//==============================================================================
+// Checksummed snapshots: a torn copy (parts of two publications) fails the check.
+
+uint64_t noteChecksum (const RowSnapshot& s)
+{
+    uint64_t h = 1469598103934665603ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*> (s.notes);
+    const auto count = static_cast<size_t> (juce::jlimit (0, RowSnapshot::maxNotes, s.noteCount)) * sizeof (RowSnapshot::Note);
+    for (size_t i = 0; i < count; ++i)
+        h = (h ^ bytes[i]) * 1099511628211ull;
+    return h ^ s.serial;
+}
+
+void fillChecksummed (RowSnapshot& s, uint64_t serial, int worker)
+{
+    s.resetToEmpty();
+    s.serial = serial;
+    s.noteCount = 1024 + static_cast<int> (serial % 3072);
+    s.sourceNoteCount = s.noteCount;
+    s.tempo = static_cast<double> (worker);
+    for (int i = 0; i < s.noteCount; ++i)
+    {
+        const auto v = static_cast<int> ((serial * 31 + static_cast<uint64_t> (i)) % 100000);
+        s.notes[i] = { static_cast<double> (v), 0.5, v % 128, 1 + v % 127, 1 + v % 16, 0 };
+    }
+    s.cellId = noteChecksum (s);
+}
+
+bool isIntact (const RowSnapshot& s) { return s.cellId == noteChecksum (s); }
+
+//==============================================================================
+// One stress participant: a Radude with a bound Receiver that keeps
+// publishing, while it claims and releases spare Radude and Receiver slots and
+// checks after every claim that nobody else holds what it was given.
+
+struct StressWorker
+{
+    juce::File file;
+    int index = 0;
+    int durationMs = 1000;
+    std::function<void (int receiverSlot)> onBound = [] (int) {};
+    std::function<void()> waitBeforeLeaving = [] {};   // until the reader has stopped
+
+    int published = 0;
+    int churnClaims = 0;
+    int violations = 0;
+    std::vector<juce::String> problems;
+
+    void fail (const juce::String& what)
+    {
+        ++violations;
+        if (problems.size() < 5)
+            problems.push_back (what);
+    }
+
+    void run()
+    {
+        SessionRegistry registry (file, {});
+        const auto token = "stress-token-" + juce::String (index);
+        const auto churnToken = "stress-churn-" + juce::String (index);
+        const auto uuid = "stress-rx-" + juce::String (index);
+        const auto instance = "stress-instance-" + juce::String (index);
+
+        const auto claim = registry.claimMasterSlot ({}, token);
+        if (claim.slot < 0)
+            return fail ("no Radude slot");
+        const int rx = claimReceiverSlot (registry, uuid, instance, ownPid(), juce::Time::currentTimeMillis());
+        if (rx < 0 || ! registry.bindReceiver (rx, uuid, instance, claim.sessionKey, 0))
+            return fail ("no bound Receiver slot");
+        onBound (rx);
+
+        auto snapshot = std::make_unique<RowSnapshot>();
+        int writer = 0;
+        uint64_t serial = 0;
+        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (durationMs);
+
+        for (int round = 0; juce::Time::getMillisecondCounter() < deadline; ++round)
+        {
+            registry.writeMasterHeartbeat (claim.slot, claim.sessionKey, token);
+
+            fillChecksummed (*snapshot, ++serial, index);
+            if (registry.publishRowSnapshot (rx, uuid, claim.sessionKey, 0, writer, *snapshot))
+                ++published;
+            else
+                fail ("publish refused");
+
+            const auto spare = registry.claimMasterSlot ({}, churnToken);
+            if (spare.slot >= 0)
+            {
+                ++churnClaims;
+                if (masterTokenAt (registry, spare.slot) != churnToken)
+                    fail ("Radude slot " + juce::String (spare.slot) + " held twice");
+                registry.releaseMasterSlot (spare.slot, churnToken);
+            }
+
+            const auto spareUuid = "churn-" + juce::String (index) + "-" + juce::String (round);
+            const int spareRx = claimReceiverSlot (registry, spareUuid, "churn", ownPid(), 0);
+            if (spareRx >= 0)
+            {
+                ++churnClaims;
+                if (receiverUuidAt (registry, spareRx) != spareUuid)
+                    fail ("Receiver slot " + juce::String (spareRx) + " held twice");
+                if (! releaseReceiverSlot (registry, spareRx, spareUuid))
+                    fail ("Receiver slot " + juce::String (spareRx) + " lost");
+            }
+
+            if (round % 8 == 0)
+                registry.cleanupDead();
+        }
+
+        if (masterTokenAt (registry, claim.slot) != token)
+            fail ("own Radude slot lost");
+        if (registry.findBoundReceiverSlot (uuid, claim.sessionKey) != rx)
+            fail ("own Receiver binding lost");
+
+        // Releasing resets the snapshot buffers, which a reader still at work
+        // would see as torn; so wait for it first.
+        waitBeforeLeaving();
+        releaseReceiverSlot (registry, rx, uuid);
+        registry.releaseMasterSlot (claim.slot, token);
+    }
+};
+
+// Reads the given Receiver slots' snapshots until told to stop, counting
+// snapshots taken and torn or out-of-order ones.
+struct SnapshotReader
+{
+    struct Watch
+    {
+        int slot = -1;
+        int readerIndex = 1;
+        uint64_t lastSerial = 0;
+        int taken = 0;
+    };
+
+    std::vector<Watch> watches;
+    int torn = 0;
+
+    void run (SessionRegistry& registry, const std::atomic<bool>& stop)
+    {
+        auto out = std::make_unique<RowSnapshot>();
+        while (! stop.load())
+        {
+            for (auto& w : watches)
+            {
+                if (! registry.readRowSnapshotRealTime (w.slot, w.readerIndex, *out))
+                    continue;
+                if (! isIntact (*out) || out->serial <= w.lastSerial)
+                    ++torn;
+                w.lastSerial = out->serial;
+                ++w.taken;
+            }
+        }
+    }
+};
+
+void expectEveryoneLeft (SessionRegistry& registry)
+{
+    auto& img = *registry.image();
+    for (auto& m : img.masters)
+        EXPECT_EQ (m.alive, 0);
+    for (auto& r : img.receivers)
+        EXPECT_EQ (r.alive, 0);
+    EXPECT_EQ (img.header.liveReceiverCount, 0u);
+}
+
+//==============================================================================
+// Child roles.
+
+void runRadudeRole (const juce::File& file, const juce::StringArray& args)
+{
+    SessionRegistry registry (file, {});
+    const auto claim = registry.claimMasterSlot (args[0], args[1]);
+    announce ("claimed", juce::String (claim.slot) + " " + claim.sessionKey + " " + juce::String (claim.status));
+    // Hold the slot until killed.
+    for (int i = 0; i < 600; ++i)
+        juce::Thread::sleep (100);
+}
+
+void runStressRole (const juce::File& file, const juce::StringArray& args)
+{
+    StressWorker worker;
+    worker.file = file;
+    worker.index = args[0].getIntValue();
+    worker.durationMs = args[1].getIntValue();
+    worker.onBound = [] (int slot) { announce ("bound", juce::String (slot)); };
+    worker.waitBeforeLeaving = [&worker]
+    {
+        announce ("done", juce::String (worker.published) + " " + juce::String (worker.churnClaims) + " "
+                              + juce::String (worker.violations) + " "
+                              + juce::StringArray (worker.problems.data(), (int) worker.problems.size()).joinIntoString ("; "));
+        waitForParentToCloseInput();
+    };
+    worker.run();
+    EXPECT_EQ (worker.violations, 0);
+}
+} // namespace
+
+TEST (RegistryChild, DISABLED_Main)
+{
+    const char* role = std::getenv (childRoleVariable);
+    if (role == nullptr)
+        GTEST_SKIP() << "runs only as a child process of the registry tests";
+
+    // Share the parent's lock files.
+    ::setenv ("XDG_RUNTIME_DIR", std::getenv (childRuntimeVariable), 1);
+    announce ("home", corvane::test::processTestHome().getFullPathName());
+
+    const juce::File file (juce::String::fromUTF8 (std::getenv (childRegistryVariable)));
+    const auto args = juce::StringArray::fromTokens (juce::String::fromUTF8 (std::getenv (childArgumentVariable)), " ", "");
+    const juce::String which (role);
+    if (which == "radude")
+        runRadudeRole (file, args);
+    else if (which == "stress")
+        runStressRole (file, args);
+    else
+        FAIL() << "unknown role " << role;
+}
+
+//==============================================================================
+TEST (RegistryProcesses, ASecondInstanceGetsANewKeyAndAKilledOwnerIsReapedWithItsBindings)
+{
+    ManualClock clock;
+    const auto file = freshRegistryFile();
+    SessionRegistry registry (file, {}, clock.seams());
+
+    ChildProcess owner ("radude", file, "sharedKey ownerToken");
+    const auto claimed = owner.waitForLine ("claimed");
+    ASSERT_TRUE (claimed.has_value());
+    const auto fields = juce::StringArray::fromTokens (*claimed, " ", "");
+    const int ownerSlot = fields[0].getIntValue();
+    EXPECT_EQ (fields[1], "sharedKey");
+    EXPECT_EQ (fields[2], "0");
+    EXPECT_EQ (registry.image()->masters[ownerSlot].pid, owner.getPid());
+
+    // Another live Radude already uses the key: this one gets a fresh key.
+    const auto second = registry.claimMasterSlot ("sharedKey", "parentToken");
+    EXPECT_EQ (second.status, SessionRegistry::claimedWithNewKey);
+    EXPECT_TRUE (isLowerHex32 (second.sessionKey)) << second.sessionKey;
+    EXPECT_EQ (registry.countOtherLiveMasters ("parentToken"), 1);
+
+    // Receivers in the child's process: a heartbeat 10,000 ms old is kept,
+    // 10,001 ms old is reaped.
+    const int kept = claimReceiverSlot (registry, "kept", "k", owner.getPid(), clock.now() - 10'000);
+    const int stale = claimReceiverSlot (registry, "stale", "s", owner.getPid(), clock.now() - 10'001);
+    // A Receiver of this process bound to the child's Radude.
+    const int bound = claimReceiverSlot (registry, "bound", "b", ownPid(), clock.now());
+    ASSERT_TRUE (registry.bindReceiver (bound, "bound", "b", "sharedKey", 2));
+    const auto boundEpoch = registry.getSlotEpochRealTime (bound);
+
+    registry.cleanupDead();
+    auto& img = *registry.image();
+    EXPECT_EQ (img.receivers[kept].alive, 1);
+    EXPECT_EQ (img.receivers[stale].alive, 0);
+    EXPECT_EQ (img.masters[ownerSlot].alive, 1);
+    EXPECT_EQ (img.receivers[bound].assignedRow, 2);
+
+    // SIGKILL, and leave the child a zombie: it has ended all the same.
+    owner.kill();
+    ASSERT_TRUE (owner.waitUntilZombie());
+    EXPECT_FALSE (corvane::platform::ProcessInfo::isProcessAlive (static_cast<juce::uint32> (owner.getPid())));
+
+    registry.cleanupDead();
+    EXPECT_EQ (img.masters[ownerSlot].alive, 0);
+    EXPECT_EQ (img.receivers[kept].alive, 0) << "its process is gone too";
+    EXPECT_EQ (img.receivers[bound].alive, 1);
+    EXPECT_EQ (SessionRegistry::readFixedString (img.receivers[bound].boundSessionKey, 40), "");
+    EXPECT_EQ (img.receivers[bound].assignedRow, -1);
+    EXPECT_EQ (registry.getSlotEpochRealTime (bound), boundEpoch + 1);
+    EXPECT_EQ (registry.countOtherLiveMasters ("parentToken"), 0);
+    owner.wait();
+}
+
+TEST (RegistryProcesses, StressOfClaimsHeartbeatsReleasesAndSnapshotsAcrossProcesses)
+{
+    const auto file = freshRegistryFile();
+    SessionRegistry registry (file, {});
+    constexpr int numChildren = 3;
+
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    SnapshotReader reader;
+    for (int c = 0; c < numChildren; ++c)
+    {
+        children.push_back (std::make_unique<ChildProcess> ("stress", file, juce::String (c) + " 1500"));
+        const auto bound = children.back()->waitForLine ("bound");
+        ASSERT_TRUE (bound.has_value());
+        reader.watches.push_back ({ bound->getIntValue() });
+    }
+
+    std::atomic<bool> stop { false };
+    std::thread readerThread ([&] { reader.run (registry, stop); });
+
+    for (auto& child : children)
+    {
+        const auto done = child->waitForLine ("done");
+        ASSERT_TRUE (done.has_value());
+        const auto numbers = juce::StringArray::fromTokens (*done, " ", "");
+        EXPECT_GT (numbers[0].getIntValue(), 0) << "published";
+        EXPECT_GT (numbers[1].getIntValue(), 0) << "churn claims";
+        EXPECT_EQ (numbers[2], "0") << *done;
+    }
+    stop = true;
+    readerThread.join();
+
+    for (auto& child : children)
+    {
+        child->closeInput();
+        EXPECT_EQ (child->wait(), 0);
+    }
+
+    EXPECT_EQ (reader.torn, 0);
+    for (auto& w : reader.watches)
+        EXPECT_GT (w.taken, 0) << "slot " << w.slot;
+    expectEveryoneLeft (registry);
+}
+
+TEST (RegistryProcesses, StressOfClaimsHeartbeatsReleasesAndSnapshotsAcrossThreadsWithSeparateHandles)
+{
+    const auto file = freshRegistryFile();
+    SessionRegistry readerHandle (file, {});
+    constexpr int numWorkers = 3;
+
+    std::atomic<int> boundSlots[numWorkers];
+    std::atomic<bool> readerStopped { false };
+    std::vector<std::unique_ptr<StressWorker>> workers;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < numWorkers; ++w)
+    {
+        boundSlots[w] = -1;
+        auto worker = std::make_unique<StressWorker>();
+        worker->file = file;
+        worker->index = w;
+        worker->durationMs = 1000;
+        worker->onBound = [&boundSlots, w] (int slot) { boundSlots[w] = slot; };
+        worker->waitBeforeLeaving = [&readerStopped]
+        {
+            while (! readerStopped.load())
+                juce::Thread::sleep (1);
+        };
+        workers.push_back (std::move (worker));
+    }
+    for (auto& w : workers)
+        threads.emplace_back ([&w] { w->run(); });
+
+    SnapshotReader reader;
+    for (auto& slot : boundSlots)
+    {
+        while (slot.load() < 0)
+            std::this_thread::yield();
+        reader.watches.push_back ({ slot.load() });
+    }
+
+    // The workers publish for their whole run; the reader stops after that
+    // time, and only then may they leave.
+    std::atomic<bool> stop { false };
+    std::thread readerThread ([&] { reader.run (readerHandle, stop); });
+    juce::Thread::sleep (1100);
+    stop = true;
+    readerThread.join();
+    readerStopped = true;
+    for (auto& t : threads)
+        t.join();
+
+    for (auto& w : workers)
+    {
+        EXPECT_EQ (w->violations, 0) << (w->problems.empty() ? juce::String() : w->problems.front());
+        EXPECT_GT (w->published, 0);
+    }
+    EXPECT_EQ (reader.torn, 0);
+    for (auto& w : reader.watches)
+        EXPECT_GT (w.taken, 0) << "slot " << w.slot;
+    expectEveryoneLeft (readerHandle);
+}
