@@ -74,8 +74,10 @@
 //   M+96   i32       pid
 //   M+100  4 bytes   padding
 //   M+104  u64       process creation time as the operating system reports
-//                    it (here: 100 ns units since 1601 derived from the
-//                    process start); 0 = unknown
+//                    it, to recognise a reused pid; on Linux the kernel's
+//                    start time of the process in clock ticks since boot
+//                    (the same value in every process, unlike anything
+//                    derived from the wall clock); 0 = unknown
 //
 // A freshly created file is zero except the magic, the version and the
 // snapshot state word (2) of every Receiver slot. The reset values above are
