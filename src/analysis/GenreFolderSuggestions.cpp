@@ -1,5 +1,6 @@
 #include "analysis/GenreFolderSuggestions.h"
 
+#include "analysis/AsciiText.h"
 #include "platform/LocaleIndependentText.h"
 
 #include <algorithm>
@@ -47,24 +48,6 @@ const std::map<juce::String, juce::String>& canonicalKeys()
 
 bool isAsciiDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
 
-bool isWhiteSpace (juce::juce_wchar c) noexcept
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-juce::String trimWhiteSpace (const juce::String& text)
-{
-    auto start = text.getCharPointer();
-    while (isWhiteSpace (*start))
-        ++start;
-
-    auto end = start.findTerminatingNull();
-    while (end > start && isWhiteSpace (*(end - 1)))
-        --end;
-
-    return juce::String (start, end);
-}
-
 bool isFolderNameSeparator (juce::juce_wchar c) noexcept
 {
     switch (c)
@@ -95,7 +78,7 @@ juce::String cleanDisplayText (const juce::String& source)
     for (auto p = source.getCharPointer(); ! p.isEmpty();)
         if (const auto c = p.getAndAdvance(); c >= 0x20)
             kept += c;
-    return trimWhiteSpace (kept.substring (0, 64));
+    return corvane::ascii::trim (kept.substring (0, 64));
 }
 
 struct Tally
@@ -135,7 +118,7 @@ struct FolderNameAccounting
 //==============================================================================
 juce::String compactFolderToken (const juce::String& text)
 {
-    return trimWhiteSpace (LocaleIndependentText::toLowerCase (text).removeCharacters ("- _"));
+    return corvane::ascii::trim (LocaleIndependentText::toLowerCase (text).removeCharacters ("- _"));
 }
 
 juce::StringArray splitFolderName (const juce::String& folderName)
@@ -161,7 +144,7 @@ juce::StringArray splitFolderName (const juce::String& folderName)
 
 bool isGenericFolderWord (const juce::String& word)
 {
-    const auto w = trimWhiteSpace (LocaleIndependentText::toLowerCase (word));
+    const auto w = corvane::ascii::trim (LocaleIndependentText::toLowerCase (word));
     if (w.length() < 3)
         return true;
     if (w.containsOnly ("0123456789"))

@@ -1,5 +1,6 @@
 #include "analysis/GenreMatching.h"
 
+#include "analysis/AsciiText.h"
 #include "platform/LocaleIndependentText.h"
 
 #include <algorithm>
@@ -8,24 +9,6 @@ using corvane::platform::LocaleIndependentText;
 
 namespace
 {
-bool isWhiteSpace (juce::juce_wchar c) noexcept
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-juce::String trimWhiteSpace (const juce::String& text)
-{
-    auto start = text.getCharPointer();
-    while (isWhiteSpace (*start))
-        ++start;
-
-    auto end = start.findTerminatingNull();
-    while (end > start && isWhiteSpace (*(end - 1)))
-        --end;
-
-    return juce::String (start, end);
-}
-
 /** The name after the last '/', or the whole text when it has none. */
 juce::String lastComponent (const juce::String& path)
 {
@@ -78,7 +61,7 @@ juce::String normalizeGenreKeyword (const juce::String& text)
     while (s.contains ("  "))
         s = s.replace ("  ", " ");
 
-    return trimWhiteSpace (s);
+    return corvane::ascii::trim (s);
 }
 
 void buildGenreMatchTables (const std::vector<GenreManager::Genre>& genres, GenreMatchTables& tables)
