@@ -35,12 +35,19 @@
 //
 // The implementation is split by topic over CorvaneDatabase*.cpp files:
 // the connection and statement utilities (CorvaneDatabase.cpp), the schema and
-// migration steps (CorvaneDatabaseSchema.cpp) and the SQL functions
-// (CorvaneDatabaseFunctions.cpp). Queries of later topics add their own files
+// migration steps (CorvaneDatabaseSchema.cpp), the SQL functions
+// (CorvaneDatabaseFunctions.cpp), the browse list (CorvaneDatabaseBrowse.cpp),
+// file rows and similar files (CorvaneDatabaseFiles.cpp), the scanner's reads
+// and writes (CorvaneDatabaseScanner.cpp), the watched folders
+// (CorvaneDatabaseFolders.cpp), the similarity data
+// (CorvaneDatabaseSimilarity.cpp) and the Galaxy layout
+// (CorvaneDatabaseGalaxy.cpp). Queries of later topics add their own files
 // and declare their members in the sections below.
 
+#include "library/database/BrowseQueryPlan.h"
 #include "library/database/GalaxyVectorRecord.h"
 #include "library/database/MidiFingerprint.h"
+#include "library/database/ScannedFileRecord.h"
 #include "library/database/SqliteStatement.h"
 #include "library/database/rules/BrowseColumnFilters.h"
 
@@ -51,6 +58,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,6 +82,118 @@ public:
     {
         const char* name;
         std::function<bool()> run;
+    };
+
+    /** One row of the file list. */
+    struct BrowseRow
+    {
+        juce::int64 id = 0;
+        juce::String fileName;
+        juce::String filePath;
+        juce::String key;
+        double duration = 0.0;          // bars
+        int tempo = 0;                  // BPM
+        int trackCount = 0;
+        int rating = 0;                 // 0..5
+        int octaveOffset = 0;
+        int semitoneOffset = 0;
+        juce::int64 lastModified = 0;
+        juce::String description;
+        juce::int64 lastPlayed = 0;
+        juce::String createdAt;
+        juce::String classification;
+        juce::String genre;
+        juce::String timeSignature;
+        bool isDrum = false;
+        int noteCount = 0;
+    };
+
+    /** One file's full record. */
+    struct FileRecord
+    {
+        bool found = false;
+        juce::int64 id = 0;
+        juce::String filePath;
+        juce::String fileName;
+        juce::String key;
+        double duration = 0.0;          // bars
+        int tempo = 0;
+        int noteCount = 0;
+        int trackCount = 0;
+        juce::String genre;
+        juce::String classification;
+        juce::String timeSignature;
+        juce::String description;
+        juce::int64 fileSize = 0;
+        juce::int64 lastModified = 0;
+        bool folderOnline = true;
+        bool isDrum = false;
+        bool keyUnsure = false;
+    };
+
+    /** A file below a folder, for the folder tools. */
+    struct FolderFileItem
+    {
+        juce::int64 id = 0;
+        juce::String filePath;
+        juce::String fileName;
+        juce::String classification;
+        juce::String genre;
+        int tempo = 0;
+    };
+
+    /** A file as the similar-file and duplicate lists show it. */
+    struct SimilarFileRecord
+    {
+        juce::int64 id = 0;
+        juce::String fileName;
+        juce::String filePath;
+        juce::String key;
+        double duration = 0.0;
+        int tempo = 0;
+        int noteCount = 0;
+        int trackCount = 0;
+        juce::int64 fileSize = 0;
+        juce::String classification;
+        juce::int64 lastModified = 0;
+        float similarity = 0.0f;
+        float melodySimilarity = -1.0f;  // -1: not computed
+        float rhythmSimilarity = -1.0f;
+        float chordSimilarity = -1.0f;   // -1: not computed or not comparable
+
+        /** The eleven columns of similarFileColumns, from column 0. */
+        static SimilarFileRecord read (sqlite3_stmt* statement);
+
+        /** At a score of 0.98 or more: the same file name, or the same size,
+            note count and (within 0.01) duration. */
+        bool isNearDuplicate (const SimilarFileRecord& other, float score) const;
+    };
+
+    /** What change detection needs of one stored file. */
+    struct StoredFileStamp
+    {
+        juce::int64 id = 0;
+        juce::String filePath;
+        juce::int64 lastModified = 0;
+        juce::int64 fileSize = 0;
+    };
+
+    struct WatchedFolder
+    {
+        juce::int64 id = 0;
+        juce::String folderPath;
+        juce::String displayName;
+        bool enabled = true;
+        bool isDrum = false;
+        bool isOnline = true;
+        int fileCount = 0;              // counted live from midi_files
+    };
+
+    struct RelocationProbeResult
+    {
+        int sampled = 0;
+        int found = 0;
+        int total = 0;
     };
 
     static constexpr int readWriteBusyTimeoutMs = 30000;
@@ -322,6 +442,107 @@ public:
         one transaction; an empty list changes nothing. */
     bool storeGalaxyEarthCoords (juce::int64 version, const std::vector<GalaxyEarthCoord>& coords, int gridSize);
 
+    //==============================================================================
+    // The browse list (CorvaneDatabaseBrowse.cpp). A query with search text
+    // that fails through the full-text index is run again with LIKE; the rank
+    // and the probes have no such fallback.
+
+    /** One page (limit clamped to 1..1000, negative offset 0), in the query's order. */
+    std::vector<BrowseRow> browseMidiFiles (const BrowseQuery& query);
+    /** Every matching id, in the query's order. */
+    std::vector<juce::int64> browseMidiFileIds (const BrowseQuery& query);
+    /** The rows of the given ids in the given order; unknown ids are skipped. */
+    std::vector<BrowseRow> browseMidiFilesByIds (const std::vector<juce::int64>& ids);
+    /** 0 on failure. */
+    juce::int64 countBrowseMidiFiles (const BrowseQuery& query);
+    /** Rows sorted before the target; -1 when it does not match or on failure. */
+    juce::int64 getBrowseRank (const BrowseQuery& query, juce::int64 targetId);
+    /** Full-text matches of the collection, at most limit + 1; -1 without a
+        full-text form or on failure. */
+    juce::int64 probeFlexibleCollectionDensity (const FlexibleCollection& collection, int limit);
+    /** Matching files, at most limit; -1 on failure. */
+    juce::int64 probeFilterDensity (const BrowseQuery& query, int limit);
+    /** Files in a smart collection; 0 on failure. */
+    int countFlexibleCollection (const FlexibleCollection& collection);
+
+    /** Stored key texts (as stored) whose trimmed text has the root and mode. */
+    juce::StringArray getKeysForRoot (const juce::String& root, int mode);
+    /** Stored values selected by a column filter; absent when the read failed. */
+    OptionalStringList getColumnFilterKeys (const BrowseColumnFilters& filters);
+    OptionalStringList getGenreValuesForFilter (const GenreFilterState& filter);
+    OptionalStringList getClassificationValuesForFilter (const TypeFilterState& filter);
+    /** Paths of the given folders, in row order. */
+    juce::StringArray getFolderPathsForIds (const std::vector<juce::int64>& ids);
+
+    //==============================================================================
+    // File rows and similar files (CorvaneDatabaseFiles.cpp)
+
+    /** A missing id logs "getMidiFileById miss: ...". */
+    FileRecord getMidiFileById (juce::int64 id);
+    /** Exact, case-sensitive path; the first twelve fields only. */
+    FileRecord getMidiFileByPath (const juce::String& path);
+    /** Files at any depth below a folder. */
+    std::vector<FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath);
+    /** id 0 when absent. */
+    SimilarFileRecord getSimilarFileRecord (juce::int64 id);
+    /** Nearest by tempo, note count, duration and key; rows missing any of
+        these come after every complete row. */
+    std::vector<SimilarFileRecord> findMetadataNeighbours (juce::int64 sourceId, int limit);
+    /** strictness: 0 strict, 1 size within 2%, 2 strict with the same key. At most 20. */
+    std::vector<SimilarFileRecord> findDuplicateFiles (juce::int64 sourceId, int strictness);
+
+    //==============================================================================
+    // The scanner's reads and writes, and path-subtree reads (CorvaneDatabaseScanner.cpp)
+
+    /** Inserts or refreshes a scanned file, keeping every value the user set
+        by hand. The id, or 0 when nothing was written. */
+    juce::int64 upsertMidiFile (const ScannedFileRecord& record, bool* keyIsManual = nullptr,
+                                bool* classificationIsManual = nullptr);
+    /** Opens no transaction; a caller that needs the batch atomic wraps it. */
+    bool deleteMidiFilesByPaths (const juce::StringArray& paths);
+    bool deleteMidiFilesByIds (const std::vector<juce::int64>& ids);
+
+    using CancelCheck = std::function<bool()>;
+    /** Rows of the folder's subtree that belong to the folder. A cancelled read
+        returns nothing and sets cancelled. */
+    std::vector<StoredFileStamp> getFileStampsUnderPath (juce::int64 folderId, const juce::String& folderPath,
+                                                         const CancelCheck& isCancelled, bool& cancelled);
+    std::vector<StoredFileStamp> getFileStampsInFolder (juce::int64 folderId, const CancelCheck& isCancelled,
+                                                        bool& cancelled);
+    /** Every row; only the fields up to timeSignature are filled. */
+    std::vector<FileRecord> getAllFileRecords();
+    int countFilesInFolder (juce::int64 folderId);
+    int countGalaxyVectors();
+    /** Stamps the folder's scan time and file count and marks it online. */
+    bool updateWatchedFolderAfterScan (juce::int64 folderId, int fileCount);
+    bool checkpointPassive();
+
+    std::vector<juce::int64> getFileIdsUnderPath (const juce::String& folderPath);
+    bool hasFilesUnderPath (const juce::String& folderPath);
+    int countFilesUnderPath (const juce::String& folderPath);
+    /** By numerator, then denominator. */
+    juce::StringArray getDistinctTimeSignatures();
+
+    //==============================================================================
+    // Watched folders and drum subfolders (CorvaneDatabaseFolders.cpp)
+
+    std::vector<WatchedFolder> getWatchedFolders (bool enabledOnly);
+    /** The id; an already watched path returns its id unchanged; 0 on failure. */
+    juce::int64 addWatchedFolder (const juce::String& folderPath, const juce::String& displayName);
+    /** Removes the folder with its files and everything stored for them, in
+        one transaction. True when the folder existed. */
+    bool removeWatchedFolder (juce::int64 folderId);
+    bool reorderWatchedFolders (const std::vector<juce::int64>& ids);
+    bool setWatchedFolderOnline (juce::int64 folderId, bool online);
+    bool setWatchedFolderIsDrum (juce::int64 folderId, bool isDrum);
+    bool addDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath);
+    bool removeDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath);
+    juce::StringArray getDrumSubfolderPaths (juce::int64 folderId);
+    juce::StringArray getAllDrumSubfolderPaths();
+    /** How many of sampleSize files, spread over the folder in id order,
+        exist below newRootPath. */
+    RelocationProbeResult sampleRelocationProbe (juce::int64 folderId, const juce::String& newRootPath, int sampleSize);
+
 private:
     //==============================================================================
     // Connection (CorvaneDatabase.cpp)
@@ -353,6 +574,12 @@ private:
     bool ftsIndexEmptyWhileFilesExist();
 
     //==============================================================================
+    // Browse execution (CorvaneDatabaseBrowse.cpp)
+    struct BrowseValueLists;
+    BrowseValueLists computeBrowseValueLists (const BrowseQuery& query, bool withFilterLists);
+    juce::StringArray folderRootsFor (const BrowseQuery& query);
+
+    //==============================================================================
     sqlite3* connection = nullptr;
     juce::String path;
     FileIdentity identity;
@@ -362,3 +589,10 @@ private:
     const KeyFilterState* activeColumnFilters = nullptr;
     const std::atomic<bool>* cancelFlag = nullptr;
 };
+
+/** "Combined", "Melody", "Rhythm", "Chords" or "Arpeggios" for modes 0..4;
+    "Combined" for any other value. */
+juce::String similarityModeName (int mode);
+
+/** The eleven columns that every statement filling a SimilarFileRecord selects. */
+extern const char* const similarFileColumns;

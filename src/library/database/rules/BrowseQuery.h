@@ -54,4 +54,9 @@ struct BrowseQuery
     int offset = 0;                           // negative reads from 0
     int sortColumn = 0;                       // 0 name, 1 key, 2 tempo, 3 duration, 4 rating
     bool sortAscending = true;
+
+    /** Whether the query searches words: a text field is filled or searchAlt
+        holds a free-text, file-name or description term. Such a query is
+        matched through the full-text index, with LIKE as the fallback. */
+    bool hasSearchText() const;
 };

@@ -1,0 +1,343 @@
+// The order of a browse statement, its three shapes, paging, the extra
+// condition and the predicate of the rows sorted before a target row.
+
+#include "library/database/BrowseQueryPlan.h"
+
+#include "library/database/rules/BrowseColumnFilters.h"
+#include "library/database/rules/PathKeys.h"
+
+#include <algorithm>
+
+namespace browse_plan_detail
+{
+juce::String buildWhere (BrowseQueryPlan& plan, const BrowseQuery& query);
+void setConditionFlags (BrowseQueryPlan& plan, const BrowseQuery& query);
+} // namespace browse_plan_detail
+
+const char* const browseInnerColumns =
+    "m.id, m.file_name, m.key, m.duration, m.tempo, m.track_count, m.rating, m.octave_offset, "
+    "m.midi_classification, m.file_path, m.last_modified, m.genre, m.description, m.last_played, "
+    "m.created_at, m.watched_folder_id, m.time_signature, m.note_count, m.semitone_offset";
+
+namespace
+{
+const char* const rankOrder = "search_rank ASC, m.file_name COLLATE NOCASE, m.id";
+const char* const rankColumn = ", midi_files_fts.rank AS search_rank";
+// With search text the full-text table leads the join. Left to itself, SQLite
+// may instead walk another index of midi_files (folder, key, tempo) and run
+// the full-text query once per row, which costs seconds on a large library;
+// CROSS JOIN fixes the order, and the rows are the same.
+const char* const ftsFrom = " FROM midi_files_fts CROSS JOIN midi_files m ON m.id = midi_files_fts.rowid";
+const char* const folderJoin = " LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id";
+
+bool isCountList (const juce::String& selectList)
+{
+    return selectList.trim().equalsIgnoreCase ("COUNT(*)");
+}
+
+juce::String placeholders (size_t count)
+{
+    juce::StringArray marks;
+    for (size_t i = 0; i < count; ++i)
+        marks.add ("?");
+    return marks.joinIntoString (",");
+}
+
+bool hasNumericCondition (const BrowseQueryPlan& p)
+{
+    return p.hasMinTempo || p.hasMaxTempo || p.hasTempoRanges || p.hasMinRating || p.hasMaxRating
+        || p.hasTempoFilter || p.hasTracksFilter || p.hasDurationFilter || p.hasRatingFilter;
+}
+
+bool hasColumnFilter (const BrowseQueryPlan& p)
+{
+    return p.hasKeyFilter || p.hasTempoFilter || p.hasTracksFilter || p.hasDurationFilter || p.hasGenreFilter
+        || p.hasTypeFilter || p.hasRatingFilter || p.hasTimeSignatureFilter;
+}
+
+/** Whether walking the file-name index beats SQLite's own choice: the page is
+    the first rows of that index, or the scope is so dense that walking it and
+    testing each row finds a page sooner than collecting every match. */
+bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q)
+{
+    const bool dense = q.denseScopeHint;
+    const bool numeric = hasNumericCondition (p);
+    const bool keyed = p.hasKey || p.hasKeyRoot;
+
+    if (q.sortColumn == 1 || q.sortColumn == 2 || q.sortColumn == 3 || q.sortColumn == 4 || ! q.sortAscending)
+        return false;
+    if (q.minRating >= 1 || p.hasRecent || p.hasText || ! q.searchAlt.empty())
+        return false;
+    if ((p.hasFolderIds || p.hasPathRanges) && (! dense || keyed || p.hasCollection || numeric))
+        return false;
+    if (keyed && (! dense || p.useKeyRootFunction))
+        return false;
+    if (p.hasGenre)
+        return false;
+    if (p.hasCollection && (! dense || p.collectionFtsText.isEmpty() || numeric))
+        return false;
+    return ! (p.hasKeyFilter || p.hasGenreFilter || p.hasTypeFilter || p.hasTimeSignatureFilter);
+}
+
+/** Nothing but a folder scope: the condition of the UNION ALL shape. */
+bool isPureFolderScope (const BrowseQueryPlan& p, const BrowseQuery& q)
+{
+    return ! p.hasText && q.searchAlt.empty() && ! p.hasKey && ! p.hasKeyRoot && ! p.hasMinTempo && ! p.hasMaxTempo
+        && ! p.hasTempoRanges && ! p.hasMinRating && ! p.hasMaxRating && ! p.hasRecent && ! p.hasGenre
+        && q.flexibleCollection == nullptr && q.collectionRef < 0 && ! hasColumnFilter (p);
+}
+
+/** Tries the UNION ALL shape; false (plan untouched) when it does not apply. */
+bool buildUnion (BrowseQueryPlan& plan, const juce::String& selectList, bool paged,
+                 const juce::String& order, const juce::StringArray& excludedRoots)
+{
+    std::vector<std::string> excludedKeys;
+    for (auto& root : excludedRoots)
+        if (root.trim().isNotEmpty())
+            excludedKeys.push_back (folderPrefixKey (root.trim()));
+
+    std::vector<PathRange> kept;
+    for (auto& r : plan.pathRanges)
+        if (std::find (excludedKeys.begin(), excludedKeys.end(), r.lo) == excludedKeys.end())
+            kept.push_back (r);
+
+    const size_t branches = kept.size() + (plan.folderIds.empty() ? 0 : 1);
+    if (kept.size() < 2 || branches >= 200)
+        return false;
+
+    plan.pathRanges = kept;
+    plan.unionPlan = true;
+    plan.parameters.clear();
+
+    const auto ids = placeholders (plan.folderIds.size());
+    const juce::String branchHead = juce::String ("SELECT ") + browseInnerColumns + " FROM midi_files m WHERE ";
+    juce::StringArray parts;
+    for (auto& r : plan.pathRanges)
+    {
+        auto branch = branchHead + "m.file_path >= ? AND m.file_path < ?";
+        plan.parameters.push_back (SqlParameter::ofBytes (r.lo));
+        plan.parameters.push_back (SqlParameter::ofBytes (r.hi));
+        if (! plan.folderIds.empty())
+        {
+            // A file of a listed folder comes from the folder's own branch.
+            branch << " AND (m.watched_folder_id NOT IN (" << ids << ") OR m.watched_folder_id IS NULL)";
+            for (auto id : plan.folderIds)
+                plan.parameters.push_back (SqlParameter::ofInt64 (id));
+        }
+        parts.add (branch);
+    }
+    if (! plan.folderIds.empty())
+    {
+        parts.add (branchHead + "m.watched_folder_id IN (" + ids + ")");
+        for (auto id : plan.folderIds)
+            plan.parameters.push_back (SqlParameter::ofInt64 (id));
+    }
+
+    plan.sql = "SELECT " + selectList + " FROM (" + parts.joinIntoString (" UNION ALL ") + ") m";
+    if (paged)
+        plan.sql << folderJoin;
+    plan.sql << " ORDER BY " << order;
+    if (paged)
+        plan.sql << " LIMIT ? OFFSET ?";
+    return true;
+}
+} // namespace
+
+//==============================================================================
+juce::String buildOrderByClause (int sortColumn, bool ascending)
+{
+    const juce::String direction = ascending ? "" : " DESC";
+    const juce::String ties = ", m.file_name COLLATE NOCASE, m.id";
+    switch (sortColumn)
+    {
+        case 1:  return "(m.key IS NULL OR m.key=''), m.key COLLATE NOCASE" + direction + ties;
+        case 2:  return "(m.tempo IS NULL OR m.tempo=0), m.tempo" + direction + ties;
+        case 3:  return "(m.duration IS NULL OR m.duration=0), m.duration" + direction + ties;
+        case 4:  return "(m.rating IS NULL OR m.rating=0), m.rating" + direction + ties;
+        default: return "m.file_name COLLATE NOCASE" + direction + ", m.id";
+    }
+}
+
+BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::String& selectList, bool paged, int mode,
+                                        const juce::StringArray& keyRootKeys, const OptionalStringList& genreValues,
+                                        const OptionalStringList& keyFilterKeys, const OptionalStringList& typeValues,
+                                        bool omitOrder, bool allowUnion, const juce::StringArray& excludedRoots)
+{
+    BrowseQueryPlan plan;
+    plan.mode = mode;
+    plan.keyRootKeys = keyRootKeys;
+    plan.genreValues = genreValues;
+    plan.keyFilterKeys = keyFilterKeys;
+    plan.typeValues = typeValues;
+
+    browse_plan_detail::setConditionFlags (plan, query);
+    const auto where = browse_plan_detail::buildWhere (plan, query);
+
+    // The FTS5 table is joined when its MATCH is the search condition.
+    const bool ftsJoined = mode == 0 && plan.hasText && plan.altParams.empty();
+    const bool ranked = ftsJoined && query.sortColumn == 0;
+    const bool counting = isCountList (selectList);
+
+    juce::String order;
+    if (ranked)
+        order = rankOrder;
+    else if (mode == 1 && plan.hasText)
+        order = "m.file_name COLLATE NOCASE, m.id";
+    else
+        order = buildOrderByClause (query.sortColumn, query.sortAscending);
+
+    if (allowUnion && plan.pathRanges.size() >= 2 && isPureFolderScope (plan, query)
+        && buildUnion (plan, selectList, paged, order, excludedRoots))
+        return plan;
+
+    const bool songFilter = plan.hasTypeFilter && query.columnFilters->type.values.count ("song") > 0;
+
+    if (! paged || songFilter)
+    {
+        plan.sql = "SELECT " + selectList;
+        if (ranked && ! counting)
+            plan.sql << rankColumn;
+        plan.sql << (ftsJoined ? ftsFrom : " FROM midi_files m");
+        if (where.contains ("wf.") || selectList.contains ("wf."))
+            plan.sql << folderJoin;
+        plan.sql << where;
+        if (! counting && ! omitOrder)
+            plan.sql << " ORDER BY " << order;
+        if (paged)
+            plan.sql << " LIMIT ? OFFSET ?";
+        return plan;
+    }
+
+    plan.sql = "SELECT " + selectList + " FROM (SELECT " + browseInnerColumns;
+    if (ranked)
+        plan.sql << rankColumn;
+    plan.sql << (ftsJoined ? ftsFrom : " FROM midi_files m");
+    if (useNameIndexHint (plan, query))
+        plan.sql << " INDEXED BY idx_midi_files_file_name";
+    plan.sql << " " << where << " ORDER BY " << order << " LIMIT ? OFFSET ?) m" << folderJoin << " ORDER BY " << order;
+    return plan;
+}
+
+void BrowseQueryPlan::addCondition (const juce::String& condition)
+{
+    const int split = sql.indexOf (" ORDER BY ");
+    const auto head = split < 0 ? sql : sql.substring (0, split);
+    const auto tail = split < 0 ? juce::String() : sql.substring (split);
+    sql = head + (head.contains (" WHERE ") ? " AND " : " WHERE ") + condition + tail;
+}
+
+//==============================================================================
+juce::String rowsBeforeName (bool ascending)
+{
+    return juce::String ("(m.file_name COLLATE NOCASE ") + (ascending ? "<" : ">") + " ? COLLATE NOCASE)"
+         + "\n               OR (m.file_name COLLATE NOCASE = ? COLLATE NOCASE AND m.id < ?)";
+}
+
+juce::String rowsBeforeText (const juce::String& column, bool ascending, bool targetIsNull)
+{
+    if (targetIsNull)
+        return ascending ? "0" : "(" + column + " IS NOT NULL)";
+    return ascending ? "(" + column + " IS NULL OR " + column + " COLLATE NOCASE < ? COLLATE NOCASE)"
+                     : "(" + column + " COLLATE NOCASE > ? COLLATE NOCASE)";
+}
+
+juce::String rowsEqualText (const juce::String& column, bool targetIsNull)
+{
+    return targetIsNull ? "(" + column + " IS NULL)" : "(" + column + " COLLATE NOCASE = ? COLLATE NOCASE)";
+}
+
+juce::String rowsBeforeNumeric (const juce::String& column, bool ascending, bool targetIsNull)
+{
+    if (targetIsNull)
+        return ascending ? "0" : "(" + column + " IS NOT NULL)";
+    return ascending ? "(" + column + " IS NULL OR " + column + " < ?)" : "(" + column + " > ?)";
+}
+
+juce::String rowsEqualNumeric (const juce::String& column, bool targetIsNull)
+{
+    return targetIsNull ? "(" + column + " IS NULL)" : "(" + column + " = ?)";
+}
+
+void bindRowsBeforeName (std::vector<SqlParameter>& values, const juce::String& fileName, juce::int64 id)
+{
+    values.push_back (SqlParameter::ofText (fileName));
+    values.push_back (SqlParameter::ofText (fileName));
+    values.push_back (SqlParameter::ofInt64 (id));
+}
+
+RowsBeforePredicate buildRowsBeforePredicate (int sortColumn, bool ascending, bool ranked, const BrowseRankTarget& t)
+{
+    RowsBeforePredicate p;
+
+    if (sortColumn < 1 || sortColumn > 4)
+    {
+        if (ranked)
+        {
+            p.condition = "((midi_files_fts.rank < ?) OR (midi_files_fts.rank = ? AND (" + rowsBeforeName (true) + ")))";
+            p.values.push_back (SqlParameter::ofReal (t.searchRank));
+            p.values.push_back (SqlParameter::ofReal (t.searchRank));
+        }
+        else
+        {
+            p.condition = rowsBeforeName (ascending);
+        }
+        bindRowsBeforeName (p.values, t.fileName, t.id);
+        return p;
+    }
+
+    juce::String column, emptiness, before, equal;
+    bool isNull = false, isEmpty = false;
+    SqlParameter value;
+    switch (sortColumn)
+    {
+        case 1:
+            column = "m.key";
+            emptiness = "(m.key IS NULL OR m.key='')";
+            isNull = t.keyIsNull;
+            isEmpty = isNull || t.key.isEmpty();
+            value = SqlParameter::ofText (t.key);
+            before = rowsBeforeText (column, ascending, isNull);
+            equal = rowsEqualText (column, isNull);
+            break;
+        case 2:
+            column = "m.tempo";
+            emptiness = "(m.tempo IS NULL OR m.tempo=0)";
+            isNull = t.tempoIsNull;
+            isEmpty = isNull || t.tempo == 0;
+            value = SqlParameter::ofInt (t.tempo);
+            break;
+        case 3:
+            column = "m.duration";
+            emptiness = "(m.duration IS NULL OR m.duration=0)";
+            isNull = t.durationIsNull;
+            isEmpty = isNull || t.duration == 0.0;
+            value = SqlParameter::ofReal (t.duration);
+            break;
+        default:
+            column = "m.rating";
+            emptiness = "(m.rating IS NULL OR m.rating=0)";
+            isNull = t.ratingIsNull;
+            isEmpty = isNull || t.rating == 0;
+            value = SqlParameter::ofInt (t.rating);
+            break;
+    }
+    if (sortColumn != 1)
+    {
+        before = rowsBeforeNumeric (column, ascending, isNull);
+        equal = rowsEqualNumeric (column, isNull);
+    }
+
+    p.condition = "(" + emptiness + " < ? OR (" + emptiness + " = ? AND " + before + ") OR (" + emptiness + " = ? AND "
+                + equal + " AND (" + rowsBeforeName (true) + ")))";
+
+    const auto flag = SqlParameter::ofInt (isEmpty ? 1 : 0);
+    p.values.push_back (flag);
+    p.values.push_back (flag);
+    if (! isNull)
+        p.values.push_back (value);
+    p.values.push_back (flag);
+    if (! isNull)
+        p.values.push_back (value);
+    bindRowsBeforeName (p.values, t.fileName, t.id);
+    return p;
+}

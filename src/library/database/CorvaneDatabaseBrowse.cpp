@@ -1,0 +1,559 @@
+// The browse list: pages, ids, rows of given ids, counts, ranks, the density
+// probes and the value look-ups that turn a key root and three column filters
+// into exact IN lists for the statement builder.
+//
+// Each operation sets the query's smart collection and key filter as the
+// connection's query context for its statements (the SQL functions read them)
+// and restores the previous context on every return.
+
+#include "library/database/CorvaneDatabase.h"
+
+#include "library/database/rules/KeyTextMatching.h"
+#include "ui/folders/FlexibleCollection.h"
+
+#include <map>
+
+namespace
+{
+void logLine (const juce::String& text)
+{
+    juce::Logger::writeToLog (text);
+}
+
+/** The BrowseRow columns 0..18. */
+juce::String browseRowColumns()
+{
+    return "m.id, m.file_name, COALESCE(m.key, ''), COALESCE(m.duration, 0), COALESCE(m.tempo, 0), "
+           "COALESCE(m.track_count, 0), COALESCE(m.rating, 0), COALESCE(m.octave_offset, 0), "
+           "COALESCE(m.midi_classification, ''), " + drumFolderExpr ("m.file_path") + ", m.file_path, "
+           "COALESCE(m.last_modified, 0), COALESCE(m.genre, ''), COALESCE(m.description, ''), "
+           "COALESCE(m.last_played, 0), COALESCE(m.created_at, ''), COALESCE(m.time_signature, ''), "
+           "COALESCE(m.note_count, 0), COALESCE(m.semitone_offset, 0)";
+}
+
+CorvaneDatabase::BrowseRow readBrowseRow (const ScopedStatement& s)
+{
+    CorvaneDatabase::BrowseRow r;
+    r.id = s.columnInt64 (0);
+    r.fileName = s.columnText (1);
+    r.key = s.columnText (2);
+    r.duration = s.columnDouble (3);
+    r.tempo = s.columnInt (4);
+    r.trackCount = s.columnInt (5);
+    r.rating = s.columnInt (6);
+    r.octaveOffset = s.columnInt (7);
+    r.classification = s.columnText (8);
+    r.isDrum = s.columnInt (9) != 0;
+    r.filePath = s.columnText (10);
+    r.lastModified = s.columnInt64 (11);
+    r.genre = s.columnText (12);
+    r.description = s.columnText (13);
+    r.lastPlayed = s.columnInt64 (14);
+    r.createdAt = s.columnText (15);
+    r.timeSignature = s.columnText (16);
+    r.noteCount = s.columnInt (17);
+    r.semitoneOffset = s.columnInt (18);
+    return r;
+}
+
+const KeyFilterState* activeKeyFilterOf (const BrowseQuery& query)
+{
+    if (query.columnFilters != nullptr && query.columnFilters->key.isActive())
+        return &query.columnFilters->key;
+    return nullptr;
+}
+
+/** A-Z lowered, every other character kept: the stored genre lists compare
+    ignoring ASCII case, as SQLite's lower() does. */
+juce::String asciiLower (const juce::String& text)
+{
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+        if (c >= 'A' && c <= 'Z')
+            c += 'a' - 'A';
+        result += c;
+    }
+    return result;
+}
+
+/** Reads the distinct texts of one statement and keeps those accepted. */
+template <typename Accept>
+OptionalStringList readDistinct (sqlite3* connection, const char* sql, Accept&& accept)
+{
+    ScopedStatement s (connection, sql);
+    if (! s)
+        return std::nullopt;
+    juce::StringArray kept;
+    while (s.step() == SQLITE_ROW)
+    {
+        const auto text = s.columnText (0);
+        if (text.isNotEmpty() && accept (text))
+            kept.add (text);
+    }
+    return kept;
+}
+
+bool containsAnyNeedle (const juce::String& haystack, const juce::StringArray& needles)
+{
+    for (auto& n : needles)
+        if (haystack.contains (n))
+            return true;
+    return false;
+}
+} // namespace
+
+//==============================================================================
+struct CorvaneDatabase::BrowseValueLists
+{
+    juce::StringArray keyRootKeys;
+    OptionalStringList genreValues, keyFilterKeys, typeValues;
+};
+
+CorvaneDatabase::BrowseValueLists CorvaneDatabase::computeBrowseValueLists (const BrowseQuery& query,
+                                                                           bool withFilterLists)
+{
+    BrowseValueLists lists;
+    if (query.keyRoot.isNotEmpty())
+        lists.keyRootKeys = getKeysForRoot (query.keyRoot, query.keyRootMode);
+
+    const auto* filters = query.columnFilters;
+    if (filters == nullptr)
+        return lists;
+    if (withFilterLists && filters->genre.isActive())
+        lists.genreValues = getGenreValuesForFilter (filters->genre);
+    if (filters->key.isActive())
+        lists.keyFilterKeys = getColumnFilterKeys (*filters);
+    if (withFilterLists && filters->type.isActive() && filters->type.values.count ("song") == 0)
+        lists.typeValues = getClassificationValuesForFilter (filters->type);
+    return lists;
+}
+
+juce::StringArray CorvaneDatabase::folderRootsFor (const BrowseQuery& query)
+{
+    if (query.pathPrefixes.size() >= 2 && ! query.folderIds.empty())
+        return getFolderPathsForIds (query.folderIds);
+    return {};
+}
+
+//==============================================================================
+std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const BrowseQuery& query)
+{
+    std::vector<BrowseRow> rows;
+    if (connection == nullptr)
+        return rows;
+
+    ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
+    const auto lists = computeBrowseValueLists (query, true);
+    const int pageSize = query.limit <= 0 ? 1 : juce::jmin (query.limit, 1000);
+    const int offset = juce::jmax (query.offset, 0);
+
+    auto pass = [&] (int mode) {
+        rows.clear();
+        const auto plan = BrowseQueryPlan::build (query, browseRowColumns(), true, mode, lists.keyRootKeys,
+                                                  lists.genreValues, lists.keyFilterKeys, lists.typeValues,
+                                                  false, true, folderRootsFor (query));
+        ScopedStatement s (connection, plan.sql.toRawUTF8());
+        if (! s)
+        {
+            logLine ("DB browse prepare failed: " + getLastErrorMessage());
+            return false;
+        }
+        const int next = plan.bind (s.get());
+        s.bind (next, pageSize).bind (next + 1, offset);
+        rows.reserve ((size_t) pageSize);
+        for (;;)
+        {
+            const int rc = s.step();
+            if (rc == SQLITE_ROW)
+                rows.push_back (readBrowseRow (s));
+            else if (rc == SQLITE_DONE)
+                return true;
+            else
+            {
+                logLine ("DB browse step failed: " + getLastErrorMessage());
+                rows.clear();
+                return false;
+            }
+        }
+    };
+
+    if (! pass (0) && query.hasSearchText())
+    {
+        logLine ("DB browse FTS failed; using LIKE fallback");
+        pass (1);
+    }
+    return rows;
+}
+
+std::vector<juce::int64> CorvaneDatabase::browseMidiFileIds (const BrowseQuery& query)
+{
+    std::vector<juce::int64> ids;
+    if (connection == nullptr)
+        return ids;
+
+    ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
+    const auto lists = computeBrowseValueLists (query, true);
+    const auto started = juce::Time::getHighResolutionTicks();
+
+    auto pass = [&] (int mode) {
+        ids.clear();
+        const auto plan = BrowseQueryPlan::build (query, "m.id", false, mode, lists.keyRootKeys, lists.genreValues,
+                                                  lists.keyFilterKeys, lists.typeValues, false, true,
+                                                  folderRootsFor (query));
+        ScopedStatement s (connection, plan.sql.toRawUTF8());
+        if (! s)
+        {
+            logLine ("DB browse ids prepare failed: " + getLastErrorMessage());
+            return false;
+        }
+        plan.bind (s.get());
+        for (;;)
+        {
+            const int rc = s.step();
+            if (rc == SQLITE_ROW)
+                ids.push_back (s.columnInt64 (0));
+            else if (rc == SQLITE_DONE)
+                return true;
+            else
+            {
+                logLine ("DB browse ids step failed: " + getLastErrorMessage());
+                ids.clear();
+                return false;
+            }
+        }
+    };
+
+    if (! pass (0) && query.hasSearchText())
+    {
+        logLine ("DB browse ids FTS failed; using LIKE fallback");
+        pass (1);
+    }
+
+    const double ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
+    if (ms > 5.0)
+        logLine ("[GalaxyBridge] browseMidiFileIds: " + juce::String (ms, 1) + "ms, result=" + juce::String ((int) ids.size()));
+    return ids;
+}
+
+std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFilesByIds (const std::vector<juce::int64>& ids)
+{
+    if (connection == nullptr || ids.empty())
+        return {};
+
+    juce::StringArray marks;
+    for (size_t i = 0; i < ids.size(); ++i)
+        marks.add ("?");
+    const auto sql = "SELECT " + browseRowColumns() + " FROM midi_files m "
+                   + "LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id "
+                   + "WHERE m.id IN (" + marks.joinIntoString (",") + ")";
+
+    ScopedStatement s (connection, sql.toRawUTF8());
+    if (! s)
+    {
+        logLine ("DB browse-by-ids prepare failed: " + getLastErrorMessage());
+        return {};
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+        s.bind ((int) i + 1, ids[i]);
+
+    std::map<juce::int64, BrowseRow> byId;
+    for (;;)
+    {
+        const int rc = s.step();
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+        {
+            logLine ("DB browse-by-ids step failed: " + getLastErrorMessage());
+            return {};
+        }
+        auto row = readBrowseRow (s);
+        byId.emplace (row.id, std::move (row));
+    }
+
+    std::vector<BrowseRow> rows;
+    rows.reserve (ids.size());
+    for (auto id : ids)
+        if (auto found = byId.find (id); found != byId.end())
+            rows.push_back (found->second);
+    return rows;
+}
+
+juce::int64 CorvaneDatabase::countBrowseMidiFiles (const BrowseQuery& query)
+{
+    if (connection == nullptr)
+        return 0;
+
+    const bool membershipOnly = query.collectionRef >= 0 && query.searchAlt.empty() && ! query.hasSearchText()
+        && query.key.isEmpty() && query.keyRoot.isEmpty() && query.folderIds.empty() && query.pathPrefixes.isEmpty()
+        && query.minTempo == 0 && query.maxTempo == 0 && query.tempoRanges.empty() && query.minRating < 0
+        && query.maxRating < 0 && query.recentSince == 0 && query.genre.isEmpty()
+        && (query.columnFilters == nullptr || ! query.columnFilters->isAnyActive());
+    if (membershipOnly)
+    {
+        ScopedStatement s (connection, "SELECT COUNT(*) FROM collection_membership WHERE collection_ref = ?1");
+        if (s)
+        {
+            s.bind (1, query.collectionRef);
+            if (s.step() == SQLITE_ROW)
+                return s.columnInt64 (0);
+        }
+        logLine ("DB browse count (membership-direct) failed: " + getLastErrorMessage());
+    }
+
+    ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
+    const auto lists = computeBrowseValueLists (query, true);
+    juce::int64 count = 0;
+
+    auto pass = [&] (int mode) {
+        const auto plan = BrowseQueryPlan::build (query, "COUNT(*)", false, mode, lists.keyRootKeys, lists.genreValues,
+                                                  lists.keyFilterKeys, lists.typeValues, false, false, {});
+        ScopedStatement s (connection, plan.sql.toRawUTF8());
+        if (! s)
+        {
+            logLine ("DB browse count prepare failed: " + getLastErrorMessage());
+            return false;
+        }
+        plan.bind (s.get());
+        const int rc = s.step();
+        if (rc == SQLITE_ROW)
+        {
+            count = s.columnInt64 (0);
+            return true;
+        }
+        if (rc != SQLITE_DONE)
+            logLine ("DB browse count step failed: " + getLastErrorMessage());
+        return false;
+    };
+
+    if (! pass (0) && query.hasSearchText())
+    {
+        logLine ("DB browse count FTS failed; using LIKE fallback");
+        pass (1);
+    }
+    return count;
+}
+
+juce::int64 CorvaneDatabase::getBrowseRank (const BrowseQuery& query, juce::int64 targetId)
+{
+    if (connection == nullptr || targetId < 1)
+        return -1;
+
+    ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
+    const auto lists = computeBrowseValueLists (query, true);
+
+    auto targetPlan = BrowseQueryPlan::build (query, "m.file_name, m.key, m.tempo, m.duration, m.rating, m.id", false, 0,
+                                              lists.keyRootKeys, lists.genreValues, lists.keyFilterKeys,
+                                              lists.typeValues, false, false, {});
+    // Ranked means ordered by the full-text rank, which only a query whose
+    // search is the FTS5 MATCH has.
+    const bool ranked = query.hasSearchText() && query.searchAlt.empty() && query.sortColumn == 0
+                     && targetPlan.hasText;
+    targetPlan.addCondition ("m.id = ?");
+
+    BrowseRankTarget target;
+    {
+        ScopedStatement s (connection, targetPlan.sql.toRawUTF8());
+        if (! s)
+        {
+            logLine ("DB browse rank target prepare failed: " + getLastErrorMessage());
+            return -1;
+        }
+        s.bind (targetPlan.bind (s.get()), targetId);
+        const int rc = s.step();
+        if (rc == SQLITE_DONE)
+            return -1;
+        if (rc != SQLITE_ROW)
+        {
+            logLine ("DB browse rank target step failed: " + getLastErrorMessage());
+            return -1;
+        }
+        target.fileName = s.columnText (0);
+        target.keyIsNull = s.columnIsNull (1);
+        target.key = s.columnText (1);
+        target.tempoIsNull = s.columnIsNull (2);
+        target.tempo = s.columnInt (2);
+        target.durationIsNull = s.columnIsNull (3);
+        target.duration = s.columnDouble (3);
+        target.ratingIsNull = s.columnIsNull (4);
+        target.rating = s.columnInt (4);
+        target.id = s.columnInt64 (5);
+        if (ranked)
+            target.searchRank = s.columnDouble (6);
+    }
+
+    auto countPlan = BrowseQueryPlan::build (query, "COUNT(*)", false, 0, lists.keyRootKeys, lists.genreValues,
+                                             lists.keyFilterKeys, lists.typeValues, false, false, {});
+    const auto before = buildRowsBeforePredicate (query.sortColumn, query.sortAscending, ranked, target);
+    // The file-name predicate is two OR'ed parts: without its own parentheses
+    // the AND in front of it would bind to the first part only, and rows
+    // outside the query's conditions would be counted.
+    countPlan.addCondition ("(" + before.condition + ")");
+
+    ScopedStatement s (connection, countPlan.sql.toRawUTF8());
+    if (! s)
+    {
+        logLine ("DB browse rank count prepare failed: " + getLastErrorMessage());
+        return -1;
+    }
+    bindSqlParameters (s.get(), countPlan.bind (s.get()), before.values);
+    const int rc = s.step();
+    if (rc == SQLITE_ROW)
+        return s.columnInt64 (0);
+    if (rc != SQLITE_DONE)
+        logLine ("DB browse rank count step failed: " + getLastErrorMessage());
+    return -1;
+}
+
+juce::int64 CorvaneDatabase::probeFilterDensity (const BrowseQuery& query, int limit)
+{
+    if (connection == nullptr)
+        return -1;
+
+    ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
+    const auto lists = computeBrowseValueLists (query, false);
+    const auto plan = BrowseQueryPlan::build (query, "1", false, 0, lists.keyRootKeys, std::nullopt,
+                                              lists.keyFilterKeys, std::nullopt, true, false, {});
+    const auto sql = "SELECT COUNT(*) FROM (" + plan.sql + " LIMIT " + juce::String (limit) + ")";
+
+    ScopedStatement s (connection, sql.toRawUTF8());
+    if (! s)
+    {
+        logLine ("DB key filter density probe prepare failed: " + getLastErrorMessage());
+        return -1;
+    }
+    plan.bind (s.get());
+    if (s.step() == SQLITE_ROW)
+        return s.columnInt64 (0);
+    logLine ("DB key filter density probe step failed: " + getLastErrorMessage());
+    return -1;
+}
+
+juce::int64 CorvaneDatabase::probeFlexibleCollectionDensity (const FlexibleCollection& collection, int limit)
+{
+    if (connection == nullptr || ! collection.isFtsMatchable (true))
+        return -1;
+    const auto expression = buildCollectionFtsMatch (collection);
+    if (expression.isEmpty())
+        return -1;
+
+    ScopedStatement s (connection, "SELECT COUNT(*) FROM ("
+                                   "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH ? LIMIT ?"
+                                   ")");
+    if (! s)
+    {
+        logLine ("DB flexible collection density probe prepare failed: " + getLastErrorMessage());
+        return -1;
+    }
+    s.bind (1, expression).bind (2, (juce::int64) limit + 1);
+    const int rc = s.step();
+    if (rc == SQLITE_ROW)
+        return s.columnInt64 (0);
+    if (rc != SQLITE_DONE)
+        logLine ("DB flexible collection density probe step failed: " + getLastErrorMessage());
+    return -1;
+}
+
+int CorvaneDatabase::countFlexibleCollection (const FlexibleCollection& collection)
+{
+    if (connection == nullptr)
+        return 0;
+
+    const auto expression = collection.isFtsMatchable (false) ? buildCollectionFtsMatch (collection) : juce::String();
+    if (expression.isNotEmpty())
+    {
+        ScopedStatement s (connection, "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH ?");
+        if (! s)
+            return 0;
+        s.bind (1, expression);
+        return s.step() == SQLITE_ROW ? s.columnInt (0) : 0;
+    }
+
+    ScopedQueryContext context (*this, &collection, activeColumnFilters);
+    ScopedStatement s (connection, "SELECT COUNT(*) FROM midi_files m WHERE "
+                                   "corvane_collection_match(m.file_path, m.file_name, m.instruments_data, "
+                                   "m.midi_classification) > 0");
+    return s && s.step() == SQLITE_ROW ? s.columnInt (0) : 0;
+}
+
+//==============================================================================
+juce::StringArray CorvaneDatabase::getKeysForRoot (const juce::String& root, int mode)
+{
+    const auto trimmedRoot = root.trim();
+    if (connection == nullptr || trimmedRoot.isEmpty())
+        return {};
+    if (mode != 1 && mode != 2)
+        mode = 0;
+    auto keys = readDistinct (connection, "SELECT DISTINCT key FROM midi_files WHERE key <> ''",
+                              [&] (const juce::String& key) { return keyMatchesRootAndMode (key.trim(), trimmedRoot, mode); });
+    return keys ? *keys : juce::StringArray();
+}
+
+OptionalStringList CorvaneDatabase::getColumnFilterKeys (const BrowseColumnFilters& filters)
+{
+    if (connection == nullptr)
+        return std::nullopt;
+    return readDistinct (connection, "SELECT DISTINCT key FROM midi_files WHERE key IS NOT NULL AND key <> ''",
+                         [&] (const juce::String& key) { return keyTextMatchesColumnFilter (key, filters.key); });
+}
+
+OptionalStringList CorvaneDatabase::getGenreValuesForFilter (const GenreFilterState& filter)
+{
+    if (connection == nullptr)
+        return std::nullopt;
+    if (filter.values.empty())
+        return juce::StringArray();
+
+    juce::StringArray needles;
+    for (auto& genre : filter.values)
+        needles.add (";" + asciiLower (genre) + ";");
+    return readDistinct (connection, "SELECT DISTINCT genre FROM midi_files WHERE genre IS NOT NULL AND genre <> ''",
+                         [&] (const juce::String& genre) { return containsAnyNeedle (";" + asciiLower (genre) + ";", needles); });
+}
+
+OptionalStringList CorvaneDatabase::getClassificationValuesForFilter (const TypeFilterState& filter)
+{
+    if (connection == nullptr)
+        return std::nullopt;
+
+    juce::StringArray needles;
+    for (auto& type : filter.values)
+        if (type.isNotEmpty() && type != "song")
+            needles.add (";" + type.removeCharacters (" ") + ";");
+    if (needles.isEmpty())
+        return juce::StringArray();
+
+    return readDistinct (connection,
+                         "SELECT DISTINCT midi_classification FROM midi_files "
+                         "WHERE midi_classification IS NOT NULL AND midi_classification <> ''",
+                         [&] (const juce::String& stored) {
+                             return containsAnyNeedle (";" + stored.removeCharacters (" ") + ";", needles);
+                         });
+}
+
+juce::StringArray CorvaneDatabase::getFolderPathsForIds (const std::vector<juce::int64>& ids)
+{
+    auto sorted = ids;
+    std::sort (sorted.begin(), sorted.end());
+    sorted.erase (std::unique (sorted.begin(), sorted.end()), sorted.end());
+    if (connection == nullptr || sorted.empty())
+        return {};
+
+    juce::StringArray marks;
+    for (size_t i = 0; i < sorted.size(); ++i)
+        marks.add ("?");
+    const auto sql = "SELECT folder_path FROM watched_folders WHERE id IN (" + marks.joinIntoString (",") + ")";
+    ScopedStatement s (connection, sql.toRawUTF8());
+    if (! s)
+        return {};
+    for (size_t i = 0; i < sorted.size(); ++i)
+        s.bind ((int) i + 1, sorted[i]);
+
+    juce::StringArray paths;
+    while (s.step() == SQLITE_ROW)
+        paths.add (s.columnText (0));
+    return paths;
+}

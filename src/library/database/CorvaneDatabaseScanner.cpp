@@ -1,0 +1,328 @@
+// What the library scanner reads and writes: the upsert that refreshes what a
+// scan measures while keeping what the user set, deletes, the stored stamps
+// that change detection compares with the disk, the folder stamp; and the
+// small reads of a folder's subtree.
+//
+// A folder's subtree is the half-open range [key, upper bound) of stored
+// paths, where key is the folder's path followed by one '/' and the upper
+// bound is the key with that '/' replaced by the next byte; SQLite compares
+// text bytewise, so the range holds exactly the paths inside the folder and
+// the index on file_path serves it.
+
+#include "library/database/CorvaneDatabase.h"
+
+#include "library/database/rules/PathKeys.h"
+
+namespace
+{
+void logLine (const juce::String& text)
+{
+    juce::Logger::writeToLog (text);
+}
+
+juce::int64 nowMs()
+{
+    return juce::Time::currentTimeMillis();
+}
+
+// A value the user set by hand ('manual' source) survives a rescan; the
+// user's own columns (rating, description, offsets, play history, date added)
+// are never assigned here.
+const char* const upsertSql =
+    "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, key, duration, tempo, "
+    "note_count, track_count, file_size, last_modified, midi_classification, instruments_data, genre, "
+    "genre_source, date_added, time_signature, key_source, classification_source, key_unsure) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20) "
+    "ON CONFLICT(file_path) DO UPDATE SET "
+    "time_signature = excluded.time_signature, "
+    "file_name = excluded.file_name, "
+    "watched_folder_id = excluded.watched_folder_id, "
+    "relative_path = excluded.relative_path, "
+    "duration = excluded.duration, "
+    "tempo = excluded.tempo, "
+    "note_count = excluded.note_count, "
+    "track_count = excluded.track_count, "
+    "file_size = excluded.file_size, "
+    "last_modified = excluded.last_modified, "
+    "instruments_data = excluded.instruments_data, "
+    "key = CASE WHEN midi_files.key_source = 'manual' THEN midi_files.key ELSE excluded.key END, "
+    "key_source = CASE WHEN midi_files.key_source = 'manual' THEN 'manual' ELSE excluded.key_source END, "
+    "key_unsure = CASE WHEN midi_files.key_source = 'manual' THEN midi_files.key_unsure ELSE excluded.key_unsure END, "
+    "midi_classification = CASE WHEN midi_files.classification_source = 'manual' "
+    "THEN midi_files.midi_classification ELSE excluded.midi_classification END, "
+    "classification_source = CASE WHEN midi_files.classification_source = 'manual' "
+    "THEN 'manual' ELSE excluded.classification_source END, "
+    "genre = CASE WHEN midi_files.genre_source = 'manual' THEN midi_files.genre ELSE excluded.genre END, "
+    "genre_source = CASE WHEN midi_files.genre_source = 'manual' THEN 'manual' ELSE excluded.genre_source END";
+
+/** Full path name of an absolute path; other text as given (juce::File
+    accepts absolute paths only). */
+juce::String fullPathNameOf (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path).getFullPathName() : path;
+}
+
+template <typename Row>
+std::vector<Row> readStamps (ScopedStatement& s, const CorvaneDatabase::CancelCheck& isCancelled, bool& cancelled,
+                             const std::function<bool (const ScopedStatement&, Row&)>& read)
+{
+    std::vector<Row> rows;
+    for (;;)
+    {
+        if (isCancelled && isCancelled())
+        {
+            cancelled = true;
+            return {};
+        }
+        if (s.step() != SQLITE_ROW)
+            return rows;
+        Row row;
+        if (read (s, row))
+            rows.push_back (std::move (row));
+    }
+}
+} // namespace
+
+//==============================================================================
+juce::int64 CorvaneDatabase::upsertMidiFile (const ScannedFileRecord& r, bool* keyIsManual, bool* classificationIsManual)
+{
+    if (keyIsManual != nullptr)
+        *keyIsManual = false;
+    if (classificationIsManual != nullptr)
+        *classificationIsManual = false;
+    if (connection == nullptr || r.filePath.isEmpty())
+        return 0;
+
+    {
+        ScopedStatement s (connection, upsertSql);
+        if (! s)
+            return 0;
+        s.bind (1, r.fileName).bind (2, r.filePath).bind (3, r.watchedFolderId).bind (4, r.relativePath)
+         .bind (5, r.key).bind (6, r.duration).bind (7, r.tempo).bind (8, r.noteCount).bind (9, r.trackCount)
+         .bind (10, r.fileSize).bind (11, r.lastModified).bind (12, r.midiClassification)
+         .bind (13, r.instrumentsData).bind (14, r.genre).bind (15, r.genreSource).bind (16, nowMs());
+        if (r.timeSignature.isEmpty())
+            s.bindNull (17);
+        else
+            s.bind (17, r.timeSignature);
+        s.bind (18, r.keySource).bind (19, r.classificationSource).bind (20, r.keyUnsure ? 1 : 0);
+        if (s.step() != SQLITE_DONE)
+        {
+            logLine ("DB midi file upsert failed: " + getLastErrorMessage());
+            return 0;
+        }
+    }
+
+    ScopedStatement s (connection, "SELECT id, COALESCE(key_source,'auto'), COALESCE(classification_source,'auto') "
+                                   "FROM midi_files WHERE file_path = ?1 LIMIT 1");
+    if (! s)
+        return 0;
+    s.bind (1, r.filePath);
+    if (s.step() != SQLITE_ROW)
+        return 0;
+    if (keyIsManual != nullptr)
+        *keyIsManual = s.columnText (1) == "manual";
+    if (classificationIsManual != nullptr)
+        *classificationIsManual = s.columnText (2) == "manual";
+    return s.columnInt64 (0);
+}
+
+bool CorvaneDatabase::deleteMidiFilesByPaths (const juce::StringArray& paths)
+{
+    if (connection == nullptr)
+        return false;
+    if (paths.isEmpty())
+        return true;
+    ScopedStatement s (connection, "DELETE FROM midi_files WHERE file_path = ?1");
+    if (! s)
+        return false;
+    for (auto& path : paths)
+    {
+        s.reset();
+        s.bind (1, path);
+        if (s.step() != SQLITE_DONE)
+        {
+            logLine ("DB midi file delete failed: " + getLastErrorMessage());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CorvaneDatabase::deleteMidiFilesByIds (const std::vector<juce::int64>& ids)
+{
+    if (connection == nullptr || ids.empty())
+        return false;
+    juce::StringArray marks;
+    for (size_t i = 0; i < ids.size(); ++i)
+        marks.add ("?");
+    const auto sql = "DELETE FROM midi_files WHERE id IN (" + marks.joinIntoString (",") + ")";
+    ScopedStatement s (connection, sql.toRawUTF8());
+    if (! s)
+        return false;
+    for (size_t i = 0; i < ids.size(); ++i)
+        s.bind ((int) i + 1, ids[i]);
+    return s.step() == SQLITE_DONE;
+}
+
+//==============================================================================
+std::vector<CorvaneDatabase::StoredFileStamp> CorvaneDatabase::getFileStampsUnderPath (
+    juce::int64 folderId, const juce::String& folderPath, const CancelCheck& isCancelled, bool& cancelled)
+{
+    if (connection == nullptr || folderPath.isEmpty())
+        return {};
+    ScopedStatement s (connection, "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0), "
+                                   "watched_folder_id FROM midi_files "
+                                   "WHERE file_path = ?1 OR (file_path >= ?2 AND file_path < ?3)");
+    if (! s)
+        return {};
+
+    // A row stored under the folder's own path is read too. The full path
+    // name has no trailing separator except for the root folder, which must
+    // not become "//".
+    const auto self = fullPathNameOf (folderPath);
+    const auto lower = (self.endsWithChar ('/') ? self : self + "/").toStdString();
+    s.bind (1, self).bind (2, lower).bind (3, folderPrefixUpperBound (lower));
+
+    return readStamps<StoredFileStamp> (s, isCancelled, cancelled, [folderId] (const ScopedStatement& row, StoredFileStamp& stamp) {
+        if (row.columnIsNull (4) || row.columnInt64 (4) != folderId)
+            return false;
+        stamp = { row.columnInt64 (0), row.columnText (1), row.columnInt64 (2), row.columnInt64 (3) };
+        return true;
+    });
+}
+
+std::vector<CorvaneDatabase::StoredFileStamp> CorvaneDatabase::getFileStampsInFolder (
+    juce::int64 folderId, const CancelCheck& isCancelled, bool& cancelled)
+{
+    if (connection == nullptr)
+        return {};
+    ScopedStatement s (connection, "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0) "
+                                   "FROM midi_files WHERE watched_folder_id = ?1");
+    if (! s)
+        return {};
+    s.bind (1, folderId);
+    return readStamps<StoredFileStamp> (s, isCancelled, cancelled, [] (const ScopedStatement& row, StoredFileStamp& stamp) {
+        stamp = { row.columnInt64 (0), row.columnText (1), row.columnInt64 (2), row.columnInt64 (3) };
+        return true;
+    });
+}
+
+std::vector<CorvaneDatabase::FileRecord> CorvaneDatabase::getAllFileRecords()
+{
+    std::vector<FileRecord> records;
+    ScopedStatement s (connection, "SELECT id, file_path, file_name, COALESCE(key, ''), COALESCE(duration, 0), "
+                                   "COALESCE(tempo, 0), COALESCE(note_count, 0), COALESCE(track_count, 0), "
+                                   "COALESCE(genre, ''), COALESCE(midi_classification, ''), "
+                                   "COALESCE(description, ''), COALESCE(time_signature, '') FROM midi_files");
+    if (! s)
+        return records;
+    while (s.step() == SQLITE_ROW)
+    {
+        FileRecord r;
+        r.id = s.columnInt64 (0);
+        r.filePath = s.columnText (1);
+        r.fileName = s.columnText (2);
+        r.key = s.columnText (3);
+        r.duration = s.columnDouble (4);
+        r.tempo = s.columnInt (5);
+        r.noteCount = s.columnInt (6);
+        r.trackCount = s.columnInt (7);
+        r.genre = s.columnText (8);
+        r.classification = s.columnText (9);
+        r.description = s.columnText (10);
+        r.timeSignature = s.columnText (11);
+        records.push_back (std::move (r));
+    }
+    return records;
+}
+
+int CorvaneDatabase::countFilesInFolder (juce::int64 folderId)
+{
+    ScopedStatement s (connection, "SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1");
+    if (! s)
+        return 0;
+    s.bind (1, folderId);
+    return s.step() == SQLITE_ROW ? s.columnInt (0) : 0;
+}
+
+int CorvaneDatabase::countGalaxyVectors()
+{
+    ScopedStatement s (connection, "SELECT COUNT(*) FROM galaxy_vectors WHERE quality >= ?1");
+    if (! s)
+        return 0;
+    s.bind (1, 0);
+    return s.step() == SQLITE_ROW ? s.columnInt (0) : 0;
+}
+
+bool CorvaneDatabase::updateWatchedFolderAfterScan (juce::int64 folderId, int fileCount)
+{
+    ScopedStatement s (connection, "UPDATE watched_folders SET last_scan = ?1, file_count = ?2, is_online = 1 WHERE id = ?3");
+    if (! s)
+        return false;
+    s.bind (1, nowMs()).bind (2, fileCount).bind (3, folderId);
+    if (s.step() == SQLITE_DONE)
+        return true;
+    logLine ("DB watched folder update failed: " + getLastErrorMessage());
+    return false;
+}
+
+bool CorvaneDatabase::checkpointPassive()
+{
+    return connection != nullptr && execSqlLogged ("PRAGMA wal_checkpoint(PASSIVE)");
+}
+
+//==============================================================================
+std::vector<juce::int64> CorvaneDatabase::getFileIdsUnderPath (const juce::String& folderPath)
+{
+    std::vector<juce::int64> ids;
+    if (folderPath.isEmpty())
+        return ids;
+    ScopedStatement s (connection, "SELECT id FROM midi_files WHERE file_path >= ? AND file_path < ?");
+    if (! s)
+        return ids;
+    const auto key = folderPrefixKey (folderPath);
+    s.bind (1, key).bind (2, folderPrefixUpperBound (key));
+    while (s.step() == SQLITE_ROW)
+        ids.push_back (s.columnInt64 (0));
+    return ids;
+}
+
+bool CorvaneDatabase::hasFilesUnderPath (const juce::String& folderPath)
+{
+    if (folderPath.isEmpty())
+        return false;
+    ScopedStatement s (connection, "SELECT 1 FROM midi_files WHERE file_path >= ? AND file_path < ? LIMIT 1");
+    if (! s)
+        return false;
+    const auto key = folderPrefixKey (folderPath);
+    s.bind (1, key).bind (2, folderPrefixUpperBound (key));
+    return s.step() == SQLITE_ROW;
+}
+
+int CorvaneDatabase::countFilesUnderPath (const juce::String& folderPath)
+{
+    if (folderPath.isEmpty())
+        return 0;
+    ScopedStatement s (connection, "SELECT COUNT(*) FROM midi_files WHERE file_path >= ? AND file_path < ?");
+    if (! s)
+        return 0;
+    const auto key = folderPrefixKey (folderPath);
+    s.bind (1, key).bind (2, folderPrefixUpperBound (key));
+    return s.step() == SQLITE_ROW ? s.columnInt (0) : 0;
+}
+
+juce::StringArray CorvaneDatabase::getDistinctTimeSignatures()
+{
+    juce::StringArray values;
+    ScopedStatement s (connection,
+                       "SELECT DISTINCT time_signature FROM midi_files "
+                       "WHERE time_signature IS NOT NULL AND time_signature != '' "
+                       "ORDER BY CAST(substr(time_signature, 1, instr(time_signature, '/') - 1) AS INTEGER), "
+                       "CAST(substr(time_signature, instr(time_signature, '/') + 1) AS INTEGER)");
+    if (! s)
+        return values;
+    while (s.step() == SQLITE_ROW)
+        values.add (s.columnText (0));
+    return values;
+}

@@ -1,0 +1,209 @@
+// Reads of single files and related files: by id and path, below a folder,
+// duplicates and metadata neighbours.
+
+#include "LibraryRows.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+using namespace corvane::test;
+
+namespace
+{
+std::vector<juce::String> namesOf (const std::vector<CorvaneDatabase::SimilarFileRecord>& records)
+{
+    std::vector<juce::String> names;
+    for (auto& r : records)
+        names.push_back (r.fileName);
+    return names;
+}
+} // namespace
+
+TEST (CorvaneDatabaseFiles, ReadByIdResolvesFolderStateInSql)
+{
+    OpenLibrary lib;
+    auto& db = lib.db;
+    const auto folder = db.addWatchedFolder ("/music", "music");
+    const auto other = db.addWatchedFolder ("/other", "other");
+    auto scanned = scannedFile ("/music/Drums/kick.mid", folder);
+    scanned.key = "Am";
+    scanned.duration = 4.0;
+    scanned.tempo = 120;
+    scanned.noteCount = 32;
+    scanned.trackCount = 2;
+    scanned.fileSize = 999;
+    scanned.lastModified = 1234;
+    scanned.timeSignature = "4/4";
+    scanned.midiClassification = "drums";
+    scanned.genre = "House";
+    scanned.keyUnsure = true;
+    const auto kick = db.upsertMidiFile (scanned);
+    const auto loose = addFile (db, "/other/pad.mid", other);
+
+    auto r = db.getMidiFileById (kick);
+    ASSERT_TRUE (r.found);
+    EXPECT_EQ (r.id, kick);
+    EXPECT_EQ (r.filePath, "/music/Drums/kick.mid");
+    EXPECT_EQ (r.fileName, "kick");
+    EXPECT_EQ (r.key, "Am");
+    EXPECT_DOUBLE_EQ (r.duration, 4.0);
+    EXPECT_EQ (std::vector<int> ({ r.tempo, r.noteCount, r.trackCount }), std::vector<int> ({ 120, 32, 2 }));
+    EXPECT_EQ (r.genre, "House");
+    EXPECT_EQ (r.classification, "drums");
+    EXPECT_EQ (r.timeSignature, "4/4");
+    EXPECT_EQ (r.fileSize, 999);
+    EXPECT_EQ (r.lastModified, 1234);
+    EXPECT_TRUE (r.folderOnline);
+    EXPECT_FALSE (r.isDrum);
+    EXPECT_TRUE (r.keyUnsure);
+
+    db.setWatchedFolderOnline (folder, false);
+    db.addDrumSubfolderPath (folder, "/music/Drums");
+    r = db.getMidiFileById (kick);
+    EXPECT_FALSE (r.folderOnline);
+    EXPECT_TRUE (r.isDrum);
+
+    // A file whose folder row is gone counts as online.
+    execOn (db, "PRAGMA foreign_keys=OFF");
+    execOn (db, "DELETE FROM watched_folders WHERE id = " + std::to_string (other));
+    EXPECT_TRUE (db.getMidiFileById (loose).folderOnline);
+}
+
+TEST (CorvaneDatabaseFiles, AMissingIdLogsTheStepResult)
+{
+    OpenLibrary lib;
+    ScopedLogCapture log;
+    const auto r = lib.db.getMidiFileById (424242);
+    EXPECT_FALSE (r.found);
+    EXPECT_EQ (r.id, 0);
+    EXPECT_TRUE (log.contains ("getMidiFileById miss: id=424242 rc=101 extRc=")) << log.lines().front();
+    EXPECT_TRUE (log.contains (" autocommit=1 err="));
+}
+
+TEST (CorvaneDatabaseFiles, ReadByPathIsExactAndFillsTheFirstFields)
+{
+    OpenLibrary lib;
+    const auto folder = lib.db.addWatchedFolder ("/music", "music");
+    auto scanned = scannedFile ("/music/Bass.mid", folder);
+    scanned.fileSize = 500;
+    scanned.keyUnsure = true;
+    lib.db.upsertMidiFile (scanned);
+
+    const auto r = lib.db.getMidiFileByPath ("/music/Bass.mid");
+    EXPECT_TRUE (r.found);
+    EXPECT_EQ (r.fileName, "Bass");
+    EXPECT_EQ (r.fileSize, 0);          // not read by path
+    EXPECT_FALSE (r.keyUnsure);
+    EXPECT_FALSE (lib.db.getMidiFileByPath ("/music/bass.mid").found);
+    EXPECT_FALSE (lib.db.getMidiFileByPath ("").found);
+}
+
+TEST (CorvaneDatabaseFiles, ItemsUnderAFolderIncludeSubfoldersButNotSiblingsSharingTheText)
+{
+    OpenLibrary lib;
+    const auto folder = lib.db.addWatchedFolder ("/m", "m");
+    for (auto* path : { "/m/Loops/a.mid", "/m/Loops/Bass/b.mid", "/m/Loops2/c.mid", "/m/Loops.mid", "/m/Loop/d.mid" })
+        addFile (lib.db, path, folder);
+
+    for (auto* folderPath : { "/m/Loops", "/m/Loops/" })
+    {
+        std::vector<juce::String> paths;
+        for (auto& item : lib.db.getFileItemsUnderPath (folderPath))
+            paths.push_back (item.filePath);
+        std::sort (paths.begin(), paths.end());
+        EXPECT_EQ (paths, (std::vector<juce::String> { "/m/Loops/Bass/b.mid", "/m/Loops/a.mid" })) << folderPath;
+    }
+    EXPECT_TRUE (lib.db.getFileItemsUnderPath ("").empty());
+}
+
+TEST (CorvaneDatabaseFiles, DuplicatesByStrictness)
+{
+    OpenLibrary lib;
+    auto& db = lib.db;
+    const auto folder = db.addWatchedFolder ("/m", "m");
+    auto add = [&] (const char* name, juce::int64 size, int notes, double duration, const char* key) {
+        auto s = scannedFile (juce::String ("/m/") + name + ".mid", folder);
+        s.fileSize = size;
+        s.noteCount = notes;
+        s.duration = duration;
+        s.key = key;
+        return db.upsertMidiFile (s);
+    };
+    const auto source = add ("source", 1000, 64, 8.0, "Am");
+    add ("exact", 1000, 64, 8.005, "C");
+    add ("exact same key", 1000, 64, 8.0, "Am");
+    add ("low edge", 980, 64, 8.0, "Am");
+    add ("high edge", 1020, 64, 8.0, "Am");
+    add ("too small", 979, 64, 8.0, "Am");
+    add ("too large", 1021, 64, 8.0, "Am");
+    add ("other notes", 1000, 65, 8.0, "Am");
+    add ("other length", 1000, 64, 8.02, "Am");
+
+    EXPECT_EQ (namesOf (db.findDuplicateFiles (source, 0)), (std::vector<juce::String> { "exact", "exact same key" }));
+    EXPECT_EQ (namesOf (db.findDuplicateFiles (source, 1)),
+               (std::vector<juce::String> { "exact", "exact same key", "high edge", "low edge" }));
+    EXPECT_EQ (namesOf (db.findDuplicateFiles (source, 2)), std::vector<juce::String> { "exact same key" });
+    EXPECT_TRUE (db.findDuplicateFiles (999, 0).empty());
+
+    for (auto& d : db.findDuplicateFiles (source, 1))
+        EXPECT_EQ (d.melodySimilarity, -1.0f);
+}
+
+TEST (CorvaneDatabaseFiles, MetadataNeighboursPutRowsWithoutValuesLast)
+{
+    OpenLibrary lib;
+    auto& db = lib.db;
+    const auto folder = db.addWatchedFolder ("/m", "m");
+    auto add = [&] (const char* name, int tempo, int notes, double duration, const char* key) {
+        auto s = scannedFile (juce::String ("/m/") + name + ".mid", folder);
+        s.tempo = tempo;
+        s.noteCount = notes;
+        s.duration = duration;
+        s.key = key;
+        return db.upsertMidiFile (s);
+    };
+    const auto source = add ("source", 120, 100, 8.0, "Am");
+    add ("same key", 124, 100, 8.0, "Am");            // 4/140
+    add ("other key", 120, 100, 8.0, "C");            // 0.5
+    add ("far tempo", 190, 100, 8.0, "Am");           // 70/140 = 0.5, then 4 bars
+    add ("no tempo", 0, 0, 0.0, "Am");
+    execOn (db, "UPDATE midi_files SET tempo = NULL, note_count = NULL WHERE file_name = 'no tempo'");
+
+    const auto near = db.findMetadataNeighbours (source, 10);
+    ASSERT_EQ (near.size(), 4u);
+    EXPECT_EQ (near[0].fileName, "same key");
+    EXPECT_EQ (near.back().fileName, "no tempo");
+    EXPECT_EQ (near.back().tempo, 0);   // read through COALESCE
+    EXPECT_EQ (db.findMetadataNeighbours (source, 2).size(), 2u);
+    EXPECT_TRUE (db.findMetadataNeighbours (12345, 10).empty());
+}
+
+TEST (CorvaneDatabaseFiles, NearDuplicateRule)
+{
+    CorvaneDatabase::SimilarFileRecord a, b;
+    a.fileName = "Loop";
+    a.fileSize = 100;
+    a.noteCount = 8;
+    a.duration = 4.0;
+    b = a;
+    b.fileName = "Other";
+
+    struct Case { float score; std::function<void (CorvaneDatabase::SimilarFileRecord&)> change; bool expected; };
+    const Case cases[] = {
+        { 0.99f, [] (auto&) {}, true },                                      // same size, notes, length
+        { 0.97f, [] (auto&) {}, false },                                     // below 0.98: never
+        { 0.98f, [] (auto& r) { r.duration = 4.009; }, true },
+        { 0.99f, [] (auto& r) { r.duration = 4.02; }, false },
+        { 0.99f, [] (auto& r) { r.fileSize = 101; }, false },
+        { 0.99f, [] (auto& r) { r.fileSize = 101; r.fileName = "Loop"; }, true },   // same name
+        { 0.99f, [] (auto& r) { r.fileSize = 101; r.fileName = "loop"; }, false },  // names compare exactly
+    };
+    for (auto& c : cases)
+    {
+        auto other = b;
+        c.change (other);
+        EXPECT_EQ (a.isNearDuplicate (other, c.score), c.expected) << c.score << " " << other.fileName << " " << other.duration;
+    }
+    EXPECT_EQ (similarityModeName (3), "Chords");
+    EXPECT_EQ (similarityModeName (17), "Combined");
+}

@@ -1,0 +1,225 @@
+// The scanner's writes and reads: the upsert's conflict rule, deletes, stored
+// stamps of a folder's subtree, the folder stamp and the subtree reads.
+
+#include "LibraryRows.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+using namespace corvane::test;
+
+namespace
+{
+ScannedFileRecord fullScan (juce::int64 folder)
+{
+    auto s = scannedFile ("/music/a.mid", folder);
+    s.relativePath = "a.mid";
+    s.key = "C maj";
+    s.duration = 8.0;
+    s.tempo = 120;
+    s.noteCount = 64;
+    s.trackCount = 2;
+    s.fileSize = 1000;
+    s.lastModified = 111;
+    s.timeSignature = "3/4";
+    s.midiClassification = "bass";
+    s.instrumentsData = "Bass";
+    s.genre = "House";
+    s.keyUnsure = true;
+    return s;
+}
+
+std::vector<juce::String> pathsOf (const std::vector<CorvaneDatabase::StoredFileStamp>& stamps)
+{
+    std::vector<juce::String> paths;
+    for (auto& s : stamps)
+        paths.push_back (s.filePath);
+    std::sort (paths.begin(), paths.end());
+    return paths;
+}
+} // namespace
+
+TEST (CorvaneDatabaseScanner, ARescanRefreshesMeasuredValuesAndKeepsTheUsersOwn)
+{
+    OpenLibrary lib;
+    auto& db = lib.db;
+    const auto folder = db.addWatchedFolder ("/music", "music");
+    const auto id = db.upsertMidiFile (fullScan (folder));
+    ASSERT_GT (id, 0);
+    const auto dateAdded = scalarOn (db, "SELECT date_added FROM midi_files");
+
+    execOn (db, "UPDATE midi_files SET key = 'A min', key_source = 'manual', key_unsure = 0, rating = 4, "
+                "description = 'mine', octave_offset = 1, semitone_offset = -2, play_count = 7, last_played = 99, "
+                "date_added = 5");
+
+    auto rescan = fullScan (folder);
+    rescan.key = "G maj";
+    rescan.keyUnsure = true;
+    rescan.tempo = 96;
+    rescan.duration = 4.0;
+    rescan.fileSize = 2000;
+    rescan.timeSignature = {};
+    rescan.genre = {};
+    bool keyManual = false, classificationManual = true;
+    EXPECT_EQ (db.upsertMidiFile (rescan, &keyManual, &classificationManual), id);
+    EXPECT_TRUE (keyManual);
+    EXPECT_FALSE (classificationManual);
+
+    EXPECT_EQ (scalarOn (db, "SELECT key || '|' || key_source || '|' || key_unsure FROM midi_files"), "A min|manual|0");
+    EXPECT_EQ (scalarOn (db, "SELECT tempo || '|' || duration || '|' || file_size FROM midi_files"), "96|4.0|2000");
+    EXPECT_EQ (scalarOn (db, "SELECT rating || '|' || description || '|' || octave_offset || '|' || semitone_offset "
+                             "|| '|' || play_count || '|' || last_played || '|' || date_added FROM midi_files"),
+               "4|mine|1|-2|7|99|5");
+    EXPECT_EQ (scalarOn (db, "SELECT time_signature IS NULL FROM midi_files"), "1");
+    EXPECT_EQ (scalarOn (db, "SELECT quote(genre) FROM midi_files"), "''");   // auto genre: replaced, also by empty
+    EXPECT_GT (std::stoll (dateAdded), 1700000000000LL);   // the first insert's time, in ms
+}
+
+TEST (CorvaneDatabaseScanner, ManualGenreAndClassificationSurviveARescan)
+{
+    OpenLibrary lib;
+    auto& db = lib.db;
+    const auto folder = db.addWatchedFolder ("/music", "music");
+    db.upsertMidiFile (fullScan (folder));
+    execOn (db, "UPDATE midi_files SET genre = 'Jazz', genre_source = 'manual', "
+                "midi_classification = 'pad', classification_source = 'manual'");
+
+    auto rescan = fullScan (folder);
+    rescan.genre = "Techno";
+    rescan.midiClassification = "drums";
+    bool keyManual = true, classificationManual = false;
+    db.upsertMidiFile (rescan, &keyManual, &classificationManual);
+    EXPECT_FALSE (keyManual);
+    EXPECT_TRUE (classificationManual);
+    EXPECT_EQ (scalarOn (db, "SELECT genre || '|' || genre_source || '|' || midi_classification || '|' || "
+                             "classification_source || '|' || key FROM midi_files"),
+               "Jazz|manual|pad|manual|C maj");
+
+    // A NULL source is not 'manual': the scan wins.
+    execOn (db, "UPDATE midi_files SET genre_source = NULL");
+    db.upsertMidiFile (rescan);
+    EXPECT_EQ (scalarOn (db, "SELECT genre FROM midi_files"), "Techno");
+}
+
+TEST (CorvaneDatabaseScanner, UpsertFailuresReturnZero)
+{
+    OpenLibrary lib;
+    ScopedLogCapture log;
+    bool keyManual = true;
+    EXPECT_EQ (lib.db.upsertMidiFile (scannedFile ("", 1), &keyManual), 0);
+    EXPECT_FALSE (keyManual);
+    // No such folder: the foreign key refuses the row.
+    EXPECT_EQ (lib.db.upsertMidiFile (scannedFile ("/x/a.mid", 77)), 0);
+    EXPECT_TRUE (log.contains ("DB midi file upsert failed: FOREIGN KEY constraint failed"));
+
+    CorvaneDatabase closed;
+    EXPECT_EQ (closed.upsertMidiFile (scannedFile ("/x/a.mid", 1)), 0);
+}
+
+TEST (CorvaneDatabaseScanner, DeletesByPathAndById)
+{
+    OpenLibrary lib;
+    auto& db = lib.db;
+    const auto folder = db.addWatchedFolder ("/m", "m");
+    const auto a = addFile (db, "/m/a.mid", folder);
+    addFile (db, "/m/b.mid", folder);
+    const auto c = addFile (db, "/m/c.mid", folder);
+    execOn (db, "INSERT INTO midi_fingerprints (file_id) VALUES (" + std::to_string (a) + ")");
+
+    EXPECT_TRUE (db.deleteMidiFilesByPaths ({}));
+    EXPECT_TRUE (db.deleteMidiFilesByPaths ({ "/m/a.mid", "/m/missing.mid" }));
+    EXPECT_EQ (scalarOn (db, "SELECT COUNT(*) FROM midi_fingerprints"), "0");
+    EXPECT_FALSE (db.deleteMidiFilesByIds ({}));
+    EXPECT_TRUE (db.deleteMidiFilesByIds ({ c, 999 }));
+    EXPECT_EQ (scalarOn (db, "SELECT group_concat(file_name) FROM midi_files"), "b");
+
+    // The full-text index follows the rows.
+    BrowseQuery q;
+    q.text = "c";
+    EXPECT_EQ (db.countBrowseMidiFiles (q), 0);
+
+    CorvaneDatabase closed;
+    EXPECT_FALSE (closed.deleteMidiFilesByPaths ({}));
+}
+
+TEST (CorvaneDatabaseScanner, StampsOfAFolderSubtree)
+{
+    OpenLibrary lib;
+    auto& db = lib.db;
+    const auto music = db.addWatchedFolder ("/d/Music", "Music");
+    const auto nested = db.addWatchedFolder ("/d/Music/Nested", "Nested");
+    const auto music2 = db.addWatchedFolder ("/d/Music2", "Music2");
+    addFile (db, "/d/Music/a.mid", music);
+    addFile (db, "/d/Music/Sub/b.mid", music);
+    addFile (db, "/d/Music/Nested/x.mid", nested);
+    addFile (db, "/d/Music2/c.mid", music2);
+    execOn (db, "UPDATE midi_files SET last_modified = 5, file_size = 6 WHERE file_name = 'a'");
+
+    bool cancelled = false;
+    const auto stamps = db.getFileStampsUnderPath (music, "/d/Music/", nullptr, cancelled);
+    EXPECT_FALSE (cancelled);
+    EXPECT_EQ (pathsOf (stamps), (std::vector<juce::String> { "/d/Music/Sub/b.mid", "/d/Music/a.mid" }));
+    for (auto& s : stamps)
+        if (s.filePath.endsWith ("a.mid"))
+            EXPECT_EQ (s.lastModified * 10 + s.fileSize, 56);
+
+    EXPECT_EQ (pathsOf (db.getFileStampsInFolder (music, nullptr, cancelled)), pathsOf (stamps));
+
+    int asked = 0;
+    const auto cancelAfterOne = [&] { return ++asked > 1; };
+    EXPECT_TRUE (db.getFileStampsUnderPath (music, "/d/Music", cancelAfterOne, cancelled).empty());
+    EXPECT_TRUE (cancelled);
+    cancelled = false;
+    asked = 0;
+    EXPECT_TRUE (db.getFileStampsInFolder (music, cancelAfterOne, cancelled).empty());
+    EXPECT_TRUE (cancelled);
+}
+
+TEST (CorvaneDatabaseScanner, SubtreeReadsMatchByPathAlone)
+{
+    OpenLibrary lib;
+    auto& db = lib.db;
+    const auto music = db.addWatchedFolder ("/d/Music", "Music");
+    const auto other = db.addWatchedFolder ("/elsewhere", "elsewhere");
+    addFile (db, "/d/Music/a.mid", music);
+    addFile (db, "/d/Music/Sub/b.mid", other);
+    addFile (db, "/d/Music2/c.mid", music);
+
+    EXPECT_EQ (db.countFilesUnderPath ("/d/Music"), 2);
+    EXPECT_EQ (db.countFilesUnderPath ("/d/Music/"), 2);
+    EXPECT_EQ (db.getFileIdsUnderPath ("/d/Music").size(), 2u);
+    EXPECT_TRUE (db.hasFilesUnderPath ("/d/Music/Sub"));
+    EXPECT_FALSE (db.hasFilesUnderPath ("/d/Mus"));
+    EXPECT_EQ (db.countFilesUnderPath (""), 0);
+    EXPECT_EQ (db.countFilesInFolder (music), 2);
+}
+
+TEST (CorvaneDatabaseScanner, FolderStampMarksTheFolderOnline)
+{
+    OpenLibrary lib;
+    auto& db = lib.db;
+    const auto folder = db.addWatchedFolder ("/m", "m");
+    db.setWatchedFolderOnline (folder, false);
+    EXPECT_TRUE (db.updateWatchedFolderAfterScan (folder, 42));
+    EXPECT_EQ (scalarOn (db, "SELECT is_online || '|' || file_count || '|' || (last_scan > 1700000000000) FROM watched_folders"),
+               "1|42|1");
+    EXPECT_TRUE (db.updateWatchedFolderAfterScan (999, 1));
+    EXPECT_TRUE (db.checkpointPassive());
+}
+
+TEST (CorvaneDatabaseScanner, TimeSignaturesInNumericOrderWithoutBlanks)
+{
+    OpenLibrary lib;
+    auto& db = lib.db;
+    const auto folder = db.addWatchedFolder ("/m", "m");
+    int n = 0;
+    for (auto* ts : { "12/8", "4/4", "", "6/8", "3/4", "4/4", "7/16" })
+    {
+        auto s = scannedFile ("/m/" + juce::String (++n) + ".mid", folder);
+        s.timeSignature = ts;
+        db.upsertMidiFile (s);
+    }
+    EXPECT_EQ (db.getDistinctTimeSignatures(), (juce::StringArray { "3/4", "4/4", "6/8", "7/16", "12/8" }));
+    EXPECT_EQ (db.getAllFileRecords().size(), 7u);
+    EXPECT_EQ (db.countGalaxyVectors(), 0);
+}
