@@ -490,6 +490,11 @@ public:
     std::vector<SimilarFileRecord> findMetadataNeighbours (juce::int64 sourceId, int limit);
     /** strictness: 0 strict, 1 size within 2%, 2 strict with the same key. At most 20. */
     std::vector<SimilarFileRecord> findDuplicateFiles (juce::int64 sourceId, int strictness);
+    /** The count most similar of the 1500 metadata neighbours, best first, by
+        their fingerprints weighed per mode (0 Combined, 1 Melody, 2 Rhythm,
+        3 Chords, 4 Arpeggios), without near duplicates of the source. A
+        source without a fingerprint gets its metadata neighbours, unscored. */
+    std::vector<SimilarFileRecord> findSimilarFiles (juce::int64 sourceId, int count, int mode);
 
     //==============================================================================
     // The scanner's reads and writes, and path-subtree reads (CorvaneDatabaseScanner.cpp)

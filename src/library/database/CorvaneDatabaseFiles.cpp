@@ -1,11 +1,13 @@
 // Reads of single files and small sets of related files: by id, by path, below
-// a folder, duplicates and metadata neighbours. The fingerprint ranking of
-// similar files is in CorvaneDatabaseSimilarity.cpp.
+// a folder, duplicates, metadata neighbours and similar files ranked by their
+// stored fingerprints.
 
 #include "library/database/CorvaneDatabase.h"
 
 #include "library/database/rules/PathKeys.h"
+#include "midistack/SequenceSimilarity.h"
 
+#include <algorithm>
 #include <cmath>
 
 const char* const similarFileColumns =
@@ -111,16 +113,16 @@ CorvaneDatabase::FileRecord CorvaneDatabase::getMidiFileById (juce::int64 id)
     return record;
 }
 
-CorvaneDatabase::FileRecord CorvaneDatabase::getMidiFileByPath (const juce::String& path)
+CorvaneDatabase::FileRecord CorvaneDatabase::getMidiFileByPath (const juce::String& filePath)
 {
     FileRecord record;
-    if (path.isEmpty())
+    if (filePath.isEmpty())
         return record;
     const auto sql = juce::String ("SELECT ") + fileRecordColumns + " FROM midi_files WHERE file_path = ?1 LIMIT 1";
     ScopedStatement s (connection, sql.toRawUTF8());
     if (! s)
         return record;
-    s.bind (1, path);
+    s.bind (1, filePath);
     if (s.step() != SQLITE_ROW)
         return record;
     readFileRecordColumns (s, record);
@@ -219,5 +221,123 @@ std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneDatabase::findDuplicateFi
     }
     while (s.step() == SQLITE_ROW)
         result.push_back (SimilarFileRecord::read (s.get()));
+    return result;
+}
+
+//==============================================================================
+namespace
+{
+struct SimilarityWeights
+{
+    float melody, rhythm, chords;
+};
+
+SimilarityWeights weightsForMode (int mode)
+{
+    switch (mode)
+    {
+        case 0:  return { 0.4f, 0.3f, 0.3f };
+        case 1:  return { 1.0f, 0.0f, 0.0f };
+        case 2:  return { 0.0f, 1.0f, 0.0f };
+        case 3:
+        case 4:  return { 0.0f, 0.0f, 1.0f };
+        default: return { 0.6f, 0.4f, 0.0f };
+    }
+}
+
+/** Scores a candidate against the source's fingerprint; the record's three
+    part scores are set as a side effect. */
+float scoreCandidate (const MidiFingerprint& source, const MidiFingerprint& candidate, int mode,
+                      CorvaneDatabase::SimilarFileRecord& record)
+{
+    const auto w = weightsForMode (mode);
+    const float m = lcsSimilarity (source.melodyIntervals, candidate.melodyIntervals);
+    const float r = correlationSimilarity (source.rhythmOnsets, candidate.rhythmOnsets);
+    const bool chordsComparable = source.chordCount >= 4 && candidate.chordCount >= 4;
+
+    record.melodySimilarity = m;
+    record.rhythmSimilarity = r;
+
+    if (w.chords > 0.0f && chordsComparable)
+    {
+        const float c = lcsSimilarity (source.chordDegrees, candidate.chordDegrees);
+        record.chordSimilarity = c;
+        return r * w.rhythm + m * w.melody + c * w.chords;
+    }
+    if (mode != 0 || chordsComparable)
+    {
+        record.chordSimilarity = chordsComparable ? 0.0f : -1.0f;
+        return r * w.rhythm + m * w.melody;
+    }
+    // Combined without comparable chords: melody and rhythm share the weight.
+    record.chordSimilarity = -1.0f;
+    return m * 0.6f + r * 0.4f;
+}
+
+bool keptByModeFilter (int mode, const juce::String& classification)
+{
+    if (mode == 3)
+        return classification.contains ("chord") || classification.contains ("pad");
+    if (mode == 4)
+        return classification.contains ("arpeggios");
+    return true;
+}
+} // namespace
+
+std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneDatabase::findSimilarFiles (juce::int64 sourceId, int count, int mode)
+{
+    constexpr int maxCandidates = 1500;
+    count = juce::jmax (0, count);
+
+    auto candidates = findMetadataNeighbours (sourceId, maxCandidates);
+    if (candidates.empty())
+        return {};
+
+    const auto source = getSimilarFileRecord (sourceId);
+    const auto fingerprint = getFingerprint (sourceId);
+    const auto modeName = similarityModeName (mode);
+
+    std::vector<SimilarFileRecord> result;
+
+    if (fingerprint == nullptr || (fingerprint->melodyIntervals.empty() && fingerprint->rhythmOnsets.empty()))
+    {
+        juce::Logger::writeToLog ("[Similarity] " + modeName + " source has no fingerprint; metadata fallback");
+        for (auto& c : candidates)
+        {
+            if ((int) result.size() >= count)
+                break;
+            if (! source.isNearDuplicate (c, 1.0f))
+                result.push_back (c);
+        }
+        return result;
+    }
+
+    for (auto& c : candidates)
+    {
+        if (auto other = getFingerprint (c.id))
+            c.similarity = scoreCandidate (*fingerprint, *other, mode, c);
+        else
+            c.similarity = 0.0f;
+    }
+    std::stable_sort (candidates.begin(), candidates.end(),
+                      [] (const SimilarFileRecord& a, const SimilarFileRecord& b) { return a.similarity > b.similarity; });
+
+    for (auto& c : candidates)
+    {
+        if ((int) result.size() >= count)
+            break;
+        if (c.similarity <= 0.0f)
+            continue;
+        if (source.id != 0 && c.similarity >= 0.98f && source.isNearDuplicate (c, c.similarity))
+            continue;
+        if (! keptByModeFilter (mode, c.classification))
+            continue;
+        result.push_back (c);
+    }
+
+    juce::String line = "[Similarity] " + modeName + " | " + juce::String ((int) result.size()) + " results |";
+    for (size_t i = 0; i < result.size() && i < 5; ++i)
+        line << " #" << (int) i + 1 << " " << result[i].fileName << "(" << juce::String (result[i].similarity, 2) << ")";
+    juce::Logger::writeToLog (line);
     return result;
 }

@@ -136,10 +136,10 @@ bool CorvaneDatabase::deleteMidiFilesByPaths (const juce::StringArray& paths)
     ScopedStatement s (connection, "DELETE FROM midi_files WHERE file_path = ?1");
     if (! s)
         return false;
-    for (auto& path : paths)
+    for (auto& filePath : paths)
     {
         s.reset();
-        s.bind (1, path);
+        s.bind (1, filePath);
         if (s.step() != SQLITE_DONE)
         {
             logLine ("DB midi file delete failed: " + getLastErrorMessage());

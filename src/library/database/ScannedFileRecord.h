@@ -5,6 +5,9 @@
 // are stored as empty text, except an empty time signature, which is stored
 // as NULL.
 
+#include "library/database/GalaxyVectorRecord.h"
+#include "library/database/MidiFingerprint.h"
+
 #include <juce_core/juce_core.h>
 
 struct ScannedFileRecord
@@ -28,4 +31,10 @@ struct ScannedFileRecord
     bool keyUnsure = false;
     juce::String keySource = "auto";
     juce::String classificationSource = "auto";
+
+    // Not part of the row: the scanner stores them after the upsert under the
+    // returned id, with version 0 when the upsert kept a manual key or
+    // classification (they are then recomputed from the kept values).
+    MidiFingerprint fingerprint;
+    GalaxyVectorRecord galaxyVector;
 };

@@ -310,7 +310,9 @@ protected:
                 {
                     const auto& other = (*rows)[(size_t) random.nextInt ((int) rows->size())];
                     if (! scenario.matches (other))
+                    {
                         EXPECT_EQ (db->getBrowseRank (q, other.id), -1) << "id " << other.id;
+                    }
                 }
             }
     }

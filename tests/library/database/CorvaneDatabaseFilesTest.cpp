@@ -207,3 +207,138 @@ TEST (CorvaneDatabaseFiles, NearDuplicateRule)
     EXPECT_EQ (similarityModeName (3), "Chords");
     EXPECT_EQ (similarityModeName (17), "Combined");
 }
+
+namespace
+{
+/** Files with fingerprints: the source has melody 0..99 and rhythm 1..8. */
+struct SimilarityLibrary : OpenLibrary
+{
+    SimilarityLibrary()
+    {
+        folder = db.addWatchedFolder ("/m", "m");
+        source = add ("source", "", melody (100, 0), { 1, 2, 3, 4, 5, 6, 7, 8 }, {});
+    }
+
+    static std::vector<juce::int8> melody (int length, int changed)
+    {
+        std::vector<juce::int8> m;
+        for (int i = 0; i < length; ++i)
+            m.push_back ((juce::int8) (i < changed ? -1 - i % 20 : i));
+        return m;
+    }
+
+    juce::int64 add (const juce::String& name, const juce::String& classification, std::vector<juce::int8> intervals,
+                     std::vector<float> rhythm, std::vector<juce::uint8> chords, juce::int64 size = 0)
+    {
+        auto s = scannedFile ("/m/" + name + "_" + juce::String (++files) + ".mid", folder);
+        s.fileName = name;
+        s.midiClassification = classification;
+        s.fileSize = size == 0 ? 1000 + files : size;
+        const auto id = db.upsertMidiFile (s);
+        if (! intervals.empty() || ! rhythm.empty() || ! chords.empty())
+        {
+            MidiFingerprint f;
+            f.fileId = id;
+            f.melodyIntervals = std::move (intervals);
+            f.rhythmOnsets = std::move (rhythm);
+            f.chordCount = (juce::uint8) chords.size();
+            f.chordDegrees = std::move (chords);
+            EXPECT_TRUE (db.storeFingerprint (f));
+        }
+        return id;
+    }
+
+    juce::int64 folder = 0, source = 0;
+    int files = 0;
+};
+} // namespace
+
+TEST (CorvaneDatabaseSimilarFiles, MelodyModeRanksByMelodyAndDropsNearDuplicatesOfTheSource)
+{
+    SimilarityLibrary lib;
+    const auto m = SimilarityLibrary::melody;
+    lib.add ("source", "", m (101, 0), {}, {});    // same name, 200/201: a near duplicate
+    lib.add ("source", "", m (100, 3), {}, {});    // same name at 0.97: kept
+    lib.add ("close", "", m (100, 10), {}, {});    // 0.90
+    lib.add ("far", "", m (100, 60), {}, {});      // 0.40
+    lib.add ("unrelated", "", { 111 }, {}, {});    // no common interval: 0
+    lib.add ("no fingerprint", "", {}, {}, {});
+
+    ScopedLogCapture log;
+    const auto similar = lib.db.findSimilarFiles (lib.source, 10, 1);
+    ASSERT_EQ (namesOf (similar), (std::vector<juce::String> { "source", "close", "far" }));
+    EXPECT_FLOAT_EQ (similar[0].similarity, 0.97f);
+    EXPECT_FLOAT_EQ (similar[0].melodySimilarity, 0.97f);
+    EXPECT_EQ (similar[0].chordSimilarity, -1.0f);
+    EXPECT_TRUE (log.contains ("[Similarity] Melody | 3 results | #1 source(0.97) #2 close(0.90) #3 far(0.40)"));
+
+    EXPECT_EQ (lib.db.findSimilarFiles (lib.source, 1, 1).size(), 1u);
+    log.clear();
+    EXPECT_TRUE (lib.db.findSimilarFiles (lib.source, 0, 1).empty());
+    EXPECT_TRUE (log.contains ("[Similarity] Melody | 0 results |"));
+    EXPECT_TRUE (lib.db.findSimilarFiles (999, 10, 1).empty());
+}
+
+TEST (CorvaneDatabaseSimilarFiles, CombinedWeightsDependOnComparableChords)
+{
+    SimilarityLibrary lib;
+    // Re-store the source with four chords.
+    MidiFingerprint source;
+    source.fileId = lib.source;
+    source.melodyIntervals = SimilarityLibrary::melody (100, 0);
+    source.rhythmOnsets = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    source.chordDegrees = { 0, 5, 7, 5 };
+    source.chordCount = 4;
+    ASSERT_TRUE (lib.db.storeFingerprint (source));
+
+    const auto withChords = lib.add ("with chords", "chord", SimilarityLibrary::melody (100, 50),
+                                     { 1, 2, 3, 4, 5, 6, 7, 8 }, { 0, 5, 9, 9 });
+    const auto fewChords = lib.add ("few chords", "pad", SimilarityLibrary::melody (100, 50),
+                                    { 1, 2, 3, 4, 5, 6, 7, 8 }, { 0, 5 });
+
+    auto byId = [] (const std::vector<CorvaneDatabase::SimilarFileRecord>& list, juce::int64 id) {
+        for (auto& r : list)
+            if (r.id == id)
+                return r;
+        return CorvaneDatabase::SimilarFileRecord();
+    };
+    const auto combined = lib.db.findSimilarFiles (lib.source, 10, 0);
+    const auto a = byId (combined, withChords);
+    EXPECT_FLOAT_EQ (a.melodySimilarity, 0.5f);
+    EXPECT_FLOAT_EQ (a.rhythmSimilarity, 1.0f);
+    EXPECT_FLOAT_EQ (a.chordSimilarity, 0.5f);                       // 0, 5 in common of 4 + 4
+    EXPECT_FLOAT_EQ (a.similarity, 0.4f * 0.5f + 0.3f * 1.0f + 0.3f * 0.5f);
+    const auto b = byId (combined, fewChords);
+    EXPECT_EQ (b.chordSimilarity, -1.0f);
+    EXPECT_FLOAT_EQ (b.similarity, 0.6f * 0.5f + 0.4f * 1.0f);
+
+    // Chords mode keeps chord and pad files with comparable chords only.
+    EXPECT_EQ (namesOf (lib.db.findSimilarFiles (lib.source, 10, 3)), std::vector<juce::String> { "with chords" });
+    // Arpeggios mode: none of them is an arpeggio file.
+    EXPECT_TRUE (lib.db.findSimilarFiles (lib.source, 10, 4).empty());
+    // Rhythm mode scores the rhythm alone.
+    EXPECT_FLOAT_EQ (lib.db.findSimilarFiles (lib.source, 1, 2)[0].similarity, 1.0f);
+}
+
+TEST (CorvaneDatabaseSimilarFiles, ChordsModeWithoutSourceChordsFindsNothing)
+{
+    SimilarityLibrary lib;
+    lib.add ("pad", "pad", SimilarityLibrary::melody (100, 0), { 1, 2, 3 }, { 0, 5, 7, 5 });
+    EXPECT_TRUE (lib.db.findSimilarFiles (lib.source, 10, 3).empty());
+}
+
+TEST (CorvaneDatabaseSimilarFiles, ASourceWithoutFingerprintGetsItsMetadataNeighbours)
+{
+    SimilarityLibrary lib;
+    execOn (lib.db, "DELETE FROM midi_fingerprints");
+    lib.add ("source", "", {}, {}, {});                  // same name
+    lib.add ("same shape", "", {}, {}, {}, 1001);       // same size as the source, same notes and length
+    lib.add ("other", "", {}, {}, {});
+
+    ScopedLogCapture log;
+    const auto similar = lib.db.findSimilarFiles (lib.source, 10, 2);
+    EXPECT_EQ (namesOf (similar), std::vector<juce::String> { "other" });
+    EXPECT_EQ (similar[0].similarity, 0.0f);
+    EXPECT_EQ (similar[0].rhythmSimilarity, -1.0f);
+    EXPECT_TRUE (log.contains ("[Similarity] Rhythm source has no fingerprint; metadata fallback"));
+}

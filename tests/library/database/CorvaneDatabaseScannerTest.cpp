@@ -160,8 +160,13 @@ TEST (CorvaneDatabaseScanner, StampsOfAFolderSubtree)
     EXPECT_FALSE (cancelled);
     EXPECT_EQ (pathsOf (stamps), (std::vector<juce::String> { "/d/Music/Sub/b.mid", "/d/Music/a.mid" }));
     for (auto& s : stamps)
+    {
         if (s.filePath.endsWith ("a.mid"))
-            EXPECT_EQ (s.lastModified * 10 + s.fileSize, 56);
+        {
+            EXPECT_EQ (s.lastModified, 5);
+            EXPECT_EQ (s.fileSize, 6);
+        }
+    }
 
     EXPECT_EQ (pathsOf (db.getFileStampsInFolder (music, nullptr, cancelled)), pathsOf (stamps));
 
