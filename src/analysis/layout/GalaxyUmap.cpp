@@ -55,6 +55,27 @@ int galaxyNeighbourSearchThreads() noexcept
 {
     return std::max (1, (int) std::thread::hardware_concurrency() / 2);
 }
+
+layout::UmapOptions galaxyUmapOptions (const GalaxyLayoutConfig& config, size_t uniqueCount)
+{
+    layout::UmapOptions options;
+    options.numDims = 2;
+    options.numNeighbors = (int) std::max<juce::int64> (1, std::min<juce::int64> ((juce::int64) uniqueCount - 1, config.numNeighbors));
+    options.minDist = (double) config.minDist;
+    options.spread = 1.0;
+    options.localConnectivity = 1.0;
+    options.bandwidth = 1.0;
+    options.mixRatio = 1.0;
+    options.repulsionStrength = 1.0;
+    options.learningRate = 1.0;
+    options.negativeSampleRate = 5.0;
+    options.numEpochs = 0;   // the library's default for the point count
+    options.initialisationScale = 10.0;
+    options.initialisationSeed = (std::uint64_t) (juce::int64) config.seed;
+    options.optimisationSeed = detail::optimisationSeed;
+    options.numThreads = galaxyNeighbourSearchThreads();
+    return options;
+}
 } // namespace corvane
 
 bool prepareLayoutVector (const std::vector<float>& values, corvane::LayoutVector& key, corvane::LayoutVector& row)
@@ -157,23 +178,7 @@ std::vector<GalaxyPlacement> runGalaxyUmap (const GalaxyLayoutConfig& config,
             for (auto g : rowOrder)
                 matrix.insert (matrix.end(), groups[g].values.begin(), groups[g].values.end());
 
-            corvane::layout::UmapOptions options;
-            options.numDims = 2;
-            options.numNeighbors = (int) std::max<juce::int64> (1, std::min<juce::int64> (u - 1, config.numNeighbors));
-            options.minDist = (double) config.minDist;
-            options.spread = 1.0;
-            options.localConnectivity = 1.0;
-            options.bandwidth = 1.0;
-            options.mixRatio = 1.0;
-            options.repulsionStrength = 1.0;
-            options.learningRate = 1.0;
-            options.negativeSampleRate = 5.0;
-            options.numEpochs = 0;
-            options.initialisationScale = 10.0;
-            options.initialisationSeed = (std::uint64_t) (juce::int64) config.seed;
-            options.optimisationSeed = corvane::detail::optimisationSeed;
-            options.numThreads = corvane::galaxyNeighbourSearchThreads();
-
+            const auto options = corvane::galaxyUmapOptions (config, groups.size());
             const corvane::layout::VantagePointTree tree (matrix.data(), groups.size(), corvane::galaxyVectorSize);
             corvane::layout::UmapRun run (tree, options);
 

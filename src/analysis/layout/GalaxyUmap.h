@@ -17,6 +17,7 @@
 // told (epochs done, total).
 
 #include "analysis/layout/GalaxyLayoutTypes.h"
+#include "analysis/layout/Umap.h"
 
 #include <array>
 #include <functional>
@@ -49,6 +50,9 @@ GalaxyEpochPlan planGalaxyEpochs (int totalEpochs);
 
 /** Threads of the neighbour search: half the hardware threads, at least one. */
 int galaxyNeighbourSearchThreads() noexcept;
+
+/** The UMAP settings of a Galaxy layout over uniqueCount distinct vectors. */
+layout::UmapOptions galaxyUmapOptions (const GalaxyLayoutConfig& config, size_t uniqueCount);
 } // namespace corvane
 
 /** One distinct prepared vector and the files that share it. */
