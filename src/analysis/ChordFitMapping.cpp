@@ -1,5 +1,11 @@
 #include "analysis/ChordFitMapping.h"
 
+#include "analysis/AsciiText.h"
+#include "analysis/ChordDetection.h"
+#include "analysis/MelodyScale.h"
+#include "analysis/NoteOffPairing.h"
+#include "analysis/PitchNames.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -30,23 +36,7 @@ juce::int64 truncatedTick (double time) noexcept
 
 bool containsUnknown (const juce::String& quality)
 {
-    static constexpr const char* word = "unknown";
-    const auto text = quality.toStdString();
-    for (size_t i = 0; i + 7 <= text.size(); ++i)
-    {
-        size_t k = 0;
-        for (; k < 7; ++k)
-        {
-            auto c = text[i + k];
-            if (c >= 'A' && c <= 'Z')
-                c = (char) (c - 'A' + 'a');
-            if (c != word[k])
-                break;
-        }
-        if (k == 7)
-            return true;
-    }
-    return false;
+    return corvane::ascii::containsIgnoreCase (quality.toStdString(), "unknown");
 }
 
 std::vector<int> distinctPitchClasses (const std::vector<int>& pitches)
@@ -108,7 +98,7 @@ juce::MidiFile repeatTracks (const juce::MidiFile& source, juce::int64 lengthTic
                     repeated.addEvent (holder->message, (double) offset);
             }
         }
-        repeated.updateMatchedPairs();
+        corvane::matchNoteOffPairs (repeated);
         result.addTrack (repeated);
     }
     return result;
@@ -222,7 +212,19 @@ juce::MidiMessageSequence fitSequenceToChords (const juce::MidiMessageSequence& 
         return sequence;
 
     juce::MidiMessageSequence source (sequence);
-    source.updateMatchedPairs();
+    corvane::matchNoteOffPairs (source);
+
+    // The scale mode bends notes by each chord's own scale; the melody's
+    // scale is only reported.
+    if (mode == 1)
+    {
+        const auto notes = notesFromSequence (source);
+        if (! notes.empty())
+        {
+            const auto scale = deriveMelodyScale (notes);
+            juce::Logger::writeToLog ("[ChordFit] Melody scale: " + corvane::sharpPitchClassName (scale.root) + " " + scale.name);
+        }
+    }
 
     juce::MidiMessageSequence result;
     for (const auto* holder : source)
@@ -265,7 +267,7 @@ juce::MidiMessageSequence fitSequenceToChords (const juce::MidiMessageSequence& 
             result.addEvent (withNoteNumber (noteOff->message, mapped));
     }
 
-    result.updateMatchedPairs();
+    corvane::matchNoteOffPairs (result);
     return result;
 }
 
@@ -287,7 +289,7 @@ juce::MidiFile fitMidiFileToChords (const juce::MidiFile& midiFile, const ChordF
     for (int t = 0; t < looped.getNumTracks(); ++t)
     {
         juce::MidiMessageSequence track (*looped.getTrack (t));
-        track.updateMatchedPairs();
+        corvane::matchNoteOffPairs (track);
         result.addTrack (fitSequenceToChords (track, data, mode, ticksPerQuarter, skipDrums, loop));
     }
     return result;

@@ -1,5 +1,6 @@
 #include "analysis/DrumMapProcessor.h"
 
+#include "analysis/AsciiText.h"
 #include "analysis/PitchNames.h"
 
 #include <limits>
@@ -13,24 +14,7 @@ bool isBlank (juce::juce_wchar c) noexcept
 
 // White space is ASCII white space: the result must not depend on the
 // process locale.
-juce::String trimmed (const juce::String& text)
-{
-    auto start = text.getCharPointer();
-    while (! start.isEmpty() && isBlank (*start))
-        ++start;
-
-    auto end = start.findTerminatingNull();
-    auto last = end;
-    while (last != start)
-    {
-        auto previous = last;
-        --previous;
-        if (! isBlank (*previous))
-            break;
-        last = previous;
-    }
-    return juce::String (start, last);
-}
+juce::String trimmed (const juce::String& text) { return corvane::ascii::trim (text); }
 
 // Reads like C's atoi, without its undefined overflow: leading blanks, an
 // optional sign, then digits up to the first other character; no digits read

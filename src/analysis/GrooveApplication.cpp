@@ -1,6 +1,7 @@
 #include "analysis/GrooveApplication.h"
 
 #include "analysis/GrooveHumanize.h"
+#include "analysis/NoteOffPairing.h"
 
 #include <cmath>
 
@@ -20,7 +21,7 @@ void applyGrooveToSequence (juce::MidiMessageSequence& sequence, const GroovePar
     if (! (gridStep > 0.0))
         return;
 
-    sequence.updateMatchedPairs();
+    corvane::matchNoteOffPairs (sequence);
     const auto notes = collectGrooveNotes (sequence);
     if (notes.empty())
         return;
@@ -82,5 +83,5 @@ void applyGrooveToSequence (juce::MidiMessageSequence& sequence, const GroovePar
     }
 
     sequence.sort();
-    sequence.updateMatchedPairs();
+    corvane::matchNoteOffPairs (sequence);
 }

@@ -1,5 +1,6 @@
 #include "analysis/GrooveStore.h"
 
+#include "analysis/AsciiText.h"
 #include "analysis/GroovePresets.h"
 #include "platform/LocaleIndependentText.h"
 #include "platform/NoReplaceRename.h"
@@ -10,21 +11,6 @@ namespace
 {
 using corvane::platform::LocaleIndependentText;
 using corvane::platform::NoReplaceRename;
-
-bool isBlank (juce::juce_wchar c) noexcept
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-juce::String trimmed (const juce::String& text)
-{
-    int start = 0, end = text.length();
-    while (start < end && isBlank (text[start]))
-        ++start;
-    while (end > start && isBlank (text[end - 1]))
-        --end;
-    return text.substring (start, end);
-}
 
 // Linux allows 255 bytes per file name. The legal-name rule counts
 // characters, so a long name in a script of multi-byte characters is cut
@@ -84,7 +70,7 @@ void GrooveStore::reload()
 
 juce::File GrooveStore::uniqueGrooveFileName (const juce::String& name, const juce::File& excluded) const
 {
-    auto base = fitToFileNameBytes (juce::File::createLegalFileName (trimmed (name)));
+    auto base = fitToFileNameBytes (juce::File::createLegalFileName (corvane::ascii::trim (name)));
     if (base.isEmpty())
         base = "Groove";
 

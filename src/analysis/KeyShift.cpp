@@ -1,6 +1,8 @@
 #include "analysis/KeyShift.h"
 
+#include "analysis/AsciiText.h"
 #include "analysis/ChordFitMapping.h"
+#include "analysis/NoteOffPairing.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +10,7 @@
 
 namespace
 {
-using ScaleTable = std::map<juce::String, std::vector<int>>;
+using ScaleTable = std::map<std::string, std::vector<int>>;
 
 const ScaleTable& keyShiftScales()
 {
@@ -31,17 +33,6 @@ const ScaleTable& keyShiftScales()
     return table;
 }
 
-// Scale names are ASCII words; lower-casing only ASCII letters keeps the
-// lookup independent of the process locale.
-juce::String asciiLowerCase (const juce::String& text)
-{
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8());
-    for (auto c : text)
-        result += (c >= 'A' && c <= 'Z') ? (juce::juce_wchar) (c - 'A' + 'a') : c;
-    return result;
-}
-
 int pitchClassOf (juce::int64 value) noexcept
 {
     const auto r = (int) (value % 12);
@@ -60,7 +51,7 @@ juce::MidiMessage withNoteNumber (const juce::MidiMessage& m, int noteNumber)
 void sortAndMatchPairs (juce::MidiMessageSequence& sequence)
 {
     sequence.sort();
-    sequence.updateMatchedPairs();
+    corvane::matchNoteOffPairs (sequence);
 }
 
 // The shorter way round: differences beyond a tritone are folded by octaves.
@@ -131,13 +122,15 @@ void treatForeignNotes (juce::MidiMessageSequence& sequence, int root, const std
 std::vector<int> getScaleIntervals (const juce::String& scaleName)
 {
     const auto& table = keyShiftScales();
-    const auto it = table.find (asciiLowerCase (scaleName));
+    // Scale names are ASCII words; folding only ASCII letters keeps the
+    // lookup independent of the process locale.
+    const auto it = table.find (corvane::ascii::toLower (scaleName));
     return it != table.end() ? it->second : table.at ("major");
 }
 
 bool isKnownScale (const juce::String& scaleName)
 {
-    return keyShiftScales().count (asciiLowerCase (scaleName)) != 0;
+    return keyShiftScales().count (corvane::ascii::toLower (scaleName)) != 0;
 }
 
 void applyKeyShift (juce::MidiMessageSequence& sequence, const KeyShiftParams& params)
