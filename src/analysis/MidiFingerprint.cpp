@@ -4,6 +4,8 @@
 #include "analysis/TrackNoteStats.h"
 #include "foundation/MusicTables.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <map>
 #include <set>

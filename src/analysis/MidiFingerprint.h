@@ -10,35 +10,24 @@
 //
 //     auto fingerprint = extractMidiFingerprint (midiFileInTicks, "C maj");
 //
-// Pure functions, safe on any thread; the key root table is built once.
+// Pure functions, safe on any thread; the key root table is built once. The
+// record is the library database's, which stores it without interpreting it.
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "library/database/MidiFingerprint.h"
+
 #include <juce_core/juce_core.h>
 
-#include <cstdint>
 #include <optional>
-#include <vector>
 
-struct MidiFingerprint
+namespace juce
 {
-    std::vector<std::int8_t> melodyIntervals;   // successive pitch intervals, clamped to -127..127
-    std::vector<float> rhythmOnsets;            // gaps between the melody's note-ons (ticks at a nominal 120 BPM, so twice the ticks)
-    std::vector<std::uint8_t> chordDegrees;     // first bar root against the key root, then each root against the one before; 0..11
-    std::uint8_t chordCount = 0;                // entries in chordDegrees, at most 255
-    std::uint8_t articulationScore = 128;       // mean note length against a quarter: 0 staccato .. 255 legato
+class MidiFile;
+}
 
-    bool operator== (const MidiFingerprint& other) const
-    {
-        return melodyIntervals == other.melodyIntervals && rhythmOnsets == other.rhythmOnsets
-               && chordDegrees == other.chordDegrees && chordCount == other.chordCount
-               && articulationScore == other.articulationScore;
-    }
-    bool operator!= (const MidiFingerprint& other) const { return ! operator== (other); }
-};
-
-/** The fingerprint of a file whose event times are still ticks. Never fails:
-    whatever cannot be computed keeps its default. The chord and articulation
-    parts need a key text that fingerprintKeyRoot understands. */
+/** The fingerprint of a file whose event times are still ticks, with fileId
+    0 and version 1 for the caller to set. Never fails: whatever cannot be
+    computed keeps its default. The chord and articulation parts need a key
+    text that fingerprintKeyRoot understands. */
 MidiFingerprint extractMidiFingerprint (const juce::MidiFile& fileInTicks, const juce::String& keyText);
 
 /** The pitch class of a key text's root: its first word, trimmed, looked up

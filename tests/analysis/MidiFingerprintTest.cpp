@@ -113,11 +113,22 @@ TEST (MidiFingerprint, MeasuresArticulationOnTheFilesOwnResolution)
 
 TEST (MidiFingerprint, StaysAtItsDefaultsWithoutTwoMelodyNotes)
 {
-    const MidiFingerprint defaults;
-    EXPECT_EQ (extractMidiFingerprint (juce::MidiFile(), "C maj"), defaults);
-    EXPECT_EQ (extractMidiFingerprint (fileOf ({ sequenceOf ({ { 60, 0, 480 } }) }), "C maj"), defaults);
-    EXPECT_EQ (extractMidiFingerprint (fileOf ({ juce::MidiMessageSequence(), sequenceOf ({ { 60, 0, 480 } }) }), "C"),
-               defaults);
+    const juce::MidiFile files[] {
+        juce::MidiFile(),
+        fileOf ({ sequenceOf ({ { 60, 0, 480 } }) }),
+        fileOf ({ juce::MidiMessageSequence(), sequenceOf ({ { 60, 0, 480 }, { 62, 480, 480, 0 } }) }),
+    };
+    for (auto& file : files)
+    {
+        const auto fp = extractMidiFingerprint (file, "C maj");
+        EXPECT_EQ (fp.fileId, 0);
+        EXPECT_EQ (fp.version, 1);
+        EXPECT_TRUE (fp.melodyIntervals.empty());
+        EXPECT_TRUE (fp.rhythmOnsets.empty());
+        EXPECT_TRUE (fp.chordDegrees.empty());
+        EXPECT_EQ (fp.chordCount, 0);
+        EXPECT_EQ (fp.articulationScore, 128);
+    }
 }
 
 TEST (MidiFingerprint, DrumTracksGiveAMelodyButNoChordsOrArticulation)
