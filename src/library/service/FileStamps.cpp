@@ -1,0 +1,19 @@
+#include "library/service/FileStamps.h"
+
+#include <sys/stat.h>
+
+juce::int64 fileModificationTimeMs (const juce::String& path)
+{
+    struct stat info {};
+    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0)
+        return 0;
+    return (juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) info.st_mtim.tv_nsec / 1000000;
+}
+
+juce::int64 fileSizeBytes (const juce::String& path)
+{
+    struct stat info {};
+    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return 0;
+    return (juce::int64) info.st_size;
+}

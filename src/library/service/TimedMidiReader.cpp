@@ -1,0 +1,194 @@
+#include "library/service/TimedMidiReader.h"
+
+#include "analysis/RobustMidiLoader.h"
+#include "platform/NetworkPath.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvane
+{
+namespace
+{
+constexpr const char* parseFailedText = "Invalid MIDI file format";
+constexpr const char* timedOutText = "File read timed out";
+
+double steadyNowMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli> (steady_clock::now().time_since_epoch()).count();
+}
+
+/** Shared by one waiter and its job. The job writes the result fields and
+    then sets done (release); the waiter reads them only after it has seen
+    done (acquire), and never after it gave up. */
+struct ReadState
+{
+    std::atomic<bool> done { false };
+    juce::WaitableEvent finished;   // wakes the waiter at once instead of at its next poll
+    std::unique_ptr<juce::MidiFile> file;
+    TimedReadFailure failure = TimedReadFailure::none;
+};
+
+TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& settings, bool checkHeaderFirst)
+{
+    const auto clock = settings.steadyClockMs ? settings.steadyClockMs : std::function<double()> (steadyNowMs);
+    auto& pool = settings.pool != nullptr ? *settings.pool : readerPool();
+    const int allowedMs = allowedReadTimeMs (file.getFullPathName(), settings);
+
+    auto state = std::make_shared<ReadState>();
+    auto load = settings.load;
+    auto job = pool.submit ([state, file, checkHeaderFirst, load]
+    {
+        if (checkHeaderFirst && ! hasMidiHeader (file))
+        {
+            state->failure = TimedReadFailure::invalidHeader;
+        }
+        else
+        {
+            auto midi = std::make_unique<juce::MidiFile>();
+            const bool ok = load ? load (file, *midi) : loadMidiFileWithRecovery (file, *midi, true).ok;
+            if (ok)
+                state->file = std::move (midi);
+            else
+                state->failure = TimedReadFailure::parseFailed;
+        }
+        state->done.store (true, std::memory_order_release);
+        state->finished.signal();
+    });
+
+    const double deadline = clock() + allowedMs;
+    TimedMidiRead result;
+
+    for (;;)
+    {
+        // The deadline is tested before done: a read that completes in the
+        // poll that reaches the deadline still counts as timed out.
+        const double now = clock();
+        if (now >= deadline)
+        {
+            pool.abandon (job);
+            result.failure = TimedReadFailure::timedOut;
+            result.error = timedOutText;
+            return result;
+        }
+
+        if (state->done.load (std::memory_order_acquire))
+        {
+            result.failure = state->failure;
+            result.file = std::move (state->file);
+            if (result.failure == TimedReadFailure::parseFailed)
+                result.error = parseFailedText;
+            return result;
+        }
+
+        state->finished.wait ((int) juce::jlimit (1.0, 20.0, std::ceil (deadline - now)));
+    }
+}
+} // namespace
+
+int allowedReadTimeMs (const juce::String& fullPath, const TimedReadSettings& settings)
+{
+    const bool network = settings.isNetworkPath ? settings.isNetworkPath (fullPath)
+                                                : platform::NetworkPath::isNetworkPath (fullPath);
+    return network ? settings.networkTimeoutMs : settings.localTimeoutMs;
+}
+
+std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error,
+                                                         const TimedReadSettings& settings)
+{
+    auto read = runTimed (file, settings, false);
+    error = read.error;
+    return std::move (read.file);
+}
+
+TimedMidiRead readCheckedMidiFileWithTimeout (const juce::File& file, const TimedReadSettings& settings)
+{
+    return runTimed (file, settings, true);
+}
+
+bool hasMidiExtension (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    const int dot = path.lastIndexOfChar ('.');
+    if (dot < 0 || dot < path.lastIndexOfChar ('/'))
+        return false;
+
+    const auto extension = path.substring (dot);
+    if (! (extension.equalsIgnoreCase (".mid") || extension.equalsIgnoreCase (".midi")
+           || extension.equalsIgnoreCase (".smf") || extension.equalsIgnoreCase (".kar")))
+        return false;
+
+    struct stat info {};
+    if (::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return false;
+    return info.st_size >= minScannableMidiBytes && info.st_size <= maxScannableMidiBytes;
+}
+
+bool hasMidiHeader (const juce::File& file)
+{
+    // O_NONBLOCK: a FIFO or device behind a MIDI name must not block the open.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+
+    struct Closer { int fd; ~Closer() { ::close (fd); } } closer { fd };
+
+    struct stat info {};
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < minScannableMidiBytes)
+        return false;
+
+    const juce::int64 size = info.st_size;
+    auto readAt = [fd, size] (juce::int64 position, unsigned char* out, int wanted) -> int
+    {
+        const auto available = (int) juce::jmin ((juce::int64) wanted, juce::jmax ((juce::int64) 0, size - position));
+        int got = 0;
+        while (got < available)
+        {
+            const auto n = ::pread (fd, out + got, (size_t) (available - got), (off_t) (position + got));
+            if (n <= 0)
+                break;
+            got += (int) n;
+        }
+        return got;
+    };
+    auto bigEndian32 = [] (const unsigned char* b)
+    { return ((juce::uint32) b[0] << 24) | ((juce::uint32) b[1] << 16) | ((juce::uint32) b[2] << 8) | (juce::uint32) b[3]; };
+
+    unsigned char header[8] {};
+    if (readAt (0, header, 8) != 8 || std::memcmp (header, "MThd", 4) != 0 || bigEndian32 (header + 4) != 6)
+        return false;
+
+    juce::int64 position = 14;
+    int tracks = 0;
+    while (position < size)
+    {
+        unsigned char id[4] {};
+        const int idBytes = readAt (position, id, 4);
+        position += idBytes;
+        if (idBytes < 4)
+            return true;
+
+        if (std::memcmp (id, "MTrk", 4) != 0)
+            return tracks > 0;
+
+        unsigned char lengthBytes[4] {};
+        const int lengthRead = readAt (position, lengthBytes, 4);
+        position += lengthRead;
+        const juce::uint32 length = lengthRead == 4 ? bigEndian32 (lengthBytes) : 0;
+        const auto remaining = (juce::uint32) juce::jmin ((juce::int64) 0xffffffff, juce::jmax ((juce::int64) 0, size - position));
+        if (length > remaining)
+            return false;
+
+        ++tracks;
+        position += length;
+    }
+    return true;
+}
+} // namespace corvane

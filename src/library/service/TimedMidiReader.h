@@ -1,0 +1,94 @@
+#pragma once
+
+// Reading a MIDI file for the library: cheap checks first, then a parse with
+// a deadline, then a check of the first event times.
+//
+//     if (hasMidiExtension (file))
+//     {
+//         auto read = readCheckedMidiFileWithTimeout (file, settings);
+//         if (read.file != nullptr) ... // then LibraryScanner::validateEventTimes
+//     }
+//
+// A file on a stalled network share, or one that makes the parser hang, must
+// not hold a scan: the header walk and the parse run on the reader pool
+// (MidiReaderPool.h) while the calling thread waits until the deadline (5 s,
+// 10 s on a network file system). Waiting in the pool's queue counts against
+// the deadline. A read that overruns is given up, not interrupted; it ends on
+// its pool thread and its result is thrown away.
+//
+// All functions are safe on any thread and never throw.
+
+#include "library/service/MidiReaderPool.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+namespace corvane
+{
+/** Deadlines and seams of a timed read; the defaults are the real ones. */
+struct TimedReadSettings
+{
+    int localTimeoutMs = 5000;
+    int networkTimeoutMs = 10000;
+
+    /** Empty: the mount's file-system type decides (platform NetworkPath). */
+    std::function<bool (const juce::String& fullPath)> isNetworkPath;
+
+    /** Monotonic milliseconds; empty: the steady clock. */
+    std::function<double()> steadyClockMs;
+
+    /** Null: the process-wide readerPool(). */
+    MidiReaderPool* pool = nullptr;
+
+    /** Empty: loadMidiFileWithRecovery (matching note-offs on). Tests put a
+        read here that hangs the way a stalled share does. */
+    std::function<bool (const juce::File&, juce::MidiFile&)> load;
+};
+
+/** Why a checked read gave no file. */
+enum class TimedReadFailure
+{
+    none,
+    invalidHeader,   // the chunk walk refused the file
+    parseFailed,     // "Invalid MIDI file format"
+    timedOut         // "File read timed out" (during the header walk or the parse)
+};
+
+struct TimedMidiRead
+{
+    std::unique_ptr<juce::MidiFile> file;   // null unless failure is none
+    TimedReadFailure failure = TimedReadFailure::none;
+    juce::String error;                     // empty, or the failure's text
+};
+
+/** The allowed time for a path under the settings. */
+int allowedReadTimeMs (const juce::String& fullPath, const TimedReadSettings& settings);
+
+/** Parses the file on the reader pool with a deadline. Returns the file, or
+    null with error "Invalid MIDI file format" or "File read timed out". */
+std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error,
+                                                         const TimedReadSettings& settings = {});
+
+/** The scanner's read: the header walk and then the parse, both on the
+    reader pool and both within one deadline. */
+TimedMidiRead readCheckedMidiFileWithTimeout (const juce::File& file, const TimedReadSettings& settings = {});
+
+/** The name ends in ".mid", ".midi", ".smf" or ".kar" (any letter case), and
+    the path names a regular file of 14 to 52,428,800 bytes. Nothing is
+    opened, so a FIFO or device with such a name is refused without blocking. */
+bool hasMidiExtension (const juce::File& file);
+
+/** Walks the chunk structure: "MThd" with length 6, then "MTrk" chunks whose
+    lengths fit the file; a file ending, or a non-"MTrk" chunk after at least
+    one track, ends the walk successfully. Opens the file without blocking and
+    refuses anything that is not a regular file. Reads on the calling thread:
+    the scanner calls it through readCheckedMidiFileWithTimeout. */
+bool hasMidiHeader (const juce::File& file);
+
+/** Largest file the scanner parses (50 MiB) and the smallest (a bare header). */
+inline constexpr juce::int64 maxScannableMidiBytes = 52'428'800;
+inline constexpr juce::int64 minScannableMidiBytes = 14;
+} // namespace corvane

@@ -1,0 +1,283 @@
+#include "library/service/MidiReaderPool.h"
+#include "library/service/TimedMidiReader.h"
+
+#include "analysis/RobustMidiLoader.h"
+
+#include "analysis/MidiTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace
+{
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        juce::Thread::sleep (2);
+    }
+    return true;
+}
+
+/** A job that blocks until released: a read stuck on a stalled share. */
+struct Gate
+{
+    std::promise<void> release;
+    std::shared_future<void> opened { release.get_future().share() };
+    std::function<void()> job (std::atomic<int>& started)
+    {
+        auto wait = opened;
+        return [wait, &started] { ++started; wait.wait(); };
+    }
+};
+
+/** A named pipe: opening it for reading blocks until a writer comes, the
+    way a read from a hung network file does. */
+struct Fifo
+{
+    explicit Fifo (const juce::File& file) : path (file.getFullPathName())
+    {
+        ::mkfifo (path.toRawUTF8(), 0600);
+    }
+    /** Lets a blocked reader through (it then sees an empty file). */
+    void releaseReaders() const
+    {
+        const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close (fd);
+    }
+    juce::String path;
+};
+
+std::vector<std::uint8_t> goodFile()
+{
+    return concat ({ headerChunk (1, 1, 480), oneNoteTrack() });
+}
+} // namespace
+
+//==============================================================================
+TEST (MidiReaderPool, baseThreadsAreCoresMinusOneBetweenTwoAndEight)
+{
+    for (auto [cores, threads] : std::vector<std::pair<int, int>> { { 1, 2 }, { 3, 2 }, { 4, 3 }, { 9, 8 }, { 64, 8 } })
+        EXPECT_EQ (MidiReaderPool::defaultBaseThreadCount (cores), threads) << cores << " cores";
+}
+
+TEST (MidiReaderPool, aStuckJobGetsAReplacementThreadUpToTheCapAndTheExtraThreadsEndWhenReadsReturn)
+{
+    MidiReaderPool pool (2, 1);
+    std::atomic<int> started { 0 };
+    Gate first, second;
+
+    auto stuck1 = pool.submit (first.job (started));
+    auto stuck2 = pool.submit (second.job (started));
+    ASSERT_TRUE (waitUntil ([&] { return started == 2; }));
+
+    // Both readers hang: the first abandon starts the one allowed replacement.
+    pool.abandon (stuck1);
+    pool.abandon (stuck2);
+    EXPECT_EQ (pool.getLiveThreadCount(), 3);
+    EXPECT_EQ (pool.getStuckThreadCount(), 2);
+
+    std::atomic<bool> served { false };
+    pool.submit ([&] { served = true; });
+    EXPECT_TRUE (waitUntil ([&] { return served.load(); })) << "the replacement serves new reads";
+
+    // When the hung reads return, the pool shrinks back to its base.
+    first.release.set_value();
+    second.release.set_value();
+    EXPECT_TRUE (waitUntil ([&] { return pool.getStuckThreadCount() == 0 && pool.getLiveThreadCount() == 2; }));
+}
+
+TEST (MidiReaderPool, aJobAbandonedWhileQueuedNeverRuns)
+{
+    MidiReaderPool pool (1, 0);
+    std::atomic<int> started { 0 };
+    Gate gate;
+    auto blocker = pool.submit (gate.job (started));
+    ASSERT_TRUE (waitUntil ([&] { return started == 1; }));
+
+    std::atomic<bool> ran { false };
+    auto queued = pool.submit ([&] { ran = true; });
+    pool.abandon (queued);
+    gate.release.set_value();
+
+    std::atomic<bool> later { false };
+    pool.submit ([&] { later = true; });
+    ASSERT_TRUE (waitUntil ([&] { return later.load(); }));
+    EXPECT_FALSE (ran.load());
+}
+
+//==============================================================================
+TEST (TimedMidiReader, extensionAndSizeDecideWhetherAFileIsConsidered)
+{
+    const auto folder = freshFolder();
+    struct Case
+    {
+        const char* name;
+        size_t bytes;
+        bool expected;
+    };
+    for (const auto& c : { Case { "song.MIDI", 100, true }, Case { "song.mid", 14, true }, Case { "x.Kar", 20, true },
+                           Case { "x.smf", 20, true }, Case { "song.mid.txt", 100, false }, Case { "x.mid", 13, false },
+                           Case { "noextension", 100, false }, Case { "big.mid", 52'428'801, false } })
+    {
+        const auto file = writeFile (folder, c.name, { 0 });
+        ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) c.bytes), 0); // sparse: no 50 MB write
+        EXPECT_EQ (hasMidiExtension (file), c.expected) << c.name;
+    }
+
+    EXPECT_FALSE (hasMidiExtension (folder.getChildFile ("missing.mid")));
+    auto dotted = folder.getChildFile ("folder.mid");
+    dotted.createDirectory();
+    EXPECT_FALSE (hasMidiExtension (dotted));
+}
+
+TEST (TimedMidiReader, aFifoNamedLikeAMidiFileIsRefusedWithoutBlocking)
+{
+    const auto folder = freshFolder();
+    Fifo fifo (folder.getChildFile ("x.mid"));
+
+    // Either check would hang on open() if it tried to read the pipe.
+    auto refused = std::async (std::launch::async, [&]
+    {
+        const juce::File file (fifo.path);
+        return ! hasMidiExtension (file) && ! hasMidiHeader (file);
+    });
+    const bool finished = refused.wait_for (std::chrono::seconds (5)) == std::future_status::ready;
+    if (! finished)
+        fifo.releaseReaders();
+    ASSERT_TRUE (finished);
+    EXPECT_TRUE (refused.get());
+}
+
+TEST (TimedMidiReader, headerWalkAcceptsTheChunkLayoutsOfRealFilesOnly)
+{
+    const auto folder = freshFolder();
+    auto header7 = headerChunk (1, 1, 480);
+    header7[7] = 7;
+    auto overlong = concat ({ headerChunk (1, 1, 480), std::vector<std::uint8_t> { 'M', 'T', 'r', 'k', 0, 0, 0, 200, 0, 0xff, 0x2f, 0 } });
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool expected;
+    };
+    const std::vector<Case> cases {
+        { "good", goodFile(), true },
+        { "bare header", headerChunk (1, 0, 480), true },
+        { "header length 7", concat ({ header7, oneNoteTrack() }), false },
+        { "track longer than the file", overlong, false },
+        { "three stray bytes after a track", concat ({ goodFile(), { 1, 2, 3 } }), true },
+        { "foreign chunk after a track", concat ({ goodFile(), chunk ("XFIH", { 1, 2 }) }), true },
+        { "foreign chunk before any track", concat ({ headerChunk (1, 1, 480), chunk ("XFIH", { 1, 2 }), oneNoteTrack() }), false },
+        { "RIFF wrapper", concat ({ chunk ("RIFF", std::vector<std::uint8_t> (20, 0)) }), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (hasMidiHeader (writeFile (folder, "case.mid", c.bytes)), c.expected) << c.name;
+}
+
+TEST (TimedMidiReader, readsParseOrReportWhy)
+{
+    const auto folder = freshFolder();
+    juce::String error = "stale";
+
+    auto midi = readMidiFileWithTimeout (writeFile (folder, "ok.mid", goodFile()), error);
+    ASSERT_NE (midi, nullptr);
+    EXPECT_EQ (midi->getNumTracks(), 1);
+    EXPECT_TRUE (error.isEmpty());
+
+    EXPECT_EQ (readMidiFileWithTimeout (writeFile (folder, "junk.mid", std::vector<std::uint8_t> (64, 7)), error), nullptr);
+    EXPECT_EQ (error, "Invalid MIDI file format");
+
+    const auto checked = readCheckedMidiFileWithTimeout (writeFile (folder, "text.mid", std::vector<std::uint8_t> (64, 'a')));
+    EXPECT_EQ (checked.failure, TimedReadFailure::invalidHeader);
+    EXPECT_EQ (checked.file, nullptr);
+}
+
+TEST (TimedMidiReader, aHungReadTimesOutAtItsDeadlineAndDoesNotStarveLaterReads)
+{
+    const auto folder = freshFolder();
+    const auto hung = writeFile (folder, "hung.mid", goodFile());
+    const auto good = writeFile (folder, "good.mid", goodFile());
+
+    // Reads of hung.mid block until released, like a read from a stalled share.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    MidiReaderPool pool (1, 1);
+    TimedReadSettings settings;
+    settings.pool = &pool;
+    settings.localTimeoutMs = 150;
+    settings.networkTimeoutMs = 5000;
+    settings.isNetworkPath = [] (const juce::String&) { return false; };
+    settings.load = [&] (const juce::File& file, juce::MidiFile& midi)
+    {
+        if (file == hung)
+            released.wait();
+        return loadMidiFileWithRecovery (file, midi, true).ok;
+    };
+
+    juce::String error;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (readMidiFileWithTimeout (hung, error, settings), nullptr);
+    const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_EQ (error, "File read timed out");
+    EXPECT_GE (waited, 150.0);
+    EXPECT_LT (waited, 1500.0);
+
+    // The only base reader is still blocked; a replacement serves the next read.
+    EXPECT_EQ (pool.getStuckThreadCount(), 1);
+    EXPECT_NE (readMidiFileWithTimeout (good, error, settings), nullptr) << error;
+
+    // Past the cap of one replacement, a second hung read leaves nobody free:
+    // the next read waits in the queue and times out on its own deadline.
+    EXPECT_EQ (readMidiFileWithTimeout (hung, error, settings), nullptr);
+    EXPECT_EQ (pool.getLiveThreadCount(), 2);
+    EXPECT_EQ (readMidiFileWithTimeout (good, error, settings), nullptr);
+    EXPECT_EQ (error, "File read timed out");
+
+    release.set_value();
+    EXPECT_TRUE (waitUntil ([&] { return pool.getStuckThreadCount() == 0 && pool.getLiveThreadCount() == 1; }));
+    EXPECT_NE (readMidiFileWithTimeout (good, error, settings), nullptr) << error;
+}
+
+TEST (TimedMidiReader, aNetworkPathGetsTheLongerDeadline)
+{
+    TimedReadSettings settings;
+    settings.localTimeoutMs = 5000;
+    settings.networkTimeoutMs = 10000;
+    settings.isNetworkPath = [] (const juce::String& path) { return path.startsWith ("/net/"); };
+    EXPECT_EQ (allowedReadTimeMs ("/net/share/a.mid", settings), 10000);
+    EXPECT_EQ (allowedReadTimeMs ("/home/a.mid", settings), 5000);
+}
+
+TEST (TimedMidiReader, theDeadlineIsTestedBeforeTheResult)
+{
+    // A clock that has always just passed the deadline: even a read that is
+    // done at the first look counts as timed out.
+    const auto folder = freshFolder();
+    MidiReaderPool pool (1, 0);
+    double fakeNow = 0.0;
+    TimedReadSettings settings;
+    settings.pool = &pool;
+    settings.localTimeoutMs = 5000;
+    settings.isNetworkPath = [] (const juce::String&) { return false; };
+    settings.steadyClockMs = [&fakeNow] { return fakeNow += 6000.0; };
+
+    const auto read = readCheckedMidiFileWithTimeout (writeFile (folder, "ok.mid", goodFile()), settings);
+    EXPECT_EQ (read.failure, TimedReadFailure::timedOut);
+    EXPECT_EQ (read.error, "File read timed out");
+}
