@@ -79,11 +79,18 @@ juce::String asciiLower (const juce::String& text)
     return result;
 }
 
-/** Reads the distinct texts of one statement and keeps those accepted. */
+/** The distinct non-empty texts of an indexed column of midi_files, in
+    ascending byte order, kept when accepted. A plain SELECT DISTINCT reads
+    every index entry (milliseconds on a large library, paid by every browse
+    operation); this walks the index from one value to the next, one seek per
+    distinct value. */
 template <typename Accept>
-OptionalStringList readDistinct (sqlite3* connection, const char* sql, Accept&& accept)
+OptionalStringList readDistinctTexts (sqlite3* connection, const char* column, Accept&& accept)
 {
-    ScopedStatement s (connection, sql);
+    const auto sql = juce::String ("WITH RECURSIVE v(x) AS (SELECT (SELECT MIN(") + column + ") FROM midi_files WHERE "
+                   + column + " > '') UNION ALL SELECT (SELECT MIN(" + column + ") FROM midi_files WHERE " + column
+                   + " > v.x) FROM v WHERE v.x IS NOT NULL) SELECT x FROM v WHERE x IS NOT NULL";
+    ScopedStatement s (connection, sql.toRawUTF8());
     if (! s)
         return std::nullopt;
     juce::StringArray kept;
@@ -487,8 +494,8 @@ juce::StringArray CorvaneDatabase::getKeysForRoot (const juce::String& root, int
         return {};
     if (mode != 1 && mode != 2)
         mode = 0;
-    auto keys = readDistinct (connection, "SELECT DISTINCT key FROM midi_files WHERE key <> ''",
-                              [&] (const juce::String& key) { return keyMatchesRootAndMode (key.trim(), trimmedRoot, mode); });
+    auto keys = readDistinctTexts (connection, "key",
+                                   [&] (const juce::String& key) { return keyMatchesRootAndMode (key.trim(), trimmedRoot, mode); });
     return keys ? *keys : juce::StringArray();
 }
 
@@ -496,8 +503,8 @@ OptionalStringList CorvaneDatabase::getColumnFilterKeys (const BrowseColumnFilte
 {
     if (connection == nullptr)
         return std::nullopt;
-    return readDistinct (connection, "SELECT DISTINCT key FROM midi_files WHERE key IS NOT NULL AND key <> ''",
-                         [&] (const juce::String& key) { return keyTextMatchesColumnFilter (key, filters.key); });
+    return readDistinctTexts (connection, "key",
+                              [&] (const juce::String& key) { return keyTextMatchesColumnFilter (key, filters.key); });
 }
 
 OptionalStringList CorvaneDatabase::getGenreValuesForFilter (const GenreFilterState& filter)
@@ -510,8 +517,8 @@ OptionalStringList CorvaneDatabase::getGenreValuesForFilter (const GenreFilterSt
     juce::StringArray needles;
     for (auto& genre : filter.values)
         needles.add (";" + asciiLower (genre) + ";");
-    return readDistinct (connection, "SELECT DISTINCT genre FROM midi_files WHERE genre IS NOT NULL AND genre <> ''",
-                         [&] (const juce::String& genre) { return containsAnyNeedle (";" + asciiLower (genre) + ";", needles); });
+    return readDistinctTexts (connection, "genre",
+                              [&] (const juce::String& genre) { return containsAnyNeedle (";" + asciiLower (genre) + ";", needles); });
 }
 
 OptionalStringList CorvaneDatabase::getClassificationValuesForFilter (const TypeFilterState& filter)
@@ -526,12 +533,9 @@ OptionalStringList CorvaneDatabase::getClassificationValuesForFilter (const Type
     if (needles.isEmpty())
         return juce::StringArray();
 
-    return readDistinct (connection,
-                         "SELECT DISTINCT midi_classification FROM midi_files "
-                         "WHERE midi_classification IS NOT NULL AND midi_classification <> ''",
-                         [&] (const juce::String& stored) {
-                             return containsAnyNeedle (";" + stored.removeCharacters (" ") + ";", needles);
-                         });
+    return readDistinctTexts (connection, "midi_classification", [&] (const juce::String& stored) {
+        return containsAnyNeedle (";" + stored.removeCharacters (" ") + ";", needles);
+    });
 }
 
 juce::StringArray CorvaneDatabase::getFolderPathsForIds (const std::vector<juce::int64>& ids)
