@@ -3,6 +3,7 @@
 #include "analysis/AsciiText.h"
 #include "analysis/PitchNames.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace

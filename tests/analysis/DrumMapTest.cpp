@@ -69,13 +69,14 @@ TEST (DrumMapCsv, RejectsBadLinesWithTheirLineNumbers)
         "",                         // 2
         "   # indented comment",    // 3
         "   ",                      // 4
-        "36,C1,Kick,38,D1,Snare",   // 5: six fields
-        "128,x,,38,x,,",            // 6
-        "-3,x,,38,x,,",             // 7
-        "abc,x, Rim ,x,x, Tom ,  note  ", // 8: source 0, target 0, texts trimmed
-        " 36 ,x,,128,x,,",          // 9: target out of range -> unmapped
-        "37,x,,-5,x,,,eighth",      // 10: extra fields ignored
-        "99999999999,x,,1,x,,",     // 11
+        "abc,x, Rim ,x,x, Tom ,  note  ", // 5: source 0, target 0, texts trimmed
+        " 36 ,x,,128,x,,",          // 6: target out of range -> unmapped
+        "# header lines may stand anywhere", // 7
+        "37,x,,-5,x,,,eighth",      // 8: extra fields ignored
+        "36,C1,Kick,38,D1,Snare",   // 9: six fields
+        "200,x,,38,x,,",            // 10
+        "-3,x,,38,x,,",             // 11
+        "99999999999,x,,1,x,,",     // 12
     };
 
     for (const char* ending : { "\n", "\r\n", "\r" })
@@ -84,10 +85,10 @@ TEST (DrumMapCsv, RejectsBadLinesWithTheirLineNumbers)
         juce::StringArray errors;
         const auto rows = DrumMapProcessor::parseMappingCsv (text, &errors);
 
-        EXPECT_EQ (errors, juce::StringArray ({ "Line 5: Expected 7 columns, got 6",
-                                                "Line 6: Invalid source note 128 (valid range: 0-127)",
-                                                "Line 7: Invalid source note -3 (valid range: 0-127)",
-                                                "Line 11: Invalid source note 2147483647 (valid range: 0-127)" }))
+        EXPECT_EQ (errors, juce::StringArray ({ "Line 9: Expected 7 columns, got 6",
+                                                "Line 10: Invalid source note 200 (valid range: 0-127)",
+                                                "Line 11: Invalid source note -3 (valid range: 0-127)",
+                                                "Line 12: Invalid source note 2147483647 (valid range: 0-127)" }))
             << errors.joinIntoString ("; ");
 
         ASSERT_EQ (rows.size(), 3u);
