@@ -58,7 +58,9 @@ void collectTimedNotes (const juce::MidiMessageSequence& track,
         events.push_back ({ message.getTimeStamp(), channel, note, status == 0x90 && raw[2] != 0 });
     }
 
-    std::stable_sort (events.begin(), events.end(), keyEventBefore);
+    // Tracks as read are already in this order; sorting is then skipped.
+    if (! std::is_sorted (events.begin(), events.end(), keyEventBefore))
+        std::stable_sort (events.begin(), events.end(), keyEventBefore);
 
     std::array<PendingNoteSlot, pairingSlots> slots {};
 

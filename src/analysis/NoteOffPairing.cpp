@@ -61,16 +61,26 @@ bool linkWithoutInserting (const juce::MidiMessageSequence& sequence, std::vecto
     return true;
 }
 
-/** A copy of `sequence` with the inserted note-offs and every link made.
-    Events arrive in time order, so each addEvent appends. */
-juce::MidiMessageSequence copyWithInserting (const juce::MidiMessageSequence& sequence, std::vector<Holder*>& open)
+/** Pairs `sequence` in place, inserting the missing note-offs. The new
+    holders are appended (a timestamp no earlier than the last event keeps
+    addEvent from searching) and the pointer array is then put into its final
+    order in one pass, so the cost is linear and only the new note-offs are
+    allocated. */
+void linkWithInserting (juce::MidiMessageSequence& sequence, std::vector<Holder*>& open)
 {
     std::fill (open.begin(), open.end(), nullptr);
-    juce::MidiMessageSequence result;
 
-    for (const auto* source : sequence)
+    const int numEvents = sequence.getNumEvents();
+    const double lastTime = sequence.getEndTime();
+
+    // Original holders, each preceded by the note-off inserted for it (if any).
+    std::vector<Holder*> order;
+    order.reserve ((size_t) numEvents + 16);
+
+    for (int i = 0; i < numEvents; ++i)
     {
-        const auto& m = source->message;
+        auto* holder = sequence.getEventPointer (i);
+        const auto& m = holder->message;
 
         if (isSoundingNoteOn (m))
         {
@@ -79,31 +89,31 @@ juce::MidiMessageSequence copyWithInserting (const juce::MidiMessageSequence& se
             if (slot != nullptr)
             {
                 const auto* raw = m.getRawData();
-                auto* noteOff = result.addEvent (juce::MidiMessage ((int) (0x80 | (raw[0] & 0x0f)),
-                                                                    (int) (raw[1] & 0x7f), 0, m.getTimeStamp()));
+                auto* noteOff = sequence.addEvent (juce::MidiMessage ((int) (0x80 | (raw[0] & 0x0f)),
+                                                                      (int) (raw[1] & 0x7f), 0, lastTime));
+                noteOff->message.setTimeStamp (m.getTimeStamp());
                 slot->noteOffObject = noteOff;
+                order.push_back (noteOff);
             }
 
-            slot = result.addEvent (m);
-            slot->noteOffObject = nullptr;
+            holder->noteOffObject = nullptr;
+            slot = holder;
         }
-        else
+        else if (isNoteRelease (m))
         {
-            auto* holder = result.addEvent (m);
-
-            if (isNoteRelease (m))
+            auto& slot = open[pairingKey (m)];
+            if (slot != nullptr)
             {
-                auto& slot = open[pairingKey (m)];
-                if (slot != nullptr)
-                {
-                    slot->noteOffObject = holder;
-                    slot = nullptr;
-                }
+                slot->noteOffObject = holder;
+                slot = nullptr;
             }
         }
+
+        order.push_back (holder);
     }
 
-    return result;
+    jassert ((int) order.size() == sequence.getNumEvents());
+    std::copy (order.begin(), order.end(), sequence.begin());
 }
 } // namespace
 
@@ -114,34 +124,23 @@ void matchNoteOffPairs (juce::MidiMessageSequence& sequence)
     std::vector<Holder*> open (pairingSlots, nullptr);
 
     if (! linkWithoutInserting (sequence, open))
-        sequence = copyWithInserting (sequence, open);
+        linkWithInserting (sequence, open);
 }
 
 void matchNoteOffPairs (juce::MidiFile& file)
 {
     std::vector<Holder*> open (pairingSlots, nullptr);
-    std::vector<int> needsInserting;
-
-    for (int t = 0; t < file.getNumTracks(); ++t)
-        if (! linkWithoutInserting (*file.getTrack (t), open))
-            needsInserting.push_back (t);
-
-    if (needsInserting.empty())
-        return;
-
-    // MidiFile hands its tracks out read-only, so it is rebuilt around the
-    // tracks that gained note-offs.
-    juce::MidiFile rebuilt;
-    rebuilt.setTicksPerQuarterNote (file.getTimeFormat());
 
     for (int t = 0; t < file.getNumTracks(); ++t)
     {
-        if (std::binary_search (needsInserting.begin(), needsInserting.end(), t))
-            rebuilt.addTrack (copyWithInserting (*file.getTrack (t), open));
-        else
-            rebuilt.addTrack (*file.getTrack (t));
-    }
+        if (linkWithoutInserting (*file.getTrack (t), open))
+            continue;
 
-    file = std::move (rebuilt);
+        // MidiFile hands its tracks out read-only, but it owns them as
+        // ordinary mutable objects (created with new), so changing one through
+        // a cast is well defined. Rebuilding the file instead would copy every
+        // event of every track twice.
+        linkWithInserting (*const_cast<juce::MidiMessageSequence*> (file.getTrack (t)), open);
+    }
 }
 } // namespace corvane

@@ -22,7 +22,7 @@ namespace corvane
 /** Pairs the note-ons and note-offs of `sequence`. */
 void matchNoteOffPairs (juce::MidiMessageSequence& sequence);
 
-/** Pairs every track of `file`, as reading it with createMatchingNoteOffs
-    would have. Tracks that need no inserted note-off are linked in place. */
+/** Pairs every track of `file` in place, as reading it with
+    createMatchingNoteOffs would have. */
 void matchNoteOffPairs (juce::MidiFile& file);
 } // namespace corvane

@@ -1,6 +1,8 @@
 #include "analysis/TrackNoteStats.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
 #include <map>
 #include <set>
@@ -104,12 +106,27 @@ TrackNoteStats computeTrackStats (const juce::MidiMessageSequence& track, double
     TrackNoteStats s;
     s.tempoBpm = tempoBpm;
 
+    size_t noteOns = 0;
+    for (const auto* holder : track)
+        noteOns += holder->message.isNoteOn() ? 1u : 0u;
+
+    s.velocities.reserve (noteOns);
+    s.interOnsetBeats.reserve (noteOns);
+    s.pitchIntervals.reserve (noteOns);
+    s.noteNumbers.reserve (noteOns);
+    s.onsets.reserve (noteOns);
+
     double previousTime = 0.0;
     double previousOnsetTime = 0.0;
     int previousOnsetNote = -1;
     double firstOnsetTime = -1.0;
     bool haveFirstOnset = false;
-    std::map<int, double> sounding;  // note number -> onset time
+
+    // Onset time of every sounding note, by note number (a byte: damaged
+    // files hold numbers above 127).
+    std::array<double, 256> onsetOf {};
+    std::array<bool, 256> isSounding {};
+    int soundingCount = 0;
 
     for (const auto* holder : track)
     {
@@ -119,13 +136,12 @@ TrackNoteStats computeTrackStats (const juce::MidiMessageSequence& track, double
         if (t != previousTime)
         {
             const double dt = t - previousTime;
-            const auto n = (double) sounding.size();
 
-            if (n > 0)
+            if (soundingCount > 0)
             {
-                s.voiceSeconds += n * dt;
+                s.voiceSeconds += soundingCount * dt;
                 s.soundingSeconds += dt;
-                if (n > 1)
+                if (soundingCount > 1)
                     s.polyphonicSeconds += dt;
             }
             else if (previousTime > 0.0)
@@ -151,7 +167,14 @@ TrackNoteStats computeTrackStats (const juce::MidiMessageSequence& track, double
             s.noteNumbers.push_back (note);
             s.minPitch = std::min (s.minPitch, note);
             s.maxPitch = std::max (s.maxPitch, note);
-            sounding[note] = t;
+
+            // A repeated note-on of a sounding note restarts it.
+            if (! isSounding[(size_t) note])
+            {
+                isSounding[(size_t) note] = true;
+                ++soundingCount;
+            }
+            onsetOf[(size_t) note] = t;
 
             previousOnsetNote = note;
             previousOnsetTime = t;
@@ -163,12 +186,15 @@ TrackNoteStats computeTrackStats (const juce::MidiMessageSequence& track, double
         }
         else if (m.isNoteOff())
         {
-            if (const auto it = sounding.find (m.getNoteNumber()); it != sounding.end())
+            const auto note = (size_t) m.getNoteNumber();
+
+            if (isSounding[note])
             {
-                const double beats = (t - it->second) * tempoBpm / 60.0;
+                const double beats = (t - onsetOf[note]) * tempoBpm / 60.0;
                 s.durationSumBeats += beats;
                 s.maxDurationBeats = std::max (s.maxDurationBeats, beats);
-                sounding.erase (it);
+                isSounding[note] = false;
+                --soundingCount;
             }
         }
 
@@ -262,12 +288,13 @@ bool hasIntervalVariety (const TrackNoteStats& stats)
     if (stats.pitchIntervals.size() < 4)
         return false;
 
-    std::set<int> sizes;
+    std::bitset<256> sizes;
     for (int i : stats.pitchIntervals)
-        sizes.insert (std::abs (i));
+        sizes.set ((size_t) std::min (std::abs (i), 255));
 
-    const auto plain = (int) sizes.count (0) + (int) sizes.count (7) + (int) sizes.count (12);
-    return sizes.size() > 3 && (int) sizes.size() - plain > 2;
+    const auto distinct = sizes.count();
+    const auto plain = (size_t) sizes[0] + (size_t) sizes[7] + (size_t) sizes[12];
+    return distinct > 3 && distinct - plain > 2;
 }
 
 bool isGridDrumPattern (const std::vector<NoteOnset>& onsets, double gridStepSeconds)
@@ -336,8 +363,8 @@ float scoreTrackActivity (const juce::MidiMessageSequence& track, double tempoBp
     double first = 0.0, last = 0.0;
     bool allDrums = true;
     int previousNote = 0;
-    std::set<int> intervals;
-    std::map<std::int64_t, int> quarterSecondSlots;
+    std::bitset<511> intervals;   // -255..255
+    std::vector<std::int64_t> quarterSecondSlots;
 
     for (const auto* holder : track)
     {
@@ -351,7 +378,7 @@ float scoreTrackActivity (const juce::MidiMessageSequence& track, double tempoBp
         if (count == 0)
             first = t;
         else
-            intervals.insert (note - previousNote);
+            intervals.set ((size_t) (note - previousNote + 255));
 
         last = t;
         previousNote = note;
@@ -360,7 +387,7 @@ float scoreTrackActivity (const juce::MidiMessageSequence& track, double tempoBp
         allDrums = allDrums && m.getChannel() == drumChannel;
 
         const double slot = std::floor (t * 4.0);
-        ++quarterSecondSlots[(std::int64_t) juce::jlimit (-9.0e18, 9.0e18, std::isfinite (slot) ? slot : 0.0)];
+        quarterSecondSlots.push_back ((std::int64_t) juce::jlimit (-9.0e18, 9.0e18, std::isfinite (slot) ? slot : 0.0));
     }
 
     if (allDrums || count < 2)
@@ -385,10 +412,15 @@ float scoreTrackActivity (const juce::MidiMessageSequence& track, double tempoBp
     else if (averageNote >= 36.0f && averageNote <= 96.0f)
         score += 0.3f;
 
-    const float crowding = (float) count / (float) quarterSecondSlots.size();
+    if (! std::is_sorted (quarterSecondSlots.begin(), quarterSecondSlots.end()))
+        std::sort (quarterSecondSlots.begin(), quarterSecondSlots.end());
+    const auto occupiedSlots = (size_t) (std::unique (quarterSecondSlots.begin(), quarterSecondSlots.end())
+                                         - quarterSecondSlots.begin());
+
+    const float crowding = (float) count / (float) occupiedSlots;
     score += crowding <= 1.5f ? 1.0f : (crowding <= 2.5f ? 0.4f : 0.1f);
 
-    const auto distinctIntervals = intervals.size();
+    const auto distinctIntervals = intervals.count();
     if (distinctIntervals >= 6)
         score += 1.0f;
     else if (distinctIntervals >= 4)

@@ -101,10 +101,12 @@ TEST (ComputeFileSummary, CountsBarsWithAFivePercentTolerance)
 
 TEST (ComputeFileSummary, CountsNotesAndDistinctTrackChannelPairs)
 {
+    const juce::uint8 malformedSignature[] { 0xff, 0x58, 0x02, 0x04, 0x1f };
     const auto summary = computeFileSummary (
         fileOf ({
             sequenceOf ({ { 60, 0, 1, 100, 1 }, { 64, 0, 1, 100, 2 }, { 67, 1, 1, 0, 1 } }),   // two channels; one velocity 0
             sequenceOf ({ { 36, 0, 1, 100, 1 } }),                                                // same channel, other track
+            eventsOf ({ juce::MidiMessage (malformedSignature, 5) }),                             // 4 / 2^31: skipped
             eventsOf ({ timeSignature (3, 4, 0) }),
             eventsOf ({ timeSignature (5, 4, 0) }),
         }),
