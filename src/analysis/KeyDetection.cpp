@@ -79,7 +79,9 @@ KeyProfile computeKeyProfile (const juce::MidiFile& file, const MonotonicNanosec
     int noteCount = 0;
     bool timedOut = false;
 
-    for (int t = 0; t < file.getNumTracks() && ! timedOut; ++t)
+    // Once the cap is reached a further track can add or change nothing, so
+    // it is not read at all.
+    for (int t = 0; t < file.getNumTracks() && ! timedOut && noteCount < keyEstimateNoteCap; ++t)
         collectTimedNotes (*file.getTrack (t), notes, noteCount, start, timedOut, clock);
 
     profile.noteCount = noteCount;
