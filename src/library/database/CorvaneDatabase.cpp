@@ -144,6 +144,9 @@ bool CorvaneDatabase::open (const juce::String& newPath)
         return false;
     }
 
+    if (defensive)
+        sqlite3_db_config (handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+
     connection = handle;
     identity = readFileIdentity (path);
 
@@ -161,6 +164,14 @@ bool CorvaneDatabase::open (const juce::String& newPath)
     // Look-ups by path use the index implied by file_path's UNIQUE constraint.
     execSqlLogged ("DROP INDEX IF EXISTS idx_midi_files_path");
     return true;
+}
+
+bool CorvaneDatabase::openDefensive (const juce::String& newPath)
+{
+    defensive = true;
+    const bool opened = open (newPath);
+    defensive = false;
+    return opened;
 }
 
 bool CorvaneDatabase::openReadOnly (const juce::String& newPath)

@@ -45,7 +45,10 @@
 // and declare their members in the sections below.
 
 #include "library/database/BrowseQueryPlan.h"
+#include "library/database/DatabaseMaintenance.h"
+#include "library/database/FolderRelocation.h"
 #include "library/database/GalaxyVectorRecord.h"
+#include "library/database/LibraryStats.h"
 #include "library/database/MidiFingerprint.h"
 #include "library/database/ScannedFileRecord.h"
 #include "library/database/SqliteStatement.h"
@@ -57,6 +60,7 @@
 #include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -548,6 +552,171 @@ public:
         exist below newRootPath. */
     RelocationProbeResult sampleRelocationProbe (juce::int64 folderId, const juce::String& newRootPath, int sampleSize);
 
+    //==============================================================================
+    // User edits of file rows (CorvaneDatabaseEdits.cpp)
+    //
+    // Each edit runs on the short-lived connection of an edit job. A closed
+    // object, an id below 1 or a value outside its limits gives the failure
+    // value at once, without a statement or a log line. Key, classification
+    // and genre edits mark the value 'manual' so that a rescan keeps it.
+
+    struct GenreFolderCount
+    {
+        juce::String folder;
+        juce::int32 count = 0;
+    };
+
+    struct ClassificationChange
+    {
+        juce::int64 id = 0;
+        juce::String classification;   // roles joined by ";"; empty hands the value back to the scanner
+    };
+
+    bool beginImmediateTransaction() { return beginImmediate(); }
+    bool commitTransaction() { return commit(); }
+    bool rollbackTransaction() { return rollback(); }
+
+    // Single-row writers, tried up to three times (25 ms, then 50 ms apart)
+    // when a statement fails; true when the row changed.
+    bool setFileDescription (juce::int64 id, const juce::String& description);
+    bool setFileOctaveOffset (juce::int64 id, int octaves);        // clamped to -4..4
+    bool setFileSemitoneOffset (juce::int64 id, int semitones);    // clamped to -11..11
+    bool markFilePlayed (juce::int64 id);                          // now, and one more play
+    bool setFileRating (juce::int64 id, int rating);               // 0..5, else false
+
+    /** The stored rating (NULL reads 0); -1 when there is no such row. */
+    int getFileRating (juce::int64 id);
+    /** 20..1000 BPM, else false. */
+    bool setFileTempo (juce::int64 id, int bpm);
+    /** A changed key marks the file's similarity rows stale (version 0). A
+        manual key is never unsure. */
+    bool setFileKey (juce::int64 id, const juce::String& key, bool manual, bool unsure);
+    bool clearFileGenre (juce::int64 id);
+    /** Removes the genre when the file lists it (ignoring case), else adds it
+        and sorts the list; an emptied list goes back to genre_source 'auto'. */
+    bool toggleFileGenre (juce::int64 id, const juce::String& genre);
+    /** A relative path that ends with the old name gets the new name. */
+    bool renameFileRecord (juce::int64 id, const juce::String& newPath, const juce::String& newName);
+
+    // Many files.
+    /** One transaction, tried up to three times; true when a row changed. */
+    bool setFilesRating (const std::vector<juce::int64>& ids, int rating);
+    /** Rows changed; applied (when given) receives every pair that was
+        written, changed or not, and stays empty when the commit fails. */
+    int setFilesClassification (const std::vector<ClassificationChange>& changes,
+                                std::vector<ClassificationChange>* applied = nullptr);
+    /** Files whose row changed; every listed file gets genre_source 'manual'. */
+    int addGenreToFiles (const std::vector<juce::int64>& ids, const juce::String& genre);
+    /** Files already at the limit in the direction of the one non-zero delta;
+        0 unless exactly one delta is non-zero. */
+    int countFilesAtOffsetLimit (const std::vector<juce::int64>& ids, int octaveDelta, int semitoneDelta);
+    /** Rows set back to 0, or -1. */
+    int resetFileOffsets (const std::vector<juce::int64>& ids, bool octave);
+    /** Rows moved by the one non-zero delta within the limits, or -1. */
+    int shiftFileOffsets (const std::vector<juce::int64>& ids, int octaveDelta, int semitoneDelta);
+
+    // Library-wide genre edits, in one transaction unless the caller has one
+    // open; false when a statement fails (nothing is then changed).
+    bool removeGenreFromAllFiles (const juce::String& genre);
+    /** A file that already lists the new name keeps it once. */
+    bool renameGenreInAllFiles (const juce::String& oldName, const juce::String& newName);
+    /** The (at most 12) folders holding most files of the genre. */
+    std::vector<GenreFolderCount> getGenreFolderBreakdown (const juce::String& genre);
+
+    //==============================================================================
+    // Statistics (CorvaneDatabaseStats.cpp). Read-only; zeros when closed.
+
+    /** Non-drum files per root ("C" .. "B", always all twelve). All or
+        nothing: when a query fails every count is 0 and ok is false. */
+    std::map<juce::String, KeyCounts> getKeyCountsExcludingDrums (bool* ok = nullptr);
+    /** Files per genre list item, merged ignoring case (the first spelling
+        met names the entry), sorted by name ignoring case. */
+    std::vector<std::pair<juce::String, juce::int32>> getGenreCounts();
+    LibraryStats getLibraryStats (juce::int64 playedSince);
+
+    //==============================================================================
+    // Folder relocation and file renames (CorvaneDatabaseRelocation.cpp)
+
+    struct FileRename
+    {
+        juce::int64 fileId = 0;
+        juce::String newFilePath;
+        juce::String newFileName;
+    };
+
+    /** Checks a plan against itself and the stored rows; writes nothing. */
+    RelocationCheck checkFolderRelocation (const std::vector<FolderRelocationItem>& plan);
+    /** Moves the folders, their files and their drum subfolders in one
+        transaction, leaving updated_at and the full-text index alone. */
+    bool relocateWatchedFolders (const std::vector<FolderRelocationItem>& plan, juce::int32* filesUpdated = nullptr);
+    /** All renames or none; paths may trade places within one list. */
+    bool applyFileRenames (const std::vector<FileRename>& renames);
+
+    //==============================================================================
+    // Backfills (CorvaneDatabaseBackfills.cpp)
+    //
+    // Bring stored rows up to what newer versions store, a page at a time:
+    // each page is read, computed outside any transaction and written in one
+    // BEGIN IMMEDIATE transaction. Every written row leaves the selection, so
+    // an interrupted run continues where it stopped. 0 when closed.
+
+    using CancelTest = std::function<bool()>;
+    using BackfillProgress = std::function<void (int done, int total)>;
+
+    /** Plain f32 rhythm blobs (rhythm_codec 0) to zlib rhythm blobs. */
+    int backfillRhythmCodec (const CancelTest& isCancelled = {}, const BackfillProgress& progress = {});
+    /** Reads the time signature of every file that has none stored. */
+    int backfillTimeSignatures (const CancelTest& isCancelled = {}, const BackfillProgress& progress = {});
+
+    //==============================================================================
+    // Optimise, integrity and clearing Recent (CorvaneDatabaseMaintenance.cpp)
+
+    /** Verdict of PRAGMA integrity_check (see integrityVerdictOf); the first
+        line that shows damage goes to firstProblem. */
+    int runIntegrityCheck (juce::String& firstProblem);
+
+    /** Whole-library maintenance under the library lock: integrity gate,
+        ANALYZE, duplicate paths, folder online flags, REINDEX, orphan rows,
+        VACUUM and a final checkpoint. True only when every step ran. The
+        connection is left as found (busy time-out, no progress handler).
+        The result is written only when the lock or the integrity gate fails. */
+    bool optimize (std::function<void (OptimizeStep)> progress, std::function<bool()> isCancelled,
+                   bool allowLeakedPages, OptimizeResult* result);
+
+    /** Sets last_played to 0 for every file. */
+    bool clearRecentFiles();
+
+    //==============================================================================
+    // Safe import of another library file (CorvaneDatabaseImport.cpp)
+
+    struct DbImportProgress
+    {
+        juce::int64 bytesDone = 0;
+        juce::int64 bytesTotal = 0;
+        juce::int32 stage = 0;   // 0 copying, 1 verifying, 2 converting, 3 compacting
+    };
+
+    /** Replaces the library at targetPath by a checked, migrated and compacted
+        copy of sourcePath. The target is touched only in the final swap,
+        under the library lock, and a crash at any moment leaves either the
+        old or the new library in place. The caller closes its own
+        connections to the target first; the import refuses to swap while
+        this process still has the file open. Runs on a worker thread; cancel
+        may be set from any thread. */
+    static SafeImportResult safeImportLegacyLibrary (const juce::String& sourcePath, const juce::String& targetPath,
+                                                     std::function<void (DbImportProgress)> progress,
+                                                     const std::atomic<bool>& cancel);
+
+    /** Seam for crash tests: called with the name of each point of the swap
+        an import passes. Process-wide; null (the default) calls nothing. */
+    using ImportCheckpointObserver = void (*) (const char* checkpoint);
+    static void setImportCheckpointObserver (ImportCheckpointObserver observer);
+
+    /** Opens like open() with SQLite's defensive mode on, for files that come
+        from outside: SQL kept in the file (triggers, views) can then write
+        neither the schema nor the full-text index's shadow tables. */
+    bool openDefensive (const juce::String& path);
+
 private:
     //==============================================================================
     // Connection (CorvaneDatabase.cpp)
@@ -585,6 +754,12 @@ private:
     juce::StringArray folderRootsFor (const BrowseQuery& query);
 
     //==============================================================================
+    // User edits (CorvaneDatabaseEdits.cpp)
+    bool writeRowWithRetries (const char* sql, const std::function<void (ScopedStatement&)>& bind);
+    bool runGenreListRewrite (const juce::String& genre, const std::function<juce::String (const juce::String&, bool&)>& rewrite,
+                              bool sourceFollowsEmptyList);
+
+    //==============================================================================
     sqlite3* connection = nullptr;
     juce::String path;
     FileIdentity identity;
@@ -593,6 +768,7 @@ private:
     const FlexibleCollection* activeCollection = nullptr;
     const KeyFilterState* activeColumnFilters = nullptr;
     const std::atomic<bool>* cancelFlag = nullptr;
+    bool defensive = false;
 };
 
 /** "Combined", "Melody", "Rhythm", "Chords" or "Arpeggios" for modes 0..4;

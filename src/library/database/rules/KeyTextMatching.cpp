@@ -32,30 +32,6 @@ juce::String rootOfShortKey (const juce::String& shortKey)
     return shortKey.substring (0, 1);
 }
 
-struct SplitKey
-{
-    juce::String main, alternative;
-    bool hasAlternative = false;
-};
-
-SplitKey splitAtParenthesis (const juce::String& key)
-{
-    SplitKey split;
-    const int open = key.indexOfChar ('(');
-    if (open < 1)
-    {
-        split.main = key;
-        return split;
-    }
-    split.main = key.substring (0, open).trim();
-    auto alt = key.substring (open + 1).trimEnd();
-    while (alt.endsWithChar (')'))
-        alt = alt.dropLastCharacters (1);
-    split.alternative = alt.trim();
-    split.hasAlternative = true;
-    return split;
-}
-
 int pitchClassOfName (const juce::String& root)
 {
     for (int pc = 0; pc < 12; ++pc)
@@ -165,7 +141,7 @@ bool keyRootMatches (const juce::String& key, const juce::String& root)
     if (! partners.isEmpty() && rootK == partners[0])
         return true;
 
-    const auto split = splitAtParenthesis (key);
+    const auto split = splitKeyAtParenthesis (key);
     if (split.hasAlternative && split.alternative.isNotEmpty())
         return keyRootMatches (split.alternative, root);
     return false;
@@ -178,7 +154,7 @@ bool keyMatchesRootAndMode (const juce::String& key, const juce::String& root, i
     if (key.isEmpty())
         return false;
 
-    const auto split = splitAtParenthesis (key);
+    const auto split = splitKeyAtParenthesis (key);
     const bool minor = shortKeyName (split.main).containsChar ('m');
     if (((mode == 1 && ! minor) || (mode == 2 && minor)) && keyRootMatches (split.main, root))
         return true;
@@ -194,7 +170,7 @@ bool keyTextMatchesColumnFilter (const juce::String& key, const KeyFilterState& 
     if (key.isEmpty())
         return false;
 
-    const auto split = splitAtParenthesis (key);
+    const auto split = splitKeyAtParenthesis (key);
     const auto shortKey = shortKeyName (split.main);
     const bool minor = shortKey.containsChar ('m');
     const bool modeOk = filter.mode == 0 || (filter.mode == 1 && ! minor) || (filter.mode == 2 && minor);
@@ -206,4 +182,22 @@ bool keyTextMatchesColumnFilter (const juce::String& key, const KeyFilterState& 
     if (split.hasAlternative)
         return pitchClassOrPartnerIn (rootOfShortKey (shortKeyName (split.alternative)), filter.roots);
     return false;
+}
+
+KeyTextParts splitKeyAtParenthesis (const juce::String& key)
+{
+    KeyTextParts split;
+    const int open = key.indexOfChar ('(');
+    if (open < 1)
+    {
+        split.main = key;
+        return split;
+    }
+    split.main = key.substring (0, open).trim();
+    auto alt = key.substring (open + 1).trimEnd();
+    while (alt.endsWithChar (')'))
+        alt = alt.dropLastCharacters (1);
+    split.alternative = alt.trim();
+    split.hasAlternative = true;
+    return split;
 }

@@ -17,6 +17,15 @@
 
 #include <juce_core/juce_core.h>
 
+/** A key split at its parenthesis; without one the whole text is the main
+    part and hasAlternative is false. */
+struct KeyTextParts
+{
+    juce::String main, alternative;
+    bool hasAlternative = false;
+};
+KeyTextParts splitKeyAtParenthesis (const juce::String& key);
+
 /** Compact key: root with accidental, plus "m" when minor ('C# min' -> 'C#m',
     'Eb maj' -> 'Eb', 'a minor' -> 'Am', 'Am7' -> 'A'); may be empty. */
 juce::String shortKeyName (const juce::String& key);

@@ -1,0 +1,213 @@
+// Backfills: bring stored rows up to what newer versions store for new files,
+// without a rescan.
+//
+// All of them work in pages: a page is read with one SELECT, its new values
+// are computed with no transaction open, and it is written in one BEGIN
+// IMMEDIATE transaction whose UPDATE repeats the selection, so a row changed
+// meanwhile by someone else is left alone. Each written row leaves the
+// selection, which is what lets a later run carry on where an earlier one
+// stopped. The cancel test is asked once per page, before the page's write;
+// the page is still written.
+
+#include "library/database/CorvaneDatabase.h"
+
+#include "analysis/RobustMidiLoader.h"
+#include "library/database/rules/GalaxyBlobCodec.h"
+#include "midistack/MidiTimeSignature.h"
+
+namespace
+{
+constexpr int rhythmPageRows = 500;
+constexpr int timeSignaturePageRows = 256;
+
+void logLine (const juce::String& text)
+{
+    juce::Logger::writeToLog (text);
+}
+} // namespace
+
+int CorvaneDatabase::backfillRhythmCodec (const CancelTest& isCancelled, const BackfillProgress& progress)
+{
+    if (connection == nullptr)
+        return 0;
+
+    juce::int64 total = 0, maxId = 0;
+    {
+        ScopedStatement s (connection, "SELECT COUNT(*), COALESCE(MAX(file_id), 0) FROM midi_fingerprints WHERE rhythm_codec = 0");
+        if (! s || s.step() != SQLITE_ROW)
+            return 0;
+        total = s.columnInt64 (0);
+        maxId = s.columnInt64 (1);
+    }
+    if (total <= 0)
+        return 0;
+
+    logLine ("Rhythm codec backfill starting: " + juce::String (total) + " files");
+    if (progress)
+        progress (0, (int) total);
+
+    juce::int64 cursor = 0;
+    int done = 0, converted = 0;
+    for (;;)
+    {
+        std::vector<std::pair<juce::int64, std::vector<juce::uint8>>> page;
+        {
+            ScopedStatement s (connection, "SELECT file_id, rhythm_onsets FROM midi_fingerprints WHERE rhythm_codec = 0 "
+                                           "AND file_id > ?1 AND file_id <= ?2 ORDER BY file_id LIMIT ?3");
+            if (! s)
+                break;
+            s.bind (1, cursor).bind (2, maxId).bind (3, rhythmPageRows);
+            while (s.step() == SQLITE_ROW)
+            {
+                cursor = s.columnInt64 (0);
+                // A blob that is not whole floats logs the codec's line and
+                // becomes NULL, so bad data never keeps a row at codec 0.
+                page.emplace_back (cursor, GalaxyBlobCodec::encodeRhythm (columnFloats (s.get(), 1)));
+            }
+        }
+        if (page.empty())
+            break;
+
+        done += (int) page.size();
+        const bool cancelled = isCancelled && isCancelled();
+
+        if (! beginImmediateTransaction())
+            break;
+        int pageConverted = 0;
+        {
+            ScopedStatement s (connection, "UPDATE midi_fingerprints SET rhythm_onsets = ?1, rhythm_codec = 1 "
+                                           "WHERE file_id = ?2 AND rhythm_codec = 0");
+            if (! s)
+            {
+                rollbackTransaction();
+                break;
+            }
+            for (auto& [fileId, blob] : page)
+            {
+                s.reset();
+                s.bind (1, blob).bind (2, fileId);
+                if (s.step() == SQLITE_DONE)
+                    pageConverted += sqlite3_changes (connection);
+            }
+        }
+        if (! commitTransaction())
+        {
+            rollbackTransaction();
+            break;
+        }
+        converted += pageConverted;
+        sqlite3_exec (connection, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+
+        if (progress)
+            progress (done, (int) total);
+        if (cancelled)
+        {
+            logLine ("Rhythm codec backfill cancelled: " + juce::String (converted) + " files updated");
+            return converted;
+        }
+    }
+
+    logLine ("Rhythm codec backfill complete: " + juce::String (converted) + " files updated");
+    return converted;
+}
+
+int CorvaneDatabase::backfillTimeSignatures (const CancelTest& isCancelled, const BackfillProgress& progress)
+{
+    if (connection == nullptr)
+        return 0;
+
+    juce::int64 total = 0, maxId = 0;
+    {
+        ScopedStatement s (connection, "SELECT COUNT(*), COALESCE(MAX(id), 0) FROM midi_files WHERE time_signature IS NULL");
+        if (! s || s.step() != SQLITE_ROW)
+            return 0;
+        total = s.columnInt64 (0);
+        maxId = s.columnInt64 (1);
+    }
+    if (total <= 0)
+        return 0;
+    if (progress)
+        progress (0, (int) total);
+
+    juce::int64 cursor = 0;
+    int done = 0, updated = 0;
+    for (;;)
+    {
+        // The cursor passes over rows without a path too, so a page made only
+        // of such rows does not end the run early.
+        std::vector<std::pair<juce::int64, juce::String>> page;
+        bool anyRow = false;
+        {
+            ScopedStatement s (connection, "SELECT id, file_path FROM midi_files WHERE time_signature IS NULL "
+                                           "AND id > ?1 AND id <= ?2 ORDER BY id LIMIT ?3");
+            if (! s)
+                break;
+            s.bind (1, cursor).bind (2, maxId).bind (3, timeSignaturePageRows);
+            while (s.step() == SQLITE_ROW)
+            {
+                anyRow = true;
+                cursor = s.columnInt64 (0);
+                auto path = s.columnText (1);
+                if (path.isNotEmpty())
+                    page.emplace_back (cursor, std::move (path));
+            }
+        }
+        if (! anyRow)
+            break;
+
+        std::vector<std::pair<juce::int64, juce::String>> values;
+        for (auto& [id, path] : page)
+        {
+            if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+                continue;
+            juce::MidiFile midi;
+            if (! loadMidiFileWithRecovery (juce::File (path), midi, false).ok)
+                continue;
+            const auto signature = getTimeSignature (midi);
+            values.emplace_back (id, juce::String (signature.numerator) + "/" + juce::String (signature.denominator));
+        }
+
+        done += (int) page.size();
+        const bool cancelled = isCancelled && isCancelled();
+
+        if (! values.empty())
+        {
+            if (! beginImmediateTransaction())
+                break;
+            int pageUpdated = 0;
+            {
+                ScopedStatement s (connection, "UPDATE midi_files SET time_signature = ?1 WHERE id = ?2 AND time_signature IS NULL");
+                if (! s)
+                {
+                    rollbackTransaction();
+                    break;
+                }
+                for (auto& [id, text] : values)
+                {
+                    s.reset();
+                    s.bind (1, text).bind (2, id);
+                    if (s.step() == SQLITE_DONE)
+                        pageUpdated += sqlite3_changes (connection);
+                }
+            }
+            if (! commitTransaction())
+            {
+                rollbackTransaction();
+                break;
+            }
+            updated += pageUpdated;
+        }
+
+        if (progress)
+            progress (done, (int) total);
+        if (cancelled)
+        {
+            logLine ("Time-signature backfill cancelled: " + juce::String (updated) + " files updated");
+            return updated;
+        }
+    }
+
+    if (updated >= 1)
+        logLine ("Time-signature backfill complete: " + juce::String (updated) + " files updated");
+    return updated;
+}

@@ -1,0 +1,128 @@
+// Backfills of rhythm blobs and time signatures.
+
+#include "LibraryFixture.h"
+#include "support/LogCapture.h"
+
+#include "library/database/rules/GalaxyBlobCodec.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+using corvane::test::LibraryFixture;
+using corvane::test::ScopedLogCapture;
+
+namespace
+{
+class Backfills : public LibraryFixture
+{
+protected:
+    /** n files with a plain f32 rhythm blob each (codec 0): onsets id/4 and 1. */
+    void addPlainRhythmRows (int n)
+    {
+        exec ("BEGIN");
+        for (int i = 1; i <= n; ++i)
+        {
+            const auto id = addFile ("/r/" + juce::String (i) + ".mid");
+            const auto blob = GalaxyBlobCodec::encodeFloats ({ (float) id / 4.0f, 1.0f });
+            db.withConnection ([&] (sqlite3* c) {
+                sqlite3_stmt* s = nullptr;
+                sqlite3_prepare_v2 (c, "INSERT INTO midi_fingerprints (file_id, rhythm_onsets, rhythm_codec) VALUES (?, ?, 0)", -1, &s, nullptr);
+                sqlite3_bind_int64 (s, 1, id);
+                sqlite3_bind_blob (s, 2, blob.data(), (int) blob.size(), SQLITE_TRANSIENT);
+                EXPECT_EQ (sqlite3_step (s), SQLITE_DONE);
+                sqlite3_finalize (s);
+            });
+        }
+        exec ("COMMIT");
+    }
+
+    std::vector<float> storedRhythm (juce::int64 id)
+    {
+        std::vector<float> values;
+        db.withConnection ([&] (sqlite3* c) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2 (c, "SELECT rhythm_onsets FROM midi_fingerprints WHERE file_id = ?", -1, &s, nullptr);
+            sqlite3_bind_int64 (s, 1, id);
+            if (sqlite3_step (s) == SQLITE_ROW)
+                values = GalaxyBlobCodec::decodeRhythm (sqlite3_column_blob (s, 0), (size_t) sqlite3_column_bytes (s, 0));
+            sqlite3_finalize (s);
+        });
+        return values;
+    }
+
+    static juce::File writeMidi (const juce::File& file, bool withSixEight)
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);
+        if (withSixEight)
+            track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (6, 8), 0);
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 60), 480);
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        midi.addTrack (track);
+        file.getParentDirectory().createDirectory();
+        juce::FileOutputStream out (file);
+        out.setPosition (0);
+        out.truncate();
+        midi.writeTo (out);
+        return file;
+    }
+};
+} // namespace
+
+TEST_F (Backfills, RhythmBlobsAreConvertedInPagesOf500)
+{
+    addPlainRhythmRows (1200);
+    ScopedLogCapture log;
+    std::vector<std::pair<int, int>> reports;
+
+    EXPECT_EQ (db.backfillRhythmCodec ({}, [&] (int done, int total) { reports.emplace_back (done, total); }), 1200);
+    EXPECT_EQ (reports, (std::vector<std::pair<int, int>> { { 0, 1200 }, { 500, 1200 }, { 1000, 1200 }, { 1200, 1200 } }));
+    EXPECT_TRUE (log.contains ("Rhythm codec backfill starting: 1200 files"));
+    EXPECT_TRUE (log.contains ("Rhythm codec backfill complete: 1200 files updated"));
+    EXPECT_EQ (scalar ("SELECT COUNT(*) FROM midi_fingerprints WHERE rhythm_codec = 1"), "1200");
+    EXPECT_EQ (storedRhythm (777), (std::vector<float> { 777.0f / 4.0f, 1.0f }));
+
+    log.clear();
+    EXPECT_EQ (db.backfillRhythmCodec(), 0);
+    EXPECT_TRUE (log.lines().empty()) << "nothing left: no line at all";
+}
+
+TEST_F (Backfills, ACancelledRhythmBackfillStillWritesItsFirstPage)
+{
+    addPlainRhythmRows (700);
+    ScopedLogCapture log;
+    EXPECT_EQ (db.backfillRhythmCodec ([] { return true; }), 500);
+    EXPECT_TRUE (log.contains ("Rhythm codec backfill cancelled: 500 files updated"));
+    EXPECT_EQ (db.backfillRhythmCodec(), 200) << "the next run carries on";
+}
+
+TEST_F (Backfills, ARhythmBlobThatIsNotWholeFloatsBecomesNull)
+{
+    const auto id = addFile ("/r/bad.mid");
+    exec ("INSERT INTO midi_fingerprints (file_id, rhythm_onsets, rhythm_codec) VALUES (" + juce::String (id) + ", zeroblob(10), 0)");
+    EXPECT_EQ (db.backfillRhythmCodec(), 1);
+    EXPECT_EQ (scalar ("SELECT COALESCE(rhythm_onsets, 'null') || '|' || rhythm_codec FROM midi_fingerprints"), "null|1");
+}
+
+TEST_F (Backfills, TimeSignaturesAreReadFromTheFilesThatStillExist)
+{
+    const auto folder = corvane::test::processTestHome().getNonexistentChildFile ("ts", "");
+    const auto sixEight = addFile (writeMidi (folder.getChildFile ("a.mid"), true).getFullPathName());
+    const auto plain = addFile (writeMidi (folder.getChildFile ("b.mid"), false).getFullPathName());
+    const auto gone = addFile (folder.getChildFile ("gone.mid").getFullPathName());
+    exec ("INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('', '', 1)");
+    const auto known = addFile ("/k.mid", "time_signature", "'3/4'");
+    ScopedLogCapture log;
+
+    std::vector<std::pair<int, int>> reports;
+    EXPECT_EQ (db.backfillTimeSignatures ({}, [&] (int done, int total) { reports.emplace_back (done, total); }), 2);
+    EXPECT_EQ (reports, (std::vector<std::pair<int, int>> { { 0, 4 }, { 3, 4 } })) << "the row without a path is not counted as done";
+    EXPECT_TRUE (log.contains ("Time-signature backfill complete: 2 files updated"));
+
+    auto signatureOf = [&] (juce::int64 id) { return scalar ("SELECT COALESCE(time_signature, 'null') FROM midi_files WHERE id = " + juce::String (id)); };
+    EXPECT_EQ (signatureOf (sixEight), "6/8");
+    EXPECT_EQ (signatureOf (plain), "4/4");
+    EXPECT_EQ (signatureOf (gone), "null");
+    EXPECT_EQ (signatureOf (known), "3/4");
+}
