@@ -67,6 +67,7 @@
 #include <vector>
 
 struct FlexibleCollection;
+struct GenreMatchTables;
 
 class CorvaneDatabase
 {
@@ -667,6 +668,12 @@ public:
     int backfillRhythmCodec (const CancelTest& isCancelled = {}, const BackfillProgress& progress = {});
     /** Reads the time signature of every file that has none stored. */
     int backfillTimeSignatures (const CancelTest& isCancelled = {}, const BackfillProgress& progress = {});
+    /** Gives every file that was never looked at (genre NULL, not 'manual')
+        its automatic genre, the empty text when none matches. */
+    int backfillGenres (const GenreMatchTables& tables);
+    /** Recomputes the automatic genre of every file not set by the user;
+        counts every row written, changed or not. */
+    int redetectGenres (const GenreMatchTables& tables);
 
     //==============================================================================
     // Optimise, integrity and clearing Recent (CorvaneDatabaseMaintenance.cpp)

@@ -11,6 +11,7 @@
 
 #include "library/database/CorvaneDatabase.h"
 
+#include "analysis/GenreMatching.h"
 #include "analysis/RobustMidiLoader.h"
 #include "library/database/rules/GalaxyBlobCodec.h"
 #include "midistack/MidiTimeSignature.h"
@@ -19,6 +20,7 @@ namespace
 {
 constexpr int rhythmPageRows = 500;
 constexpr int timeSignaturePageRows = 256;
+constexpr int genrePageRows = 5000;
 
 void logLine (const juce::String& text)
 {
@@ -210,4 +212,131 @@ int CorvaneDatabase::backfillTimeSignatures (const CancelTest& isCancelled, cons
     if (updated >= 1)
         logLine ("Time-signature backfill complete: " + juce::String (updated) + " files updated");
     return updated;
+}
+
+// The genre operations leave rows without a path out in the SELECT itself:
+// such rows can never be matched, and if they were only skipped after reading
+// they would fill every page of backfillGenres (which has no cursor) and end a
+// redetection at the first page made only of them.
+
+int CorvaneDatabase::backfillGenres (const GenreMatchTables& tables)
+{
+    if (connection == nullptr)
+        return 0;
+
+    int updated = 0;
+    for (;;)
+    {
+        std::vector<std::pair<juce::int64, juce::String>> page;
+        {
+            ScopedStatement s (connection, "SELECT id, file_path FROM midi_files WHERE genre IS NULL "
+                                           "AND (genre_source IS NULL OR genre_source != 'manual') AND file_path != '' LIMIT ?1");
+            if (! s)
+                return updated;
+            s.bind (1, genrePageRows);
+            while (s.step() == SQLITE_ROW)
+                page.emplace_back (s.columnInt64 (0), s.columnText (1));
+        }
+        if (page.empty())
+        {
+            if (updated > 0)
+                logLine ("Genre backfill complete: " + juce::String (updated) + " files updated");
+            return updated;
+        }
+
+        std::vector<juce::String> genres;
+        for (auto& row : page)
+            genres.push_back (genreForPinnedPath (row.second, tables));
+
+        if (! beginImmediateTransaction())
+            return updated;
+        int pageUpdated = 0;
+        {
+            ScopedStatement s (connection, "UPDATE midi_files SET genre = ?1, genre_source = 'auto' WHERE id = ?2 "
+                                           "AND genre IS NULL AND (genre_source IS NULL OR genre_source != 'manual')");
+            if (! s)
+            {
+                rollbackTransaction();
+                return updated;
+            }
+            for (size_t i = 0; i < page.size(); ++i)
+            {
+                // Bound as text, never NULL, so the row leaves the selection.
+                s.reset();
+                s.bind (1, genres[i]).bind (2, page[i].first);
+                if (s.step() == SQLITE_DONE)
+                    pageUpdated += sqlite3_changes (connection);
+            }
+        }
+        if (! commitTransaction())
+        {
+            rollbackTransaction();
+            return updated;
+        }
+        updated += pageUpdated;
+
+        // Without a cursor the next page is whatever still matches. A page of
+        // which no row could be written would come back unchanged, so the
+        // run stops there; those rows stay NULL for the next run.
+        if (pageUpdated == 0)
+            return updated;
+    }
+}
+
+int CorvaneDatabase::redetectGenres (const GenreMatchTables& tables)
+{
+    if (connection == nullptr)
+        return 0;
+
+    juce::int64 cursor = 0;
+    int processed = 0;
+    for (;;)
+    {
+        std::vector<std::pair<juce::int64, juce::String>> page;
+        {
+            ScopedStatement s (connection, "SELECT id, file_path FROM midi_files WHERE id > ?1 "
+                                           "AND (genre_source != 'manual' OR genre_source IS NULL) AND file_path != '' ORDER BY id LIMIT ?2");
+            if (! s)
+                return processed;
+            s.bind (1, cursor).bind (2, genrePageRows);
+            while (s.step() == SQLITE_ROW)
+                page.emplace_back (s.columnInt64 (0), s.columnText (1));
+        }
+        if (page.empty())
+        {
+            logLine ("Genre re-detection complete: " + juce::String (processed) + " files processed");
+            return processed;
+        }
+        cursor = page.back().first;
+
+        std::vector<juce::String> genres;
+        for (auto& row : page)
+            genres.push_back (genreForPinnedPath (row.second, tables));
+
+        if (! beginImmediateTransaction())
+            return processed;
+        int pageProcessed = 0;
+        {
+            ScopedStatement s (connection, "UPDATE midi_files SET genre = ?1, genre_source = 'auto' WHERE id = ?2 "
+                                           "AND (genre_source IS NULL OR genre_source != 'manual')");
+            if (! s)
+            {
+                rollbackTransaction();
+                return processed;
+            }
+            for (size_t i = 0; i < page.size(); ++i)
+            {
+                s.reset();
+                s.bind (1, genres[i]).bind (2, page[i].first);
+                if (s.step() == SQLITE_DONE)
+                    pageProcessed += sqlite3_changes (connection);
+            }
+        }
+        if (! commitTransaction())
+        {
+            rollbackTransaction();
+            return processed;
+        }
+        processed += pageProcessed;
+    }
 }

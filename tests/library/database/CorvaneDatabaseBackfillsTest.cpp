@@ -3,6 +3,7 @@
 #include "LibraryFixture.h"
 #include "support/LogCapture.h"
 
+#include "analysis/GenreMatching.h"
 #include "library/database/rules/GalaxyBlobCodec.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -125,4 +126,67 @@ TEST_F (Backfills, TimeSignaturesAreReadFromTheFilesThatStillExist)
     EXPECT_EQ (signatureOf (plain), "4/4");
     EXPECT_EQ (signatureOf (gone), "null");
     EXPECT_EQ (signatureOf (known), "3/4");
+}
+
+namespace
+{
+GenreMatchTables houseAndJazz()
+{
+    GenreManager::Genre house, jazz;
+    house.name = "House";
+    house.keywords = { "house" };
+    jazz.name = "Jazz";
+    jazz.pinnedFolders = { "/lib/pinned" };
+    return buildGenreMatchTables ({ house, jazz });
+}
+} // namespace
+
+TEST_F (Backfills, GenresAreGivenOnceToFilesNeverLookedAt)
+{
+    const auto byName = addFile ("/lib/deep house 1.mid");
+    const auto pinned = addFile ("/lib/pinned/a.mid");
+    const auto none = addFile ("/lib/other/b.mid");
+    const auto manual = addFile ("/lib/house/c.mid", "genre, genre_source", "NULL, 'manual'");
+    const auto done = addFile ("/lib/house/d.mid", "genre", "''");
+    const auto noPath = addFile ("", "genre", "NULL");
+    ScopedLogCapture log;
+
+    EXPECT_EQ (db.backfillGenres (houseAndJazz()), 3);
+    EXPECT_TRUE (log.contains ("Genre backfill complete: 3 files updated"));
+    auto genreOf = [&] (juce::int64 id) {
+        return scalar ("SELECT COALESCE(genre, 'null') || '|' || COALESCE(genre_source, 'null') FROM midi_files WHERE id = " + juce::String (id));
+    };
+    EXPECT_EQ (genreOf (byName), "House|auto");
+    EXPECT_EQ (genreOf (pinned), "Jazz|auto");
+    EXPECT_EQ (genreOf (none), "|auto") << "looked at, nothing found";
+    EXPECT_EQ (genreOf (manual), "null|manual");
+    EXPECT_EQ (genreOf (done), "|auto");
+    EXPECT_EQ (genreOf (noPath), "null|auto") << "a row without a path cannot be matched and is left alone";
+
+    log.clear();
+    EXPECT_EQ (db.backfillGenres (houseAndJazz()), 0);
+    EXPECT_FALSE (log.contains ("Genre backfill complete"));
+}
+
+TEST_F (Backfills, AGenreBackfillWhosePageCannotBeWrittenStops)
+{
+    addFile ("/lib/a.mid");
+    addFile ("/lib/b.mid");
+    exec ("CREATE TRIGGER refuse BEFORE UPDATE OF genre ON midi_files BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_EQ (db.backfillGenres (houseAndJazz()), 0);
+    EXPECT_EQ (scalar ("SELECT COUNT(*) FROM midi_files WHERE genre IS NULL"), "2") << "kept for the next run";
+}
+
+TEST_F (Backfills, RedetectionRewritesEveryGenreTheUserDidNotChoose)
+{
+    ScopedLogCapture log;
+    EXPECT_EQ (db.redetectGenres (houseAndJazz()), 0);
+    EXPECT_TRUE (log.contains ("Genre re-detection complete: 0 files processed"));
+
+    addFile ("/lib/house/a.mid", "genre, genre_source", "'Rock', 'auto'");
+    addFile ("/lib/pinned/b.mid", "genre, genre_source", "'Jazz', NULL");
+    addFile ("/lib/house/c.mid", "genre, genre_source", "'Rock', 'manual'");
+    EXPECT_EQ (db.redetectGenres (houseAndJazz()), 2) << "an unchanged genre still counts";
+    EXPECT_EQ (column ("SELECT genre || '|' || genre_source FROM midi_files ORDER BY id"),
+               (std::vector<juce::String> { "House|auto", "Jazz|auto", "Rock|manual" }));
 }
