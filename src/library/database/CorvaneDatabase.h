@@ -714,10 +714,16 @@ public:
                                                      std::function<void (DbImportProgress)> progress,
                                                      const std::atomic<bool>& cancel);
 
-    /** Seam for crash tests: called with the name of each point of the swap
-        an import passes. Process-wide; null (the default) calls nothing. */
-    using ImportCheckpointObserver = void (*) (const char* checkpoint);
-    static void setImportCheckpointObserver (ImportCheckpointObserver observer);
+    /** Process-wide seams of safe import for tests: the free-space probe
+        (default: the platform's; -1 means unknown) and an observer told the
+        name of each point of the swap that an import passes (default: none).
+        Set before an import starts. */
+    struct SafeImportSeams
+    {
+        juce::int64 (*freeSpace) (const juce::File& folder) = nullptr;
+        void (*checkpoint) (const char* name) = nullptr;
+    };
+    static void setSafeImportSeams (SafeImportSeams seams);
 
     /** Opens like open() with SQLite's defensive mode on, for files that come
         from outside: SQL kept in the file (triggers, views) can then write
