@@ -714,16 +714,19 @@ public:
                                                      std::function<void (DbImportProgress)> progress,
                                                      const std::atomic<bool>& cancel);
 
-    /** Process-wide seams of safe import for tests: the free-space probe
-        (default: the platform's; -1 means unknown) and an observer told the
-        name of each point of the swap that an import passes (default: none).
-        Set before an import starts. */
-    struct SafeImportSeams
+    /** Process-wide seams of optimise and safe import, for tests: the time
+        the library lock is waited for (0: the lock's default of 60 s), the
+        free-space probe (null: the platform's; -1 means unknown) and an
+        observer told the name of each point of the swap that an import
+        passes (null: none). Set while no maintenance runs. */
+    struct MaintenanceSeams
     {
+        int libraryLockTimeoutMs = 0;
         juce::int64 (*freeSpace) (const juce::File& folder) = nullptr;
         void (*checkpoint) (const char* name) = nullptr;
     };
-    static void setSafeImportSeams (SafeImportSeams seams);
+    static void setMaintenanceSeams (const MaintenanceSeams& seams);
+    static int libraryLockTimeoutMs();
 
     /** Opens like open() with SQLite's defensive mode on, for files that come
         from outside: SQL kept in the file (triggers, views) can then write

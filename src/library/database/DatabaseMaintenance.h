@@ -42,7 +42,8 @@ constexpr int noVerdict = 3;
 
 /** Classifies the rows of PRAGMA integrity_check. Rows are split into
     trimmed lines; empty lines and "*** in database <name> ***" headers are
-    skipped; "ok" is clean and "Page <digits>: never used" a leaked page;
+    skipped; "ok" is clean and "Page <digits>: never used" (older SQLite:
+    "Page <digits> is never used") a leaked page;
     anything else is damage, and the first such line goes to firstProblem.
     No content line at all gives noVerdict. */
 int integrityVerdictOf (const juce::StringArray& rows, juce::String& firstProblem);

@@ -3,10 +3,12 @@
 
 #include "DatabaseChildProcess.h"
 
+#include "library/database/CorvaneDatabase.h"
 #include "library/database/LibraryDbLock.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -22,6 +24,28 @@ void waitForParent()
     while (std::getline (std::cin, line))
     {
     }
+}
+
+juce::String& crashPoint()
+{
+    static juce::String name;
+    return name;
+}
+
+/** Dies on the spot, as a killed process does, at the chosen point. */
+void dieAtCrashPoint (const char* name)
+{
+    if (crashPoint() == name)
+        ::raise (SIGKILL);
+}
+
+void importLibrary (const juce::StringArray& args)
+{
+    crashPoint() = args[2];
+    CorvaneDatabase::setMaintenanceSeams ({ 0, nullptr, dieAtCrashPoint });
+    std::atomic<bool> cancel { false };
+    const auto result = CorvaneDatabase::safeImportLegacyLibrary (args[0], args[1], {}, cancel);
+    reportToParent ("imported", juce::String (result.code) + " " + result.message);
 }
 
 void holdLock (const juce::StringArray& args)
@@ -44,6 +68,8 @@ TEST (DatabaseChild, DISABLED_Main)
     const juce::String which (role);
     if (which == "hold-lock")
         holdLock (args);
+    else if (which == "import")
+        importLibrary (args);
     else
         FAIL() << "unknown role " << role;
 }
