@@ -169,3 +169,11 @@ juce::String chordStyleLabel (const juce::StringArray& chordQualityNames)
         return "classical";
     return "pop";
 }
+
+juce::String chordStyleLabel (const std::vector<MidiAlgorithms::DetectedChord>& chords)
+{
+    juce::StringArray names;
+    for (auto& c : chords)
+        names.add (c.quality);
+    return chordStyleLabel (names);
+}

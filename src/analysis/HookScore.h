@@ -12,6 +12,8 @@
 //     auto s = computeHookScore ({ 2, 2, 3 }, { 480, 240, 240 }, 3, { 60, 62, 64, 67 }, HookKey { 0, false });
 //     int shown = juce::roundToInt (s.total * 100);   // 79
 
+#include "analysis/ChordFitData.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -49,3 +51,6 @@ HookScore computeHookScore (const std::vector<std::int32_t>& intervals, const st
     in the name), else "classical" when more than half (rounded down) are
     plain "Major", "Minor" or "5", else "pop"; also "pop" for no chords. */
 juce::String chordStyleLabel (const juce::StringArray& chordQualityNames);
+
+/** The label of detected chords, by their quality names. */
+juce::String chordStyleLabel (const std::vector<MidiAlgorithms::DetectedChord>& chords);
