@@ -1,0 +1,192 @@
+// Scanning a folder of generated MIDI files into a fresh library, against the
+// bare work of loading and describing the same files on the same number of
+// threads, measured in the same run.
+//
+// The scan is a folder scan (the request the folder view and the background
+// cycle make), which leaves the Galaxy layout to its caller.
+//
+//   scan_files_per_s   files per second from the request to its end: plan and
+//                      walk, checks, timed reads, analysis, the batch write
+//   bare_files_per_s   files per second of load-and-describe alone (the
+//                      analysis calls of a scan, no checks, no database)
+//   overhead_pct       how much slower the scan is: what the database and
+//                      the bookkeeping cost (target: under 30)
+//   plan_ms, parse_ms, write_ms
+//                      the scan's own timing line: walk and compare, the
+//                      parallel analysis, and the one-transaction write
+
+#include "analysis/GalaxyFeatures.h"
+#include "analysis/GenreMatching.h"
+#include "analysis/InstrumentNames.h"
+#include "analysis/KeyDetection.h"
+#include "analysis/MidiFileSummary.h"
+#include "analysis/MidiFingerprint.h"
+#include "analysis/RobustMidiLoader.h"
+#include "analysis/TrackRoles.h"
+#include "library/database/CorvaneDatabase.h"
+#include "library/service/LibraryScanner.h"
+#include "library/service/ScannedRoles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+namespace
+{
+constexpr int fileCount = 3000;
+
+juce::File makeFolderOfSongs (const juce::File& folder, int count)
+{
+    std::mt19937 random (7);
+    std::uniform_int_distribution<int> pitch (36, 84), tracks (1, 4), notes (16, 96), length (60, 960), bpm (70, 160);
+    const char* names[] = { "lead", "bass", "pad", "chords", "drums", "arp", "pluck", "melody" };
+
+    for (int i = 0; i < count; ++i)
+    {
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        const int numTracks = tracks (random);
+        for (int t = 0; t < numTracks; ++t)
+        {
+            juce::MidiMessageSequence track;
+            if (t == 0)
+                track.addEvent (juce::MidiMessage::tempoMetaEvent (60'000'000 / bpm (random)));
+            double time = 0.0;
+            for (int n = notes (random); n > 0; --n)
+            {
+                const int note = pitch (random), ticks = length (random);
+                track.addEvent (juce::MidiMessage::noteOn (1 + t, note, (juce::uint8) 90).withTimeStamp (time));
+                track.addEvent (juce::MidiMessage::noteOff (1 + t, note).withTimeStamp (time + ticks));
+                time += ticks / 2;
+            }
+            track.updateMatchedPairs();
+            midi.addTrack (track);
+        }
+        const auto sub = folder.getChildFile ("set" + juce::String (i / 250));
+        sub.createDirectory();
+        juce::FileOutputStream out (sub.getChildFile (juce::String (names[i % 8]) + " " + juce::String (i) + ".mid"));
+        midi.writeTo (out, 1);
+    }
+    return folder;
+}
+
+/** What a scan computes for one file, without its checks, deadline or database. */
+void describe (const juce::File& file, const GenreMatchTables& tables)
+{
+    juce::MidiFile midi;
+    if (! loadMidiFileWithRecovery (file, midi, true).ok)
+        return;
+    const auto trackTempo = firstTrackTempo (midi);
+    auto tempo = bpmFromFileName (file.getFileName());
+    if (tempo == 0)
+        tempo = bpmFromMidi (midi);
+    const auto detected = detectKey (midi);
+    const auto noteTracks = LibraryScanner::collectTracksWithNotes (midi);
+    const auto merged = mergeDetectedAndNamedKey (detected, file.getFileName());
+    const auto fingerprint = extractMidiFingerprint (midi, merged.text);
+    midi.convertTimestampTicksToSeconds();
+    const auto summary = computeFileSummary (midi, tempo, detected.text);
+    const auto instruments = collectInstrumentNames (midi, file.getFileNameWithoutExtension(), noteTracks);
+    GalaxyFileInfo info;
+    info.tempo = tempo;
+    info.noteTotal = summary.noteCount;
+    info.trackTotal = summary.trackCount;
+    info.lengthBars = summary.bars;
+    info.classification = classifyScannedRoles (analyzeFileRoles (midi, trackTempo), file.getFullPathName());
+    const auto genre = genreForPinnedPath (file.getFullPathName(), tables);
+    benchmark::DoNotOptimize (buildGalaxyVector (file, fingerprint, info));
+    benchmark::DoNotOptimize (instruments);
+    benchmark::DoNotOptimize (genre);
+}
+
+/** Keeps the scan's timing line ("scan '<folder>': ... parse=N ... write=N"). */
+struct TimingLineCatcher final : juce::Logger
+{
+    TimingLineCatcher() { juce::Logger::setCurrentLogger (this); }
+    ~TimingLineCatcher() override { juce::Logger::setCurrentLogger (nullptr); }
+
+    void logMessage (const juce::String& message) override
+    {
+        if (message.startsWith ("scan '"))
+        {
+            const juce::ScopedLock guard (lock);
+            line = message;
+        }
+    }
+
+    double field (const char* name) const
+    {
+        const juce::ScopedLock guard (lock);
+        return line.fromFirstOccurrenceOf (name, false, false).getDoubleValue();
+    }
+
+    juce::CriticalSection lock;
+    juce::String line;
+};
+
+double bareFilesPerSecond (const std::vector<juce::File>& files, int threads)
+{
+    GenreMatchTables tables;
+    std::atomic<size_t> next { 0 };
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back ([&]
+        {
+            for (size_t i; (i = next++) < files.size();)
+                describe (files[i], tables);
+        });
+    for (auto& worker : workers)
+        worker.join();
+    return (double) files.size() / ((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
+}
+
+void ScanIntoFreshLibrary (benchmark::State& state)
+{
+    const auto root = juce::File::createTempFile ("corvane-scan-bench");
+    const auto songs = makeFolderOfSongs (root.getChildFile ("songs"), fileCount);
+    const auto files = songs.findChildFiles (juce::File::findFiles, true, "*.mid");
+    const int threads = juce::jmax (juce::SystemStats::getNumCpus() - 1, 1);
+
+    for (auto _ : state)
+    {
+        const double bare = bareFilesPerSecond ({ files.begin(), files.end() }, threads);
+
+        const auto databaseFile = root.getChildFile ("db/Corvane_Library.db");
+        {
+            CorvaneDatabase setup;
+            setup.open (databaseFile.getFullPathName());
+            setup.addWatchedFolder (songs.getFullPathName(), "songs");
+        }
+
+        TimingLineCatcher catcher;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        {
+            LibraryScanner scanner (databaseFile);
+            scanner.requestScanFolder (songs.getFullPathName(), 1, 0, 0);
+            while (scanner.isRunning())
+                juce::Thread::sleep (1);
+        }
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+
+        const double scan = (double) files.size() / seconds;
+        state.SetIterationTime (seconds);
+        state.counters["files"] = (double) files.size();
+        state.counters["threads"] = threads;
+        state.counters["scan_files_per_s"] = scan;
+        state.counters["bare_files_per_s"] = bare;
+        state.counters["overhead_pct"] = (bare / scan - 1.0) * 100.0;
+        state.counters["plan_ms"] = catcher.field ("plan=");
+        state.counters["parse_ms"] = catcher.field ("parse=");
+        state.counters["write_ms"] = catcher.field ("write=");
+        databaseFile.getParentDirectory().deleteRecursively();
+    }
+    root.deleteRecursively();
+}
+} // namespace
+
+BENCHMARK (ScanIntoFreshLibrary)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,212 @@
+// Per-file analysis: one MIDI file found by a scan becomes the complete
+// record the write stores (row, fingerprint, Galaxy vector), or a corrupt-file
+// entry with its reason. Runs on the parse pools, many files at once; each
+// call owns its MidiFile and its record and shares only the pass's
+// ScanSharedState.
+
+#include "library/service/LibraryScanner.h"
+
+#include "analysis/GalaxyFeatures.h"
+#include "analysis/GenreMatching.h"
+#include "analysis/InstrumentNames.h"
+#include "analysis/KeyDetection.h"
+#include "analysis/MidiFileSummary.h"
+#include "analysis/MidiFingerprint.h"
+#include "analysis/TrackRoles.h"
+#include "library/database/CorruptedFilesLog.h"
+#include "library/service/FileStamps.h"
+#include "library/service/ScannedRoles.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr const char* reasonFormat = "Invalid MIDI file format";
+constexpr const char* reasonHeader = "Invalid MIDI header (no MThd)";
+constexpr const char* reasonRead = "Failed to parse MIDI data (timeout or corrupted)";
+constexpr const char* reasonMetadata = "Metadata validation failed";
+
+constexpr int eventsCheckedForTimes = 10;
+constexpr int eventsCheckedForNotes = 10000;
+
+bool isValidScannedFile (const LibraryScanner::ScannedFileRecord& record)
+{
+    return record.filePath.isNotEmpty() && record.fileName.isNotEmpty()
+           && record.tempo >= 20 && record.tempo <= 300
+           && record.duration >= 0.0 && std::isfinite (record.duration)
+           && record.trackCount >= 0 && record.trackCount <= 1000
+           && record.noteCount >= 0
+           && record.fileSize > 0;
+}
+
+} // namespace
+
+//==============================================================================
+bool LibraryScanner::validateEventTimes (const juce::MidiFile& midi, juce::String* error)
+{
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+    {
+        const auto* track = midi.getTrack (t);
+        const int count = juce::jmin (track->getNumEvents(), eventsCheckedForTimes);
+        for (int i = 0; i < count; ++i)
+        {
+            const double time = track->getEventPointer (i)->message.getTimeStamp();
+            if (time < 0.0 || time > 1.0e9 || std::isnan (time))
+            {
+                if (error != nullptr)
+                    *error = "Invalid event timestamp: " + juce::String (time, 0);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::set<int> LibraryScanner::collectTracksWithNotes (const juce::MidiFile& midi)
+{
+    std::set<int> tracks;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+    {
+        const auto* track = midi.getTrack (t);
+        const int count = juce::jmin (track->getNumEvents(), eventsCheckedForNotes);
+        for (int i = 0; i < count; ++i)
+        {
+            if (track->getEventPointer (i)->message.isNoteOn (false))
+            {
+                tracks.insert (t);
+                break;
+            }
+        }
+    }
+    return tracks;
+}
+
+bool LibraryScanner::isKnownFailedPath (ScanSharedState& shared, const juce::String& path)
+{
+    const std::string key = path.toStdString();
+    std::lock_guard<std::mutex> guard (shared.lock);
+    return shared.failedPaths.count (key) != 0;
+}
+
+void LibraryScanner::addFailedPath (ScanSharedState& shared, const juce::String& path)
+{
+    std::string key = path.toStdString();
+    std::lock_guard<std::mutex> guard (shared.lock);
+    shared.failedPaths.insert (std::move (key));
+}
+
+void LibraryScanner::addCorruptFile (ScanSharedState& shared, const juce::String& path, const juce::String& reason)
+{
+    {
+        std::lock_guard<std::mutex> guard (shared.lock);
+        shared.corruptFiles.emplace_back (path, reason);
+    }
+    logCorruptedFile ("Corrupted MIDI file: " + path + " - Reason: " + reason);
+}
+
+//==============================================================================
+std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
+    const juce::File& file, const juce::String& root, juce::int64 watchedFolderId,
+    const std::vector<juce::String>& drumFolderPrefixes, const GenreMatchTables& genreTables,
+    ScanSharedState* shared, const corvane::TimedReadSettings& reads)
+{
+    ScanSharedState privateState;
+    auto& state = shared != nullptr ? *shared : privateState;
+    const auto path = file.getFullPathName();
+
+    // Cheapest checks first; a file refused by them or by the read is
+    // reported once per pass.
+    if (isKnownFailedPath (state, path))
+        return std::nullopt;
+
+    auto refuse = [&] (const char* reason)
+    {
+        addFailedPath (state, path);
+        addCorruptFile (state, path, reason);
+        return std::nullopt;
+    };
+
+    if (! corvane::hasMidiExtension (file))
+        return refuse (reasonFormat);
+
+    auto read = corvane::readCheckedMidiFileWithTimeout (file, reads);
+    if (read.failure == corvane::TimedReadFailure::invalidHeader)
+        return refuse (reasonHeader);
+    if (read.file == nullptr)
+        return refuse (reasonRead);
+
+    auto& midi = *read.file;
+    juce::String timeError;
+    if (! validateEventTimes (midi, &timeError))
+    {
+        addCorruptFile (state, path, timeError);
+        return std::nullopt;
+    }
+
+    const auto fileName = file.getFileName();
+    const auto baseName = file.getFileNameWithoutExtension();
+
+    const double trackTempo = firstTrackTempo (midi);
+    auto tempo = bpmFromFileName (fileName);
+    if (tempo == 0)
+        tempo = bpmFromMidi (midi);
+    const auto detectedKey = detectKey (midi);
+    const auto noteTracks = collectTracksWithNotes (midi);
+    const auto mergedKey = mergeDetectedAndNamedKey (detectedKey, fileName);
+    const auto fingerprint = extractMidiFingerprint (midi, mergedKey.text); // still in ticks
+
+    midi.convertTimestampTicksToSeconds();
+    const auto summary = computeFileSummary (midi, tempo, detectedKey.text);
+    const auto instruments = collectInstrumentNames (midi, baseName, noteTracks);
+    const auto classification = classifyScannedRoles (analyzeFileRoles (midi, trackTempo), path);
+
+    ScannedFileRecord record;
+    record.fileName = fileName;
+    record.filePath = path;
+    record.relativePath = file.getRelativePathFrom (juce::File (root));
+    record.key = mergedKey.text;
+    record.watchedFolderId = watchedFolderId;
+    record.duration = summary.bars;
+    record.tempo = tempo;
+    record.noteCount = summary.noteCount;
+    record.trackCount = summary.trackCount;
+    record.fileSize = fileSizeBytes (path);
+    record.lastModified = fileModificationTimeMs (path);
+    record.timeSignature = juce::String (summary.timeSigNumerator) + "/" + juce::String (summary.timeSigDenominator);
+    record.midiClassification = classification;
+    record.instrumentsData = instruments;
+    record.genre = genreTables.isEmpty() ? juce::String() : genreForPinnedPath (path, genreTables);
+    record.genreSource = "auto";
+    record.keyUnsure = mergedKey.unsure;
+    record.keySource = "auto";
+    record.classificationSource = "auto";
+    record.fingerprint = fingerprint;
+    record.fingerprint.version = CorvaneDatabase::currentSimilarityVersion;
+
+    if (! isValidScannedFile (record))
+    {
+        addCorruptFile (state, path, reasonMetadata);
+        return std::nullopt;
+    }
+
+    bool inDrumFolder = false;
+    for (const auto& prefix : drumFolderPrefixes)
+        inDrumFolder = inDrumFolder || path.startsWith (prefix);
+
+    GalaxyFileInfo info;
+    info.tempo = record.tempo;
+    info.noteTotal = record.noteCount;
+    info.trackTotal = record.trackCount;
+    info.lengthBars = record.duration;
+    info.classification = record.midiClassification;
+    info.inDrumFolder = inDrumFolder;
+    const auto features = buildGalaxyVector (file, fingerprint, info);
+
+    record.galaxyVector.fileId = 0;
+    record.galaxyVector.version = CorvaneDatabase::currentSimilarityVersion;
+    record.galaxyVector.vector.assign (features.values.begin(), features.values.end());
+    record.galaxyVector.snippetOffset = features.snippetOffsetSeconds;
+    record.galaxyVector.quality = features.status;
+    record.hasGalaxyVector = true;
+    return record;
+}

@@ -1,0 +1,472 @@
+// The scan passes: plan every folder (what is new, changed, unchanged or
+// gone), refuse when the volume is nearly full, analyse new and changed files
+// on a pool, write one batch per folder, retry deferred writes, update the
+// Galaxy layout and report corrupt files.
+
+#include "library/service/LibraryScanner.h"
+
+#include "foundation/ScopedTimingLog.h"
+#include "library/service/FileStamps.h"
+#include "library/service/MidiFileWalk.h"
+#include "library/service/ScanDiskEstimate.h"
+#include "platform/FreeSpace.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace
+{
+using Result = LibraryScanner::ScanPassResult;
+
+Result cancelledResult()
+{
+    Result result;
+    result.outcome = LibraryScanner::ScanOutcome::cancelled;
+    return result;
+}
+
+struct StoredStamp
+{
+    juce::int64 lastModified = 0;
+    juce::int64 fileSize = 0;
+};
+
+/** Steps 3-7 shared by both plans: compare the rows read with the disk. */
+void compareWithDisk (ScanFolderState& plan, const std::vector<CorvaneDatabase::StoredFileStamp>& rows,
+                      const juce::String& path, bool force, const LibraryScanner::CancelCheck& cancel,
+                      double* walkMs)
+{
+    std::unordered_map<juce::String, StoredStamp> stored;
+    stored.reserve (rows.size());
+    plan.knownPaths.reserve (rows.size());
+    for (const auto& row : rows)
+    {
+        if (cancel())
+        {
+            plan.cancelled = true;
+            return;
+        }
+        stored[row.filePath] = { row.lastModified, row.fileSize };
+        plan.knownPaths.push_back (row.filePath);
+    }
+    plan.knownCount = (juce::int32) plan.knownPaths.size();
+
+    const auto walkStart = juce::Time::getMillisecondCounterHiRes();
+    bool walkCancelled = false;
+    const auto files = walkMidiFiles (path, cancel, walkCancelled);
+    if (walkMs != nullptr)
+        *walkMs = juce::Time::getMillisecondCounterHiRes() - walkStart;
+    if (walkCancelled)
+    {
+        plan.cancelled = true;
+        return;
+    }
+
+    for (const auto& file : files)
+    {
+        if (cancel())
+        {
+            plan.cancelled = true;
+            return;
+        }
+
+        const auto found = stored.find (file);
+        if (found == stored.end())
+        {
+            plan.toAdd.push_back (file);
+            continue;
+        }
+
+        if (! force && lastModifiedMatches (found->second.lastModified, fileModificationTimeMs (file))
+            && fileSizeBytes (file) == found->second.fileSize)
+            ++plan.unchangedCount;
+        else
+            plan.toUpdate.push_back (file);
+        stored.erase (found);
+    }
+
+    for (const auto& gone : stored)
+        plan.toDelete.push_back (gone.first);
+    std::sort (plan.toDelete.begin(), plan.toDelete.end());
+    plan.root = path;
+}
+
+bool isExistingDirectory (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).isDirectory();
+}
+
+juce::String lastPathComponent (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path).getFileName() : path;
+}
+} // namespace
+
+//==============================================================================
+ScanFolderState LibraryScanner::planFolder (CorvaneDatabase& db, const juce::String& folderPath, juce::int64 folderId,
+                                            juce::uint8 force, const CancelCheck& cancel)
+{
+    ScanFolderState plan;
+    if (! isExistingDirectory (folderPath))
+    {
+        plan.offline = true;
+        return plan;
+    }
+
+    bool cancelled = false;
+    const auto rows = db.getFileStampsInFolder (folderId, cancel, cancelled);
+    if (cancelled)
+    {
+        plan.cancelled = true;
+        return plan;
+    }
+
+    compareWithDisk (plan, rows, folderPath, force != 0, cancel, nullptr);
+    return plan;
+}
+
+ScanFolderState LibraryScanner::planSubtree (CorvaneDatabase& db, const juce::String& path, juce::int64 folderId,
+                                             const CancelCheck& cancel)
+{
+    ScanFolderState plan;
+    if (! isExistingDirectory (path))
+    {
+        plan.offline = true;
+        return plan;
+    }
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    bool cancelled = false;
+    const auto rows = db.getFileStampsUnderPath (folderId, path, cancel, cancelled);
+    plan.dbReadMs = juce::Time::getMillisecondCounterHiRes() - start;
+    if (cancelled)
+    {
+        plan.cancelled = true;
+        return plan;
+    }
+
+    compareWithDisk (plan, rows, path, false, cancel, &plan.walkMs);
+    return plan;
+}
+
+//==============================================================================
+juce::int64 LibraryScanner::freeBytesOnDatabaseVolume() const
+{
+    const auto folder = databaseFile.getParentDirectory();
+    const auto free = seams.bytesFreeOnVolume ? seams.bytesFreeOnVolume (folder)
+                                              : corvane::platform::FreeSpace::bytesAvailable (folder);
+    return juce::jmax ((juce::int64) 0, free);
+}
+
+bool LibraryScanner::checkHardFloor (ScanPassResult& refusal)
+{
+    const auto free = freeBytesOnDatabaseVolume();
+    if (free < 1 || free >= scanHardFloorBytes)
+        return true;
+
+    juce::Logger::writeToLog ("scan: refused (disk hard-floor) need=" + juce::String (scanHardFloorBytes)
+                              + " free=" + juce::String (free));
+    refusal = {};
+    refusal.outcome = ScanOutcome::refusedDiskSpace;
+    refusal.needBytes = scanHardFloorBytes;
+    refusal.freeBytes = free;
+    return false;
+}
+
+bool LibraryScanner::checkDiskEstimate (juce::int64 galaxyRows, const juce::File&, juce::int64 adds,
+                                        juce::int64 updates, juce::int64 deletes, ScanPassResult& refusal)
+{
+    const auto need = estimateScanDiskNeed (adds, updates, deletes, galaxyRows);
+    const auto free = freeBytesOnDatabaseVolume();
+    if (free <= 0 || free >= need)
+        return true;
+
+    juce::Logger::writeToLog ("scan: refused (disk estimate) need=" + juce::String (need) + " free=" + juce::String (free)
+                              + " add=" + juce::String (adds) + " upd=" + juce::String (updates)
+                              + " del=" + juce::String (deletes) + " galaxyRows=" + juce::String (galaxyRows));
+    refusal = {};
+    refusal.outcome = ScanOutcome::refusedDiskSpace;
+    refusal.needBytes = need;
+    refusal.freeBytes = free;
+    return false;
+}
+
+//==============================================================================
+juce::int32 LibraryScanner::analyseFilesInPool (const std::vector<juce::String>& paths, const juce::String& root,
+                                                juce::int64 folderId, const std::vector<juce::String>& drumPrefixes,
+                                                const GenreMatchTables& tables,
+                                                std::vector<ScannedFileRecord>& results, int& doneBase, int total,
+                                                bool useBackgroundPool, ScanSharedState& shared)
+{
+    if (paths.empty())
+        return 0;
+
+    juce::WaitableEvent done;
+    juce::CriticalSection resultsLock;
+    std::atomic<int> outstanding { (int) paths.size() };
+    std::atomic<int> failed { 0 };
+    std::atomic<int> finished { 0 };
+    const int base = doneBase;
+    auto& pool = useBackgroundPool ? backgroundPool : parsePool;
+
+    // The jobs refer to this frame: it is left only after every job ended or
+    // was removed (below).
+    for (const auto& path : paths)
+    {
+        pool.addJob ([&, path]
+        {
+            if (isCancelled())
+            {
+                ++failed;
+            }
+            else if (auto record = analyseFile (juce::File (path), root, folderId, drumPrefixes, tables, &shared,
+                                                seams.reads))
+            {
+                const juce::ScopedLock lock (resultsLock);
+                results.push_back (std::move (*record));
+            }
+            else
+            {
+                ++failed;
+            }
+
+            const int n = ++finished;
+            reportProgress (base + n, total, ScanPhase::scanning, false);
+            if (--outstanding == 0)
+                done.signal();
+        });
+    }
+
+    while (! threadShouldExit() && ! isCancelled() && ! done.wait (50))
+    {
+    }
+
+    if (isCancelled())
+        pool.removeAllJobs (true, -1);
+    else
+        doneBase += finished.load();
+
+    return failed.load();
+}
+
+//==============================================================================
+LibraryScanner::ScanPassResult LibraryScanner::scanAllPass (juce::uint8 force)
+{
+    ScanPassResult result;
+    if (! checkHardFloor (result))
+        return result;
+
+    const auto cancel = cancelCheck();
+    const auto tables = copyGenreTables();
+    const auto drumPrefixes = collectDrumFolderPrefixes (*scannerDb);
+    ScanSharedState shared;
+
+    std::vector<ScanBatchEntry> entries;
+    int total = 0;
+    for (auto& folder : scannerDb->getWatchedFolders (true))
+    {
+        if (isCancelled())
+            return cancelledResult();
+
+        auto plan = planFolder (*scannerDb, folder.folderPath, folder.id, force, cancel);
+        if (plan.cancelled)
+            return cancelledResult();
+
+        total += (int) (plan.toAdd.size() + plan.toUpdate.size());
+        entries.push_back ({ std::move (folder), std::move (plan) });
+    }
+
+    juce::int64 adds = 0, updates = 0, deletes = 0;
+    for (const auto& entry : entries)
+    {
+        adds += (juce::int64) entry.plan.toAdd.size();
+        updates += (juce::int64) entry.plan.toUpdate.size();
+        deletes += (juce::int64) entry.plan.toDelete.size();
+    }
+    const auto galaxyRows = galaxyRowCount (adds + updates + deletes);
+    if (! checkDiskEstimate (galaxyRows, databaseFile.getParentDirectory(), adds, updates, deletes, result))
+        return result;
+
+    // A cancel in the folder loop keeps what earlier folders committed, so the
+    // completion still tells listeners (and other processes) to reload.
+    auto cancelledKeepingCommitted = [&result]
+    {
+        auto kept = result;
+        kept.outcome = ScanOutcome::cancelled;
+        return kept;
+    };
+
+    int doneBase = 0;
+    std::vector<DeferredWrite> deferred;
+    for (const auto& entry : entries)
+    {
+        if (isCancelled())
+            return cancelledKeepingCommitted();
+
+        const auto start = nowMs();
+        const auto& folder = entry.folder;
+        const auto& plan = entry.plan;
+
+        if (plan.offline)
+        {
+            scannerDb->setWatchedFolderOnline (folder.id, false);
+            juce::Logger::writeToLog ("scan: folder offline, skipped: " + folder.folderPath);
+            result.offlineSeen = true;
+            continue;
+        }
+
+        std::vector<ScannedFileRecord> newRecords, changedRecords;
+        const auto failedNew = analyseFilesInPool (plan.toAdd, folder.folderPath, folder.id, drumPrefixes, tables,
+                                                   newRecords, doneBase, total, false, shared);
+        const auto failedChanged = analyseFilesInPool (plan.toUpdate, folder.folderPath, folder.id, drumPrefixes,
+                                                       tables, changedRecords, doneBase, total, false, shared);
+        if (isCancelled())
+            return cancelledKeepingCommitted();
+
+        const auto written = writeBatchWithFallback (*scannerDb, newRecords, changedRecords, plan, folder.id,
+                                                     &deferred, cancel, {}, nullptr);
+        result.scanned += written.written;
+        result.added += written.added;
+        result.updated += written.updated;
+        result.removed += written.deleted;
+        result.failed += failedNew + failedChanged;
+        lowerGalaxyRowCache (written.deleted);
+
+        const auto files = plan.toUpdate.size() + (size_t) plan.unchangedCount + plan.toAdd.size();
+        juce::Logger::writeToLog ("scan '" + lastPathComponent (folder.folderPath) + "': " + juce::String ((juce::int64) files)
+                                  + " files, " + formatRoundedMs (nowMs() - start) + " ms");
+    }
+
+    if (! isCancelled() && ! deferred.empty())
+    {
+        const auto retried = retryDeferredWrites (deferred);
+        result.scanned += retried.scanned;
+        result.added += retried.added;
+        result.updated += retried.updated;
+        result.changed = result.changed || retried.changed;
+    }
+
+    if (! isCancelled())
+        runGalaxyRebuild();
+
+    if (! isCancelled())
+    {
+        result.corrupted = countCorruptFiles (shared);
+        if (result.corrupted > 0)
+        {
+            juce::Logger::writeToLog ("Scan complete: " + juce::String (result.corrupted) + " corrupted file(s)");
+            writeCorruptFilesReport (shared);
+        }
+    }
+
+    result.outcome = ScanOutcome::completed;
+    return result;
+}
+
+LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::String& path, juce::int64 folderId,
+                                                               juce::uint8 skipLayout, juce::uint8 reportCorruptFiles,
+                                                               juce::int32 source)
+{
+    ScanPassResult result;
+    if (! checkHardFloor (result))
+        return result;
+
+    const auto cancel = cancelCheck();
+    const auto t0 = nowMs();
+
+    juce::String root = path;
+    for (const auto& folder : scannerDb->getWatchedFolders (true))
+        if (folder.id == folderId)
+            root = folder.folderPath;
+    const auto rootMs = nowMs() - t0;
+
+    const auto planStart = nowMs();
+    auto plan = planSubtree (*scannerDb, path, folderId, cancel);
+    const auto planMs = nowMs() - planStart;
+    if (plan.cancelled)
+        return cancelledResult();
+
+    if (plan.offline)
+    {
+        scannerDb->setWatchedFolderOnline (folderId, false);
+        juce::Logger::writeToLog ("scan: subtree offline, skipped: " + path);
+        result.offlineSeen = true;
+        return result;
+    }
+
+    const auto preflightStart = nowMs();
+    const auto adds = (juce::int64) plan.toAdd.size(), updates = (juce::int64) plan.toUpdate.size(),
+               deletes = (juce::int64) plan.toDelete.size();
+    const auto galaxyRows = galaxyRowCount (adds + updates + deletes);
+    if (! checkDiskEstimate (galaxyRows, databaseFile.getParentDirectory(), adds, updates, deletes, result))
+        return result;
+    const auto preflightMs = nowMs() - preflightStart;
+
+    const auto prepStart = nowMs();
+    const auto drumPrefixes = collectDrumFolderPrefixes (*scannerDb);
+    const auto tables = copyGenreTables();
+    ScanSharedState shared;
+    const auto prepMs = nowMs() - prepStart;
+
+    const auto parseStart = nowMs();
+    const int total = (int) (plan.toAdd.size() + plan.toUpdate.size());
+    int doneBase = 0;
+    const bool useBackgroundPool = source == 1;
+    std::vector<ScannedFileRecord> newRecords, changedRecords;
+    const auto failedNew = analyseFilesInPool (plan.toAdd, root, folderId, drumPrefixes, tables, newRecords, doneBase,
+                                               total, useBackgroundPool, shared);
+    if (isCancelled())
+        return cancelledResult();
+    const auto failedChanged = analyseFilesInPool (plan.toUpdate, root, folderId, drumPrefixes, tables, changedRecords,
+                                                   doneBase, total, useBackgroundPool, shared);
+    if (isCancelled())
+        return cancelledResult();
+    const auto parseMs = nowMs() - parseStart;
+
+    BatchWriteTiming timing;
+    std::vector<DeferredWrite> deferred;
+    const auto written = writeBatchWithFallback (*scannerDb, newRecords, changedRecords, plan, folderId, &deferred,
+                                                 cancel, {}, &timing);
+    result.scanned = written.written;
+    result.added = written.added;
+    result.updated = written.updated;
+    result.removed = written.deleted;
+    result.failed = failedNew + failedChanged;
+    lowerGalaxyRowCache (written.deleted);
+
+    const auto files = plan.toUpdate.size() + (size_t) plan.unchangedCount + plan.toAdd.size();
+    juce::Logger::writeToLog ("scan '" + lastPathComponent (path) + "': " + juce::String ((juce::int64) files) + " files, "
+                              + formatRoundedMs (nowMs() - t0) + " ms" + " | root=" + formatRoundedMs (rootMs)
+                              + " preflight=" + formatRoundedMs (preflightMs) + " plan=" + formatRoundedMs (planMs)
+                              + " (dbread=" + formatRoundedMs (plan.dbReadMs) + " walk=" + formatRoundedMs (plan.walkMs) + ")"
+                              + " prep=" + formatRoundedMs (prepMs) + " parse=" + formatRoundedMs (parseMs)
+                              + " (+" + juce::String (total) + ")" + " write=" + formatRoundedMs (timing.writeMs)
+                              + " wal=" + formatRoundedMs (timing.walMs) + " tries=" + juce::String (timing.attempts)
+                              + (timing.fallbackUsed ? " fallback" : ""));
+
+    if (! isCancelled() && ! deferred.empty())
+    {
+        const auto retried = retryDeferredWrites (deferred);
+        result.scanned += retried.scanned;
+        result.added += retried.added;
+        result.updated += retried.updated;
+        result.changed = result.changed || retried.changed;
+    }
+
+    if (skipLayout == 0 && ! isCancelled())
+        runGalaxyRebuild();
+
+    if (! isCancelled())
+    {
+        result.corrupted = countCorruptFiles (shared);
+        if (result.corrupted > 0)
+        {
+            juce::Logger::writeToLog ("Scan complete: " + juce::String (result.corrupted) + " corrupted file(s)");
+            if (reportCorruptFiles != 0)
+                writeCorruptFilesReport (shared);
+        }
+    }
+
+    result.outcome = ScanOutcome::completed;
+    return result;
+}

@@ -1,0 +1,104 @@
+// One file through the analysis: the checks that refuse it, the event-time
+// check, note tracks, and the classification the scanner stores.
+
+#include "ScannerTestSupport.h"
+
+#include "library/service/ScannedRoles.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::test;
+
+TEST (ScannedFileAnalysis, refusedFilesAreRecordedWithTheirReasonOncePerPass)
+{
+    const auto folder = freshFolder();
+    const auto noHeader = writeFile (folder, "bad.mid", notMidiBytes());
+    const auto wrongName = writeMidi (folder, "song.mid.txt", simpleSong());
+    // Chunks that fit, but format 0 may hold one track only: the parse fails.
+    const auto unparsable = writeFile (folder, "broken.mid", concat ({ headerChunk (0, 2, 480), oneNoteTrack(), oneNoteTrack() }));
+    ScanSharedState shared;
+
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& file : { noHeader, wrongName, unparsable })
+            EXPECT_FALSE (LibraryScanner::analyseFile (file, folder.getFullPathName(), 1, {}, {}, &shared).has_value());
+
+    const auto entries = LibraryScanner::snapshotCorruptFiles (shared);
+    ASSERT_EQ (entries.size(), 3u) << "a file that failed its checks is not reported twice";
+    EXPECT_EQ (entries[0], std::make_pair (noHeader.getFullPathName(), juce::String ("Invalid MIDI header (no MThd)")));
+    EXPECT_EQ (entries[1].second, "Invalid MIDI file format");
+    EXPECT_EQ (entries[2].second, "Failed to parse MIDI data (timeout or corrupted)");
+    EXPECT_TRUE (LibraryScanner::isKnownFailedPath (shared, unparsable.getFullPathName()));
+}
+
+TEST (ScannedFileAnalysis, aGoodFileGivesTheWholeRecord)
+{
+    const auto root = freshFolder();
+    const auto file = writeSong (root, "drums/sub/kick 808 128bpm.mid", simpleSong (90.0, 36));
+    const std::vector<juce::String> drumPrefixes { root.getChildFile ("drums").getFullPathName() + "/" };
+
+    const auto record = LibraryScanner::analyseFile (file, root.getFullPathName(), 7, drumPrefixes, {}, nullptr);
+    ASSERT_TRUE (record.has_value());
+    EXPECT_EQ (record->fileName, "kick 808 128bpm.mid");
+    EXPECT_EQ (record->relativePath, "drums/sub/kick 808 128bpm.mid");
+    EXPECT_EQ (record->watchedFolderId, 7);
+    EXPECT_EQ (record->tempo, 128);
+    EXPECT_EQ (record->noteCount, 4);
+    EXPECT_EQ (record->timeSignature, "4/4");
+    EXPECT_EQ (record->fileSize, file.getSize());
+    EXPECT_EQ (record->lastModified, fileModificationTimeMs (file.getFullPathName()));
+    const auto roles = juce::StringArray::fromTokens (record->midiClassification, ";", {});
+    EXPECT_TRUE (roles.contains ("drums") && roles.contains ("bass")) << record->midiClassification << ": kick, 808";
+    EXPECT_TRUE (record->genre.isEmpty()) << "no genre tables";
+    EXPECT_EQ (record->fingerprint.version, 2);
+    EXPECT_EQ (record->galaxyVector.version, 2);
+    ASSERT_EQ (record->galaxyVector.vector.size(), 58u);
+    EXPECT_EQ (record->galaxyVector.vector[30], 1.0f) << "a file in a drum folder";
+    EXPECT_TRUE (record->hasGalaxyVector);
+}
+
+TEST (ScannedFileAnalysis, eventTimesMustBePlausibleInTheFirstTenEventsOfEachTrack)
+{
+    auto trackWithLastAt = [] (int events, double lastTime)
+    {
+        juce::MidiMessageSequence track;
+        for (int i = 0; i < events - 1; ++i)
+            track.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100).withTimeStamp (i));
+        track.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100).withTimeStamp (lastTime));
+        juce::MidiFile midi;
+        midi.addTrack (juce::MidiMessageSequence());
+        midi.addTrack (track);
+        return midi;
+    };
+
+    juce::String error;
+    EXPECT_FALSE (LibraryScanner::validateEventTimes (trackWithLastAt (5, 2.0e9), &error));
+    EXPECT_TRUE (error.startsWith ("Invalid event timestamp: 2")) << error;
+    EXPECT_TRUE (LibraryScanner::validateEventTimes (trackWithLastAt (11, 2.0e9), &error)) << "the eleventh is not looked at";
+    EXPECT_FALSE (LibraryScanner::validateEventTimes (trackWithLastAt (5, -1.0), &error));
+    EXPECT_EQ (error, "Invalid event timestamp: -1");
+    EXPECT_TRUE (LibraryScanner::validateEventTimes (trackWithLastAt (10, 1.0e9), nullptr));
+}
+
+TEST (ScannedFileAnalysis, noteTracksAreTracksWithASoundingNoteOn)
+{
+    const auto silent = sequenceOf ({ { 60, 0, 1, 0 } });
+    const auto sounding = sequenceOf ({ { 62, 0, 1, 90 } });
+    const auto midi = fileOf ({ eventsOf ({ juce::MidiMessage::tempoMetaEvent (500000) }), silent, sounding, silent });
+    EXPECT_EQ (LibraryScanner::collectTracksWithNotes (midi), (std::set<int> { 2 }));
+}
+
+TEST (ScannedFileAnalysis, theNameAddsRolesAndDrumsDropHarmonicOnes)
+{
+    struct Case
+    {
+        const char* music;
+        const char* path;
+        const char* expected;
+    };
+    for (const auto& c : { Case { "drums;melody;song", "/m/loop.mid", "drums;song" },
+                           Case { "chord", "/m/dark pad chords 808.mid", "chord;bass;pad" },
+                           Case { "", "/m/kick 808.mid", "drums;bass" },
+                           Case { "drums", "/m/pad hits.mid", "drums" },
+                           Case { "bass;;plucks", "/m/x.mid", "bass;plucks" } })
+        EXPECT_EQ (classifyScannedRoles (c.music, c.path), juce::String (c.expected)) << c.music << " " << c.path;
+}

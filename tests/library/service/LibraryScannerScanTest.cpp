@@ -1,0 +1,276 @@
+// Scan passes end to end: a folder on disk against the library's rows.
+
+#include "ScannerTestSupport.h"
+
+#include "library/database/CorruptedFilesLog.h"
+#include "library/service/ScanDiskEstimate.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::test;
+using Outcome = LibraryScanner::ScanOutcome;
+
+namespace
+{
+LibraryScanner::Seams freeSpace (juce::int64 bytes)
+{
+    LibraryScanner::Seams seams;
+    seams.bytesFreeOnVolume = [bytes] (const juce::File&) { return bytes; };
+    return seams;
+}
+} // namespace
+
+TEST (LibraryScannerScan, newChangedUnchangedAndVanishedFilesAreTold)
+{
+    ScannerHarness h;
+    juce::File folder;
+    const auto folderId = h.addFolder ("music", &folder);
+    const auto keep = writeMidi (folder, "keep.mid", simpleSong());
+    const auto change = writeSong (folder, "sub1/sub2/change 128bpm.mid", simpleSong (90.0));
+    const auto vanish = writeMidi (folder, "vanish.MID", simpleSong (100.0));
+    writeFile (folder, "readme.txt", notMidiBytes());
+    writeMidi (folder, "._keep.mid", simpleSong());
+
+    h.scanner->requestScanAll (0);
+    ASSERT_TRUE (h.waitForCompletions (1));
+    EXPECT_TRUE (h.last().success);
+    EXPECT_EQ (h.last().added, 3);
+    EXPECT_EQ (h.last().scanned, 3);
+    EXPECT_EQ (h.last().failed + h.last().removed + h.last().updated, 0);
+
+    const auto row = h.setup.getMidiFileByPath (change.getFullPathName());
+    ASSERT_TRUE (row.found);
+    EXPECT_EQ (row.tempo, 128) << "the tempo in the name wins over the file's";
+    EXPECT_EQ (h.setup.getMidiFileByPath (keep.getFullPathName()).tempo, 120) << "no tempo anywhere";
+    EXPECT_EQ (row.timeSignature, "4/4");
+    EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM midi_files WHERE relative_path = 'sub1/sub2/change 128bpm.mid' "
+                         "AND watched_folder_id = 1"), 1);
+    EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM midi_fingerprints WHERE version = 2"), 3);
+    EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM galaxy_vectors WHERE version = 2"), 3);
+    EXPECT_EQ (h.scalar ("SELECT file_count FROM watched_folders"), 3);
+
+    // A row that stores its time in seconds still matches; a new size does not.
+    h.exec ("UPDATE midi_files SET last_modified = last_modified / 1000 WHERE file_name = 'keep.mid'");
+    writeSong (folder, change.getRelativePathFrom (folder), simpleSong (90.0, 40));
+    ASSERT_TRUE (vanish.deleteFile());
+
+    h.scanner->requestScanFolder (folder.getFullPathName(), folderId, 1, 0);
+    ASSERT_TRUE (h.waitForCompletions (2));
+    EXPECT_EQ (h.last().outcome, Outcome::completed);
+    EXPECT_EQ (h.last().updated, 1);
+    EXPECT_EQ (h.last().removed, 1);
+    EXPECT_EQ (h.last().added, 0);
+    EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM midi_files"), 2);
+
+    // Forcing re-analyses every file that is still there.
+    h.scanner->requestScanAll (1);
+    ASSERT_TRUE (h.waitForCompletions (3));
+    EXPECT_EQ (h.last().updated, 2);
+    EXPECT_EQ (h.last().added + h.last().removed, 0);
+}
+
+TEST (LibraryScannerScan, aManualKeySurvivesARescanAndItsSimilarityDataIsMarkedStale)
+{
+    ScannerHarness h;
+    juce::File folder;
+    h.addFolder ("music", &folder);
+    const auto file = writeMidi (folder, "song.mid", simpleSong());
+    h.scanner->requestScanAll (0);
+    ASSERT_TRUE (h.waitForCompletions (1));
+
+    h.exec ("UPDATE midi_files SET key = 'F# min', key_source = 'manual'");
+    setModificationTime (file, file.getLastModificationTime().toMilliseconds() + 5000);
+    h.scanner->requestScanAll (0);
+    ASSERT_TRUE (h.waitForCompletions (2));
+    EXPECT_EQ (h.last().updated, 1);
+    EXPECT_EQ (h.setup.getMidiFileByPath (file.getFullPathName()).key, "F# min");
+    EXPECT_EQ (h.scalar ("SELECT version FROM midi_fingerprints"), 0);
+    EXPECT_EQ (h.scalar ("SELECT version FROM galaxy_vectors"), 0);
+}
+
+TEST (LibraryScannerScan, corruptFilesAreCountedLoggedAndReported)
+{
+    ScopedTestHome home;
+    home.home().getChildFile ("Downloads").createDirectory();
+    ScannerHarness h;
+    juce::File folder;
+    const auto folderId = h.addFolder ("music", &folder);
+    writeMidi (folder, "good.mid", simpleSong());
+    const auto bad = writeFile (folder, "bad.mid", notMidiBytes());
+    writeFile (folder, "tiny.mid", { 'M', 'T', 'h', 'd' });
+    ScopedLogCapture log;
+
+    h.scanner->requestScanFolder (folder.getFullPathName(), folderId, 0, 0);
+    ASSERT_TRUE (h.waitForCompletions (1));
+    EXPECT_EQ (h.last().added, 1);
+    EXPECT_EQ (h.last().failed, 2);
+    EXPECT_EQ (h.last().corrupted, 2);
+    EXPECT_TRUE (log.contains ("Scan complete: 2 corrupted file(s)"));
+    EXPECT_FALSE (log.contains ("Corrupted files report saved to: ")) << "a folder scan reports only when asked";
+
+    const auto corruptLog = getCorruptedLogFile().loadFileAsString();
+    EXPECT_GE (corruptLog.indexOf ("Corrupted MIDI file: " + bad.getFullPathName()), 0);
+    EXPECT_EQ (corruptLog.indexOf ("Corrupted MIDI file: " + bad.getFullPathName() + " - Reason: Invalid MIDI header (no MThd)"),
+               corruptLog.lastIndexOf ("Corrupted MIDI file: " + bad.getFullPathName()))
+        << "once per pass";
+    EXPECT_TRUE (corruptLog.contains ("tiny.mid - Reason: Invalid MIDI file format"));
+
+    h.scanner->requestScanAll (0);
+    ASSERT_TRUE (h.waitForCompletions (2));
+    EXPECT_EQ (h.last().corrupted, 2);
+    const auto reports = home.home().getChildFile ("Downloads").findChildFiles (juce::File::findFiles, false, "*.txt");
+    ASSERT_EQ (reports.size(), 1);
+    EXPECT_TRUE (reports[0].loadFileAsString().contains (bad.getFullPathName() + "; Invalid MIDI header (no MThd)"));
+    EXPECT_TRUE (log.contains ("Corrupted files report saved to: " + reports[0].getFullPathName()));
+}
+
+TEST (LibraryScannerScan, theDiskFloorRefusesBelowOneGibibyteAndUnknownSpacePasses)
+{
+    struct Case
+    {
+        juce::int64 free;
+        juce::int32 outcome;
+    };
+    for (const auto& c : { Case { 1'073'741'823, Outcome::refusedDiskSpace }, Case { 1'073'741'824, Outcome::completed },
+                           Case { 0, Outcome::completed }, Case { 1, Outcome::refusedDiskSpace } })
+    {
+        ScannerHarness h (freeSpace (c.free));
+        juce::File folder;
+        h.addFolder ("music", &folder);
+        writeMidi (folder, "a.mid", simpleSong());
+        ScopedLogCapture log;
+
+        h.scanner->requestScanAll (0);
+        ASSERT_TRUE (h.waitForCompletions (1));
+        const auto& done = h.last();
+        EXPECT_EQ (done.outcome, c.outcome) << c.free;
+        if (c.outcome == Outcome::refusedDiskSpace)
+        {
+            EXPECT_FALSE (done.success);
+            EXPECT_EQ (done.needBytes, scanHardFloorBytes);
+            EXPECT_EQ (done.freeBytes, c.free);
+            EXPECT_EQ (done.added, 0);
+            EXPECT_TRUE (log.contains ("scan: refused (disk hard-floor) need=1073741824 free=" + juce::String (c.free)));
+        }
+        else
+        {
+            EXPECT_EQ (done.added, 1);
+        }
+    }
+}
+
+TEST (LibraryScannerScan, anOfflineFolderIsSkippedAndMarked)
+{
+    ScannerHarness h;
+    juce::File folder, gone;
+    h.addFolder ("music", &folder);
+    const auto goneId = h.addFolder ("gone", &gone);
+    writeMidi (folder, "a.mid", simpleSong());
+    ASSERT_TRUE (gone.deleteRecursively());
+    ScopedLogCapture log;
+
+    h.scanner->requestScanAll (0);
+    ASSERT_TRUE (h.waitForCompletions (1));
+    EXPECT_TRUE (h.last().offlineSeen);
+    EXPECT_TRUE (h.last().success);
+    EXPECT_EQ (h.last().added, 1);
+    EXPECT_TRUE (log.contains ("scan: folder offline, skipped: " + gone.getFullPathName()));
+    EXPECT_EQ (h.scalar (("SELECT is_online FROM watched_folders WHERE id = " + juce::String (goneId)).toRawUTF8()), 0);
+
+    h.scanner->requestScanFolder (gone.getChildFile ("sub").getFullPathName(), goneId, 1, 1);
+    ASSERT_TRUE (h.waitForCompletions (2));
+    EXPECT_TRUE (h.last().offlineSeen);
+    EXPECT_EQ (h.last().outcome, Outcome::completed);
+}
+
+TEST (LibraryScannerScan, aCancelledFullScanKeepsTheCountsOfFoldersAlreadyWritten)
+{
+    // The second folder's first read cancels the scan: the first folder is
+    // already committed and must still be reported.
+    LibraryScanner* scanner = nullptr;
+    std::atomic<juce::int64> scanId { 0 };
+    LibraryScanner::Seams seams;
+    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi)
+    {
+        if (file.getParentDirectory().getFileName() == "second")
+            scanner->cancelRequest (scanId.load());
+        return loadMidiFileWithRecovery (file, midi, true).ok;
+    };
+    ScannerHarness h (std::move (seams));
+    scanner = h.scanner.get();
+    juce::File first, second;
+    h.addFolder ("first", &first);
+    h.addFolder ("second", &second);
+    for (int i = 0; i < 3; ++i)
+        writeMidi (first, "f" + juce::String (i) + ".mid", simpleSong());
+    writeMidi (second, "s.mid", simpleSong());
+
+    scanId = 1;
+    h.scanner->requestScanAll (0);
+    ASSERT_TRUE (h.waitForCompletions (1));
+    EXPECT_EQ (h.last().outcome, Outcome::cancelled);
+    EXPECT_FALSE (h.last().success);
+    EXPECT_EQ (h.last().added, 3);
+    EXPECT_EQ (h.last().scanned, 3);
+    EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM midi_files"), 3);
+}
+
+TEST (LibraryScannerScan, cancellingAFolderScanDuringAnalysisWritesNothing)
+{
+    LibraryScanner* scanner = nullptr;
+    LibraryScanner::Seams seams;
+    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi)
+    {
+        scanner->cancelRequest (1);
+        return loadMidiFileWithRecovery (file, midi, true).ok;
+    };
+    ScannerHarness h (std::move (seams));
+    scanner = h.scanner.get();
+    juce::File folder;
+    const auto folderId = h.addFolder ("music", &folder);
+    writeMidi (folder, "a.mid", simpleSong());
+    ScopedLogCapture log;
+
+    h.scanner->requestScanFolder (folder.getFullPathName(), folderId, 1, 0);
+    ASSERT_TRUE (h.waitForCompletions (1));
+    EXPECT_EQ (h.last().outcome, Outcome::cancelled);
+    EXPECT_EQ (h.last().added + h.last().scanned + h.last().failed, 0);
+    EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM midi_files"), 0);
+    EXPECT_FALSE (log.contains ("scan 'music'")) << "no timing line";
+}
+
+TEST (LibraryScannerScan, progressReportsFilesOfThePassAtMostEveryThirtyMilliseconds)
+{
+    // A clock that moves 10 ms per look: only every third report goes through.
+    std::atomic<juce::int64> clock { 0 };
+    LibraryScanner::Seams seams;
+    seams.hiResMs = [&] { return (double) (clock += 10); };
+    ScannerHarness h (std::move (seams));
+    juce::File folder;
+    h.addFolder ("music", &folder);
+    for (int i = 0; i < 12; ++i)
+        writeMidi (folder, "f" + juce::String (i) + ".mid", simpleSong());
+
+    std::mutex lock;
+    std::vector<std::pair<int, int>> reports;
+    h.scanner->setOnProgress ([&] (int done, int total, int phase)
+    {
+        if (phase == LibraryScanner::ScanPhase::scanning)
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            reports.emplace_back (done, total);
+        }
+    });
+    h.scanner->requestScanAll (0);
+    ASSERT_TRUE (h.waitForCompletions (1));
+
+    std::lock_guard<std::mutex> guard (lock);
+    EXPECT_FALSE (reports.empty());
+    EXPECT_LT (reports.size(), 12u);
+    for (const auto& r : reports)
+    {
+        EXPECT_EQ (r.second, 12);
+        EXPECT_GE (r.first, 1);
+        EXPECT_LE (r.first, 12);
+    }
+}

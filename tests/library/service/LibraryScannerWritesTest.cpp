@@ -1,0 +1,208 @@
+// The batch write with its retries and per-record fallback, and the delete
+// guard that keeps rows when a listing cannot be trusted.
+
+#include "ScannerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+
+using namespace corvane::test;
+
+namespace
+{
+std::vector<juce::String> pathsUnder (const juce::String& root, int from, int to)
+{
+    std::vector<juce::String> paths;
+    for (int i = from; i < to; ++i)
+        paths.push_back (root + "/f" + juce::String (i) + ".mid");
+    return paths;
+}
+
+/** A network share that lists what the test says, where no file exists. */
+struct GuardCase
+{
+    juce::String root = "/net/share";
+    int known = 0;
+    int missing = 0;
+    int reenumerations = 0;
+    std::vector<juce::String> secondListing;   // default: the same files present as before
+
+    bool run (ScanPassCallbacks callbacks = {})
+    {
+        const auto knownPaths = pathsUnder (root, 0, known);
+        const auto candidates = pathsUnder (root, 0, missing);
+        if (secondListing.empty())
+            secondListing = pathsUnder (root, missing, known);
+        if (! callbacks.isNetworkPathOverride)
+            callbacks.isNetworkPathOverride = [] (const juce::String&) { return true; };
+        callbacks.reenumerateOverride = [this] (const juce::String&)
+        {
+            ++reenumerations;
+            return secondListing;
+        };
+        if (! callbacks.fileExistsOverride)
+            callbacks.fileExistsOverride = [] (const juce::String&) { return false; };
+        return LibraryScanner::applyDeleteGuard (root, known, knownPaths, candidates, callbacks);
+    }
+};
+
+LibraryScanner::ScannedFileRecord recordFor (const juce::File& file, juce::int64 folderId)
+{
+    auto record = LibraryScanner::analyseFile (file, file.getParentDirectory().getFullPathName(), folderId, {}, {}, nullptr);
+    return record.value_or (LibraryScanner::ScannedFileRecord {});
+}
+} // namespace
+
+TEST (ScanDeleteGuard, onlyALargeShareOfANetworkFolderIsListedAgain)
+{
+    struct Case
+    {
+        int known, missing;
+        bool network;
+        int expectedListings;
+    };
+    for (const auto& c : { Case { 10, 9, true, 0 }, Case { 30, 10, true, 1 }, Case { 40, 10, true, 0 },
+                           Case { 50, 50, false, 0 } })
+    {
+        GuardCase guard;
+        guard.known = c.known;
+        guard.missing = c.missing;
+        ScanPassCallbacks callbacks;
+        callbacks.isNetworkPathOverride = [&] (const juce::String&) { return c.network; };
+        EXPECT_TRUE (guard.run (callbacks)) << c.missing << " of " << c.known;
+        EXPECT_EQ (guard.reenumerations, c.expectedListings) << c.missing << " of " << c.known;
+    }
+}
+
+TEST (ScanDeleteGuard, aSecondListingThatDiffersKeepsEveryRow)
+{
+    for (int difference : { -1, +1 })
+    {
+        GuardCase guard;
+        guard.known = 30;
+        guard.missing = 10;
+        guard.secondListing = pathsUnder (guard.root, 10 + difference, 30); // one more or one fewer missing
+        ScopedLogCapture log;
+        EXPECT_FALSE (guard.run());
+        EXPECT_TRUE (log.contains ("WARNING scan delete guard: suppressed 10 network candidate(s); re-enumeration differed under /net/share"));
+    }
+
+    GuardCase same;
+    same.known = 30;
+    same.missing = 10;
+    ScopedLogCapture log;
+    EXPECT_TRUE (same.run());
+    EXPECT_TRUE (log.contains ("scan delete guard: released 10 network candidate(s) after identical re-enumeration under /net/share"));
+}
+
+TEST (ScanDeleteGuard, aCandidateThatExistsAgainStopsAllDeletesButAFolderOfThatNameDoesNot)
+{
+    const auto root = freshFolder();
+    std::vector<juce::String> candidates;
+    for (int i = 0; i < 50; ++i)
+        candidates.push_back (root.getChildFile ("gone" + juce::String (i) + ".mid").getFullPathName());
+
+    root.getChildFile ("gone7.mid").createDirectory();
+    EXPECT_TRUE (LibraryScanner::applyDeleteGuard (root.getFullPathName(), 60, candidates, candidates, {}));
+
+    writeMidi (root, "gone9.mid", simpleSong());
+    ScopedLogCapture log;
+    EXPECT_FALSE (LibraryScanner::applyDeleteGuard (root.getFullPathName(), 60, candidates, candidates, {}));
+    EXPECT_TRUE (log.contains ("WARNING scan delete guard: suppressed 50 candidate(s); a candidate exists before threshold evaluation under "
+                               + root.getFullPathName()));
+}
+
+//==============================================================================
+struct ScanWriteFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        root = freshFolder();
+        ASSERT_TRUE (db.open (root.getChildFile ("db/Corvane_Library.db").getFullPathName()));
+        folderId = db.addWatchedFolder (root.getFullPathName(), "music");
+        added.push_back (recordFor (writeMidi (root, "new.mid", simpleSong()), folderId));
+        updated.push_back (recordFor (writeMidi (root, "changed.mid", simpleSong (100.0)), folderId));
+        ASSERT_TRUE (added[0].filePath.isNotEmpty() && updated[0].filePath.isNotEmpty());
+        plan.root = root.getFullPathName();
+
+        // A second connection that takes the write lock; the scanner's
+        // connection gives up at once instead of after the busy time-out.
+        ASSERT_TRUE (other.open (db.getPath()));
+        db.withConnection ([] (sqlite3* c) { sqlite3_busy_timeout (c, 0); });
+    }
+
+    LibraryScanner::BatchWriteResult write()
+    {
+        return LibraryScanner::writeBatchWithFallback (db, added, updated, plan, folderId, &deferred,
+                                                       [] { return false; }, {}, &timing);
+    }
+
+    juce::File root;
+    CorvaneDatabase db, other;
+    juce::int64 folderId = 0;
+    std::vector<LibraryScanner::ScannedFileRecord> added, updated;
+    ScanFolderState plan;
+    std::vector<LibraryScanner::DeferredWrite> deferred;
+    LibraryScanner::BatchWriteTiming timing;
+};
+
+TEST_F (ScanWriteFixture, aBatchThatGetsTheLockOnItsSecondAttemptIsWrittenWhole)
+{
+    // The other connection lets go as soon as the first attempt has failed.
+    ASSERT_TRUE (other.beginImmediate());
+    db.withConnection ([this] (sqlite3* c)
+    {
+        sqlite3_busy_handler (c, [] (void* holder, int) { static_cast<CorvaneDatabase*> (holder)->rollback(); return 0; },
+                              &other);
+    });
+
+    const auto result = write();
+    EXPECT_EQ (result.written, 2);
+    EXPECT_EQ (result.added, 1);
+    EXPECT_EQ (result.updated, 1);
+    EXPECT_EQ (timing.attempts, 2);
+    EXPECT_FALSE (timing.fallbackUsed);
+    EXPECT_TRUE (deferred.empty());
+    EXPECT_EQ (db.getMidiFileCount(), 2);
+}
+
+TEST_F (ScanWriteFixture, recordsThatCannotBeWrittenEvenAloneAreDeferred)
+{
+    ASSERT_TRUE (other.beginImmediate());
+    ScopedLogCapture log;
+
+    const auto result = write();
+    other.rollback();
+    EXPECT_EQ (result.written + result.added + result.updated + result.deleted, 0);
+    EXPECT_TRUE (timing.fallbackUsed);
+    EXPECT_EQ (timing.attempts, 3);
+    ASSERT_EQ (deferred.size(), 2u);
+    EXPECT_EQ (deferred[0].record.filePath, added[0].filePath);
+    EXPECT_EQ (deferred[0].isUpdate, 0);
+    EXPECT_EQ (deferred[1].isUpdate, 1);
+    EXPECT_TRUE (log.contains ("scan: batch write contended, per-record fallback folder=" + juce::String (folderId)));
+    EXPECT_TRUE (log.contains ("scan: fallback incomplete folder=" + juce::String (folderId) + " failedRecords=2 folderCountFailed"));
+
+    // Nothing is left half-done, and the deferred records write later.
+    EXPECT_EQ (db.getMidiFileCount(), 0);
+    for (const auto& d : deferred)
+        EXPECT_TRUE (LibraryScanner::writeRecordInTransaction (db, d.record));
+    EXPECT_EQ (db.getMidiFileCount(), 2);
+}
+
+TEST_F (ScanWriteFixture, anEmptyFolderStillGetsItsCountAndScanTime)
+{
+    added.clear();
+    updated.clear();
+    const auto result = write();
+    EXPECT_EQ (result.written, 0);
+    EXPECT_EQ (timing.attempts, 1);
+    juce::int64 lastScan = 0;
+    db.withConnection ([&] (sqlite3* c)
+    {
+        ScopedStatement s (c, "SELECT last_scan FROM watched_folders");
+        if (s.step() == SQLITE_ROW)
+            lastScan = s.columnInt64 (0);
+    });
+    EXPECT_GT (lastScan, 0);
+}

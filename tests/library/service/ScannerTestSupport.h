@@ -1,0 +1,142 @@
+#pragma once
+
+// A library in a fresh folder with a scanner on it, the completions it
+// delivers on the message thread, and small MIDI files to scan.
+
+#include "library/service/FileStamps.h"
+#include "library/service/LibraryScanner.h"
+
+#include "analysis/RobustMidiLoader.h"
+
+#include "analysis/MidiTestFiles.h"
+#include "support/LogCapture.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace juce
+{
+// JUCE's one-message pump (modal loops are off in this build).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace corvane::test
+{
+inline void deliverPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+/** Pumps the message loop until the condition holds or the time is up. */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+    }
+    return true;
+}
+
+/** A file of one track: a tempo event (0 = none) and four quarter notes. */
+inline juce::MidiFile simpleSong (double bpm = 0.0, int firstNote = 60)
+{
+    juce::MidiMessageSequence track;
+    if (bpm > 0.0)
+        track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60'000'000.0 / bpm)).withTimeStamp (0));
+    for (int i = 0; i < 4; ++i)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, firstNote + 2 * i, (juce::uint8) 100).withTimeStamp (480.0 * i));
+        track.addEvent (juce::MidiMessage::noteOff (1, firstNote + 2 * i).withTimeStamp (480.0 * i + 400.0));
+    }
+    track.updateMatchedPairs();
+    return fileOf ({ track });
+}
+
+/** "MThd" with a track, but text instead: a file that fails the header walk. */
+inline std::vector<std::uint8_t> notMidiBytes()
+{
+    const std::string text = "this is not a MIDI file at all";
+    return { text.begin(), text.end() };
+}
+
+/** Writes a MIDI file at a path below the folder, creating its folders. */
+inline juce::File writeSong (const juce::File& folder, const juce::String& relativePath, const juce::MidiFile& midi)
+{
+    const auto file = folder.getChildFile (relativePath);
+    file.getParentDirectory().createDirectory();
+    return writeMidi (file.getParentDirectory(), file.getFileName(), midi);
+}
+
+/** Sets a file's last-write time (milliseconds since 1970). */
+inline void setModificationTime (const juce::File& file, juce::int64 ms)
+{
+    file.setLastModificationTime (juce::Time (ms));
+}
+
+/** A library file in a fresh folder, a setup connection, and a scanner whose
+    completions are collected. */
+struct ScannerHarness
+{
+    explicit ScannerHarness (LibraryScanner::Seams seams = {})
+        : root (freshFolder()),
+          databaseFile (root.getChildFile ("db/Corvane_Library.db"))
+    {
+        setup.open (databaseFile.getFullPathName());
+        scanner = std::make_unique<LibraryScanner> (databaseFile, std::move (seams));
+        scanner->setOnComplete ([this] (const LibraryScanner::Completion& c) { completions.push_back (c); });
+    }
+
+    ~ScannerHarness()
+    {
+        scanner.reset();
+        deliverPendingMessages();
+    }
+
+    /** A watched folder below the root, created on disk. */
+    juce::int64 addFolder (const juce::String& name, juce::File* folderOut = nullptr)
+    {
+        const auto folder = root.getChildFile (name);
+        folder.createDirectory();
+        if (folderOut != nullptr)
+            *folderOut = folder;
+        return setup.addWatchedFolder (folder.getFullPathName(), name);
+    }
+
+    /** Waits for n completions in all (of this harness's life). */
+    bool waitForCompletions (size_t n, int timeoutMs = 30000)
+    {
+        return pumpUntil ([&] { return completions.size() >= n; }, timeoutMs);
+    }
+
+    const LibraryScanner::Completion& last() const { return completions.back(); }
+
+    juce::int64 scalar (const char* sql)
+    {
+        juce::int64 value = -1;
+        setup.withConnection ([&] (sqlite3* c)
+        {
+            ScopedStatement s (c, sql);
+            if (s && s.step() == SQLITE_ROW)
+                value = s.columnInt64 (0);
+        });
+        return value;
+    }
+
+    bool exec (const juce::String& sql) { return setup.execSqlLogged (sql); }
+
+    juce::File root;
+    juce::File databaseFile;
+    CorvaneDatabase setup;
+    std::unique_ptr<LibraryScanner> scanner;
+    std::vector<LibraryScanner::Completion> completions;
+};
+} // namespace corvane::test
