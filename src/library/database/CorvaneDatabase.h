@@ -676,6 +676,70 @@ public:
     int redetectGenres (const GenreMatchTables& tables);
 
     //==============================================================================
+    // Smart collections: stored membership and counts (CorvaneDatabaseCollections.cpp)
+    //
+    // The member ids of a collection whose rule needs a scan are stored under
+    // collection_keys' id for the collection (its "ref") together with a token
+    // that the caller computes for the state of the collection and library
+    // they were built for. Stored rows count only while the caller's token
+    // equals the stored one; otherwise the caller asks for a rebuild.
+
+    /** The collection's ref, created on first use; -1 on failure. */
+    juce::int64 internCollectionKey (const FlexibleCollection& collection);
+    /** The ref of an existing key; -1 when there is none. Never inserts. */
+    juce::int64 findCollectionKeyId (const juce::String& key);
+    /** The stored token; empty when there is none (or while a rebuild runs). */
+    juce::String readMembershipToken (juce::int64 collectionRef);
+    /** Stored members when the stored token equals token, else -1. */
+    int countMembershipDirect (const FlexibleCollection& collection, const juce::String& token);
+    /** Every file id the collection's rule selects; empty on failure. */
+    std::vector<juce::int64> getCollectionMemberIds (const FlexibleCollection& collection);
+    /** Replaces the stored members in transactions of 20000 rows, storing the
+        token last. False when cancelled or on failure; the token is then absent. */
+    bool rebuildCollectionMembership (juce::int64 collectionRef, const FlexibleCollection& collection,
+                                      const juce::String& token);
+    /** Counts each collection by its cheapest exact method: stored membership
+        (for those in tokens, which maps ids to current tokens), full-text
+        count, drum-folder ranges, full-text preselection with a row check, and
+        one shared scan for the rest. Every collection gets an entry in result
+        (0 until counted); onCount hears each count as it is known;
+        rebuildList receives the ids whose stored membership is stale. A
+        cancel returns the counts gathered so far. */
+    const std::map<juce::String, juce::int32>& countFlexibleCollections (
+        std::map<juce::String, juce::int32>& result, const std::vector<FlexibleCollection>& collections,
+        const std::map<juce::String, juce::String>& tokens, juce::StringArray* rebuildList = nullptr,
+        const std::function<void (const FlexibleCollection&, juce::int32)>& onCount = {});
+    /** The connection's cancel flag is installed and set. */
+    bool isCancelRequested() const;
+
+    //==============================================================================
+    // Files picked for the stack grid (CorvaneDatabasePicks.cpp)
+    //
+    // A file fits role C when its classification is C or starts with C + ";";
+    // for roles other than "drums", files mentioning drums and files in drum
+    // folders are left out. Excluded ids are never returned.
+
+    /** Up to 50: similar files of the role first (best first), then, when
+        fillByTempoAndKey (always without a source), the closest by tempo
+        and key. */
+    std::vector<SimilarFileRecord> findSimilarForRole (const juce::String& role, int tempo, const juce::String& key,
+                                                       juce::int64 sourceId, const std::vector<juce::int64>& excludedIds,
+                                                       bool fillByTempoAndKey);
+    std::vector<juce::int64> pickRandomFilesByClassification (const juce::String& role, int count,
+                                                              const std::vector<juce::int64>& excludedIds);
+    /** Up to 100 files of the role whose key starts with either prefix
+        (ASCII case ignored); the second prefix may be empty. */
+    std::vector<juce::int64> pickFilesByKeyAndClassification (const juce::String& keyPrefix, const juce::String& otherKeyPrefix,
+                                                              const juce::String& role, const std::vector<juce::int64>& excludedIds);
+    /** Files in drum folders first, then files classified with drums; names
+        of single hits (kick, snare, hat, clap) last within each. */
+    std::vector<juce::int64> pickRandomDrumFileIds (int count, const std::vector<juce::int64>& excludedIds);
+    /** A keyed non-drum file if there is one, else any keyed file, else any
+        file; 0 for an empty library. */
+    juce::int64 getRandomKeyedFileId();
+    juce::String getRandomKey();
+
+    //==============================================================================
     // Optimise, integrity and clearing Recent (CorvaneDatabaseMaintenance.cpp)
 
     /** Verdict of PRAGMA integrity_check (see integrityVerdictOf); the first

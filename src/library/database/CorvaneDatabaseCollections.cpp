@@ -1,0 +1,381 @@
+// Stored membership of smart collections, and the count of many collections
+// at once.
+//
+// A collection whose rule SQL cannot answer with an index keeps its member
+// ids in collection_membership under a small key (collection_ref, an id of
+// collection_keys), with a token in app_config ("collmemb::" + ref) saying
+// for which state of the collection and the library they were built. The
+// token is opaque here; the caller computes it and compares it as text.
+//
+// A rebuild deletes the token first and stores it last, in chunks of 20000
+// rows, so an interrupted rebuild leaves the membership stale, never wrongly
+// current; the direct count reads token and rows in one read transaction, so
+// it never sees a rebuild half done.
+
+#include "library/database/CorvaneDatabase.h"
+
+#include "library/database/BrowseQueryPlan.h"
+#include "library/database/rules/SearchGrammar.h"
+#include "library/database/rules/StoredLists.h"
+#include "ui/folders/FlexibleCollection.h"
+
+namespace
+{
+constexpr size_t membershipChunkRows = 20000;
+constexpr int rowsBetweenCancelChecks = 256;
+
+void logLine (const juce::String& text)
+{
+    juce::Logger::writeToLog (text);
+}
+
+juce::String elapsedMs (double startMs)
+{
+    return juce::String (juce::Time::getMillisecondCounterHiRes() - startMs, 1);
+}
+} // namespace
+
+bool CorvaneDatabase::isCancelRequested() const
+{
+    return cancelFlag != nullptr && cancelFlag->load (std::memory_order_relaxed);
+}
+
+juce::int64 CorvaneDatabase::internCollectionKey (const FlexibleCollection& collection)
+{
+    if (connection == nullptr)
+        return -1;
+    {
+        ScopedStatement s (connection, "INSERT OR IGNORE INTO collection_keys(collection_key) VALUES(?1)");
+        if (! s)
+        {
+            logLine ("internCollectionKey insert prepare failed: " + getLastErrorMessage());
+            return -1;
+        }
+        s.bind (1, collection.id);
+        if (s.step() != SQLITE_DONE)
+        {
+            logLine ("internCollectionKey insert failed: " + getLastErrorMessage());
+            return -1;
+        }
+    }
+
+    ScopedStatement s (connection, "SELECT id FROM collection_keys WHERE collection_key = ?1");
+    if (! s)
+    {
+        logLine ("internCollectionKey select prepare failed: " + getLastErrorMessage());
+        return -1;
+    }
+    s.bind (1, collection.id);
+    if (s.step() != SQLITE_ROW || s.columnIsNull (0))
+    {
+        logLine ("internCollectionKey select failed: " + getLastErrorMessage());
+        return -1;
+    }
+    return s.columnInt64 (0);
+}
+
+juce::int64 CorvaneDatabase::findCollectionKeyId (const juce::String& key)
+{
+    ScopedStatement s (connection, "SELECT id FROM collection_keys WHERE collection_key = ?1");
+    if (! s)
+        return -1;
+    s.bind (1, key);
+    if (s.step() != SQLITE_ROW || s.columnIsNull (0))
+        return -1;
+    return s.columnInt64 (0);
+}
+
+juce::String CorvaneDatabase::readMembershipToken (juce::int64 collectionRef)
+{
+    if (connection == nullptr || collectionRef <= 0)
+        return {};
+    ScopedStatement s (connection, "SELECT value FROM app_config WHERE key = ?1");
+    if (! s)
+        return {};
+    s.bind (1, collectionMembershipTokenKey (collectionRef));
+    const int rc = s.step();
+    if (rc == SQLITE_ROW)
+        return s.columnText (0);
+    if (rc != SQLITE_DONE)
+        logLine ("DB collection membership token read failed: " + getLastErrorMessage());
+    return {};
+}
+
+int CorvaneDatabase::countMembershipDirect (const FlexibleCollection& collection, const juce::String& token)
+{
+    if (connection == nullptr || token.isEmpty())
+        return -1;
+    // One read transaction: the token and the rows come from one snapshot.
+    if (sqlite3_exec (connection, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return -1;
+
+    int count = -1;
+    const auto ref = findCollectionKeyId (collection.id);
+    if (ref > 0 && readMembershipToken (ref) == token)
+    {
+        ScopedStatement s (connection, "SELECT COUNT(*) FROM collection_membership WHERE collection_ref = ?1");
+        if (s)
+        {
+            s.bind (1, ref);
+            if (s.step() == SQLITE_ROW)
+                count = s.columnInt (0);
+        }
+    }
+
+    if (sqlite3_exec (connection, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    {
+        logLine ("DB membership direct-count COMMIT failed: " + getLastErrorMessage());
+        sqlite3_exec (connection, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return count;
+}
+
+std::vector<juce::int64> CorvaneDatabase::getCollectionMemberIds (const FlexibleCollection& collection)
+{
+    std::vector<juce::int64> ids;
+    if (connection == nullptr)
+        return ids;
+
+    BrowseQuery query;
+    query.flexibleCollection = &collection;
+    query.collectionRef = -1;
+    ScopedQueryContext context (*this, &collection, nullptr);
+
+    const auto plan = BrowseQueryPlan::build (query, "m.id", false, 0, {}, {}, {}, {}, true, false, {});
+    ScopedStatement s (connection, plan.sql.toRawUTF8());
+    if (! s)
+    {
+        logLine ("DB collection member ids prepare failed: " + getLastErrorMessage());
+        return ids;
+    }
+    plan.bind (s.get());
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        ids.push_back (s.columnInt64 (0));
+    if (rc != SQLITE_DONE)
+    {
+        logLine ("DB collection member ids step failed: " + getLastErrorMessage());
+        ids.clear();
+    }
+    return ids;
+}
+
+bool CorvaneDatabase::rebuildCollectionMembership (juce::int64 collectionRef, const FlexibleCollection& collection,
+                                                   const juce::String& token)
+{
+    if (connection == nullptr || collectionRef <= 0)
+        return false;
+    const auto tokenKey = collectionMembershipTokenKey (collectionRef);
+
+    // The token goes first, so readers see the rows as stale from here on.
+    {
+        ScopedStatement s (connection, "DELETE FROM app_config WHERE key = ?1");
+        if (! s)
+            return false;
+        s.bind (1, tokenKey);
+        if (s.step() != SQLITE_DONE)
+        {
+            logLine ("DB collection membership token invalidate failed: " + getLastErrorMessage());
+            return false;
+        }
+    }
+
+    // Computed outside any transaction: other connections go on meanwhile.
+    const auto ids = getCollectionMemberIds (collection);
+    if (isCancelRequested())
+        return false;
+
+    auto failAt = [this] (const char* place)
+    {
+        const auto message = getLastErrorMessage();
+        execSqlLogged ("ROLLBACK");
+        logLine ("DB collection membership rebuild failed at " + juce::String (place) + ": " + message);
+        return false;
+    };
+    auto commitOrRollBack = [this]
+    {
+        if (execSqlLogged ("COMMIT"))
+            return true;
+        execSqlLogged ("ROLLBACK");
+        return false;
+    };
+
+    if (! execSqlLogged ("BEGIN IMMEDIATE"))
+        return false;
+    {
+        ScopedStatement s (connection, "DELETE FROM collection_membership WHERE collection_ref = ?1");
+        if (! s)
+            return failAt ("prepare clear");
+        s.bind (1, collectionRef);
+        if (s.step() != SQLITE_DONE)
+            return failAt ("step clear");
+    }
+    if (! commitOrRollBack())
+        return false;
+
+    // One write transaction per chunk, so other writers get in between.
+    for (size_t start = 0; start < ids.size(); start += membershipChunkRows)
+    {
+        if (isCancelRequested())
+            return false;
+        if (! execSqlLogged ("BEGIN IMMEDIATE"))
+            return false;
+        {
+            ScopedStatement s (connection, "INSERT OR IGNORE INTO collection_membership (collection_ref, file_id) VALUES (?1, ?2)");
+            if (! s)
+                return failAt ("prepare insert");
+            const auto end = juce::jmin (start + membershipChunkRows, ids.size());
+            for (size_t i = start; i < end; ++i)
+            {
+                s.reset();
+                s.bind (1, collectionRef).bind (2, ids[i]);
+                if (s.step() != SQLITE_DONE)
+                    return failAt ("step insert");
+            }
+        }
+        if (! commitOrRollBack())
+            return false;
+    }
+
+    if (isCancelRequested())
+        return false;
+    if (! execSqlLogged ("BEGIN IMMEDIATE"))
+        return false;
+    {
+        ScopedStatement s (connection, "INSERT INTO app_config (key, value) VALUES (?1, ?2) "
+                                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        if (! s)
+            return failAt ("prepare token upsert");
+        s.bind (1, tokenKey).bind (2, token);
+        if (s.step() != SQLITE_DONE)
+            return failAt ("step token upsert");
+    }
+    return commitOrRollBack();
+}
+
+//==============================================================================
+// Counting many collections: each by its cheapest exact method, from stored
+// membership down to one full scan shared by every collection that needs it.
+
+const std::map<juce::String, juce::int32>& CorvaneDatabase::countFlexibleCollections (
+    std::map<juce::String, juce::int32>& result, const std::vector<FlexibleCollection>& collections,
+    const std::map<juce::String, juce::String>& tokens, juce::StringArray* rebuildList,
+    const std::function<void (const FlexibleCollection&, juce::int32)>& onCount)
+{
+    for (auto& collection : collections)
+        result[collection.id] = 0;
+    if (connection == nullptr)
+        return result;
+
+    auto publish = [&] (const FlexibleCollection& collection)
+    {
+        if (onCount)
+            onCount (collection, result[collection.id]);
+    };
+
+    std::vector<const FlexibleCollection*> secondPass;
+    for (auto& collection : collections)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        if (auto token = tokens.find (collection.id); token != tokens.end())
+        {
+            const int n = countMembershipDirect (collection, token->second);
+            if (n >= 0)
+            {
+                result[collection.id] = n;
+                logLine ("collection counts: flexible '" + collection.id + "' membership-direct = " + juce::String (n)
+                         + " in " + elapsedMs (start) + " ms");
+                publish (collection);
+                continue;
+            }
+            if (rebuildList != nullptr)
+                rebuildList->add (collection.id);
+        }
+
+        const auto expression = collection.isFtsMatchable (false) ? buildCollectionFtsMatch (collection) : juce::String();
+        if (expression.isEmpty())
+        {
+            secondPass.push_back (&collection);
+            continue;
+        }
+        ScopedStatement s (connection, "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH ?");
+        if (! s)
+            continue;
+        s.bind (1, expression);
+        if (s.step() == SQLITE_ROW)
+            result[collection.id] = s.columnInt (0);
+        logLine ("collection counts: flexible '" + collection.id + "' tier=1 = " + juce::String (result[collection.id])
+                 + " in " + elapsedMs (start) + " ms");
+        publish (collection);
+    }
+
+    std::vector<const FlexibleCollection*> fullScan;
+    for (auto* collection : secondPass)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        if (collection->isDrumFolderMatchable() && ! buildCollectionDrumRanges (collection->drum_folders).empty())
+        {
+            BrowseQuery query;
+            query.flexibleCollection = collection;
+            result[collection->id] = (juce::int32) countBrowseMidiFiles (query);
+            logLine ("collection counts: flexible '" + collection->id + "' tier=sargable = " + juce::String (result[collection->id])
+                     + " in " + elapsedMs (start) + " ms");
+            publish (*collection);
+            if (isCancelRequested())
+                return result;
+            continue;
+        }
+
+        const auto expression = collection->isFtsMatchable (true) ? buildCollectionFtsMatch (*collection) : juce::String();
+        if (expression.isEmpty())
+        {
+            fullScan.push_back (collection);
+            continue;
+        }
+        ScopedStatement s (connection, "SELECT file_path, file_name, midi_classification FROM midi_files m "
+                                       "WHERE m.id IN (SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH ?)");
+        if (! s)
+            continue;
+        s.bind (1, expression);
+        juce::int32 count = 0;
+        for (int row = 1; s.step() == SQLITE_ROW; ++row)
+        {
+            if (collection->matchesDrumsRule (s.columnText (0), s.columnText (1), s.columnText (2)))
+                ++count;
+            if (row % rowsBetweenCancelChecks == 0 && isCancelRequested())
+                return result;
+        }
+        result[collection->id] = count;
+        logLine ("collection counts: flexible '" + collection->id + "' tier=2a = " + juce::String (count)
+                 + " in " + elapsedMs (start) + " ms");
+        publish (*collection);
+    }
+
+    if (fullScan.empty())
+        return result;
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    int rows = 0;
+    {
+        ScopedStatement s (connection, "SELECT file_path, file_name, instruments_data, midi_classification FROM midi_files");
+        while (s && s.step() == SQLITE_ROW)
+        {
+            const auto filePath = s.columnText (0), fileName = s.columnText (1);
+            const auto instruments = s.columnText (2), classification = s.columnText (3);
+            for (auto* collection : fullScan)
+                if (collection->matches (filePath, fileName, instruments, classification))
+                    ++result[collection->id];
+            if (++rows % rowsBetweenCancelChecks == 0 && isCancelRequested())
+                return result;
+        }
+    }
+
+    juce::StringArray ids;
+    for (auto* collection : fullScan)
+        ids.add (collection->id);
+    logLine ("collection counts: flexible tier=2b full-scan [" + ids.joinIntoString (", ") + "] " + juce::String (rows)
+             + " rows in " + elapsedMs (start) + " ms");
+    for (auto* collection : fullScan)
+        publish (*collection);
+    return result;
+}

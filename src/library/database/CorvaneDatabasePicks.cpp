@@ -1,0 +1,191 @@
+// Files picked for the MidiStack grid: similar files that fit a row's role,
+// random files of a role or key, drum files, and a random key.
+//
+// Shared rules: a file fits role C when its classification is C or starts
+// with C + ";" (only the first role counts); for any role but "drums", files
+// whose classification mentions drums and files in drum folders are left out;
+// ids the caller already uses are left out. Read-only; empty results on any
+// failure, without a log line.
+
+#include "library/database/CorvaneDatabase.h"
+
+#include "library/database/BrowseQueryPlan.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int roleMatchLimit = 50;
+constexpr int similarCandidates = 500;
+constexpr int keyPickLimit = 100;
+
+const char* const fromFilesAndFolders = " FROM midi_files mf LEFT JOIN watched_folders wf ON mf.watched_folder_id = wf.id";
+
+const char* const singleHitsLast = " ORDER BY CASE WHEN lower(mf.file_name) LIKE '%kick%' OR lower(mf.file_name) LIKE '%snare%' "
+                                   "OR lower(mf.file_name) LIKE '%hihat%' OR lower(mf.file_name) LIKE '%clap%' "
+                                   "OR lower(mf.file_name) LIKE '%hat%' THEN 1 ELSE 0 END, RANDOM() LIMIT ";
+
+/** " AND mf.id NOT IN (...)", or nothing for an empty list. Ids are numbers,
+    written in decimal. */
+juce::String exclusionClause (const std::vector<juce::int64>& ids)
+{
+    if (ids.empty())
+        return {};
+    juce::StringArray texts;
+    for (auto id : ids)
+        texts.add (juce::String (id));
+    return " AND mf.id NOT IN (" + texts.joinIntoString (",") + ")";
+}
+
+juce::String nonDrumClause()
+{
+    return " AND mf.midi_classification NOT LIKE '%drums%' AND NOT (" + drumFolderExpr ("mf.file_path") + ")";
+}
+
+bool fitsRole (const juce::String& classification, const juce::String& role)
+{
+    if (role == "drums")
+        return classification == "drums";
+    return (classification == role || classification.startsWith (role + ";")) && ! classification.contains ("drums");
+}
+
+std::vector<juce::int64> readIds (sqlite3* connection, const juce::String& sql, const juce::StringArray& texts)
+{
+    std::vector<juce::int64> ids;
+    ScopedStatement s (connection, sql.toRawUTF8());
+    if (! s)
+        return ids;
+    for (int i = 0; i < texts.size(); ++i)
+        s.bind (i + 1, texts[i]);
+    while (s.step() == SQLITE_ROW)
+        ids.push_back (s.columnInt64 (0));
+    return ids;
+}
+} // namespace
+
+std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneDatabase::findSimilarForRole (
+    const juce::String& role, int tempo, const juce::String& key, juce::int64 sourceId,
+    const std::vector<juce::int64>& excludedIds, bool fillByTempoAndKey)
+{
+    std::vector<SimilarFileRecord> result;
+    if (connection == nullptr)
+        return result;
+    auto used = excludedIds;
+
+    if (sourceId >= 1)
+    {
+        for (auto& candidate : findSimilarFiles (sourceId, similarCandidates, 0))
+        {
+            if ((int) result.size() >= roleMatchLimit)
+                break;
+            if (! fitsRole (candidate.classification, role)
+                || std::find (excludedIds.begin(), excludedIds.end(), candidate.id) != excludedIds.end())
+                continue;
+            used.push_back (candidate.id);
+            result.push_back (candidate);
+        }
+        if (! fillByTempoAndKey || (int) result.size() >= roleMatchLimit)
+            return result;
+    }
+
+    const int remaining = roleMatchLimit - (int) result.size();
+    const bool drums = role == "drums";
+    const auto sql = "SELECT mf.id, mf.file_name, mf.file_path, COALESCE(mf.key, ''), COALESCE(mf.duration, 0), "
+                     "COALESCE(mf.tempo, 0), COALESCE(mf.note_count, 0), COALESCE(mf.track_count, 0), "
+                     "COALESCE(mf.file_size, 0), COALESCE(mf.midi_classification, ''), COALESCE(mf.last_modified, 0)"
+                     + juce::String (fromFilesAndFolders) + " WHERE "
+                     + (drums ? juce::String ("mf.midi_classification = ?")
+                              : "(mf.midi_classification = ? OR mf.midi_classification LIKE ?)" + nonDrumClause())
+                     + exclusionClause (used)
+                     + " ORDER BY (ABS(mf.tempo - ?) / 140.0 + CASE WHEN mf.key = ? THEN 0.0 ELSE 0.5 END) LIMIT ?";
+    ScopedStatement s (connection, sql.toRawUTF8());
+    if (! s)
+        return result;
+    int index = 1;
+    s.bind (index++, role);
+    if (! drums)
+        s.bind (index++, role + ";%");
+    s.bind (index++, tempo).bind (index++, key).bind (index, remaining);
+    while (s.step() == SQLITE_ROW)
+        result.push_back (SimilarFileRecord::read (s.get()));
+    return result;
+}
+
+std::vector<juce::int64> CorvaneDatabase::pickRandomFilesByClassification (const juce::String& role, int count,
+                                                                           const std::vector<juce::int64>& excludedIds)
+{
+    if (connection == nullptr || count <= 0)
+        return {};
+    const auto sql = "SELECT mf.id" + juce::String (fromFilesAndFolders)
+                     + " WHERE (mf.midi_classification = ? OR mf.midi_classification LIKE ? || ';%')"
+                     + (role == "drums" ? juce::String() : nonDrumClause()) + exclusionClause (excludedIds)
+                     + " ORDER BY RANDOM() LIMIT " + juce::String (count);
+    return readIds (connection, sql, { role, role });
+}
+
+std::vector<juce::int64> CorvaneDatabase::pickFilesByKeyAndClassification (const juce::String& keyPrefix,
+                                                                           const juce::String& otherKeyPrefix,
+                                                                           const juce::String& role,
+                                                                           const std::vector<juce::int64>& excludedIds)
+{
+    if (connection == nullptr)
+        return {};
+    const bool twoKeys = otherKeyPrefix.isNotEmpty();
+    const auto sql = "SELECT mf.id" + juce::String (fromFilesAndFolders) + " WHERE "
+                     + (twoKeys ? "(mf.key LIKE ? || '%' OR mf.key LIKE ? || '%')" : "mf.key LIKE ? || '%'")
+                     + " AND (mf.midi_classification = ? OR mf.midi_classification LIKE ? || ';%')"
+                     + (role == "drums" ? juce::String() : nonDrumClause()) + exclusionClause (excludedIds)
+                     + " ORDER BY RANDOM() LIMIT " + juce::String (keyPickLimit);
+    juce::StringArray texts { keyPrefix };
+    if (twoKeys)
+        texts.add (otherKeyPrefix);
+    texts.addArray ({ role, role });
+    return readIds (connection, sql, texts);
+}
+
+std::vector<juce::int64> CorvaneDatabase::pickRandomDrumFileIds (int count, const std::vector<juce::int64>& excludedIds)
+{
+    if (connection == nullptr || count <= 0)
+        return {};
+
+    // Files in drum folders first; within each step, names that suggest a
+    // single hit come last.
+    auto ids = readIds (connection, "SELECT mf.id" + juce::String (fromFilesAndFolders) + " WHERE " + drumFolderExpr ("mf.file_path")
+                                        + exclusionClause (excludedIds) + singleHitsLast + juce::String (count), {});
+    const int remaining = count - (int) ids.size();
+    if (remaining > 0)
+    {
+        auto excluded = excludedIds;
+        excluded.insert (excluded.end(), ids.begin(), ids.end());
+        const auto more = readIds (connection, "SELECT mf.id FROM midi_files mf WHERE mf.midi_classification LIKE '%drums%'"
+                                                   + exclusionClause (excluded) + singleHitsLast + juce::String (remaining), {});
+        ids.insert (ids.end(), more.begin(), more.end());
+    }
+    return ids;
+}
+
+juce::int64 CorvaneDatabase::getRandomKeyedFileId()
+{
+    if (connection == nullptr)
+        return 0;
+    const juce::String attempts[] = {
+        "SELECT mf.id" + juce::String (fromFilesAndFolders) + " WHERE mf.key != ''   "
+            "AND (mf.midi_classification NOT LIKE '%drums%' OR mf.midi_classification IS NULL)   "
+            "AND NOT (" + drumFolderExpr ("mf.file_path") + ") ORDER BY RANDOM() LIMIT 1",
+        "SELECT id FROM midi_files WHERE key != '' ORDER BY RANDOM() LIMIT 1",
+        "SELECT id FROM midi_files ORDER BY RANDOM() LIMIT 1",
+    };
+    for (auto& sql : attempts)
+    {
+        const auto ids = readIds (connection, sql, {});
+        if (! ids.empty() && ids.front() != 0)
+            return ids.front();
+    }
+    return 0;
+}
+
+juce::String CorvaneDatabase::getRandomKey()
+{
+    ScopedStatement s (connection, "SELECT key FROM midi_files WHERE key != '' ORDER BY RANDOM() LIMIT 1");
+    return s && s.step() == SQLITE_ROW ? s.columnText (0) : juce::String();
+}

@@ -1,0 +1,186 @@
+// Stored membership of smart collections: keys, tokens, rebuilds in chunks,
+// and counting many collections by their cheapest exact method.
+
+#include "LibraryFixture.h"
+#include "support/LogCapture.h"
+
+#include "ui/folders/FlexibleCollection.h"
+
+using corvane::test::LibraryFixture;
+using corvane::test::ScopedLogCapture;
+
+namespace
+{
+FlexibleCollection termsCollection (const juce::String& id, juce::StringArray terms)
+{
+    FlexibleCollection c;
+    c.id = id;
+    c.search_terms = std::move (terms);
+    return c;
+}
+
+FlexibleCollection rolesCollection (const juce::String& id, juce::StringArray roles)
+{
+    FlexibleCollection c;
+    c.id = id;
+    c.use_search_terms = false;
+    c.ai_classification_types = std::move (roles);
+    return c;
+}
+
+class Collections : public LibraryFixture
+{
+protected:
+    /** n files named "<word> <i>.mid" below folder. */
+    void addNamed (const juce::String& word, int n, const juce::String& folder = "/lib", const juce::String& classification = {})
+    {
+        exec ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + juce::String (n) + ") "
+              "INSERT INTO midi_files (file_name, file_path, date_added, midi_classification) "
+              "SELECT '" + word + " ' || i || '.mid', '" + folder + "/" + word + " ' || i || '.mid', 1, "
+              + (classification.isEmpty() ? juce::String ("NULL") : "'" + classification + "'") + " FROM n");
+    }
+};
+} // namespace
+
+TEST_F (Collections, EachCollectionIdIsInternedOnce)
+{
+    const auto a = db.internCollectionKey (termsCollection ("a", {}));
+    const auto b = db.internCollectionKey (termsCollection ("b", {}));
+    EXPECT_GT (a, 0);
+    EXPECT_EQ (b, a + 1);
+    EXPECT_EQ (db.internCollectionKey (termsCollection ("a", {})), a);
+    EXPECT_EQ (db.findCollectionKeyId ("b"), b);
+    EXPECT_EQ (db.findCollectionKeyId ("missing"), -1);
+    EXPECT_EQ (db.readMembershipToken (a), "");
+    EXPECT_EQ (db.readMembershipToken (0), "");
+}
+
+TEST_F (Collections, StoredMembersCountOnlyForTheTokenTheyWereBuiltFor)
+{
+    addNamed ("kick", 3);
+    addNamed ("pad", 2);
+    const auto kicks = termsCollection ("kicks", { "kick" });
+    const auto ref = db.internCollectionKey (kicks);
+
+    ASSERT_TRUE (db.rebuildCollectionMembership (ref, kicks, "token-1"));
+    EXPECT_EQ (db.readMembershipToken (ref), "token-1");
+    EXPECT_EQ (db.countMembershipDirect (kicks, "token-1"), 3);
+    EXPECT_EQ (db.countMembershipDirect (kicks, "token-2"), -1);
+    EXPECT_EQ (db.countMembershipDirect (kicks, ""), -1);
+
+    ScopedLogCapture log;
+    std::map<juce::String, juce::int32> counts;
+    juce::StringArray stale;
+    db.countFlexibleCollections (counts, { kicks }, { { "kicks", "token-2" } }, &stale);
+    EXPECT_EQ (stale, juce::StringArray ({ "kicks" }));
+    EXPECT_EQ (counts["kicks"], 3);
+    EXPECT_TRUE (log.contains ("collection counts: flexible 'kicks' tier=1 = 3 in "));
+
+    log.clear();
+    stale.clear();
+    db.countFlexibleCollections (counts, { kicks }, { { "kicks", "token-1" } }, &stale);
+    EXPECT_TRUE (stale.isEmpty());
+    EXPECT_TRUE (log.contains ("collection counts: flexible 'kicks' membership-direct = 3 in "));
+    EXPECT_FALSE (log.contains ("tier=1"));
+}
+
+TEST_F (Collections, AnEmptyMembershipIsStillCurrent)
+{
+    addNamed ("pad", 2);
+    const auto kicks = termsCollection ("kicks", { "kick" });
+    const auto ref = db.internCollectionKey (kicks);
+    ASSERT_TRUE (db.rebuildCollectionMembership (ref, kicks, "t"));
+    EXPECT_EQ (db.countMembershipDirect (kicks, "t"), 0);
+
+    // A rebuild replaces the rows of its ref and no other.
+    addNamed ("kick", 2);
+    const auto other = termsCollection ("other", { "pad" });
+    ASSERT_TRUE (db.rebuildCollectionMembership (db.internCollectionKey (other), other, "u"));
+    ASSERT_TRUE (db.rebuildCollectionMembership (ref, kicks, "t2"));
+    EXPECT_EQ (db.countMembershipDirect (kicks, "t2"), 2);
+    EXPECT_EQ (db.countMembershipDirect (other, "u"), 2);
+}
+
+TEST_F (Collections, ARebuildCancelledAfterItsFirstChunkKeepsThatChunkAndNoToken)
+{
+    addNamed ("kick", 20005);
+    const auto kicks = termsCollection ("kicks", { "kick" });
+    const auto ref = db.internCollectionKey (kicks);
+
+    // Cancel as the first full chunk of rows is committed.
+    struct Hook
+    {
+        std::atomic<bool> cancel { false };
+        int inserted = 0;
+    } hook;
+    db.setQueryCancelFlag (&hook.cancel);
+    db.withConnection ([&] (sqlite3* c) {
+        // The table has no rowid, so no update hook: a temporary trigger counts.
+        sqlite3_create_function (c, "count_member_insert", 0, SQLITE_UTF8, &hook, [] (sqlite3_context* context, int, sqlite3_value**) {
+            ++static_cast<Hook*> (sqlite3_user_data (context))->inserted;
+        }, nullptr, nullptr);
+        sqlite3_commit_hook (c, [] (void* context) {
+            auto* h = static_cast<Hook*> (context);
+            if (h->inserted >= 20000)
+                h->cancel = true;
+            return 0;
+        }, &hook);
+    });
+    exec ("CREATE TEMP TRIGGER count_members AFTER INSERT ON collection_membership BEGIN SELECT count_member_insert(); END");
+
+    ScopedLogCapture log;
+    EXPECT_FALSE (db.rebuildCollectionMembership (ref, kicks, "t"));
+    db.withConnection ([] (sqlite3* c) { sqlite3_commit_hook (c, nullptr, nullptr); });
+    db.setQueryCancelFlag (nullptr);
+
+    EXPECT_EQ (scalar ("SELECT COUNT(*) FROM collection_membership WHERE collection_ref = " + juce::String (ref)), "20000");
+    EXPECT_EQ (db.readMembershipToken (ref), "");
+    EXPECT_FALSE (log.contains ("rebuild failed")) << "a cancel is no error";
+}
+
+TEST_F (Collections, ManyCollectionsAreCountedTierByTierWithOneSharedScan)
+{
+    addNamed ("kick", 4, "/lib/Drums", "drums");
+    addNamed ("bass", 3, "/lib", "bass");
+    addNamed ("bass kick", 2, "/lib", "bass;drums");
+    addNamed ("pad", 5, "/lib", "pad;chord");
+
+    auto drums = termsCollection ("drums", { "kick" });
+    drums.drum_folders = { "/lib/Drums" };
+    auto basses = termsCollection ("basses", { "bass" });
+    basses.exclude_drums = true;
+    const std::vector<FlexibleCollection> collections {
+        termsCollection ("pads", { "pad" }),
+        drums,
+        basses,
+        rolesCollection ("chords", { "chord" }),
+        rolesCollection ("roles", { "bass", "pad" }),
+    };
+
+    ScopedLogCapture log;
+    std::map<juce::String, juce::int32> counts;
+    std::vector<juce::String> heard;
+    db.countFlexibleCollections (counts, collections, {}, nullptr, [&] (const FlexibleCollection& c, juce::int32 n) {
+        heard.push_back (c.id + "=" + juce::String (n));
+    });
+
+    EXPECT_EQ (heard, (std::vector<juce::String> { "pads=5", "drums=6", "basses=3", "chords=5", "roles=10" }));
+    EXPECT_TRUE (log.contains ("collection counts: flexible 'pads' tier=1 = 5"));
+    EXPECT_TRUE (log.contains ("collection counts: flexible 'drums' tier=sargable = 6"));
+    EXPECT_TRUE (log.contains ("collection counts: flexible 'basses' tier=2a = 3")) << "'bass kick' names are drums";
+    EXPECT_TRUE (log.contains ("collection counts: flexible tier=2b full-scan [chords, roles] 14 rows in "));
+    EXPECT_EQ (log.count ("full-scan"), 1);
+}
+
+TEST_F (Collections, MemberIdsComeFromTheCollectionsOwnRule)
+{
+    addNamed ("kick", 2, "/lib", "drums");
+    addNamed ("bass", 2, "/lib", "bass");
+    const auto ids = db.getCollectionMemberIds (rolesCollection ("roles", { "bass" }));
+    EXPECT_EQ (ids, (std::vector<juce::int64> { 3, 4 }));
+
+    CorvaneDatabase closed;
+    EXPECT_TRUE (closed.getCollectionMemberIds (rolesCollection ("roles", { "bass" })).empty());
+    EXPECT_EQ (closed.internCollectionKey (rolesCollection ("roles", {})), -1);
+    EXPECT_FALSE (closed.rebuildCollectionMembership (1, rolesCollection ("roles", {}), "t"));
+}

@@ -1,0 +1,138 @@
+// Files picked for the stack grid by role, key, similarity and drum folder.
+
+#include "LibraryFixture.h"
+
+#include <algorithm>
+
+using corvane::test::LibraryFixture;
+
+namespace
+{
+class Picks : public LibraryFixture
+{
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        drumFolder = addFolder ("/lib/Drums", true);
+    }
+
+    juce::int64 add (const juce::String& path, const juce::String& classification, int tempo = 120, const juce::String& key = "Am")
+    {
+        const auto folder = path.startsWith ("/lib/Drums/") ? juce::String (drumFolder) : juce::String ("NULL");
+        // Distinct note counts, so no two files look like copies of each other.
+        return addFile (path, "midi_classification, tempo, key, watched_folder_id, note_count",
+                        "'" + classification + "', " + juce::String (tempo) + ", '" + key + "', " + folder + ", "
+                            + juce::String (++files * 10));
+    }
+
+    static std::vector<juce::int64> sorted (std::vector<juce::int64> ids)
+    {
+        std::sort (ids.begin(), ids.end());
+        return ids;
+    }
+
+    static std::vector<juce::int64> idsOf (const std::vector<CorvaneDatabase::SimilarFileRecord>& records)
+    {
+        std::vector<juce::int64> ids;
+        for (auto& r : records)
+            ids.push_back (r.id);
+        return ids;
+    }
+
+    juce::int64 drumFolder = 0;
+    int files = 0;
+};
+} // namespace
+
+TEST_F (Picks, RandomFilesOfARoleLeaveDrumsOut)
+{
+    const auto bass = add ("/lib/bass.mid", "bass");
+    const auto bassPad = add ("/lib/bass pad.mid", "bass;pad");
+    add ("/lib/bass drums.mid", "bass;drums");
+    add ("/lib/Drums/bass.mid", "bass");
+    add ("/lib/padbass.mid", "pad;bass");
+    const auto drums = add ("/lib/Drums/loop.mid", "drums");
+
+    EXPECT_EQ (sorted (db.pickRandomFilesByClassification ("bass", 10, {})), (std::vector<juce::int64> { bass, bassPad }));
+    EXPECT_EQ (db.pickRandomFilesByClassification ("bass", 10, { bass }), (std::vector<juce::int64> { bassPad }));
+    EXPECT_EQ (db.pickRandomFilesByClassification ("bass", 1, {}).size(), 1u);
+    EXPECT_TRUE (db.pickRandomFilesByClassification ("bass", 0, {}).empty());
+    EXPECT_EQ (db.pickRandomFilesByClassification ("drums", 10, {}), (std::vector<juce::int64> { drums })) << "drum files are fine for drums";
+}
+
+TEST_F (Picks, KeyPicksMatchEitherPrefixIgnoringAsciiCase)
+{
+    const auto am = add ("/lib/a.mid", "chord", 120, "Am");
+    const auto c = add ("/lib/c.mid", "chord", 120, "c maj");
+    add ("/lib/d.mid", "chord", 120, "D");
+    add ("/lib/e.mid", "bass", 120, "A");
+
+    EXPECT_EQ (sorted (db.pickFilesByKeyAndClassification ("a", "C", "chord", {})), (std::vector<juce::int64> { am, c }));
+    EXPECT_EQ (db.pickFilesByKeyAndClassification ("A", "", "chord", {}), (std::vector<juce::int64> { am }));
+    EXPECT_TRUE (db.pickFilesByKeyAndClassification ("A", "", "chord", { am }).empty());
+}
+
+TEST_F (Picks, DrumPicksTakeDrumFoldersFirstAndSingleHitsLast)
+{
+    const auto kick = add ("/lib/Drums/kick.mid", "");
+    const auto groove = add ("/lib/Drums/groove.mid", "");
+    const auto tagged = add ("/lib/loop.mid", "drums;perc");
+    const auto other = add ("/lib/more.mid", "drums");
+    add ("/lib/bass.mid", "bass");
+
+    const auto ids = db.pickRandomDrumFileIds (4, {});
+    ASSERT_EQ (ids.size(), 4u);
+    EXPECT_EQ (ids[0], groove);
+    EXPECT_EQ (ids[1], kick);
+    EXPECT_EQ (sorted ({ ids[2], ids[3] }), sorted ({ tagged, other }));
+    EXPECT_EQ (db.pickRandomDrumFileIds (4, { groove, other }), (std::vector<juce::int64> { kick, tagged }));
+    EXPECT_TRUE (db.pickRandomDrumFileIds (0, {}).empty());
+}
+
+TEST_F (Picks, TheRandomKeyedFileFallsBackStepByStep)
+{
+    EXPECT_EQ (db.getRandomKeyedFileId(), 0);
+    EXPECT_EQ (db.getRandomKey(), "");
+
+    const auto unkeyed = add ("/lib/x.mid", "bass", 120, "");
+    EXPECT_EQ (db.getRandomKeyedFileId(), unkeyed) << "no keys at all: any file";
+
+    const auto drumKeyed = add ("/lib/Drums/d.mid", "drums", 120, "Em");
+    EXPECT_EQ (db.getRandomKeyedFileId(), drumKeyed) << "only drum files are keyed";
+    EXPECT_EQ (db.getRandomKey(), "Em");
+
+    const auto keyed = add ("/lib/y.mid", "bass", 120, "F");
+    EXPECT_EQ (db.getRandomKeyedFileId(), keyed);
+}
+
+TEST_F (Picks, WithoutASourceTheClosestFilesOfTheRoleFillTheList)
+{
+    const auto exact = add ("/lib/exact.mid", "bass", 120, "Am");
+    const auto otherKey = add ("/lib/other key.mid", "bass", 120, "C");
+    const auto far = add ("/lib/far.mid", "bass;pad", 50, "Am");
+    add ("/lib/bass drums.mid", "bass;drums", 120, "Am");
+    add ("/lib/Drums/bass.mid", "bass", 120, "Am");
+    const auto excluded = add ("/lib/excluded.mid", "bass", 120, "Am");
+
+    const auto found = db.findSimilarForRole ("bass", 120, "Am", 0, { excluded }, false);
+    ASSERT_EQ (found.size(), 3u) << "without a source the fill runs even when not asked for";
+    EXPECT_EQ (found[0].id, exact);
+    EXPECT_EQ (sorted ({ found[1].id, found[2].id }), sorted ({ otherKey, far })) << "0.5 for another key ties with 70 BPM away";
+    EXPECT_EQ (found[0].similarity, CorvaneDatabase::SimilarFileRecord().similarity) << "filled files carry no scores";
+
+    const auto drums = add ("/lib/Drums/loop.mid", "drums", 100, "Am");
+    add ("/lib/tagged.mid", "drums;perc", 100, "Am");
+    EXPECT_EQ (idsOf (db.findSimilarForRole ("drums", 120, "Am", 0, {}, true)), (std::vector<juce::int64> { drums }));
+}
+
+TEST_F (Picks, SimilarCandidatesAreFilteredByRoleButNotByFolder)
+{
+    const auto source = add ("/lib/source.mid", "bass", 120, "Am");
+    const auto inDrumFolder = add ("/lib/Drums/bass.mid", "bass", 121, "Am");
+    add ("/lib/bass drums.mid", "bass;drums", 120, "Am");
+    add ("/lib/pad.mid", "pad", 120, "Am");
+
+    const auto found = idsOf (db.findSimilarForRole ("bass", 120, "Am", source, {}, false));
+    EXPECT_EQ (found, (std::vector<juce::int64> { inDrumFolder }));
+}
