@@ -40,8 +40,14 @@
 // file rows and similar files (CorvaneDatabaseFiles.cpp), the scanner's reads
 // and writes (CorvaneDatabaseScanner.cpp), the watched folders
 // (CorvaneDatabaseFolders.cpp), the similarity data
-// (CorvaneDatabaseSimilarity.cpp) and the Galaxy layout
-// (CorvaneDatabaseGalaxy.cpp). Queries of later topics add their own files
+// (CorvaneDatabaseSimilarity.cpp), the Galaxy layout
+// (CorvaneDatabaseGalaxy.cpp), smart-collection membership and counts
+// (CorvaneDatabaseCollections.cpp), user edits (CorvaneDatabaseEdits.cpp),
+// statistics (CorvaneDatabaseStats.cpp), folder relocation and renames
+// (CorvaneDatabaseRelocation.cpp), backfills (CorvaneDatabaseBackfills.cpp),
+// optimise and integrity (CorvaneDatabaseMaintenance.cpp), safe import
+// (CorvaneDatabaseImport.cpp) and picks for the stack grid
+// (CorvaneDatabasePicks.cpp). Queries of later topics add their own files
 // and declare their members in the sections below.
 
 #include "library/database/BrowseQueryPlan.h"

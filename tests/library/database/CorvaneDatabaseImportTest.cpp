@@ -263,3 +263,27 @@ TEST_F (SafeImport, AProcessKilledAtAnyPointOfTheImportLeavesAWholeLibrary)
         EXPECT_EQ (after, swapped ? "new" : "old,old2") << "killed at " << point;
     }
 }
+
+TEST_F (SafeImport, TriggersKeptInAnOutsideFileCannotWriteTheIndexInternals)
+{
+    makeLibrary (source, "new");
+    {
+        RawDb raw (source.getFullPathName(), false);
+        raw.exec ("CREATE TRIGGER meddle AFTER INSERT ON midi_files BEGIN "
+                  "DELETE FROM midi_files_fts_data; END");
+    }
+
+    ScopedLogCapture log;
+    {
+        // An ordinary open lets the trigger run and damage the index.
+        CorvaneDatabase trusting;
+        ASSERT_TRUE (trusting.open (source.getFullPathName()));
+        trusting.execSqlLogged ("INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('a', '/a', 1)");
+        EXPECT_FALSE (log.contains ("may not be modified"));
+    }
+
+    CorvaneDatabase defensive;
+    ASSERT_TRUE (defensive.openDefensive (source.getFullPathName())) << defensive.getLastError();
+    EXPECT_FALSE (defensive.execSqlLogged ("INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('b', '/b', 1)"));
+    EXPECT_TRUE (log.contains ("DB SQL failed: table midi_files_fts_data may not be modified"));
+}
