@@ -60,7 +60,10 @@ void applyDrumMapToFile (juce::MidiMessageSequence& sequence, const DrumMapLooku
     {
         const auto& m = holder->message;
         const auto source = m.isNoteOnOrOff() ? resolveMappedSource (m.getNoteNumber(), lookup, octaveOffset, octaveEquivalence) : -1;
-        const auto entry = lookup.find (source);
+        // -1 means "plays no key". Rows with an invalid source note can put a
+        // key of -1 into a lookup; it must catch neither other events nor
+        // unmapped notes.
+        const auto entry = source >= 0 ? lookup.find (source) : lookup.end();
         if (entry == lookup.end())
         {
             result.addEvent (m);

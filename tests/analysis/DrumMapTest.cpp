@@ -174,6 +174,27 @@ TEST (DrumMapApplication, ReplacesMappedNotesByEveryTarget)
     }
 }
 
+TEST (DrumMapApplication, AKeyFromAnInvalidSourceRowCatchesNoOtherEvent)
+{
+    // Rows straight from an editor may carry a source of -1, the value that
+    // otherwise means "plays no key".
+    const auto mapping = DrumMapProcessor::makeDrumMapData ({ row (-1, 38), row (36, 40) });
+    ASSERT_EQ (mapping->lookup.count (-1), 1u);
+
+    juce::MidiMessageSequence sequence;
+    sequence.addEvent (at (juce::MidiMessage::controllerEvent (10, 7, 90), 0));
+    sequence.addEvent (at (juce::MidiMessage::programChange (10, 5), 0));
+    sequence.addEvent (at (juce::MidiMessage::noteOn (10, 50, (juce::uint8) 90), 0));
+    sequence.addEvent (at (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 90), 0));
+    applyDrumMapToFile (sequence, mapping->lookup, 0, false);
+
+    ASSERT_EQ (sequence.getNumEvents(), 4);
+    EXPECT_TRUE (sequence.getEventPointer (0)->message.isController());
+    EXPECT_TRUE (sequence.getEventPointer (1)->message.isProgramChange());
+    EXPECT_EQ (sequence.getEventPointer (2)->message.getNoteNumber(), 50);
+    EXPECT_EQ (sequence.getEventPointer (3)->message.getNoteNumber(), 40);
+}
+
 TEST (DrumMapApplication, DetectsKitsPlayedOctavesHigher)
 {
     auto offsetOf = [] (std::vector<int> notes)
