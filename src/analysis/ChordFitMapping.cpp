@@ -25,13 +25,16 @@ int clampToInt (juce::int64 value) noexcept
     return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
 }
 
-// Event times are whole ticks in practice; the fractional part is cut, and
-// times beyond any tick count saturate instead of overflowing.
+// Event times are whole ticks in practice; the fractional part is cut. Times
+// beyond 2^32 ticks (months of music; only a damaged or hostile file gets
+// there) saturate, so that converting a tick to another resolution, a product
+// with a 32-bit resolution, stays within 64 bits.
 juce::int64 truncatedTick (double time) noexcept
 {
+    constexpr double limit = 4294967296.0;
     if (std::isnan (time))
         return 0;
-    return (juce::int64) juce::jlimit (-9.0e18, 9.0e18, std::trunc (time));
+    return (juce::int64) juce::jlimit (-limit, limit, std::trunc (time));
 }
 
 bool containsUnknown (const juce::String& quality)

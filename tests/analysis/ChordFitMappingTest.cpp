@@ -125,6 +125,12 @@ TEST (ChordFitMapping, ConvertsTheSourceResolutionWithoutOverflow)
     EXPECT_EQ (noteNumbersOf (MidiAlgorithms::fitSequenceToChords (sequenceOf ({ { 66, 5'000'000 } }), fine, 0, 480,
                                                                    true, true)),
                std::vector<int> { 67 });
+
+    // A damaged file can put a note absurdly late: 10^17 ticks at one tick
+    // per quarter is a multiple of the two bars, so it wraps to the C chord.
+    // Scaled to 480 ticks per quarter it is beyond 64 bits.
+    EXPECT_EQ (noteNumbersOf (MidiAlgorithms::fitSequenceToChords (sequenceOf ({ { 66, 1.0e17 } }), data, 0, 1, true, true)),
+               std::vector<int> { 67 });
 }
 
 TEST (ChordFitMapping, EmptyDataOrResolutionLeavesTheSequence)
