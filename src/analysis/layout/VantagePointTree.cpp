@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -210,11 +211,23 @@ NeighbourLists findAllNearestNeighbours (const VantagePointTree& tree, std::size
         }
     };
 
+    // Helpers are only a speed-up: when the system refuses another thread,
+    // the search goes on with those already running. Letting the error
+    // escape would destroy running threads unjoined and end the process.
     const auto extraThreads = (std::size_t) std::max (0, numThreads - 1);
     std::vector<std::thread> helpers;
     helpers.reserve (extraThreads);
     for (std::size_t t = 0; t < extraThreads; ++t)
-        helpers.emplace_back (work);
+    {
+        try
+        {
+            helpers.emplace_back (work);
+        }
+        catch (const std::system_error&)
+        {
+            break;
+        }
+    }
     work();
     for (auto& helper : helpers)
         helper.join();

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using corvane::layout::findAllNearestNeighbours;
 using corvane::layout::manhattanDistance;
 using corvane::layout::Neighbour;
+using corvane::layout::NeighbourLists;
 using corvane::layout::VantagePointTree;
 
 namespace
@@ -44,6 +49,22 @@ std::vector<Neighbour> bruteForce (const std::vector<float>& rows, size_t dims, 
     });
     all.resize (std::min (k, all.size()));
     return all;
+}
+
+/** Meant for a death-test child: with the process limit at zero no thread can
+    start there, so the search must manage on the calling thread alone. Exits
+    0 when it returns the expected lists. */
+[[noreturn]] void searchWhereNoThreadCanStart (const VantagePointTree& tree, size_t k, const NeighbourLists& expected)
+{
+    // The limit does not bind root, so give up root first.
+    if (::geteuid() == 0 && (::setgid (65534) != 0 || ::setuid (65534) != 0))
+        std::_Exit (2);
+    const rlimit noProcesses { 0, 0 };
+    if (::setrlimit (RLIMIT_NPROC, &noProcesses) != 0)
+        std::_Exit (3);
+
+    const auto lists = findAllNearestNeighbours (tree, k, 4);
+    std::_Exit (lists.indices == expected.indices && lists.distances == expected.distances ? 0 : 1);
 }
 
 void expectSameNeighbours (const std::vector<Neighbour>& expected, const std::vector<Neighbour>& actual)
@@ -116,4 +137,14 @@ TEST (VantagePointTree, ReturnsEveryPointWhenFewerThanKExistAndRejectsKAtTheSize
     EXPECT_EQ (4u, tree.findNearestToPoint (0, 15).size());
     EXPECT_TRUE (tree.findNearest (rows.data(), 0).empty());
     EXPECT_THROW (findAllNearestNeighbours (tree, 5, 1), std::invalid_argument);
+}
+
+TEST (VantagePointTree, SearchesOnTheCallingThreadAloneWhenNoHelperCanStart)
+{
+    const size_t n = 300, dims = 8, k = 5;
+    const auto rows = randomRows (n, dims, 10);
+    const VantagePointTree tree (rows.data(), n, dims);
+    const auto expected = findAllNearestNeighbours (tree, k, 1);
+
+    EXPECT_EXIT (searchWhereNoThreadCanStart (tree, k, expected), ::testing::ExitedWithCode (0), "");
 }
