@@ -4,9 +4,9 @@
 #include "analysis/RobustMidiLoader.h"
 #include "platform/LocaleIndependentText.h"
 
+#include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace
 {
@@ -80,7 +80,7 @@ public:
         if (isAcceptable (name))
         {
             accepted.add (name);
-            acceptedBytes.push_back (name.toStdString());
+            acceptedBytes.insert (name.toStdString());
         }
     }
 
@@ -113,11 +113,7 @@ private:
         if (name.length() <= 9 && name.containsChar ('-') && ascii::isDigit (bytes.front()))
             return false;
 
-        for (const auto& previous : acceptedBytes)
-            if (previous == bytes)
-                return false;
-
-        return true;
+        return acceptedBytes.count (bytes) == 0;
     }
 
     static juce::String lowerCase (const juce::String& s)
@@ -127,7 +123,7 @@ private:
 
     juce::String ownNameLower;
     juce::StringArray accepted;
-    std::vector<std::string> acceptedBytes;
+    std::set<std::string> acceptedBytes;   // a file can offer a million names: no linear search
 };
 
 /** Meta text whose declared length is 1..1024 bytes and fits in the event. */

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace corvane::test;
 
 namespace
@@ -54,4 +56,26 @@ TEST (CollectInstrumentNames, ReadsOnlyTheFirstThousandEventsOfATrack)
     busy.addEvent (name ("Late Piano").withTimeStamp (2000));
 
     EXPECT_EQ (collectInstrumentNames (fileOf ({ busy }), {}, {}), "");
+}
+
+TEST (CollectInstrumentNames, StaysQuickWhenAFileOffersHundredsOfThousandsOfNames)
+{
+    // 200 tracks of 1,000 distinct names: checking each against every name
+    // accepted before would take minutes.
+    juce::MidiMessageSequence tracks[200];
+    for (int t = 0; t < 200; ++t)
+        for (int i = 0; i < 1000; ++i)
+            tracks[t].addEvent (name (("Voice " + juce::String (t * 1000 + i)).toRawUTF8()));
+
+    juce::MidiFile file;
+    for (const auto& t : tracks)
+        file.addTrack (t);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto names = collectInstrumentNames (file, {}, {});
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_EQ (juce::StringArray::fromTokens (names, ";", {}).size(), 200000);
+    EXPECT_TRUE (names.endsWith ("; Voice 199999"));
+    EXPECT_LT (seconds, 10.0);
 }
