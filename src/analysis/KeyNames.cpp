@@ -143,13 +143,24 @@ ParsedKey findLastRootWithModeWord (std::string_view t)
     return found;
 }
 
+/** Length in characters of UTF-8 text: "c#\xc3\xa9" is three characters. */
+size_t characterCount (std::string_view t)
+{
+    size_t count = 0;
+    for (char c : t)
+        count += ((unsigned char) c & 0xc0) != 0x80 ? 1u : 0u;
+    return count;
+}
+
 // Stage 3: "c#", "bb", "ebm".
 ParsedKey findShortKey (std::string_view compact)
 {
-    if ((compact.size() != 2 && compact.size() != 3) || ! isRootLetter (compact[0]) || ! isAccidental (compact[1]))
+    const auto length = characterCount (compact);
+
+    if ((length != 2 && length != 3) || ! isRootLetter (compact[0]) || ! isAccidental (compact[1]))
         return {};
 
-    const bool minor = compact.size() == 3 && compact[2] == 'm';
+    const bool minor = length == 3 && compact[2] == 'm';
     return makeKey (compact[0], std::string (1, compact[1]), minor ? "minor" : "major");
 }
 

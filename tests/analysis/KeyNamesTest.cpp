@@ -40,6 +40,9 @@ TEST (ParseKeyFromFileName, ReadsTheKeysProducersWriteIntoNames)
 
     for (const auto& [text, expected] : cases)
         EXPECT_EQ (described (parseKeyFromFileName (text)), juce::String (expected)) << text;
+
+    // Short texts are measured in characters, not bytes.
+    EXPECT_EQ (described (parseKeyFromFileName (juce::CharPointer_UTF8 ("C#\xc3\xa9"))), "C# major");
 }
 
 TEST (NormalizeKeyName, PrefersTheNamedKeyAndShowsADifferentStoredOneInParentheses)
