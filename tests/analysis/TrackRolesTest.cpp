@@ -141,3 +141,140 @@ TEST (FirstTrackTempo, TakesTheFirstSensibleTempoOfTrackZero)
     EXPECT_EQ (firstTrackTempo (fileOf ({ eventsOf ({}), eventsOf ({ tempo (90, 0) }) })), 120.0);
     EXPECT_NEAR (firstTrackTempo (fileOf ({ eventsOf ({ tempo (20, 0), tempo (400, 1), tempo (133, 2) }) })), 133.0, 1e-3);
 }
+
+namespace
+{
+/** A record with the quantities the role rules read, at 120 BPM. Each note
+    gets the same velocity (no spread); times are seconds. */
+struct Shape
+{
+    int notes = 8;
+    double averageDuration = 1.0;
+    int lowest = 60, highest = 60;
+    double averagePitch = 60;
+    double voice = 0, sounding = 0, polyphonic = 0, silence = 0, span = 0;
+    double maxDuration = 1.0;
+    std::vector<std::int32_t> intervals {};
+    std::vector<double> interOnsets {};
+    float activity = 0.0f;
+};
+
+TrackNoteStats statsOf (const Shape& shape)
+{
+    TrackNoteStats s;
+    s.tempoBpm = 120;
+    s.noteCount = shape.notes;
+    s.durationSumBeats = shape.averageDuration * shape.notes;
+    s.pitchSum = shape.averagePitch * shape.notes;
+    s.minPitch = shape.lowest;
+    s.maxPitch = shape.highest;
+    s.voiceSeconds = shape.voice;
+    s.soundingSeconds = shape.sounding;
+    s.polyphonicSeconds = shape.polyphonic;
+    s.silenceSeconds = shape.silence;
+    s.spanSeconds = shape.span;
+    s.maxDurationBeats = shape.maxDuration;
+    s.velocities.assign ((size_t) shape.notes, 90);
+    s.pitchIntervals = shape.intervals;
+    s.interOnsetBeats = shape.interOnsets;
+    s.activityScore = shape.activity;
+    return s;
+}
+
+juce::String rolesOf (const Shape& shape)
+{
+    juce::StringArray words;
+    for (const auto& w : classifyTrackRoleFromNotes (statsOf (shape)))
+        words.add (w);
+    return words.joinIntoString (";");
+}
+
+Shape pad()
+{
+    Shape s;
+    s.averageDuration = 4.0;
+    s.lowest = 48; s.highest = 60; s.averagePitch = 54;
+    s.voice = 24; s.sounding = 16; s.polyphonic = 12; s.span = 16;   // polyphonic share 0.75, density 0.5
+    return s;
+}
+
+Shape pluck()
+{
+    Shape s;
+    s.notes = 9;
+    s.averageDuration = 0.1; s.maxDuration = 0.5;
+    s.lowest = 60; s.highest = 67;
+    s.voice = 1; s.sounding = 1; s.silence = 6.5; s.span = 10;     // silence share 0.65
+    s.intervals = { 3, -5, 7, -2, 4 };
+    return s;
+}
+
+Shape chord()
+{
+    Shape s;
+    s.notes = 3;
+    s.averageDuration = 2.0;
+    s.lowest = 60; s.highest = 67;
+    s.voice = 6; s.sounding = 2; s.polyphonic = 1; s.span = 2;      // polyphony 3, polyphonic share 0.5
+    return s;
+}
+
+Shape arpeggio()
+{
+    Shape s;
+    s.notes = 16;
+    s.averageDuration = 0.25;
+    s.lowest = 60; s.highest = 72; s.averagePitch = 66;
+    s.voice = 4; s.sounding = 4; s.span = 8;
+    s.interOnsets.assign (15, 0.5);
+    return s;
+}
+
+Shape activeLead()
+{
+    Shape s;
+    s.averageDuration = 0.5;
+    s.lowest = 50; s.highest = 60; s.averagePitch = 51;
+    s.voice = 4.8; s.sounding = 2; s.span = 4;                       // polyphony 2.4
+    s.activity = 2.0f;
+    return s;
+}
+
+template <typename Change>
+Shape with (Shape s, Change change)
+{
+    change (s);
+    return s;
+}
+} // namespace
+
+TEST (ClassifyTrackRoleFromNotes, AppliesEachRuleAtItsThresholds)
+{
+    struct Case
+    {
+        const char* what;
+        Shape shape;
+        const char* roles;
+    };
+
+    const Case cases[] {
+        { "pad", pad(), "pad" },
+        { "pad needs a polyphonic share above 0.7", with (pad(), [] (Shape& s) { s.polyphonic = 11.2; }), "" },
+        { "pad needs a range above 6", with (pad(), [] (Shape& s) { s.lowest = 54; }), "" },
+        { "plucks", pluck(), "plucks" },
+        { "plucks need a silence share above 0.6", with (pluck(), [] (Shape& s) { s.silence = 6.0; }), "" },
+        { "plucks need more than 8 notes", with (pluck(), [] (Shape& s) { s.notes = 8; }), "" },
+        { "chord", chord(), "chord" },
+        { "chord needs a span of 0.25 s", with (chord(), [] (Shape& s) { s.span = 0.2; s.polyphonic = 0.1; }), "" },
+        { "chord needs a polyphony of 2.5", with (chord(), [] (Shape& s) { s.voice = 4.9; }), "" },
+        { "arpeggios", arpeggio(), "arpeggios" },
+        { "arpeggios span at most 36 semitones", with (arpeggio(), [] (Shape& s) { s.highest = 97; }), "" },
+        { "arpeggios keep an even rhythm", with (arpeggio(), [] (Shape& s) { s.interOnsets = { 0.25, 0.5, 0.75 }; }), "" },
+        { "an active line is a melody", activeLead(), "melody" },
+        { "but not below an activity of 2", with (activeLead(), [] (Shape& s) { s.activity = 1.9f; }), "" },
+        { "nor at a polyphony of 2.5", with (activeLead(), [] (Shape& s) { s.voice = 5.0; }), "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (rolesOf (c.shape), juce::String (c.roles)) << c.what;
+}
