@@ -207,7 +207,10 @@ juce::MidiMessageSequence buildSequenceFromNotes (const NoteList& list)
 
     for (const auto& s : list.timeSignatures)
     {
-        events.push_back (juce::MidiMessage::timeSignatureMetaEvent (s.numerator, s.denominator).withTimeStamp (s.tick));
+        // The event stores the denominator as a power of two, which JUCE
+        // finds by doubling an int: beyond 2^30 that overflows and never ends.
+        const int denominator = juce::jlimit (1, 1 << 30, s.denominator);
+        events.push_back (juce::MidiMessage::timeSignatureMetaEvent (s.numerator, denominator).withTimeStamp (s.tick));
         latest = std::max<std::int64_t> (latest, s.tick);
     }
 

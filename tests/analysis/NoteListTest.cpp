@@ -139,6 +139,22 @@ TEST (BuildSequenceFromNotes, CarriesANonPositiveTempoAs120AndEndsAfterTheLastEv
     EXPECT_TRUE (rebuilt.getEventPointer (rebuilt.getNumEvents() - 1)->message.isEndOfTrackMetaEvent());
 }
 
+TEST (BuildSequenceFromNotes, WritesEveryTimeSignatureItIsGivenAndReturns)
+{
+    NoteList list;
+    list.ticksPerQuarter = 480;
+    list.timeSignatures = { { 0, 7, 8 }, { 480, 4, std::numeric_limits<std::int32_t>::max() }, { 960, 3, 0 } };
+
+    const auto rebuilt = buildSequenceFromNotes (list);
+
+    std::vector<int> exponents;
+    for (const auto* h : rebuilt)
+        if (h->message.getMetaEventType() == 0x58)
+            exponents.push_back (h->message.getMetaEventData()[1]);
+
+    EXPECT_EQ (exponents, (std::vector<int> { 3, 30, 0 }));   // a denominator beyond 2^30 is held at 2^30
+}
+
 TEST (RandomSource, RepeatsItsDrawsForASeed)
 {
     Random a (42), b (42), other (43);
