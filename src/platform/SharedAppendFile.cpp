@@ -75,20 +75,27 @@ bool writeAll (int fd, const char* data, size_t size)
     return true;
 }
 
+enum class Deletion
+{
+    deleted,
+    changedMeanwhile, // replaced, deleted or shrunk by another process
+    failed
+};
+
 /** Takes the exclusive lock on an open descriptor of the file and deletes the
     file if it is still the one named by the path and still too large. */
-bool deleteUnderExclusiveLock (int fd, const juce::File& file, juce::int64 sizeLimitBytes)
+Deletion deleteUnderExclusiveLock (int fd, const juce::File& file, juce::int64 sizeLimitBytes)
 {
     // Converting a shared flock to an exclusive one may let another process
     // in between, so the file is checked again once the lock is held.
     if (! lock (fd, LOCK_EX))
-        return false;
+        return Deletion::failed;
 
     struct stat opened {};
     if (! stillNamesTheFile (fd, file, opened) || opened.st_size <= sizeLimitBytes)
-        return false;
+        return Deletion::changedMeanwhile;
 
-    return ::unlink (file.getFullPathName().toRawUTF8()) == 0;
+    return ::unlink (file.getFullPathName().toRawUTF8()) == 0 ? Deletion::deleted : Deletion::failed;
 }
 } // namespace
 
@@ -110,8 +117,18 @@ bool SharedAppendFile::append (const juce::File& file, juce::int64 sizeLimitByte
 
         if (sizeLimitBytes > 0 && opened.st_size > sizeLimitBytes)
         {
-            restartedForSize = deleteUnderExclusiveLock (fd.get(), file, sizeLimitBytes) || restartedForSize;
-            continue;
+            const auto deletion = deleteUnderExclusiveLock (fd.get(), file, sizeLimitBytes);
+            if (deletion == Deletion::deleted)
+                restartedForSize = true;
+
+            if (deletion != Deletion::failed)
+                continue;
+
+            // A file that cannot be deleted keeps the text, as if it had been
+            // restarted (a logger writes its header again); the next append
+            // tries the deletion again.
+            const auto text = compose (true);
+            return writeAll (fd.get(), text.toRawUTF8(), text.getNumBytesAsUTF8());
         }
 
         const auto text = compose (restartedForSize);
@@ -127,6 +144,6 @@ bool SharedAppendFile::deleteIfLargerThan (const juce::File& file, juce::int64 s
         return false;
 
     Descriptor fd (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC));
-    return fd.isValid() && deleteUnderExclusiveLock (fd.get(), file, sizeLimitBytes);
+    return fd.isValid() && deleteUnderExclusiveLock (fd.get(), file, sizeLimitBytes) == Deletion::deleted;
 }
 } // namespace corvane::platform

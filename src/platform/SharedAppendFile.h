@@ -21,7 +21,8 @@ struct SharedAppendFile
 {
     /** Builds the text of one append. restartedForSize is true when this call
         deleted the file for being larger than the limit, so the caller can
-        start the new file with a header. */
+        start the new file with a header; it is also true when the oversized
+        file could not be deleted, in which case the text goes at its end. */
     using Compose = std::function<juce::String (bool restartedForSize)>;
 
     /** Appends the composed text as UTF-8. The file (and its missing parent

@@ -7,8 +7,50 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace corvane::platform;
+
+namespace
+{
+/** Marks a file append-only for its lifetime: it can still be opened for
+    appending but not deleted, even by root. */
+class ScopedAppendOnly
+{
+public:
+    explicit ScopedAppendOnly (const juce::File& f) : file (f) { applied = setFlag (true); }
+    ~ScopedAppendOnly()
+    {
+        if (applied)
+            setFlag (false);
+    }
+
+    bool isApplied() const noexcept { return applied; }
+
+private:
+    bool setFlag (bool on)
+    {
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok)
+        {
+            flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+            ok = ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close (fd);
+        return ok;
+    }
+
+    juce::File file;
+    bool applied = false;
+};
+} // namespace
 
 TEST (LocaleIndependentText, mapsAndClassifiesNonAsciiLettersWhileTheProcessLocaleIsC)
 {
@@ -87,4 +129,25 @@ TEST (SharedAppendFile, reportsFailureWhenTheFolderCannotBeCreated)
     int composed = 0;
     EXPECT_FALSE (SharedAppendFile::append (blocker.getChildFile ("x.log"), 0, [&] (bool) { ++composed; return juce::String ("x"); }));
     EXPECT_EQ (composed, 0);
+}
+
+TEST (SharedAppendFile, keepsTheTextInAnOversizedFileThatCannotBeDeleted)
+{
+    corvane::test::ScopedTestHome home;
+    auto file = home.home().getChildFile ("log.txt");
+    ASSERT_TRUE (file.replaceWithText ("0123456789"));
+
+    ScopedAppendOnly appendOnly (file);
+    if (! appendOnly.isApplied())
+        GTEST_SKIP() << "this file system or user cannot mark files append-only";
+
+    bool restarted = false;
+    auto compose = [&restarted] (bool r) { restarted = r; return juce::String ("line\n"); };
+
+    // The line is not lost, and the caller hears of the restart so that a
+    // logger writes its header again.
+    ASSERT_TRUE (SharedAppendFile::append (file, 4, compose));
+    EXPECT_TRUE (restarted);
+    EXPECT_EQ (file.loadFileAsString(), "0123456789line\n");
+    EXPECT_FALSE (SharedAppendFile::deleteIfLargerThan (file, 4));
 }
