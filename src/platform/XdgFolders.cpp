@@ -58,6 +58,20 @@ juce::File userDirFromConfig (const juce::String& key)
     return {};
 }
 
+// A folder (not a symbolic link to one) that belongs to this user.
+bool isOwnRealFolder (const juce::File& folder)
+{
+    struct stat info {};
+    return ::lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)
+        && info.st_uid == ::geteuid();
+}
+
+juce::File cacheHome()
+{
+    auto dir = absoluteFromEnvironment ("XDG_CACHE_HOME");
+    return dir != juce::File() ? dir : XdgFolders::homeFolder().getChildFile (".cache");
+}
+
 juce::File userDir (const juce::String& key, const char* fallbackName)
 {
     const auto variable = "XDG_" + key + "_DIR";
@@ -111,8 +125,16 @@ juce::File XdgFolders::runtimeFolder()
     if (dir != juce::File() && dir.isDirectory() && ::access (dir.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0)
         return dir;
 
+    // Anybody can create this name in the shared temporary folder first, so
+    // it is used only when it is a real folder (no symbolic link) of ours;
+    // otherwise lock files could be planted or redirected by another user.
     auto fallback = temporaryFolder().getChildFile ("corvane-" + juce::String ((int) ::getuid()));
-    OwnerOnly::createFolder (fallback);
-    return fallback;
+    fallback.createDirectory();
+    if (isOwnRealFolder (fallback) && OwnerOnly::createFolder (fallback))
+        return fallback;
+
+    auto cached = cacheHome().getChildFile ("corvane-runtime");
+    OwnerOnly::createFolder (cached);
+    return cached;
 }
 } // namespace corvane::platform

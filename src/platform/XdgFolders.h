@@ -26,8 +26,10 @@ struct XdgFolders
     /** $TMPDIR, else /tmp. */
     static juce::File temporaryFolder();
 
-    /** $XDG_RUNTIME_DIR when it is set and usable, else "/tmp/corvane-<uid>"
-        created owner-only. Holds lock files. */
+    /** $XDG_RUNTIME_DIR when it is set and usable, else "corvane-<uid>" in
+        the temporary folder, created owner-only, when it is a real folder of
+        this user; else "corvane-runtime" in $XDG_CACHE_HOME (~/.cache).
+        Holds lock files. */
     static juce::File runtimeFolder();
 
     /** The home folder: $HOME, else the password database's entry. */

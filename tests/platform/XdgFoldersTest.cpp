@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using corvane::platform::XdgFolders;
 
@@ -48,4 +50,49 @@ TEST (XdgFolders, runtimeFolderFallsBackToAnOwnerOnlyFolderWhenUnset)
     EXPECT_TRUE (runtime.isDirectory());
     EXPECT_EQ (runtime.getParentDirectory(), home.home());
     EXPECT_TRUE (runtime.getFileName().startsWith ("corvane-"));
+}
+
+TEST (XdgFolders, runtimeFallbackTakenByAnotherUserOrALinkIsNotUsed)
+{
+    corvane::test::ScopedTestHome home;
+    ::unsetenv ("XDG_RUNTIME_DIR");
+    const auto tmp = home.home().getChildFile ("tmp");
+    ASSERT_TRUE (tmp.createDirectory());
+    ::setenv ("TMPDIR", tmp.getFullPathName().toRawUTF8(), 1);
+    const auto squatted = tmp.getChildFile ("corvane-" + juce::String ((int) ::getuid()));
+    const auto elsewhere = home.home().getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+
+    enum class Squat { foreignFolder, symbolicLink };
+    for (auto squat : { Squat::symbolicLink, Squat::foreignFolder })
+    {
+        squatted.deleteRecursively (false);
+        if (squat == Squat::foreignFolder)
+        {
+            ASSERT_TRUE (squatted.createDirectory());
+            ::chmod (squatted.getFullPathName().toRawUTF8(), 0777);
+            if (::chown (squatted.getFullPathName().toRawUTF8(), ::geteuid() + 4242, (gid_t) -1) != 0)
+            {
+                ::unsetenv ("TMPDIR");
+                GTEST_SKIP() << "only root can hand a folder to another user";
+            }
+        }
+        else
+        {
+            ASSERT_TRUE (elsewhere.createSymbolicLink (squatted, true));
+        }
+
+        const auto runtime = XdgFolders::runtimeFolder();
+        EXPECT_NE (runtime, squatted);
+        EXPECT_FALSE (runtime.isAChildOf (squatted));
+        EXPECT_FALSE (runtime.isAChildOf (elsewhere));
+        EXPECT_TRUE (runtime.isDirectory());
+        EXPECT_TRUE (runtime.isAChildOf (home.home()));
+
+        struct stat info {};
+        ASSERT_EQ (::lstat (runtime.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_uid, ::geteuid());
+        EXPECT_EQ (info.st_mode & 0777, 0700u);
+    }
+    ::unsetenv ("TMPDIR");
 }
