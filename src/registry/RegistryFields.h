@@ -28,6 +28,16 @@ bool fieldIsEmpty (const char (&field)[N])
     return fieldText (field).trim().isEmpty();
 }
 
+/** The text a field of N bytes gives back after storing `text`: cut to the
+    field and trimmed, as every comparison reads it. */
+template <size_t N>
+juce::String storedText (const juce::String& text)
+{
+    char field[N];
+    SessionRegistry::writeFixedString (field, N, text);
+    return SessionRegistry::readFixedString (field, N).trim();
+}
+
 template <size_t N>
 void setField (char (&field)[N], const juce::String& text) noexcept
 {

@@ -80,7 +80,11 @@ SessionRegistry::MasterClaimResult SessionRegistry::claimMasterSlot (const juce:
     const auto creationTime = getProcessCreationTime (pid);
     const auto nowMs = now();
 
-    auto key = requestedSessionKey.isNotEmpty() ? requestedSessionKey : newSessionKey();
+    // The key as the slot holds it: a saved key that is too long for the
+    // field or carries surrounding blanks would otherwise be handed back in a
+    // form that no later comparison with the field matches.
+    const auto requestedKey = storedText<sizeof (MasterSlotImage::sessionKey)> (requestedSessionKey);
+    auto key = requestedKey.isNotEmpty() ? requestedKey : newSessionKey();
 
     auto takeSlot = [&] (MasterSlotImage& m)
     {
@@ -102,7 +106,7 @@ SessionRegistry::MasterClaimResult SessionRegistry::claimMasterSlot (const juce:
     }
 
     bool conflict = false;
-    if (requestedSessionKey.isNotEmpty())
+    if (requestedKey.isNotEmpty())
     {
         for (auto& m : img->masters)
         {

@@ -74,6 +74,27 @@ TEST_F (SlotsFixture, ClaimingMakesKeysReusesTheInstancesSlotAndFailsWhenFull)
     EXPECT_TRUE (full.sessionKey.isEmpty());
 }
 
+TEST_F (SlotsFixture, ASavedKeyIsHandedBackAsTheSlotHoldsIt)
+{
+    // A key restored from a saved project may be longer than the field or
+    // carry blanks; the key in use must be the one later comparisons see.
+    const juce::String longKey = juce::String::repeatedString ("ab", 25);
+    const auto claim = registry.claimMasterSlot (longKey, "tokenA");
+    EXPECT_EQ (claim.status, SessionRegistry::claimedFreeSlot);
+    EXPECT_EQ (claim.sessionKey, longKey.substring (0, 39));
+
+    const auto rival = registry.claimMasterSlot (longKey, "tokenB");
+    EXPECT_EQ (rival.status, SessionRegistry::claimedWithNewKey);
+    EXPECT_TRUE (isLowerHex32 (rival.sessionKey)) << rival.sessionKey;
+
+    const auto padded = registry.claimMasterSlot ("  spaced  ", "tokenC");
+    EXPECT_EQ (padded.sessionKey, "spaced");
+    const int slot = claimReceiverSlot (registry, "rx", "rx-instance", ownPid(), clock.now());
+    EXPECT_TRUE (registry.bindReceiver (slot, "rx", "rx-instance", padded.sessionKey, 0));
+    SessionRegistry::ReceiverLookup found;
+    EXPECT_TRUE (registry.findReceiverForMaster (padded.sessionKey, "rx", found));
+}
+
 TEST_F (SlotsFixture, OnlyTheExactNonEmptyTokenReleasesARadudeSlot)
 {
     const auto claim = registry.claimMasterSlot ("key", "mine");
