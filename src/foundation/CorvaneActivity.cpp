@@ -93,9 +93,12 @@ private:
     juce::CriticalSection fileLock;
 };
 
+// Never destroyed: sinks with static storage (usage metrics) remove
+// themselves from their destructors at exit, which may run after the
+// destructor a plain static hub would have.
 Hub& instance()
 {
-    static Hub hub;
+    static Hub& hub = *new Hub();
     return hub;
 }
 } // namespace
