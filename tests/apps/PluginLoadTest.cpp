@@ -13,6 +13,10 @@ struct PluginCase
     bool isInstrument;
 };
 
+// Names the case in test listings; gtest would otherwise print the raw bytes
+// of the pointers, which differ from run to run.
+void PrintTo (const PluginCase& c, std::ostream* os) { *os << c.expectedName; }
+
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundlePath)
 {
     juce::VST3PluginFormat format;
