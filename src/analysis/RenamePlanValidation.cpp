@@ -17,19 +17,30 @@ struct PlanEntry
     juce::String keyOf (const juce::String& name) const { return folder + "/" + name; }
 };
 
-/** Splits a full path the way juce::File does on this platform: a trailing
-    separator is dropped, the folder of a file at the root is "/". Done on the
-    text so that a relative path in a plan cannot trip the File parser. */
+/** The folder and name of a plan path. An absolute path goes through
+    juce::File, which drops "." and ".." elements, doubled and trailing
+    separators, so that two spellings of one folder compare equal: otherwise
+    "/lib//a.mid" would escape the checks against "/lib". Anything else is
+    split as text (the File parser would resolve it against the working
+    folder). */
 PlanEntry splitPath (const juce::String& path)
 {
+    PlanEntry e;
+    if (path.startsWithChar ('/'))
+    {
+        const juce::File file (path);
+        e.folder = file.getParentDirectory().getFullPathName();
+        e.currentName = file.getFileName();
+        return e;
+    }
+
     auto trimmed = path;
     while (trimmed.length() > 1 && trimmed.endsWithChar ('/'))
         trimmed = trimmed.dropLastCharacters (1);
 
-    PlanEntry e;
     const auto slash = trimmed.lastIndexOfChar ('/');
     e.currentName = trimmed.substring (slash + 1);
-    e.folder = slash > 0 ? trimmed.substring (0, slash) : (slash == 0 ? juce::String ("/") : juce::String());
+    e.folder = slash > 0 ? trimmed.substring (0, slash) : juce::String();
     return e;
 }
 

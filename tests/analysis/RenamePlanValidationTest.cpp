@@ -120,3 +120,15 @@ TEST (RenamePlanValidation, RefusesNamesHeldByFilesThatKeepThem)
     EXPECT_EQ (statusesOf (v), (std::vector<int> { 3, 2, 3, 1, 3, 3 }));
     EXPECT_FALSE (v.noConflicts);
 }
+
+TEST (RenamePlanValidation, ComparesFoldersHoweverTheirPathsAreSpelt)
+{
+    // Doubled separators and "." or ".." elements name the same folder: a
+    // collision must not slip through because of how a path was written.
+    const auto v = validateRenamePlan ({ item ("/lib//x.mid", "taken.mid"),
+                                         item ("/lib/./y.mid", "same.mid"),
+                                         item ("/other/../lib/z.mid", "same.mid"),
+                                         item ("/lib/sub/../w.mid", "a.mid") },
+                                       loopFolder);
+    EXPECT_EQ (statusesOf (v), (std::vector<int> { 3, 4, 4, 3 }));
+}
