@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace detail
 {
@@ -38,6 +39,15 @@ float readF32 (const juce::uint8* p) noexcept
     float value;
     std::memcpy (&value, &bits, sizeof value);
     return value;
+}
+
+/** Only regular files (or links to them) are read: a FIFO would block the
+    open and a device would be read until memory runs out. */
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status (file.getFullPathName().toStdString(), error);
+    return ! error && std::filesystem::is_regular_file (status);
 }
 
 /** Written so that NaN fails every range. */
@@ -117,7 +127,7 @@ GrooveTemplate agrNotesToSequence (const juce::File& file, GrooveGrid grid, int 
     none.base = 1;
 
     juce::MemoryBlock bytes;
-    if (file.getSize() > maxAgrFileBytes || ! file.loadFileAsData (bytes))
+    if (! detail::isRegularFile (file) || file.getSize() > maxAgrFileBytes || ! file.loadFileAsData (bytes))
         return none;
 
     std::vector<AgrNote> notes;

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace
 {
 juce::MidiMessageSequence hitsAt (std::initializer_list<std::pair<double, int>> timesAndVelocities)
@@ -245,7 +247,10 @@ TEST (AgrGrooveFile, RendersNotesAsADonorAndExtractsItsGroove)
     EXPECT_FLOAT_EQ (g.steps[1].velocity, 0.5f);  // 40 against a mean of 80
     EXPECT_FLOAT_EQ (g.steps[0].velocity, 1.5f);
 
-    for (auto& unusable : { home.home().getChildFile ("missing.agr"), home.home() })
+    // A pipe would block the open and a device never ends: neither is read.
+    const auto pipe = home.home().getChildFile ("pipe.agr");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    for (auto& unusable : { home.home().getChildFile ("missing.agr"), home.home(), pipe, juce::File ("/dev/zero") })
     {
         const auto none = agrNotesToSequence (unusable, 0, 480);
         EXPECT_EQ (none.base, 1);
