@@ -367,9 +367,9 @@ juce::String romanNumeralForChord (const MidiAlgorithms::DetectedChord& chord, c
     const auto quality = LocaleIndependentText::toLowerCase (chord.quality);
 
     if (quality.contains ("dim") || quality.contains ("b5"))
-        return numeral.toLowerCase() + juce::String::charToString ((juce::juce_wchar) 0x00b0);
+        return LocaleIndependentText::toLowerCase (numeral) + juce::String::charToString ((juce::juce_wchar) 0x00b0);
     if (quality.startsWith ("min") || chord.quality == "Minor")
-        return numeral.toLowerCase();
+        return LocaleIndependentText::toLowerCase (numeral);
     if (quality.contains ("aug"))
         return numeral + "+";
     return numeral;
