@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <sys/vfs.h>
 
@@ -61,16 +62,75 @@ bool isBelowMount (const juce::String& path, const juce::String& mountPoint)
     return path == mountPoint || path.startsWith (mountPoint + "/");
 }
 
+/** One mount-table entry: the decoded mount point and its type name. */
+using MountList = std::vector<NetworkPath::Mount>;
+
+MountList parseMountInfo (const juce::String& mountInfoText)
+{
+    MountList mounts;
+    for (auto& line : juce::StringArray::fromLines (mountInfoText))
+    {
+        // id parent major:minor root mount-point options [optional...] - type source super-options
+        auto fields = juce::StringArray::fromTokens (line, " ", {});
+        const int separator = fields.indexOf ("-");
+        if (fields.size() < 5 || separator < 5 || separator + 1 >= fields.size())
+            continue;
+        mounts.push_back ({ decodeMountField (fields[4]), fields[separator + 1] });
+    }
+    return mounts;
+}
+
+NetworkPath::Mount longestMountOf (const MountList& mounts, const juce::String& absolutePath)
+{
+    NetworkPath::Mount best { "/", {} };
+    int bestLength = -1;
+    for (const auto& mount : mounts)
+    {
+        if (isBelowMount (absolutePath, mount.mountPoint) && mount.mountPoint.length() > bestLength)
+        {
+            bestLength = mount.mountPoint.length();
+            best = mount;
+        }
+    }
+    return best;
+}
+
+/** Answers per mount point for the life of the process, and the mount table
+    itself, read again when it is older than two seconds (the scanner asks
+    once per file). */
 struct MountTypeCache
 {
+    static constexpr double tableLifetimeMs = 2000.0;
+
     std::mutex lock;
     std::map<juce::String, bool> networkByMount;
+    MountList mounts;
+    double mountsReadAtMs = 0.0;
+    bool mountsRead = false;
 };
 
 MountTypeCache& cache()
 {
     static auto* instance = new MountTypeCache(); // kept until exit: callers may run on any thread
     return *instance;
+}
+
+MountList currentMounts()
+{
+    auto& c = cache();
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    {
+        std::lock_guard<std::mutex> guard (c.lock);
+        if (c.mountsRead && now - c.mountsReadAtMs < MountTypeCache::tableLifetimeMs)
+            return c.mounts;
+    }
+
+    auto mounts = parseMountInfo (juce::File ("/proc/self/mountinfo").loadFileAsString());
+    std::lock_guard<std::mutex> guard (c.lock);
+    c.mounts = mounts;
+    c.mountsReadAtMs = now;
+    c.mountsRead = true;
+    return mounts;
 }
 } // namespace
 
@@ -84,25 +144,7 @@ bool NetworkPath::isNetworkFileSystemType (juce::int64 fsType, const juce::Strin
 
 NetworkPath::Mount NetworkPath::findMount (const juce::String& mountInfoText, const juce::String& absolutePath)
 {
-    Mount best { "/", {} };
-    int bestLength = -1;
-
-    for (auto& line : juce::StringArray::fromLines (mountInfoText))
-    {
-        // id parent major:minor root mount-point options [optional...] - type source super-options
-        auto fields = juce::StringArray::fromTokens (line, " ", {});
-        const int separator = fields.indexOf ("-");
-        if (fields.size() < 5 || separator < 5 || separator + 1 >= fields.size())
-            continue;
-
-        const auto mountPoint = decodeMountField (fields[4]);
-        if (isBelowMount (absolutePath, mountPoint) && mountPoint.length() > bestLength)
-        {
-            bestLength = mountPoint.length();
-            best = { mountPoint, fields[separator + 1] };
-        }
-    }
-    return best;
+    return longestMountOf (parseMountInfo (mountInfoText), absolutePath);
 }
 
 bool NetworkPath::isNetworkPath (const juce::String& path)
@@ -110,8 +152,7 @@ bool NetworkPath::isNetworkPath (const juce::String& path)
     if (! path.startsWithChar ('/'))
         return false;
 
-    const auto mountInfo = juce::File ("/proc/self/mountinfo").loadFileAsString();
-    const auto mount = findMount (mountInfo, path);
+    const auto mount = longestMountOf (currentMounts(), path);
 
     {
         std::lock_guard<std::mutex> guard (cache().lock);
