@@ -89,3 +89,21 @@ TEST (KeyTextMatching, ColumnFilterChecksPitchClassesAndMode)
     badMode.mode = 9;
     EXPECT_FALSE (keyTextMatchesColumnFilter ("C", badMode));
 }
+
+TEST (KeyTextMatching, NestedAlternativesAreFollowedOnlyAFewLevelsDeep)
+{
+    // Each level of a nested alternative is tested like the key itself.
+    EXPECT_TRUE (keyRootMatches ("D maj (x (C min))", "C"));
+    EXPECT_TRUE (keyMatchesRootAndMode ("D maj (x (C min))", "C", 1));
+
+    auto nested = [] (int levels, const char* innermost) {
+        return juce::String::repeatedString ("x (", levels) + innermost;
+    };
+    EXPECT_TRUE (keyRootMatches (nested (maxNestedAlternativeKeys, "C"), "C"));
+    EXPECT_FALSE (keyRootMatches (nested (maxNestedAlternativeKeys + 1, "C"), "C"));
+
+    // A stored text of thousands of levels is answered at once, without a
+    // stack frame and a copy of the rest of the text per level.
+    EXPECT_FALSE (keyRootMatches (nested (5000, "C"), "C"));
+    EXPECT_FALSE (keyMatchesRootAndMode (nested (5000, "C"), "C", 2));
+}

@@ -112,20 +112,6 @@ int keyRootPitchClass (const juce::String& root)
 
 bool keyRootMatches (const juce::String& key, const juce::String& root)
 {
-    if (key.isEmpty())
-        return false;
-
-    const auto K = Text::toUpperCase (key);
-    const auto R = Text::toUpperCase (root);
-    if (K.startsWith (R))
-    {
-        if (K.length() == R.length())
-            return true;
-        const auto next = K[R.length()];
-        if (next != '#' && next != 'B')
-            return true;
-    }
-
     juce::String rootR;
     if (root.isNotEmpty())
     {
@@ -133,17 +119,38 @@ bool keyRootMatches (const juce::String& key, const juce::String& root)
         if (root.length() >= 2 && (root[1] == '#' || root[1] == 'b'))
             rootR += juce::String::charToString (root[1]);
     }
-
-    const auto rootK = rootOfShortKey (shortKeyName (key));
-    if (rootK == rootR)
-        return true;
     const auto partners = enharmonicAlternatives (rootR);
-    if (! partners.isEmpty() && rootK == partners[0])
-        return true;
+    const auto R = Text::toUpperCase (root);
 
-    const auto split = splitKeyAtParenthesis (key);
-    if (split.hasAlternative && split.alternative.isNotEmpty())
-        return keyRootMatches (split.alternative, root);
+    // A dual key names its second key in parentheses, and the second key is
+    // tested the same way. Real keys nest once; the walk stops after a few
+    // levels so that a pathological text cannot cost time and stack in
+    // proportion to its square (every level copies the rest of the text).
+    auto text = key;
+    for (int level = 0; level <= maxNestedAlternativeKeys; ++level)
+    {
+        if (text.isEmpty())
+            return false;
+
+        const auto K = Text::toUpperCase (text);
+        if (K.startsWith (R))
+        {
+            if (K.length() == R.length())
+                return true;
+            const auto next = K[R.length()];
+            if (next != '#' && next != 'B')
+                return true;
+        }
+
+        const auto rootK = rootOfShortKey (shortKeyName (text));
+        if (rootK == rootR || (! partners.isEmpty() && rootK == partners[0]))
+            return true;
+
+        const auto split = splitKeyAtParenthesis (text);
+        if (! split.hasAlternative || split.alternative.isEmpty())
+            return false;
+        text = split.alternative;
+    }
     return false;
 }
 

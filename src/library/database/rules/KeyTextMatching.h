@@ -38,8 +38,12 @@ juce::StringArray enharmonicAlternatives (const juce::String& root);
     enharmonic partner); -1 when unknown. */
 int keyRootPitchClass (const juce::String& root);
 
+/** How many nested alternative keys keyRootMatches follows ('C maj (A min)'
+    has one); deeper ones are not looked at. */
+constexpr int maxNestedAlternativeKeys = 8;
+
 /** Whether a key text has the given root ('Cm' has root C; 'C#m' has Db but
-    not C). */
+    not C), or its alternative key has it. */
 bool keyRootMatches (const juce::String& key, const juce::String& root);
 
 /** Root and mode: 0 any, 1 major, 2 minor. */
