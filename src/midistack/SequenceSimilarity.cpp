@@ -62,7 +62,12 @@ float correlationSimilarity (const std::vector<float>& a, const std::vector<floa
     if (saa < 1e-6f || sbb < 1e-6f)
         return 0.0f;
 
+    // A NaN among stored onsets, or values so large that the sums overflow,
+    // leave no meaningful correlation; a NaN score would also break the
+    // ranking of similar files.
     const float r = sab / std::sqrt (saa * sbb);
     const float score = (r + 1.0f) / 2.0f * (float) n / (float) m;
+    if (! std::isfinite (score))
+        return 0.0f;
     return std::clamp (score, 0.0f, 1.0f);
 }

@@ -17,5 +17,6 @@ float lcsSimilarity (const std::uint8_t* a, int sizeA, const std::uint8_t* b, in
 
 /** Pearson correlation over the common length, mapped to (r + 1) / 2 and
     scaled by shorter length / longer length, clamped to 0..1; 0 when either
-    is empty or either varies by less than 1e-6 (summed squared deviations). */
+    is empty, either varies by less than 1e-6 (summed squared deviations) or
+    the values give no finite score (NaN, overflowing sums). */
 float correlationSimilarity (const std::vector<float>& a, const std::vector<float>& b);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using Bytes = std::vector<std::uint8_t>;
 using Floats = std::vector<float>;
 
@@ -43,4 +45,17 @@ TEST (SequenceSimilarity, CorrelationScore)
     EXPECT_FLOAT_EQ (correlationSimilarity (ramp, { 1, 2, 3, 4, 9, 0, 9, 0 }), 0.5f);
     // Uncorrelated: r = 0 maps to one half.
     EXPECT_NEAR (correlationSimilarity ({ 1, 2, 3, 4 }, { 1, 3, 3, 1 }), 0.5f, 1e-6f);
+}
+
+TEST (SequenceSimilarity, CorrelationOfValuesWithoutAFiniteScoreIsZero)
+{
+    const Floats ramp { 1, 2, 3, 4 };
+    const Floats withNaN { 1, std::numeric_limits<float>::quiet_NaN(), 3, 4 };
+    const Floats withInfinity { 1, std::numeric_limits<float>::infinity(), 3, 4 };
+    const Floats huge { 1e20f, 2e20f, 3e20f, 4e20f };   // the sums of squares overflow
+    const std::pair<Floats, Floats> cases[] = {
+        { withNaN, ramp }, { ramp, withNaN }, { withInfinity, ramp }, { huge, huge },
+    };
+    for (auto& [a, b] : cases)
+        EXPECT_EQ (correlationSimilarity (a, b), 0.0f);
 }
