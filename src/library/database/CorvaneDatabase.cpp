@@ -5,6 +5,7 @@
 
 #include "platform/FileIdentity.h"
 
+#include <limits>
 #include <thread>
 
 namespace
@@ -21,9 +22,11 @@ juce::String messageOf (sqlite3* handle)
     return juce::String::fromUTF8 (sqlite3_errmsg (handle));
 }
 
-/** Leading decimal digits of a trimmed text; 0 without any. */
+/** Leading decimal digits of a trimmed text; 0 without any. A number beyond
+    the 64-bit range (only a damaged file holds one) reads as the largest. */
 juce::int64 leadingInteger (const juce::String& text)
 {
+    constexpr auto largest = std::numeric_limits<juce::int64>::max();
     const auto t = text.trim();
     juce::int64 value = 0;
     for (auto p = t.getCharPointer(); ! p.isEmpty(); ++p)
@@ -31,7 +34,10 @@ juce::int64 leadingInteger (const juce::String& text)
         const auto c = *p;
         if (c < '0' || c > '9')
             break;
-        value = value * 10 + (c - '0');
+        const int digit = (int) (c - '0');
+        if (value > (largest - digit) / 10)
+            return largest;
+        value = value * 10 + digit;
     }
     return value;
 }

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
 #include <thread>
 
 using corvane::test::RawDb;
@@ -179,6 +180,10 @@ TEST (CorvaneDatabaseConnection, LibraryContentSeqCountsChanges)
     EXPECT_EQ (db.getLibraryContentSeq(), 12);
     ASSERT_TRUE (db.execSqlLogged ("UPDATE app_config SET value = 'x' WHERE key = 'library_content_seq'"));
     EXPECT_EQ (db.getLibraryContentSeq(), 0);
+    ASSERT_TRUE (db.execSqlLogged ("UPDATE app_config SET value = '9223372036854775807' WHERE key = 'library_content_seq'"));
+    EXPECT_EQ (db.getLibraryContentSeq(), std::numeric_limits<juce::int64>::max());
+    ASSERT_TRUE (db.execSqlLogged ("UPDATE app_config SET value = '123456789012345678901234567890' WHERE key = 'library_content_seq'"));
+    EXPECT_EQ (db.getLibraryContentSeq(), std::numeric_limits<juce::int64>::max());
 }
 
 //==============================================================================
