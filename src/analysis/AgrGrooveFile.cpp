@@ -1,5 +1,7 @@
 #include "analysis/AgrGrooveFile.h"
 
+#include "foundation/NoteOffPairing.h"
+
 #include "analysis/GrooveExtraction.h"
 
 #include <algorithm>
@@ -144,7 +146,7 @@ GrooveTemplate agrNotesToSequence (const juce::File& file, GrooveGrid grid, int 
         sequence.addEvent (juce::MidiMessage::noteOff (1, 60, (juce::uint8) 0).withTimeStamp (off));
     }
     sequence.sort();
-    sequence.updateMatchedPairs();
+    corvane::matchNoteOffPairs (sequence);
 
     return extractGrooveFromSequence (sequence, grid, ppq, 4);
 }

@@ -1,6 +1,6 @@
 #include "analysis/ChordDetection.h"
 
-#include "analysis/NoteOffPairing.h"
+#include "foundation/NoteOffPairing.h"
 #include "foundation/MusicTables.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "analysis/AsciiText.h"
 #include "analysis/ChordDetection.h"
 #include "analysis/MelodyScale.h"
-#include "analysis/NoteOffPairing.h"
+#include "foundation/NoteOffPairing.h"
 #include "analysis/PitchNames.h"
 
 #include <algorithm>

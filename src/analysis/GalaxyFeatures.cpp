@@ -1,5 +1,7 @@
 #include "analysis/GalaxyFeatures.h"
 
+#include "foundation/NoteOffPairing.h"
+
 #include "analysis/RobustMidiLoader.h"
 
 #include <algorithm>
@@ -159,7 +161,10 @@ std::uint32_t readBigEndian (const std::uint8_t* p, int bytes) noexcept
 bool parseMidi (const void* data, size_t size, juce::MidiFile& midi)
 {
     juce::MemoryInputStream in (data, size, false);
-    return midi.readFrom (in, true);
+    if (! midi.readFrom (in, false))
+        return false;
+    corvane::matchNoteOffPairs (midi);
+    return true;
 }
 
 /** Reads the file, or salvages its complete leading track chunks when a few
@@ -173,8 +178,11 @@ bool readGalaxyMidi (juce::FileInputStream& stream, juce::MidiFile& midi)
     if (size < 0 || size > maxSalvageBytes)
         return false;
 
-    if (midi.readFrom (stream, true))
+    if (midi.readFrom (stream, false))
+    {
+        corvane::matchNoteOffPairs (midi);
         return true;
+    }
 
     juce::MemoryBlock bytes;
     if (! stream.setPosition (0) || stream.readIntoMemoryBlock (bytes) != (size_t) size)

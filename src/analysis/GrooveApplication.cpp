@@ -1,7 +1,7 @@
 #include "analysis/GrooveApplication.h"
 
 #include "analysis/GrooveHumanize.h"
-#include "analysis/NoteOffPairing.h"
+#include "foundation/NoteOffPairing.h"
 
 #include <cmath>
 

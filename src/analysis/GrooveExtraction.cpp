@@ -1,5 +1,7 @@
 #include "analysis/GrooveExtraction.h"
 
+#include "foundation/NoteOffPairing.h"
+
 #include "analysis/MidiMetaEvents.h"
 #include "analysis/RobustMidiLoader.h"
 
@@ -117,7 +119,7 @@ GrooveTemplate extractGrooveFromMidiFile (const juce::File& file, GrooveGrid gri
         for (auto* holder : *midiFile.getTrack (t))
             merged.addEvent (holder->message.withTimeStamp (holder->message.getTimeStamp() * scale));
     merged.sort();
-    merged.updateMatchedPairs();
+    corvane::matchNoteOffPairs (merged);
 
     return extractGrooveFromSequence (merged, grid, ppq, beatsPerBarOfMidiFile (midiFile));
 }

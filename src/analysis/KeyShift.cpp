@@ -2,7 +2,7 @@
 
 #include "analysis/AsciiText.h"
 #include "analysis/ChordFitMapping.h"
-#include "analysis/NoteOffPairing.h"
+#include "foundation/NoteOffPairing.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "analysis/MidiFileRewrites.h"
 
 #include "analysis/MidiMetaEvents.h"
-#include "analysis/NoteOffPairing.h"
+#include "foundation/NoteOffPairing.h"
 #include "analysis/RobustMidiLoader.h"
 #include "midistack/MidiFileTempo.h"
 

@@ -1,7 +1,7 @@
 #include "analysis/NoteList.h"
 
 #include "analysis/MidiMetaEvents.h"
-#include "analysis/NoteOffPairing.h"
+#include "foundation/NoteOffPairing.h"
 
 #include <algorithm>
 #include <cmath>

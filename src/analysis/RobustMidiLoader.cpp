@@ -1,6 +1,6 @@
 #include "analysis/RobustMidiLoader.h"
 
-#include "analysis/NoteOffPairing.h"
+#include "foundation/NoteOffPairing.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "midistack/MidiStackBuilder.h"
 
+#include "foundation/NoteOffPairing.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -51,6 +53,6 @@ juce::MidiMessageSequence MidiStackBuilder::flattenTracks (const juce::MidiFile&
     for (auto* m : kept)
         result.addEvent (*m);
     result.sort();
-    result.updateMatchedPairs();
+    corvane::matchNoteOffPairs (result);
     return result;
 }

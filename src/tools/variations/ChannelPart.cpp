@@ -1,5 +1,7 @@
 #include "tools/variations/ChannelPart.h"
 
+#include "foundation/NoteOffPairing.h"
+
 #include <array>
 #include <optional>
 
@@ -94,7 +96,7 @@ std::vector<ChannelPart> splitByChannel (const juce::MidiFile& file)
 
         slot->events.addSequence (metaEvents, 0.0);
         slot->events.sort();
-        slot->events.updateMatchedPairs();
+        corvane::matchNoteOffPairs (slot->events);
         result.push_back (std::move (*slot));
     }
     return result;

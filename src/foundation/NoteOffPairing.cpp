@@ -1,4 +1,4 @@
-#include "analysis/NoteOffPairing.h"
+#include "foundation/NoteOffPairing.h"
 
 #include <algorithm>
 #include <vector>
