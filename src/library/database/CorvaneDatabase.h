@@ -846,6 +846,11 @@ private:
                               bool sourceFollowsEmptyList);
 
     //==============================================================================
+    // Smart-collection membership (CorvaneDatabaseCollections.cpp)
+    /** getCollectionMemberIds that also says whether the list is complete. */
+    bool readCollectionMemberIds (const FlexibleCollection& collection, std::vector<juce::int64>& ids);
+
+    //==============================================================================
     sqlite3* connection = nullptr;
     juce::String path;
     FileIdentity identity;

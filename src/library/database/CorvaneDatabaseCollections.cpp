@@ -133,8 +133,15 @@ int CorvaneDatabase::countMembershipDirect (const FlexibleCollection& collection
 std::vector<juce::int64> CorvaneDatabase::getCollectionMemberIds (const FlexibleCollection& collection)
 {
     std::vector<juce::int64> ids;
+    readCollectionMemberIds (collection, ids);
+    return ids;
+}
+
+bool CorvaneDatabase::readCollectionMemberIds (const FlexibleCollection& collection, std::vector<juce::int64>& ids)
+{
+    ids.clear();
     if (connection == nullptr)
-        return ids;
+        return false;
 
     BrowseQuery query;
     query.flexibleCollection = &collection;
@@ -146,7 +153,7 @@ std::vector<juce::int64> CorvaneDatabase::getCollectionMemberIds (const Flexible
     if (! s)
     {
         logLine ("DB collection member ids prepare failed: " + getLastErrorMessage());
-        return ids;
+        return false;
     }
     plan.bind (s.get());
     int rc;
@@ -156,8 +163,9 @@ std::vector<juce::int64> CorvaneDatabase::getCollectionMemberIds (const Flexible
     {
         logLine ("DB collection member ids step failed: " + getLastErrorMessage());
         ids.clear();
+        return false;
     }
-    return ids;
+    return true;
 }
 
 bool CorvaneDatabase::rebuildCollectionMembership (juce::int64 collectionRef, const FlexibleCollection& collection,
@@ -181,8 +189,11 @@ bool CorvaneDatabase::rebuildCollectionMembership (juce::int64 collectionRef, co
     }
 
     // Computed outside any transaction: other connections go on meanwhile.
-    const auto ids = getCollectionMemberIds (collection);
-    if (isCancelRequested())
+    // A list that could not be read is no membership: stored with its token
+    // it would show the collection empty until the library next changes.
+    std::vector<juce::int64> ids;
+    const bool listed = readCollectionMemberIds (collection, ids);
+    if (isCancelRequested() || ! listed)
         return false;
 
     auto failAt = [this] (const char* place)

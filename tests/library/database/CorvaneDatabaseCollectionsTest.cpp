@@ -101,6 +101,22 @@ TEST_F (Collections, AnEmptyMembershipIsStillCurrent)
     EXPECT_EQ (db.countMembershipDirect (other, "u"), 2);
 }
 
+TEST_F (Collections, AMemberListThatCannotBeReadLeavesTheMembershipStale)
+{
+    addNamed ("kick", 3);
+    const auto kicks = termsCollection ("kicks", { "kick" });
+    const auto ref = db.internCollectionKey (kicks);
+    ASSERT_TRUE (db.rebuildCollectionMembership (ref, kicks, "t1"));
+
+    // The collection's full-text condition can no longer be prepared.
+    exec ("DROP TABLE midi_files_fts");
+    ScopedLogCapture log;
+    EXPECT_FALSE (db.rebuildCollectionMembership (ref, kicks, "t2"));
+    EXPECT_TRUE (log.contains ("DB collection member ids prepare failed: "));
+    EXPECT_EQ (db.readMembershipToken (ref), "");
+    EXPECT_EQ (db.countMembershipDirect (kicks, "t2"), -1) << "not an empty collection";
+}
+
 TEST_F (Collections, ARebuildCancelledAfterItsFirstChunkKeepsThatChunkAndNoToken)
 {
     addNamed ("kick", 20005);
