@@ -1,5 +1,6 @@
 #include "platform/FileIdentity.h"
 #include "platform/FreeSpace.h"
+#include "platform/OpenFileHandles.h"
 #include "platform/OwnerOnly.h"
 #include "platform/SecureRandom.h"
 
@@ -51,6 +52,26 @@ TEST (FileIdentity, sameFileUnderTwoPathsHasOneIdentity)
     ASSERT_TRUE (a && b);
     EXPECT_EQ (*a, *b);
     EXPECT_FALSE (fileIdentityOf (folder.getChildFile ("missing.db")).has_value());
+}
+
+TEST (OpenFileHandles, countsThisProcesssDescriptorsOnTheFileUnderAnyName)
+{
+    auto folder = corvane::test::processTestHome().getChildFile ("handles");
+    folder.createDirectory();
+    auto file = folder.getChildFile ("a.db"), other = folder.getChildFile ("other.db");
+    ASSERT_TRUE (file.replaceWithText ("x") && other.replaceWithText ("y"));
+    auto link = folder.getChildFile ("link.db");
+    ASSERT_TRUE (file.createSymbolicLink (link, true));
+    EXPECT_EQ (OpenFileHandles::countInThisProcess (file), 0);
+
+    {
+        juce::FileInputStream direct (file), throughLink (link), unrelated (other);
+        ASSERT_TRUE (direct.openedOk() && throughLink.openedOk() && unrelated.openedOk());
+        EXPECT_EQ (OpenFileHandles::countInThisProcess (file), 2);
+        EXPECT_EQ (OpenFileHandles::countInThisProcess (link), 2);
+    }
+    EXPECT_EQ (OpenFileHandles::countInThisProcess (file), 0);
+    EXPECT_EQ (OpenFileHandles::countInThisProcess (folder.getChildFile ("missing.db")), 0);
 }
 
 TEST (FreeSpace, asksTheNearestExistingFolder)
