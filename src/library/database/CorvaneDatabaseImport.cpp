@@ -15,6 +15,8 @@
 //     left to be read with the new file.
 //  4. The copy is renamed over the target in one atomic rename.
 //  5. The backup goes.
+// With no library at the target, sidecars left there by a deleted one are
+// removed before the rename, so they are never replayed over the new file.
 // Killed before 4, the old library is in place and complete; killed after, the
 // new one is. A crash may leave a "<target>.bak-<ms>" file behind, never less
 // than one whole library.
@@ -455,6 +457,20 @@ SafeImportResult ImportRun::swap()
         }
         logLine ("DB safe import: confirmed target backup at " + backup.getFullPathName());
         passCheckpoint ("sidecars-moved");
+    }
+    else
+    {
+        // Sidecars without their library belong to no file SQLite could pair
+        // them with but the new one: opened with it, a stale WAL would be
+        // replayed over the imported pages.
+        targetWal.deleteFile();
+        targetShm.deleteFile();
+        if (targetWal.exists() || targetShm.exists())
+        {
+            logLine ("DB safe import: sidecars of the missing target could not be removed");
+            deleteTemporaryFiles();
+            return fail ("could not swap copied database; rollback succeeded");
+        }
     }
 
     syncToDisk (temporary);

@@ -140,6 +140,30 @@ TEST_F (SafeImport, ANewTargetIsImportedWithoutBackup)
     EXPECT_EQ (markerOf (source), "new") << "the source is only read";
 }
 
+TEST_F (SafeImport, SidecarsLeftByADeletedTargetAreNotReadWithTheNewLibrary)
+{
+    makeLibrary (source, "new");
+
+    // A library whose newest rows are only in its WAL, deleted without its
+    // sidecars.
+    makeLibrary (target, "gone");
+    {
+        RawDb writer (target.getFullPathName(), false);
+        writer.exec ("PRAGMA wal_autocheckpoint=0");
+        writer.exec ("UPDATE midi_files SET file_name = 'stale'");
+        for (auto* suffix : { "-wal", "-shm" })
+            ASSERT_TRUE (juce::File (target.getFullPathName() + suffix).copyFileTo (folder.getChildFile (juce::String ("kept") + suffix)));
+    }
+    target.deleteFile();
+    for (auto* suffix : { "-wal", "-shm" })
+        ASSERT_TRUE (folder.getChildFile (juce::String ("kept") + suffix).moveFileTo (juce::File (target.getFullPathName() + suffix)));
+
+    const auto result = import();
+    EXPECT_EQ (result.code, 0) << result.message;
+    EXPECT_EQ (result.message, "imported");
+    EXPECT_EQ (markerOf (target), "new");
+}
+
 TEST_F (SafeImport, RowsStillInTheSourcesWalAreImported)
 {
     makeLibrary (source, "new");
