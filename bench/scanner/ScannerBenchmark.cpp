@@ -9,6 +9,10 @@
 //                      walk, checks, timed reads, analysis, the batch write
 //   bare_files_per_s   files per second of load-and-describe alone (the
 //                      analysis calls of a scan, no checks, no database)
+//   checked_files_per_s
+//                      files per second of the scan's own per-file analysis
+//                      (checks, timed read on the reader pool) without the
+//                      database, on the same threads
 //   overhead_pct       how much slower the scan is: what the database and
 //                      the bookkeeping cost (target: under 30)
 //   plan_ms, parse_ms, write_ms
@@ -126,9 +130,9 @@ struct TimingLineCatcher final : juce::Logger
     juce::String line;
 };
 
-double bareFilesPerSecond (const std::vector<juce::File>& files, int threads)
+template <typename Work>
+double filesPerSecondOn (const std::vector<juce::File>& files, int threads, Work&& work)
 {
-    GenreMatchTables tables;
     std::atomic<size_t> next { 0 };
     const auto start = juce::Time::getMillisecondCounterHiRes();
     std::vector<std::thread> workers;
@@ -136,7 +140,7 @@ double bareFilesPerSecond (const std::vector<juce::File>& files, int threads)
         workers.emplace_back ([&]
         {
             for (size_t i; (i = next++) < files.size();)
-                describe (files[i], tables);
+                work (files[i]);
         });
     for (auto& worker : workers)
         worker.join();
@@ -152,7 +156,13 @@ void ScanIntoFreshLibrary (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const double bare = bareFilesPerSecond ({ files.begin(), files.end() }, threads);
+        const std::vector<juce::File> list (files.begin(), files.end());
+        const GenreMatchTables tables;
+        const double bare = filesPerSecondOn (list, threads, [&] (const juce::File& f) { describe (f, tables); });
+        const double checked = filesPerSecondOn (list, threads, [&] (const juce::File& f)
+        {
+            benchmark::DoNotOptimize (LibraryScanner::analyseFile (f, songs.getFullPathName(), 1, {}, tables, nullptr));
+        });
 
         const auto databaseFile = root.getChildFile ("db/Corvane_Library.db");
         {
@@ -177,6 +187,7 @@ void ScanIntoFreshLibrary (benchmark::State& state)
         state.counters["threads"] = threads;
         state.counters["scan_files_per_s"] = scan;
         state.counters["bare_files_per_s"] = bare;
+        state.counters["checked_files_per_s"] = checked;
         state.counters["overhead_pct"] = (bare / scan - 1.0) * 100.0;
         state.counters["plan_ms"] = catcher.field ("plan=");
         state.counters["parse_ms"] = catcher.field ("parse=");

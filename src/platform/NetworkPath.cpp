@@ -1,7 +1,9 @@
 #include "platform/NetworkPath.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <sys/vfs.h>
@@ -55,19 +57,19 @@ juce::String decodeMountField (const juce::String& field)
     return out.toUTF8();
 }
 
-bool isBelowMount (const juce::String& path, const juce::String& mountPoint)
-{
-    if (mountPoint == "/")
-        return path.startsWithChar ('/');
-    return path == mountPoint || path.startsWith (mountPoint + "/");
-}
 
-/** One mount-table entry: the decoded mount point and its type name. */
-using MountList = std::vector<NetworkPath::Mount>;
-
-MountList parseMountInfo (const juce::String& mountInfoText)
+/** The mount table as UTF-8 text, so that threads asking at once share no
+    reference-counted strings. */
+struct MountEntry
 {
-    MountList mounts;
+    std::string point;
+    std::string type;
+};
+using MountTable = std::vector<MountEntry>;
+
+MountTable parseMountInfo (const juce::String& mountInfoText)
+{
+    MountTable mounts;
     for (auto& line : juce::StringArray::fromLines (mountInfoText))
     {
         // id parent major:minor root mount-point options [optional...] - type source super-options
@@ -75,23 +77,26 @@ MountList parseMountInfo (const juce::String& mountInfoText)
         const int separator = fields.indexOf ("-");
         if (fields.size() < 5 || separator < 5 || separator + 1 >= fields.size())
             continue;
-        mounts.push_back ({ decodeMountField (fields[4]), fields[separator + 1] });
+        mounts.push_back ({ decodeMountField (fields[4]).toStdString(), fields[separator + 1].toStdString() });
     }
     return mounts;
 }
 
-NetworkPath::Mount longestMountOf (const MountList& mounts, const juce::String& absolutePath)
+bool isBelowMount (const std::string& path, const std::string& mountPoint)
 {
-    NetworkPath::Mount best { "/", {} };
-    int bestLength = -1;
+    if (mountPoint == "/")
+        return ! path.empty() && path[0] == '/';
+    return path.compare (0, mountPoint.size(), mountPoint) == 0
+           && (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
+}
+
+/** The longest mount holding the path; null means the root mount. */
+const MountEntry* longestMountOf (const MountTable& mounts, const std::string& absolutePath)
+{
+    const MountEntry* best = nullptr;
     for (const auto& mount : mounts)
-    {
-        if (isBelowMount (absolutePath, mount.mountPoint) && mount.mountPoint.length() > bestLength)
-        {
-            bestLength = mount.mountPoint.length();
-            best = mount;
-        }
-    }
+        if (isBelowMount (absolutePath, mount.point) && (best == nullptr || mount.point.size() > best->point.size()))
+            best = &mount;
     return best;
 }
 
@@ -103,10 +108,9 @@ struct MountTypeCache
     static constexpr double tableLifetimeMs = 2000.0;
 
     std::mutex lock;
-    std::map<juce::String, bool> networkByMount;
-    MountList mounts;
+    std::map<std::string, bool> networkByMount;
+    std::shared_ptr<const MountTable> mounts;
     double mountsReadAtMs = 0.0;
-    bool mountsRead = false;
 };
 
 MountTypeCache& cache()
@@ -115,21 +119,20 @@ MountTypeCache& cache()
     return *instance;
 }
 
-MountList currentMounts()
+std::shared_ptr<const MountTable> currentMounts()
 {
     auto& c = cache();
     const auto now = juce::Time::getMillisecondCounterHiRes();
     {
         std::lock_guard<std::mutex> guard (c.lock);
-        if (c.mountsRead && now - c.mountsReadAtMs < MountTypeCache::tableLifetimeMs)
+        if (c.mounts != nullptr && now - c.mountsReadAtMs < MountTypeCache::tableLifetimeMs)
             return c.mounts;
     }
 
-    auto mounts = parseMountInfo (juce::File ("/proc/self/mountinfo").loadFileAsString());
+    auto mounts = std::make_shared<const MountTable> (parseMountInfo (juce::File ("/proc/self/mountinfo").loadFileAsString()));
     std::lock_guard<std::mutex> guard (c.lock);
     c.mounts = mounts;
     c.mountsReadAtMs = now;
-    c.mountsRead = true;
     return mounts;
 }
 } // namespace
@@ -144,7 +147,11 @@ bool NetworkPath::isNetworkFileSystemType (juce::int64 fsType, const juce::Strin
 
 NetworkPath::Mount NetworkPath::findMount (const juce::String& mountInfoText, const juce::String& absolutePath)
 {
-    return longestMountOf (parseMountInfo (mountInfoText), absolutePath);
+    const auto mounts = parseMountInfo (mountInfoText);
+    const auto* mount = longestMountOf (mounts, absolutePath.toStdString());
+    if (mount == nullptr)
+        return { "/", {} };
+    return { juce::String::fromUTF8 (mount->point.c_str()), juce::String::fromUTF8 (mount->type.c_str()) };
 }
 
 bool NetworkPath::isNetworkPath (const juce::String& path)
@@ -152,11 +159,14 @@ bool NetworkPath::isNetworkPath (const juce::String& path)
     if (! path.startsWithChar ('/'))
         return false;
 
-    const auto mount = longestMountOf (currentMounts(), path);
+    const auto mounts = currentMounts();
+    const auto* mount = longestMountOf (*mounts, path.toStdString());
+    const std::string mountPoint = mount != nullptr ? mount->point : "/";
+    const std::string mountType = mount != nullptr ? mount->type : "";
 
     {
         std::lock_guard<std::mutex> guard (cache().lock);
-        auto found = cache().networkByMount.find (mount.mountPoint);
+        auto found = cache().networkByMount.find (mountPoint);
         if (found != cache().networkByMount.end())
             return found->second;
     }
@@ -165,17 +175,19 @@ bool NetworkPath::isNetworkPath (const juce::String& path)
     // two threads probing one mount store the same answer.
     const auto start = juce::Time::getMillisecondCounterHiRes();
     struct statfs info {};
-    const bool probed = ::statfs (mount.mountPoint.toRawUTF8(), &info) == 0;
+    const bool probed = ::statfs (mountPoint.c_str(), &info) == 0;
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
     if (elapsed >= 20.0)
-        juce::Logger::writeToLog ("[timing] drive-probe " + mount.mountPoint + " " + juce::String (juce::roundToInt (elapsed)) + " ms");
+        juce::Logger::writeToLog ("[timing] drive-probe " + juce::String::fromUTF8 (mountPoint.c_str()) + " "
+                                  + juce::String (juce::roundToInt (elapsed)) + " ms");
 
     if (! probed)
         return false; // not cached: the next call may learn more
 
-    const bool network = isNetworkFileSystemType ((juce::int64) (juce::uint32) info.f_type, mount.type);
+    const bool network = isNetworkFileSystemType ((juce::int64) (juce::uint32) info.f_type,
+                                                  juce::String::fromUTF8 (mountType.c_str()));
     std::lock_guard<std::mutex> guard (cache().lock);
-    cache().networkByMount[mount.mountPoint] = network;
+    cache().networkByMount[mountPoint] = network;
     return network;
 }
 } // namespace corvane::platform
