@@ -9,6 +9,7 @@
 #include "registry/SessionRegistry.h"
 #include "registry/SharedWord.h"
 
+#include "support/TestChildProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
-#include <optional>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace corvane::test::registry
 {
@@ -123,154 +120,23 @@ inline int ownPid() { return static_cast<int> (::getpid()); }
 
 //==============================================================================
 // Child processes: this executable again, running the disabled test
-// "RegistryChild.DISABLED_Main" in the role named by the environment.
+// "RegistryChild.DISABLED_Main" in the given role. The registry file is the
+// child's first argument; the words of `argument` follow it.
 
-constexpr const char* childRoleVariable = "CORVANE_TEST_REGISTRY_CHILD_ROLE";
-constexpr const char* childRegistryVariable = "CORVANE_TEST_REGISTRY_FILE";
-constexpr const char* childRuntimeVariable = "CORVANE_TEST_PARENT_RUNTIME_DIR";
-constexpr const char* childArgumentVariable = "CORVANE_TEST_CHILD_ARGUMENT";
-
-class ChildProcess
+class ChildProcess : public TestChildProcess
 {
 public:
     ChildProcess (const juce::String& role, const juce::File& registryFile, const juce::String& argument = {})
+        : TestChildProcess ("RegistryChild.DISABLED_Main", role, argumentsFor (registryFile, argument))
     {
-        // Close-on-exec everywhere: only the duplicates made for this child's
-        // standard input and output survive into it, so no later child holds
-        // on to an earlier child's pipe.
-        int fds[2], inputFds[2];
-        if (::pipe2 (fds, O_CLOEXEC) != 0)
-            return;
-        if (::pipe2 (inputFds, O_CLOEXEC) != 0)
-        {
-            ::close (fds[0]);
-            ::close (fds[1]);
-            return;
-        }
-
-        juce::StringArray env;
-        for (char** e = environ; *e != nullptr; ++e)
-            env.add (juce::String::fromUTF8 (*e));
-        env.add (juce::String (childRoleVariable) + "=" + role);
-        env.add (juce::String (childRegistryVariable) + "=" + registryFile.getFullPathName());
-        env.add (juce::String (childRuntimeVariable) + "=" + juce::String::fromUTF8 (std::getenv ("XDG_RUNTIME_DIR")));
-        env.add (juce::String (childArgumentVariable) + "=" + argument);
-
-        std::vector<std::string> envStrings, argStrings;
-        for (auto& e : env)
-            envStrings.push_back (e.toStdString());
-        const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
-        argStrings = { exe, "--gtest_filter=RegistryChild.DISABLED_Main", "--gtest_also_run_disabled_tests" };
-
-        std::vector<char*> envp, argv;
-        for (auto& s : envStrings)
-            envp.push_back (s.data());
-        envp.push_back (nullptr);
-        for (auto& s : argStrings)
-            argv.push_back (s.data());
-        argv.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2 (&actions, inputFds[0], STDIN_FILENO);
-        if (::posix_spawn (&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy (&actions);
-        ::close (fds[1]);
-        ::close (inputFds[0]);
-        input = inputFds[1];
-        output = ::fdopen (fds[0], "r");
-    }
-
-    ~ChildProcess()
-    {
-        if (pid > 0 && ! reaped)
-        {
-            ::kill (pid, SIGKILL);
-            wait();
-        }
-        closeInput();
-        if (output != nullptr)
-            ::fclose (output);
-        if (childHome.isNotEmpty())
-            juce::File (childHome).deleteRecursively();
-    }
-
-    ChildProcess (const ChildProcess&) = delete;
-    ChildProcess& operator= (const ChildProcess&) = delete;
-
-    int getPid() const { return static_cast<int> (pid); }
-
-    /** Reads the child's output until the line "child:<tag> <text>" and
-        returns the text; nothing when the child ended first. */
-    std::optional<juce::String> waitForLine (const juce::String& tag)
-    {
-        const auto prefix = "child:" + tag + " ";
-        char buffer[4096];
-        while (output != nullptr && std::fgets (buffer, sizeof (buffer), output) != nullptr)
-        {
-            const auto line = juce::String::fromUTF8 (buffer).trimCharactersAtEnd ("\r\n");
-            if (line.startsWith ("child:home "))
-                childHome = line.fromFirstOccurrenceOf (" ", false, false);
-            if (line.startsWith (prefix))
-                return line.substring (prefix.length());
-        }
-        return std::nullopt;
-    }
-
-    /** The child sees the end of its standard input. */
-    void closeInput()
-    {
-        if (input >= 0)
-            ::close (input);
-        input = -1;
-    }
-
-    void kill()
-    {
-        if (pid > 0)
-            ::kill (pid, SIGKILL);
-    }
-
-    /** Waits for the child to end and returns its exit code (-1 after a signal). */
-    int wait()
-    {
-        int status = 0;
-        if (pid <= 0 || ::waitpid (pid, &status, 0) != pid)
-            return -1;
-        reaped = true;
-        return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-    }
-
-    /** Waits until the child has ended but leaves it unreaped (a zombie). */
-    bool waitUntilZombie()
-    {
-        siginfo_t info {};
-        return pid > 0 && ::waitid (P_PID, static_cast<id_t> (pid), &info, WEXITED | WNOWAIT) == 0;
     }
 
 private:
-    pid_t pid = -1;
-    FILE* output = nullptr;
-    int input = -1;
-    bool reaped = false;
-    juce::String childHome;
-};
-
-/** In a child: blocks until the parent closes the child's input. */
-inline void waitForParentToCloseInput()
-{
-    char buffer[64];
-    while (::read (STDIN_FILENO, buffer, sizeof (buffer)) > 0)
+    static juce::StringArray argumentsFor (const juce::File& registryFile, const juce::String& argument)
     {
+        auto arguments = juce::StringArray::fromTokens (argument, " ", "");
+        arguments.insert (0, registryFile.getFullPathName());
+        return arguments;
     }
-}
-
-/** In a child: announces a line the parent waits for. */
-inline void announce (const juce::String& tag, const juce::String& text = {})
-{
-    std::printf ("child:%s %s\n", tag.toRawUTF8(), text.toRawUTF8());
-    std::fflush (stdout);
-}
+};
 } // namespace corvane::test::registry

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <thread>
 
+using namespace corvane::test;
 using namespace corvane::test::registry;
 
 namespace
@@ -191,7 +191,7 @@ void runRadudeRole (const juce::File& file, const juce::StringArray& args)
 {
     SessionRegistry registry (file, {});
     const auto claim = registry.claimMasterSlot (args[0], args[1]);
-    announce ("claimed", juce::String (claim.slot) + " " + claim.sessionKey + " " + juce::String (claim.status));
+    reportToParent ("claimed", juce::String (claim.slot) + " " + claim.sessionKey + " " + juce::String (claim.status));
     // Hold the slot until killed.
     for (int i = 0; i < 600; ++i)
         juce::Thread::sleep (100);
@@ -203,10 +203,10 @@ void runStressRole (const juce::File& file, const juce::StringArray& args)
     worker.file = file;
     worker.index = args[0].getIntValue();
     worker.durationMs = args[1].getIntValue();
-    worker.onBound = [] (int slot) { announce ("bound", juce::String (slot)); };
+    worker.onBound = [] (int slot) { reportToParent ("bound", juce::String (slot)); };
     worker.waitBeforeLeaving = [&worker]
     {
-        announce ("done", juce::String (worker.published) + " " + juce::String (worker.churnClaims) + " "
+        reportToParent ("done", juce::String (worker.published) + " " + juce::String (worker.churnClaims) + " "
                               + juce::String (worker.violations) + " "
                               + juce::StringArray (worker.problems.data(), (int) worker.problems.size()).joinIntoString ("; "));
         waitForParentToCloseInput();
@@ -218,20 +218,19 @@ void runStressRole (const juce::File& file, const juce::StringArray& args)
 
 TEST (RegistryChild, DISABLED_Main)
 {
-    const char* role = std::getenv (childRoleVariable);
-    if (role == nullptr)
+    const auto role = childRole();
+    if (role.isEmpty())
         GTEST_SKIP() << "runs only as a child process of the registry tests";
 
     // Share the parent's lock files.
-    ::setenv ("XDG_RUNTIME_DIR", std::getenv (childRuntimeVariable), 1);
-    announce ("home", corvane::test::processTestHome().getFullPathName());
+    shareParentRuntimeFolder();
 
-    const juce::File file (juce::String::fromUTF8 (std::getenv (childRegistryVariable)));
-    const auto args = juce::StringArray::fromTokens (juce::String::fromUTF8 (std::getenv (childArgumentVariable)), " ", "");
-    const juce::String which (role);
-    if (which == "radude")
+    auto args = childArguments();
+    const juce::File file (args[0]);
+    args.remove (0);
+    if (role == "radude")
         runRadudeRole (file, args);
-    else if (which == "stress")
+    else if (role == "stress")
         runStressRole (file, args);
     else
         FAIL() << "unknown role " << role;

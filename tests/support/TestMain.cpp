@@ -2,6 +2,7 @@
 // folder before anything else runs, then starts JUCE's message manager so that
 // code which posts to the message thread can be tested.
 
+#include "TestChildProcess.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,10 @@ int main (int argc, char** argv)
 
     const juce::File home { juce::String (made) };
     corvane::test::setProcessTestHome (home);
+
+    // A child may be killed before it can clean up: its parent removes the home.
+    if (corvane::test::childRole().isNotEmpty())
+        corvane::test::reportToParent ("home", home.getFullPathName());
 
     ::testing::InitGoogleTest (&argc, argv);
 

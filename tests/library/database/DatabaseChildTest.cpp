@@ -9,23 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <iostream>
-#include <string>
 
-using corvane::test::reportToParent;
+using namespace corvane::test;
 
 namespace
 {
-/** Blocks until the parent closes the child's standard input. */
-void waitForParent()
-{
-    std::string line;
-    while (std::getline (std::cin, line))
-    {
-    }
-}
-
 juce::String& crashPoint()
 {
     static juce::String name;
@@ -52,23 +40,21 @@ void holdLock (const juce::StringArray& args)
 {
     LibraryDbLock lock (args[0], 5000);
     reportToParent ("locked", lock.isHeld() ? "1" : "0");
-    waitForParent();
+    waitForParentToCloseInput();
 }
 } // namespace
 
 TEST (DatabaseChild, DISABLED_Main)
 {
-    const char* role = std::getenv (corvane::test::childRoleVariable);
-    ASSERT_NE (role, nullptr);
-    // Named locks live in the runtime folder; share the parent's.
-    ::setenv ("XDG_RUNTIME_DIR", std::getenv (corvane::test::childRuntimeVariable), 1);
-    juce::StringArray args;
-    args.addTokens (juce::String::fromUTF8 (std::getenv (corvane::test::childArgumentsVariable)), "\n", {});
+    const auto role = childRole();
+    if (role.isEmpty())
+        GTEST_SKIP() << "runs only as a child process of the database tests";
+    shareParentRuntimeFolder();
 
-    const juce::String which (role);
-    if (which == "hold-lock")
+    const auto args = childArguments();
+    if (role == "hold-lock")
         holdLock (args);
-    else if (which == "import")
+    else if (role == "import")
         importLibrary (args);
     else
         FAIL() << "unknown role " << role;

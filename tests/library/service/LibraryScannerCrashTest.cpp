@@ -6,91 +6,16 @@
 
 #include "ScannerTestSupport.h"
 
+#include "support/TestChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
-
-#include <csignal>
-#include <fcntl.h>
-#include <cstdio>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace corvane::test;
 
 namespace
 {
-constexpr const char* childDatabaseVariable = "CORVANE_TEST_SCAN_CHILD_DATABASE";
-
-/** This executable as the scanning child; its standard output is a pipe. */
-struct ScanChild
-{
-    explicit ScanChild (const juce::File& database)
-    {
-        int fds[2];
-        if (::pipe2 (fds, O_CLOEXEC) != 0)
-            return;
-
-        std::vector<std::string> envStrings;
-        for (char** e = environ; *e != nullptr; ++e)
-            envStrings.emplace_back (*e);
-        envStrings.push_back (std::string (childDatabaseVariable) + "=" + database.getFullPathName().toStdString());
-        const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
-        std::vector<std::string> argStrings { exe, "--gtest_filter=ScanCrashChild.DISABLED_Main",
-                                              "--gtest_also_run_disabled_tests" };
-
-        std::vector<char*> envp, argv;
-        for (auto& s : envStrings)
-            envp.push_back (s.data());
-        envp.push_back (nullptr);
-        for (auto& s : argStrings)
-            argv.push_back (s.data());
-        argv.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
-        if (::posix_spawn (&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy (&actions);
-        ::close (fds[1]);
-        output = ::fdopen (fds[0], "r");
-    }
-
-    ~ScanChild()
-    {
-        kill();
-        if (output != nullptr)
-            ::fclose (output);
-    }
-
-    bool waitForLine (const char* wanted)
-    {
-        char buffer[4096];
-        while (output != nullptr && std::fgets (buffer, sizeof (buffer), output) != nullptr)
-            if (juce::String (buffer).startsWith (wanted))
-                return true;
-        return false;
-    }
-
-    void kill()
-    {
-        if (pid > 0)
-        {
-            ::kill (pid, SIGKILL);
-            int status = 0;
-            ::waitpid (pid, &status, 0);
-            pid = -1;
-        }
-    }
-
-    pid_t pid = -1;
-    FILE* output = nullptr;
-};
-
 /** What a killed scan may leave: whole batches or nothing. */
 void expectLibraryIntact (const juce::File& database, int run)
 {
@@ -122,18 +47,15 @@ void expectLibraryIntact (const juce::File& database, int run)
 
 TEST (ScanCrashChild, DISABLED_Main)
 {
-    const auto database = juce::SystemStats::getEnvironmentVariable (childDatabaseVariable, {});
-    if (database.isEmpty())
-        GTEST_SKIP();
+    if (childRole() != "scan")
+        GTEST_SKIP() << "runs only as a child process of the scanner crash test";
 
-    LibraryScanner scanner { juce::File (database) };
+    LibraryScanner scanner { juce::File (childArguments()[0]) };
     scanner.requestScanAll (0);
-    std::printf ("child:scanning\n");
-    std::fflush (stdout);
+    reportToParent ("scanning");
     while (scanner.isRunning())
         juce::Thread::sleep (5);
-    std::printf ("child:done\n");
-    std::fflush (stdout);
+    reportToParent ("done");
 }
 
 TEST (LibraryScannerCrash, aScanKilledAtAnyMomentLeavesAWholeLibraryAndTheNextScanFinishesIt)
@@ -158,11 +80,12 @@ TEST (LibraryScannerCrash, aScanKilledAtAnyMomentLeavesAWholeLibraryAndTheNextSc
     int killedMidway = 0;
     for (int run = 0; run < 5; ++run)
     {
-        ScanChild child (h.databaseFile);
-        ASSERT_GT (child.pid, 0);
-        ASSERT_TRUE (child.waitForLine ("child:scanning"));
+        TestChildProcess child ("ScanCrashChild.DISABLED_Main", "scan", { h.databaseFile.getFullPathName() });
+        ASSERT_TRUE (child.started());
+        ASSERT_TRUE (child.waitForLine ("scanning").has_value());
         juce::Thread::sleep (killAfterMs (random));
         child.kill();
+        child.wait();
         expectLibraryIntact (h.databaseFile, run);
         if (h.scalar ("SELECT COUNT(*) FROM midi_files") < folders * filesPerFolder)
             ++killedMidway;
