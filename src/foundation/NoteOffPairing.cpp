@@ -27,6 +27,18 @@ bool isNoteRelease (const juce::MidiMessage& m)
     return (raw[0] & 0xf0) == 0x80 || ((raw[0] & 0xf0) == 0x90 && raw[2] == 0);
 }
 
+/** A release ends the note open on its channel and key, if any; a release
+    with no open note stays unpaired. */
+void linkRelease (std::vector<Holder*>& open, Holder* release)
+{
+    auto& slot = open[pairingKey (release->message)];
+    if (slot != nullptr)
+    {
+        slot->noteOffObject = release;
+        slot = nullptr;
+    }
+}
+
 /** Links in place (holders are mutable through a const sequence). Returns
     false, with links half made, as soon as a note-off would have to be
     inserted. */
@@ -49,12 +61,7 @@ bool linkWithoutInserting (const juce::MidiMessageSequence& sequence, std::vecto
         }
         else if (isNoteRelease (m))
         {
-            auto& slot = open[pairingKey (m)];
-            if (slot != nullptr)
-            {
-                slot->noteOffObject = holder;
-                slot = nullptr;
-            }
+            linkRelease (open, holder);
         }
     }
 
@@ -101,12 +108,7 @@ void linkWithInserting (juce::MidiMessageSequence& sequence, std::vector<Holder*
         }
         else if (isNoteRelease (m))
         {
-            auto& slot = open[pairingKey (m)];
-            if (slot != nullptr)
-            {
-                slot->noteOffObject = holder;
-                slot = nullptr;
-            }
+            linkRelease (open, holder);
         }
 
         order.push_back (holder);

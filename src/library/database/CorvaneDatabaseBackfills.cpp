@@ -16,6 +16,8 @@
 #include "library/database/rules/GalaxyBlobCodec.h"
 #include "midistack/MidiTimeSignature.h"
 
+#include <optional>
+
 namespace
 {
 constexpr int rhythmPageRows = 500;
@@ -25,6 +27,42 @@ constexpr int genrePageRows = 5000;
 void logLine (const juce::String& text)
 {
     juce::Logger::writeToLog (text);
+}
+
+template <typename Value>
+using PageValues = std::vector<std::pair<juce::int64, Value>>;
+
+/** Writes one page in one BEGIN IMMEDIATE transaction: `updateSql` once per
+    row, with the value as ?1 and the row id as ?2. The number of rows that
+    changed; nothing when the page could not be written, and then none of it
+    was. */
+template <typename Value>
+std::optional<int> writePage (CorvaneDatabase& db, sqlite3* connection, const char* updateSql, const PageValues<Value>& rows)
+{
+    if (! db.beginImmediateTransaction())
+        return std::nullopt;
+    int changed = 0;
+    {
+        ScopedStatement s (connection, updateSql);
+        if (! s)
+        {
+            db.rollbackTransaction();
+            return std::nullopt;
+        }
+        for (auto& [id, value] : rows)
+        {
+            s.reset();
+            s.bind (1, value).bind (2, id);
+            if (s.step() == SQLITE_DONE)
+                changed += sqlite3_changes (connection);
+        }
+    }
+    if (! db.commitTransaction())
+    {
+        db.rollbackTransaction();
+        return std::nullopt;
+    }
+    return changed;
 }
 } // namespace
 
@@ -52,7 +90,7 @@ int CorvaneDatabase::backfillRhythmCodec (const CancelTest& isCancelled, const B
     int done = 0, converted = 0;
     for (;;)
     {
-        std::vector<std::pair<juce::int64, std::vector<juce::uint8>>> page;
+        PageValues<std::vector<juce::uint8>> page;
         {
             ScopedStatement s (connection, "SELECT file_id, rhythm_onsets FROM midi_fingerprints WHERE rhythm_codec = 0 "
                                            "AND file_id > ?1 AND file_id <= ?2 ORDER BY file_id LIMIT ?3");
@@ -73,31 +111,13 @@ int CorvaneDatabase::backfillRhythmCodec (const CancelTest& isCancelled, const B
         done += (int) page.size();
         const bool cancelled = isCancelled && isCancelled();
 
-        if (! beginImmediateTransaction())
+        const auto pageConverted = writePage (*this, connection,
+                                              "UPDATE midi_fingerprints SET rhythm_onsets = ?1, rhythm_codec = 1 "
+                                              "WHERE file_id = ?2 AND rhythm_codec = 0",
+                                              page);
+        if (! pageConverted)
             break;
-        int pageConverted = 0;
-        {
-            ScopedStatement s (connection, "UPDATE midi_fingerprints SET rhythm_onsets = ?1, rhythm_codec = 1 "
-                                           "WHERE file_id = ?2 AND rhythm_codec = 0");
-            if (! s)
-            {
-                rollbackTransaction();
-                break;
-            }
-            for (auto& [fileId, blob] : page)
-            {
-                s.reset();
-                s.bind (1, blob).bind (2, fileId);
-                if (s.step() == SQLITE_DONE)
-                    pageConverted += sqlite3_changes (connection);
-            }
-        }
-        if (! commitTransaction())
-        {
-            rollbackTransaction();
-            break;
-        }
-        converted += pageConverted;
+        converted += *pageConverted;
         sqlite3_exec (connection, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
 
         if (progress)
@@ -137,7 +157,7 @@ int CorvaneDatabase::backfillTimeSignatures (const CancelTest& isCancelled, cons
     {
         // The cursor passes over rows without a path too, so a page made only
         // of such rows does not end the run early.
-        std::vector<std::pair<juce::int64, juce::String>> page;
+        PageValues<juce::String> page;
         bool anyRow = false;
         {
             ScopedStatement s (connection, "SELECT id, file_path FROM midi_files WHERE time_signature IS NULL "
@@ -157,7 +177,7 @@ int CorvaneDatabase::backfillTimeSignatures (const CancelTest& isCancelled, cons
         if (! anyRow)
             break;
 
-        std::vector<std::pair<juce::int64, juce::String>> values;
+        PageValues<juce::String> values;
         for (auto& [id, path] : page)
         {
             if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
@@ -174,30 +194,12 @@ int CorvaneDatabase::backfillTimeSignatures (const CancelTest& isCancelled, cons
 
         if (! values.empty())
         {
-            if (! beginImmediateTransaction())
+            const auto pageUpdated = writePage (*this, connection,
+                                                "UPDATE midi_files SET time_signature = ?1 WHERE id = ?2 AND time_signature IS NULL",
+                                                values);
+            if (! pageUpdated)
                 break;
-            int pageUpdated = 0;
-            {
-                ScopedStatement s (connection, "UPDATE midi_files SET time_signature = ?1 WHERE id = ?2 AND time_signature IS NULL");
-                if (! s)
-                {
-                    rollbackTransaction();
-                    break;
-                }
-                for (auto& [id, text] : values)
-                {
-                    s.reset();
-                    s.bind (1, text).bind (2, id);
-                    if (s.step() == SQLITE_DONE)
-                        pageUpdated += sqlite3_changes (connection);
-                }
-            }
-            if (! commitTransaction())
-            {
-                rollbackTransaction();
-                break;
-            }
-            updated += pageUpdated;
+            updated += *pageUpdated;
         }
 
         if (progress)
@@ -227,7 +229,7 @@ int CorvaneDatabase::backfillGenres (const GenreMatchTables& tables)
     int updated = 0;
     for (;;)
     {
-        std::vector<std::pair<juce::int64, juce::String>> page;
+        PageValues<juce::String> page;
         {
             ScopedStatement s (connection, "SELECT id, file_path FROM midi_files WHERE genre IS NULL "
                                            "AND (genre_source IS NULL OR genre_source != 'manual') AND file_path != '' LIMIT ?1");
@@ -244,41 +246,23 @@ int CorvaneDatabase::backfillGenres (const GenreMatchTables& tables)
             return updated;
         }
 
-        std::vector<juce::String> genres;
-        for (auto& row : page)
-            genres.push_back (genreForPinnedPath (row.second, tables));
+        // Each genre is bound as text, never NULL, so the row leaves the selection.
+        PageValues<juce::String> genres;
+        for (auto& [id, path] : page)
+            genres.emplace_back (id, genreForPinnedPath (path, tables));
 
-        if (! beginImmediateTransaction())
+        const auto pageUpdated = writePage (*this, connection,
+                                            "UPDATE midi_files SET genre = ?1, genre_source = 'auto' WHERE id = ?2 "
+                                            "AND genre IS NULL AND (genre_source IS NULL OR genre_source != 'manual')",
+                                            genres);
+        if (! pageUpdated)
             return updated;
-        int pageUpdated = 0;
-        {
-            ScopedStatement s (connection, "UPDATE midi_files SET genre = ?1, genre_source = 'auto' WHERE id = ?2 "
-                                           "AND genre IS NULL AND (genre_source IS NULL OR genre_source != 'manual')");
-            if (! s)
-            {
-                rollbackTransaction();
-                return updated;
-            }
-            for (size_t i = 0; i < page.size(); ++i)
-            {
-                // Bound as text, never NULL, so the row leaves the selection.
-                s.reset();
-                s.bind (1, genres[i]).bind (2, page[i].first);
-                if (s.step() == SQLITE_DONE)
-                    pageUpdated += sqlite3_changes (connection);
-            }
-        }
-        if (! commitTransaction())
-        {
-            rollbackTransaction();
-            return updated;
-        }
-        updated += pageUpdated;
+        updated += *pageUpdated;
 
         // Without a cursor the next page is whatever still matches. A page of
         // which no row could be written would come back unchanged, so the
         // run stops there; those rows stay NULL for the next run.
-        if (pageUpdated == 0)
+        if (*pageUpdated == 0)
             return updated;
     }
 }
@@ -292,7 +276,7 @@ int CorvaneDatabase::redetectGenres (const GenreMatchTables& tables)
     int processed = 0;
     for (;;)
     {
-        std::vector<std::pair<juce::int64, juce::String>> page;
+        PageValues<juce::String> page;
         {
             ScopedStatement s (connection, "SELECT id, file_path FROM midi_files WHERE id > ?1 "
                                            "AND (genre_source != 'manual' OR genre_source IS NULL) AND file_path != '' ORDER BY id LIMIT ?2");
@@ -309,34 +293,16 @@ int CorvaneDatabase::redetectGenres (const GenreMatchTables& tables)
         }
         cursor = page.back().first;
 
-        std::vector<juce::String> genres;
-        for (auto& row : page)
-            genres.push_back (genreForPinnedPath (row.second, tables));
+        PageValues<juce::String> genres;
+        for (auto& [id, path] : page)
+            genres.emplace_back (id, genreForPinnedPath (path, tables));
 
-        if (! beginImmediateTransaction())
+        const auto pageProcessed = writePage (*this, connection,
+                                              "UPDATE midi_files SET genre = ?1, genre_source = 'auto' WHERE id = ?2 "
+                                              "AND (genre_source IS NULL OR genre_source != 'manual')",
+                                              genres);
+        if (! pageProcessed)
             return processed;
-        int pageProcessed = 0;
-        {
-            ScopedStatement s (connection, "UPDATE midi_files SET genre = ?1, genre_source = 'auto' WHERE id = ?2 "
-                                           "AND (genre_source IS NULL OR genre_source != 'manual')");
-            if (! s)
-            {
-                rollbackTransaction();
-                return processed;
-            }
-            for (size_t i = 0; i < page.size(); ++i)
-            {
-                s.reset();
-                s.bind (1, genres[i]).bind (2, page[i].first);
-                if (s.step() == SQLITE_DONE)
-                    pageProcessed += sqlite3_changes (connection);
-            }
-        }
-        if (! commitTransaction())
-        {
-            rollbackTransaction();
-            return processed;
-        }
-        processed += pageProcessed;
+        processed += *pageProcessed;
     }
 }

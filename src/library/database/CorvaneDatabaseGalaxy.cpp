@@ -17,6 +17,22 @@ void logLine (const juce::String& text)
     juce::Logger::writeToLog (text);
 }
 
+/** Runs a DELETE of layout rows chosen by the version `deleteSql` takes as
+    ?1; false, logged, when it fails. */
+bool clearLayoutRows (const CorvaneDatabase& db, sqlite3* connection, const char* deleteSql, juce::int64 version)
+{
+    ScopedStatement statement (connection, deleteSql);
+    if (! statement)
+        return false;
+    statement.bind (1, version);
+    if (statement.step() != SQLITE_DONE)
+    {
+        logLine ("DB galaxy layout clear failed: " + db.getLastErrorMessage());
+        return false;
+    }
+    return true;
+}
+
 std::vector<juce::int64> readIdColumn (ScopedStatement& statement)
 {
     std::vector<juce::int64> ids;
@@ -382,36 +398,14 @@ bool CorvaneDatabase::deleteGalaxyLayoutPoints (juce::int64 version, const std::
 
 bool CorvaneDatabase::clearGalaxyLayoutVersion (juce::int64 version)
 {
-    if (connection == nullptr)
-        return false;
-
-    ScopedStatement statement (connection, "DELETE FROM galaxy_layout WHERE layout_version = ?1");
-    if (! statement)
-        return false;
-    statement.bind (1, version);
-    if (statement.step() != SQLITE_DONE)
-    {
-        logLine ("DB galaxy layout clear failed: " + getLastErrorMessage());
-        return false;
-    }
-    return true;
+    return connection != nullptr
+        && clearLayoutRows (*this, connection, "DELETE FROM galaxy_layout WHERE layout_version = ?1", version);
 }
 
 bool CorvaneDatabase::clearGalaxyLayoutVersionsBelow (juce::int64 version)
 {
-    if (connection == nullptr)
-        return false;
-
-    ScopedStatement statement (connection, "DELETE FROM galaxy_layout WHERE layout_version < ?1");
-    if (! statement)
-        return false;
-    statement.bind (1, version);
-    if (statement.step() != SQLITE_DONE)
-    {
-        logLine ("DB galaxy layout clear failed: " + getLastErrorMessage());
-        return false;
-    }
-    return true;
+    return connection != nullptr
+        && clearLayoutRows (*this, connection, "DELETE FROM galaxy_layout WHERE layout_version < ?1", version);
 }
 
 bool CorvaneDatabase::storeGalaxyEarthCoords (juce::int64 version, const std::vector<GalaxyEarthCoord>& coords, int gridSize)
