@@ -8,17 +8,6 @@ using namespace corvane::test;
 
 namespace
 {
-KeyShiftParams transposeFrom (int sourceRoot, int targetRoot)
-{
-    KeyShiftParams p;
-    p.enabled = true;
-    p.algorithm = 0;
-    p.sourceRoot = sourceRoot;
-    p.targetRoot = targetRoot;
-    p.scaleIntervals = getScaleIntervals ("major");
-    return p;
-}
-
 KeyShiftParams quantizeTo (int root, const char* scale, const char* foreignNotes)
 {
     KeyShiftParams p;
@@ -49,7 +38,7 @@ TEST (KeyShift, TransposesTheShorterWayRoundAndClamps)
                     Case { 0, 5, 125, 127 },   // clamped, never dropped
                     Case { 5, 0, 2, 0 },
                     Case { 3, 3, 64, 64 } })
-        EXPECT_EQ (shifted ({ { c.note } }, transposeFrom (c.source, c.target)), std::vector<int> { c.expected })
+        EXPECT_EQ (shifted ({ { c.note } }, transposeKeyShift (c.source, c.target)), std::vector<int> { c.expected })
             << c.source << " -> " << c.target << ", note " << c.note;
 }
 
@@ -87,7 +76,7 @@ TEST (KeyShift, FilterRemovesWholeForeignNotesAndKeepLeavesThem)
 
 TEST (KeyShift, TransposeAppliesItsScaleModeEvenWithoutASourceKey)
 {
-    auto p = transposeFrom (0, 7); // to G major
+    auto p = transposeKeyShift (0, 7); // to G major
     p.scaleIntervals = getScaleIntervals ("major");
     p.transposeScaleMode = "filter";
     p.sourceKeyKnown = false;
@@ -105,20 +94,20 @@ TEST (KeyShift, LeavesDrumsAloneAndDoesNothingWhenDisabled)
 {
     const std::vector<TestNote> mixed { { 36, 0, 120, 10 }, { 60, 0 }, { 38, 240, 120, 10 }, { 64, 240 } };
     auto sequence = sequenceOf (mixed);
-    applyKeyShiftExceptDrums (sequence, transposeFrom (0, 2));
+    applyKeyShiftExceptDrums (sequence, transposeKeyShift (0, 2));
     EXPECT_EQ (noteNumbersOf (sequence), (std::vector<int> { 62, 36, 66, 38 }));
     EXPECT_TRUE (everyNoteIsPaired (sequence));
 
     // The plain entry shifts drums too.
     auto all = sequenceOf (mixed);
-    applyKeyShift (all, transposeFrom (0, 2));
+    applyKeyShift (all, transposeKeyShift (0, 2));
     EXPECT_EQ (noteNumbersOf (all), (std::vector<int> { 38, 62, 40, 66 }));
 
-    auto disabled = transposeFrom (0, 2);
+    auto disabled = transposeKeyShift (0, 2);
     disabled.enabled = false;
     EXPECT_EQ (shifted ({ { 60 } }, disabled), std::vector<int> { 60 });
 
-    auto otherAlgorithm = transposeFrom (0, 2);
+    auto otherAlgorithm = transposeKeyShift (0, 2);
     otherAlgorithm.algorithm = 2;
     EXPECT_EQ (shifted ({ { 60 } }, otherAlgorithm), std::vector<int> { 60 });
 }

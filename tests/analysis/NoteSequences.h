@@ -1,6 +1,8 @@
 #pragma once
 
-// Small note sequences for the transform tests.
+// Small note sequences and settings for the transform tests.
+
+#include "analysis/KeyShift.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -78,5 +80,17 @@ inline bool everyNoteIsPaired (const juce::MidiMessageSequence& sequence)
         }
     }
     return ons == offs;
+}
+
+/** A key shift that transposes major-scale material from one root to another. */
+inline KeyShiftParams transposeKeyShift (int sourceRoot, int targetRoot)
+{
+    KeyShiftParams k;
+    k.enabled = true;
+    k.algorithm = 0;
+    k.sourceRoot = sourceRoot;
+    k.targetRoot = targetRoot;
+    k.scaleIntervals = getScaleIntervals ("major");
+    return k;
 }
 } // namespace corvane::test

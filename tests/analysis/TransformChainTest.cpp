@@ -25,17 +25,6 @@ MidiAlgorithms::ChordFitData::Ptr cMajorChords()
     data->totalTicks = 1920;
     return data;
 }
-
-KeyShiftParams transposeKeyShift (int sourceRoot, int targetRoot)
-{
-    KeyShiftParams k;
-    k.enabled = true;
-    k.algorithm = 0;
-    k.sourceRoot = sourceRoot;
-    k.targetRoot = targetRoot;
-    k.scaleIntervals = getScaleIntervals ("major");
-    return k;
-}
 } // namespace
 
 TEST (TransformChain, SemitonesMoveDrumsOnlyInAllDrumFilesOrWhenAsked)
