@@ -129,6 +129,12 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     if (! corvane::hasMidiExtension (file))
         return refuse (reasonFormat);
 
+    // The stamp of the content about to be read. Taken after the read, a file
+    // that is rewritten meanwhile would be stored with the new stamp and the
+    // old content, and the next scan would never look at it again.
+    const auto sizeAtRead = fileSizeBytes (path);
+    const auto modifiedAtRead = fileModificationTimeMs (path);
+
     auto read = corvane::readCheckedMidiFileWithTimeout (file, reads);
     if (read.failure == corvane::TimedReadFailure::invalidHeader)
         return refuse (reasonHeader);
@@ -170,8 +176,8 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     record.tempo = tempo;
     record.noteCount = summary.noteCount;
     record.trackCount = summary.trackCount;
-    record.fileSize = fileSizeBytes (path);
-    record.lastModified = fileModificationTimeMs (path);
+    record.fileSize = sizeAtRead;
+    record.lastModified = modifiedAtRead;
     record.timeSignature = juce::String (summary.timeSigNumerator) + "/" + juce::String (summary.timeSigDenominator);
     record.midiClassification = classification;
     record.instrumentsData = instruments;

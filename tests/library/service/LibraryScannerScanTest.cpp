@@ -274,3 +274,36 @@ TEST (LibraryScannerScan, progressReportsFilesOfThePassAtMostEveryThirtyMillisec
         EXPECT_LE (r.first, 12);
     }
 }
+
+TEST (LibraryScannerScan, aFileRewrittenWhileItIsReadIsReadAgainByTheNextScan)
+{
+    // The first read parses the old content, then the file is replaced (a
+    // program finishing its save): the row must not claim the new content.
+    std::atomic<int> reads { 0 };
+    juce::File song;
+    LibraryScanner::Seams seams;
+    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi)
+    {
+        const bool ok = loadMidiFileWithRecovery (file, midi, true).ok;
+        if (++reads == 1)
+        {
+            writeMidi (file.getParentDirectory(), file.getFileName(), simpleSong (100.0, 48));
+            setModificationTime (file, file.getLastModificationTime().toMilliseconds() + 5000);
+        }
+        return ok;
+    };
+    ScannerHarness h (std::move (seams));
+    juce::File folder;
+    h.addFolder ("music", &folder);
+    song = writeMidi (folder, "song.mid", simpleSong());
+
+    h.scanner->requestScanAll (0);
+    ASSERT_TRUE (h.waitForCompletions (1));
+    ASSERT_EQ (h.last().added, 1);
+
+    h.scanner->requestScanAll (0);
+    ASSERT_TRUE (h.waitForCompletions (2));
+    EXPECT_EQ (h.last().updated, 1) << "the stored stamp is that of the content that was read";
+    EXPECT_EQ (h.setup.getMidiFileByPath (song.getFullPathName()).tempo, 100);
+    EXPECT_EQ (h.scalar ("SELECT last_modified FROM midi_files"), fileModificationTimeMs (song.getFullPathName()));
+}
