@@ -13,6 +13,9 @@
 #include <set>
 #include <unordered_set>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace
 {
 constexpr int batchAttempts = 3;
@@ -48,6 +51,20 @@ juce::StringArray toStringArray (const std::vector<juce::String>& paths)
     for (const auto& path : paths)
         array.add (path);
     return array;
+}
+
+/** Whether a delete candidate may still be there as a file. Only an answer
+    of "no such file" makes it gone: when the file system cannot be asked
+    (no permission, I/O error, a link loop) the walk could not see the file
+    either, so its row must not be removed on that evidence. */
+bool candidateMayExist (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return false;
+    struct stat info {};
+    if (::stat (path.toRawUTF8(), &info) == 0)
+        return ! S_ISDIR (info.st_mode);
+    return errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG;
 }
 
 void checkpointPassiveTimed (CorvaneDatabase& db, LibraryScanner::BatchWriteTiming& timing)
@@ -244,10 +261,8 @@ bool LibraryScanner::confirmNoCandidateExists (const juce::String& root, const s
 {
     for (const auto& candidate : candidates)
     {
-        const bool exists = callbacks.fileExistsOverride
-                                ? callbacks.fileExistsOverride (candidate)
-                                : (candidate.isNotEmpty() && juce::File::isAbsolutePath (candidate)
-                                   && juce::File (candidate).existsAsFile());
+        const bool exists = callbacks.fileExistsOverride ? callbacks.fileExistsOverride (candidate)
+                                                         : candidateMayExist (candidate);
         if (exists)
         {
             juce::Logger::writeToLog ("WARNING scan delete guard: suppressed " + juce::String ((juce::int64) candidates.size())

@@ -112,6 +112,25 @@ TEST (ScanDeleteGuard, aCandidateThatExistsAgainStopsAllDeletesButAFolderOfThatN
                                + root.getFullPathName()));
 }
 
+TEST (ScanDeleteGuard, aCandidateThatCannotBeLookedAtCountsAsPresent)
+{
+    // A folder the scan cannot look into (here a link loop; permissions or a
+    // failing disk give the same) hides its files from the walk and from the
+    // existence test alike: its rows must stay.
+    const auto root = freshFolder();
+    const auto loop = root.getChildFile ("loop");
+    ASSERT_TRUE (juce::File (loop.getFullPathName()).createSymbolicLink (loop, true));
+    const std::vector<juce::String> hidden { loop.getChildFile ("a.mid").getFullPathName() };
+    ScopedLogCapture log;
+    EXPECT_FALSE (LibraryScanner::applyDeleteGuard (root.getFullPathName(), 5, hidden, hidden, {}));
+    EXPECT_TRUE (log.contains ("WARNING scan delete guard: suppressed 1 candidate(s); a candidate exists before threshold evaluation"));
+
+    const std::vector<juce::String> gone { root.getChildFile ("gone.mid").getFullPathName(),
+                                           root.getChildFile ("gone.mid/below.mid").getFullPathName() };
+    EXPECT_TRUE (LibraryScanner::applyDeleteGuard (root.getFullPathName(), 5, gone, gone, {}))
+        << "a path that names nothing (or runs through a file) is gone";
+}
+
 //==============================================================================
 struct ScanWriteFixture : ::testing::Test
 {
