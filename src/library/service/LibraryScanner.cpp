@@ -221,11 +221,20 @@ bool LibraryScanner::cancelRequest (juce::int64 requestId)
     if (requestId == 0 || requestId != currentRequestId.load())
         return false;
 
+    // The worker may finish this request and start the next one at any time.
+    // Ids are never reused and the worker sets kind and token before the id
+    // (and clears the id between requests), so when the id still matches
+    // after kind and token were read, both belong to this request; storing its
+    // token then can never cancel the next one.
     const auto kind = currentKind.load();
+    const auto token = runToken.load();
+    if (requestId != currentRequestId.load())
+        return false;
+
     if (kind == RequestKind::galaxyRebuild || kind == RequestKind::staleRecompute)
         return false;
 
-    cancelToken.store (runToken.load());
+    cancelToken.store (token);
     return true;
 }
 
