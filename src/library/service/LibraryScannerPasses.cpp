@@ -9,6 +9,7 @@
 #include "library/service/FileStamps.h"
 #include "library/service/MidiFileWalk.h"
 #include "library/service/ScanDiskEstimate.h"
+#include "platform/ConfiguredMounts.h"
 #include "platform/FreeSpace.h"
 
 #include <algorithm>
@@ -91,9 +92,13 @@ void compareWithDisk (ScanFolderState& plan, const std::vector<CorvaneDatabase::
     plan.root = path;
 }
 
+/** A folder the plan can trust: an existing directory that is not the empty
+    mount point of a configured drive or share that is not mounted (which
+    would look as if every file in it had been deleted). */
 bool isExistingDirectory (const juce::String& path)
 {
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).isDirectory();
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).isDirectory()
+           && ! corvane::platform::ConfiguredMounts::isBelowUnmountedMountPoint (path);
 }
 
 juce::String lastPathComponent (const juce::String& path)

@@ -1,0 +1,92 @@
+#include "platform/ConfiguredMounts.h"
+
+#include "platform/NetworkPath.h"
+
+namespace corvane::platform
+{
+namespace
+{
+// fstab writes blanks, tabs and backslashes in a mount point as "\040",
+// "\011" and "\134".
+juce::String decodeOctalEscapes (const juce::String& field)
+{
+    if (! field.containsChar ('\\'))
+        return field;
+
+    const auto utf8 = field.toStdString();
+    std::string decoded;
+    for (size_t i = 0; i < utf8.size(); ++i)
+    {
+        const bool escape = utf8[i] == '\\' && i + 3 < utf8.size()
+                            && utf8[i + 1] >= '0' && utf8[i + 1] <= '7' && utf8[i + 2] >= '0' && utf8[i + 2] <= '7'
+                            && utf8[i + 3] >= '0' && utf8[i + 3] <= '7';
+        if (escape)
+        {
+            decoded += (char) (((utf8[i + 1] - '0') << 6) | ((utf8[i + 2] - '0') << 3) | (utf8[i + 3] - '0'));
+            i += 3;
+        }
+        else
+        {
+            decoded += utf8[i];
+        }
+    }
+    return juce::String::fromUTF8 (decoded.c_str());
+}
+
+bool isAtOrBelow (const juce::String& path, const juce::String& mountPoint)
+{
+    return path == mountPoint || path.startsWith (mountPoint + "/");
+}
+
+/** The longest mount point of the fstab text that holds the path; empty when
+    none but "/" does. Swap areas and pseudo entries have no absolute point. */
+juce::String longestConfiguredMountPoint (const juce::String& path, const juce::String& fstabText)
+{
+    juce::String best;
+    for (const auto& rawLine : juce::StringArray::fromLines (fstabText))
+    {
+        const auto line = rawLine.trim();
+        if (line.isEmpty() || line.startsWithChar ('#'))
+            continue;
+
+        const auto fields = juce::StringArray::fromTokens (line, " \t", {});
+        if (fields.size() < 3 || fields[2] == "swap")
+            continue;
+
+        auto point = decodeOctalEscapes (fields[1]);
+        while (point.length() > 1 && point.endsWithChar ('/'))
+            point = point.dropLastCharacters (1);
+        if (! point.startsWithChar ('/') || point == "/")
+            continue;
+
+        if (isAtOrBelow (path, point) && point.length() > best.length())
+            best = point;
+    }
+    return best;
+}
+} // namespace
+
+bool ConfiguredMounts::isBelowUnmountedMountPoint (const juce::String& absolutePath, const juce::String& fstabText,
+                                                   const juce::String& mountInfoText)
+{
+    if (! absolutePath.startsWithChar ('/') || mountInfoText.isEmpty())
+        return false;
+
+    const auto point = longestConfiguredMountPoint (absolutePath, fstabText);
+    if (point.isEmpty())
+        return false;
+
+    // Mounted exactly when the mount table holds a mount at that very point.
+    return NetworkPath::findMount (mountInfoText, point).mountPoint != point;
+}
+
+bool ConfiguredMounts::isBelowUnmountedMountPoint (const juce::String& absolutePath)
+{
+    if (! absolutePath.startsWithChar ('/'))
+        return false;
+    const auto fstab = juce::File ("/etc/fstab").loadFileAsString();
+    if (fstab.isEmpty())
+        return false;
+    return isBelowUnmountedMountPoint (absolutePath, fstab, juce::File ("/proc/self/mountinfo").loadFileAsString());
+}
+} // namespace corvane::platform

@@ -1,0 +1,29 @@
+#pragma once
+
+// Whether a path lies on a drive or share that the system is configured to
+// mount (/etc/fstab) but that is not mounted now.
+//
+// Such a mount point stays behind as an ordinary, usually empty directory. A
+// folder scanned there looks as if all its files were deleted, where the
+// drive is merely unplugged or the share not mounted: the scanner treats the
+// folder as offline instead, as it does a folder that does not exist.
+//
+// The decision uses the mount table (/proc/self/mountinfo) and never touches
+// the mount point itself, so a stalled share cannot block it. Any thread.
+
+#include <juce_core/juce_core.h>
+
+namespace corvane::platform
+{
+struct ConfiguredMounts
+{
+    /** True when the longest mount point of /etc/fstab at or above the
+        absolute path (other than "/") is not in the mount table now. False
+        for relative paths and when either table cannot be read. */
+    static bool isBelowUnmountedMountPoint (const juce::String& absolutePath);
+
+    /** The same decision from the given fstab and mountinfo texts. */
+    static bool isBelowUnmountedMountPoint (const juce::String& absolutePath, const juce::String& fstabText,
+                                            const juce::String& mountInfoText);
+};
+} // namespace corvane::platform
