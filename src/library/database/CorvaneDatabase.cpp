@@ -54,6 +54,10 @@ void CorvaneDatabase::close()
     if (connection == nullptr)
         return;
 
+    // Statements of an active write batch belong to this connection.
+    if (writeBatch != nullptr)
+        writeBatch->finalizeAll();
+
     // Refreshes the planner's statistics as the connection ends; a read-only
     // connection cannot write them.
     if (sqlite3_db_readonly (connection, "main") == 0)

@@ -510,6 +510,28 @@ public:
     //==============================================================================
     // The scanner's reads and writes, and path-subtree reads (CorvaneDatabaseScanner.cpp)
 
+    /** For the lifetime of one call that writes many scanned files (a
+        folder's batch write), upsertMidiFile, storeFingerprint and
+        storeGalaxyVector prepare each of their statements once and reset and
+        rebind it for every further file, instead of preparing it per file;
+        preparing the upsert with its full-text triggers costs more than
+        running it. The statements are finalised when the scope ends (or when
+        the connection closes), so nothing is kept across calls. A scope
+        opened while another is active leaves the outer one in charge. */
+    class ScopedWriteBatch
+    {
+    public:
+        explicit ScopedWriteBatch (CorvaneDatabase& db);
+        ~ScopedWriteBatch();
+
+        ScopedWriteBatch (const ScopedWriteBatch&) = delete;
+        ScopedWriteBatch& operator= (const ScopedWriteBatch&) = delete;
+
+    private:
+        CorvaneDatabase& db;
+        bool active = false;
+    };
+
     /** Inserts or refreshes a scanned file, keeping every value the user set
         by hand. The id, or 0 when nothing was written. */
     juce::int64 upsertMidiFile (const ScannedFileRecord& record, bool* keyIsManual = nullptr,
@@ -851,6 +873,19 @@ private:
     bool readCollectionMemberIds (const FlexibleCollection& collection, std::vector<juce::int64>& ids);
 
     //==============================================================================
+    // Statements reused within one write batch (CorvaneDatabaseScanner.cpp)
+    enum class WriteStatement { upsert, upsertReadBack, fingerprint, galaxyVector, count };
+    struct WriteBatchStatements
+    {
+        sqlite3_stmt* statements[(int) WriteStatement::count] {};
+        void finalizeAll();
+    };
+    /** The batch's statement for kind (prepared on first use), borrowed for one
+        row; without a batch a statement of its own, finalised on return. */
+    ScopedStatement writeStatement (WriteStatement kind, const char* sql);
+
+    //==============================================================================
+    std::unique_ptr<WriteBatchStatements> writeBatch;   // set while a ScopedWriteBatch is active
     sqlite3* connection = nullptr;
     juce::String path;
     FileIdentity identity;

@@ -84,6 +84,44 @@ std::vector<Row> readStamps (ScopedStatement& s, const CorvaneDatabase::CancelCh
 } // namespace
 
 //==============================================================================
+CorvaneDatabase::ScopedWriteBatch::ScopedWriteBatch (CorvaneDatabase& database) : db (database)
+{
+    if (db.writeBatch == nullptr)
+    {
+        db.writeBatch = std::make_unique<WriteBatchStatements>();
+        active = true;
+    }
+}
+
+CorvaneDatabase::ScopedWriteBatch::~ScopedWriteBatch()
+{
+    if (! active)
+        return;
+    db.writeBatch->finalizeAll();
+    db.writeBatch.reset();
+}
+
+void CorvaneDatabase::WriteBatchStatements::finalizeAll()
+{
+    for (auto*& statement : statements)
+    {
+        finalizeStatement (statement);
+        statement = nullptr;
+    }
+}
+
+ScopedStatement CorvaneDatabase::writeStatement (WriteStatement kind, const char* sql)
+{
+    if (writeBatch == nullptr || connection == nullptr)
+        return ScopedStatement (connection, sql);
+
+    // A failed prepare is tried again on the next row.
+    auto*& statement = writeBatch->statements[(int) kind];
+    if (statement == nullptr)
+        statement = prepareStatement (connection, sql);
+    return ScopedStatement (ScopedStatement::Borrow {}, statement);
+}
+
 juce::int64 CorvaneDatabase::upsertMidiFile (const ScannedFileRecord& r, bool* keyIsManual, bool* classificationIsManual)
 {
     if (keyIsManual != nullptr)
@@ -94,7 +132,7 @@ juce::int64 CorvaneDatabase::upsertMidiFile (const ScannedFileRecord& r, bool* k
         return 0;
 
     {
-        ScopedStatement s (connection, upsertSql);
+        auto s = writeStatement (WriteStatement::upsert, upsertSql);
         if (! s)
             return 0;
         s.bind (1, r.fileName).bind (2, r.filePath).bind (3, r.watchedFolderId).bind (4, r.relativePath)
@@ -113,8 +151,9 @@ juce::int64 CorvaneDatabase::upsertMidiFile (const ScannedFileRecord& r, bool* k
         }
     }
 
-    ScopedStatement s (connection, "SELECT id, COALESCE(key_source,'auto'), COALESCE(classification_source,'auto') "
-                                   "FROM midi_files WHERE file_path = ?1 LIMIT 1");
+    auto s = writeStatement (WriteStatement::upsertReadBack,
+                             "SELECT id, COALESCE(key_source,'auto'), COALESCE(classification_source,'auto') "
+                             "FROM midi_files WHERE file_path = ?1 LIMIT 1");
     if (! s)
         return 0;
     s.bind (1, r.filePath);

@@ -39,7 +39,7 @@ bool CorvaneDatabase::storeFingerprint (const MidiFingerprint& fingerprint)
     const auto rhythm = GalaxyBlobCodec::encodeRhythm (fingerprint.rhythmOnsets);
     const auto chords = bytesOf (fingerprint.chordDegrees);
 
-    ScopedStatement statement (connection,
+    auto statement = writeStatement (WriteStatement::fingerprint,
         "INSERT OR REPLACE INTO midi_fingerprints (file_id, version, melody_intervals, rhythm_onsets, rhythm_codec, "
         "chord_degrees, chord_count, articulation_score) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     if (! statement)
@@ -108,7 +108,7 @@ bool CorvaneDatabase::storeGalaxyVector (const GalaxyVectorRecord& record)
 
     // An update never lowers the quality: a vector once built from the parsed
     // file is not downgraded by a later failed parse.
-    ScopedStatement statement (connection,
+    auto statement = writeStatement (WriteStatement::galaxyVector,
         "INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality) VALUES (?1, ?2, ?3, ?4, ?5) "
         "ON CONFLICT(file_id) DO UPDATE SET version = excluded.version, vector = excluded.vector, "
         "snippet_offset = excluded.snippet_offset, quality = MAX(quality, excluded.quality)");

@@ -21,6 +21,14 @@ void finalizeStatement (sqlite3_stmt* statement)
         sqlite3_finalize (statement);
 }
 
+ScopedStatement::~ScopedStatement()
+{
+    if (owned)
+        finalizeStatement (statement);
+    else
+        reset();
+}
+
 ScopedStatement& ScopedStatement::bind (int index, const juce::String& text)
 {
     sqlite3_bind_text (statement, index, text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), SQLITE_TRANSIENT);

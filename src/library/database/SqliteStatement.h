@@ -2,9 +2,10 @@
 
 // Statement helpers shared by every query of the library connection.
 //
-// Statements are prepared per call and finalised at once; nothing is cached.
-// A query keeps its statement in a ScopedStatement so that every early return
-// finalises it. Every value from outside is bound as a parameter, never
+// Statements are prepared per call and finalised at once; nothing is cached
+// across calls. A query keeps its statement in a ScopedStatement so that every
+// early return finalises it (or, for a statement borrowed from a write batch
+// that lives for one call, resets it for the batch's next row). Every value from outside is bound as a parameter, never
 // pasted into SQL text.
 
 #include <juce_core/juce_core.h>
@@ -23,7 +24,13 @@ class ScopedStatement
 {
 public:
     ScopedStatement (sqlite3* connection, const char* sql) : statement (prepareStatement (connection, sql)) {}
-    ~ScopedStatement() { finalizeStatement (statement); }
+
+    /** Uses a statement that a longer scope owns: when this scope ends the
+        statement is only reset and its bindings cleared, ready for reuse. */
+    struct Borrow {};
+    ScopedStatement (Borrow, sqlite3_stmt* borrowed) : statement (borrowed), owned (false) {}
+
+    ~ScopedStatement();
 
     ScopedStatement (const ScopedStatement&) = delete;
     ScopedStatement& operator= (const ScopedStatement&) = delete;
@@ -54,6 +61,7 @@ public:
 
 private:
     sqlite3_stmt* statement = nullptr;
+    bool owned = true;
 };
 
 // Conversions between SQLite values and the program's types.

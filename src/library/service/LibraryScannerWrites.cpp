@@ -133,10 +133,14 @@ bool LibraryScanner::commitBatch (CorvaneDatabase& db, const std::vector<Scanned
         return false;
     };
 
-    for (const auto* records : { &added, &updated })
-        for (const auto& record : *records)
-            if (! writeRecord (db, record))
-                return rollBack();
+    {
+        // One preparation of each write statement for the whole folder.
+        const CorvaneDatabase::ScopedWriteBatch batch (db);
+        for (const auto* records : { &added, &updated })
+            for (const auto& record : *records)
+                if (! writeRecord (db, record))
+                    return rollBack();
+    }
 
     // Re-checked while this transaction holds the write lock.
     juce::StringArray toDelete;

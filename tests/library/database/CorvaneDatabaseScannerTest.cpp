@@ -228,3 +228,78 @@ TEST (CorvaneDatabaseScanner, TimeSignaturesInNumericOrderWithoutBlanks)
     EXPECT_EQ (db.getAllFileRecords().size(), 7u);
     EXPECT_EQ (db.countGalaxyVectors(), 0);
 }
+
+TEST (CorvaneDatabaseScanner, AWriteBatchGivesEveryRowItsOwnValuesAndSurvivesFailuresAndReopens)
+{
+    OpenLibrary lib;
+    auto& db = lib.db;
+    const auto folder = db.addWatchedFolder ("/music", "music");
+    const auto existingId = db.upsertMidiFile (fullScan (folder));
+    execOn (db, "UPDATE midi_files SET key = 'A min', key_source = 'manual'");
+
+    auto fingerprintFor = [] (juce::int64 id, juce::int8 interval)
+    {
+        MidiFingerprint f;
+        f.fileId = id;
+        f.version = 2;
+        f.melodyIntervals = { interval, 2 };
+        f.rhythmOnsets = { 0.5f, 0.25f };
+        return f;
+    };
+    auto vectorFor = [] (juce::int64 id, int quality)
+    { return GalaxyVectorRecord { id, 2, std::vector<float> (58, 0.25f), 1.0f, quality }; };
+
+    ScopedLogCapture log;
+    {
+        const CorvaneDatabase::ScopedWriteBatch batch (db);
+
+        // Rows written one after another through the same statements: each
+        // row's flags, id and NULL time signature are its own, not the last row's.
+        auto b = fullScan (folder);
+        b.filePath = "/music/b.mid";
+        auto c = b;
+        c.filePath = "/music/c.mid";
+        c.timeSignature = {};
+
+        struct Row { ScannedFileRecord record; bool keyManual; };
+        std::vector<juce::int64> ids;
+        for (const auto& row : { Row { fullScan (folder), true }, Row { b, false }, Row { c, false } })
+        {
+            bool keyManual = ! row.keyManual, classificationManual = true;
+            const auto id = db.upsertMidiFile (row.record, &keyManual, &classificationManual);
+            ASSERT_GT (id, 0) << row.record.filePath;
+            EXPECT_EQ (keyManual, row.keyManual) << row.record.filePath;
+            EXPECT_FALSE (classificationManual);
+            EXPECT_TRUE (db.storeFingerprint (fingerprintFor (id, (juce::int8) ids.size())));
+            EXPECT_TRUE (db.storeGalaxyVector (vectorFor (id, (int) ids.size())));
+            ids.push_back (id);
+        }
+        EXPECT_EQ (ids[0], existingId);
+        EXPECT_EQ (std::set<juce::int64> (ids.begin(), ids.end()).size(), 3u);
+        EXPECT_EQ (scalarOn (db, "SELECT group_concat(quote(time_signature), ',') FROM "
+                                 "(SELECT time_signature FROM midi_files ORDER BY file_path)"),
+                   "'3/4','3/4',NULL");
+        EXPECT_EQ (scalarOn (db, "SELECT group_concat(file_id || ':' || quality, ',') FROM "
+                                 "(SELECT file_id, quality FROM galaxy_vectors ORDER BY file_id)"),
+                   std::to_string (ids[0]) + ":0," + std::to_string (ids[1]) + ":1," + std::to_string (ids[2]) + ":2");
+        EXPECT_EQ (db.getFingerprint (ids[2])->melodyIntervals, (std::vector<juce::int8> { 2, 2 }));
+
+        // A row that fails leaves the statement usable for the next one.
+        EXPECT_EQ (db.upsertMidiFile (scannedFile ("/x/refused.mid", 77)), 0);
+        EXPECT_TRUE (log.contains ("DB midi file upsert failed: FOREIGN KEY constraint failed"));
+
+        // An inner scope ending does not finalise the outer scope's statements.
+        {
+            const CorvaneDatabase::ScopedWriteBatch inner (db);
+        }
+        EXPECT_GT (addFile (db, "/music/d.mid", folder), 0);
+
+        // Reopening closes the connection the batch's statements belong to:
+        // they go with it, and the next rows are prepared on the new one.
+        const auto path = scalarOn (db, "SELECT file FROM pragma_database_list WHERE name = 'main'");
+        ASSERT_TRUE (db.open (path));
+        EXPECT_GT (addFile (db, "/music/e.mid", folder), 0);
+    }
+    EXPECT_FALSE (log.contains ("DB close failed"));
+    EXPECT_EQ (scalarOn (db, "SELECT COUNT(*) FROM midi_files"), "5");
+}
