@@ -1,14 +1,9 @@
 #include "platform/NamedLock.h"
 
+#include "support/PausedChildProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using corvane::platform::NamedLock;
 using corvane::platform::ScopedNamedLock;
@@ -59,33 +54,12 @@ TEST (NamedLock, isReleasedWhenItsHolderProcessDies)
     ASSERT_TRUE (lock.tryLock (0)); // creates the folder and file
     lock.unlock();
 
-    int ready[2];
-    ASSERT_EQ (::pipe (ready), 0);
-    const std::string pathText = path.getFullPathName().toStdString();
-
-    const pid_t child = ::fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-    {
-        // Only async-signal-safe calls here.
-        const int fd = ::open (pathText.c_str(), O_RDWR);
-        if (fd < 0 || ::flock (fd, LOCK_EX) != 0)
-            ::_exit (1);
-        const char byte = 1;
-        (void) ::write (ready[1], &byte, 1);
-        for (;;)
-            ::pause();
-    }
-
-    char byte = 0;
-    ASSERT_EQ (::read (ready[0], &byte, 1), 1);
+    corvane::test::PausedChildProcess holder (path);
+    ASSERT_TRUE (holder.holdsLock());
     EXPECT_FALSE (lock.tryLock (50));
 
-    ::kill (child, SIGKILL);
-    ::waitpid (child, nullptr, 0);
+    holder.end();
     EXPECT_TRUE (lock.tryLock (1000));
-    ::close (ready[0]);
-    ::close (ready[1]);
 }
 
 TEST (ScopedNamedLock, holdsTheLockForItsScopeOnly)

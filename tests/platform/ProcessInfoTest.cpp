@@ -1,17 +1,18 @@
 #include "platform/ProcessInfo.h"
 #include "platform/SharedMappedFile.h"
 
+#include "support/PausedChildProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using corvane::platform::ProcessInfo;
+using corvane::test::PausedChildProcess;
 
 TEST (ProcessInfo, currentProcessIsAliveAndStartedRecently)
 {
@@ -24,16 +25,12 @@ TEST (ProcessInfo, currentProcessIsAliveAndStartedRecently)
     EXPECT_GT (started, now - 3600 * 1000);
 
     // A child started now is younger than this process.
-    const pid_t child = ::fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-        for (;;)
-            ::pause();
-    const auto childStarted = ProcessInfo::creationTimeMs ((juce::uint32) child);
+    PausedChildProcess child;
+    ASSERT_TRUE (child.started());
+    const auto childStarted = ProcessInfo::creationTimeMs ((juce::uint32) child.getPid());
     EXPECT_GE (childStarted, started);
     EXPECT_NEAR ((double) childStarted, (double) juce::Time::currentTimeMillis(), 2000.0);
-    ::kill (child, SIGKILL);
-    ::waitpid (child, nullptr, 0);
+    child.end();
     EXPECT_TRUE (ProcessInfo::isSameProcessInstance (self, started));
     EXPECT_FALSE (ProcessInfo::isSameProcessInstance (self, started - 60 * 1000));
 }
@@ -70,15 +67,12 @@ TEST (ProcessInfo, startTicksAreStableAndLaterForALaterProcess)
     EXPECT_EQ (ProcessInfo::startTicksSinceBoot (0), 0u);
 
     juce::Thread::sleep (20);
-    const pid_t child = ::fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-        for (;;)
-            ::pause();
-    EXPECT_GT (ProcessInfo::startTicksSinceBoot ((juce::uint32) child), ticks);
-    ::kill (child, SIGKILL);
-    ::waitpid (child, nullptr, 0);
-    EXPECT_EQ (ProcessInfo::startTicksSinceBoot ((juce::uint32) child), 0u);
+    PausedChildProcess child;
+    ASSERT_TRUE (child.started());
+    const auto childPid = (juce::uint32) child.getPid();
+    EXPECT_GT (ProcessInfo::startTicksSinceBoot (childPid), ticks);
+    child.end();
+    EXPECT_EQ (ProcessInfo::startTicksSinceBoot (childPid), 0u);
 }
 
 TEST (ProcessInfo, processesMappingAFileAreFoundUntilTheyUnmapOrEnd)
@@ -94,22 +88,19 @@ TEST (ProcessInfo, processesMappingAFileAreFoundUntilTheyUnmapOrEnd)
     { return std::find (pids.begin(), pids.end(), pid) != pids.end(); };
 
     // A forked child inherits the mapping.
-    const pid_t child = ::fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-        for (;;)
-            ::pause();
+    PausedChildProcess child;
+    ASSERT_TRUE (child.started());
+    const auto childPid = (juce::uint32) child.getPid();
 
     auto mappers = ProcessInfo::processesMappingFile (identity);
     EXPECT_TRUE (contains (mappers, self));
-    EXPECT_TRUE (contains (mappers, (juce::uint32) child));
+    EXPECT_TRUE (contains (mappers, childPid));
 
     mapping.reset();
-    ::kill (child, SIGKILL);
-    ::waitpid (child, nullptr, 0);
+    child.end();
     mappers = ProcessInfo::processesMappingFile (identity);
     EXPECT_FALSE (contains (mappers, self));
-    EXPECT_FALSE (contains (mappers, (juce::uint32) child));
+    EXPECT_FALSE (contains (mappers, childPid));
 
     // Another file's identity is never reported.
     EXPECT_TRUE (ProcessInfo::processesMappingFile ({ identity.device, identity.inode + 1000003 }).empty());

@@ -2,10 +2,12 @@
 
 #include "platform/SharedMappedFile.h"
 #include "support/LogCapture.h"
+#include "support/PausedChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace corvane::test::registry;
@@ -158,22 +160,19 @@ TEST (SessionRegistryFile, AStaleFileStillMappedByALiveProcessIsNotReplacedUntil
     writeFileOfSize (file, fileSize, 0x4376526D, 21);
 
     // A process of the other build that still has the old file mapped.
-    pid_t holder = -1;
+    std::optional<corvane::test::PausedChildProcess> holder;
     {
         juce::String error;
         auto mapped = SharedMappedFile::open (file, static_cast<size_t> (fileSize), error);
         ASSERT_NE (mapped, nullptr) << error;
-        holder = ::fork();
-        ASSERT_GE (holder, 0);
-        if (holder == 0)
-            for (;;)
-                ::pause();
+        holder.emplace();
+        ASSERT_TRUE (holder->started());
     }
 
     corvane::test::ScopedLogCapture log;
     SessionRegistry registry (file, {});
     EXPECT_FALSE (registry.isOpen());
-    EXPECT_EQ (log.count ("still in use by process " + juce::String (holder)), 1);
+    EXPECT_EQ (log.count ("still in use by process " + juce::String (holder->getPid())), 1);
     EXPECT_EQ (log.count ("Recreating the file now."), 0);
     EXPECT_EQ (wordAt (readWholeFile (file), 4), 21u) << "the old file must stay as it is";
 
@@ -181,8 +180,7 @@ TEST (SessionRegistryFile, AStaleFileStillMappedByALiveProcessIsNotReplacedUntil
     EXPECT_EQ (registry.claimMasterSlot ({}, "token").status, SessionRegistry::claimFailed);
     EXPECT_EQ (log.count ("still in use by process"), 1);
 
-    ::kill (holder, SIGKILL);
-    ::waitpid (holder, nullptr, 0);
+    holder->end();
 
     // The next locked operation retries the open, replaces the file and works.
     const auto claim = registry.claimMasterSlot ({}, "token");

@@ -2,12 +2,11 @@
 
 #include "platform/NamedLock.h"
 #include "support/LogCapture.h"
+#include "support/PausedChildProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-
+using corvane::test::PausedChildProcess;
 using namespace corvane::test::registry;
 
 namespace
@@ -15,54 +14,12 @@ namespace
 constexpr const char* timeoutLine = "SessionRegistry lock timeout after 2000ms - operation skipped, retrying next tick";
 constexpr const char* recoveredLine = "SessionRegistry lock recovered";
 
-// Another process that holds the registry's cross-process lock until it is
-// killed. The child only makes system calls, so forking a threaded test
-// process is safe.
-class LockHoldingProcess
+/** The file behind the registry's cross-process lock, for another process to
+    hold. */
+juce::File lockFileOf (const juce::String& lockName)
 {
-public:
-    explicit LockHoldingProcess (const juce::String& lockName)
-    {
-        const auto lockFile = corvane::platform::NamedLock (lockName).getLockFile();
-        lockFile.getParentDirectory().createDirectory();
-        const std::string path = lockFile.getFullPathName().toStdString();
-
-        int ready[2];
-        if (::pipe (ready) != 0)
-            return;
-        pid = ::fork();
-        if (pid == 0)
-        {
-            const int fd = ::open (path.c_str(), O_RDWR | O_CREAT, 0600);
-            const char ok = (fd >= 0 && ::flock (fd, LOCK_EX) == 0) ? '1' : '0';
-            ::write (ready[1], &ok, 1);
-            for (;;)
-                ::pause();
-        }
-        ::close (ready[1]);
-        char ok = '0';
-        locked = ::read (ready[0], &ok, 1) == 1 && ok == '1';
-        ::close (ready[0]);
-    }
-
-    ~LockHoldingProcess() { release(); }
-
-    void release()
-    {
-        if (pid > 0)
-        {
-            ::kill (pid, SIGKILL);
-            ::waitpid (pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-
-    bool isLocked() const { return locked; }
-
-private:
-    pid_t pid = -1;
-    bool locked = false;
-};
+    return corvane::platform::NamedLock (lockName).getLockFile();
+}
 } // namespace
 
 TEST (SessionRegistryLock, AnOutageLogsOneTimeoutLineAndTheNextSuccessLogsTheRecovery)
@@ -73,8 +30,8 @@ TEST (SessionRegistryLock, AnOutageLogsOneTimeoutLineAndTheNextSuccessLogsTheRec
 
     corvane::test::ScopedLogCapture log;
     {
-        LockHoldingProcess holder (registry.getLockName());
-        ASSERT_TRUE (holder.isLocked());
+        PausedChildProcess holder (lockFileOf (registry.getLockName()));
+        ASSERT_TRUE (holder.holdsLock());
 
         const auto started = juce::Time::getMillisecondCounterHiRes();
         EXPECT_EQ (registry.countOtherLiveMasters ("token"), -1);
@@ -96,15 +53,15 @@ TEST (SessionRegistryLock, ATimeoutAtOpenLeavesTheHandleClosedOnlyUntilTheNextLo
     const auto lockName = SessionRegistry::defaultLockNameFor (file.getFullPathName());
 
     corvane::test::ScopedLogCapture log;
-    LockHoldingProcess holder (lockName);
-    ASSERT_TRUE (holder.isLocked());
+    PausedChildProcess holder (lockFileOf (lockName));
+    ASSERT_TRUE (holder.holdsLock());
 
     SessionRegistry registry (file, {});
     EXPECT_FALSE (registry.isOpen());
     EXPECT_FALSE (file.exists()) << "nothing is created without the lock";
     EXPECT_EQ (log.count (timeoutLine), 1);
 
-    holder.release();
+    holder.end();
 
     // Lock-free accessors never open the file themselves.
     EXPECT_EQ (registry.getLibraryChangeCounter(), 0u);
