@@ -77,7 +77,16 @@ bool ConfiguredMounts::isBelowUnmountedMountPoint (const juce::String& absoluteP
         return false;
 
     // Mounted exactly when the mount table holds a mount at that very point.
-    return NetworkPath::findMount (mountInfoText, point).mountPoint != point;
+    if (NetworkPath::findMount (mountInfoText, point).mountPoint == point)
+        return false;
+
+    // Left behind empty, the point stands for the missing drive. Holding
+    // entries, it is a plain folder of the file system below, in use as such.
+    const juce::File folder (point);
+    if (! folder.isDirectory())
+        return false; // then the folder below it does not exist either: offline anyway
+    const juce::RangedDirectoryIterator entries (folder, false, "*", juce::File::findFilesAndDirectories);
+    return entries == juce::RangedDirectoryIterator();
 }
 
 bool ConfiguredMounts::isBelowUnmountedMountPoint (const juce::String& absolutePath)

@@ -8,8 +8,9 @@
 // drive is merely unplugged or the share not mounted: the scanner treats the
 // folder as offline instead, as it does a folder that does not exist.
 //
-// The decision uses the mount table (/proc/self/mountinfo) and never touches
-// the mount point itself, so a stalled share cannot block it. Any thread.
+// The decision reads the mount table (/proc/self/mountinfo) and lists only a
+// point that is not mounted (a plain local directory), never a mounted file
+// system, so a stalled share cannot block it. Any thread.
 
 #include <juce_core/juce_core.h>
 
@@ -18,11 +19,14 @@ namespace corvane::platform
 struct ConfiguredMounts
 {
     /** True when the longest mount point of /etc/fstab at or above the
-        absolute path (other than "/") is not in the mount table now. False
-        for relative paths and when either table cannot be read. */
+        absolute path (other than "/") is not in the mount table now and is
+        an empty directory. A point that holds entries while unmounted is a
+        plain folder in use as such. False for relative paths and when either
+        table cannot be read. */
     static bool isBelowUnmountedMountPoint (const juce::String& absolutePath);
 
-    /** The same decision from the given fstab and mountinfo texts. */
+    /** The same decision from the given fstab and mountinfo texts (the
+        emptiness is read from the real directory). */
     static bool isBelowUnmountedMountPoint (const juce::String& absolutePath, const juce::String& fstabText,
                                             const juce::String& mountInfoText);
 };

@@ -1,50 +1,72 @@
 #include "platform/ConfiguredMounts.h"
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 using corvane::platform::ConfiguredMounts;
 
 namespace
 {
-const char* const fstab =
-    "# <file system> <mount point> <type> <options> <dump> <pass>\n"
-    "UUID=1111 /               ext4  errors=remount-ro 0 1\n"
-    "UUID=2222 none            swap  sw 0 0\n"
-    "UUID=3333 /mnt/usb        ext4  nofail,noauto 0 2\n"
-    "server:/export /mnt/nas/  nfs4  nofail 0 0\n"
-    "//box/music /mnt/nas/music\\040share cifs nofail 0 0\n"
-    "\t/dev/sdc1\t/srv/data\text4\tdefaults\t0\t2\n";
+/** Mount points in a temporary folder: "usb" (empty, not mounted), "nas"
+    (mounted), "nas/music share" (empty, not mounted), "data" (not mounted
+    but holding files: a plain folder). */
+struct MountFixture
+{
+    MountFixture()
+    {
+        base = corvane::test::processTestHome().getChildFile ("mounts")
+                   .getNonexistentChildFile ("case", {}, false);
+        for (auto* name : { "usb", "nas/music share", "data/midi" })
+            base.getChildFile (name).createDirectory();
 
-// The root, the NFS export and /srv/data are mounted; the USB drive and the
-// CIFS share inside the NFS export are not.
-const char* const mountInfo =
-    "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-    "40 22 0:35 / /mnt/nas rw,relatime shared:20 - nfs4 server:/export rw\n"
-    "44 22 8:33 / /srv/data rw - ext4 /dev/sdc1 rw\n";
+        const auto p = base.getFullPathName();
+        fstab = "# <file system> <mount point> <type> <options> <dump> <pass>\n"
+                "UUID=1111 /  ext4  errors=remount-ro 0 1\n"
+                "UUID=2222 none  swap  sw 0 0\n"
+                "UUID=3333 " + p + "/usb  ext4  nofail,noauto 0 2\n"
+                "server:/export " + p + "/nas/  nfs4  nofail 0 0\n"
+                "//box/music " + p + "/nas/music\\040share cifs nofail 0 0\n"
+                "\t/dev/sdc1\t" + p + "/data\text4\tnoauto\t0\t2\n";
+        mountInfo = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                    "40 22 0:35 / " + p + "/nas rw,relatime shared:20 - nfs4 server:/export rw\n";
+    }
+
+    juce::File base;
+    juce::String fstab, mountInfo;
+};
 } // namespace
 
-TEST (ConfiguredMounts, aFolderOnAConfiguredDriveThatIsNotMountedIsRecognised)
+TEST (ConfiguredMounts, theEmptyPointOfAConfiguredDriveThatIsNotMountedIsRecognised)
 {
+    MountFixture m;
+    const auto p = m.base.getFullPathName();
     struct Case
     {
-        const char* path;
+        juce::String path;
         bool unmounted;
     };
-    for (const auto& c : { Case { "/mnt/usb/music", true },
-                           Case { "/mnt/usb", true },
-                           Case { "/mnt/nas/music share/loops", true },   // the longest configured point decides
-                           Case { "/mnt/nas/other", false },
-                           Case { "/srv/data/midi", false },
-                           Case { "/mnt/usbstick/music", false },         // a prefix of a name is not a parent
-                           Case { "/home/u/music", false },               // only "/" holds it
+    for (const auto& c : { Case { p + "/usb", true },
+                           Case { p + "/usb/music", true },
+                           Case { p + "/nas/music share", true },   // the longest configured point decides
+                           Case { p + "/nas/other", false },        // mounted
+                           Case { p + "/data/midi", false },        // not mounted, but a folder in use
+                           Case { p + "/usbstick/music", false },   // a prefix of a name is not a parent
+                           Case { "/home/u/music", false },         // only "/" holds it
                            Case { "relative/music", false } })
     {
-        EXPECT_EQ (ConfiguredMounts::isBelowUnmountedMountPoint (c.path, fstab, mountInfo), c.unmounted) << c.path;
+        EXPECT_EQ (ConfiguredMounts::isBelowUnmountedMountPoint (c.path, m.fstab, m.mountInfo), c.unmounted) << c.path;
     }
+
+    m.base.getChildFile ("usb/.hidden").create();
+    EXPECT_FALSE (ConfiguredMounts::isBelowUnmountedMountPoint (p + "/usb", m.fstab, m.mountInfo))
+        << "any entry, hidden ones too, makes it a folder in use";
 }
 
-TEST (ConfiguredMounts, withoutAMountTableNothingCountsAsUnmounted)
+TEST (ConfiguredMounts, withoutBothTablesNothingCountsAsUnmounted)
 {
-    EXPECT_FALSE (ConfiguredMounts::isBelowUnmountedMountPoint ("/mnt/usb/music", fstab, {}));
-    EXPECT_FALSE (ConfiguredMounts::isBelowUnmountedMountPoint ("/mnt/usb/music", {}, mountInfo));
+    MountFixture m;
+    const auto usb = m.base.getChildFile ("usb").getFullPathName();
+    EXPECT_FALSE (ConfiguredMounts::isBelowUnmountedMountPoint (usb, m.fstab, {}));
+    EXPECT_FALSE (ConfiguredMounts::isBelowUnmountedMountPoint (usb, {}, m.mountInfo));
 }
