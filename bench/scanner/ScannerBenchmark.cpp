@@ -80,7 +80,8 @@ juce::File makeFolderOfSongs (const juce::File& folder, int count)
 void describe (const juce::File& file, const GenreMatchTables& tables)
 {
     juce::MidiFile midi;
-    if (! loadMidiFileWithRecovery (file, midi, true).ok)
+    const auto loaded = loadMidiFileWithRecovery (file, midi, true);
+    if (! loaded.ok)
         return;
     const auto trackTempo = firstTrackTempo (midi);
     auto tempo = bpmFromFileName (file.getFileName());
@@ -100,7 +101,9 @@ void describe (const juce::File& file, const GenreMatchTables& tables)
     info.lengthBars = summary.bars;
     info.classification = classifyScannedRoles (analyzeFileRoles (midi, trackTempo), file.getFullPathName());
     const auto genre = genreForPinnedPath (file.getFullPathName(), tables);
-    benchmark::DoNotOptimize (buildGalaxyVector (file, fingerprint, info));
+    // As the scan does: the file read once serves the Galaxy rows too.
+    benchmark::DoNotOptimize (loaded.salvaged ? buildGalaxyVector (file, fingerprint, info)
+                                              : buildGalaxyVectorFromParsedFile (midi, fingerprint, info));
     benchmark::DoNotOptimize (instruments);
     benchmark::DoNotOptimize (genre);
 }

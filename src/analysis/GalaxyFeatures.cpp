@@ -493,6 +493,23 @@ float snippetOffset (const juce::MidiFile& midi)
 } // namespace
 
 //==============================================================================
+namespace
+{
+/** Rows 34-57 and the snippet offset of a file read and converted to seconds. */
+void addFileRows (const juce::MidiFile& midi, GalaxyFeatures& features)
+{
+    features.status = 1;
+
+    auto* row = features.values.data();
+    fillPitchClassRows (midi, row);
+
+    if (auto notes = pairNotes (midi); notes.size() >= 2)
+        fillPerformanceRows (midi, std::move (notes), row);
+
+    features.snippetOffsetSeconds = snippetOffset (midi);
+}
+} // namespace
+
 GalaxyFeatures buildGalaxyVectorFromFingerprint (const MidiFingerprint& fingerprint, const GalaxyFileInfo& info)
 {
     GalaxyFeatures features;
@@ -523,14 +540,14 @@ GalaxyFeatures buildGalaxyVector (const juce::File& file, const MidiFingerprint&
         return features;
     }
     midi.convertTimestampTicksToSeconds();
-    features.status = 1;
+    addFileRows (midi, features);
+    return features;
+}
 
-    auto* row = features.values.data();
-    fillPitchClassRows (midi, row);
-
-    if (auto notes = pairNotes (midi); notes.size() >= 2)
-        fillPerformanceRows (midi, std::move (notes), row);
-
-    features.snippetOffsetSeconds = snippetOffset (midi);
+GalaxyFeatures buildGalaxyVectorFromParsedFile (const juce::MidiFile& fileInSeconds, const MidiFingerprint& fingerprint,
+                                                const GalaxyFileInfo& info)
+{
+    auto features = buildGalaxyVectorFromFingerprint (fingerprint, info);
+    addFileRows (fileInSeconds, features);
     return features;
 }

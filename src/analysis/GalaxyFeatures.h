@@ -52,5 +52,12 @@ struct GalaxyFeatures
     -1 without a line. */
 GalaxyFeatures buildGalaxyVector (const juce::File& file, const MidiFingerprint& fingerprint, const GalaxyFileInfo& info);
 
+/** The same features from a file the caller has already read as
+    buildGalaxyVector reads it (parsed whole, note-offs matched) and
+    converted to seconds, so a file just parsed is not read a second time.
+    status is 1. */
+GalaxyFeatures buildGalaxyVectorFromParsedFile (const juce::MidiFile& fileInSeconds, const MidiFingerprint& fingerprint,
+                                                const GalaxyFileInfo& info);
+
 /** Rows 0-33 only; the rest, the snippet offset and status are 0. */
 GalaxyFeatures buildGalaxyVectorFromFingerprint (const MidiFingerprint& fingerprint, const GalaxyFileInfo& info);

@@ -1,4 +1,5 @@
 #include "analysis/GalaxyFeatures.h"
+#include "analysis/RobustMidiLoader.h"
 
 #include "MidiTestFiles.h"
 #include "support/LogCapture.h"
@@ -253,4 +254,41 @@ TEST (GalaxyFeatures, ParsesAgainWithoutAFewTrailingBytes)
     auto cut = song;
     cut.resize (cut.size() - 3);
     EXPECT_EQ (buildGalaxyVector (writeFile (folder, "cut.mid", cut), {}, {}).status, -1);
+}
+
+TEST (GalaxyFeatures, AFileAlreadyReadGivesExactlyWhatReadingItGives)
+{
+    const auto folder = freshFolder();
+    juce::MidiMessageSequence tempoChange;
+    tempoChange.addEvent (juce::MidiMessage::tempoMetaEvent (600'000).withTimeStamp (4 * q));
+
+    const std::vector<std::pair<const char*, juce::MidiFile>> songs {
+        { "melody and drums in 3", songOf ({ sequenceOf ({ { 60, 0, 60 }, { 67, 600, 120 }, { 72, 1800, 60 } }),
+                                             kickOnEveryBeat (6) }, 96.0, 3) },
+        { "unterminated notes", songOf ({ sequenceOf ({ { 60, 0, 0 }, { 64, q, 0 }, { 67, 2 * q, q } }) }) },
+        { "tempo change", songOf ({ tempoChange, sequenceOf ({ { 62, 0, q }, { 65, 6 * q, q }, { 69, 8 * q, 2 * q } }) }) },
+    };
+
+    MidiFingerprint fingerprint;
+    fingerprint.melodyIntervals = { 4, 3, -7 };
+    fingerprint.rhythmOnsets = { 0.5f, 1.0f };
+    GalaxyFileInfo info;
+    info.tempo = 96;
+    info.classification = "melody";
+
+    for (const auto& [name, song] : songs)
+    {
+        const auto file = writeMidi (folder, juce::String (name) + ".mid", song);
+        juce::MidiFile parsed;
+        ASSERT_TRUE (loadMidiFileWithRecovery (file, parsed, true).ok) << name;
+        parsed.convertTimestampTicksToSeconds();
+
+        const auto read = buildGalaxyVector (file, fingerprint, info);
+        const auto given = buildGalaxyVectorFromParsedFile (parsed, fingerprint, info);
+        ASSERT_EQ (read.status, 1) << name;
+        EXPECT_EQ (given.status, 1) << name;
+        EXPECT_EQ (given.values, read.values) << name;
+        EXPECT_EQ (given.snippetOffsetSeconds, read.snippetOffsetSeconds) << name;
+        EXPECT_GT (std::accumulate (given.values.begin() + 34, given.values.end(), 0.0f), 0.0f) << name;
+    }
 }

@@ -206,7 +206,12 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     info.lengthBars = record.duration;
     info.classification = record.midiClassification;
     info.inDrumFolder = inDrumFolder;
-    const auto features = buildGalaxyVector (file, fingerprint, info);
+    // The Galaxy rows read the file exactly as the timed read did when it was
+    // parsed whole, so that read is reused: no second read of the file, and
+    // none outside the deadline. A salvaged file is read again the Galaxy's
+    // own way.
+    const auto features = read.wholeFileParse ? buildGalaxyVectorFromParsedFile (midi, fingerprint, info)
+                                              : buildGalaxyVector (file, fingerprint, info);
 
     record.galaxyVector.fileId = 0;
     record.galaxyVector.version = CorvaneDatabase::currentSimilarityVersion;

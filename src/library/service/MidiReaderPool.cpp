@@ -1,10 +1,17 @@
 #include "library/service/MidiReaderPool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace corvane
 {
+namespace
+{
+constexpr auto idleSpinTime = std::chrono::microseconds (200);
+}
+
 struct MidiReaderPool::Job
 {
     std::function<void()> work;
@@ -24,6 +31,8 @@ struct MidiReaderPool::Shared
     std::mutex lock;
     std::condition_variable wake;
     std::deque<JobHandle> queue;
+    std::atomic<int> queued { 0 };     // queue.size(), readable without the lock
+    std::atomic<int> spinning { 0 };   // threads looking for work without sleeping
     int liveThreads = 0;
     int stuckThreads = 0;
     bool closing = false;
@@ -45,6 +54,7 @@ MidiReaderPool::~MidiReaderPool()
         std::lock_guard<std::mutex> guard (shared->lock);
         shared->closing = true;
         shared->queue.clear();
+        shared->queued.store (0);
     }
     shared->wake.notify_all();
 }
@@ -74,12 +84,27 @@ void MidiReaderPool::serve (std::shared_ptr<Shared> shared)
 
     for (;;)
     {
+        // A thread that just finished a read looks for the next one for a
+        // short while before it sleeps: during a scan reads come back to back,
+        // and waking a sleeping thread costs the submitter more than a small
+        // read takes. It yields while it looks, so threads with work come first.
+        if (shared->queue.empty() && ! shared->closing)
+        {
+            lock.unlock();
+            const auto end = std::chrono::steady_clock::now() + idleSpinTime;
+            ++shared->spinning;
+            while (shared->queued.load (std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+            --shared->spinning;
+            lock.lock();
+        }
         shared->wake.wait (lock, [&] { return shared->closing || ! shared->queue.empty(); });
         if (shared->closing)
             break;
 
         auto job = std::move (shared->queue.front());
         shared->queue.pop_front();
+        shared->queued.store ((int) shared->queue.size(), std::memory_order_release);
         if (job->abandoned)
             continue;
 
@@ -106,13 +131,21 @@ MidiReaderPool::JobHandle MidiReaderPool::submit (std::function<void()> work)
 {
     auto job = std::make_shared<Job>();
     job->work = std::move (work);
+    bool wake = false;
     {
         std::lock_guard<std::mutex> guard (shared->lock);
         if (shared->closing)
             return job;
         shared->queue.push_back (job);
+        shared->queued.store ((int) shared->queue.size(), std::memory_order_seq_cst);
+
+        // Every thread still looking for work takes a job from the queue (it
+        // checks the queue under the lock before it sleeps), so a sleeper is
+        // woken only for jobs beyond them: no job waits while a thread sleeps.
+        wake = (int) shared->queue.size() > shared->spinning.load (std::memory_order_seq_cst);
     }
-    shared->wake.notify_one();
+    if (wake)
+        shared->wake.notify_one();
     return job;
 }
 

@@ -6,7 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,20 +34,51 @@ double steadyNowMs()
 struct ReadState
 {
     std::atomic<bool> done { false };
-    juce::WaitableEvent finished;   // wakes the waiter at once instead of at its next poll
     std::unique_ptr<juce::MidiFile> file;
     TimedReadFailure failure = TimedReadFailure::none;
+    bool wholeFileParse = false;
+
+    // Wakes a sleeping waiter at once instead of at its next poll. The job
+    // signals only when the waiter said, under the lock, that it sleeps.
+    std::mutex lock;
+    std::condition_variable finished;
+    bool waiterSleeps = false;
+
+    void markDone()
+    {
+        done.store (true, std::memory_order_release);
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            wake = waiterSleeps;
+        }
+        if (wake)
+            finished.notify_one();
+    }
+
+    /** Sleeps until done or for at most ms. */
+    void sleepUnlessDone (int ms)
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        waiterSleeps = true;
+        finished.wait_for (guard, std::chrono::milliseconds (ms), [this] { return done.load (std::memory_order_acquire); });
+        waiterSleeps = false;
+    }
 };
+
+/** Most reads take well under a millisecond: the waiter first looks for the
+    result for this long, yielding to other threads, because being woken
+    takes longer than such a read. The deadline is checked all the same. */
+constexpr double waiterSpinMs = 0.3;
 
 TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& settings, bool checkHeaderFirst)
 {
-    const auto clock = settings.steadyClockMs ? settings.steadyClockMs : std::function<double()> (steadyNowMs);
     auto& pool = settings.pool != nullptr ? *settings.pool : readerPool();
     const int allowedMs = allowedReadTimeMs (file.getFullPathName(), settings);
+    auto clock = [&settings] { return settings.steadyClockMs ? settings.steadyClockMs() : steadyNowMs(); };
 
     auto state = std::make_shared<ReadState>();
-    auto load = settings.load;
-    auto job = pool.submit ([state, file, checkHeaderFirst, load]
+    auto job = pool.submit ([state, file, checkHeaderFirst, load = settings.load]
     {
         if (checkHeaderFirst && ! hasMidiHeader (file))
         {
@@ -53,17 +87,27 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
         else
         {
             auto midi = std::make_unique<juce::MidiFile>();
-            const bool ok = load ? load (file, *midi) : loadMidiFileWithRecovery (file, *midi, true).ok;
+            bool ok = false;
+            if (load)
+            {
+                ok = load (file, *midi);
+            }
+            else
+            {
+                const auto loaded = loadMidiFileWithRecovery (file, *midi, true);
+                ok = loaded.ok;
+                state->wholeFileParse = loaded.ok && ! loaded.salvaged;
+            }
             if (ok)
                 state->file = std::move (midi);
             else
                 state->failure = TimedReadFailure::parseFailed;
         }
-        state->done.store (true, std::memory_order_release);
-        state->finished.signal();
+        state->markDone();
     });
 
     const double deadline = clock() + allowedMs;
+    const double spinStart = steadyNowMs();
     TimedMidiRead result;
 
     for (;;)
@@ -83,12 +127,16 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
         {
             result.failure = state->failure;
             result.file = std::move (state->file);
+            result.wholeFileParse = state->wholeFileParse && result.file != nullptr;
             if (result.failure == TimedReadFailure::parseFailed)
                 result.error = parseFailedText;
             return result;
         }
 
-        state->finished.wait ((int) juce::jlimit (1.0, 20.0, std::ceil (deadline - now)));
+        if (steadyNowMs() - spinStart < waiterSpinMs)
+            std::this_thread::yield();
+        else
+            state->sleepUnlessDone ((int) juce::jlimit (1.0, 20.0, std::ceil (deadline - now)));
     }
 }
 } // namespace

@@ -62,6 +62,12 @@ struct TimedMidiRead
     std::unique_ptr<juce::MidiFile> file;   // null unless failure is none
     TimedReadFailure failure = TimedReadFailure::none;
     juce::String error;                     // empty, or the failure's text
+
+    /** The file was parsed whole, without salvage, by the built-in reader:
+        it holds exactly what a plain parse of the file with matched
+        note-offs gives, so later analysis may use it instead of parsing the
+        file again. False for a salvaged file and for a load seam's read. */
+    bool wholeFileParse = false;
 };
 
 /** The allowed time for a path under the settings. */

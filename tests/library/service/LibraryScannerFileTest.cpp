@@ -5,6 +5,8 @@
 
 #include "library/service/ScannedRoles.h"
 
+#include "analysis/GalaxyFeatures.h"
+
 #include <gtest/gtest.h>
 
 using namespace corvane::test;
@@ -101,4 +103,36 @@ TEST (ScannedFileAnalysis, theNameAddsRolesAndDrumsDropHarmonicOnes)
                            Case { "drums", "/m/pad hits.mid", "drums" },
                            Case { "bass;;plucks", "/m/x.mid", "bass;plucks" } })
         EXPECT_EQ (classifyScannedRoles (c.music, c.path), juce::String (c.expected)) << c.music << " " << c.path;
+}
+
+TEST (ScannedFileAnalysis, theGalaxyVectorIsWhatAFreshReadOfTheFileGives)
+{
+    // A whole file's vector comes from the scan's own read; a file the scan
+    // had to salvage is read again the Galaxy's way, which may refuse it.
+    const auto root = freshFolder();
+    const struct { juce::File file; int quality; } cases[] {
+        { writeSong (root, "lead.mid", simpleSong (100.0, 64)), 1 },
+        // Format 0 declaring two tracks: one track and a foreign chunk.
+        { writeFile (root, "salvaged.mid", concat ({ headerChunk (0, 2, 480), oneNoteTrack(), chunk ("XTRa", { 1, 2, 3, 4 }) })), -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto record = LibraryScanner::analyseFile (c.file, root.getFullPathName(), 1, {}, {}, nullptr);
+        ASSERT_TRUE (record.has_value()) << c.file.getFileName();
+
+        GalaxyFileInfo info;
+        info.tempo = record->tempo;
+        info.noteTotal = record->noteCount;
+        info.trackTotal = record->trackCount;
+        info.lengthBars = record->duration;
+        info.classification = record->midiClassification;
+        const auto expected = buildGalaxyVector (c.file, record->fingerprint, info);
+
+        EXPECT_EQ (record->galaxyVector.quality, c.quality) << c.file.getFileName();
+        EXPECT_EQ (expected.status, c.quality) << c.file.getFileName();
+        EXPECT_EQ (record->galaxyVector.vector, std::vector<float> (expected.values.begin(), expected.values.end()))
+            << c.file.getFileName();
+        EXPECT_EQ (record->galaxyVector.snippetOffset, expected.snippetOffsetSeconds) << c.file.getFileName();
+    }
 }

@@ -120,7 +120,68 @@ TEST (MidiReaderPool, aJobAbandonedWhileQueuedNeverRuns)
     EXPECT_FALSE (ran.load());
 }
 
+TEST (MidiReaderPool, jobsFromManySubmittersAllRunWhetherThreadsAreLookingForWorkOrAsleep)
+{
+    // Bursts keep the threads looking for work; the pauses between them are
+    // long enough for the threads to fall asleep. A job handed to a thread
+    // that stops looking, or left for a sleeper nobody wakes, would never run.
+    MidiReaderPool pool (2, 0);
+    constexpr int submitters = 4, bursts = 6, perBurst = 40;
+    std::atomic<int> ran { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < submitters; ++t)
+        threads.emplace_back ([&, t]
+        {
+            for (int b = 0; b < bursts; ++b)
+            {
+                for (int i = 0; i < perBurst; ++i)
+                    pool.submit ([&] { ++ran; });
+                std::this_thread::sleep_for (std::chrono::milliseconds (1 + (t + b) % 3));
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_TRUE (waitUntil ([&] { return ran.load() == submitters * bursts * perBurst; }, 2000)) << ran.load();
+
+    // Two jobs arriving while one thread looks for work and the other sleeps:
+    // the sleeper is woken for the second, which must not wait for the first
+    // (a read that may hang) to end.
+    std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    std::atomic<bool> quick { false };
+    pool.submit ([&] { quick = true; });
+    while (! quick)
+        std::this_thread::yield();
+    std::atomic<int> started { 0 };
+    Gate gate;
+    pool.submit (gate.job (started));
+    pool.submit (gate.job (started));
+    EXPECT_TRUE (waitUntil ([&] { return started == 2; }, 2000));
+    gate.release.set_value();
+}
+
 //==============================================================================
+TEST (TimedMidiReader, aWholeFileReadIsMarkedReusableAndASalvagedOrSeamReadIsNot)
+{
+    const auto folder = freshFolder();
+    const auto whole = writeFile (folder, "whole.mid", goodFile());
+    // Format 0 declaring two tracks: parsed only after cutting it back to one.
+    const auto salvaged = writeFile (folder, "salvaged.mid", concat ({ headerChunk (0, 2, 480), oneNoteTrack(), chunk ("XTRa", { 1, 2 }) }));
+    TimedReadSettings seam;
+    seam.load = [] (const juce::File& file, juce::MidiFile& midi) { return loadMidiFileWithRecovery (file, midi, true).ok; };
+
+    const struct { juce::File file; const TimedReadSettings* settings; bool reusable; } cases[] {
+        { whole, nullptr, true },
+        { salvaged, nullptr, false },
+        { whole, &seam, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto read = readCheckedMidiFileWithTimeout (c.file, c.settings != nullptr ? *c.settings : TimedReadSettings {});
+        ASSERT_NE (read.file, nullptr) << c.file.getFileName();
+        EXPECT_EQ (read.wholeFileParse, c.reusable) << c.file.getFileName() << (c.settings != nullptr ? " (seam)" : "");
+    }
+}
+
 TEST (TimedMidiReader, extensionAndSizeDecideWhetherAFileIsConsidered)
 {
     const auto folder = freshFolder();
