@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -51,6 +53,31 @@ TEST (GalaxyBlobCodec, FloatBlobsAreLittleEndianAndExact)
     EXPECT_EQ (rhythm[0], 0x78);
     EXPECT_EQ (rhythm[1], 0x9C);
     EXPECT_EQ (bitsOf (GalaxyBlobCodec::decodeRhythm (rhythm.data(), rhythm.size())), bitsOf (values));
+}
+
+TEST (GalaxyBlobCodec, EveryRhythmBlobIsTheOneAFreshCompressorMakesWhateverCameBefore)
+{
+    // Level 6, 32 KB window: the bytes zlib's one-shot compress2 gives.
+    auto oneShot = [] (const std::vector<float>& values)
+    {
+        const auto raw = GalaxyBlobCodec::encodeFloats (values);
+        std::vector<juce::uint8> out (compressBound ((uLong) raw.size()));
+        auto size = (uLongf) out.size();
+        EXPECT_EQ (compress2 (out.data(), &size, raw.data(), (uLong) raw.size(), 6), Z_OK);
+        out.resize (size);
+        return out;
+    };
+
+    std::vector<float> large (20000);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = (float) ((i * 7919) % 1000) / 64.0f;
+    const std::vector<float> small { 0.5f, 0.25f, 0.25f, 1.0f };
+
+    // Large after small, small after large, and small twice in a row: a
+    // compressor carried over from the last blob must not show in the next.
+    const std::vector<float>* order[] { &small, &large, &small, &small };
+    for (const auto* values : order)
+        EXPECT_EQ (GalaxyBlobCodec::encodeRhythm (*values), oneShot (*values)) << values->size() << " values";
 }
 
 TEST (GalaxyBlobCodec, EmptyListsAndEmptyBlobsMeetWithoutAWord)

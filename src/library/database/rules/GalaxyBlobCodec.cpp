@@ -48,9 +48,24 @@ std::vector<juce::uint8> GalaxyBlobCodec::encodeRhythm (const std::vector<float>
     if (raw.empty())
         return {};
 
-    z_stream stream {};
-    if (deflateInit2 (&stream, 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    // Setting up a deflate state allocates about 260 KB, which costs more
+    // than compressing a rhythm; each thread keeps one and resets it, which
+    // gives the same bytes as a fresh state.
+    struct Deflater
+    {
+        Deflater() { ready = deflateInit2 (&stream, 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+        ~Deflater()
+        {
+            if (ready)
+                deflateEnd (&stream);
+        }
+        z_stream stream {};
+        bool ready = false;
+    };
+    thread_local Deflater deflater;
+    if (! deflater.ready || deflateReset (&deflater.stream) != Z_OK)
         return {};
+    auto& stream = deflater.stream;
 
     std::vector<juce::uint8> out (deflateBound (&stream, (uLong) raw.size()));
     stream.next_in = const_cast<Bytef*> (raw.data());
@@ -69,7 +84,6 @@ std::vector<juce::uint8> GalaxyBlobCodec::encodeRhythm (const std::vector<float>
         stream.avail_out = (uInt) (out.size() - used);
     }
     const auto produced = out.size() - stream.avail_out;
-    deflateEnd (&stream);
 
     if (rc != Z_STREAM_END)
         return {};
