@@ -2,6 +2,7 @@
 
 #include "platform/FileIdentity.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -44,29 +45,50 @@ std::vector<juce::String> walkMidiFiles (const juce::String& root, const std::fu
         return visited.insert ({ identity->device, identity->inode }).second;
     };
 
-    std::vector<juce::File> stack;
+    // A folder reachable both directly and through a link is listed once. Which
+    // path it is listed under must not change between scans, or its rows would be
+    // deleted and added again (losing the user's ratings and notes): the real
+    // tree is walked first, in name order, and links are followed only after it,
+    // also in name order. A folder in the tree then always keeps its own path.
+    std::vector<juce::File> stack, links;
     std::vector<juce::String> result;
     if (firstVisit (rootFolder))
         stack.push_back (rootFolder);
 
-    while (! stack.empty())
+    while (! stack.empty() || ! links.empty())
     {
         if (stop())
             return {};
 
+        if (stack.empty())
+        {
+            const auto link = links.front();
+            links.erase (links.begin());
+            if (firstVisit (link))
+                stack.push_back (link);
+            continue;
+        }
+
         const auto folder = stack.back();
         stack.pop_back();
 
-        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
-                                                        juce::File::FollowSymlinks::yes))
+        auto children = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                               juce::File::FollowSymlinks::yes);
+        std::sort (children.begin(), children.end(),
+                   [] (const juce::File& a, const juce::File& b) { return a.getFullPathName().compare (b.getFullPathName()) < 0; });
+
+        std::vector<juce::File> subfolders;
+        for (const auto& child : children)
         {
             if (stop())
                 return {};
 
             if (child.isDirectory())
             {
-                if (firstVisit (child))
-                    stack.push_back (child);
+                if (child.isSymbolicLink())
+                    links.push_back (child);
+                else if (firstVisit (child))
+                    subfolders.push_back (child);
             }
             else
             {
@@ -75,6 +97,7 @@ std::vector<juce::String> walkMidiFiles (const juce::String& root, const std::fu
                     result.push_back (path);
             }
         }
+        stack.insert (stack.end(), subfolders.rbegin(), subfolders.rend());
     }
     return result;
 }

@@ -66,6 +66,28 @@ TEST (MidiFileWalk, followsSymbolicLinksButVisitsEachFolderOnce)
     EXPECT_EQ (found, (std::vector<juce::String> { "a/one.mid", "linked/two.mid" }));
 }
 
+TEST (MidiFileWalk, aFolderReachableTwiceKeepsOneStablePath)
+{
+    // Links sorting before and after the real folder, and two links to one
+    // outside folder: the real path always wins, and among links the first name.
+    const auto root = freshFolder();
+    const auto outside = freshFolder();
+    touch (root.getChildFile ("m/real.mid"));
+    touch (outside.getChildFile ("out.mid"));
+    for (auto* name : { "a", "b", "e", "g", "k", "p", "s", "w", "z", "deep/b" })
+    {
+        root.getChildFile (name).getParentDirectory().createDirectory();
+        ASSERT_EQ (::symlink (root.getChildFile ("m").getFullPathName().toRawUTF8(),
+                              root.getChildFile (name).getFullPathName().toRawUTF8()), 0);
+    }
+    for (auto* name : { "y", "c" })
+        ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), root.getChildFile (name).getFullPathName().toRawUTF8()), 0);
+
+    bool cancelled = false;
+    const auto found = relativeNames (walkMidiFiles (root.getFullPathName(), {}, cancelled), root);
+    EXPECT_EQ (found, (std::vector<juce::String> { "c/out.mid", "m/real.mid" }));
+}
+
 TEST (MidiFileWalk, aCancelReturnsNothing)
 {
     const auto root = freshFolder();
