@@ -130,6 +130,22 @@ CorvaneDatabase::FileRecord CorvaneDatabase::getMidiFileByPath (const juce::Stri
     return record;
 }
 
+std::vector<CorvaneDatabase::FileRecord> CorvaneDatabase::getAllFileRecords()
+{
+    std::vector<FileRecord> records;
+    const auto sql = juce::String ("SELECT ") + fileRecordColumns + " FROM midi_files";
+    ScopedStatement s (connection, sql.toRawUTF8());
+    if (! s)
+        return records;
+    while (s.step() == SQLITE_ROW)
+    {
+        FileRecord r;
+        readFileRecordColumns (s, r);
+        records.push_back (std::move (r));
+    }
+    return records;
+}
+
 std::vector<CorvaneDatabase::FolderFileItem> CorvaneDatabase::getFileItemsUnderPath (const juce::String& folderPath)
 {
     std::vector<FolderFileItem> items;

@@ -247,35 +247,6 @@ std::vector<CorvaneDatabase::StoredFileStamp> CorvaneDatabase::getFileStampsInFo
     });
 }
 
-std::vector<CorvaneDatabase::FileRecord> CorvaneDatabase::getAllFileRecords()
-{
-    std::vector<FileRecord> records;
-    ScopedStatement s (connection, "SELECT id, file_path, file_name, COALESCE(key, ''), COALESCE(duration, 0), "
-                                   "COALESCE(tempo, 0), COALESCE(note_count, 0), COALESCE(track_count, 0), "
-                                   "COALESCE(genre, ''), COALESCE(midi_classification, ''), "
-                                   "COALESCE(description, ''), COALESCE(time_signature, '') FROM midi_files");
-    if (! s)
-        return records;
-    while (s.step() == SQLITE_ROW)
-    {
-        FileRecord r;
-        r.id = s.columnInt64 (0);
-        r.filePath = s.columnText (1);
-        r.fileName = s.columnText (2);
-        r.key = s.columnText (3);
-        r.duration = s.columnDouble (4);
-        r.tempo = s.columnInt (5);
-        r.noteCount = s.columnInt (6);
-        r.trackCount = s.columnInt (7);
-        r.genre = s.columnText (8);
-        r.classification = s.columnText (9);
-        r.description = s.columnText (10);
-        r.timeSignature = s.columnText (11);
-        records.push_back (std::move (r));
-    }
-    return records;
-}
-
 int CorvaneDatabase::countFilesInFolder (juce::int64 folderId)
 {
     ScopedStatement s (connection, "SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1");
