@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,4 +106,23 @@ TEST (ProcessInfo, processesMappingAFileAreFoundUntilTheyUnmapOrEnd)
 
     // Another file's identity is never reported.
     EXPECT_TRUE (ProcessInfo::processesMappingFile ({ identity.device, identity.inode + 1000003 }).empty());
+}
+
+TEST (PausedChildProcess, holdsNoneOfTheParentsDescriptors)
+{
+    // A child that kept the write end of one of this process's pipes would
+    // keep its reader from ever seeing the end (as a test child's input does
+    // when its parent closes it), and one that kept a locked file open would
+    // hold the lock: the paused child keeps only what it opens itself.
+    int ends[2];
+    ASSERT_EQ (::pipe2 (ends, O_CLOEXEC), 0);
+    PausedChildProcess child;
+    ASSERT_TRUE (child.started());
+    ::close (ends[1]);
+
+    pollfd readable { ends[0], POLLIN, 0 };
+    ASSERT_EQ (::poll (&readable, 1, 2000), 1) << "the child still holds the pipe's write end";
+    char byte = 0;
+    EXPECT_EQ (::read (ends[0], &byte, 1), 0);
+    ::close (ends[0]);
 }

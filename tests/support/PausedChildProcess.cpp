@@ -30,12 +30,21 @@ void PausedChildProcess::start (const char* lockPath)
     // The path is copied before the fork: the child may not allocate.
     const std::string path = lockPath != nullptr ? lockPath : "";
     int ready[2];
-    if (::pipe (ready) != 0)
+    if (::pipe2 (ready, O_CLOEXEC) != 0)
         return;
 
     pid = ::fork();
     if (pid == 0)
     {
+        // A fork copies every descriptor, close-on-exec or not, and nothing
+        // here execs: without this the child would keep the parent's pipe
+        // ends (a reader waiting for their end would never see it) and the
+        // files it holds locks through.
+        const auto report = (unsigned) ready[1];
+        if (report > 3)
+            ::close_range (3, report - 1, 0);
+        ::close_range (report + 1, ~0u, 0);
+
         char ok = '1';
         if (! path.empty())
         {

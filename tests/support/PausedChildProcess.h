@@ -6,7 +6,7 @@
 // dies. Optionally it first takes an exclusive flock on a file and holds it.
 //
 // The child makes only system calls after the fork, so forking a threaded
-// test process is safe. It is killed with SIGKILL and reaped by end() or by
+// test process is safe, and it keeps none of the parent's descriptors. It is killed with SIGKILL and reaped by end() or by
 // the destructor, so a failed assertion never leaves it behind.
 
 #include <juce_core/juce_core.h>
