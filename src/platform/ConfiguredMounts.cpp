@@ -38,11 +38,11 @@ bool isAtOrBelow (const juce::String& path, const juce::String& mountPoint)
     return path == mountPoint || path.startsWith (mountPoint + "/");
 }
 
-/** The longest mount point of the fstab text that holds the path; empty when
-    none but "/" does. Swap areas and pseudo entries have no absolute point. */
-juce::String longestConfiguredMountPoint (const juce::String& path, const juce::String& fstabText)
+/** The absolute mount points of the fstab text other than "/"; swap areas
+    and pseudo entries have none. */
+juce::StringArray configuredMountPoints (const juce::String& fstabText)
 {
-    juce::String best;
+    juce::StringArray points;
     for (const auto& rawLine : juce::StringArray::fromLines (fstabText))
     {
         const auto line = rawLine.trim();
@@ -56,13 +56,33 @@ juce::String longestConfiguredMountPoint (const juce::String& path, const juce::
         auto point = decodeOctalEscapes (fields[1]);
         while (point.length() > 1 && point.endsWithChar ('/'))
             point = point.dropLastCharacters (1);
-        if (! point.startsWithChar ('/') || point == "/")
-            continue;
+        if (point.startsWithChar ('/') && point != "/")
+            points.add (point);
+    }
+    return points;
+}
 
+/** The longest configured mount point that holds the path; empty when none
+    but "/" does. */
+juce::String longestConfiguredMountPoint (const juce::String& path, const juce::String& fstabText)
+{
+    juce::String best;
+    for (const auto& point : configuredMountPoints (fstabText))
         if (isAtOrBelow (path, point) && point.length() > best.length())
             best = point;
-    }
     return best;
+}
+
+/** Mounted exactly when the mount table holds a mount at that very point. */
+bool isMounted (const juce::String& point, const juce::String& mountInfoText)
+{
+    return NetworkPath::findMount (mountInfoText, point).mountPoint == point;
+}
+
+bool isEmptyDirectory (const juce::File& folder)
+{
+    const juce::RangedDirectoryIterator entries (folder, false, "*", juce::File::findFilesAndDirectories);
+    return entries == juce::RangedDirectoryIterator();
 }
 } // namespace
 
@@ -76,8 +96,7 @@ bool ConfiguredMounts::isBelowUnmountedMountPoint (const juce::String& absoluteP
     if (point.isEmpty())
         return false;
 
-    // Mounted exactly when the mount table holds a mount at that very point.
-    if (NetworkPath::findMount (mountInfoText, point).mountPoint == point)
+    if (isMounted (point, mountInfoText))
         return false;
 
     // Left behind empty, the point stands for the missing drive. Holding
@@ -85,8 +104,38 @@ bool ConfiguredMounts::isBelowUnmountedMountPoint (const juce::String& absoluteP
     const juce::File folder (point);
     if (! folder.isDirectory())
         return false; // then the folder below it does not exist either: offline anyway
-    const juce::RangedDirectoryIterator entries (folder, false, "*", juce::File::findFilesAndDirectories);
-    return entries == juce::RangedDirectoryIterator();
+    return isEmptyDirectory (folder);
+}
+
+juce::StringArray ConfiguredMounts::unmountedPointsBelow (const juce::String& absoluteFolder, const juce::String& fstabText,
+                                                          const juce::String& mountInfoText)
+{
+    juce::StringArray missing;
+    if (! absoluteFolder.startsWithChar ('/') || mountInfoText.isEmpty())
+        return missing;
+
+    const auto prefix = absoluteFolder.endsWithChar ('/') ? absoluteFolder : absoluteFolder + "/";
+    for (const auto& point : configuredMountPoints (fstabText))
+    {
+        if (! point.startsWith (prefix) || isMounted (point, mountInfoText))
+            continue;
+        // A point that is gone altogether stands for the missing drive as
+        // much as an empty one does.
+        const juce::File folder (point);
+        if (! folder.isDirectory() || isEmptyDirectory (folder))
+            missing.addIfNotAlreadyThere (point);
+    }
+    return missing;
+}
+
+juce::StringArray ConfiguredMounts::unmountedPointsBelow (const juce::String& absoluteFolder)
+{
+    if (! absoluteFolder.startsWithChar ('/'))
+        return {};
+    const auto fstab = juce::File ("/etc/fstab").loadFileAsString();
+    if (fstab.isEmpty())
+        return {};
+    return unmountedPointsBelow (absoluteFolder, fstab, juce::File ("/proc/self/mountinfo").loadFileAsString());
 }
 
 bool ConfiguredMounts::isBelowUnmountedMountPoint (const juce::String& absolutePath)

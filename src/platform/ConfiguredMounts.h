@@ -29,5 +29,17 @@ struct ConfiguredMounts
         emptiness is read from the real directory). */
     static bool isBelowUnmountedMountPoint (const juce::String& absolutePath, const juce::String& fstabText,
                                             const juce::String& mountInfoText);
+
+    /** The mount points of /etc/fstab strictly inside the folder that are not
+        in the mount table now and are empty or gone: drives and shares
+        missing from a tree that is itself present. Files below them are not
+        deleted, only out of reach. Empty for relative paths and when either
+        table cannot be read. */
+    static juce::StringArray unmountedPointsBelow (const juce::String& absoluteFolder);
+
+    /** The same list from the given fstab and mountinfo texts (emptiness is
+        read from the real directories). */
+    static juce::StringArray unmountedPointsBelow (const juce::String& absoluteFolder, const juce::String& fstabText,
+                                                   const juce::String& mountInfoText);
 };
 } // namespace corvane::platform

@@ -70,3 +70,32 @@ TEST (ConfiguredMounts, withoutBothTablesNothingCountsAsUnmounted)
     EXPECT_FALSE (ConfiguredMounts::isBelowUnmountedMountPoint (usb, m.fstab, {}));
     EXPECT_FALSE (ConfiguredMounts::isBelowUnmountedMountPoint (usb, {}, m.mountInfo));
 }
+
+TEST (ConfiguredMounts, missingDrivesInsideAFolderAreListedButMountedOrUsedOnesAreNot)
+{
+    // Inside the fixture: "usb" and "nas/music share" are empty and not
+    // mounted, "nas" is mounted, "data" holds files; "gone" was never made.
+    MountFixture m;
+    const auto p = m.base.getFullPathName();
+    const auto fstab = m.fstab + "UUID=4444 " + p + "/gone ext4 nofail 0 2\n";
+
+    struct Case
+    {
+        juce::String folder;
+        juce::StringArray missing;
+    };
+    for (const auto& c : { Case { p, { p + "/usb", p + "/nas/music share", p + "/gone" } },
+                           Case { p + "/", { p + "/usb", p + "/nas/music share", p + "/gone" } },
+                           Case { p + "/nas", { p + "/nas/music share" } },
+                           Case { p + "/usb", {} },                  // the folder's own point is not inside it
+                           Case { p + "/us", {} },                   // a prefix of a name is not a parent
+                           Case { "relative", {} } })
+    {
+        auto found = ConfiguredMounts::unmountedPointsBelow (c.folder, fstab, m.mountInfo);
+        found.sort (false);
+        auto expected = c.missing;
+        expected.sort (false);
+        EXPECT_EQ (found, expected) << c.folder;
+    }
+    EXPECT_TRUE (ConfiguredMounts::unmountedPointsBelow (p, fstab, {}).isEmpty());
+}

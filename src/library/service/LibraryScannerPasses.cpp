@@ -86,8 +86,22 @@ void compareWithDisk (ScanFolderState& plan, const std::vector<CorvaneDatabase::
         stored.erase (found);
     }
 
+    // A drive or share configured to be mounted inside this folder but
+    // missing now leaves an empty folder behind: its files are out of reach,
+    // not deleted, so their rows stay.
+    const auto missingMounts = stored.empty() ? juce::StringArray()
+                                              : corvane::platform::ConfiguredMounts::unmountedPointsBelow (path);
+    auto isOnMissingMount = [&missingMounts] (const juce::String& file)
+    {
+        for (const auto& point : missingMounts)
+            if (file.startsWith (point + "/"))
+                return true;
+        return false;
+    };
+
     for (const auto& gone : stored)
-        plan.toDelete.push_back (gone.first);
+        if (! isOnMissingMount (gone.first))
+            plan.toDelete.push_back (gone.first);
     std::sort (plan.toDelete.begin(), plan.toDelete.end());
     plan.root = path;
 }
