@@ -4,6 +4,7 @@
 #include "foundation/NoteOffPairing.h"
 #include "analysis/RobustMidiLoader.h"
 #include "midistack/MidiFileTempo.h"
+#include "platform/FileMode.h"
 
 #include <cmath>
 
@@ -91,6 +92,9 @@ bool rewriteMidiFileTempo (const juce::File& file, double bpm, juce::String& err
         error = "Temporary MIDI file verification failed";
         return false;
     }
+
+    // Best effort: a file whose bits cannot be read keeps the defaults.
+    corvane::platform::FileMode::copyPermissions (file, temporary.getFile());
 
     if (! temporary.overwriteTargetFileWithTemporary())
     {

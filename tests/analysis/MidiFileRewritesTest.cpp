@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace corvane::test;
 
 namespace
@@ -53,6 +55,23 @@ TEST (RewriteMidiFileTempo, RescalesTheTemposOnDisk)
 
     // Only the target remains: no temporary file is left beside it.
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST (RewriteMidiFileTempo, KeepsTheFilesPermissions)
+{
+    const auto folder = freshFolder();
+    for (const mode_t mode : { mode_t (0600), mode_t (0664), mode_t (0640) })
+    {
+        const auto file = songFile (folder, 0);
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), mode), 0);
+
+        juce::String error;
+        ASSERT_TRUE (rewriteMidiFileTempo (file, 90.0, error)) << error;
+
+        struct stat info {};
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, mode);
+    }
 }
 
 TEST (RewriteMidiFileTempo, RefusesAndLeavesTheFileAsItWas)
