@@ -64,6 +64,21 @@ std::optional<int> writePage (CorvaneDatabase& db, sqlite3* connection, const ch
     }
     return changed;
 }
+/** The number of rows a backfill will visit and the highest id among them,
+    read once so rows added meanwhile are left to a later run. Nothing when the
+    count cannot be read. */
+struct BackfillExtent
+{
+    juce::int64 total = 0, maxId = 0;
+};
+
+std::optional<BackfillExtent> readBackfillExtent (sqlite3* connection, const char* countAndMaxIdSql)
+{
+    ScopedStatement s (connection, countAndMaxIdSql);
+    if (! s || s.step() != SQLITE_ROW)
+        return std::nullopt;
+    return BackfillExtent { s.columnInt64 (0), s.columnInt64 (1) };
+}
 } // namespace
 
 int CorvaneDatabase::backfillRhythmCodec (const CancelTest& isCancelled, const BackfillProgress& progress)
@@ -71,16 +86,10 @@ int CorvaneDatabase::backfillRhythmCodec (const CancelTest& isCancelled, const B
     if (connection == nullptr)
         return 0;
 
-    juce::int64 total = 0, maxId = 0;
-    {
-        ScopedStatement s (connection, "SELECT COUNT(*), COALESCE(MAX(file_id), 0) FROM midi_fingerprints WHERE rhythm_codec = 0");
-        if (! s || s.step() != SQLITE_ROW)
-            return 0;
-        total = s.columnInt64 (0);
-        maxId = s.columnInt64 (1);
-    }
-    if (total <= 0)
+    const auto extent = readBackfillExtent (connection, "SELECT COUNT(*), COALESCE(MAX(file_id), 0) FROM midi_fingerprints WHERE rhythm_codec = 0");
+    if (! extent || extent->total <= 0)
         return 0;
+    const auto [total, maxId] = *extent;
 
     logLine ("Rhythm codec backfill starting: " + juce::String (total) + " files");
     if (progress)
@@ -138,16 +147,10 @@ int CorvaneDatabase::backfillTimeSignatures (const CancelTest& isCancelled, cons
     if (connection == nullptr)
         return 0;
 
-    juce::int64 total = 0, maxId = 0;
-    {
-        ScopedStatement s (connection, "SELECT COUNT(*), COALESCE(MAX(id), 0) FROM midi_files WHERE time_signature IS NULL");
-        if (! s || s.step() != SQLITE_ROW)
-            return 0;
-        total = s.columnInt64 (0);
-        maxId = s.columnInt64 (1);
-    }
-    if (total <= 0)
+    const auto extent = readBackfillExtent (connection, "SELECT COUNT(*), COALESCE(MAX(id), 0) FROM midi_files WHERE time_signature IS NULL");
+    if (! extent || extent->total <= 0)
         return 0;
+    const auto [total, maxId] = *extent;
     if (progress)
         progress (0, (int) total);
 
@@ -169,21 +172,21 @@ int CorvaneDatabase::backfillTimeSignatures (const CancelTest& isCancelled, cons
             {
                 anyRow = true;
                 cursor = s.columnInt64 (0);
-                auto path = s.columnText (1);
-                if (path.isNotEmpty())
-                    page.emplace_back (cursor, std::move (path));
+                auto filePath = s.columnText (1);
+                if (filePath.isNotEmpty())
+                    page.emplace_back (cursor, std::move (filePath));
             }
         }
         if (! anyRow)
             break;
 
         PageValues<juce::String> values;
-        for (auto& [id, path] : page)
+        for (auto& [id, filePath] : page)
         {
-            if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+            if (! juce::File::isAbsolutePath (filePath) || ! juce::File (filePath).existsAsFile())
                 continue;
             juce::MidiFile midi;
-            if (! loadMidiFileWithRecovery (juce::File (path), midi, false).ok)
+            if (! loadMidiFileWithRecovery (juce::File (filePath), midi, false).ok)
                 continue;
             const auto signature = getTimeSignature (midi);
             values.emplace_back (id, juce::String (signature.numerator) + "/" + juce::String (signature.denominator));
@@ -248,8 +251,8 @@ int CorvaneDatabase::backfillGenres (const GenreMatchTables& tables)
 
         // Each genre is bound as text, never NULL, so the row leaves the selection.
         PageValues<juce::String> genres;
-        for (auto& [id, path] : page)
-            genres.emplace_back (id, genreForPinnedPath (path, tables));
+        for (auto& [id, filePath] : page)
+            genres.emplace_back (id, genreForPinnedPath (filePath, tables));
 
         const auto pageUpdated = writePage (*this, connection,
                                             "UPDATE midi_files SET genre = ?1, genre_source = 'auto' WHERE id = ?2 "
@@ -294,8 +297,8 @@ int CorvaneDatabase::redetectGenres (const GenreMatchTables& tables)
         cursor = page.back().first;
 
         PageValues<juce::String> genres;
-        for (auto& [id, path] : page)
-            genres.emplace_back (id, genreForPinnedPath (path, tables));
+        for (auto& [id, filePath] : page)
+            genres.emplace_back (id, genreForPinnedPath (filePath, tables));
 
         const auto pageProcessed = writePage (*this, connection,
                                               "UPDATE midi_files SET genre = ?1, genre_source = 'auto' WHERE id = ?2 "

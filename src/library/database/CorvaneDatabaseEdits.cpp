@@ -555,9 +555,9 @@ std::vector<CorvaneDatabase::GenreFolderCount> CorvaneDatabase::getGenreFolderBr
         s.bind (1, genre);
         while (s.step() == SQLITE_ROW)
         {
-            const auto path = s.columnText (0);
-            const int cut = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
-            ++perFolder[cut < 0 ? path : path.substring (0, cut)];
+            const auto filePath = s.columnText (0);
+            const int cut = juce::jmax (filePath.lastIndexOfChar ('/'), filePath.lastIndexOfChar ('\\'));
+            ++perFolder[cut < 0 ? filePath : filePath.substring (0, cut)];
         }
     }
 

@@ -122,9 +122,9 @@ bool makeSecondName (const juce::File& file, const juce::File& secondName)
 class ImportRun
 {
 public:
-    ImportRun (const juce::String& source, const juce::String& target, std::function<void (CorvaneDatabase::DbImportProgress)> callback,
-               const std::atomic<bool>& cancelFlag)
-        : sourcePath (source), targetPath (target), progress (std::move (callback)), cancel (cancelFlag)
+    ImportRun (const juce::String& sourceFile, const juce::String& targetFile,
+               std::function<void (CorvaneDatabase::DbImportProgress)> callback, const std::atomic<bool>& cancelFlag)
+        : sourcePath (sourceFile), targetPath (targetFile), progress (std::move (callback)), cancel (cancelFlag)
     {
     }
 

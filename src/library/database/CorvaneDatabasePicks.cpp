@@ -105,7 +105,7 @@ std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneDatabase::findSimilarForR
     s.bind (index++, role);
     if (! drums)
         s.bind (index++, role + ";%");
-    s.bind (index++, tempo).bind (index++, key).bind (index, remaining);
+    s.bind (index, tempo).bind (index + 1, key).bind (index + 2, remaining);
     while (s.step() == SQLITE_ROW)
         result.push_back (SimilarFileRecord::read (s.get()));
     return result;

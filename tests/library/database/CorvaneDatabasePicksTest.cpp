@@ -17,11 +17,11 @@ protected:
         drumFolder = addFolder ("/lib/Drums", true);
     }
 
-    juce::int64 add (const juce::String& path, const juce::String& classification, int tempo = 120, const juce::String& key = "Am")
+    juce::int64 add (const juce::String& filePath, const juce::String& classification, int tempo = 120, const juce::String& key = "Am")
     {
-        const auto folder = path.startsWith ("/lib/Drums/") ? juce::String (drumFolder) : juce::String ("NULL");
+        const auto folder = filePath.startsWith ("/lib/Drums/") ? juce::String (drumFolder) : juce::String ("NULL");
         // Distinct note counts, so no two files look like copies of each other.
-        return addFile (path, "midi_classification, tempo, key, watched_folder_id, note_count",
+        return addFile (filePath, "midi_classification, tempo, key, watched_folder_id, note_count",
                         "'" + classification + "', " + juce::String (tempo) + ", '" + key + "', " + folder + ", "
                             + juce::String (++files * 10));
     }

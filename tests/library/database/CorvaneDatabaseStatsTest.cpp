@@ -11,10 +11,10 @@ namespace
 class Stats : public LibraryFixture
 {
 protected:
-    void addKeyed (const juce::String& path, const juce::String& key, const juce::String& classification = {},
+    void addKeyed (const juce::String& filePath, const juce::String& key, const juce::String& classification = {},
                    juce::int64 folderId = 0)
     {
-        addFile (path, "key, midi_classification, watched_folder_id",
+        addFile (filePath, "key, midi_classification, watched_folder_id",
                  "'" + key + "', " + (classification.isEmpty() ? "NULL" : "'" + classification + "'") + ", "
                      + (folderId > 0 ? juce::String (folderId) : "NULL"));
     }
