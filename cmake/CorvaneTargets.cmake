@@ -19,16 +19,22 @@
 #   are compiled a few at a time as one translation unit, so names at file
 #   scope must not clash between files of the same suite (see DEVELOPERS.md).
 #
-# Every module shares one precompiled header of the JUCE modules the sources
-# include, every test suite one of those plus GoogleTest and GoogleMock: parsing
-# them took most of each file's compile time. Each shared header is built by a
-# small owner target whose compile flags match its users', as a precompiled
-# header may only be reused with the flags it was made with. The headers are
-# forced into every file, which can hide a missing #include: files still
-# include what they use, and a build with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
-# -DCORVANE_UNITY_TESTS=OFF shows any that do not.
+# With CORVANE_PCH every module shares one precompiled header of the JUCE
+# modules the sources include, every test suite one of those plus GoogleTest
+# and GoogleMock. Each shared header is built by a small owner target whose
+# compile flags match its users', as a precompiled header may only be reused
+# with the flags it was made with. It is off by default: on the build machines
+# measured (8-core VMs), loading a 180-210 MB header cost as much CPU time as
+# parsing the headers, mostly page faults in system time, and a clean build
+# took 2121 CPU s with it against 1420 s without (both with the unity builds
+# below). Where page faults are cheap it may pay; measure with
+# scripts/build-cost. The headers are forced into every file, which can hide a
+# missing #include: files still include what they use, and a build with
+# CORVANE_PCH and CORVANE_UNITY_TESTS off shows any that do not.
 
 set(CORVANE_SOURCE_ROOT "${PROJECT_SOURCE_DIR}/src")
+
+option(CORVANE_PCH "Precompiled headers shared by the modules and by the test suites" OFF)
 
 option(CORVANE_UNITY_TESTS "Compile the test files of a suite in batches (unity build)" ON)
 set(CORVANE_UNITY_TESTS_BATCH_SIZE 8 CACHE STRING "Test files per unity batch")
@@ -75,9 +81,11 @@ function(corvane_add_pch_owner target kind)
     endif()
 endfunction()
 
-corvane_add_pch_owner(corvane_module_pch STATIC)
-corvane_set_module_properties(corvane_module_pch)
-target_precompile_headers(corvane_module_pch PRIVATE ${CORVANE_PCH_JUCE_HEADERS})
+if(CORVANE_PCH)
+    corvane_add_pch_owner(corvane_module_pch STATIC)
+    corvane_set_module_properties(corvane_module_pch)
+    target_precompile_headers(corvane_module_pch PRIVATE ${CORVANE_PCH_JUCE_HEADERS})
+endif()
 
 function(corvane_add_module name)
     cmake_parse_arguments(ARG "RECURSE;UNITY" "" "DEPS;SOURCES_GLOB" ${ARGN})
@@ -97,7 +105,9 @@ function(corvane_add_module name)
     add_library(corvane_${name} STATIC ${sources} ${headers})
     corvane_set_module_properties(corvane_${name})
     target_link_libraries(corvane_${name} PUBLIC ${ARG_DEPS})
-    target_precompile_headers(corvane_${name} REUSE_FROM corvane_module_pch)
+    if(CORVANE_PCH)
+        target_precompile_headers(corvane_${name} REUSE_FROM corvane_module_pch)
+    endif()
     if(ARG_UNITY AND CORVANE_UNITY_MODULES)
         set_target_properties(corvane_${name} PROPERTIES
             UNITY_BUILD ON
@@ -114,8 +124,10 @@ function(corvane_add_test_suite name)
     file(${glob_mode} sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
     add_executable(corvane_${name}_tests ${sources})
     target_link_libraries(corvane_${name}_tests PRIVATE corvane_test_support ${ARG_DEPS})
-    # The owner is made in tests/support with the flags every suite has.
-    target_precompile_headers(corvane_${name}_tests REUSE_FROM corvane_test_pch)
+    if(CORVANE_PCH)
+        # The owner is made in tests/support with the flags every suite has.
+        target_precompile_headers(corvane_${name}_tests REUSE_FROM corvane_test_pch)
+    endif()
     if(CORVANE_UNITY_TESTS)
         set_target_properties(corvane_${name}_tests PROPERTIES
             UNITY_BUILD ON
