@@ -5,6 +5,7 @@
 #include "analysis/harmony/PitchNames.h"
 #include "analysis/read/AsciiText.h"
 #include "foundation/NoteOffPairing.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -12,14 +13,10 @@
 #include <cstdlib>
 #include <limits>
 
+using corvane::midi::pitchClassOf;
+
 namespace
 {
-int pitchClassOf (juce::int64 value) noexcept
-{
-    const auto r = (int) (value % 12);
-    return r < 0 ? r + 12 : r;
-}
-
 int clampToInt (juce::int64 value) noexcept
 {
     return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
@@ -71,7 +68,7 @@ bool isInChordScale (int interval, const std::vector<int>& chordIntervals)
     return std::find (scale.begin(), scale.end(), interval) != scale.end();
 }
 
-juce::MidiMessage withNoteNumber (const juce::MidiMessage& m, int noteNumber)
+juce::MidiMessage copyWithNoteNumber (const juce::MidiMessage& m, int noteNumber)
 {
     auto copy = m;
     copy.setNoteNumber (noteNumber);
@@ -265,9 +262,9 @@ juce::MidiMessageSequence fitSequenceToChords (const juce::MidiMessageSequence& 
         }
 
         const auto mapped = mapNoteToChord (m.getNoteNumber(), *chord, mode);
-        result.addEvent (withNoteNumber (m, mapped));
+        result.addEvent (copyWithNoteNumber (m, mapped));
         if (noteOff != nullptr)
-            result.addEvent (withNoteNumber (noteOff->message, mapped));
+            result.addEvent (copyWithNoteNumber (noteOff->message, mapped));
     }
 
     corvane::matchNoteOffPairs (result);

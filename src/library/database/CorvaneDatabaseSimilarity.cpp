@@ -6,10 +6,6 @@
 
 namespace
 {
-void logLine (const juce::String& text)
-{
-    juce::Logger::writeToLog (text);
-}
 
 template <typename Byte>
 std::vector<juce::uint8> bytesOf (const std::vector<Byte>& values)
@@ -56,7 +52,7 @@ bool CorvaneDatabase::storeFingerprint (const MidiFingerprint& fingerprint)
 
     if (statement.step() != SQLITE_DONE)
     {
-        logLine ("DB fingerprint store failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB fingerprint store failed: " + getLastErrorMessage());
         return false;
     }
     return true;
@@ -123,7 +119,7 @@ bool CorvaneDatabase::storeGalaxyVector (const GalaxyVectorRecord& record)
 
     if (statement.step() != SQLITE_DONE)
     {
-        logLine ("DB galaxy vector store failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB galaxy vector store failed: " + getLastErrorMessage());
         return false;
     }
     return true;
@@ -192,7 +188,7 @@ bool CorvaneDatabase::hasStaleGalaxyRows()
     ScopedStatement statement (connection, "SELECT EXISTS(SELECT 1 FROM galaxy_vectors WHERE version < ?1)");
     if (! statement)
     {
-        logLine ("hasStaleGalaxyRows: prepare failed errmsg=" + getLastErrorMessage());
+        juce::Logger::writeToLog ("hasStaleGalaxyRows: prepare failed errmsg=" + getLastErrorMessage());
         return false;
     }
     statement.bind (1, currentSimilarityVersion);
@@ -201,7 +197,7 @@ bool CorvaneDatabase::hasStaleGalaxyRows()
     if (rc == SQLITE_ROW)
         return statement.columnInt (0) != 0;
 
-    logLine ("hasStaleGalaxyRows: step rc=" + juce::String (rc) + (rc == SQLITE_BUSY ? " (BUSY)" : "")
+    juce::Logger::writeToLog ("hasStaleGalaxyRows: step rc=" + juce::String (rc) + (rc == SQLITE_BUSY ? " (BUSY)" : "")
              + " errmsg=" + getLastErrorMessage() + " -> treating as no stale rows this cycle");
     return false;
 }
@@ -248,14 +244,14 @@ bool CorvaneDatabase::deleteOrphanGalaxyRows()
     {
         if (sqlite3_exec (connection, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         {
-            logLine ("deleteOrphanGalaxyRows failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("deleteOrphanGalaxyRows failed: " + getLastErrorMessage());
             return false;
         }
         removed += sqlite3_changes (connection);
     }
 
     if (removed > 0)
-        logLine ("galaxy orphan sweep: removed " + juce::String (removed) + " parentless row(s)");
+        juce::Logger::writeToLog ("galaxy orphan sweep: removed " + juce::String (removed) + " parentless row(s)");
     return true;
 }
 
