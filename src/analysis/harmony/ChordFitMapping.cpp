@@ -26,7 +26,7 @@ int clampToInt (juce::int64 value) noexcept
 // beyond 2^32 ticks (months of music; only a damaged or hostile file gets
 // there) saturate, so that converting a tick to another resolution, a product
 // with a 32-bit resolution, stays within 64 bits.
-juce::int64 truncatedTick (double time) noexcept
+juce::int64 truncatedWideTick (double time) noexcept
 {
     constexpr double limit = 4294967296.0;
     if (std::isnan (time))
@@ -245,7 +245,7 @@ juce::MidiMessageSequence fitSequenceToChords (const juce::MidiMessageSequence& 
         {
             // Ticks of the source in the chords' resolution, in 64 bits so that
             // long files do not overflow; multiply first, then truncate.
-            auto tick = truncatedTick (m.getTimeStamp()) * data.ticksPerQuarter / ticksPerQuarter;
+            auto tick = truncatedWideTick (m.getTimeStamp()) * data.ticksPerQuarter / ticksPerQuarter;
             if (wrap && tick >= data.totalTicks)
                 tick %= data.totalTicks;
             if (tick >= std::numeric_limits<int>::min() && tick <= std::numeric_limits<int>::max())
@@ -300,7 +300,7 @@ int maxEventTick (const juce::MidiFile& midiFile)
     juce::int64 latest = 0;
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
         for (const auto* holder : *midiFile.getTrack (t))
-            latest = std::max (latest, truncatedTick (holder->message.getTimeStamp()));
+            latest = std::max (latest, truncatedWideTick (holder->message.getTimeStamp()));
     return clampToInt (latest);
 }
 

@@ -29,13 +29,6 @@ bool clearLayoutRows (const CorvaneDatabase& db, sqlite3* connection, const char
     return true;
 }
 
-std::vector<juce::int64> readIdColumn (ScopedStatement& statement)
-{
-    std::vector<juce::int64> ids;
-    while (statement.step() == SQLITE_ROW)
-        ids.push_back (statement.columnInt64 (0));
-    return ids;
-}
 
 /** The leading decimal integer of a trimmed text (an optional sign, then
     digits); 0 when there is none or it does not fit 64 bits. */
@@ -118,7 +111,7 @@ std::vector<juce::int64> CorvaneDatabase::getGalaxyLayoutFileIds (juce::int64 ve
         return {};
     if (! newest)
         statement.bind (1, version);
-    return readIdColumn (statement);
+    return statement.readInt64Column();
 }
 
 std::vector<CorvaneDatabase::GalaxyPointVector> CorvaneDatabase::getGalaxyLayoutPointsWithVectors (juce::int64 version, int minQuality)

@@ -17,13 +17,6 @@ std::vector<juce::uint8> bytesOf (const std::vector<Byte>& values)
     return bytes;
 }
 
-std::vector<juce::int64> readIdColumn (ScopedStatement& statement)
-{
-    std::vector<juce::int64> ids;
-    while (statement.step() == SQLITE_ROW)
-        ids.push_back (statement.columnInt64 (0));
-    return ids;
-}
 } // namespace
 
 bool CorvaneDatabase::storeFingerprint (const MidiFingerprint& fingerprint)
@@ -177,7 +170,7 @@ std::vector<juce::int64> CorvaneDatabase::getGalaxyVectorFileIds (int minQuality
     if (! statement)
         return {};
     statement.bind (1, minQuality).bind (2, currentSimilarityVersion);
-    return readIdColumn (statement);
+    return statement.readInt64Column();
 }
 
 bool CorvaneDatabase::hasStaleGalaxyRows()
@@ -226,7 +219,7 @@ std::vector<juce::int64> CorvaneDatabase::getFilesNeedingSimilarityData (juce::i
     if (! statement)
         return {};
     statement.bind (1, afterId).bind (2, currentSimilarityVersion).bind (3, currentSimilarityVersion).bind (4, 500);
-    return readIdColumn (statement);
+    return statement.readInt64Column();
 }
 
 bool CorvaneDatabase::deleteOrphanGalaxyRows()
