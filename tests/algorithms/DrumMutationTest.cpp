@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace DrumMutationTest
 {
 using namespace corvane::test::drums;

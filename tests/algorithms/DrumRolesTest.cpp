@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace DrumRolesTest
 {
 using namespace corvane::test::drums;
