@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -28,6 +29,16 @@ RhythmReworkResult unchangedWithStatus (const DrumAnalysis& analysis, int status
     auto result = unchangedReworkResult (analysis);
     result.status = status;
     return result;
+}
+
+// The hits (in time order) that start in [start, end): a bar's hits without
+// walking the whole list for every bar.
+std::pair<std::vector<DrumHit>::const_iterator, std::vector<DrumHit>::const_iterator>
+    hitsBetween (const std::vector<DrumHit>& hits, double start, double end)
+{
+    auto byTime = [] (const DrumHit& h, double t) { return h.time < t; };
+    const auto first = std::lower_bound (hits.begin(), hits.end(), start, byTime);
+    return { first, std::lower_bound (first, hits.end(), end, byTime) };
 }
 
 int roundShare (std::size_t n, int percent)
@@ -58,10 +69,10 @@ RhythmReworkResult halfTimeRework (const RhythmReworkInput& input, int)
         {
             const double target = role == DrumRole::kick ? start : start + 2.0 * T;
             const DrumHit* loudest = nullptr;
-            for (const auto& hit : analysis.hits)
-                if (hit.role == role && hit.time >= start && hit.time < start + 4.0 * T
-                    && (loudest == nullptr || velocityOf (hit) > velocityOf (*loudest)))
-                    loudest = &hit;
+            const auto [first, last] = hitsBetween (analysis.hits, start, start + 4.0 * T);
+            for (auto it = first; it != last; ++it)
+                if (it->role == role && (loudest == nullptr || velocityOf (*it) > velocityOf (*loudest)))
+                    loudest = &*it;
 
             if (loudest != nullptr)
             {
@@ -98,17 +109,17 @@ RhythmReworkResult doubleTimeRework (const RhythmReworkInput& input, int)
         for (int bar = 0; bar < analysis.bars; ++bar)
         {
             const double start = bar * 4.0 * T;
+            const auto [first, last] = hitsBetween (analysis.hits, start, start + 4.0 * T);
             const std::pair<int, std::vector<int>> places[] = { { DrumRole::kick, { 0, 8 } },
                                                                 { DrumRole::backbeat, { 2, 6, 10, 14 } } };
             for (const auto& [role, steps] : places)
                 for (const int step : steps)
                 {
                     bool found = false;
-                    for (const auto& hit : analysis.hits)
-                        if (hit.role == role && hit.time >= start && hit.time < start + 4.0 * T
-                            && stepIndexOfTime (hit.time, T) - bar * 16 == step)
+                    for (auto it = first; it != last; ++it)
+                        if (it->role == role && stepIndexOfTime (it->time, T) - bar * 16 == step)
                         {
-                            hits.push_back (hit);
+                            hits.push_back (*it);
                             found = true;
                         }
                     if (! found)
