@@ -58,5 +58,6 @@ std::uint64_t deriveVariationSeed (const juce::String& sourcePath, const juce::S
         s ^= (std::uint64_t) (textHash (sourcePath) & 0xffu) << 8;
     if (shortTag.isNotEmpty())
         s ^= (std::uint64_t) (textHash (shortTag) & 0xffu) << 16;
-    return s ^ ((std::uint64_t) (std::int64_t) salt * 0x9E3779B9ull);
+    constexpr std::uint64_t golden = 0x9E3779B9u;
+    return s ^ ((std::uint64_t) (std::int64_t) salt * golden);
 }

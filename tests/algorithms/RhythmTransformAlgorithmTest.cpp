@@ -2,6 +2,7 @@
 
 #include "algorithms/AlgorithmManager.h"
 #include "algorithms/RhythmTransformAlgorithm.h"
+#include "algorithms/rhythm/RhythmCatalogue.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
