@@ -90,6 +90,10 @@ TEST (DrumTime, LoopBarsStepsAndTimeKeys)
     }
     EXPECT_EQ (countLoopBars ({}, 480), 1);
 
+    juce::MidiMessageSequence stray;
+    stray.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100).withTimeStamp (1e12));
+    EXPECT_EQ (countLoopBars (stray, 480), maxLoopBars);
+
     EXPECT_EQ (stepIndexOfTime (60, 480), 1);
     EXPECT_EQ (stepIndexOfTime (59, 480), 0);
     EXPECT_EQ (stepIndexOfTime (60, 0), -1);

@@ -76,6 +76,17 @@ TEST (HalfTime, BarsWithoutABeatGetNewHitsAndHatsOnlyIsRefused)
     EXPECT_EQ (noteOnsOf (refused.sequence), noteOnsOf (hatsOnly));
 }
 
+TEST (HalfTime, AStrayEventFarIntoTheFileKeepsTheLoopBounded)
+{
+    // A controller 2^40 ticks in would make half a billion bars; bar and step
+    // numbers must not overflow and the tables must fit in memory.
+    auto source = sequenceOf ({ { 36, 0 }, { 38, 4 * sixteenth } });
+    source.addEvent (juce::MidiMessage::controllerEvent (10, 7, 100).withTimeStamp (1099511627776.0));
+    const auto r = rework ("double_time", source, 0);
+    EXPECT_EQ (r.status, 0);
+    EXPECT_EQ (timesOf (r, 36).size(), 2u * (size_t) maxLoopBars);
+}
+
 TEST (DoubleTime, AddsBackbeatsOnEveryOffbeatEighth)
 {
     const auto r = rework ("double_time", sequenceOf (everyBar (36, { 0, 8 }, 2)), 0);

@@ -52,7 +52,7 @@ DrumAnalysis analyseDrumHits (const RhythmReworkInput& input)
                                                  : buildRoleByNote (source, input.ticksPerQuarter);
 
     if (input.bars > 0)
-        analysis.bars = input.bars;
+        analysis.bars = std::min (input.bars, maxLoopBars);
     else
         analysis.bars = input.ticksPerQuarter <= 0 ? 1 : countLoopBars (source, input.ticksPerQuarter);
 

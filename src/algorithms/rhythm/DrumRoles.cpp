@@ -93,8 +93,7 @@ DrumStepGrid buildDrumStepGrid (const juce::MidiMessageSequence& sequence, int t
                                 const DrumRoleMap& roleByNote)
 {
     DrumStepGrid grid;
-    // A grid far beyond any loop would only cost memory; steps past it are ignored anyway.
-    grid.bars = juce::jlimit (0, 1 << 16, bars);
+    grid.bars = juce::jlimit (0, maxLoopBars, bars);
     grid.cells.resize ((size_t) grid.bars * 16);
 
     if (ticksPerQuarter <= 0 || grid.bars <= 0)
@@ -129,7 +128,7 @@ int countLoopBars (const juce::MidiMessageSequence& sequence, int ticksPerQuarte
         last = std::max (last, holder->message.getTimeStamp());
 
     const int bars = roundToInt32 (last / (4.0 * ticksPerQuarter));
-    return bars < 2 ? 1 : bars;
+    return bars < 2 ? 1 : std::min (bars, maxLoopBars);
 }
 
 int stepIndexOfTime (double time, int ticksPerQuarter)

@@ -73,8 +73,13 @@ DrumRoleMap buildRoleByNoteFromLanes (const juce::MidiMessageSequence& sequence,
 DrumStepGrid buildDrumStepGrid (const juce::MidiMessageSequence& sequence, int ticksPerQuarter, int bars,
                                 const DrumRoleMap& roleByNote);
 
+/** The longest loop the engine works on, about 36 hours of 4/4 at 120 bpm.
+    A stray event far into a file would otherwise make bar and step numbers
+    overflow an int and the per-step tables outgrow memory. */
+inline constexpr int maxLoopBars = 65536;
+
 /** Loop length in bars from the last event's time; 1 below 2 bars or for a
-    ticksPerQuarter of 0 or less. */
+    ticksPerQuarter of 0 or less; at most maxLoopBars. */
 int countLoopBars (const juce::MidiMessageSequence& sequence, int ticksPerQuarter);
 
 /** The sixteenth step of a time from the start; -1 for a ticksPerQuarter of 0 or less. */

@@ -386,7 +386,8 @@ int sourceBarCount (const juce::MidiMessageSequence& sequence, int ticksPerQuart
     }
     if (ticksPerQuarter <= 0)
         return 1;
-    return std::max (1, (int) std::ceil (last / (4.0 * ticksPerQuarter) - 1e-9));
+    const double bars = std::ceil (last / (4.0 * ticksPerQuarter) - 1e-9);
+    return (int) juce::jlimit (1.0, (double) maxLoopBars, bars);
 }
 
 std::vector<int> loopLengths (int bars)

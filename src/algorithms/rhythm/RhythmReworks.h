@@ -41,7 +41,7 @@ void spreadEqualRuns (std::vector<SimplifyKey>& keys, std::vector<int>& order);
 /** The bit-reversal order of a run of `length` elements (4: 0 2 1 3). */
 std::vector<int> bitReversalOrder (int length);
 
-/** Bars up to the last channel event: ceil(time / bar - 1e-9), at least 1. */
+/** Bars up to the last channel event: ceil(time / bar - 1e-9), 1..maxLoopBars. */
 int sourceBarCount (const juce::MidiMessageSequence& sequence, int ticksPerQuarter);
 
 /** Those of 2, 4 and 8 that do not exceed `bars` and divide it. */

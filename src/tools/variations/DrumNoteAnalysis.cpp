@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <limits>
 #include <map>
 
 bool isDrumLikeTrack (const juce::MidiMessageSequence& events, int channel, int lowestNote, int highestNote)
@@ -57,7 +58,9 @@ DrumHitFeatures computeDrumHitFeatures (const std::vector<std::pair<double, int>
     const int step = ticksPerQuarter > 7 ? ticksPerQuarter / 4 : 1;
     const int tolerance = ticksPerQuarter > 31 ? ticksPerQuarter / 16 : 1;
 
-    std::vector<int> perBar ((size_t) bars, 0);
+    // Only bars with hits are counted: a stray event far in the file makes
+    // the bar count huge, and a table of every bar would not fit in memory.
+    std::map<juce::int64, int> perBar;
     double distanceSum = 0.0;
     int downbeats = 0;
     int backbeats = 0;
@@ -66,7 +69,7 @@ DrumHitFeatures computeDrumHitFeatures (const std::vector<std::pair<double, int>
     {
         const double time = hit.first;
         const auto bar = juce::jlimit<juce::int64> (0, bars - 1, (juce::int64) (time / barTicks));
-        ++perBar[(size_t) bar];
+        ++perBar[bar];
 
         const double nearest = step * std::trunc ((time + step / 2.0) / step);
         distanceSum += std::abs (time - nearest);
@@ -83,13 +86,10 @@ DrumHitFeatures computeDrumHitFeatures (const std::vector<std::pair<double, int>
         }
     }
 
-    int coveredBars = 0;
+    const auto coveredBars = (int) perBar.size();
     int maxCount = 0;
-    for (int c : perBar)
-    {
-        coveredBars += c > 0 ? 1 : 0;
-        maxCount = std::max (maxCount, c);
-    }
+    for (const auto& entry : perBar)
+        maxCount = std::max (maxCount, entry.second);
 
     f.barCoverage = clampUnit ((double) coveredBars / bars);
     f.gridTightness = clampUnit (1.0 - (distanceSum / n) / (step / 2.0));
@@ -132,7 +132,8 @@ DrumGrid buildDrumGrid (const juce::MidiMessageSequence& events, int ticksPerQua
     }
 
     const auto barTicks = (int) ((juce::int64) ticksPerQuarter * numerator * 4 / denominator);
-    const int bars = barTicks > 0 ? std::max (1, (int) std::trunc (endTime / barTicks) + 1) : 1;
+    const double barsBeforeEnd = barTicks > 0 ? std::trunc (endTime / barTicks) + 1.0 : 1.0;
+    const int bars = (int) juce::jlimit (1.0, (double) std::numeric_limits<int>::max(), barsBeforeEnd);
 
     DrumGrid grid;
     double sums[4] = {};

@@ -50,6 +50,15 @@ TEST (DrumGrid, NoteSetsDecideAndEveryNoteLandsInOneAscendingList)
     EXPECT_LE (grid.hatConfidence, 1.0f);
 }
 
+TEST (DrumGrid, AStrayHitFarIntoTheFileNeedsNoTableOfEveryBar)
+{
+    // 10^12 ticks is half a billion bars: the features count only bars with hits.
+    const auto grid = buildDrumGrid (hitsOf ({ { 36, 0 }, { 36, 1e12 } }), 480);
+    EXPECT_EQ (grid.kickNotes, std::vector<int> { 36 });
+    // Half the hits on a downbeat, two bars of half a billion covered.
+    EXPECT_NEAR (grid.kickConfidence, 0.15f * 0.5f + 0.75f, 1e-6f);
+}
+
 TEST (DrumGrid, VelocityZeroNoteOnsAreNotHits)
 {
     juce::MidiMessageSequence s;
