@@ -6,6 +6,8 @@
 
 #include "algorithms/BaseAlgorithm.h"
 
+#include <utility>
+
 struct AlgorithmIdentity
 {
     juce::String id;
