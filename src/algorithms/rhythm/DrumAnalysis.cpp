@@ -11,8 +11,6 @@
 namespace
 {
 constexpr double sameTimeTolerance = 1e-9;
-
-int velocityOf (const DrumHit& hit) { return (int) hit.noteOn.getVelocity(); }
 } // namespace
 
 bool drumHitLess (const DrumHit& a, const DrumHit& b)
@@ -21,8 +19,8 @@ bool drumHitLess (const DrumHit& a, const DrumHit& b)
         return a.time < b.time;
     if (a.noteOn.getNoteNumber() != b.noteOn.getNoteNumber())
         return a.noteOn.getNoteNumber() < b.noteOn.getNoteNumber();
-    if (velocityOf (a) != velocityOf (b))
-        return velocityOf (a) < velocityOf (b);
+    if (a.velocity() != b.velocity())
+        return a.velocity() < b.velocity();
     if (a.noteOn.getChannel() != b.noteOn.getChannel())
         return a.noteOn.getChannel() < b.noteOn.getChannel();
     if (a.length != b.length)
@@ -224,7 +222,7 @@ DrumHit makeRoleHit (const DrumAnalysis& analysis, int role, double time, int ma
     {
         if (hit.role != role)
             continue;
-        velocities.push_back (velocityOf (hit));
+        velocities.push_back (hit.velocity());
         if (hit.noteOff.has_value())
             lengths.push_back (hit.length);
     }
@@ -299,7 +297,7 @@ std::vector<DrumHit> collapseDuplicateHits (std::vector<DrumHit> hits)
         {
             size_t loudest = start;
             for (size_t i = start + 1; i < end; ++i)
-                if (velocityOf (hits[i]) > velocityOf (hits[loudest]))
+                if (hits[i].velocity() > hits[loudest].velocity())
                     loudest = i;
             survivors.push_back (std::move (hits[loudest]));
         }

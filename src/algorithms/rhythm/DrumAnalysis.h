@@ -29,6 +29,8 @@ struct DrumHit
     int markKind = RhythmMarkKind::kept;
     bool fromSource = false;
     bool changed = false;  // moved or created
+
+    int velocity() const { return (int) noteOn.getVelocity(); }
 };
 
 /** A source prepared for editing. */

@@ -14,7 +14,6 @@ bool isKickOrBackbeat (const DrumHit& hit)
     return hit.role == DrumRole::kick || hit.role == DrumRole::backbeat;
 }
 
-int velocityOf (const DrumHit& hit) { return (int) hit.noteOn.getVelocity(); }
 
 void setVelocity (DrumHit& hit, int velocity)
 {
@@ -71,7 +70,7 @@ RhythmReworkResult halfTimeRework (const RhythmReworkInput& input, int)
             const DrumHit* loudest = nullptr;
             const auto [first, last] = hitsBetween (analysis.hits, start, start + 4.0 * T);
             for (auto it = first; it != last; ++it)
-                if (it->role == role && (loudest == nullptr || velocityOf (*it) > velocityOf (*loudest)))
+                if (it->role == role && (loudest == nullptr || it->velocity() > loudest->velocity()))
                     loudest = &*it;
 
             if (loudest != nullptr)
@@ -154,7 +153,7 @@ RhythmReworkResult doubleTimeRework (const RhythmReworkInput& input, int)
 
         auto copy = *latest;
         copy.time = time;
-        setVelocity (copy, velocityOf (*latest) < 36 ? 20 : velocityOf (*latest) - 15);
+        setVelocity (copy, latest->velocity() < 36 ? 20 : latest->velocity() - 15);
         copy.markKind = RhythmMarkKind::added;
         copy.fromSource = false;
         copy.changed = true;
@@ -170,7 +169,7 @@ RhythmReworkResult doubleTimeRework (const RhythmReworkInput& input, int)
 SimplifyKey simplifyKey (const DrumHit& hit, int ticksPerQuarter)
 {
     SimplifyKey key;
-    key.velocity = velocityOf (hit);
+    key.velocity = hit.velocity();
     key.time = hit.time;
     key.note = hit.noteOn.getNoteNumber();
 
@@ -335,7 +334,7 @@ RhythmReworkResult moreHitsRework (const RhythmReworkInput& input, int density)
     {
         const int role = i % 2 == 0 ? DrumRole::kick : DrumRole::backbeat;
         auto hit = makeRoleHit (analysis, role, freeSteps[(size_t) i] * (T / 4.0), RhythmMarkKind::ghost);
-        setVelocity (hit, juce::jlimit (35, 50, (int) std::lround (velocityOf (hit) * 0.4)));
+        setVelocity (hit, juce::jlimit (35, 50, (int) std::lround (hit.velocity() * 0.4)));
         hits.push_back (hit);
     }
     return reworkResultFromHits (analysis, std::move (hits));
