@@ -1,7 +1,10 @@
 #include "ui/widgets/WidgetTestSupport.h"
 
+#include "foundation/CorvaneActivity.h"
+#include "ui/widgets/DragSelectedButton.h"
 #include "ui/widgets/PlayStyledButton.h"
 #include "ui/widgets/SendToStackButton.h"
+#include "ui/widgets/SpeedCycleChip.h"
 #include "ui/widgets/StyledButton.h"
 #include "ui/widgets/TextFitting.h"
 
@@ -189,3 +192,67 @@ TEST (SendToStackButton, HoldsTwentySevenTicksThenFadesAndRestoresItsTooltip)
     EXPECT_EQ (button.getTooltip(), idleTooltip);
 }
 } // namespace styled_button_test
+
+namespace styled_button_subclass_test
+{
+using namespace widget_test;
+
+struct DragEvents : CorvaneActivity::Sink
+{
+    std::vector<CorvaneActivity::Event> events;
+    void onEvent (const CorvaneActivity::Event& e, juce::int64) override { events.push_back (e); }
+};
+
+TEST (DragSelectedButton, DragsOnceAfterFivePixelsAndLogsTheSurface)
+{
+    struct Case { float distance; bool enabled; bool drags; };
+    const Case cases[] { { 5.0f, true, false }, { 5.6f, true, true }, { 20.0f, false, false } };
+    for (const auto& c : cases)
+    {
+        DragSelectedButton button ("Drag", StyledButton::secondary, "split");
+        button.setBounds (0, 0, 100, 30);
+        button.setEnabled (c.enabled);
+        button.getFilesToDrag = [] { return juce::StringArray { "/tmp/a.mid", "/tmp/b.mid" }; };
+        std::vector<juce::StringArray> drags;
+        button.startExternalDrag = [&] (const juce::StringArray& files) { drags.push_back (files); return true; };
+        int clicks = 0;
+        button.onClick = [&] { ++clicks; };
+
+        DragEvents sink;
+        CorvaneActivity::addSink (&sink);
+        MouseGesture gesture { button, { 10.0f, 10.0f } };
+        gesture.press();
+        gesture.dragTo ({ 10.0f + c.distance, 10.0f });
+        gesture.dragTo ({ 10.0f + c.distance, 10.5f });  // a second move starts no second drag
+        gesture.releaseAt ({ 10.0f + c.distance, 10.5f });
+        CorvaneActivity::removeSink (&sink);
+
+        if (! c.drags)
+        {
+            EXPECT_TRUE (drags.empty()) << c.distance;
+            continue;
+        }
+        ASSERT_EQ (drags.size(), 1u);
+        EXPECT_EQ (drags[0].size(), 2);
+        ASSERT_EQ (sink.events.size(), 1u);
+        EXPECT_EQ (sink.events[0].values, (juce::StringArray { "split", "2" }));
+        EXPECT_EQ (clicks, 0);
+    }
+}
+
+TEST (SpeedCycleChip, RightClickCallsItsOwnCallbackInsteadOfTheClick)
+{
+    SpeedCycleChip chip ("1x", StyledButton::subtle);
+    chip.setBounds (0, 0, 40, 24);
+    int clicks = 0, rightClicks = 0;
+    chip.onClick = [&] { ++clicks; };
+    chip.onRightClick = [&] { ++rightClicks; };
+
+    MouseGesture right { chip, { 10.0f, 10.0f }, juce::ModifierKeys::rightButtonModifier };
+    right.press();
+    chip.mouseUp (mouseAt (chip, { 10.0f, 10.0f }, { 10.0f, 10.0f }, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (rightClicks, 1);
+    EXPECT_EQ (clicks, 0);
+    EXPECT_EQ (chip.getState(), juce::Button::buttonNormal);
+}
+} // namespace styled_button_subclass_test
