@@ -231,3 +231,25 @@ TEST (CorvaneMessageDialog, MessageDialogCallsOnClosedOnce)
     EXPECT_EQ (closed, 1);
 }
 } // namespace corvane_message_dialog_test
+
+namespace corvane_message_dialog_desktop_test
+{
+using namespace widget_test;
+
+TEST (CorvaneMessageDialog, WithoutAParentItIsACardOnTheDesktop)
+{
+    std::optional<bool> answer;
+    showConfirmDialog (nullptr, "Quit?", "Stop the scan?", "Stop", "Keep", [&] (bool ok) { answer = ok; });
+    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    juce::Component::SafePointer<CorvaneMessageDialog> dialog (dynamic_cast<CorvaneMessageDialog*> (modal));
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isOnDesktop());
+    EXPECT_EQ (dialog->getWidth(), 400);
+    EXPECT_EQ (dialog->getHeight(), 150);
+
+    EXPECT_TRUE (dialog->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    ASSERT_TRUE (pumpUntil ([&] { return answer.has_value(); }));
+    EXPECT_TRUE (*answer);
+    EXPECT_TRUE (pumpUntil ([&] { return dialog == nullptr; }));
+}
+} // namespace corvane_message_dialog_desktop_test

@@ -138,3 +138,22 @@ TEST (HelpCardOverlay, FocusReturnsToTheFieldThatHadIt)
     EXPECT_TRUE (pumpUntil ([&] { return field.hasKeyboardFocus (false); }));
 }
 } // namespace help_card_overlay_test
+
+namespace help_card_overlay_scroll_test
+{
+TEST (HelpCardOverlay, ShowingAgainStartsAtTheTop)
+{
+    juce::Component panel;
+    panel.setSize (600, 400);
+    HelpCardOverlay card;
+    panel.addChildComponent (card);
+    const auto page = help_card_overlay_test::longPage();
+    card.setContent (page.title, page.intro, page.paragraphs);
+    card.show();
+    card.getViewport().setViewPosition (0, 300);
+    ASSERT_GT (card.getViewport().getViewPositionY(), 0);
+    card.dismiss();
+    card.show();
+    EXPECT_EQ (card.getViewport().getViewPositionY(), 0);
+}
+} // namespace help_card_overlay_scroll_test

@@ -139,3 +139,20 @@ TEST (PillToggle, TooSmallSwitchDrawsNothing)
     }
 }
 } // namespace pill_toggle_test
+
+namespace pill_toggle_layout_test
+{
+using namespace widget_test;
+
+TEST (PillToggle, NarrowLabelledSwitchLeavesNoRoomForItsLabel)
+{
+    const auto picture = [] (const juce::String& label, int width) {
+        PillToggle toggle (label, PillToggle::labelledSwitch);
+        toggle.setSize (width, 24);
+        toggle.setOn (true, false);
+        return renderComponent (toggle);
+    };
+    EXPECT_TRUE (samePixels (picture ("Humanize", 20), picture ({}, 20)));
+    EXPECT_FALSE (samePixels (picture ("Humanize", 120), picture ({}, 120)));
+}
+} // namespace pill_toggle_layout_test

@@ -256,3 +256,25 @@ TEST (SpeedCycleChip, RightClickCallsItsOwnCallbackInsteadOfTheClick)
     EXPECT_EQ (chip.getState(), juce::Button::buttonNormal);
 }
 } // namespace styled_button_subclass_test
+
+namespace styled_button_focus_test
+{
+using namespace widget_test;
+
+struct FocusProbe : StyledButton
+{
+    using StyledButton::StyledButton;
+    void focusBy (FocusChangeType cause) { focusGained (cause); }
+};
+
+TEST (StyledButton, FocusRingOnlyWhenReachedByKeyboard)
+{
+    FocusProbe button ("Save", StyledButton::secondary);
+    button.setBounds (0, 0, 120, 40);
+    const auto plain = renderComponent (button);
+    button.focusBy (juce::Component::focusChangedByMouseClick);
+    EXPECT_TRUE (samePixels (renderComponent (button), plain));
+    button.focusBy (juce::Component::focusChangedByTabKey);
+    EXPECT_FALSE (samePixels (renderComponent (button), plain));
+}
+} // namespace styled_button_focus_test
