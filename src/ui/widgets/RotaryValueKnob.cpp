@@ -169,9 +169,8 @@ void RotaryValueKnob::paint (juce::Graphics& g)
     g.setColour (juce::Colour (interactive ? 0xffe8e8e8 : 0xff5a5a62));
     g.strokePath (pointer, juce::PathStrokeType (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-    const auto valueArea = juce::Rectangle<int>::leftTopRightBottom (
-                               (int) std::lround (cx - r), (int) std::lround (cy + n + 3.0f), (int) std::lround (cx + r),
-                               (int) std::lround (cy + n + 3.0f + (r - n - 1.0f)))
+    const auto valueArea = juce::Rectangle<int> (juce::roundToInt (cx - r), juce::roundToInt (cy + n + 3.0f),
+                                                 juce::roundToInt (d), juce::roundToInt (r - n - 1.0f))
                                .getIntersection (square.getSmallestIntegerContainer());
     g.setColour (juce::Colour (interactive ? 0xffe8e8e8 : 0x8c8a8a8a));
     g.setFont (makeUiFont (11.0f, juce::Font::plain));

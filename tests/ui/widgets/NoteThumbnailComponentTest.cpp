@@ -294,3 +294,30 @@ TEST_F (DragFiles, CopiesOlderThanAnHourAreDeletedBeforeTheNext)
     EXPECT_TRUE (copy.existsAsFile());
 }
 } // namespace note_thumbnail_component_test
+
+namespace note_thumbnail_drop_test
+{
+using namespace widget_test;
+
+TEST (NoteThumbnailComponent, DropsAreRefusedWithoutACallbackAndHighlightWhileHovering)
+{
+    NoteThumbnailComponent thumbnail;
+    thumbnail.setSize (240, 40);
+    const juce::StringArray files { "/music/a.mid" };
+    EXPECT_FALSE (thumbnail.isInterestedInFileDrag (files));
+    const auto idle = renderComponent (thumbnail);
+
+    juce::StringArray dropped;
+    thumbnail.onIsInterestedInFiles = [] (const juce::StringArray& f) { return f.size() == 1; };
+    thumbnail.onFilesDropped = [&] (const juce::StringArray& f) { dropped = f; };
+    EXPECT_TRUE (thumbnail.isInterestedInFileDrag (files));
+
+    thumbnail.fileDragEnter (files, 10, 10);
+    const auto hovering = renderComponent (thumbnail);
+    EXPECT_FALSE (samePixels (hovering, idle));
+    EXPECT_EQ (argb (hovering, 100, 0), 0xffff8c00u);  // the orange outline
+    thumbnail.filesDropped (files, 10, 10);
+    EXPECT_EQ (dropped, files);
+    EXPECT_TRUE (samePixels (renderComponent (thumbnail), idle));
+}
+} // namespace note_thumbnail_drop_test
