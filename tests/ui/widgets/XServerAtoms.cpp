@@ -1,8 +1,13 @@
-// A bare X server (Xvfb, no window manager) has none of the atoms a window
-// manager announces, and JUCE then sets window properties named by atom 0,
-// which X rejects with BadAtom and the process ends. Before any test runs,
-// this creates the atoms JUCE looks up without creating them, on a
-// connection kept open so that the server does not reset and forget them.
+// Prepares the X server the widget tests share (ctest runs them in parallel
+// processes on one Xvfb, without a window manager):
+// - A bare server has none of the atoms a window manager announces, and JUCE
+//   then sets window properties named by atom 0. Before any test runs, the
+//   atoms JUCE looks up without creating them are created, on a connection
+//   kept open so that the server does not reset and forget them.
+// - JUCE installs its forgiving X error handler only in standalone apps; in
+//   a test Xlib's default handler ends the process on the first error, such
+//   as a query about another test's window that has just closed. The same
+//   forgiving handler is installed here.
 // Compiled outside the unity batches: Xlib's macros (None, Bool, Status)
 // would reach the test files.
 
@@ -12,11 +17,17 @@
 
 namespace
 {
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 class XServerAtoms : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
+        XSetErrorHandler (ignoreXError);
         display = XOpenDisplay (nullptr);
         if (display == nullptr)
             return;
