@@ -41,7 +41,14 @@ public:
         XSync (display, False);
     }
 
-    // The connection stays open until the process ends.
+    // Open until every test has run.
+    void TearDown() override
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+        display = nullptr;
+    }
+
     Display* display = nullptr;
 };
 
