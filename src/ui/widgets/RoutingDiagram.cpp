@@ -1,6 +1,7 @@
 #include "ui/widgets/RoutingDiagram.h"
 
 #include "ui/widgets/PanelPainters.h"
+#include "ui/widgets/TextFitting.h"
 
 #include <cmath>
 
@@ -13,11 +14,6 @@ const juce::Colour primaryText { 0xffe8e8e8 };
 const juce::Colour outline { 0xff3a3a3a };
 const juce::Colour deep { 0xff141414 };
 const juce::Colour green { 0xff4caf50 };
-
-int textWidthCeil (const juce::Font& font, const juce::String& text)
-{
-    return (int) std::ceil (font.getStringWidthFloat (text));
-}
 
 struct Diagram
 {
