@@ -218,7 +218,9 @@ public:
     /** Row routing written by the MidiStack code between blocks. */
     void setRowRouting (int row, bool toReceivers, bool toSynth);
     void setRowReceiverTargets (int row, const std::vector<ReceiverTarget>& targets);
-    void setAuditionReceiverTarget (ReceiverTarget target);
+    void setAuditionReceiverTarget (ReceiverTarget target) noexcept;
+    static juce::int64 packReceiverTarget (ReceiverTarget target) noexcept;
+    static ReceiverTarget unpackReceiverTarget (juce::int64 word) noexcept;
 
     /** Message thread: the latest host and effective transport. */
     TransportSnapshot readHostTransport();
@@ -267,8 +269,8 @@ private:
 
     // Audio thread helpers.
     void renderAuditionRealTime (juce::MidiBuffer& midi, int n, int renderMode, double auditionTempo,
-                                 const AuditionPlayer::Context& context, bool hostPlaying,
-                                 bool liveJoinsAudition) noexcept;
+                                 const AuditionPlayer::Context& context, bool hostPlaying, bool liveJoinsAudition,
+                                 ReceiverTarget auditionReceiver) noexcept;
     void renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool internal, const TransportSnapshot& host,
                                   const TransportSnapshot& internalSnapshot, bool hasPosition) noexcept;
     void sendToReceiverTargetsRealTime (int row, const juce::MidiBuffer& rowBuffer, int numSamples) noexcept;
@@ -307,7 +309,10 @@ private:
     std::atomic<bool> auditionGmDrums { false };
     std::atomic<bool> auditionLoop { true };
     juce::String auditionReceiverUuid, auditionReceiverName;   // stack lock
-    juce::int64 auditionReceiverSlotWord = -1;                 // stack lock
+    // The resolved audition Receiver: slot in the high 32 bits, epoch in the
+    // low ones, -1 none. One word, so the audio thread never sees a slot with
+    // another slot's epoch.
+    std::atomic<juce::int64> auditionReceiverSlotWord { -1 };
     bool auditionReceiverOffline = false;                      // stack lock
     std::atomic<bool> auditionUsesFileTempo { true };
     std::atomic<bool> auditionDrumsOnChannel10 { false };

@@ -172,9 +172,23 @@ void CorvaneMasterProcessor::setRowReceiverTargets (int row, const std::vector<R
     }
 }
 
-void CorvaneMasterProcessor::setAuditionReceiverTarget (ReceiverTarget target)
+juce::int64 CorvaneMasterProcessor::packReceiverTarget (ReceiverTarget target) noexcept
 {
-    audio.auditionTarget = target;
+    if (! target.isValid())
+        return -1;
+    return (juce::int64) (((juce::uint64) (juce::uint32) target.slot << 32) | (juce::uint32) target.epoch);
+}
+
+ReceiverTarget CorvaneMasterProcessor::unpackReceiverTarget (juce::int64 word) noexcept
+{
+    if (word < 0)
+        return {};
+    return { (int) (word >> 32), (int) (juce::uint32) (word & 0xffffffff) };
+}
+
+void CorvaneMasterProcessor::setAuditionReceiverTarget (ReceiverTarget target) noexcept
+{
+    auditionReceiverSlotWord = packReceiverTarget (target);
 }
 
 RowSnapshotPlayer::NowPlaying CorvaneMasterProcessor::readNowPlaying (int row)
@@ -451,7 +465,8 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // part of this build, so events meant for the General MIDI stream wait in
     // the ring.
     a.liveBuffer.clear();
-    const bool auditionHasReceiver = renderMode == 1 && a.auditionTarget.isValid();
+    const auto auditionReceiver = unpackReceiverTarget (auditionReceiverSlotWord.load());
+    const bool auditionHasReceiver = renderMode == 1 && auditionReceiver.isValid();
     const bool liveJoinsAudition = renderMode == 0 || auditionHasReceiver;
     if (liveJoinsAudition)
         a.liveRing.drain ([&a] (const std::array<juce::uint8, 3>& e)
@@ -460,7 +475,8 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         });
 
     // 14. Audition.
-    renderAuditionRealTime (midi, n, renderMode, auditionTempo, context, hostPlaying, liveJoinsAudition);
+    renderAuditionRealTime (midi, n, renderMode, auditionTempo, context, hostPlaying, liveJoinsAudition,
+                            auditionReceiver);
 
     // 15. Effective transport out.
     a.effectiveTransport.publish (effective);
@@ -524,13 +540,14 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 void CorvaneMasterProcessor::renderAuditionRealTime (juce::MidiBuffer& midi, int n, int renderMode,
                                                      double auditionTempo, const AuditionPlayer::Context& context,
-                                                     bool hostPlaying, bool liveJoinsAudition) noexcept
+                                                     bool hostPlaying, bool liveJoinsAudition,
+                                                     ReceiverTarget auditionReceiver) noexcept
 {
     auto& a = audio;
     if (! hostPlaying)
         a.firstNoteLogged = false;
 
-    const ReceiverTarget target = (renderMode == 1 && a.auditionTarget.isValid()) ? a.auditionTarget : ReceiverTarget {};
+    const ReceiverTarget target = renderMode == 1 ? auditionReceiver : ReceiverTarget {};
     if (target != a.prevAuditionTarget || auditionTargetResetRequest.exchange (false))
     {
         flushAuditionTargetRealTime (a.prevAuditionTarget);

@@ -349,7 +349,7 @@ void CorvaneMasterProcessor::applyRestoredRegistryState (juce::String sessionId,
             const juce::ScopedLock sl (stackLock);
             auditionReceiverUuid = receiverUuid;
             auditionReceiverOffline = ! isFound;
-            auditionReceiverSlotWord = isFound ? ((juce::int64) found.slot << 32) | (juce::uint32) found.epoch : -1;
+            auditionReceiverSlotWord = isFound ? packReceiverTarget ({ found.slot, found.epoch }) : -1;
             if (isFound && found.displayName.isNotEmpty())
                 auditionReceiverName = found.displayName;
         }

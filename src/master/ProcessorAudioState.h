@@ -153,7 +153,7 @@ struct ProcessorAudioState
     int liveCountdown = 0;
 
     // Receiver output.
-    ReceiverTarget auditionTarget, prevAuditionTarget;
+    ReceiverTarget prevAuditionTarget;
     int prevRenderMode = -1;
     HeldNoteTable auditionHeld;
     bool firstNoteLogged = false;

@@ -5,8 +5,11 @@
 
 #include "foundation/CorvaneLog.h"
 #include "master/MasterStateBlob.h"
+#include "registry/SessionRegistry.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+
+#include <thread>
 
 namespace CorvaneMasterProcessorStateTest
 {
@@ -352,5 +355,57 @@ TEST (MasterStateRestore, aProcessorDestroyedBeforeTheJobRunsIsNeverTouched)
     }
     deliverPendingMessages();
     EXPECT_FALSE (log.contains ("[StateRestore]"));
+}
+TEST (MasterStateRestore, aRestoreFromTheHostsThreadTouchesTheRegistryOnlyOnTheMessageThread)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    p->prepareToPlay (48000.0, 512);
+    const int slot = p->getMasterSlotIndex();
+    ASSERT_GE (slot, 0);
+    const auto before = p->getSessionKey();
+
+    juce::ValueTree tree ("CorvaneMaster");
+    const auto restored = juce::Uuid().toString();
+    tree.setProperty ("sessionId", restored, nullptr);
+    tree.setProperty ("unifiedOutputMode", 1, nullptr);
+    tree.setProperty ("formatVersion", 12, nullptr);
+    juce::MemoryOutputStream out;
+    out.write ("sMvC", 4);
+    tree.writeToStream (out);
+
+    std::thread host ([&] { p->setStateInformation (out.getData(), (int) out.getDataSize()); });
+    host.join();
+
+    // Parsed and swapped in, but the key, the slot and the output target wait
+    // for the message thread, where the adopt timer uses the same objects.
+    EXPECT_TRUE (p->isStateRestorePending());
+    EXPECT_EQ (p->getSessionKey(), before);
+    EXPECT_EQ (p->getAuditionOutputTarget(), 0);
+    const auto& image = p->getSessionRegistry()->image()->masters[slot];
+    EXPECT_EQ (SessionRegistry::readFixedString (image.sessionKey, sizeof (image.sessionKey)), before);
+
+    deliverPendingMessages();
+    EXPECT_FALSE (p->isStateRestorePending());
+    EXPECT_EQ (p->getSessionKey(), restored);
+    EXPECT_EQ (p->getAuditionOutputTarget(), 1);
+    const int now = p->getMasterSlotIndex();
+    ASSERT_GE (now, 0);
+    const auto& claimed = p->getSessionRegistry()->image()->masters[now];
+    EXPECT_EQ (SessionRegistry::readFixedString (claimed.sessionKey, sizeof (claimed.sessionKey)), restored);
+    EXPECT_TRUE (p->isHeartbeatRunning());
+}
+
+TEST (MasterStateRestore, aPrepareOnTheHostsThreadClaimsTheSlotOnTheMessageThread)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    std::thread host ([&] { p->prepareToPlay (48000.0, 512); });
+    host.join();
+    EXPECT_EQ (p->getMasterSlotIndex(), -1);
+    EXPECT_FALSE (p->isHeartbeatRunning());
+    deliverPendingMessages();
+    EXPECT_GE (p->getMasterSlotIndex(), 0);
+    EXPECT_TRUE (p->isHeartbeatRunning());
 }
 } // namespace CorvaneMasterProcessorStateTest
