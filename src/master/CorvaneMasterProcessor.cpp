@@ -191,6 +191,13 @@ bool CorvaneMasterProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 juce::AudioProcessorEditor* CorvaneMasterProcessor::createEditor()
 {
+    {
+        // The user may have changed the DAW-follow choice in another instance.
+        CorvaneSettings settings;
+        dawSyncEnabled = settings.getDawSyncEnabled();
+        autoFollowDAWTransport = settings.getAutoFollowDAWTransport();
+    }
+
     // The browser editor is a later subsystem; a plain generic frame keeps
     // hosts that always open an editor working.
     return new juce::GenericAudioProcessorEditor (*this);

@@ -346,6 +346,7 @@ private:
     std::array<RowSnapshotPlayer, numStackRows> rowPlayers;
     std::array<TripleBufferSlot<RowSnapshotPlayer::NowPlaying>, numStackRows> nowPlaying;
     std::array<RowSnapshotPlayer::NowPlaying, numStackRows> lastNowPlaying {};   // message thread
+    TransportSnapshot lastHostTransportRead, lastEffectiveTransportRead;         // message thread
 
     // Everything else the audio thread owns, sized by prepareToPlay.
     ProcessorAudioState audio;

@@ -105,8 +105,8 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
     a.lastCellId.fill (0);
     a.ghostEverOn.reset();
     a.ghostOnNow.reset();
-    a.hostTransport.reset();
-    a.effectiveTransport.reset();
+    a.hostTransport.reset ({});
+    a.effectiveTransport.reset ({});
     for (auto& player : rowPlayers)
         player.reset();
     for (auto& record : nowPlaying)
@@ -205,8 +205,17 @@ void CorvaneMasterProcessor::setImmediateLaunchGeneration (int row, juce::uint64
         audio.immediateLaunchGeneration[(size_t) row] = generation;
 }
 
-TransportSnapshot CorvaneMasterProcessor::readHostTransport() { return audio.hostTransport.read(); }
-TransportSnapshot CorvaneMasterProcessor::readEffectiveTransport() { return audio.effectiveTransport.read(); }
+TransportSnapshot CorvaneMasterProcessor::readHostTransport()
+{
+    audio.hostTransport.takeRealTime (lastHostTransportRead);
+    return lastHostTransportRead;
+}
+
+TransportSnapshot CorvaneMasterProcessor::readEffectiveTransport()
+{
+    audio.effectiveTransport.takeRealTime (lastEffectiveTransportRead);
+    return lastEffectiveTransportRead;
+}
 
 //==============================================================================
 void CorvaneMasterProcessor::pushBatchRealTime (ReceiverTarget target, const corvane::registry::LiveRingEntry* entries,

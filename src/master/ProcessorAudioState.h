@@ -7,6 +7,7 @@
 // touches the plain fields. Fields another thread writes or reads are atomic.
 
 #include "master/TransportSnapshot.h"
+#include "midistack/TripleBufferSlot.h"
 #include "registry/LiveEventRing.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -145,7 +146,7 @@ struct ProcessorAudioState
     double hostPosition = 0.0;
     double effectivePosition = 0.0;
     int32_t numerator = 4, denominator = 4;
-    TransportSnapshotBuffer hostTransport, effectiveTransport;
+    TripleBufferSlot<TransportSnapshot> hostTransport, effectiveTransport;
     std::atomic<bool> transportDiscontinuity { false };
 
     // Live events.

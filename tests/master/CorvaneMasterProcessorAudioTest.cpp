@@ -191,6 +191,33 @@ TEST (MasterAudioCallback, directAuditionGoesToTheHostWithTheLiveEvents)
     EXPECT_EQ (noteOns, 2);
 }
 
+TEST (MasterAudioCallback, aChangeOfAuditionOutputReleasesNotesWhereTheOldOutputSentThem)
+{
+    // From the host to the synthesiser: the release reaches the host.
+    {
+        Rig rig;
+        rig.processor->setAuditionOutputTarget (2, false);
+        runBlock (*rig.processor);
+        rig.player->heldNotes = { 61 };
+        rig.processor->setAuditionOutputTarget (0, false);
+        const auto midi = runBlock (*rig.processor);
+        ASSERT_EQ (midi.getNumEvents(), 1);
+        EXPECT_TRUE ((*midi.begin()).getMessage().isNoteOff());
+        EXPECT_EQ ((*midi.begin()).samplePosition, 0);
+    }
+    // From the synthesiser to the host: the release belongs to the
+    // synthesiser, never to the host.
+    {
+        Rig rig;
+        rig.processor->setAuditionOutputTarget (0, false);
+        runBlock (*rig.processor);
+        rig.player->heldNotes = { 62 };
+        rig.processor->setAuditionOutputTarget (2, false);
+        EXPECT_EQ (runBlock (*rig.processor).getNumEvents(), 0);
+        EXPECT_TRUE (rig.player->heldNotes.empty());
+    }
+}
+
 TEST (MasterAudioCallback, theLiveRingRefusesItsSixtyFourthEntry)
 {
     Rig rig;

@@ -62,12 +62,20 @@ public:
             out.addEvent (m, 0);
     }
 
+    void releaseHeldNotes (juce::MidiBuffer& out, int sample) noexcept override
+    {
+        for (int note : heldNotes)
+            out.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0), sample);
+        heldNotes.clear();
+    }
+
     PlaybackState getPlaybackState() const noexcept override { return state; }
     void seekTo (double fraction) noexcept override { seeks.push_back (fraction); }
 
     PlaybackState state;
     std::vector<juce::MidiMessage> eventsPerBlock;
     std::vector<double> seeks;   // appended on the audio thread; tests read between blocks
+    std::vector<int> heldNotes;  // released (and forgotten) at a change of output
 };
 
 /** Stores a settings object before the processor under test reads it. */
