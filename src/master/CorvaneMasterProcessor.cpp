@@ -10,6 +10,8 @@
 #include "registry/SessionRegistry.h"
 #include "services/UsageMetrics.h"
 
+#include <algorithm>
+
 namespace
 {
 juce::String newUuidText() { return juce::Uuid().toString(); }
@@ -302,6 +304,48 @@ MidiStackModel CorvaneMasterProcessor::getStackModelCopy() const
 {
     const juce::ScopedLock sl (stackLock);
     return stackModel;
+}
+
+std::map<juce::String, int> CorvaneMasterProcessor::getReceiverRouting() const
+{
+    std::map<juce::String, int> rows;
+    const juce::ScopedLock sl (stackLock);
+    for (const auto& [uuid, route] : receiverRouting)
+        rows[uuid] = route.row;
+    return rows;
+}
+
+std::vector<juce::int64> CorvaneMasterProcessor::collectNewlyPlayingDbIds (
+    const std::array<bool, numStackRows>& playingNow, const std::array<bool, numStackRows>& playingBefore) const
+{
+    std::vector<juce::int64> ids;
+    const juce::ScopedLock sl (stackLock);
+    for (int r = 0; r < numStackRows; ++r)
+    {
+        if (! playingNow[(size_t) r] || playingBefore[(size_t) r])
+            continue;
+        const int column = stackModel.getActiveVariation (r);
+        if (column < 0 || column >= MidiStackModel::numColumns)
+            continue;
+        const auto id = stackModel.cellAt (r, column).dbId;
+        if (id > 0 && std::find (ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back (id);
+    }
+    return ids;
+}
+
+void CorvaneMasterProcessor::logFilePlayedEvent (const juce::String& targetText, const juce::String& name,
+                                                 juce::int64 dbId, int receiverCount)
+{
+    CorvaneActivity::Event event;
+    event.category = CorvaneActivity::Category::Playback;
+    event.name = "file.play." + targetText;
+    event.detail = "Played file";
+    event.keys = { "name", "dbId" };
+    event.values = { name, juce::String (dbId) };
+    CorvaneActivity::record (event);
+    // The first-play report of the usage counts is not part of this build.
+    juce::ignoreUnused (receiverCount);
 }
 
 MidiStack::Cell CorvaneMasterProcessor::getSlotCell (int slot) const

@@ -166,6 +166,18 @@ public:
     // MidiStack and routing (message thread; copies under the stack lock).
 
     MidiStackModel getStackModelCopy() const;
+
+    /** Receiver uuid to its row, a copy taken under the stack lock. */
+    std::map<juce::String, int> getReceiverRouting() const;
+
+    /** The library ids of the active cells of the rows that play now and did
+        not before, each id above 0 once, in row order. */
+    std::vector<juce::int64> collectNewlyPlayingDbIds (const std::array<bool, numStackRows>& playingNow,
+                                                       const std::array<bool, numStackRows>& playingBefore) const;
+
+    /** Records the "file.play." activity event of an audition that starts. */
+    void logFilePlayedEvent (const juce::String& targetText, const juce::String& name, juce::int64 dbId,
+                             int receiverCount);
     MidiStack::Cell getSlotCell (int slot) const;
     std::map<juce::String, ReceiverRoute> getReceiverRoutingCopy() const;
     bool isRowGmTarget (int row) const;

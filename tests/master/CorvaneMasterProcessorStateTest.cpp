@@ -216,6 +216,7 @@ TEST (MasterStateRestore, routingEntriesAreTrimmedClampedAndClearTheirRowsSynthF
     EXPECT_EQ (map.at ("rx-a").row, 3);
     EXPECT_EQ (map.at ("rx-a").name, "Keys");
     EXPECT_EQ (map.at ("rx-b").row, 15);
+    EXPECT_EQ (p->getReceiverRouting(), (std::map<juce::String, int> { { "rx-a", 3 }, { "rx-b", 15 } }));
     EXPECT_TRUE (p->isRowGmTarget (0));
     EXPECT_TRUE (p->isRowGmTarget (1));   // the empty uuid was ignored
     EXPECT_FALSE (p->isRowGmTarget (2));

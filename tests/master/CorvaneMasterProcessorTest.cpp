@@ -3,6 +3,7 @@
 
 #include "MasterProcessorTestSupport.h"
 
+#include "foundation/CorvaneActivity.h"
 #include "foundation/MidiBootstrap.h"
 #include "registry/SessionRegistry.h"
 #include "support/TestEnvironment.h"
@@ -216,3 +217,66 @@ TEST (CorvaneMasterProcessorSettings, transformSettersStoreAndTheGrooveSetterMar
     EXPECT_FALSE ((bool) tree.getProperty ("groovePresetDirty"));
 }
 } // namespace CorvaneMasterProcessorTest
+
+namespace CorvaneMasterProcessorFeaturesTest
+{
+using namespace corvane::test::master;
+
+struct RecordingSink final : CorvaneActivity::Sink
+{
+    void onEvent (const CorvaneActivity::Event& event, juce::int64) override { events.push_back (event); }
+    std::vector<CorvaneActivity::Event> events;
+};
+
+juce::ValueTree stateWithCells (std::initializer_list<std::pair<int, juce::int64>> rowsAndIds)
+{
+    juce::ValueTree tree ("CorvaneMaster");
+    juce::ValueTree cells ("Cells");
+    for (auto [row, id] : rowsAndIds)
+    {
+        juce::ValueTree c ("C");
+        c.setProperty ("rowId", row, nullptr);
+        c.setProperty ("colId", 0, nullptr);
+        c.setProperty ("path", "/nowhere/" + juce::String (row) + ".mid", nullptr);
+        c.setProperty ("dbId", id, nullptr);
+        cells.appendChild (c, nullptr);
+    }
+    tree.appendChild (cells, nullptr);
+    tree.setProperty ("formatVersion", 12, nullptr);
+    return tree;
+}
+
+TEST (CorvaneMasterProcessorFeatures, newlyPlayingRowsReportTheirCellsLibraryIdsOnce)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    juce::MemoryOutputStream out;
+    out.write ("sMvC", 4);
+    stateWithCells ({ { 0, 41 }, { 1, 41 }, { 2, -1 }, { 3, 77 } }).writeToStream (out);
+    p->setStateInformation (out.getData(), (int) out.getDataSize());
+    deliverPendingMessages();
+
+    const auto ids = p->collectNewlyPlayingDbIds ({ true, true, true, true }, { false, false, false, false });
+    EXPECT_EQ (ids, (std::vector<juce::int64> { 41, 77 }));
+    EXPECT_TRUE (p->collectNewlyPlayingDbIds ({ false, true, true, true }, { false, true, true, true }).empty());
+    EXPECT_EQ (p->collectNewlyPlayingDbIds ({ false, false, false, true }, { true, true, true, false }),
+               (std::vector<juce::int64> { 77 }));
+}
+
+TEST (CorvaneMasterProcessorFeatures, aPlayedFileIsRecordedAsAnActivityEvent)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    RecordingSink sink;
+    CorvaneActivity::addSink (&sink);
+    p->logFilePlayedEvent ("receiver_none", "Groove 1.mid", 1234, -1);
+    CorvaneActivity::removeSink (&sink);
+    ASSERT_EQ (sink.events.size(), 1u);
+    const auto& e = sink.events.front();
+    EXPECT_EQ (e.category, CorvaneActivity::Category::Playback);
+    EXPECT_EQ (e.name, "file.play.receiver_none");
+    EXPECT_EQ (e.detail, "Played file");
+    EXPECT_EQ (e.keys.joinIntoString (","), "name,dbId");
+    EXPECT_EQ (e.values.joinIntoString (","), "Groove 1.mid,1234");
+}
+} // namespace CorvaneMasterProcessorFeaturesTest
