@@ -18,7 +18,7 @@ namespace corvane::test::midistack
 constexpr double sampleRate = 48000.0;
 constexpr double samplesPerBeatAt120 = 24000.0;
 
-struct NoteSpec
+struct TestNote
 {
     double start = 0.0;
     double length = 1.0;
@@ -29,7 +29,7 @@ struct NoteSpec
 
 /** An active clip of one stack cell with launch position 0 (take over now). */
 inline std::unique_ptr<RowSnapshot> makeClip (uint64_t generation, uint64_t cellId, double loopLength,
-                                              std::initializer_list<NoteSpec> notes)
+                                              std::initializer_list<TestNote> notes)
 {
     auto clip = std::make_unique<RowSnapshot>();
     makeClipSnapshot (*clip);

@@ -10,6 +10,20 @@
 #include <atomic>
 #include <cstddef>
 
+// AddressSanitizer owns the C allocator: wrapping malloc beside it sends
+// blocks from glibc to ASan's free, which aborts the whole executable. The
+// sanitizer build therefore leaves the allocator alone and skips these tests.
+#if defined(__SANITIZE_ADDRESS__)
+ #define CORVANE_ALLOCATOR_WRAPPED 0
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define CORVANE_ALLOCATOR_WRAPPED 0
+ #endif
+#endif
+#ifndef CORVANE_ALLOCATOR_WRAPPED
+ #define CORVANE_ALLOCATOR_WRAPPED 1
+#endif
+
 // Counts every heap allocation made on the thread that set the flag. JUCE's
 // containers (MidiBuffer's storage among them) allocate with malloc and
 // realloc rather than operator new, so the C allocator itself is wrapped;
@@ -26,6 +40,7 @@ inline void noteAllocation() noexcept
 }
 } // namespace RenderAllocationTests
 
+#if CORVANE_ALLOCATOR_WRAPPED
 extern "C"
 {
 void* __libc_malloc (std::size_t);
@@ -50,6 +65,7 @@ void* realloc (void* p, std::size_t size)
     return __libc_realloc (p, size);
 }
 }
+#endif
 
 namespace RenderAllocationTests
 {
@@ -61,8 +77,29 @@ struct CountedScope
     ~CountedScope() { countingAllocations = false; }
 };
 
+#if CORVANE_ALLOCATOR_WRAPPED
+ #define SKIP_WITHOUT_ALLOCATION_COUNT() (void) 0
+#else
+ #define SKIP_WITHOUT_ALLOCATION_COUNT() GTEST_SKIP() << "allocations are not counted beside AddressSanitizer"
+#endif
+
+// The count itself must see JUCE's allocations, or a zero below proves nothing.
+TEST (RowSnapshotPlayer, AllocationCountSeesAGrowingMidiBuffer)
+{
+    SKIP_WITHOUT_ALLOCATION_COUNT();
+    juce::MidiBuffer unsized;
+    {
+        CountedScope counting;
+        for (int i = 0; i < 64; ++i)
+            unsized.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), i);
+    }
+    EXPECT_GT (allocationsCounted.load(), 0);
+    EXPECT_EQ (unsized.getNumEvents(), 64);
+}
+
 TEST (RowSnapshotPlayer, RendersLaunchesAndReleasesWithoutAllocating)
 {
+    SKIP_WITHOUT_ALLOCATION_COUNT();
     auto slot = std::make_unique<ClipSlot>();
     auto player = std::make_unique<RowSnapshotPlayer>();
     auto a = makeClip (1, 1, 1.0, { { 0.0, 0.25, 60 }, { 0.5, 2.0, 64 } });

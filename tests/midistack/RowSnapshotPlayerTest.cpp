@@ -35,7 +35,7 @@ TEST (RowSnapshotPlayer, LoopedNoteStartsAtItsPositionInTheBlockAndIsHeldPastIt)
 TEST (RowSnapshotPlayer, NoteValuesAreClampedToWhatMidiCanCarry)
 {
     // One note at 0.5 in a block from 0 to 1.
-    struct Case { const char* name; NoteSpec note; int pitchOffset; Event expectOn; Event expectOff; };
+    struct Case { const char* name; TestNote note; int pitchOffset; Event expectOn; Event expectOff; };
     const int at = samplesBetween (0.0, 0.5);
     const Case cases[] = {
         { "velocity 0 plays as 1", { 0.5, 0.25, 60, 0, 1 }, 0, on (at, 60, 1), off (samplesBetween (0.0, 0.75), 60) },
