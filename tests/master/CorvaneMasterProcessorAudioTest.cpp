@@ -9,39 +9,63 @@
 #include "support/TestEnvironment.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
+#include <thread>
 
+// AddressSanitizer owns the C allocator, so the sanitizer build leaves it
+// alone and skips the allocation tests.
+#if defined(__SANITIZE_ADDRESS__)
+ #define MASTER_ALLOCATOR_WRAPPED 0
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define MASTER_ALLOCATOR_WRAPPED 0
+ #endif
+#endif
+#ifndef MASTER_ALLOCATOR_WRAPPED
+ #define MASTER_ALLOCATOR_WRAPPED 1
+#endif
+
+// Counts the heap allocations of the thread that switches counting on. JUCE's
+// containers grow with malloc and realloc rather than operator new, so the C
+// allocator itself is wrapped; operator new reaches it too.
 namespace CorvaneMasterProcessorAudioTest
 {
-// Counts the heap allocations of the thread that switches counting on.
 thread_local bool countAllocations = false;
 std::atomic<int> allocationCount { 0 };
 
-void* countedAlloc (std::size_t size)
+inline void noteAllocation() noexcept
 {
     if (countAllocations)
-        allocationCount.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
+        ++allocationCount;
 }
 } // namespace CorvaneMasterProcessorAudioTest
 
-void* operator new (std::size_t size) { return CorvaneMasterProcessorAudioTest::countedAlloc (size); }
-void* operator new[] (std::size_t size) { return CorvaneMasterProcessorAudioTest::countedAlloc (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+#if MASTER_ALLOCATOR_WRAPPED
+extern "C"
 {
-    try { return CorvaneMasterProcessorAudioTest::countedAlloc (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+
+void* malloc (std::size_t size)
 {
-    try { return CorvaneMasterProcessorAudioTest::countedAlloc (size); } catch (...) { return nullptr; }
+    CorvaneMasterProcessorAudioTest::noteAllocation();
+    return __libc_malloc (size);
 }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    CorvaneMasterProcessorAudioTest::noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    CorvaneMasterProcessorAudioTest::noteAllocation();
+    return __libc_realloc (p, size);
+}
+}
+#endif
 
 namespace CorvaneMasterProcessorAudioTest
 {
@@ -314,8 +338,33 @@ TEST (MasterAudioCallback, hostPanicSilencesEveryChannelAtTheLastSample)
     EXPECT_EQ (runBlock (*rig.processor, 256).getNumEvents(), 0);   // the request is consumed
 }
 
+// The count itself must see JUCE's allocations, or a zero below proves nothing.
+TEST (MasterAudioCallback, theAllocationCountSeesAnUndersizedHostBufferGrow)
+{
+#if ! MASTER_ALLOCATOR_WRAPPED
+    GTEST_SKIP() << "allocations are not counted beside AddressSanitizer";
+#endif
+    Rig rig;
+    rig.processor->requestHostPanic();
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer unsized;
+    const int before = allocationCount.load();
+    std::thread audioThread ([&]
+    {
+        countAllocations = true;
+        rig.processor->processBlock (audio, unsized);
+        countAllocations = false;
+    });
+    audioThread.join();
+    EXPECT_GT (allocationCount.load(), before);
+    EXPECT_EQ (unsized.getNumEvents(), 48);
+}
+
 TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
 {
+#if ! MASTER_ALLOCATOR_WRAPPED
+    GTEST_SKIP() << "allocations are not counted beside AddressSanitizer";
+#endif
     Rig rig;
     auto& registry = rig.processor->ensureSessionRegistry();
     rig.processor->setAuditionOutputTarget (1, false);
@@ -379,6 +428,7 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
         audioThread.join();
     };
 
+    const int before = allocationCount.load();
     publishClips();
     runPhase (100, true, true);                          // the host plays
     const auto afterHost = rig.processor->getAudioDiagnostics().stackOutputEvents.load();
@@ -388,7 +438,7 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
     runPhase (50, true, false);                          // the host stops
     runPhase (50, true, true);                           // and starts again
 
-    EXPECT_EQ (allocationCount.load(), 0);
+    EXPECT_EQ (allocationCount.load() - before, 0);
     EXPECT_GT (afterHost, 500);                           // the rows did play
     EXPECT_GT (rig.processor->getAudioDiagnostics().stackOutputEvents.load(), afterHost + 500);
 }
