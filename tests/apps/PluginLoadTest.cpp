@@ -203,6 +203,39 @@ TEST (RadudePluginState, aSecondInstanceRestoresTheFirstsStateWithOnlyTheListedD
     clips.deleteRecursively();
 }
 
+TEST (RadudePluginState, aStateRestoredWhileItsRadudeStillRunsGetsAFreshSessionKey)
+{
+    auto first = loadPlugin (CORVANERADUDE_VST3_PATH);
+    ASSERT_NE (first, nullptr);
+    first->prepareToPlay (48000.0, 512);
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    const auto firstKey = radudeTreeIn (saved).getProperty ("sessionId").toString();
+    ASSERT_EQ (firstKey.length(), 32);
+
+    auto second = loadPlugin (CORVANERADUDE_VST3_PATH);
+    ASSERT_NE (second, nullptr);
+    second->prepareToPlay (48000.0, 512);
+    juce::MemoryBlock own;
+    second->getStateInformation (own);
+    const auto ownKey = radudeTreeIn (own).getProperty ("sessionId").toString();
+
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+    pumpMessages (300);
+    juce::MemoryBlock again;
+    second->getStateInformation (again);
+    const auto secondKey = radudeTreeIn (again).getProperty ("sessionId").toString();
+
+    // It gave up its own key for the restored one, and the registry, seeing
+    // that key live, handed out a new one.
+    EXPECT_EQ (secondKey.length(), 32);
+    EXPECT_NE (secondKey, firstKey);
+    EXPECT_NE (secondKey, ownKey);
+
+    second->releaseResources();
+    first->releaseResources();
+}
+
 TEST (McpProgram, startsAndExitsCleanlyWhenItsInputCloses)
 {
     juce::ChildProcess child;
