@@ -102,12 +102,19 @@ inline std::vector<Event> eventsOf (const juce::MidiBuffer& buffer)
     return events;
 }
 
+/** Output storage for one block, sized as an owner sizes it before the audio
+    thread runs (the player never grows a buffer). */
+constexpr size_t blockBufferBytes = 64 * 1024;
+
 /** Renders one block and returns its events. */
 inline std::vector<Event> render (RowSnapshotPlayer& player, const RowSnapshot& snapshot,
                                   const juce::AudioPlayHead::PositionInfo& position, int blockLength,
-                                  TransportDomain domain = TransportDomain::host, bool bitwig = false)
+                                  TransportDomain domain = TransportDomain::host, bool bitwig = false,
+                                  size_t bufferBytes = blockBufferBytes)
 {
     juce::MidiBuffer out;
+    out.ensureSize (bufferBytes);
+    player.setOutputCapacity ((int) bufferBytes);
     player.renderBlock (snapshot, position, blockLength, sampleRate, out, bitwig, domain);
     return eventsOf (out);
 }

@@ -262,7 +262,7 @@ TEST (RowSnapshotPlayer, BoundsHoldForDenseClips)
 
     auto player = std::make_unique<RowSnapshotPlayer>();
     const int blockLength = samplesBetween (0.0, 1.25);
-    const auto events = render (*player, *dense, playingAt (0.0), blockLength);
+    const auto events = render (*player, *dense, playingAt (0.0), blockLength, TransportDomain::host, false, 1 << 20);
     EXPECT_EQ (player->getNoteOnsInBlock(), 5 * RowSnapshot::maxNotes);
     EXPECT_EQ (player->getNumHeldNotes(), RowSnapshotPlayer::maxHeldNotes);
     const auto lastSampleOffs = std::count_if (events.begin(), events.end(), [&] (const Event& e)
@@ -274,6 +274,54 @@ TEST (RowSnapshotPlayer, BoundsHoldForDenseClips)
     auto other = std::make_unique<RowSnapshotPlayer>();
     render (*other, *tiny, playingAt (0.0), samplesBetween (0.0, 1.0));
     EXPECT_EQ (other->getNoteOnsInBlock(), RowSnapshotPlayer::maxRepetitionsPerBlock);
+}
+
+TEST (RowSnapshotPlayer, FullBufferDropsNoteOnsFirstAndNeverGrows)
+{
+    // 4096 notes on one start; each block gets a buffer of the given size.
+    // The buffer must stay within its size, every note-on must get its note-off
+    // (late if need be), and what did not fit must be counted.
+    struct Case { const char* name; double noteLength; std::vector<size_t> blockBytes; };
+    const Case cases[] = {
+        { "short notes, one 64 KB block", 0.01, { blockBufferBytes } },
+        { "held notes released by a stop into a small buffer", 8.0, { blockBufferBytes, 4096, 4096, blockBufferBytes } },
+        { "held notes in a small buffer from the start", 8.0, { 2048, 2048, blockBufferBytes } },
+    };
+    const int blockLength = 512;
+    for (const auto& c : cases)
+    {
+        auto dense = makeClip (1, 1, 0.0, {});
+        for (int i = 0; i < RowSnapshot::maxNotes; ++i)
+            dense->notes[i] = { 0.0, c.noteLength, i % 128, 100, 1 + (i / 128) % 16, 0 };
+        dense->noteCount = dense->sourceNoteCount = RowSnapshot::maxNotes;
+        dense->playable = 1;
+
+        auto player = std::make_unique<RowSnapshotPlayer>();
+        int noteOns = 0, noteOffs = 0, dropped = 0;
+        double position = 0.0;
+        for (size_t b = 0; b < c.blockBytes.size(); ++b, position += blockLength / samplesPerBeatAt120)
+        {
+            juce::MidiBuffer out;
+            out.ensureSize (c.blockBytes[b]);
+            player->setOutputCapacity ((int) c.blockBytes[b]);
+            // The first block plays; the transport stops after it.
+            player->renderBlock (*dense, b == 0 ? playingAt (position) : stoppedAt (position), blockLength,
+                                 sampleRate, out, false, TransportDomain::host);
+            EXPECT_LE ((size_t) out.data.size(), c.blockBytes[b]) << c.name << ", block " << b;
+            for (const auto& e : eventsOf (out))
+            {
+                noteOns += e.kind == Event::noteOn ? 1 : 0;
+                noteOffs += e.kind == Event::noteOff ? 1 : 0;
+            }
+            EXPECT_EQ (player->getNoteOnsInBlock(), b == 0 ? noteOns : 0) << c.name;
+            dropped += player->getDroppedEventsInBlock();
+        }
+        EXPECT_GT (noteOns, 0) << c.name;
+        EXPECT_GT (dropped, 0) << c.name;
+        EXPECT_EQ (noteOns + dropped, RowSnapshot::maxNotes) << c.name;
+        EXPECT_EQ (noteOffs, noteOns) << c.name << ": every note ends";
+        EXPECT_EQ (player->getNumHeldNotes(), 0) << c.name;
+    }
 }
 
 TEST (RowSnapshotPlayer, UnusableBlocksRenderNothing)
@@ -292,6 +340,7 @@ TEST (RowSnapshotPlayer, UnusableBlocksRenderNothing)
         auto player = std::make_unique<RowSnapshotPlayer>();
         const auto clip = makeClip (1, 1, 4.0, { { 0.0, 1.0, 60 } });
         juce::MidiBuffer out;
+        out.ensureSize (blockBufferBytes);
         player->renderBlock (*clip, c.position, c.blockLength, c.rate, out, false, TransportDomain::host);
         EXPECT_TRUE (out.isEmpty()) << c.name;
         EXPECT_EQ (player->getNoteOnsInBlock(), 0) << c.name;
