@@ -105,7 +105,7 @@ void RowSnapshotPlayer::reset() noexcept
 //==============================================================================
 void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::AudioPlayHead::PositionInfo& position,
                                      int blockLength, double sampleRate, juce::MidiBuffer& out, bool bitwigNoteOffs,
-                                     TransportDomain transportDomain) noexcept
+                                     TransportDomain transportDomain, bool reArmOnLoopBack) noexcept
 {
     noteOnsInBlock = lastVelocity = droppedInBlock = 0;
     nowPlayingIsNew = reArmed = false;
@@ -162,7 +162,8 @@ void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::Au
 
     if (playing)
     {
-        if (hasPosition && wasPlaying && lastPosition >= 0.0 && block.start < 0.0 && currentValid && startedByTransport)
+        if (reArmOnLoopBack && hasPosition && wasPlaying && lastPosition >= 0.0 && block.start < 0.0 && currentValid
+            && startedByTransport)
         {
             armedClip = current;
             armed = current.playable != 0;

@@ -16,10 +16,12 @@
 //                  a take-over, or when the block's domain differs.
 //   armed clip     waits for the transport to start (a pre-armed scene). One
 //                  armed start per transport run: a later armed clip silences
-//                  the row until the transport stops and starts again. When
-//                  the position drops below 0 while a clip started by the
-//                  transport plays (a count-in or a loop back before the
-//                  start), that clip is armed again and the re-arm reported.
+//                  the row until the transport stops and starts again. For
+//                  a Receiver (reArmOnLoopBack): when the position drops
+//                  below 0 while a clip started by the transport plays (a
+//                  count-in or a loop back before the start), that clip is
+//                  armed again and the re-arm reported. The Radude keeps
+//                  such a clip playing in its phase instead.
 //   held notes     notes whose end lies beyond the rendered block; released
 //                  in the block that reaches their end, and all at once when
 //                  the clip changes, the transport stops or the domain changes.
@@ -73,7 +75,8 @@ public:
         double startPosition = 0.0;   // quarter notes
     };
 
-    /** A transport-started clip armed again because the position fell below 0. */
+    /** A transport-started clip armed again because the position fell below 0
+        (Receivers only, see reArmOnLoopBack). */
     struct ReArm
     {
         uint64_t generation = 0;
@@ -98,11 +101,13 @@ public:
         `position` the transport as a play head reports it (playing flag,
         position and tempo are used when present); `bitwigNoteOffs` is true
         when the host is Bitwig Studio and the row plays to the host (the note
-        -offs Bitwig needs at a change between two cells). Nothing happens
-        for a block shorter than one sample or a sample rate not above 0. */
+        -offs Bitwig needs at a change between two cells); `reArmOnLoopBack`
+        is true in a Receiver and false in the Radude (see the armed clip
+        above). Nothing happens for a block shorter than one sample or a
+        sample rate not above 0. */
     void renderBlock (const RowSnapshot& snapshot, const juce::AudioPlayHead::PositionInfo& position,
                       int blockLength, double sampleRate, juce::MidiBuffer& out, bool bitwigNoteOffs,
-                      TransportDomain domain) noexcept;
+                      TransportDomain domain, bool reArmOnLoopBack) noexcept;
 
     //==============================================================================
     // For the owner's block (immediate launches, domain switches, watchdog).

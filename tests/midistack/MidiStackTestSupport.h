@@ -110,12 +110,19 @@ constexpr size_t blockBufferBytes = 64 * 1024;
 inline std::vector<Event> render (RowSnapshotPlayer& player, const RowSnapshot& snapshot,
                                   const juce::AudioPlayHead::PositionInfo& position, int blockLength,
                                   TransportDomain domain = TransportDomain::host, bool bitwig = false,
-                                  size_t bufferBytes = blockBufferBytes)
+                                  size_t bufferBytes = blockBufferBytes, bool reArmOnLoopBack = false)
 {
     juce::MidiBuffer out;
     out.ensureSize (bufferBytes);
     player.setOutputCapacity ((int) bufferBytes);
-    player.renderBlock (snapshot, position, blockLength, sampleRate, out, bitwig, domain);
+    player.renderBlock (snapshot, position, blockLength, sampleRate, out, bitwig, domain, reArmOnLoopBack);
     return eventsOf (out);
+}
+
+/** Renders one block as a Receiver renders it (re-arm on a loop back). */
+inline std::vector<Event> renderAsReceiver (RowSnapshotPlayer& player, const RowSnapshot& snapshot,
+                                            const juce::AudioPlayHead::PositionInfo& position, int blockLength)
+{
+    return render (player, snapshot, position, blockLength, TransportDomain::host, false, blockBufferBytes, true);
 }
 } // namespace corvane::test::midistack

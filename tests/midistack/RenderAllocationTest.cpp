@@ -128,7 +128,7 @@ TEST (RowSnapshotPlayer, RendersLaunchesAndReleasesWithoutAllocating)
             const bool playing = block % 700 < 650;
             const auto domain = block >= 1800 ? TransportDomain::internal : TransportDomain::host;
             player->renderBlock (slot->audioCopy(), playingAt (position, 120.0, playing), blockLength, sampleRate, out,
-                                 true, domain);
+                                 true, domain, true);
             noteOns += player->getNoteOnsInBlock();
             if (block == 1500)
                 player->launchImmediately (*a, position, out);
@@ -177,7 +177,7 @@ TEST (RowSnapshotPlayer, DenseClipDoesNotGrowTheSizedBuffer)
             {
                 out.clear();
                 player->renderBlock (*clip, playingAt (position), blockLength, sampleRate, out, true,
-                                     TransportDomain::host);
+                                     TransportDomain::host, true);
                 noteOns += player->getNoteOnsInBlock();
                 dropped += player->getDroppedEventsInBlock();
             }
