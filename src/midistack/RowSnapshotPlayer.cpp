@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -25,17 +26,22 @@ int countedNotes (const RowSnapshot& clip) noexcept
     return std::min (std::max ((int) clip.noteCount, 0), RowSnapshot::maxNotes);
 }
 
-void addShortMessage (juce::MidiBuffer& out, uint8_t status, int channel, int data1, int data2, int numBytes,
-                      int sample) noexcept
+// MidiBuffer stores each event as its sample (int32), its size (uint16) and
+// its bytes.
+constexpr int eventBytes (int numBytes) noexcept { return numBytes + 6; }
+constexpr int noteEventBytes = eventBytes (3);
+
+/** True when `numBytes` more event bytes, plus `reservedBytes` kept free for
+    later events, stay within `capacity`: MidiBuffer grows its storage
+    (allocating) beyond what the owner reserved. */
+bool hasRoom (const juce::MidiBuffer& out, int64_t capacity, int numBytes, int64_t reservedBytes) noexcept
 {
-    const uint8_t bytes[3] = { (uint8_t) (status | (channel - 1)), (uint8_t) data1, (uint8_t) data2 };
-    out.addEvent (bytes, numBytes, sample);
+    return (int64_t) out.data.size() + eventBytes (numBytes) + reservedBytes <= capacity;
 }
 
-void addNoteOff (juce::MidiBuffer& out, int channel, int pitch, int sample) noexcept
-{
-    addShortMessage (out, 0x80, channel, pitch, 0, 3, sample);
-}
+// A held note whose note-off found no room is kept with this end, which every
+// later release pass takes first.
+constexpr double releaseAtNextBlock = -std::numeric_limits<double>::infinity();
 } // namespace
 
 int RowSnapshotPlayer::Block::sampleAt (double position) const noexcept
@@ -51,12 +57,28 @@ int RowSnapshotPlayer::Block::sampleAt (double position) const noexcept
 //==============================================================================
 RowSnapshotPlayer::RowSnapshotPlayer() noexcept { reset(); }
 
+bool RowSnapshotPlayer::addShortMessage (juce::MidiBuffer& out, uint8_t status, int channel, int data1, int data2,
+                                         int numBytes, int sample, int64_t reservedBytes) const noexcept
+{
+    if (! hasRoom (out, outputCapacity, numBytes, reservedBytes))
+        return false;
+    const uint8_t bytes[3] = { (uint8_t) (status | (channel - 1)), (uint8_t) data1, (uint8_t) data2 };
+    out.addEvent (bytes, numBytes, sample);
+    return true;
+}
+
+bool RowSnapshotPlayer::addNoteOff (juce::MidiBuffer& out, int channel, int pitch, int sample) const noexcept
+{
+    return addShortMessage (out, 0x80, channel, pitch, 0, 3, sample, 0);
+}
+
 void RowSnapshotPlayer::reset() noexcept
 {
     sounding = false;
     heldNotes.fill (HeldNote());
     heldCount = 0;
     firstFreeCandidate = 0;
+    releasesDeferred = false;
 
     makeClipSnapshot (current);
     makeClipSnapshot (pending);
@@ -69,7 +91,7 @@ void RowSnapshotPlayer::reset() noexcept
     playing = wasPlaying = false;
     lastPosition = 0.0;
 
-    noteOnsInBlock = lastVelocity = 0;
+    noteOnsInBlock = lastVelocity = droppedInBlock = 0;
     nowPlayingIsNew = reArmed = false;
     nowPlaying = {};
     reArm = {};
@@ -83,12 +105,15 @@ void RowSnapshotPlayer::reset() noexcept
 //==============================================================================
 void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::AudioPlayHead::PositionInfo& position,
                                      int blockLength, double sampleRate, juce::MidiBuffer& out, bool bitwigNoteOffs,
-                                     TransportDomain transportDomain) noexcept
+                                     TransportDomain transportDomain, bool reArmOnLoopBack) noexcept
 {
-    noteOnsInBlock = lastVelocity = 0;
+    noteOnsInBlock = lastVelocity = droppedInBlock = 0;
     nowPlayingIsNew = reArmed = false;
     if (blockLength < 1 || ! (sampleRate > 0.0))
         return;
+
+    if (releasesDeferred)
+        releaseDeferredNotes (out);
 
     // Positions of one domain mean nothing on the other: stop what plays.
     const auto domain = (uint8_t) transportDomain;
@@ -137,7 +162,8 @@ void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::Au
 
     if (playing)
     {
-        if (hasPosition && wasPlaying && lastPosition >= 0.0 && block.start < 0.0 && currentValid && startedByTransport)
+        if (reArmOnLoopBack && hasPosition && wasPlaying && lastPosition >= 0.0 && block.start < 0.0 && currentValid
+            && startedByTransport)
         {
             armedClip = current;
             armed = current.playable != 0;
@@ -167,7 +193,7 @@ void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::Au
             {
                 releaseHeldNotes (out, 0);
                 if (currentValid)
-                    sendBitwigNoteOffs (out, current, armedClip, 0, bitwigNoteOffs);
+                    droppedInBlock += sendBitwigNoteOffs (out, current, armedClip, 0, bitwigNoteOffs);
             }
             current = armedClip;
             anchor = std::max (block.start, 0.0);
@@ -213,7 +239,7 @@ void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::Au
         {
             renderClipNotes (out, current, anchor, block, launchPosition);
             releaseHeldNotes (out, launchSample);
-            sendBitwigNoteOffs (out, current, pending, launchSample, bitwigNoteOffs);
+            droppedInBlock += sendBitwigNoteOffs (out, current, pending, launchSample, bitwigNoteOffs);
             current = pending;
             anchor = launchPosition;
             pendingValid = false;
@@ -235,7 +261,7 @@ void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::Au
         if (launchInBlock)
         {
             if (wasSounding && currentValid)
-                sendBitwigNoteOffs (out, current, pending, launchSample, bitwigNoteOffs);
+                droppedInBlock += sendBitwigNoteOffs (out, current, pending, launchSample, bitwigNoteOffs);
             current = pending;
             anchor = launchPosition;
             currentValid = true;
@@ -290,7 +316,7 @@ void RowSnapshotPlayer::takeSnapshot (const RowSnapshot& snapshot, bool isPlayin
     {
         releaseHeldNotes (out, 0);
         if (sounding && currentValid)
-            sendBitwigNoteOffs (out, current, snapshot, 0, bitwigNoteOffs);
+            droppedInBlock += sendBitwigNoteOffs (out, current, snapshot, 0, bitwigNoteOffs);
         current = snapshot;
         anchor = reAnchor ? snapshot.anchor : 0.0;
         currentValid = true;
@@ -325,10 +351,17 @@ void RowSnapshotPlayer::renderClipNotes (juce::MidiBuffer& out, const RowSnapsho
         if (clip.serial != programSentGeneration || program != programSent || channel != programSentChannel || ! wasPlaying)
         {
             const int sample = clipAnchor >= block.start && clipAnchor < block.end ? block.sampleAt (clipAnchor) : 0;
-            addShortMessage (out, 0xc0, channel, program, 0, 2, sample);
-            programSentGeneration = clip.serial;
-            programSent = program;
-            programSentChannel = channel;
+            // Not remembered when it found no room, so the next block sends it.
+            if (addShortMessage (out, 0xc0, channel, program, 0, 2, sample, owedNoteOffBytes()))
+            {
+                programSentGeneration = clip.serial;
+                programSent = program;
+                programSentChannel = channel;
+            }
+            else
+            {
+                ++droppedInBlock;
+            }
         }
     }
 
@@ -369,7 +402,14 @@ void RowSnapshotPlayer::renderClipNotes (juce::MidiBuffer& out, const RowSnapsho
 void RowSnapshotPlayer::emitNote (juce::MidiBuffer& out, double start, double length, int pitch, int velocity,
                                   int channel, const Block& block, double renderEnd) noexcept
 {
-    addShortMessage (out, 0x90, channel, pitch, velocity, 3, block.sampleAt (start));
+    // A note-on goes out only with room left for its own note-off and for
+    // those of every held note, so a full buffer drops notes, never their ends.
+    if (! addShortMessage (out, 0x90, channel, pitch, velocity, 3, block.sampleAt (start),
+                           owedNoteOffBytes() + noteEventBytes))
+    {
+        ++droppedInBlock;
+        return;
+    }
     ++noteOnsInBlock;
     lastVelocity = velocity;
 
@@ -413,10 +453,7 @@ void RowSnapshotPlayer::releaseNotesEndingBefore (juce::MidiBuffer& out, double 
             continue;
         ++seen;
         if (entry.end < position)
-        {
-            addNoteOff (out, entry.channel, entry.pitch, block.sampleAt (entry.end));
-            freeHeldNote (i);
-        }
+            releaseOrDefer (out, i, block.sampleAt (entry.end));
     }
 }
 
@@ -425,17 +462,41 @@ int RowSnapshotPlayer::releaseHeldNotes (juce::MidiBuffer& out, int sample) noex
     const int released = heldCount;
     for (int i = 0, seen = 0; i < maxHeldNotes && seen < released; ++i)
     {
-        auto& entry = heldNotes[(size_t) i];
+        if (! heldNotes[(size_t) i].inUse)
+            continue;
+        ++seen;
+        releaseOrDefer (out, i, sample);
+    }
+    return released;
+}
+
+void RowSnapshotPlayer::releaseOrDefer (juce::MidiBuffer& out, int index, int sample) noexcept
+{
+    auto& entry = heldNotes[(size_t) index];
+    if (addNoteOff (out, entry.channel, entry.pitch, sample))
+    {
+        freeHeldNote (index);
+        return;
+    }
+    entry.end = releaseAtNextBlock;
+    releasesDeferred = true;
+}
+
+void RowSnapshotPlayer::releaseDeferredNotes (juce::MidiBuffer& out) noexcept
+{
+    releasesDeferred = false;
+    for (int i = 0, seen = 0, inUse = heldCount; i < maxHeldNotes && seen < inUse; ++i)
+    {
+        const auto& entry = heldNotes[(size_t) i];
         if (! entry.inUse)
             continue;
         ++seen;
-        addNoteOff (out, entry.channel, entry.pitch, sample);
-        entry.inUse = false;
+        if (entry.end == releaseAtNextBlock)
+            releaseOrDefer (out, i, 0);
     }
-    heldCount = 0;
-    firstFreeCandidate = 0;
-    return released;
 }
+
+int64_t RowSnapshotPlayer::owedNoteOffBytes() const noexcept { return (int64_t) heldCount * noteEventBytes; }
 
 bool RowSnapshotPlayer::holdsNote (int channel, int pitch) const noexcept
 {
@@ -463,15 +524,16 @@ void RowSnapshotPlayer::launchImmediately (const RowSnapshot& clip, double posit
 }
 
 //==============================================================================
-void RowSnapshotPlayer::sendBitwigNoteOffs (juce::MidiBuffer& out, const RowSnapshot& oldClip,
-                                            const RowSnapshot& newClip, int sample, bool enabled) noexcept
+int RowSnapshotPlayer::sendBitwigNoteOffs (juce::MidiBuffer& out, const RowSnapshot& oldClip,
+                                           const RowSnapshot& newClip, int sample, bool enabled) const noexcept
 {
     if (! enabled || ! isPlayable (oldClip) || ! isPlayable (newClip))
-        return;
+        return 0;
     if (oldClip.cellId == 0 || newClip.cellId == 0 || oldClip.cellId == newClip.cellId)
-        return;
+        return 0;
 
     std::bitset<16 * 128> sent;
+    int dropped = 0;
     const int32_t pitchOffset = clipPitchOffset (oldClip);
     for (int i = 0, count = countedNotes (oldClip); i < count; ++i)
     {
@@ -481,6 +543,8 @@ void RowSnapshotPlayer::sendBitwigNoteOffs (juce::MidiBuffer& out, const RowSnap
         if (sent.test (key))
             continue;
         sent.set (key);
-        addNoteOff (out, channel, pitch, sample);
+        if (! addNoteOff (out, channel, pitch, sample))
+            ++dropped;
     }
+    return dropped;
 }

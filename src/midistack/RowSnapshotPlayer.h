@@ -16,10 +16,12 @@
 //                  a take-over, or when the block's domain differs.
 //   armed clip     waits for the transport to start (a pre-armed scene). One
 //                  armed start per transport run: a later armed clip silences
-//                  the row until the transport stops and starts again. When
-//                  the position drops below 0 while a clip started by the
-//                  transport plays (a count-in or a loop back before the
-//                  start), that clip is armed again and the re-arm reported.
+//                  the row until the transport stops and starts again. For
+//                  a Receiver (reArmOnLoopBack): when the position drops
+//                  below 0 while a clip started by the transport plays (a
+//                  count-in or a loop back before the start), that clip is
+//                  armed again and the re-arm reported. The Radude keeps
+//                  such a clip playing in its phase instead.
 //   held notes     notes whose end lies beyond the rendered block; released
 //                  in the block that reaches their end, and all at once when
 //                  the clip changes, the transport stops or the domain changes.
@@ -27,14 +29,24 @@
 // caller may pass the same audio-side copy block after block.
 //
 // Audio thread only (reset() while no block runs). No locks, no allocation,
-// no I/O: the caller sizes `out` (MidiBuffer::ensureSize) before the audio
-// thread runs; a buffer that is too small grows inside JUCE, which allocates.
+// no I/O. The owner sizes `out` (MidiBuffer::ensureSize) before the audio
+// thread runs and tells the player that size (setOutputCapacity); the player
+// never grows the buffer past it: a legal clip can ask for megabytes in one
+// block (4096 notes, 64 repetitions each, plus the held notes' ends), more
+// than any buffer sized up front. An event is written only when the buffer's
+// contents stay within the capacity. A note-on (and a program
+// change) also leaves room for the note-offs of every held note and, for a
+// note-on, its own note-off; when that room is missing it is dropped and
+// counted (getDroppedEventsInBlock). A note-off of a held note that finds no
+// room keeps its note held and goes out at sample 0 of the next block, so
+// notes end late rather than hang. An unsized buffer therefore plays nothing.
 // About 800 KB: keep players on the heap.
 
 #include "registry/RowSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -53,6 +65,8 @@ public:
     static constexpr int maxHeldNotes = 16384;
     static constexpr int maxRepetitionsPerBlock = 64;
     static constexpr int noProgramSent = -9999;
+    /** The output capacity a player assumes until its owner sets one. */
+    static constexpr int defaultOutputCapacity = 64 * 1024;
 
     /** Where a clip started by the transport began, for the message thread. */
     struct NowPlaying
@@ -61,7 +75,8 @@ public:
         double startPosition = 0.0;   // quarter notes
     };
 
-    /** A transport-started clip armed again because the position fell below 0. */
+    /** A transport-started clip armed again because the position fell below 0
+        (Receivers only, see reArmOnLoopBack). */
     struct ReArm
     {
         uint64_t generation = 0;
@@ -75,15 +90,24 @@ public:
     /** Back to the initial image (prepareToPlay); not while a block renders. */
     void reset() noexcept;
 
+    /** The bytes every `out` passed to this player has been sized to
+        (MidiBuffer::ensureSize); the player keeps a buffer's contents within
+        them. Set it where the buffers are sized, not while a block renders;
+        reset() keeps it. */
+    void setOutputCapacity (int bytes) noexcept { outputCapacity = std::max (bytes, 0); }
+    int getOutputCapacity() const noexcept { return outputCapacity; }
+
     /** Renders one block. `snapshot` is the row slot's audio-side copy;
         `position` the transport as a play head reports it (playing flag,
         position and tempo are used when present); `bitwigNoteOffs` is true
         when the host is Bitwig Studio and the row plays to the host (the note
-        -offs Bitwig needs at a change between two cells). Nothing happens
-        for a block shorter than one sample or a sample rate not above 0. */
+        -offs Bitwig needs at a change between two cells); `reArmOnLoopBack`
+        is true in a Receiver and false in the Radude (see the armed clip
+        above). Nothing happens for a block shorter than one sample or a
+        sample rate not above 0. */
     void renderBlock (const RowSnapshot& snapshot, const juce::AudioPlayHead::PositionInfo& position,
                       int blockLength, double sampleRate, juce::MidiBuffer& out, bool bitwigNoteOffs,
-                      TransportDomain domain) noexcept;
+                      TransportDomain domain, bool reArmOnLoopBack) noexcept;
 
     //==============================================================================
     // For the owner's block (immediate launches, domain switches, watchdog).
@@ -111,6 +135,9 @@ public:
     // What the last renderBlock reported.
 
     int getNoteOnsInBlock() const noexcept { return noteOnsInBlock; }
+    /** Note-ons, program changes and change-of-cell note-offs that found no
+        room in `out` and were left out of the block. */
+    int getDroppedEventsInBlock() const noexcept { return droppedInBlock; }
     int getLastVelocity() const noexcept { return lastVelocity; }
     /** True when the last block started an armed clip; publish getNowPlaying(). */
     bool hasNewNowPlaying() const noexcept { return nowPlayingIsNew; }
@@ -121,9 +148,9 @@ public:
     /** When enabled, both clips are active and not silenced and come from two
         different stack cells (non-zero ids): one note-off at `sample` for
         every distinct channel and pitch of the old clip. Bitwig Studio keeps
-        notes of a replaced clip otherwise. */
-    static void sendBitwigNoteOffs (juce::MidiBuffer& out, const RowSnapshot& oldClip, const RowSnapshot& newClip,
-                                    int sample, bool enabled) noexcept;
+        notes of a replaced clip otherwise. Returns how many found no room. */
+    int sendBitwigNoteOffs (juce::MidiBuffer& out, const RowSnapshot& oldClip, const RowSnapshot& newClip,
+                            int sample, bool enabled) const noexcept;
 
 private:
     struct HeldNote
@@ -154,13 +181,24 @@ private:
                    const Block& block, double renderEnd) noexcept;
     bool holdNote (double end, int pitch, int channel) noexcept;
     void freeHeldNote (int index) noexcept;
+    /** Write one message unless the buffer would pass the capacity less
+        `reservedBytes`; false when nothing was written. */
+    bool addShortMessage (juce::MidiBuffer& out, uint8_t status, int channel, int data1, int data2, int numBytes,
+                          int sample, int64_t reservedBytes) const noexcept;
+    bool addNoteOff (juce::MidiBuffer& out, int channel, int pitch, int sample) const noexcept;
+    void releaseOrDefer (juce::MidiBuffer& out, int index, int sample) noexcept;
+    void releaseDeferredNotes (juce::MidiBuffer& out) noexcept;
+    /** Buffer bytes the note-offs of the held notes will need. */
+    int64_t owedNoteOffBytes() const noexcept;
 
     static bool isPlayable (const RowSnapshot& clip) noexcept { return clip.playable != 0 && clip.silenced == 0; }
 
+    int outputCapacity = defaultOutputCapacity;
     bool sounding = false;
     std::array<HeldNote, maxHeldNotes> heldNotes;
     int heldCount = 0;
     int firstFreeCandidate = 0;          // no free entry below this index
+    bool releasesDeferred = false;       // a held note's note-off waits for room
 
     RowSnapshot current;
     bool currentValid = false;
@@ -180,6 +218,7 @@ private:
 
     int noteOnsInBlock = 0;
     int lastVelocity = 0;
+    int droppedInBlock = 0;
     bool nowPlayingIsNew = false;
     NowPlaying nowPlaying;
     bool reArmed = false;

@@ -102,13 +102,27 @@ inline std::vector<Event> eventsOf (const juce::MidiBuffer& buffer)
     return events;
 }
 
+/** Output storage for one block, sized as an owner sizes it before the audio
+    thread runs (the player never grows a buffer). */
+constexpr size_t blockBufferBytes = 64 * 1024;
+
 /** Renders one block and returns its events. */
 inline std::vector<Event> render (RowSnapshotPlayer& player, const RowSnapshot& snapshot,
                                   const juce::AudioPlayHead::PositionInfo& position, int blockLength,
-                                  TransportDomain domain = TransportDomain::host, bool bitwig = false)
+                                  TransportDomain domain = TransportDomain::host, bool bitwig = false,
+                                  size_t bufferBytes = blockBufferBytes, bool reArmOnLoopBack = false)
 {
     juce::MidiBuffer out;
-    player.renderBlock (snapshot, position, blockLength, sampleRate, out, bitwig, domain);
+    out.ensureSize (bufferBytes);
+    player.setOutputCapacity ((int) bufferBytes);
+    player.renderBlock (snapshot, position, blockLength, sampleRate, out, bitwig, domain, reArmOnLoopBack);
     return eventsOf (out);
+}
+
+/** Renders one block as a Receiver renders it (re-arm on a loop back). */
+inline std::vector<Event> renderAsReceiver (RowSnapshotPlayer& player, const RowSnapshot& snapshot,
+                                            const juce::AudioPlayHead::PositionInfo& position, int blockLength)
+{
+    return render (player, snapshot, position, blockLength, TransportDomain::host, false, blockBufferBytes, true);
 }
 } // namespace corvane::test::midistack

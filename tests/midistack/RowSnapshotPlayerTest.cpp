@@ -172,27 +172,68 @@ TEST (RowSnapshotPlayer, ArmedClipStartsWithTheTransportOncePerRun)
     EXPECT_EQ (player->getCurrentCellId(), 2u);
 }
 
-TEST (RowSnapshotPlayer, PositionFallingBelowZeroReArmsTheClipTheTransportStarted)
+TEST (RowSnapshotPlayer, PositionFallingBelowZeroReArmsTheClipTheTransportStartedInAReceiver)
 {
     auto player = std::make_unique<RowSnapshotPlayer>();
     auto armed = makeClip (7, 1, 4.0, { { 0.0, 0.5, 60 } });
     armed->preArmed = 1;
-    render (*player, *armed, stoppedAt (0.0), 480);
-    render (*player, *armed, playingAt (0.0), samplesBetween (0.0, 1.0));
-    render (*player, *armed, playingAt (3.0), samplesBetween (3.0, 4.0));
+    renderAsReceiver (*player, *armed, stoppedAt (0.0), 480);
+    renderAsReceiver (*player, *armed, playingAt (0.0), samplesBetween (0.0, 1.0));
+    renderAsReceiver (*player, *armed, playingAt (3.0), samplesBetween (3.0, 4.0));
 
     // A count-in: the transport jumps back before the start while it plays.
-    EXPECT_THAT (render (*player, *armed, playingAt (-4.0), samplesBetween (-4.0, -3.0)), ElementsAre());
+    EXPECT_THAT (renderAsReceiver (*player, *armed, playingAt (-4.0), samplesBetween (-4.0, -3.0)), ElementsAre());
     ASSERT_TRUE (player->wasReArmed());
     EXPECT_EQ (player->getReArm().generation, 7u);
     EXPECT_EQ (player->getReArm().fromPosition, 3.0);
     EXPECT_EQ (player->getReArm().toPosition, -4.0);
     EXPECT_TRUE (player->isArmed());
 
-    EXPECT_THAT (render (*player, *armed, playingAt (-0.5), samplesBetween (-0.5, 0.5)),
+    EXPECT_THAT (renderAsReceiver (*player, *armed, playingAt (-0.5), samplesBetween (-0.5, 0.5)),
                  ElementsAre (on (samplesBetween (-0.5, 0.0), 60)))
         << "starts again at 0 in the block that reaches it";
     EXPECT_FALSE (player->wasReArmed());
+}
+
+TEST (RowSnapshotPlayer, LoopBackBelowZeroKeepsThePhaseUnlessTheOwnerReArms)
+{
+    // The transport starts the clip at 1.5 and later loops back to -1.
+    struct Case { const char* name; bool reArm; int reArmedAtBlock; double noteAt; double blockFrom; };
+    const Case cases[] = {
+        { "Radude: keeps playing from its start at 1.5", false, -1, 1.5, 1.0 },
+        { "Receiver: armed again, starts at 0", true, 0, 0.0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        auto player = std::make_unique<RowSnapshotPlayer>();
+        auto armed = makeClip (9, 1, 4.0, { { 0.0, 0.25, 60 } });
+        armed->preArmed = 1;
+        auto block = [&] (const juce::AudioPlayHead::PositionInfo& p, double from, double to)
+        { return render (*player, *armed, p, samplesBetween (from, to), TransportDomain::host, false, blockBufferBytes, c.reArm); };
+
+        block (stoppedAt (0.0), 0.0, 1.0);
+        EXPECT_THAT (block (playingAt (1.5), 1.5, 2.5), ElementsAre (on (0, 60), off (samplesBetween (1.5, 1.75), 60)))
+            << c.name;
+
+        int reArmedAt = -1;
+        std::vector<Event> events;
+        const double starts[] = { -1.0, 0.0, 1.0 };
+        for (int i = 0; i < 3; ++i)
+        {
+            auto got = block (playingAt (starts[i]), starts[i], starts[i] + 1.0);
+            if (player->wasReArmed())
+                reArmedAt = i;
+            if (! got.empty() && events.empty())
+            {
+                events = got;
+                EXPECT_EQ (starts[i], c.blockFrom) << c.name;
+            }
+        }
+        EXPECT_EQ (reArmedAt, c.reArmedAtBlock) << c.name;
+        EXPECT_THAT (events, ElementsAre (on (samplesBetween (c.blockFrom, c.noteAt), 60),
+                                          off (samplesBetween (c.blockFrom, c.noteAt + 0.25), 60)))
+            << c.name;
+    }
 }
 
 TEST (RowSnapshotPlayer, ProgramChangeIsSentOncePerClipAndAgainAtEveryTransportStart)
@@ -262,7 +303,7 @@ TEST (RowSnapshotPlayer, BoundsHoldForDenseClips)
 
     auto player = std::make_unique<RowSnapshotPlayer>();
     const int blockLength = samplesBetween (0.0, 1.25);
-    const auto events = render (*player, *dense, playingAt (0.0), blockLength);
+    const auto events = render (*player, *dense, playingAt (0.0), blockLength, TransportDomain::host, false, 1 << 20);
     EXPECT_EQ (player->getNoteOnsInBlock(), 5 * RowSnapshot::maxNotes);
     EXPECT_EQ (player->getNumHeldNotes(), RowSnapshotPlayer::maxHeldNotes);
     const auto lastSampleOffs = std::count_if (events.begin(), events.end(), [&] (const Event& e)
@@ -274,6 +315,54 @@ TEST (RowSnapshotPlayer, BoundsHoldForDenseClips)
     auto other = std::make_unique<RowSnapshotPlayer>();
     render (*other, *tiny, playingAt (0.0), samplesBetween (0.0, 1.0));
     EXPECT_EQ (other->getNoteOnsInBlock(), RowSnapshotPlayer::maxRepetitionsPerBlock);
+}
+
+TEST (RowSnapshotPlayer, FullBufferDropsNoteOnsFirstAndNeverGrows)
+{
+    // 4096 notes on one start; each block gets a buffer of the given size.
+    // The buffer must stay within its size, every note-on must get its note-off
+    // (late if need be), and what did not fit must be counted.
+    struct Case { const char* name; double noteLength; std::vector<size_t> blockBytes; };
+    const Case cases[] = {
+        { "short notes, one 64 KB block", 0.01, { blockBufferBytes } },
+        { "held notes released by a stop into a small buffer", 8.0, { blockBufferBytes, 4096, 4096, blockBufferBytes } },
+        { "held notes in a small buffer from the start", 8.0, { 2048, 2048, blockBufferBytes } },
+    };
+    const int blockLength = 512;
+    for (const auto& c : cases)
+    {
+        auto dense = makeClip (1, 1, 0.0, {});
+        for (int i = 0; i < RowSnapshot::maxNotes; ++i)
+            dense->notes[i] = { 0.0, c.noteLength, i % 128, 100, 1 + (i / 128) % 16, 0 };
+        dense->noteCount = dense->sourceNoteCount = RowSnapshot::maxNotes;
+        dense->playable = 1;
+
+        auto player = std::make_unique<RowSnapshotPlayer>();
+        int noteOns = 0, noteOffs = 0, dropped = 0;
+        double position = 0.0;
+        for (size_t b = 0; b < c.blockBytes.size(); ++b, position += blockLength / samplesPerBeatAt120)
+        {
+            juce::MidiBuffer out;
+            out.ensureSize (c.blockBytes[b]);
+            player->setOutputCapacity ((int) c.blockBytes[b]);
+            // The first block plays; the transport stops after it.
+            player->renderBlock (*dense, b == 0 ? playingAt (position) : stoppedAt (position), blockLength,
+                                 sampleRate, out, false, TransportDomain::host, false);
+            EXPECT_LE ((size_t) out.data.size(), c.blockBytes[b]) << c.name << ", block " << b;
+            for (const auto& e : eventsOf (out))
+            {
+                noteOns += e.kind == Event::noteOn ? 1 : 0;
+                noteOffs += e.kind == Event::noteOff ? 1 : 0;
+            }
+            EXPECT_EQ (player->getNoteOnsInBlock(), b == 0 ? noteOns : 0) << c.name;
+            dropped += player->getDroppedEventsInBlock();
+        }
+        EXPECT_GT (noteOns, 0) << c.name;
+        EXPECT_GT (dropped, 0) << c.name;
+        EXPECT_EQ (noteOns + dropped, RowSnapshot::maxNotes) << c.name;
+        EXPECT_EQ (noteOffs, noteOns) << c.name << ": every note ends";
+        EXPECT_EQ (player->getNumHeldNotes(), 0) << c.name;
+    }
 }
 
 TEST (RowSnapshotPlayer, UnusableBlocksRenderNothing)
@@ -292,7 +381,8 @@ TEST (RowSnapshotPlayer, UnusableBlocksRenderNothing)
         auto player = std::make_unique<RowSnapshotPlayer>();
         const auto clip = makeClip (1, 1, 4.0, { { 0.0, 1.0, 60 } });
         juce::MidiBuffer out;
-        player->renderBlock (*clip, c.position, c.blockLength, c.rate, out, false, TransportDomain::host);
+        out.ensureSize (blockBufferBytes);
+        player->renderBlock (*clip, c.position, c.blockLength, c.rate, out, false, TransportDomain::host, false);
         EXPECT_TRUE (out.isEmpty()) << c.name;
         EXPECT_EQ (player->getNoteOnsInBlock(), 0) << c.name;
     }
