@@ -90,14 +90,17 @@ void ProcessBlockAllSlots (benchmark::State& state)
     processor->setInternalTransportRunning (true);
 
     std::vector<std::unique_ptr<RowSnapshotPlayer>> players;
-    for (int row = 0; row < 4; ++row)
-        players.push_back (std::make_unique<RowSnapshotPlayer>());
     juce::MidiBuffer bare;
     bare.ensureSize (1 << 17);
+    for (int row = 0; row < 4; ++row)
+    {
+        players.push_back (std::make_unique<RowSnapshotPlayer>());
+        players.back()->setOutputCapacity (1 << 17);
+    }
 
     juce::AudioBuffer<float> audio (2, blockLength);
     juce::MidiBuffer midi;
-    midi.ensureSize (1 << 17);
+    midi.ensureSize (1 << 19);
 
     double callbackSeconds = 0.0, bareSeconds = 0.0;
     double position = 0.0;
@@ -127,7 +130,7 @@ void ProcessBlockAllSlots (benchmark::State& state)
             {
                 bare.clear();
                 players[(size_t) row]->renderBlock (*clips[(size_t) row], info, blockLength, sampleRate, bare, false,
-                                                    TransportDomain::internal);
+                                                    TransportDomain::internal, false);
                 benchmark::DoNotOptimize (bare.getNumEvents());
             }
             position += blockLength / sampleRate * 2.0;

@@ -86,8 +86,11 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
     {
         a.rowBuffers[(size_t) r].ensureSize (general);
         a.rowScratchBuffers[(size_t) r].ensureSize (general);
+        rowPlayers[(size_t) r].setOutputCapacity ((int) general);
     }
-    a.hostBufferBytes = general;
+    // The host's buffer takes the four rows, the audition and the sweeps of
+    // the watchdog, a panic and GhostMop in the worst block.
+    a.hostBufferBytes = 6 * general;
 
     a.auditionHeld.reset();
     a.prevAuditionTarget = {};

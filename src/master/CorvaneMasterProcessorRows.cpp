@@ -117,7 +117,9 @@ void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, in
             a.immediateLaunchGeneration[(size_t) r] = 0;
         }
 
-        player.renderBlock (copy, info, n, sr, out, isBitwigHost && toHost, domain);
+        // Only a Receiver re-arms a transport-started clip when the position
+        // loops back below 0; the Radude's stack engine arms its own scenes.
+        player.renderBlock (copy, info, n, sr, out, isBitwigHost && toHost, domain, false);
 
         if (player.hasNewNowPlaying())
             nowPlaying[(size_t) r].publish (player.getNowPlaying());

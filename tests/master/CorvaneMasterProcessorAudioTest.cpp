@@ -402,7 +402,7 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
 
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer midi;
-    midi.ensureSize (1 << 17);   // hosts hand in a buffer they reuse, grown once
+    midi.ensureSize (1 << 19);   // hosts hand in a buffer they reuse, grown once
 
     // Blocks run on a thread of their own, as on a host's audio thread; the
     // test thread publishes between the phases, as the message thread does.

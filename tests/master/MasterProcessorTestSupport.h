@@ -90,7 +90,7 @@ inline juce::MidiBuffer runBlock (CorvaneMasterProcessor& p, int numSamples = 51
 {
     juce::AudioBuffer<float> audio (2, numSamples);
     juce::MidiBuffer midi;
-    midi.ensureSize (1 << 17);
+    midi.ensureSize (1 << 19);
     p.processBlock (audio, midi);
     return midi;
 }
