@@ -20,6 +20,11 @@ juce::String sanitizeFileToken (const juce::String& text);
 juce::String fileStemForOutput (const juce::String& path);
 
 /** True when `path` is `folder` or lies below it (folder + "/" + ...).
-    Case-sensitive, as the file system is. */
+    Case-sensitive, as the file system is. The folder is taken as written,
+    not normalised, so two forms behave in ways a caller may not expect:
+    an empty folder matches every absolute path (each starts with "/"), and
+    a folder written with a trailing "/" matches only itself, nothing below
+    it ("/music/" + "/" never starts a real path). Callers pass folders
+    without a trailing separator. */
 bool pathEqualsOrStartsInFolder (const juce::String& path, const juce::String& folder);
 } // namespace corvane

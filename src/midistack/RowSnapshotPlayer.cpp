@@ -131,7 +131,8 @@ void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::Au
     playing = position.getIsPlaying();
     takeSnapshot (snapshot, playing, out, bitwigNoteOffs, domain);
 
-    // The host's tempo wins; without one the clip's own, else 120.
+    // The host's tempo wins; without one the clip's own, else 120. A dropped
+    // pending clip keeps its bytes, so only a valid one lends its tempo.
     double tempo = 0.0;
     if (auto bpm = position.getBpm())
     {
@@ -139,7 +140,7 @@ void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::Au
     }
     else
     {
-        tempo = currentValid ? current.tempo : pending.tempo;
+        tempo = currentValid ? current.tempo : (pendingValid ? pending.tempo : 0.0);
         if (! (tempo > 0.0))
             tempo = defaultTempo;
     }

@@ -50,6 +50,14 @@ TEST (FileNameTokens, PathLiesInFolderOnlyAtASeparator)
         { "/music/Drums/kick.mid", "/music/drums", false },
         { "/music", "/music/drums", false },
         { "", "/music", false },
+        // The folder is taken as written: empty matches every absolute path,
+        // a trailing "/" matches only the identical text.
+        { "/music/drums/kick.mid", "", true },
+        { "/", "", true },
+        { "music/kick.mid", "", false },
+        { "", "", true },
+        { "/music/drums/kick.mid", "/music/drums/", false },
+        { "/music/drums/", "/music/drums/", true },
     };
     for (const auto& c : cases)
         EXPECT_EQ (corvane::pathEqualsOrStartsInFolder (c.path, c.folder), c.inside) << c.path << " in " << c.folder;

@@ -396,4 +396,43 @@ TEST (RowSnapshotPlayer, UnusableBlocksRenderNothing)
     noTempo.setPpqPosition (0.0);
     EXPECT_THAT (render (*player, *clip, noTempo, 48000), ElementsAre (on (24000, 60), off (36000, 60)));
 }
+
+TEST (RowSnapshotPlayer, WithoutAHostTempoOnlyAValidClipLendsItsTempo)
+{
+    // Blocks of 48,000 samples without a host tempo; the clip that finally
+    // plays has a note at 0.5 and no tempo of its own. 60 bpm puts it at
+    // sample 24,000, 120 bpm at 12,000.
+    auto noTempoAt = [] (double ppq, bool playing)
+    {
+        juce::AudioPlayHead::PositionInfo p;
+        p.setIsPlaying (playing);
+        p.setPpqPosition (ppq);
+        return p;
+    };
+    struct Case { const char* name; bool cancelPending; int expectedOn; };
+    const Case cases[] = {
+        { "a pending clip at 60 bpm waits: its tempo counts", false, 24000 },
+        { "the pending clip was cancelled: 120", true, 12000 },
+    };
+    for (const auto& c : cases)
+    {
+        auto player = std::make_unique<RowSnapshotPlayer>();
+        auto pending = makeClip (1, 1, 0.0, { { 0.0, 0.25, 48 } });
+        pending->tempo = 60.0;
+        pending->launchPosition = 100.0;
+        auto cancel = makeClip (2, 1, 0.0, {});
+        cancel->launchPosition = -1.0;
+        auto armed = makeClip (3, 2, 0.0, { { 0.5, 0.25, 60 } });
+        armed->preArmed = 1;
+
+        render (*player, *pending, noTempoAt (0.0, false), 48000);
+        if (c.cancelPending)
+            render (*player, *cancel, noTempoAt (0.0, false), 48000);
+        EXPECT_EQ (player->hasPendingClip(), ! c.cancelPending) << c.name;
+        render (*player, *armed, noTempoAt (0.0, false), 48000);
+        const auto events = render (*player, *armed, noTempoAt (0.0, true), 48000);
+        ASSERT_FALSE (events.empty()) << c.name;
+        EXPECT_EQ (events.front(), on (c.expectedOn, 60)) << c.name;
+    }
+}
 } // namespace RowSnapshotPlayerTests

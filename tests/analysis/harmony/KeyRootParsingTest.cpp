@@ -1,6 +1,5 @@
 // The other spelling of a key root.
 
-#include "analysis/drums/DrumMapProcessor.h"
 #include "analysis/harmony/KeyRootParsing.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +16,5 @@ TEST (EnharmonicRootAlternative, SharpsAndFlatsSwapAndEverythingElseHasNone)
     };
     for (const auto& c : cases)
         EXPECT_EQ (enharmonicRootAlternative (c.key), c.alternative) << c.key;
-}
-
-TEST (GmDrumName, NamesTheGeneralMidiPercussionMapOnly)
-{
-    struct Case { int note; const char* name; };
-    for (auto c : { Case { 34, "" }, Case { 35, "Acoustic Bass Drum" }, Case { 42, "Closed Hi-Hat" },
-                    Case { 47, "Low-Mid Tom" }, Case { 60, "Hi Bongo" }, Case { 81, "Open Triangle" }, Case { 82, "" },
-                    Case { -1, "" } })
-        EXPECT_EQ (gmDrumName (c.note), c.name) << c.note;
 }
 } // namespace KeyRootParsingTests
