@@ -278,3 +278,12 @@ TEST (DrumMapApplication, MapsAKitPlayedAnOctaveUp)
     EXPECT_EQ (noteNumbersOf (sequence), (std::vector<int> { 35, 40, 66 })); // F# has no key and stays
     EXPECT_TRUE (everyNoteIsPaired (sequence));
 }
+
+TEST (GmDrumName, NamesTheGeneralMidiPercussionMapOnly)
+{
+    struct Case { int note; const char* name; };
+    for (auto c : { Case { 34, "" }, Case { 35, "Acoustic Bass Drum" }, Case { 42, "Closed Hi-Hat" },
+                    Case { 47, "Low-Mid Tom" }, Case { 60, "Hi Bongo" }, Case { 81, "Open Triangle" }, Case { 82, "" },
+                    Case { -1, "" } })
+        EXPECT_EQ (gmDrumName (c.note), c.name) << c.note;
+}
