@@ -34,12 +34,13 @@
 // never grows the buffer past it: a legal clip can ask for megabytes in one
 // block (4096 notes, 64 repetitions each, plus the held notes' ends), more
 // than any buffer sized up front. An event is written only when the buffer's
-// contents stay within the capacity. A note-on (and a program
-// change) also leaves room for the note-offs of every held note and, for a
-// note-on, its own note-off; when that room is missing it is dropped and
-// counted (getDroppedEventsInBlock). A note-off of a held note that finds no
-// room keeps its note held and goes out at sample 0 of the next block, so
-// notes end late rather than hang. An unsized buffer therefore plays nothing.
+// contents stay within the capacity. A note-on (and a program change) also
+// leaves room for the note-offs of every held note and, for a note-on, its
+// own note-off; when that room is missing it is dropped and counted
+// (getDroppedEventsInBlock). A note-off of a held note that finds no room
+// keeps its note held and goes out at sample 0 of the next block, so notes
+// end late rather than hang. A buffer sized below the stated capacity still
+// grows inside JUCE, which allocates.
 // About 800 KB: keep players on the heap.
 
 #include "registry/RowSnapshot.h"
@@ -112,7 +113,10 @@ public:
     //==============================================================================
     // For the owner's block (immediate launches, domain switches, watchdog).
 
-    /** Note-off (velocity 0) at `sample` for every held note; returns how many. */
+    /** Note-off (velocity 0) at `sample` for every held note; returns how
+        many notes it ended. A note-off that finds no room in `out` goes out
+        at sample 0 of the next renderBlock instead (the note stays held
+        until then). */
     int releaseHeldNotes (juce::MidiBuffer& out, int sample) noexcept;
 
     /** Makes `clip` the current clip now, anchored at max(0, position), after
