@@ -195,6 +195,27 @@ void LoopbackSocket::shutdownBothWays()
         ::shutdown (fd, SHUT_RDWR);
 }
 
+void LoopbackSocket::closeAfterDraining (int lingerMs)
+{
+    const int fd = descriptor.load();
+    if (fd >= 0)
+    {
+        ::shutdown (fd, SHUT_WR);
+        const auto until = juce::Time::getMillisecondCounterHiRes() + lingerMs;
+        char sink[4096];
+        for (;;)
+        {
+            const int left = (int) (until - juce::Time::getMillisecondCounterHiRes());
+            if (left <= 0 || waitUntilReadable (juce::jmin (left, 50)) == Readiness::failed)
+                break;
+            const auto got = ::recv (fd, sink, sizeof (sink), MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                break;
+        }
+    }
+    close();
+}
+
 void LoopbackSocket::close()
 {
     const int fd = descriptor.exchange (-1);

@@ -70,6 +70,12 @@ public:
 
     void close();
 
+    /** Sends the end of the stream, then reads and drops what the peer still
+        sends for at most lingerMs before closing. Closing with unread input
+        would make the kernel reset the connection, and the peer could lose a
+        reply it had not read yet. */
+    void closeAfterDraining (int lingerMs);
+
 private:
     explicit LoopbackSocket (int acceptedDescriptor) : descriptor (acceptedDescriptor) {}
     Readiness waitFor (short events, int timeoutMs) const;

@@ -140,7 +140,10 @@ void LoopbackCommandServer::serveConnection (Socket& client)
         const std::lock_guard<std::mutex> lock (clientMutex);
         currentClients.erase (&client);
     }
-    client.close();
+    if (stopping.load())
+        client.close();
+    else
+        client.closeAfterDraining (250);
 }
 
 bool LoopbackCommandServer::readExact (Socket& client, void* buffer, int count, double deadlineMs)

@@ -108,7 +108,8 @@ TEST_F (LoopbackServer, framesAreCheckedBeforeTheirPayloadIsRead)
     ping += juce::String::repeatedString (" ", 8192 - ping.length());
     auto bytes = LoopbackTestClient::frame (ping);
     bytes.append ("garbage", 7);
-    EXPECT_TRUE (exchange (port, bytes).startsWith ("{\"ok\": true, \"pid\": 31337"));
+    const auto pingReply = exchange (port, bytes);
+    EXPECT_TRUE (pingReply.startsWith ("{\"ok\": true, \"pid\": 31337")) << pingReply;
 
     // A wrong magic ends the connection without a reply.
     LoopbackTestClient wrongMagic (port);

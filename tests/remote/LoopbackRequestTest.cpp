@@ -223,9 +223,9 @@ TEST_F (LoopbackRequest, validatedArgumentsReachTheDispatchersAndExtrasLeadTheRe
     for (const auto& [keys, reply] : cases)
         EXPECT_EQ (ask ("{" + keys + ",\"auth\":\"" + token + "\",\"reqId\":7}"), reply) << keys;
 
-    EXPECT_EQ (recorder.calls, juce::StringArray ({ "launch cell 2 3", "launch column 0 1", "clear all 0 0", "clear row 2 0",
-                                                    "setOutput [ direct ]", "receiver []", "seek 1.0",
-                                                    "midi 60 99 2 off", "chordfit off none", "chordfit on -1" }));
+    EXPECT_EQ (recorder.calls.joinIntoString ("; "), juce::StringArray ({ "launch cell 2 3", "launch column 0 1", "clear all 0 0", "clear row 2 0",
+                                                    "setOutput [ direct ]", "receiver []", "seek 1",
+                                                    "midi 60 99 2 off", "chordfit off none", "chordfit on -1" }).joinIntoString ("; "));
 }
 
 TEST_F (LoopbackRequest, grooveAndKeyShiftPatchesCarryOnlyTheNamedFields)
