@@ -19,7 +19,9 @@
 //       24     4  gmProgram           i32, 0..127 program change; -1 and -2 = none
 //       28     4  midiChannel         i32, 1..16
 //       32     8  length              f64, loop length in beats, >= 0
-//       40     8  reserved            written 0 in the registry's copy
+//       40     8  reserved            written 0 in the registry's copy; the Radude's
+//                                     own row buffers keep an i32 pitch offset
+//                                     in 40..43 (midistack/ClipSnapshot.h)
 //       48     8  tempo               f64, bpm, 0 = unknown
 //       56     8  launchPosition      f64, 0 now, > 0 at that beat, < 0 do not launch
 //       64     1  launchTransportTag  u8, 0 host playing, 1 otherwise

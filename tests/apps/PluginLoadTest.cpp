@@ -9,6 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace juce
+{
+// JUCE's one-message pump (modal loops are off in this build).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 struct PluginCase
@@ -115,6 +121,129 @@ int runWithClosedInput (const char* path)
     ::kill (pid, SIGKILL);
     ::waitpid (pid, nullptr, 0);
     return -1;
+}
+
+// The Radude's saved state as a host stores it: JUCE's VST3 host wraps the
+// plug-in's component state in an XML element, base64-encoded.
+juce::MemoryBlock hostStateFor (const juce::MemoryBlock& pluginState)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
+    juce::MemoryBlock out;
+    juce::AudioProcessor::copyXmlToBinary (state, out);
+    return out;
+}
+
+juce::ValueTree radudeTreeIn (const juce::MemoryBlock& hostState)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return {};
+    juce::MemoryBlock component;
+    if (! component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()))
+        return {};
+    // The wrapper appends its own private data after the plug-in's bytes.
+    const auto at = juce::String::fromUTF8 ((const char*) component.getData(), 4) == "sMvC" ? 0 : -1;
+    if (at < 0)
+        return {};
+    return juce::ValueTree::readFromData ((const char*) component.getData() + 4, component.getSize() - 4);
+}
+
+juce::MemoryBlock radudeBlob (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    out.write ("sMvC", 4);
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+void pumpMessages (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (5);
+    }
+}
+
+TEST (RadudePluginState, aSecondInstanceRestoresTheFirstsStateWithOnlyTheListedDifferences)
+{
+    const auto clips = juce::File::createTempFile ("radude-clips");
+    ASSERT_TRUE (clips.createDirectory());
+    const auto present = clips.getChildFile ("bass.mid");
+    ASSERT_TRUE (present.replaceWithText ("x"));
+    const auto sessionKey = juce::Uuid().toString();
+
+    juce::ValueTree tree ("CorvaneMaster");
+    tree.setProperty ("sessionId", sessionKey, nullptr);
+    tree.setProperty ("unifiedOutputMode", 2, nullptr);
+    tree.setProperty ("customInternalGmBpm", 96.0, nullptr);
+    tree.setProperty ("grooveEnabled", true, nullptr);
+    tree.setProperty ("grooveLaneStrength", "36:80", nullptr);
+    tree.setProperty ("setName", "Night", nullptr);
+    tree.setProperty ("futureKey", "kept", nullptr);
+    juce::ValueTree routing ("Routing");
+    routing.appendChild (juce::ValueTree ("R").setProperty ("uuid", "rx-1", nullptr).setProperty ("row", 2, nullptr)
+                             .setProperty ("name", "Keys", nullptr), nullptr);
+    tree.appendChild (routing, nullptr);
+    juce::ValueTree cells ("Cells");
+    cells.appendChild (juce::ValueTree ("C").setProperty ("rowId", 1, nullptr).setProperty ("colId", 0, nullptr)
+                           .setProperty ("path", present.getFullPathName(), nullptr)
+                           .setProperty ("channel", 9, nullptr), nullptr);
+    cells.appendChild (juce::ValueTree ("C").setProperty ("rowId", 2, nullptr).setProperty ("colId", 0, nullptr)
+                           .setProperty ("path", clips.getChildFile ("gone.mid").getFullPathName(), nullptr),
+                       nullptr);
+    tree.appendChild (cells, nullptr);
+    tree.setProperty ("formatVersion", 12, nullptr);
+
+    juce::MemoryBlock saved;
+    {
+        auto first = loadPlugin (CORVANERADUDE_VST3_PATH);
+        ASSERT_NE (first, nullptr);
+        first->prepareToPlay (48000.0, 512);
+        first->setStateInformation (hostStateFor (radudeBlob (tree)).getData(), (int) hostStateFor (radudeBlob (tree)).getSize());
+        pumpMessages (300);
+        first->getStateInformation (saved);
+        first->releaseResources();
+    }
+    const auto firstTree = radudeTreeIn (saved);
+    ASSERT_TRUE (firstTree.isValid());
+    EXPECT_EQ (firstTree.getProperty ("sessionId").toString(), sessionKey);
+    EXPECT_EQ (firstTree.getProperty ("futureKey").toString(), "kept");
+    EXPECT_EQ ((int) firstTree.getProperty ("formatVersion"), 12);
+
+    auto second = loadPlugin (CORVANERADUDE_VST3_PATH);
+    ASSERT_NE (second, nullptr);
+    second->prepareToPlay (48000.0, 512);
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+    pumpMessages (300);
+    juce::MemoryBlock again;
+    second->getStateInformation (again);
+    const auto secondTree = radudeTreeIn (again);
+    ASSERT_TRUE (secondTree.isValid());
+
+    // The first instance is gone, so its session key is free again and the
+    // second takes it over.
+    EXPECT_TRUE (secondTree.isEquivalentTo (firstTree))
+        << firstTree.toXmlString() << "\n---\n" << secondTree.toXmlString();
+
+    // Against what was handed in: the model cell carries its row's channel,
+    // the found file keeps its full path, the missing one stays marked.
+    const auto restoredCells = secondTree.getChildWithName ("Cells");
+    ASSERT_EQ (restoredCells.getNumChildren(), 2);
+    EXPECT_EQ ((int) restoredCells.getChild (0).getProperty ("channel"), 1);
+    EXPECT_FALSE ((bool) restoredCells.getChild (0).getProperty ("fileMissing"));
+    EXPECT_EQ (restoredCells.getChild (0).getProperty ("path").toString(), present.getFullPathName());
+    EXPECT_TRUE ((bool) restoredCells.getChild (1).getProperty ("fileMissing"));
+    EXPECT_EQ ((int) restoredCells.getChild (1).getProperty ("state"), 1);
+    EXPECT_EQ (secondTree.getChildWithName ("Routing").getChild (0).getProperty ("uuid").toString(), "rx-1");
+    EXPECT_EQ (secondTree.getProperty ("grooveLaneStrength").toString(), "36:80");
+    EXPECT_EQ ((double) secondTree.getProperty ("customInternalGmBpm"), 96.0);
+
+    second->releaseResources();
+    second.reset();
+    clips.deleteRecursively();
 }
 
 TEST (McpProgram, startsAndExitsCleanlyWhenItsInputCloses)

@@ -101,3 +101,7 @@ juce::String drumMapNoteName (int note);
 /** The General MIDI percussion name of notes 35..81 ("Acoustic Bass Drum"
     ... "Open Triangle"); empty for every other value. */
 juce::String gmDrumNameForNote (int note);
+
+/** The same name under the name the processor's features use (drum lanes,
+    generated file names). The table is a constant array: any thread. */
+inline juce::String gmDrumName (int note) { return gmDrumNameForNote (note); }

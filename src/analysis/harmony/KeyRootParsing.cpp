@@ -45,3 +45,22 @@ ParsedKeyRoot parseKeyRoot (const juce::String& text)
 
     return {};
 }
+
+juce::String enharmonicRootAlternative (const juce::String& key)
+{
+    auto root = key.upToFirstOccurrenceOf (" ", false, false);
+    if (root.length() > 2)
+        root = root.substring (0, 2);
+
+    static const char* const pairs[][2] = {
+        { "C#", "Db" }, { "D#", "Eb" }, { "F#", "Gb" }, { "G#", "Ab" }, { "A#", "Bb" },
+    };
+    for (const auto& pair : pairs)
+    {
+        if (root == pair[0])
+            return pair[1];
+        if (root == pair[1])
+            return pair[0];
+    }
+    return {};
+}

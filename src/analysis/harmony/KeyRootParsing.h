@@ -16,3 +16,10 @@ struct ParsedKeyRoot
 /** Reads a root such as "C", "c#", " Db ", "E#" or "Cb": the whole text,
     upper-cased and trimmed, must be a root name. Anything else is invalid. */
 ParsedKeyRoot parseKeyRoot (const juce::String& text);
+
+/** The other spelling of a sharp or flat key root, for matching files whose
+    key was written the other way: the text up to its first space (its first
+    two characters when longer) maps C#, D#, F#, G#, A# to Db, Eb, Gb, Ab, Bb
+    and back. Naturals and E#, B#, Cb, Fb give empty text ("F# minor" -> "Gb",
+    "Bbm" -> "A#", "E major" -> ""). */
+juce::String enharmonicRootAlternative (const juce::String& key);

@@ -1,8 +1,10 @@
 // Plug-in entry of Corvane Radude (standalone and VST3).
 
-#include "apps/shell/ShellProcessor.h"
+#include "foundation/CorvaneLog.h"
+#include "master/CorvaneMasterProcessor.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new corvane::ShellProcessor (corvane::ShellProcessor::Kind::radude);
+    CorvaneLog::ensureLogger();
+    return new CorvaneMasterProcessor();
 }

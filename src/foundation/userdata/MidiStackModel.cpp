@@ -123,9 +123,172 @@ void MidiStackModel::setCell (int row, int column, const MidiStack::Cell& cell)
         dirty = true;
 }
 
+void MidiStackModel::stampRow (int row)
+{
+    for (int column = 0; column < numColumns; ++column)
+        stampCell (row, column);
+}
+
+//==============================================================================
+int MidiStackModel::getActiveVariation (int row) const
+{
+    return isRow (row) ? activeVariation[(size_t) row] : 0;
+}
+
+void MidiStackModel::setActiveVariation (int row, int column)
+{
+    if (! isRow (row) || activeVariation[(size_t) row] == column)
+        return;
+    activeVariation[(size_t) row] = column;
+    dirty = true;
+}
+
+int MidiStackModel::getRowChannel (int row) const
+{
+    return isRow (row) ? channelMap[(size_t) row] : -1;
+}
+
+void MidiStackModel::setRowChannel (int row, int channel)
+{
+    if (! isRow (row))
+        return;
+    channelMap[(size_t) row] = channel;
+    stampRow (row);
+    dirty = true;
+}
+
+int MidiStackModel::getRowInstrument (int row) const
+{
+    return isRow (row) ? systemSynthInstrumentMap[(size_t) row] : defaultInstrumentForRow (row);
+}
+
+void MidiStackModel::setRowInstrument (int row, int program)
+{
+    if (! isRow (row))
+        return;
+    systemSynthInstrumentMap[(size_t) row] = clampProgram (program);
+    stampRow (row);
+    dirty = true;
+}
+
+bool MidiStackModel::isRowInstrumentManual (int row) const
+{
+    return isRow (row) && systemSynthInstrumentManual[(size_t) row];
+}
+
+void MidiStackModel::setRowInstrumentManualFlag (int row, bool isManual)
+{
+    if (isRow (row))
+        systemSynthInstrumentManual[(size_t) row] = isManual;
+}
+
+int MidiStackModel::defaultInstrumentForRow (int row) noexcept
+{
+    switch (row)
+    {
+        case 0: return -2;
+        case 1: return 33;
+        case 2: return 89;
+        default: return 0;
+    }
+}
+
 juce::String MidiStackModel::getRowLabel (int row) const
 {
-    return row >= 0 && row < numRows ? rowLabels[(size_t) row] : roleName (row);
+    return isRow (row) ? rowLabels[(size_t) row] : roleName (row);
+}
+
+void MidiStackModel::setRowLabel (int row, const juce::String& text)
+{
+    if (! isRow (row))
+        return;
+    rowLabels[(size_t) row] = sanitizeRowLabel (text, row);
+    dirty = true;
+}
+
+bool MidiStackModel::isRowMuted (int row) const
+{
+    return isRow (row) && rowMuted[(size_t) row];
+}
+
+void MidiStackModel::setRowMuted (int row, bool shouldBeMuted)
+{
+    if (! isRow (row))
+        return;
+    rowMuted[(size_t) row] = shouldBeMuted;
+    if (shouldBeMuted)
+        rowSoloed[(size_t) row] = false;
+    dirty = true;
+}
+
+bool MidiStackModel::isRowSoloed (int row) const
+{
+    return isRow (row) && rowSoloed[(size_t) row];
+}
+
+void MidiStackModel::setRowSoloed (int row, bool shouldBeSoloed)
+{
+    if (! isRow (row))
+        return;
+    rowSoloed[(size_t) row] = shouldBeSoloed;
+    if (shouldBeSoloed)
+        rowMuted[(size_t) row] = false;
+    dirty = true;
+}
+
+//==============================================================================
+void MidiStackModel::setSetName (const juce::String& name)
+{
+    setName = name;
+    dirty = true;
+}
+
+void MidiStackModel::setMasterTempo (double bpm)
+{
+    masterTempo = bpm;
+    dirty = true;
+}
+
+void MidiStackModel::setMasterKey (const juce::String& key)
+{
+    masterKey = key;
+    dirty = true;
+}
+
+void MidiStackModel::setKeyFitAnchorRow (int row)
+{
+    if (row != -1 && (row < 1 || row > 3))
+        return;
+    keyFitAnchorRow = row;
+    dirty = true;
+}
+
+void MidiStackModel::setFollowEnabled (bool shouldFollow)
+{
+    if (followEnabled == shouldFollow)
+        return;
+    followEnabled = shouldFollow;
+    dirty = true;
+}
+
+void MidiStackModel::setFollowMode (int mode)
+{
+    if (followMode == mode)
+        return;
+    followMode = mode;
+    dirty = true;
+}
+
+bool MidiStackModel::setFollowPeriodBars (int bars)
+{
+    if (! isValidFollowPeriodBars (bars))
+        return false;
+    if (followPeriodBars != bars)
+    {
+        followPeriodBars = bars;
+        dirty = true;
+    }
+    return true;
 }
 
 juce::String MidiStackModel::roleName (int row)

@@ -12,6 +12,10 @@
 // Set files: schemaVersion 1; CR LF line ends; written through a temporary
 // file that replaces the target. A transient suggestion (state 3) is written
 // as an empty cell and never read back as one.
+//
+// Invariants the setters keep: every cell carries its row's channel and
+// program (setCell, setRowChannel, setRowInstrument stamp them); muting a row
+// clears its solo and soloing clears its mute; row labels are sanitised.
 
 #include <juce_core/juce_core.h>
 
@@ -38,6 +42,14 @@ struct Cell
     bool fileMissing = false;
     int totalNotes = 0;
 
+    // The loop-length record, in ticks of 480 per quarter note. Computed from
+    // the cell's file whenever a file is placed or a set is loaded, so set
+    // files never carry it; the plug-in state does.
+    double rawTicks = 0.0;            // length the computation started from
+    double snappedTicks = 0.0;        // rounded to whole bars; 0 = not computed
+    int snappedBars = 0;              // at least 1 once computed
+    bool wasSnapped = false;          // rounding changed the length
+
     /** The cell object of a set file; with skipTransient a state-3 cell is
         written as a fresh empty cell. */
     juce::var toJson (bool skipTransient) const;
@@ -62,8 +74,73 @@ public:
     void setCell (int row, int column, const MidiStack::Cell& cell);
 
     bool isDirty() const noexcept { return dirty; }
-    const juce::String& getSetName() const noexcept { return setName; }
+    /** The saved state and the set commands clear the flag after they have
+        filled the model. */
+    void setDirty (bool isDirtyNow) noexcept { dirty = isDirtyNow; }
+
+    //==============================================================================
+    // Row settings. Every setter ignores a row outside 0..3 (there is nothing
+    // to write); the getters answer for it as a fresh cell would: channel -1,
+    // the row's default program, label roleName, flags and column 0.
+
+    int getActiveVariation (int row) const;
+    /** Stores the column as given; marks dirty only on change. */
+    void setActiveVariation (int row, int column);
+
+    int getRowChannel (int row) const;
+    /** Stores the channel as given (the processor's entry point clamps),
+        stamps it into the row's cells and marks dirty. */
+    void setRowChannel (int row, int channel);
+
+    int getRowInstrument (int row) const;
+    /** Keeps -2 (drum kit), clamps anything else to 0..127, stamps it into
+        the row's cells and marks dirty. */
+    void setRowInstrument (int row, int program);
+
+    bool isRowInstrumentManual (int row) const;
+    /** The user chose the row's program; automatic choices leave it alone.
+        Not a change worth saving on its own, so it does not mark dirty. */
+    void setRowInstrumentManualFlag (int row, bool isManual);
+
+    /** -2 (drum kit) for row 0, 33 for row 1, 89 for row 2, 0 otherwise. */
+    static int defaultInstrumentForRow (int row) noexcept;
+
     juce::String getRowLabel (int row) const;
+    /** Stores sanitizeRowLabel (text, row) and marks dirty. */
+    void setRowLabel (int row, const juce::String& text);
+
+    bool isRowMuted (int row) const;
+    /** Muting clears the row's solo; always marks dirty. */
+    void setRowMuted (int row, bool shouldBeMuted);
+    bool isRowSoloed (int row) const;
+    /** Soloing clears the row's mute; always marks dirty. */
+    void setRowSoloed (int row, bool shouldBeSoloed);
+
+    //==============================================================================
+    // Set settings.
+
+    const juce::String& getSetName() const noexcept { return setName; }
+    void setSetName (const juce::String& name);
+    double getMasterTempo() const noexcept { return masterTempo; }
+    void setMasterTempo (double bpm);
+    const juce::String& getMasterKey() const noexcept { return masterKey; }
+    void setMasterKey (const juce::String& key);
+
+    int getKeyFitAnchorRow() const noexcept { return keyFitAnchorRow; }
+    /** Accepts -1 (none) or 1..3 and marks dirty; the drum row never anchors,
+        so 0 and anything else are ignored. */
+    void setKeyFitAnchorRow (int row);
+
+    bool isFollowEnabled() const noexcept { return followEnabled; }
+    /** Marks dirty only on change. */
+    void setFollowEnabled (bool shouldFollow);
+    int getFollowMode() const noexcept { return followMode; }
+    /** 0 round robin, 1 random; stored as given, dirty only on change. */
+    void setFollowMode (int mode);
+    int getFollowPeriodBars() const noexcept { return followPeriodBars; }
+    /** Accepts 0 (after one pass), 1, 2, 4, 8 or 16 and returns true; marks
+        dirty when the period changed. Anything else is ignored (false). */
+    bool setFollowPeriodBars (int bars);
 
     juce::var toJson() const;
     /** Replaces the whole model from a set file's root object; false (model
@@ -79,7 +156,9 @@ public:
     static juce::String sanitizeRowLabel (const juce::String& text, int row);
 
 private:
+    static bool isRow (int row) noexcept { return row >= 0 && row < numRows; }
     void stampCell (int row, int column);
+    void stampRow (int row);
 
     std::array<MidiStack::Cell, numRows * numColumns> cells;
     std::array<int, numRows> activeVariation { 0, 0, 0, 0 };

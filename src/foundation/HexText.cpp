@@ -1,0 +1,17 @@
+#include "foundation/HexText.h"
+
+namespace corvane
+{
+juce::String toHexString (unsigned int value)
+{
+    char digits[sizeof (value) * 2 + 1];
+    char* p = digits + sizeof (digits) - 1;
+    *p = 0;
+    do
+    {
+        *--p = "0123456789abcdef"[value & 0xfu];
+        value >>= 4;
+    } while (value != 0);
+    return juce::String (p);
+}
+} // namespace corvane

@@ -1,0 +1,417 @@
+#include "master/CorvaneMasterProcessor.h"
+
+#include "master/MasterRemoteTarget.h"
+#include "remote/LoopbackRemoteControl.h"
+
+#include "foundation/AuditionTargetNames.h"
+#include "foundation/CorvaneActivity.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/CorvaneSettings.h"
+#include "foundation/ScopedTimingLog.h"
+#include "platform/SecureRandom.h"
+#include "registry/MasterHeartbeatThread.h"
+#include "registry/SessionRegistry.h"
+#include "services/UsageMetrics.h"
+
+namespace
+{
+juce::String newUuidText() { return juce::Uuid().toString(); }
+
+// The loopback server refuses to start with a token that is not 64 hex
+// characters, so a failed generator leaves the token empty instead of weak.
+juce::String makeLoopbackToken()
+{
+    std::array<juce::uint8, 32> bytes {};
+    if (! corvane::platform::SecureRandom::fill (bytes.data(), bytes.size()))
+        return {};
+    return juce::String::toHexString (bytes.data(), (int) bytes.size(), 0).toLowerCase();
+}
+
+juce::String usageHostName (const juce::PluginHostType& host)
+{
+    if (host.isAbletonLive()) return "ableton_live";
+    if (host.isGarageBand()) return "garageband";
+    if (host.isLogic()) return "logic";
+    if (host.isMainStage()) return "mainstage";
+    if (host.isArdour()) return "ardour";
+    if (host.isProTools()) return "pro_tools";
+    if (host.isBitwigStudio()) return "bitwig";
+    if (host.isSonar()) return "cakewalk";
+    if (host.isDigitalPerformer()) return "digital_performer";
+    if (host.isFruityLoops()) return "fl_studio";
+    if (host.isReaper()) return "reaper";
+    if (host.isReason()) return "reason";
+    if (host.isRenoise()) return "renoise";
+    if (host.isCubase()) return "cubase";
+    if (host.isNuendo()) return "nuendo";
+    if (host.isWavelab()) return "wavelab";
+    if (host.isStudioOne()) return "studio_one";
+    if (host.isTracktion()) return "tracktion";
+    return "unknown";
+}
+
+std::atomic<bool> usageMetricsStarted { false };
+} // namespace
+
+//==============================================================================
+class CorvaneMasterProcessor::AdoptTimer final : public juce::Timer
+{
+public:
+    explicit AdoptTimer (CorvaneMasterProcessor& p) : owner (p) {}
+    void timerCallback() override { owner.onAdoptTimer(); }
+
+private:
+    CorvaneMasterProcessor& owner;
+};
+
+class CorvaneMasterProcessor::StackFollowTimer final : public juce::Timer
+{
+public:
+    explicit StackFollowTimer (CorvaneMasterProcessor& p) : owner (p) {}
+    void timerCallback() override { owner.onStackFollowTimer(); }
+
+private:
+    CorvaneMasterProcessor& owner;
+};
+
+class CorvaneMasterProcessor::TransportFollowTimer final : public juce::Timer
+{
+public:
+    explicit TransportFollowTimer (CorvaneMasterProcessor& p) : owner (p) {}
+    void timerCallback() override { owner.onTransportFollowTimer (blockCount, timeMs); }
+
+private:
+    CorvaneMasterProcessor& owner;
+    int blockCount = 0;
+    double timeMs = 0.0;
+};
+
+class CorvaneMasterProcessor::BackgroundScanTimer final : public juce::Timer
+{
+public:
+    explicit BackgroundScanTimer (CorvaneMasterProcessor&) {}
+    // The background scan cycle arrives with the library start-up; until then
+    // nothing starts this timer.
+    void timerCallback() override {}
+};
+
+//==============================================================================
+CorvaneMasterProcessor::CorvaneMasterProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      sessionKey (newUuidText()),
+      instanceToken (newUuidText()),
+      loopbackToken (makeLoopbackToken()),
+      auditionPlayer (std::make_unique<AuditionPlayer>()),
+      heartbeatDestroyed (std::make_shared<std::atomic<bool>> (false)),
+      shutdownFlag (std::make_shared<std::atomic<bool>> (false)),
+      updateCheckDestroyed (std::make_shared<std::atomic<bool>> (false))
+{
+    genreManager.seedDefaultGenres();
+    for (auto& copy : audio.noteOwnerRow)
+        copy.fill (-1);
+    audio.programCache.fill (-1);
+
+    adoptTimer = std::make_unique<AdoptTimer> (*this);
+    transportFollowTimer = std::make_unique<TransportFollowTimer> (*this);
+    stackFollowTimer = std::make_unique<StackFollowTimer> (*this);
+    backgroundScanTimer = std::make_unique<BackgroundScanTimer> (*this);
+
+    const juce::PluginHostType host;
+    isBitwigHost = host.isBitwigStudio();
+    {
+        CorvaneSettings settings;
+        settings.ensureGhostMopDefault();
+        ghostMopEnabled = isBitwigHost && settings.getGhostMopEnabled();
+    }
+    CorvaneLog::log ("[GhostMop] enabled=" + juce::String (ghostMopEnabled ? 1 : 0));
+
+    playbackQuantization = CorvaneSettings().getPlaybackQuantization();
+
+    CorvaneLog::log ("CorvaneMasterProcessor ctor: session=" + sessionKey);
+    const auto wrapperText = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
+    CorvaneActivity::setContext (juce::String (wrapperText) + "/" + sessionKey.substring (0, 8));
+
+    if (! usageMetricsStarted.exchange (true))
+        UsageMetrics::getInstance().initSession ("v2.2.6", juce::SystemStats::getOperatingSystemName(), wrapperText,
+                                                 usageHostName (host));
+
+    runsInStandalone = juce::JUCEApplicationBase::isStandaloneApp();
+
+    {
+        CorvaneSettings settings;
+        dawSyncEnabled = settings.getDawSyncEnabled();
+        autoFollowDAWTransport = settings.getAutoFollowDAWTransport();
+        auditionUsesFileTempo = settings.getAuditionUsesFileTempo();
+        auditionDrumsOnChannel10 = settings.getAuditionDrumsOnChannel10();
+        remoteControlEnabled = settings.getRemoteControlEnabled();
+        synthMasterVolume = juce::jlimit (0.0f, 1.0f, settings.getSynthMasterVolume());
+
+        // Other values mean the internal synthesiser; the setting is not
+        // written back, so a later build that knows more modes still finds it.
+        const int mode = settings.getUnifiedOutputMode();
+        auditionOutputTarget = (mode == 1) ? 1 : (mode == 2 && ! runsInStandalone ? 2 : 0);
+
+        genreManager.loadFromVar (settings.getGenres());
+    }
+
+    if (! runsInStandalone)
+        transportFollowTimer->startTimer (100);
+    stackFollowTimer->startTimer (33);
+
+    remoteTarget = std::make_unique<MasterRemoteTarget> (*this);
+    remoteControl = std::make_unique<LoopbackRemoteControl> (*remoteTarget, instanceToken, loopbackToken,
+                                                             wrapperText);
+    startLoopbackServer();
+}
+
+CorvaneMasterProcessor::~CorvaneMasterProcessor()
+{
+    updateCheckDestroyed->store (true);
+
+    // No remote command may run against a half-destroyed processor.
+    remoteControl.reset();
+
+    backgroundScanTimer->stopTimer();
+    transportFollowTimer->stopTimer();
+    stackFollowTimer->stopTimer();
+    onNotification3 = nullptr;
+    onNotification4 = nullptr;
+    onNotification5 = nullptr;
+
+    shutdownFlag->store (true);
+
+    if (sessionRegistry != nullptr)
+        sessionRegistry->releaseMaintenanceOwnership (instanceToken);
+
+    heartbeatDestroyed->store (true);
+    adoptTimer->stopTimer();
+    stopMasterHeartbeat();
+    releaseMasterSlot();
+}
+
+//==============================================================================
+bool CorvaneMasterProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.getMainInputChannels() > 0)
+        return false;
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out == juce::AudioChannelSet::stereo())
+        return true;
+    return out == juce::AudioChannelSet::mono() && wrapperType == wrapperType_AAX;
+}
+
+juce::AudioProcessorEditor* CorvaneMasterProcessor::createEditor()
+{
+    // The browser editor is a later subsystem; a plain generic frame keeps
+    // hosts that always open an editor working.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::onAdoptTimer()
+{
+    // The Receiver adoption tick confirms the Radude slot; the rest of it
+    // belongs to the audition engine.
+    ensureMasterSlotAndHeartbeat();
+}
+
+void CorvaneMasterProcessor::startAdoptTimerIfStopped()
+{
+    if (! adoptTimer->isTimerRunning())
+        adoptTimer->startTimer (500);
+}
+
+void CorvaneMasterProcessor::onStackFollowTimer() {}
+
+void CorvaneMasterProcessor::onTransportFollowTimer (int& blockCount, double& timeMs)
+{
+    juce::ignoreUnused (blockCount, timeMs);
+}
+
+//==============================================================================
+juce::String CorvaneMasterProcessor::getSessionKey() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return sessionKey;
+}
+
+KeyShiftSettings CorvaneMasterProcessor::getKeyShiftSettings() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return keyShiftSettings;
+}
+
+ChordFitSettings CorvaneMasterProcessor::getChordFitSettings() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return chordFitSettings;
+}
+
+DrumMapSettings CorvaneMasterProcessor::getDrumMapSettings() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return drumMapSettings;
+}
+
+KeyShiftParams CorvaneMasterProcessor::getKeyShiftParams() const
+{
+    return KeyShiftParams::fromSettings (getKeyShiftSettings());
+}
+
+ChordFitParams CorvaneMasterProcessor::getChordFitParams() const
+{
+    return ChordFitParams::fromSettings (getChordFitSettings());
+}
+
+GrooveParams CorvaneMasterProcessor::getGrooveSettings() const
+{
+    GrooveSettings copy;
+    {
+        const juce::ScopedLock sl (stackLock);
+        copy = grooveSettings;
+    }
+    return GrooveParams::fromSettings (copy);
+}
+
+DrumMapStep CorvaneMasterProcessor::getDrumMapTable() const
+{
+    return DrumMapStep::fromSettings (getDrumMapSettings());
+}
+
+void CorvaneMasterProcessor::setKeyShiftSettings (const KeyShiftSettings& settings)
+{
+    const juce::ScopedLock sl (stackLock);
+    // Re-rendering previews and stack clips on a change belongs to the
+    // audition and stack engines; storing is what this build does.
+    keyShiftSettings = settings;
+}
+
+void CorvaneMasterProcessor::setGrooveSettings (const GrooveSettings& settings)
+{
+    const juce::ScopedLock sl (stackLock);
+    grooveSettings = settings;
+    groovePresetDirty = true;
+}
+
+void CorvaneMasterProcessor::setGroovePresetIdentity (const juce::String& name, const juce::String& filePath)
+{
+    const juce::ScopedLock sl (stackLock);
+    groovePresetName = name;
+    groovePresetPath = filePath;
+    groovePresetDirty = false;
+}
+
+//==============================================================================
+GrooveSettings CorvaneMasterProcessor::getGrooveSettingsCopy() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return grooveSettings;
+}
+
+juce::String CorvaneMasterProcessor::getGroovePresetName() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return groovePresetName;
+}
+
+bool CorvaneMasterProcessor::isGroovePresetDirty() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return groovePresetDirty;
+}
+
+bool CorvaneMasterProcessor::isStackChordFitEnabled() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return stackChordFitEnabled;
+}
+
+bool CorvaneMasterProcessor::isAuditionReceiverOffline() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return auditionReceiverOffline;
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::startLoopbackServer() { remoteControl->startLoopbackServer(); }
+
+void CorvaneMasterProcessor::setRemoteControlEnabled (bool enabled)
+{
+    remoteControlEnabled = enabled;
+    remoteControl->setRemoteControlEnabled (enabled);
+}
+
+int CorvaneMasterProcessor::getLoopbackPort() const { return remoteControl->getLoopbackPort(); }
+bool CorvaneMasterProcessor::isLoopbackListening() const { return remoteControl->isLoopbackListening(); }
+
+//==============================================================================
+MidiStackModel CorvaneMasterProcessor::getStackModelCopy() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return stackModel;
+}
+
+MidiStack::Cell CorvaneMasterProcessor::getSlotCell (int slot) const
+{
+    const juce::ScopedLock sl (stackLock);
+    return juce::isPositiveAndBelow (slot, numClipSlots) ? slotCells[(size_t) slot] : MidiStack::Cell {};
+}
+
+std::map<juce::String, CorvaneMasterProcessor::ReceiverRoute> CorvaneMasterProcessor::getReceiverRoutingCopy() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return receiverRouting;
+}
+
+bool CorvaneMasterProcessor::isRowGmTarget (int row) const
+{
+    const juce::ScopedLock sl (stackLock);
+    return juce::isPositiveAndBelow (row, numStackRows) && gmTargets[(size_t) row];
+}
+
+CorvaneMasterProcessor::RememberedTarget CorvaneMasterProcessor::getRememberedTarget (int row) const
+{
+    const juce::ScopedLock sl (stackLock);
+    return juce::isPositiveAndBelow (row, numStackRows) ? rememberedTargets[(size_t) row] : RememberedTarget {};
+}
+
+juce::String CorvaneMasterProcessor::getAuditionReceiverUuid() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return auditionReceiverUuid;
+}
+
+juce::String CorvaneMasterProcessor::getAuditionReceiverName() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return auditionReceiverName;
+}
+
+void CorvaneMasterProcessor::setAuditionOutputTarget (int target, bool persist)
+{
+    target = corvane::normalizeAuditionTarget (target);
+    if (target == 2 && runsInStandalone)
+        target = 0;
+    auditionOutputTarget = target;
+    {
+        const juce::ScopedLock sl (stackLock);
+        if (target != 1)
+        {
+            auditionReceiverSlotWord = -1;
+            auditionReceiverOffline = false;
+        }
+    }
+    if (persist)
+        CorvaneSettings().setUnifiedOutputMode (target);
+}
+
+void CorvaneMasterProcessor::setAuditionGmProgram (int program)
+{
+    auditionGmProgram = juce::jlimit (-1, 127, program);
+}
+
+void CorvaneMasterProcessor::setAuditionPlayer (std::unique_ptr<AuditionPlayer> player)
+{
+    if (player != nullptr)
+        auditionPlayer = std::move (player);
+}

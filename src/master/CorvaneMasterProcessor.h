@@ -1,0 +1,390 @@
+#pragma once
+
+// CorvaneMasterProcessor: the Radude's juce::AudioProcessor. Every Radude
+// instance (the standalone window or one plug-in instance in a DAW) owns
+// exactly one; it owns the session registry handle, the MidiStack model with
+// its 16 clip slots, the audition seam, the transform settings and four
+// timers.
+//
+// Design note
+// -----------
+// Threads. The constructor, the destructor, the timers and the second stage
+// of a state restore run on the message thread; processBlock runs on the
+// audio thread and takes no lock and allocates nothing; prepareToPlay,
+// releaseResources, getStateInformation and the first stage of
+// setStateInformation run on whatever thread the host chooses.
+//
+// The stack lock guards the MidiStack model, slotCells, receiverRouting,
+// rememberedTargets, gmTargets, sessionKey, the transform settings and every
+// publish into a clip slot. It is held only for copies and short updates.
+//
+// Audio-thread inputs arrive through the clip slots' triple buffers and
+// atomic request flags that processBlock exchanges with false; its outputs
+// leave through the two TransportSnapshot triple buffers and atomic counters.
+//
+// Lifetime of posted work. Every message posted to the message thread holds a
+// copy of shutdownFlag and does nothing once the destructor has set it.
+//
+// The object is large (clip slots, row render states and held-note tables):
+// always create it on the heap.
+
+#include "analysis/drums/DrumMapSettings.h"
+#include "analysis/drums/DrumMapStep.h"
+#include "analysis/harmony/ChordFitParams.h"
+#include "analysis/harmony/ChordFitSettings.h"
+#include "analysis/harmony/KeyShiftParams.h"
+#include "analysis/harmony/KeyShiftSettings.h"
+#include "analysis/rhythm/GrooveParams.h"
+#include "analysis/rhythm/GrooveSettings.h"
+#include "analysis/similarity/GenreManager.h"
+#include "foundation/MidiBootstrap.h"
+#include "foundation/userdata/MidiStackModel.h"
+#include "master/AuditionPlayer.h"
+#include "master/MidiStackStateTree.h"
+#include "master/ProcessorAudioState.h"
+#include "master/TransportSnapshot.h"
+#include "midistack/ClipSlot.h"
+#include "midistack/RowSnapshotPlayer.h"
+#include "midistack/TripleBufferSlot.h"
+#include "registry/RowSnapshot.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class SessionRegistry;
+class MasterHeartbeatThread;
+class LoopbackRemoteControl;
+class MasterRemoteTarget;
+
+class CorvaneMasterProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int numStackRows = 4;
+    static constexpr int numClipSlots = 16;
+    static constexpr int stateFormatVersion = 12;
+
+    /** A Receiver's place in the MidiStack: row -1..15 (4..15 extra clip slots). */
+    struct ReceiverRoute
+    {
+        int row = -1;
+        juce::String name;
+    };
+
+    /** The Receiver a row played on before it was switched to the synthesiser. */
+    using RememberedTarget = MidiStackStateTree::RememberedTarget;
+
+    /** One extra clip slot (4..15) read from a saved state. */
+    struct RestoredSlotCell
+    {
+        int slot = -1;
+        MidiStack::Cell cell;
+    };
+
+    /** The second stage of a state restore, posted to the message thread. */
+    struct StateRestoreJob
+    {
+        CorvaneMasterProcessor* processor = nullptr;
+        std::shared_ptr<std::atomic<bool>> shutdownFlag;
+        MidiStackModel model;
+        std::vector<RestoredSlotCell> slotCells;
+        int unifiedOutputMode = 0;
+    };
+
+    CorvaneMasterProcessor();
+    ~CorvaneMasterProcessor() override;
+
+    //==========================================================================
+    // juce::AudioProcessor
+    const juce::String getName() const override { return "Corvane Radude"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return getName(); }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==========================================================================
+    // Session registry and the Radude slot (message thread unless noted).
+
+    /** Creates the registry handle on "registry.dat" in the data root once;
+        it lives as long as the processor. Returns it (never null). */
+    SessionRegistry& ensureSessionRegistry();
+    SessionRegistry* getSessionRegistry() const noexcept { return sessionRegistry.get(); }
+
+    bool isMaintenanceOwner();
+    bool isMaintenanceOwnerNoClaim();
+    void releaseMaintenanceOwnership();
+    bool claimMidiControllerOwnership();
+    bool isMidiControllerOwner();
+    void releaseMidiControllerOwnership();
+    void releaseMasterSlot();
+    void stopMasterHeartbeat();
+
+    /** Claims or confirms the Radude slot and starts the heartbeat thread. */
+    void ensureMasterSlotAndHeartbeat();
+
+    /** Gives up the slot and claims one again under `key` (a new key when empty). */
+    void adoptSessionKey (const juce::String& key);
+
+    juce::String getSessionKey() const;
+    const juce::String& getInstanceToken() const noexcept { return instanceToken; }
+    const juce::String& getLoopbackToken() const noexcept { return loopbackToken; }
+    int getMasterSlotIndex() const noexcept { return masterSlotIndex.load(); }
+    bool isHeartbeatRunning() const noexcept { return heartbeatThread != nullptr; }
+
+    //==========================================================================
+    // Transform settings (any thread; copies under the stack lock).
+
+    KeyShiftSettings getKeyShiftSettings() const;
+    ChordFitSettings getChordFitSettings() const;
+    DrumMapSettings getDrumMapSettings() const;
+    KeyShiftParams getKeyShiftParams() const;
+    ChordFitParams getChordFitParams() const;
+    GrooveParams getGrooveSettings() const;
+    DrumMapStep getDrumMapTable() const;
+    void setKeyShiftSettings (const KeyShiftSettings& settings);
+    void setGrooveSettings (const GrooveSettings& settings);
+    void setGroovePresetIdentity (const juce::String& name, const juce::String& filePath);
+    GrooveSettings getGrooveSettingsCopy() const;
+    juce::String getGroovePresetName() const;
+    bool isGroovePresetDirty() const;
+    bool isStackChordFitEnabled() const;
+
+    //==========================================================================
+    // MidiStack and routing (message thread; copies under the stack lock).
+
+    MidiStackModel getStackModelCopy() const;
+    MidiStack::Cell getSlotCell (int slot) const;
+    std::map<juce::String, ReceiverRoute> getReceiverRoutingCopy() const;
+    bool isRowGmTarget (int row) const;
+    RememberedTarget getRememberedTarget (int row) const;
+    bool isStackRestoredFromState() const noexcept { return stackRestoredFromState.load(); }
+    bool isStateRestorePending() const noexcept { return stateRestorePending.load(); }
+
+    /** The second stage of a state restore; message thread. */
+    void stateRestore (StateRestoreJob& job);
+
+    /** Hands a snapshot to the audio thread through the slot's triple buffer. */
+    void publishClipToSlot (int slot, const RowSnapshot& snapshot);
+
+    //==========================================================================
+    // Audition settings that the saved state carries.
+
+    int getAuditionOutputTarget() const noexcept { return auditionOutputTarget.load(); }
+    void setAuditionOutputTarget (int target, bool persist);
+    double getCustomInternalGmBpm() const noexcept { return customInternalGmBpm.load(); }
+    int getAuditionGmProgram() const noexcept { return auditionGmProgram.load(); }
+    void setAuditionGmProgram (int program);
+    bool getAuditionGmDrums() const noexcept { return auditionGmDrums.load(); }
+    bool getAuditionLoop() const noexcept { return auditionLoop.load(); }
+    juce::String getAuditionReceiverUuid() const;
+    juce::String getAuditionReceiverName() const;
+    bool getAuditionUsesFileTempo() const noexcept { return auditionUsesFileTempo.load(); }
+    float getSynthMasterVolume() const noexcept { return synthMasterVolume.load(); }
+    bool isGhostMopEnabled() const noexcept { return ghostMopEnabled; }
+    bool isRemoteControlEnabled() const noexcept { return remoteControlEnabled; }
+    bool isAuditionReceiverOffline() const;
+
+    //==========================================================================
+    // Remote control over the loopback link (message thread).
+
+    /** Starts the loopback server when remote control is on and none runs. */
+    void startLoopbackServer();
+    /** Stores and persists the setting, then starts or stops the server. */
+    void setRemoteControlEnabled (bool enabled);
+    int getLoopbackPort() const;
+    bool isLoopbackListening() const;
+
+    //==========================================================================
+    // Audio-thread seams and diagnostics.
+
+    /** Replaces the audition player (tests; before prepareToPlay). */
+    void setAuditionPlayer (std::unique_ptr<AuditionPlayer> player);
+    AuditionPlayer& getAuditionPlayer() noexcept { return *auditionPlayer; }
+
+    /** Any thread: pushes one message into the 64-entry live-event ring;
+        false (and a drop counted) when the ring is full. */
+    bool pushLiveEvent (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept;
+
+    /** Requests to the audio thread, consumed by the next block. */
+    void requestInternalTransportRestart() noexcept { restartInternalTransportRequest.store (true); }
+    /** The stack's play operations start and stop the internal transport. */
+    void setInternalTransportRunning (bool running) noexcept { internalTransportRunning.store (running); }
+    void requestHostPanic() noexcept { hostPanicRequest.store (true); }
+    void requestRowFlush (int row) noexcept;
+    void requestRowAllNotesOff (int row) noexcept;
+
+    /** Row routing written by the MidiStack code between blocks. */
+    void setRowRouting (int row, bool toReceivers, bool toSynth);
+    void setRowReceiverTargets (int row, const std::vector<ReceiverTarget>& targets);
+    void setAuditionReceiverTarget (ReceiverTarget target);
+
+    /** Message thread: the latest host and effective transport. */
+    TransportSnapshot readHostTransport();
+    TransportSnapshot readEffectiveTransport();
+
+    const AudioDiagnostics& getAudioDiagnostics() const noexcept { return audio.diagnostics; }
+
+    /** Message thread: the latest now-playing record of a stack row. */
+    RowSnapshotPlayer::NowPlaying readNowPlaying (int row);
+
+    /** The stack launch code: the next block launches this slot generation at once. */
+    void setImmediateLaunchGeneration (int row, juce::uint64 generation) noexcept;
+    bool consumeTransportDiscontinuity() noexcept { return audio.transportDiscontinuity.exchange (false); }
+    bool consumeResourcesReleased() noexcept { return resourcesReleased.exchange (false); }
+
+    //==========================================================================
+    // Notification and completion callbacks (editor installs and clears them).
+    std::function<void()> onHostTransportStarted, onTransportFollowChanged, onNotification3, onNotification4,
+        onNotification5, onStackChordFitChanged, onNotification7;
+    std::function<void (const juce::String&)> onUpdateAvailable;
+    std::function<void()> onLibraryContentChanged, onFolderScanFinished, onGalaxyRebuilt, onFileTypesChanged;
+    std::function<void (juce::int64)> onFileRatingStored, onFileRatingFailed, onPlaybackTracked, onFileDescriptionStored,
+        onFileDescriptionFailed, onFileOctaveStored, onFileSemitoneStored;
+
+private:
+    class AdoptTimer;
+    class StackFollowTimer;
+    class TransportFollowTimer;
+    class BackgroundScanTimer;
+
+    void onAdoptTimer();
+    void startAdoptTimerIfStopped();
+    void onStackFollowTimer();
+    void onTransportFollowTimer (int& blockCount, double& timeMs);
+
+    void applyRestoredRegistryState (juce::String sessionId, juce::String receiverUuid, int unifiedMode,
+                                     StateRestoreJob job);
+    void postStateRestoreJob (StateRestoreJob job);
+    MidiStack::Cell resolveRestoredCell (MidiStack::Cell cell, int index) const;
+    void renderCellToSlot (int slot, const MidiStack::Cell& cell, juce::uint64 cellId);
+
+    /** Runs now on the message thread, else posts it there (skipped once the
+        processor is shutting down). */
+    void callOnMessageThread (std::function<void()> fn);
+    void republishStackSlots();
+
+    // Audio thread helpers.
+    void renderAuditionRealTime (juce::MidiBuffer& midi, int n, int renderMode, double auditionTempo,
+                                 const AuditionPlayer::Context& context, bool hostPlaying,
+                                 bool liveJoinsAudition) noexcept;
+    void renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool internal, const TransportSnapshot& host,
+                                  const TransportSnapshot& internalSnapshot, bool hasPosition) noexcept;
+    void sendToReceiverTargetsRealTime (int row, const juce::MidiBuffer& rowBuffer, int numSamples) noexcept;
+    void sendBufferToTargetsRealTime (const juce::MidiBuffer& events, HeldNoteTable& held,
+                                      const ReceiverTarget* targets, int numTargets) noexcept;
+    void flushRowTargetsRealTime (int row, const ReceiverTargetList& targets) noexcept;
+    void repairSameSampleNoteOffsRealTime (int row, int n) noexcept;
+    void updateNoteOwnershipRealTime (int row, juce::uint64 generation) noexcept;
+    void flushAuditionTargetRealTime (ReceiverTarget target) noexcept;
+    int buildFlushEntries (const HeldNoteTable& held) noexcept;
+    void pushBatchRealTime (ReceiverTarget target, const corvane::registry::LiveRingEntry* entries, int count) noexcept;
+
+    //==========================================================================
+    MidiBootstrap::Holder midiBootstrapHolder;
+
+    mutable juce::CriticalSection stackLock;
+    juce::String sessionKey;
+    const juce::String instanceToken;
+    const juce::String loopbackToken;
+    std::atomic<int> masterSlotIndex { -1 };
+
+    std::map<juce::String, ReceiverRoute> receiverRouting;
+    std::array<RememberedTarget, numStackRows> rememberedTargets;
+    std::array<bool, numStackRows> gmTargets {};
+    std::array<MidiStack::Cell, numClipSlots> slotCells;
+    MidiStackModel stackModel;
+    int stackPlayScopeKind = 0;
+    int stackPlayScopeIndexA = -1;
+    int stackPlayScopeIndexB = -1;
+    std::atomic<juce::uint64> snapshotGeneration { 0 };
+
+    // Audition settings.
+    std::atomic<int> auditionOutputTarget { 0 };
+    std::atomic<double> customInternalGmBpm { 0.0 };
+    std::atomic<int> auditionGmProgram { -1 };
+    std::atomic<bool> auditionGmDrums { false };
+    std::atomic<bool> auditionLoop { true };
+    juce::String auditionReceiverUuid, auditionReceiverName;   // stack lock
+    juce::int64 auditionReceiverSlotWord = -1;                 // stack lock
+    bool auditionReceiverOffline = false;                      // stack lock
+    std::atomic<bool> auditionUsesFileTempo { true };
+    std::atomic<bool> auditionDrumsOnChannel10 { false };
+    std::atomic<float> synthMasterVolume { 0.5f };
+    std::unique_ptr<AuditionPlayer> auditionPlayer;
+
+    // Transform settings (stack lock).
+    KeyShiftSettings keyShiftSettings;
+    GrooveSettings grooveSettings;
+    juce::String groovePresetName, groovePresetPath;
+    bool groovePresetDirty = false;
+    ChordFitSettings chordFitSettings;
+    bool stackChordFitEnabled = false;
+    DrumMapSettings drumMapSettings;
+
+    GenreManager genreManager;
+    juce::ValueTree storedStateTree;   // stack lock
+
+    // Host and settings read once.
+    bool isBitwigHost = false;
+    bool ghostMopEnabled = false;
+    bool runsInStandalone = false;
+    bool remoteControlEnabled = false;
+    std::atomic<bool> dawSyncEnabled { false };
+    std::atomic<bool> autoFollowDAWTransport { false };
+    juce::String playbackQuantization;
+
+    // The 16 clip slots (0..3 the stack rows), the row renderers and the
+    // rows' now-playing records: the bulk of the object's size.
+    std::array<ClipSlot, numClipSlots> clipSlots;
+    std::array<RowSnapshotPlayer, numStackRows> rowPlayers;
+    std::array<TripleBufferSlot<RowSnapshotPlayer::NowPlaying>, numStackRows> nowPlaying;
+    std::array<RowSnapshotPlayer::NowPlaying, numStackRows> lastNowPlaying {};   // message thread
+
+    // Everything else the audio thread owns, sized by prepareToPlay.
+    ProcessorAudioState audio;
+    std::atomic<bool> restartInternalTransportRequest { false };
+    std::atomic<bool> hostPanicRequest { false };
+    std::atomic<bool> internalTransportRunning { false };
+    std::atomic<bool> auditionTargetResetRequest { false };
+    std::atomic<bool> resourcesReleased { false };
+
+    std::unique_ptr<SessionRegistry> sessionRegistry;
+    std::shared_ptr<std::atomic<bool>> heartbeatDestroyed;
+    std::unique_ptr<MasterHeartbeatThread> heartbeatThread;
+
+    std::atomic<bool> stackRestoredFromState { false };
+    std::atomic<bool> stateRestorePending { false };
+    std::shared_ptr<std::atomic<bool>> shutdownFlag;
+    std::shared_ptr<std::atomic<bool>> updateCheckDestroyed;
+
+    std::unique_ptr<AdoptTimer> adoptTimer;
+    std::unique_ptr<TransportFollowTimer> transportFollowTimer;
+    std::unique_ptr<StackFollowTimer> stackFollowTimer;
+    std::unique_ptr<BackgroundScanTimer> backgroundScanTimer;
+
+    // Declared last: the server's commands reach the processor through the
+    // target, so the destructor stops the server before anything else goes.
+    std::unique_ptr<MasterRemoteTarget> remoteTarget;
+    std::unique_ptr<LoopbackRemoteControl> remoteControl;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneMasterProcessor)
+};

@@ -1,0 +1,293 @@
+// CorvaneMasterProcessor: the four stack rows of the audio callback: taking
+// the clip slots, rendering each row, and routing it to the host, the
+// synthesiser stream or its Receivers.
+
+#include "master/CorvaneMasterProcessor.h"
+
+namespace
+{
+constexpr int rowTableChannel[4] = { 10, 1, 2, 3 };
+
+juce::AudioPlayHead::PositionInfo positionOf (const TransportSnapshot& t)
+{
+    juce::AudioPlayHead::PositionInfo info;
+    info.setIsPlaying (t.playing);
+    if (t.ppqValid)
+        info.setPpqPosition (t.ppq);
+    if (t.barStartValid)
+        info.setPpqPositionOfLastBarStart (t.barStartPpq);
+    if (t.bpm > 0.0)
+        info.setBpm (t.bpm);
+    if (t.timeSigValid)
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { t.numerator, t.denominator });
+    return info;
+}
+
+bool isNoteOffOrZeroOn (const juce::MidiMessage& m) noexcept
+{
+    return m.isNoteOff (true);
+}
+} // namespace
+
+void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool internal,
+                                                      const TransportSnapshot& host,
+                                                      const TransportSnapshot& internalSnapshot,
+                                                      bool hasPosition) noexcept
+{
+    auto& a = audio;
+    auto& diag = a.diagnostics;
+    const double sr = a.sampleRate;
+
+    // 16. Fresh clip snapshots.
+    a.rowsUnionBuffer.clear();
+    a.synthRowsBuffer.clear();
+    for (auto& b : a.rowBuffers)
+        b.clear();
+    int activeSlots = 0;
+    for (auto& slot : clipSlots)
+    {
+        slot.takeRealTime();
+        const auto& copy = slot.audioCopy();
+        if (copy.serial != 0 && copy.playable != 0 && copy.silenced == 0)
+            ++activeSlots;
+    }
+    diag.activeClipSlots = activeSlots;
+
+    auto playsToHost = [&a] (int row) { return ! a.rowToReceivers[(size_t) row] && ! a.rowToSynth[(size_t) row]; };
+
+    // 17. Stuck-note watchdog: a note the host still counts as sounding that
+    // no host row holds any more gets its note-off.
+    a.orphanNoteOffBuffer.clear();
+    for (int ch = 1; ch <= 16; ++ch)
+        for (int note = 0; note < 128; ++note)
+        {
+            auto& count = a.channelNoteCount[(size_t) ch - 1][(size_t) note];
+            if (count <= 0)
+                continue;
+            bool held = false;
+            for (int r = 0; r < numStackRows && ! held; ++r)
+                held = playsToHost (r) && rowPlayers[(size_t) r].holdsNote (ch, note);
+            if (held)
+                continue;
+            a.orphanNoteOffBuffer.addEvent (juce::MidiMessage::noteOff (ch, note, (juce::uint8) 0), 0);
+            count = 0;
+            for (auto& row : a.rowNoteCount)
+                row[(size_t) ch - 1][(size_t) note] = 0;
+        }
+    if (! a.orphanNoteOffBuffer.isEmpty())
+        midi.addEvents (a.orphanNoteOffBuffer, 0, -1, 0);
+
+    // 18. A change of transport domain releases every row's held notes.
+    const int internalNow = internal ? 1 : 0;
+    if (a.prevInternal >= 0 && a.prevInternal != internalNow)
+    {
+        int released = 0;
+        for (int r = 0; r < numStackRows; ++r)
+        {
+            released += rowPlayers[(size_t) r].releaseHeldNotes (a.rowBuffers[(size_t) r], 0);
+            rowPlayers[(size_t) r].clearSounding();
+        }
+        diag.domainSwitches.fetch_add (1);
+        diag.notesReleasedAtLastSwitch = released;
+    }
+    a.prevInternal = internalNow;
+
+    // 19. Rows.
+    const auto hostInfo = positionOf (host);
+    const auto internalInfo = positionOf (internalSnapshot);
+    a.currentStackPosition = internal ? a.internalPosition : (host.ppqValid ? host.ppq : 0.0);
+    const auto domain = internal ? TransportDomain::internal : TransportDomain::host;
+    for (int r = 0; r < numStackRows; ++r)
+    {
+        const auto& copy = clipSlots[(size_t) r].audioCopy();
+        if (copy.serial == 0)
+            continue;
+        auto& player = rowPlayers[(size_t) r];
+        auto& out = a.rowBuffers[(size_t) r];
+        const bool toHost = playsToHost (r);
+
+        const bool useHost = ! internal || (copy.preArmed != 0 && hasPosition && host.ppqValid);
+        const auto& info = useHost ? hostInfo : internalInfo;
+        const double rowPosition = useHost ? host.ppq : a.internalPosition;
+
+        const auto launchGeneration = a.immediateLaunchGeneration[(size_t) r].load();
+        if (launchGeneration != 0 && launchGeneration == copy.serial)
+        {
+            player.launchImmediately (copy, juce::jmax (0.0, rowPosition), out);
+            a.immediateLaunchGeneration[(size_t) r] = 0;
+        }
+
+        player.renderBlock (copy, info, n, sr, out, isBitwigHost && toHost, domain);
+
+        if (player.hasNewNowPlaying())
+            nowPlaying[(size_t) r].publish (player.getNowPlaying());
+
+        if (! toHost)
+            continue;
+        const auto cellId = player.getCurrentCellId();
+        if (cellId != a.lastCellId[(size_t) r])
+        {
+            a.lastCellId[(size_t) r] = cellId;
+            a.ghostSweepDue = true;
+        }
+        repairSameSampleNoteOffsRealTime (r, n);
+        updateNoteOwnershipRealTime (r, copy.serial);
+    }
+
+    // 21. Every row's events, counted for diagnostics.
+    for (const auto& b : a.rowBuffers)
+        a.rowsUnionBuffer.addEvents (b, 0, -1, 0);
+
+    // 22. Routing.
+    for (int r = 0; r < numStackRows; ++r)
+    {
+        auto& out = a.rowBuffers[(size_t) r];
+        const int tableChannel = rowTableChannel[r];
+        if (a.rowAllNotesOffRequest[(size_t) r].exchange (false))
+        {
+            a.synthRowsBuffer.addEvent (juce::MidiMessage::controllerEvent (tableChannel, 64, 0), 0);
+            a.synthRowsBuffer.addEvent (juce::MidiMessage::controllerEvent (tableChannel, 123, 0), 0);
+            a.synthRowsBuffer.addEvent (juce::MidiMessage::controllerEvent (tableChannel, 120, 0), 0);
+        }
+
+        const bool flush = a.rowFlushRequest[(size_t) r].exchange (false);
+        const bool toHost = playsToHost (r);
+        if (flush || ! toHost)
+        {
+            for (int ch = 0; ch < 16; ++ch)
+                for (int note = 0; note < 128; ++note)
+                {
+                    auto& rowCount = a.rowNoteCount[(size_t) r][(size_t) ch][(size_t) note];
+                    auto& count = a.channelNoteCount[(size_t) ch][(size_t) note];
+                    count = (int16_t) juce::jmax (0, count - rowCount);
+                    rowCount = 0;
+                }
+            const int channel = clipSlots[(size_t) r].audioCopy().midiChannel;
+            if (flush && channel >= 1 && channel <= 16)
+                midi.addEvent (juce::MidiMessage::controllerEvent (channel, 123, 0), 0);
+        }
+
+        if (toHost)
+        {
+            flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
+            a.prevRowTargets[(size_t) r].clear();
+            midi.addEvents (out, 0, -1, 0);
+        }
+        else if (a.rowToSynth[(size_t) r])
+        {
+            flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
+            a.prevRowTargets[(size_t) r].clear();
+            for (const auto event : out)
+            {
+                if (event.samplePosition < 0 || event.samplePosition >= juce::jmax (1, n))
+                    continue;
+                auto m = event.getMessage();
+                if (event.numBytes >= 1 && event.numBytes <= 3 && ! m.isSysEx() && (event.data[0] & 0xf0) != 0xf0)
+                    m.setChannel (tableChannel);
+                a.synthRowsBuffer.addEvent (m, event.samplePosition);
+            }
+        }
+        else if (internal)
+            sendToReceiverTargetsRealTime (r, out, n);
+        else
+        {
+            flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
+            a.prevRowTargets[(size_t) r] = a.rowTargets[(size_t) r];
+        }
+    }
+}
+
+void CorvaneMasterProcessor::repairSameSampleNoteOffsRealTime (int row, int n) noexcept
+{
+    auto& a = audio;
+    auto& out = a.rowBuffers[(size_t) row];
+    bool needsRepair = false;
+    for (const auto off : out)
+    {
+        const auto m = off.getMessage();
+        if (! isNoteOffOrZeroOn (m))
+            continue;
+        bool otherOn = false, sameOn = false;
+        for (const auto on : out)
+        {
+            if (on.samplePosition != off.samplePosition)
+                continue;
+            const auto o = on.getMessage();
+            if (! o.isNoteOn() || o.getChannel() != m.getChannel())
+                continue;
+            if (o.getNoteNumber() == m.getNoteNumber())
+                sameOn = true;
+            else
+                otherOn = true;
+        }
+        if (otherOn && ! sameOn)
+        {
+            needsRepair = true;
+            break;
+        }
+    }
+    if (! needsRepair)
+        return;
+
+    // Some hosts order a note-on before a note-off at the same sample; a
+    // second note-off one sample later keeps the old note from hanging.
+    auto& scratch = a.rowScratchBuffers[(size_t) row];
+    scratch.clear();
+    const int last = juce::jmax (0, n - 1);
+    for (const auto event : out)
+    {
+        scratch.addEvent (event.data, event.numBytes, event.samplePosition);
+        const auto m = event.getMessage();
+        if (! isNoteOffOrZeroOn (m))
+            continue;
+        bool otherOn = false, sameOn = false;
+        for (const auto on : out)
+        {
+            if (on.samplePosition != event.samplePosition)
+                continue;
+            const auto o = on.getMessage();
+            if (! o.isNoteOn() || o.getChannel() != m.getChannel())
+                continue;
+            (o.getNoteNumber() == m.getNoteNumber() ? sameOn : otherOn) = true;
+        }
+        if (otherOn && ! sameOn)
+            scratch.addEvent (juce::MidiMessage::noteOff (m.getChannel(), m.getNoteNumber(), (juce::uint8) 0),
+                              juce::jmin (event.samplePosition + 1, last));
+    }
+    std::swap (out, scratch);
+}
+
+void CorvaneMasterProcessor::updateNoteOwnershipRealTime (int row, juce::uint64 generation) noexcept
+{
+    auto& a = audio;
+    for (const auto event : a.rowBuffers[(size_t) row])
+    {
+        const auto m = event.getMessage();
+        if (! m.isNoteOnOrOff())
+            continue;
+        const auto ch = (size_t) m.getChannel() - 1;
+        const auto note = (size_t) m.getNoteNumber();
+        auto& count = a.channelNoteCount[ch][note];
+        auto& rowCount = a.rowNoteCount[(size_t) row][ch][note];
+        if (m.isNoteOn())
+        {
+            if (count == 0)
+            {
+                a.noteStartPosition[ch][note] = a.currentStackPosition;
+                a.noteGeneration[ch][note] = generation;
+                a.noteOwnerRow[ch][note] = (int8_t) row;
+            }
+            if (count < 32767)
+                ++count;
+            if (rowCount < 127)
+                ++rowCount;
+        }
+        else
+        {
+            if (count > 0)
+                --count;
+            if (rowCount > 0)
+                --rowCount;
+        }
+    }
+}

@@ -1,0 +1,486 @@
+#include "midistack/RowSnapshotPlayer.h"
+
+#include "midistack/ClipSnapshot.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr double defaultTempo = 120.0;
+constexpr double shortestNoteLength = 0.001;   // quarter notes, for notes of length 0
+
+int clampedChannel (int32_t channel) noexcept { return std::min (std::max ((int) channel, 1), 16); }
+int clampedVelocity (int32_t velocity) noexcept { return std::min (std::max ((int) velocity, 1), 127); }
+
+int offsetPitch (int32_t pitch, int32_t offset) noexcept
+{
+    return (int) std::min<int64_t> (std::max<int64_t> ((int64_t) pitch + offset, 0), 127);
+}
+
+int countedNotes (const RowSnapshot& clip) noexcept
+{
+    return std::min (std::max ((int) clip.noteCount, 0), RowSnapshot::maxNotes);
+}
+
+void addShortMessage (juce::MidiBuffer& out, uint8_t status, int channel, int data1, int data2, int numBytes,
+                      int sample) noexcept
+{
+    const uint8_t bytes[3] = { (uint8_t) (status | (channel - 1)), (uint8_t) data1, (uint8_t) data2 };
+    out.addEvent (bytes, numBytes, sample);
+}
+
+void addNoteOff (juce::MidiBuffer& out, int channel, int pitch, int sample) noexcept
+{
+    addShortMessage (out, 0x80, channel, pitch, 0, 3, sample);
+}
+} // namespace
+
+int RowSnapshotPlayer::Block::sampleAt (double position) const noexcept
+{
+    const double offset = (position - start) * samplesPerBeat;
+    if (! (offset > 0.0))
+        return 0;
+    if (offset >= (double) (length - 1))
+        return length - 1;
+    return (int) std::lround (offset);
+}
+
+//==============================================================================
+RowSnapshotPlayer::RowSnapshotPlayer() noexcept { reset(); }
+
+void RowSnapshotPlayer::reset() noexcept
+{
+    sounding = false;
+    heldNotes.fill (HeldNote());
+    heldCount = 0;
+    firstFreeCandidate = 0;
+
+    makeClipSnapshot (current);
+    makeClipSnapshot (pending);
+    makeClipSnapshot (armedClip);
+    currentValid = pendingValid = armed = armedDone = startedByTransport = false;
+    anchor = 0.0;
+
+    lastDomain = 0;
+    lastDomainSeen = false;
+    playing = wasPlaying = false;
+    lastPosition = 0.0;
+
+    noteOnsInBlock = lastVelocity = 0;
+    nowPlayingIsNew = reArmed = false;
+    nowPlaying = {};
+    reArm = {};
+
+    lastSeenGeneration = 0;
+    programSentGeneration = 0;
+    programSent = noProgramSent;
+    programSentChannel = 0;
+}
+
+//==============================================================================
+void RowSnapshotPlayer::renderBlock (const RowSnapshot& snapshot, const juce::AudioPlayHead::PositionInfo& position,
+                                     int blockLength, double sampleRate, juce::MidiBuffer& out, bool bitwigNoteOffs,
+                                     TransportDomain transportDomain) noexcept
+{
+    noteOnsInBlock = lastVelocity = 0;
+    nowPlayingIsNew = reArmed = false;
+    if (blockLength < 1 || ! (sampleRate > 0.0))
+        return;
+
+    // Positions of one domain mean nothing on the other: stop what plays.
+    const auto domain = (uint8_t) transportDomain;
+    if (lastDomainSeen && lastDomain != domain && currentValid)
+    {
+        releaseHeldNotes (out, 0);
+        currentValid = false;
+        anchor = 0.0;
+        startedByTransport = false;
+        sounding = false;
+    }
+    lastDomain = domain;
+    lastDomainSeen = true;
+
+    playing = position.getIsPlaying();
+    takeSnapshot (snapshot, playing, out, bitwigNoteOffs, domain);
+
+    // The host's tempo wins; without one the clip's own, else 120.
+    double tempo = 0.0;
+    if (auto bpm = position.getBpm())
+    {
+        tempo = *bpm;
+    }
+    else
+    {
+        tempo = currentValid ? current.tempo : pending.tempo;
+        if (! (tempo > 0.0))
+            tempo = defaultTempo;
+    }
+
+    Block block;
+    block.length = blockLength;
+    block.samplesPerBeat = sampleRate * 60.0 / tempo;
+    if (! (block.samplesPerBeat > 0.0) || ! std::isfinite (block.samplesPerBeat))
+    {
+        wasPlaying = playing;
+        return;
+    }
+
+    // A host may report a position it cannot compute as NaN; such a block has
+    // no position rather than one that no comparison can place.
+    const auto ppq = position.getPpqPosition();
+    const bool hasPosition = ppq.hasValue() && std::isfinite (*ppq);
+    block.start = hasPosition ? *ppq : 0.0;
+    block.end = block.start + blockLength / block.samplesPerBeat;
+
+    if (playing)
+    {
+        if (hasPosition && wasPlaying && lastPosition >= 0.0 && block.start < 0.0 && currentValid && startedByTransport)
+        {
+            armedClip = current;
+            armed = current.playable != 0;
+            armedDone = false;
+            startedByTransport = false;
+            reArmed = true;
+            reArm = { current.serial, lastPosition, block.start };
+        }
+        lastPosition = block.start;
+    }
+    else if (wasPlaying)
+    {
+        armedDone = false;
+    }
+
+    if (armed && playing)
+    {
+        if (armedDone || ! (block.end > 0.0))
+        {
+            if (sounding)
+                releaseHeldNotes (out, 0);
+            sounding = false;
+        }
+        else
+        {
+            if (sounding)
+            {
+                releaseHeldNotes (out, 0);
+                if (currentValid)
+                    sendBitwigNoteOffs (out, current, armedClip, 0, bitwigNoteOffs);
+            }
+            current = armedClip;
+            anchor = std::max (block.start, 0.0);
+            nowPlaying = { current.serial, anchor };
+            nowPlayingIsNew = true;
+            currentValid = true;
+            pendingValid = false;
+            armed = false;
+            armedDone = true;
+            startedByTransport = true;
+            sounding = isPlayable (current);
+            if (sounding)
+                renderClipNotes (out, current, anchor, block, block.end);
+        }
+        wasPlaying = playing;
+        return;
+    }
+
+    bool launchInBlock = false;
+    int launchSample = 0;
+    double launchPosition = 0.0;
+    if (pendingValid)
+    {
+        launchPosition = pending.launchPosition;
+        if (launchPosition > 0.0 && pending.launchTransportTag != domain)
+        {
+            pendingValid = false;
+        }
+        else if (playing && launchPosition < block.end)
+        {
+            launchInBlock = true;
+            if (launchPosition > block.start)
+            {
+                const double fraction = (launchPosition - block.start) / (block.end - block.start);
+                launchSample = std::min (std::max ((int) std::lround (fraction * blockLength), 0), blockLength - 1);
+            }
+        }
+    }
+
+    if (currentValid && isPlayable (current) && playing)
+    {
+        if (launchInBlock)
+        {
+            renderClipNotes (out, current, anchor, block, launchPosition);
+            releaseHeldNotes (out, launchSample);
+            sendBitwigNoteOffs (out, current, pending, launchSample, bitwigNoteOffs);
+            current = pending;
+            anchor = launchPosition;
+            pendingValid = false;
+            if (isPlayable (current))
+                renderClipNotes (out, current, anchor, block, block.end);
+        }
+        else
+        {
+            renderClipNotes (out, current, anchor, block, block.end);
+        }
+        sounding = isPlayable (current);
+    }
+    else
+    {
+        const bool wasSounding = sounding;
+        if (sounding)
+            releaseHeldNotes (out, 0);
+        sounding = false;
+        if (launchInBlock)
+        {
+            if (wasSounding && currentValid)
+                sendBitwigNoteOffs (out, current, pending, launchSample, bitwigNoteOffs);
+            current = pending;
+            anchor = launchPosition;
+            currentValid = true;
+            pendingValid = false;
+            if (isPlayable (current))
+            {
+                renderClipNotes (out, current, anchor, block, block.end);
+                sounding = true;
+            }
+        }
+    }
+    wasPlaying = playing;
+}
+
+void RowSnapshotPlayer::takeSnapshot (const RowSnapshot& snapshot, bool isPlaying, juce::MidiBuffer& out,
+                                      bool bitwigNoteOffs, uint8_t domain) noexcept
+{
+    if (snapshot.serial == 0 || snapshot.serial == lastSeenGeneration)
+        return;
+    // A re-anchor on the other transport would place the clip nowhere; the
+    // snapshot waits in its slot until the domain matches or a newer one comes.
+    if (snapshot.anchorValid != 0 && snapshot.anchorTransportTag != domain)
+        return;
+    lastSeenGeneration = snapshot.serial;
+
+    if (snapshot.preArmed != 0)
+    {
+        armedClip = snapshot;
+        armedClip.preArmed = 0;
+        armed = snapshot.playable != 0;
+        return;
+    }
+
+    const bool reAnchor = snapshot.anchorValid != 0;
+    armed = false;
+    startedByTransport = false;
+    const double launch = snapshot.launchPosition;
+
+    if (launch == 0.0 && currentValid && snapshot.cellId != 0 && snapshot.cellId == current.cellId)
+    {
+        // The same cell with new content keeps its phase unless re-anchored.
+        if (reAnchor)
+        {
+            releaseHeldNotes (out, 0);
+            anchor = snapshot.anchor;
+        }
+        current = snapshot;
+        if (pendingValid && pending.cellId == snapshot.cellId)
+            pendingValid = false;
+    }
+    else if (launch == 0.0)
+    {
+        releaseHeldNotes (out, 0);
+        if (sounding && currentValid)
+            sendBitwigNoteOffs (out, current, snapshot, 0, bitwigNoteOffs);
+        current = snapshot;
+        anchor = reAnchor ? snapshot.anchor : 0.0;
+        currentValid = true;
+        pendingValid = false;
+    }
+    else if (launch < 0.0)
+    {
+        pendingValid = false;
+    }
+    else if (launch > 0.0)
+    {
+        const bool relaunchOfPlayingCell = isPlaying && currentValid && isPlayable (current) && snapshot.playable != 0
+                                           && snapshot.cellId != 0 && snapshot.cellId == current.cellId;
+        if (! relaunchOfPlayingCell)
+        {
+            pending = snapshot;
+            pendingValid = true;
+        }
+    }
+}
+
+//==============================================================================
+void RowSnapshotPlayer::renderClipNotes (juce::MidiBuffer& out, const RowSnapshot& clip, double clipAnchor,
+                                         const Block& block, double renderEnd) noexcept
+{
+    releaseNotesEndingBefore (out, renderEnd, block);
+
+    if (clip.gmProgram >= 0 && clip.playable != 0)
+    {
+        const int channel = clampedChannel (clip.midiChannel);
+        const int program = std::min ((int) clip.gmProgram, 127);
+        if (clip.serial != programSentGeneration || program != programSent || channel != programSentChannel || ! wasPlaying)
+        {
+            const int sample = clipAnchor >= block.start && clipAnchor < block.end ? block.sampleAt (clipAnchor) : 0;
+            addShortMessage (out, 0xc0, channel, program, 0, 2, sample);
+            programSentGeneration = clip.serial;
+            programSent = program;
+            programSentChannel = channel;
+        }
+    }
+
+    const int count = countedNotes (clip);
+    const int32_t pitchOffset = clipPitchOffset (clip);
+    const double loopLength = std::isfinite (clip.length) && clip.length > 0.0 ? clip.length : 0.0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& note = clip.notes[i];
+        const int pitch = offsetPitch (note.pitch, pitchOffset);
+        const int velocity = clampedVelocity (note.velocity);
+        const int channel = clampedChannel (note.channel);
+        const double length = note.length > 0.0 && std::isfinite (note.length) ? note.length : shortestNoteLength;
+        const double firstStart = clipAnchor + note.start;
+        if (! std::isfinite (firstStart))
+            continue;
+
+        if (loopLength > 0.0)
+        {
+            double repetition = std::max (0.0, std::floor ((block.start - firstStart) / loopLength));
+            for (int n = 0; n < maxRepetitionsPerBlock; ++n, repetition += 1.0)
+            {
+                const double start = firstStart + repetition * loopLength;
+                if (! (start < renderEnd))
+                    break;
+                if (start >= block.start)
+                    emitNote (out, start, length, pitch, velocity, channel, block, renderEnd);
+            }
+        }
+        else if (block.start <= firstStart && firstStart < renderEnd)
+        {
+            emitNote (out, firstStart, length, pitch, velocity, channel, block, renderEnd);
+        }
+    }
+}
+
+void RowSnapshotPlayer::emitNote (juce::MidiBuffer& out, double start, double length, int pitch, int velocity,
+                                  int channel, const Block& block, double renderEnd) noexcept
+{
+    addShortMessage (out, 0x90, channel, pitch, velocity, 3, block.sampleAt (start));
+    ++noteOnsInBlock;
+    lastVelocity = velocity;
+
+    const double end = start + length;
+    if (end < renderEnd)
+        addNoteOff (out, channel, pitch, block.sampleAt (end));
+    else if (! holdNote (end, pitch, channel))
+        addNoteOff (out, channel, pitch, block.length - 1);
+}
+
+//==============================================================================
+bool RowSnapshotPlayer::holdNote (double end, int pitch, int channel) noexcept
+{
+    for (int i = firstFreeCandidate; i < maxHeldNotes; ++i)
+    {
+        auto& entry = heldNotes[(size_t) i];
+        if (entry.inUse)
+            continue;
+        entry = { end, pitch, channel, true };
+        ++heldCount;
+        firstFreeCandidate = i + 1;
+        return true;
+    }
+    firstFreeCandidate = maxHeldNotes;
+    return false;
+}
+
+void RowSnapshotPlayer::freeHeldNote (int index) noexcept
+{
+    heldNotes[(size_t) index].inUse = false;
+    --heldCount;
+    firstFreeCandidate = std::min (firstFreeCandidate, index);
+}
+
+void RowSnapshotPlayer::releaseNotesEndingBefore (juce::MidiBuffer& out, double position, const Block& block) noexcept
+{
+    for (int i = 0, seen = 0, inUse = heldCount; i < maxHeldNotes && seen < inUse; ++i)
+    {
+        const auto& entry = heldNotes[(size_t) i];
+        if (! entry.inUse)
+            continue;
+        ++seen;
+        if (entry.end < position)
+        {
+            addNoteOff (out, entry.channel, entry.pitch, block.sampleAt (entry.end));
+            freeHeldNote (i);
+        }
+    }
+}
+
+int RowSnapshotPlayer::releaseHeldNotes (juce::MidiBuffer& out, int sample) noexcept
+{
+    const int released = heldCount;
+    for (int i = 0, seen = 0; i < maxHeldNotes && seen < released; ++i)
+    {
+        auto& entry = heldNotes[(size_t) i];
+        if (! entry.inUse)
+            continue;
+        ++seen;
+        addNoteOff (out, entry.channel, entry.pitch, sample);
+        entry.inUse = false;
+    }
+    heldCount = 0;
+    firstFreeCandidate = 0;
+    return released;
+}
+
+bool RowSnapshotPlayer::holdsNote (int channel, int pitch) const noexcept
+{
+    for (int i = 0, seen = 0; i < maxHeldNotes && seen < heldCount; ++i)
+    {
+        const auto& entry = heldNotes[(size_t) i];
+        if (! entry.inUse)
+            continue;
+        ++seen;
+        if (entry.channel == channel && entry.pitch == pitch)
+            return true;
+    }
+    return false;
+}
+
+void RowSnapshotPlayer::launchImmediately (const RowSnapshot& clip, double position, juce::MidiBuffer& out) noexcept
+{
+    releaseHeldNotes (out, 0);
+    current = clip;
+    anchor = std::max (0.0, position);
+    currentValid = true;
+    pendingValid = false;
+    startedByTransport = false;
+    lastSeenGeneration = clip.serial;
+}
+
+//==============================================================================
+void RowSnapshotPlayer::sendBitwigNoteOffs (juce::MidiBuffer& out, const RowSnapshot& oldClip,
+                                            const RowSnapshot& newClip, int sample, bool enabled) noexcept
+{
+    if (! enabled || ! isPlayable (oldClip) || ! isPlayable (newClip))
+        return;
+    if (oldClip.cellId == 0 || newClip.cellId == 0 || oldClip.cellId == newClip.cellId)
+        return;
+
+    std::bitset<16 * 128> sent;
+    const int32_t pitchOffset = clipPitchOffset (oldClip);
+    for (int i = 0, count = countedNotes (oldClip); i < count; ++i)
+    {
+        const int channel = clampedChannel (oldClip.notes[i].channel);
+        const int pitch = offsetPitch (oldClip.notes[i].pitch, pitchOffset);
+        const auto key = (size_t) ((channel - 1) * 128 + pitch);
+        if (sent.test (key))
+            continue;
+        sent.set (key);
+        addNoteOff (out, channel, pitch, sample);
+    }
+}

@@ -1,0 +1,192 @@
+#pragma once
+
+// RowSnapshotPlayer: the renderer of one stack row. Every audio block it
+// takes the row's clip snapshot, keeps a current, a pending and an armed clip,
+// loops the current clip against the transport position and writes note-ons,
+// note-offs and program changes into the row's MIDI buffer at sample accuracy.
+// The Radude runs one per stack row; a Receiver plug-in runs one for the row
+// it is bound to.
+//
+// States and who changes them (all in renderBlock unless noted):
+//   current clip   plays; replaced by a snapshot with launch position 0, by
+//                  the pending clip at its launch position, by the armed clip
+//                  at the transport start, or by launchImmediately (caller).
+//   pending clip   waits for its launch position (> 0) on its own transport
+//                  domain; dropped by a snapshot with a negative position, by
+//                  a take-over, or when the block's domain differs.
+//   armed clip     waits for the transport to start (a pre-armed scene). One
+//                  armed start per transport run: a later armed clip silences
+//                  the row until the transport stops and starts again. When
+//                  the position drops below 0 while a clip started by the
+//                  transport plays (a count-in or a loop back before the
+//                  start), that clip is armed again and the re-arm reported.
+//   held notes     notes whose end lies beyond the rendered block; released
+//                  in the block that reaches their end, and all at once when
+//                  the clip changes, the transport stops or the domain changes.
+// A snapshot is taken once: its generation (serial) is remembered, so the
+// caller may pass the same audio-side copy block after block.
+//
+// Audio thread only (reset() while no block runs). No locks, no allocation,
+// no I/O: the caller sizes `out` (MidiBuffer::ensureSize) before the audio
+// thread runs; a buffer that is too small grows inside JUCE, which allocates.
+// About 800 KB: keep players on the heap.
+
+#include "registry/RowSnapshot.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <cstdint>
+
+/** Which transport a position, a launch or an anchor refers to; the values
+    are the transport tags stored in a snapshot (host 0, internal 1). A
+    Receiver passes `internal` whenever its host is not playing. */
+enum class TransportDomain : uint8_t
+{
+    host = 0,
+    internal = 1
+};
+
+class RowSnapshotPlayer
+{
+public:
+    static constexpr int maxHeldNotes = 16384;
+    static constexpr int maxRepetitionsPerBlock = 64;
+    static constexpr int noProgramSent = -9999;
+
+    /** Where a clip started by the transport began, for the message thread. */
+    struct NowPlaying
+    {
+        uint64_t generation = 0;
+        double startPosition = 0.0;   // quarter notes
+    };
+
+    /** A transport-started clip armed again because the position fell below 0. */
+    struct ReArm
+    {
+        uint64_t generation = 0;
+        double fromPosition = 0.0;    // block start of the last playing block
+        double toPosition = 0.0;      // block start of this block
+    };
+
+    /** The initial image: no clip valid, no held notes, program sent -9999. */
+    RowSnapshotPlayer() noexcept;
+
+    /** Back to the initial image (prepareToPlay); not while a block renders. */
+    void reset() noexcept;
+
+    /** Renders one block. `snapshot` is the row slot's audio-side copy;
+        `position` the transport as a play head reports it (playing flag,
+        position and tempo are used when present); `bitwigNoteOffs` is true
+        when the host is Bitwig Studio and the row plays to the host (the note
+        -offs Bitwig needs at a change between two cells). Nothing happens
+        for a block shorter than one sample or a sample rate not above 0. */
+    void renderBlock (const RowSnapshot& snapshot, const juce::AudioPlayHead::PositionInfo& position,
+                      int blockLength, double sampleRate, juce::MidiBuffer& out, bool bitwigNoteOffs,
+                      TransportDomain domain) noexcept;
+
+    //==============================================================================
+    // For the owner's block (immediate launches, domain switches, watchdog).
+
+    /** Note-off (velocity 0) at `sample` for every held note; returns how many. */
+    int releaseHeldNotes (juce::MidiBuffer& out, int sample) noexcept;
+
+    /** Makes `clip` the current clip now, anchored at max(0, position), after
+        releasing the held notes at sample 0; drops a pending clip and counts
+        the clip as taken, so renderBlock does not take it again. */
+    void launchImmediately (const RowSnapshot& clip, double position, juce::MidiBuffer& out) noexcept;
+
+    /** The owner silenced the row itself (after releaseHeldNotes). */
+    void clearSounding() noexcept { sounding = false; }
+
+    bool isSounding() const noexcept { return sounding; }
+    bool isArmed() const noexcept { return armed; }
+    bool hasPendingClip() const noexcept { return pendingValid; }
+    /** The cell id of the current clip, 0 when none is valid. */
+    uint64_t getCurrentCellId() const noexcept { return currentValid ? current.cellId : 0; }
+    bool holdsNote (int channel, int pitch) const noexcept;
+    int getNumHeldNotes() const noexcept { return heldCount; }
+
+    //==============================================================================
+    // What the last renderBlock reported.
+
+    int getNoteOnsInBlock() const noexcept { return noteOnsInBlock; }
+    int getLastVelocity() const noexcept { return lastVelocity; }
+    /** True when the last block started an armed clip; publish getNowPlaying(). */
+    bool hasNewNowPlaying() const noexcept { return nowPlayingIsNew; }
+    const NowPlaying& getNowPlaying() const noexcept { return nowPlaying; }
+    bool wasReArmed() const noexcept { return reArmed; }
+    const ReArm& getReArm() const noexcept { return reArm; }
+
+    /** When enabled, both clips are active and not silenced and come from two
+        different stack cells (non-zero ids): one note-off at `sample` for
+        every distinct channel and pitch of the old clip. Bitwig Studio keeps
+        notes of a replaced clip otherwise. */
+    static void sendBitwigNoteOffs (juce::MidiBuffer& out, const RowSnapshot& oldClip, const RowSnapshot& newClip,
+                                    int sample, bool enabled) noexcept;
+
+private:
+    struct HeldNote
+    {
+        double end = 0.0;
+        int32_t pitch = 0;
+        int32_t channel = 0;
+        bool inUse = false;
+    };
+
+    /** One block's time frame: positions in quarter notes, offsets in samples. */
+    struct Block
+    {
+        double start = 0.0;
+        double end = 0.0;
+        int length = 0;
+        double samplesPerBeat = 0.0;
+
+        int sampleAt (double position) const noexcept;
+    };
+
+    void takeSnapshot (const RowSnapshot& snapshot, bool playing, juce::MidiBuffer& out, bool bitwigNoteOffs,
+                       uint8_t domain) noexcept;
+    void renderClipNotes (juce::MidiBuffer& out, const RowSnapshot& clip, double clipAnchor, const Block& block,
+                          double renderEnd) noexcept;
+    void releaseNotesEndingBefore (juce::MidiBuffer& out, double position, const Block& block) noexcept;
+    void emitNote (juce::MidiBuffer& out, double start, double length, int pitch, int velocity, int channel,
+                   const Block& block, double renderEnd) noexcept;
+    bool holdNote (double end, int pitch, int channel) noexcept;
+    void freeHeldNote (int index) noexcept;
+
+    static bool isPlayable (const RowSnapshot& clip) noexcept { return clip.playable != 0 && clip.silenced == 0; }
+
+    bool sounding = false;
+    std::array<HeldNote, maxHeldNotes> heldNotes;
+    int heldCount = 0;
+    int firstFreeCandidate = 0;          // no free entry below this index
+
+    RowSnapshot current;
+    bool currentValid = false;
+    double anchor = 0.0;                 // position where the current clip's loop begins
+    RowSnapshot pending;
+    bool pendingValid = false;
+    RowSnapshot armedClip;
+    bool armed = false;
+    bool armedDone = false;              // an armed clip started since the transport last stopped
+    bool startedByTransport = false;
+
+    uint8_t lastDomain = 0;
+    bool lastDomainSeen = false;
+    bool playing = false;
+    bool wasPlaying = false;
+    double lastPosition = 0.0;
+
+    int noteOnsInBlock = 0;
+    int lastVelocity = 0;
+    bool nowPlayingIsNew = false;
+    NowPlaying nowPlaying;
+    bool reArmed = false;
+    ReArm reArm;
+
+    uint64_t lastSeenGeneration = 0;
+    uint64_t programSentGeneration = 0;
+    int programSent = noProgramSent;
+    int programSentChannel = 0;
+};

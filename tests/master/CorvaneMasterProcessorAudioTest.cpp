@@ -1,0 +1,368 @@
+// The audio callback driven with a fake play head and a fake audition player:
+// transport discontinuities, the DAW-synced seek, the Receiver live ring, and
+// the absence of heap allocations.
+
+#include "MasterProcessorTestSupport.h"
+
+#include "registry/SessionRegistry.h"
+#include "registry/SharedWord.h"
+#include "support/TestEnvironment.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace CorvaneMasterProcessorAudioTest
+{
+// Counts the heap allocations of the thread that switches counting on.
+thread_local bool countAllocations = false;
+std::atomic<int> allocationCount { 0 };
+
+void* countedAlloc (std::size_t size)
+{
+    if (countAllocations)
+        allocationCount.fetch_add (1);
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace CorvaneMasterProcessorAudioTest
+
+void* operator new (std::size_t size) { return CorvaneMasterProcessorAudioTest::countedAlloc (size); }
+void* operator new[] (std::size_t size) { return CorvaneMasterProcessorAudioTest::countedAlloc (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return CorvaneMasterProcessorAudioTest::countedAlloc (size); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return CorvaneMasterProcessorAudioTest::countedAlloc (size); } catch (...) { return nullptr; }
+}
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+namespace CorvaneMasterProcessorAudioTest
+{
+using namespace corvane::test::master;
+
+struct Rig
+{
+    corvane::test::ScopedTestHome home;
+    FakePlayHead playHead;
+    FakeAuditionPlayer* player = nullptr;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+
+    explicit Rig (bool dawSync = false)
+    {
+        if (dawSync)
+        {
+            CorvaneSettings settings;
+            settings.setDawSyncEnabled (true);
+            settings.setAutoFollowDAWTransport (true);
+        }
+        processor = std::make_unique<CorvaneMasterProcessor>();
+        auto fake = std::make_unique<FakeAuditionPlayer>();
+        player = fake.get();
+        processor->setAuditionPlayer (std::move (fake));
+        processor->setPlayHead (&playHead);
+        processor->prepareToPlay (48000.0, 512);
+        processor->consumeTransportDiscontinuity();
+    }
+
+    ~Rig() { processor->setPlayHead (nullptr); }
+};
+
+TEST (MasterAudioCallback, flagsADiscontinuityOnlyBeyondTheTolerance)
+{
+    struct Case
+    {
+        const char* name;
+        bool secondPlaying;
+        double secondPosition;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "back by 2e-6", true, 8.0 - 2.0e-6, true },
+        { "back by 0.5e-6", true, 8.0 - 0.5e-6, false },
+        { "forward", true, 8.5, false },
+        { "stopped", false, 8.0, true },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.playHead.set (true, 8.0);
+        runBlock (*rig.processor);
+        rig.processor->consumeTransportDiscontinuity();
+        rig.playHead.set (c.secondPlaying, c.secondPosition);
+        runBlock (*rig.processor);
+        EXPECT_EQ (rig.processor->consumeTransportDiscontinuity(), c.expected) << c.name;
+    }
+}
+
+TEST (MasterAudioCallback, publishesTheHostAndTheEffectiveTransport)
+{
+    Rig rig;
+    rig.playHead.set (true, 10.0, 90.0);
+    runBlock (*rig.processor, 480);
+    auto host = rig.processor->readHostTransport();
+    EXPECT_TRUE (host.playing);
+    EXPECT_DOUBLE_EQ (host.ppq, 10.0);
+    EXPECT_DOUBLE_EQ (host.bpm, 90.0);
+    EXPECT_DOUBLE_EQ (host.blockBeats, 480.0 / 48000.0 * 90.0 / 60.0);
+    EXPECT_FALSE (rig.processor->readEffectiveTransport().internal);
+
+    // A stopped host hands the rows to the internal transport, at the
+    // remembered host tempo.
+    rig.playHead.set (false, 10.0, 0.0);
+    rig.playHead.info.setBpm ({});
+    runBlock (*rig.processor, 480);
+    const auto effective = rig.processor->readEffectiveTransport();
+    EXPECT_TRUE (effective.internal);
+    EXPECT_DOUBLE_EQ (effective.bpm, 90.0);
+    EXPECT_FALSE (rig.processor->readHostTransport().playing);
+}
+
+TEST (MasterAudioCallback, theDawStartSeeksTheAuditionIntoPhase)
+{
+    struct Case
+    {
+        const char* name;
+        bool hasClip;
+        bool pending;
+        double length;
+        int status;
+        double fraction;
+    };
+    const Case cases[] = {
+        { "4-beat clip", true, false, 4.0, 0, 0.625 },
+        { "no clip", false, false, 4.0, 1, -1.0 },
+        { "clip change pending", true, true, 4.0, 2, -1.0 },
+        { "empty clip", true, false, 0.0, 4, -1.0 },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig (true);
+        rig.player->state = { c.hasClip, c.pending, c.length };
+        rig.playHead.set (false, 10.5);
+        runBlock (*rig.processor);
+        EXPECT_EQ (rig.processor->getAudioDiagnostics().seekCounter.load(), 0) << c.name;
+        rig.playHead.set (true, 10.5);
+        runBlock (*rig.processor);
+        const auto& d = rig.processor->getAudioDiagnostics();
+        EXPECT_EQ (d.seekStatus.load(), c.status) << c.name;
+        EXPECT_DOUBLE_EQ (d.seekFraction.load(), c.fraction) << c.name;
+        EXPECT_EQ (d.seekCounter.load(), 1) << c.name;
+        EXPECT_EQ (rig.player->seeks.size(), c.status == 0 ? 1u : 0u) << c.name;
+        if (c.status == 0 && ! rig.player->seeks.empty())
+        {
+            EXPECT_DOUBLE_EQ (rig.player->seeks.front(), c.fraction);
+        }
+
+        runBlock (*rig.processor);   // still playing: not a start edge
+        EXPECT_EQ (d.seekCounter.load(), 1) << c.name;
+    }
+}
+
+TEST (MasterAudioCallback, withoutDawSyncTheStartDoesNotSeek)
+{
+    Rig rig (false);
+    rig.player->state = { true, false, 4.0 };
+    rig.playHead.set (false, 10.5);
+    runBlock (*rig.processor);
+    rig.playHead.set (true, 10.5);
+    runBlock (*rig.processor);
+    EXPECT_EQ (rig.processor->getAudioDiagnostics().seekCounter.load(), 0);
+    EXPECT_TRUE (rig.player->seeks.empty());
+}
+
+TEST (MasterAudioCallback, directAuditionGoesToTheHostWithTheLiveEvents)
+{
+    Rig rig;
+    rig.processor->setAuditionOutputTarget (2, false);
+    rig.player->eventsPerBlock = { juce::MidiMessage::noteOn (3, 64, (juce::uint8) 90) };
+    ASSERT_TRUE (rig.processor->pushLiveEvent (0x91, 40, 100));
+    const auto midi = runBlock (*rig.processor);
+    int noteOns = 0;
+    for (const auto e : midi)
+        if (e.getMessage().isNoteOn())
+            ++noteOns;
+    EXPECT_EQ (noteOns, 2);
+}
+
+TEST (MasterAudioCallback, theLiveRingRefusesItsSixtyFourthEntry)
+{
+    Rig rig;
+    int accepted = 0;
+    for (int i = 0; i < 70; ++i)
+        accepted += rig.processor->pushLiveEvent (0x90, (juce::uint8) i, 100) ? 1 : 0;
+    EXPECT_EQ (accepted, 63);
+}
+
+TEST (MasterAudioCallback, aReceiverRingWithTwoHundredFiftyUnreadEntriesTakesSixOfTen)
+{
+    Rig rig;
+    auto& registry = rig.processor->ensureSessionRegistry();
+    ASSERT_TRUE (registry.isOpen());
+    auto& ring = registry.image()->receivers[2].liveRing;
+    corvane::registry::shared::store (ring.readCounter, 1000u);
+    corvane::registry::shared::store (ring.writeCounter, 1250u);
+    corvane::registry::shared::store (ring.overflowFlag, 0u);
+
+    rig.processor->setAuditionOutputTarget (1, false);
+    rig.processor->setAuditionReceiverTarget ({ 2, registry.getSlotEpochRealTime (2) });
+    for (int i = 0; i < 10; ++i)
+        rig.player->eventsPerBlock.push_back (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100));
+    const auto midi = runBlock (*rig.processor);
+
+    EXPECT_EQ (corvane::registry::shared::load (ring.writeCounter), 1256u);
+    EXPECT_EQ (corvane::registry::shared::load (ring.overflowFlag), 1u);
+    EXPECT_EQ (midi.getNumEvents(), 0);   // nothing of the audition reaches the host
+    const auto& stored = ring.entries[1250 % 256];
+    EXPECT_EQ (stored.length, 3);
+    EXPECT_EQ (stored.bytes[0], 0x90);
+    EXPECT_EQ (stored.bytes[1], 60);
+}
+
+TEST (MasterAudioCallback, aStaleEpochSendsNothingToTheReceiver)
+{
+    Rig rig;
+    auto& registry = rig.processor->ensureSessionRegistry();
+    auto& ring = registry.image()->receivers[3].liveRing;
+    const auto before = corvane::registry::shared::load (ring.writeCounter);
+    rig.processor->setAuditionOutputTarget (1, false);
+    rig.processor->setAuditionReceiverTarget ({ 3, registry.getSlotEpochRealTime (3) + 1 });
+    rig.player->eventsPerBlock = { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) };
+    runBlock (*rig.processor);
+    EXPECT_EQ (corvane::registry::shared::load (ring.writeCounter), before);
+}
+
+TEST (MasterAudioCallback, changingTheReceiverTargetFlushesTheNotesHeldOnTheOldOne)
+{
+    Rig rig;
+    auto& registry = rig.processor->ensureSessionRegistry();
+    auto& ring = registry.image()->receivers[4].liveRing;
+    corvane::registry::shared::store (ring.readCounter, 0u);
+    corvane::registry::shared::store (ring.writeCounter, 0u);
+    rig.processor->setAuditionOutputTarget (1, false);
+    rig.processor->setAuditionReceiverTarget ({ 4, registry.getSlotEpochRealTime (4) });
+    rig.player->eventsPerBlock = { juce::MidiMessage::noteOn (2, 61, (juce::uint8) 100) };
+    runBlock (*rig.processor);
+    ASSERT_EQ (corvane::registry::shared::load (ring.writeCounter), 1u);
+
+    // The Receiver drains what it got; then the audition moves elsewhere.
+    corvane::registry::shared::store (ring.readCounter, 1u);
+    rig.player->eventsPerBlock.clear();
+    rig.processor->setAuditionReceiverTarget ({ 5, registry.getSlotEpochRealTime (5) });
+    runBlock (*rig.processor);
+
+    // 16 channels x (CC64, CC123, CC120) and one note-off for the held note.
+    const auto written = corvane::registry::shared::load (ring.writeCounter) - 1u;
+    EXPECT_EQ (written, 16u * 3u + 1u);
+    bool sawNoteOff = false;
+    for (juce::uint32 i = 1; i <= written; ++i)
+    {
+        const auto& e = ring.entries[i % 256];
+        if (e.bytes[0] == 0x81 && e.bytes[1] == 61)
+            sawNoteOff = true;
+    }
+    EXPECT_TRUE (sawNoteOff);
+}
+
+TEST (MasterAudioCallback, hostPanicSilencesEveryChannelAtTheLastSample)
+{
+    Rig rig;
+    rig.processor->requestHostPanic();
+    const auto midi = runBlock (*rig.processor, 256);
+    int controllers = 0;
+    for (const auto e : midi)
+    {
+        EXPECT_EQ (e.samplePosition, 255);
+        if (e.getMessage().isController())
+            ++controllers;
+    }
+    EXPECT_EQ (controllers, 48);
+    EXPECT_EQ (rig.processor->getAudioDiagnostics().panicCount.load(), 1);
+    EXPECT_EQ (runBlock (*rig.processor, 256).getNumEvents(), 0);   // the request is consumed
+}
+
+TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
+{
+    Rig rig;
+    auto& registry = rig.processor->ensureSessionRegistry();
+    rig.processor->setAuditionOutputTarget (1, false);
+    rig.processor->setAuditionReceiverTarget ({ 6, registry.getSlotEpochRealTime (6) });
+    for (int i = 0; i < 8; ++i)
+        rig.player->eventsPerBlock.push_back (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100));
+    rig.player->state = { true, false, 4.0 };
+
+    // Dense looping clips on every row; row 2 streams to a Receiver.
+    std::vector<std::unique_ptr<RowSnapshot>> clips;
+    juce::uint64 serial = 100;
+    auto publishClips = [&]
+    {
+        clips.clear();
+        for (int slot = 0; slot < CorvaneMasterProcessor::numClipSlots; ++slot)
+        {
+            auto clip = std::make_unique<RowSnapshot>();
+            clip->resetToEmpty();
+            clip->serial = ++serial;
+            clip->cellId = (uint64_t) (slot % 4 + 1);
+            clip->playable = 1;
+            clip->midiChannel = slot % 4 + 1;
+            clip->gmProgram = 5;
+            clip->length = 2.0;
+            clip->noteCount = 64;
+            for (int i = 0; i < 64; ++i)
+                clip->notes[i] = { i / 32.0, 0.7, 40 + i % 40, 90, slot % 4 + 1, 0 };
+            rig.processor->publishClipToSlot (slot, *clip);
+            clips.push_back (std::move (clip));
+        }
+    };
+    rig.processor->setRowRouting (2, true, false);
+    rig.processor->setRowReceiverTargets (2, { { 7, registry.getSlotEpochRealTime (7) } });
+    rig.processor->setInternalTransportRunning (true);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1 << 17);   // hosts hand in a buffer they reuse, grown once
+
+    // Blocks run on a thread of their own, as on a host's audio thread; the
+    // test thread publishes between the phases, as the message thread does.
+    double ppq = 0.0;
+    auto runPhase = [&] (int count, bool hostPresent, bool hostPlaying)
+    {
+        std::thread audioThread ([&]
+        {
+            countAllocations = true;
+            for (int i = 0; i < count; ++i)
+            {
+                rig.playHead.set (hostPlaying, ppq);
+                rig.playHead.hasPosition = hostPresent;
+                if (i % 20 == 7)
+                    rig.processor->requestHostPanic();
+                if (i % 30 == 11)
+                    rig.processor->requestRowFlush (i % 4);
+                rig.processor->processBlock (audio, midi);
+                ppq += 0.25;
+            }
+            countAllocations = false;
+        });
+        audioThread.join();
+    };
+
+    publishClips();
+    runPhase (100, true, true);                          // the host plays
+    const auto afterHost = rig.processor->getAudioDiagnostics().stackOutputEvents.load();
+    publishClips();
+    runPhase (100, false, false);                        // no position: internal transport, Receiver streaming
+    publishClips();
+    runPhase (50, true, false);                          // the host stops
+    runPhase (50, true, true);                           // and starts again
+
+    EXPECT_EQ (allocationCount.load(), 0);
+    EXPECT_GT (afterHost, 500);                           // the rows did play
+    EXPECT_GT (rig.processor->getAudioDiagnostics().stackOutputEvents.load(), afterHost + 500);
+}
+} // namespace CorvaneMasterProcessorAudioTest

@@ -1,0 +1,172 @@
+// The stack rows inside the audio callback: clips taken from the slots, the
+// transport domain switch, the same-sample note-off repair and the routing
+// of a row to the host or to its Receivers.
+
+#include "MasterProcessorTestSupport.h"
+
+#include "registry/SessionRegistry.h"
+#include "registry/SharedWord.h"
+#include "support/TestEnvironment.h"
+
+namespace CorvaneMasterProcessorRowsTest
+{
+using namespace corvane::test::master;
+
+struct Note
+{
+    double start, length;
+    int pitch;
+};
+
+std::unique_ptr<RowSnapshot> clipOf (juce::uint64 serial, int channel, double loopLength, std::vector<Note> notes)
+{
+    auto clip = std::make_unique<RowSnapshot>();
+    clip->resetToEmpty();
+    clip->serial = serial;
+    clip->cellId = serial;
+    clip->playable = notes.empty() ? 0 : 1;
+    clip->midiChannel = channel;
+    clip->gmProgram = -1;
+    clip->length = loopLength;
+    clip->tempo = 120.0;
+    clip->noteCount = (int32_t) notes.size();
+    clip->sourceNoteCount = clip->noteCount;
+    for (size_t i = 0; i < notes.size(); ++i)
+        clip->notes[i] = { notes[i].start, notes[i].length, notes[i].pitch, 100, channel, 0 };
+    return clip;
+}
+
+struct RowsRig
+{
+    corvane::test::ScopedTestHome home;
+    FakePlayHead playHead;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+
+    RowsRig()
+    {
+        processor = std::make_unique<CorvaneMasterProcessor>();
+        processor->setPlayHead (&playHead);
+        processor->setAuditionOutputTarget (2, false);
+        processor->prepareToPlay (48000.0, 480);
+    }
+    ~RowsRig() { processor->setPlayHead (nullptr); }
+
+    // 480 samples at 48 kHz and 120 bpm are 0.02 quarter notes.
+    juce::MidiBuffer block() { return runBlock (*processor, 480); }
+};
+
+std::vector<std::pair<int, juce::MidiMessage>> notesIn (const juce::MidiBuffer& midi)
+{
+    std::vector<std::pair<int, juce::MidiMessage>> out;
+    for (const auto e : midi)
+        if (e.getMessage().isNoteOnOrOff())
+            out.emplace_back (e.samplePosition, e.getMessage());
+    return out;
+}
+
+TEST (MasterStackRows, aRowPlaysToTheHostAndTheHostsStopReleasesItsNoteAtOnce)
+{
+    RowsRig rig;
+    auto clip = clipOf (11, 4, 4.0, { { 0.0, 2.0, 60 } });
+    rig.processor->publishClipToSlot (0, *clip);
+
+    rig.playHead.set (true, 0.0);
+    const auto first = notesIn (rig.block());
+    ASSERT_EQ (first.size(), 1u);
+    EXPECT_TRUE (first[0].second.isNoteOn());
+    EXPECT_EQ (first[0].second.getChannel(), 4);
+    EXPECT_EQ (first[0].first, 0);
+
+    rig.playHead.set (true, 0.02);
+    EXPECT_TRUE (notesIn (rig.block()).empty());   // held: its end lies beyond the block
+
+    rig.playHead.set (false, 0.04);
+    const auto stopped = notesIn (rig.block());
+    ASSERT_EQ (stopped.size(), 1u);
+    EXPECT_TRUE (stopped[0].second.isNoteOff());
+    EXPECT_EQ (stopped[0].second.getNoteNumber(), 60);
+    EXPECT_EQ (stopped[0].first, 0);
+    EXPECT_TRUE (rig.processor->consumeTransportDiscontinuity());
+    EXPECT_EQ (rig.processor->getAudioDiagnostics().domainSwitches.load(), 1);
+}
+
+TEST (MasterStackRows, aNoteEndingWhereAnotherStartsGetsASecondNoteOffOneSampleLater)
+{
+    RowsRig rig;
+    // Note 60 ends at beat 1 exactly where note 62 starts on the same channel.
+    auto clip = clipOf (12, 2, 0.0, { { 0.0, 1.0, 60 }, { 1.0, 0.5, 62 } });
+    rig.processor->publishClipToSlot (1, *clip);
+
+    rig.playHead.set (true, 0.0);
+    rig.block();
+    rig.playHead.set (true, 0.99);
+    const auto events = notesIn (rig.block());
+
+    std::vector<int> offsOf60;
+    int onOf62 = -1;
+    for (const auto& [sample, m] : events)
+    {
+        if (m.isNoteOff() && m.getNoteNumber() == 60)
+            offsOf60.push_back (sample);
+        if (m.isNoteOn() && m.getNoteNumber() == 62)
+            onOf62 = sample;
+    }
+    ASSERT_EQ (offsOf60.size(), 2u);
+    EXPECT_EQ (offsOf60[0], onOf62);
+    EXPECT_EQ (offsOf60[1], onOf62 + 1);
+}
+
+TEST (MasterStackRows, aRowOnReceiversStreamsOnlyWhileTheTransportIsInternal)
+{
+    RowsRig rig;
+    auto& registry = rig.processor->ensureSessionRegistry();
+    auto& ring = registry.image()->receivers[7].liveRing;
+    corvane::registry::shared::store (ring.readCounter, 0u);
+    corvane::registry::shared::store (ring.writeCounter, 0u);
+    rig.processor->setRowRouting (2, true, false);
+    rig.processor->setRowReceiverTargets (2, { { 7, registry.getSlotEpochRealTime (7) } });
+    auto clip = clipOf (13, 3, 4.0, { { 0.0, 0.01, 64 } });
+    rig.processor->publishClipToSlot (2, *clip);
+
+    // The host plays: the Receiver plays the row from its own snapshot, so
+    // nothing is streamed and nothing reaches the host either.
+    rig.playHead.set (true, 0.0);
+    EXPECT_TRUE (notesIn (rig.block()).empty());
+    EXPECT_EQ (corvane::registry::shared::load (ring.writeCounter), 0u);
+
+    // Without a host position the internal transport runs and the row
+    // streams. A change of domain drops the row's clip, so the stack
+    // publishes it again, as its play operations do.
+    rig.playHead.hasPosition = false;
+    auto again = clipOf (15, 3, 4.0, { { 0.0, 0.01, 64 } });
+    rig.processor->publishClipToSlot (2, *again);
+    rig.processor->setInternalTransportRunning (true);
+    rig.processor->requestInternalTransportRestart();
+    const auto hostSide = notesIn (rig.block());
+    EXPECT_TRUE (hostSide.empty());
+    const auto written = corvane::registry::shared::load (ring.writeCounter);
+    ASSERT_EQ (written, 2u);
+    EXPECT_EQ (ring.entries[0].bytes[0], 0x92);
+    EXPECT_EQ (ring.entries[0].bytes[1], 64);
+    EXPECT_EQ (ring.entries[1].bytes[0] & 0xf0, 0x80);
+}
+
+TEST (MasterStackRows, aFlushRequestSilencesTheRowsChannelOnTheHost)
+{
+    RowsRig rig;
+    auto clip = clipOf (14, 5, 4.0, { { 0.0, 3.0, 50 } });
+    rig.processor->publishClipToSlot (3, *clip);
+    rig.playHead.set (true, 0.0);
+    rig.block();
+    rig.processor->requestRowFlush (3);
+    rig.playHead.set (true, 0.02);
+    bool allNotesOff = false;
+    for (const auto e : rig.block())
+    {
+        const auto m = e.getMessage();
+        if (m.isController() && m.getControllerNumber() == 123 && m.getChannel() == 5)
+            allNotesOff = true;
+    }
+    EXPECT_TRUE (allNotesOff);
+}
+} // namespace CorvaneMasterProcessorRowsTest

@@ -1,0 +1,356 @@
+// The saved plug-in state: what a save writes, what a restore reads, and the
+// second stage of a restore on the message thread.
+
+#include "MasterProcessorTestSupport.h"
+
+#include "foundation/CorvaneLog.h"
+#include "master/MasterStateBlob.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+namespace CorvaneMasterProcessorStateTest
+{
+using namespace corvane::test::master;
+
+juce::ValueTree savedTree (CorvaneMasterProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    auto read = readStateBlob (block.getData(), (int) block.getSize());
+    EXPECT_TRUE (read.ok);
+    return read.tree;
+}
+
+void restore (CorvaneMasterProcessor& p, juce::ValueTree tree, int formatVersion)
+{
+    juce::MemoryOutputStream out;
+    out.write ("sMvC", 4);
+    if (formatVersion >= 0)
+        tree.setProperty ("formatVersion", formatVersion, nullptr);
+    tree.writeToStream (out);
+    p.setStateInformation (out.getData(), (int) out.getDataSize());
+    deliverPendingMessages();
+}
+
+TEST (MasterSavedState, aFreshSaveListsThePropertiesInOrderAndEndsWithTheFormatVersion)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    p->setAuditionOutputTarget (2, false);
+
+    juce::MemoryBlock block;
+    p->getStateInformation (block);
+    ASSERT_GT (block.getSize(), 4u);
+    EXPECT_EQ (std::memcmp (block.getData(), "sMvC", 4), 0);
+
+    const auto tree = savedTree (*p);
+    EXPECT_EQ (tree.getType().toString(), "CorvaneMaster");
+    const juce::StringArray expectedOrder {
+        "sessionId", "version", "unifiedOutputMode", "customInternalGmBpm", "auditionOutput",
+        "auditionReceiverUuid", "auditionReceiverName", "auditionLoop", "auditionGmInstrument", "auditionGmDrums",
+        "keyShiftEnabled", "keyShiftAlgorithm", "keyShiftTargetRoot", "keyShiftTargetRootChosen", "keyShiftScaleType",
+        "keyShiftForeignNotesMode", "keyShiftTransposeScale", "grooveEnabled", "grooveSwing", "grooveBase",
+        "grooveTiming", "grooveVelocity", "grooveRandom", "grooveQuantize", "grooveSeed", "grooveTemplate",
+        "groovePresetName", "groovePresetPath", "groovePresetDirty", "chordFitEnabled", "stackChordFitEnabled",
+        "chordFitMappingMode", "chordFitReferenceFile", "drumMapEnabled", "drumMapActiveFile", "drumMapOctaveEquiv",
+        "setName", "masterTempo", "masterKey", "keyFitAnchorRow", "followEnabled", "followMode", "followPeriodBars",
+        "formatVersion" };
+    juce::StringArray actual;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        actual.add (tree.getPropertyName (i).toString());
+    EXPECT_EQ (actual.joinIntoString (","), expectedOrder.joinIntoString (","));
+
+    EXPECT_EQ ((int) tree.getProperty ("version"), 12);
+    EXPECT_EQ ((int) tree.getProperty ("formatVersion"), 12);
+    EXPECT_EQ ((int) tree.getProperty ("unifiedOutputMode"), 2);
+    EXPECT_EQ ((int) tree.getProperty ("auditionOutput"), 0);
+    EXPECT_EQ (tree.getProperty ("sessionId").toString(), p->getSessionKey());
+    ASSERT_EQ (tree.getNumChildren(), 3);
+    EXPECT_EQ (tree.getChild (0).getType().toString(), "Routing");
+    EXPECT_EQ (tree.getChild (1).getType().toString(), "Rows");
+    EXPECT_EQ (tree.getChild (2).getType().toString(), "Cells");
+    EXPECT_EQ (tree.getChild (1).getNumChildren(), 4);
+    EXPECT_EQ (tree.getChild (2).getNumChildren(), 0);   // empty cells are not written
+}
+
+TEST (MasterSavedState, theLegacyOutputKeyFollowsTheUnifiedMode)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    const std::pair<int, int> cases[] = { { 2, 0 }, { 1, 1 }, { 0, 2 } };
+    for (auto [unified, legacy] : cases)
+    {
+        p->setAuditionOutputTarget (unified, false);
+        EXPECT_EQ ((int) savedTree (*p).getProperty ("auditionOutput"), legacy) << unified;
+    }
+}
+
+TEST (MasterStateRestore, readsTheOutputModeByFormatVersionAndClampsAuditionValues)
+{
+    struct Case
+    {
+        const char* name;
+        int version;
+        std::vector<std::pair<const char*, juce::var>> properties;
+        int expectedMode;
+    };
+    const Case cases[] = {
+        { "version 8, direct", 8, { { "auditionOutput", 0 } }, 2 },
+        { "version 8, receiver", 8, { { "auditionOutput", 1 } }, 1 },
+        { "version 8, other", 8, { { "auditionOutput", 5 } }, 0 },
+        { "version 3 has no legacy key", 3, { { "auditionOutput", 1 } }, 2 },
+        { "version 9 clamps", 9, { { "unifiedOutputMode", 7 }, { "auditionOutput", 1 } }, 2 },
+        { "version 12 receiver", 12, { { "unifiedOutputMode", 1 } }, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        corvane::test::ScopedTestHome home;
+        auto p = std::make_unique<CorvaneMasterProcessor>();
+        juce::ValueTree tree ("CorvaneMaster");
+        for (const auto& [key, value] : c.properties)
+            tree.setProperty (key, value, nullptr);
+        restore (*p, tree, c.version);
+        EXPECT_EQ (p->getAuditionOutputTarget(), c.expectedMode) << c.name;
+        EXPECT_TRUE (p->isStackRestoredFromState()) << c.name;
+    }
+
+    const std::tuple<double, int, double, int> clamps[] = { { 5000.0, 300, 1000.0, 127 }, { -5.0, -9, 0.0, -1 } };
+    for (auto [bpm, program, expectedBpm, expectedProgram] : clamps)
+    {
+        corvane::test::ScopedTestHome home;
+        auto p = std::make_unique<CorvaneMasterProcessor>();
+        juce::ValueTree tree ("CorvaneMaster");
+        tree.setProperty ("customInternalGmBpm", bpm, nullptr);
+        tree.setProperty ("auditionGmInstrument", program, nullptr);
+        restore (*p, tree, 12);
+        EXPECT_EQ (p->getCustomInternalGmBpm(), expectedBpm);
+        EXPECT_EQ (p->getAuditionGmProgram(), expectedProgram);
+    }
+}
+
+TEST (MasterStateRestore, grooveKeysCountFromVersionTenAndOlderBlobsResetTheGroove)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    juce::ValueTree tree ("CorvaneMaster");
+    tree.setProperty ("grooveEnabled", true, nullptr);
+    tree.setProperty ("grooveSwing", 250, nullptr);
+    tree.setProperty ("grooveLaneStrength", "36:80,x:5,300:10,42", nullptr);
+    tree.setProperty ("groovePresetName", "Shuffle", nullptr);
+    restore (*p, tree, 12);
+
+    auto g = p->getGrooveSettings();
+    EXPECT_TRUE (g.enabled);
+    EXPECT_EQ (g.swing, 100);
+    for (int note = 0; note < 128; ++note)
+        EXPECT_EQ ((int) g.laneStrength[(size_t) note], note == 36 ? 80 : 100) << note;
+    EXPECT_EQ (savedTree (*p).getProperty ("groovePresetName").toString(), "Shuffle");
+    EXPECT_EQ (savedTree (*p).getProperty ("grooveLaneStrength").toString(), "36:80");
+
+    restore (*p, tree, 9);
+    g = p->getGrooveSettings();
+    EXPECT_FALSE (g.enabled);
+    EXPECT_EQ (g.swing, 0);
+    EXPECT_EQ ((int) g.laneStrength[36], 100);
+    const auto saved = savedTree (*p);
+    EXPECT_EQ (saved.getProperty ("groovePresetName").toString(), "");
+    EXPECT_FALSE (saved.hasProperty ("grooveLaneStrength"));   // removed even though the restored tree had it
+}
+
+TEST (MasterStateRestore, keyShiftModesOutsideTheThreeFallBack)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    juce::ValueTree tree ("CorvaneMaster");
+    tree.setProperty ("keyShiftEnabled", true, nullptr);
+    tree.setProperty ("keyShiftTargetRoot", 14, nullptr);
+    tree.setProperty ("keyShiftForeignNotesMode", "explode", nullptr);
+    tree.setProperty ("keyShiftTransposeScale", "filter", nullptr);
+    restore (*p, tree, 5);
+    const auto k = p->getKeyShiftSettings();
+    EXPECT_TRUE (k.enabled);
+    EXPECT_EQ (k.targetRoot, 11);
+    EXPECT_EQ (k.foreignNotesMode, "constrain");
+    EXPECT_EQ (k.transposeScale, "filter");
+
+    restore (*p, tree, 4);   // before key shift was saved: defaults
+    EXPECT_FALSE (p->getKeyShiftSettings().enabled);
+}
+
+TEST (MasterStateRestore, routingEntriesAreTrimmedClampedAndClearTheirRowsSynthFlag)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    juce::ValueTree tree ("CorvaneMaster");
+    juce::ValueTree rows ("Rows");
+    for (int r = 0; r < 4; ++r)
+    {
+        juce::ValueTree row ("Row");
+        row.setProperty ("rowId", r, nullptr);
+        row.setProperty ("gmTarget", true, nullptr);
+        row.setProperty ("rememberedTargetUuid", "  rem-" + juce::String (r) + " ", nullptr);
+        rows.appendChild (row, nullptr);
+    }
+    tree.appendChild (rows, nullptr);
+    juce::ValueTree routing ("Routing");
+    auto entry = [&routing] (const char* uuid, int row, const char* name)
+    {
+        juce::ValueTree r ("R");
+        r.setProperty ("uuid", uuid, nullptr);
+        r.setProperty ("row", row, nullptr);
+        r.setProperty ("name", name, nullptr);
+        routing.appendChild (r, nullptr);
+    };
+    entry ("   ", 1, "nobody");
+    entry (" rx-a ", 2, " Bass ");
+    entry ("rx-b", 40, "Far");
+    entry ("rx-a", 3, "Keys");   // a later entry for the same uuid replaces the earlier
+    tree.appendChild (routing, nullptr);
+    restore (*p, tree, 12);
+
+    const auto map = p->getReceiverRoutingCopy();
+    ASSERT_EQ (map.size(), 2u);
+    EXPECT_EQ (map.at ("rx-a").row, 3);
+    EXPECT_EQ (map.at ("rx-a").name, "Keys");
+    EXPECT_EQ (map.at ("rx-b").row, 15);
+    EXPECT_TRUE (p->isRowGmTarget (0));
+    EXPECT_TRUE (p->isRowGmTarget (1));   // the empty uuid was ignored
+    EXPECT_FALSE (p->isRowGmTarget (2));
+    EXPECT_FALSE (p->isRowGmTarget (3));
+    EXPECT_EQ (p->getRememberedTarget (1).uuid, "rem-1");
+
+    const auto saved = savedTree (*p).getChildWithName ("Routing");
+    ASSERT_EQ (saved.getNumChildren(), 2);
+    EXPECT_EQ (saved.getChild (0).getProperty ("uuid").toString(), "rx-a");
+    EXPECT_EQ (saved.getChild (1).getProperty ("uuid").toString(), "rx-b");
+}
+
+TEST (MasterStateRestore, unknownKeysAndChildrenSurviveARestoreAndSave)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    juce::ValueTree tree ("CorvaneMaster");
+    tree.setProperty ("version", 3, nullptr);
+    tree.setProperty ("futureKey", "kept", nullptr);
+    juce::ValueTree extra ("FutureChild");
+    extra.setProperty ("n", 5, nullptr);
+    tree.appendChild (extra, nullptr);
+    restore (*p, tree, 12);
+
+    const auto saved = savedTree (*p);
+    EXPECT_EQ (saved.getProperty ("futureKey").toString(), "kept");
+    EXPECT_EQ ((int) saved.getProperty ("version"), 12);
+    ASSERT_EQ (saved.getNumChildren(), 4);
+    EXPECT_EQ (saved.getChild (0).getType().toString(), "FutureChild");
+    EXPECT_EQ ((int) saved.getChild (0).getProperty ("n"), 5);
+
+    // A root of another type is not reused by the next save.
+    restore (*p, juce::ValueTree ("SomethingElse").setProperty ("futureKey", "lost", nullptr), 12);
+    const auto fresh = savedTree (*p);
+    EXPECT_EQ (fresh.getType().toString(), "CorvaneMaster");
+    EXPECT_FALSE (fresh.hasProperty ("futureKey"));
+}
+
+TEST (MasterStateRestore, aRejectedBlobChangesNothing)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    juce::ValueTree tree ("CorvaneMaster");
+    tree.setProperty ("futureKey", "kept", nullptr);
+    tree.setProperty ("customInternalGmBpm", 90.0, nullptr);
+    restore (*p, tree, 12);
+
+    const char garbage[] = "sMvC\x07\x01\x02";
+    p->setStateInformation (garbage, (int) sizeof (garbage));
+    p->setStateInformation (nullptr, 100);
+    deliverPendingMessages();
+    EXPECT_EQ (p->getCustomInternalGmBpm(), 90.0);
+    EXPECT_EQ (savedTree (*p).getProperty ("futureKey").toString(), "kept");
+}
+
+TEST (MasterStateRestore, anEmptySessionIdKeepsTheKeyAndAnotherIsAdoptedWithoutASlot)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    const auto original = p->getSessionKey();
+    juce::ValueTree tree ("CorvaneMaster");
+    tree.setProperty ("sessionId", "   ", nullptr);
+    restore (*p, tree, 12);
+    EXPECT_EQ (p->getSessionKey(), original);
+
+    const auto restored = juce::Uuid().toString();
+    tree.setProperty ("sessionId", " " + restored + " ", nullptr);
+    restore (*p, tree, 12);
+    EXPECT_EQ (p->getSessionKey(), restored);
+    EXPECT_EQ (p->getMasterSlotIndex(), -1);   // no slot held: the registry is not touched
+    EXPECT_EQ (p->getSessionRegistry(), nullptr);
+}
+
+TEST (MasterStateRestore, theJobRepublishesTheRowsAndKeepsMissingClipsMarked)
+{
+    corvane::test::ScopedTestHome home;
+    CorvaneLog::ensureLogger();
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+
+    const auto folder = home.home().getChildFile ("clips");
+    ASSERT_TRUE (folder.createDirectory());
+    juce::ValueTree tree ("CorvaneMaster");
+    juce::ValueTree cells ("Cells");
+    auto addCell = [&cells] (int row, int col, const juce::String& path)
+    {
+        juce::ValueTree c ("C");
+        c.setProperty ("rowId", row, nullptr);
+        c.setProperty ("colId", col, nullptr);
+        c.setProperty ("state", 1, nullptr);
+        c.setProperty ("path", path, nullptr);
+        c.setProperty ("channel", 9, nullptr);
+        cells.appendChild (c, nullptr);
+    };
+    for (int r = 0; r < 3; ++r)
+    {
+        const auto file = folder.getChildFile ("row" + juce::String (r) + ".mid");
+        ASSERT_TRUE (file.replaceWithText ("x"));
+        addCell (r, 0, file.getFullPathName());
+    }
+    addCell (3, 0, folder.getChildFile ("gone.mid").getFullPathName());
+    addCell (9, 0, folder.getChildFile ("row0.mid").getFullPathName());
+    addCell (16, 0, folder.getChildFile ("row1.mid").getFullPathName());
+    addCell (10, 0, "");
+    tree.appendChild (cells, nullptr);
+    tree.setProperty ("unifiedOutputMode", 1, nullptr);
+
+    corvane::test::ScopedLogCapture log;
+    restore (*p, tree, 12);
+
+    EXPECT_FALSE (p->isStateRestorePending());
+    EXPECT_TRUE (log.contains ("[StateRestore] republished 4 model rows (nonEmpty=4) after forcing scope=Stopped; "
+                               "unifiedOutput=1 standalone=0"));
+    const auto model = p->getStackModelCopy();
+    EXPECT_EQ (model.cellAt (0, 0).state, 1);
+    EXPECT_FALSE (model.cellAt (0, 0).fileMissing);
+    EXPECT_EQ (model.cellAt (0, 0).assignedChannel, 10);   // the row's channel, not the stored one
+    EXPECT_EQ (model.cellAt (3, 0).state, 1);
+    EXPECT_TRUE (model.cellAt (3, 0).fileMissing);
+    EXPECT_EQ (model.cellAt (3, 0).filePath, folder.getChildFile ("gone.mid").getFullPathName());
+
+    EXPECT_EQ (p->getSlotCell (9).filePath, folder.getChildFile ("row0.mid").getFullPathName());
+    EXPECT_EQ (p->getSlotCell (9).assignedChannel, 9);
+    EXPECT_TRUE (p->getSlotCell (10).filePath.isEmpty());
+}
+
+TEST (MasterStateRestore, aProcessorDestroyedBeforeTheJobRunsIsNeverTouched)
+{
+    corvane::test::ScopedTestHome home;
+    CorvaneLog::ensureLogger();
+    corvane::test::ScopedLogCapture log;
+    {
+        auto p = std::make_unique<CorvaneMasterProcessor>();
+        juce::MemoryBlock block;
+        p->getStateInformation (block);
+        p->setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_TRUE (p->isStateRestorePending());
+    }
+    deliverPendingMessages();
+    EXPECT_FALSE (log.contains ("[StateRestore]"));
+}
+} // namespace CorvaneMasterProcessorStateTest

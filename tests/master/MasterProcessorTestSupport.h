@@ -1,0 +1,89 @@
+#pragma once
+
+// Helpers for the processor suites: a play head whose position the test
+// sets, an audition player that reports a chosen clip and plays given events,
+// the message pump, and settings written before a processor reads them.
+
+#include "foundation/CorvaneSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace juce
+{
+// JUCE's one-message pump (modal loops are off in this build).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace corvane::test::master
+{
+inline void deliverPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+class FakePlayHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! hasPosition)
+            return {};
+        return info;
+    }
+
+    void set (bool playing, double ppq, double bpm = 120.0)
+    {
+        hasPosition = true;
+        info = {};
+        info.setIsPlaying (playing);
+        info.setPpqPosition (ppq);
+        info.setBpm (bpm);
+        info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+    }
+
+    bool hasPosition = false;
+    PositionInfo info;
+};
+
+class FakeAuditionPlayer final : public AuditionPlayer
+{
+public:
+    void renderBlock (juce::MidiBuffer& out, int, double, double, const Context&, bool) noexcept override
+    {
+        for (const auto& m : eventsPerBlock)
+            out.addEvent (m, 0);
+    }
+
+    PlaybackState getPlaybackState() const noexcept override { return state; }
+    void seekTo (double fraction) noexcept override { seeks.push_back (fraction); }
+
+    PlaybackState state;
+    std::vector<juce::MidiMessage> eventsPerBlock;
+    std::vector<double> seeks;   // appended on the audio thread; tests read between blocks
+};
+
+/** Stores a settings object before the processor under test reads it. */
+inline void writeSettings (const std::function<void (CorvaneSettings&)>& fill)
+{
+    CorvaneSettings settings;
+    fill (settings);
+}
+
+/** One block of the given length; the host buffer is pre-sized as hosts do. */
+inline juce::MidiBuffer runBlock (CorvaneMasterProcessor& p, int numSamples = 512)
+{
+    juce::AudioBuffer<float> audio (2, numSamples);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1 << 17);
+    p.processBlock (audio, midi);
+    return midi;
+}
+} // namespace corvane::test::master

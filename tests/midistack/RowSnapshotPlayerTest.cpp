@@ -1,0 +1,309 @@
+// The stack-row renderer: looping against the transport, launches, armed
+// starts, program changes and held notes.
+
+#include "MidiStackTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace RowSnapshotPlayerTests
+{
+using namespace corvane::test::midistack;
+using ::testing::ElementsAre;
+
+TEST (RowSnapshotPlayer, LoopedNoteStartsAtItsPositionInTheBlockAndIsHeldPastIt)
+{
+    auto player = std::make_unique<RowSnapshotPlayer>();
+    const auto clip = makeClip (1, 1, 4.0, { { 0.0, 1.0, 60 } });
+
+    EXPECT_THAT (render (*player, *clip, playingAt (7.5), samplesBetween (7.5, 8.25)),
+                 ElementsAre (on (samplesBetween (7.5, 8.0), 60)));
+    EXPECT_TRUE (player->holdsNote (1, 60)) << "its end at 9 lies beyond the block";
+    EXPECT_TRUE (player->isSounding());
+    EXPECT_EQ (player->getNoteOnsInBlock(), 1);
+    EXPECT_EQ (player->getLastVelocity(), 100);
+
+    EXPECT_THAT (render (*player, *clip, playingAt (8.25), samplesBetween (8.25, 9.25)),
+                 ElementsAre (off (samplesBetween (8.25, 9.0), 60)));
+    EXPECT_EQ (player->getNumHeldNotes(), 0);
+    EXPECT_EQ (player->getNoteOnsInBlock(), 0);
+}
+
+TEST (RowSnapshotPlayer, NoteValuesAreClampedToWhatMidiCanCarry)
+{
+    // One note at 0.5 in a block from 0 to 1.
+    struct Case { const char* name; NoteSpec note; int pitchOffset; Event expectOn; Event expectOff; };
+    const int at = samplesBetween (0.0, 0.5);
+    const Case cases[] = {
+        { "velocity 0 plays as 1", { 0.5, 0.25, 60, 0, 1 }, 0, on (at, 60, 1), off (samplesBetween (0.0, 0.75), 60) },
+        { "velocity 300 as 127", { 0.5, 0.25, 60, 300, 1 }, 0, on (at, 60, 127), off (samplesBetween (0.0, 0.75), 60) },
+        { "channel 0 as 1", { 0.5, 0.25, 60, 90, 0 }, 0, on (at, 60, 90, 1), off (samplesBetween (0.0, 0.75), 60, 1) },
+        { "channel 17 as 16", { 0.5, 0.25, 60, 90, 17 }, 0, on (at, 60, 90, 16), off (samplesBetween (0.0, 0.75), 60, 16) },
+        { "length 0 lasts 0.001", { 0.5, 0.0, 60, 90, 1 }, 0, on (at, 60, 90), off (at + 24, 60) },
+        { "pitch offset added", { 0.5, 0.25, 60, 90, 1 }, 5, on (at, 65, 90), off (samplesBetween (0.0, 0.75), 65) },
+        { "offset clamps at 127", { 0.5, 0.25, 125, 90, 1 }, 5, on (at, 127, 90), off (samplesBetween (0.0, 0.75), 127) },
+        { "offset clamps at 0", { 0.5, 0.25, 3, 90, 1 }, -12, on (at, 0, 90), off (samplesBetween (0.0, 0.75), 0) },
+    };
+    for (const auto& c : cases)
+    {
+        auto player = std::make_unique<RowSnapshotPlayer>();
+        auto clip = makeClip (1, 1, 0.0, { c.note });
+        setClipPitchOffset (*clip, c.pitchOffset);
+        EXPECT_THAT (render (*player, *clip, playingAt (0.0), samplesBetween (0.0, 1.0)), ElementsAre (c.expectOn, c.expectOff))
+            << c.name;
+    }
+}
+
+TEST (RowSnapshotPlayer, PendingClipLaunchesAtItsPositionInsideTheBlock)
+{
+    auto player = std::make_unique<RowSnapshotPlayer>();
+    const auto first = makeClip (1, 1, 4.0, { { 0.0, 4.0, 60 } });
+    EXPECT_THAT (render (*player, *first, playingAt (12.0), samplesBetween (12.0, 12.1)), ElementsAre (on (0, 60)));
+
+    auto next = makeClip (2, 2, 4.0, { { 0.0, 1.0, 64 } });
+    next->launchPosition = 16.0;
+    EXPECT_THAT (render (*player, *next, playingAt (14.0), samplesBetween (14.0, 14.1)), ElementsAre());
+    EXPECT_TRUE (player->hasPendingClip());
+
+    const int blockLength = samplesBetween (15.9, 16.1);
+    EXPECT_THAT (render (*player, *next, playingAt (15.9), blockLength),
+                 ElementsAre (off (blockLength / 2, 60), on (blockLength / 2, 64)))
+        << "the old clip plays up to 16 and its held note ends at the launch sample";
+    EXPECT_FALSE (player->hasPendingClip());
+    EXPECT_EQ (player->getCurrentCellId(), 2u);
+}
+
+TEST (RowSnapshotPlayer, PendingLaunchOnTheOtherTransportIsDropped)
+{
+    auto player = std::make_unique<RowSnapshotPlayer>();
+    auto clip = makeClip (1, 1, 4.0, { { 0.0, 1.0, 60 } });
+    clip->launchPosition = 4.0;
+    clip->launchTransportTag = (uint8_t) TransportDomain::host;
+
+    EXPECT_THAT (render (*player, *clip, playingAt (3.9), samplesBetween (3.9, 4.1), TransportDomain::internal), ElementsAre());
+    EXPECT_FALSE (player->hasPendingClip());
+    EXPECT_EQ (player->getCurrentCellId(), 0u);
+}
+
+TEST (RowSnapshotPlayer, RelaunchOfTheCellAlreadyPlayingIsIgnoredAndNegativeLaunchCancels)
+{
+    auto player = std::make_unique<RowSnapshotPlayer>();
+    render (*player, *makeClip (1, 3, 4.0, { { 0.0, 1.0, 60 } }), playingAt (0.0), 480);
+
+    auto again = makeClip (2, 3, 4.0, { { 0.0, 1.0, 62 } });
+    again->launchPosition = 8.0;
+    render (*player, *again, playingAt (1.0), 480);
+    EXPECT_FALSE (player->hasPendingClip()) << "the same cell, playing: nothing to wait for";
+
+    auto other = makeClip (3, 4, 4.0, { { 0.0, 1.0, 64 } });
+    other->launchPosition = 8.0;
+    render (*player, *other, playingAt (1.5), 480);
+    EXPECT_TRUE (player->hasPendingClip());
+
+    auto cancel = makeClip (4, 4, 4.0, {});
+    cancel->launchPosition = -1.0;
+    render (*player, *cancel, playingAt (2.0), 480);
+    EXPECT_FALSE (player->hasPendingClip());
+    EXPECT_EQ (player->getCurrentCellId(), 3u);
+}
+
+TEST (RowSnapshotPlayer, TakeOverReleasesHeldNotesAndSendsBitwigNoteOffsOnlyBetweenCells)
+{
+    for (bool bitwig : { false, true })
+    {
+        auto player = std::make_unique<RowSnapshotPlayer>();
+        const auto first = makeClip (1, 1, 0.0, { { 0.0, 8.0, 60 }, { 0.0, 8.0, 60, 90, 2 }, { 0.5, 0.1, 62 }, { 0.6, 0.1, 62 } });
+        render (*player, *first, playingAt (0.0), samplesBetween (0.0, 1.0));
+        ASSERT_EQ (player->getNumHeldNotes(), 2);
+
+        const auto second = makeClip (2, 2, 0.0, { { 0.0, 1.0, 70 } });
+        std::vector<Event> expected { off (0, 60, 1), off (0, 60, 2) };
+        if (bitwig)
+            expected.insert (expected.end(), { off (0, 60, 1), off (0, 60, 2), off (0, 62, 1) });
+        const auto events = render (*player, *second, playingAt (1.0), samplesBetween (1.0, 2.0), TransportDomain::host, bitwig);
+        ASSERT_GE (events.size(), expected.size());
+        EXPECT_EQ (std::vector<Event> (events.begin(), events.begin() + (long) expected.size()), expected)
+            << (bitwig ? "Bitwig" : "other host");
+        EXPECT_EQ (events.size(), expected.size()) << "the new clip's note lies before this block";
+
+        // New content of the same cell keeps playing in phase: no note-offs at all.
+        auto sameCell = makeClip (3, 2, 4.0, { { 0.0, 8.0, 72 } });
+        render (*player, *sameCell, playingAt (4.0), samplesBetween (4.0, 4.5), TransportDomain::host, bitwig);
+        EXPECT_TRUE (player->holdsNote (1, 72));
+        auto sameCellAgain = makeClip (4, 2, 4.0, { { 0.0, 8.0, 74 } });
+        EXPECT_THAT (render (*player, *sameCellAgain, playingAt (4.5), 240, TransportDomain::host, bitwig), ElementsAre());
+        EXPECT_TRUE (player->holdsNote (1, 72)) << "held notes of the same cell are not cut";
+    }
+}
+
+TEST (RowSnapshotPlayer, ArmedClipStartsWithTheTransportOncePerRun)
+{
+    auto player = std::make_unique<RowSnapshotPlayer>();
+    auto armed = makeClip (5, 1, 4.0, { { 0.0, 0.5, 60 } });
+    armed->preArmed = 1;
+
+    EXPECT_THAT (render (*player, *armed, stoppedAt (0.0), 480), ElementsAre());
+    EXPECT_TRUE (player->isArmed());
+
+    EXPECT_THAT (render (*player, *armed, playingAt (2.0), samplesBetween (2.0, 3.0)),
+                 ElementsAre (on (0, 60), off (samplesBetween (2.0, 2.5), 60)));
+    EXPECT_FALSE (player->isArmed());
+    EXPECT_TRUE (player->hasNewNowPlaying());
+    EXPECT_EQ (player->getNowPlaying().generation, 5u);
+    EXPECT_EQ (player->getNowPlaying().startPosition, 2.0) << "anchored where the transport started";
+    EXPECT_THAT (render (*player, *armed, playingAt (6.0), samplesBetween (6.0, 7.0)),
+                 ElementsAre (on (0, 60), off (samplesBetween (6.0, 6.5), 60)))
+        << "bar 2 of the loop lies at 6";
+    EXPECT_FALSE (player->hasNewNowPlaying());
+
+    // A second armed clip in the same run silences the row.
+    auto second = makeClip (6, 2, 4.0, { { 0.0, 0.5, 64 } });
+    second->preArmed = 1;
+    EXPECT_THAT (render (*player, *second, playingAt (10.0), samplesBetween (10.0, 11.0)), ElementsAre());
+    EXPECT_FALSE (player->isSounding());
+
+    // Stop, then start again: it starts.
+    render (*player, *second, stoppedAt (11.0), 480);
+    EXPECT_THAT (render (*player, *second, playingAt (0.0), samplesBetween (0.0, 1.0)),
+                 ElementsAre (on (0, 64), off (samplesBetween (0.0, 0.5), 64)));
+    EXPECT_EQ (player->getCurrentCellId(), 2u);
+}
+
+TEST (RowSnapshotPlayer, PositionFallingBelowZeroReArmsTheClipTheTransportStarted)
+{
+    auto player = std::make_unique<RowSnapshotPlayer>();
+    auto armed = makeClip (7, 1, 4.0, { { 0.0, 0.5, 60 } });
+    armed->preArmed = 1;
+    render (*player, *armed, stoppedAt (0.0), 480);
+    render (*player, *armed, playingAt (0.0), samplesBetween (0.0, 1.0));
+    render (*player, *armed, playingAt (3.0), samplesBetween (3.0, 4.0));
+
+    // A count-in: the transport jumps back before the start while it plays.
+    EXPECT_THAT (render (*player, *armed, playingAt (-4.0), samplesBetween (-4.0, -3.0)), ElementsAre());
+    ASSERT_TRUE (player->wasReArmed());
+    EXPECT_EQ (player->getReArm().generation, 7u);
+    EXPECT_EQ (player->getReArm().fromPosition, 3.0);
+    EXPECT_EQ (player->getReArm().toPosition, -4.0);
+    EXPECT_TRUE (player->isArmed());
+
+    EXPECT_THAT (render (*player, *armed, playingAt (-0.5), samplesBetween (-0.5, 0.5)),
+                 ElementsAre (on (samplesBetween (-0.5, 0.0), 60)))
+        << "starts again at 0 in the block that reaches it";
+    EXPECT_FALSE (player->wasReArmed());
+}
+
+TEST (RowSnapshotPlayer, ProgramChangeIsSentOncePerClipAndAgainAtEveryTransportStart)
+{
+    auto player = std::make_unique<RowSnapshotPlayer>();
+    auto clip = makeClip (1, 1, 4.0, { { 0.0, 0.01, 40, 100, 3 } });
+    clip->gmProgram = 5;
+    clip->midiChannel = 3;
+    const auto note = [] { return std::vector<Event> { on (0, 40, 100, 3), off (240, 40, 3) }; };
+    const auto programThenNote = [&] { auto e = note(); e.insert (e.begin(), programChange (0, 5, 3)); return e; };
+
+    EXPECT_EQ (render (*player, *clip, playingAt (0.0), 480), programThenNote());
+    EXPECT_EQ (render (*player, *clip, playingAt (4.0), 480), note());
+    render (*player, *clip, stoppedAt (4.02), 480);
+    EXPECT_EQ (render (*player, *clip, playingAt (8.0), 480), programThenNote());
+
+    for (int none : { -1, -2 })
+    {
+        auto silentProgram = makeClip (10 + (uint64_t) -none, 2, 4.0, { { 0.0, 0.25, 36, 100, 10 } });
+        silentProgram->gmProgram = none;
+        silentProgram->midiChannel = 10;
+        auto fresh = std::make_unique<RowSnapshotPlayer>();
+        EXPECT_THAT (render (*fresh, *silentProgram, playingAt (0.0), 480), ElementsAre (on (0, 36, 100, 10)))
+            << "program " << none << " sends nothing";
+    }
+}
+
+TEST (RowSnapshotPlayer, StoppingAndSwitchingTransportReleaseHeldNotes)
+{
+    auto player = std::make_unique<RowSnapshotPlayer>();
+    const auto clip = makeClip (1, 1, 0.0, { { 0.0, 8.0, 60 } });
+    render (*player, *clip, playingAt (0.0), 480);
+    EXPECT_THAT (render (*player, *clip, stoppedAt (0.02), 480), ElementsAre (off (0, 60)));
+    EXPECT_FALSE (player->isSounding());
+
+    auto again = makeClip (2, 1, 0.0, { { 0.0, 8.0, 60 } });
+    render (*player, *again, playingAt (0.0), 480);
+    ASSERT_TRUE (player->holdsNote (1, 60));
+    EXPECT_THAT (render (*player, *again, playingAt (0.02), 480, TransportDomain::internal), ElementsAre (off (0, 60)));
+    EXPECT_EQ (player->getCurrentCellId(), 0u) << "a position of the other transport places nothing";
+}
+
+TEST (RowSnapshotPlayer, SnapshotReAnchoredOnTheOtherTransportWaits)
+{
+    auto player = std::make_unique<RowSnapshotPlayer>();
+    auto clip = makeClip (1, 1, 4.0, { { 1.0, 0.5, 60 } });
+    clip->anchorValid = 1;
+    clip->anchor = 8.0;
+    clip->anchorTransportTag = (uint8_t) TransportDomain::internal;
+
+    EXPECT_THAT (render (*player, *clip, playingAt (9.0), samplesBetween (9.0, 10.0)), ElementsAre());
+    EXPECT_EQ (player->getCurrentCellId(), 0u);
+    EXPECT_THAT (render (*player, *clip, playingAt (13.0), samplesBetween (13.0, 14.0), TransportDomain::internal),
+                 ElementsAre (on (0, 60), off (samplesBetween (13.0, 13.5), 60)))
+        << "taken once the domain matches, in phase with its anchor";
+}
+
+TEST (RowSnapshotPlayer, BoundsHoldForDenseClips)
+{
+    // 4096 long notes repeated five times: 20,480 notes outlast the block, the
+    // table holds 16,384 and the rest end at the block's last sample.
+    auto dense = makeClip (1, 1, 0.25, {});
+    for (int i = 0; i < RowSnapshot::maxNotes; ++i)
+        dense->notes[i] = { 0.0, 100.0, i % 128, 100, 1 + (i / 128) % 16, 0 };
+    dense->noteCount = dense->sourceNoteCount = RowSnapshot::maxNotes;
+    dense->playable = 1;
+
+    auto player = std::make_unique<RowSnapshotPlayer>();
+    const int blockLength = samplesBetween (0.0, 1.25);
+    const auto events = render (*player, *dense, playingAt (0.0), blockLength);
+    EXPECT_EQ (player->getNoteOnsInBlock(), 5 * RowSnapshot::maxNotes);
+    EXPECT_EQ (player->getNumHeldNotes(), RowSnapshotPlayer::maxHeldNotes);
+    const auto lastSampleOffs = std::count_if (events.begin(), events.end(), [&] (const Event& e)
+                                               { return e.kind == Event::noteOff && e.sample == blockLength - 1; });
+    EXPECT_EQ (lastSampleOffs, RowSnapshot::maxNotes);
+
+    // A loop far shorter than a block: at most 64 repetitions of a note.
+    auto tiny = makeClip (2, 2, 0.001, { { 0.0, 0.0005, 60 } });
+    auto other = std::make_unique<RowSnapshotPlayer>();
+    render (*other, *tiny, playingAt (0.0), samplesBetween (0.0, 1.0));
+    EXPECT_EQ (other->getNoteOnsInBlock(), RowSnapshotPlayer::maxRepetitionsPerBlock);
+}
+
+TEST (RowSnapshotPlayer, UnusableBlocksRenderNothing)
+{
+    struct Case { const char* name; int blockLength; double rate; juce::AudioPlayHead::PositionInfo position; };
+    juce::AudioPlayHead::PositionInfo nanPosition = playingAt (0.0);
+    nanPosition.setBpm (std::numeric_limits<double>::quiet_NaN());
+    const Case cases[] = {
+        { "empty block", 0, sampleRate, playingAt (0.0) },
+        { "sample rate 0", 480, 0.0, playingAt (0.0) },
+        { "host tempo 0", 480, sampleRate, playingAt (0.0, 0.0) },
+        { "host tempo NaN", 480, sampleRate, nanPosition },
+    };
+    for (const auto& c : cases)
+    {
+        auto player = std::make_unique<RowSnapshotPlayer>();
+        const auto clip = makeClip (1, 1, 4.0, { { 0.0, 1.0, 60 } });
+        juce::MidiBuffer out;
+        player->renderBlock (*clip, c.position, c.blockLength, c.rate, out, false, TransportDomain::host);
+        EXPECT_TRUE (out.isEmpty()) << c.name;
+        EXPECT_EQ (player->getNoteOnsInBlock(), 0) << c.name;
+    }
+
+    // Without a host tempo the clip's own tempo counts, else 120.
+    auto player = std::make_unique<RowSnapshotPlayer>();
+    auto clip = makeClip (1, 1, 0.0, { { 0.5, 0.25, 60 } });
+    clip->tempo = 60.0;
+    juce::AudioPlayHead::PositionInfo noTempo;
+    noTempo.setIsPlaying (true);
+    noTempo.setPpqPosition (0.0);
+    EXPECT_THAT (render (*player, *clip, noTempo, 48000), ElementsAre (on (24000, 60), off (36000, 60)));
+}
+} // namespace RowSnapshotPlayerTests
