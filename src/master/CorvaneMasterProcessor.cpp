@@ -1,5 +1,8 @@
 #include "master/CorvaneMasterProcessor.h"
 
+#include "master/MasterRemoteTarget.h"
+#include "remote/LoopbackRemoteControl.h"
+
 #include "foundation/AuditionTargetNames.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
@@ -156,11 +159,19 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
     if (! runsInStandalone)
         transportFollowTimer->startTimer (100);
     stackFollowTimer->startTimer (33);
+
+    remoteTarget = std::make_unique<MasterRemoteTarget> (*this);
+    remoteControl = std::make_unique<LoopbackRemoteControl> (*remoteTarget, instanceToken, loopbackToken,
+                                                             wrapperText);
+    startLoopbackServer();
 }
 
 CorvaneMasterProcessor::~CorvaneMasterProcessor()
 {
     updateCheckDestroyed->store (true);
+
+    // No remote command may run against a half-destroyed processor.
+    remoteControl.reset();
 
     backgroundScanTimer->stopTimer();
     transportFollowTimer->stopTimer();
@@ -298,6 +309,49 @@ void CorvaneMasterProcessor::setGroovePresetIdentity (const juce::String& name, 
     groovePresetPath = filePath;
     groovePresetDirty = false;
 }
+
+//==============================================================================
+GrooveSettings CorvaneMasterProcessor::getGrooveSettingsCopy() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return grooveSettings;
+}
+
+juce::String CorvaneMasterProcessor::getGroovePresetName() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return groovePresetName;
+}
+
+bool CorvaneMasterProcessor::isGroovePresetDirty() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return groovePresetDirty;
+}
+
+bool CorvaneMasterProcessor::isStackChordFitEnabled() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return stackChordFitEnabled;
+}
+
+bool CorvaneMasterProcessor::isAuditionReceiverOffline() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return auditionReceiverOffline;
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::startLoopbackServer() { remoteControl->startLoopbackServer(); }
+
+void CorvaneMasterProcessor::setRemoteControlEnabled (bool enabled)
+{
+    remoteControlEnabled = enabled;
+    remoteControl->setRemoteControlEnabled (enabled);
+}
+
+int CorvaneMasterProcessor::getLoopbackPort() const { return remoteControl->getLoopbackPort(); }
+bool CorvaneMasterProcessor::isLoopbackListening() const { return remoteControl->isLoopbackListening(); }
 
 //==============================================================================
 MidiStackModel CorvaneMasterProcessor::getStackModelCopy() const

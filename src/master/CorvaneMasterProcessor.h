@@ -59,6 +59,8 @@
 
 class SessionRegistry;
 class MasterHeartbeatThread;
+class LoopbackRemoteControl;
+class MasterRemoteTarget;
 
 class CorvaneMasterProcessor : public juce::AudioProcessor
 {
@@ -161,6 +163,10 @@ public:
     void setKeyShiftSettings (const KeyShiftSettings& settings);
     void setGrooveSettings (const GrooveSettings& settings);
     void setGroovePresetIdentity (const juce::String& name, const juce::String& filePath);
+    GrooveSettings getGrooveSettingsCopy() const;
+    juce::String getGroovePresetName() const;
+    bool isGroovePresetDirty() const;
+    bool isStackChordFitEnabled() const;
 
     //==========================================================================
     // MidiStack and routing (message thread; copies under the stack lock).
@@ -207,6 +213,17 @@ public:
     float getSynthMasterVolume() const noexcept { return synthMasterVolume.load(); }
     bool isGhostMopEnabled() const noexcept { return ghostMopEnabled; }
     bool isRemoteControlEnabled() const noexcept { return remoteControlEnabled; }
+    bool isAuditionReceiverOffline() const;
+
+    //==========================================================================
+    // Remote control over the loopback link (message thread).
+
+    /** Starts the loopback server when remote control is on and none runs. */
+    void startLoopbackServer();
+    /** Stores and persists the setting, then starts or stops the server. */
+    void setRemoteControlEnabled (bool enabled);
+    int getLoopbackPort() const;
+    bool isLoopbackListening() const;
 
     //==========================================================================
     // Audio-thread seams and diagnostics.
@@ -381,6 +398,11 @@ private:
     std::unique_ptr<TransportFollowTimer> transportFollowTimer;
     std::unique_ptr<StackFollowTimer> stackFollowTimer;
     std::unique_ptr<BackgroundScanTimer> backgroundScanTimer;
+
+    // Declared last: the server's commands reach the processor through the
+    // target, so the destructor stops the server before anything else goes.
+    std::unique_ptr<MasterRemoteTarget> remoteTarget;
+    std::unique_ptr<LoopbackRemoteControl> remoteControl;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneMasterProcessor)
 };

@@ -1,6 +1,7 @@
 #include "platform/OwnerOnly.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvane::platform
 {
@@ -22,5 +23,13 @@ bool OwnerOnly::isOwnerOnly (const juce::File& fileOrFolder)
     if (::stat (fileOrFolder.getFullPathName().toRawUTF8(), &info) != 0)
         return false;
     return (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+bool OwnerOnly::isPrivateToCurrentUser (const juce::File& fileOrFolder)
+{
+    struct stat info {};
+    if (::lstat (fileOrFolder.getFullPathName().toRawUTF8(), &info) != 0)
+        return false;
+    return info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 } // namespace corvane::platform

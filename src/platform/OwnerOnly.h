@@ -18,5 +18,10 @@ struct OwnerOnly
 
     /** True when the file or folder exists and grants nothing to group or others. */
     static bool isOwnerOnly (const juce::File& fileOrFolder);
+
+    /** isOwnerOnly, and owned by this process's user: another user's folder
+        may be owner-only and still be theirs to rewrite. Symbolic links are
+        looked at themselves, not followed. */
+    static bool isPrivateToCurrentUser (const juce::File& fileOrFolder);
 };
 } // namespace corvane::platform

@@ -49,7 +49,22 @@ public:
 
     static constexpr size_t maxPendingEnvKeys = 32;
 
+    /** Counts one MCP tool call straight into "usage_counts.json": "mcp.used",
+        and "mcp." + toolName when the name is not empty. Nothing when the
+        consent is "denied". Waits at most mcpLockTimeoutMs for the shared
+        lock, then logs and counts nothing, so one stuck holder never stalls
+        CorvaneMCP. Never throws. */
+    static void recordMcpUse (const juce::String& toolName);
+
+    static constexpr int mcpLockTimeoutMs = 2000;
+    static constexpr const char* processLockName = "CorvaneUsageAnalyticsLock";
+
+    /** "usage_counts.json" in the data root. */
+    static juce::File countsFileLocation();
+
 private:
+    // Serialises this process's file work; taken before the named lock.
+    juce::CriticalSection fileLock;
     juce::CriticalSection countsLock;
     std::map<juce::String, int> pendingCounts;
     std::set<juce::String> pendingEnvKeys;

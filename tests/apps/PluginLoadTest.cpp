@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace juce
 {
 // JUCE's one-message pump (modal loops are off in this build).
@@ -79,6 +84,44 @@ INSTANTIATE_TEST_SUITE_P (
                        PluginCase { CORVANERECEIVERINSTRUMENT_VST3_PATH, "Corvane Receiver Instrument", true }),
     [] (const auto& testInfo) { return juce::File (testInfo.param.bundlePath).getFileNameWithoutExtension()
                                        .removeCharacters (" ").toStdString(); });
+
+/** Runs the program with a pipe as standard input whose writing end is
+    already closed (juce::ChildProcess would hand it this process's own
+    input, which may never end); its exit code, or -1. */
+int runWithClosedInput (const char* path)
+{
+    int input[2];
+    if (::pipe (input) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::dup2 (input[0], STDIN_FILENO);
+        ::close (input[0]);
+        ::close (input[1]);
+        const int devNull = ::open ("/dev/null", O_WRONLY);
+        ::dup2 (devNull, STDOUT_FILENO);
+        ::dup2 (devNull, STDERR_FILENO);
+        ::execl (path, path, (char*) nullptr);
+        ::_exit (127);
+    }
+    ::close (input[0]);
+    ::close (input[1]);
+    if (pid < 0)
+        return -1;
+
+    // Give up after ten seconds rather than hang the suite.
+    for (int waited = 0; waited < 10000; waited += 20)
+    {
+        int status = 0;
+        if (::waitpid (pid, &status, WNOHANG) == pid)
+            return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        ::usleep (20000);
+    }
+    ::kill (pid, SIGKILL);
+    ::waitpid (pid, nullptr, 0);
+    return -1;
+}
 
 // The Radude's saved state as a host stores it: JUCE's VST3 host wraps the
 // plug-in's component state in an XML element, base64-encoded.
@@ -238,9 +281,6 @@ TEST (RadudePluginState, aStateRestoredWhileItsRadudeStillRunsGetsAFreshSessionK
 
 TEST (McpProgram, startsAndExitsCleanlyWhenItsInputCloses)
 {
-    juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { CORVANE_MCP_PATH }));
-    ASSERT_TRUE (child.waitForProcessToFinish (10000));
-    EXPECT_EQ (child.getExitCode(), 0u);
+    EXPECT_EQ (runWithClosedInput (CORVANE_MCP_PATH), 0);
 }
 } // namespace

@@ -1,11 +1,5 @@
 // Entry of CorvaneMCP, the stdio server that AI assistant clients start.
 
-#include "foundation/CorvaneLog.h"
+#include "mcp/McpServer.h"
 
-#include <juce_core/juce_core.h>
-
-int main (int, char**)
-{
-    CorvaneLog::ensureLogger();
-    return 0;
-}
+int main (int, char**) { return corvane::mcp::runStdioLoop(); }

@@ -1,0 +1,61 @@
+#pragma once
+
+// The Radude processor as the remote commands see it (RemoteControlTarget).
+//
+// What the processor has is answered from it: the audition output target and
+// GM program, the chosen Receiver and the live ones in the session registry,
+// the MidiStack model (cells, labels, active variations, mute and solo, the
+// chord-fit anchor row), the groove and key-shift settings. The MidiStack's
+// play and clear operations, its chord-fit switch, the audition engine and
+// the MIDI controller input are not built yet: those operations do nothing,
+// the MIDI trigger reports that no controller input exists, and a Receiver
+// choice is refused (README.md, "What does not work yet").
+//
+// Message thread only, like the commands that call it.
+
+#include "remote/RemoteControlTarget.h"
+
+class CorvaneMasterProcessor;
+
+class MasterRemoteTarget final : public RemoteControlTarget
+{
+public:
+    explicit MasterRemoteTarget (CorvaneMasterProcessor& processorToUse) : processor (processorToUse) {}
+
+    bool hasMidiInputAdapter() const override { return false; }
+    void handleIncomingMidiMessage (const juce::MidiMessage&) override {}
+
+    void playStackCell (int, int) override {}
+    void playStackColumn (int) override {}
+    void playStackAll() override {}
+    void stopStack() override {}
+    void clearStackCell (int, int) override {}
+    void clearStackRow (int) override {}
+    void clearStackColumn (int) override {}
+    void clearAllStackCells() override {}
+
+    bool isStackChordFitEnabled() override;
+    void setStackKeyFitAnchor (int) override {}
+    void setStackChordFitEnabled (bool) override {}
+    int getKeyFitAnchorRow() override;
+    RemoteKeyFitAnchor resolveKeyFitAnchor (int mode, int column) override;
+
+    bool selectAuditionReceiver (const juce::String& uuid) override;
+    void stopPlayback() override {}
+    void seekAudition (double position) override;
+    int getAuditionOutputTarget() override;
+    juce::String getAuditionReceiverUuid() override;
+    std::vector<RemoteReceiver> listAuditionReceivers() override;
+    RemotePlaybackState getPlaybackState() override;
+    int getAuditionGmProgram() override;
+    double getAuditionTempo() override;
+
+    RemoteStackSnapshot getStackGridSnapshot() override;
+    GrooveSettings getGrooveSettingsCopy() override;
+    juce::String getGroovePresetName() override;
+    bool isGroovePresetDirty() override;
+    KeyShiftSettings getKeyShiftSettings() override;
+
+private:
+    CorvaneMasterProcessor& processor;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+// CorvaneMCP's JSON-RPC 2.0 server over standard input and output: one
+// message per line each way, methods "initialize", "ping", "tools/list" and
+// "tools/call". One thread reads a line, handles it completely and writes its
+// reply before reading the next, so replies keep the requests' order.
+//
+// Standard output carries replies only, each one line of strict JSON; the
+// ready banner goes to standard error. The server keeps no state between
+// requests.
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace corvane::mcp
+{
+class McpServer
+{
+public:
+    /** Receives each reply line without its line feed. */
+    using LineWriter = std::function<void (const juce::String&)>;
+
+    explicit McpServer (LineWriter writer);
+
+    /** Handles one input line (already decoded); writes zero or one reply. */
+    void handleLine (const juce::String& line);
+
+    /** The initialize result for a client's protocol version. */
+    static juce::var initializeResult (const juce::String& clientVersion);
+
+private:
+    void handleRequest (const juce::var& request);
+    void handleToolsCall (const juce::var& id, const juce::var& params);
+    void writeResult (const juce::var& id, const juce::var& result);
+    void writeError (const juce::var& id, int code, const juce::String& message);
+
+    LineWriter writeLine;
+};
+
+/** The program's entry: sweeps stale work folders, prints the banner, serves
+    standard input until it ends. Returns 0. */
+int runStdioLoop();
+
+constexpr const char* serverVersion = "2.2.6";
+} // namespace corvane::mcp

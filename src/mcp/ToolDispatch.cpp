@@ -1,0 +1,49 @@
+#include "mcp/ToolDispatch.h"
+
+#include "mcp/ForwardedTools.h"
+#include "mcp/McpErrors.h"
+#include "mcp/ToolCatalogue.h"
+
+#include <map>
+
+namespace corvane::mcp
+{
+namespace
+{
+using Handler = juce::var (*) (const juce::var&);
+
+const std::map<juce::String, Handler>& builtHandlers()
+{
+    static const std::map<juce::String, Handler> handlers {
+        { "midi_trigger", &midiTriggerTool },     { "play_file", &playFileTool },
+        { "set_output", &setOutputTool },         { "get_state", &getStateTool },
+        { "set_receiver", &setReceiverTool },     { "set_groove", &setGrooveTool },
+        { "set_keyshift", &setKeyshiftTool },     { "stack_launch", &stackLaunchTool },
+        { "stack_clear", &stackClearTool },       { "stack_chordfit", &stackChordfitTool },
+        { "stack_load", &stackLoadTool },         { "audition_stop", &auditionStopTool },
+        { "audition_seek", &auditionSeekTool },   { "list_masters", &listMastersTool },
+    };
+    return handlers;
+}
+} // namespace
+
+bool isCatalogueToolName (const juce::String& name)
+{
+    for (auto* toolName : toolNames())
+        if (name == toolName)
+            return true;
+    return false;
+}
+
+juce::var dispatchTool (const juce::String& name, const juce::var& args)
+{
+    if (! isCatalogueToolName (name))
+        throw ToolError ("unknown tool: " + name);
+
+    const auto& handlers = builtHandlers();
+    const auto found = handlers.find (name);
+    if (found == handlers.end())
+        throw ToolError ("tool not available in this build: " + name);
+    return found->second (args);
+}
+} // namespace corvane::mcp

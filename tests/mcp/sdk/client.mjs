@@ -1,0 +1,62 @@
+// Drives CorvaneMCP with the official MCP TypeScript SDK client. Every step
+// must succeed within its time-out; the first failure ends the run with exit
+// code 1 and the reason on standard error. Prints "sdk-ok" when all passed.
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+
+const serverPath = process.argv[2];
+const timeout = { timeout: 10000 };
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// The SDK passes the child only a handful of variables unless told: the
+// test's isolated home must reach the server.
+const env = {};
+for (const [key, value] of Object.entries(process.env))
+  if (key.startsWith("XDG_") || key.startsWith("CORVANE_MCP_") || ["HOME", "PATH", "TMPDIR"].includes(key))
+    env[key] = value;
+
+const transport = new StdioClientTransport({ command: serverPath, args: [], env, stderr: "pipe" });
+let banner = "";
+transport.stderr?.on("data", (chunk) => { banner += chunk.toString(); });
+const client = new Client({ name: "corvane-sdk-test", version: "1.0.0" });
+
+try {
+  await client.connect(transport, timeout);
+  check(client.getServerVersion()?.name === "corvane", "server name");
+
+  await client.ping(timeout);
+
+  const tools = await client.listTools(undefined, timeout);
+  check(tools.tools.length === 26, `26 tools, got ${tools.tools.length}`);
+  check(tools.tools[25].name === "list_masters", "last tool is list_masters");
+
+  const masters = await client.callTool({ name: "list_masters", arguments: {} }, undefined, timeout);
+  check(masters.isError === false, "list_masters is not an error");
+  check(masters.content[0].text === '{"ok": true, "masters": []}', `list_masters text: ${masters.content[0].text}`);
+
+  const unknown = await client.callTool({ name: "no_such_tool", arguments: {} }, undefined, timeout);
+  check(unknown.isError === true && unknown.content[0].text === "unknown tool: no_such_tool", "unknown tool");
+
+  const bell = await client.callTool({ name: "a\u0007b", arguments: {} }, undefined, timeout);
+  check(bell.isError === true && bell.content[0].text === "unknown tool: a\u0007b", "tool name with U+0007");
+
+  let code = null;
+  try {
+    await client.callTool({ name: "midi_trigger", arguments: { note: "60" } }, undefined, timeout);
+  } catch (e) {
+    code = e.code;
+  }
+  check(code === -32602, `wrong argument type gives -32602, got ${code}`);
+
+  await client.close();
+  check(banner.includes("[CorvaneMCP] 2.2.6 ready (stdio MCP)"), `banner on stderr: ${banner}`);
+  console.log("sdk-ok");
+  process.exit(0);
+} catch (e) {
+  console.error(`sdk-failed: ${e?.stack ?? e}`);
+  try { await client.close(); } catch {}
+  process.exit(1);
+}

@@ -1,0 +1,208 @@
+// Life cycle, frames and discovery file of the loopback server, through real
+// sockets.
+
+#include "remote/LoopbackCommandServer.h"
+
+#include "foundation/AppDataFolders.h"
+#include "support/LoopbackTestClient.h"
+#include "support/MessagePump.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <thread>
+
+namespace loopback_command_server_test
+{
+using corvane::test::LoopbackTestClient;
+
+const juce::String authToken = juce::String::repeatedString ("0f", 32);
+const juce::String ownerToken = "89abcdef0123456789abcdef01234567";
+
+int permissionBits (const juce::File& f)
+{
+    struct stat info {};
+    ::stat (f.getFullPathName().toRawUTF8(), &info);
+    return (int) (info.st_mode & 07777);
+}
+
+class LoopbackServer : public ::testing::Test
+{
+protected:
+    corvane::test::ScopedTestHome home;
+    juce::File runtime;
+
+    void SetUp() override
+    {
+        getAppDataRoot().createDirectory();
+        runtime = getAppDataRoot().getChildFile ("runtime");
+    }
+
+    std::unique_ptr<LoopbackCommandServer> makeServer (LoopbackCommandServer::Dispatchers d = {})
+    {
+        return std::make_unique<LoopbackCommandServer> (31337, ownerToken, authToken, "Standalone", runtime, std::move (d));
+    }
+
+    static juce::String exchange (int port, const juce::MemoryBlock& bytes)
+    {
+        LoopbackTestClient client (port);
+        EXPECT_TRUE (client.isConnected());
+        client.send (bytes);
+        const auto reply = client.readReply();
+        return reply ? *reply : juce::String ("<none>");
+    }
+};
+
+TEST_F (LoopbackServer, publishesAnOwnerOnlyDiscoveryFileAndRemovesItOnStop)
+{
+    // An existing folder that others could enter is narrowed, and leftovers
+    // of an earlier run are replaced.
+    runtime.createDirectory();
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0755);
+    runtime.getChildFile (".loopback-31337-89abcdef.tmp").replaceWithText ("half");
+    runtime.getChildFile ("loopback-31337-89abcdef.json").replaceWithText ("old");
+
+    auto server = makeServer();
+    EXPECT_EQ (server->getThreadName(), "Corvane Loopback 31337-89abcdef");
+    ASSERT_TRUE (server->start());
+    EXPECT_TRUE (server->isListening());
+
+    const auto file = runtime.getChildFile ("loopback-31337-89abcdef.json");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.loadFileAsString(), "{\"pid\": 31337, \"ownerToken\": \"" + ownerToken + "\", \"authToken\": \""
+                                            + authToken + "\", \"port\": " + juce::String (server->getPort())
+                                            + ", \"wrapper\": \"Standalone\", \"schemaVersion\": 2}");
+    EXPECT_EQ (permissionBits (file), 0600);
+    EXPECT_EQ (permissionBits (runtime), 0700);
+    EXPECT_FALSE (runtime.getChildFile (".loopback-31337-89abcdef.tmp").exists());
+
+    const int port = server->getPort();
+    server.reset();
+    EXPECT_FALSE (file.exists());
+    EXPECT_FALSE (LoopbackTestClient (port, 500).isConnected());
+}
+
+TEST_F (LoopbackServer, failsToStartWithoutTheDataRootAndLeavesNothingBehind)
+{
+    getAppDataRoot().deleteRecursively();
+    auto server = makeServer();
+    EXPECT_FALSE (server->start());
+    EXPECT_FALSE (server->isListening());
+    EXPECT_FALSE (runtime.exists());
+}
+
+TEST_F (LoopbackServer, framesAreCheckedBeforeTheirPayloadIsRead)
+{
+    auto server = makeServer();
+    ASSERT_TRUE (server->start());
+    const int port = server->getPort();
+
+    const juce::String badLength = R"({"ok":false,"error":"bad payload length")" "}";
+    EXPECT_EQ (exchange (port, LoopbackTestClient::frameWithLength ("", 0, 0)), badLength);
+    EXPECT_EQ (exchange (port, LoopbackTestClient::frameWithLength ("", 0, 8193)), badLength);
+    EXPECT_EQ (exchange (port, LoopbackTestClient::frameWithLength ("", 0, 0xffffffffu)), badLength);
+
+    // 8192 bytes is the largest request; trailing bytes after the payload are ignored.
+    auto ping = juce::String ("{\"cmd\":\"ping\"}");
+    ping += juce::String::repeatedString (" ", 8192 - ping.length());
+    auto bytes = LoopbackTestClient::frame (ping);
+    bytes.append ("garbage", 7);
+    const auto pingReply = exchange (port, bytes);
+    EXPECT_TRUE (pingReply.startsWith ("{\"ok\": true, \"pid\": 31337")) << pingReply;
+
+    // A wrong magic ends the connection without a reply.
+    LoopbackTestClient wrongMagic (port);
+    wrongMagic.send (juce::MemoryBlock ("CVK2\x01\x00\x00\x00{", 9));
+    EXPECT_FALSE (wrongMagic.readReply (2000).has_value());
+}
+
+TEST_F (LoopbackServer, aRequestArrivingInSmallPiecesIsServed)
+{
+    auto server = makeServer();
+    ASSERT_TRUE (server->start());
+    LoopbackTestClient client (server->getPort());
+    const auto bytes = LoopbackTestClient::frame ("{\"cmd\":\"ping\"}");
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+    {
+        client.send (juce::MemoryBlock (static_cast<const char*> (bytes.getData()) + i, 1));
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+    const auto reply = client.readReply();
+    ASSERT_TRUE (reply.has_value());
+    EXPECT_TRUE (reply->contains ("\"proto\": 2"));
+}
+
+TEST_F (LoopbackServer, aSilentClientIsDroppedAfterFourSecondsWhileOthersAreServed)
+{
+    auto server = makeServer();
+    ASSERT_TRUE (server->start());
+    const int port = server->getPort();
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    LoopbackTestClient silent (port);
+    LoopbackTestClient halfHeader (port);
+    halfHeader.send (juce::MemoryBlock ("CVK1\x05", 5));
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+    // Served while the two others hold their connections.
+    const auto reply = exchange (port, LoopbackTestClient::frame ("{\"cmd\":\"ping\"}"));
+    EXPECT_TRUE (reply.contains ("\"ownerToken\": \"" + ownerToken + "\""));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+
+    EXPECT_TRUE (silent.waitForClose (6000));
+    EXPECT_TRUE (halfHeader.waitForClose (1000));
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_GE (elapsed, 3800.0);
+    EXPECT_LT (elapsed, 5500.0);
+}
+
+TEST_F (LoopbackServer, stoppingWhileACommandWaitsForTheMessageThreadEndsTheWait)
+{
+    bool ran = false;
+    LoopbackCommandServer::Dispatchers d;
+    d.getState = [&ran] {
+        ran = true;
+        return RemoteAuditionResult::success();
+    };
+    auto server = makeServer (std::move (d));
+    ASSERT_TRUE (server->start());
+
+    // The message thread (this one) does not deliver the command: it is
+    // waiting when the server goes.
+    LoopbackTestClient client (server->getPort());
+    client.send (LoopbackTestClient::frame ("{\"cmd\":\"get_state\",\"auth\":\"" + authToken + "\",\"reqId\":1}"));
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    server.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1500.0);
+    EXPECT_FALSE (client.readReply (1000).has_value());
+
+    // The posted call arrives after the server has gone and runs nothing.
+    corvane::test::deliverPendingMessages();
+    EXPECT_FALSE (ran);
+}
+
+TEST_F (LoopbackServer, aCommandPostedToTheMessageThreadIsAnsweredOverTheWire)
+{
+    LoopbackCommandServer::Dispatchers d;
+    d.getState = [] {
+        auto result = RemoteAuditionResult::success();
+        auto* state = new juce::DynamicObject();
+        state->setProperty ("mode", "systemSynth");
+        state->setProperty ("bell", juce::String::charToString ((juce::juce_wchar) 7));
+        result.state = juce::var (state);
+        return result;
+    };
+    auto server = makeServer (std::move (d));
+    ASSERT_TRUE (server->start());
+    const int port = server->getPort();
+
+    const auto reply = corvane::test::runWhilePumpingMessages ([port] {
+        return exchange (port, LoopbackTestClient::frame ("{\"cmd\":\"get_state\",\"auth\":\"" + authToken
+                                                          + "\",\"reqId\":12}"));
+    });
+    EXPECT_EQ (reply, "{\"reqId\": 12, \"ok\": true, \"state\": {\"mode\": \"systemSynth\", \"bell\": \"\\u0007\"}}");
+}
+} // namespace loopback_command_server_test

@@ -1,0 +1,92 @@
+// MCP tool counting in the shared counts file.
+
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/CorvaneSettings.h"
+#include "platform/NamedLock.h"
+#include "services/UsageMetrics.h"
+
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace usage_metrics_mcp_test
+{
+void setConsent (const char* value)
+{
+    CorvaneSettings settings;
+    auto object = settings.load();
+    object.getDynamicObject()->setProperty ("usageConsent", value);
+    settings.save (object);
+}
+
+juce::var countsFile() { return juce::JSON::parse (UsageMetrics::countsFileLocation()); }
+
+TEST (UsageMetricsMcp, countsEveryCallAndEachNamedToolAndKeepsTheRestOfTheFile)
+{
+    corvane::test::ScopedTestHome home;
+    getAppDataRoot().createDirectory();
+    UsageMetrics::countsFileLocation().replaceWithText (
+        R"({"periodStart": 5, "sessions": 2, "lastSendMs": 9, "counts": {"Library|x": 4},)"
+        R"( "claim": {"batchId": "b", "events": {"mcp.used": 1}, "attempt": 1}})");
+
+    UsageMetrics::recordMcpUse ("get_state");
+    UsageMetrics::recordMcpUse ("get_state");
+    UsageMetrics::recordMcpUse ("");
+
+    const auto file = countsFile();
+    EXPECT_EQ ((int) file["counts"]["mcp.used"], 3);
+    EXPECT_EQ ((int) file["counts"]["mcp.get_state"], 2);
+    EXPECT_EQ ((int) file["counts"]["Library|x"], 4);
+    EXPECT_EQ ((int) file["counts"].getDynamicObject()->getProperties().size(), 3);
+    EXPECT_EQ ((juce::int64) file["periodStart"], 5);
+    EXPECT_EQ ((int) file["sessions"], 2);
+    EXPECT_EQ ((juce::int64) file["lastSendMs"], 9);
+    EXPECT_EQ (file["claim"]["batchId"].toString(), "b");
+    EXPECT_EQ ((int) file["claim"]["events"]["mcp.used"], 1);
+    EXPECT_EQ ((int) file["claim"]["attempt"], 1);
+}
+
+TEST (UsageMetricsMcp, startsAPeriodInAMissingOrUnreadableFile)
+{
+    corvane::test::ScopedTestHome home;
+    getAppDataRoot().createDirectory();
+    UsageMetrics::countsFileLocation().replaceWithText ("[not an object]");
+    const auto before = juce::Time::currentTimeMillis();
+    UsageMetrics::recordMcpUse ("list_masters");
+    const auto file = countsFile();
+    EXPECT_GE ((juce::int64) file["periodStart"], before);
+    EXPECT_EQ ((int) file["counts"]["mcp.list_masters"], 1);
+    EXPECT_FALSE (file.getDynamicObject()->hasProperty ("claim"));
+}
+
+TEST (UsageMetricsMcp, countsNothingWhenConsentIsDenied)
+{
+    corvane::test::ScopedTestHome home;
+    setConsent ("denied");
+    UsageMetrics::recordMcpUse ("get_state");
+    EXPECT_FALSE (UsageMetrics::countsFileLocation().exists());
+}
+
+TEST (UsageMetricsMcp, aStuckLockHolderCostsAtMostTwoSecondsAndTheCallIsNotCounted)
+{
+    corvane::test::ScopedTestHome home;
+    CorvaneLog::ensureLogger();
+    corvane::platform::NamedLock holder (UsageMetrics::processLockName);
+    ASSERT_TRUE (holder.tryLock (0));
+
+    corvane::test::ScopedLogCapture log;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    UsageMetrics::recordMcpUse ("get_state");
+    const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_GE (waited, 1900.0);
+    EXPECT_LT (waited, 3500.0);
+    EXPECT_TRUE (log.contains ("UsageMetrics: failed to acquire lock for MCP tool tracking"));
+    EXPECT_FALSE (UsageMetrics::countsFileLocation().exists());
+
+    holder.unlock();
+    UsageMetrics::recordMcpUse ("get_state");
+    EXPECT_EQ ((int) countsFile()["counts"]["mcp.get_state"], 1);
+}
+} // namespace usage_metrics_mcp_test
