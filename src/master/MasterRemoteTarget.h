@@ -7,9 +7,10 @@
 // the MidiStack model (cells, labels, active variations, mute and solo, the
 // chord-fit anchor row), the groove and key-shift settings. The MidiStack's
 // play and clear operations, its chord-fit switch, the audition engine and
-// the MIDI controller input are not built yet: those operations do nothing,
-// the MIDI trigger reports that no controller input exists, and a Receiver
-// choice is refused (README.md, "What does not work yet").
+// the MIDI controller input are not built yet: the stack commands and the
+// MIDI trigger are refused as unavailable, stopping the audition stops
+// nothing (nothing plays), and a Receiver choice is refused (README.md,
+// "What does not work yet").
 //
 // Message thread only, like the commands that call it.
 
@@ -25,6 +26,7 @@ public:
     bool hasMidiInputAdapter() const override { return false; }
     void handleIncomingMidiMessage (const juce::MidiMessage&) override {}
 
+    bool hasStackEngine() const override { return false; }
     void playStackCell (int, int) override {}
     void playStackColumn (int) override {}
     void playStackAll() override {}

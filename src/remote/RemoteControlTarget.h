@@ -75,6 +75,9 @@ public:
     virtual void handleIncomingMidiMessage (const juce::MidiMessage& message) = 0;
 
     // MidiStack launching and clearing.
+    /** False while this build has no stack engine: the stack commands are
+        then refused rather than answered as done. */
+    virtual bool hasStackEngine() const = 0;
     virtual void playStackCell (int row, int col) = 0;
     virtual void playStackColumn (int col) = 0;
     virtual void playStackAll() = 0;

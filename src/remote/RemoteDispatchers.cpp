@@ -7,6 +7,8 @@ namespace RemoteDispatchers
 namespace
 {
 bool isCellIndex (int value) { return (unsigned int) value <= 3u; }
+
+const char* const noStackEngine = "MidiStack engine unavailable";
 } // namespace
 
 RemoteAuditionResult midiTrigger (RemoteControlTarget& target, int note, int channel, int velocity, bool noteOn)
@@ -30,6 +32,9 @@ RemoteAuditionResult midiTrigger (RemoteControlTarget& target, int note, int cha
 
 RemoteAuditionResult stackLaunch (RemoteControlTarget& target, const juce::String& scope, int row, int col)
 {
+    if (! target.hasStackEngine())
+        return RemoteAuditionResult::failure (noStackEngine);
+
     if (scope == "cell")
     {
         if (! isCellIndex (row) || ! isCellIndex (col))
@@ -53,6 +58,9 @@ RemoteAuditionResult stackLaunch (RemoteControlTarget& target, const juce::Strin
 
 RemoteAuditionResult stackClear (RemoteControlTarget& target, const juce::String& scope, int row, int col)
 {
+    if (! target.hasStackEngine())
+        return RemoteAuditionResult::failure (noStackEngine);
+
     if (scope == "cell")
     {
         if (! isCellIndex (row) || ! isCellIndex (col))
@@ -91,6 +99,9 @@ RemoteAuditionResult setReceiver (RemoteControlTarget& target, const juce::Strin
 
 RemoteAuditionResult stackChordFit (RemoteControlTarget& target, bool enabled, std::optional<int> anchorRow)
 {
+    if (! target.hasStackEngine())
+        return RemoteAuditionResult::failure (noStackEngine);
+
     const bool wasEnabled = target.isStackChordFitEnabled();
     // Switching on with an anchor: the anchor first, so the first render
     // already uses it.

@@ -1,6 +1,8 @@
 // Loads each built VST3 bundle the way a DAW does, runs one block through it
 // and reads its name back.
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,12 +10,6 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace juce
-{
-// JUCE's one-message pump (modal loops are off in this build).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "foundation/MidiBootstrap.h"
 
 #include "support/LogCapture.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -8,13 +9,6 @@
 #include <atomic>
 #include <thread>
 #include <vector>
-
-namespace juce
-{
-// JUCE's own one-message pump (built with modal loops off, so
-// runDispatchLoopUntil is unavailable).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {

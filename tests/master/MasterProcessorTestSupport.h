@@ -6,18 +6,13 @@
 
 #include "foundation/CorvaneSettings.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace juce
-{
-// JUCE's one-message pump (modal loops are off in this build).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace corvane::test::master
 {

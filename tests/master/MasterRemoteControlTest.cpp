@@ -63,6 +63,15 @@ TEST (MasterRemoteControl, listensWithItsOwnTokensAndAnswersGetStateFromItsModel
     ASSERT_TRUE (trigger.has_value());
     EXPECT_EQ (*trigger, "{\"reqId\": 2, \"ok\": false, \"error\": \"MIDI adapter unavailable\"}");
 
+    const auto launch = corvane::test::runWhilePumpingMessages ([port, &processor] {
+        LoopbackTestClient client (port);
+        client.send (LoopbackTestClient::frame ("{\"cmd\":\"stack_launch\",\"scope\":\"all\",\"auth\":\""
+                                                + processor->getLoopbackToken() + "\",\"reqId\":3}"));
+        return client.readReply();
+    });
+    ASSERT_TRUE (launch.has_value());
+    EXPECT_EQ (*launch, "{\"reqId\": 3, \"ok\": false, \"error\": \"MidiStack engine unavailable\"}");
+
     processor->setRemoteControlEnabled (false);
     EXPECT_FALSE (processor->isLoopbackListening());
     EXPECT_TRUE (runtime.findChildFiles (juce::File::findFiles, false, "loopback-*.json").isEmpty());

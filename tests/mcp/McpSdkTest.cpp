@@ -51,8 +51,10 @@ TEST (McpSdkClient, connectsListsAndCallsToolsWithoutAnyProtocolError)
         ASSERT_TRUE (source.getChildFile (name).copyFileTo (cache.getChildFile (name)));
 
     if (! cache.getChildFile ("node_modules/@modelcontextprotocol/sdk/package.json").existsAsFile())
+    {
         ASSERT_TRUE (run ({ "npm", "ci", "--ignore-scripts", "--no-audit", "--no-fund" }, cache, output, 300000))
             << output;
+    }
 
     const bool passed = run ({ "node", "client.mjs", CORVANE_MCP_PATH }, cache, output, 60000);
     EXPECT_TRUE (passed) << output;

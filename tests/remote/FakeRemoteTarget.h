@@ -13,6 +13,7 @@ struct FakeRemoteTarget : RemoteControlTarget
     std::vector<juce::MidiMessage> midi;
 
     bool adapter = true;
+    bool stackEngine = true;
     bool chordFit = false;
     int anchorRow = -1;
     RemoteKeyFitAnchor anchor;
@@ -33,6 +34,7 @@ struct FakeRemoteTarget : RemoteControlTarget
     static juce::String n (int v) { return juce::String (v); }
 
     bool hasMidiInputAdapter() const override { return adapter; }
+    bool hasStackEngine() const override { return stackEngine; }
     void handleIncomingMidiMessage (const juce::MidiMessage& m) override { midi.push_back (m); }
     void playStackCell (int r, int c) override { log ("playCell " + n (r) + " " + n (c)); }
     void playStackColumn (int c) override { log ("playColumn " + n (c)); }

@@ -100,6 +100,24 @@ TEST (RemoteStackCommands, scopesAndIndicesAreCheckedBeforeTheStackIsTouched)
     }
 }
 
+TEST (RemoteStackCommands, areRefusedWithoutAStackEngineInsteadOfReportedAsDone)
+{
+    FakeRemoteTarget target;
+    target.stackEngine = false;
+    const RemoteAuditionResult results[] = {
+        RemoteDispatchers::stackLaunch (target, "cell", 0, 0),
+        RemoteDispatchers::stackLaunch (target, "stop", 0, 0),
+        RemoteDispatchers::stackClear (target, "all", 0, 0),
+        RemoteDispatchers::stackChordFit (target, true, 1),
+    };
+    for (const auto& result : results)
+    {
+        EXPECT_FALSE (result.ok);
+        EXPECT_EQ (result.error, "MidiStack engine unavailable");
+    }
+    EXPECT_TRUE (target.calls.isEmpty()) << target.calls.joinIntoString (", ");
+}
+
 TEST (RemoteChordFit, anAnchorGivenWhileSwitchingOnIsSetFirst)
 {
     struct Case

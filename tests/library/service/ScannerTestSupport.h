@@ -10,6 +10,7 @@
 
 #include "analysis/MidiTestFiles.h"
 #include "support/LogCapture.h"
+#include "support/MessagePump.h"
 
 #include <juce_events/juce_events.h>
 
@@ -21,21 +22,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace juce
-{
-// JUCE's one-message pump (modal loops are off in this build).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace corvane::test
 {
-inline void deliverPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
 /** Pumps the message loop until the condition holds or the time is up. */
 inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
 {

@@ -3,15 +3,11 @@
 // Helpers for the widget tests: pictures rendered into offscreen images,
 // pixel probes and synthetic mouse events.
 
+#include "support/MessagePump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-
-namespace juce
-{
-// JUCE's one-message pump (modal loops are off in this build).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace widget_test
 {
