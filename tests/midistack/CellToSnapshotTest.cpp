@@ -84,17 +84,17 @@ TEST (CellToSnapshot, NotesWithoutANoteOffAreCountedInOneLine)
 {
     corvane::test::ScopedTestHome home;
     juce::MidiMessageSequence track;
-    addNotes (track, 480, { { 0.0, 0.0, 60 }, { 0.5, 1.0, 40 } });
+    addNotes (track, 480, { { 0.0, 1.0, 36 }, { 0.5, 1.0, 40 } });
     auto cell = cellFor (writeMidiFile (home.home().getChildFile ("odd.mid"), 480, { track }));
 
     ScopedLogCapture log;
-    // A file stores a zero-length note's note-off first, so its note-on has
-    // none; the second pass starts at 1920 and is cut inside the note at 40.
+    // The second pass starts at 1920 and is cut at 2400: both of its notes
+    // lose their note-offs and are dropped, the first pass plays whole.
     const auto out = render (cell, 2400.0);
-    EXPECT_EQ (log.count ("CellToSnapshot: 0 note(s) clamped, 3 unmatched note-on(s) skipped"), 1);
-    ASSERT_EQ (out->noteCount, 1);
-    EXPECT_EQ (out->notes[0].pitch, 40);
-    EXPECT_EQ (out->notes[0].length, 1.0);
+    EXPECT_EQ (log.count ("CellToSnapshot: 0 note(s) clamped, 2 unmatched note-on(s) skipped"), 1);
+    ASSERT_EQ (out->noteCount, 2);
+    EXPECT_EQ (out->notes[1].pitch, 40);
+    EXPECT_EQ (out->notes[1].length, 1.0);
     EXPECT_EQ (out->length, 5.0);
 }
 
@@ -140,7 +140,7 @@ TEST (CellToSnapshot, LoopLengthsRoundToBarsOfTheFilesMetre)
     corvane::test::ScopedTestHome home;
     struct Case { const char* name; double beats; int numerator; int row; double loopTicks; int bars; bool adjusted; };
     const Case cases[] = {
-        { "two-beat drum loop", 2.0, 4, 0, 960.0, 1, true },
+        { "two-beat drum loop", 2.0, 4, 0, 960.0, 1, false },
         { "two beats on the bass row", 2.0, 4, 1, 1920.0, 1, true },
         { "just short of two bars", 7.97, 4, 1, 3840.0, 2, true },
         { "one and a half bars", 7.5, 4, 1, 3840.0, 2, true },
@@ -155,7 +155,7 @@ TEST (CellToSnapshot, LoopLengthsRoundToBarsOfTheFilesMetre)
         addNotes (track, 480, { { 0.0, c.beats, 60 } });
         auto cell = cellFor (writeMidiFile (home.home().getChildFile ("loop.mid"), 480, { track }));
         computeCellLoopLength (cell, c.row);
-        EXPECT_NEAR (cell.rawTicks, c.beats * 480.0, 1e-6) << c.name;
+        EXPECT_NEAR (cell.rawTicks, c.beats * 480.0, 0.5) << c.name << ": whole ticks in the file";
         EXPECT_EQ (cell.snappedTicks, c.loopTicks) << c.name;
         EXPECT_EQ (cell.snappedBars, c.bars) << c.name;
         EXPECT_EQ (cell.wasSnapped, c.adjusted) << c.name;

@@ -107,7 +107,7 @@ TEST (MidiStackSetFile, LoadingOpensOnlyRegularFilesOfSaneSize)
     const auto fifo = sets.getChildFile ("Pipe.json");
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     const auto device = sets.getChildFile ("Zero.json");
-    ASSERT_TRUE (device.createSymbolicLink (juce::File ("/dev/zero"), true));
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (device, true));
     const auto huge = sets.getChildFile ("Huge.json");
     {
         juce::String text = R"({"schemaVersion": 1, "setName": "Huge", "pad": ")";
