@@ -33,7 +33,9 @@ TEST (ParseKeyText, ReadsTheRootOfAStoredKeyText)
         const auto parsed = parseKeyText (c.text);
         EXPECT_EQ (parsed.valid, c.valid) << c.text;
         if (c.valid)
+        {
             EXPECT_EQ (parsed.root, c.root) << c.text;
+        }
     }
     EXPECT_EQ (parseKeyRoot (" db ").root, 1);
     EXPECT_FALSE (parseKeyRoot ("X").valid);
