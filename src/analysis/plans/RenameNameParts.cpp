@@ -28,11 +28,11 @@ juce::String titleCase (const juce::String& text)
 
 juce::StringArray roles (const juce::String& types)
 {
-    juce::StringArray pieces;
-    pieces.addTokens (types, ";", "");
-    pieces.trim();
-    pieces.removeEmptyStrings();
-    return pieces;
+    juce::StringArray tokens;
+    tokens.addTokens (types, ";", "");
+    tokens.trim();
+    tokens.removeEmptyStrings();
+    return tokens;
 }
 
 bool isDigit (juce::juce_wchar c)
