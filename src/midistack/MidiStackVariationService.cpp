@@ -46,7 +46,8 @@ int MidiStackVariationService::chooseVariantIndex (int row, int intensity, int v
 
 std::uint64_t MidiStackVariationService::variationSeed (std::uint64_t baseSeed, int column)
 {
-    return baseSeed ^ ((std::uint64_t) (std::int64_t) column * 0x9E3779B97F4A7C15ull);
+    constexpr std::uint64_t goldenRatio = 0x9E3779B97F4A7C15u;
+    return baseSeed ^ (static_cast<std::uint64_t> (static_cast<std::int64_t> (column)) * goldenRatio);
 }
 
 std::pair<int, int> MidiStackVariationService::drumBucket (int intensity)
