@@ -33,7 +33,7 @@ juce::MidiMessageSequence cellEvents (const MidiStack::Cell& cell, const KeyShif
         input.keyShift = keyShift;
         input.chordFitEnabled = chordFit.enabled;
         input.anchorRow = chordFit.anchorRow;
-        input.chordFitData = chordFit.data;
+        input.chordFitData = chordFit.chordData;
         return firstRowTrack (MidiStackBuilder::rebuild ({ input }, std::max (targetLengthTicks, 0.0)));
     }
     if (targetLengthTicks > 0.0)

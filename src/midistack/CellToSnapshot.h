@@ -26,7 +26,7 @@ struct StackChordFitContext
 {
     bool enabled = false;
     int anchorRow = -1;
-    MidiAlgorithms::ChordFitData::Ptr data;
+    MidiAlgorithms::ChordFitData::Ptr chordData;   // empty when there are no chords
 };
 
 /** Overwrites `out` with the cell's clip. targetLengthTicks (480 per quarter)

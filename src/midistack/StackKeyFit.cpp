@@ -115,13 +115,13 @@ StackChordFitContext anchorChordFitForCell (const CellRenderRequest& anchor)
 
     result.enabled = true;
     result.anchorRow = anchor.row;
-    result.data = std::make_shared<const MidiAlgorithms::ChordFitData> (std::move (chords));
+    result.chordData = std::make_shared<const MidiAlgorithms::ChordFitData> (std::move (chords));
     return result;
 }
 
 StackChordFitContext chordFitContextFromAnchor (int row, const StackChordFitContext& anchor)
 {
-    if (! anchor.enabled || anchor.data == nullptr || (row != 1 && row != 3) || row == anchor.anchorRow)
+    if (! anchor.enabled || anchor.chordData == nullptr || (row != 1 && row != 3) || row == anchor.anchorRow)
         return {};
-    return { true, anchor.anchorRow, anchor.data };
+    return { true, anchor.anchorRow, anchor.chordData };
 }

@@ -122,9 +122,9 @@ TEST (StackKeyFit, AnAnchorNeedsChordsWithMoreThanOnePitchClass)
     const auto chords = anchorChordFitForCell (anchor);
     ASSERT_TRUE (chords.enabled);
     EXPECT_EQ (chords.anchorRow, 2);
-    ASSERT_NE (chords.data, nullptr);
-    EXPECT_EQ (chords.data->chords.size(), 2u);
-    EXPECT_EQ (chords.data->chords[0].root, 0);
+    ASSERT_NE (chords.chordData, nullptr);
+    EXPECT_EQ (chords.chordData->chords.size(), 2u);
+    EXPECT_EQ (chords.chordData->chords[0].root, 0);
 
     auto lead = anchor;
     lead.cell = cellFor (writeMidiFile (home.home().getChildFile ("lead.mid"), 480, { single }), 4);
