@@ -66,7 +66,7 @@ bool isOwnRealFolder (const juce::File& folder)
         && info.st_uid == ::geteuid();
 }
 
-juce::File cacheHome()
+juce::File cacheHomeOrDefault()
 {
     auto dir = absoluteFromEnvironment ("XDG_CACHE_HOME");
     return dir != juce::File() ? dir : XdgFolders::homeFolder().getChildFile (".cache");
@@ -103,6 +103,11 @@ juce::File XdgFolders::dataHome()
     return dir != juce::File() ? dir : homeFolder().getChildFile (".local/share");
 }
 
+juce::File XdgFolders::cacheHome()
+{
+    return cacheHomeOrDefault();
+}
+
 juce::File XdgFolders::configHome()
 {
     auto dir = absoluteFromEnvironment ("XDG_CONFIG_HOME");
@@ -133,7 +138,7 @@ juce::File XdgFolders::runtimeFolder()
     if (isOwnRealFolder (fallback) && OwnerOnly::createFolder (fallback))
         return fallback;
 
-    auto cached = cacheHome().getChildFile ("corvane-runtime");
+    auto cached = cacheHomeOrDefault().getChildFile ("corvane-runtime");
     OwnerOnly::createFolder (cached);
     return cached;
 }

@@ -13,6 +13,9 @@ struct XdgFolders
     /** $XDG_DATA_HOME, else ~/.local/share: the root of per-user local data. */
     static juce::File dataHome();
 
+    /** $XDG_CACHE_HOME, else ~/.cache: files that may be thrown away. */
+    static juce::File cacheHome();
+
     /** $XDG_CONFIG_HOME, else ~/.config: the closest thing to a roaming profile. */
     static juce::File configHome();
 

@@ -64,3 +64,23 @@ juce::String enharmonicRootAlternative (const juce::String& key)
     }
     return {};
 }
+
+ParsedKeyRoot parseKeyText (const juce::String& keyText)
+{
+    auto text = keyText.trim();
+    if (text.isEmpty())
+        return {};
+
+    // A remark in brackets ("Am (relative C)") is not part of the key; a
+    // text that starts with a bracket has no key before it and stays whole.
+    const int open = text.indexOfChar ('(');
+    if (open > 0 && text.indexOfChar (open + 1, ')') > open)
+        text = text.substring (0, open).trim();
+
+    // Only "#" and a lower-case "b" are accidentals: "GB" is G followed by
+    // something else, "Gb" is G flat.
+    auto root = text.substring (0, 1);
+    if (text.length() >= 2 && (text[1] == '#' || text[1] == 'b'))
+        root += text.substring (1, 2);
+    return parseKeyRoot (root);
+}

@@ -1,5 +1,7 @@
 #include "analysis/read/MidiTimeSignature.h"
 
+#include "analysis/read/RobustMidiLoader.h"
+
 TimeSignature getTimeSignature (const juce::MidiFile& file)
 {
     for (int t = 0; t < file.getNumTracks(); ++t)
@@ -16,4 +18,12 @@ TimeSignature getTimeSignature (const juce::MidiFile& file)
         }
     }
     return {};
+}
+
+TimeSignature readFileTimeSignature (const juce::File& file)
+{
+    juce::MidiFile midi;
+    if (! loadMidiFileWithRecovery (file, midi, false).ok)
+        return {};
+    return getTimeSignature (midi);
 }

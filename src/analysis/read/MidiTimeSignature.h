@@ -18,3 +18,6 @@ struct TimeSignature
     (at most 2^30). An event with fewer than two data bytes is passed over. 4/4
     when there is none. */
 TimeSignature getTimeSignature (const juce::MidiFile& file);
+
+/** getTimeSignature of a file on disk; 4/4 when it cannot be read. */
+TimeSignature readFileTimeSignature (const juce::File& file);

@@ -1,6 +1,10 @@
 #include "foundation/userdata/MidiStackModel.h"
 
+#include "platform/DurableReplace.h"
 #include "platform/ExternalText.h"
+#include "platform/RegularFile.h"
+
+#include <cmath>
 
 namespace
 {
@@ -34,6 +38,14 @@ void readFirstFour (const juce::var& value, Read read)
             read (i, array->getReference (i));
 }
 
+/** A loop value from a file: anything not finite or negative means "none",
+    so a damaged file cannot ask for an endless region. */
+double loopValue (const juce::var& value)
+{
+    const auto number = (double) value;
+    return std::isfinite (number) && number > 0.0 ? number : 0.0;
+}
+
 MidiStack::Cell cellFromJson (const juce::var& object)
 {
     MidiStack::Cell cell;
@@ -43,8 +55,8 @@ MidiStack::Cell cellFromJson (const juce::var& object)
         cell.filePath = object["filePath"].toString();
     cell.dbId = object.hasProperty ("dbId") ? (juce::int64) object["dbId"] : -1;
     cell.octaveOffset = juce::jlimit (-3, 3, (int) object["octaveOffset"]);
-    cell.loopStartBeats = (double) object["loopStartBeats"];
-    cell.loopLenBeats = (double) object["loopLenBeats"];
+    cell.loopStartBeats = loopValue (object["loopStartBeats"]);
+    cell.loopLenBeats = loopValue (object["loopLenBeats"]);
     cell.keyShiftEnabled = object.hasProperty ("keyShiftEnabled") ? (bool) object["keyShiftEnabled"] : true;
     cell.fileMissing = (bool) object["fileMissing"];
     cell.totalNotes = juce::jmax (0, (int) object["totalNotes"]);
@@ -123,6 +135,160 @@ void MidiStackModel::setCell (int row, int column, const MidiStack::Cell& cell)
         dirty = true;
 }
 
+void MidiStackModel::clearCell (int row, int column)
+{
+    if (! isRow (row) || ! isColumn (column))
+        return;
+    auto& cell = cellAt (row, column);
+    const bool wasKept = cell.state == 1 || cell.state == 2;
+    cell = {};
+    stampCell (row, column);
+    if (wasKept)
+        dirty = true;
+}
+
+void MidiStackModel::clearColumn (int column)
+{
+    for (int row = 0; row < numRows; ++row)
+        clearCell (row, column);
+}
+
+void MidiStackModel::setCellTotalNotes (int row, int column, int totalNotes)
+{
+    if (isRow (row) && isColumn (column))
+        cellAt (row, column).totalNotes = juce::jmax (0, totalNotes);
+}
+
+int MidiStackModel::nudgeCellOctave (int row, int column, int delta)
+{
+    if (! isRow (row) || ! isColumn (column))
+        return 0;
+    auto& cell = cellAt (row, column);
+    // Widened first, so a huge delta cannot overflow before the clamp.
+    const auto moved = (int) juce::jlimit ((juce::int64) -3, (juce::int64) 3, (juce::int64) cell.octaveOffset + delta);
+    if (moved != cell.octaveOffset)
+    {
+        cell.octaveOffset = moved;
+        dirty = true;
+    }
+    return moved;
+}
+
+bool MidiStackModel::setCellKeyShiftEnabled (int row, int column, bool isEnabled)
+{
+    if (! isRow (row) || ! isColumn (column) || cellAt (row, column).keyShiftEnabled == isEnabled)
+        return false;
+    cellAt (row, column).keyShiftEnabled = isEnabled;
+    dirty = true;
+    return true;
+}
+
+void MidiStackModel::markCellFileMissing (int row, int column)
+{
+    if (isRow (row) && isColumn (column))
+        cellAt (row, column).fileMissing = true;
+}
+
+void MidiStackModel::clearCellFileMissing (int row, int column)
+{
+    if (isRow (row) && isColumn (column))
+        cellAt (row, column).fileMissing = false;
+}
+
+//==============================================================================
+bool MidiStackModel::rowHasLoadedCell (int row) const
+{
+    if (! isRow (row))
+        return false;
+    for (int column = 0; column < numColumns; ++column)
+        if (cellAt (row, column).state == 1)
+            return true;
+    return false;
+}
+
+bool MidiStackModel::columnHasLoadedCell (int column) const
+{
+    if (! isColumn (column))
+        return false;
+    for (int row = 0; row < numRows; ++row)
+        if (cellAt (row, column).state == 1)
+            return true;
+    return false;
+}
+
+bool MidiStackModel::isColumnFull (int column) const
+{
+    if (! isColumn (column))
+        return false;
+    for (int row = 0; row < numRows; ++row)
+        if (cellAt (row, column).state == 0)
+            return false;
+    return true;
+}
+
+bool MidiStackModel::isEmpty() const
+{
+    return countNonEmptyCells() == 0;
+}
+
+int MidiStackModel::countNonEmptyCells() const
+{
+    int count = 0;
+    for (auto& cell : cells)
+        count += cell.state != 0 ? 1 : 0;
+    return count;
+}
+
+int MidiStackModel::countMissingCells() const
+{
+    int count = 0;
+    for (auto& cell : cells)
+        count += cell.fileMissing ? 1 : 0;
+    return count;
+}
+
+std::array<MidiStack::Cell, 4> MidiStackModel::rowCells (int row) const
+{
+    std::array<MidiStack::Cell, 4> result;
+    if (isRow (row))
+        for (int column = 0; column < numColumns; ++column)
+            result[(size_t) column] = cellAt (row, column);
+    return result;
+}
+
+std::vector<MidiStack::Cell> MidiStackModel::activeCells() const
+{
+    std::vector<MidiStack::Cell> result;
+    for (int row = 0; row < numRows; ++row)
+    {
+        const int column = activeVariation[(size_t) row];
+        if (isColumn (column) && cellAt (row, column).state != 0)
+            result.push_back (cellAt (row, column));
+    }
+    return result;
+}
+
+MidiStackGridBackup MidiStackModel::makeGridBackup() const
+{
+    MidiStackGridBackup backup;
+    for (size_t i = 0; i < cells.size(); ++i)
+        backup.cells[i] = cells[i].state == 3 ? MidiStack::Cell() : cells[i];
+    backup.activeVariation = activeVariation;
+    backup.keyFitAnchorRow = keyFitAnchorRow;
+    return backup;
+}
+
+void MidiStackModel::restoreGridBackup (const MidiStackGridBackup& backup)
+{
+    cells = backup.cells;
+    for (int row = 0; row < numRows; ++row)
+        for (int column = 0; column < numColumns; ++column)
+            cellAt (row, column).systemSynthInstrument = systemSynthInstrumentMap[(size_t) row];
+    activeVariation = backup.activeVariation;
+    keyFitAnchorRow = backup.keyFitAnchorRow;
+    dirty = true;
+}
+
 void MidiStackModel::stampRow (int row)
 {
     for (int column = 0; column < numColumns; ++column)
@@ -169,6 +335,20 @@ void MidiStackModel::setRowInstrument (int row, int program)
     systemSynthInstrumentMap[(size_t) row] = clampProgram (program);
     stampRow (row);
     dirty = true;
+}
+
+void MidiStackModel::setRowInstrumentManual (int row, int program)
+{
+    if (! isRow (row))
+        return;
+    setRowInstrument (row, row == 0 && program >= 0 ? -2 : program);
+    systemSynthInstrumentManual[(size_t) row] = true;
+}
+
+void MidiStackModel::setRowInstrumentAuto (int row, int program)
+{
+    if (! isRowInstrumentManual (row))
+        setRowInstrument (row, program);
 }
 
 bool MidiStackModel::isRowInstrumentManual (int row) const
@@ -236,6 +416,19 @@ void MidiStackModel::setRowSoloed (int row, bool shouldBeSoloed)
     dirty = true;
 }
 
+bool MidiStackModel::anyRowSoloed() const
+{
+    for (bool soloed : rowSoloed)
+        if (soloed)
+            return true;
+    return false;
+}
+
+bool MidiStackModel::isRowSilenced (int row) const
+{
+    return anyRowSoloed() ? ! isRowSoloed (row) : isRowMuted (row);
+}
+
 //==============================================================================
 void MidiStackModel::setSetName (const juce::String& name)
 {
@@ -299,6 +492,18 @@ juce::String MidiStackModel::roleName (int row)
         case 1: return "Bass";
         case 2: return "Harmony";
         case 3: return "Melody";
+        default: return "Unknown";
+    }
+}
+
+juce::String MidiStackModel::sectionName (int column)
+{
+    switch (column)
+    {
+        case 0: return "Main";
+        case 1: return "Fill";
+        case 2: return "Breakdown";
+        case 3: return "Alternative";
         default: return "Unknown";
     }
 }
@@ -407,8 +612,10 @@ bool MidiStackModel::fromJson (const juce::var& json)
 
 bool MidiStackModel::saveToFile (const juce::File& file)
 {
-    const auto text = juce::JSON::toString (toJson(), false, 15);
-    if (file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText (text, false, false, "\r\n"))
+    // JUCE's formatter writes bare LF; the set files have always used CR LF.
+    const auto text = juce::JSON::toString (toJson(), false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n");
+    if (file.getParentDirectory().createDirectory().wasOk()
+        && corvane::platform::DurableReplace::replaceWithText (file, text))
     {
         juce::Logger::writeToLog ("MidiStackModel: Saved set to " + file.getFullPathName());
         dirty = false;
@@ -420,16 +627,38 @@ bool MidiStackModel::saveToFile (const juce::File& file)
 
 bool MidiStackModel::loadFromFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (! file.exists() || file.isDirectory())
     {
         juce::Logger::writeToLog ("MidiStackModel: File not found: " + file.getFullPathName());
         return false;
     }
-    if (! fromJson (juce::JSON::parse (corvane::platform::ExternalText::loadFile (file))))
+    // Only a regular file of sane size is opened: a FIFO would block the
+    // message thread, a device would never end.
+    if (! corvane::platform::RegularFile::isRegularFileOfAtMost (file, maxSetFileBytes)
+        || ! fromJson (juce::JSON::parse (corvane::platform::ExternalText::loadFile (file))))
     {
         juce::Logger::writeToLog ("MidiStackModel: Failed to parse set from " + file.getFullPathName());
         return false;
     }
     juce::Logger::writeToLog ("MidiStackModel: Loaded set from " + file.getFullPathName());
     return true;
+}
+
+juce::String MidiStackModel::setFileStem (const juce::String& setName)
+{
+    juce::String stem;
+    for (auto p = setName.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c < 0x20 || c == 0x7f || juce::String ("<>:\"/\\|?*").containsChar (c))
+            continue;
+        if (stem.isEmpty() && c == '.')
+            continue;   // a leading dot would hide the file
+        stem += juce::String::charToString (c);
+    }
+    // A file name has at most 255 bytes, ".json" included; cut on a whole
+    // code point.
+    while (stem.getNumBytesAsUTF8() > (size_t) maxSetFileStemBytes)
+        stem = stem.dropLastCharacters (1);
+    return stem.isEmpty() ? juce::String ("Untitled Set") : stem;
 }

@@ -20,6 +20,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <vector>
 
 namespace MidiStack
 {
@@ -50,11 +51,24 @@ struct Cell
     int snappedBars = 0;              // at least 1 once computed
     bool wasSnapped = false;          // rounding changed the length
 
+    /** Something the stack can play: neither empty nor a transient
+        suggestion, and its file was found. */
+    bool isPlayable() const noexcept { return state != 0 && state != 3 && ! fileMissing; }
+
     /** The cell object of a set file; with skipTransient a state-3 cell is
         written as a fresh empty cell. */
     juce::var toJson (bool skipTransient) const;
 };
 } // namespace MidiStack
+
+/** What grid undo keeps: the cells (transient suggestions as fresh empty
+    cells), the active columns and the key-fit anchor row. */
+struct MidiStackGridBackup
+{
+    std::array<MidiStack::Cell, 16> cells;
+    std::array<int, 4> activeVariation { 0, 0, 0, 0 };
+    int keyFitAnchorRow = -1;
+};
 
 class MidiStackModel
 {
@@ -72,6 +86,43 @@ public:
     /** Stores a copy stamped with the row's channel and program; marks the
         model changed unless the cell is a transient suggestion. */
     void setCell (int row, int column, const MidiStack::Cell& cell);
+
+    /** A fresh cell stamped with the row's channel and program; marks dirty
+        when the old cell was loaded or kept (state 1 or 2). */
+    void clearCell (int row, int column);
+    /** clearCell for the four rows of the column. */
+    void clearColumn (int column);
+
+    /** The note count of the clip last published for the cell (0 when it was
+        not truncated); ignored outside the grid, never marks dirty. */
+    void setCellTotalNotes (int row, int column, int totalNotes);
+    /** Moves the octave offset by delta within -3..3; marks dirty when it
+        moved; returns the new offset. */
+    int nudgeCellOctave (int row, int column, int delta);
+    /** True (and dirty) only when the flag changed. */
+    bool setCellKeyShiftEnabled (int row, int column, bool isEnabled);
+    /** The missing flag is found again at every load, so it is not saved. */
+    void markCellFileMissing (int row, int column);
+    void clearCellFileMissing (int row, int column);
+
+    //==============================================================================
+    // Grid queries. "Loaded" means state 1; state 2 counts as non-empty only.
+
+    bool rowHasLoadedCell (int row) const;
+    bool columnHasLoadedCell (int column) const;
+    /** No empty cell left in the column (suggestions fill it too). */
+    bool isColumnFull (int column) const;
+    bool isEmpty() const;
+    int countNonEmptyCells() const;
+    int countMissingCells() const;
+    std::array<MidiStack::Cell, 4> rowCells (int row) const;
+    /** Each row's active cell, in row order, where that cell is not empty. */
+    std::vector<MidiStack::Cell> activeCells() const;
+
+    MidiStackGridBackup makeGridBackup() const;
+    /** Restores cells, active columns and anchor; restored cells take their
+        row's current program (their channel stays as restored). Marks dirty. */
+    void restoreGridBackup (const MidiStackGridBackup& backup);
 
     bool isDirty() const noexcept { return dirty; }
     /** The saved state and the set commands clear the flag after they have
@@ -102,6 +153,12 @@ public:
         Not a change worth saving on its own, so it does not mark dirty. */
     void setRowInstrumentManualFlag (int row, bool isManual);
 
+    /** The user's choice: the drum row always plays the drum kit, so any
+        program there becomes -2. Sets the manual flag. */
+    void setRowInstrumentManual (int row, int program);
+    /** An automatic choice: applied only while the user has not chosen. */
+    void setRowInstrumentAuto (int row, int program);
+
     /** -2 (drum kit) for row 0, 33 for row 1, 89 for row 2, 0 otherwise. */
     static int defaultInstrumentForRow (int row) noexcept;
 
@@ -115,6 +172,10 @@ public:
     bool isRowSoloed (int row) const;
     /** Soloing clears the row's mute; always marks dirty. */
     void setRowSoloed (int row, bool shouldBeSoloed);
+    bool anyRowSoloed() const;
+    /** Solo wins across the stack: with any row soloed only soloed rows
+        sound, otherwise every unmuted row does. */
+    bool isRowSilenced (int row) const;
 
     //==============================================================================
     // Set settings.
@@ -147,16 +208,33 @@ public:
         unchanged, logged) for a non-object or a schema version other than 1. */
     bool fromJson (const juce::var& json);
 
+    /** Writes the set durably: on any failure the old file stays as it was
+        and false is returned (logged). */
     bool saveToFile (const juce::File& file);
+    /** Reads a regular file of at most maxSetFileBytes; false (logged) for
+        anything else, a parse failure or a refused schema. */
     bool loadFromFile (const juce::File& file);
 
+    static constexpr juce::int64 maxSetFileBytes = 1024 * 1024;
+    static constexpr int maxSetFileStemBytes = 250;
+
+    /** The file name (without ".json") a set is saved under: the set name
+        without the characters file names may not hold on any system we
+        share files with (<>:"/\|?* and control characters) and without
+        leading dots, cut to 250 UTF-8 bytes; "Untitled Set" when nothing is
+        left. The name inside the file keeps every character. */
+    static juce::String setFileStem (const juce::String& setName);
+
     static juce::String roleName (int row);
+    /** "Main", "Fill", "Breakdown", "Alternative"; "Unknown" otherwise. */
+    static juce::String sectionName (int column);
     /** Trimmed, without CR, LF and tab, at most 16 characters; the role name
         when nothing is left. */
     static juce::String sanitizeRowLabel (const juce::String& text, int row);
 
 private:
     static bool isRow (int row) noexcept { return row >= 0 && row < numRows; }
+    static bool isColumn (int column) noexcept { return column >= 0 && column < numColumns; }
     void stampCell (int row, int column);
     void stampRow (int row);
 

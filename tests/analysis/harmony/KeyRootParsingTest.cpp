@@ -17,4 +17,26 @@ TEST (EnharmonicRootAlternative, SharpsAndFlatsSwapAndEverythingElseHasNone)
     for (const auto& c : cases)
         EXPECT_EQ (enharmonicRootAlternative (c.key), c.alternative) << c.key;
 }
+
+TEST (ParseKeyText, ReadsTheRootOfAStoredKeyText)
+{
+    struct Case { const char* text; bool valid; int root; };
+    const Case cases[] = {
+        { "Am (relative C)", true, 9 }, { "(C)", false, 0 },  { "Gb", true, 6 },      { "GB", true, 7 },
+        { "F#m", true, 6 },             { "F# minor", true, 6 }, { "f#", true, 6 },   { "Bb major", true, 10 },
+        { "E minor", true, 4 },         { "H", false, 0 },    { "", false, 0 },       { "   ", false, 0 },
+        { " Cb ", true, 11 },           { "B#", true, 0 },    { "Am (", true, 9 },    { "D (x", true, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto parsed = parseKeyText (c.text);
+        EXPECT_EQ (parsed.valid, c.valid) << c.text;
+        if (c.valid)
+        {
+            EXPECT_EQ (parsed.root, c.root) << c.text;
+        }
+    }
+    EXPECT_EQ (parseKeyRoot (" db ").root, 1);
+    EXPECT_FALSE (parseKeyRoot ("X").valid);
+}
 } // namespace KeyRootParsingTests

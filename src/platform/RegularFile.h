@@ -1,0 +1,19 @@
+#pragma once
+
+// Whether a path names a regular file of bounded size, asked before a small
+// user file is opened: a FIFO named like a data file would block the reader,
+// a device such as /dev/zero would feed it forever.
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+namespace corvane::platform
+{
+struct RegularFile
+{
+    /** True when `file` (links followed) is a regular file of at most
+        maxBytes bytes. */
+    static bool isRegularFileOfAtMost (const juce::File& file, std::int64_t maxBytes);
+};
+} // namespace corvane::platform
