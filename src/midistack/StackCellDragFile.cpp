@@ -3,7 +3,7 @@
 #include "analysis/harmony/KeyShift.h"
 #include "foundation/NoteOffPairing.h"
 #include "midistack/MidiStackBuilder.h"
-#include "platform/DurableReplace.h"
+#include "platform/DurableFile.h"
 #include "platform/XdgFolders.h"
 
 namespace
@@ -103,7 +103,7 @@ StackCellDragFile renderStackCellDragFile (const MidiStack::Cell& cell, const Ke
     const auto key = cell.filePath + "|" + juce::String (cell.loopStartBeats, 4) + "|" + juce::String (cell.loopLenBeats, 4);
     const auto target = cacheFolder.getChildFile (dragFileName (name, stackDragKeyHash (key)));
     if (! cacheFolder.createDirectory().wasOk()
-        || ! corvane::platform::DurableReplace::replaceWithData (target, bytes.getData(), bytes.getDataSize()))
+        || ! corvane::platform::DurableFile::replaceWithData (target, bytes.getData(), bytes.getDataSize()))
         return ownFile;
     return { target.getFullPathName(), true };
 }

@@ -2,7 +2,7 @@
 
 #include "midistack/MidiStackBuilder.h"
 #include "midistack/StackKeyFit.h"
-#include "platform/DurableReplace.h"
+#include "platform/DurableFile.h"
 
 std::optional<juce::MidiFile> StackExport::build (const MidiStackModel& model, const KeyShiftSettings& keyShift)
 {
@@ -41,7 +41,7 @@ bool StackExport::write (const juce::MidiFile& file, const juce::File& target)
 {
     juce::MemoryOutputStream bytes;
     if (! file.writeTo (bytes, 1)
-        || ! corvane::platform::DurableReplace::replaceWithData (target, bytes.getData(), bytes.getDataSize()))
+        || ! corvane::platform::DurableFile::replaceWithData (target, bytes.getData(), bytes.getDataSize()))
     {
         juce::Logger::writeToLog ("MidiStack: Export write failed for " + target.getFullPathName());
         return false;

@@ -1,6 +1,6 @@
 #include "midistack/StackFilePreparation.h"
 
-#include "platform/DurableReplace.h"
+#include "platform/DurableFile.h"
 #include "platform/RegularFile.h"
 
 namespace
@@ -53,7 +53,7 @@ std::optional<juce::File> StackFilePreparation::prepareFileForStack (const juce:
         target = stackFolder.getChildFile (stem + "_" + juce::String (n) + extension);
     }
 
-    if (! corvane::platform::DurableReplace::replaceWithData (target, source.getData(), source.getSize()))
+    if (! corvane::platform::DurableFile::replaceWithData (target, source.getData(), source.getSize()))
         return std::nullopt;
     return target;
 }

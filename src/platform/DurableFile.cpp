@@ -67,10 +67,18 @@ bool DurableFile::writeThenRename (const juce::File& temporary, const juce::File
     return true;
 }
 
+bool DurableFile::replaceWithData (const juce::File& target, const void* data, size_t size)
+{
+    const auto temporary = target.getSiblingFile ("." + target.getFileName() + ".tmp-"
+                                                  + juce::String::toHexString (juce::Random().nextInt64()));
+    struct stat existing {};
+    const bool exists = ::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
+    return writeThenRename (temporary, target, data, size, exists ? (int) (existing.st_mode & 07777) : 0644);
+}
+
 bool DurableFile::replaceWithText (const juce::File& target, const juce::String& text)
 {
-    const auto temporary = target.getSiblingFile (target.getFileName() + "." + juce::String ((int) ::getpid()) + ".tmp");
     const auto* utf8 = text.toRawUTF8();
-    return writeThenRename (temporary, target, utf8, std::strlen (utf8), 0644);
+    return replaceWithData (target, utf8, std::strlen (utf8));
 }
 } // namespace corvane::platform

@@ -20,8 +20,15 @@ struct DurableFile
     static bool writeThenRename (const juce::File& temporary, const juce::File& target, const void* data, size_t size,
                                  int mode);
 
-    /** Same, with the target's name plus "." + process id + ".tmp" as the
-        temporary file and mode 0644. */
+    /** Replaces the target's contents through a hidden temporary file beside
+        it with a random name (so two writers never share one). The target
+        keeps its permission bits; a new file gets 0644. juce::File's own
+        replaceWithData ignores a failed write and still moves the truncated
+        file over the target: use this instead wherever a file must survive
+        a full disk. False, with the target untouched, on any failure. */
+    static bool replaceWithData (const juce::File& target, const void* data, size_t size);
+
+    /** The text as UTF-8, as replaceWithData. */
     static bool replaceWithText (const juce::File& target, const juce::String& text);
 };
 } // namespace corvane::platform

@@ -52,4 +52,18 @@ TEST (DurableFile, aFailedWriteLeavesTheTargetAsItWas)
     EXPECT_FALSE (DurableFile::writeThenRename (folder, target, "new", 3, 0600));
     EXPECT_EQ (target.loadFileAsString(), "kept");
 }
+TEST (DurableFile, replacingKeepsTheTargetsPermissionsAndANewFileGets0644)
+{
+    corvane::test::ScopedTestHome home;
+    const auto target = home.home().getChildFile ("set.json");
+    ASSERT_TRUE (DurableFile::replaceWithText (target, "first"));
+    EXPECT_EQ (modeOf (target), 0644);
+
+    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (DurableFile::replaceWithText (target, "second"));
+    EXPECT_EQ (target.loadFileAsString(), "second");
+    EXPECT_EQ (modeOf (target), 0600);
+    // Nothing but the target is left in the folder.
+    EXPECT_EQ (home.home().findChildFiles (juce::File::findFiles, false, "*set.json*").size(), 1);
+}
 } // namespace durable_file_test

@@ -23,7 +23,7 @@ juce::String asciiLowerCase (const juce::String& text)
     return lower;
 }
 
-bool containsAny (const juce::String& text, std::initializer_list<const char*> parts)
+bool containsAnyOf (const juce::String& text, std::initializer_list<const char*> parts)
 {
     for (auto* part : parts)
         if (text.contains (part))
@@ -64,16 +64,16 @@ bool hasWholeWord (const juce::String& text, const juce::String& word)
 DrumKitClass drumKitClass (const juce::String& name)
 {
     const auto lower = asciiLowerCase (name);
-    if (containsAny (lower, { "kick", "bass drum" }) || hasWholeWord (lower, "bd"))
+    if (containsAnyOf (lower, { "kick", "bass drum" }) || hasWholeWord (lower, "bd"))
         return DrumKitClass::kick;
     if (lower.contains ("tom"))
         return DrumKitClass::tom;
-    if (containsAny (lower, { "snare", "rimshot", "rim shot", "sidestick", "side stick", "clap" })
+    if (containsAnyOf (lower, { "snare", "rimshot", "rim shot", "sidestick", "side stick", "clap" })
         || hasAnyWord (lower, { "sn", "rim" }))
         return DrumKitClass::snare;
     if (lower.contains ("hat") || hasWholeWord (lower, "hh"))
         return DrumKitClass::hiHat;
-    if (containsAny (lower, { "crash", "ride", "splash", "china", "cymbal" }) || hasWholeWord (lower, "cym"))
+    if (containsAnyOf (lower, { "crash", "ride", "splash", "china", "cymbal" }) || hasWholeWord (lower, "cym"))
         return DrumKitClass::cymbal;
     return DrumKitClass::other;
 }

@@ -1,6 +1,6 @@
 #include "foundation/userdata/MidiStackModel.h"
 
-#include "platform/DurableReplace.h"
+#include "platform/DurableFile.h"
 #include "platform/ExternalText.h"
 #include "platform/RegularFile.h"
 
@@ -615,7 +615,7 @@ bool MidiStackModel::saveToFile (const juce::File& file)
     // JUCE's formatter writes bare LF; the set files have always used CR LF.
     const auto text = juce::JSON::toString (toJson(), false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n");
     if (file.getParentDirectory().createDirectory().wasOk()
-        && corvane::platform::DurableReplace::replaceWithText (file, text))
+        && corvane::platform::DurableFile::replaceWithText (file, text))
     {
         juce::Logger::writeToLog ("MidiStackModel: Saved set to " + file.getFullPathName());
         dirty = false;
