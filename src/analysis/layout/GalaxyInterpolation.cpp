@@ -1,6 +1,8 @@
 #include "analysis/layout/GalaxyInterpolation.h"
 
+#include "analysis/layout/BlockedRows.h"
 #include "analysis/layout/GalaxyUmap.h"
+#include "analysis/layout/NeighbourScan.h"
 #include "analysis/layout/VantagePointTree.h"
 
 #include <algorithm>
@@ -26,6 +28,16 @@ namespace
         LayoutVector values {};
         float x = 0.5f, y = 0.5f;
     };
+
+    // Measuring a new vector against every anchor costs about as much as
+    // building a tree over the anchors costs per level, so for a handful of
+    // searches no tree is built (eight distances measured at once against one
+    // measured alone at each of about log2 (anchors / 32) levels).
+    bool shouldScanEveryAnchor (size_t numSearches, size_t numAnchors) noexcept
+    {
+        const double levels = std::max (1.0, std::log2 ((double) numAnchors / 32.0));
+        return (double) numSearches <= 8.0 * levels;
+    }
 
     void logLine (const juce::String& line) { juce::Logger::writeToLog (line); }
 
@@ -141,7 +153,6 @@ std::vector<GalaxyPlacement> interpolateGalaxyPoints (const GalaxyLayoutConfig& 
         for (const auto& group : anchorRows)
             matrix.insert (matrix.end(), group.values.begin(), group.values.end());
 
-        const corvane::layout::VantagePointTree tree (matrix.data(), anchorRows.size(), corvane::galaxyVectorSize);
         const size_t k = config.numNeighbors > 0 ? std::min (anchorRows.size(), (size_t) config.numNeighbors) : 0;
 
         std::vector<size_t> visitOrder (newGroups.size());
@@ -149,17 +160,33 @@ std::vector<GalaxyPlacement> interpolateGalaxyPoints (const GalaxyLayoutConfig& 
         std::sort (visitOrder.begin(), visitOrder.end(),
                    [&] (size_t a, size_t b) { return newGroups[a].lowestFileId < newGroups[b].lowestFileId; });
 
+        // A new vector equal to an anchor's lands on it without a search.
+        std::vector<size_t> toSearch;
         for (const auto g : visitOrder)
         {
             auto& group = newGroups[g];
             const auto exact = anchorByVector.find (group.values);
-            if (exact != anchorByVector.end())
+            if (exact == anchorByVector.end())
             {
-                group.x = anchorGroups[exact->second].x;
-                group.y = anchorGroups[exact->second].y;
+                toSearch.push_back (g);
                 continue;
             }
-            placeByNeighbours (group, tree.findNearest (group.values.data(), k), anchorRows);
+            group.x = anchorGroups[exact->second].x;
+            group.y = anchorGroups[exact->second].y;
+        }
+
+        // Both ways find the exact same neighbours; they differ in cost only.
+        if (shouldScanEveryAnchor (toSearch.size(), anchorRows.size()))
+        {
+            const corvane::layout::BlockedRows rows (matrix.data(), anchorRows.size(), corvane::galaxyVectorSize);
+            for (const auto g : toSearch)
+                placeByNeighbours (newGroups[g], corvane::layout::findNearestByScan (rows, newGroups[g].values.data(), k), anchorRows);
+        }
+        else
+        {
+            const corvane::layout::VantagePointTree tree (matrix.data(), anchorRows.size(), corvane::galaxyVectorSize);
+            for (const auto g : toSearch)
+                placeByNeighbours (newGroups[g], tree.findNearest (newGroups[g].values.data(), k), anchorRows);
         }
     }
     catch (const std::exception& e)

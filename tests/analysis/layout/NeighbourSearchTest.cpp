@@ -1,4 +1,6 @@
+#include "analysis/layout/BlockedRows.h"
 #include "analysis/layout/GalaxyUmap.h"
+#include "analysis/layout/NeighbourScan.h"
 #include "analysis/layout/VantagePointTree.h"
 
 #include "GalaxyTestData.h"
@@ -16,7 +18,9 @@
 // distances feed the graph weights and so the layout.
 namespace NeighbourSearchTest
 {
+using corvane::layout::BlockedRows;
 using corvane::layout::NeighbourLists;
+using corvane::layout::NeighbourSearchMethod;
 using corvane::layout::VantagePointTree;
 
 constexpr size_t dims = 58;
@@ -112,32 +116,54 @@ std::vector<DataSet> dataSets()
     };
 }
 
-void expectSameAsReference (const std::vector<float>& rows, const NeighbourLists& lists, size_t k)
+NeighbourLists referenceLists (const std::vector<float>& rows, size_t k)
 {
     const auto n = rows.size() / dims;
-    ASSERT_EQ (n, lists.numPoints);
-    ASSERT_EQ (k, lists.k);
-    ASSERT_EQ (n * k, lists.indices.size());
-    ASSERT_EQ (n * k, lists.distances.size());
+    NeighbourLists lists { n, k, std::vector<std::uint32_t> (n * k), std::vector<double> (n * k) };
     for (size_t i = 0; i < n; ++i)
     {
-        const auto expected = referenceNearest (rows, rows.data() + i * dims, k, i);
+        const auto found = referenceNearest (rows, rows.data() + i * dims, k, i);
         for (size_t j = 0; j < k; ++j)
         {
-            ASSERT_EQ (expected[j].index, lists.indices[i * k + j]) << "row " << i << " rank " << j;
-            ASSERT_EQ (expected[j].distance, lists.distances[i * k + j]) << "row " << i << " rank " << j;
+            lists.indices[i * k + j] = (std::uint32_t) found[j].index;
+            lists.distances[i * k + j] = found[j].distance;
         }
+    }
+    return lists;
+}
+
+void expectSameLists (const NeighbourLists& expected, const NeighbourLists& lists)
+{
+    ASSERT_EQ (expected.numPoints, lists.numPoints);
+    ASSERT_EQ (expected.k, lists.k);
+    ASSERT_EQ (expected.indices.size(), lists.indices.size());
+    ASSERT_EQ (expected.distances.size(), lists.distances.size());
+    for (size_t e = 0; e < expected.indices.size(); ++e)
+    {
+        ASSERT_EQ (expected.indices[e], lists.indices[e]) << "row " << e / expected.k << " rank " << e % expected.k;
+        ASSERT_EQ (expected.distances[e], lists.distances[e]) << "row " << e / expected.k << " rank " << e % expected.k;
     }
 }
 
 using AllPointsSearch = std::function<NeighbourLists (const std::vector<float>& rows, size_t k, int threads)>;
 
+AllPointsSearch throughTheTree (NeighbourSearchMethod method)
+{
+    return [method] (const std::vector<float>& rows, size_t k, int threads) {
+        const VantagePointTree tree (rows.data(), rows.size() / dims, dims);
+        return corvane::layout::findAllNearestNeighbours (tree, k, threads, method);
+    };
+}
+
 std::vector<std::pair<const char*, AllPointsSearch>> allPointsSearches()
 {
     return {
-        { "tree", [] (const std::vector<float>& rows, size_t k, int threads) {
-             const VantagePointTree tree (rows.data(), rows.size() / dims, dims);
-             return corvane::layout::findAllNearestNeighbours (tree, k, threads);
+        { "tree", throughTheTree (NeighbourSearchMethod::tree) },
+        { "all pairs", throughTheTree (NeighbourSearchMethod::allPairs) },
+        { "automatic", throughTheTree (NeighbourSearchMethod::automatic) },
+        { "scan without a tree", [] (const std::vector<float>& rows, size_t k, int threads) {
+             const BlockedRows blocked (rows.data(), rows.size() / dims, dims);
+             return corvane::layout::findAllNearestByScan (blocked, rows.data(), k, threads);
          } },
     };
 }
@@ -147,11 +173,15 @@ TEST (NeighbourSearch, EverySearchOfAllRowsGivesTheReferenceListsOnEveryKindOfDa
     for (const auto& data : dataSets())
     {
         SCOPED_TRACE (data.name);
-        for (const auto& [name, search] : allPointsSearches())
+        for (const auto& [k, threads] : std::vector<std::pair<size_t, int>> { { 15, 3 }, { 1, 1 }, { 40, 2 } })
         {
-            SCOPED_TRACE (name);
-            for (const auto& [k, threads] : std::vector<std::pair<size_t, int>> { { 15, 3 }, { 1, 1 }, { 40, 2 } })
-                expectSameAsReference (data.rows, search (data.rows, k, threads), k);
+            SCOPED_TRACE (k);
+            const auto expected = referenceLists (data.rows, k);
+            for (const auto& [name, search] : allPointsSearches())
+            {
+                SCOPED_TRACE (name);
+                expectSameLists (expected, search (data.rows, k, threads));
+            }
         }
     }
 }
@@ -166,7 +196,7 @@ TEST (NeighbourSearch, EverySearchOfAllRowsHandlesTheSmallestSizes)
         for (const auto& [name, search] : allPointsSearches())
         {
             SCOPED_TRACE (name);
-            expectSameAsReference (rows, search (rows, n - 1, 2), n - 1);
+            expectSameLists (referenceLists (rows, n - 1), search (rows, n - 1, 2));
         }
     }
 }
@@ -179,21 +209,83 @@ TEST (NeighbourSearch, QueriesFromOutsideGetTheReferenceListsAlsoWhenKExceedsThe
         SCOPED_TRACE (data.name);
         const auto n = data.rows.size() / dims;
         const VantagePointTree tree (data.rows.data(), n, dims);
+        const BlockedRows blocked (data.rows.data(), n, dims);
         for (const size_t k : { (size_t) 15, n + 5 })
         {
             for (size_t q = 0; q < queries.size() / dims; ++q)
             {
                 const float* query = queries.data() + q * dims;
                 const auto expected = referenceNearest (data.rows, query, k, SIZE_MAX);
-                const auto found = tree.findNearest (query, k);
-                ASSERT_EQ (expected.size(), found.size());
-                for (size_t j = 0; j < found.size(); ++j)
+                const std::pair<const char*, std::vector<corvane::layout::Neighbour>> results[] = {
+                    { "tree", tree.findNearest (query, k) },
+                    { "scan", corvane::layout::findNearestByScan (blocked, query, k) },
+                };
+                for (const auto& [name, found] : results)
                 {
-                    ASSERT_EQ (expected[j].index, found[j].index) << "query " << q << " rank " << j;
-                    ASSERT_EQ (expected[j].distance, found[j].distance) << "query " << q << " rank " << j;
+                    SCOPED_TRACE (name);
+                    ASSERT_EQ (expected.size(), found.size());
+                    for (size_t j = 0; j < found.size(); ++j)
+                    {
+                        ASSERT_EQ (expected[j].index, found[j].index) << "query " << q << " rank " << j;
+                        ASSERT_EQ (expected[j].distance, found[j].distance) << "query " << q << " rank " << j;
+                    }
                 }
             }
         }
+    }
+}
+
+TEST (NeighbourSearch, EveryInstructionSetSumsEachLaneExactlyLikeTheScalarLoop)
+{
+    // Row counts that end in a partial block, and element counts of every
+    // kind, from data spread over many binades.
+    for (const size_t numDims : { (size_t) 1, (size_t) 3, dims })
+    {
+        for (const size_t n : { (size_t) 1, (size_t) 8, (size_t) 45 })
+        {
+            SCOPED_TRACE (testing::Message() << numDims << " elements, " << n << " rows");
+            std::mt19937 random ((unsigned) (numDims * 100 + n));
+            std::uniform_real_distribution<float> mantissa (-2.0f, 2.0f);
+            std::uniform_int_distribution<int> exponent (-30, 6);
+            std::vector<float> rows (n * numDims), query (numDims);
+            for (auto& v : rows)
+                v = std::ldexp (mantissa (random), exponent (random));
+            for (auto& v : query)
+                v = std::ldexp (mantissa (random), exponent (random));
+
+            const BlockedRows blocked (rows.data(), n, numDims);
+            for (const auto instructions : { BlockedRows::Instructions::portable, BlockedRows::Instructions::avx2,
+                                             BlockedRows::Instructions::avx512 })
+            {
+                if (! BlockedRows::isSupported (instructions))
+                    continue;
+                SCOPED_TRACE ((int) instructions);
+                std::vector<double> distances (blocked.getNumBlocks() * BlockedRows::rowsPerBlock, -1.0);
+                blocked.distancesToBlocks (query.data(), 0, blocked.getNumBlocks(), distances.data(), instructions);
+                for (size_t r = 0; r < n; ++r)
+                {
+                    double expected = 0.0;
+                    for (size_t d = 0; d < numDims; ++d)
+                        expected += std::fabs ((double) query[d] - (double) rows[r * numDims + d]);
+                    ASSERT_EQ (expected, distances[r]) << "row " << r;
+                }
+            }
+        }
+    }
+}
+
+TEST (NeighbourSearch, TheAutomaticChoiceScansAllPairsOnlyWhereTheTreeCannotPrune)
+{
+    struct Case { const char* name; std::vector<float> rows; NeighbourSearchMethod expected; };
+    const Case cases[] = {
+        { "many tight clusters", preparedRows (corvane::test::clusteredGalaxyEntries (100, 40, 0.02f, 48)), NeighbourSearchMethod::tree },
+        { "uniform noise", preparedRows (corvane::test::randomGalaxyEntries (4000, 49)), NeighbourSearchMethod::allPairs },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const VantagePointTree tree (c.rows.data(), c.rows.size() / dims, dims);
+        EXPECT_EQ (c.expected, corvane::layout::chooseNeighbourSearchMethod (tree, 15));
     }
 }
 } // namespace NeighbourSearchTest
