@@ -17,6 +17,10 @@
 //                    (on 2,000 sampled rows)
 //   knn15_random     the same for a random layout of the points: the floor
 //
+// NeighbourSearchMethods/<n>/<kind> times the tree and the all-pairs scan
+// alone on the same data (tree_seconds, all_pairs_seconds) and shows which one
+// the automatic choice takes (chose_all_pairs).
+//
 // PlaceOneNewFile/<n> reports the time of one interpolateGalaxyPoints call
 // that places a single new file among n anchors.
 
@@ -340,6 +344,36 @@ void FullGalaxyLayout (benchmark::State& state)
     state.counters["knn15_random"] = neighbourPreservation (neighbours, qualityRows, randomLayout);
 }
 
+void NeighbourSearchMethods (benchmark::State& state)
+{
+    using corvane::layout::NeighbourSearchMethod;
+    const auto n = (size_t) state.range (0);
+    const auto rows = layoutMatrix (entriesOfKind (n, (int) state.range (1)));
+    const size_t unique = rows.size() / 58;
+    const auto options = corvane::galaxyUmapOptions (GalaxyLayoutConfig {}, unique);
+    const auto k = (size_t) options.numNeighbors;
+
+    double treeSeconds = 0.0, scanSeconds = 0.0;
+    bool choseAllPairs = false, same = true;
+    for (auto _ : state)
+    {
+        const VantagePointTree tree (rows.data(), unique, 58);
+        auto start = Clock::now();
+        const auto byTree = corvane::layout::findAllNearestNeighbours (tree, k, options.numThreads, NeighbourSearchMethod::tree);
+        treeSeconds = secondsSince (start);
+        start = Clock::now();
+        const auto byScan = corvane::layout::findAllNearestNeighbours (tree, k, options.numThreads, NeighbourSearchMethod::allPairs);
+        scanSeconds = secondsSince (start);
+        choseAllPairs = corvane::layout::chooseNeighbourSearchMethod (tree, k) == NeighbourSearchMethod::allPairs;
+        same = byTree.indices == byScan.indices && byTree.distances == byScan.distances;
+    }
+    if (! same)
+        state.SkipWithError ("tree and scan lists differ");
+    state.counters["tree_seconds"] = treeSeconds;
+    state.counters["all_pairs_seconds"] = scanSeconds;
+    state.counters["chose_all_pairs"] = choseAllPairs ? 1.0 : 0.0;
+}
+
 void PlaceOneNewFile (benchmark::State& state)
 {
     const auto n = (size_t) state.range (0);
@@ -363,6 +397,14 @@ void PlaceOneNewFile (benchmark::State& state)
 
 BENCHMARK (FullGalaxyLayout)
     ->Args ({ 2000, 0 })
+    ->Args ({ 10000, 0 })
+    ->Args ({ 50000, 0 })
+    ->Args ({ 50000, 1 })
+    ->Iterations (1)
+    ->Unit (benchmark::kSecond)
+    ->UseRealTime();
+
+BENCHMARK (NeighbourSearchMethods)
     ->Args ({ 10000, 0 })
     ->Args ({ 50000, 0 })
     ->Args ({ 50000, 1 })

@@ -115,4 +115,25 @@ TEST (GalaxyLayoutReproducibility, ThePlacementOfFiftyNewFilesKeepsItsExactBytes
         EXPECT_EQ (together[i].y, alone[0].y) << "file " << files[i].fileId;
     }
 }
+TEST (GalaxyLayoutReproducibility, ABatchLargeEnoughForAnIndexPlacesEveryFileWhereItWouldLandAlone)
+{
+    // 300 distinct anchors and 150 new files to search: the batch builds a
+    // tree over the anchors, a single file is measured against each anchor.
+    corvane::test::ScopedLogCapture log;
+    const auto anchorEntries = clusteredGalaxyEntries (6, 50, 0.05f, 38);
+    const auto anchors = anchorsFrom (anchorEntries);
+    auto files = randomGalaxyEntries (75, 39, 7001);
+    for (auto& near : clusteredGalaxyEntries (3, 25, 0.08f, 38))
+        files.push_back ({ near.fileId + 8000, std::move (near.values) });
+
+    const auto together = interpolateGalaxyPoints ({}, anchors, files);
+    ASSERT_EQ (files.size(), together.size());
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const auto alone = interpolateGalaxyPoints ({}, anchors, { files[i] });
+        ASSERT_EQ (1u, alone.size());
+        EXPECT_EQ (together[i].x, alone[0].x) << "file " << files[i].fileId;
+        EXPECT_EQ (together[i].y, alone[0].y) << "file " << files[i].fileId;
+    }
+}
 } // namespace GalaxyLayoutReproducibilityTest

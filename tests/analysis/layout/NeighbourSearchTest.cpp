@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <stdexcept>
 
 // Every way of finding neighbours must give exactly the lists of a plain scan
 // that sums |a - b| in double in element order and sorts by (distance,
@@ -186,9 +187,9 @@ TEST (NeighbourSearch, EverySearchOfAllRowsGivesTheReferenceListsOnEveryKindOfDa
     }
 }
 
-TEST (NeighbourSearch, EverySearchOfAllRowsHandlesTheSmallestSizes)
+TEST (NeighbourSearch, EverySearchOfAllRowsHandlesTheSmallestSizesAndRefusesKAtTheRowCount)
 {
-    // Two and three rows: every other row is a neighbour.
+    // Two, three and 17 rows (a partial block): every other row is a neighbour.
     for (const size_t n : { 2u, 3u, 17u })
     {
         SCOPED_TRACE (n);
@@ -197,6 +198,7 @@ TEST (NeighbourSearch, EverySearchOfAllRowsHandlesTheSmallestSizes)
         {
             SCOPED_TRACE (name);
             expectSameLists (referenceLists (rows, n - 1), search (rows, n - 1, 2));
+            EXPECT_THROW (search (rows, n, 2), std::invalid_argument);
         }
     }
 }
