@@ -26,6 +26,8 @@ namespace detail
         for (std::size_t d = 0; d < numDims; ++d)
         {
             const auto q = (double) query[d];
+            // Unrolled, so that the sums stay in registers.
+#pragma GCC unroll 8
             for (std::size_t b = 0; b < numBlocks; ++b)
             {
                 Floats8 row;
