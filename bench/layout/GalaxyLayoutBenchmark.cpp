@@ -19,7 +19,8 @@
 //
 // NeighbourSearchMethods/<n>/<kind> times the tree and the all-pairs scan
 // alone on the same data (tree_seconds, all_pairs_seconds) and shows which one
-// the automatic choice takes (chose_all_pairs).
+// the automatic choice takes (chose_all_pairs) and the share of the all-pairs
+// work it expects the tree to cost (estimated_tree_share).
 //
 // PlaceOneNewFile/<n> reports the time of one interpolateGalaxyPoints call
 // that places a single new file among n anchors.
@@ -355,6 +356,7 @@ void NeighbourSearchMethods (benchmark::State& state)
 
     double treeSeconds = 0.0, scanSeconds = 0.0;
     bool choseAllPairs = false, same = true;
+    double estimatedShare = 0.0;
     for (auto _ : state)
     {
         const VantagePointTree tree (rows.data(), unique, 58);
@@ -365,6 +367,7 @@ void NeighbourSearchMethods (benchmark::State& state)
         const auto byScan = corvane::layout::findAllNearestNeighbours (tree, k, options.numThreads, NeighbourSearchMethod::allPairs);
         scanSeconds = secondsSince (start);
         choseAllPairs = corvane::layout::chooseNeighbourSearchMethod (tree, k) == NeighbourSearchMethod::allPairs;
+        estimatedShare = corvane::layout::estimateTreeSearchShare (tree, k);
         same = byTree.indices == byScan.indices && byTree.distances == byScan.distances;
     }
     if (! same)
@@ -372,6 +375,7 @@ void NeighbourSearchMethods (benchmark::State& state)
     state.counters["tree_seconds"] = treeSeconds;
     state.counters["all_pairs_seconds"] = scanSeconds;
     state.counters["chose_all_pairs"] = choseAllPairs ? 1.0 : 0.0;
+    state.counters["estimated_tree_share"] = estimatedShare;
 }
 
 void PlaceOneNewFile (benchmark::State& state)

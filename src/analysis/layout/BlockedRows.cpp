@@ -99,6 +99,19 @@ BlockedRows::BlockedRows (const float* rows, std::size_t rowCount, std::size_t d
     }
 }
 
+void BlockedRows::assign (const float* const* rows, std::size_t count, std::size_t dimCount)
+{
+    numRows = count;
+    numDims = dimCount;
+    data.assign (getNumBlocks() * rowsPerBlock * numDims, 0.0f);
+    for (std::size_t r = 0; r < count; ++r)
+    {
+        float* block = data.data() + (r / rowsPerBlock) * rowsPerBlock * numDims;
+        for (std::size_t d = 0; d < numDims; ++d)
+            block[d * rowsPerBlock + r % rowsPerBlock] = rows[r][d];
+    }
+}
+
 void BlockedRows::distancesToBlocks (const float* query, std::size_t firstBlock, std::size_t numBlocks, double* out) const noexcept
 {
     static const auto best = bestInstructions();

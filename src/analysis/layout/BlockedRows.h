@@ -47,6 +47,10 @@ public:
     /** Copies all numRows rows of a row-major matrix, in their order. */
     BlockedRows (const float* rows, std::size_t numRows, std::size_t numDims);
 
+    /** Copies the rows that rows[0 .. count - 1] point at (numDims floats
+        each), in that order, reusing the storage it already has. */
+    void assign (const float* const* rows, std::size_t count, std::size_t numDims);
+
     std::size_t getNumRows() const noexcept { return numRows; }
     std::size_t getNumBlocks() const noexcept { return (numRows + rowsPerBlock - 1) / rowsPerBlock; }
     std::size_t getNumDims() const noexcept { return numDims; }

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <map>
+#include <cstring>
+#include <unordered_map>
 #include <numeric>
 
 namespace corvane::detail
@@ -39,6 +40,32 @@ namespace
         return (double) numSearches <= 8.0 * levels;
     }
 
+    // Groups are found by the bits of the prepared vector; only equality
+    // counts, so a hash map does, and it is the bulk of placing one file.
+    struct LayoutVectorBitsHash
+    {
+        size_t operator() (const LayoutVector& values) const noexcept
+        {
+            std::uint64_t hash = 0;
+            for (const float value : values)
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, &value, sizeof bits);
+                hash = (hash ^ bits) * 0x9e3779b97f4a7c15ULL;
+                hash ^= hash >> 29;
+            }
+            return (size_t) hash;
+        }
+    };
+
+    struct LayoutVectorBitsEqual
+    {
+        bool operator() (const LayoutVector& a, const LayoutVector& b) const noexcept
+        {
+            return std::memcmp (a.data(), b.data(), sizeof (LayoutVector)) == 0;
+        }
+    };
+
     void logLine (const juce::String& line) { juce::Logger::writeToLog (line); }
 
     bool differs (float a, float b) noexcept { return std::isnan (a) || std::isnan (b) || a != b; }
@@ -47,14 +74,14 @@ namespace
     // every other by far, so a file next to an anchor lands on it. Float
     // rounding is monotonic, so with anchors inside [0, 1] the mean is too.
     void placeByNeighbours (NewGroup& group, const std::vector<layout::Neighbour>& found,
-                            const std::vector<AnchorGroup>& anchorRows)
+                            const std::vector<AnchorGroup>& anchorGroups, const std::vector<size_t>& groupOfRow)
     {
         float sumW = 0.0f, sumX = 0.0f, sumY = 0.0f;
         for (const auto& neighbour : found)
         {
             const auto d = (float) neighbour.distance;
             const float w = d > 0.000001f ? 1.0f / d : 1000000.0f;
-            const auto& anchor = anchorRows[neighbour.index];
+            const auto& anchor = anchorGroups[groupOfRow[neighbour.index]];
             sumW += w;
             sumX += w * anchor.x;
             sumY += w * anchor.y;
@@ -75,13 +102,15 @@ std::vector<GalaxyPlacement> interpolateGalaxyPoints (const GalaxyLayoutConfig& 
 {
     using namespace corvane::detail;
     using corvane::LayoutVector;
-    using VectorMap = std::map<LayoutVector, size_t, corvane::LayoutVectorBitsLess>;
+    using VectorMap = std::unordered_map<LayoutVector, size_t, LayoutVectorBitsHash, LayoutVectorBitsEqual>;
 
     if (anchors.empty() || newEntries.empty())
         return {};
 
     std::vector<AnchorGroup> anchorGroups;
+    anchorGroups.reserve (anchors.size());
     VectorMap anchorByVector;
+    anchorByVector.reserve (anchors.size());
     bool conflict = false;
 
     for (const auto& anchor : anchors)
@@ -144,16 +173,16 @@ std::vector<GalaxyPlacement> interpolateGalaxyPoints (const GalaxyLayoutConfig& 
     try
     {
         // Matrix rows: anchor groups in ascending order of their lowest file id.
-        std::vector<AnchorGroup> anchorRows (anchorGroups);
-        std::sort (anchorRows.begin(), anchorRows.end(),
-                   [] (const AnchorGroup& a, const AnchorGroup& b) { return a.lowestFileId < b.lowestFileId; });
+        std::vector<size_t> groupOfRow (anchorGroups.size());
+        std::iota (groupOfRow.begin(), groupOfRow.end(), size_t { 0 });
+        std::sort (groupOfRow.begin(), groupOfRow.end(),
+                   [&] (size_t a, size_t b) { return anchorGroups[a].lowestFileId < anchorGroups[b].lowestFileId; });
+        std::vector<const float*> rows;
+        rows.reserve (groupOfRow.size());
+        for (const auto g : groupOfRow)
+            rows.push_back (anchorGroups[g].values.data());
 
-        std::vector<float> matrix;
-        matrix.reserve (anchorRows.size() * corvane::galaxyVectorSize);
-        for (const auto& group : anchorRows)
-            matrix.insert (matrix.end(), group.values.begin(), group.values.end());
-
-        const size_t k = config.numNeighbors > 0 ? std::min (anchorRows.size(), (size_t) config.numNeighbors) : 0;
+        const size_t k = config.numNeighbors > 0 ? std::min (rows.size(), (size_t) config.numNeighbors) : 0;
 
         std::vector<size_t> visitOrder (newGroups.size());
         std::iota (visitOrder.begin(), visitOrder.end(), size_t { 0 });
@@ -176,17 +205,24 @@ std::vector<GalaxyPlacement> interpolateGalaxyPoints (const GalaxyLayoutConfig& 
         }
 
         // Both ways find the exact same neighbours; they differ in cost only.
-        if (shouldScanEveryAnchor (toSearch.size(), anchorRows.size()))
+        if (shouldScanEveryAnchor (toSearch.size(), rows.size()))
         {
-            const corvane::layout::BlockedRows rows (matrix.data(), anchorRows.size(), corvane::galaxyVectorSize);
+            std::vector<const float*> queries;
             for (const auto g : toSearch)
-                placeByNeighbours (newGroups[g], corvane::layout::findNearestByScan (rows, newGroups[g].values.data(), k), anchorRows);
+                queries.push_back (newGroups[g].values.data());
+            const auto found = corvane::layout::findNearestByScan (rows, corvane::galaxyVectorSize, queries, k);
+            for (size_t i = 0; i < toSearch.size(); ++i)
+                placeByNeighbours (newGroups[toSearch[i]], found[i], anchorGroups, groupOfRow);
         }
         else
         {
-            const corvane::layout::VantagePointTree tree (matrix.data(), anchorRows.size(), corvane::galaxyVectorSize);
+            std::vector<float> matrix;
+            matrix.reserve (rows.size() * corvane::galaxyVectorSize);
+            for (const auto* row : rows)
+                matrix.insert (matrix.end(), row, row + corvane::galaxyVectorSize);
+            const corvane::layout::VantagePointTree tree (matrix.data(), rows.size(), corvane::galaxyVectorSize);
             for (const auto g : toSearch)
-                placeByNeighbours (newGroups[g], tree.findNearest (newGroups[g].values.data(), k), anchorRows);
+                placeByNeighbours (newGroups[g], tree.findNearest (newGroups[g].values.data(), k), anchorGroups, groupOfRow);
         }
     }
     catch (const std::exception& e)

@@ -4,6 +4,7 @@
 #include "analysis/layout/ParallelChunks.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace corvane::layout
@@ -49,6 +50,31 @@ std::vector<Neighbour> findNearestByScan (const BlockedRows& rows, const float* 
                               excluded);
     }
     return heap.takeSorted();
+}
+
+std::vector<std::vector<Neighbour>> findNearestByScan (const std::vector<const float*>& rows, std::size_t numDims,
+                                                       const std::vector<const float*>& queries, std::size_t k)
+{
+    std::vector<NeighbourHeap> heaps (queries.size(), NeighbourHeap (k));
+    std::vector<double> distances (detail::tileBlocks * detail::lanes);
+    const auto tileRows = detail::tileBlocks * detail::lanes;
+    BlockedRows tile;
+    for (std::size_t firstRow = 0; k > 0 && firstRow < rows.size(); firstRow += tileRows)
+    {
+        const auto count = std::min (tileRows, rows.size() - firstRow);
+        tile.assign (rows.data() + firstRow, count, numDims);
+        for (std::size_t q = 0; q < queries.size(); ++q)
+        {
+            tile.distancesToBlocks (queries[q], 0, tile.getNumBlocks(), distances.data());
+            detail::considerTile (heaps[q], distances.data(), firstRow, count, std::numeric_limits<std::size_t>::max());
+        }
+    }
+
+    std::vector<std::vector<Neighbour>> found;
+    found.reserve (queries.size());
+    for (auto& heap : heaps)
+        found.push_back (heap.takeSorted());
+    return found;
 }
 
 NeighbourLists findAllNearestByScan (const BlockedRows& rows, const float* queryRows, std::size_t k, int numThreads)

@@ -23,6 +23,12 @@ namespace corvane::layout
 std::vector<Neighbour> findNearestByScan (const BlockedRows& rows, const float* query, std::size_t k,
                                           std::size_t excluded = std::numeric_limits<std::size_t>::max());
 
+/** The k rows nearest to each of the queries, as above, for rows given by
+    pointers to numDims floats each: a tile of rows at a time is copied into
+    blocks and measured against every query, so no copy of all rows is made. */
+std::vector<std::vector<Neighbour>> findNearestByScan (const std::vector<const float*>& rows, std::size_t numDims,
+                                                       const std::vector<const float*>& queries, std::size_t k);
+
 /** The k nearest other rows of every row, on numThreads threads (at least
     one; the calling thread is one of them). queryRows is the same matrix
     row-major. k must be below the number of rows. */

@@ -5,10 +5,11 @@
 //
 // A run has two phases.
 //   1. Construction: the k nearest neighbours of every point (exact, from a
-//      vantage-point tree, on numThreads threads), the fuzzy simplicial set
-//      over them, the curve parameters a and b fitted from spread and minDist,
-//      the sampling schedule of the edges and a random start: every
-//      coordinate uniform in [-initialisationScale, initialisationScale].
+//      vantage-point tree or, where it cannot prune, from all pairs, on
+//      numThreads threads), the fuzzy simplicial set over them, the curve
+//      parameters a and b fitted from spread and minDist, the sampling
+//      schedule of the edges and a random start: every coordinate uniform in
+//      [-initialisationScale, initialisationScale].
 //   2. Optimisation, on the calling thread: per epoch, every edge whose turn
 //      has come pulls its two ends together and pushes its head away from
 //      negativeSampleRate randomly drawn points, each move clipped to 4 and

@@ -35,7 +35,7 @@ namespace detail
     // save at least half the work to be worth it.
     constexpr std::size_t samplePoints = 64;
     constexpr double singleDistanceCost = 8.0;
-    constexpr double requiredSaving = 0.5;
+    constexpr double largestTreeShare = 0.5;
 } // namespace detail
 
 double manhattanDistance (const float* a, const float* b, std::size_t numDims) noexcept
@@ -189,13 +189,12 @@ std::vector<Neighbour> VantagePointTree::search (const float* query, std::size_t
     return heap.takeSorted();
 }
 
-NeighbourSearchMethod chooseNeighbourSearchMethod (const VantagePointTree& tree, std::size_t k)
+double estimateTreeSearchShare (const VantagePointTree& tree, std::size_t k)
 {
     const auto n = tree.getNumPoints();
     if (n == 0 || k == 0)
-        return NeighbourSearchMethod::tree;
+        return 0.0;
 
-    // Evenly spread sample points, so the choice depends on the data alone.
     const auto samples = std::min (n, detail::samplePoints);
     VantagePointTree::SearchEffort effort;
     for (std::size_t s = 0; s < samples; ++s)
@@ -203,8 +202,13 @@ NeighbourSearchMethod chooseNeighbourSearchMethod (const VantagePointTree& tree,
 
     const double treeCost = (double) effort.singleDistances * detail::singleDistanceCost
                             + (double) (effort.leafBlocks * detail::lanes);
-    const double scanCost = (double) samples * (double) n;
-    return treeCost > scanCost * detail::requiredSaving ? NeighbourSearchMethod::allPairs : NeighbourSearchMethod::tree;
+    return treeCost / ((double) samples * (double) n);
+}
+
+NeighbourSearchMethod chooseNeighbourSearchMethod (const VantagePointTree& tree, std::size_t k)
+{
+    return estimateTreeSearchShare (tree, k) > detail::largestTreeShare ? NeighbourSearchMethod::allPairs
+                                                                        : NeighbourSearchMethod::tree;
 }
 
 NeighbourLists findAllNearestNeighbours (const VantagePointTree& tree, std::size_t k, int numThreads,

@@ -97,9 +97,14 @@ enum class NeighbourSearchMethod
     allPairs
 };
 
+/** The work of searching every point in the tree, as a share of measuring
+    all pairs, estimated from the searches of an evenly spread sample of the
+    points. Depends on the data and k alone. */
+double estimateTreeSearchShare (const VantagePointTree& tree, std::size_t k);
+
 /** How findAllNearestNeighbours() searches these data when asked for the
-    automatic choice: it searches a sample of the points in the tree and
-    measures all pairs when the tree would cost nearly as much. */
+    automatic choice: all pairs when the tree would save too little of their
+    work (estimateTreeSearchShare()), else the tree. */
 NeighbourSearchMethod chooseNeighbourSearchMethod (const VantagePointTree& tree, std::size_t k);
 
 /** Searches the k nearest other points of every point, spreading the points

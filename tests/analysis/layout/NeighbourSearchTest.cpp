@@ -212,8 +212,16 @@ TEST (NeighbourSearch, QueriesFromOutsideGetTheReferenceListsAlsoWhenKExceedsThe
         const auto n = data.rows.size() / dims;
         const VantagePointTree tree (data.rows.data(), n, dims);
         const BlockedRows blocked (data.rows.data(), n, dims);
+        std::vector<const float*> rowPointers, queryPointers;
+        for (size_t r = 0; r < n; ++r)
+            rowPointers.push_back (data.rows.data() + r * dims);
+        for (size_t q = 0; q < queries.size() / dims; ++q)
+            queryPointers.push_back (queries.data() + q * dims);
+
         for (const size_t k : { (size_t) 15, n + 5 })
         {
+            const auto allAtOnce = corvane::layout::findNearestByScan (rowPointers, dims, queryPointers, k);
+            ASSERT_EQ (queryPointers.size(), allAtOnce.size());
             for (size_t q = 0; q < queries.size() / dims; ++q)
             {
                 const float* query = queries.data() + q * dims;
@@ -221,6 +229,7 @@ TEST (NeighbourSearch, QueriesFromOutsideGetTheReferenceListsAlsoWhenKExceedsThe
                 const std::pair<const char*, std::vector<corvane::layout::Neighbour>> results[] = {
                     { "tree", tree.findNearest (query, k) },
                     { "scan", corvane::layout::findNearestByScan (blocked, query, k) },
+                    { "scan of several queries", allAtOnce[q] },
                 };
                 for (const auto& [name, found] : results)
                 {
