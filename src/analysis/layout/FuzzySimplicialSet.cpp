@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <tuple>
+#include <stdexcept>
+#include <utility>
 
 namespace corvane::layout
 {
@@ -105,52 +106,85 @@ FuzzyGraph buildFuzzySimplicialSet (const NeighbourLists& neighbours, double loc
 {
     const auto n = neighbours.numPoints;
     const auto k = neighbours.k;
+    if (n * k > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error ("too many neighbour list entries for the graph");
     const auto smooth = smoothNeighbourDistances (neighbours, localConnectivity, bandwidth);
 
-    // Every directed membership once as itself and once transposed; sorting
-    // brings w(i,j) and w(j,i) together.
-    struct Entry
-    {
-        std::uint32_t row, column;
-        bool transposed;
-        double weight;
-    };
-    std::vector<Entry> entries;
-    entries.reserve (2 * n * k);
-
+    // The directed membership w(i, j) of every list entry i*k + j.
+    std::vector<double> directed (n * k);
     for (std::size_t i = 0; i < n; ++i)
     {
         for (std::size_t j = 0; j < k; ++j)
         {
-            const auto other = neighbours.indices[i * k + j];
             const double d = neighbours.distances[i * k + j] - smooth.rho[i];
-            const double weight = (d <= 0.0 || smooth.sigma[i] == 0.0) ? 1.0 : std::exp (-d / smooth.sigma[i]);
-            entries.push_back ({ (std::uint32_t) i, other, false, weight });
-            entries.push_back ({ other, (std::uint32_t) i, true, weight });
+            directed[i * k + j] = (d <= 0.0 || smooth.sigma[i] == 0.0) ? 1.0 : std::exp (-d / smooth.sigma[i]);
         }
     }
 
-    std::sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) {
-        return std::tie (a.row, a.column, a.transposed) < std::tie (b.row, b.column, b.transposed);
-    });
+    // Row r of the symmetric graph joins r's own list (w(r, j)) with the
+    // entries of other lists that name r (w(j, r)). The latter are gathered
+    // per row by a counting sort over the list entries in ascending order,
+    // so each row's entries come by ascending source row, and stored as
+    // entry numbers (4 bytes each) rather than copies of the weights.
+    std::vector<std::size_t> namingStart (n + 1, 0);
+    for (const auto other : neighbours.indices)
+        ++namingStart[(std::size_t) other + 1];
+    for (std::size_t r = 0; r < n; ++r)
+        namingStart[r + 1] += namingStart[r];
+    std::vector<std::uint32_t> naming (n * k);
+    {
+        std::vector<std::size_t> fill (namingStart.begin(), namingStart.end() - 1);
+        for (std::size_t e = 0; e < n * k; ++e)
+            naming[fill[neighbours.indices[e]]++] = (std::uint32_t) e;
+    }
+
+    // Merges the two lists of row r by column; emit (column, weight) for
+    // every joined weight above zero, in ascending column order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ownList (k);   // (column, entry)
+    auto forEachEdge = [&] (std::size_t r, auto&& emit) {
+        for (std::size_t j = 0; j < k; ++j)
+            ownList[j] = { neighbours.indices[r * k + j], (std::uint32_t) (r * k + j) };
+        std::sort (ownList.begin(), ownList.end());
+
+        auto own = ownList.begin();
+        auto named = naming.begin() + (std::ptrdiff_t) namingStart[r];
+        const auto namedEnd = naming.begin() + (std::ptrdiff_t) namingStart[r + 1];
+        while (own != ownList.end() || named != namedEnd)
+        {
+            const auto ownColumn = own != ownList.end() ? own->first : std::numeric_limits<std::uint32_t>::max();
+            const auto namedColumn = named != namedEnd ? (std::uint32_t) (*named / k) : std::numeric_limits<std::uint32_t>::max();
+            const auto column = std::min (ownColumn, namedColumn);
+
+            double forward = 0.0, backward = 0.0;
+            for (; own != ownList.end() && own->first == column; ++own)
+                forward = directed[own->second];
+            for (; named != namedEnd && *named / k == column; ++named)
+                backward = directed[*named];
+
+            const double product = forward * backward;
+            const double weight = mixRatio * (forward + backward - product) + (1.0 - mixRatio) * product;
+            if (weight > 0.0)
+                emit (column, weight);
+        }
+    };
+
+    // Counted first, so the edge arrays are allocated once at their size.
+    std::size_t numEdges = 0;
+    for (std::size_t r = 0; r < n; ++r)
+        forEachEdge (r, [&] (std::uint32_t, double) { ++numEdges; });
 
     FuzzyGraph graph;
     graph.numPoints = n;
-    for (std::size_t e = 0; e < entries.size();)
+    graph.heads.reserve (numEdges);
+    graph.tails.reserve (numEdges);
+    graph.weights.reserve (numEdges);
+    for (std::size_t r = 0; r < n; ++r)
     {
-        const auto row = entries[e].row, column = entries[e].column;
-        double forward = 0.0, backward = 0.0;
-        for (; e < entries.size() && entries[e].row == row && entries[e].column == column; ++e)
-            (entries[e].transposed ? backward : forward) = entries[e].weight;
-
-        const double product = forward * backward;
-        const double weight = mixRatio * (forward + backward - product) + (1.0 - mixRatio) * product;
-        if (weight > 0.0)
-        {
-            graph.heads.push_back (row);
+        forEachEdge (r, [&] (std::uint32_t column, double weight) {
+            graph.heads.push_back ((std::uint32_t) r);
             graph.tails.push_back (column);
             graph.weights.push_back (weight);
-        }
+        });
     }
     return graph;
 }

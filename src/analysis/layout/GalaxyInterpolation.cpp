@@ -1,12 +1,15 @@
 #include "analysis/layout/GalaxyInterpolation.h"
 
+#include "analysis/layout/BlockedRows.h"
 #include "analysis/layout/GalaxyUmap.h"
+#include "analysis/layout/NeighbourScan.h"
 #include "analysis/layout/VantagePointTree.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <map>
+#include <cstring>
+#include <unordered_map>
 #include <numeric>
 
 namespace corvane::detail
@@ -27,6 +30,42 @@ namespace
         float x = 0.5f, y = 0.5f;
     };
 
+    // Measuring a new vector against every anchor costs about as much as
+    // building a tree over the anchors costs per level, so for a handful of
+    // searches no tree is built (eight distances measured at once against one
+    // measured alone at each of about log2 (anchors / 32) levels).
+    bool shouldScanEveryAnchor (size_t numSearches, size_t numAnchors) noexcept
+    {
+        const double levels = std::max (1.0, std::log2 ((double) numAnchors / 32.0));
+        return (double) numSearches <= 8.0 * levels;
+    }
+
+    // Groups are found by the bits of the prepared vector; only equality
+    // counts, so a hash map does, and it is the bulk of placing one file.
+    struct LayoutVectorBitsHash
+    {
+        size_t operator() (const LayoutVector& values) const noexcept
+        {
+            std::uint64_t hash = 0;
+            for (const float value : values)
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, &value, sizeof bits);
+                hash = (hash ^ bits) * 0x9e3779b97f4a7c15ULL;
+                hash ^= hash >> 29;
+            }
+            return (size_t) hash;
+        }
+    };
+
+    struct LayoutVectorBitsEqual
+    {
+        bool operator() (const LayoutVector& a, const LayoutVector& b) const noexcept
+        {
+            return std::memcmp (a.data(), b.data(), sizeof (LayoutVector)) == 0;
+        }
+    };
+
     void logLine (const juce::String& line) { juce::Logger::writeToLog (line); }
 
     bool differs (float a, float b) noexcept { return std::isnan (a) || std::isnan (b) || a != b; }
@@ -35,14 +74,14 @@ namespace
     // every other by far, so a file next to an anchor lands on it. Float
     // rounding is monotonic, so with anchors inside [0, 1] the mean is too.
     void placeByNeighbours (NewGroup& group, const std::vector<layout::Neighbour>& found,
-                            const std::vector<AnchorGroup>& anchorRows)
+                            const std::vector<AnchorGroup>& anchorGroups, const std::vector<size_t>& groupOfRow)
     {
         float sumW = 0.0f, sumX = 0.0f, sumY = 0.0f;
         for (const auto& neighbour : found)
         {
             const auto d = (float) neighbour.distance;
             const float w = d > 0.000001f ? 1.0f / d : 1000000.0f;
-            const auto& anchor = anchorRows[neighbour.index];
+            const auto& anchor = anchorGroups[groupOfRow[neighbour.index]];
             sumW += w;
             sumX += w * anchor.x;
             sumY += w * anchor.y;
@@ -63,13 +102,15 @@ std::vector<GalaxyPlacement> interpolateGalaxyPoints (const GalaxyLayoutConfig& 
 {
     using namespace corvane::detail;
     using corvane::LayoutVector;
-    using VectorMap = std::map<LayoutVector, size_t, corvane::LayoutVectorBitsLess>;
+    using VectorMap = std::unordered_map<LayoutVector, size_t, LayoutVectorBitsHash, LayoutVectorBitsEqual>;
 
     if (anchors.empty() || newEntries.empty())
         return {};
 
     std::vector<AnchorGroup> anchorGroups;
+    anchorGroups.reserve (anchors.size());
     VectorMap anchorByVector;
+    anchorByVector.reserve (anchors.size());
     bool conflict = false;
 
     for (const auto& anchor : anchors)
@@ -132,34 +173,56 @@ std::vector<GalaxyPlacement> interpolateGalaxyPoints (const GalaxyLayoutConfig& 
     try
     {
         // Matrix rows: anchor groups in ascending order of their lowest file id.
-        std::vector<AnchorGroup> anchorRows (anchorGroups);
-        std::sort (anchorRows.begin(), anchorRows.end(),
-                   [] (const AnchorGroup& a, const AnchorGroup& b) { return a.lowestFileId < b.lowestFileId; });
+        std::vector<size_t> groupOfRow (anchorGroups.size());
+        std::iota (groupOfRow.begin(), groupOfRow.end(), size_t { 0 });
+        std::sort (groupOfRow.begin(), groupOfRow.end(),
+                   [&] (size_t a, size_t b) { return anchorGroups[a].lowestFileId < anchorGroups[b].lowestFileId; });
+        std::vector<const float*> rows;
+        rows.reserve (groupOfRow.size());
+        for (const auto g : groupOfRow)
+            rows.push_back (anchorGroups[g].values.data());
 
-        std::vector<float> matrix;
-        matrix.reserve (anchorRows.size() * corvane::galaxyVectorSize);
-        for (const auto& group : anchorRows)
-            matrix.insert (matrix.end(), group.values.begin(), group.values.end());
-
-        const corvane::layout::VantagePointTree tree (matrix.data(), anchorRows.size(), corvane::galaxyVectorSize);
-        const size_t k = config.numNeighbors > 0 ? std::min (anchorRows.size(), (size_t) config.numNeighbors) : 0;
+        const size_t k = config.numNeighbors > 0 ? std::min (rows.size(), (size_t) config.numNeighbors) : 0;
 
         std::vector<size_t> visitOrder (newGroups.size());
         std::iota (visitOrder.begin(), visitOrder.end(), size_t { 0 });
         std::sort (visitOrder.begin(), visitOrder.end(),
                    [&] (size_t a, size_t b) { return newGroups[a].lowestFileId < newGroups[b].lowestFileId; });
 
+        // A new vector equal to an anchor's lands on it without a search.
+        std::vector<size_t> toSearch;
         for (const auto g : visitOrder)
         {
             auto& group = newGroups[g];
             const auto exact = anchorByVector.find (group.values);
-            if (exact != anchorByVector.end())
+            if (exact == anchorByVector.end())
             {
-                group.x = anchorGroups[exact->second].x;
-                group.y = anchorGroups[exact->second].y;
+                toSearch.push_back (g);
                 continue;
             }
-            placeByNeighbours (group, tree.findNearest (group.values.data(), k), anchorRows);
+            group.x = anchorGroups[exact->second].x;
+            group.y = anchorGroups[exact->second].y;
+        }
+
+        // Both ways find the exact same neighbours; they differ in cost only.
+        if (shouldScanEveryAnchor (toSearch.size(), rows.size()))
+        {
+            std::vector<const float*> queries;
+            for (const auto g : toSearch)
+                queries.push_back (newGroups[g].values.data());
+            const auto found = corvane::layout::findNearestByScan (rows, corvane::galaxyVectorSize, queries, k);
+            for (size_t i = 0; i < toSearch.size(); ++i)
+                placeByNeighbours (newGroups[toSearch[i]], found[i], anchorGroups, groupOfRow);
+        }
+        else
+        {
+            std::vector<float> matrix;
+            matrix.reserve (rows.size() * corvane::galaxyVectorSize);
+            for (const auto* row : rows)
+                matrix.insert (matrix.end(), row, row + corvane::galaxyVectorSize);
+            const corvane::layout::VantagePointTree tree (matrix.data(), rows.size(), corvane::galaxyVectorSize);
+            for (const auto g : toSearch)
+                placeByNeighbours (newGroups[g], tree.findNearest (newGroups[g].values.data(), k), anchorGroups, groupOfRow);
         }
     }
     catch (const std::exception& e)

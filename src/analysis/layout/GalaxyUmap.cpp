@@ -142,6 +142,7 @@ std::vector<GalaxyPlacement> runGalaxyUmap (const GalaxyLayoutConfig& config,
         }
         groupOfEntry[e] = position->second;
     }
+    groupByVector.clear();
 
     const auto n = (juce::int64) entries.size();
     const auto u = (juce::int64) groups.size();
@@ -173,14 +174,22 @@ std::vector<GalaxyPlacement> runGalaxyUmap (const GalaxyLayoutConfig& config,
     {
         try
         {
-            std::vector<float> matrix;
-            matrix.reserve (groups.size() * corvane::galaxyVectorSize);
-            for (auto g : rowOrder)
-                matrix.insert (matrix.end(), groups[g].values.begin(), groups[g].values.end());
-
+            // The matrix and the index live only as long as the search: the
+            // run needs just the neighbour lists, and the epochs are where a
+            // large layout spends most of its time and memory.
             const auto options = corvane::galaxyUmapOptions (config, groups.size());
-            const corvane::layout::VantagePointTree tree (matrix.data(), groups.size(), corvane::galaxyVectorSize);
-            corvane::layout::UmapRun run (tree, options);
+            corvane::layout::NeighbourLists neighbours;
+            {
+                std::vector<float> matrix;
+                matrix.reserve (groups.size() * corvane::galaxyVectorSize);
+                for (auto g : rowOrder)
+                    matrix.insert (matrix.end(), groups[g].values.begin(), groups[g].values.end());
+                const corvane::layout::VantagePointTree tree (matrix.data(), groups.size(), corvane::galaxyVectorSize);
+                matrix = {};
+                neighbours = corvane::layout::findAllNearestNeighbours (tree, (size_t) options.numNeighbors,
+                                                                         std::max (1, options.numThreads));
+            }
+            corvane::layout::UmapRun run (std::move (neighbours), options);
 
             const int totalEpochs = run.getNumEpochs();
             const auto plan = corvane::planGalaxyEpochs (totalEpochs);

@@ -49,7 +49,7 @@ UmapRun::UmapRun (const VantagePointTree& tree, const UmapOptions& opts)
 {
 }
 
-UmapRun::UmapRun (const NeighbourLists& neighbours, const UmapOptions& opts)
+UmapRun::UmapRun (NeighbourLists neighbours, const UmapOptions& opts)
     : options (opts), numPoints (neighbours.numPoints), negativeRandom (opts.optimisationSeed)
 {
     if (numPoints < 2 || neighbours.k < 1)
@@ -60,27 +60,39 @@ UmapRun::UmapRun (const NeighbourLists& neighbours, const UmapOptions& opts)
     numEpochs = options.numEpochs > 0 ? options.numEpochs : defaultUmapEpochs (numPoints);
     curve = fitUmapCurve (options.spread, options.minDist);
 
+    auto graph = buildFuzzySimplicialSet (neighbours, options.localConnectivity, options.bandwidth, options.mixRatio);
+    neighbours = {};
+
     // Edges too weak to be sampled even once over the whole run are dropped;
-    // the rest are visited every max / weight epochs.
-    const auto graph = buildFuzzySimplicialSet (neighbours, options.localConnectivity, options.bandwidth, options.mixRatio);
+    // the rest are visited every max / weight epochs. The graph's arrays are
+    // compacted in place and kept as the run's tails and periods.
     const double maxWeight = graph.weights.empty() ? 0.0 : *std::max_element (graph.weights.begin(), graph.weights.end());
     const double minWeight = maxWeight / (double) numEpochs;
 
+    firstEdgeOfHead.assign (numPoints + 1, 0);
+    std::size_t kept = 0;
     for (std::size_t e = 0; e < graph.weights.size(); ++e)
     {
         const double weight = graph.weights[e];
         if (weight < minWeight)
             continue;
-        heads.push_back (graph.heads[e]);
-        tails.push_back (graph.tails[e]);
-        epochsPerSample.push_back (maxWeight / weight);
+        ++firstEdgeOfHead[(std::size_t) graph.heads[e] + 1];
+        graph.tails[kept] = graph.tails[e];
+        graph.weights[kept] = maxWeight / weight;
+        ++kept;
     }
+    for (std::size_t h = 0; h < numPoints; ++h)
+        firstEdgeOfHead[h + 1] += firstEdgeOfHead[h];
+    graph.heads = {};
+    graph.tails.resize (kept);
+    graph.weights.resize (kept);
+    tails = std::move (graph.tails);
+    epochsPerSample = std::move (graph.weights);
 
     nextSample = epochsPerSample;
-    epochsPerNegativeSample.resize (epochsPerSample.size());
+    nextNegativeSample.resize (epochsPerSample.size());
     for (std::size_t e = 0; e < epochsPerSample.size(); ++e)
-        epochsPerNegativeSample[e] = epochsPerSample[e] / options.negativeSampleRate;
-    nextNegativeSample = epochsPerNegativeSample;
+        nextNegativeSample[e] = epochsPerSample[e] / options.negativeSampleRate;
 
     SplitMix64 initialRandom (options.initialisationSeed);
     embedding.assign (numPoints * (std::size_t) options.numDims, 0.0f);
@@ -108,47 +120,50 @@ void UmapRun::runEpoch()
     const auto alpha = (float) (options.learningRate * (1.0 - (double) epoch / (double) numEpochs));
     const auto n = (double) epoch;
 
-    for (std::size_t e = 0; e < heads.size(); ++e)
+    for (std::uint32_t head = 0; head < (std::uint32_t) numPoints; ++head)
     {
-        if (nextSample[e] > n)
-            continue;
-
-        const auto head = heads[e];
         float* current = embedding.data() + (std::size_t) head * (std::size_t) dims;
-        float* other = embedding.data() + (std::size_t) tails[e] * (std::size_t) dims;
-
-        // Attraction along the edge, applied to both ends.
-        const float d2 = detail::squaredDistance (current, other, dims);
-        float attract = 0.0f;
-        if (d2 > 0.0f)
+        for (auto e = firstEdgeOfHead[head]; e < firstEdgeOfHead[head + 1]; ++e)
         {
-            const float powB = std::pow (d2, b);
-            attract = (-2.0f * a * b * (powB / d2)) / (a * powB + 1.0f);
-        }
-        for (int d = 0; d < dims; ++d)
-        {
-            const float gradient = detail::clipGradient (attract * (current[d] - other[d]));
-            current[d] += gradient * alpha;
-            other[d] -= gradient * alpha;
-        }
-        nextSample[e] += epochsPerSample[e];
-
-        // Repulsion from randomly drawn points, applied to the head only.
-        const auto negativeSamples = (int) ((n - nextNegativeSample[e]) / epochsPerNegativeSample[e]);
-        for (int p = 0; p < negativeSamples; ++p)
-        {
-            const auto k = (std::uint32_t) (negativeRandom.next() % numPoints);
-            if (k == head)
+            if (nextSample[e] > n)
                 continue;
-            const float* sample = embedding.data() + (std::size_t) k * (std::size_t) dims;
-            const float s2 = detail::squaredDistance (current, sample, dims);
-            if (s2 <= 0.0f)
-                continue;   // no direction to push in
-            const float repel = (2.0f * gamma * b) / ((0.001f + s2) * (a * std::pow (s2, b) + 1.0f));
+
+            float* other = embedding.data() + (std::size_t) tails[e] * (std::size_t) dims;
+
+            // Attraction along the edge, applied to both ends.
+            const float d2 = detail::squaredDistance (current, other, dims);
+            float attract = 0.0f;
+            if (d2 > 0.0f)
+            {
+                const float powB = std::pow (d2, b);
+                attract = (-2.0f * a * b * (powB / d2)) / (a * powB + 1.0f);
+            }
             for (int d = 0; d < dims; ++d)
-                current[d] += detail::clipGradient (repel * (current[d] - sample[d])) * alpha;
+            {
+                const float gradient = detail::clipGradient (attract * (current[d] - other[d]));
+                current[d] += gradient * alpha;
+                other[d] -= gradient * alpha;
+            }
+            nextSample[e] += epochsPerSample[e];
+
+            // Repulsion from randomly drawn points, applied to the head only.
+            const double epochsPerNegativeSample = epochsPerSample[e] / options.negativeSampleRate;
+            const auto negativeSamples = (int) ((n - nextNegativeSample[e]) / epochsPerNegativeSample);
+            for (int p = 0; p < negativeSamples; ++p)
+            {
+                const auto k = (std::uint32_t) (negativeRandom.next() % numPoints);
+                if (k == head)
+                    continue;
+                const float* sample = embedding.data() + (std::size_t) k * (std::size_t) dims;
+                const float s2 = detail::squaredDistance (current, sample, dims);
+                if (s2 <= 0.0f)
+                    continue;   // no direction to push in
+                const float repel = (2.0f * gamma * b) / ((0.001f + s2) * (a * std::pow (s2, b) + 1.0f));
+                for (int d = 0; d < dims; ++d)
+                    current[d] += detail::clipGradient (repel * (current[d] - sample[d])) * alpha;
+            }
+            nextNegativeSample[e] += negativeSamples * epochsPerNegativeSample;
         }
-        nextNegativeSample[e] += negativeSamples * epochsPerNegativeSample[e];
     }
 }
 } // namespace corvane::layout

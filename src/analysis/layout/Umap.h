@@ -5,10 +5,11 @@
 //
 // A run has two phases.
 //   1. Construction: the k nearest neighbours of every point (exact, from a
-//      vantage-point tree, on numThreads threads), the fuzzy simplicial set
-//      over them, the curve parameters a and b fitted from spread and minDist,
-//      the sampling schedule of the edges and a random start: every
-//      coordinate uniform in [-initialisationScale, initialisationScale].
+//      vantage-point tree or, where it cannot prune, from all pairs, on
+//      numThreads threads), the fuzzy simplicial set over them, the curve
+//      parameters a and b fitted from spread and minDist, the sampling
+//      schedule of the edges and a random start: every coordinate uniform in
+//      [-initialisationScale, initialisationScale].
 //   2. Optimisation, on the calling thread: per epoch, every edge whose turn
 //      has come pulls its two ends together and pushes its head away from
 //      negativeSampleRate randomly drawn points, each move clipped to 4 and
@@ -68,13 +69,15 @@ public:
         needs at least two points; the neighbour count is capped at n - 1. */
     UmapRun (const VantagePointTree& tree, const UmapOptions& options);
 
-    /** Sets the run up from neighbour lists found beforehand. */
-    UmapRun (const NeighbourLists& neighbours, const UmapOptions& options);
+    /** Sets the run up from neighbour lists found beforehand. The lists are
+        released once the graph is built; move them in to save their memory
+        for the rest of the run. */
+    UmapRun (NeighbourLists neighbours, const UmapOptions& options);
 
     int getNumEpochs() const noexcept { return numEpochs; }
     int getEpochsCompleted() const noexcept { return epoch; }
     const UmapCurve& getCurve() const noexcept { return curve; }
-    std::size_t getNumEdges() const noexcept { return heads.size(); }
+    std::size_t getNumEdges() const noexcept { return tails.size(); }
 
     /** Runs the epochs from the current one up to (not including) epoch
         `until`, capped at the total. */
@@ -92,9 +95,13 @@ private:
     int epoch = 0;
     UmapCurve curve;
 
-    std::vector<std::uint32_t> heads, tails;
-    std::vector<double> epochsPerSample, nextSample;
-    std::vector<double> epochsPerNegativeSample, nextNegativeSample;
+    // The edges, grouped by head in ascending (head, tail) order: the edges
+    // of head h are firstEdgeOfHead[h] .. firstEdgeOfHead[h + 1] - 1. Only
+    // what changes from epoch to epoch is kept per edge besides the tail and
+    // the sampling period; the period of negative samples is derived.
+    std::vector<std::size_t> firstEdgeOfHead;
+    std::vector<std::uint32_t> tails;
+    std::vector<double> epochsPerSample, nextSample, nextNegativeSample;
     std::vector<float> embedding;
     SplitMix64 negativeRandom;
 };
