@@ -10,8 +10,6 @@ namespace detail
     using Doubles8 = double __attribute__ ((vector_size (64)));
     using Bits8 = std::uint64_t __attribute__ ((vector_size (64)));
 
-    constexpr std::size_t lanes = BlockedRows::rowsPerBlock;
-
     // Four blocks at a time keep four independent chains of additions in
     // flight; one chain alone would wait for each addition to finish.
     constexpr std::size_t blocksPerPass = 4;

@@ -71,4 +71,10 @@ private:
     std::size_t numRows = 0;
     std::size_t numDims = 0;
 };
+
+namespace detail
+{
+/** Rows measured side by side in one block: the width of every blocked loop. */
+inline constexpr std::size_t lanes = BlockedRows::rowsPerBlock;
+} // namespace detail
 } // namespace corvane::layout

@@ -11,8 +11,6 @@ namespace corvane::layout
 {
 namespace detail
 {
-    constexpr std::size_t lanes = BlockedRows::rowsPerBlock;
-
     // A tile of 128 blocks (1,024 rows of 58 floats, 237 KB) stays in the
     // second-level cache while the queries of one chunk pass over it.
     constexpr std::size_t tileBlocks = 128;

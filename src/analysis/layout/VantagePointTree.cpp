@@ -16,8 +16,6 @@ namespace corvane::layout
 {
 namespace detail
 {
-    constexpr std::size_t lanes = BlockedRows::rowsPerBlock;
-
     // Leaves hold 16 to 32 points: small enough to prune, large enough that
     // the blocks of eight carry most of the distances.
     constexpr std::size_t maxLeafPoints = 32;
