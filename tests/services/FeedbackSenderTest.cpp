@@ -19,7 +19,7 @@ using corvane::test::ScopedLogCapture;
 
 const juce::String testKey = juce::String::repeatedString ("ab", 32);
 
-struct Fixture : ::testing::Test
+struct FeedbackSenderRequests : ::testing::Test
 {
     juce::TemporaryFile logFile { ".log" }, activityFile { ".log" };
     LocalHttpServer server;
@@ -44,7 +44,7 @@ struct Fixture : ::testing::Test
     }
 };
 
-TEST_F (Fixture, postsTheFormAsJsonWithItsKeysInOrderAndTheKeyHeader)
+TEST_F (FeedbackSenderRequests, postsTheFormAsJsonWithItsKeysInOrderAndTheKeyHeader)
 {
     logFile.getFile().replaceWithText ("first line\nsecond line\n", false, false, "\n");
     activityFile.getFile().replaceWithText ("activity line\n", false, false, "\n");
@@ -90,7 +90,7 @@ TEST_F (Fixture, postsTheFormAsJsonWithItsKeysInOrderAndTheKeyHeader)
     }
 }
 
-TEST_F (Fixture, reportsEachFailureWithItsStatusAndNeverFollowsARedirect)
+TEST_F (FeedbackSenderRequests, reportsEachFailureWithItsStatusAndNeverFollowsARedirect)
 {
     LocalHttpServer elsewhere;
 
@@ -117,7 +117,7 @@ TEST_F (Fixture, reportsEachFailureWithItsStatusAndNeverFollowsARedirect)
                                + juce::String ((int) body.toUTF8().sizeInBytes() - 1) + ")"));
 }
 
-TEST_F (Fixture, withoutAKeyNothingIsSent)
+TEST_F (FeedbackSenderRequests, withoutAKeyNothingIsSent)
 {
     auto endpoint = endpointFor (server.url ("/corvane/feedback"));
     endpoint.key = {};
@@ -128,7 +128,7 @@ TEST_F (Fixture, withoutAKeyNothingIsSent)
     EXPECT_TRUE (server.requests().empty());
 }
 
-TEST_F (Fixture, cancelInFlightReturnsWithinASecondWithNoLogLineAndNoCallback)
+TEST_F (FeedbackSenderRequests, cancelInFlightReturnsWithinASecondWithNoLogLineAndNoCallback)
 {
     server.setDefaultReply ({ 200, "", 20000 });
     ScopedLogCapture log;

@@ -29,7 +29,7 @@ struct EventLog final : CorvaneActivity::Sink
     juce::StringArray names;
 };
 
-struct ImportRoots : ::testing::Test
+struct LegacyImportWork : ::testing::Test
 {
     juce::File base = juce::File::createTempFile ("legacy-import");
     juce::File legacy = base.getChildFile ("roaming/Corvane");
@@ -66,7 +66,7 @@ struct ImportRoots : ::testing::Test
     }
 };
 
-TEST_F (ImportRoots, decidesTheDatabaseOutcomeFromCancelFileItemsAndThePlan)
+TEST_F (LegacyImportWork, decidesTheDatabaseOutcomeFromCancelFileItemsAndThePlan)
 {
     // No legacy database: nothing to import, and that is a success.
     write ("loop_regions.json", "{}");
@@ -103,7 +103,7 @@ TEST_F (ImportRoots, decidesTheDatabaseOutcomeFromCancelFileItemsAndThePlan)
     EXPECT_EQ (databaseImports, 1);
 }
 
-TEST_F (ImportRoots, waitsForTheBackfillAndGoesOnWhenItDoesNotStop)
+TEST_F (LegacyImportWork, waitsForTheBackfillAndGoesOnWhenItDoesNotStop)
 {
     ScopedLogCapture log;
     auto c = context();

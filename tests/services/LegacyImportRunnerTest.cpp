@@ -55,7 +55,7 @@ struct FakeWindow final : LegacyImportHandleBarrier
     void resumeLibraryHandles() override { calls.add ("resume"); }
 };
 
-struct Runner : ::testing::Test
+struct LegacyImportRunnerFlow : ::testing::Test
 {
     juce::File base = juce::File::createTempFile ("legacy-runner");
     juce::File legacy = base.getChildFile ("roaming/Corvane");
@@ -81,7 +81,7 @@ struct Runner : ::testing::Test
     bool completed() const { return CorvaneSettings (target).load()["legacyImportCompleted"].isBool(); }
 };
 
-TEST_F (Runner, aClaimHeldElsewhereStopsNothing)
+TEST_F (LegacyImportRunnerFlow, aClaimHeldElsewhereStopsNothing)
 {
     processor.claimSucceeds = false;
     ScopedLogCapture log;
@@ -92,7 +92,7 @@ TEST_F (Runner, aClaimHeldElsewhereStopsNothing)
     EXPECT_FALSE (runner.isRunning());
 }
 
-TEST_F (Runner, withoutALegacyDatabaseImportsTheFilesAndHandsTheLibraryBack)
+TEST_F (LegacyImportRunnerFlow, withoutALegacyDatabaseImportsTheFilesAndHandsTheLibraryBack)
 {
     LegacyImportRunner runner (processor, legacy, target);
     ASSERT_TRUE (runner.start (false, &window, {}, recordFinish()));
@@ -106,7 +106,7 @@ TEST_F (Runner, withoutALegacyDatabaseImportsTheFilesAndHandsTheLibraryBack)
     EXPECT_EQ (target.getChildFile ("loop_regions.json").loadFileAsString(), "{}");
 }
 
-TEST_F (Runner, aFailedFileItemLeavesTheLibraryAndTheFlagAsTheyWere)
+TEST_F (LegacyImportRunnerFlow, aFailedFileItemLeavesTheLibraryAndTheFlagAsTheyWere)
 {
     legacy.getChildFile ("db/Corvane_Library.db").create();
     legacy.getChildFile ("db/Corvane_Library.db").replaceWithText ("SQLite format 3");
@@ -127,7 +127,7 @@ TEST_F (Runner, aFailedFileItemLeavesTheLibraryAndTheFlagAsTheyWere)
     EXPECT_FALSE (calls.get().contains ("release"));   // the Galaxy recompute holds it
 }
 
-TEST_F (Runner, closingTheWindowMidImportCancelsWithoutWaitingAndStillReopensTheLibrary)
+TEST_F (LegacyImportRunnerFlow, closingTheWindowMidImportCancelsWithoutWaitingAndStillReopensTheLibrary)
 {
     legacy.getChildFile ("db").createDirectory();
     legacy.getChildFile ("db/Corvane_Library.db").replaceWithText ("SQLite format 3");

@@ -14,7 +14,7 @@ namespace LegacyMigrationTest
 using namespace LegacyMigration;
 using corvane::test::ScopedLogCapture;
 
-struct Roots : ::testing::Test
+struct LegacyMigrationRoots : ::testing::Test
 {
     juce::File base = juce::File::createTempFile ("legacy-migration");
     juce::File legacy = base.getChildFile ("roaming/Corvane");
@@ -47,27 +47,27 @@ struct Roots : ::testing::Test
     }
 };
 
-TEST_F (Roots, plansOnlyItemsThatHoldSomething)
+TEST_F (LegacyMigrationRoots, plansOnlyItemsThatHoldSomething)
 {
     struct Case
     {
         const char* name;
-        std::function<void (Roots&)> arrange;
+        std::function<void (LegacyMigrationRoots&)> arrange;
         bool Plan::*flag;
         bool expected;
     };
     const Case cases[] = {
-        { "empty loop regions", [] (Roots& r) { r.write (r.legacy, "loop_regions.json", ""); }, &Plan::loop, false },
-        { "loop regions", [] (Roots& r) { r.write (r.legacy, "loop_regions.json", "{}"); }, &Plan::loop, true },
-        { "empty genres", [] (Roots& r) { r.writeConfig (R"({"genres":[]})"); }, &Plan::genres, false },
-        { "genres", [] (Roots& r) { r.writeConfig (R"({"genres":[{"name":"House"}]})"); }, &Plan::genres, true },
-        { "false playback key", [] (Roots& r) { r.writeConfig (R"({"dawSyncEnabled":false})"); }, &Plan::playbackPrefs, true },
-        { "empty quantisation", [] (Roots& r) { r.writeConfig (R"({"playbackQuantization":""})"); }, &Plan::playbackPrefs, false },
-        { "set that is no json", [] (Roots& r) { r.write (r.legacy, "midi_stacks/a.txt", "x"); }, &Plan::sets, false },
-        { "set", [] (Roots& r) { r.write (r.legacy, "midi_stacks/a.json", "{}"); }, &Plan::sets, true },
-        { "nested preset", [] (Roots& r) { r.write (r.legacy, "midi_presets/deep/p.json", "{}"); }, &Plan::presets, true },
-        { "drum map in a subfolder", [] (Roots& r) { r.write (r.legacy, "drum_mappings/sub/a.csv", "x"); }, &Plan::drumMappings, false },
-        { "database", [] (Roots& r) { r.write (r.legacy, "db/Corvane_Library.db", "SQLite"); }, &Plan::db, true },
+        { "empty loop regions", [] (LegacyMigrationRoots& r) { r.write (r.legacy, "loop_regions.json", ""); }, &Plan::loop, false },
+        { "loop regions", [] (LegacyMigrationRoots& r) { r.write (r.legacy, "loop_regions.json", "{}"); }, &Plan::loop, true },
+        { "empty genres", [] (LegacyMigrationRoots& r) { r.writeConfig (R"({"genres":[]})"); }, &Plan::genres, false },
+        { "genres", [] (LegacyMigrationRoots& r) { r.writeConfig (R"({"genres":[{"name":"House"}]})"); }, &Plan::genres, true },
+        { "false playback key", [] (LegacyMigrationRoots& r) { r.writeConfig (R"({"dawSyncEnabled":false})"); }, &Plan::playbackPrefs, true },
+        { "empty quantisation", [] (LegacyMigrationRoots& r) { r.writeConfig (R"({"playbackQuantization":""})"); }, &Plan::playbackPrefs, false },
+        { "set that is no json", [] (LegacyMigrationRoots& r) { r.write (r.legacy, "midi_stacks/a.txt", "x"); }, &Plan::sets, false },
+        { "set", [] (LegacyMigrationRoots& r) { r.write (r.legacy, "midi_stacks/a.json", "{}"); }, &Plan::sets, true },
+        { "nested preset", [] (LegacyMigrationRoots& r) { r.write (r.legacy, "midi_presets/deep/p.json", "{}"); }, &Plan::presets, true },
+        { "drum map in a subfolder", [] (LegacyMigrationRoots& r) { r.write (r.legacy, "drum_mappings/sub/a.csv", "x"); }, &Plan::drumMappings, false },
+        { "database", [] (LegacyMigrationRoots& r) { r.write (r.legacy, "db/Corvane_Library.db", "SQLite"); }, &Plan::db, true },
     };
 
     for (const auto& c : cases)
@@ -80,7 +80,7 @@ TEST_F (Roots, plansOnlyItemsThatHoldSomething)
     }
 }
 
-TEST_F (Roots, findsLegacyDataInAnyFileButNeverWhenTheRootsOverlap)
+TEST_F (LegacyMigrationRoots, findsLegacyDataInAnyFileButNeverWhenTheRootsOverlap)
 {
     EXPECT_FALSE (hasLegacyData (sources()));
     write (legacy, "somewhere/deep/notes.txt", "x");
@@ -100,7 +100,7 @@ TEST_F (Roots, findsLegacyDataInAnyFileButNeverWhenTheRootsOverlap)
     }
 }
 
-TEST_F (Roots, firstRunKeepsWhatIsThereAndReportsEachItem)
+TEST_F (LegacyMigrationRoots, firstRunKeepsWhatIsThereAndReportsEachItem)
 {
     writeConfig (R"({"genres":[{"name":"House"}],"collections":{"bass":{"name":"Bass"}},
                     "stopPlaybackOnDrag":false,"stopPlaybackOnFocusLost":true,"playbackQuantization":"bar","dawSyncEnabled":true})");
@@ -168,7 +168,7 @@ TEST_F (Roots, firstRunKeepsWhatIsThereAndReportsEachItem)
     EXPECT_EQ (again[0].message, "target files already exist");
 }
 
-TEST_F (Roots, reimportReplacesFilesAndSettingsKeys)
+TEST_F (LegacyMigrationRoots, reimportReplacesFilesAndSettingsKeys)
 {
     writeConfig (R"({"genres":[{"name":"House"}]})");
     write (legacy, "loop_regions.json", "new regions");
@@ -187,7 +187,7 @@ TEST_F (Roots, reimportReplacesFilesAndSettingsKeys)
     EXPECT_EQ (CorvaneSettings (target).getGenres()[0]["name"].toString(), "House");
 }
 
-TEST_F (Roots, aFailedCopyEndsItsItemKeepsEarlierFilesAndTheRunGoesOn)
+TEST_F (LegacyMigrationRoots, aFailedCopyEndsItsItemKeepsEarlierFilesAndTheRunGoesOn)
 {
     for (auto name : { "a.csv", "b.csv", "c.csv", "d.csv", "e.csv" })
         write (legacy, juce::String ("drum_mappings/") + name, name);
@@ -212,7 +212,7 @@ TEST_F (Roots, aFailedCopyEndsItsItemKeepsEarlierFilesAndTheRunGoesOn)
     EXPECT_TRUE (log.contains ("legacy migration: drum mappings -> failed (could not copy b.csv)"));
 }
 
-TEST_F (Roots, aSafeCopyReplacesALeftoverTemporaryAndNeverLeavesAHalfTarget)
+TEST_F (LegacyMigrationRoots, aSafeCopyReplacesALeftoverTemporaryAndNeverLeavesAHalfTarget)
 {
     write (legacy, "loop_regions.json", "new");
     write (target, "loop_regions.json", "old");
