@@ -23,6 +23,13 @@ int main (int argc, char** argv)
     if (made == nullptr)
         return 2;
 
+    // curl honours the proxy variables: requests to the tests' local servers
+    // must go straight to 127.0.0.1, and nothing may leave the machine.
+    for (const char* name : { "http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY" })
+        ::unsetenv (name);
+    ::setenv ("no_proxy", "127.0.0.1", 1);
+    ::setenv ("NO_PROXY", "127.0.0.1", 1);
+
     const juce::File home { juce::String (made) };
     corvane::test::setProcessTestHome (home);
 

@@ -1,5 +1,7 @@
 #include "foundation/userdata/BrowseSettings.h"
 
+#include "foundation/AppDataFolders.h"
+
 namespace
 {
 constexpr int chordFitRecentRefsLimit = 5;
@@ -214,3 +216,48 @@ void setBrowseChordFitRecentRefs (const CorvaneSettings& settings, const juce::S
     setMember (settings, "browseChordFitRecentRefs", textArray (kept));
 }
 } // namespace BrowseSettings
+
+namespace
+{
+bool storedBool (const CorvaneSettings& settings, const char* key, bool fallback)
+{
+    const auto value = settings.load()[juce::Identifier (key)];
+    return value.isBool() ? (bool) value : fallback;
+}
+} // namespace
+
+namespace BrowseSettings
+{
+bool getTooltipsEnabled (const CorvaneSettings& settings) { return storedBool (settings, "tooltipsEnabled", true); }
+
+void setDismissedUpdateVersion (const CorvaneSettings& settings, const juce::String& version)
+{
+    setMember (settings, "dismissedUpdateVersion", version);
+}
+
+bool getLegacyImportCompleted (const CorvaneSettings& settings) { return storedBool (settings, "legacyImportCompleted", false); }
+void setLegacyImportCompleted (const CorvaneSettings& settings) { setMember (settings, "legacyImportCompleted", true); }
+bool getLegacyImportDeclined (const CorvaneSettings& settings) { return storedBool (settings, "legacyImportDeclined", false); }
+void setLegacyImportDeclined (const CorvaneSettings& settings) { setMember (settings, "legacyImportDeclined", true); }
+bool getV1PluginNoticeShown (const CorvaneSettings& settings) { return storedBool (settings, "v1PluginNoticeShown", false); }
+void setV1PluginNoticeShown (const CorvaneSettings& settings) { setMember (settings, "v1PluginNoticeShown", true); }
+void setLegacyImportPromptShown (const CorvaneSettings& settings) { setMember (settings, "legacyImportPromptShown", true); }
+
+void setStopPlaybackOnDrag (const CorvaneSettings& settings, bool stop) { setMember (settings, "stopPlaybackOnDrag", stop); }
+void setStopPlaybackOnFocusLost (const CorvaneSettings& settings, bool stop)
+{
+    setMember (settings, "stopPlaybackOnFocusLost", stop);
+}
+} // namespace BrowseSettings
+
+juce::var readFolderConfigJson (const juce::String& key, const juce::File& configFile)
+{
+    const auto file = configFile == juce::File() ? getRoamingAppDataRoot().getChildFile ("config.json") : configFile;
+    if (! file.existsAsFile())
+        return {};
+    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    auto* object = parsed.getDynamicObject();
+    if (object == nullptr)
+        return {};
+    return object->getProperty (juce::Identifier (key));
+}

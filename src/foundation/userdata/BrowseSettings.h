@@ -50,4 +50,29 @@ void setBrowseFolderSelectedPaths (const CorvaneSettings& settings, const juce::
 juce::StringArray getBrowseChordFitRecentRefs (const CorvaneSettings& settings);
 /** Stores the non-empty ones among the first five entries. */
 void setBrowseChordFitRecentRefs (const CorvaneSettings& settings, const juce::StringArray& refs);
+
+/** "tooltipsEnabled", default true. */
+bool getTooltipsEnabled (const CorvaneSettings& settings);
+
+/** "dismissedUpdateVersion": the last update version the user answered. */
+void setDismissedUpdateVersion (const CorvaneSettings& settings, const juce::String& version);
+
+/** The first-run flags of the legacy import and the old plug-in's notice,
+    default false; each setter stores true. */
+bool getLegacyImportCompleted (const CorvaneSettings& settings);
+void setLegacyImportCompleted (const CorvaneSettings& settings);
+bool getLegacyImportDeclined (const CorvaneSettings& settings);
+void setLegacyImportDeclined (const CorvaneSettings& settings);
+bool getV1PluginNoticeShown (const CorvaneSettings& settings);
+void setV1PluginNoticeShown (const CorvaneSettings& settings);
+void setLegacyImportPromptShown (const CorvaneSettings& settings);
+
+/** "stopPlaybackOnDrag" and "stopPlaybackOnFocusLost". */
+void setStopPlaybackOnDrag (const CorvaneSettings& settings, bool stop);
+void setStopPlaybackOnFocusLost (const CorvaneSettings& settings, bool stop);
 } // namespace BrowseSettings
+
+/** The key's value in a JSON config file (an empty file: the legacy root's
+    "config.json"); void when the file is missing, is a folder, does not parse
+    or is not an object. */
+juce::var readFolderConfigJson (const juce::String& key, const juce::File& configFile = {});

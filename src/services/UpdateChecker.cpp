@@ -1,0 +1,123 @@
+#include "services/UpdateChecker.h"
+
+#include "foundation/StaticConstants.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+constexpr int runningMajor = 2, runningMinor = 2, runningPatch = 6;
+
+// The whole exchange, connection included, may take at most this long; a
+// server that trickles bytes cannot keep the worker alive for longer.
+constexpr int updateCheckDeadlineMs = 30000;
+
+int leadingNumber (const juce::String& component)
+{
+    const auto digits = component.initialSectionContainingOnly ("0123456789");
+    return digits.isEmpty() ? 0 : digits.getIntValue();
+}
+} // namespace
+
+UpdateChecker::UpdateChecker (juce::String url)
+    : versionFileUrl (url.isNotEmpty() ? std::move (url) : juce::String (updateVersionUrl))
+{
+}
+
+UpdateChecker::~UpdateChecker()
+{
+    cancel();
+}
+
+void UpdateChecker::checkAsync (Callback onResult)
+{
+    cancel();
+    request = std::make_shared<WebRequest>();
+    worker = std::thread (runCheck, versionFileUrl, std::move (onResult), cancelled, request);
+}
+
+void UpdateChecker::cancel()
+{
+    cancelled->store (true);
+    if (request != nullptr)
+        request->abort();
+    if (worker.joinable())
+        worker.join();
+    request.reset();
+    cancelled = std::make_shared<std::atomic<bool>> (false);
+}
+
+bool UpdateChecker::isNewerThanRunning (const juce::String& version)
+{
+    juce::StringArray components;
+    components.addTokens (version, ".", {});
+    if (components.size() < 2)
+        return false;
+
+    const int major = leadingNumber (components[0]);
+    const int minor = leadingNumber (components[1]);
+    const int patch = components.size() > 2 ? leadingNumber (components[2]) : 0;
+
+    if (major != runningMajor)
+        return major > runningMajor;
+    if (minor != runningMinor)
+        return minor > runningMinor;
+    return patch > runningPatch;
+}
+
+UpdateChecker::Result UpdateChecker::evaluateResponse (const juce::String& body)
+{
+    Result result;
+    if (body.isEmpty())
+    {
+        result.error = "Empty response from update server";
+        return result;
+    }
+
+    const auto parsed = juce::JSON::parse (body);
+    auto* object = parsed.getDynamicObject();
+    if (! parsed.isObject() || object == nullptr || ! object->hasProperty ("version"))
+    {
+        result.error = "Invalid response from update server";
+        return result;
+    }
+
+    result.latestVersion = object->getProperty ("version").toString();
+    if (result.latestVersion.isEmpty())
+    {
+        result.error = "Invalid version in server response";
+        return result;
+    }
+
+    result.updateAvailable = isNewerThanRunning (result.latestVersion);
+    return result;
+}
+
+void UpdateChecker::runCheck (juce::String versionFileUrl, Callback onResult,
+                              std::shared_ptr<std::atomic<bool>> cancelled,
+                              std::shared_ptr<WebRequest> request)
+{
+    // The time stamp keeps caches between us and the service from answering.
+    const juce::URL url (versionFileUrl + "?t=" + juce::String (juce::Time::currentTimeMillis()));
+
+    WebRequest::Options options;
+    options.connectTimeoutMs = connectTimeoutMs;
+    options.overallDeadlineMs = updateCheckDeadlineMs;
+    options.maxBodyBytes = maxResponseBytes;
+
+    const auto response = request->perform (url, options);
+    if (cancelled->load())
+        return;
+
+    Result result;
+    if (! response.connected)
+        result.error = "Could not connect to update server";
+    else
+        result = evaluateResponse (response.body.toString());
+
+    juce::MessageManager::callAsync ([onResult = std::move (onResult), result, cancelled]
+    {
+        if (! cancelled->load() && onResult)
+            onResult (result);
+    });
+}

@@ -1,0 +1,159 @@
+#include "services/LegacyImportRunner.h"
+
+#include "foundation/CorvaneSettings.h"
+#include "ServicesTestSupport.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <optional>
+
+namespace LegacyImportRunnerTest
+{
+using corvane::test::pumpUntil;
+using corvane::test::ScopedLogCapture;
+
+struct Calls
+{
+    std::mutex lock;
+    juce::StringArray names;
+    void add (const juce::String& name)
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        names.add (name);
+    }
+    juce::StringArray get()
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        return names;
+    }
+};
+
+struct FakeProcessor final : LegacyImportLibraryHost
+{
+    Calls& calls;
+    bool claimSucceeds = true;
+    bool galaxyKeepsMaintenance = false;
+    explicit FakeProcessor (Calls& c) : calls (c) {}
+    bool claimMaintenance() override { calls.add ("claim"); return claimSucceeds; }
+    void releaseMaintenance() override { calls.add ("release"); }
+    void closeLibraryForImport() override { calls.add ("close"); }
+    bool waitForBackfillQuiesce() override { calls.add ("backfill"); return true; }
+    bool reopenLibraryAfterImport (bool imported) override
+    {
+        calls.add (imported ? "reopen imported" : "reopen unchanged");
+        return galaxyKeepsMaintenance;
+    }
+};
+
+struct FakeWindow final : LegacyImportHandleBarrier
+{
+    Calls& calls;
+    explicit FakeWindow (Calls& c) : calls (c) {}
+    void quiesceLibraryHandles() override { calls.add ("quiesce"); }
+    void resumeLibraryHandles() override { calls.add ("resume"); }
+};
+
+struct LegacyImportRunnerFlow : ::testing::Test
+{
+    juce::File base = juce::File::createTempFile ("legacy-runner");
+    juce::File legacy = base.getChildFile ("roaming/Corvane");
+    juce::File target = base.getChildFile ("local/Corvane");
+    Calls calls;
+    FakeProcessor processor { calls };
+    FakeWindow window { calls };
+    std::optional<LegacyImportOutcome> finished;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (legacy.createDirectory());
+        ASSERT_TRUE (target.createDirectory());
+        legacy.getChildFile ("loop_regions.json").replaceWithText ("{}");
+    }
+    void TearDown() override { base.deleteRecursively(); }
+
+    LegacyImportRunner::Finished recordFinish()
+    {
+        return [this] (const LegacyImportOutcome& outcome) { calls.add ("finished"); finished = outcome; };
+    }
+
+    bool completed() const { return CorvaneSettings (target).load()["legacyImportCompleted"].isBool(); }
+};
+
+TEST_F (LegacyImportRunnerFlow, aClaimHeldElsewhereStopsNothing)
+{
+    processor.claimSucceeds = false;
+    ScopedLogCapture log;
+    LegacyImportRunner runner (processor, legacy, target);
+    EXPECT_FALSE (runner.start (false, &window, {}, recordFinish()));
+    EXPECT_EQ (calls.get(), juce::StringArray { "claim" });
+    EXPECT_TRUE (log.contains ("legacy import: aborted -- another instance holds maintenance"));
+    EXPECT_FALSE (runner.isRunning());
+}
+
+TEST_F (LegacyImportRunnerFlow, withoutALegacyDatabaseImportsTheFilesAndHandsTheLibraryBack)
+{
+    LegacyImportRunner runner (processor, legacy, target);
+    ASSERT_TRUE (runner.start (false, &window, {}, recordFinish()));
+    ASSERT_TRUE (pumpUntil ([this] { return finished.has_value(); }, 10000));
+
+    const juce::StringArray expected { "claim", "close", "quiesce", "backfill", "resume", "reopen imported", "release", "finished" };
+    EXPECT_EQ (calls.get(), expected);
+    EXPECT_EQ (finished->dbStatus, 0);
+    EXPECT_EQ (finished->dbMessage, "");
+    EXPECT_TRUE (completed());
+    EXPECT_EQ (target.getChildFile ("loop_regions.json").loadFileAsString(), "{}");
+}
+
+TEST_F (LegacyImportRunnerFlow, aFailedFileItemLeavesTheLibraryAndTheFlagAsTheyWere)
+{
+    legacy.getChildFile ("db/Corvane_Library.db").create();
+    legacy.getChildFile ("db/Corvane_Library.db").replaceWithText ("SQLite format 3");
+    ASSERT_TRUE (target.getChildFile ("loop_regions.json/blocked").createDirectory());
+    processor.galaxyKeepsMaintenance = true;
+
+    LegacyImportRunner runner (processor, legacy, target);
+    int databaseImports = 0;
+    runner.setDatabaseImportForTesting ([&databaseImports] (auto&&...) { ++databaseImports; return std::pair<int, juce::String> { 0, "imported" }; });
+    ASSERT_TRUE (runner.start (true, &window, {}, recordFinish()));
+    ASSERT_TRUE (pumpUntil ([this] { return finished.has_value(); }, 10000));
+
+    EXPECT_EQ (finished->dbStatus, 2);
+    EXPECT_EQ (finished->dbMessage, "file migration failed");
+    EXPECT_EQ (databaseImports, 0);
+    EXPECT_FALSE (completed());
+    EXPECT_TRUE (calls.get().contains ("reopen unchanged"));
+    EXPECT_FALSE (calls.get().contains ("release"));   // the Galaxy recompute holds it
+}
+
+TEST_F (LegacyImportRunnerFlow, closingTheWindowMidImportCancelsWithoutWaitingAndStillReopensTheLibrary)
+{
+    legacy.getChildFile ("db").createDirectory();
+    legacy.getChildFile ("db/Corvane_Library.db").replaceWithText ("SQLite format 3");
+
+    LegacyImportRunner runner (processor, legacy, target);
+    std::atomic<bool> importing { false };
+    runner.setDatabaseImportForTesting ([&importing] (const juce::String&, const juce::String&, const auto&, const std::atomic<bool>& cancel)
+    {
+        importing = true;
+        while (! cancel.load())
+            juce::Thread::sleep (5);
+        return std::pair<int, juce::String> { 1, "cancelled" };
+    });
+    ASSERT_TRUE (runner.start (false, &window, {}, recordFinish()));
+    ASSERT_TRUE (pumpUntil ([&importing] { return importing.load(); }, 10000));
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    runner.detachWindow();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 100.0);
+
+    ASSERT_TRUE (pumpUntil ([&runner] { return ! runner.isRunning(); }, 10000));
+    EXPECT_FALSE (finished.has_value());
+    const auto names = calls.get();
+    EXPECT_FALSE (names.contains ("resume"));
+    EXPECT_TRUE (names.contains ("reopen unchanged"));
+    EXPECT_TRUE (names.contains ("release"));
+    EXPECT_FALSE (completed());
+}
+} // namespace LegacyImportRunnerTest

@@ -1,0 +1,158 @@
+#include "services/UpdateChecker.h"
+
+#include "ServicesTestSupport.h"
+#include "support/LocalHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace UpdateCheckerTest
+{
+using corvane::test::LocalHttpServer;
+using corvane::test::pumpFor;
+using corvane::test::pumpUntil;
+
+std::optional<UpdateChecker::Result> checkOnce (const juce::String& url)
+{
+    std::optional<UpdateChecker::Result> result;
+    UpdateChecker checker (url);
+    checker.checkAsync ([&result] (const UpdateChecker::Result& r) { result = r; });
+    pumpUntil ([&result] { return result.has_value(); }, 15000);
+    return result;
+}
+
+struct VersionCase
+{
+    const char* body;
+    bool updateAvailable;
+    const char* latestVersion;
+    const char* error;
+};
+
+TEST (UpdateChecker, decidesEachServerAnswerAgainstTheRunningVersion)
+{
+    const VersionCase cases[] = {
+        { R"({"version":"2.2.6"})", false, "2.2.6", "" },
+        { R"({"version":"2.2.7"})", true, "2.2.7", "" },
+        { R"({"version":"2.3"})", true, "2.3", "" },
+        { R"({"version":"2.3.0"})", true, "2.3.0", "" },
+        { R"({"version":"3.0"})", true, "3.0", "" },
+        { R"({"version":3.1})", true, "3.1", "" },
+        { R"({"version":"2.2"})", false, "2.2", "" },
+        { R"({"version":"2.10.0"})", true, "2.10.0", "" },
+        { R"({"version":"v2.3.0"})", false, "v2.3.0", "" },
+        { R"({"version":"3"})", false, "3", "" },
+        { "", false, "", "Empty response from update server" },
+        { "[]", false, "", "Invalid response from update server" },
+        { "not json", false, "", "Invalid response from update server" },
+        { R"({"latest":"3.0"})", false, "", "Invalid response from update server" },
+        { R"({"version":""})", false, "", "Invalid version in server response" },
+    };
+
+    LocalHttpServer server;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.body);
+        server.addReply ({ 200, c.body });
+        const auto result = checkOnce (server.url ("/downloads/version.json"));
+        ASSERT_TRUE (result.has_value());
+        EXPECT_EQ (result->updateAvailable, c.updateAvailable);
+        EXPECT_EQ (result->latestVersion, juce::String (c.latestVersion));
+        EXPECT_EQ (result->error, juce::String (c.error));
+    }
+}
+
+TEST (UpdateChecker, asksWithACacheBreakingTimeStampAndIgnoresTheStatus)
+{
+    LocalHttpServer server;
+    server.addReply ({ 500, R"({"version":"9.0"})" });
+    const auto before = juce::Time::currentTimeMillis();
+    const auto result = checkOnce (server.url ("/downloads/version.json"));
+
+    ASSERT_TRUE (result.has_value());
+    EXPECT_TRUE (result->updateAvailable);
+
+    const auto requests = server.requests();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].method, "GET");
+    const auto& target = requests[0].target;
+    ASSERT_TRUE (target.startsWith ("/downloads/version.json?t=")) << target;
+    const auto stamp = target.fromFirstOccurrenceOf ("?t=", false, false);
+    EXPECT_TRUE (stamp.containsOnly ("0123456789")) << target;
+    EXPECT_GE (stamp.getLargeIntValue(), before);
+}
+
+TEST (UpdateChecker, reportsAClosedPortAsNoConnection)
+{
+    const auto result = checkOnce (LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+    ASSERT_TRUE (result.has_value());
+    EXPECT_FALSE (result->updateAvailable);
+    EXPECT_EQ (result->error, "Could not connect to update server");
+}
+
+TEST (UpdateChecker, doesNotFollowARedirect)
+{
+    LocalHttpServer elsewhere;
+    elsewhere.setDefaultReply ({ 200, R"({"version":"9.0"})" });
+    LocalHttpServer server;
+    server.addReply ({ 302, "", 0, elsewhere.url ("/downloads/version.json") });
+
+    const auto result = checkOnce (server.url ("/downloads/version.json"));
+    ASSERT_TRUE (result.has_value());
+    EXPECT_FALSE (result->updateAvailable);
+    EXPECT_TRUE (elsewhere.requests().empty());
+}
+
+TEST (UpdateChecker, aNewCheckDropsTheResultOfTheOneStillRunning)
+{
+    LocalHttpServer server;
+    server.addReply ({ 200, R"({"version":"5.0"})", 5000 });
+    server.addReply ({ 200, R"({"version":"2.2.6"})" });
+
+    std::vector<UpdateChecker::Result> results;
+    UpdateChecker checker (server.url ("/downloads/version.json"));
+    checker.checkAsync ([&results] (const UpdateChecker::Result& r) { results.push_back (r); });
+    ASSERT_TRUE (server.waitForRequests (1, 5000));
+
+    const auto start = juce::Time::getMillisecondCounter();
+    checker.checkAsync ([&results] (const UpdateChecker::Result& r) { results.push_back (r); });
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1500u);
+
+    pumpUntil ([&results] { return ! results.empty(); }, 10000);
+    pumpFor (200);
+    ASSERT_EQ (results.size(), 1u);
+    EXPECT_EQ (results[0].latestVersion, "2.2.6");
+}
+
+TEST (UpdateChecker, destroyedWhileTheServerStallsReturnsWithinASecondWithoutCallingBack)
+{
+    LocalHttpServer server;
+    server.setDefaultReply ({ 200, R"({"version":"5.0"})", 20000 });
+
+    bool called = false;
+    auto checker = std::make_unique<UpdateChecker> (server.url ("/downloads/version.json"));
+    checker->checkAsync ([&called] (const UpdateChecker::Result&) { called = true; });
+    ASSERT_TRUE (server.waitForRequests (1, 5000));
+
+    const auto start = juce::Time::getMillisecondCounter();
+    checker.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1200u);
+
+    pumpFor (200);
+    EXPECT_FALSE (called);
+}
+
+TEST (UpdateChecker, readsAtMostTheCapOfAnOverlongAnswer)
+{
+    // A body far past the cap cannot be a valid version file; it must not be
+    // read whole into memory either.
+    LocalHttpServer server;
+    server.addReply ({ 200, "{\"version\":\"3.0\",\"pad\":\"" + juce::String::repeatedString ("x", 200000) + "\"}" });
+    const auto result = checkOnce (server.url ("/downloads/version.json"));
+    ASSERT_TRUE (result.has_value());
+    EXPECT_EQ (result->error, "Invalid response from update server");
+}
+} // namespace UpdateCheckerTest
