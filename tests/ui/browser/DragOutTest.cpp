@@ -1,4 +1,5 @@
 #include "ui/browser/DragCacheWriter.h"
+#include "ui/browser/DragImage.h"
 #include "ui/browser/DragPayload.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -142,3 +143,38 @@ TEST_F (DragCacheFixture, CopiesOlderThanAnHourArePrunedWhenTheNextIsMade)
     EXPECT_TRUE (notMidi.exists());
 }
 } // namespace drag_out_test
+
+namespace drag_image_test
+{
+NotePattern fourNotes()
+{
+    NotePattern p;
+    for (int i = 0; i < 4; ++i)
+        p.notes.push_back ({ (double) i, 1.0, 60 + i, 100, 0 });
+    p.lowestNote = 60;
+    p.highestNote = 63;
+    p.lengthBeats = 4.0;
+    return p;
+}
+
+TEST (DragImage, PatternImageIsDoubleSizeWithACountBadgeForSeveralFiles)
+{
+    const auto pattern = fourNotes();
+    const auto several = makeDragImage ({ "/m/a.mid", "/m/b.mid", "/m/c.mid", "/m/d.mid" }, &pattern, 0.0);
+    EXPECT_EQ (several.getImage().getWidth(), 240);
+    EXPECT_EQ (several.getImage().getHeight(), 128);
+    EXPECT_EQ (several.getScale(), 2.0);
+    // The badge: orange between 10 px from the top and right edges.
+    EXPECT_EQ (several.getImage().getPixelAt (240 - 10 - 3, 10 + 14).getARGB(), 0xffff8c00u);
+
+    const auto one = makeDragImage ({ "/m/a.mid" }, &pattern, 0.0);
+    EXPECT_NE (one.getImage().getPixelAt (240 - 10 - 3, 10 + 14).getARGB(), 0xffff8c00u) << "one file has no badge";
+    EXPECT_EQ (one.getImage().getPixelAt (1, 64).getARGB(), 0xffff8c00u) << "the outline inset by one pixel";
+
+    const auto plain = makeDragImage ({ "/m/a.mid" }, nullptr, 0.0);
+    EXPECT_EQ (plain.getImage().getWidth(), 220);
+    EXPECT_EQ (plain.getImage().getHeight(), 28);
+    EXPECT_EQ (plain.getScale(), 1.0);
+    EXPECT_EQ (plain.getImage().getPixelAt (0, 14).getARGB(), 0xffff8c00u);
+}
+} // namespace drag_image_test
