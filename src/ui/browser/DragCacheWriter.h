@@ -1,0 +1,27 @@
+#pragma once
+
+// Transposed copies of files dragged out of the browser: a file with an
+// octave or semitone shift is written, shifted, into the drag cache folder
+// before the drag starts, so the other program receives what the user hears.
+// Copies older than an hour are pruned whenever a new one is made. Message
+// thread only.
+
+#include <juce_core/juce_core.h>
+
+/** The fields of a file-table row the writer reads. */
+struct DragCacheRequest
+{
+    juce::String sourcePath;
+    int octaveShift = 0;   // clamped to -4..4
+    int semitoneShift = 0; // clamped to -11..11
+};
+
+/** "DragCache" in the roaming data root. */
+juce::File getDragCacheFolder();
+
+/** " +1 octave +2 st", " -2 octaves", " -3 st" for a shift in semitones. */
+juce::String dragCacheSuffix (int shiftSemitones);
+
+/** The path of the shifted copy, or empty when the shift is 0, the source
+    cannot be read or the write fails (the caller then drags the source). */
+juce::String writeDragCacheFile (const DragCacheRequest& request, const juce::File& cacheFolder = getDragCacheFolder());

@@ -1,0 +1,28 @@
+#pragma once
+
+// Small texts and painters several browser panels share: the short names of
+// the variation generators used in generated file names, the text of a MIDI
+// mapping's action, the built-in file types, the five rating stars and the
+// section title font. Message thread only (the painter), otherwise pure.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** "DrumMut", "AITrio", ...; an id not in the table comes back unchanged (exact match). */
+juce::String algorithmShortName (const juce::String& algorithmId);
+
+/** "Stack cell [row,column]", "Next File", ...; empty for an unknown action.
+    Row and column are printed as stored. */
+juce::String describeMappingAction (int action, int row, int column);
+
+/** One of the seven built-in types ("bass", "chord", "drums", "pad", "melody",
+    "plucks", "arpeggios"), ignoring case but not white space. */
+bool isBuiltInFileType (const juce::String& name);
+
+/** Five stars in the area: gold up to the rating, a translucent preview up to
+    the hovered star, outlines for the rest (lighter while hovering).
+    hoverIndex -1 means no hover. */
+void paintRatingStars (juce::Graphics& g, juce::Rectangle<int> area, int rating, juce::Colour outlineColour, float scale,
+                       int hoverIndex);
+
+/** The section titles' font: monospaced, bold, 12 px, kerning 0.08. */
+juce::Font sectionTitleFont();

@@ -1,0 +1,120 @@
+#include "ui/browser/BrowserHeuristics.h"
+#include "ui/browser/UiLanguage.h"
+
+#include <gtest/gtest.h>
+
+namespace browser_heuristics_test
+{
+TEST (BrowserHeuristics, TypeListsAndSongs)
+{
+    EXPECT_TRUE (typeListContains (" Drums ; bass", "drums"));
+    EXPECT_TRUE (typeListContains ("chord;pad", "PAD"));
+    EXPECT_FALSE (typeListContains ("", "drums"));
+    EXPECT_FALSE (typeListContains ("drums", ""));
+    EXPECT_FALSE (typeListContains ("drumsbass", "drums"));
+    EXPECT_FALSE (typeListContains (";;", ""));
+
+    struct Case
+    {
+        const char* types;
+        int tracks;
+        bool drumHint;
+        double bars, bpm;
+        bool song;
+    };
+    const Case cases[] = {
+        { "drums", 5, true, 0, 0, false },      { "drums", 5, false, 0, 0, true },
+        { "bass;chord", 3, false, 4, 120, false }, { "bass;chord", 3, false, 16, 120, true },
+        { "bass", 3, false, 0, 0, false },      { "bass;chord", 2, false, 64, 120, false },
+        { " ; ", 8, false, 0, 0, false },       { "Drums", 5, true, 0, 0, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (looksLikeSong (c.types, c.tracks, c.drumHint, c.bars, c.bpm), c.song) << c.types << " " << c.tracks;
+
+    EXPECT_EQ (addSongTagIfSong ("bass;chord;Song", 6, false, 64, 120), "bass;chord;Song");
+    EXPECT_EQ (addSongTagIfSong ("bass;chord", 6, false, 64, 120), "bass;chord;song");
+    EXPECT_EQ (addSongTagIfSong ("bass;chord", 2, false, 64, 120), "bass;chord");
+    EXPECT_EQ (addSongTagIfSong ("", 6, false, 64, 120), "");
+}
+
+TEST (BrowserHeuristics, GeneralMidiProgramFromTrackNames)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "Kick Bass", 0 },     { "Synth Bass", 38 },  { "Rhodes Keys", 4 },   { "Steel Guitar", 25 },
+        { "Nylon Guitar", 24 }, { "Choir Pad", 91 },   { "Vocals", -1 },       { "SLAP BASS", 36 },
+        { "Sub", 33 },          { "Upright Bass", 33 }, { "Honky Piano", 3 },  { "Rock Organ", 18 },
+        { "Violin Pizz", 45 },  { "Cello", 42 },       { "Trumpet", 56 },      { "French Horn", 61 },
+        { "Saw Lead", 81 },     { "Lead", 80 },        { "Warm Pad", 89 },     { "Piccolo", 73 },
+        { "Tenor Sax", 66 },    { "Muted Gtr", 28 },   { "Distorted Guitar", 30 }, { "", -1 },
+    };
+    for (const auto& [name, program] : cases)
+        EXPECT_EQ (guessGmProgramFromName (name), program) << name;
+}
+
+TEST (BrowserHeuristics, KeyNames)
+{
+    struct Case
+    {
+        const char* text;
+        bool valid;
+        int pitchClass;
+    };
+    const Case cases[] = {
+        { "A minor (relative)", true, 9 }, { "Bb", true, 10 },   { "C dorian", false, 0 }, { "  F#m ", true, 6 },
+        { "Db major", true, 1 },           { "c", true, 0 },     { "", false, 0 },         { "H", false, 0 },
+        { "E maj7", true, 4 },             { "(A minor)", false, 0 }, { "G (", false, 0 },  { "Cb", true, 11 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = parseKeyName (c.text);
+        EXPECT_EQ (r.valid, c.valid) << c.text;
+        if (c.valid)
+            EXPECT_EQ (r.pitchClass, c.pitchClass) << c.text;
+    }
+}
+
+TEST (BrowserHeuristics, KeyShiftTargetSummary)
+{
+    KeyShiftSettings s;
+    s.enabled = true;
+    s.algorithm = "quantize";
+    s.foreignNotesMode = "constrain";
+    s.targetRoot = 2;
+    s.scaleType = "minor";
+    EXPECT_EQ (describeKeyShiftTarget (s, false), "D min");
+    EXPECT_EQ (describeKeyShiftTarget (s, true), "Dmin");
+    s.targetRoot = 6;
+    s.scaleType = "phryg_dom";
+    EXPECT_EQ (describeKeyShiftTarget (s, false), "F# phr.dom");
+    s.targetRoot = 14;
+    s.scaleType = "no_such_scale";
+    EXPECT_EQ (describeKeyShiftTarget (s, false), "B");
+    s.scaleType = "minor";
+    s.algorithm = "transpose"; // transposing reads the transpose-scale mode, "keep" by default
+    EXPECT_EQ (activeScaleMode (s), "keep");
+    EXPECT_EQ (describeKeyShiftTarget (s, false), "B");
+    s.enabled = false;
+    EXPECT_EQ (describeKeyShiftTarget (s, false), "");
+}
+
+TEST (BrowserHeuristics, GrooveSummaryAndUiScale)
+{
+    UiLanguage::installTranslations ("en");
+    GrooveSettings g;
+    EXPECT_EQ (describeGrooveSummary (g), "");
+    g.enabled = true;
+    g.swing = 55;
+    EXPECT_EQ (describeGrooveSummary (g), "Swing 55%");
+    g.swing = 0;
+    const std::pair<int, const char*> grids[] = { { 0, "1/8" }, { 1, "1/16" }, { 2, "1/8T" }, { 3, "1/32" }, { 4, "1/16T" }, { 9, "1/16" } };
+    for (const auto& [grid, name] : grids)
+    {
+        g.base = grid;
+        EXPECT_EQ (describeGrooveSummary (g), name) << grid;
+    }
+
+    const std::pair<float, int> scales[] = { { 1.125f, 2 }, { 5.0f, 6 }, { 0.875f, 1 }, { 0.1f, 1 }, { 1.3f, 3 }, { 1.74f, 5 } };
+    for (const auto& [scale, step] : scales)
+        EXPECT_EQ (snapUiScale (scale), step) << scale;
+}
+} // namespace browser_heuristics_test
