@@ -69,7 +69,9 @@ TEST (BrowserHeuristics, KeyNames)
         const auto r = parseKeyName (c.text);
         EXPECT_EQ (r.valid, c.valid) << c.text;
         if (c.valid)
+        {
             EXPECT_EQ (r.pitchClass, c.pitchClass) << c.text;
+        }
     }
 }
 
