@@ -1,6 +1,7 @@
 #include "algorithms/AlgorithmManager.h"
 
 #include "algorithms/DrumMutationAlgorithm.h"
+#include "algorithms/MelodyVariationYAlgorithm.h"
 #include "algorithms/PendingAlgorithm.h"
 #include "algorithms/RhythmTransformAlgorithm.h"
 #include "foundation/CorvaneLog.h"
@@ -47,8 +48,7 @@ void AlgorithmManager::registerBuiltins()
     put ("chordmelodyshuffle", pending ("chordmelodyshuffle", "Shuffle Chords, Melodies or Drums", "ChordMelodyShuffle",
                                         "Intelligently detects and shuffles chord progressions, melodic phrases, or drum patterns",
                                         3, false));
-    put ("melodyvariationy", pending ("melodyvariationy", "Melody Variation Y", "MelodyVariationY",
-                                      "Generate natural melodic variations inspired by your melodies", 3, false));
+    put ("melodyvariationy", std::make_unique<MelodyVariationYAlgorithm>());
     put ("melodyvariationmarkov", pending ("melodyvariationmarkov", "Melody Variation Markov", "MelodyVariationMarkov",
                                            "Introduce melody variations based on statistical analysis", 3, false));
     put ("mirror", pending ("mirror", "Mirror", "Mirror", "Flip pitches, reverse time, or both", 1, true));
