@@ -1,6 +1,7 @@
 #include "algorithms/AlgorithmManager.h"
 
 #include "algorithms/DrumMutationAlgorithm.h"
+#include "algorithms/MelodyVariationMarkovAlgorithm.h"
 #include "algorithms/MelodyVariationYAlgorithm.h"
 #include "algorithms/PendingAlgorithm.h"
 #include "algorithms/RhythmTransformAlgorithm.h"
@@ -49,8 +50,7 @@ void AlgorithmManager::registerBuiltins()
                                         "Intelligently detects and shuffles chord progressions, melodic phrases, or drum patterns",
                                         3, false));
     put ("melodyvariationy", std::make_unique<MelodyVariationYAlgorithm>());
-    put ("melodyvariationmarkov", pending ("melodyvariationmarkov", "Melody Variation Markov", "MelodyVariationMarkov",
-                                           "Introduce melody variations based on statistical analysis", 3, false));
+    put ("melodyvariationmarkov", std::make_unique<MelodyVariationMarkovAlgorithm>());
     put ("mirror", pending ("mirror", "Mirror", "Mirror", "Flip pitches, reverse time, or both", 1, true));
 }
 
