@@ -1,5 +1,6 @@
 #include "algorithms/AlgorithmManager.h"
 
+#include "algorithms/ChordMelodyShuffleAlgorithm.h"
 #include "algorithms/DrumMutationAlgorithm.h"
 #include "algorithms/MelodyVariationMarkovAlgorithm.h"
 #include "algorithms/MelodyVariationYAlgorithm.h"
@@ -46,9 +47,7 @@ void AlgorithmManager::registerBuiltins()
     put ("rhythm_transform", std::make_unique<RhythmTransformAlgorithm>());
     put ("bassfromchord", pending ("bassfromchord", "Bass from Chord", "BassFromChord",
                                    "Extract bass notes from chord progressions", 8, false));
-    put ("chordmelodyshuffle", pending ("chordmelodyshuffle", "Shuffle Chords, Melodies or Drums", "ChordMelodyShuffle",
-                                        "Intelligently detects and shuffles chord progressions, melodic phrases, or drum patterns",
-                                        3, false));
+    put ("chordmelodyshuffle", std::make_unique<ChordMelodyShuffleAlgorithm>());
     put ("melodyvariationy", std::make_unique<MelodyVariationYAlgorithm>());
     put ("melodyvariationmarkov", std::make_unique<MelodyVariationMarkovAlgorithm>());
     put ("mirror", pending ("mirror", "Mirror", "Mirror", "Flip pitches, reverse time, or both", 1, true));
