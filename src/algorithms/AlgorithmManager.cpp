@@ -1,5 +1,6 @@
 #include "algorithms/AlgorithmManager.h"
 
+#include "algorithms/BassFromChordAlgorithm.h"
 #include "algorithms/ChordMelodyShuffleAlgorithm.h"
 #include "algorithms/DrumMutationAlgorithm.h"
 #include "algorithms/MelodyVariationMarkovAlgorithm.h"
@@ -45,8 +46,7 @@ void AlgorithmManager::registerBuiltins()
     put ("motifextractor", pending ("motifextractor", "Motif Extractor", "MotifExtract", "Extract and arrange musical motifs", 1, true));
     put ("drum_mutation", std::make_unique<DrumMutationAlgorithm>());
     put ("rhythm_transform", std::make_unique<RhythmTransformAlgorithm>());
-    put ("bassfromchord", pending ("bassfromchord", "Bass from Chord", "BassFromChord",
-                                   "Extract bass notes from chord progressions", 8, false));
+    put ("bassfromchord", std::make_unique<BassFromChordAlgorithm>());
     put ("chordmelodyshuffle", std::make_unique<ChordMelodyShuffleAlgorithm>());
     put ("melodyvariationy", std::make_unique<MelodyVariationYAlgorithm>());
     put ("melodyvariationmarkov", std::make_unique<MelodyVariationMarkovAlgorithm>());
