@@ -5,6 +5,7 @@
 #include "algorithms/DrumMutationAlgorithm.h"
 #include "algorithms/MelodyVariationMarkovAlgorithm.h"
 #include "algorithms/MelodyVariationYAlgorithm.h"
+#include "algorithms/MotifExtractorAlgorithm.h"
 #include "algorithms/PendingAlgorithm.h"
 #include "algorithms/RhythmTransformAlgorithm.h"
 #include "foundation/CorvaneLog.h"
@@ -43,7 +44,7 @@ AlgorithmManager::~AlgorithmManager() = default;
 void AlgorithmManager::registerBuiltins()
 {
     put ("shrinkexpand", pending ("shrinkexpand", "Shrink or Expand", "ShrinkExpand", "Shorten or lengthen notes", 1, true));
-    put ("motifextractor", pending ("motifextractor", "Motif Extractor", "MotifExtract", "Extract and arrange musical motifs", 1, true));
+    put ("motifextractor", std::make_unique<MotifExtractorAlgorithm>());
     put ("drum_mutation", std::make_unique<DrumMutationAlgorithm>());
     put ("rhythm_transform", std::make_unique<RhythmTransformAlgorithm>());
     put ("bassfromchord", std::make_unique<BassFromChordAlgorithm>());
