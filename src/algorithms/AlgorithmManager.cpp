@@ -8,6 +8,7 @@
 #include "algorithms/MotifExtractorAlgorithm.h"
 #include "algorithms/PendingAlgorithm.h"
 #include "algorithms/RhythmTransformAlgorithm.h"
+#include "algorithms/ShrinkExpandAlgorithm.h"
 #include "foundation/CorvaneLog.h"
 #include "platform/OwnerOnly.h"
 #include "platform/XdgFolders.h"
@@ -43,7 +44,7 @@ AlgorithmManager::~AlgorithmManager() = default;
 
 void AlgorithmManager::registerBuiltins()
 {
-    put ("shrinkexpand", pending ("shrinkexpand", "Shrink or Expand", "ShrinkExpand", "Shorten or lengthen notes", 1, true));
+    put ("shrinkexpand", std::make_unique<ShrinkExpandAlgorithm>());
     put ("motifextractor", std::make_unique<MotifExtractorAlgorithm>());
     put ("drum_mutation", std::make_unique<DrumMutationAlgorithm>());
     put ("rhythm_transform", std::make_unique<RhythmTransformAlgorithm>());
