@@ -5,8 +5,8 @@
 #include "algorithms/DrumMutationAlgorithm.h"
 #include "algorithms/MelodyVariationMarkovAlgorithm.h"
 #include "algorithms/MelodyVariationYAlgorithm.h"
+#include "algorithms/MirrorAlgorithm.h"
 #include "algorithms/MotifExtractorAlgorithm.h"
-#include "algorithms/PendingAlgorithm.h"
 #include "algorithms/RhythmTransformAlgorithm.h"
 #include "algorithms/ShrinkExpandAlgorithm.h"
 #include "foundation/CorvaneLog.h"
@@ -17,12 +17,6 @@
 
 namespace
 {
-std::unique_ptr<BaseAlgorithm> pending (const char* id, const char* name, const char* tag, const char* description,
-                                        int count, bool takesParameters)
-{
-    return std::make_unique<PendingAlgorithm> (AlgorithmIdentity { id, name, tag, description, count, takesParameters });
-}
-
 // A relative path names nothing here: juce::File only takes absolute ones.
 juce::File sourceFileOf (const juce::String& sourcePath)
 {
@@ -52,7 +46,7 @@ void AlgorithmManager::registerBuiltins()
     put ("chordmelodyshuffle", std::make_unique<ChordMelodyShuffleAlgorithm>());
     put ("melodyvariationy", std::make_unique<MelodyVariationYAlgorithm>());
     put ("melodyvariationmarkov", std::make_unique<MelodyVariationMarkovAlgorithm>());
-    put ("mirror", pending ("mirror", "Mirror", "Mirror", "Flip pitches, reverse time, or both", 1, true));
+    put ("mirror", std::make_unique<MirrorAlgorithm>());
 }
 
 void AlgorithmManager::put (const juce::String& id, std::unique_ptr<BaseAlgorithm> algorithm)

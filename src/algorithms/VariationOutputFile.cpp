@@ -2,11 +2,12 @@
 
 #include "algorithms/VariationFileWriter.h"
 
-bool VariationOutputFile::write (const juce::MidiFile& midi, const juce::File& target, VariationResult& result)
+bool VariationOutputFile::write (const juce::MidiFile& midi, const juce::File& target, VariationResult& result,
+                                 int midiFileType)
 {
     result.path = {};
     result.success = false;
-    switch (VariationFileWriter::writeNewFile (midi, 1, target))
+    switch (VariationFileWriter::writeNewFile (midi, midiFileType, target))
     {
         case VariationFileWriter::Outcome::written:
             result.path = target.getFullPathName();

@@ -14,11 +14,13 @@
 
 struct VariationOutputFile
 {
-    /** Writes `midi` as a type-1 file to `target`; on success sets the
-        result's path and success, else its error ("Failed to create output
-        file", "Failed to write MIDI file" or "Output file already exists: "
-        + name) and leaves the path empty. Returns result.success. */
-    static bool write (const juce::MidiFile& midi, const juce::File& target, VariationResult& result);
+    /** Writes `midi` as a file of `midiFileType` (1 unless given) to
+        `target`; on success sets the result's path and success, else its
+        error ("Failed to create output file", "Failed to write MIDI file" or
+        "Output file already exists: " + name) and leaves the path empty.
+        Returns result.success. */
+    static bool write (const juce::MidiFile& midi, const juce::File& target, VariationResult& result,
+                       int midiFileType = 1);
 
     /** An empty MIDI file with the time format (ticks per quarter, or the
         time-code format) of `source`. */

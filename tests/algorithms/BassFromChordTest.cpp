@@ -1,6 +1,7 @@
 #include "NoteTestFiles.h"
 
 #include "algorithms/BassFromChordAlgorithm.h"
+#include "foundation/CorvaneLog.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -82,6 +83,7 @@ TEST_F (BassFixture, BassLinesStayLowAndOneSeedGivesOneFile)
     a.createDirectory();
     b.createDirectory();
 
+    CorvaneLog::ensureLogger();   // installed once; a capture made before it would be replaced
     corvane::test::ScopedLogCapture log;
     const auto first = run (source, 0x5EEDull, {}, a);
     const auto second = run (source, 0x5EEDull, {}, b);

@@ -1,6 +1,7 @@
 #include "NoteTestFiles.h"
 
 #include "algorithms/MelodyVariationMarkovAlgorithm.h"
+#include "foundation/CorvaneLog.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -147,6 +148,7 @@ TEST_F (MarkovFixture, OneNoteTrackAndTempoTrackAreCopiedUnchanged)
     const auto source = corvane::test::drums::writeMidi (in.getChildFile ("single.mid"),
                                           { trackOf ({ { 64, 480, 480, 90 } }), tempo });
 
+    CorvaneLog::ensureLogger();   // installed once; a capture made before it would be replaced
     corvane::test::ScopedLogCapture log;
     const auto results = run (source, 9, count (1));
     ASSERT_EQ (results.size(), 1u);
