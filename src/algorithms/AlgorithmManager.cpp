@@ -1,8 +1,14 @@
 #include "algorithms/AlgorithmManager.h"
 
+#include "algorithms/BassFromChordAlgorithm.h"
+#include "algorithms/ChordMelodyShuffleAlgorithm.h"
 #include "algorithms/DrumMutationAlgorithm.h"
-#include "algorithms/PendingAlgorithm.h"
+#include "algorithms/MelodyVariationMarkovAlgorithm.h"
+#include "algorithms/MelodyVariationYAlgorithm.h"
+#include "algorithms/MirrorAlgorithm.h"
+#include "algorithms/MotifExtractorAlgorithm.h"
 #include "algorithms/RhythmTransformAlgorithm.h"
+#include "algorithms/ShrinkExpandAlgorithm.h"
 #include "foundation/CorvaneLog.h"
 #include "platform/OwnerOnly.h"
 #include "platform/XdgFolders.h"
@@ -11,12 +17,6 @@
 
 namespace
 {
-std::unique_ptr<BaseAlgorithm> pending (const char* id, const char* name, const char* tag, const char* description,
-                                        int count, bool takesParameters)
-{
-    return std::make_unique<PendingAlgorithm> (AlgorithmIdentity { id, name, tag, description, count, takesParameters });
-}
-
 // A relative path names nothing here: juce::File only takes absolute ones.
 juce::File sourceFileOf (const juce::String& sourcePath)
 {
@@ -38,20 +38,15 @@ AlgorithmManager::~AlgorithmManager() = default;
 
 void AlgorithmManager::registerBuiltins()
 {
-    put ("shrinkexpand", pending ("shrinkexpand", "Shrink or Expand", "ShrinkExpand", "Shorten or lengthen notes", 1, true));
-    put ("motifextractor", pending ("motifextractor", "Motif Extractor", "MotifExtract", "Extract and arrange musical motifs", 1, true));
+    put ("shrinkexpand", std::make_unique<ShrinkExpandAlgorithm>());
+    put ("motifextractor", std::make_unique<MotifExtractorAlgorithm>());
     put ("drum_mutation", std::make_unique<DrumMutationAlgorithm>());
     put ("rhythm_transform", std::make_unique<RhythmTransformAlgorithm>());
-    put ("bassfromchord", pending ("bassfromchord", "Bass from Chord", "BassFromChord",
-                                   "Extract bass notes from chord progressions", 8, false));
-    put ("chordmelodyshuffle", pending ("chordmelodyshuffle", "Shuffle Chords, Melodies or Drums", "ChordMelodyShuffle",
-                                        "Intelligently detects and shuffles chord progressions, melodic phrases, or drum patterns",
-                                        3, false));
-    put ("melodyvariationy", pending ("melodyvariationy", "Melody Variation Y", "MelodyVariationY",
-                                      "Generate natural melodic variations inspired by your melodies", 3, false));
-    put ("melodyvariationmarkov", pending ("melodyvariationmarkov", "Melody Variation Markov", "MelodyVariationMarkov",
-                                           "Introduce melody variations based on statistical analysis", 3, false));
-    put ("mirror", pending ("mirror", "Mirror", "Mirror", "Flip pitches, reverse time, or both", 1, true));
+    put ("bassfromchord", std::make_unique<BassFromChordAlgorithm>());
+    put ("chordmelodyshuffle", std::make_unique<ChordMelodyShuffleAlgorithm>());
+    put ("melodyvariationy", std::make_unique<MelodyVariationYAlgorithm>());
+    put ("melodyvariationmarkov", std::make_unique<MelodyVariationMarkovAlgorithm>());
+    put ("mirror", std::make_unique<MirrorAlgorithm>());
 }
 
 void AlgorithmManager::put (const juce::String& id, std::unique_ptr<BaseAlgorithm> algorithm)

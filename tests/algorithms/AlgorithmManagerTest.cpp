@@ -233,13 +233,13 @@ TEST_F (ManagerFixture, BatchCallSummarisesAndLogsFailures)
     EXPECT_TRUE (log.contains ("AlgorithmManager: did not work"));
 }
 
-TEST_F (ManagerFixture, PendingGeneratorsAnswerOneFailedResult)
+TEST_F (ManagerFixture, GeneratorsThatNeedParametersRefuseARunWithout)
 {
     AlgorithmManager manager;
     auto outcome = manager.generateAllVariations (beat.getFullPathName(), "mirror", 1, folder, {});
     EXPECT_TRUE (outcome.success);
     ASSERT_EQ (outcome.results.size(), 1u);
     EXPECT_FALSE (outcome.results[0].success);
-    EXPECT_EQ (outcome.results[0].error, "Mirror is not available in this build");
+    EXPECT_EQ (outcome.results[0].error, "Parameters must be an object");
 }
 } // namespace AlgorithmManagerTest

@@ -52,3 +52,8 @@ double Random::nextUnit()
     const double u = (double) ((x2 << 21) + (x1 >> 11)) * 0x1.0p-53;
     return unitLow + (unitHigh - unitLow) * u;
 }
+
+std::uint32_t Random::nextRawBits()
+{
+    return (std::uint32_t) engine();
+}

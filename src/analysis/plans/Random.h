@@ -23,6 +23,9 @@ public:
     /** Uniform real in [0, 1) from two draws, with 53 bits of precision. */
     double nextUnit();
 
+    /** One raw 32-bit output of the engine, for decisions made on its bits. */
+    std::uint32_t nextRawBits();
+
     std::uint64_t seed;
 
 private:

@@ -1,0 +1,40 @@
+#include "algorithms/VariationOutputFile.h"
+
+#include "algorithms/VariationFileWriter.h"
+
+bool VariationOutputFile::write (const juce::MidiFile& midi, const juce::File& target, VariationResult& result,
+                                 int midiFileType)
+{
+    result.path = {};
+    result.success = false;
+    switch (VariationFileWriter::writeNewFile (midi, midiFileType, target))
+    {
+        case VariationFileWriter::Outcome::written:
+            result.path = target.getFullPathName();
+            result.success = true;
+            result.error = {};
+            break;
+        case VariationFileWriter::Outcome::targetExists:
+            result.error = "Output file already exists: " + target.getFileName();
+            break;
+        case VariationFileWriter::Outcome::cannotCreate:
+        case VariationFileWriter::Outcome::cannotReplace:
+            result.error = "Failed to create output file";
+            break;
+        case VariationFileWriter::Outcome::cannotWrite:
+            result.error = "Failed to write MIDI file";
+            break;
+    }
+    return result.success;
+}
+
+juce::MidiFile VariationOutputFile::withTimeFormatOf (const juce::MidiFile& source)
+{
+    juce::MidiFile midi;
+    const auto format = source.getTimeFormat();
+    if (format > 0)
+        midi.setTicksPerQuarterNote (format);
+    else
+        midi.setSmpteTimeFormat (-(int) (signed char) (format >> 8), format & 0xff);
+    return midi;
+}

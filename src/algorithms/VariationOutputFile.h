@@ -1,0 +1,28 @@
+#pragma once
+
+// The last step every rule-based generator shares: write a variant's MIDI
+// file under the name makeVariationOutputPath picked and fill in the result.
+//
+// The name was picked by testing for existence without reserving it, and
+// when every numbered name is taken it is an existing file; such a variant
+// fails rather than overwriting or appending to a file it does not own.
+
+#include "algorithms/VariationResult.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+struct VariationOutputFile
+{
+    /** Writes `midi` as a file of `midiFileType` (1 unless given) to
+        `target`; on success sets the result's path and success, else its
+        error ("Failed to create output file", "Failed to write MIDI file" or
+        "Output file already exists: " + name) and leaves the path empty.
+        Returns result.success. */
+    static bool write (const juce::MidiFile& midi, const juce::File& target, VariationResult& result,
+                       int midiFileType = 1);
+
+    /** An empty MIDI file with the time format (ticks per quarter, or the
+        time-code format) of `source`. */
+    static juce::MidiFile withTimeFormatOf (const juce::MidiFile& source);
+};
