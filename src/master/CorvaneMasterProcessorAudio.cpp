@@ -24,6 +24,7 @@ int renderModeForTarget (int target) noexcept
 
 void addControllersOnAllChannels (juce::MidiBuffer& out, int sample)
 {
+    makeRoomInHostBuffer (out, 48 * midiBufferEventBytes (3));
     for (int ch = 1; ch <= 16; ++ch)
     {
         out.addEvent (juce::MidiMessage::controllerEvent (ch, 64, 0), sample);
@@ -88,9 +89,6 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
         a.rowScratchBuffers[(size_t) r].ensureSize (general);
         rowPlayers[(size_t) r].setOutputCapacity ((int) general);
     }
-    // The host's buffer takes the four rows, the audition and the sweeps of
-    // the watchdog, a panic and GhostMop in the worst block.
-    a.hostBufferBytes = 6 * general;
 
     a.auditionHeld.reset();
     a.prevAuditionTarget = {};
@@ -346,7 +344,6 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const bool hasPosition = position.hasValue();
     buffer.clear();
     midi.clear();
-    midi.ensureSize (a.hostBufferBytes);
 
     // 3. Tempo.
     double tempo = 0.0;
@@ -528,6 +525,8 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
     if (ghostMopEnabled && a.ghostSweepDue)
     {
+        const auto toSweep = a.ghostEverOn & ~a.ghostOnNow;
+        makeRoomInHostBuffer (midi, toSweep.count() * midiBufferEventBytes (3));
         int swept = 0;
         for (int ch = 1; ch <= 16; ++ch)
             for (int note = 0; note < 128; ++note)

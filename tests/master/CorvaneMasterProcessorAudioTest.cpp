@@ -360,6 +360,52 @@ TEST (MasterAudioCallback, theAllocationCountSeesAnUndersizedHostBufferGrow)
     EXPECT_EQ (unsized.getNumEvents(), 48);
 }
 
+// JUCE's VST3 wrapper reserves this much for the buffer it hands in.
+constexpr size_t vst3HostBufferBytes = 2048;
+
+// Quiet blocks and blocks that carry a few notes fit the buffer as the host
+// made it; a fresh buffer every block (some hosts do that) must not grow.
+TEST (MasterAudioCallback, ordinaryBlocksOnAHostSizedBufferAllocateNothing)
+{
+#if ! MASTER_ALLOCATOR_WRAPPED
+    GTEST_SKIP() << "allocations are not counted beside AddressSanitizer";
+#endif
+    struct Case { const char* what; bool hostPlaying; int auditionNotes; };
+    const Case cases[] = {
+        { "empty block, host stopped", false, 0 },
+        { "empty block, host playing", true, 0 },
+        { "a few audition notes to the host", true, 8 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig rig;
+        rig.processor->setAuditionOutputTarget (2, false);
+        for (int i = 0; i < c.auditionNotes; ++i)
+            rig.player->eventsPerBlock.push_back (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100));
+        rig.playHead.set (c.hostPlaying, 0.0);
+        juce::AudioBuffer<float> audio (2, 512);
+        {
+            juce::MidiBuffer warm;
+            warm.ensureSize (vst3HostBufferBytes);
+            for (int i = 0; i < 3; ++i)
+                rig.processor->processBlock (audio, warm);
+        }
+        juce::MidiBuffer fresh;
+        fresh.ensureSize (vst3HostBufferBytes);
+        const int before = allocationCount.load();
+        std::thread audioThread ([&]
+        {
+            countAllocations = true;
+            rig.processor->processBlock (audio, fresh);
+            countAllocations = false;
+        });
+        audioThread.join();
+        EXPECT_EQ (allocationCount.load() - before, 0);
+        EXPECT_EQ (fresh.getNumEvents(), c.auditionNotes);
+    }
+}
+
 TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
 {
 #if ! MASTER_ALLOCATOR_WRAPPED
@@ -402,7 +448,7 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
 
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer midi;
-    midi.ensureSize (1 << 19);   // hosts hand in a buffer they reuse, grown once
+    midi.ensureSize (vst3HostBufferBytes);
 
     // Blocks run on a thread of their own, as on a host's audio thread; the
     // test thread publishes between the phases, as the message thread does.
