@@ -386,6 +386,10 @@ private:
     std::atomic<bool> resourcesReleased { false };
 
     std::unique_ptr<SessionRegistry> sessionRegistry;
+    // The audio thread's view of sessionRegistry: the registry is created on
+    // the message thread while blocks may already run, so the pointer is
+    // published only once the object is complete.
+    std::atomic<SessionRegistry*> sessionRegistryRealTime { nullptr };
     std::shared_ptr<std::atomic<bool>> heartbeatDestroyed;
     std::unique_ptr<MasterHeartbeatThread> heartbeatThread;
 

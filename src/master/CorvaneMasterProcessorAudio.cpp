@@ -222,7 +222,7 @@ TransportSnapshot CorvaneMasterProcessor::readEffectiveTransport()
 void CorvaneMasterProcessor::pushBatchRealTime (ReceiverTarget target, const corvane::registry::LiveRingEntry* entries,
                                                 int count) noexcept
 {
-    auto* registry = sessionRegistry.get();
+    auto* registry = sessionRegistryRealTime.load (std::memory_order_acquire);
     if (registry == nullptr || ! registry->isOpen() || ! target.isValid())
         return;
     for (int done = 0; done < count; done += ProcessorAudioState::pushBatchSize)
@@ -268,7 +268,7 @@ int CorvaneMasterProcessor::buildFlushEntries (const HeldNoteTable& held) noexce
 
 void CorvaneMasterProcessor::flushAuditionTargetRealTime (ReceiverTarget target) noexcept
 {
-    auto* registry = sessionRegistry.get();
+    auto* registry = sessionRegistryRealTime.load (std::memory_order_acquire);
     if (registry != nullptr && registry->isOpen() && target.isValid())
     {
         const int n = buildFlushEntries (audio.auditionHeld);
@@ -280,7 +280,7 @@ void CorvaneMasterProcessor::flushAuditionTargetRealTime (ReceiverTarget target)
 void CorvaneMasterProcessor::flushRowTargetsRealTime (int row, const ReceiverTargetList& targets) noexcept
 {
     auto& held = audio.rowReceiverHeld[(size_t) row];
-    auto* registry = sessionRegistry.get();
+    auto* registry = sessionRegistryRealTime.load (std::memory_order_acquire);
     if (registry != nullptr && registry->isOpen() && held.any())
     {
         const int n = buildFlushEntries (held);

@@ -289,6 +289,49 @@ TEST (MasterAudioCallback, aStaleEpochSendsNothingToTheReceiver)
     EXPECT_EQ (corvane::registry::shared::load (ring.writeCounter), before);
 }
 
+// A host may run blocks before the message thread has made the registry; the
+// audio thread then sees no registry or a whole one (the ThreadSanitizer
+// build reports a plain pointer here as a race).
+TEST (MasterAudioCallback, blocksRunningWhileTheRegistryIsMadeReachItsReceivers)
+{
+    corvane::test::ScopedTestHome home;
+    auto processor = std::make_unique<CorvaneMasterProcessor>();
+    auto fake = std::make_unique<FakeAuditionPlayer>();
+    fake->eventsPerBlock = { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) };
+    processor->setAuditionPlayer (std::move (fake));
+    processor->setAuditionOutputTarget (1, false);
+    processor->setAuditionReceiverTarget ({ 6, 0 });
+    ASSERT_EQ (processor->getSessionRegistry(), nullptr);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> audio (2, 64);
+        juce::MidiBuffer midi;
+        while (! stop.load())
+        {
+            processor->processBlock (audio, midi);
+            ++blocks;
+        }
+    });
+    auto waitForBlocks = [&blocks] (int count)
+    {
+        const int target = blocks.load() + count;
+        while (blocks.load() < target)
+            std::this_thread::yield();
+    };
+    waitForBlocks (3);
+    auto& registry = processor->ensureSessionRegistry();
+    auto& ring = registry.image()->receivers[6].liveRing;
+    const auto before = corvane::registry::shared::load (ring.writeCounter);
+    processor->setAuditionReceiverTarget ({ 6, registry.getSlotEpochRealTime (6) });
+    waitForBlocks (3);
+    stop = true;
+    audioThread.join();
+    EXPECT_GT (corvane::registry::shared::load (ring.writeCounter), before);
+}
+
 TEST (MasterAudioCallback, changingTheReceiverTargetFlushesTheNotesHeldOnTheOldOne)
 {
     Rig rig;
