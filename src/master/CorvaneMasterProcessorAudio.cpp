@@ -106,8 +106,10 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
     a.lastCellId.fill (0);
     a.ghostEverOn.reset();
     a.ghostOnNow.reset();
-    a.hostTransport.reset ({});
-    a.effectiveTransport.reset ({});
+    // The message thread reads these at any time, so they are cleared by
+    // publishing an empty snapshot, never by resetting the buffers under it.
+    a.hostTransport.publish ({});
+    a.effectiveTransport.publish ({});
     for (auto& player : rowPlayers)
         player.reset();
     for (auto& record : nowPlaying)

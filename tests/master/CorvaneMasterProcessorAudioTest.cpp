@@ -148,6 +148,27 @@ TEST (MasterAudioCallback, publishesTheHostAndTheEffectiveTransport)
     EXPECT_FALSE (rig.processor->readHostTransport().playing);
 }
 
+// The message thread keeps reading the transports across a re-prepare; it
+// must see them cleared, not the last block's.
+TEST (MasterAudioCallback, aPrepareHandsTheReaderClearedTransports)
+{
+    Rig rig;
+    rig.playHead.set (true, 9.0);
+    runBlock (*rig.processor);
+    ASSERT_TRUE (rig.processor->readHostTransport().playing);
+    ASSERT_TRUE (rig.processor->readEffectiveTransport().playing);
+    rig.processor->prepareToPlay (48000.0, 256);
+    const TransportSnapshot cleared;
+    for (const auto& t : { rig.processor->readHostTransport(), rig.processor->readEffectiveTransport() })
+    {
+        EXPECT_FALSE (t.playing);
+        EXPECT_FALSE (t.ppqValid);
+        EXPECT_EQ (t.ppq, cleared.ppq);
+        EXPECT_EQ (t.numerator, 4);
+        EXPECT_EQ (t.denominator, 4);
+    }
+}
+
 TEST (MasterAudioCallback, theDawStartSeeksTheAuditionIntoPhase)
 {
     struct Case
