@@ -162,6 +162,9 @@ void CorvaneMasterProcessor::getStateInformation (juce::MemoryBlock& destData)
     ChordFitSettings chordFit;
     DrumMapSettings drumMap;
     bool presetDirty = false, stackChordFit = false;
+    int unified = 0, gmProgram = 0;
+    double customBpm = 0.0;
+    bool loop = false, gmDrums = false;
     juce::ValueTree tree;
     {
         const juce::ScopedLock sl (stackLock);
@@ -181,23 +184,34 @@ void CorvaneMasterProcessor::getStateInformation (juce::MemoryBlock& destData)
         chordFit = chordFitSettings;
         stackChordFit = stackChordFitEnabled;
         drumMap = drumMapSettings;
+        unified = auditionOutputTarget.load();
+        customBpm = customInternalGmBpm.load();
+        loop = auditionLoop.load();
+        gmProgram = auditionGmProgram.load();
+        gmDrums = auditionGmDrums.load();
+        if (restoredRegistryValues.pending)
+        {
+            if (restoredRegistryValues.sessionId.isNotEmpty())
+                key = restoredRegistryValues.sessionId;
+            receiverUuid = restoredRegistryValues.receiverUuid;
+            unified = restoredRegistryValues.unifiedMode;
+        }
         tree = storedStateTree.isValid() ? storedStateTree.createCopy() : juce::ValueTree (ids::Root::type);
     }
     if (! tree.isValid() || ! tree.hasType (ids::Root::type))
         tree = juce::ValueTree (ids::Root::type);
 
-    const int unified = auditionOutputTarget.load();
     auto set = [&tree] (const juce::Identifier& id, const juce::var& value) { tree.setProperty (id, value, nullptr); };
     set (ids::Root::sessionId, key);
     set (ids::Root::version, stateFormatVersion);
     set (ids::Settings::unifiedOutputMode, unified);
-    set (ids::Settings::customInternalGmBpm, customInternalGmBpm.load());
+    set (ids::Settings::customInternalGmBpm, customBpm);
     set (ids::Settings::auditionOutput, unified == 1 ? 1 : (unified == 2 ? 0 : 2));
     set (ids::Settings::auditionReceiverUuid, receiverUuid);
     set (ids::Settings::auditionReceiverName, receiverName);
-    set (ids::Settings::auditionLoop, auditionLoop.load());
-    set (ids::Settings::auditionGmInstrument, auditionGmProgram.load());
-    set (ids::Settings::auditionGmDrums, auditionGmDrums.load());
+    set (ids::Settings::auditionLoop, loop);
+    set (ids::Settings::auditionGmInstrument, gmProgram);
+    set (ids::Settings::auditionGmDrums, gmDrums);
     set (ids::Settings::keyShiftEnabled, keyShift.enabled);
     set (ids::Settings::keyShiftAlgorithm, keyShift.algorithm);
     set (ids::Settings::keyShiftTargetRoot, keyShift.targetRoot);
@@ -269,6 +283,11 @@ void CorvaneMasterProcessor::setStateInformation (const void* data, int sizeInBy
         auditionReceiverOffline = false;
         auditionReceiverUuid = {};
         auditionReceiverName = parsed.receiverUuid.isNotEmpty() ? parsed.receiverName : juce::String();
+        restoredRegistryValues.pending = true;
+        ++restoredRegistryValues.generation;
+        restoredRegistryValues.sessionId = parsed.sessionId;
+        restoredRegistryValues.receiverUuid = parsed.receiverUuid;
+        restoredRegistryValues.unifiedMode = parsed.unifiedMode;
 
         auditionLoop = parsed.auditionLoop;
         customInternalGmBpm = parsed.customBpm;
@@ -324,8 +343,13 @@ void CorvaneMasterProcessor::applyRestoredRegistryState (juce::String sessionId,
     // The pending flag is set now, on the caller's thread, so that a
     // prepareToPlay arriving before the job leaves the stack to the job.
     stateRestorePending = true;
+    juce::uint64 generation = 0;
+    {
+        const juce::ScopedLock sl (stackLock);
+        generation = restoredRegistryValues.generation;
+    }
 
-    callOnMessageThread ([this, sessionId, receiverUuid, unifiedMode]
+    callOnMessageThread ([this, sessionId, receiverUuid, unifiedMode, generation]
     {
         if (sessionId.isNotEmpty())
         {
@@ -355,6 +379,11 @@ void CorvaneMasterProcessor::applyRestoredRegistryState (juce::String sessionId,
         }
 
         setAuditionOutputTarget (unifiedMode, false);
+
+        // A later restore keeps its own values pending until its steps ran.
+        const juce::ScopedLock sl (stackLock);
+        if (restoredRegistryValues.generation == generation)
+            restoredRegistryValues.pending = false;
     });
 
     postStateRestoreJob (std::move (job));

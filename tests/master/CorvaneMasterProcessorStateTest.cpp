@@ -397,6 +397,43 @@ TEST (MasterStateRestore, aRestoreFromTheHostsThreadTouchesTheRegistryOnlyOnTheM
     EXPECT_TRUE (p->isHeartbeatRunning());
 }
 
+// A host may save right after restoring, before the message thread took the
+// key, the Receiver and the output mode: the save still writes what was
+// restored, and so does a save after those steps ran.
+TEST (MasterStateRestore, aSaveBeforeTheMessageThreadStepsWritesTheRestoredValues)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    juce::ValueTree tree ("CorvaneMaster");
+    const auto restored = juce::Uuid().toString();
+    tree.setProperty ("sessionId", restored, nullptr);
+    tree.setProperty ("unifiedOutputMode", 1, nullptr);
+    tree.setProperty ("auditionReceiverUuid", "rx-9", nullptr);
+    tree.setProperty ("auditionReceiverName", "Keys", nullptr);
+    tree.setProperty ("formatVersion", 12, nullptr);
+    juce::MemoryOutputStream out;
+    out.write ("sMvC", 4);
+    tree.writeToStream (out);
+
+    std::thread host ([&] { p->setStateInformation (out.getData(), (int) out.getDataSize()); });
+    host.join();
+    ASSERT_TRUE (p->isStateRestorePending());
+
+    for (const bool stepsRan : { false, true })
+    {
+        SCOPED_TRACE (stepsRan ? "after the message thread's steps" : "before the message thread's steps");
+        if (stepsRan)
+            deliverPendingMessages();
+        const auto saved = savedTree (*p);
+        EXPECT_EQ (saved.getProperty ("sessionId").toString(), restored);
+        EXPECT_EQ ((int) saved.getProperty ("unifiedOutputMode"), 1);
+        EXPECT_EQ ((int) saved.getProperty ("auditionOutput"), 1);
+        EXPECT_EQ (saved.getProperty ("auditionReceiverUuid").toString(), "rx-9");
+        EXPECT_EQ (saved.getProperty ("auditionReceiverName").toString(), "Keys");
+    }
+    EXPECT_FALSE (p->isStateRestorePending());
+}
+
 TEST (MasterStateRestore, aPrepareOnTheHostsThreadClaimsTheSlotOnTheMessageThread)
 {
     corvane::test::ScopedTestHome home;
