@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
+#include <sys/stat.h>
 #include <thread>
 
 namespace CorvaneMasterProcessorStateTest
@@ -340,6 +341,52 @@ TEST (MasterStateRestore, theJobRepublishesTheRowsAndKeepsMissingClipsMarked)
     EXPECT_EQ (p->getSlotCell (9).filePath, folder.getChildFile ("row0.mid").getFullPathName());
     EXPECT_EQ (p->getSlotCell (9).assignedChannel, 9);
     EXPECT_TRUE (p->getSlotCell (10).filePath.isEmpty());
+}
+
+// Only a regular file is a clip: a pipe or a device under a saved path stays
+// in its cell, marked missing, and is never opened.
+TEST (MasterStateRestore, aPathThatIsNoRegularFileIsKeptAsMissing)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    const auto folder = home.home().getChildFile ("clips");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto regular = folder.getChildFile ("clip.mid");
+    ASSERT_TRUE (regular.replaceWithText ("x"));
+    const auto fifo = folder.getChildFile ("pipe.mid");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto linkToRegular = folder.getChildFile ("link.mid");
+    ASSERT_TRUE (regular.createSymbolicLink (linkToRegular, true));
+
+    struct Case { const char* what; juce::String path; bool missing; };
+    const Case cases[] = {
+        { "regular file", regular.getFullPathName(), false },
+        { "named pipe", fifo.getFullPathName(), true },
+        { "character device", "/dev/null", true },
+        { "link to a regular file", linkToRegular.getFullPathName(), false },
+    };
+    juce::ValueTree tree ("CorvaneMaster");
+    juce::ValueTree cells ("Cells");
+    for (int row = 0; row < 4; ++row)
+    {
+        juce::ValueTree c ("C");
+        c.setProperty ("rowId", row, nullptr);
+        c.setProperty ("colId", 0, nullptr);
+        c.setProperty ("state", 1, nullptr);
+        c.setProperty ("path", cases[row].path, nullptr);
+        cells.appendChild (c, nullptr);
+    }
+    tree.appendChild (cells, nullptr);
+    restore (*p, tree, 12);
+
+    const auto model = p->getStackModelCopy();
+    for (int row = 0; row < 4; ++row)
+    {
+        SCOPED_TRACE (cases[row].what);
+        EXPECT_EQ (model.cellAt (row, 0).state, 1);
+        EXPECT_EQ (model.cellAt (row, 0).filePath, cases[row].path);
+        EXPECT_EQ (model.cellAt (row, 0).fileMissing, cases[row].missing);
+    }
 }
 
 TEST (MasterStateRestore, aProcessorDestroyedBeforeTheJobRunsIsNeverTouched)
