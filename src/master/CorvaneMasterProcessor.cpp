@@ -189,6 +189,10 @@ CorvaneMasterProcessor::~CorvaneMasterProcessor()
     adoptTimer->stopTimer();
     stopMasterHeartbeat();
     releaseMasterSlot();
+
+    // The registry unmaps its file with the members; nothing reaches it
+    // through the audio thread's pointer after this.
+    sessionRegistryRealTime.store (nullptr, std::memory_order_release);
 }
 
 //==============================================================================

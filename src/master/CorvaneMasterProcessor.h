@@ -338,6 +338,17 @@ private:
     std::atomic<bool> auditionGmDrums { false };
     std::atomic<bool> auditionLoop { true };
     juce::String auditionReceiverUuid, auditionReceiverName;   // stack lock
+    // What a restore read for the steps it leaves to the message thread (the
+    // session key, the audition Receiver and the output mode), kept until
+    // those steps ran so that a save in between writes the restored values.
+    struct RestoredRegistryValues
+    {
+        bool pending = false;
+        juce::uint64 generation = 0;
+        juce::String sessionId, receiverUuid;
+        int unifiedMode = 0;
+    };
+    RestoredRegistryValues restoredRegistryValues;   // stack lock
     // The resolved audition Receiver: slot in the high 32 bits, epoch in the
     // low ones, -1 none. One word, so the audio thread never sees a slot with
     // another slot's epoch.
@@ -386,6 +397,10 @@ private:
     std::atomic<bool> resourcesReleased { false };
 
     std::unique_ptr<SessionRegistry> sessionRegistry;
+    // The audio thread's view of sessionRegistry: the registry is created on
+    // the message thread while blocks may already run, so the pointer is
+    // published only once the object is complete.
+    std::atomic<SessionRegistry*> sessionRegistryRealTime { nullptr };
     std::shared_ptr<std::atomic<bool>> heartbeatDestroyed;
     std::unique_ptr<MasterHeartbeatThread> heartbeatThread;
 

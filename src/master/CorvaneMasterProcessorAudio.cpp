@@ -24,6 +24,7 @@ int renderModeForTarget (int target) noexcept
 
 void addControllersOnAllChannels (juce::MidiBuffer& out, int sample)
 {
+    makeRoomInHostBuffer (out, 48 * midiBufferEventBytes (3));
     for (int ch = 1; ch <= 16; ++ch)
     {
         out.addEvent (juce::MidiMessage::controllerEvent (ch, 64, 0), sample);
@@ -88,9 +89,6 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
         a.rowScratchBuffers[(size_t) r].ensureSize (general);
         rowPlayers[(size_t) r].setOutputCapacity ((int) general);
     }
-    // The host's buffer takes the four rows, the audition and the sweeps of
-    // the watchdog, a panic and GhostMop in the worst block.
-    a.hostBufferBytes = 6 * general;
 
     a.auditionHeld.reset();
     a.prevAuditionTarget = {};
@@ -108,8 +106,10 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
     a.lastCellId.fill (0);
     a.ghostEverOn.reset();
     a.ghostOnNow.reset();
-    a.hostTransport.reset ({});
-    a.effectiveTransport.reset ({});
+    // The message thread reads these at any time, so they are cleared by
+    // publishing an empty snapshot, never by resetting the buffers under it.
+    a.hostTransport.publish ({});
+    a.effectiveTransport.publish ({});
     for (auto& player : rowPlayers)
         player.reset();
     for (auto& record : nowPlaying)
@@ -224,7 +224,7 @@ TransportSnapshot CorvaneMasterProcessor::readEffectiveTransport()
 void CorvaneMasterProcessor::pushBatchRealTime (ReceiverTarget target, const corvane::registry::LiveRingEntry* entries,
                                                 int count) noexcept
 {
-    auto* registry = sessionRegistry.get();
+    auto* registry = sessionRegistryRealTime.load (std::memory_order_acquire);
     if (registry == nullptr || ! registry->isOpen() || ! target.isValid())
         return;
     for (int done = 0; done < count; done += ProcessorAudioState::pushBatchSize)
@@ -270,7 +270,7 @@ int CorvaneMasterProcessor::buildFlushEntries (const HeldNoteTable& held) noexce
 
 void CorvaneMasterProcessor::flushAuditionTargetRealTime (ReceiverTarget target) noexcept
 {
-    auto* registry = sessionRegistry.get();
+    auto* registry = sessionRegistryRealTime.load (std::memory_order_acquire);
     if (registry != nullptr && registry->isOpen() && target.isValid())
     {
         const int n = buildFlushEntries (audio.auditionHeld);
@@ -282,7 +282,7 @@ void CorvaneMasterProcessor::flushAuditionTargetRealTime (ReceiverTarget target)
 void CorvaneMasterProcessor::flushRowTargetsRealTime (int row, const ReceiverTargetList& targets) noexcept
 {
     auto& held = audio.rowReceiverHeld[(size_t) row];
-    auto* registry = sessionRegistry.get();
+    auto* registry = sessionRegistryRealTime.load (std::memory_order_acquire);
     if (registry != nullptr && registry->isOpen() && held.any())
     {
         const int n = buildFlushEntries (held);
@@ -346,7 +346,6 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const bool hasPosition = position.hasValue();
     buffer.clear();
     midi.clear();
-    midi.ensureSize (a.hostBufferBytes);
 
     // 3. Tempo.
     double tempo = 0.0;
@@ -528,6 +527,8 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
     if (ghostMopEnabled && a.ghostSweepDue)
     {
+        const auto toSweep = a.ghostEverOn & ~a.ghostOnNow;
+        makeRoomInHostBuffer (midi, toSweep.count() * midiBufferEventBytes (3));
         int swept = 0;
         for (int ch = 1; ch <= 16; ++ch)
             for (int note = 0; note < 128; ++note)

@@ -9,7 +9,10 @@
 SessionRegistry& CorvaneMasterProcessor::ensureSessionRegistry()
 {
     if (sessionRegistry == nullptr)
+    {
         sessionRegistry = std::make_unique<SessionRegistry>();
+        sessionRegistryRealTime.store (sessionRegistry.get(), std::memory_order_release);
+    }
     return *sessionRegistry;
 }
 

@@ -75,7 +75,10 @@ void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, in
                 row[(size_t) ch - 1][(size_t) note] = 0;
         }
     if (! a.orphanNoteOffBuffer.isEmpty())
+    {
+        makeRoomInHostBuffer (midi, (size_t) a.orphanNoteOffBuffer.data.size());
         midi.addEvents (a.orphanNoteOffBuffer, 0, -1, 0);
+    }
 
     // 18. A change of transport domain releases every row's held notes.
     const int internalNow = internal ? 1 : 0;
@@ -173,6 +176,10 @@ void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, in
         {
             flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
             a.prevRowTargets[(size_t) r].clear();
+            // In Bitwig Studio a cell change adds a note-off for every pitch of
+            // the old clip to the row's output: room for that burst, at once.
+            if (isBitwigHost)
+                makeRoomInHostBuffer (midi, (size_t) out.data.size());
             midi.addEvents (out, 0, -1, 0);
         }
         else if (a.rowToSynth[(size_t) r])

@@ -15,9 +15,19 @@
 #include "master/MasterStateIds.h"
 #include "registry/SessionRegistry.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 namespace ids = MasterStateIds;
+
+// A saved path may by now name a pipe or a device; opening one of those would
+// block or read without end, so only a regular file (links followed) counts.
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
 
 juce::String trimmedText (const juce::ValueTree& tree, const juce::Identifier& key)
 {
@@ -162,6 +172,9 @@ void CorvaneMasterProcessor::getStateInformation (juce::MemoryBlock& destData)
     ChordFitSettings chordFit;
     DrumMapSettings drumMap;
     bool presetDirty = false, stackChordFit = false;
+    int unified = 0, gmProgram = 0;
+    double customBpm = 0.0;
+    bool loop = false, gmDrums = false;
     juce::ValueTree tree;
     {
         const juce::ScopedLock sl (stackLock);
@@ -181,23 +194,34 @@ void CorvaneMasterProcessor::getStateInformation (juce::MemoryBlock& destData)
         chordFit = chordFitSettings;
         stackChordFit = stackChordFitEnabled;
         drumMap = drumMapSettings;
+        unified = auditionOutputTarget.load();
+        customBpm = customInternalGmBpm.load();
+        loop = auditionLoop.load();
+        gmProgram = auditionGmProgram.load();
+        gmDrums = auditionGmDrums.load();
+        if (restoredRegistryValues.pending)
+        {
+            if (restoredRegistryValues.sessionId.isNotEmpty())
+                key = restoredRegistryValues.sessionId;
+            receiverUuid = restoredRegistryValues.receiverUuid;
+            unified = restoredRegistryValues.unifiedMode;
+        }
         tree = storedStateTree.isValid() ? storedStateTree.createCopy() : juce::ValueTree (ids::Root::type);
     }
     if (! tree.isValid() || ! tree.hasType (ids::Root::type))
         tree = juce::ValueTree (ids::Root::type);
 
-    const int unified = auditionOutputTarget.load();
     auto set = [&tree] (const juce::Identifier& id, const juce::var& value) { tree.setProperty (id, value, nullptr); };
     set (ids::Root::sessionId, key);
     set (ids::Root::version, stateFormatVersion);
     set (ids::Settings::unifiedOutputMode, unified);
-    set (ids::Settings::customInternalGmBpm, customInternalGmBpm.load());
+    set (ids::Settings::customInternalGmBpm, customBpm);
     set (ids::Settings::auditionOutput, unified == 1 ? 1 : (unified == 2 ? 0 : 2));
     set (ids::Settings::auditionReceiverUuid, receiverUuid);
     set (ids::Settings::auditionReceiverName, receiverName);
-    set (ids::Settings::auditionLoop, auditionLoop.load());
-    set (ids::Settings::auditionGmInstrument, auditionGmProgram.load());
-    set (ids::Settings::auditionGmDrums, auditionGmDrums.load());
+    set (ids::Settings::auditionLoop, loop);
+    set (ids::Settings::auditionGmInstrument, gmProgram);
+    set (ids::Settings::auditionGmDrums, gmDrums);
     set (ids::Settings::keyShiftEnabled, keyShift.enabled);
     set (ids::Settings::keyShiftAlgorithm, keyShift.algorithm);
     set (ids::Settings::keyShiftTargetRoot, keyShift.targetRoot);
@@ -269,6 +293,11 @@ void CorvaneMasterProcessor::setStateInformation (const void* data, int sizeInBy
         auditionReceiverOffline = false;
         auditionReceiverUuid = {};
         auditionReceiverName = parsed.receiverUuid.isNotEmpty() ? parsed.receiverName : juce::String();
+        restoredRegistryValues.pending = true;
+        ++restoredRegistryValues.generation;
+        restoredRegistryValues.sessionId = parsed.sessionId;
+        restoredRegistryValues.receiverUuid = parsed.receiverUuid;
+        restoredRegistryValues.unifiedMode = parsed.unifiedMode;
 
         auditionLoop = parsed.auditionLoop;
         customInternalGmBpm = parsed.customBpm;
@@ -324,8 +353,13 @@ void CorvaneMasterProcessor::applyRestoredRegistryState (juce::String sessionId,
     // The pending flag is set now, on the caller's thread, so that a
     // prepareToPlay arriving before the job leaves the stack to the job.
     stateRestorePending = true;
+    juce::uint64 generation = 0;
+    {
+        const juce::ScopedLock sl (stackLock);
+        generation = restoredRegistryValues.generation;
+    }
 
-    callOnMessageThread ([this, sessionId, receiverUuid, unifiedMode]
+    callOnMessageThread ([this, sessionId, receiverUuid, unifiedMode, generation]
     {
         if (sessionId.isNotEmpty())
         {
@@ -355,6 +389,11 @@ void CorvaneMasterProcessor::applyRestoredRegistryState (juce::String sessionId,
         }
 
         setAuditionOutputTarget (unifiedMode, false);
+
+        // A later restore keeps its own values pending until its steps ran.
+        const juce::ScopedLock sl (stackLock);
+        if (restoredRegistryValues.generation == generation)
+            restoredRegistryValues.pending = false;
     });
 
     postStateRestoreJob (std::move (job));
@@ -397,7 +436,7 @@ MidiStack::Cell CorvaneMasterProcessor::resolveRestoredCell (MidiStack::Cell cel
     // against whatever the host's working folder happens to be.
     const bool absolute = juce::File::isAbsolutePath (cell.filePath);
     const juce::File file = absolute ? juce::File (cell.filePath) : juce::File();
-    if (absolute && file.existsAsFile())
+    if (absolute && isRegularFile (file))
     {
         cell.filePath = file.getFullPathName();
         cell.fileMissing = false;

@@ -121,13 +121,28 @@ struct AudioDiagnostics
     std::atomic<bool> effectiveSubstituted { false };
 };
 
+/** Room in the host's MIDI buffer for `extraBytes` more than it holds now.
+    The host owns that buffer and sizes it for an ordinary block (JUCE's VST3
+    wrapper reserves 2 KB and keeps whatever it grew to), so the audio thread
+    grows it only where one block can add a burst, and then by just that. */
+inline void makeRoomInHostBuffer (juce::MidiBuffer& midi, size_t extraBytes)
+{
+    midi.ensureSize ((size_t) midi.data.size() + extraBytes);
+}
+
+/** Bytes a MIDI buffer spends on one event of `numBytes`: its sample
+    position and length come before the bytes. */
+constexpr size_t midiBufferEventBytes (int numBytes) noexcept
+{
+    return sizeof (int32_t) + sizeof (uint16_t) + (size_t) numBytes;
+}
+
 struct ProcessorAudioState
 {
     static constexpr int numRows = 4;
 
     double sampleRate = 44100.0;
     int preparedBlockSize = 0;
-    size_t hostBufferBytes = 65536;   // room made in the host's buffer once
 
     // MIDI buffers, sized by prepareToPlay.
     juce::MidiBuffer auditionBuffer, synthFlushBuffer, liveBuffer, rowsUnionBuffer, synthRowsBuffer, synthPostBuffer,

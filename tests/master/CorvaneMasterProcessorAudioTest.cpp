@@ -148,6 +148,27 @@ TEST (MasterAudioCallback, publishesTheHostAndTheEffectiveTransport)
     EXPECT_FALSE (rig.processor->readHostTransport().playing);
 }
 
+// The message thread keeps reading the transports across a re-prepare; it
+// must see them cleared, not the last block's.
+TEST (MasterAudioCallback, aPrepareHandsTheReaderClearedTransports)
+{
+    Rig rig;
+    rig.playHead.set (true, 9.0);
+    runBlock (*rig.processor);
+    ASSERT_TRUE (rig.processor->readHostTransport().playing);
+    ASSERT_TRUE (rig.processor->readEffectiveTransport().playing);
+    rig.processor->prepareToPlay (48000.0, 256);
+    const TransportSnapshot cleared;
+    for (const auto& t : { rig.processor->readHostTransport(), rig.processor->readEffectiveTransport() })
+    {
+        EXPECT_FALSE (t.playing);
+        EXPECT_FALSE (t.ppqValid);
+        EXPECT_EQ (t.ppq, cleared.ppq);
+        EXPECT_EQ (t.numerator, 4);
+        EXPECT_EQ (t.denominator, 4);
+    }
+}
+
 TEST (MasterAudioCallback, theDawStartSeeksTheAuditionIntoPhase)
 {
     struct Case
@@ -289,6 +310,49 @@ TEST (MasterAudioCallback, aStaleEpochSendsNothingToTheReceiver)
     EXPECT_EQ (corvane::registry::shared::load (ring.writeCounter), before);
 }
 
+// A host may run blocks before the message thread has made the registry; the
+// audio thread then sees no registry or a whole one (the ThreadSanitizer
+// build reports a plain pointer here as a race).
+TEST (MasterAudioCallback, blocksRunningWhileTheRegistryIsMadeReachItsReceivers)
+{
+    corvane::test::ScopedTestHome home;
+    auto processor = std::make_unique<CorvaneMasterProcessor>();
+    auto fake = std::make_unique<FakeAuditionPlayer>();
+    fake->eventsPerBlock = { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) };
+    processor->setAuditionPlayer (std::move (fake));
+    processor->setAuditionOutputTarget (1, false);
+    processor->setAuditionReceiverTarget ({ 6, 0 });
+    ASSERT_EQ (processor->getSessionRegistry(), nullptr);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> audio (2, 64);
+        juce::MidiBuffer midi;
+        while (! stop.load())
+        {
+            processor->processBlock (audio, midi);
+            ++blocks;
+        }
+    });
+    auto waitForBlocks = [&blocks] (int count)
+    {
+        const int target = blocks.load() + count;
+        while (blocks.load() < target)
+            std::this_thread::yield();
+    };
+    waitForBlocks (3);
+    auto& registry = processor->ensureSessionRegistry();
+    auto& ring = registry.image()->receivers[6].liveRing;
+    const auto before = corvane::registry::shared::load (ring.writeCounter);
+    processor->setAuditionReceiverTarget ({ 6, registry.getSlotEpochRealTime (6) });
+    waitForBlocks (3);
+    stop = true;
+    audioThread.join();
+    EXPECT_GT (corvane::registry::shared::load (ring.writeCounter), before);
+}
+
 TEST (MasterAudioCallback, changingTheReceiverTargetFlushesTheNotesHeldOnTheOldOne)
 {
     Rig rig;
@@ -360,6 +424,52 @@ TEST (MasterAudioCallback, theAllocationCountSeesAnUndersizedHostBufferGrow)
     EXPECT_EQ (unsized.getNumEvents(), 48);
 }
 
+// JUCE's VST3 wrapper reserves this much for the buffer it hands in.
+constexpr size_t vst3HostBufferBytes = 2048;
+
+// Quiet blocks and blocks that carry a few notes fit the buffer as the host
+// made it; a fresh buffer every block (some hosts do that) must not grow.
+TEST (MasterAudioCallback, ordinaryBlocksOnAHostSizedBufferAllocateNothing)
+{
+#if ! MASTER_ALLOCATOR_WRAPPED
+    GTEST_SKIP() << "allocations are not counted beside AddressSanitizer";
+#endif
+    struct Case { const char* what; bool hostPlaying; int auditionNotes; };
+    const Case cases[] = {
+        { "empty block, host stopped", false, 0 },
+        { "empty block, host playing", true, 0 },
+        { "a few audition notes to the host", true, 8 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig rig;
+        rig.processor->setAuditionOutputTarget (2, false);
+        for (int i = 0; i < c.auditionNotes; ++i)
+            rig.player->eventsPerBlock.push_back (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100));
+        rig.playHead.set (c.hostPlaying, 0.0);
+        juce::AudioBuffer<float> audio (2, 512);
+        {
+            juce::MidiBuffer warm;
+            warm.ensureSize (vst3HostBufferBytes);
+            for (int i = 0; i < 3; ++i)
+                rig.processor->processBlock (audio, warm);
+        }
+        juce::MidiBuffer fresh;
+        fresh.ensureSize (vst3HostBufferBytes);
+        const int before = allocationCount.load();
+        std::thread audioThread ([&]
+        {
+            countAllocations = true;
+            rig.processor->processBlock (audio, fresh);
+            countAllocations = false;
+        });
+        audioThread.join();
+        EXPECT_EQ (allocationCount.load() - before, 0);
+        EXPECT_EQ (fresh.getNumEvents(), c.auditionNotes);
+    }
+}
+
 TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
 {
 #if ! MASTER_ALLOCATOR_WRAPPED
@@ -402,7 +512,7 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
 
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer midi;
-    midi.ensureSize (1 << 19);   // hosts hand in a buffer they reuse, grown once
+    midi.ensureSize (vst3HostBufferBytes);
 
     // Blocks run on a thread of their own, as on a host's audio thread; the
     // test thread publishes between the phases, as the message thread does.

@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
+#include <sys/stat.h>
 #include <thread>
 
 namespace CorvaneMasterProcessorStateTest
@@ -342,6 +343,52 @@ TEST (MasterStateRestore, theJobRepublishesTheRowsAndKeepsMissingClipsMarked)
     EXPECT_TRUE (p->getSlotCell (10).filePath.isEmpty());
 }
 
+// Only a regular file is a clip: a pipe or a device under a saved path stays
+// in its cell, marked missing, and is never opened.
+TEST (MasterStateRestore, aPathThatIsNoRegularFileIsKeptAsMissing)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    const auto folder = home.home().getChildFile ("clips");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto regular = folder.getChildFile ("clip.mid");
+    ASSERT_TRUE (regular.replaceWithText ("x"));
+    const auto fifo = folder.getChildFile ("pipe.mid");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto linkToRegular = folder.getChildFile ("link.mid");
+    ASSERT_TRUE (regular.createSymbolicLink (linkToRegular, true));
+
+    struct Case { const char* what; juce::String path; bool missing; };
+    const Case cases[] = {
+        { "regular file", regular.getFullPathName(), false },
+        { "named pipe", fifo.getFullPathName(), true },
+        { "character device", "/dev/null", true },
+        { "link to a regular file", linkToRegular.getFullPathName(), false },
+    };
+    juce::ValueTree tree ("CorvaneMaster");
+    juce::ValueTree cells ("Cells");
+    for (int row = 0; row < 4; ++row)
+    {
+        juce::ValueTree c ("C");
+        c.setProperty ("rowId", row, nullptr);
+        c.setProperty ("colId", 0, nullptr);
+        c.setProperty ("state", 1, nullptr);
+        c.setProperty ("path", cases[row].path, nullptr);
+        cells.appendChild (c, nullptr);
+    }
+    tree.appendChild (cells, nullptr);
+    restore (*p, tree, 12);
+
+    const auto model = p->getStackModelCopy();
+    for (int row = 0; row < 4; ++row)
+    {
+        SCOPED_TRACE (cases[row].what);
+        EXPECT_EQ (model.cellAt (row, 0).state, 1);
+        EXPECT_EQ (model.cellAt (row, 0).filePath, cases[row].path);
+        EXPECT_EQ (model.cellAt (row, 0).fileMissing, cases[row].missing);
+    }
+}
+
 TEST (MasterStateRestore, aProcessorDestroyedBeforeTheJobRunsIsNeverTouched)
 {
     corvane::test::ScopedTestHome home;
@@ -395,6 +442,43 @@ TEST (MasterStateRestore, aRestoreFromTheHostsThreadTouchesTheRegistryOnlyOnTheM
     const auto& claimed = p->getSessionRegistry()->image()->masters[now];
     EXPECT_EQ (SessionRegistry::readFixedString (claimed.sessionKey, sizeof (claimed.sessionKey)), restored);
     EXPECT_TRUE (p->isHeartbeatRunning());
+}
+
+// A host may save right after restoring, before the message thread took the
+// key, the Receiver and the output mode: the save still writes what was
+// restored, and so does a save after those steps ran.
+TEST (MasterStateRestore, aSaveBeforeTheMessageThreadStepsWritesTheRestoredValues)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    juce::ValueTree tree ("CorvaneMaster");
+    const auto restored = juce::Uuid().toString();
+    tree.setProperty ("sessionId", restored, nullptr);
+    tree.setProperty ("unifiedOutputMode", 1, nullptr);
+    tree.setProperty ("auditionReceiverUuid", "rx-9", nullptr);
+    tree.setProperty ("auditionReceiverName", "Keys", nullptr);
+    tree.setProperty ("formatVersion", 12, nullptr);
+    juce::MemoryOutputStream out;
+    out.write ("sMvC", 4);
+    tree.writeToStream (out);
+
+    std::thread host ([&] { p->setStateInformation (out.getData(), (int) out.getDataSize()); });
+    host.join();
+    ASSERT_TRUE (p->isStateRestorePending());
+
+    for (const bool stepsRan : { false, true })
+    {
+        SCOPED_TRACE (stepsRan ? "after the message thread's steps" : "before the message thread's steps");
+        if (stepsRan)
+            deliverPendingMessages();
+        const auto saved = savedTree (*p);
+        EXPECT_EQ (saved.getProperty ("sessionId").toString(), restored);
+        EXPECT_EQ ((int) saved.getProperty ("unifiedOutputMode"), 1);
+        EXPECT_EQ ((int) saved.getProperty ("auditionOutput"), 1);
+        EXPECT_EQ (saved.getProperty ("auditionReceiverUuid").toString(), "rx-9");
+        EXPECT_EQ (saved.getProperty ("auditionReceiverName").toString(), "Keys");
+    }
+    EXPECT_FALSE (p->isStateRestorePending());
 }
 
 TEST (MasterStateRestore, aPrepareOnTheHostsThreadClaimsTheSlotOnTheMessageThread)

@@ -64,6 +64,13 @@ TEST (MasterStateBlob, refusesShortNullWrongMagicAndGarbageBlobs)
     juce::MemoryBlock trailing (good);
     trailing.append ("junk", 4);
 
+    juce::MemoryBlock junkAfterPadding (good);
+    junkAfterPadding.append ("\0\0\0x", 4);
+
+    juce::ValueTree withText ("CorvaneMaster");
+    withText.setProperty ("setName", "a name long enough to cut", nullptr);
+    const auto whole = blobOf (withText);
+
     struct Case
     {
         const char* name;
@@ -77,12 +84,32 @@ TEST (MasterStateBlob, refusesShortNullWrongMagicAndGarbageBlobs)
         { "magic followed by garbage", garbage.getData(), (int) garbage.getSize() },
         { "bytes after the tree", trailing.getData(), (int) trailing.getSize() },
         { "magic only", goodBytes, 4 },
+        { "junk after zero padding", junkAfterPadding.getData(), (int) junkAfterPadding.getSize() },
+        { "cut short", whole.getData(), (int) whole.getSize() - 8 },
     };
     for (const auto& c : cases)
     {
         const auto read = readStateBlob (c.data, c.size);
         EXPECT_FALSE (read.ok) << c.name;
         EXPECT_FALSE (read.tree.isValid()) << c.name;
+    }
+}
+
+// Zeros after the tree are padding some hosts and copies add; the tree still
+// reads whole.
+TEST (MasterStateBlob, zeroPaddingAfterTheTreeIsAccepted)
+{
+    juce::ValueTree tree ("CorvaneMaster");
+    tree.setProperty ("setName", "x", nullptr);
+    tree.appendChild (juce::ValueTree ("Rows"), nullptr);
+    for (const int padding : { 1, 4, 4096 })
+    {
+        auto blob = blobOf (tree);
+        blob.setSize (blob.getSize() + (size_t) padding, true);
+        const auto read = readStateBlob (blob.getData(), (int) blob.getSize());
+        ASSERT_TRUE (read.ok) << padding << " bytes of padding";
+        EXPECT_TRUE (read.tree.isEquivalentTo (tree)) << padding;
+        EXPECT_EQ (read.formatVersion, 12) << padding;
     }
 }
 
@@ -114,6 +141,32 @@ TEST (GrooveLaneText, listsOnlyLanesAwayFromFullStrengthInNoteOrder)
     lanes[127] = 0;
     EXPECT_EQ (writeLaneStrengthText (lanes), "36:80,42:55,127:0");
     EXPECT_EQ (readLaneStrengthText ("36:80,42:55,127:0"), lanes);
+}
+
+// Digits are digits: leading zeros neither refuse an item nor inflate it, and
+// a run of any length clamps instead of overflowing.
+TEST (GrooveLaneText, readsLeadingZerosAndClampsLongDigitRuns)
+{
+    struct Case { const char* text; int note; int strength; };
+    const Case cases[] = {
+        { "36:0080", 36, 80 },
+        { "0042:55", 42, 55 },
+        { "0000000000000000127:7", 127, 7 },
+        { "5:000", 5, 0 },
+        { "9:00000000000000000000101", 9, 100 },
+        { "10:99999999999999999999", 10, 100 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto lanes = readLaneStrengthText (c.text);
+        for (int note = 0; note < 128; ++note)
+            EXPECT_EQ ((int) lanes[(size_t) note], note == c.note ? c.strength : 100) << c.text << " lane " << note;
+    }
+    const auto both = readLaneStrengthText ("36:0080,0042:55");
+    EXPECT_EQ ((int) both[36], 80);
+    EXPECT_EQ ((int) both[42], 55);
+    EXPECT_EQ (readLaneStrengthText ("00128:5"), readLaneStrengthText (""));   // still past 127
+    EXPECT_EQ (readLaneStrengthText ("99999999999999999999:5"), readLaneStrengthText (""));
 }
 
 TEST (GrooveLaneText, skipsEveryMalformedItem)
