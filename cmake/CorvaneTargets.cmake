@@ -124,6 +124,9 @@ function(corvane_add_test_suite name)
     file(${glob_mode} sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
     add_executable(corvane_${name}_tests ${sources})
     target_link_libraries(corvane_${name}_tests PRIVATE corvane_test_support ${ARG_DEPS})
+    # Test files are compiled without optimisation, which halves their compile
+    # time; the code under test keeps its own flags in the module libraries.
+    target_compile_options(corvane_${name}_tests PRIVATE -O0)
     if(CORVANE_PCH)
         # The owner is made in tests/support with the flags every suite has.
         target_precompile_headers(corvane_${name}_tests REUSE_FROM corvane_test_pch)

@@ -76,4 +76,9 @@ juce::String LocaleIndependentText::toUpperCase (const juce::String& text)
 {
     return mapEach (text, [] (juce::juce_wchar c) { return toUpperCase (c); });
 }
+
+bool LocaleIndependentText::equalsIgnoringCase (const juce::String& a, const juce::String& b)
+{
+    return toLowerCase (a) == toLowerCase (b);
+}
 } // namespace corvane::platform

@@ -21,5 +21,6 @@ struct LocaleIndependentText
 
     static juce::String toLowerCase (const juce::String& text);
     static juce::String toUpperCase (const juce::String& text);
+    static bool equalsIgnoringCase (const juce::String& a, const juce::String& b);
 };
 } // namespace corvane::platform

@@ -2,33 +2,23 @@
 
 #include "foundation/MusicTables.h"
 #include "foundation/NoteOffPairing.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 
+using corvane::midi::pitchClassOf;
+using corvane::midi::truncatedTick;
+
 namespace MidiAlgorithms
 {
 namespace
 {
-int pitchClassOf (int note) noexcept
-{
-    const auto r = note % 12;
-    return r < 0 ? r + 12 : r;
-}
-
 int clampToInt (juce::int64 value) noexcept
 {
     return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
-}
-
-int truncatedTick (double time) noexcept
-{
-    if (std::isnan (time))
-        return 0;
-    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(),
-                               std::trunc (time));
 }
 
 void appendNotes (const juce::MidiMessageSequence& sequence, std::vector<NoteEvent>& notes)

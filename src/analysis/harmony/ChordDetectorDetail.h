@@ -3,14 +3,14 @@
 // Helpers shared by the two halves of the chord detector; not for callers.
 
 #include "analysis/harmony/ChordDetector.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <cstdint>
 #include <limits>
 
 namespace ChordDetector::detail
 {
-/** 0..11 also for negative pitches. */
-int pitchClassOf (int pitch) noexcept;
+using corvane::midi::pitchClassOf;
 
 int clampToInt (std::int64_t value) noexcept;
 

@@ -11,8 +11,6 @@
 
 namespace ChordDetector::detail
 {
-int pitchClassOf (int pitch) noexcept { return ((pitch % 12) + 12) % 12; }
-
 int clampToInt (std::int64_t value) noexcept
 {
     return (int) std::clamp<std::int64_t> (value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());

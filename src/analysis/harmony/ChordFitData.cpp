@@ -4,9 +4,12 @@
 #include "analysis/harmony/PitchNames.h"
 #include "analysis/read/AsciiText.h"
 #include "analysis/read/RobustMidiLoader.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <cmath>
 #include <limits>
+
+using corvane::midi::truncatedTick;
 
 namespace MidiAlgorithms
 {
@@ -15,14 +18,6 @@ namespace
 bool containsUnknownIgnoringCase (const juce::String& quality)
 {
     return corvane::ascii::containsIgnoreCase (quality.toStdString(), "unknown");
-}
-
-int truncatedTick (double time) noexcept
-{
-    if (std::isnan (time))
-        return 0;
-    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(),
-                               std::trunc (time));
 }
 
 int lastEventTick (const juce::MidiMessageSequence& sequence)

@@ -5,6 +5,7 @@
 #include "analysis/harmony/PitchNames.h"
 #include "analysis/read/AsciiText.h"
 #include "foundation/NoteOffPairing.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -12,14 +13,10 @@
 #include <cstdlib>
 #include <limits>
 
+using corvane::midi::pitchClassOf;
+
 namespace
 {
-int pitchClassOf (juce::int64 value) noexcept
-{
-    const auto r = (int) (value % 12);
-    return r < 0 ? r + 12 : r;
-}
-
 int clampToInt (juce::int64 value) noexcept
 {
     return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
@@ -29,7 +26,7 @@ int clampToInt (juce::int64 value) noexcept
 // beyond 2^32 ticks (months of music; only a damaged or hostile file gets
 // there) saturate, so that converting a tick to another resolution, a product
 // with a 32-bit resolution, stays within 64 bits.
-juce::int64 truncatedTick (double time) noexcept
+juce::int64 truncatedWideTick (double time) noexcept
 {
     constexpr double limit = 4294967296.0;
     if (std::isnan (time))
@@ -71,7 +68,7 @@ bool isInChordScale (int interval, const std::vector<int>& chordIntervals)
     return std::find (scale.begin(), scale.end(), interval) != scale.end();
 }
 
-juce::MidiMessage withNoteNumber (const juce::MidiMessage& m, int noteNumber)
+juce::MidiMessage copyWithNoteNumber (const juce::MidiMessage& m, int noteNumber)
 {
     auto copy = m;
     copy.setNoteNumber (noteNumber);
@@ -248,7 +245,7 @@ juce::MidiMessageSequence fitSequenceToChords (const juce::MidiMessageSequence& 
         {
             // Ticks of the source in the chords' resolution, in 64 bits so that
             // long files do not overflow; multiply first, then truncate.
-            auto tick = truncatedTick (m.getTimeStamp()) * data.ticksPerQuarter / ticksPerQuarter;
+            auto tick = truncatedWideTick (m.getTimeStamp()) * data.ticksPerQuarter / ticksPerQuarter;
             if (wrap && tick >= data.totalTicks)
                 tick %= data.totalTicks;
             if (tick >= std::numeric_limits<int>::min() && tick <= std::numeric_limits<int>::max())
@@ -265,9 +262,9 @@ juce::MidiMessageSequence fitSequenceToChords (const juce::MidiMessageSequence& 
         }
 
         const auto mapped = mapNoteToChord (m.getNoteNumber(), *chord, mode);
-        result.addEvent (withNoteNumber (m, mapped));
+        result.addEvent (copyWithNoteNumber (m, mapped));
         if (noteOff != nullptr)
-            result.addEvent (withNoteNumber (noteOff->message, mapped));
+            result.addEvent (copyWithNoteNumber (noteOff->message, mapped));
     }
 
     corvane::matchNoteOffPairs (result);
@@ -303,7 +300,7 @@ int maxEventTick (const juce::MidiFile& midiFile)
     juce::int64 latest = 0;
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
         for (const auto* holder : *midiFile.getTrack (t))
-            latest = std::max (latest, truncatedTick (holder->message.getTimeStamp()));
+            latest = std::max (latest, truncatedWideTick (holder->message.getTimeStamp()));
     return clampToInt (latest);
 }
 

@@ -3,10 +3,13 @@
 #include "analysis/harmony/ChordFitMapping.h"
 #include "analysis/read/AsciiText.h"
 #include "foundation/NoteOffPairing.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
+
+using corvane::midi::pitchClassOf;
 
 namespace
 {
@@ -31,12 +34,6 @@ const ScaleTable& keyShiftScales()
         { "whole_tone", { 0, 2, 4, 6, 8, 10 } },
     };
     return table;
-}
-
-int pitchClassOf (juce::int64 value) noexcept
-{
-    const auto r = (int) (value % 12);
-    return r < 0 ? r + 12 : r;
 }
 
 juce::MidiMessage withNoteNumber (const juce::MidiMessage& m, int noteNumber)

@@ -1,18 +1,15 @@
 #include "analysis/harmony/KrumhanslKey.h"
 
 #include "analysis/harmony/KeyEstimateNotes.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <cmath>
 #include <numeric>
 
+using corvane::midi::pitchClassOf;
+
 namespace
 {
-int pitchClassOf (int note) noexcept
-{
-    const auto r = note % 12;
-    return r < 0 ? r + 12 : r;
-}
-
 double mean (const std::array<double, 12>& values)
 {
     return std::accumulate (values.begin(), values.end(), 0.0) / 12.0;

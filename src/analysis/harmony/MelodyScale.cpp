@@ -2,19 +2,16 @@
 
 #include "analysis/harmony/KrumhanslKey.h"
 #include "foundation/MusicTables.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <array>
+
+using corvane::midi::pitchClassOf;
 
 namespace MidiAlgorithms
 {
 namespace
 {
-int pitchClassOf (int note) noexcept
-{
-    const auto r = note % 12;
-    return r < 0 ? r + 12 : r;
-}
-
 struct Candidate
 {
     int tonic = 0;

@@ -2,15 +2,16 @@
 
 #include "analysis/read/MidiMetaEvents.h"
 #include "foundation/NoteOffPairing.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+using corvane::midi::drumChannel;
+
 namespace
 {
-constexpr int drumChannel = 10;
-
 /** Truncates a time to whole ticks, saturating at the 32-bit range (damaged
     files can hold times no tick counter could reach). */
 std::int32_t toTick (double time)

@@ -1,16 +1,17 @@
 #include "analysis/report/HookScore.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
 
+using corvane::midi::pitchClassOf;
+
 namespace detail
 {
 namespace
 {
-int pitchClassOf (std::int64_t pitch) noexcept { return (int) (((pitch % 12) + 12) % 12); }
-
 /** Share of the intervals whose size satisfies the test. */
 template <typename Test>
 std::pair<int, double> countAndShare (const std::vector<std::int32_t>& intervals, Test test)

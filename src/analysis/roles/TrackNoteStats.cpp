@@ -1,4 +1,5 @@
 #include "analysis/roles/TrackNoteStats.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -7,10 +8,10 @@
 #include <map>
 #include <set>
 
+using corvane::midi::drumChannel;
+
 namespace
 {
-constexpr int drumChannel = 10;
-
 template <typename T>
 double populationStdDev (const std::vector<T>& values)
 {

@@ -3,6 +3,7 @@
 #include "foundation/NoteOffPairing.h"
 
 #include "analysis/read/RobustMidiLoader.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <set>
 #include <vector>
+
+using corvane::midi::drumChannel;
 
 // Row layout, by source:
 //    0-7   melody intervals        16-23  chord degrees       28     articulation
@@ -24,8 +27,6 @@
 
 namespace
 {
-constexpr int drumChannel = 10;
-
 float clamp01 (double value) noexcept
 {
     const auto f = (float) value;

@@ -3,6 +3,7 @@
 #include "analysis/read/AsciiText.h"
 #include "analysis/roles/TrackNoteStats.h"
 #include "foundation/MusicTables.h"
+#include "analysis/read/MidiNumbers.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -10,9 +11,10 @@
 #include <map>
 #include <set>
 
+using corvane::midi::drumChannel;
+
 namespace
 {
-constexpr int drumChannel = 10;
 constexpr double nominalTempo = 120.0;
 
 const std::map<juce::String, int>& keyRootTable()

@@ -3,6 +3,7 @@
 // statement shapes and the rank predicate are in BrowseQueryPlanShapes.cpp.
 
 #include "library/database/BrowseQueryPlan.h"
+#include "library/database/BrowseQueryPlanDetail.h"
 
 #include "library/database/rules/BrowseColumnFilters.h"
 #include "library/database/rules/FlexibleCollection.h"

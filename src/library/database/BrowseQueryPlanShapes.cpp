@@ -2,17 +2,12 @@
 // condition and the predicate of the rows sorted before a target row.
 
 #include "library/database/BrowseQueryPlan.h"
+#include "library/database/BrowseQueryPlanDetail.h"
 
 #include "library/database/rules/BrowseColumnFilters.h"
 #include "library/database/rules/PathKeys.h"
 
 #include <algorithm>
-
-namespace browse_plan_detail
-{
-juce::String buildWhere (BrowseQueryPlan& plan, const BrowseQuery& query);
-void setConditionFlags (BrowseQueryPlan& plan, const BrowseQuery& query);
-} // namespace browse_plan_detail
 
 const char* const browseInnerColumns =
     "m.id, m.file_name, m.key, m.duration, m.tempo, m.track_count, m.rating, m.octave_offset, "

@@ -10,10 +10,6 @@
 
 namespace
 {
-void logLine (const juce::String& text)
-{
-    juce::Logger::writeToLog (text);
-}
 
 juce::String messageOf (sqlite3* handle)
 {
@@ -80,7 +76,7 @@ void CorvaneDatabase::close()
     {
         // A statement left unfinalised keeps the handle busy; let SQLite close
         // it when that statement goes rather than leaking the connection.
-        logLine ("DB close failed: " + messageOf (connection));
+        juce::Logger::writeToLog ("DB close failed: " + messageOf (connection));
         sqlite3_close_v2 (connection);
     }
     connection = nullptr;
@@ -119,7 +115,7 @@ int CorvaneDatabase::checkpointTruncateOn (sqlite3* db, const juce::String& tag)
     int logFrames = 0, checkpointed = 0;
     const int rc = sqlite3_wal_checkpoint_v2 (db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &checkpointed);
     if (rc != SQLITE_OK)
-        logLine ("WAL checkpoint(TRUNCATE) [" + tag + "]: rc=" + juce::String (rc)
+        juce::Logger::writeToLog ("WAL checkpoint(TRUNCATE) [" + tag + "]: rc=" + juce::String (rc)
                  + (rc == SQLITE_BUSY ? " (BUSY)" : "")
                  + " log=" + juce::String (logFrames) + " ckpt=" + juce::String (checkpointed));
     return rc;
@@ -140,7 +136,7 @@ bool CorvaneDatabase::open (const juce::String& newPath)
     if (folder == juce::File() || ! createFolderTree (folder))
     {
         lastError = "could not create db directory " + (folder == juce::File() ? path : folder.getFullPathName());
-        logLine ("DB open failed: " + lastError);
+        juce::Logger::writeToLog ("DB open failed: " + lastError);
         return false;
     }
 
@@ -161,7 +157,7 @@ bool CorvaneDatabase::open (const juce::String& newPath)
     {
         const auto message = messageOf (handle);
         lastError = "sqlite open failed: " + message;
-        logLine ("DB open failed: " + message);
+        juce::Logger::writeToLog ("DB open failed: " + message);
         if (handle != nullptr)
             sqlite3_close (handle);
         return false;
@@ -186,7 +182,7 @@ bool CorvaneDatabase::open (const juce::String& newPath)
             continue;
         if (lastError.isEmpty())
             lastError = juce::String (step.name) + " failed: " + getLastErrorMessage();
-        logLine ("DB open failed: " + lastError);
+        juce::Logger::writeToLog ("DB open failed: " + lastError);
         close();
         return false;
     }
@@ -211,7 +207,7 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath)
     if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
     {
         lastError = "database file not found: " + path;
-        logLine ("DB openReadOnly failed: " + lastError);
+        juce::Logger::writeToLog ("DB openReadOnly failed: " + lastError);
         return false;
     }
 
@@ -220,7 +216,7 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath)
     {
         const auto message = messageOf (handle);
         lastError = "sqlite open (read-only) failed: " + message;
-        logLine ("DB openReadOnly failed: " + message);
+        juce::Logger::writeToLog ("DB openReadOnly failed: " + message);
         if (handle != nullptr)
             sqlite3_close (handle);
         return false;
@@ -236,9 +232,9 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath)
             continue;
         const auto message = error != nullptr ? juce::String::fromUTF8 (error) : getLastErrorMessage();
         sqlite3_free (error);
-        logLine ("DB SQL failed: " + message);
+        juce::Logger::writeToLog ("DB SQL failed: " + message);
         lastError = "read-only pragma failed (" + juce::String (pragma) + "): " + message;
-        logLine ("DB openReadOnly failed: " + lastError);
+        juce::Logger::writeToLog ("DB openReadOnly failed: " + lastError);
         close();
         return false;
     }
@@ -257,7 +253,7 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath)
     {
         if (lastError.isEmpty())
             lastError = "schema sanity check failed: " + getLastErrorMessage();
-        logLine ("DB openReadOnly failed: " + lastError);
+        juce::Logger::writeToLog ("DB openReadOnly failed: " + lastError);
         close();
         return false;
     }
@@ -278,7 +274,7 @@ int CorvaneDatabase::checkFileIdentity()
         return 2;
     if (now.volumeSerial == identity.volumeSerial && now.fileIndex == identity.fileIndex)
         return 0;
-    logLine ("DB file replaced while open: " + path);
+    juce::Logger::writeToLog ("DB file replaced while open: " + path);
     return 1;
 }
 
@@ -290,7 +286,7 @@ bool CorvaneDatabase::execSqlLogged (const char* sql)
     char* error = nullptr;
     if (sqlite3_exec (connection, sql, nullptr, nullptr, &error) == SQLITE_OK)
         return true;
-    logLine ("DB SQL failed: " + (error != nullptr ? juce::String::fromUTF8 (error) : getLastErrorMessage()));
+    juce::Logger::writeToLog ("DB SQL failed: " + (error != nullptr ? juce::String::fromUTF8 (error) : getLastErrorMessage()));
     sqlite3_free (error);
     return false;
 }
@@ -413,7 +409,7 @@ bool CorvaneDatabase::bumpLibraryContentSeq()
                        "ON CONFLICT(key) DO UPDATE SET value = CAST(CAST(value AS INTEGER) + 1 AS TEXT)");
     if (s && s.step() == SQLITE_DONE)
         return true;
-    logLine ("DB library content seq bump failed: " + getLastErrorMessage());
+    juce::Logger::writeToLog ("DB library content seq bump failed: " + getLastErrorMessage());
     return false;
 }
 

@@ -24,10 +24,6 @@ constexpr int rhythmPageRows = 500;
 constexpr int timeSignaturePageRows = 256;
 constexpr int genrePageRows = 5000;
 
-void logLine (const juce::String& text)
-{
-    juce::Logger::writeToLog (text);
-}
 
 template <typename Value>
 using PageValues = std::vector<std::pair<juce::int64, Value>>;
@@ -91,7 +87,7 @@ int CorvaneDatabase::backfillRhythmCodec (const CancelTest& isCancelled, const B
         return 0;
     const auto [total, maxId] = *extent;
 
-    logLine ("Rhythm codec backfill starting: " + juce::String (total) + " files");
+    juce::Logger::writeToLog ("Rhythm codec backfill starting: " + juce::String (total) + " files");
     if (progress)
         progress (0, (int) total);
 
@@ -133,12 +129,12 @@ int CorvaneDatabase::backfillRhythmCodec (const CancelTest& isCancelled, const B
             progress (done, (int) total);
         if (cancelled)
         {
-            logLine ("Rhythm codec backfill cancelled: " + juce::String (converted) + " files updated");
+            juce::Logger::writeToLog ("Rhythm codec backfill cancelled: " + juce::String (converted) + " files updated");
             return converted;
         }
     }
 
-    logLine ("Rhythm codec backfill complete: " + juce::String (converted) + " files updated");
+    juce::Logger::writeToLog ("Rhythm codec backfill complete: " + juce::String (converted) + " files updated");
     return converted;
 }
 
@@ -210,13 +206,13 @@ int CorvaneDatabase::backfillTimeSignatures (const CancelTest& isCancelled, cons
             progress (done, (int) total);
         if (cancelled)
         {
-            logLine ("Time-signature backfill cancelled: " + juce::String (updated) + " files updated");
+            juce::Logger::writeToLog ("Time-signature backfill cancelled: " + juce::String (updated) + " files updated");
             return updated;
         }
     }
 
     if (updated >= 1)
-        logLine ("Time-signature backfill complete: " + juce::String (updated) + " files updated");
+        juce::Logger::writeToLog ("Time-signature backfill complete: " + juce::String (updated) + " files updated");
     return updated;
 }
 
@@ -246,7 +242,7 @@ int CorvaneDatabase::backfillGenres (const GenreMatchTables& tables)
         if (page.empty())
         {
             if (updated > 0)
-                logLine ("Genre backfill complete: " + juce::String (updated) + " files updated");
+                juce::Logger::writeToLog ("Genre backfill complete: " + juce::String (updated) + " files updated");
             return updated;
         }
 
@@ -292,7 +288,7 @@ int CorvaneDatabase::redetectGenres (const GenreMatchTables& tables)
         }
         if (page.empty())
         {
-            logLine ("Genre re-detection complete: " + juce::String (processed) + " files processed");
+            juce::Logger::writeToLog ("Genre re-detection complete: " + juce::String (processed) + " files processed");
             return processed;
         }
         cursor = page.back().first;

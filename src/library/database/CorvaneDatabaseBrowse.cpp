@@ -15,10 +15,6 @@
 
 namespace
 {
-void logLine (const juce::String& text)
-{
-    juce::Logger::writeToLog (text);
-}
 
 /** The BrowseRow columns 0..18. */
 juce::String browseRowColumns()
@@ -165,7 +161,7 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
         ScopedStatement s (connection, plan.sql.toRawUTF8());
         if (! s)
         {
-            logLine ("DB browse prepare failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("DB browse prepare failed: " + getLastErrorMessage());
             return false;
         }
         const int next = plan.bind (s.get());
@@ -180,7 +176,7 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
                 return true;
             else
             {
-                logLine ("DB browse step failed: " + getLastErrorMessage());
+                juce::Logger::writeToLog ("DB browse step failed: " + getLastErrorMessage());
                 rows.clear();
                 return false;
             }
@@ -189,7 +185,7 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
 
     if (! pass (0) && query.hasSearchText())
     {
-        logLine ("DB browse FTS failed; using LIKE fallback");
+        juce::Logger::writeToLog ("DB browse FTS failed; using LIKE fallback");
         pass (1);
     }
     return rows;
@@ -213,7 +209,7 @@ std::vector<juce::int64> CorvaneDatabase::browseMidiFileIds (const BrowseQuery& 
         ScopedStatement s (connection, plan.sql.toRawUTF8());
         if (! s)
         {
-            logLine ("DB browse ids prepare failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("DB browse ids prepare failed: " + getLastErrorMessage());
             return false;
         }
         plan.bind (s.get());
@@ -226,7 +222,7 @@ std::vector<juce::int64> CorvaneDatabase::browseMidiFileIds (const BrowseQuery& 
                 return true;
             else
             {
-                logLine ("DB browse ids step failed: " + getLastErrorMessage());
+                juce::Logger::writeToLog ("DB browse ids step failed: " + getLastErrorMessage());
                 ids.clear();
                 return false;
             }
@@ -235,13 +231,13 @@ std::vector<juce::int64> CorvaneDatabase::browseMidiFileIds (const BrowseQuery& 
 
     if (! pass (0) && query.hasSearchText())
     {
-        logLine ("DB browse ids FTS failed; using LIKE fallback");
+        juce::Logger::writeToLog ("DB browse ids FTS failed; using LIKE fallback");
         pass (1);
     }
 
     const double ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
     if (ms > 5.0)
-        logLine ("[GalaxyBridge] browseMidiFileIds: " + juce::String (ms, 1) + "ms, result=" + juce::String ((int) ids.size()));
+        juce::Logger::writeToLog ("[GalaxyBridge] browseMidiFileIds: " + juce::String (ms, 1) + "ms, result=" + juce::String ((int) ids.size()));
     return ids;
 }
 
@@ -260,7 +256,7 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFilesByIds (c
     ScopedStatement s (connection, sql.toRawUTF8());
     if (! s)
     {
-        logLine ("DB browse-by-ids prepare failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB browse-by-ids prepare failed: " + getLastErrorMessage());
         return {};
     }
     for (size_t i = 0; i < ids.size(); ++i)
@@ -274,7 +270,7 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFilesByIds (c
             break;
         if (rc != SQLITE_ROW)
         {
-            logLine ("DB browse-by-ids step failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("DB browse-by-ids step failed: " + getLastErrorMessage());
             return {};
         }
         auto row = readBrowseRow (s);
@@ -308,7 +304,7 @@ juce::int64 CorvaneDatabase::countBrowseMidiFiles (const BrowseQuery& query)
             if (s.step() == SQLITE_ROW)
                 return s.columnInt64 (0);
         }
-        logLine ("DB browse count (membership-direct) failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB browse count (membership-direct) failed: " + getLastErrorMessage());
     }
 
     ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
@@ -321,7 +317,7 @@ juce::int64 CorvaneDatabase::countBrowseMidiFiles (const BrowseQuery& query)
         ScopedStatement s (connection, plan.sql.toRawUTF8());
         if (! s)
         {
-            logLine ("DB browse count prepare failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("DB browse count prepare failed: " + getLastErrorMessage());
             return false;
         }
         plan.bind (s.get());
@@ -332,13 +328,13 @@ juce::int64 CorvaneDatabase::countBrowseMidiFiles (const BrowseQuery& query)
             return true;
         }
         if (rc != SQLITE_DONE)
-            logLine ("DB browse count step failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("DB browse count step failed: " + getLastErrorMessage());
         return false;
     };
 
     if (! pass (0) && query.hasSearchText())
     {
-        logLine ("DB browse count FTS failed; using LIKE fallback");
+        juce::Logger::writeToLog ("DB browse count FTS failed; using LIKE fallback");
         pass (1);
     }
     return count;
@@ -366,7 +362,7 @@ juce::int64 CorvaneDatabase::getBrowseRank (const BrowseQuery& query, juce::int6
         ScopedStatement s (connection, targetPlan.sql.toRawUTF8());
         if (! s)
         {
-            logLine ("DB browse rank target prepare failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("DB browse rank target prepare failed: " + getLastErrorMessage());
             return -1;
         }
         s.bind (targetPlan.bind (s.get()), targetId);
@@ -375,7 +371,7 @@ juce::int64 CorvaneDatabase::getBrowseRank (const BrowseQuery& query, juce::int6
             return -1;
         if (rc != SQLITE_ROW)
         {
-            logLine ("DB browse rank target step failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("DB browse rank target step failed: " + getLastErrorMessage());
             return -1;
         }
         target.fileName = s.columnText (0);
@@ -403,7 +399,7 @@ juce::int64 CorvaneDatabase::getBrowseRank (const BrowseQuery& query, juce::int6
     ScopedStatement s (connection, countPlan.sql.toRawUTF8());
     if (! s)
     {
-        logLine ("DB browse rank count prepare failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB browse rank count prepare failed: " + getLastErrorMessage());
         return -1;
     }
     bindSqlParameters (s.get(), countPlan.bind (s.get()), before.values);
@@ -411,7 +407,7 @@ juce::int64 CorvaneDatabase::getBrowseRank (const BrowseQuery& query, juce::int6
     if (rc == SQLITE_ROW)
         return s.columnInt64 (0);
     if (rc != SQLITE_DONE)
-        logLine ("DB browse rank count step failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB browse rank count step failed: " + getLastErrorMessage());
     return -1;
 }
 
@@ -429,13 +425,13 @@ juce::int64 CorvaneDatabase::probeFilterDensity (const BrowseQuery& query, int l
     ScopedStatement s (connection, sql.toRawUTF8());
     if (! s)
     {
-        logLine ("DB key filter density probe prepare failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB key filter density probe prepare failed: " + getLastErrorMessage());
         return -1;
     }
     plan.bind (s.get());
     if (s.step() == SQLITE_ROW)
         return s.columnInt64 (0);
-    logLine ("DB key filter density probe step failed: " + getLastErrorMessage());
+    juce::Logger::writeToLog ("DB key filter density probe step failed: " + getLastErrorMessage());
     return -1;
 }
 
@@ -452,7 +448,7 @@ juce::int64 CorvaneDatabase::probeFlexibleCollectionDensity (const FlexibleColle
                                    ")");
     if (! s)
     {
-        logLine ("DB flexible collection density probe prepare failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB flexible collection density probe prepare failed: " + getLastErrorMessage());
         return -1;
     }
     s.bind (1, expression).bind (2, (juce::int64) limit + 1);
@@ -460,7 +456,7 @@ juce::int64 CorvaneDatabase::probeFlexibleCollectionDensity (const FlexibleColle
     if (rc == SQLITE_ROW)
         return s.columnInt64 (0);
     if (rc != SQLITE_DONE)
-        logLine ("DB flexible collection density probe step failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB flexible collection density probe step failed: " + getLastErrorMessage());
     return -1;
 }
 

@@ -24,10 +24,6 @@ namespace
 constexpr size_t membershipChunkRows = 20000;
 constexpr int rowsBetweenCancelChecks = 256;
 
-void logLine (const juce::String& text)
-{
-    juce::Logger::writeToLog (text);
-}
 
 juce::String elapsedMs (double startMs)
 {
@@ -48,13 +44,13 @@ juce::int64 CorvaneDatabase::internCollectionKey (const FlexibleCollection& coll
         ScopedStatement s (connection, "INSERT OR IGNORE INTO collection_keys(collection_key) VALUES(?1)");
         if (! s)
         {
-            logLine ("internCollectionKey insert prepare failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("internCollectionKey insert prepare failed: " + getLastErrorMessage());
             return -1;
         }
         s.bind (1, collection.id);
         if (s.step() != SQLITE_DONE)
         {
-            logLine ("internCollectionKey insert failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("internCollectionKey insert failed: " + getLastErrorMessage());
             return -1;
         }
     }
@@ -62,13 +58,13 @@ juce::int64 CorvaneDatabase::internCollectionKey (const FlexibleCollection& coll
     ScopedStatement s (connection, "SELECT id FROM collection_keys WHERE collection_key = ?1");
     if (! s)
     {
-        logLine ("internCollectionKey select prepare failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("internCollectionKey select prepare failed: " + getLastErrorMessage());
         return -1;
     }
     s.bind (1, collection.id);
     if (s.step() != SQLITE_ROW || s.columnIsNull (0))
     {
-        logLine ("internCollectionKey select failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("internCollectionKey select failed: " + getLastErrorMessage());
         return -1;
     }
     return s.columnInt64 (0);
@@ -97,7 +93,7 @@ juce::String CorvaneDatabase::readMembershipToken (juce::int64 collectionRef)
     if (rc == SQLITE_ROW)
         return s.columnText (0);
     if (rc != SQLITE_DONE)
-        logLine ("DB collection membership token read failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB collection membership token read failed: " + getLastErrorMessage());
     return {};
 }
 
@@ -124,7 +120,7 @@ int CorvaneDatabase::countMembershipDirect (const FlexibleCollection& collection
 
     if (sqlite3_exec (connection, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
     {
-        logLine ("DB membership direct-count COMMIT failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB membership direct-count COMMIT failed: " + getLastErrorMessage());
         sqlite3_exec (connection, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     return count;
@@ -152,7 +148,7 @@ bool CorvaneDatabase::readCollectionMemberIds (const FlexibleCollection& collect
     ScopedStatement s (connection, plan.sql.toRawUTF8());
     if (! s)
     {
-        logLine ("DB collection member ids prepare failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB collection member ids prepare failed: " + getLastErrorMessage());
         return false;
     }
     plan.bind (s.get());
@@ -161,7 +157,7 @@ bool CorvaneDatabase::readCollectionMemberIds (const FlexibleCollection& collect
         ids.push_back (s.columnInt64 (0));
     if (rc != SQLITE_DONE)
     {
-        logLine ("DB collection member ids step failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB collection member ids step failed: " + getLastErrorMessage());
         ids.clear();
         return false;
     }
@@ -183,7 +179,7 @@ bool CorvaneDatabase::rebuildCollectionMembership (juce::int64 collectionRef, co
         s.bind (1, tokenKey);
         if (s.step() != SQLITE_DONE)
         {
-            logLine ("DB collection membership token invalidate failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("DB collection membership token invalidate failed: " + getLastErrorMessage());
             return false;
         }
     }
@@ -200,7 +196,7 @@ bool CorvaneDatabase::rebuildCollectionMembership (juce::int64 collectionRef, co
     {
         const auto message = getLastErrorMessage();
         execSqlLogged ("ROLLBACK");
-        logLine ("DB collection membership rebuild failed at " + juce::String (place) + ": " + message);
+        juce::Logger::writeToLog ("DB collection membership rebuild failed at " + juce::String (place) + ": " + message);
         return false;
     };
     auto commitOrRollBack = [this]
@@ -294,7 +290,7 @@ const std::map<juce::String, juce::int32>& CorvaneDatabase::countFlexibleCollect
             if (n >= 0)
             {
                 result[collection.id] = n;
-                logLine ("collection counts: flexible '" + collection.id + "' membership-direct = " + juce::String (n)
+                juce::Logger::writeToLog ("collection counts: flexible '" + collection.id + "' membership-direct = " + juce::String (n)
                          + " in " + elapsedMs (start) + " ms");
                 publish (collection);
                 continue;
@@ -315,7 +311,7 @@ const std::map<juce::String, juce::int32>& CorvaneDatabase::countFlexibleCollect
         s.bind (1, expression);
         if (s.step() == SQLITE_ROW)
             result[collection.id] = s.columnInt (0);
-        logLine ("collection counts: flexible '" + collection.id + "' tier=1 = " + juce::String (result[collection.id])
+        juce::Logger::writeToLog ("collection counts: flexible '" + collection.id + "' tier=1 = " + juce::String (result[collection.id])
                  + " in " + elapsedMs (start) + " ms");
         publish (collection);
     }
@@ -329,7 +325,7 @@ const std::map<juce::String, juce::int32>& CorvaneDatabase::countFlexibleCollect
             BrowseQuery query;
             query.flexibleCollection = collection;
             result[collection->id] = (juce::int32) countBrowseMidiFiles (query);
-            logLine ("collection counts: flexible '" + collection->id + "' tier=sargable = " + juce::String (result[collection->id])
+            juce::Logger::writeToLog ("collection counts: flexible '" + collection->id + "' tier=sargable = " + juce::String (result[collection->id])
                      + " in " + elapsedMs (start) + " ms");
             publish (*collection);
             if (isCancelRequested())
@@ -357,7 +353,7 @@ const std::map<juce::String, juce::int32>& CorvaneDatabase::countFlexibleCollect
                 return result;
         }
         result[collection->id] = count;
-        logLine ("collection counts: flexible '" + collection->id + "' tier=2a = " + juce::String (count)
+        juce::Logger::writeToLog ("collection counts: flexible '" + collection->id + "' tier=2a = " + juce::String (count)
                  + " in " + elapsedMs (start) + " ms");
         publish (*collection);
     }
@@ -384,7 +380,7 @@ const std::map<juce::String, juce::int32>& CorvaneDatabase::countFlexibleCollect
     juce::StringArray ids;
     for (auto* collection : fullScan)
         ids.add (collection->id);
-    logLine ("collection counts: flexible tier=2b full-scan [" + ids.joinIntoString (", ") + "] " + juce::String (rows)
+    juce::Logger::writeToLog ("collection counts: flexible tier=2b full-scan [" + ids.joinIntoString (", ") + "] " + juce::String (rows)
              + " rows in " + elapsedMs (start) + " ms");
     for (auto* collection : fullScan)
         publish (*collection);

@@ -13,14 +13,6 @@
 
 #include <iterator>
 
-namespace
-{
-void logLine (const juce::String& text)
-{
-    juce::Logger::writeToLog (text);
-}
-} // namespace
-
 std::vector<CorvaneDatabase::WatchedFolder> CorvaneDatabase::getWatchedFolders (bool enabledOnly)
 {
     std::vector<WatchedFolder> folders;
@@ -70,7 +62,7 @@ juce::int64 CorvaneDatabase::addWatchedFolder (const juce::String& folderPath, c
     s.bind (1, folderPath).bind (2, displayName).bind (3, juce::Time::currentTimeMillis()).bind (4, 0);
     if (s.step() != SQLITE_DONE)
     {
-        logLine ("DB watched folder insert failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB watched folder insert failed: " + getLastErrorMessage());
         return 0;
     }
     return (juce::int64) sqlite3_last_insert_rowid (connection);
@@ -83,14 +75,14 @@ bool CorvaneDatabase::removeWatchedFolder (juce::int64 folderId)
 
     if (sqlite3_exec (connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
     {
-        logLine ("DB watched folder remove begin failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB watched folder remove begin failed: " + getLastErrorMessage());
         return false;
     }
 
     auto fail = [this] (const juce::String& place) {
         const auto message = getLastErrorMessage();
         sqlite3_exec (connection, "ROLLBACK", nullptr, nullptr, nullptr);
-        logLine ("DB watched folder remove failed at " + place + ": " + message);
+        juce::Logger::writeToLog ("DB watched folder remove failed at " + place + ": " + message);
         return false;
     };
 
@@ -129,14 +121,14 @@ bool CorvaneDatabase::reorderWatchedFolders (const std::vector<juce::int64>& ids
 
     if (sqlite3_exec (connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
     {
-        logLine ("DB watched folder reorder begin failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB watched folder reorder begin failed: " + getLastErrorMessage());
         return false;
     }
 
     auto fail = [this] (const juce::String& place) {
         const auto message = getLastErrorMessage();
         sqlite3_exec (connection, "ROLLBACK", nullptr, nullptr, nullptr);
-        logLine ("DB watched folder reorder failed at " + place + ": " + message);
+        juce::Logger::writeToLog ("DB watched folder reorder failed at " + place + ": " + message);
         return false;
     };
 
@@ -166,7 +158,7 @@ bool CorvaneDatabase::setWatchedFolderOnline (juce::int64 folderId, bool online)
     s.bind (1, online ? 1 : 0).bind (2, folderId);
     if (s.step() == SQLITE_DONE)
         return true;
-    logLine ("DB watched folder online update failed: " + getLastErrorMessage());
+    juce::Logger::writeToLog ("DB watched folder online update failed: " + getLastErrorMessage());
     return false;
 }
 
@@ -277,7 +269,7 @@ CorvaneDatabase::RelocationProbeResult CorvaneDatabase::sampleRelocationProbe (j
         bool usedFallback = false;
         const auto mapped = mapFileIntoNewRoot (oldRoot, newRootPath, s.columnText (0), s.columnText (1), usedFallback);
         if (usedFallback)
-            logLine ("Relocate probe: empty relative_path fallback for folder " + juce::String (folderId) + " -> " + mapped);
+            juce::Logger::writeToLog ("Relocate probe: empty relative_path fallback for folder " + juce::String (folderId) + " -> " + mapped);
         if (mapped.isNotEmpty() && juce::File::isAbsolutePath (mapped) && juce::File (mapped).existsAsFile())
             ++found;
     }

@@ -12,10 +12,6 @@ namespace
 {
 constexpr int storedVectorBytes = 58 * 4;
 
-void logLine (const juce::String& text)
-{
-    juce::Logger::writeToLog (text);
-}
 
 /** Runs a DELETE of layout rows chosen by the version `deleteSql` takes as
     ?1; false, logged, when it fails. */
@@ -27,19 +23,12 @@ bool clearLayoutRows (const CorvaneDatabase& db, sqlite3* connection, const char
     statement.bind (1, version);
     if (statement.step() != SQLITE_DONE)
     {
-        logLine ("DB galaxy layout clear failed: " + db.getLastErrorMessage());
+        juce::Logger::writeToLog ("DB galaxy layout clear failed: " + db.getLastErrorMessage());
         return false;
     }
     return true;
 }
 
-std::vector<juce::int64> readIdColumn (ScopedStatement& statement)
-{
-    std::vector<juce::int64> ids;
-    while (statement.step() == SQLITE_ROW)
-        ids.push_back (statement.columnInt64 (0));
-    return ids;
-}
 
 /** The leading decimal integer of a trimmed text (an optional sign, then
     digits); 0 when there is none or it does not fit 64 bits. */
@@ -122,7 +111,7 @@ std::vector<juce::int64> CorvaneDatabase::getGalaxyLayoutFileIds (juce::int64 ve
         return {};
     if (! newest)
         statement.bind (1, version);
-    return readIdColumn (statement);
+    return statement.readInt64Column();
 }
 
 std::vector<CorvaneDatabase::GalaxyPointVector> CorvaneDatabase::getGalaxyLayoutPointsWithVectors (juce::int64 version, int minQuality)
@@ -187,7 +176,7 @@ std::vector<CorvaneDatabase::GalaxyLayoutPoint> CorvaneDatabase::getGalaxyLayout
         ScopedStatement statement (connection, attempt.sql);
         if (! statement)
         {
-            logLine (attempt.failureLine + getLastErrorMessage());
+            juce::Logger::writeToLog (attempt.failureLine + getLastErrorMessage());
             continue;
         }
 
@@ -228,7 +217,7 @@ juce::int64 CorvaneDatabase::reserveGalaxyLayoutVersion()
     auto fail = [this] (const char* stage) -> juce::int64 {
         const auto message = getLastErrorMessage();
         rollback();
-        logLine ("DB galaxy layout version reserve failed at " + juce::String (stage) + ": " + message);
+        juce::Logger::writeToLog ("DB galaxy layout version reserve failed at " + juce::String (stage) + ": " + message);
         return 0;
     };
 
@@ -314,7 +303,7 @@ bool CorvaneDatabase::storeGalaxyLayoutBatch (const std::vector<GalaxyLayoutPoin
                 continue;
             }
 
-            logLine ("DB galaxy layout batch store failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("DB galaxy layout batch store failed: " + getLastErrorMessage());
             insert.reset();
             rollback();
             return false;
@@ -324,12 +313,12 @@ bool CorvaneDatabase::storeGalaxyLayoutBatch (const std::vector<GalaxyLayoutPoin
     const auto total = (juce::int64) points.size();
     if (skipped == total)
     {
-        logLine ("DB galaxy layout batch store: all " + juce::String (total) + " rows skipped (" + firstSkipMessage + ") - aborting");
+        juce::Logger::writeToLog ("DB galaxy layout batch store: all " + juce::String (total) + " rows skipped (" + firstSkipMessage + ") - aborting");
         rollback();
         return false;
     }
     if (skipped > 0)
-        logLine ("DB galaxy layout batch store: skipped " + juce::String (skipped) + " of " + juce::String (total)
+        juce::Logger::writeToLog ("DB galaxy layout batch store: skipped " + juce::String (skipped) + " of " + juce::String (total)
                  + " rows (" + firstSkipMessage + ")");
 
     return commit();
@@ -357,7 +346,7 @@ bool CorvaneDatabase::storeGalaxyLayoutMeta (const GalaxyLayoutMeta& meta)
 
     if (statement.step() != SQLITE_DONE)
     {
-        logLine ("DB galaxy layout meta store failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB galaxy layout meta store failed: " + getLastErrorMessage());
         return false;
     }
     return true;
@@ -386,7 +375,7 @@ bool CorvaneDatabase::deleteGalaxyLayoutPoints (juce::int64 version, const std::
             statement.bind (1, version).bind (2, id);
             if (statement.step() != SQLITE_DONE)
             {
-                logLine ("DB galaxy layout point delete failed: " + getLastErrorMessage());
+                juce::Logger::writeToLog ("DB galaxy layout point delete failed: " + getLastErrorMessage());
                 statement.reset();
                 rollback();
                 return false;
@@ -432,7 +421,7 @@ bool CorvaneDatabase::storeGalaxyEarthCoords (juce::int64 version, const std::ve
             update.bind (1, (double) coord.earthX).bind (2, (double) coord.earthY).bind (3, coord.fileId).bind (4, version);
             if (update.step() != SQLITE_DONE)
             {
-                logLine ("DB galaxy earth coords store failed: " + getLastErrorMessage());
+                juce::Logger::writeToLog ("DB galaxy earth coords store failed: " + getLastErrorMessage());
                 update.reset();
                 rollback();
                 return false;
@@ -447,7 +436,7 @@ bool CorvaneDatabase::storeGalaxyEarthCoords (juce::int64 version, const std::ve
             grid.bind (1, gridSize).bind (2, version);
             if (grid.step() != SQLITE_DONE)
             {
-                logLine ("DB galaxy earth grid size update failed: " + getLastErrorMessage());
+                juce::Logger::writeToLog ("DB galaxy earth grid size update failed: " + getLastErrorMessage());
                 grid.reset();
                 rollback();
                 return false;

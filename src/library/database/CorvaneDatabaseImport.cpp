@@ -45,10 +45,6 @@ std::atomic<int> lockTimeoutSeam { 0 };
 std::atomic<juce::int64 (*) (const juce::File&)> freeSpaceSeam { nullptr };
 std::atomic<void (*) (const char*)> checkpointSeam { nullptr };
 
-void logLine (const juce::String& text)
-{
-    juce::Logger::writeToLog (text);
-}
 
 juce::int64 freeBytesFor (const juce::File& folder)
 {
@@ -133,13 +129,13 @@ public:
 private:
     SafeImportResult fail (const juce::String& message)
     {
-        logLine ("DB safe import failed: " + message);
+        juce::Logger::writeToLog ("DB safe import failed: " + message);
         return { 2, message };
     }
 
     SafeImportResult cancelled()
     {
-        logLine ("DB safe import cancelled");
+        juce::Logger::writeToLog ("DB safe import cancelled");
         return { 1, "cancelled" };
     }
 
@@ -183,7 +179,7 @@ void ImportRun::sweepStaleTemporaries()
     for (auto& stale : folder.findChildFiles (juce::File::findFiles, false, "Corvane_Library.import*"))
         (stale.deleteFile() ? deleted : failed) += 1;
     if (deleted + failed > 0)
-        logLine ("DB safe import: swept stale temps deleted=" + juce::String (deleted) + " failed=" + juce::String (failed));
+        juce::Logger::writeToLog ("DB safe import: swept stale temps deleted=" + juce::String (deleted) + " failed=" + juce::String (failed));
 }
 
 bool ImportRun::copyFileWithProgress (const juce::File& from, const juce::File& to)
@@ -218,7 +214,7 @@ bool ImportRun::hasRoomForVacuum (const juce::File& databaseFile)
     const auto need = (juce::int64) (2.0 * (double) databaseFile.getSize()) + minimumHeadroomBytes;
     const auto free = juce::jmax ((juce::int64) 0, freeBytesFor (databaseFile.getParentDirectory()));
     const bool enough = ! (free > 0 && free < need);
-    logLine ("DB safe import: VACUUM disk preflight " + juce::String (enough ? "ok" : "insufficient")
+    juce::Logger::writeToLog ("DB safe import: VACUUM disk preflight " + juce::String (enough ? "ok" : "insufficient")
              + ", need=" + juce::String (need) + " free=" + juce::String (free));
     return enough;
 }
@@ -252,7 +248,7 @@ SafeImportResult ImportRun::run()
     for (auto& file : sourceFiles)
         if (file.existsAsFile())
             bytesTotal += file.getSize();
-    logLine ("DB safe import: start, source=" + source.getFullPathName() + " target=" + target.getFullPathName()
+    juce::Logger::writeToLog ("DB safe import: start, source=" + source.getFullPathName() + " target=" + target.getFullPathName()
              + " bytesTotal=" + juce::String (bytesTotal));
 
     const auto free = freeBytesFor (folder);
@@ -261,7 +257,7 @@ SafeImportResult ImportRun::run()
         const auto need = bytesTotal + juce::jmax (bytesTotal / 8, minimumHeadroomBytes);
         if (free > 0 && free < need)
         {
-            logLine ("DB safe import: insufficient disk space, need " + juce::String (need) + " free=" + juce::String (free));
+            juce::Logger::writeToLog ("DB safe import: insufficient disk space, need " + juce::String (need) + " free=" + juce::String (free));
             return { 3, "need " + juce::File::descriptionOfSizeInBytes (need) + ", "
                             + juce::File::descriptionOfSizeInBytes (free) + " free" };
         }
@@ -297,7 +293,7 @@ SafeImportResult ImportRun::run()
         deleteTemporaryFiles();
         return fail ("copied database failed integrity check");
     }
-    logLine ("DB safe import: copy checkpoint + integrity OK");
+    juce::Logger::writeToLog ("DB safe import: copy checkpoint + integrity OK");
     deleteTemporarySidecars();
 
     {
@@ -322,17 +318,17 @@ SafeImportResult ImportRun::run()
             return cancelled();
         }
 
-        logLine ("DB safe import: rebuilding FTS index");
+        juce::Logger::writeToLog ("DB safe import: rebuilding FTS index");
         if (! copy->execSqlLogged ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('rebuild')"))
-            logLine ("DB safe import: FTS rebuild failed (non-fatal) -- search may need a manual rescan");
+            juce::Logger::writeToLog ("DB safe import: FTS rebuild failed (non-fatal) -- search may need a manual rescan");
 
         // VACUUM's scratch files go to the target's volume, which the disk
         // checks measured.
         const auto scratch = temporary.getParentDirectory().getFullPathName();
         if (copy->execSqlLogged ("PRAGMA temp_store_directory = '" + scratch.replace ("'", "''") + "'"))
-            logLine ("DB safe import: temp_store_directory pinned to " + scratch);
+            juce::Logger::writeToLog ("DB safe import: temp_store_directory pinned to " + scratch);
         else
-            logLine ("DB safe import: temp_store_directory pin failed (VACUUM scratch may land elsewhere) -- continuing");
+            juce::Logger::writeToLog ("DB safe import: temp_store_directory pin failed (VACUUM scratch may land elsewhere) -- continuing");
 
         report (0, 0, 2);
         copy->backfillRhythmCodec ([this] { return isCancelled(); },
@@ -340,7 +336,7 @@ SafeImportResult ImportRun::run()
         copy->withConnection ([] (sqlite3* c) {
             auto* s = prepareStatement (c, "SELECT COUNT(*) FROM midi_fingerprints WHERE rhythm_codec = 0");
             if (s != nullptr && sqlite3_step (s) == SQLITE_ROW)
-                logLine ("DB safe import: remaining rhythm_codec=0 rows=" + juce::String (sqlite3_column_int64 (s, 0)));
+                juce::Logger::writeToLog ("DB safe import: remaining rhythm_codec=0 rows=" + juce::String (sqlite3_column_int64 (s, 0)));
             finalizeStatement (s);
         });
 
@@ -353,12 +349,12 @@ SafeImportResult ImportRun::run()
 
         report (0, 0, 3);
         if (! hasRoomForVacuum (temporary))
-            logLine ("DB safe import: optimize() skipped -- insufficient free disk for VACUUM");
+            juce::Logger::writeToLog ("DB safe import: optimize() skipped -- insufficient free disk for VACUUM");
         else if (! copy->optimize ({}, [this] { return isCancelled(); }, false, nullptr))
-            logLine ("DB safe import: optimize() failed/interrupted on temp -- final gate decides");
+            juce::Logger::writeToLog ("DB safe import: optimize() failed/interrupted on temp -- final gate decides");
 
         copy.reset();
-        logLine ("DB safe import: schema-open probe OK");
+        juce::Logger::writeToLog ("DB safe import: schema-open probe OK");
     }
     passCheckpoint ("probed");
 
@@ -379,7 +375,7 @@ SafeImportResult ImportRun::run()
         deleteTemporaryFiles();
         return fail ("temp database failed final integrity gate");
     }
-    logLine ("DB safe import: post-reclaim/compact checkpoint + integrity OK");
+    juce::Logger::writeToLog ("DB safe import: post-reclaim/compact checkpoint + integrity OK");
     deleteTemporarySidecars();
     passCheckpoint ("verified");
 
@@ -395,7 +391,7 @@ SafeImportResult ImportRun::run()
     // it first.
     if (corvane::platform::OpenFileHandles::countInThisProcess (target) > 0)
     {
-        logLine ("DB safe import: the target is still open in this process");
+        juce::Logger::writeToLog ("DB safe import: the target is still open in this process");
         deleteTemporaryFiles();
         return fail ("library busy - another Corvane tool is using the database, please retry");
     }
@@ -429,7 +425,7 @@ SafeImportResult ImportRun::swap()
         }
         if (targetWal.existsAsFile() && targetWal.getSize() > 0)
         {
-            logLine ("DB safe import: the target's WAL could not be folded in");
+            juce::Logger::writeToLog ("DB safe import: the target's WAL could not be folded in");
             deleteTemporaryFiles();
             return fail ("could not create confirmed target backup");
         }
@@ -455,7 +451,7 @@ SafeImportResult ImportRun::swap()
             deleteTemporaryFiles();
             return fail ("could not back up target sidecars; restore " + juce::String (restored ? "succeeded" : "failed"));
         }
-        logLine ("DB safe import: confirmed target backup at " + backup.getFullPathName());
+        juce::Logger::writeToLog ("DB safe import: confirmed target backup at " + backup.getFullPathName());
         passCheckpoint ("sidecars-moved");
     }
     else
@@ -467,7 +463,7 @@ SafeImportResult ImportRun::swap()
         targetShm.deleteFile();
         if (targetWal.exists() || targetShm.exists())
         {
-            logLine ("DB safe import: sidecars of the missing target could not be removed");
+            juce::Logger::writeToLog ("DB safe import: sidecars of the missing target could not be removed");
             deleteTemporaryFiles();
             return fail ("could not swap copied database; rollback succeeded");
         }
@@ -491,7 +487,7 @@ SafeImportResult ImportRun::swap()
     }
     syncToDisk (folder);
     passCheckpoint ("swapped");
-    logLine ("DB safe import: swap completed");
+    juce::Logger::writeToLog ("DB safe import: swap completed");
 
     if (hadTarget)
         for (auto* suffix : { "", "-wal", "-shm" })
@@ -499,7 +495,7 @@ SafeImportResult ImportRun::swap()
     deleteTemporarySidecars();
     passCheckpoint ("cleaned");
 
-    logLine ("DB safe import: done (" + juce::String (bytesCopied) + " bytes) from " + source.getFullPathName());
+    juce::Logger::writeToLog ("DB safe import: done (" + juce::String (bytesCopied) + " bytes) from " + source.getFullPathName());
     return { 0, hadTarget ? "imported with backup" : "imported" };
 }
 } // namespace

@@ -20,10 +20,6 @@ constexpr int maintenanceBusyRetries = 3000;
 constexpr int maintenanceBusySleepMs = 100;
 constexpr const char* lockBusyMessage = "library is temporarily locked by maintenance, please retry";
 
-void logLine (const juce::String& text)
-{
-    juce::Logger::writeToLog (text);
-}
 
 struct MaintenanceCallbacks
 {
@@ -111,7 +107,7 @@ bool execSqlLoggedOn (sqlite3* handle, const char* sql)
     char* error = nullptr;
     if (sqlite3_exec (handle, sql, nullptr, nullptr, &error) == SQLITE_OK)
         return true;
-    logLine ("DB SQL failed: " + (error != nullptr ? juce::String::fromUTF8 (error) : juce::String::fromUTF8 (sqlite3_errmsg (handle))));
+    juce::Logger::writeToLog ("DB SQL failed: " + (error != nullptr ? juce::String::fromUTF8 (error) : juce::String::fromUTF8 (sqlite3_errmsg (handle))));
     sqlite3_free (error);
     return false;
 }
@@ -128,7 +124,7 @@ int CorvaneDatabase::runIntegrityCheck (juce::String& firstProblem)
     ScopedStatement s (connection, sql.toRawUTF8());
     if (! s)
     {
-        logLine ("DB optimize: integrity_check prepare failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB optimize: integrity_check prepare failed: " + getLastErrorMessage());
         return IntegrityVerdict::noVerdict;
     }
 
@@ -138,7 +134,7 @@ int CorvaneDatabase::runIntegrityCheck (juce::String& firstProblem)
         rows.add (s.columnText (0));
     if (rc != SQLITE_DONE)
     {
-        logLine ("DB optimize: integrity_check did not complete, rc=" + juce::String (rc));
+        juce::Logger::writeToLog ("DB optimize: integrity_check did not complete, rc=" + juce::String (rc));
         return IntegrityVerdict::noVerdict;
     }
     return integrityVerdictOf (rows, firstProblem);
@@ -149,14 +145,14 @@ bool CorvaneDatabase::optimize (std::function<void (OptimizeStep)> progress, std
 {
     if (connection == nullptr)
     {
-        logLine ("DB optimize skipped: database not open");
+        juce::Logger::writeToLog ("DB optimize skipped: database not open");
         return false;
     }
 
     LibraryDbLock lock (path, libraryLockTimeoutMs());
     if (! lock.isHeld())
     {
-        logLine ("DB optimize skipped: " + juce::String (lockBusyMessage));
+        juce::Logger::writeToLog ("DB optimize skipped: " + juce::String (lockBusyMessage));
         if (result != nullptr)
             *result = { 3, lockBusyMessage };
         return false;
@@ -185,19 +181,19 @@ bool CorvaneDatabase::optimize (std::function<void (OptimizeStep)> progress, std
     };
     auto execPlain = [this] (const char* sql) { return sqlite3_exec (connection, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
 
-    logLine ("DB optimize: start");
+    juce::Logger::writeToLog ("DB optimize: start");
     report (OptimizeStep::integrityCheck);
     juce::String firstProblem;
     const int verdict = runIntegrityCheck (firstProblem);
     if (verdict == IntegrityVerdict::leakedPagesOnly && allowLeakedPages)
     {
-        logLine ("DB optimize: integrity check reported leaked pages only -- VACUUM will reclaim them");
+        juce::Logger::writeToLog ("DB optimize: integrity check reported leaked pages only -- VACUUM will reclaim them");
     }
     else if (verdict != IntegrityVerdict::clean)
     {
         if (result != nullptr)
             *result = { verdict == IntegrityVerdict::noVerdict ? 2u : 1u, firstProblem };
-        logLine ("DB optimize: integrity gate failed (verdict=" + juce::String (verdict) + "), aborting"
+        juce::Logger::writeToLog ("DB optimize: integrity gate failed (verdict=" + juce::String (verdict) + "), aborting"
                  + (firstProblem.isNotEmpty() ? ": " + firstProblem : juce::String()));
         return abort();
     }
@@ -205,20 +201,20 @@ bool CorvaneDatabase::optimize (std::function<void (OptimizeStep)> progress, std
     report (OptimizeStep::analyze);
     if (! execSqlLogged ("ANALYZE"))
     {
-        logLine ("DB optimize ANALYZE failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB optimize ANALYZE failed: " + getLastErrorMessage());
         return abort();
     }
     if (! execSqlLogged ("PRAGMA optimize"))
-        logLine ("DB optimize PRAGMA optimize failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB optimize PRAGMA optimize failed: " + getLastErrorMessage());
 
     // Of rows sharing a path the newest (highest id) survives.
     report (OptimizeStep::removeDuplicates);
     if (! execPlain ("DELETE FROM midi_files WHERE id NOT IN (SELECT MAX(id) FROM midi_files GROUP BY file_path)"))
     {
-        logLine ("DB optimize remove duplicates failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB optimize remove duplicates failed: " + getLastErrorMessage());
         return abort();
     }
-    logLine ("DB optimize: removed " + juce::String (sqlite3_changes (connection)) + " duplicate file_path rows");
+    juce::Logger::writeToLog ("DB optimize: removed " + juce::String (sqlite3_changes (connection)) + " duplicate file_path rows");
 
     report (OptimizeStep::folderStatus);
     int statusUpdates = 0;
@@ -229,42 +225,42 @@ bool CorvaneDatabase::optimize (std::function<void (OptimizeStep)> progress, std
         if (online != folder.isOnline && setWatchedFolderOnline (folder.id, online))
             ++statusUpdates;
     }
-    logLine ("DB optimize: updated " + juce::String (statusUpdates) + " folder online statuses");
+    juce::Logger::writeToLog ("DB optimize: updated " + juce::String (statusUpdates) + " folder online statuses");
 
     report (OptimizeStep::reindex);
-    logLine ("DB optimize: REINDEX start");
+    juce::Logger::writeToLog ("DB optimize: REINDEX start");
     if (! execSqlLogged ("REINDEX"))
     {
-        logLine ("DB optimize REINDEX failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB optimize REINDEX failed: " + getLastErrorMessage());
         return abort();
     }
-    logLine ("DB optimize: REINDEX done");
+    juce::Logger::writeToLog ("DB optimize: REINDEX done");
     if (execPlain ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('optimize')"))
-        logLine ("DB optimize: FTS optimize done");
+        juce::Logger::writeToLog ("DB optimize: FTS optimize done");
     else
-        logLine ("DB optimize FTS optimize failed (non-fatal): " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB optimize FTS optimize failed (non-fatal): " + getLastErrorMessage());
 
     report (OptimizeStep::cleanup);
     if (! execPlain ("DELETE FROM midi_fingerprints WHERE file_id NOT IN (SELECT id FROM midi_files)"))
     {
-        logLine ("DB optimize delete orphan fingerprints failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB optimize delete orphan fingerprints failed: " + getLastErrorMessage());
         return abort();
     }
-    logLine ("DB optimize: removed " + juce::String (sqlite3_changes (connection)) + " orphan fingerprint rows");
+    juce::Logger::writeToLog ("DB optimize: removed " + juce::String (sqlite3_changes (connection)) + " orphan fingerprint rows");
 
     if (! deleteOrphanGalaxyRows())
     {
-        logLine ("DB optimize delete orphan galaxy rows failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB optimize delete orphan galaxy rows failed: " + getLastErrorMessage());
         return abort();
     }
     if (! execPlain ("VACUUM"))
     {
-        logLine ("DB optimize VACUUM failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB optimize VACUUM failed: " + getLastErrorMessage());
         return abort();
     }
     if (! execSqlLogged ("ANALYZE"))
     {
-        logLine ("DB optimize post-VACUUM ANALYZE failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB optimize post-VACUUM ANALYZE failed: " + getLastErrorMessage());
         return abort();
     }
 
@@ -276,7 +272,7 @@ bool CorvaneDatabase::optimize (std::function<void (OptimizeStep)> progress, std
         std::this_thread::sleep_for (std::chrono::milliseconds (200));
     }
 
-    logLine ("DB optimize: done");
+    juce::Logger::writeToLog ("DB optimize: done");
     return true;
 }
 
@@ -284,14 +280,14 @@ bool CorvaneDatabase::clearRecentFiles()
 {
     if (connection == nullptr)
     {
-        logLine ("clearRecentFiles skipped: database not open");
+        juce::Logger::writeToLog ("clearRecentFiles skipped: database not open");
         return false;
     }
     if (! execSqlLogged ("UPDATE midi_files SET last_played = 0"))
     {
-        logLine ("clearRecentFiles failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("clearRecentFiles failed: " + getLastErrorMessage());
         return false;
     }
-    logLine ("clearRecentFiles: last_played reset for all files");
+    juce::Logger::writeToLog ("clearRecentFiles: last_played reset for all files");
     return true;
 }

@@ -15,10 +15,6 @@
 
 namespace
 {
-void logLine (const juce::String& text)
-{
-    juce::Logger::writeToLog (text);
-}
 
 juce::int64 nowMs()
 {
@@ -146,7 +142,7 @@ juce::int64 CorvaneDatabase::upsertMidiFile (const ScannedFileRecord& r, bool* k
         s.bind (18, r.keySource).bind (19, r.classificationSource).bind (20, r.keyUnsure ? 1 : 0);
         if (s.step() != SQLITE_DONE)
         {
-            logLine ("DB midi file upsert failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("DB midi file upsert failed: " + getLastErrorMessage());
             return 0;
         }
     }
@@ -181,7 +177,7 @@ bool CorvaneDatabase::deleteMidiFilesByPaths (const juce::StringArray& paths)
         s.bind (1, filePath);
         if (s.step() != SQLITE_DONE)
         {
-            logLine ("DB midi file delete failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("DB midi file delete failed: " + getLastErrorMessage());
             return false;
         }
     }
@@ -273,7 +269,7 @@ bool CorvaneDatabase::updateWatchedFolderAfterScan (juce::int64 folderId, int fi
     s.bind (1, nowMs()).bind (2, fileCount).bind (3, folderId);
     if (s.step() == SQLITE_DONE)
         return true;
-    logLine ("DB watched folder update failed: " + getLastErrorMessage());
+    juce::Logger::writeToLog ("DB watched folder update failed: " + getLastErrorMessage());
     return false;
 }
 

@@ -16,10 +16,6 @@
 
 namespace
 {
-void logLine (const juce::String& text)
-{
-    juce::Logger::writeToLog (text);
-}
 
 namespace sql
 {
@@ -376,7 +372,7 @@ bool CorvaneDatabase::stepFtsShape()
     if (columnExists ("midi_files_fts", "instruments_data"))
         return true;
 
-    logLine ("DB migrating legacy midi_files_fts shape (missing instruments_data)");
+    juce::Logger::writeToLog ("DB migrating legacy midi_files_fts shape (missing instruments_data)");
     if (! execSqlList ({ "DROP TRIGGER IF EXISTS midi_files_ai", "DROP TRIGGER IF EXISTS midi_files_ad",
                          "DROP TRIGGER IF EXISTS midi_files_au", "DROP TABLE midi_files_fts" }))
         return false;
@@ -447,7 +443,7 @@ bool CorvaneDatabase::stepFtsRebuild()
     if (ftsShapeMigrated)
     {
         if (! execSqlLogged (rebuild))
-            logLine ("DB fts rebuild after shape migration failed (non-fatal) -- search may need a manual rescan");
+            juce::Logger::writeToLog ("DB fts rebuild after shape migration failed (non-fatal) -- search may need a manual rescan");
         return true;
     }
 
@@ -456,9 +452,9 @@ bool CorvaneDatabase::stepFtsRebuild()
     // find nothing until the next optimise; rebuild it now instead.
     if (ftsIndexEmptyWhileFilesExist())
     {
-        logLine ("DB fts index empty while midi_files has rows -- rebuilding");
+        juce::Logger::writeToLog ("DB fts index empty while midi_files has rows -- rebuilding");
         if (! execSqlLogged (rebuild))
-            logLine ("DB fts rebuild of empty index failed (non-fatal) -- search may need a manual rescan");
+            juce::Logger::writeToLog ("DB fts rebuild of empty index failed (non-fatal) -- search may need a manual rescan");
     }
     return true;
 }
@@ -468,7 +464,7 @@ bool CorvaneDatabase::stepCollectionMembership()
     ScopedStatement s (connection, "PRAGMA table_info(collection_membership)");
     if (! s)
     {
-        logLine ("collection_membership schema check failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("collection_membership schema check failed: " + getLastErrorMessage());
         return false;
     }
     while (s.step() == SQLITE_ROW)
@@ -480,7 +476,7 @@ bool CorvaneDatabase::stepCollectionMembership()
     if (! execSqlList ({ "DROP TABLE IF EXISTS collection_membership", sql::collectionMembership,
                          sql::collectionMembershipIndex }))
         return false;
-    logLine ("collection_membership migrated to int-normalized shape");
+    juce::Logger::writeToLog ("collection_membership migrated to int-normalized shape");
     return true;
 }
 
@@ -497,7 +493,7 @@ bool CorvaneDatabase::addMissingColumns (const std::vector<ColumnAddition>& colu
         if (change == SchemaChange::failed)
             return false;
         if (change == SchemaChange::made)
-            logLine (c.logLine);
+            juce::Logger::writeToLog (c.logLine);
     }
     for (auto* index : indexSql)
         if (! execSqlLogged (index))
@@ -559,7 +555,7 @@ bool CorvaneDatabase::stepDisplayOrderColumn()
         rollback();
         return false;
     }
-    logLine ("DB added display_order column to watched_folders (backfilled " + juce::String ((int) ids.size()) + " rows)");
+    juce::Logger::writeToLog ("DB added display_order column to watched_folders (backfilled " + juce::String ((int) ids.size()) + " rows)");
     return true;
 }
 
@@ -570,7 +566,7 @@ bool CorvaneDatabase::stepSchemaSanityCheck()
 
     auto fail = [this] (const juce::String& reason) {
         lastError = reason;
-        logLine ("DB schema check failed: " + lastError);
+        juce::Logger::writeToLog ("DB schema check failed: " + lastError);
         return false;
     };
 
@@ -596,7 +592,7 @@ bool CorvaneDatabase::stepRuntimePragmas()
 
     auto fail = [this] (const char* reason) {
         lastError = reason;
-        logLine ("DB pragma check failed: " + lastError);
+        juce::Logger::writeToLog ("DB pragma check failed: " + lastError);
         return false;
     };
 

@@ -6,10 +6,6 @@
 
 namespace
 {
-void logLine (const juce::String& text)
-{
-    juce::Logger::writeToLog (text);
-}
 
 template <typename Byte>
 std::vector<juce::uint8> bytesOf (const std::vector<Byte>& values)
@@ -21,13 +17,6 @@ std::vector<juce::uint8> bytesOf (const std::vector<Byte>& values)
     return bytes;
 }
 
-std::vector<juce::int64> readIdColumn (ScopedStatement& statement)
-{
-    std::vector<juce::int64> ids;
-    while (statement.step() == SQLITE_ROW)
-        ids.push_back (statement.columnInt64 (0));
-    return ids;
-}
 } // namespace
 
 bool CorvaneDatabase::storeFingerprint (const MidiFingerprint& fingerprint)
@@ -56,7 +45,7 @@ bool CorvaneDatabase::storeFingerprint (const MidiFingerprint& fingerprint)
 
     if (statement.step() != SQLITE_DONE)
     {
-        logLine ("DB fingerprint store failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB fingerprint store failed: " + getLastErrorMessage());
         return false;
     }
     return true;
@@ -123,7 +112,7 @@ bool CorvaneDatabase::storeGalaxyVector (const GalaxyVectorRecord& record)
 
     if (statement.step() != SQLITE_DONE)
     {
-        logLine ("DB galaxy vector store failed: " + getLastErrorMessage());
+        juce::Logger::writeToLog ("DB galaxy vector store failed: " + getLastErrorMessage());
         return false;
     }
     return true;
@@ -181,7 +170,7 @@ std::vector<juce::int64> CorvaneDatabase::getGalaxyVectorFileIds (int minQuality
     if (! statement)
         return {};
     statement.bind (1, minQuality).bind (2, currentSimilarityVersion);
-    return readIdColumn (statement);
+    return statement.readInt64Column();
 }
 
 bool CorvaneDatabase::hasStaleGalaxyRows()
@@ -192,7 +181,7 @@ bool CorvaneDatabase::hasStaleGalaxyRows()
     ScopedStatement statement (connection, "SELECT EXISTS(SELECT 1 FROM galaxy_vectors WHERE version < ?1)");
     if (! statement)
     {
-        logLine ("hasStaleGalaxyRows: prepare failed errmsg=" + getLastErrorMessage());
+        juce::Logger::writeToLog ("hasStaleGalaxyRows: prepare failed errmsg=" + getLastErrorMessage());
         return false;
     }
     statement.bind (1, currentSimilarityVersion);
@@ -201,7 +190,7 @@ bool CorvaneDatabase::hasStaleGalaxyRows()
     if (rc == SQLITE_ROW)
         return statement.columnInt (0) != 0;
 
-    logLine ("hasStaleGalaxyRows: step rc=" + juce::String (rc) + (rc == SQLITE_BUSY ? " (BUSY)" : "")
+    juce::Logger::writeToLog ("hasStaleGalaxyRows: step rc=" + juce::String (rc) + (rc == SQLITE_BUSY ? " (BUSY)" : "")
              + " errmsg=" + getLastErrorMessage() + " -> treating as no stale rows this cycle");
     return false;
 }
@@ -230,7 +219,7 @@ std::vector<juce::int64> CorvaneDatabase::getFilesNeedingSimilarityData (juce::i
     if (! statement)
         return {};
     statement.bind (1, afterId).bind (2, currentSimilarityVersion).bind (3, currentSimilarityVersion).bind (4, 500);
-    return readIdColumn (statement);
+    return statement.readInt64Column();
 }
 
 bool CorvaneDatabase::deleteOrphanGalaxyRows()
@@ -248,14 +237,14 @@ bool CorvaneDatabase::deleteOrphanGalaxyRows()
     {
         if (sqlite3_exec (connection, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         {
-            logLine ("deleteOrphanGalaxyRows failed: " + getLastErrorMessage());
+            juce::Logger::writeToLog ("deleteOrphanGalaxyRows failed: " + getLastErrorMessage());
             return false;
         }
         removed += sqlite3_changes (connection);
     }
 
     if (removed > 0)
-        logLine ("galaxy orphan sweep: removed " + juce::String (removed) + " parentless row(s)");
+        juce::Logger::writeToLog ("galaxy orphan sweep: removed " + juce::String (removed) + " parentless row(s)");
     return true;
 }
 

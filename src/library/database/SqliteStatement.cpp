@@ -92,6 +92,14 @@ juce::int64 ScopedStatement::columnInt64 (int column) const { return (juce::int6
 double ScopedStatement::columnDouble (int column) const { return sqlite3_column_double (statement, column); }
 bool ScopedStatement::columnIsNull (int column) const { return sqlite3_column_type (statement, column) == SQLITE_NULL; }
 
+std::vector<juce::int64> ScopedStatement::readInt64Column()
+{
+    std::vector<juce::int64> values;
+    while (step() == SQLITE_ROW)
+        values.push_back (columnInt64 (0));
+    return values;
+}
+
 juce::String columnText (sqlite3_stmt* statement, int column)
 {
     // Stored text is UTF-8 when Corvane wrote it, but a value written by

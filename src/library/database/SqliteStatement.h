@@ -59,6 +59,10 @@ public:
     double columnDouble (int column) const;
     bool columnIsNull (int column) const;
 
+    /** Steps through every remaining row and collects the first column as
+        64-bit integers (ids); stops at the first step that gives no row. */
+    std::vector<juce::int64> readInt64Column();
+
 private:
     sqlite3_stmt* statement = nullptr;
     bool owned = true;

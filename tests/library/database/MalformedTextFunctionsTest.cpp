@@ -56,7 +56,9 @@ TEST (MalformedTextFunctions, KeySearchAndListFunctionsTakeTheLatin1ReadingAndGi
 
             const auto root = parseDetectedKeyText (text);
             if (root.valid)
+            {
                 EXPECT_TRUE (root.root >= 0 && root.root < 12);
+            }
         }
     }
 

@@ -6,11 +6,6 @@ using Text = corvane::platform::LocaleIndependentText;
 
 namespace
 {
-bool sameIgnoringCase (const juce::String& a, const juce::String& b)
-{
-    return Text::toLowerCase (a) == Text::toLowerCase (b);
-}
-
 bool isSeparator (juce::juce_wchar c) { return c == '/' || c == '\\'; }
 
 bool isAsciiLetter (juce::juce_wchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -150,7 +145,7 @@ juce::StringArray alternativeVolumePaths (const juce::String& path, const juce::
     for (auto& root : roots)
     {
         const auto r = trimTrailingSeparators (root.trim());
-        if (r.isEmpty() || sameIgnoringCase (r, volume))
+        if (r.isEmpty() || Text::equalsIgnoringCase (r, volume))
             continue;
         result.addIfNotAlreadyThere (r + rest);
     }

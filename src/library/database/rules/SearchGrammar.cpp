@@ -11,11 +11,6 @@ using Text = corvane::platform::LocaleIndependentText;
 
 namespace
 {
-bool sameIgnoringCase (const juce::String& a, const juce::String& b)
-{
-    return Text::toLowerCase (a) == Text::toLowerCase (b);
-}
-
 struct Token
 {
     juce::String text;
@@ -189,12 +184,12 @@ ParsedSearchQuery parseSearchQuery (const juce::String& text)
             continue;
         }
 
-        if (sameIgnoringCase (token.text, "OR"))
+        if (Text::equalsIgnoringCase (token.text, "OR"))
         {
             q.logic = 1;
             continue;
         }
-        if (sameIgnoringCase (token.text, "AND"))
+        if (Text::equalsIgnoringCase (token.text, "AND"))
             continue;
 
         const int colon = token.text.indexOfChar (':');

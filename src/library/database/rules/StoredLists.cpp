@@ -6,14 +6,6 @@
 
 using Text = corvane::platform::LocaleIndependentText;
 
-namespace
-{
-bool sameIgnoringCase (const juce::String& a, const juce::String& b)
-{
-    return Text::toLowerCase (a) == Text::toLowerCase (b);
-}
-} // namespace
-
 juce::StringArray splitSemicolonList (const juce::String& text)
 {
     juce::StringArray items;
@@ -38,7 +30,7 @@ juce::String addToSemicolonList (const juce::String& storedList, const juce::Str
     if (wanted.isNotEmpty())
     {
         const bool present = std::any_of (items.begin(), items.end(), [&] (const juce::String& s) {
-            return sameIgnoringCase (s, wanted);
+            return Text::equalsIgnoringCase (s, wanted);
         });
         if (! present)
             items.add (wanted);
@@ -60,7 +52,7 @@ juce::String removeFromSemicolonList (const juce::String& storedList, const juce
     const auto unwanted = item.trim();
     juce::StringArray kept;
     for (auto& s : splitSemicolonList (storedList))
-        if (! sameIgnoringCase (s, unwanted))
+        if (! Text::equalsIgnoringCase (s, unwanted))
             kept.add (s);
     return kept.joinIntoString (";");
 }

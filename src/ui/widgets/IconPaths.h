@@ -1,0 +1,14 @@
+#pragma once
+
+// Vector icons shared by buttons and panels, drawn into any rectangle.
+
+#include <juce_graphics/juce_graphics.h>
+
+/** Two opposed arrows, up on the left and down on the right (open strokes). */
+juce::Path makeSwapArrowsIconPath (juce::Rectangle<float> area);
+
+/** Two rings joined by a curved stroke. */
+juce::Path makeLinkIconPath (juce::Rectangle<float> area);
+
+/** A closed lightning bolt. */
+juce::Path makeBoltIconPath (juce::Rectangle<float> area);

@@ -1,0 +1,5 @@
+#include "ui/widgets/ManualPdf.h"
+
+void openManualPdf()
+{
+}
