@@ -5,6 +5,7 @@
 #include "mcp/LibraryMetadataTools.h"
 #include "mcp/LibraryQueryTools.h"
 #include "mcp/LibraryScanTool.h"
+#include "mcp/LibraryStatsTool.h"
 #include "mcp/StackGenerateTool.h"
 #include "mcp/VariationExportTool.h"
 #include "mcp/McpErrors.h"
@@ -32,7 +33,7 @@ const std::map<juce::String, Handler>& builtHandlers()
         { "stack_generate", &stackGenerateTool },
         { "library_rate", &libraryRateTool },     { "library_genre", &libraryGenreTool },
         { "library_scan", &libraryScanTool },     { "variation_export", &variationExportTool },
-        { "library_export", &libraryExportTool },
+        { "library_export", &libraryExportTool },     { "library_stats", &libraryStatsTool },
     };
     return handlers;
 }
