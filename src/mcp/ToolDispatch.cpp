@@ -1,6 +1,13 @@
 #include "mcp/ToolDispatch.h"
 
 #include "mcp/ForwardedTools.h"
+#include "mcp/LibraryExportTool.h"
+#include "mcp/LibraryMetadataTools.h"
+#include "mcp/LibraryQueryTools.h"
+#include "mcp/LibraryScanTool.h"
+#include "mcp/LibraryStatsTool.h"
+#include "mcp/StackGenerateTool.h"
+#include "mcp/VariationExportTool.h"
 #include "mcp/McpErrors.h"
 #include "mcp/ToolCatalogue.h"
 
@@ -22,6 +29,11 @@ const std::map<juce::String, Handler>& builtHandlers()
         { "stack_clear", &stackClearTool },       { "stack_chordfit", &stackChordfitTool },
         { "stack_load", &stackLoadTool },         { "audition_stop", &auditionStopTool },
         { "audition_seek", &auditionSeekTool },   { "list_masters", &listMastersTool },
+        { "library_query", &libraryQueryTool },   { "library_similar", &librarySimilarTool },
+        { "stack_generate", &stackGenerateTool },
+        { "library_rate", &libraryRateTool },     { "library_genre", &libraryGenreTool },
+        { "library_scan", &libraryScanTool },     { "variation_export", &variationExportTool },
+        { "library_export", &libraryExportTool },     { "library_stats", &libraryStatsTool },
     };
     return handlers;
 }

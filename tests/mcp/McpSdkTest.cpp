@@ -3,7 +3,11 @@
 // the committed lock file into a cache folder outside the build tree (in the
 // real user's ~/.cache, as the test's own home is temporary).
 
+#include "foundation/AppDataFolders.h"
+#include "library/database/CorvaneDatabase.h"
 #include "support/TestEnvironment.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -56,7 +60,34 @@ TEST (McpSdkClient, connectsListsAndCallsToolsWithoutAnyProtocolError)
             << output;
     }
 
-    const bool passed = run ({ "node", "client.mjs", CORVANE_MCP_PATH }, cache, output, 60000);
+    // A library of one drum loop, for the library and export tools.
+    corvane::test::ScopedTestHome home;
+    const auto seed = home.home().getChildFile ("Groove.mid");
+    {
+        juce::MidiMessageSequence track;
+        for (int step = 0; step < 32; step += 2)
+        {
+            const int note = step % 8 == 0 ? 36 : step % 8 == 4 ? 38 : 42;
+            track.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 100).withTimeStamp (step * 120.0));
+            track.addEvent (juce::MidiMessage::noteOff (10, note, (juce::uint8) 0).withTimeStamp (step * 120.0 + 60));
+        }
+        track.updateMatchedPairs();
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        midi.addTrack (track);
+        juce::FileOutputStream out (seed);
+        ASSERT_TRUE (out.openedOk() && midi.writeTo (out));
+    }
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (getLibraryDatabaseFile (getAppDataRoot()).getFullPathName()));
+        ASSERT_TRUE (db.execSqlLogged ("INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('Groove.mid', '"
+                                       + seed.getFullPathName().replace ("'", "''") + "', 1)"));
+    }
+
+    const bool passed = run ({ "node", "client.mjs", CORVANE_MCP_PATH, seed.getFullPathName(),
+                               home.home().getChildFile ("export").getFullPathName() },
+                             cache, output, 90000);
     EXPECT_TRUE (passed) << output;
     EXPECT_TRUE (output.contains ("sdk-ok")) << output;
 }

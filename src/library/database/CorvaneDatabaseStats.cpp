@@ -1,12 +1,12 @@
 // Library statistics: key roots of the non-drum files, genre counts, and the
 // totals next to the built-in collections.
 //
-// The key counts group by stored key text (a few hundred distinct texts at
-// most) and match the twelve roots in memory, so the same key rules apply as
-// everywhere else. Drum files are counted per key text by three disjoint
-// grouped queries and subtracted.
+// The key counts are countKeysByRoot's (KeyCountsByRoot.cpp): grouped by
+// stored key text and matched to the twelve roots in memory; drum files are
+// counted per key text by three disjoint grouped queries and subtracted.
 
 #include "library/database/CorvaneDatabase.h"
+#include "library/database/KeyCountsByRoot.h"
 
 #include "library/database/rules/KeyTextMatching.h"
 #include "library/database/rules/StoredLists.h"
@@ -16,95 +16,9 @@
 
 using Text = corvane::platform::LocaleIndependentText;
 
-namespace
-{
-const char* const drumKeyQueries[] = {
-    "SELECT m.key, COUNT(*) FROM midi_files m INDEXED BY idx_midi_files_drums_key "
-    "WHERE m.key IS NOT NULL AND m.key != '' AND m.midi_classification = 'drums' GROUP BY m.key",
-
-    "SELECT m.key, COUNT(*) FROM midi_files m WHERE m.key IS NOT NULL AND m.key != '' "
-    "AND COALESCE(m.midi_classification,'') <> 'drums' "
-    "AND m.watched_folder_id IN (SELECT id FROM watched_folders WHERE COALESCE(is_drum,0) = 1) GROUP BY m.key",
-
-    // The range is the prefix test "path starts with subfolder + '/'" ('0'
-    // is the character after '/').
-    "SELECT m.key, COUNT(*) FROM midi_files m WHERE m.key IS NOT NULL AND m.key != '' "
-    "AND COALESCE(m.midi_classification,'') <> 'drums' "
-    "AND COALESCE(m.watched_folder_id,-1) NOT IN (SELECT id FROM watched_folders WHERE COALESCE(is_drum,0) = 1) "
-    "AND m.id IN (SELECT m2.id FROM drum_subfolder_paths d JOIN midi_files m2 "
-    "ON m2.file_path >= d.subfolder_path || '/' AND m2.file_path < d.subfolder_path || '0') GROUP BY m.key",
-};
-
-std::map<juce::String, KeyCounts> emptyKeyCounts()
-{
-    std::map<juce::String, KeyCounts> counts;
-    for (auto& root : libraryNoteNames())
-        counts[root] = {};
-    return counts;
-}
-} // namespace
-
 std::map<juce::String, KeyCounts> CorvaneDatabase::getKeyCountsExcludingDrums (bool* ok)
 {
-    if (ok != nullptr)
-        *ok = true;
-    auto result = emptyKeyCounts();
-    auto fail = [&]
-    {
-        if (ok != nullptr)
-            *ok = false;
-        return emptyKeyCounts();
-    };
-
-    if (connection == nullptr)
-        return result;
-
-    ScopedStatement main (connection, "SELECT m.key, COUNT(*) FROM midi_files m "
-                                      "WHERE m.key IS NOT NULL AND m.key != '' GROUP BY m.key");
-    if (! main)
-        return fail();
-
-    std::map<juce::String, juce::int64> excluded;
-    for (auto* sql : drumKeyQueries)
-    {
-        ScopedStatement s (connection, sql);
-        int rc = s ? SQLITE_ROW : SQLITE_ERROR;
-        while (s && (rc = s.step()) == SQLITE_ROW)
-            excluded[s.columnText (0)] += s.columnInt64 (1);
-        if (rc != SQLITE_DONE)
-        {
-            juce::Logger::writeToLog ("KeyDrums: excluded-count query failed: " + getLastErrorMessage());
-            return fail();
-        }
-    }
-
-    int rc;
-    while ((rc = main.step()) == SQLITE_ROW)
-    {
-        const auto key = main.columnText (0);
-        auto n = main.columnInt64 (1);
-        if (auto found = excluded.find (key); found != excluded.end())
-            n -= found->second;
-
-        const auto parts = splitKeyAtParenthesis (key);
-        const bool minor = shortKeyName (parts.main).contains ("m");
-        const bool hasAlternative = parts.alternative.isNotEmpty();
-
-        for (auto& root : libraryNoteNames())
-        {
-            auto& counts = result[root];
-            if (keyRootMatches (key, root))
-                counts.total += (juce::int32) n;
-            const bool byAlternative = hasAlternative && keyRootMatches (parts.alternative, root);
-            if ((! minor && keyRootMatches (parts.main, root)) || byAlternative)
-                counts.major += (juce::int32) n;
-            if ((minor && keyRootMatches (parts.main, root)) || byAlternative)
-                counts.minor += (juce::int32) n;
-        }
-    }
-    if (rc != SQLITE_DONE)
-        return fail();
-    return result;
+    return countKeysByRoot (*this, DrumFileCounting::excluded, ok);
 }
 
 std::vector<std::pair<juce::String, juce::int32>> CorvaneDatabase::getGenreCounts()

@@ -318,6 +318,24 @@ public:
     //==============================================================================
     // Drum folders and the Galaxy data of a connection (LibraryScannerMaintenance.cpp)
 
+    /** Which part of a watched folder a synchronous pass covers. */
+    enum class FolderPassScope
+    {
+        wholeFolder,   // path is the watched folder itself; force re-analyses every file
+        subtree        // path lies inside the watched folder; never forced
+    };
+
+    /** One folder pass on the caller's thread and connection (CorvaneMCP has
+        no scanner thread): the same planning, analysis, batch write and
+        delete guard as the scanner's own pass, one file after the other,
+        without progress reports or a layout step. Corrupt files are added
+        to failedFiles in the order they are found. An unreachable folder is
+        marked offline and reported with offlineSeen and zero counts. */
+    static ScanPassResult scanFolderPassNow (CorvaneDatabase& db, const juce::String& path, juce::int64 folderId,
+                                             FolderPassScope scope, bool force,
+                                             const std::vector<juce::String>& drumFolderPrefixes,
+                                             const GenreMatchTables& tables, ScanSharedState& failedFiles);
+
     /** Every enabled drum watched folder, then every drum subfolder path,
         without trailing separators and with exactly one "/" appended. */
     static std::vector<juce::String> collectDrumFolderPrefixes (CorvaneDatabase& db);
@@ -347,6 +365,10 @@ private:
                                 juce::uint8 force, const CancelCheck& cancel);
     ScanFolderState planSubtree (CorvaneDatabase& db, const juce::String& path, juce::int64 folderId,
                                  const CancelCheck& cancel);
+    static ScanFolderState planWholeFolder (CorvaneDatabase& db, const juce::String& folderPath, juce::int64 folderId,
+                                            bool force, const CancelCheck& cancel, const FolderLister& listFolder);
+    static ScanFolderState planFolderSubtree (CorvaneDatabase& db, const juce::String& path, juce::int64 folderId,
+                                              const CancelCheck& cancel, const FolderLister& listFolder);
     juce::int32 analyseFilesInPool (const std::vector<juce::String>& paths, const juce::String& root,
                                     juce::int64 folderId, const std::vector<juce::String>& drumPrefixes,
                                     const GenreMatchTables& tables, std::vector<ScannedFileRecord>& results,

@@ -158,6 +158,19 @@ juce::String lastPathComponent (const juce::String& path)
 ScanFolderState LibraryScanner::planFolder (CorvaneDatabase& db, const juce::String& folderPath, juce::int64 folderId,
                                             juce::uint8 force, const CancelCheck& cancel)
 {
+    return planWholeFolder (db, folderPath, folderId, force != 0, cancel, seams.listFolder);
+}
+
+ScanFolderState LibraryScanner::planSubtree (CorvaneDatabase& db, const juce::String& path, juce::int64 folderId,
+                                             const CancelCheck& cancel)
+{
+    return planFolderSubtree (db, path, folderId, cancel, seams.listFolder);
+}
+
+ScanFolderState LibraryScanner::planWholeFolder (CorvaneDatabase& db, const juce::String& folderPath,
+                                                 juce::int64 folderId, bool force, const CancelCheck& cancel,
+                                                 const FolderLister& listFolder)
+{
     ScanFolderState plan;
     if (! isExistingDirectory (folderPath))
     {
@@ -173,12 +186,12 @@ ScanFolderState LibraryScanner::planFolder (CorvaneDatabase& db, const juce::Str
         return plan;
     }
 
-    compareWithDisk (plan, rows, folderPath, force != 0, cancel, seams.listFolder, nullptr);
+    compareWithDisk (plan, rows, folderPath, force, cancel, listFolder, nullptr);
     return plan;
 }
 
-ScanFolderState LibraryScanner::planSubtree (CorvaneDatabase& db, const juce::String& path, juce::int64 folderId,
-                                             const CancelCheck& cancel)
+ScanFolderState LibraryScanner::planFolderSubtree (CorvaneDatabase& db, const juce::String& path, juce::int64 folderId,
+                                                   const CancelCheck& cancel, const FolderLister& listFolder)
 {
     ScanFolderState plan;
     if (! isExistingDirectory (path))
@@ -197,7 +210,7 @@ ScanFolderState LibraryScanner::planSubtree (CorvaneDatabase& db, const juce::St
         return plan;
     }
 
-    compareWithDisk (plan, rows, path, false, cancel, seams.listFolder, &plan.walkMs);
+    compareWithDisk (plan, rows, path, false, cancel, listFolder, &plan.walkMs);
     return plan;
 }
 
@@ -523,6 +536,63 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::Strin
         }
     }
 
+    result.outcome = ScanOutcome::completed;
+    return result;
+}
+
+//==============================================================================
+LibraryScanner::ScanPassResult LibraryScanner::scanFolderPassNow (CorvaneDatabase& db, const juce::String& path,
+                                                                  juce::int64 folderId, FolderPassScope scope,
+                                                                  bool force,
+                                                                  const std::vector<juce::String>& drumFolderPrefixes,
+                                                                  const GenreMatchTables& tables,
+                                                                  ScanSharedState& failedFiles)
+{
+    // The caller's thread and connection do everything, one file after the
+    // other: no pool, no progress, no layout step. Planning, analysis, the
+    // batch write and its delete guard are the scanner thread's own.
+    ScanPassResult result;
+    const CancelCheck never = [] { return false; };
+
+    juce::String root = path;
+    for (const auto& folder : db.getWatchedFolders (true))
+        if (folder.id == folderId)
+            root = folder.folderPath;
+
+    auto plan = scope == FolderPassScope::wholeFolder ? planWholeFolder (db, path, folderId, force, never, {})
+                                                      : planFolderSubtree (db, path, folderId, never, {});
+    if (plan.offline)
+    {
+        db.setWatchedFolderOnline (folderId, false);
+        juce::Logger::writeToLog ("scan: folder offline, skipped: " + path);
+        result.offlineSeen = true;
+        return result;
+    }
+
+    std::set<juce::String> reportedProblems;
+    reportWalkProblems (plan, failedFiles, reportedProblems, result);
+
+    std::vector<ScannedFileRecord> newRecords, changedRecords;
+    auto analyse = [&] (const std::vector<juce::String>& paths, std::vector<ScannedFileRecord>& records) {
+        for (const auto& file : paths)
+        {
+            if (auto record = analyseFile (juce::File (file), root, folderId, drumFolderPrefixes, tables, &failedFiles))
+                records.push_back (std::move (*record));
+            else
+                ++result.failed;
+        }
+    };
+    analyse (plan.toAdd, newRecords);
+    analyse (plan.toUpdate, changedRecords);
+
+    std::vector<DeferredWrite> deferred;
+    const auto written = writeBatchWithFallback (db, newRecords, changedRecords, plan, folderId, &deferred, never, {},
+                                                 nullptr);
+    result.scanned = written.written;
+    result.added = written.added;
+    result.updated = written.updated;
+    result.removed = written.deleted;
+    result.corrupted = countCorruptFiles (failedFiles);
     result.outcome = ScanOutcome::completed;
     return result;
 }

@@ -5,6 +5,8 @@ import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 
 const serverPath = process.argv[2];
+const seedPath = process.argv[3];
+const exportFolder = process.argv[4];
 const timeout = { timeout: 10000 };
 
 function check(condition, message) {
@@ -50,6 +52,25 @@ try {
     code = e.code;
   }
   check(code === -32602, `wrong argument type gives -32602, got ${code}`);
+
+  if (seedPath) {
+    const query = await client.callTool({ name: "library_query", arguments: { limit: 1000 } }, undefined, timeout);
+    check(query.isError === false, `library_query: ${query.content[0].text}`);
+    const rows = JSON.parse(query.content[0].text);
+    check(rows.length === 1 && rows[0].file_path === seedPath, `library_query rows: ${query.content[0].text}`);
+
+    const rate = await client.callTool({ name: "library_rate", arguments: { rating: 4, paths: [seedPath] } }, undefined, timeout);
+    check(JSON.parse(rate.content[0].text).status === "updated", `library_rate: ${rate.content[0].text}`);
+    const badRating = await client.callTool({ name: "library_rate", arguments: { rating: 6, paths: [seedPath] } }, undefined, timeout);
+    check(badRating.content[0].text === '{"ok": false, "status": "error", "error": "rating must be in range 0..5"}',
+          `library_rate 6: ${badRating.content[0].text}`);
+
+    const exportArgs = { seed_path: seedPath, algorithm_id: "drum_mutation", out_dir: exportFolder, count: 2, rng_seed: 9 };
+    const exported = await client.callTool({ name: "variation_export", arguments: exportArgs }, undefined, { timeout: 60000 });
+    const result = JSON.parse(exported.content[0].text);
+    check(result.status === "exported" && result.created === 2 && result.files.length === 2,
+          `variation_export: ${exported.content[0].text}`);
+  }
 
   await client.close();
   check(banner.includes("[CorvaneMCP] 2.2.6 ready (stdio MCP)"), `banner on stderr: ${banner}`);
