@@ -3,6 +3,7 @@
 #include "algorithms/AlgorithmManager.h"
 #include "mcp/FileChecks.h"
 #include "mcp/GenerationWorkRoot.h"
+#include "mcp/WorkDirGuard.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -12,16 +13,6 @@ namespace corvane::mcp
 namespace
 {
 /** Removes a call's work folder on every way out. */
-struct WorkDirGuard
-{
-    juce::File folder;
-    ~WorkDirGuard()
-    {
-        if (folder != juce::File())
-            folder.deleteRecursively (false);
-    }
-};
-
 juce::String keepNameCharacters (const juce::String& text, int maxLength)
 {
     juce::String kept;

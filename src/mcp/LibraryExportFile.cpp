@@ -7,6 +7,7 @@
 #include "mcp/FileChecks.h"
 #include "mcp/GenerationCore.h"
 #include "mcp/GenerationWorkRoot.h"
+#include "mcp/WorkDirGuard.h"
 
 namespace corvane::mcp
 {
@@ -22,16 +23,6 @@ LibraryExportResult skippedResult (const juce::String& sourcePath, const juce::S
     result.detail = detail;
     return result;
 }
-
-struct WorkDirGuard
-{
-    juce::File folder;
-    ~WorkDirGuard()
-    {
-        if (folder != juce::File())
-            folder.deleteRecursively (false);
-    }
-};
 
 bool allNotesOnDrumChannel (const juce::MidiFile& midi)
 {

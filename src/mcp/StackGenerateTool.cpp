@@ -19,7 +19,7 @@ bool isJsonInteger (const juce::var& v)
     return v.isInt() || v.isInt64();
 }
 
-const char* statusName (int status)
+const char* stackVariantStatusName (int status)
 {
     switch (status)
     {
@@ -34,7 +34,7 @@ juce::var toolResult (const VariantOutcome& outcome)
 {
     auto result = makeObject();
     setField (result, "ok", outcome.status == VariantOutcome::generated || outcome.status == VariantOutcome::noop);
-    setField (result, "status", statusName (outcome.status));
+    setField (result, "status", stackVariantStatusName (outcome.status));
     if (outcome.errorText.isNotEmpty())
         setField (result, "error", outcome.errorText);
     if (outcome.status == VariantOutcome::generated)

@@ -2,6 +2,7 @@
 
 #include "mcp/FileChecks.h"
 #include "mcp/StagedPublish.h"
+#include "mcp/WorkDirGuard.h"
 
 #include <map>
 
@@ -9,16 +10,6 @@ namespace corvane::mcp
 {
 namespace
 {
-struct WorkDirGuard
-{
-    juce::File folder;
-    ~WorkDirGuard()
-    {
-        if (folder != juce::File())
-            folder.deleteRecursively (false);
-    }
-};
-
 bool deadlineReached (juce::int64 deadlineMs)
 {
     return deadlineMs != 0 && juce::Time::currentTimeMillis() >= deadlineMs;

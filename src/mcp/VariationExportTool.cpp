@@ -9,7 +9,7 @@ namespace corvane::mcp
 {
 namespace
 {
-const char* statusName (int status)
+const char* exportStatusName (int status)
 {
     switch (status)
     {
@@ -24,7 +24,7 @@ juce::var resultOf (const ExportOutcome& outcome)
 {
     auto result = makeObject();
     setField (result, "ok", outcome.status != ExportOutcome::error);
-    setField (result, "status", statusName (outcome.status));
+    setField (result, "status", exportStatusName (outcome.status));
     if (outcome.errorText.isNotEmpty())
         setField (result, "error", outcome.errorText);
     setField (result, "out_dir", outcome.outDir);
