@@ -116,6 +116,7 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
       updateCheckDestroyed (std::make_shared<std::atomic<bool>> (false)),
       backfillState (std::make_shared<BackfillState>())
 {
+    FlexibleCollectionJson::validateFlexibleCollection (flexibleCollections, CorvaneSettings().getFlexibleCollections());
     genreManager.seedDefaultGenres();
     for (auto& copy : audio.noteOwnerRow)
         copy.fill (-1);

@@ -41,6 +41,7 @@
 #include "foundation/MidiBootstrap.h"
 #include "foundation/userdata/MidiStackModel.h"
 #include "library/database/CorvaneDatabase.h"
+#include "library/database/rules/FlexibleCollectionJson.h"
 #include "library/service/LibraryBackfill.h"
 #include "library/service/LibraryScanner.h"
 #include "library/service/LibraryWorkerThreads.h"
@@ -64,7 +65,6 @@
 
 class SessionRegistry;
 class MasterHeartbeatThread;
-struct FlexibleCollection;
 
 class CorvaneMasterProcessor : public juce::AudioProcessor
 {
@@ -300,6 +300,11 @@ public:
     LibraryScanner* getLibraryScanner() const noexcept { return scanner.get(); }
     const std::vector<juce::String>& getDrumFolderPrefixes() const noexcept { return drumFolderPrefixes; }
 
+    /** The smart collections (message thread); null when the id is absent. */
+    FlexibleCollection* getFlexibleCollection (const juce::String& id);
+    FlexibleCollectionMap& getFlexibleCollections() noexcept { return flexibleCollections; }
+    GenreManager& getGenreManager() noexcept { return genreManager; }
+
     // Watched folders and the user's scanner requests.
     struct AddFolderResult
     {
@@ -504,6 +509,7 @@ private:
     juce::int64 libraryContentSeq = 0;
     bool startupInfoLogged = false;
     std::vector<juce::String> drumFolderPrefixes;
+    FlexibleCollectionMap flexibleCollections;
     std::function<juce::int64()> wallClockMs;
     juce::int64 nowMs() const;
     static bool isCallerOnMessageThread();
@@ -513,7 +519,9 @@ private:
     std::atomic<juce::int32> scanProgressDone { 0 }, scanProgressTotal { 0 }, scanProgressPhase { 0 };
     std::atomic<int> hostPlayingFlag { 0 };   // audio thread writes every block
 
-    juce::int64 lastLibraryActivityMs = 0;
+    // Stamped by edit entries before their thread check, so possibly from
+    // another thread.
+    std::atomic<juce::int64> lastLibraryActivityMs { 0 };
     juce::int64 lastBackgroundStepMs = 0;
     juce::int64 lastSkipLoggedActivityMs = -1;
     juce::int64 lastBackgroundRequestId = 0;

@@ -19,8 +19,7 @@ void CorvaneMasterProcessor::launchLibraryEdit (LibraryEdit edit, LibraryEditCom
 
     if (! isCallerOnMessageThread())
     {
-        // Logged straight away: the processor's members are not ours to touch here.
-        juce::Logger::writeToLog (edit.name + " skipped: not on message thread");
+        CorvaneLog::log (edit.name + " skipped: not on message thread");
         return;
     }
 

@@ -238,7 +238,16 @@ void CorvaneMasterProcessor::refreshDrumFolderPrefixes()
         for (const auto& path : libraryDb->getAllDrumSubfolderPaths())
             list.push_back (normalisedFolderPath (path));
     }
-    // The smart collections receive the same list once the processor keeps
-    // them.
+    juce::StringArray folders;
+    for (const auto& path : list)
+        folders.add (path);
+    for (auto& [id, collection] : flexibleCollections)
+        collection.drum_folders = folders;
     drumFolderPrefixes = std::move (list);
+}
+
+FlexibleCollection* CorvaneMasterProcessor::getFlexibleCollection (const juce::String& id)
+{
+    auto it = flexibleCollections.find (id);
+    return it == flexibleCollections.end() ? nullptr : &it->second;
 }

@@ -228,3 +228,28 @@ TEST (ProcessorLibraryEndToEnd, aWatchedFolderIsScannedIntoTheLibraryFile)
     EXPECT_EQ (p->getFileItemsUnderPath (folder.getFullPathName()).size(), 2u);
 }
 } // namespace CorvaneMasterProcessorFoldersTest
+
+namespace CorvaneMasterProcessorFoldersTest
+{
+TEST (ProcessorWatchedFolders, everySmartCollectionReceivesTheDrumFolderList)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    const auto kit = home.home().getChildFile ("Kits");
+    ASSERT_TRUE (kit.createDirectory());
+    const auto id = p->addWatchedFolder (kit).folderId;
+    ASSERT_TRUE (waitForScannerIdle (*p));
+    ASSERT_TRUE (execOnLibrary (("UPDATE watched_folders SET is_drum = 1 WHERE id = " + juce::String (id)).toRawUTF8()));
+    ASSERT_TRUE (execOnLibrary (("INSERT INTO drum_subfolder_paths (watched_folder_id, subfolder_path) VALUES ("
+                                 + juce::String (id) + ", '/elsewhere/Perc/')").toRawUTF8()));
+
+    p->refreshDrumFolderPrefixes();
+    const juce::StringArray expected (kit.getFullPathName(), "/elsewhere/Perc");
+    EXPECT_EQ (p->getDrumFolderPrefixes(), std::vector<juce::String> (expected.begin(), expected.end()));
+    ASSERT_EQ (p->getFlexibleCollections().size(), 7u);
+    for (const auto& [cid, collection] : p->getFlexibleCollections())
+        EXPECT_EQ (collection.drum_folders, expected) << cid;
+    ASSERT_NE (p->getFlexibleCollection ("drums"), nullptr);
+    EXPECT_EQ (p->getFlexibleCollection ("nope"), nullptr);
+}
+} // namespace CorvaneMasterProcessorFoldersTest
