@@ -58,7 +58,7 @@ struct CycleFixture
 TEST (BackgroundScanCycle, waitsTenIdleMinutesThenRequestsOneFolderEveryTenSeconds)
 {
     CycleFixture f (2);
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
 
     f.tickAt (599999);
     f.tickAt (599999);
@@ -98,7 +98,7 @@ TEST (BackgroundScanCycle, aStaleLayoutMethodEndsTheCycleWithARebuild)
     ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, date_added) VALUES (5, 'x.mid', '/nowhere/x.mid', 0)"));
     ASSERT_TRUE (execOnLibrary ("INSERT INTO galaxy_layout (file_id, layout_version, x, y) VALUES (5, 3, 0.5, 0.5)"));
     ASSERT_TRUE (execOnLibrary ("INSERT INTO galaxy_layout_meta (layout_version, vector_count, method) VALUES (3, 1, 'full_umap_v3')"));
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
 
     f.tickAt (600000);
     ASSERT_TRUE (waitForScannerIdle (*f.p));
@@ -116,7 +116,7 @@ TEST (BackgroundScanCycle, aVanishedFolderIsMarkedMissingAndTheNextOneScannedInT
     ASSERT_TRUE (f.folders[1].deleteRecursively());
     int notices = 0;
     f.p->setLibraryContentChangedCallback ([&] { ++notices; });
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
 
     f.tickAt (600000);
     ASSERT_TRUE (waitForScannerIdle (*f.p));
@@ -152,5 +152,42 @@ TEST (BackgroundScanCycle, nothingHappensWhenDisabledOrWhileTheHostPlays)
     ASSERT_TRUE (waitForScannerIdle (*f.p));
     f.p->releaseResources();
     f.p->setPlayHead (nullptr);
+}
+} // namespace CorvaneMasterProcessorBackgroundScanTest
+
+namespace CorvaneMasterProcessorBackgroundScanTest
+{
+TEST (GenerationsWatch, rescansTheWatchedGenerationsFolderOnlyWhenItChanged)
+{
+    CycleFixture f (0);
+    const auto root = getGenerationsRoot();
+    ASSERT_TRUE (root.createDirectory());
+    LibraryLogCapture log;
+    const juce::String line = "generations scan: folder changed -> rescan " + root.getFullPathName();
+
+    // Not watched: nothing to do.
+    f.clock = t0 + 60000;
+    f.p->checkGenerationsFolder();
+    EXPECT_EQ (log.count ("generations scan:"), 0);
+
+    ASSERT_EQ (f.p->addWatchedFolder (root).status, 0);
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+    f.clock = t0 + 120000;
+    f.p->checkGenerationsFolder();
+    EXPECT_EQ (log.count (line), 1) << "the first check after start rescans";
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+
+    f.clock = t0 + 180000;
+    f.p->checkGenerationsFolder();
+    EXPECT_EQ (log.count (line), 1) << "unchanged";
+
+    writeSmallMidiFile (root.getChildFile ("v1.mid"));
+    f.clock = t0 + 200000;
+    f.p->checkGenerationsFolder();
+    EXPECT_EQ (log.count (line), 1) << "checked at most once a minute";
+    f.clock = t0 + 240000;
+    f.p->checkGenerationsFolder();
+    EXPECT_EQ (log.count (line), 2) << "a new file";
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
 }
 } // namespace CorvaneMasterProcessorBackgroundScanTest

@@ -43,7 +43,7 @@ TEST (LibraryEditJobs, aCallFromAnotherThreadIsLoggedAndNeverCompletes)
     corvane::test::ScopedTestHome home;
     auto p = makeSettledLibraryProcessor();
     ActivityNames events;
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
     int completions = 0;
 
     std::thread ([&] { p->launchLibraryEdit (ratingEdit (1, 3), [&] (bool, const juce::String&) { ++completions; }); })
@@ -120,7 +120,7 @@ TEST (LibraryBackfillJob, anUpToDateLibraryLogsZeroFilesAndSendsNoNotice)
     {
         auto p = makeSettledLibraryProcessor();   // creates the library file
     }
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
     auto state = std::make_shared<LibraryBackfill::State>();
     int notices = 0;
     LibraryBackfill::Job job;
@@ -145,7 +145,7 @@ TEST (LibraryBackfillJob, aBackfillThatCannotOpenItsLibraryClearsRunning)
     corvane::test::ScopedTestHome home;
     const auto folder = home.home().getChildFile ("not-a-file.db");
     ASSERT_TRUE (folder.createDirectory());
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
     auto state = std::make_shared<LibraryBackfill::State>();
     state->cancelRequested = true;
     LibraryBackfill::Job job;
@@ -160,7 +160,7 @@ TEST (LibraryBackfillJob, aBackfillThatCannotOpenItsLibraryClearsRunning)
 
 TEST (LibraryBackfillJob, theQuiesceWaitAsksTheBackfillToStopAndWaitsForIt)
 {
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
     LibraryBackfill::State state;
     EXPECT_TRUE (LibraryBackfill::waitForQuiesce (state));
     EXPECT_EQ (log.count ("backfill quiesced after 0 ms"), 1);

@@ -58,7 +58,7 @@ TEST (ProcessorWatchedFolders, removingAFolderRecordsItAndOtherThreadsAreRefused
     ASSERT_TRUE (waitForScannerIdle (*p));
 
     ActivityNames events;
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
     bool offThread = true;
     std::thread ([&] { offThread = p->removeWatchedFolder (id); }).join();
     EXPECT_FALSE (offThread);
@@ -83,7 +83,7 @@ TEST (ProcessorWatchedFolders, shrinkIsRefusedWhileAnotherLiveRadudeHoldsMainten
     ASSERT_TRUE (first->isMaintenanceOwner());
 
     ActivityNames events;
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
     EXPECT_FALSE (second->shrinkDatabase());
     EXPECT_EQ (log.count ("shrinkDatabase: not maintenance owner, skipped"), 1);
     EXPECT_EQ (events.count ("db.vacuum"), 0);
@@ -125,7 +125,7 @@ TEST (ProcessorScanCompletion, aUsersFolderScanThatAddedAFileQueuesOneRebuildAnd
     p->setFolderScanFinishedCallback ([&] (juce::int64 id, bool ok, bool changed) { finished.emplace_back (id, ok, changed); });
 
     ActivityNames events;
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
     const auto seq0 = p->getLastLibraryContentSeq();
 
     LibraryScanner::Completion c;

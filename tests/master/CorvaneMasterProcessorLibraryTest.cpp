@@ -14,7 +14,7 @@ using namespace corvane::test::master;
 TEST (ProcessorLibraryStartUp, opensTheLibraryWiresTheScannerAndLogsTheStartUpLinesOnce)
 {
     corvane::test::ScopedTestHome home;
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
     auto p = makeLibraryProcessor();
 
     EXPECT_TRUE (p->isDatabaseReady());
@@ -37,7 +37,7 @@ TEST (ProcessorLibraryStartUp, anUnopenableLibraryLeavesNoScannerAndEveryEntryRe
     // A folder where the library file should be: SQLite cannot open it.
     ASSERT_TRUE (juce::File (libraryPath()).createDirectory());
 
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
     auto p = makeLibraryProcessor();
 
     EXPECT_EQ (log.count ("DB init failed: " + libraryPath()), 1);
@@ -63,7 +63,7 @@ TEST (ProcessorLibraryFacade, refusesCallsFromOtherThreadsWithOneLineEach)
 {
     corvane::test::ScopedTestHome home;
     auto p = makeSettledLibraryProcessor();
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
 
     std::vector<CorvaneDatabase::WatchedFolder> folders { {} };
     juce::StringArray signatures { "x" };
@@ -95,7 +95,7 @@ TEST (ProcessorLibraryFacade, readsRatingsAndGenrePathsFromTheLibrary)
                                 "(7, 'a.mid', '/m/a.mid', 4, 'House;Techno', 0), "
                                 "(8, 'b.mid', '/m/b.mid', NULL, 'Tech', 0), "
                                 "(9, 'c.mid', '/m/c.mid', 2, '100%', 0)"));
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
 
     struct Case { juce::int64 id; int rating; };
     for (const auto& c : { Case { 7, 4 }, Case { 8, 0 }, Case { 99, -1 }, Case { 0, -1 }, Case { -5, -1 } })
@@ -146,7 +146,7 @@ TEST (ProcessorLibraryFacade, aFailedBumpStillTellsTheEditorButNotOtherProcesses
     p->setLibraryContentChangedCallback ([&] { ++notices; });
     const auto counter0 = registry.getLibraryChangeCounter();
 
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
     p->notifyLibraryChanged (true);
     EXPECT_TRUE (log.contains ("DB library content seq bump failed: "));
     EXPECT_TRUE (log.contains ("seq refused"));
@@ -159,7 +159,7 @@ TEST (ProcessorLibraryStartUp, reportsAMissingLastSetAndLoadsAnExistingOne)
     corvane::test::ScopedTestHome home;
     writeSettings ([] (CorvaneSettings& s) { s.setLastSetName ("Gone"); });
     {
-        corvane::test::ScopedLogCapture log;
+        LibraryLogCapture log;
         auto p = makeLibraryProcessor();
         EXPECT_EQ (log.count ("MidiStack: last set 'Gone' not found, skipping auto-load"), 1);
     }
@@ -167,14 +167,14 @@ TEST (ProcessorLibraryStartUp, reportsAMissingLastSetAndLoadsAnExistingOne)
     // A folder of that name is not a set file either.
     getSetsFolder (getAppDataRoot()).getChildFile ("Gone.json").createDirectory();
     {
-        corvane::test::ScopedLogCapture log;
+        LibraryLogCapture log;
         auto p = makeLibraryProcessor();
         EXPECT_EQ (log.count ("MidiStack: last set 'Gone' not found, skipping auto-load"), 1);
     }
 
     writeSettings ([] (CorvaneSettings& s) { s.setLastSetName (""); });
     {
-        corvane::test::ScopedLogCapture log;
+        LibraryLogCapture log;
         auto p = makeLibraryProcessor();
         EXPECT_EQ (log.count ("MidiStack: "), 0);
     }

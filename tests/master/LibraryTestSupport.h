@@ -8,6 +8,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneActivity.h"
+#include "foundation/CorvaneLog.h"
 #include "library/database/CorvaneDatabase.h"
 #include "support/LogCapture.h"
 
@@ -17,6 +18,25 @@
 
 namespace corvane::test::master
 {
+/** A log capture that installs the process logger first: the first
+    CorvaneLog::log of a process installs it and would otherwise replace the
+    capture (each test may run in a process of its own). */
+class LibraryLogCapture
+{
+public:
+    int count (const juce::String& fragment) const { return capture.count (fragment); }
+    bool contains (const juce::String& fragment) const { return capture.contains (fragment); }
+    std::vector<juce::String> lines() const { return capture.lines(); }
+    void clear() { capture.clear(); }
+
+private:
+    struct InstallProcessLogger
+    {
+        InstallProcessLogger() { CorvaneLog::ensureLogger(); }
+    } installFirst;
+    corvane::test::ScopedLogCapture capture;
+};
+
 /** Pumps the message loop until the condition holds; false after timeoutMs. */
 inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
 {
@@ -134,7 +154,7 @@ inline std::unique_ptr<CorvaneMasterProcessor> makeLibraryProcessor()
     rows a test inserts afterwards are not touched by them. */
 inline std::unique_ptr<CorvaneMasterProcessor> makeSettledLibraryProcessor()
 {
-    corvane::test::ScopedLogCapture log;
+    LibraryLogCapture log;
     auto p = makeLibraryProcessor();
     EXPECT_TRUE (pumpUntil ([&] { return log.contains ("backfill: done") && log.contains ("library: "); }));
     deliverPendingMessages();
