@@ -91,11 +91,21 @@ private:
 class CorvaneMasterProcessor::BackgroundScanTimer final : public juce::Timer
 {
 public:
-    explicit BackgroundScanTimer (CorvaneMasterProcessor&) {}
-    // The background scan cycle arrives with the library start-up; until then
-    // nothing starts this timer.
-    void timerCallback() override {}
+    explicit BackgroundScanTimer (CorvaneMasterProcessor& p) : owner (p) {}
+    void timerCallback() override
+    {
+        owner.backgroundScanTick();
+        owner.checkGenerationsFolder();
+    }
+
+private:
+    CorvaneMasterProcessor& owner;
 };
+
+void CorvaneMasterProcessor::startBackgroundScanTimer()
+{
+    backgroundScanTimer->startTimer (1000);
+}
 
 //==============================================================================
 CorvaneMasterProcessor::CorvaneMasterProcessor()
@@ -106,8 +116,10 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
       auditionPlayer (std::make_unique<AuditionPlayer>()),
       heartbeatDestroyed (std::make_shared<std::atomic<bool>> (false)),
       shutdownFlag (std::make_shared<std::atomic<bool>> (false)),
-      updateCheckDestroyed (std::make_shared<std::atomic<bool>> (false))
+      updateCheckDestroyed (std::make_shared<std::atomic<bool>> (false)),
+      backfillState (std::make_shared<BackfillState>())
 {
+    FlexibleCollectionJson::validateFlexibleCollection (flexibleCollections, CorvaneSettings().getFlexibleCollections());
     genreManager.seedDefaultGenres();
     for (auto& copy : audio.noteOwnerRow)
         copy.fill (-1);
@@ -156,6 +168,13 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
         genreManager.loadFromVar (settings.getGenres());
     }
 
+    initLibraryDatabaseAsync();
+    auto flag = shutdownFlag;
+    juce::MessageManager::callAsync ([this, flag] {
+        if (! flag->load())
+            autoLoadLastStackSet();
+    });
+
     if (! runsInStandalone)
         transportFollowTimer->startTimer (100);
     stackFollowTimer->startTimer (33);
@@ -181,6 +200,13 @@ CorvaneMasterProcessor::~CorvaneMasterProcessor()
     onNotification5 = nullptr;
 
     shutdownFlag->store (true);
+
+    // Edit, backfill and count workers see the flag and end; joining them
+    // here means no thread of ours runs once the processor (and the module
+    // holding its code) is gone.
+    libraryWorkers.joinAll();
+    scanner.reset();
+    libraryDb.reset();
 
     if (sessionRegistry != nullptr)
         sessionRegistry->releaseMaintenanceOwnership (instanceToken);

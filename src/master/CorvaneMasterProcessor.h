@@ -37,8 +37,14 @@
 #include "analysis/rhythm/GrooveParams.h"
 #include "analysis/rhythm/GrooveSettings.h"
 #include "analysis/similarity/GenreManager.h"
+#include "foundation/CorvaneActivity.h"
 #include "foundation/MidiBootstrap.h"
 #include "foundation/userdata/MidiStackModel.h"
+#include "library/database/CorvaneDatabase.h"
+#include "library/database/rules/FlexibleCollectionJson.h"
+#include "library/service/LibraryBackfill.h"
+#include "library/service/LibraryScanner.h"
+#include "library/service/LibraryWorkerThreads.h"
 #include "master/AuditionPlayer.h"
 #include "master/MidiStackStateTree.h"
 #include "master/ProcessorAudioState.h"
@@ -266,13 +272,130 @@ public:
     bool consumeResourcesReleased() noexcept { return resourcesReleased.exchange (false); }
 
     //==========================================================================
+    // Library service (message thread unless noted). Library entries guard
+    // themselves: off the message thread they log "<name> skipped: not on
+    // message thread", without an open library "<name> skipped: database not
+    // ready", and return the empty form of their result.
+
+    using BackfillState = LibraryBackfill::State;
+    using LibraryEditCompletion = std::function<void (bool success, const juce::String& message)>;
+    using FileTypeUpdate = std::pair<juce::int64, juce::String>;
+
+    /** Runs the library start-up now on the message thread, else posts it. */
+    void initLibraryDatabaseAsync();
+    /** The library start-up; nothing when shutting down or already open. */
+    void initLibraryDatabase();
+    /** Reloads the last MidiStack set unless a saved state was restored. */
+    void autoLoadLastStackSet();
+
+    bool isDatabaseReady() const;
+    bool isLibraryScanning() const;
+    int getFileRating (juce::int64 dbId);
+    CorvaneDatabase::FileRecord getLibraryFileById (juce::int64 dbId);
+    juce::StringArray getDistinctTimeSignatures();
+    bool hasFilesUnderPath (const juce::String& folderPath);
+    int countFilesUnderPath (const juce::String& folderPath);
+    juce::StringArray getGenreFolderBreakdown (const juce::String& genre);
+    std::vector<std::pair<juce::String, juce::int32>> getGenreCounts();
+    std::vector<std::pair<juce::int64, std::vector<float>>> getAllGalaxyVectors();
+    juce::StringArray getDrumSubfolderPathsForFolder (juce::int64 folderId);
+    std::vector<CorvaneDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath);
+    std::vector<CorvaneDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<juce::int64>& ids);
+    std::vector<CorvaneDatabase::WatchedFolder> getWatchedFolders();
+
+    /** Bumps the stored content sequence when asked, then the registry's
+        library change counter, then calls onLibraryContentChanged. */
+    void notifyLibraryChanged (bool bumpStoredSequence);
+    void refreshLibraryContentSeq();
+    juce::int64 getLastLibraryContentSeq() const noexcept { return libraryContentSeq; }
+    juce::uint32 getRegistryLibraryChangeCounter() const;
+
+    juce::File getLibraryDatabaseFile() const;
+    bool getScanProgress (int& done, int& total, int* phase = nullptr) const;
+    bool getBackfillProgress (int& done, int& total) const;
+    std::shared_ptr<BackfillState> getBackfillState() const { return backfillState; }
+    LibraryScanner* getLibraryScanner() const noexcept { return scanner.get(); }
+    const std::vector<juce::String>& getDrumFolderPrefixes() const noexcept { return drumFolderPrefixes; }
+
+    /** The smart collections (message thread); null when the id is absent. */
+    FlexibleCollection* getFlexibleCollection (const juce::String& id);
+    FlexibleCollectionMap& getFlexibleCollections() noexcept { return flexibleCollections; }
+    GenreManager& getGenreManager() noexcept { return genreManager; }
+
+    // Watched folders and the user's scanner requests.
+    struct AddFolderResult
+    {
+        juce::int32 status = 4;
+        juce::int64 folderId = 0;
+        juce::String message;
+    };
+
+    AddFolderResult addWatchedFolder (const juce::File& folder);
+    bool removeWatchedFolder (juce::int64 folderId);
+    bool reorderWatchedFolders (const std::vector<juce::int64>& folderIds);
+    bool setWatchedFolderOnline (juce::int64 folderId, bool online);
+    bool startLibraryScan (const juce::File& folder, juce::int64 folderId);
+    void cancelLibraryScan();
+    bool startGalaxyRebuild();
+    bool requestFullRescan (juce::uint8 force);
+    bool shrinkDatabase();
+    bool clearRecentCollection();
+    void refreshDrumFolderPrefixes();
+
+    // Scan completions and the background cycle.
+    void onScanCompleted (const LibraryScanner::Completion& completion);
+    static juce::String scanTimeBucket (juce::int64 durationMs);
+    static juce::String formatDiskBytes (juce::int64 bytes);
+    static juce::String formatMegabytes (juce::int64 bytes);
+
+    void backgroundScanTick();
+    void checkGenerationsFolder();
+    void noteLibraryActivity();
+    bool isHostPlaying() const noexcept { return hostPlayingFlag.load() != 0; }
+    juce::int64 getLastBackgroundRequestId() const noexcept { return lastBackgroundRequestId; }
+
+    /** Milliseconds since 1970; tests replace it (null restores the system clock). */
+    void setWallClock (std::function<juce::int64()> clock);
+
+    /** One library edit: a worker with its own connection, then a completion
+        on the message thread. */
+    struct LibraryEdit
+    {
+        struct Outcome
+        {
+            bool changed = false;
+            juce::String message;   // empty on success
+        };
+
+        juce::String name;                 // "renameFile": the guard's log line
+        juce::String openFailedLog;        // followed by the library path
+        juce::String postFailedLog;
+        CorvaneActivity::Event event;      // recorded before any work
+        /** Worker thread: the edit's work on the worker's connection. */
+        std::function<Outcome (CorvaneDatabase&)> work;
+    };
+
+    /** Stamps activity, checks the thread, records the event and starts the
+        worker. The completion runs at most once, later, on the message thread. */
+    void launchLibraryEdit (LibraryEdit edit, LibraryEditCompletion completion);
+
+    //==========================================================================
     // Notification and completion callbacks (editor installs and clears them).
     std::function<void()> onHostTransportStarted, onTransportFollowChanged, onNotification3, onNotification4,
         onNotification5, onStackChordFitChanged, onNotification7;
     std::function<void (const juce::String&)> onUpdateAvailable;
-    std::function<void()> onLibraryContentChanged, onFolderScanFinished, onGalaxyRebuilt, onFileTypesChanged;
-    std::function<void (juce::int64)> onFileRatingStored, onFileRatingFailed, onPlaybackTracked, onFileDescriptionStored,
-        onFileDescriptionFailed, onFileOctaveStored, onFileSemitoneStored;
+
+    void setLibraryContentChangedCallback (std::function<void()> fn) { onLibraryContentChanged = std::move (fn); }
+    void setFolderScanFinishedCallback (std::function<void (juce::int64, bool, bool)> fn) { onFolderScanFinished = std::move (fn); }
+    void setGalaxyRebuiltCallback (std::function<void()> fn) { onGalaxyRebuilt = std::move (fn); }
+    void setFileTypesChangedCallback (std::function<void (const std::vector<FileTypeUpdate>&)> fn) { onFileTypesChanged = std::move (fn); }
+    void setFileRatingStoredCallback (std::function<void (juce::int64, int)> fn) { onFileRatingStored = std::move (fn); }
+    void setFileRatingFailedCallback (std::function<void (juce::int64, int)> fn) { onFileRatingFailed = std::move (fn); }
+    void setPlaybackTrackedCallback (std::function<void()> fn) { onPlaybackTracked = std::move (fn); }
+    void setFileDescriptionStoredCallback (std::function<void (juce::int64, const juce::String&)> fn) { onFileDescriptionStored = std::move (fn); }
+    void setFileDescriptionFailedCallback (std::function<void (juce::int64, const juce::String&)> fn) { onFileDescriptionFailed = std::move (fn); }
+    void setFileOctaveStoredCallback (std::function<void (juce::int64)> fn) { onFileOctaveStored = std::move (fn); }
+    void setFileSemitoneStoredCallback (std::function<void (juce::int64)> fn) { onFileSemitoneStored = std::move (fn); }
 
 private:
     class AdoptTimer;
@@ -280,6 +403,7 @@ private:
     class TransportFollowTimer;
     class BackgroundScanTimer;
 
+    void startBackgroundScanTimer();
     void onAdoptTimer();
     void startAdoptTimerIfStopped();
     void onStackFollowTimer();
@@ -408,6 +532,45 @@ private:
     std::atomic<bool> stateRestorePending { false };
     std::shared_ptr<std::atomic<bool>> shutdownFlag;
     std::shared_ptr<std::atomic<bool>> updateCheckDestroyed;
+
+    // Library service (message thread unless noted).
+    std::unique_ptr<CorvaneDatabase> libraryDb;
+    std::unique_ptr<LibraryScanner> scanner;
+    std::shared_ptr<BackfillState> backfillState;
+    LibraryWorkerThreads libraryWorkers;
+    juce::int64 libraryContentSeq = 0;
+    bool startupInfoLogged = false;
+    std::vector<juce::String> drumFolderPrefixes;
+    FlexibleCollectionMap flexibleCollections;
+    std::function<juce::int64()> wallClockMs;
+    juce::int64 nowMs() const;
+    static bool isCallerOnMessageThread();
+    bool libraryGuard (const char* name) const;
+
+    std::atomic<juce::int64> lastScanProgressMs { 0 };
+    std::atomic<juce::int32> scanProgressDone { 0 }, scanProgressTotal { 0 }, scanProgressPhase { 0 };
+    std::atomic<int> hostPlayingFlag { 0 };   // audio thread writes every block
+
+    // Stamped by edit entries before their thread check, so possibly from
+    // another thread.
+    std::atomic<juce::int64> lastLibraryActivityMs { 0 };
+    juce::int64 lastBackgroundStepMs = 0;
+    juce::int64 lastSkipLoggedActivityMs = -1;
+    juce::int64 lastBackgroundRequestId = 0;
+    juce::int64 lastCancelLoggedId = 0;
+    juce::int64 legacyRecomputeRequestId = 0;
+    juce::uint32 cycleStartChangeCounter = 0;
+    juce::int64 lastGenerationsCheckMs = 0;
+    juce::int32 generationsSignatureCount = -1;
+    juce::int64 generationsSignatureNewestMs = -1;
+    void releaseMaintenanceWhenIdle();
+
+    std::function<void()> onLibraryContentChanged, onGalaxyRebuilt, onPlaybackTracked;
+    std::function<void (juce::int64, bool, bool)> onFolderScanFinished;
+    std::function<void (const std::vector<FileTypeUpdate>&)> onFileTypesChanged;
+    std::function<void (juce::int64, int)> onFileRatingStored, onFileRatingFailed;
+    std::function<void (juce::int64, const juce::String&)> onFileDescriptionStored, onFileDescriptionFailed;
+    std::function<void (juce::int64)> onFileOctaveStored, onFileSemitoneStored;
 
     std::unique_ptr<AdoptTimer> adoptTimer;
     std::unique_ptr<TransportFollowTimer> transportFollowTimer;

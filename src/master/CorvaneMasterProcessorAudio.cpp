@@ -401,6 +401,7 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     a.prevHostHadPosition = host.ppqValid;
     a.prevHostPosition = host.ppq;
     diag.lastHostPlaying = hostPlaying;
+    hostPlayingFlag.store (hostPlaying ? 1 : 0, std::memory_order_relaxed);
 
     // 8. Publish the host transport.
     a.hostTransport.publish (host);

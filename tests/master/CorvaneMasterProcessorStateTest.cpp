@@ -277,6 +277,9 @@ TEST (MasterStateRestore, anEmptySessionIdKeepsTheKeyAndAnotherIsAdoptedWithoutA
 {
     corvane::test::ScopedTestHome home;
     auto p = std::make_unique<CorvaneMasterProcessor>();
+    // The library start-up opens the registry for its maintenance check; the
+    // restore must neither create another handle nor claim a slot.
+    const auto* registryBefore = p->getSessionRegistry();
     const auto original = p->getSessionKey();
     juce::ValueTree tree ("CorvaneMaster");
     tree.setProperty ("sessionId", "   ", nullptr);
@@ -288,7 +291,7 @@ TEST (MasterStateRestore, anEmptySessionIdKeepsTheKeyAndAnotherIsAdoptedWithoutA
     restore (*p, tree, 12);
     EXPECT_EQ (p->getSessionKey(), restored);
     EXPECT_EQ (p->getMasterSlotIndex(), -1);   // no slot held: the registry is not touched
-    EXPECT_EQ (p->getSessionRegistry(), nullptr);
+    EXPECT_EQ (p->getSessionRegistry(), registryBefore);
 }
 
 TEST (MasterStateRestore, theJobRepublishesTheRowsAndKeepsMissingClipsMarked)

@@ -655,6 +655,9 @@ public:
     bool renameGenreInAllFiles (const juce::String& oldName, const juce::String& newName);
     /** The (at most 12) folders holding most files of the genre. */
     std::vector<GenreFolderCount> getGenreFolderBreakdown (const juce::String& genre);
+    /** Paths of every file whose ';'-separated genre list holds the genre
+        (exact item), in row order; empty for an empty genre. */
+    juce::StringArray getFilePathsWithGenre (const juce::String& genre);
 
     //==============================================================================
     // Statistics (CorvaneDatabaseStats.cpp). Read-only; zeros when closed.

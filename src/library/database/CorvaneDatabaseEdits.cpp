@@ -586,3 +586,23 @@ std::vector<CorvaneDatabase::GenreFolderCount> CorvaneDatabase::getGenreFolderBr
         result.resize ((size_t) genreFolderRows);
     return result;
 }
+
+juce::StringArray CorvaneDatabase::getFilePathsWithGenre (const juce::String& genre)
+{
+    juce::StringArray paths;
+    if (connection == nullptr || genre.isEmpty())
+        return paths;
+    // instr() rather than LIKE: a genre holding '%' or '_' must match only itself.
+    ScopedStatement s (connection,
+                       "SELECT file_path FROM midi_files WHERE instr(';' || genre || ';', ';' || ?1 || ';') > 0 "
+                       "ORDER BY id");
+    if (! s)
+    {
+        juce::Logger::writeToLog ("DB getFilePathsWithGenre failed: " + getLastErrorMessage());
+        return paths;
+    }
+    s.bind (1, genre);
+    while (s.step() == SQLITE_ROW)
+        paths.add (s.columnText (0));
+    return paths;
+}

@@ -1,0 +1,253 @@
+// CorvaneMasterProcessor: the user's watched folders, the scanner requests
+// the user starts by hand, and the drum-folder list of the smart collections.
+
+#include "master/CorvaneMasterProcessor.h"
+
+#include "foundation/CorvaneLog.h"
+#include "registry/SessionRegistry.h"
+
+namespace
+{
+// One spelling per folder: absolute, "." and ".." resolved, no trailing '/'
+// (the root stays "/"). The scanner and the folder rows take paths as given,
+// so two spellings of one folder would become two folders.
+juce::String normalisedFolderPath (const juce::String& path)
+{
+    const auto absolute = juce::File::isAbsolutePath (path)
+                              ? path
+                              : juce::File::getCurrentWorkingDirectory().getFullPathName() + "/" + path;
+    juce::StringArray parts;
+    for (const auto& part : juce::StringArray::fromTokens (absolute, "/", {}))
+    {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..")
+        {
+            if (! parts.isEmpty())
+                parts.remove (parts.size() - 1);
+            continue;
+        }
+        parts.add (part);
+    }
+    return "/" + parts.joinIntoString ("/");
+}
+
+bool isInsideFolder (const juce::String& path, const juce::String& folder)
+{
+    return path.startsWith (folder.endsWithChar ('/') ? folder : folder + "/");
+}
+
+void recordLibraryEvent (CorvaneActivity::Category category, const juce::String& name, const juce::String& detail,
+                         juce::StringArray keys = {}, juce::StringArray values = {})
+{
+    CorvaneActivity::Event event;
+    event.category = category;
+    event.name = name;
+    event.detail = detail;
+    event.keys = std::move (keys);
+    event.values = std::move (values);
+    CorvaneActivity::record (event);
+}
+} // namespace
+
+//==============================================================================
+CorvaneMasterProcessor::AddFolderResult CorvaneMasterProcessor::addWatchedFolder (const juce::File& folder)
+{
+    noteLibraryActivity();
+    AddFolderResult result;
+
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("addWatchedFolder skipped: not on message thread");
+        return { 5, 0, "Database not ready." };
+    }
+    if (libraryDb == nullptr || ! libraryDb->isOpen())
+        return { 5, 0, "Database not ready." };
+
+    if (! folder.isDirectory())
+        return { 4, 0, "The selected item is not a folder." };
+
+    const auto path = normalisedFolderPath (folder.getFullPathName());
+    for (const auto& watched : libraryDb->getWatchedFolders (false))
+    {
+        const auto other = normalisedFolderPath (watched.folderPath);
+        if (path == other)
+            return { 1, watched.id, "This folder is already watched." };
+        if (isInsideFolder (path, other))
+            return { 2, 0, "This folder is already inside a watched folder." };
+        if (isInsideFolder (other, path))
+            return { 3, 0, "This folder contains an existing watched folder." };
+    }
+
+    const auto id = libraryDb->addWatchedFolder (path, {});
+    if (id <= 0)
+        return { 4, 0, "The folder could not be added." };
+
+    CorvaneLog::log ("folder add: " + path);
+    recordLibraryEvent (CorvaneActivity::Category::Library, "folder.add", "Added watched folder", { "path" }, { path });
+    result.status = 0;
+    result.folderId = id;
+    result.message = scanner != nullptr && scanner->isRunning() ? "Scan laeuft - Ordner folgt." : "Folder added.";
+
+    refreshDrumFolderPrefixes();
+
+    if (scanner != nullptr && lastBackgroundRequestId != 0 && scanner->cancelRequest (lastBackgroundRequestId))
+        CorvaneLog::log ("folder add: preempting background scan for " + path);
+
+    startLibraryScan (juce::File (path), id);
+    return result;
+}
+
+bool CorvaneMasterProcessor::removeWatchedFolder (juce::int64 folderId)
+{
+    noteLibraryActivity();
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("removeWatchedFolder skipped: not on message thread");
+        return false;
+    }
+    if ((scanner != nullptr && scanner->isRunning()) || libraryDb == nullptr || ! libraryDb->isOpen())
+        return false;
+
+    juce::String path;
+    for (const auto& watched : libraryDb->getWatchedFolders (false))
+        if (watched.id == folderId)
+            path = watched.folderPath;
+
+    const bool removed = libraryDb->removeWatchedFolder (folderId);
+    if (removed)
+    {
+        CorvaneLog::log ("folder remove: " + path);
+        recordLibraryEvent (CorvaneActivity::Category::Library, "folder.remove", "Removed watched folder",
+                            { "path", "id" }, { path, juce::String (folderId) });
+        refreshDrumFolderPrefixes();
+    }
+    return removed;
+}
+
+bool CorvaneMasterProcessor::reorderWatchedFolders (const std::vector<juce::int64>& folderIds)
+{
+    noteLibraryActivity();
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("reorderWatchedFolders skipped: not on message thread");
+        return false;
+    }
+    if (libraryDb == nullptr || ! libraryDb->isOpen())
+        return false;
+    const bool ok = libraryDb->reorderWatchedFolders (folderIds);
+    if (ok)
+        CorvaneLog::log ("folder reorder: " + juce::String ((int) folderIds.size()) + " folders");
+    return ok;
+}
+
+bool CorvaneMasterProcessor::setWatchedFolderOnline (juce::int64 folderId, bool online)
+{
+    if (! libraryGuard ("setWatchedFolderOnline"))
+        return false;
+    const bool ok = libraryDb->setWatchedFolderOnline (folderId, online);
+    if (ok)
+        recordLibraryEvent (CorvaneActivity::Category::Library, "folder.online.set",
+                            online ? "Marked folder online" : "Marked folder offline", { "id", "online" },
+                            { juce::String (folderId), online ? "1" : "0" });
+    return ok;
+}
+
+bool CorvaneMasterProcessor::startLibraryScan (const juce::File& folder, juce::int64 folderId)
+{
+    noteLibraryActivity();
+    if (scanner == nullptr)
+        return false;
+    const auto path = folder.getFullPathName();
+    if (scanner->requestScanFolder (path, folderId, 1, 0) == 0)
+        return false;
+    recordLibraryEvent (CorvaneActivity::Category::Library, "scan.start", "Started library scan", { "path" }, { path });
+    return true;
+}
+
+void CorvaneMasterProcessor::cancelLibraryScan()
+{
+    if (scanner == nullptr)
+        return;
+    scanner->cancelCurrent();
+    recordLibraryEvent (CorvaneActivity::Category::Library, "scan.cancel", "User cancelled library scan");
+}
+
+bool CorvaneMasterProcessor::startGalaxyRebuild()
+{
+    noteLibraryActivity();
+    recordLibraryEvent (CorvaneActivity::Category::System, "galaxy.rebuild", "Requested galaxy rebuild");
+    return scanner != nullptr && scanner->requestStaleRecompute (1) != 0;
+}
+
+bool CorvaneMasterProcessor::requestFullRescan (juce::uint8 force)
+{
+    noteLibraryActivity();
+    if (scanner == nullptr)
+        return false;
+    scanner->requestScanAll (force);
+    return true;
+}
+
+bool CorvaneMasterProcessor::shrinkDatabase()
+{
+    noteLibraryActivity();
+    auto& registry = ensureSessionRegistry();
+    if (! registry.isOpen() || ! registry.claimMaintenanceOwnership (instanceToken))
+    {
+        CorvaneLog::log ("shrinkDatabase: not maintenance owner, skipped");
+        return false;
+    }
+    recordLibraryEvent (CorvaneActivity::Category::System, "db.vacuum", "Requested database vacuum");
+    if (scanner == nullptr)
+    {
+        releaseMaintenanceWhenIdle();
+        return false;
+    }
+    return scanner->requestVacuum();
+}
+
+bool CorvaneMasterProcessor::clearRecentCollection()
+{
+    noteLibraryActivity();
+    auto& registry = ensureSessionRegistry();
+    if (! registry.isOpen() || ! registry.claimMaintenanceOwnership (instanceToken))
+    {
+        CorvaneLog::log ("clearRecentCollection: not maintenance owner, skipped");
+        return false;
+    }
+    recordLibraryEvent (CorvaneActivity::Category::System, "db.clearRecent", "Requested clear Recent collection");
+    if (scanner == nullptr)
+    {
+        releaseMaintenanceWhenIdle();
+        return false;
+    }
+    return scanner->requestClearRecent();
+}
+
+void CorvaneMasterProcessor::refreshDrumFolderPrefixes()
+{
+    if (! isCallerOnMessageThread())
+        return;
+    std::vector<juce::String> list;
+    if (libraryDb != nullptr && libraryDb->isOpen())
+    {
+        for (const auto& watched : libraryDb->getWatchedFolders (false))
+            if (watched.isDrum)
+                list.push_back (normalisedFolderPath (watched.folderPath));
+        for (const auto& path : libraryDb->getAllDrumSubfolderPaths())
+            list.push_back (normalisedFolderPath (path));
+    }
+    juce::StringArray folders;
+    for (const auto& path : list)
+        folders.add (path);
+    for (auto& [id, collection] : flexibleCollections)
+        collection.drum_folders = folders;
+    drumFolderPrefixes = std::move (list);
+}
+
+FlexibleCollection* CorvaneMasterProcessor::getFlexibleCollection (const juce::String& id)
+{
+    auto it = flexibleCollections.find (id);
+    return it == flexibleCollections.end() ? nullptr : &it->second;
+}

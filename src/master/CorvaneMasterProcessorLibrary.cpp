@@ -1,0 +1,366 @@
+// CorvaneMasterProcessor: the library start-up, the message-thread facade
+// over the processor's own library connection and the library-change notice.
+//
+// The facade's guard is one rule for every entry: the message thread first,
+// then an open connection; a refusal is one log line and the empty result,
+// never an exception or a dialog.
+
+#include "master/CorvaneMasterProcessor.h"
+
+#include "analysis/similarity/GenreMatching.h"
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/CorvaneSettings.h"
+#include "library/database/SqliteStatement.h"
+#include "registry/SessionRegistry.h"
+
+#ifndef CORVANE_BUILD_REVISION
+ #define CORVANE_BUILD_REVISION "0000000"
+#endif
+
+namespace
+{
+constexpr const char* programVersion = "v2.2.6";
+
+
+void recordDbOpenFailed()
+{
+    CorvaneActivity::Event event;
+    event.category = CorvaneActivity::Category::System;
+    event.name = "error.db_open_failed";
+    event.detail = "DB open failed";
+    CorvaneActivity::record (event);
+}
+} // namespace
+
+//==============================================================================
+bool CorvaneMasterProcessor::isCallerOnMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+
+juce::int64 CorvaneMasterProcessor::nowMs() const
+{
+    return wallClockMs != nullptr ? wallClockMs() : juce::Time::currentTimeMillis();
+}
+
+void CorvaneMasterProcessor::setWallClock (std::function<juce::int64()> clock)
+{
+    wallClockMs = std::move (clock);
+}
+
+bool CorvaneMasterProcessor::libraryGuard (const char* name) const
+{
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log (juce::String (name) + " skipped: not on message thread");
+        return false;
+    }
+    if (libraryDb == nullptr || ! libraryDb->isOpen())
+    {
+        CorvaneLog::log (juce::String (name) + " skipped: database not ready");
+        return false;
+    }
+    return true;
+}
+
+juce::File CorvaneMasterProcessor::getLibraryDatabaseFile() const
+{
+    return ::getLibraryDatabaseFile (getAppDataRoot());
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::initLibraryDatabaseAsync()
+{
+    if (isCallerOnMessageThread())
+    {
+        if (! shutdownFlag->load())
+            initLibraryDatabase();
+        return;
+    }
+
+    auto flag = shutdownFlag;
+    if (! juce::MessageManager::callAsync ([this, flag] {
+            if (! flag->load())
+                initLibraryDatabase();
+        }))
+        CorvaneLog::log ("DB async init scheduling failed");
+}
+
+void CorvaneMasterProcessor::initLibraryDatabase()
+{
+    if (shutdownFlag->load() || libraryDb != nullptr)
+        return;
+
+    const auto root = getAppDataRoot();
+    if (! ensureAppDataFolders (root))
+    {
+        CorvaneLog::log ("DB init failed: could not create Corvane directories");
+        recordDbOpenFailed();
+        return;
+    }
+
+    const auto dbFile = ::getLibraryDatabaseFile (root);
+    auto db = std::make_unique<CorvaneDatabase>();
+    if (! db->open (dbFile.getFullPathName()))
+    {
+        CorvaneLog::log ("DB init failed: " + dbFile.getFullPathName());
+        recordDbOpenFailed();
+        return;
+    }
+    libraryDb = std::move (db);
+
+    if (isMaintenanceOwner())
+    {
+        // Repairing an interrupted batch rename belongs to the batch-rename
+        // subsystem; the ownership is claimed and given back as it will be then.
+        releaseMaintenanceOwnership();
+    }
+
+    libraryContentSeq = libraryDb->getLibraryContentSeq();
+    // The library-size bucket of the usage metrics takes this count once
+    // usage metrics report it.
+    juce::ignoreUnused (libraryDb->getMidiFileCount());
+    refreshDrumFolderPrefixes();
+
+    scanner.reset();
+    scanner = std::make_unique<LibraryScanner> (dbFile);
+
+    auto backfill = backfillState;
+    scanner->setQuiesceBackfill ([backfill] { return LibraryBackfill::waitForQuiesce (*backfill); });
+    scanner->setGenreMatchTables (buildGenreMatchTables (genreManager.getEnabledGenres()));
+
+    auto flag = shutdownFlag;
+    scanner->setOnComplete ([this, flag] (const LibraryScanner::Completion& completion) {
+        if (! flag->load())
+            onScanCompleted (completion);
+    });
+    scanner->setOnProgress ([this, flag] (int done, int total, int phase) {
+        if (flag->load())
+            return;
+        lastScanProgressMs.exchange (juce::Time::currentTimeMillis());
+        scanProgressDone.exchange (done);
+        scanProgressTotal.exchange (total);
+        scanProgressPhase.exchange (phase == LibraryScanner::ScanPhase::galaxyLayout
+                                            || phase == LibraryScanner::ScanPhase::optimizing
+                                        ? phase
+                                        : LibraryScanner::ScanPhase::scanning);
+    });
+
+    if (! startupInfoLogged)
+    {
+        startupInfoLogged = true;
+        CorvaneLog::log ("Corvane: " + juce::String (programVersion) + " (" + CORVANE_BUILD_REVISION + ")");
+        CorvaneLog::log ("DAW: " + juce::String (juce::PluginHostType().getHostDescription()));
+        CorvaneLog::log ("format: " + juce::String (juce::AudioProcessor::getWrapperTypeDescription (wrapperType)));
+        CorvaneLog::log ("DB path: " + dbFile.getFullPathName());
+        CorvaneLog::log ("DB size: " + juce::String ((double) dbFile.getSize() / 1048576.0, 1) + " MB");
+        CorvaneLog::log ("DB modified: " + dbFile.getLastModificationTime().formatted ("%Y-%m-%d %I:%M %p"));
+
+        const auto path = dbFile.getFullPathName();
+        libraryWorkers.launch ([flag, path] { LibraryBackfill::countLibraryFiles (flag, path); });
+    }
+
+    notifyLibraryChanged (false);
+    noteLibraryActivity();
+
+    LibraryBackfill::Job job;
+    job.shutdownFlag = shutdownFlag;
+    job.databasePath = ::getLibraryDatabaseFile (getAppDataRoot()).getFullPathName();
+    job.state = backfillState;
+    job.genreTables = buildGenreMatchTables (genreManager.getEnabledGenres());
+    job.onFilesUpdated = [this] { notifyLibraryChanged (true); };
+    libraryWorkers.launch ([job = std::move (job)]() mutable { LibraryBackfill::run (std::move (job)); });
+
+    startBackgroundScanTimer();
+}
+
+void CorvaneMasterProcessor::autoLoadLastStackSet()
+{
+    if (shutdownFlag->load() || stackRestoredFromState.load())
+        return;
+    const auto name = CorvaneSettings().getLastSetName();
+    if (name.isEmpty())
+        return;
+
+    const auto file = getSetsFolder (getAppDataRoot()).getChildFile (name + ".json");
+    if (! file.existsAsFile())
+    {
+        CorvaneLog::log ("MidiStack: last set '" + name + "' not found, skipping auto-load");
+        return;
+    }
+    // Loading a set into the playing stack (and rendering its rows) belongs
+    // to the MidiStack engine; until then the model is read and kept.
+    MidiStackModel model;
+    if (! model.loadFromFile (file))
+        return;
+    {
+        const juce::ScopedLock sl (stackLock);
+        stackModel = model;
+    }
+    CorvaneLog::log ("MidiStack: auto-loaded last set '" + name + "'");
+}
+
+//==============================================================================
+bool CorvaneMasterProcessor::isDatabaseReady() const
+{
+    return isCallerOnMessageThread() && libraryDb != nullptr && libraryDb->isOpen();
+}
+
+bool CorvaneMasterProcessor::isLibraryScanning() const
+{
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("isLibraryScanning skipped: not on message thread");
+        return false;
+    }
+    return scanner != nullptr && scanner->isRunning();
+}
+
+int CorvaneMasterProcessor::getFileRating (juce::int64 dbId)
+{
+    if (! isDatabaseReady() || dbId <= 0)
+        return -1;
+    int rating = -1;
+    libraryDb->withConnection ([&] (sqlite3* connection) {
+        ScopedStatement s (connection, "SELECT rating FROM midi_files WHERE id = ?1 LIMIT 1");
+        if (! s)
+            return;
+        s.bind (1, dbId);
+        if (s.step() == SQLITE_ROW)
+            rating = s.columnInt (0);
+    });
+    return rating;
+}
+
+CorvaneDatabase::FileRecord CorvaneMasterProcessor::getLibraryFileById (juce::int64 dbId)
+{
+    if (! libraryGuard ("getLibraryFileById"))
+        return {};
+    return libraryDb->getMidiFileById (dbId);
+}
+
+juce::StringArray CorvaneMasterProcessor::getDistinctTimeSignatures()
+{
+    return libraryGuard ("getDistinctTimeSignatures") ? libraryDb->getDistinctTimeSignatures() : juce::StringArray();
+}
+
+bool CorvaneMasterProcessor::hasFilesUnderPath (const juce::String& folderPath)
+{
+    return libraryGuard ("hasFilesUnderPath") && libraryDb->hasFilesUnderPath (folderPath);
+}
+
+int CorvaneMasterProcessor::countFilesUnderPath (const juce::String& folderPath)
+{
+    return libraryGuard ("countFilesUnderPath") ? libraryDb->countFilesUnderPath (folderPath) : 0;
+}
+
+juce::StringArray CorvaneMasterProcessor::getGenreFolderBreakdown (const juce::String& genre)
+{
+    return libraryGuard ("getGenreFolderBreakdown") ? libraryDb->getFilePathsWithGenre (genre) : juce::StringArray();
+}
+
+std::vector<std::pair<juce::String, juce::int32>> CorvaneMasterProcessor::getGenreCounts()
+{
+    if (! libraryGuard ("getGenreCounts"))
+        return {};
+    return libraryDb->getGenreCounts();
+}
+
+std::vector<std::pair<juce::int64, std::vector<float>>> CorvaneMasterProcessor::getAllGalaxyVectors()
+{
+    if (! libraryGuard ("getAllGalaxyVectors"))
+        return {};
+    return libraryDb->getGalaxyVectors (0);
+}
+
+juce::StringArray CorvaneMasterProcessor::getDrumSubfolderPathsForFolder (juce::int64 folderId)
+{
+    return libraryGuard ("getDrumSubfolderPathsForFolder") ? libraryDb->getDrumSubfolderPaths (folderId)
+                                                            : juce::StringArray();
+}
+
+std::vector<CorvaneDatabase::FolderFileItem> CorvaneMasterProcessor::getFileItemsUnderPath (const juce::String& folderPath)
+{
+    if (! libraryGuard ("getFileItemsUnderPath"))
+        return {};
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    auto items = libraryDb->getFileItemsUnderPath (folderPath);
+    const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    CorvaneLog::log ("getFileItemsUnderPath requested path=" + folderPath + " returned=" + juce::String ((int) items.size())
+                     + " elapsedMs=" + juce::String (elapsed, 1));
+    return items;
+}
+
+std::vector<CorvaneDatabase::BrowseRow> CorvaneMasterProcessor::getBrowseRowsByIds (const std::vector<juce::int64>& ids)
+{
+    if (! libraryGuard ("getBrowseRowsByIds"))
+        return {};
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    auto rows = libraryDb->browseMidiFilesByIds (ids);
+    const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    CorvaneLog::log ("getBrowseRowsByIds requested=" + juce::String ((int) ids.size()) + " returned="
+                     + juce::String ((int) rows.size()) + " elapsedMs=" + juce::String (elapsed, 1));
+    return rows;
+}
+
+std::vector<CorvaneDatabase::WatchedFolder> CorvaneMasterProcessor::getWatchedFolders()
+{
+    if (! libraryGuard ("getWatchedFolders"))
+        return {};
+    return libraryDb->getWatchedFolders (true);
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::notifyLibraryChanged (bool bumpStoredSequence)
+{
+    bool tellOthers = true;
+    if (bumpStoredSequence && libraryDb != nullptr)
+    {
+        tellOthers = false;
+        libraryDb->withConnection ([&] (sqlite3* connection) {
+            ScopedStatement s (connection, "INSERT INTO app_config (key, value) VALUES ('library_content_seq', '1')\n"
+                                           "ON CONFLICT(key) DO UPDATE SET value = CAST(CAST(value AS INTEGER) + 1 AS TEXT)");
+            if (s && s.step() == SQLITE_DONE)
+                tellOthers = true;
+            else
+                CorvaneLog::log ("DB library content seq bump failed: " + libraryDb->getLastErrorMessage());
+        });
+        if (tellOthers)
+            libraryContentSeq = libraryDb->getLibraryContentSeq();
+    }
+
+    if (tellOthers && sessionRegistry != nullptr && sessionRegistry->isOpen())
+        sessionRegistry->incrementLibraryChangeCounter();
+
+    if (onLibraryContentChanged != nullptr)
+        onLibraryContentChanged();
+}
+
+void CorvaneMasterProcessor::refreshLibraryContentSeq()
+{
+    if (libraryDb != nullptr)
+        libraryContentSeq = libraryDb->getLibraryContentSeq();
+}
+
+juce::uint32 CorvaneMasterProcessor::getRegistryLibraryChangeCounter() const
+{
+    return sessionRegistry != nullptr && sessionRegistry->isOpen() ? sessionRegistry->getLibraryChangeCounter() : 0u;
+}
+
+bool CorvaneMasterProcessor::getScanProgress (int& done, int& total, int* phase) const
+{
+    done = scanProgressDone.load();
+    total = scanProgressTotal.load();
+    if (phase != nullptr)
+        *phase = scanProgressPhase.load();
+    return total > 0;
+}
+
+bool CorvaneMasterProcessor::getBackfillProgress (int& done, int& total) const
+{
+    done = backfillState->done.load();
+    total = backfillState->total.load();
+    return total > 0;
+}

@@ -1,0 +1,328 @@
+// CorvaneMasterProcessor: what happens when the scanner finishes a request,
+// and the background scan cycle that keeps the library in step with the
+// watched folders while nobody uses it.
+//
+// Cycle state lives in the settings (list of folder ids, cursor, completion
+// time) so that a cycle survives restarts and is shared by every Radude on
+// the machine; which Radude runs a step is decided by the registry's
+// maintenance-owner field. An instance holds that field only while it has
+// maintenance work queued: a completion gives it back once the cycle cursor
+// has moved, so a second Radude can run the next step when the first is gone
+// or idle, and its shrink or batch rename is not refused for the first
+// Radude's whole lifetime.
+
+#include "master/CorvaneMasterProcessor.h"
+
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/CorvaneSettings.h"
+#include "library/service/FolderSignature.h"
+#include "registry/SessionRegistry.h"
+
+namespace
+{
+constexpr juce::int64 idleBeforeBackgroundMs = 600000;
+constexpr juce::int64 folderStepIntervalMs = 10000;
+constexpr juce::int64 cycleRepeatMs = 86400000;
+constexpr juce::int64 generationsCheckIntervalMs = 60000;
+
+void recordEvent (CorvaneActivity::Category category, const juce::String& name, const juce::String& detail,
+                  juce::StringArray keys = {}, juce::StringArray values = {})
+{
+    CorvaneActivity::Event event;
+    event.category = category;
+    event.name = name;
+    event.detail = detail;
+    event.keys = std::move (keys);
+    event.values = std::move (values);
+    CorvaneActivity::record (event);
+}
+} // namespace
+
+//==============================================================================
+juce::String CorvaneMasterProcessor::scanTimeBucket (juce::int64 durationMs)
+{
+    if (durationMs < 1000) return "lt1s";
+    if (durationMs < 5000) return "1-5s";
+    if (durationMs < 15000) return "5-15s";
+    if (durationMs < 60000) return "15-60s";
+    if (durationMs < 300000) return "1-5m";
+    return "gt5m";
+}
+
+juce::String CorvaneMasterProcessor::formatDiskBytes (juce::int64 bytes)
+{
+    const double mib = (double) bytes / 1048576.0;
+    if (mib >= 1024.0)
+        return juce::String (mib / 1024.0, 1) + " GB";
+    // The general number format: up to six significant digits, no trailing zeros.
+    return juce::String (juce::String::formatted ("%g", mib)) + " MB";
+}
+
+juce::String CorvaneMasterProcessor::formatMegabytes (juce::int64 bytes)
+{
+    return juce::String ((double) bytes / 1048576.0, 1) + " MB";
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::noteLibraryActivity()
+{
+    lastLibraryActivityMs = nowMs();
+}
+
+void CorvaneMasterProcessor::releaseMaintenanceWhenIdle()
+{
+    // The legacy-import recompute keeps the field until it finishes; a queued
+    // background step keeps it until its completion.
+    if (legacyRecomputeRequestId != 0 || lastBackgroundRequestId != 0)
+        return;
+    releaseMaintenanceOwnership();
+}
+
+void CorvaneMasterProcessor::onScanCompleted (const LibraryScanner::Completion& c)
+{
+    if (shutdownFlag->load())
+        return;
+
+    using Kind = LibraryScanner::RequestKind;
+    lastScanProgressMs.store (juce::Time::currentTimeMillis());
+
+    if (! c.success && (c.kind == Kind::vacuum || c.kind == Kind::clearRecent))
+        recordEvent (CorvaneActivity::Category::System, "error.scan_run_failed", "Maintenance op failed");
+    if (c.corrupted > 0)
+        recordEvent (CorvaneActivity::Category::System, "error.scan_corrupt_midi_present", "Corrupt MIDI present in scan");
+    if (c.kind == Kind::scanAll)
+        recordEvent (CorvaneActivity::Category::System, "perf.scan_ms." + scanTimeBucket (c.durationMs),
+                     "Perf: full scan duration");
+
+    if (c.source == 1 && c.outcome != LibraryScanner::ScanOutcome::cancelled)
+    {
+        CorvaneSettings settings;
+        settings.setBackgroundScanFolderCursor (settings.getBackgroundScanFolderCursor() + 1);
+    }
+
+    lastBackgroundRequestId = 0;
+    lastCancelLoggedId = 0;
+
+    if (legacyRecomputeRequestId != 0 && legacyRecomputeRequestId == c.requestId)
+    {
+        legacyRecomputeRequestId = 0;
+        if (sessionRegistry != nullptr)
+            releaseMaintenanceOwnership();
+        CorvaneLog::log ("legacy import: recompute finished -> maintenance released");
+    }
+    releaseMaintenanceWhenIdle();
+
+    const bool rowsChanged = c.added > 0 || c.updated > 0 || c.removed > 0;
+    if (c.kind == Kind::scanFolder && c.source == 0 && c.success && rowsChanged && scanner != nullptr)
+        scanner->requestGalaxyRebuild (true);
+    if (rowsChanged)
+        CorvaneLog::log ("library rescan done: +" + juce::String (c.added) + " ~" + juce::String (c.updated) + " -"
+                         + juce::String (c.removed));
+
+    if (c.offlineSeen && ! rowsChanged && ! c.changed)
+        notifyLibraryChanged (false);
+
+    if (c.kind == Kind::galaxyRebuild)
+    {
+        if (c.changed && onGalaxyRebuilt != nullptr)
+            onGalaxyRebuilt();
+    }
+    else if (rowsChanged || c.changed)
+    {
+        recordEvent (CorvaneActivity::Category::Library, "scan.finish", "Library scan finished",
+                     { "scanned", "added", "updated", "removed", "corrupted" },
+                     { juce::String (c.scanned), juce::String (c.added), juce::String (c.updated),
+                       juce::String (c.removed), juce::String (c.corrupted) });
+        refreshDrumFolderPrefixes();
+        notifyLibraryChanged (rowsChanged || c.kind == Kind::clearRecent);
+    }
+
+    if (c.kind == Kind::scanFolder && onFolderScanFinished != nullptr)
+        onFolderScanFinished (c.folderId, c.success, rowsChanged);
+
+    if (c.outcome == LibraryScanner::ScanOutcome::refusedDiskSpace && c.source != 0)
+        CorvaneLog::log ("DiskGuard: background scan refused (insufficient disk) need=" + juce::String (c.needBytes)
+                         + " free=" + juce::String (c.freeBytes));
+    // The user's disk-space, Recent-cleared and optimisation dialogs are shown
+    // over the browser editor by the common message dialog, which arrives
+    // with the browser.
+
+    scanProgressDone.exchange (0);
+    scanProgressTotal.exchange (0);
+    scanProgressPhase.exchange (0);
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::backgroundScanTick()
+{
+    CorvaneSettings settings;
+    if (! settings.getBackgroundScanEnabled() || libraryDb == nullptr || ! libraryDb->isOpen() || scanner == nullptr)
+        return;
+
+    const auto now = nowMs();
+
+    if (lastBackgroundRequestId != 0 && now - lastLibraryActivityMs < idleBeforeBackgroundMs)
+    {
+        if (scanner->cancelRequest (lastBackgroundRequestId) && lastBackgroundRequestId != lastCancelLoggedId)
+        {
+            CorvaneLog::log ("background scan: foreground active -> cancel maintenance reqId "
+                             + juce::String (lastBackgroundRequestId));
+            lastCancelLoggedId = lastBackgroundRequestId;
+        }
+    }
+
+    if (scanner->isRunning())
+        return;
+
+    // Auditions and stack rows report their playing state once the audition
+    // and MidiStack engines drive them; the host's transport does already.
+    if (isHostPlaying())
+    {
+        noteLibraryActivity();
+        return;
+    }
+
+    if (now - lastLibraryActivityMs < idleBeforeBackgroundMs)
+    {
+        if (lastLibraryActivityMs != lastSkipLoggedActivityMs)
+        {
+            CorvaneLog::log ("background scan: skipped (foreground active)");
+            lastSkipLoggedActivityMs = lastLibraryActivityMs;
+        }
+        return;
+    }
+
+    if (now - lastBackgroundStepMs < folderStepIntervalMs)
+        return;
+
+    const auto folders = libraryDb->getWatchedFolders (true);
+    if (folders.empty())
+        return;
+
+    auto list = settings.getBackgroundScanCycleFolderIds();
+    int cursor = settings.getBackgroundScanFolderCursor();
+    bool newCycle = false;
+    if (list.empty() || cursor >= (int) list.size())
+    {
+        const auto completeMs = settings.getBackgroundScanCycleCompleteMs();
+        if (completeMs > 0 && now - completeMs < cycleRepeatMs)
+            return;
+        newCycle = list.empty() || completeMs > 0;
+    }
+
+    if (! isMaintenanceOwner())
+        return;
+
+    if (newCycle)
+    {
+        list.clear();
+        for (const auto& folder : folders)
+            list.push_back (folder.id);
+        settings.setBackgroundScanCycleFolderIds (list);
+        settings.setBackgroundScanFolderCursor (0);
+        settings.setBackgroundScanCycleCompleteMs (0);
+        cursor = 0;
+        cycleStartChangeCounter = getRegistryLibraryChangeCounter();
+    }
+
+    bool missingMarked = false;
+    bool requested = false;
+    while (cursor < (int) list.size())
+    {
+        const auto id = list[(size_t) cursor];
+        const CorvaneDatabase::WatchedFolder* found = nullptr;
+        for (const auto& folder : folders)
+            if (folder.id == id)
+                found = &folder;
+
+        if (found != nullptr && juce::File (found->folderPath).isDirectory())
+        {
+            lastBackgroundRequestId = scanner->requestScanFolder (found->folderPath, id, 0, 1);
+            CorvaneLog::log ("background scan: folder " + juce::String (cursor + 1) + "/" + juce::String ((int) list.size())
+                             + " " + found->folderPath);
+            lastBackgroundStepMs = now;
+            requested = true;
+            break;
+        }
+
+        if (found != nullptr && found->isOnline && setWatchedFolderOnline (id, false))
+        {
+            CorvaneLog::log ("background scan: folder gone, marked missing: " + found->folderPath);
+            missingMarked = true;
+        }
+        ++cursor;
+        settings.setBackgroundScanFolderCursor (cursor);
+    }
+
+    if (missingMarked)
+        notifyLibraryChanged (false);
+    if (requested)
+    {
+        if (lastBackgroundRequestId == 0)
+            releaseMaintenanceWhenIdle();
+        return;
+    }
+
+    settings.setBackgroundScanCycleCompleteMs (now);
+    const bool changed = getRegistryLibraryChangeCounter() != cycleStartChangeCounter;
+    const auto method = libraryDb->getGalaxyLayoutMethod();
+    const bool methodStale = method.isNotEmpty() && method != "full_umap_v4" && method != "knn_interpolation_v4";
+
+    if (libraryDb->hasStaleGalaxyRows())
+    {
+        lastBackgroundRequestId = scanner->requestStaleRecompute (changed ? 1 : 0);
+        CorvaneLog::log ("background scan: cycle complete, stale galaxy rows -> recompute queued");
+    }
+    else if (changed)
+    {
+        lastBackgroundRequestId = scanner->requestGalaxyRebuild (false);
+        CorvaneLog::log ("background scan: cycle complete, galaxy rebuild queued");
+    }
+    else if (methodStale)
+    {
+        lastBackgroundRequestId = scanner->requestGalaxyRebuild (false);
+        CorvaneLog::log ("background scan: cycle complete, galaxy layout method stale -> rebuild queued");
+    }
+    else
+    {
+        CorvaneLog::log ("background scan: cycle complete, no changes");
+    }
+    releaseMaintenanceWhenIdle();
+}
+
+void CorvaneMasterProcessor::checkGenerationsFolder()
+{
+    if (libraryDb == nullptr || ! libraryDb->isOpen() || scanner == nullptr || scanner->isRunning())
+        return;
+    const auto now = nowMs();
+    if (now - lastGenerationsCheckMs < generationsCheckIntervalMs)
+        return;
+    lastGenerationsCheckMs = now;
+
+    const auto root = getGenerationsRoot();
+    const auto prefix = root.getFullPathName() + "/";
+    const CorvaneDatabase::WatchedFolder* match = nullptr;
+    const auto folders = libraryDb->getWatchedFolders (true);
+    for (const auto& folder : folders)
+        if (folder.isOnline && folder.folderPath + "/" == prefix)
+            match = &folder;
+    if (match == nullptr)
+        return;
+
+    const auto signature = FolderSignature::compute (root);
+    if (signature.fileCount == generationsSignatureCount && signature.newestModifiedMs == generationsSignatureNewestMs)
+        return;
+    if (! isMaintenanceOwner())
+        return;
+
+    const auto id = scanner->requestScanFolder (root.getFullPathName(), match->id, 0, 0);
+    if (id == 0)
+    {
+        releaseMaintenanceWhenIdle();
+        return;
+    }
+    generationsSignatureCount = signature.fileCount;
+    generationsSignatureNewestMs = signature.newestModifiedMs;
+    CorvaneLog::log ("generations scan: folder changed -> rescan " + root.getFullPathName());
+}

@@ -1,0 +1,193 @@
+// The background scan cycle driven tick by tick with an injected clock.
+
+#include "LibraryTestSupport.h"
+
+#include "registry/SessionRegistry.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+namespace CorvaneMasterProcessorBackgroundScanTest
+{
+using namespace corvane::test::master;
+
+constexpr juce::int64 t0 = 1700000000000;
+
+void setBackgroundScanEnabled (bool enabled)
+{
+    CorvaneSettings settings;
+    auto object = settings.load();
+    if (auto* o = object.getDynamicObject())
+        o->setProperty ("backgroundScanEnabled", enabled);
+    else
+    {
+        auto* fresh = new juce::DynamicObject();
+        fresh->setProperty ("backgroundScanEnabled", enabled);
+        object = juce::var (fresh);
+    }
+    settings.save (object);
+}
+
+struct CycleFixture
+{
+    corvane::test::ScopedTestHome home;
+    juce::int64 clock = t0;
+    std::unique_ptr<CorvaneMasterProcessor> p;
+    std::vector<juce::File> folders;
+
+    explicit CycleFixture (int numFolders)
+    {
+        p = makeSettledLibraryProcessor();
+        p->setWallClock ([this] { return clock; });
+        for (int i = 0; i < numFolders; ++i)
+        {
+            folders.push_back (home.home().getChildFile ("watched" + juce::String (i)));
+            folders.back().createDirectory();
+            EXPECT_EQ (p->addWatchedFolder (folders.back()).status, 0);
+        }
+        EXPECT_TRUE (waitForScannerIdle (*p));
+    }
+
+    /** One tick at the given offset from the last library activity (t0). */
+    void tickAt (juce::int64 offset)
+    {
+        clock = t0 + offset;
+        p->backgroundScanTick();
+    }
+};
+
+TEST (BackgroundScanCycle, waitsTenIdleMinutesThenRequestsOneFolderEveryTenSeconds)
+{
+    CycleFixture f (2);
+    LibraryLogCapture log;
+
+    f.tickAt (599999);
+    f.tickAt (599999);
+    EXPECT_EQ (f.p->getLastBackgroundRequestId(), 0);
+    EXPECT_EQ (log.count ("background scan: skipped (foreground active)"), 1) << "once per activity stamp";
+
+    f.tickAt (600000);
+    EXPECT_NE (f.p->getLastBackgroundRequestId(), 0);
+    EXPECT_EQ (log.count ("background scan: folder 1/2 " + f.folders[0].getFullPathName()), 1);
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+    EXPECT_EQ (CorvaneSettings().getBackgroundScanFolderCursor(), 1);
+    EXPECT_FALSE (f.p->isMaintenanceOwnerNoClaim()) << "given back between steps";
+
+    f.tickAt (609999);
+    EXPECT_EQ (log.count ("background scan: folder 2/2"), 0);
+    f.tickAt (610000);
+    EXPECT_EQ (log.count ("background scan: folder 2/2 " + f.folders[1].getFullPathName()), 1);
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+
+    f.tickAt (620000);
+    EXPECT_EQ (log.count ("background scan: cycle complete, no changes"), 1);
+    EXPECT_EQ (CorvaneSettings().getBackgroundScanCycleCompleteMs(), t0 + 620000);
+
+    // No new cycle for a day after one completed.
+    log.clear();
+    for (const auto offset : { (juce::int64) 630000, 620000 + (juce::int64) 86399999 })
+        f.tickAt (offset);
+    EXPECT_EQ (log.count ("background scan: folder"), 0);
+    f.tickAt (620000 + (juce::int64) 86400000);
+    EXPECT_EQ (log.count ("background scan: folder 1/2"), 1);
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+}
+
+TEST (BackgroundScanCycle, aStaleLayoutMethodEndsTheCycleWithARebuild)
+{
+    CycleFixture f (1);
+    ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, date_added) VALUES (5, 'x.mid', '/nowhere/x.mid', 0)"));
+    ASSERT_TRUE (execOnLibrary ("INSERT INTO galaxy_layout (file_id, layout_version, x, y) VALUES (5, 3, 0.5, 0.5)"));
+    ASSERT_TRUE (execOnLibrary ("INSERT INTO galaxy_layout_meta (layout_version, vector_count, method) VALUES (3, 1, 'full_umap_v3')"));
+    LibraryLogCapture log;
+
+    f.tickAt (600000);
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+    // The registry counter has not moved since the cycle began (no registry
+    // change from another process), and no vector is stale.
+    f.tickAt (610000);
+    EXPECT_EQ (log.count ("background scan: cycle complete, galaxy layout method stale -> rebuild queued"), 1);
+    EXPECT_NE (f.p->getLastBackgroundRequestId(), 0);
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+}
+
+TEST (BackgroundScanCycle, aVanishedFolderIsMarkedMissingAndTheNextOneScannedInTheSameTick)
+{
+    CycleFixture f (3);
+    ASSERT_TRUE (f.folders[1].deleteRecursively());
+    int notices = 0;
+    f.p->setLibraryContentChangedCallback ([&] { ++notices; });
+    LibraryLogCapture log;
+
+    f.tickAt (600000);
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+    f.tickAt (610000);
+    EXPECT_EQ (log.count ("background scan: folder gone, marked missing: " + f.folders[1].getFullPathName()), 1);
+    EXPECT_EQ (log.count ("background scan: folder 3/3 " + f.folders[2].getFullPathName()), 1);
+    EXPECT_GE (notices, 1);
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+}
+
+TEST (BackgroundScanCycle, nothingHappensWhenDisabledOrWhileTheHostPlays)
+{
+    CycleFixture f (1);
+    setBackgroundScanEnabled (false);
+    f.tickAt (700000);
+    EXPECT_EQ (f.p->getLastBackgroundRequestId(), 0);
+
+    setBackgroundScanEnabled (true);
+    FakePlayHead head;
+    head.set (true, 0.0);
+    f.p->setPlayHead (&head);
+    f.p->prepareToPlay (48000.0, 512);
+    runBlock (*f.p);
+    f.tickAt (700000);
+    EXPECT_EQ (f.p->getLastBackgroundRequestId(), 0);
+    // The tick renewed the activity stamp: ten more idle minutes are needed.
+    head.set (false, 0.0);
+    runBlock (*f.p);
+    f.tickAt (1299999);
+    EXPECT_EQ (f.p->getLastBackgroundRequestId(), 0);
+    f.tickAt (1300000);
+    EXPECT_NE (f.p->getLastBackgroundRequestId(), 0);
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+    f.p->releaseResources();
+    f.p->setPlayHead (nullptr);
+}
+} // namespace CorvaneMasterProcessorBackgroundScanTest
+
+namespace CorvaneMasterProcessorBackgroundScanTest
+{
+TEST (GenerationsWatch, rescansTheWatchedGenerationsFolderOnlyWhenItChanged)
+{
+    CycleFixture f (0);
+    const auto root = getGenerationsRoot();
+    ASSERT_TRUE (root.createDirectory());
+    LibraryLogCapture log;
+    const juce::String line = "generations scan: folder changed -> rescan " + root.getFullPathName();
+
+    // Not watched: nothing to do.
+    f.clock = t0 + 60000;
+    f.p->checkGenerationsFolder();
+    EXPECT_EQ (log.count ("generations scan:"), 0);
+
+    ASSERT_EQ (f.p->addWatchedFolder (root).status, 0);
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+    f.clock = t0 + 120000;
+    f.p->checkGenerationsFolder();
+    EXPECT_EQ (log.count (line), 1) << "the first check after start rescans";
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+
+    f.clock = t0 + 180000;
+    f.p->checkGenerationsFolder();
+    EXPECT_EQ (log.count (line), 1) << "unchanged";
+
+    writeSmallMidiFile (root.getChildFile ("v1.mid"));
+    f.clock = t0 + 200000;
+    f.p->checkGenerationsFolder();
+    EXPECT_EQ (log.count (line), 1) << "checked at most once a minute";
+    f.clock = t0 + 240000;
+    f.p->checkGenerationsFolder();
+    EXPECT_EQ (log.count (line), 2) << "a new file";
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+}
+} // namespace CorvaneMasterProcessorBackgroundScanTest

@@ -1,0 +1,255 @@
+// Watched-folder entries of the processor and what a scanner completion
+// does: events, the cycle cursor, the rebuild after a user's folder scan and
+// the texts of sizes and times.
+
+#include "LibraryTestSupport.h"
+
+#include "registry/SessionRegistry.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+namespace CorvaneMasterProcessorFoldersTest
+{
+using namespace corvane::test::master;
+
+TEST (ProcessorWatchedFolders, addingAFolderChecksOverlapWithEveryWatchedFolder)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    const auto data = home.home().getChildFile ("data");
+    const auto loops = data.getChildFile ("Loops");
+    ASSERT_TRUE (loops.getChildFile ("Drums").createDirectory());
+    ASSERT_TRUE (home.home().getChildFile ("loops").createDirectory());
+
+    const auto added = p->addWatchedFolder (loops);
+    ASSERT_EQ (added.status, 0);
+    EXPECT_GT (added.folderId, 0);
+    ASSERT_TRUE (waitForScannerIdle (*p));
+
+    struct Case { juce::String path; int status; juce::String message; };
+    const Case cases[] = {
+        { loops.getFullPathName() + "/", 1, "This folder is already watched." },
+        { loops.getFullPathName() + "/Drums/..", 1, "This folder is already watched." },
+        { loops.getFullPathName() + "/Drums", 2, "This folder is already inside a watched folder." },
+        { data.getFullPathName(), 3, "This folder contains an existing watched folder." },
+        { loops.getFullPathName() + "/missing", 4, "The selected item is not a folder." },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = p->addWatchedFolder (juce::File (c.path));
+        EXPECT_EQ (r.status, c.status) << c.path;
+        EXPECT_EQ (r.message, c.message) << c.path;
+        EXPECT_EQ (r.folderId, c.status == 1 ? added.folderId : 0) << c.path;
+    }
+
+    // Case matters: a sibling spelled in lower case is a folder of its own.
+    EXPECT_EQ (p->addWatchedFolder (data.getSiblingFile ("loops")).status, 0);
+    ASSERT_TRUE (waitForScannerIdle (*p));
+    EXPECT_EQ (p->getWatchedFolders().size(), 2u);
+}
+
+TEST (ProcessorWatchedFolders, removingAFolderRecordsItAndOtherThreadsAreRefused)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    const auto folder = home.home().getChildFile ("Beats");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto id = p->addWatchedFolder (folder).folderId;
+    ASSERT_TRUE (waitForScannerIdle (*p));
+
+    ActivityNames events;
+    LibraryLogCapture log;
+    bool offThread = true;
+    std::thread ([&] { offThread = p->removeWatchedFolder (id); }).join();
+    EXPECT_FALSE (offThread);
+    EXPECT_EQ (log.count ("removeWatchedFolder skipped: not on message thread"), 1);
+
+    EXPECT_TRUE (p->removeWatchedFolder (id));
+    EXPECT_TRUE (p->getWatchedFolders().empty());
+    EXPECT_EQ (log.count ("folder remove: " + folder.getFullPathName()), 1);
+    const auto event = events.lastOf ("folder.remove");
+    EXPECT_EQ (event.keys, juce::StringArray ({ "path", "id" }));
+    EXPECT_EQ (event.values, juce::StringArray (folder.getFullPathName(), juce::String (id)));
+}
+
+TEST (ProcessorWatchedFolders, shrinkIsRefusedWhileAnotherLiveRadudeHoldsMaintenance)
+{
+    corvane::test::ScopedTestHome home;
+    auto first = makeLibraryProcessor();
+    auto second = makeLibraryProcessor();
+    // A holder counts as live while it keeps its Radude slot.
+    first->ensureMasterSlotAndHeartbeat();
+    ASSERT_GE (first->getMasterSlotIndex(), 0);
+    ASSERT_TRUE (first->isMaintenanceOwner());
+
+    ActivityNames events;
+    LibraryLogCapture log;
+    EXPECT_FALSE (second->shrinkDatabase());
+    EXPECT_EQ (log.count ("shrinkDatabase: not maintenance owner, skipped"), 1);
+    EXPECT_EQ (events.count ("db.vacuum"), 0);
+
+    // Once the first has no maintenance work left it gives the field back,
+    // and the second's request goes through.
+    first->onScanCompleted ({});
+    EXPECT_FALSE (first->isMaintenanceOwnerNoClaim());
+    EXPECT_TRUE (second->shrinkDatabase());
+    EXPECT_EQ (events.count ("db.vacuum"), 1);
+    EXPECT_TRUE (waitForScannerIdle (*second));
+    first->stopMasterHeartbeat();
+    first->releaseMasterSlot();
+}
+
+TEST (ProcessorScanCompletion, namesTheScanTimeBucketAndFormatsSizes)
+{
+    struct Bucket { juce::int64 ms; const char* text; };
+    for (const auto& b : { Bucket { 0, "lt1s" }, Bucket { 999, "lt1s" }, Bucket { 1000, "1-5s" }, Bucket { 4999, "1-5s" },
+                           Bucket { 5000, "5-15s" }, Bucket { 15000, "15-60s" }, Bucket { 59999, "15-60s" },
+                           Bucket { 60000, "1-5m" }, Bucket { 299999, "1-5m" }, Bucket { 300000, "gt5m" } })
+        EXPECT_EQ (CorvaneMasterProcessor::scanTimeBucket (b.ms), b.text) << b.ms;
+
+    struct Size { juce::int64 bytes; const char* disk; const char* mb; };
+    for (const auto& s : { Size { 1610612736, "1.5 GB", "1536.0 MB" }, Size { 524288000, "500 MB", "500.0 MB" },
+                           Size { 1073741824, "1.0 GB", "1024.0 MB" }, Size { 1572864, "1.5 MB", "1.5 MB" } })
+    {
+        EXPECT_EQ (CorvaneMasterProcessor::formatDiskBytes (s.bytes), s.disk) << s.bytes;
+        EXPECT_EQ (CorvaneMasterProcessor::formatMegabytes (s.bytes), s.mb) << s.bytes;
+    }
+}
+
+TEST (ProcessorScanCompletion, aUsersFolderScanThatAddedAFileQueuesOneRebuildAndBumpsTheSequence)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    ASSERT_TRUE (waitForScannerIdle (*p));
+    std::vector<std::tuple<juce::int64, bool, bool>> finished;
+    p->setFolderScanFinishedCallback ([&] (juce::int64 id, bool ok, bool changed) { finished.emplace_back (id, ok, changed); });
+
+    ActivityNames events;
+    LibraryLogCapture log;
+    const auto seq0 = p->getLastLibraryContentSeq();
+
+    LibraryScanner::Completion c;
+    c.kind = LibraryScanner::RequestKind::scanFolder;
+    c.folderId = 12;
+    c.success = true;
+    c.added = 1;
+    c.scanned = 1;
+    c.durationMs = 4999;
+    p->onScanCompleted (c);
+    EXPECT_TRUE (p->getLibraryScanner()->isRunning()) << "a layout rebuild is queued";
+
+    EXPECT_EQ (log.count ("library rescan done: +1 ~0 -0"), 1);
+    EXPECT_EQ (events.count ("scan.finish"), 1);
+    EXPECT_EQ (events.lastOf ("scan.finish").values, juce::StringArray ({ "1", "1", "0", "0", "0" }));
+    EXPECT_EQ (events.count ("perf.scan_ms.1-5s"), 0) << "only a scan of all folders is timed";
+    EXPECT_EQ (p->getLastLibraryContentSeq(), seq0 + 1);
+    ASSERT_EQ (finished.size(), 1u);
+    EXPECT_EQ (finished[0], std::make_tuple ((juce::int64) 12, true, true));
+
+    // The same completion from the background cycle queues no rebuild and
+    // moves the cycle's cursor; a cancelled one leaves it.
+    ASSERT_TRUE (waitForScannerIdle (*p));
+    CorvaneSettings().setBackgroundScanFolderCursor (2);
+    c.source = 1;
+    p->onScanCompleted (c);
+    EXPECT_FALSE (p->getLibraryScanner()->isRunning());
+    EXPECT_EQ (CorvaneSettings().getBackgroundScanFolderCursor(), 3);
+    c.outcome = LibraryScanner::ScanOutcome::cancelled;
+    p->onScanCompleted (c);
+    EXPECT_EQ (CorvaneSettings().getBackgroundScanFolderCursor(), 3);
+
+    LibraryScanner::Completion full;
+    for (const auto ms : { (juce::int64) 4999, (juce::int64) 5000, (juce::int64) 300000 })
+    {
+        full.durationMs = ms;
+        p->onScanCompleted (full);
+    }
+    EXPECT_EQ (events.count ("perf.scan_ms.1-5s"), 1);
+    EXPECT_EQ (events.count ("perf.scan_ms.5-15s"), 1);
+    EXPECT_EQ (events.count ("perf.scan_ms.gt5m"), 1);
+}
+
+TEST (ProcessorScanCompletion, anOfflineFolderWithoutChangesNotifiesWithoutBumping)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    ASSERT_TRUE (waitForScannerIdle (*p));
+    int notices = 0;
+    p->setLibraryContentChangedCallback ([&] { ++notices; });
+    ActivityNames events;
+    const auto seq0 = p->getLastLibraryContentSeq();
+
+    LibraryScanner::Completion c;
+    c.kind = LibraryScanner::RequestKind::scanFolder;
+    c.success = true;
+    c.offlineSeen = true;
+    p->onScanCompleted (c);
+    EXPECT_EQ (notices, 1);
+    EXPECT_EQ (p->getLastLibraryContentSeq(), seq0);
+    EXPECT_EQ (events.count ("scan.finish"), 0);
+
+    // Clearing Recent counts as a change of what readers see.
+    LibraryScanner::Completion recent;
+    recent.kind = LibraryScanner::RequestKind::clearRecent;
+    recent.success = true;
+    recent.changed = true;
+    p->onScanCompleted (recent);
+    EXPECT_EQ (events.lastOf ("scan.finish").values, juce::StringArray ({ "0", "0", "0", "0", "0" }));
+    EXPECT_EQ (p->getLastLibraryContentSeq(), seq0 + 1);
+}
+} // namespace CorvaneMasterProcessorFoldersTest
+
+namespace CorvaneMasterProcessorFoldersTest
+{
+TEST (ProcessorLibraryEndToEnd, aWatchedFolderIsScannedIntoTheLibraryFile)
+{
+    corvane::test::ScopedTestHome home;
+    const auto folder = home.home().getChildFile ("Music/Loops");
+    writeSmallMidiFile (folder.getChildFile ("one.mid"));
+    writeSmallMidiFile (folder.getChildFile ("sub/two.mid"));
+
+    auto p = makeSettledLibraryProcessor();
+    bool finished = false;
+    bool changed = false;
+    p->setFolderScanFinishedCallback ([&] (juce::int64, bool, bool rowsChanged) {
+        finished = true;
+        changed = rowsChanged;
+    });
+    const auto added = p->addWatchedFolder (folder);
+    ASSERT_EQ (added.status, 0);
+    ASSERT_TRUE (pumpUntil ([&] { return finished; }, 60000));
+    EXPECT_TRUE (changed);
+    ASSERT_TRUE (waitForScannerIdle (*p));
+
+    EXPECT_EQ (juce::File (libraryPath()).getFileName(), "Corvane_Library.db");
+    EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM midi_files"), 2);
+    EXPECT_EQ (p->countFilesUnderPath (folder.getFullPathName()), 2);
+    EXPECT_TRUE (p->hasFilesUnderPath (folder.getChildFile ("sub").getFullPathName()));
+    EXPECT_EQ (p->getFileItemsUnderPath (folder.getFullPathName()).size(), 2u);
+}
+} // namespace CorvaneMasterProcessorFoldersTest
+
+namespace CorvaneMasterProcessorFoldersTest
+{
+TEST (ProcessorWatchedFolders, everySmartCollectionReceivesTheDrumFolderList)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    const auto kit = home.home().getChildFile ("Kits");
+    ASSERT_TRUE (kit.createDirectory());
+    const auto id = p->addWatchedFolder (kit).folderId;
+    ASSERT_TRUE (waitForScannerIdle (*p));
+    ASSERT_TRUE (execOnLibrary (("UPDATE watched_folders SET is_drum = 1 WHERE id = " + juce::String (id)).toRawUTF8()));
+    ASSERT_TRUE (execOnLibrary (("INSERT INTO drum_subfolder_paths (watched_folder_id, subfolder_path) VALUES ("
+                                 + juce::String (id) + ", '/elsewhere/Perc/')").toRawUTF8()));
+
+    p->refreshDrumFolderPrefixes();
+    const juce::StringArray expected (kit.getFullPathName(), "/elsewhere/Perc");
+    EXPECT_EQ (p->getDrumFolderPrefixes(), std::vector<juce::String> (expected.begin(), expected.end()));
+    ASSERT_EQ (p->getFlexibleCollections().size(), 7u);
+    for (const auto& [cid, collection] : p->getFlexibleCollections())
+        EXPECT_EQ (collection.drum_folders, expected) << cid;
+    ASSERT_NE (p->getFlexibleCollection ("drums"), nullptr);
+    EXPECT_EQ (p->getFlexibleCollection ("nope"), nullptr);
+}
+} // namespace CorvaneMasterProcessorFoldersTest

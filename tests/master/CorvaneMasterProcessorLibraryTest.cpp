@@ -1,0 +1,182 @@
+// The library start-up of the processor, the guard of its message-thread
+// library entries and the library-change notice.
+
+#include "LibraryTestSupport.h"
+
+#include "registry/SessionRegistry.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+namespace CorvaneMasterProcessorLibraryTest
+{
+using namespace corvane::test::master;
+
+TEST (ProcessorLibraryStartUp, opensTheLibraryWiresTheScannerAndLogsTheStartUpLinesOnce)
+{
+    corvane::test::ScopedTestHome home;
+    LibraryLogCapture log;
+    auto p = makeLibraryProcessor();
+
+    EXPECT_TRUE (p->isDatabaseReady());
+    EXPECT_NE (p->getLibraryScanner(), nullptr);
+    EXPECT_TRUE (juce::File (libraryPath()).existsAsFile());
+    EXPECT_EQ (log.count ("DB path: " + libraryPath()), 1);
+    EXPECT_EQ (log.count ("Corvane: v2.2.6 ("), 1);
+    EXPECT_TRUE (log.contains ("DB size: "));
+    EXPECT_TRUE (pumpUntil ([&] { return log.contains ("library: 0 files"); }));
+    EXPECT_TRUE (pumpUntil ([&] { return log.contains ("backfill: done total="); }));
+
+    // A second start-up while the library is open does nothing.
+    p->initLibraryDatabase();
+    EXPECT_EQ (log.count ("DB path: "), 1);
+}
+
+TEST (ProcessorLibraryStartUp, anUnopenableLibraryLeavesNoScannerAndEveryEntryRefuses)
+{
+    corvane::test::ScopedTestHome home;
+    // A folder where the library file should be: SQLite cannot open it.
+    ASSERT_TRUE (juce::File (libraryPath()).createDirectory());
+
+    LibraryLogCapture log;
+    auto p = makeLibraryProcessor();
+
+    EXPECT_EQ (log.count ("DB init failed: " + libraryPath()), 1);
+    EXPECT_EQ (p->getLibraryScanner(), nullptr);
+    EXPECT_FALSE (p->isDatabaseReady());
+
+    log.clear();
+    EXPECT_TRUE (p->getWatchedFolders().empty());
+    EXPECT_EQ (p->countFilesUnderPath ("/data"), 0);
+    const auto record = p->getLibraryFileById (3);
+    EXPECT_FALSE (record.found);
+    EXPECT_TRUE (record.folderOnline);
+    EXPECT_EQ (log.count ("getWatchedFolders skipped: database not ready"), 1);
+    EXPECT_EQ (log.count ("countFilesUnderPath skipped: database not ready"), 1);
+    EXPECT_EQ (log.count ("getLibraryFileById skipped: database not ready"), 1);
+
+    // Nothing is scheduled for later either.
+    p->backgroundScanTick();
+    EXPECT_EQ (p->getLastBackgroundRequestId(), 0);
+}
+
+TEST (ProcessorLibraryFacade, refusesCallsFromOtherThreadsWithOneLineEach)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    LibraryLogCapture log;
+
+    std::vector<CorvaneDatabase::WatchedFolder> folders { {} };
+    juce::StringArray signatures { "x" };
+    int rating = 0;
+    bool scanning = true;
+    std::thread worker ([&] {
+        folders = p->getWatchedFolders();
+        signatures = p->getDistinctTimeSignatures();
+        rating = p->getFileRating (1);
+        scanning = p->isLibraryScanning();
+    });
+    worker.join();
+
+    EXPECT_TRUE (folders.empty());
+    EXPECT_TRUE (signatures.isEmpty());
+    EXPECT_EQ (rating, -1);
+    EXPECT_FALSE (scanning);
+    EXPECT_EQ (log.count ("getWatchedFolders skipped: not on message thread"), 1);
+    EXPECT_EQ (log.count ("getDistinctTimeSignatures skipped: not on message thread"), 1);
+    EXPECT_EQ (log.count ("isLibraryScanning skipped: not on message thread"), 1);
+    EXPECT_EQ (log.lines().size(), 3u) << "the rating read refuses without a line";
+}
+
+TEST (ProcessorLibraryFacade, readsRatingsAndGenrePathsFromTheLibrary)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, rating, genre, date_added) VALUES "
+                                "(7, 'a.mid', '/m/a.mid', 4, 'House;Techno', 0), "
+                                "(8, 'b.mid', '/m/b.mid', NULL, 'Tech', 0), "
+                                "(9, 'c.mid', '/m/c.mid', 2, '100%', 0)"));
+    LibraryLogCapture log;
+
+    struct Case { juce::int64 id; int rating; };
+    for (const auto& c : { Case { 7, 4 }, Case { 8, 0 }, Case { 99, -1 }, Case { 0, -1 }, Case { -5, -1 } })
+        EXPECT_EQ (p->getFileRating (c.id), c.rating) << "id " << c.id;
+    EXPECT_TRUE (log.lines().empty());
+
+    EXPECT_EQ (p->getGenreFolderBreakdown ("Techno"), juce::StringArray ({ "/m/a.mid" }));
+    EXPECT_TRUE (p->getGenreFolderBreakdown ("Tech").contains ("/m/b.mid"));
+    EXPECT_FALSE (p->getGenreFolderBreakdown ("Tech").contains ("/m/a.mid"));
+    // Wildcards in a genre name match only themselves.
+    EXPECT_TRUE (p->getGenreFolderBreakdown ("1%").isEmpty());
+    EXPECT_EQ (p->getGenreFolderBreakdown ("100%"), juce::StringArray ({ "/m/c.mid" }));
+}
+
+TEST (ProcessorLibraryFacade, notifyLibraryChangedBumpsTheStoredSequenceOnlyWhenAsked)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    auto& registry = p->ensureSessionRegistry();
+    ASSERT_TRUE (registry.isOpen());
+    int notices = 0;
+    p->setLibraryContentChangedCallback ([&] { ++notices; });
+
+    const auto seq0 = scalarOnLibrary ("SELECT CAST(value AS INTEGER) FROM app_config WHERE key = 'library_content_seq'");
+    const auto counter0 = registry.getLibraryChangeCounter();
+
+    p->notifyLibraryChanged (true);
+    const auto seq1 = scalarOnLibrary ("SELECT CAST(value AS INTEGER) FROM app_config WHERE key = 'library_content_seq'");
+    EXPECT_EQ (seq1, juce::jmax<juce::int64> (seq0, 0) + 1);
+    EXPECT_EQ (p->getLastLibraryContentSeq(), seq1);
+    EXPECT_EQ (registry.getLibraryChangeCounter(), counter0 + 1);
+
+    p->notifyLibraryChanged (false);
+    EXPECT_EQ (scalarOnLibrary ("SELECT CAST(value AS INTEGER) FROM app_config WHERE key = 'library_content_seq'"), seq1);
+    EXPECT_EQ (registry.getLibraryChangeCounter(), counter0 + 2);
+    EXPECT_EQ (notices, 2);
+}
+
+TEST (ProcessorLibraryFacade, aFailedBumpStillTellsTheEditorButNotOtherProcesses)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    auto& registry = p->ensureSessionRegistry();
+    ASSERT_TRUE (execOnLibrary ("CREATE TRIGGER refuse_seq BEFORE UPDATE ON app_config "
+                                "BEGIN SELECT RAISE(ABORT, 'seq refused'); END"));
+    ASSERT_TRUE (execOnLibrary ("INSERT OR IGNORE INTO app_config (key, value) VALUES ('library_content_seq', '1')"));
+    int notices = 0;
+    p->setLibraryContentChangedCallback ([&] { ++notices; });
+    const auto counter0 = registry.getLibraryChangeCounter();
+
+    LibraryLogCapture log;
+    p->notifyLibraryChanged (true);
+    EXPECT_TRUE (log.contains ("DB library content seq bump failed: "));
+    EXPECT_TRUE (log.contains ("seq refused"));
+    EXPECT_EQ (registry.getLibraryChangeCounter(), counter0);
+    EXPECT_EQ (notices, 1);
+}
+
+TEST (ProcessorLibraryStartUp, reportsAMissingLastSetAndLoadsAnExistingOne)
+{
+    corvane::test::ScopedTestHome home;
+    writeSettings ([] (CorvaneSettings& s) { s.setLastSetName ("Gone"); });
+    {
+        LibraryLogCapture log;
+        auto p = makeLibraryProcessor();
+        EXPECT_EQ (log.count ("MidiStack: last set 'Gone' not found, skipping auto-load"), 1);
+    }
+
+    // A folder of that name is not a set file either.
+    getSetsFolder (getAppDataRoot()).getChildFile ("Gone.json").createDirectory();
+    {
+        LibraryLogCapture log;
+        auto p = makeLibraryProcessor();
+        EXPECT_EQ (log.count ("MidiStack: last set 'Gone' not found, skipping auto-load"), 1);
+    }
+
+    writeSettings ([] (CorvaneSettings& s) { s.setLastSetName (""); });
+    {
+        LibraryLogCapture log;
+        auto p = makeLibraryProcessor();
+        EXPECT_EQ (log.count ("MidiStack: "), 0);
+    }
+}
+} // namespace CorvaneMasterProcessorLibraryTest
