@@ -312,11 +312,15 @@ TEST (MasterAudioCallback, aStaleEpochSendsNothingToTheReceiver)
 
 // A host may run blocks before the message thread has made the registry; the
 // audio thread then sees no registry or a whole one (the ThreadSanitizer
-// build reports a plain pointer here as a race).
+// build reports a plain pointer here as a race). A processor made on the
+// host's own thread leaves the library start-up, which makes the registry,
+// to the message thread, so the registry is made here while blocks run.
 TEST (MasterAudioCallback, blocksRunningWhileTheRegistryIsMadeReachItsReceivers)
 {
     corvane::test::ScopedTestHome home;
-    auto processor = std::make_unique<CorvaneMasterProcessor>();
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    std::thread hostThread ([&processor] { processor = std::make_unique<CorvaneMasterProcessor>(); });
+    hostThread.join();
     auto fake = std::make_unique<FakeAuditionPlayer>();
     fake->eventsPerBlock = { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) };
     processor->setAuditionPlayer (std::move (fake));
