@@ -1,5 +1,6 @@
 #include "mcp/ToolDispatch.h"
 
+#include "mcp/AnalyzeFileTool.h"
 #include "mcp/ForwardedTools.h"
 #include "mcp/LibraryExportTool.h"
 #include "mcp/LibraryMetadataTools.h"
@@ -34,6 +35,7 @@ const std::map<juce::String, Handler>& builtHandlers()
         { "library_rate", &libraryRateTool },     { "library_genre", &libraryGenreTool },
         { "library_scan", &libraryScanTool },     { "variation_export", &variationExportTool },
         { "library_export", &libraryExportTool },     { "library_stats", &libraryStatsTool },
+        { "analyze_file", &analyzeFileTool },
     };
     return handlers;
 }
