@@ -1,5 +1,7 @@
 #include "mcp/ToolDispatch.h"
 
+#include "mcp/AnalyzeFileTool.h"
+#include "mcp/DrumMapTools.h"
 #include "mcp/ForwardedTools.h"
 #include "mcp/LibraryExportTool.h"
 #include "mcp/LibraryMetadataTools.h"
@@ -34,6 +36,8 @@ const std::map<juce::String, Handler>& builtHandlers()
         { "library_rate", &libraryRateTool },     { "library_genre", &libraryGenreTool },
         { "library_scan", &libraryScanTool },     { "variation_export", &variationExportTool },
         { "library_export", &libraryExportTool },     { "library_stats", &libraryStatsTool },
+        { "analyze_file", &analyzeFileTool },     { "drummap_analyze", &drummapAnalyzeTool },
+        { "drummap_write", &drummapWriteTool },
     };
     return handlers;
 }

@@ -348,6 +348,7 @@ FileAnalysisResult buildFileAnalysisResult (const juce::MidiFile& midiFile, cons
     describeStatistics (midiFile, tempoBpm, r);
     describeGroove (midiFile, file, r);
 
+    r.loaded = true;
     r.valid = r.noteCount > 0;
     return r;
 }

@@ -45,6 +45,7 @@ struct ProgramAssignment
 
 struct FileAnalysisResult
 {
+    bool loaded = false;                        // the file was read (a file without notes included)
     bool valid = false;                         // the file has at least one note
     std::int32_t ticksPerQuarter = 0;           // 0 for time-code files
     std::int32_t smfFormat = 1;
@@ -90,7 +91,7 @@ struct FileAnalysisResult
 };
 
 /** Reads the file (salvaging damaged ones, note-offs matched) and describes
-    it; the default record (valid false) when it cannot be read. */
+    it; the default record (loaded and valid false) when it cannot be read. */
 FileAnalysisResult analyzeFileForReport (const juce::File& file);
 
 /** Describes a file already read (times in ticks, note-offs matched). The
