@@ -8,7 +8,7 @@ namespace
 {
 const char* const homeVariables[] = { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                                       "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "XDG_MUSIC_DIR",
-                                      "XDG_DOWNLOAD_DIR", "XDG_DESKTOP_DIR" };
+                                      "XDG_DOWNLOAD_DIR", "XDG_DESKTOP_DIR", "TMPDIR" };
 
 juce::File& processHome()
 {
@@ -41,6 +41,9 @@ void pointHomeAt (const juce::File& root)
     runtime.createDirectory();
     runtime.setExecutePermission (true);
     ::setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+    // Work folders in the temporary folder (the generators' scratch space)
+    // would otherwise be shared by every test process ctest runs at once.
+    setTo ("TMPDIR", root.getChildFile ("tmp"));
 }
 
 void setProcessTestHome (const juce::File& home)
