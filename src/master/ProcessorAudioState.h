@@ -6,6 +6,7 @@
 // sizes and resets it while no block runs; afterwards only processBlock
 // touches the plain fields. Fields another thread writes or reads are atomic.
 
+#include "master/SameSampleNoteOffRepair.h"
 #include "master/TransportSnapshot.h"
 #include "midistack/TripleBufferSlot.h"
 #include "registry/LiveEventRing.h"
@@ -148,6 +149,7 @@ struct ProcessorAudioState
     juce::MidiBuffer auditionBuffer, synthFlushBuffer, liveBuffer, rowsUnionBuffer, synthRowsBuffer, synthPostBuffer,
         synthStreamBuffer, orphanNoteOffBuffer;
     std::array<juce::MidiBuffer, numRows> rowBuffers, rowScratchBuffers;
+    SameSampleNoteOffRepair noteOffRepair;
     bool synthFlushPending = false;
 
     // Transport.
