@@ -48,7 +48,11 @@ void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, in
     }
     diag.activeClipSlots = activeSlots;
 
-    auto playsToHost = [&a] (int row) { return ! a.rowToReceivers[(size_t) row] && ! a.rowToSynth[(size_t) row]; };
+    auto playsToHost = [&a] (int row)
+    {
+        return ! a.rowToReceivers[(size_t) row].load (std::memory_order_relaxed)
+               && ! a.rowToSynth[(size_t) row].load (std::memory_order_relaxed);
+    };
 
     // 17. Stuck-note watchdog: a note the host still counts as sounding that
     // no host row holds any more gets its note-off.
@@ -177,7 +181,7 @@ void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, in
                 makeRoomInHostBuffer (midi, (size_t) out.data.size());
             midi.addEvents (out, 0, -1, 0);
         }
-        else if (a.rowToSynth[(size_t) r])
+        else if (a.rowToSynth[(size_t) r].load (std::memory_order_relaxed))
         {
             flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
             a.prevRowTargets[(size_t) r].clear();
@@ -196,7 +200,7 @@ void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, in
         else
         {
             flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
-            a.prevRowTargets[(size_t) r] = a.rowTargets[(size_t) r];
+            a.rowTargets[(size_t) r].readInto (a.prevRowTargets[(size_t) r]);
         }
     }
 }
