@@ -157,22 +157,15 @@ void CorvaneMasterProcessor::setRowRouting (int row, bool toReceivers, bool toSy
 {
     if (! juce::isPositiveAndBelow (row, numStackRows))
         return;
-    audio.rowToReceivers[(size_t) row] = toReceivers;
-    audio.rowToSynth[(size_t) row] = toSynth;
+    audio.rowToReceivers[(size_t) row].store (toReceivers, std::memory_order_relaxed);
+    audio.rowToSynth[(size_t) row].store (toSynth, std::memory_order_relaxed);
 }
 
 void CorvaneMasterProcessor::setRowReceiverTargets (int row, const std::vector<ReceiverTarget>& targets)
 {
     if (! juce::isPositiveAndBelow (row, numStackRows))
         return;
-    auto& list = audio.rowTargets[(size_t) row];
-    list.clear();
-    for (const auto& t : targets)
-    {
-        if (list.count == ReceiverTargetList::capacity)
-            break;
-        list.entries[(size_t) list.count++] = t;
-    }
+    audio.rowTargets[(size_t) row].publish (targets);
 }
 
 juce::int64 CorvaneMasterProcessor::packReceiverTarget (ReceiverTarget target) noexcept
@@ -320,7 +313,8 @@ void CorvaneMasterProcessor::sendToReceiverTargetsRealTime (int row, const juce:
                                                             int numSamples) noexcept
 {
     juce::ignoreUnused (numSamples);
-    const auto& now = audio.rowTargets[(size_t) row];
+    auto& now = audio.currentRowTargets[(size_t) row];
+    audio.rowTargets[(size_t) row].readInto (now);
     auto& previous = audio.prevRowTargets[(size_t) row];
     if (now != previous)
     {

@@ -22,11 +22,6 @@ juce::AudioPlayHead::PositionInfo positionOf (const TransportSnapshot& t)
         info.setTimeSignature (juce::AudioPlayHead::TimeSignature { t.numerator, t.denominator });
     return info;
 }
-
-bool isNoteOffOrZeroOn (const juce::MidiMessage& m) noexcept
-{
-    return m.isNoteOff (true);
-}
 } // namespace
 
 void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool internal,
@@ -53,7 +48,11 @@ void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, in
     }
     diag.activeClipSlots = activeSlots;
 
-    auto playsToHost = [&a] (int row) { return ! a.rowToReceivers[(size_t) row] && ! a.rowToSynth[(size_t) row]; };
+    auto playsToHost = [&a] (int row)
+    {
+        return ! a.rowToReceivers[(size_t) row].load (std::memory_order_relaxed)
+               && ! a.rowToSynth[(size_t) row].load (std::memory_order_relaxed);
+    };
 
     // 17. Stuck-note watchdog: a note the host still counts as sounding that
     // no host row holds any more gets its note-off.
@@ -182,7 +181,7 @@ void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, in
                 makeRoomInHostBuffer (midi, (size_t) out.data.size());
             midi.addEvents (out, 0, -1, 0);
         }
-        else if (a.rowToSynth[(size_t) r])
+        else if (a.rowToSynth[(size_t) r].load (std::memory_order_relaxed))
         {
             flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
             a.prevRowTargets[(size_t) r].clear();
@@ -201,7 +200,7 @@ void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, in
         else
         {
             flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
-            a.prevRowTargets[(size_t) r] = a.rowTargets[(size_t) r];
+            a.rowTargets[(size_t) r].readInto (a.prevRowTargets[(size_t) r]);
         }
     }
 }
@@ -209,61 +208,7 @@ void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, in
 void CorvaneMasterProcessor::repairSameSampleNoteOffsRealTime (int row, int n) noexcept
 {
     auto& a = audio;
-    auto& out = a.rowBuffers[(size_t) row];
-    bool needsRepair = false;
-    for (const auto off : out)
-    {
-        const auto m = off.getMessage();
-        if (! isNoteOffOrZeroOn (m))
-            continue;
-        bool otherOn = false, sameOn = false;
-        for (const auto on : out)
-        {
-            if (on.samplePosition != off.samplePosition)
-                continue;
-            const auto o = on.getMessage();
-            if (! o.isNoteOn() || o.getChannel() != m.getChannel())
-                continue;
-            if (o.getNoteNumber() == m.getNoteNumber())
-                sameOn = true;
-            else
-                otherOn = true;
-        }
-        if (otherOn && ! sameOn)
-        {
-            needsRepair = true;
-            break;
-        }
-    }
-    if (! needsRepair)
-        return;
-
-    // Some hosts order a note-on before a note-off at the same sample; a
-    // second note-off one sample later keeps the old note from hanging.
-    auto& scratch = a.rowScratchBuffers[(size_t) row];
-    scratch.clear();
-    const int last = juce::jmax (0, n - 1);
-    for (const auto event : out)
-    {
-        scratch.addEvent (event.data, event.numBytes, event.samplePosition);
-        const auto m = event.getMessage();
-        if (! isNoteOffOrZeroOn (m))
-            continue;
-        bool otherOn = false, sameOn = false;
-        for (const auto on : out)
-        {
-            if (on.samplePosition != event.samplePosition)
-                continue;
-            const auto o = on.getMessage();
-            if (! o.isNoteOn() || o.getChannel() != m.getChannel())
-                continue;
-            (o.getNoteNumber() == m.getNoteNumber() ? sameOn : otherOn) = true;
-        }
-        if (otherOn && ! sameOn)
-            scratch.addEvent (juce::MidiMessage::noteOff (m.getChannel(), m.getNoteNumber(), (juce::uint8) 0),
-                              juce::jmin (event.samplePosition + 1, last));
-    }
-    std::swap (out, scratch);
+    a.noteOffRepair.apply (a.rowBuffers[(size_t) row], a.rowScratchBuffers[(size_t) row], n);
 }
 
 void CorvaneMasterProcessor::updateNoteOwnershipRealTime (int row, juce::uint64 generation) noexcept

@@ -6,6 +6,7 @@
 // sizes and resets it while no block runs; afterwards only processBlock
 // touches the plain fields. Fields another thread writes or reads are atomic.
 
+#include "master/SameSampleNoteOffRepair.h"
 #include "master/TransportSnapshot.h"
 #include "midistack/TripleBufferSlot.h"
 #include "registry/LiveEventRing.h"
@@ -46,6 +47,40 @@ struct ReceiverTargetList
     }
     bool operator!= (const ReceiverTargetList& other) const noexcept { return ! operator== (other); }
     void clear() noexcept { *this = ReceiverTargetList {}; }
+};
+
+/** A row's target list as the message thread hands it to the audio thread:
+    the writer sets the count to 0, writes the entries and then stores the
+    count with release; the reader loads the count with acquire and then the
+    entries, so it never reads past what was written. */
+struct PublishedReceiverTargetList
+{
+    std::atomic<int> count { 0 };
+    std::array<std::atomic<int>, ReceiverTargetList::capacity> slots {}, epochs {};
+
+    template <typename Targets>
+    void publish (const Targets& targets) noexcept
+    {
+        count.store (0, std::memory_order_relaxed);
+        int n = 0;
+        for (const auto& t : targets)
+        {
+            if (n == ReceiverTargetList::capacity)
+                break;
+            slots[(size_t) n].store (t.slot, std::memory_order_relaxed);
+            epochs[(size_t) n].store (t.epoch, std::memory_order_relaxed);
+            ++n;
+        }
+        count.store (n, std::memory_order_release);
+    }
+
+    void readInto (ReceiverTargetList& list) const noexcept
+    {
+        list.count = juce::jlimit (0, ReceiverTargetList::capacity, count.load (std::memory_order_acquire));
+        for (int i = 0; i < list.count; ++i)
+            list.entries[(size_t) i] = { slots[(size_t) i].load (std::memory_order_relaxed),
+                                         epochs[(size_t) i].load (std::memory_order_relaxed) };
+    }
 };
 
 /** Notes held on one destination: 16 channels by 128 notes. */
@@ -148,6 +183,7 @@ struct ProcessorAudioState
     juce::MidiBuffer auditionBuffer, synthFlushBuffer, liveBuffer, rowsUnionBuffer, synthRowsBuffer, synthPostBuffer,
         synthStreamBuffer, orphanNoteOffBuffer;
     std::array<juce::MidiBuffer, numRows> rowBuffers, rowScratchBuffers;
+    SameSampleNoteOffRepair noteOffRepair;
     bool synthFlushPending = false;
 
     // Transport.
@@ -173,9 +209,11 @@ struct ProcessorAudioState
     int prevRenderMode = -1;
     HeldNoteTable auditionHeld;
     bool firstNoteLogged = false;
-    std::array<ReceiverTargetList, numRows> rowTargets, prevRowTargets;
+    std::array<PublishedReceiverTargetList, numRows> rowTargets;   // written by the message thread
+    std::array<ReceiverTargetList, numRows> currentRowTargets, prevRowTargets;
     std::array<HeldNoteTable, numRows> rowReceiverHeld;
-    std::array<bool, numRows> rowToReceivers {}, rowToSynth {};
+    // Written by the message thread; a block reads each as it stands.
+    std::array<std::atomic<bool>, numRows> rowToReceivers {}, rowToSynth {};
     std::array<std::atomic<bool>, numRows> rowFlushRequest {}, rowAllNotesOffRequest {};
     std::array<std::atomic<juce::uint64>, numRows> immediateLaunchGeneration {};   // set by the stack launch code
     std::array<juce::uint64, numRows> lastCellId {};
