@@ -13,6 +13,7 @@
 #include "remote/LoopbackCommandServer.h"
 
 #include "platform/ProcessInfo.h"
+#include "McpChild.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -26,6 +27,9 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+using mcp_bench::McpChild;
+using mcp_bench::percentile;
 
 namespace
 {
@@ -82,59 +86,6 @@ private:
     std::thread thread;
 };
 
-/** CorvaneMCP with pipes on its standard input and output. */
-class McpChild
-{
-public:
-    McpChild()
-    {
-        int in[2], out[2];
-        if (::pipe (in) != 0 || ::pipe (out) != 0)
-            return;
-        pid = ::fork();
-        if (pid == 0)
-        {
-            ::dup2 (in[0], STDIN_FILENO);
-            ::dup2 (out[1], STDOUT_FILENO);
-            const int devNull = ::open ("/dev/null", O_WRONLY);
-            ::dup2 (devNull, STDERR_FILENO);
-            ::close (in[1]);
-            ::close (out[0]);
-            ::execl (CORVANE_MCP_PATH, CORVANE_MCP_PATH, (char*) nullptr);
-            ::_exit (127);
-        }
-        ::close (in[0]);
-        ::close (out[1]);
-        input = in[1];
-        output = ::fdopen (out[0], "r");
-    }
-    ~McpChild()
-    {
-        if (input >= 0)
-            ::close (input);
-        if (output != nullptr)
-            std::fclose (output);
-        if (pid > 0)
-            ::waitpid (pid, nullptr, 0);
-    }
-
-    std::string call (const std::string& line)
-    {
-        const auto text = line + "\n";
-        if (::write (input, text.data(), text.size()) != (ssize_t) text.size())
-            return {};
-        std::string reply;
-        int c = 0;
-        while ((c = std::fgetc (output)) != EOF && c != '\n')
-            reply.push_back ((char) c);
-        return reply;
-    }
-
-private:
-    pid_t pid = -1;
-    int input = -1;
-    FILE* output = nullptr;
-};
 
 struct Environment
 {
@@ -193,14 +144,6 @@ struct Environment
     }
 };
 
-double percentile (std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort (values.begin(), values.end());
-    const auto index = (size_t) std::min ((double) values.size() - 1, std::ceil (p * (double) values.size()) - 1);
-    return values[index];
-}
 
 void getStateThroughCorvaneMcp (benchmark::State& state)
 {

@@ -14,6 +14,7 @@
 // pointed at it with CORVANE_MCP_DB.
 
 #include "library/database/CorvaneDatabase.h"
+#include "McpChild.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using mcp_bench::McpChild;
+using mcp_bench::percentile;
+
 namespace
 {
 constexpr int libraryFiles = 100000;
@@ -40,68 +44,7 @@ double msSince (std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
 }
 
-double percentile (std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort (values.begin(), values.end());
-    const auto index = (size_t) std::min ((double) values.size() - 1, std::ceil (p * (double) values.size()) - 1);
-    return values[index];
-}
 
-/** CorvaneMCP with pipes on its standard input and output. */
-class McpChild
-{
-public:
-    McpChild()
-    {
-        int in[2], out[2];
-        if (::pipe (in) != 0 || ::pipe (out) != 0)
-            return;
-        pid = ::fork();
-        if (pid == 0)
-        {
-            ::dup2 (in[0], STDIN_FILENO);
-            ::dup2 (out[1], STDOUT_FILENO);
-            const int devNull = ::open ("/dev/null", O_WRONLY);
-            ::dup2 (devNull, STDERR_FILENO);
-            ::close (in[1]);
-            ::close (out[0]);
-            ::execl (CORVANE_MCP_PATH, CORVANE_MCP_PATH, (char*) nullptr);
-            ::_exit (127);
-        }
-        ::close (in[0]);
-        ::close (out[1]);
-        input = in[1];
-        output = ::fdopen (out[0], "r");
-    }
-    ~McpChild()
-    {
-        if (input >= 0)
-            ::close (input);
-        if (output != nullptr)
-            std::fclose (output);
-        if (pid > 0)
-            ::waitpid (pid, nullptr, 0);
-    }
-
-    std::string call (const std::string& line)
-    {
-        const auto text = line + "\n";
-        if (::write (input, text.data(), text.size()) != (ssize_t) text.size())
-            return {};
-        std::string reply;
-        int c = 0;
-        while ((c = std::fgetc (output)) != EOF && c != '\n')
-            reply.push_back ((char) c);
-        return reply;
-    }
-
-private:
-    pid_t pid = -1;
-    int input = -1;
-    FILE* output = nullptr;
-};
 
 /** The temporary HOME and the generated library in it, made once per run. */
 class Environment
