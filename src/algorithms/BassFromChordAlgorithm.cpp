@@ -2,7 +2,6 @@
 
 #include "algorithms/VariationOutputFile.h"
 #include "analysis/harmony/ChordDetector.h"
-#include "analysis/read/RobustMidiLoader.h"
 #include "foundation/CorvaneLog.h"
 
 #include <algorithm>
@@ -117,12 +116,8 @@ VariationResult BassFromChordAlgorithm::generateVariant (const juce::File& sourc
     try
     {
         juce::MidiFile source;
-        const auto load = loadMidiFileWithRecovery (sourceFile, source, true);
-        if (! load.ok)
-        {
-            result.error = load.opened ? "Failed to parse MIDI file" : "Failed to open source file";
+        if (! VariationOutputFile::readSource (sourceFile, source, result))
             return result;
-        }
 
         auto output = VariationOutputFile::withTimeFormatOf (source);
         const int tpq = source.getTimeFormat();

@@ -2,7 +2,6 @@
 
 #include "algorithms/VariationOutputFile.h"
 #include "analysis/harmony/KrumhanslKey.h"
-#include "analysis/read/RobustMidiLoader.h"
 #include "foundation/CorvaneLog.h"
 
 #include <algorithm>
@@ -114,12 +113,8 @@ VariationResult MelodyVariationMarkovAlgorithm::generateVariant (const juce::Fil
     try
     {
         juce::MidiFile source;
-        const auto load = loadMidiFileWithRecovery (sourceFile, source, true);
-        if (! load.ok)
-        {
-            result.error = load.opened ? "Failed to parse MIDI file" : "Failed to open source file";
+        if (! VariationOutputFile::readSource (sourceFile, source, result))
             return result;
-        }
 
         auto output = VariationOutputFile::withTimeFormatOf (source);
         const int tpq = source.getTimeFormat();

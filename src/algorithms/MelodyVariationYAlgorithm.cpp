@@ -4,7 +4,6 @@
 #include "analysis/harmony/ChordDetector.h"
 #include "analysis/harmony/ChordFitMapping.h"
 #include "analysis/harmony/KrumhanslKey.h"
-#include "analysis/read/RobustMidiLoader.h"
 #include "foundation/MusicTables.h"
 
 #include <algorithm>
@@ -113,12 +112,8 @@ VariationResult MelodyVariationYAlgorithm::generateVariant (const juce::File& so
     try
     {
         juce::MidiFile source;
-        const auto load = loadMidiFileWithRecovery (sourceFile, source, true);
-        if (! load.ok)
-        {
-            result.error = load.opened ? "Failed to parse MIDI file" : "Failed to open source file";
+        if (! VariationOutputFile::readSource (sourceFile, source, result))
             return result;
-        }
 
         auto output = VariationOutputFile::withTimeFormatOf (source);
         const int tpq = source.getTimeFormat();

@@ -1,7 +1,6 @@
 #include "algorithms/MotifExtractorAlgorithm.h"
 
 #include "algorithms/VariationOutputFile.h"
-#include "analysis/read/RobustMidiLoader.h"
 #include "foundation/CorvaneLog.h"
 
 #include <algorithm>
@@ -244,12 +243,8 @@ VariationResult MotifExtractorAlgorithm::generateVariant (const juce::File& sour
     try
     {
         juce::MidiFile source;
-        const auto load = loadMidiFileWithRecovery (sourceFile, source, true);
-        if (! load.ok)
-        {
-            result.error = load.opened ? "Failed to parse MIDI file" : "Failed to open source file";
+        if (! VariationOutputFile::readSource (sourceFile, source, result))
             return result;
-        }
 
         const int tpq = source.getTimeFormat() < 1 ? 480 : source.getTimeFormat();
         MotifNotes notes;

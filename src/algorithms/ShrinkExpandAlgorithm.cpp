@@ -1,7 +1,6 @@
 #include "algorithms/ShrinkExpandAlgorithm.h"
 
 #include "algorithms/VariationOutputFile.h"
-#include "analysis/read/RobustMidiLoader.h"
 #include "foundation/CorvaneLog.h"
 
 #include <algorithm>
@@ -100,12 +99,8 @@ VariationResult ShrinkExpandAlgorithm::writeScaled (const juce::File& sourceFile
     try
     {
         juce::MidiFile source;
-        const auto load = loadMidiFileWithRecovery (sourceFile, source, true);
-        if (! load.ok)
-        {
-            result.error = load.opened ? "Failed to parse MIDI file" : "Failed to open source file";
+        if (! VariationOutputFile::readSource (sourceFile, source, result))
             return result;
-        }
 
         const int tpq = source.getTimeFormat() > 0 ? source.getTimeFormat() : 480;
         juce::MidiFile output;

@@ -1,6 +1,7 @@
 #include "algorithms/VariationOutputFile.h"
 
 #include "algorithms/VariationFileWriter.h"
+#include "analysis/read/RobustMidiLoader.h"
 
 bool VariationOutputFile::write (const juce::MidiFile& midi, const juce::File& target, VariationResult& result,
                                  int midiFileType)
@@ -37,4 +38,12 @@ juce::MidiFile VariationOutputFile::withTimeFormatOf (const juce::MidiFile& sour
     else
         midi.setSmpteTimeFormat (-(int) (signed char) (format >> 8), format & 0xff);
     return midi;
+}
+
+bool VariationOutputFile::readSource (const juce::File& sourceFile, juce::MidiFile& source, VariationResult& result)
+{
+    const auto load = loadMidiFileWithRecovery (sourceFile, source, true);
+    if (! load.ok)
+        result.error = load.opened ? "Failed to parse MIDI file" : "Failed to open source file";
+    return load.ok;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The last step every rule-based generator shares: write a variant's MIDI
-// file under the name makeVariationOutputPath picked and fill in the result.
+// The first and last steps every rule-based generator shares: read the source
+// file, and write a variant's MIDI file under the name makeVariationOutputPath
+// picked and fill in the result.
 //
 // The name was picked by testing for existence without reserving it, and
 // when every numbered name is taken it is an existing file; such a variant
@@ -14,6 +15,11 @@
 
 struct VariationOutputFile
 {
+    /** Reads the source with recovery (note-offs matched); on failure sets
+        the result's error ("Failed to open source file" or "Failed to parse
+        MIDI file") and returns false. */
+    static bool readSource (const juce::File& sourceFile, juce::MidiFile& source, VariationResult& result);
+
     /** Writes `midi` as a file of `midiFileType` (1 unless given) to
         `target`; on success sets the result's path and success, else its
         error ("Failed to create output file", "Failed to write MIDI file" or
