@@ -191,6 +191,7 @@ CorvaneMasterProcessor::~CorvaneMasterProcessor()
 
     // No remote command may run against a half-destroyed processor.
     remoteControl.reset();
+    shutDownLegacyImport();
 
     backgroundScanTimer->stopTimer();
     transportFollowTimer->stopTimer();

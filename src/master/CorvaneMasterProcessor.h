@@ -53,6 +53,7 @@
 #include "midistack/RowSnapshotPlayer.h"
 #include "midistack/TripleBufferSlot.h"
 #include "registry/RowSnapshot.h"
+#include "services/LegacyImportRunner.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -397,6 +398,15 @@ public:
     void setFileOctaveStoredCallback (std::function<void (juce::int64)> fn) { onFileOctaveStored = std::move (fn); }
     void setFileSemitoneStoredCallback (std::function<void (juce::int64)> fn) { onFileSemitoneStored = std::move (fn); }
 
+    //==========================================================================
+    // Import of the previous generation's data. The processor owns the runner
+    // and implements its library half, so the library is reopened and
+    // maintenance handed back whether the window stays open or not; the
+    // window attaches its overlay and handle barrier while it is open.
+
+    /** Message thread. */
+    LegacyImportRunner& getLegacyImportRunner();
+
 private:
     class AdoptTimer;
     class StackFollowTimer;
@@ -576,6 +586,13 @@ private:
     std::unique_ptr<TransportFollowTimer> transportFollowTimer;
     std::unique_ptr<StackFollowTimer> stackFollowTimer;
     std::unique_ptr<BackgroundScanTimer> backgroundScanTimer;
+
+    // The previous generation's import: the runner is destroyed before its
+    // host (it waits for its job, which calls the host).
+    class LegacyImportHost;
+    std::unique_ptr<LegacyImportHost> legacyImportHost;
+    std::unique_ptr<LegacyImportRunner> legacyImportRunner;
+    void shutDownLegacyImport();
 
     // Declared last: the server's commands reach the processor through the
     // target, so the destructor stops the server before anything else goes.

@@ -158,8 +158,8 @@ void computeCellLoopLength (MidiStack::Cell& cell, int row)
     const auto metre = getTimeSignature (file);
     const double bar = metre.denominator > 0 ? metre.numerator * 4.0 * snapshotTicksPerQuarter / metre.denominator : 0.0;
     const auto rounded = roundLoopLengthToBars (length, bar, row == 0);
-    cell.rawTicks = rounded.naturalTicks;
-    cell.snappedTicks = rounded.loopTicks;
+    cell.rawTicks = rounded.length;
+    cell.snappedTicks = rounded.roundedLength;
     cell.snappedBars = rounded.bars;
-    cell.wasSnapped = rounded.adjusted;
+    cell.wasSnapped = rounded.changed;
 }

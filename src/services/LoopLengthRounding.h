@@ -13,10 +13,10 @@
 
 struct LoopLengthRounding
 {
-    double naturalTicks = 0.0;   // the length the rounding started from
-    double loopTicks = 0.0;      // bars x bar length
+    double length = 0.0;         // the length the rounding started from
+    double roundedLength = 0.0;  // the loop length, in the input's unit
     std::int32_t bars = 0;       // whole bars, at least 1
-    bool adjusted = false;       // the bar count differs from the natural count
+    bool changed = false;        // the rounded length differs from the input
 };
 
 /** lengthTicks and barTicks in the same unit; allowHalfBar lets a clip of at
@@ -24,10 +24,10 @@ struct LoopLengthRounding
 inline LoopLengthRounding roundLoopLengthToBars (double lengthTicks, double barTicks, bool allowHalfBar) noexcept
 {
     LoopLengthRounding result;
-    result.naturalTicks = lengthTicks;
+    result.length = lengthTicks;
     if (! (lengthTicks > 0.0) || ! (barTicks > 0.0))
     {
-        result.loopTicks = barTicks;
+        result.roundedLength = barTicks;
         result.bars = 1;
         return result;
     }
@@ -42,9 +42,9 @@ inline LoopLengthRounding roundLoopLengthToBars (double lengthTicks, double barT
     else
         bars = std::ceil (naturalBars);
 
-    result.loopTicks = bars * barTicks;
+    result.roundedLength = bars * barTicks;
     // Capped so an absurd length cannot overflow the count.
     result.bars = (std::int32_t) std::fmin (2147483647.0, std::fmax (1.0, std::ceil (bars)));
-    result.adjusted = std::abs (bars - naturalBars) > 1e-6;
+    result.changed = std::abs (bars - naturalBars) > 1e-6;
     return result;
 }

@@ -30,6 +30,20 @@ bool keyShiftChangesNotes (const KeyShiftParams& keyShift)
 }
 } // namespace
 
+void TransformChain::moveAssign (TransformChain& target, TransformChain& source)
+{
+    if (&target == &source)
+        return;
+
+    target = std::move (source);
+    source.keyShift.foreignNotesMode.clear();
+    source.keyShift.transposeScaleMode.clear();
+    source.keyShift.scaleIntervals.clear();
+    source.drumMap.lookup.clear();
+    source.groove.grooveTemplate.steps.clear();
+    source.chordFit.chordData = nullptr;
+}
+
 bool TransformChain::isActive() const
 {
     return semitones != 0

@@ -43,6 +43,11 @@ struct TransformChain
     /** Makes this chain a copy of `other`. */
     void copyFrom (const TransformChain& other) { *this = other; }
 
+    /** Hands every member of `source` to `target` without copying its lists.
+        The source's texts and lists end empty: juce::String's move assignment
+        swaps, which would leave the target's old texts in the source. */
+    static void moveAssign (TransformChain& target, TransformChain& source);
+
     /** Whether applying the chain would change anything; callers skip
         rendering when it would not. */
     bool isActive() const;

@@ -159,6 +159,34 @@ KeyNameResult parseKeyName (const juce::String& text)
     return parseKeyNameRoot (t);
 }
 
+void applySourceKeyToKeyShift (TransformChain& chainOut, TransformChain& chain, const juce::String& keyText,
+                               bool forceOff)
+{
+    // A part is rendered in its own key; the file's transposition does not apply.
+    chain.semitones = 0;
+    chain.transposeDrums = false;
+    chain.transposeDrumsSet = false;
+
+    auto& keyShift = chain.keyShift;
+    const auto key = parseKeyName (keyText);
+    keyShift.sourceKeyKnown = key.valid;
+    if (key.valid)
+        keyShift.sourceRoot = key.pitchClass;
+
+    const auto needsNoKey = [] (const juce::String& mode) { return mode == "filter" || mode == "constrain"; };
+    const bool canAct = keyShift.sourceKeyKnown
+                     || (keyShift.algorithm == 1 && needsNoKey (keyShift.foreignNotesMode))
+                     || needsNoKey (keyShift.transposeScaleMode);
+    if (! (keyShift.enabled && ! forceOff && canAct))
+    {
+        keyShift.enabled = false;
+        if (forceOff)
+            keyShift.sourceKeyKnown = false;
+    }
+
+    TransformChain::moveAssign (chainOut, chain);
+}
+
 juce::String activeScaleMode (const KeyShiftSettings& settings)
 {
     return settings.algorithm == "transpose" ? settings.transposeScale : settings.foreignNotesMode;

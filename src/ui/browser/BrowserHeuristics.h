@@ -7,6 +7,7 @@
 
 #include "analysis/harmony/KeyShiftSettings.h"
 #include "analysis/rhythm/GrooveSettings.h"
+#include "analysis/transform/TransformChain.h"
 
 #include <juce_core/juce_core.h>
 
@@ -35,6 +36,13 @@ KeyNameResult parseKeyNameRoot (const juce::String& text);
 
 /** As parseKeyNameRoot, ignoring a parenthesised remark: "A minor (relative)". */
 KeyNameResult parseKeyName (const juce::String& text);
+
+/** Prepares a split part's chain for its own key and moves it into chainOut:
+    no transposition, the source key from the key text, and the key shift
+    kept on only when it can still act (a known key, or a filter or constrain
+    mode that needs none) and forceOff is false. */
+void applySourceKeyToKeyShift (TransformChain& chainOut, TransformChain& chain, const juce::String& keyText,
+                               bool forceOff);
 
 /** The scale mode that matters for the algorithm: after transposing or for quantising. */
 juce::String activeScaleMode (const KeyShiftSettings& settings);

@@ -172,6 +172,53 @@ TEST (TransformChain, CopiesShareOnlyTheChordData)
     EXPECT_EQ (copy.groove.grooveTemplate.steps[0].offset, 5.0);
 }
 
+TEST (TransformChain, MoveAssignHandsOverEverythingAndLeavesTheSourceEmpty)
+{
+    TransformChain source;
+    source.semitones = -7;
+    source.transposeDrums = true;
+    source.transposeDrumsSet = true;
+    source.keyShift.enabled = true;
+    source.keyShift.targetRoot = 2;
+    source.keyShift.foreignNotesMode = "filter";
+    source.keyShift.transposeScaleMode = "constrain";
+    source.keyShift.scaleIntervals = { 0, 3, 7 };
+    source.chordFit.chordData = cMajorChords();
+    source.drumMap.lookup[36] = { 38 };
+    source.groove.enabled = true;
+    source.groove.grooveTemplate.steps = { { 5.0, 1.0f } };
+    const auto* intervals = source.keyShift.scaleIntervals.data();
+
+    // The target's own texts must not end up in the source.
+    TransformChain target;
+    target.keyShift.foreignNotesMode = "keep";
+    target.keyShift.transposeScaleMode = "keep";
+
+    TransformChain::moveAssign (target, source);
+
+    EXPECT_EQ (target.semitones, -7);
+    EXPECT_TRUE (target.transposeDrums && target.transposeDrumsSet);
+    EXPECT_TRUE (target.keyShift.enabled);
+    EXPECT_EQ (target.keyShift.targetRoot, 2);
+    EXPECT_EQ (target.keyShift.foreignNotesMode, "filter");
+    EXPECT_EQ (target.keyShift.transposeScaleMode, "constrain");
+    EXPECT_EQ (target.keyShift.scaleIntervals.data(), intervals);   // moved, not copied
+    EXPECT_EQ (target.chordFit.chordData.use_count(), 1);
+    EXPECT_EQ (target.drumMap.lookup.at (36), std::vector<int> { 38 });
+    EXPECT_EQ (target.groove.grooveTemplate.steps.size(), 1u);
+
+    EXPECT_TRUE (source.keyShift.foreignNotesMode.isEmpty());
+    EXPECT_TRUE (source.keyShift.transposeScaleMode.isEmpty());
+    EXPECT_TRUE (source.keyShift.scaleIntervals.empty());
+    EXPECT_EQ (source.chordFit.chordData, nullptr);
+    EXPECT_TRUE (source.drumMap.lookup.empty());
+    EXPECT_TRUE (source.groove.grooveTemplate.steps.empty());
+
+    TransformChain::moveAssign (target, target);
+    EXPECT_EQ (target.keyShift.foreignNotesMode, "filter");
+    EXPECT_EQ (target.keyShift.scaleIntervals.size(), 3u);
+}
+
 TEST (TransformSettings, StepsAreBuiltFromTheProcessorsSettings)
 {
     ChordFitSettings chordFit;

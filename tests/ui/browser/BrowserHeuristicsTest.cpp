@@ -75,6 +75,63 @@ TEST (BrowserHeuristics, KeyNames)
     }
 }
 
+TEST (BrowserHeuristics, SplitPartKeyShiftFollowsThePartsKey)
+{
+    struct Case
+    {
+        const char* name;
+        bool enabled;
+        int algorithm;
+        const char* foreignMode;
+        const char* scaleMode;
+        const char* keyText;
+        bool forceOff;
+        bool expectEnabled;
+        bool expectKnown;
+        int expectRoot;   // the chain starts with source root 5
+    };
+    const Case cases[] = {
+        { "known key keeps a transposition", true, 0, "keep", "keep", "A minor (relative)", false, true, true, 9 },
+        { "unknown key stops a transposition", true, 0, "keep", "keep", "C dorian", false, false, false, 5 },
+        { "quantise filter needs no key", true, 1, "filter", "keep", "", false, true, false, 5 },
+        { "quantise constrain needs no key", true, 1, "constrain", "keep", "?", false, true, false, 5 },
+        { "quantise keep needs a key", true, 1, "keep", "keep", "", false, false, false, 5 },
+        { "a foreign mode matters only when quantising", true, 0, "filter", "keep", "", false, false, false, 5 },
+        { "transpose-scale filter needs no key", true, 0, "keep", "filter", "", false, true, false, 5 },
+        { "off stays off", false, 0, "keep", "keep", "Bb", false, false, true, 10 },
+        { "forced off clears the known key", true, 0, "keep", "keep", "Bb", true, false, false, 10 },
+    };
+    for (const auto& c : cases)
+    {
+        TransformChain chain;
+        chain.semitones = 14;
+        chain.transposeDrums = true;
+        chain.transposeDrumsSet = true;
+        chain.keyShift.enabled = c.enabled;
+        chain.keyShift.algorithm = c.algorithm;
+        chain.keyShift.sourceRoot = 5;
+        chain.keyShift.sourceKeyKnown = true;
+        chain.keyShift.foreignNotesMode = c.foreignMode;
+        chain.keyShift.transposeScaleMode = c.scaleMode;
+        chain.drumMap.lookup[36] = { 38 };
+
+        TransformChain out;
+        out.semitones = 3;
+        applySourceKeyToKeyShift (out, chain, c.keyText, c.forceOff);
+
+        EXPECT_EQ (out.semitones, 0) << c.name;
+        EXPECT_FALSE (out.transposeDrums || out.transposeDrumsSet) << c.name;
+        EXPECT_EQ (out.keyShift.enabled, c.expectEnabled) << c.name;
+        EXPECT_EQ (out.keyShift.sourceKeyKnown, c.expectKnown) << c.name;
+        EXPECT_EQ (out.keyShift.sourceRoot, c.expectRoot) << c.name;
+        EXPECT_EQ (out.keyShift.foreignNotesMode, c.foreignMode) << c.name;
+        EXPECT_EQ (out.drumMap.lookup.size(), 1u) << c.name;
+        // The part's chain was moved, not copied.
+        EXPECT_TRUE (chain.keyShift.foreignNotesMode.isEmpty()) << c.name;
+        EXPECT_TRUE (chain.drumMap.lookup.empty()) << c.name;
+    }
+}
+
 TEST (BrowserHeuristics, KeyShiftTargetSummary)
 {
     KeyShiftSettings s;

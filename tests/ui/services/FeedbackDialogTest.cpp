@@ -2,17 +2,13 @@
 
 #include "foundation/CorvaneSettings.h"
 #include "support/LocalHttpServer.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <memory>
 #include <optional>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace FeedbackDialogTest
 {

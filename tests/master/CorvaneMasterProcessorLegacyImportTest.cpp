@@ -1,0 +1,110 @@
+// The processor's half of importing the previous generation's data: the
+// maintenance claim, the backfill wait, an import that finishes with no
+// window open, and a processor destroyed while its import runs.
+
+#include "LibraryTestSupport.h"
+
+#include "foundation/AppDataFolders.h"
+#include "registry/SessionRegistry.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace CorvaneMasterProcessorLegacyImportTest
+{
+using namespace corvane::test::master;
+
+namespace
+{
+void writeLegacyFiles (bool withDatabase)
+{
+    const auto legacy = getRoamingAppDataRoot();
+    ASSERT_TRUE (legacy.createDirectory());
+    ASSERT_TRUE (legacy.getChildFile ("loop_regions.json").replaceWithText ("{\"a\":1}"));
+    if (withDatabase)
+    {
+        ASSERT_TRUE (legacy.getChildFile ("db").createDirectory());
+        ASSERT_TRUE (legacy.getChildFile ("db/Corvane_Library.db").replaceWithText ("SQLite format 3"));
+    }
+}
+} // namespace
+
+TEST (ProcessorLegacyImport, anotherLiveRadudeHoldingMaintenanceRefusesAndStopsNothing)
+{
+    corvane::test::ScopedTestHome home;
+    writeLegacyFiles (false);
+    auto other = std::make_unique<CorvaneMasterProcessor>();
+    other->prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (other->isMaintenanceOwner());
+
+    auto p = makeLibraryProcessor();
+    ASSERT_NE (p->getLibraryScanner(), nullptr);
+    LibraryLogCapture log;
+    bool finished = false;
+    EXPECT_FALSE (p->getLegacyImportRunner().start (false, nullptr, {}, [&] (const auto&) { finished = true; }));
+    EXPECT_TRUE (log.contains ("legacy import: aborted -- another instance holds maintenance"));
+    EXPECT_FALSE (p->getLegacyImportRunner().isRunning());
+    EXPECT_NE (p->getLibraryScanner(), nullptr);
+    EXPECT_TRUE (p->isDatabaseReady());
+    deliverPendingMessages();
+    EXPECT_FALSE (finished);
+    EXPECT_TRUE (other->isMaintenanceOwnerNoClaim());
+}
+
+TEST (ProcessorLegacyImport, anImportWithNoWindowCopiesTheFilesAndGivesMaintenanceBack)
+{
+    corvane::test::ScopedTestHome home;
+    writeLegacyFiles (false);
+    auto p = makeLibraryProcessor();
+    LibraryLogCapture log;
+
+    ASSERT_TRUE (p->getLegacyImportRunner().start (false, nullptr, {}, {}));
+    EXPECT_TRUE (p->isMaintenanceOwnerNoClaim());
+    ASSERT_TRUE (pumpUntil ([&] { return ! p->getLegacyImportRunner().isRunning(); }));
+
+    EXPECT_TRUE (log.contains ("backfill quiesced after "));
+    EXPECT_TRUE (log.contains ("legacy import: db status=0"));
+    EXPECT_EQ (getAppDataRoot().getChildFile ("loop_regions.json").loadFileAsString(), "{\"a\":1}");
+    EXPECT_TRUE ((bool) CorvaneSettings().load()["legacyImportCompleted"]);
+    EXPECT_FALSE (p->isMaintenanceOwnerNoClaim());
+    SessionRegistry observer;
+    EXPECT_TRUE (observer.claimMaintenanceOwnership ("someone-else"));
+}
+
+TEST (ProcessorLegacyImport, destroyingTheProcessorMidImportCancelsAndWaitsForTheJob)
+{
+    corvane::test::ScopedTestHome home;
+    writeLegacyFiles (true);
+    auto p = makeLibraryProcessor();
+
+    std::atomic<bool> importing { false }, sawCancel { false };
+    p->getLegacyImportRunner().setDatabaseImportForTesting (
+        [&] (const juce::String&, const juce::String&, const auto&, const std::atomic<bool>& cancel)
+        {
+            importing = true;
+            while (! cancel.load())
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            sawCancel = true;
+            return std::pair<int, juce::String> { 1, "cancelled" };
+        });
+
+    bool finished = false;
+    ASSERT_TRUE (p->getLegacyImportRunner().start (true, nullptr, {}, [&] (const auto&) { finished = true; }));
+    ASSERT_TRUE (pumpUntil ([&] { return importing.load(); }));
+
+    const auto token = p->getInstanceToken();
+    const auto started = juce::Time::getMillisecondCounter();
+    p.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 5000u);
+    EXPECT_TRUE (sawCancel.load());
+
+    deliverPendingMessages();
+    EXPECT_FALSE (finished);
+    SessionRegistry observer;
+    EXPECT_FALSE (observer.isMaintenanceOwner (token));
+}
+} // namespace CorvaneMasterProcessorLegacyImportTest
