@@ -49,6 +49,7 @@
 #include "services/LegacyImportRunner.h"
 #include "tools/variations/GenerationsManager.h"
 #include "master/AuditionPlayer.h"
+#include "master/BatchRenameRunner.h"
 #include "master/MidiStackStateTree.h"
 #include "master/ProcessorAudioState.h"
 #include "master/TransportSnapshot.h"
@@ -483,6 +484,16 @@ public:
                                                   const juce::String& role, int count,
                                                   const std::vector<juce::int64>& excludedIds);
 
+    // The library side of the batch rename.
+    bool runBatchRename (std::vector<BatchRenameRunner::Item> items, BatchRenameRunner::Progress progress,
+                         BatchRenameRunner::Completion completion);
+    bool isBatchRenameRunning() const;
+    void requestBatchRenameStop();
+    /** Message thread, called by the runner when a run ends: stack cells
+        follow their renamed files, the change is announced and logged. */
+    void onBatchRenameFinished (const BatchRenameRunner::Result& result, const std::vector<BatchRenameRunner::Item>& items);
+    void setBatchRenameRunner (std::unique_ptr<BatchRenameRunner> runner) { batchRenameRunner = std::move (runner); }
+
     // Saving a generated variation into the generations session folder.
     bool saveVariationToLibrary (const juce::String& sourcePath, const juce::String& name);
     GenerationsManager& getGenerationsManager() noexcept { return *generationsManager; }
@@ -702,6 +713,7 @@ private:
     void launchOffsetWrite (const char* name, const char* openFailedLog, const char* postFailedLog,
                             const char* writeFailedLog, juce::int64 dbId, int value, bool octave);
     std::unique_ptr<GenerationsManager> generationsManager = std::make_unique<GenerationsManager>();
+    std::unique_ptr<BatchRenameRunner> batchRenameRunner;
     void stopBackgroundScanTimer();
 
     std::atomic<juce::int64> lastScanProgressMs { 0 };

@@ -243,6 +243,101 @@ TEST (FolderRelocation, MovesFoldersAndFilesInOneGoAndGivesMaintenanceBack)
 }
 
 //==============================================================================
+/** Answers like the real runner: refuses while busy, else remembers the run. */
+struct FakeRunner final : BatchRenameRunner
+{
+    bool start (std::vector<Item> items, Progress, Completion completion, std::shared_ptr<std::atomic<bool>>) override
+    {
+        if (busy)
+        {
+            Result refused;
+            refused.error = "busy";
+            completion (refused);
+            return false;
+        }
+        busy = true;
+        started = std::move (items);
+        return true;
+    }
+    bool isBusy() const override { return busy; }
+    void requestStop() override { stopRequested = true; }
+
+    bool busy = false, stopRequested = false;
+    std::vector<Item> started;
+};
+
+TEST (BatchRenameService, WithoutARunnerEveryRunIsAnsweredBusy)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeLibraryProcessor();
+    std::vector<juce::String> errors;
+    EXPECT_FALSE (p->runBatchRename ({ { 1, "/m/a.mid", "b.mid" } }, {},
+                                     [&] (const BatchRenameRunner::Result& r) { errors.push_back (r.error); }));
+    EXPECT_EQ (errors, (std::vector<juce::String> { "busy" }));
+    EXPECT_FALSE (p->isBatchRenameRunning());
+    p->requestBatchRenameStop();
+
+    auto runner = std::make_unique<FakeRunner>();
+    auto* fake = runner.get();
+    p->setBatchRenameRunner (std::move (runner));
+    EXPECT_TRUE (p->runBatchRename ({ { 1, "/m/a.mid", "b.mid" } }, {}, [&] (const auto& r) { errors.push_back (r.error); }));
+    EXPECT_TRUE (p->isBatchRenameRunning());
+    EXPECT_FALSE (p->runBatchRename ({ { 2, "/m/c.mid", "d.mid" } }, {}, [&] (const auto& r) { errors.push_back (r.error); }));
+    EXPECT_EQ (errors.size(), 2u);
+    EXPECT_EQ (errors.back(), "busy");
+    ASSERT_EQ (fake->started.size(), 1u);
+    p->requestBatchRenameStop();
+    EXPECT_TRUE (fake->stopRequested);
+}
+
+TEST (BatchRenameService, StackCellsFollowOnlyTheFilesThatWereRenamed)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    const auto folder = home.home().getChildFile ("Loops");
+    const auto a = folder.getChildFile ("a.mid"), c = folder.getChildFile ("c.mid");
+    writeSmallMidiFile (a);
+    writeSmallMidiFile (c);
+
+    CorvaneMasterProcessor::StateRestoreJob job;
+    job.shutdownFlag = std::make_shared<std::atomic<bool>> (false);
+    auto cellFor = [] (const juce::File& file, juce::int64 id) {
+        MidiStack::Cell cell;
+        cell.state = 1;
+        cell.filePath = file.getFullPathName();
+        cell.dbId = id;
+        return cell;
+    };
+    job.model.setCell (1, 0, cellFor (a, 11));
+    job.model.setCell (3, 2, cellFor (a, 11));
+    job.model.setCell (2, 1, cellFor (c, 12));
+    p->stateRestore (job);
+    int notices = 0;
+    p->setLibraryContentChangedCallback ([&] { ++notices; });
+    ActivityNames events;
+    LibraryLogCapture log;
+
+    BatchRenameRunner::Result result;
+    result.items = { { 0 }, { 2 }, { 0 }, { 0 } };
+    p->onBatchRenameFinished (result, { { 11, a.getFullPathName(), "A1.mid" }, { 12, c.getFullPathName(), "C1.mid" },
+                                        { 13, "/m/x.mid", "x1.mid" }, { 14, "/m/y.mid", "y1.mid" } });
+
+    const auto model = p->getStackModelCopy();
+    EXPECT_EQ (model.cellAt (1, 0).filePath, folder.getChildFile ("A1.mid").getFullPathName());
+    EXPECT_EQ (model.cellAt (3, 2).filePath, folder.getChildFile ("A1.mid").getFullPathName());
+    EXPECT_EQ (model.cellAt (2, 1).filePath, c.getFullPathName()) << "a failed rename keeps its path";
+    EXPECT_EQ (notices, 1);
+    EXPECT_EQ (log.count ("BatchRename: renamed 3, failed 1"), 1);
+    EXPECT_FALSE (log.contains ("error:"));
+    const auto event = events.lastOf ("file.rename.batch");
+    EXPECT_EQ (event.values, juce::StringArray ("3", "1"));
+
+    result.error = "journal write failed";
+    p->onBatchRenameFinished (result, {});
+    EXPECT_EQ (log.count ("BatchRename: renamed 3, failed 1, error: journal write failed"), 1);
+}
+
+//==============================================================================
 TEST (LegacyImportLibrary, CloseLetsGoOfEverythingAndReopenKeepsMaintenanceForTheRecompute)
 {
     corvane::test::ScopedTestHome home;
