@@ -708,7 +708,7 @@ private:
     std::shared_ptr<std::atomic<bool>> genreRewriteRerun = std::make_shared<std::atomic<bool>> (false);
     std::shared_ptr<std::atomic<juce::int32>> genreRewriteGeneration = std::make_shared<std::atomic<juce::int32>> (0);
     void startGenreRewriteRun();
-    void launchDrumFolderEdit (const char* name, const char* openFailedLog, const char* postFailedLog,
+    void launchDrumFolderEdit (const char* openFailedLog, const char* postFailedLog,
                                std::function<bool (CorvaneDatabase&)> statement);
     void launchOffsetWrite (const char* name, const char* openFailedLog, const char* postFailedLog,
                             const char* writeFailedLog, juce::int64 dbId, int value, bool octave);

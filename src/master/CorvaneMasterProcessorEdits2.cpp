@@ -486,13 +486,12 @@ void CorvaneMasterProcessor::updateFileTempoInFiles (const std::vector<juce::int
 }
 
 //==============================================================================
-void CorvaneMasterProcessor::launchDrumFolderEdit (const char* name, const char* openFailedLog, const char* postFailedLog,
+void CorvaneMasterProcessor::launchDrumFolderEdit (const char* openFailedLog, const char* postFailedLog,
                                                    std::function<bool (CorvaneDatabase&)> statement)
 {
     const juce::String postFailed (postFailedLog);
     const auto databasePath = getLibraryDatabaseFile().getFullPathName();
     const juce::String openFailed (openFailedLog);
-    juce::ignoreUnused (name);
 
     libraryWorkers.launch ([processor = this, flag = shutdownFlag, databasePath, openFailed, postFailed,
                             statement = std::move (statement)] {
@@ -540,7 +539,7 @@ void CorvaneMasterProcessor::setWatchedFolderIsDrum (juce::int64 folderId, bool 
     }
     if (folderId <= 0)
         return;
-    launchDrumFolderEdit ("setWatchedFolderIsDrum", "set watched folder drum worker DB open failed: ",
+    launchDrumFolderEdit ("set watched folder drum worker DB open failed: ",
                           "set watched folder drum completion scheduling failed",
                           [folderId, isDrum] (CorvaneDatabase& db) { return db.setWatchedFolderIsDrum (folderId, isDrum); });
 }
@@ -555,7 +554,7 @@ void CorvaneMasterProcessor::addDrumSubfolderPath (juce::int64 folderId, const j
     }
     if (folderId <= 0 || subfolderPath.isEmpty())
         return;
-    launchDrumFolderEdit ("addDrumSubfolderPath", "add drum subfolder worker DB open failed: ",
+    launchDrumFolderEdit ("add drum subfolder worker DB open failed: ",
                           "add drum subfolder completion scheduling failed", [folderId, subfolderPath] (CorvaneDatabase& db) {
                               return db.addDrumSubfolderPath (folderId, subfolderPath);
                           });
@@ -571,7 +570,7 @@ void CorvaneMasterProcessor::removeDrumSubfolderPath (juce::int64 folderId, cons
     }
     if (folderId <= 0 || subfolderPath.isEmpty())
         return;
-    launchDrumFolderEdit ("removeDrumSubfolderPath", "remove drum subfolder worker DB open failed: ",
+    launchDrumFolderEdit ("remove drum subfolder worker DB open failed: ",
                           "remove drum subfolder completion scheduling failed",
                           [folderId, subfolderPath] (CorvaneDatabase& db) {
                               return db.removeDrumSubfolderPath (folderId, subfolderPath);

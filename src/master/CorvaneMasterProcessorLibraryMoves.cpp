@@ -38,7 +38,9 @@ bool CorvaneMasterProcessor::saveVariationToLibrary (const juce::String& sourceP
         return false;
     }
 
-    auto baseName = name;
+    // The name comes from the variations panel: a separator in it must not
+    // lead the copy out of the session folder.
+    auto baseName = name.trim().replaceCharacters ("<>:\"/\\|?*", "_________");
     if (baseName.endsWithIgnoreCase (".mid"))
         baseName = baseName.dropLastCharacters (4);
     auto target = session.getChildFile (baseName + ".mid");

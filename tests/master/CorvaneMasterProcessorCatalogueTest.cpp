@@ -175,6 +175,11 @@ TEST (SavedVariations, RepeatedNamesGetNumberedAndOnlyTheFirstSaveAddsTheRoot)
     EXPECT_EQ (events.count ("folder.add"), 1);
     EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM midi_files"), 3) << "every copy is scanned in";
 
+    // A name cannot lead the copy out of the session folder.
+    EXPECT_TRUE (p->saveVariationToLibrary (source.getFullPathName(), "../../Escape"));
+    EXPECT_TRUE (session.getChildFile (".._.._Escape.mid").existsAsFile());
+    EXPECT_FALSE (session.getParentDirectory().getParentDirectory().getChildFile ("Escape.mid").exists());
+
     LibraryLogCapture log;
     EXPECT_FALSE (p->saveVariationToLibrary (source.getParentDirectory().getFullPathName(), "x"));
     EXPECT_FALSE (p->saveVariationToLibrary ({}, "x"));
