@@ -205,6 +205,9 @@ TEST_F (Edits, LibraryWideGenreEditsFindItemsStoredWithBlanksBesideTheSeparator)
     const auto spaced = addFile ("/m/a.mid", "genre, genre_source", "'House; Techno', 'manual'");
     const auto padded = addFile ("/m/b.mid", "genre, genre_source", "' techno ', 'manual'");
     const auto other = addFile ("/m/c.mid", "genre", "'Technotronic'");
+    const auto mixed = addFile ("/m/d.mid", "genre", "'Rock;pop'");
+    ASSERT_TRUE (db.renameGenreInAllFiles ("Pop", "Dance"));
+    EXPECT_EQ (fileColumn (mixed, "genre"), "Dance;Rock");
 
     ASSERT_TRUE (db.renameGenreInAllFiles ("Techno", "Trance"));
     EXPECT_EQ (fileColumn (spaced, "genre"), "House;Trance");
