@@ -6,6 +6,8 @@
 #include "foundation/CorvaneLog.h"
 #include "support/LogCapture.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -22,6 +24,49 @@ struct GenerationsFolders : ::testing::Test
         log = std::make_unique<corvane::test::ScopedLogCapture>();
     }
     ~GenerationsFolders() override { base.deleteRecursively(); }
+
+    /** A MIDI file of numTracks tracks, each named "old" with one note. */
+    juce::File writeTracks (int numTracks)
+    {
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (96);
+        for (int i = 0; i < numTracks; ++i)
+        {
+            juce::MidiMessageSequence track;
+            track.addEvent (juce::MidiMessage::textMetaEvent (3, "old"), 0.0);
+            track.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 90), 0.0);
+            track.addEvent (juce::MidiMessage::noteOff (1, 60 + i), 48.0);
+            midi.addTrack (track);
+        }
+        auto file = base.getChildFile ("tracks" + juce::String (numTracks) + ".mid");
+        juce::FileOutputStream out (file);
+        midi.writeTo (out, 1);
+        return file;
+    }
+
+    /** Per track: its name and instrument events' texts joined, and its notes. */
+    static std::vector<juce::String> describe (const juce::File& file)
+    {
+        juce::MidiFile midi;
+        juce::FileInputStream in (file);
+        std::vector<juce::String> tracks;
+        if (! midi.readFrom (in))
+            return tracks;
+        for (int i = 0; i < midi.getNumTracks(); ++i)
+        {
+            juce::StringArray parts;
+            for (const auto* holder : *midi.getTrack (i))
+            {
+                const auto& m = holder->message;
+                if (m.isTextMetaEvent())
+                    parts.add (juce::String (m.getMetaEventType()) + ":" + m.getTextFromTextMetaEvent());
+                else if (m.isNoteOn())
+                    parts.add ("n" + juce::String (m.getNoteNumber()));
+            }
+            tracks.push_back (parts.joinIntoString (","));
+        }
+        return tracks;
+    }
 
     juce::File base, source;
     std::unique_ptr<corvane::test::ScopedLogCapture> log;
@@ -78,4 +123,49 @@ TEST_F (GenerationsFolders, ASessionFolderThatCannotBeMadeLeavesNoSession)
     EXPECT_EQ (manager.beginSession(), juce::File());
     EXPECT_EQ (manager.getCurrentSession(), juce::File());
     EXPECT_TRUE (log->contains ("GenerationsManager: Failed to create session folder"));
+}
+
+TEST_F (GenerationsFolders, ModelOutputTracksAreNamedAfterTheFileOnTheWay)
+{
+    GenerationsManager manager (base.getChildFile ("root"));
+    const auto session = manager.beginSession();
+
+    ASSERT_TRUE (manager.copyToSession (writeTracks (3), "Riff_AIDrums_output.mid"));
+    EXPECT_EQ (describe (session.getChildFile ("Riff_AIDrums_output.mid")),
+               (std::vector<juce::String> { "3:Riff_AIDrums_output (Meta),4:Riff_AIDrums_output (Meta),n60",
+                                            "3:Riff_AIDrums_output,4:Riff_AIDrums_output,n61",
+                                            "3:Riff_AIDrums_output Track 2,4:Riff_AIDrums_output Track 2,n62" }));
+    EXPECT_TRUE (log->contains ("GenerationsManager: Processed and copied AI file Riff_AIDrums_output.mid with proper track names"));
+
+    ASSERT_TRUE (manager.copyToSession (writeTracks (5), "AITrio_take.mid"));
+    const auto trio = describe (session.getChildFile ("AITrio_take.mid"));
+    ASSERT_EQ (trio.size(), 5u);
+    EXPECT_TRUE (trio[3].startsWith ("3:AITrio Drums,4:AITrio Drums"));
+    EXPECT_TRUE (trio[4].startsWith ("3:AITrio Piano,4:AITrio Piano"));
+
+    ASSERT_TRUE (manager.copyToSession (writeTracks (3), "AITrio_small.mid"));
+    EXPECT_TRUE (describe (session.getChildFile ("AITrio_small.mid"))[0].startsWith ("3:AITrio_small (Meta)"))
+        << "a trio of fewer than four tracks gets the plain names";
+}
+
+TEST_F (GenerationsFolders, OtherNamesAndUnreadableModelOutputAreCopiedByteForByte)
+{
+    GenerationsManager manager (base.getChildFile ("root"));
+    const auto session = manager.beginSession();
+    const auto midi = writeTracks (2);
+
+    struct Case
+    {
+        juce::File from;
+        const char* name;
+    };
+    for (const auto& c : { Case { midi, "Chain_output.mid" }, Case { source, "Broken_AIDrums.mid" } })
+    {
+        ASSERT_TRUE (manager.copyToSession (c.from, c.name));
+        juce::MemoryBlock copied, original;
+        ASSERT_TRUE (session.getChildFile (c.name).loadFileAsData (copied));
+        ASSERT_TRUE (c.from.loadFileAsData (original));
+        EXPECT_EQ (copied, original) << c.name;
+        EXPECT_TRUE (log->contains ("GenerationsManager: Copied " + juce::String (c.name) + " to session"));
+    }
 }
