@@ -6,6 +6,7 @@
 
 #include "foundation/CorvaneSettings.h"
 #include "registry/SessionRegistry.h"
+#include "services/LegacyImportRunner.h"
 #include "support/TestEnvironment.h"
 
 namespace CorvaneMasterProcessorCatalogueTest
@@ -378,5 +379,34 @@ TEST (LegacyImportLibrary, CloseLetsGoOfEverythingAndReopenKeepsMaintenanceForTh
     EXPECT_FALSE (p->isMaintenanceOwnerNoClaim());
 
     std::thread ([&] { EXPECT_FALSE (p->reopenLibraryAfterLegacyImport (false)); }).join();
+}
+
+TEST (LegacyImportLibrary, AnImportThroughTheRunnerClosesAndReopensTheProcessorsLibrary)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    const auto legacy = home.home().getChildFile ("legacy");
+    ASSERT_TRUE (legacy.getChildFile ("db").createDirectory());
+    ASSERT_TRUE (legacy.getChildFile ("db/Corvane_Library.db").replaceWithText ("old library"));
+    LibraryLogCapture log;
+
+    LegacyImportRunner runner (*p, legacy);
+    std::atomic<bool> importerRan { false };
+    runner.setDatabaseImportForTesting ([&] (const juce::String&, const juce::String&, const auto&, const auto&) {
+        importerRan = true;
+        return std::make_pair (0, juce::String());
+    });
+    bool finished = false;
+    ASSERT_TRUE (runner.start (false, nullptr, {}, [&] (const LegacyImportOutcome&) { finished = true; }));
+    EXPECT_EQ (p->getLibraryScanner(), nullptr) << "the library is let go before the work starts";
+    EXPECT_FALSE (p->isDatabaseReady());
+
+    ASSERT_TRUE (pumpUntil ([&] { return finished; }));
+    EXPECT_TRUE (importerRan.load());
+    EXPECT_TRUE (p->isDatabaseReady());
+    EXPECT_NE (p->getLibraryScanner(), nullptr);
+    EXPECT_TRUE (log.contains ("legacy import: plugin database runtime reopened"));
+    ASSERT_TRUE (pumpUntil ([&] { return ! p->isMaintenanceOwnerNoClaim(); }, 30000))
+        << "maintenance is given back once the recompute has ended";
 }
 } // namespace CorvaneMasterProcessorCatalogueTest
