@@ -187,6 +187,26 @@ TEST (SavedVariations, RepeatedNamesGetNumberedAndOnlyTheFirstSaveAddsTheRoot)
     EXPECT_EQ (log.count ("saveVariationToLibrary: source not found: "), 2);
 }
 
+TEST (SavedVariations, ARootInsideAWatchedFolderIsLeftToThatFoldersScans)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    const auto music = getGenerationsRoot().getParentDirectory();
+    ASSERT_TRUE (music.createDirectory());
+    ASSERT_EQ (p->addWatchedFolder (music).status, 0);
+    ASSERT_TRUE (waitForScannerIdle (*p));
+    const auto source = home.home().getChildFile ("transforms/var.mid");
+    writeSmallMidiFile (source);
+    LibraryLogCapture log;
+
+    EXPECT_TRUE (p->saveVariationToLibrary (source.getFullPathName(), "Lead"));
+    EXPECT_TRUE (p->getGenerationsManager().getCurrentSession().getChildFile ("Lead.mid").existsAsFile());
+    EXPECT_EQ (log.count ("saveVariationToLibrary: root not auto-scanned (status 2): "
+                          + getGenerationsRoot().getFullPathName()),
+               1);
+    EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM watched_folders"), 1);
+}
+
 //==============================================================================
 TEST (FolderRelocation, ASecondRadudeHoldingMaintenanceGetsBusyAtOnce)
 {
