@@ -17,22 +17,12 @@
 #include "platform/FileIdentity.h"
 #include "platform/NoReplaceRename.h"
 
-#include <thread>
-
 namespace
 {
 using Outcome = CorvaneMasterProcessor::LibraryEdit::Outcome;
 
-constexpr int maxWriteAttempts = 3;
-constexpr int writeRetryPausesMs[] = { 25, 50 };
 constexpr int maxNoteLength = 500;
 constexpr int maxListedDeleteFailures = 5;
-
-void pauseAfterFailedWrite (int attempt)
-{
-    if (attempt < maxWriteAttempts)
-        std::this_thread::sleep_for (std::chrono::milliseconds (writeRetryPausesMs[attempt - 1]));
-}
 
 CorvaneActivity::Event libraryEvent (const char* name, const char* detail)
 {
@@ -70,32 +60,6 @@ juce::String fileNamePart (const juce::String& path)
 juce::String cleanFileName (const juce::String& typed)
 {
     return typed.trim().replaceCharacters ("<>:\"/\\|?*", "_________");
-}
-
-/** One statement on the edit's connection, tried three times; true when it
-    completed and changed a row. */
-bool writeSingleRow (CorvaneDatabase& db, const char* sql, const std::function<void (ScopedStatement&)>& bind)
-{
-    bool stored = false;
-    db.withConnection ([&] (sqlite3* connection) {
-        if (connection == nullptr)
-            return;
-        for (int attempt = 1; attempt <= maxWriteAttempts; ++attempt)
-        {
-            ScopedStatement s (connection, sql);
-            if (s)
-            {
-                bind (s);
-                if (s.step() == SQLITE_DONE)
-                {
-                    stored = sqlite3_changes (connection) > 0;
-                    return;
-                }
-            }
-            pauseAfterFailedWrite (attempt);
-        }
-    });
-    return stored;
 }
 
 //==============================================================================
