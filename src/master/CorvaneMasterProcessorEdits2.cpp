@@ -19,12 +19,12 @@
 
 namespace
 {
-using Outcome = CorvaneMasterProcessor::LibraryEdit::Outcome;
+using EditOutcome = CorvaneMasterProcessor::LibraryEdit::Outcome;
 
 constexpr int maxNoteLength = 500;
 constexpr int maxListedDeleteFailures = 5;
 
-CorvaneActivity::Event libraryEvent (const char* name, const char* detail)
+CorvaneActivity::Event fileEditEvent (const char* name, const char* detail)
 {
     CorvaneActivity::Event event;
     event.category = CorvaneActivity::Category::Library;
@@ -39,7 +39,7 @@ void addEventValue (CorvaneActivity::Event& event, const char* key, const juce::
     event.values.add (value);
 }
 
-CorvaneMasterProcessor::LibraryEdit makeEdit (const char* name, const char* openFailedLog, const char* postFailedLog,
+CorvaneMasterProcessor::LibraryEdit makeFileEdit (const char* name, const char* openFailedLog, const char* postFailedLog,
                                               CorvaneActivity::Event event)
 {
     CorvaneMasterProcessor::LibraryEdit edit;
@@ -50,7 +50,7 @@ CorvaneMasterProcessor::LibraryEdit makeEdit (const char* name, const char* open
     return edit;
 }
 
-juce::String fileNamePart (const juce::String& path)
+juce::String fileNameOfPath (const juce::String& path)
 {
     return path.fromLastOccurrenceOf ("/", false, false);
 }
@@ -63,10 +63,10 @@ juce::String cleanFileName (const juce::String& typed)
 }
 
 //==============================================================================
-Outcome renameOnDiskAndInLibrary (CorvaneDatabase& db, juce::int64 dbId, const juce::String& oldPath,
+EditOutcome renameOnDiskAndInLibrary (CorvaneDatabase& db, juce::int64 dbId, const juce::String& oldPath,
                                   const juce::String& newName)
 {
-    Outcome outcome;
+    EditOutcome outcome;
     const auto record = db.getMidiFileById (dbId);
     if (! record.found || record.filePath != oldPath)
     {
@@ -81,7 +81,7 @@ Outcome renameOnDiskAndInLibrary (CorvaneDatabase& db, juce::int64 dbId, const j
         return outcome;
     }
 
-    const auto oldName = fileNamePart (oldPath);
+    const auto oldName = fileNameOfPath (oldPath);
     const int dot = oldName.lastIndexOfChar ('.');
     const auto baseName = dot >= 0 ? oldName.substring (0, dot) : oldName;
     const auto extension = dot >= 0 ? oldName.substring (dot) : juce::String();
@@ -148,10 +148,10 @@ Outcome renameOnDiskAndInLibrary (CorvaneDatabase& db, juce::int64 dbId, const j
     return outcome;
 }
 
-Outcome deleteFromDiskAndLibrary (CorvaneDatabase& db, const std::vector<juce::int64>& ids,
+EditOutcome deleteFromDiskAndLibrary (CorvaneDatabase& db, const std::vector<juce::int64>& ids,
                                   const juce::StringArray& paths)
 {
-    Outcome outcome;
+    EditOutcome outcome;
     std::vector<juce::int64> removable;
     juce::StringArray failedNames;
 
@@ -219,10 +219,10 @@ Outcome deleteFromDiskAndLibrary (CorvaneDatabase& db, const std::vector<juce::i
 void CorvaneMasterProcessor::renameFile (juce::int64 dbId, const juce::String& oldPath, const juce::String& newName,
                                          LibraryEditCompletion completion)
 {
-    auto event = libraryEvent ("file.rename", "Renamed file");
-    addEventValue (event, "oldName", fileNamePart (oldPath));
+    auto event = fileEditEvent ("file.rename", "Renamed file");
+    addEventValue (event, "oldName", fileNameOfPath (oldPath));
     addEventValue (event, "newName", newName);
-    auto edit = makeEdit ("renameFile", "rename file worker DB open failed: ", "rename file completion scheduling failed",
+    auto edit = makeFileEdit ("renameFile", "rename file worker DB open failed: ", "rename file completion scheduling failed",
                           std::move (event));
     edit.accepted = dbId > 0 && oldPath.isNotEmpty();
     edit.work = [dbId, oldPath, newName] (CorvaneDatabase& db) {
@@ -234,9 +234,9 @@ void CorvaneMasterProcessor::renameFile (juce::int64 dbId, const juce::String& o
 void CorvaneMasterProcessor::deleteFiles (const std::vector<juce::int64>& ids, const juce::StringArray& paths,
                                           LibraryEditCompletion completion)
 {
-    auto event = libraryEvent ("file.delete", "Deleted file(s)");
+    auto event = fileEditEvent ("file.delete", "Deleted file(s)");
     addEventValue (event, "count", juce::String ((int) ids.size()));
-    auto edit = makeEdit ("deleteFiles", "delete files worker DB open failed: ", "delete files completion scheduling failed",
+    auto edit = makeFileEdit ("deleteFiles", "delete files worker DB open failed: ", "delete files completion scheduling failed",
                           std::move (event));
     edit.accepted = ! ids.empty() && (int) ids.size() == paths.size();
     edit.work = [ids, paths] (CorvaneDatabase& db) { return deleteFromDiskAndLibrary (db, ids, paths); };
@@ -246,14 +246,14 @@ void CorvaneMasterProcessor::deleteFiles (const std::vector<juce::int64>& ids, c
 //==============================================================================
 void CorvaneMasterProcessor::clearFilesGenre (const std::vector<juce::int64>& ids, LibraryEditCompletion completion)
 {
-    auto event = libraryEvent ("file.genre.set", "Cleared file genre");
+    auto event = fileEditEvent ("file.genre.set", "Cleared file genre");
     addEventValue (event, "count", juce::String ((int) ids.size()));
     addEventValue (event, "genre", {});
-    auto edit = makeEdit ("clearFilesGenre", "clear files genre worker DB open failed: ",
+    auto edit = makeFileEdit ("clearFilesGenre", "clear files genre worker DB open failed: ",
                           "clear files genre completion scheduling failed", std::move (event));
     edit.accepted = ! ids.empty();
     edit.work = [ids] (CorvaneDatabase& db) {
-        Outcome outcome;
+        EditOutcome outcome;
         for (auto id : ids)
             outcome.changed = db.clearFileGenre (id) || outcome.changed;
         return outcome;
@@ -264,14 +264,14 @@ void CorvaneMasterProcessor::clearFilesGenre (const std::vector<juce::int64>& id
 void CorvaneMasterProcessor::setFilesGenre (const std::vector<juce::int64>& ids, const juce::String& genre,
                                             LibraryEditCompletion completion)
 {
-    auto event = libraryEvent ("file.genre.set", "Set file genre");
+    auto event = fileEditEvent ("file.genre.set", "Set file genre");
     addEventValue (event, "count", juce::String ((int) ids.size()));
     addEventValue (event, "genre", genre);
-    auto edit = makeEdit ("setFilesGenre", "set files genre worker DB open failed: ",
+    auto edit = makeFileEdit ("setFilesGenre", "set files genre worker DB open failed: ",
                           "set files genre completion scheduling failed", std::move (event));
     edit.accepted = ! ids.empty() && genre.trim().isNotEmpty();
     edit.work = [ids, genre] (CorvaneDatabase& db) {
-        Outcome outcome;
+        EditOutcome outcome;
         // One file toggles the genre; a selection only ever adds it, so that
         // a mixed selection never loses the genre on the files that had it.
         outcome.changed = ids.size() == 1 ? db.toggleFileGenre (ids.front(), genre) : db.addGenreToFiles (ids, genre) > 0;
@@ -282,9 +282,9 @@ void CorvaneMasterProcessor::setFilesGenre (const std::vector<juce::int64>& ids,
 
 void CorvaneMasterProcessor::updateFileTypes (const std::vector<FileTypeUpdate>& updates, LibraryEditCompletion completion)
 {
-    auto event = libraryEvent ("file.type.set", "Set file type");
+    auto event = fileEditEvent ("file.type.set", "Set file type");
     addEventValue (event, "count", juce::String ((int) updates.size()));
-    auto edit = makeEdit ("updateFileTypes", "update type worker DB open failed: ", "update type completion scheduling failed",
+    auto edit = makeFileEdit ("updateFileTypes", "update type worker DB open failed: ", "update type completion scheduling failed",
                           std::move (event));
     edit.accepted = ! updates.empty();
     edit.work = [updates] (CorvaneDatabase& db) {
@@ -296,7 +296,7 @@ void CorvaneMasterProcessor::updateFileTypes (const std::vector<FileTypeUpdate>&
         // neither marks the similarity data stale nor tells the readers.
         std::vector<CorvaneDatabase::ClassificationChange> applied;
         bool failed = false;
-        Outcome outcome;
+        EditOutcome outcome;
         outcome.changed = db.setFilesClassification (changes, &applied, &failed) > 0;
         if (failed)
             outcome.message = "Could not save the file type. Please try again.";
@@ -316,7 +316,7 @@ CorvaneMasterProcessor::DetectedFileKey CorvaneMasterProcessor::detectKeyForFile
     const auto loaded = loadMidiFileWithRecovery (juce::File (path), midi, true);
     if (! loaded.ok || midi.getNumTracks() == 0)
         return {};
-    const auto merged = mergeDetectedAndNamedKey (detectKey (midi), fileNamePart (path));
+    const auto merged = mergeDetectedAndNamedKey (detectKey (midi), fileNameOfPath (path));
     return { merged.text, merged.unsure };
 }
 
@@ -324,15 +324,15 @@ void CorvaneMasterProcessor::updateFileKeyBatch (const std::vector<juce::int64>&
                                                  LibraryEditCompletion completion)
 {
     const auto trimmed = key.trim();
-    auto event = libraryEvent ("file.key.set", "Set file key");
+    auto event = fileEditEvent ("file.key.set", "Set file key");
     addEventValue (event, "count", juce::String ((int) ids.size()));
     addEventValue (event, "key", trimmed.isEmpty() ? juce::String ("(detected)") : trimmed);
-    auto edit = makeEdit ("updateFileKeyBatch", "update key worker DB open failed: ", "update key completion scheduling failed",
+    auto edit = makeFileEdit ("updateFileKeyBatch", "update key worker DB open failed: ", "update key completion scheduling failed",
                           std::move (event));
     edit.accepted = ! ids.empty();
     edit.work = [ids, trimmed] (CorvaneDatabase& db) {
         const bool hasKey = trimmed.isNotEmpty();
-        Outcome outcome;
+        EditOutcome outcome;
         for (auto id : ids)
         {
             DetectedFileKey chosen { trimmed, false };
@@ -357,14 +357,14 @@ void CorvaneMasterProcessor::updateFileKeyBatch (const std::vector<juce::int64>&
 void CorvaneMasterProcessor::updateFileTempoBatch (const std::vector<juce::int64>& ids, int bpm,
                                                    LibraryEditCompletion completion)
 {
-    auto event = libraryEvent ("file.bpm.set", "Set file BPM");
+    auto event = fileEditEvent ("file.bpm.set", "Set file BPM");
     addEventValue (event, "count", juce::String ((int) ids.size()));
     addEventValue (event, "bpm", juce::String (bpm));
-    auto edit = makeEdit ("updateFileTempoBatch", "update tempo worker DB open failed: ",
+    auto edit = makeFileEdit ("updateFileTempoBatch", "update tempo worker DB open failed: ",
                           "update tempo completion scheduling failed", std::move (event));
     edit.accepted = ! ids.empty() && bpm >= 20 && bpm <= 1000;
     edit.work = [ids, bpm] (CorvaneDatabase& db) {
-        Outcome outcome;
+        EditOutcome outcome;
         for (auto id : ids)
             outcome.changed = db.setFileTempo (id, bpm) || outcome.changed;
         return outcome;
@@ -383,11 +383,11 @@ void CorvaneMasterProcessor::updateFileTempoInFiles (const std::vector<juce::int
     };
     auto result = std::make_shared<TempoResult>();
 
-    auto event = libraryEvent ("file.bpm.set", "Set file BPM");
+    auto event = fileEditEvent ("file.bpm.set", "Set file BPM");
     addEventValue (event, "count", juce::String ((int) ids.size()));
     addEventValue (event, "bpm", juce::String (bpm));
     addEventValue (event, "inFile", "1");
-    auto edit = makeEdit ("updateFileTempoInFiles", "update tempo in files worker DB open failed: ",
+    auto edit = makeFileEdit ("updateFileTempoInFiles", "update tempo in files worker DB open failed: ",
                           "update tempo in files completion scheduling failed", std::move (event));
     edit.accepted = ! ids.empty() && bpm >= 20 && bpm <= 1000;
     edit.work = [ids, bpm, result] (CorvaneDatabase& db) {
@@ -428,7 +428,7 @@ void CorvaneMasterProcessor::updateFileTempoInFiles (const std::vector<juce::int
                 }
             }
         }
-        Outcome outcome;
+        EditOutcome outcome;
         outcome.changed = ! result->rewrittenFolders.isEmpty();
         return outcome;
     };
@@ -690,7 +690,7 @@ void CorvaneMasterProcessor::setFileRating (juce::int64 dbId, int stars)
     }
     if (dbId <= 0 || (unsigned) stars > 5u)
         return;
-    auto event = libraryEvent ("rating.set", "Set file rating");
+    auto event = fileEditEvent ("rating.set", "Set file rating");
     addEventValue (event, "dbId", juce::String (dbId));
     addEventValue (event, "stars", juce::String (stars));
     CorvaneActivity::record (event);
@@ -735,7 +735,7 @@ void CorvaneMasterProcessor::setFilesRating (std::vector<juce::int64> ids, int s
     }
     if (ids.empty() || (unsigned) stars > 5u)
         return;
-    auto event = libraryEvent ("rating.set", "Set file rating");
+    auto event = fileEditEvent ("rating.set", "Set file rating");
     addEventValue (event, "count", juce::String ((int) ids.size()));
     addEventValue (event, "stars", juce::String (stars));
     CorvaneActivity::record (event);
@@ -777,7 +777,7 @@ void CorvaneMasterProcessor::updateFileDescription (juce::int64 dbId, const juce
     }
     if (dbId <= 0)
         return;
-    auto event = libraryEvent ("file.notes.set", "Set file notes");
+    auto event = fileEditEvent ("file.notes.set", "Set file notes");
     addEventValue (event, "dbId", juce::String (dbId));
     CorvaneActivity::record (event);
 
