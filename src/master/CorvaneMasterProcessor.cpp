@@ -107,6 +107,11 @@ void CorvaneMasterProcessor::startBackgroundScanTimer()
     backgroundScanTimer->startTimer (1000);
 }
 
+void CorvaneMasterProcessor::stopBackgroundScanTimer()
+{
+    backgroundScanTimer->stopTimer();
+}
+
 //==============================================================================
 CorvaneMasterProcessor::CorvaneMasterProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),

@@ -37,6 +37,7 @@
 #include "analysis/rhythm/GrooveParams.h"
 #include "analysis/rhythm/GrooveSettings.h"
 #include "analysis/similarity/GenreManager.h"
+#include "analysis/similarity/GenreMatching.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/MidiBootstrap.h"
 #include "foundation/userdata/MidiStackModel.h"
@@ -45,7 +46,10 @@
 #include "library/service/LibraryBackfill.h"
 #include "library/service/LibraryScanner.h"
 #include "library/service/LibraryWorkerThreads.h"
+#include "services/LegacyImportRunner.h"
+#include "tools/variations/GenerationsManager.h"
 #include "master/AuditionPlayer.h"
+#include "master/BatchRenameRunner.h"
 #include "master/MidiStackStateTree.h"
 #include "master/ProcessorAudioState.h"
 #include "master/TransportSnapshot.h"
@@ -53,7 +57,6 @@
 #include "midistack/RowSnapshotPlayer.h"
 #include "midistack/TripleBufferSlot.h"
 #include "registry/RowSnapshot.h"
-#include "services/LegacyImportRunner.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -62,6 +65,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 class SessionRegistry;
@@ -69,7 +74,8 @@ class MasterHeartbeatThread;
 class LoopbackRemoteControl;
 class MasterRemoteTarget;
 
-class CorvaneMasterProcessor : public juce::AudioProcessor
+class CorvaneMasterProcessor : public juce::AudioProcessor,
+                               public LegacyImportLibraryHost
 {
 public:
     static constexpr int numStackRows = 4;
@@ -366,12 +372,16 @@ public:
         {
             bool changed = false;
             juce::String message;   // empty on success
+            /** A type edit's pairs, handed to onFileTypesChanged before the
+                change is announced. */
+            std::vector<FileTypeUpdate> appliedTypes;
         };
 
         juce::String name;                 // "renameFile": the guard's log line
         juce::String openFailedLog;        // followed by the library path
         juce::String postFailedLog;
         CorvaneActivity::Event event;      // recorded before any work
+        bool accepted = true;              // false: dropped without a trace
         /** Worker thread: the edit's work on the worker's connection. */
         std::function<Outcome (CorvaneDatabase&)> work;
     };
@@ -379,6 +389,145 @@ public:
     /** Stamps activity, checks the thread, records the event and starts the
         worker. The completion runs at most once, later, on the message thread. */
     void launchLibraryEdit (LibraryEdit edit, LibraryEditCompletion completion);
+
+    //==========================================================================
+    // Library edits of files, drum folders, offsets and ratings; the genre
+    // catalogue, similar files, saved variations, relocation and the close
+    // and reopen around an import (message thread unless noted).
+
+    // Rename and delete the files themselves.
+    void renameFile (juce::int64 dbId, const juce::String& oldPath, const juce::String& newName,
+                     LibraryEditCompletion completion);
+    void deleteFiles (const std::vector<juce::int64>& ids, const juce::StringArray& paths,
+                      LibraryEditCompletion completion);
+
+    // Genre, type, key and tempo.
+    using TempoRewriteCompletion = std::function<void (int failedCount, int totalCount, const juce::String& firstError,
+                                                       const juce::String& firstErrorPath,
+                                                       const juce::StringArray& rewrittenFolders)>;
+    void clearFilesGenre (const std::vector<juce::int64>& ids, LibraryEditCompletion completion);
+    void setFilesGenre (const std::vector<juce::int64>& ids, const juce::String& genre, LibraryEditCompletion completion);
+    void updateFileTypes (const std::vector<FileTypeUpdate>& updates, LibraryEditCompletion completion);
+    void updateFileKeyBatch (const std::vector<juce::int64>& ids, const juce::String& key, LibraryEditCompletion completion);
+    void updateFileTempoBatch (const std::vector<juce::int64>& ids, int bpm, LibraryEditCompletion completion);
+    void updateFileTempoInFiles (const std::vector<juce::int64>& ids, int bpm, TempoRewriteCompletion completion);
+
+    struct DetectedFileKey
+    {
+        juce::String key;   // empty when the file cannot be read
+        bool unsure = false;
+    };
+    /** Any thread: the key of the MIDI file at path, from its notes and name. */
+    static DetectedFileKey detectKeyForFile (const juce::String& path);
+
+    // Drum folders: no completion; the prefixes are refreshed afterwards.
+    void setWatchedFolderIsDrum (juce::int64 folderId, bool isDrum);
+    void addDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath);
+    void removeDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath);
+
+    // Transposition offsets.
+    using TransposeDone = std::function<void (int moved)>;   // moved -1: the write failed
+    using TransposeWrite = std::function<int (CorvaneDatabase&)>;
+    void updateFileSemitone (juce::int64 dbId, int semitones);
+    void updateFileOctave (juce::int64 dbId, int octaves);
+    void resetTranspose (std::vector<juce::int64> ids, bool octave, TransposeDone done);
+    void shiftTranspose (std::vector<juce::int64> ids, int octaveDelta, int semitoneDelta, TransposeDone done);
+    void runTransposeWrite (const std::vector<juce::int64>& ids, TransposeWrite write, const juce::String& label,
+                            TransposeDone done);
+    int countFilesAtOffsetLimit (const std::vector<juce::int64>& ids, int octaveDelta, int semitoneDelta);
+    std::vector<juce::int64> getFileIdsUnderPath (const juce::String& folderPath);
+
+    // Ratings, notes and plays: the editor callbacks settle the result.
+    void setFileRating (juce::int64 dbId, int stars);
+    void setFilesRating (std::vector<juce::int64> ids, int stars);
+    void updateFileDescription (juce::int64 dbId, const juce::String& note);
+    void trackPlayback (std::vector<juce::int64> ids);
+    void trackPlaybackOfFile (juce::int64 dbId);
+
+    // The genre catalogue, the smart collections and the genre rewrite.
+    struct GenreRewritePlan
+    {
+        std::vector<std::pair<juce::String, juce::String>> renames;   // (old name, new name)
+        std::vector<juce::String> removedNames;
+    };
+    static GenreRewritePlan buildGenreRewritePlan (const std::vector<GenreManager::Genre>& received,
+                                                   const std::vector<GenreManager::Genre>& edited,
+                                                   const std::vector<juce::String>& deletedNames);
+    void saveGenresFromEditor (const std::vector<GenreManager::Genre>& edited,
+                               const std::vector<GenreManager::Genre>& received,
+                               const std::vector<juce::String>& deletedNames, std::function<void()> done);
+    void pinFolderToGenre (const juce::String& folderPath, const juce::String& genreName, bool applyNow);
+    void loadGenres();
+    void saveGenres();
+    void loadFlexibleCollections();
+    void storeFlexibleCollections();
+    void saveFlexibleCollections();
+    void queueGenreRewrite (GenreRewritePlan plan, GenreMatchTables tables, std::function<void()> done);
+
+    // Similar files and random sets.
+    struct ScoredFileId
+    {
+        juce::int64 dbId = 0;
+        float score = 0.0f;
+    };
+    struct RandomSet
+    {
+        std::vector<juce::int64> ids;   // the reference first, then drums, bass, chords, melodies
+        std::unordered_map<juce::int64, float> scores;
+        juce::String referenceName;
+        juce::String key;
+        juce::int32 drumCount = 0, bassCount = 0, chordCount = 0, melodyCount = 0;
+    };
+    std::vector<CorvaneDatabase::SimilarFileRecord> findSimilarFiles (juce::int64 sourceId, int mode);
+    RandomSet createRandomSet (juce::int64 referenceId);
+    std::vector<ScoredFileId> pickSimilarForRole (juce::int64 sourceId, const juce::String& key,
+                                                  const juce::String& role, int count,
+                                                  const std::vector<juce::int64>& excludedIds);
+
+    // The library side of the batch rename.
+    bool runBatchRename (std::vector<BatchRenameRunner::Item> items, BatchRenameRunner::Progress progress,
+                         BatchRenameRunner::Completion completion);
+    bool isBatchRenameRunning() const;
+    void requestBatchRenameStop();
+    /** Message thread, called by the runner when a run ends: stack cells
+        follow their renamed files, the change is announced and logged. */
+    void onBatchRenameFinished (const BatchRenameRunner::Result& result, const std::vector<BatchRenameRunner::Item>& items);
+    void setBatchRenameRunner (std::unique_ptr<BatchRenameRunner> runner) { batchRenameRunner = std::move (runner); }
+
+    // Saving a generated variation into the generations session folder.
+    bool saveVariationToLibrary (const juce::String& sourcePath, const juce::String& name);
+    GenerationsManager& getGenerationsManager() noexcept { return *generationsManager; }
+
+    // Moving watched folders to new roots.
+    struct RelocateItem
+    {
+        juce::int64 folderId = 0;
+        juce::String oldRoot, newRoot;
+    };
+    struct RelocateResult
+    {
+        bool ok = false;
+        juce::String code, message;
+        int relinkedFiles = 0;
+    };
+    struct RelocateProbeResult
+    {
+        bool ran = false;
+        int sampled = 0, found = 0, total = 0;
+    };
+    void relocateFoldersAsync (std::vector<RelocateItem> items, std::function<void (const RelocateResult&)> completion);
+    void probeRelocateAsync (juce::int64 folderId, juce::String candidateRoot, int sampleCount,
+                             std::function<void (const RelocateProbeResult&)> completion);
+
+    // Letting go of the library around an import of the previous
+    // generation's data, and the import's view of it.
+    void closeLibraryForLegacyImport();
+    bool reopenLibraryAfterLegacyImport (bool bumpStoredSequence);
+    bool claimMaintenance() override;
+    void releaseMaintenance() override;
+    void closeLibraryForImport() override { closeLibraryForLegacyImport(); }
+    bool waitForBackfillQuiesce() override;
+    bool reopenLibraryAfterImport (bool databaseImported) override;
 
     //==========================================================================
     // Notification and completion callbacks (editor installs and clears them).
@@ -557,6 +706,25 @@ private:
     static bool isCallerOnMessageThread();
     bool libraryGuard (const char* name) const;
 
+    // Library edits: the genre rewrite's pending work (rewrite lock) and its
+    // shared run flags, and the generations session folders.
+    std::mutex genreRewriteLock;
+    std::vector<std::pair<juce::String, juce::String>> pendingGenreRenames;
+    std::vector<juce::String> pendingGenreRemovals;
+    GenreMatchTables pendingGenreTables;
+    std::function<void()> pendingGenreRewriteDone;
+    std::shared_ptr<std::atomic<bool>> genreRewriteRunning = std::make_shared<std::atomic<bool>> (false);
+    std::shared_ptr<std::atomic<bool>> genreRewriteRerun = std::make_shared<std::atomic<bool>> (false);
+    std::shared_ptr<std::atomic<juce::int32>> genreRewriteGeneration = std::make_shared<std::atomic<juce::int32>> (0);
+    void startGenreRewriteRun();
+    void launchDrumFolderEdit (const char* openFailedLog, const char* postFailedLog,
+                               std::function<bool (CorvaneDatabase&)> statement);
+    void launchOffsetWrite (const char* name, const char* openFailedLog, const char* postFailedLog,
+                            const char* writeFailedLog, juce::int64 dbId, int value, bool octave);
+    std::unique_ptr<GenerationsManager> generationsManager = std::make_unique<GenerationsManager>();
+    std::unique_ptr<BatchRenameRunner> batchRenameRunner;
+    void stopBackgroundScanTimer();
+
     std::atomic<juce::int64> lastScanProgressMs { 0 };
     std::atomic<juce::int32> scanProgressDone { 0 }, scanProgressTotal { 0 }, scanProgressPhase { 0 };
     std::atomic<int> hostPlayingFlag { 0 };   // audio thread writes every block
@@ -589,8 +757,6 @@ private:
 
     // The previous generation's import: the runner is destroyed before its
     // host (it waits for its job, which calls the host).
-    class LegacyImportHost;
-    std::unique_ptr<LegacyImportHost> legacyImportHost;
     std::unique_ptr<LegacyImportRunner> legacyImportRunner;
     void shutDownLegacyImport();
 

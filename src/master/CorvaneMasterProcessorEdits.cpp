@@ -23,6 +23,9 @@ void CorvaneMasterProcessor::launchLibraryEdit (LibraryEdit edit, LibraryEditCom
         return;
     }
 
+    if (! edit.accepted)
+        return;
+
     CorvaneActivity::record (edit.event);
 
     struct Request
@@ -65,7 +68,11 @@ void CorvaneMasterProcessor::launchLibraryEdit (LibraryEdit edit, LibraryEditCom
                 if (flag->load())
                     return;
                 if (outcome.changed)
+                {
+                    if (! outcome.appliedTypes.empty() && processor->onFileTypesChanged != nullptr)
+                        processor->onFileTypesChanged (outcome.appliedTypes);
                     processor->notifyLibraryChanged (true);
+                }
                 if (done != nullptr)
                     done (outcome.message.isEmpty(), outcome.message);
             }))

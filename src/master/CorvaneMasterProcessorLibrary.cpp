@@ -111,7 +111,10 @@ void CorvaneMasterProcessor::initLibraryDatabase()
     }
     libraryDb = std::move (db);
 
-    if (isMaintenanceOwner())
+    // A caller that already holds maintenance (the reopen after an import)
+    // keeps it: only an ownership claimed here for the repair is given back.
+    const bool heldMaintenance = isMaintenanceOwnerNoClaim();
+    if (isMaintenanceOwner() && ! heldMaintenance)
     {
         // Repairing an interrupted batch rename belongs to the batch-rename
         // subsystem; the ownership is claimed and given back as it will be then.

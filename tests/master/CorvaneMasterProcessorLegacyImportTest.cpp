@@ -70,7 +70,9 @@ TEST (ProcessorLegacyImport, anImportWithNoWindowCopiesTheFilesAndGivesMaintenan
     EXPECT_TRUE (log.contains ("legacy import: db status=0"));
     EXPECT_EQ (getAppDataRoot().getChildFile ("loop_regions.json").loadFileAsString(), "{\"a\":1}");
     EXPECT_TRUE ((bool) CorvaneSettings().load()["legacyImportCompleted"]);
-    EXPECT_FALSE (p->isMaintenanceOwnerNoClaim());
+    // The reopened library may hold maintenance a little longer for the
+    // Galaxy recompute it queues; it must still be given back.
+    EXPECT_TRUE (pumpUntil ([&] { return ! p->isMaintenanceOwnerNoClaim(); }));
     SessionRegistry observer;
     EXPECT_TRUE (observer.claimMaintenanceOwnership ("someone-else"));
 }

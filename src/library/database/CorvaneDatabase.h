@@ -634,9 +634,12 @@ public:
     /** One transaction, tried up to three times; true when a row changed. */
     bool setFilesRating (const std::vector<juce::int64>& ids, int rating);
     /** Rows changed; applied (when given) receives every pair that was
-        written, changed or not, and stays empty when the commit fails. */
+        written, changed or not, and stays empty when the commit fails.
+        commitFailed (when given) tells a failed COMMIT from an edit that
+        changed nothing: both return 0. */
     int setFilesClassification (const std::vector<ClassificationChange>& changes,
-                                std::vector<ClassificationChange>* applied = nullptr);
+                                std::vector<ClassificationChange>* applied = nullptr,
+                                bool* commitFailed = nullptr);
     /** Files whose row changed; every listed file gets genre_source 'manual'. */
     int addGenreToFiles (const std::vector<juce::int64>& ids, const juce::String& genre);
     /** Files already at the limit in the direction of the one non-zero delta;

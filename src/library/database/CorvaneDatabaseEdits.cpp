@@ -311,10 +311,12 @@ bool CorvaneDatabase::setFilesRating (const std::vector<juce::int64>& ids, int r
 }
 
 int CorvaneDatabase::setFilesClassification (const std::vector<ClassificationChange>& changes,
-                                             std::vector<ClassificationChange>* applied)
+                                             std::vector<ClassificationChange>* applied, bool* commitFailed)
 {
     if (applied != nullptr)
         applied->clear();
+    if (commitFailed != nullptr)
+        *commitFailed = false;
     if (connection == nullptr || changes.empty() || ! beginImmediateTransaction())
         return 0;
 
@@ -363,6 +365,8 @@ int CorvaneDatabase::setFilesClassification (const std::vector<ClassificationCha
     if (! commitTransaction())
     {
         rollbackTransaction();
+        if (commitFailed != nullptr)
+            *commitFailed = true;
         return 0;
     }
     if (applied != nullptr)
@@ -471,7 +475,9 @@ bool CorvaneDatabase::runGenreListRewrite (const juce::String& genre,
         };
         std::vector<Candidate> candidates;
         {
-            ScopedStatement s (connection, "SELECT id, genre FROM midi_files WHERE ';'||genre||';' LIKE '%;'||?1||';%'");
+            // Any row whose list mentions the name: an item stored with a
+            // blank beside its separator ("Rock; Pop") must be found too.
+            ScopedStatement s (connection, "SELECT id, genre FROM midi_files WHERE genre LIKE '%'||?1||'%'");
             if (! s)
                 return false;
             s.bind (1, genre);
@@ -514,7 +520,9 @@ bool CorvaneDatabase::removeGenreFromAllFiles (const juce::String& genre)
     if (connection == nullptr || genre.isEmpty())
         return false;
     const auto target = genre.trim();
-    return runGenreListRewrite (genre, [&] (const juce::String& stored, bool& matched)
+    if (target.isEmpty())
+        return false;
+    return runGenreListRewrite (target, [&] (const juce::String& stored, bool& matched)
     {
         juce::StringArray kept;
         for (auto& item : rawTokens (stored))
@@ -533,7 +541,9 @@ bool CorvaneDatabase::renameGenreInAllFiles (const juce::String& oldName, const 
     if (connection == nullptr || oldName.isEmpty() || newName.isEmpty())
         return false;
     const auto target = oldName.trim();
-    return runGenreListRewrite (oldName, [&] (const juce::String& stored, bool& matched)
+    if (target.isEmpty())
+        return false;
+    return runGenreListRewrite (target, [&] (const juce::String& stored, bool& matched)
     {
         std::vector<juce::String> items;
         for (auto& token : rawTokens (stored))

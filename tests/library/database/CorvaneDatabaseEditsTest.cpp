@@ -200,6 +200,50 @@ TEST_F (Edits, RenamingIntoAGenreTheFileAlreadyHasKeepsItOnce)
     EXPECT_FALSE (db.renameGenreInAllFiles ("Pop", ""));
 }
 
+TEST_F (Edits, LibraryWideGenreEditsFindItemsStoredWithBlanksBesideTheSeparator)
+{
+    const auto spaced = addFile ("/m/a.mid", "genre, genre_source", "'House; Techno', 'manual'");
+    const auto padded = addFile ("/m/b.mid", "genre, genre_source", "' techno ', 'manual'");
+    const auto other = addFile ("/m/c.mid", "genre", "'Technotronic'");
+    const auto mixed = addFile ("/m/d.mid", "genre", "'Rock;pop'");
+    ASSERT_TRUE (db.renameGenreInAllFiles ("Pop", "Dance"));
+    EXPECT_EQ (fileColumn (mixed, "genre"), "Dance;Rock");
+
+    ASSERT_TRUE (db.renameGenreInAllFiles ("Techno", "Trance"));
+    EXPECT_EQ (fileColumn (spaced, "genre"), "House;Trance");
+    EXPECT_EQ (fileColumn (padded, "genre"), "Trance");
+    EXPECT_EQ (fileColumn (other, "genre"), "Technotronic");
+
+    ASSERT_TRUE (db.removeGenreFromAllFiles (" trance"));
+    EXPECT_EQ (fileColumn (spaced, "genre || '|' || genre_source"), "House|manual");
+    EXPECT_EQ (fileColumn (padded, "genre || '|' || genre_source"), "|auto");
+    EXPECT_FALSE (db.removeGenreFromAllFiles ("   ")) << "a blank name would match every empty item";
+}
+
+TEST_F (Edits, AClassificationEditWhoseCommitFailsSaysSoAndKeepsNothing)
+{
+    const auto id = addFile ("/m/a.mid", "midi_classification", "'drums'");
+    // A deferred foreign key is checked only at COMMIT, so the edit's own
+    // statements all succeed and the commit is refused.
+    exec ("CREATE TABLE test_parent (id INTEGER PRIMARY KEY)");
+    exec ("CREATE TABLE test_child (parent INTEGER REFERENCES test_parent (id) DEFERRABLE INITIALLY DEFERRED)");
+    exec ("CREATE TRIGGER test_refuse AFTER UPDATE OF midi_classification ON midi_files "
+          "BEGIN INSERT INTO test_child VALUES (404); END");
+
+    std::vector<CorvaneDatabase::ClassificationChange> applied;
+    bool commitFailed = false;
+    EXPECT_EQ (db.setFilesClassification ({ { id, "bass" } }, &applied, &commitFailed), 0);
+    EXPECT_TRUE (commitFailed);
+    EXPECT_TRUE (applied.empty());
+    EXPECT_EQ (fileColumn (id, "midi_classification"), "drums");
+
+    exec ("DROP TRIGGER test_refuse");
+    EXPECT_EQ (db.setFilesClassification ({ { id, "bass" } }, &applied, &commitFailed), 1);
+    EXPECT_FALSE (commitFailed);
+    EXPECT_EQ (db.setFilesClassification ({ { id, "bass" } }, &applied, &commitFailed), 0);
+    EXPECT_FALSE (commitFailed) << "an edit that changes nothing is no failure";
+}
+
 TEST_F (Edits, ALibraryWideGenreEditThatFailsReportsItAndChangesNothing)
 {
     addFile ("/m/a.mid", "genre", "'Rock;Pop'");

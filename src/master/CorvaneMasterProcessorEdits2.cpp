@@ -1,0 +1,862 @@
+// CorvaneMasterProcessor: the user's edits of library files: rename and
+// delete, genre, type, key and tempo (through launchLibraryEdit), the drum
+// folder marks, the transposition offsets, ratings, notes and play tracking.
+//
+// The drum, offset and rating writes follow the same shape as the edit
+// pattern (entry on the message thread, a worker with its own connection, a
+// completion guarded by shutdownFlag) but record no activity event where
+// they say so and report through editor callbacks instead of a completion.
+
+#include "master/CorvaneMasterProcessor.h"
+
+#include "analysis/harmony/KeyDetection.h"
+#include "analysis/read/RobustMidiLoader.h"
+#include "analysis/transform/MidiFileRewrites.h"
+#include "foundation/CorvaneLog.h"
+#include "library/database/SqliteStatement.h"
+#include "platform/FileIdentity.h"
+#include "platform/NoReplaceRename.h"
+
+namespace
+{
+using EditOutcome = CorvaneMasterProcessor::LibraryEdit::Outcome;
+
+constexpr int maxNoteLength = 500;
+constexpr int maxListedDeleteFailures = 5;
+
+CorvaneActivity::Event fileEditEvent (const char* name, const char* detail)
+{
+    CorvaneActivity::Event event;
+    event.category = CorvaneActivity::Category::Library;
+    event.name = name;
+    event.detail = detail;
+    return event;
+}
+
+void addEventValue (CorvaneActivity::Event& event, const char* key, const juce::String& value)
+{
+    event.keys.add (key);
+    event.values.add (value);
+}
+
+CorvaneMasterProcessor::LibraryEdit makeFileEdit (const char* name, const char* openFailedLog, const char* postFailedLog,
+                                              CorvaneActivity::Event event)
+{
+    CorvaneMasterProcessor::LibraryEdit edit;
+    edit.name = name;
+    edit.openFailedLog = openFailedLog;
+    edit.postFailedLog = postFailedLog;
+    edit.event = std::move (event);
+    return edit;
+}
+
+juce::String fileNameOfPath (const juce::String& path)
+{
+    return path.fromLastOccurrenceOf ("/", false, false);
+}
+
+/** The new name the user typed, trimmed, with the characters no file name
+    may hold replaced. */
+juce::String cleanFileName (const juce::String& typed)
+{
+    return typed.trim().replaceCharacters ("<>:\"/\\|?*", "_________");
+}
+
+//==============================================================================
+EditOutcome renameOnDiskAndInLibrary (CorvaneDatabase& db, juce::int64 dbId, const juce::String& oldPath,
+                                  const juce::String& newName)
+{
+    EditOutcome outcome;
+    const auto record = db.getMidiFileById (dbId);
+    if (! record.found || record.filePath != oldPath)
+    {
+        outcome.message = "Could not find the selected file in the Corvane library.";
+        return outcome;
+    }
+
+    const auto cleaned = cleanFileName (newName);
+    if (cleaned.isEmpty())
+    {
+        outcome.message = "Please enter a file name.";
+        return outcome;
+    }
+
+    const auto oldName = fileNameOfPath (oldPath);
+    const int dot = oldName.lastIndexOfChar ('.');
+    const auto baseName = dot >= 0 ? oldName.substring (0, dot) : oldName;
+    const auto extension = dot >= 0 ? oldName.substring (dot) : juce::String();
+    if (cleaned == baseName)
+        return outcome;
+
+    const juce::File oldFile (oldPath);
+    const auto newFileName = cleaned + extension;
+    const auto target = oldFile.getSiblingFile (newFileName);
+    const auto collision = "A file named \"" + newFileName + "\" already exists in this folder.";
+
+    // A target that differs only in letter case is the file itself only when
+    // the file system says so (same device and inode); on a case-sensitive
+    // file system it is another file, which must never be overwritten.
+    bool sameFile = false;
+    if (target.exists())
+    {
+        const auto targetIdentity = corvane::platform::fileIdentityOf (target);
+        const auto oldIdentity = corvane::platform::fileIdentityOf (oldFile);
+        sameFile = targetIdentity.has_value() && oldIdentity.has_value() && *targetIdentity == *oldIdentity;
+        if (! sameFile)
+        {
+            outcome.message = collision;
+            return outcome;
+        }
+    }
+
+    if (sameFile)
+    {
+        if (! oldFile.moveFileTo (target))
+        {
+            outcome.message = "Could not rename the file. Check permissions.";
+            return outcome;
+        }
+    }
+    else
+    {
+        // Never replaces: a file that appears under the target name between
+        // the check and the move stays as it is.
+        const auto moved = corvane::platform::NoReplaceRename::rename (oldFile, target);
+        if (moved != corvane::platform::NoReplaceRename::Outcome::renamed)
+        {
+            outcome.message = moved == corvane::platform::NoReplaceRename::Outcome::targetExists
+                                  ? collision
+                                  : juce::String ("Could not rename the file. Check permissions.");
+            return outcome;
+        }
+    }
+
+    if (db.renameFileRecord (dbId, target.getFullPathName(), newFileName))
+    {
+        outcome.changed = true;
+        return outcome;
+    }
+
+    const bool restored = sameFile ? target.moveFileTo (oldFile)
+                                   : corvane::platform::NoReplaceRename::rename (target, oldFile)
+                                         == corvane::platform::NoReplaceRename::Outcome::renamed;
+    if (restored)
+        outcome.message = "Database update failed. File has been restored.";
+    else
+        outcome.message = "Database update failed, and the file could not be given its old name back. It is now "
+                          + target.getFullPathName() + ".";
+    return outcome;
+}
+
+EditOutcome deleteFromDiskAndLibrary (CorvaneDatabase& db, const std::vector<juce::int64>& ids,
+                                  const juce::StringArray& paths)
+{
+    EditOutcome outcome;
+    std::vector<juce::int64> removable;
+    juce::StringArray failedNames;
+
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const auto& path = paths[(int) i];
+        const auto record = db.getMidiFileById (ids[i]);
+        if (! record.found || record.filePath != path)
+            continue;
+
+        const juce::File file (path);
+        if (path.isEmpty() || ! file.existsAsFile())
+        {
+            removable.push_back (ids[i]);
+            continue;
+        }
+        if (file.deleteFile())
+        {
+            removable.push_back (ids[i]);
+        }
+        else
+        {
+            failedNames.add (file.getFileName());
+            CorvaneLog::log ("Delete: permission denied for: " + path);
+        }
+    }
+
+    if (! removable.empty())
+    {
+        bool removed = false;
+        db.withConnection ([&] (sqlite3* connection) {
+            if (connection == nullptr)
+                return;
+            juce::StringArray marks;
+            for (size_t i = 0; i < removable.size(); ++i)
+                marks.add ("?");
+            const auto sql = "DELETE FROM midi_files WHERE id IN (" + marks.joinIntoString (",") + ")";
+            ScopedStatement s (connection, sql.toRawUTF8());
+            if (! s)
+                return;
+            for (size_t i = 0; i < removable.size(); ++i)
+                s.bind ((int) i + 1, removable[i]);
+            removed = s.step() == SQLITE_DONE;
+        });
+        if (! removed)
+            outcome.message = "Deleted file(s) from disk, but could not remove them from the Corvane library.";
+    }
+
+    if (outcome.message.isEmpty() && ! failedNames.isEmpty())
+    {
+        auto message = "Could not delete " + juce::String (failedNames.size()) + " file(s):\n\n";
+        for (int i = 0; i < juce::jmin (maxListedDeleteFailures, failedNames.size()); ++i)
+            message << failedNames[i] << "\n";
+        if (failedNames.size() > maxListedDeleteFailures)
+            message << "...and " << juce::String (failedNames.size() - maxListedDeleteFailures) << " more";
+        outcome.message = message;
+    }
+
+    outcome.changed = ! removable.empty();
+    return outcome;
+}
+} // namespace
+
+//==============================================================================
+void CorvaneMasterProcessor::renameFile (juce::int64 dbId, const juce::String& oldPath, const juce::String& newName,
+                                         LibraryEditCompletion completion)
+{
+    auto event = fileEditEvent ("file.rename", "Renamed file");
+    addEventValue (event, "oldName", fileNameOfPath (oldPath));
+    addEventValue (event, "newName", newName);
+    auto edit = makeFileEdit ("renameFile", "rename file worker DB open failed: ", "rename file completion scheduling failed",
+                          std::move (event));
+    edit.accepted = dbId > 0 && oldPath.isNotEmpty();
+    edit.work = [dbId, oldPath, newName] (CorvaneDatabase& db) {
+        return renameOnDiskAndInLibrary (db, dbId, oldPath, newName);
+    };
+    launchLibraryEdit (std::move (edit), std::move (completion));
+}
+
+void CorvaneMasterProcessor::deleteFiles (const std::vector<juce::int64>& ids, const juce::StringArray& paths,
+                                          LibraryEditCompletion completion)
+{
+    auto event = fileEditEvent ("file.delete", "Deleted file(s)");
+    addEventValue (event, "count", juce::String ((int) ids.size()));
+    auto edit = makeFileEdit ("deleteFiles", "delete files worker DB open failed: ", "delete files completion scheduling failed",
+                          std::move (event));
+    edit.accepted = ! ids.empty() && (int) ids.size() == paths.size();
+    edit.work = [ids, paths] (CorvaneDatabase& db) { return deleteFromDiskAndLibrary (db, ids, paths); };
+    launchLibraryEdit (std::move (edit), std::move (completion));
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::clearFilesGenre (const std::vector<juce::int64>& ids, LibraryEditCompletion completion)
+{
+    auto event = fileEditEvent ("file.genre.set", "Cleared file genre");
+    addEventValue (event, "count", juce::String ((int) ids.size()));
+    addEventValue (event, "genre", {});
+    auto edit = makeFileEdit ("clearFilesGenre", "clear files genre worker DB open failed: ",
+                          "clear files genre completion scheduling failed", std::move (event));
+    edit.accepted = ! ids.empty();
+    edit.work = [ids] (CorvaneDatabase& db) {
+        EditOutcome outcome;
+        for (auto id : ids)
+            outcome.changed = db.clearFileGenre (id) || outcome.changed;
+        return outcome;
+    };
+    launchLibraryEdit (std::move (edit), std::move (completion));
+}
+
+void CorvaneMasterProcessor::setFilesGenre (const std::vector<juce::int64>& ids, const juce::String& genre,
+                                            LibraryEditCompletion completion)
+{
+    auto event = fileEditEvent ("file.genre.set", "Set file genre");
+    addEventValue (event, "count", juce::String ((int) ids.size()));
+    addEventValue (event, "genre", genre);
+    auto edit = makeFileEdit ("setFilesGenre", "set files genre worker DB open failed: ",
+                          "set files genre completion scheduling failed", std::move (event));
+    edit.accepted = ! ids.empty() && genre.trim().isNotEmpty();
+    edit.work = [ids, genre] (CorvaneDatabase& db) {
+        EditOutcome outcome;
+        // One file toggles the genre; a selection only ever adds it, so that
+        // a mixed selection never loses the genre on the files that had it.
+        outcome.changed = ids.size() == 1 ? db.toggleFileGenre (ids.front(), genre) : db.addGenreToFiles (ids, genre) > 0;
+        return outcome;
+    };
+    launchLibraryEdit (std::move (edit), std::move (completion));
+}
+
+void CorvaneMasterProcessor::updateFileTypes (const std::vector<FileTypeUpdate>& updates, LibraryEditCompletion completion)
+{
+    auto event = fileEditEvent ("file.type.set", "Set file type");
+    addEventValue (event, "count", juce::String ((int) updates.size()));
+    auto edit = makeFileEdit ("updateFileTypes", "update type worker DB open failed: ", "update type completion scheduling failed",
+                          std::move (event));
+    edit.accepted = ! updates.empty();
+    edit.work = [updates] (CorvaneDatabase& db) {
+        std::vector<CorvaneDatabase::ClassificationChange> changes;
+        for (auto& update : updates)
+            changes.push_back ({ update.first, update.second });
+
+        // A type the file already has counts as no change: a repeated choice
+        // neither marks the similarity data stale nor tells the readers.
+        std::vector<CorvaneDatabase::ClassificationChange> applied;
+        bool failed = false;
+        EditOutcome outcome;
+        outcome.changed = db.setFilesClassification (changes, &applied, &failed) > 0;
+        if (failed)
+            outcome.message = "Could not save the file type. Please try again.";
+        if (outcome.changed)
+            for (auto& change : applied)
+                outcome.appliedTypes.emplace_back (change.id, change.classification);
+        return outcome;
+    };
+    launchLibraryEdit (std::move (edit), std::move (completion));
+}
+
+CorvaneMasterProcessor::DetectedFileKey CorvaneMasterProcessor::detectKeyForFile (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File (path).existsAsFile())
+        return {};
+    juce::MidiFile midi;
+    const auto loaded = loadMidiFileWithRecovery (juce::File (path), midi, true);
+    if (! loaded.ok || midi.getNumTracks() == 0)
+        return {};
+    const auto merged = mergeDetectedAndNamedKey (detectKey (midi), fileNameOfPath (path));
+    return { merged.text, merged.unsure };
+}
+
+void CorvaneMasterProcessor::updateFileKeyBatch (const std::vector<juce::int64>& ids, const juce::String& key,
+                                                 LibraryEditCompletion completion)
+{
+    const auto trimmed = key.trim();
+    auto event = fileEditEvent ("file.key.set", "Set file key");
+    addEventValue (event, "count", juce::String ((int) ids.size()));
+    addEventValue (event, "key", trimmed.isEmpty() ? juce::String ("(detected)") : trimmed);
+    auto edit = makeFileEdit ("updateFileKeyBatch", "update key worker DB open failed: ", "update key completion scheduling failed",
+                          std::move (event));
+    edit.accepted = ! ids.empty();
+    edit.work = [ids, trimmed] (CorvaneDatabase& db) {
+        const bool hasKey = trimmed.isNotEmpty();
+        EditOutcome outcome;
+        for (auto id : ids)
+        {
+            DetectedFileKey chosen { trimmed, false };
+            if (! hasKey)
+            {
+                const auto record = db.getMidiFileById (id);
+                chosen = detectKeyForFile (record.found ? record.filePath : juce::String());
+                if (chosen.key.isEmpty())
+                    continue;
+            }
+            outcome.changed = db.setFileKey (id, chosen.key, hasKey, chosen.unsure) || outcome.changed;
+        }
+        return outcome;
+    };
+    auto translated = [done = std::move (completion)] (bool ok, const juce::String& message) {
+        if (done != nullptr)
+            done (ok, message.isEmpty() ? message : juce::translate (message));
+    };
+    launchLibraryEdit (std::move (edit), std::move (translated));
+}
+
+void CorvaneMasterProcessor::updateFileTempoBatch (const std::vector<juce::int64>& ids, int bpm,
+                                                   LibraryEditCompletion completion)
+{
+    auto event = fileEditEvent ("file.bpm.set", "Set file BPM");
+    addEventValue (event, "count", juce::String ((int) ids.size()));
+    addEventValue (event, "bpm", juce::String (bpm));
+    auto edit = makeFileEdit ("updateFileTempoBatch", "update tempo worker DB open failed: ",
+                          "update tempo completion scheduling failed", std::move (event));
+    edit.accepted = ! ids.empty() && bpm >= 20 && bpm <= 1000;
+    edit.work = [ids, bpm] (CorvaneDatabase& db) {
+        EditOutcome outcome;
+        for (auto id : ids)
+            outcome.changed = db.setFileTempo (id, bpm) || outcome.changed;
+        return outcome;
+    };
+    launchLibraryEdit (std::move (edit), std::move (completion));
+}
+
+void CorvaneMasterProcessor::updateFileTempoInFiles (const std::vector<juce::int64>& ids, int bpm,
+                                                     TempoRewriteCompletion completion)
+{
+    struct TempoResult
+    {
+        int failedCount = 0;
+        juce::String firstError, firstErrorPath;
+        juce::StringArray rewrittenFolders;
+    };
+    auto result = std::make_shared<TempoResult>();
+
+    auto event = fileEditEvent ("file.bpm.set", "Set file BPM");
+    addEventValue (event, "count", juce::String ((int) ids.size()));
+    addEventValue (event, "bpm", juce::String (bpm));
+    addEventValue (event, "inFile", "1");
+    auto edit = makeFileEdit ("updateFileTempoInFiles", "update tempo in files worker DB open failed: ",
+                          "update tempo in files completion scheduling failed", std::move (event));
+    edit.accepted = ! ids.empty() && bpm >= 20 && bpm <= 1000;
+    edit.work = [ids, bpm, result] (CorvaneDatabase& db) {
+        for (auto id : ids)
+        {
+            juce::String error;
+            const auto record = db.getMidiFileById (id);
+            if (! record.found)
+            {
+                error = "Database file record was not found";
+            }
+            else
+            {
+                const juce::File stored (record.filePath);
+                const auto target = stored.getLinkedTarget();
+                if (record.filePath.isEmpty() || ! target.existsAsFile())
+                    error = "MIDI file is unavailable";
+                else if (! rewriteMidiFileTempo (target, (double) bpm, error))
+                {
+                    if (error.isEmpty())
+                        error = "Could not read MIDI file";
+                }
+                else
+                {
+                    result->rewrittenFolders.addIfNotAlreadyThere (stored.getParentDirectory().getFullPathName());
+                    if (! db.setFileTempo (id, bpm))
+                        error = "Could not update the database tempo";
+                }
+            }
+
+            if (error.isNotEmpty())
+            {
+                ++result->failedCount;
+                if (result->firstError.isEmpty())
+                {
+                    result->firstError = error;
+                    result->firstErrorPath = record.found ? record.filePath : juce::String();
+                }
+            }
+        }
+        EditOutcome outcome;
+        outcome.changed = ! result->rewrittenFolders.isEmpty();
+        return outcome;
+    };
+
+    const int total = (int) ids.size();
+    auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    auto finish = [result, total, databasePath, done = std::move (completion)] (bool, const juce::String& message) {
+        if (message.isNotEmpty())
+        {
+            // Only an unopenable library sets a message: every file failed.
+            result->failedCount = total;
+            result->firstError = "Could not open the Corvane database";
+            result->firstErrorPath = databasePath;
+        }
+        if (done != nullptr)
+            done (result->failedCount, total, result->firstError, result->firstErrorPath, result->rewrittenFolders);
+    };
+    launchLibraryEdit (std::move (edit), std::move (finish));
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::launchDrumFolderEdit (const char* openFailedLog, const char* postFailedLog,
+                                                   std::function<bool (CorvaneDatabase&)> statement)
+{
+    const juce::String postFailed (postFailedLog);
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    const juce::String openFailed (openFailedLog);
+
+    libraryWorkers.launch ([processor = this, flag = shutdownFlag, databasePath, openFailed, postFailed,
+                            statement = std::move (statement)] {
+        if (flag->load())
+            return;
+
+        bool changed = false;
+        {
+            CorvaneDatabase db;
+            if (! db.open (databasePath))
+            {
+                CorvaneLog::log (openFailed + databasePath);
+            }
+            else
+            {
+                changed = statement (db);
+                if (changed && ! flag->load())
+                    LibraryScanner::reextractDrumFolderVectors (
+                        db, [flag] { return flag->load(); }, [] (const juce::String& line) { CorvaneLog::log (line); });
+            }
+        }
+
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([processor, flag, changed] {
+                if (flag->load())
+                    return;
+                // Always: two quick edits may finish in either order, and the
+                // last refresh must match what is stored.
+                processor->refreshDrumFolderPrefixes();
+                if (changed)
+                    processor->notifyLibraryChanged (true);
+            }))
+            CorvaneLog::log (postFailed);
+    });
+}
+
+void CorvaneMasterProcessor::setWatchedFolderIsDrum (juce::int64 folderId, bool isDrum)
+{
+    lastLibraryActivityMs = nowMs();
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("setWatchedFolderIsDrum skipped: not on message thread");
+        return;
+    }
+    if (folderId <= 0)
+        return;
+    launchDrumFolderEdit ("set watched folder drum worker DB open failed: ",
+                          "set watched folder drum completion scheduling failed",
+                          [folderId, isDrum] (CorvaneDatabase& db) { return db.setWatchedFolderIsDrum (folderId, isDrum); });
+}
+
+void CorvaneMasterProcessor::addDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath)
+{
+    lastLibraryActivityMs = nowMs();
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("addDrumSubfolderPath skipped: not on message thread");
+        return;
+    }
+    if (folderId <= 0 || subfolderPath.isEmpty())
+        return;
+    launchDrumFolderEdit ("add drum subfolder worker DB open failed: ",
+                          "add drum subfolder completion scheduling failed", [folderId, subfolderPath] (CorvaneDatabase& db) {
+                              return db.addDrumSubfolderPath (folderId, subfolderPath);
+                          });
+}
+
+void CorvaneMasterProcessor::removeDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath)
+{
+    lastLibraryActivityMs = nowMs();
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("removeDrumSubfolderPath skipped: not on message thread");
+        return;
+    }
+    if (folderId <= 0 || subfolderPath.isEmpty())
+        return;
+    launchDrumFolderEdit ("remove drum subfolder worker DB open failed: ",
+                          "remove drum subfolder completion scheduling failed",
+                          [folderId, subfolderPath] (CorvaneDatabase& db) {
+                              return db.removeDrumSubfolderPath (folderId, subfolderPath);
+                          });
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::launchOffsetWrite (const char* name, const char* openFailedLog, const char* postFailedLog,
+                                                const char* writeFailedLog, juce::int64 dbId, int value, bool octave)
+{
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log (juce::String (name) + " skipped: not on message thread");
+        return;
+    }
+    if (dbId <= 0)
+        return;
+
+    const int limit = octave ? 4 : 11;
+    const int clamped = juce::jlimit (-limit, limit, value);
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    libraryWorkers.launch ([processor = this, flag = shutdownFlag, databasePath, dbId, clamped, octave,
+                            openFailed = juce::String (openFailedLog), postFailed = juce::String (postFailedLog),
+                            writeFailed = juce::String (writeFailedLog)] {
+        if (flag->load())
+            return;
+        bool stored = false;
+        {
+            CorvaneDatabase db;
+            if (! db.open (databasePath))
+                CorvaneLog::log (openFailed + databasePath);
+            else
+                stored = octave ? db.setFileOctaveOffset (dbId, clamped) : db.setFileSemitoneOffset (dbId, clamped);
+        }
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([processor, flag, dbId, stored, octave, writeFailed] {
+                if (flag->load())
+                    return;
+                if (! stored)
+                {
+                    CorvaneLog::log (writeFailed + juce::String (dbId));
+                    return;
+                }
+                auto& callback = octave ? processor->onFileOctaveStored : processor->onFileSemitoneStored;
+                if (callback != nullptr)
+                    callback (dbId);
+            }))
+            CorvaneLog::log (postFailed);
+    });
+}
+
+void CorvaneMasterProcessor::updateFileSemitone (juce::int64 dbId, int semitones)
+{
+    launchOffsetWrite ("updateFileSemitone", "update file semitone worker DB open failed: ",
+                       "update file semitone completion scheduling failed", "updateFileSemitone worker write failed id=",
+                       dbId, semitones, false);
+}
+
+void CorvaneMasterProcessor::updateFileOctave (juce::int64 dbId, int octaves)
+{
+    launchOffsetWrite ("updateFileOctave", "update file octave worker DB open failed: ",
+                       "update file octave completion scheduling failed", "updateFileOctave worker write failed id=",
+                       dbId, octaves, true);
+}
+
+void CorvaneMasterProcessor::resetTranspose (std::vector<juce::int64> ids, bool octave, TransposeDone done)
+{
+    if (ids.empty())
+        return;
+    auto write = [ids, octave] (CorvaneDatabase& db) { return db.resetFileOffsets (ids, octave); };
+    runTransposeWrite (ids, std::move (write), octave ? "reset octave" : "reset semitone", std::move (done));
+}
+
+void CorvaneMasterProcessor::shiftTranspose (std::vector<juce::int64> ids, int octaveDelta, int semitoneDelta,
+                                             TransposeDone done)
+{
+    if (ids.empty() || (octaveDelta != 0) == (semitoneDelta != 0))
+        return;
+    auto write = [ids, octaveDelta, semitoneDelta] (CorvaneDatabase& db) {
+        return db.shiftFileOffsets (ids, octaveDelta, semitoneDelta);
+    };
+    runTransposeWrite (ids, std::move (write),
+                       "shift octave " + juce::String (octaveDelta) + " semitone " + juce::String (semitoneDelta),
+                       std::move (done));
+}
+
+void CorvaneMasterProcessor::runTransposeWrite (const std::vector<juce::int64>& ids, TransposeWrite write,
+                                                const juce::String& label, TransposeDone done)
+{
+    lastLibraryActivityMs = nowMs();
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("transpose write skipped: not on message thread");
+        return;
+    }
+
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    const int fileCount = (int) ids.size();
+    libraryWorkers.launch ([processor = this, flag = shutdownFlag, databasePath, fileCount, write = std::move (write),
+                            label, done = std::move (done)] {
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        int moved = -1;
+        if (! flag->load())
+        {
+            CorvaneDatabase db;
+            if (db.open (databasePath))
+                moved = write (db);
+            else
+                CorvaneLog::log ("transpose write worker DB open failed: " + databasePath);
+        }
+        const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+        CorvaneLog::log ("transpose write: " + juce::String (fileCount) + " files, " + label + " -> moved "
+                         + juce::String (moved) + " in " + juce::String (elapsed) + " ms");
+
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([processor, flag, moved, done] {
+                if (flag->load())
+                    return;
+                if (done != nullptr)
+                    done (moved);
+                // Other processes reload through the registry counter; the
+                // stored sequence is left alone for offsets.
+                if (moved != 0)
+                    processor->notifyLibraryChanged (false);
+            }))
+            CorvaneLog::log ("transpose write completion scheduling failed");
+    });
+}
+
+int CorvaneMasterProcessor::countFilesAtOffsetLimit (const std::vector<juce::int64>& ids, int octaveDelta, int semitoneDelta)
+{
+    if (libraryDb == nullptr || ! libraryDb->isOpen())
+        return 0;
+    return libraryDb->countFilesAtOffsetLimit (ids, octaveDelta, semitoneDelta);
+}
+
+std::vector<juce::int64> CorvaneMasterProcessor::getFileIdsUnderPath (const juce::String& folderPath)
+{
+    if (libraryDb == nullptr || ! libraryDb->isOpen())
+        return {};
+    return libraryDb->getFileIdsUnderPath (folderPath);
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::setFileRating (juce::int64 dbId, int stars)
+{
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("setFileRating skipped: not on message thread");
+        return;
+    }
+    if (dbId <= 0 || (unsigned) stars > 5u)
+        return;
+    auto event = fileEditEvent ("rating.set", "Set file rating");
+    addEventValue (event, "dbId", juce::String (dbId));
+    addEventValue (event, "stars", juce::String (stars));
+    CorvaneActivity::record (event);
+
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    libraryWorkers.launch ([processor = this, flag = shutdownFlag, databasePath, dbId, stars] {
+        if (flag->load())
+            return;
+        bool stored = false;
+        {
+            CorvaneDatabase db;
+            if (! db.open (databasePath))
+                CorvaneLog::log ("set file rating worker DB open failed: " + databasePath);
+            else
+                stored = db.setFileRating (dbId, stars);
+        }
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([processor, flag, dbId, stars, stored] {
+                if (flag->load())
+                    return;
+                if (stored)
+                {
+                    if (processor->onFileRatingStored != nullptr)
+                        processor->onFileRatingStored (dbId, stars);
+                    return;
+                }
+                CorvaneLog::log ("setFileRating worker write failed id=" + juce::String (dbId));
+                if (processor->onFileRatingFailed != nullptr)
+                    processor->onFileRatingFailed (dbId, stars);
+            }))
+            CorvaneLog::log ("set file rating completion scheduling failed");
+    });
+}
+
+void CorvaneMasterProcessor::setFilesRating (std::vector<juce::int64> ids, int stars)
+{
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("setFilesRating skipped: not on message thread");
+        return;
+    }
+    if (ids.empty() || (unsigned) stars > 5u)
+        return;
+    auto event = fileEditEvent ("rating.set", "Set file rating");
+    addEventValue (event, "count", juce::String ((int) ids.size()));
+    addEventValue (event, "stars", juce::String (stars));
+    CorvaneActivity::record (event);
+
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    libraryWorkers.launch ([processor = this, flag = shutdownFlag, databasePath, ids = std::move (ids), stars] {
+        if (flag->load())
+            return;
+        bool stored = false;
+        {
+            CorvaneDatabase db;
+            if (! db.open (databasePath))
+                CorvaneLog::log ("set files rating worker DB open failed: " + databasePath);
+            else
+                stored = db.setFilesRating (ids, stars);
+        }
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([processor, flag, ids, stars, stored] {
+                if (flag->load())
+                    return;
+                if (! stored)
+                    CorvaneLog::log ("setFilesRating worker write failed count=" + juce::String ((int) ids.size()));
+                auto& callback = stored ? processor->onFileRatingStored : processor->onFileRatingFailed;
+                for (auto id : ids)
+                    if (callback != nullptr)
+                        callback (id, stars);
+            }))
+            CorvaneLog::log ("set files rating completion scheduling failed");
+    });
+}
+
+void CorvaneMasterProcessor::updateFileDescription (juce::int64 dbId, const juce::String& note)
+{
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("updateFileDescription skipped: not on message thread");
+        return;
+    }
+    if (dbId <= 0)
+        return;
+    auto event = fileEditEvent ("file.notes.set", "Set file notes");
+    addEventValue (event, "dbId", juce::String (dbId));
+    CorvaneActivity::record (event);
+
+    const auto shortened = note.substring (0, maxNoteLength);
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    libraryWorkers.launch ([processor = this, flag = shutdownFlag, databasePath, dbId, shortened] {
+        if (flag->load())
+            return;
+        bool stored = false;
+        {
+            CorvaneDatabase db;
+            if (! db.open (databasePath))
+                CorvaneLog::log ("update file description worker DB open failed: " + databasePath);
+            else
+                stored = db.setFileDescription (dbId, shortened);
+        }
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([processor, flag, dbId, shortened, stored] {
+                if (flag->load())
+                    return;
+                if (stored)
+                {
+                    if (processor->onFileDescriptionStored != nullptr)
+                        processor->onFileDescriptionStored (dbId, shortened);
+                    return;
+                }
+                CorvaneLog::log ("updateFileDescription worker write failed id=" + juce::String (dbId));
+                if (processor->onFileDescriptionFailed != nullptr)
+                    processor->onFileDescriptionFailed (dbId, shortened);
+            }))
+            CorvaneLog::log ("update file description completion scheduling failed");
+    });
+}
+
+void CorvaneMasterProcessor::trackPlayback (std::vector<juce::int64> ids)
+{
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("trackPlayback skipped: not on message thread");
+        return;
+    }
+    std::vector<juce::int64> filtered;
+    for (auto id : ids)
+        if (id > 0 && std::find (filtered.begin(), filtered.end(), id) == filtered.end())
+            filtered.push_back (id);
+    if (filtered.empty())
+        return;
+
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    libraryWorkers.launch ([processor = this, flag = shutdownFlag, databasePath, ids = std::move (filtered)] {
+        if (flag->load())
+            return;
+        bool anyUpdated = false;
+        {
+            CorvaneDatabase db;
+            if (! db.open (databasePath))
+                CorvaneLog::log ("track playback worker DB open failed: " + databasePath);
+            else
+                for (auto id : ids)
+                    anyUpdated = db.markFilePlayed (id) || anyUpdated;
+        }
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([processor, flag, anyUpdated] {
+                if (flag->load())
+                    return;
+                if (! anyUpdated)
+                    CorvaneLog::log ("trackPlayback worker write failed");
+                else if (processor->onPlaybackTracked != nullptr)
+                    processor->onPlaybackTracked();
+            }))
+            CorvaneLog::log ("track playback completion scheduling failed");
+    });
+}
+
+void CorvaneMasterProcessor::trackPlaybackOfFile (juce::int64 dbId)
+{
+    if (dbId <= 0)
+        return;
+    trackPlayback ({ dbId });
+}

@@ -1,0 +1,271 @@
+// CorvaneMasterProcessor: library work that moves whole folders or the
+// library itself: saving a kept variation into the generations session
+// folder, relocating watched folders to new roots (with the probe that
+// tries a candidate root first), and letting go of the library around an
+// import of the previous generation's data.
+//
+// A relocation holds the registry's maintenance-owner field from its entry
+// until its completion step on the message thread (or the destructor), so
+// that no other Radude maintains or relocates the library meanwhile.
+
+#include "master/CorvaneMasterProcessor.h"
+
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneLog.h"
+#include "library/database/StoredPathRelocation.h"
+#include "registry/SessionRegistry.h"
+
+//==============================================================================
+bool CorvaneMasterProcessor::saveVariationToLibrary (const juce::String& sourcePath, const juce::String& name)
+{
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("saveVariationToLibrary skipped: not on message thread");
+        return false;
+    }
+    if (sourcePath.isEmpty() || ! juce::File (sourcePath).existsAsFile())
+    {
+        CorvaneLog::log ("saveVariationToLibrary: source not found: " + sourcePath);
+        return false;
+    }
+
+    if (generationsManager->getCurrentSession() == juce::File())
+        generationsManager->beginSession();
+    const auto session = generationsManager->getCurrentSession();
+    if (session == juce::File())
+    {
+        CorvaneLog::log ("saveVariationToLibrary: no active session");
+        return false;
+    }
+
+    // The name comes from the variations panel: a separator in it must not
+    // lead the copy out of the session folder.
+    auto baseName = name.trim().replaceCharacters ("<>:\"/\\|?*", "_________");
+    if (baseName.endsWithIgnoreCase (".mid"))
+        baseName = baseName.dropLastCharacters (4);
+    auto target = session.getChildFile (baseName + ".mid");
+    for (int n = 1; target.exists(); ++n)
+        target = session.getChildFile (baseName + "_" + juce::String (n) + ".mid");
+
+    const auto fileName = target.getFileName();
+    if (! generationsManager->copyToSession (juce::File (sourcePath), fileName))
+    {
+        CorvaneLog::log ("saveVariationToLibrary: copyToSession failed for " + fileName);
+        return false;
+    }
+
+    const auto root = generationsManager->getRootFolder();
+    const auto added = addWatchedFolder (root);
+    if (added.status == 1)
+        startLibraryScan (session, added.folderId);
+    else if (added.status != 0)
+        CorvaneLog::log ("saveVariationToLibrary: root not auto-scanned (status " + juce::String (added.status)
+                         + "): " + root.getFullPathName());
+    return true;
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::relocateFoldersAsync (std::vector<RelocateItem> items,
+                                                   std::function<void (const RelocateResult&)> completion)
+{
+    lastLibraryActivityMs = nowMs();
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("relocateFoldersAsync skipped: not on message thread");
+        return;
+    }
+    if (items.empty())
+        return;
+
+    if (! isMaintenanceOwner())
+    {
+        RelocateResult busy;
+        busy.code = "maintenance-busy";
+        busy.message = "library is temporarily locked by maintenance, please retry";
+        if (completion != nullptr)
+            completion (busy);
+        return;
+    }
+
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    const auto dataRoot = getAppDataRoot();
+    libraryWorkers.launch ([processor = this, flag = shutdownFlag, databasePath, dataRoot, items = std::move (items),
+                            completion = std::move (completion)] {
+        if (flag->load())
+            return;
+
+        RelocateResult result;
+        bool applied = false;
+        {
+            CorvaneDatabase db;
+            std::vector<FolderRelocationItem> plan;
+            for (auto& item : items)
+                plan.push_back ({ item.folderId, item.oldRoot, item.newRoot });
+
+            if (! db.open (databasePath))
+            {
+                result.code = "db-open-failed";
+                result.message = databasePath;
+                CorvaneLog::log ("Relocate worker DB open failed: " + databasePath);
+            }
+            else if (const auto check = db.checkFolderRelocation (plan); ! check.ok)
+            {
+                result.code = check.error;
+                result.message = check.detail;
+            }
+            else
+            {
+                juce::int32 relinked = 0;
+                if (! db.relocateWatchedFolders (plan, &relinked))
+                {
+                    result.code = "relocate-failed";
+                    result.message = db.getLastErrorMessage();
+                }
+                else
+                {
+                    applied = true;
+                    std::vector<PathPrefixPair> pairs;
+                    for (auto& item : items)
+                        pairs.push_back ({ item.oldRoot, item.newRoot });
+                    const auto stores = relocateStoredPaths (pairs, dataRoot);
+                    result.ok = stores.ok;
+                    result.code = stores.errorCode;
+                    result.message = stores.errorDetail;
+                    result.relinkedFiles = relinked;
+                    if (! stores.ok)
+                        CorvaneLog::log ("Relocate storage update failed: " + stores.errorCode + " " + stores.errorDetail);
+                }
+            }
+        }
+
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([processor, flag, applied, result, completion] {
+                if (flag->load())
+                    return;
+                processor->releaseMaintenanceOwnership();
+                if (applied)
+                    processor->notifyLibraryChanged (true);
+                if (completion != nullptr)
+                    completion (result);
+            }))
+            CorvaneLog::log ("relocate folders completion scheduling failed");
+    });
+}
+
+void CorvaneMasterProcessor::probeRelocateAsync (juce::int64 folderId, juce::String candidateRoot, int sampleCount,
+                                                 std::function<void (const RelocateProbeResult&)> completion)
+{
+    lastLibraryActivityMs = nowMs();
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("probeRelocateAsync skipped: not on message thread");
+        return;
+    }
+
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    libraryWorkers.launch ([flag = shutdownFlag, databasePath, folderId, candidateRoot = std::move (candidateRoot),
+                            sampleCount, completion = std::move (completion)] {
+        RelocateProbeResult result;
+        if (! flag->load())
+        {
+            CorvaneDatabase db;
+            if (db.open (databasePath))
+            {
+                const auto probe = db.sampleRelocationProbe (folderId, candidateRoot, sampleCount);
+                result.ran = true;
+                result.sampled = probe.sampled;
+                result.found = probe.found;
+                result.total = probe.total;
+            }
+            else
+            {
+                CorvaneLog::log ("Relocate probe DB open failed: " + databasePath);
+            }
+        }
+
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([flag, result, completion] {
+                if (! flag->load() && completion != nullptr)
+                    completion (result);
+            }))
+            CorvaneLog::log ("relocate probe completion scheduling failed");
+    });
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::closeLibraryForLegacyImport()
+{
+    if (! isCallerOnMessageThread())
+        return;
+
+    backfillState->cancelRequested.exchange (true);
+    stopBackgroundScanTimer();
+    legacyRecomputeRequestId = 0;
+    lastBackgroundRequestId = 0;
+    lastCancelLoggedId = 0;
+
+    // The scanner first: its destructor stops its thread and closes its own
+    // connection before the processor's goes.
+    auto oldScanner = std::move (scanner);
+    oldScanner.reset();
+    auto oldDb = std::move (libraryDb);
+    oldDb.reset();
+    CorvaneLog::log ("legacy import: scanner stopped and plugin database closed");
+}
+
+bool CorvaneMasterProcessor::reopenLibraryAfterLegacyImport (bool bumpStoredSequence)
+{
+    if (! isCallerOnMessageThread())
+        return false;
+
+    initLibraryDatabase();
+    if (libraryDb == nullptr)
+        return false;
+
+    loadFlexibleCollections();
+    loadGenres();
+    refreshDrumFolderPrefixes();
+    if (scanner != nullptr)
+        scanner->setGenreMatchTables (buildGenreMatchTables (genreManager.getEnabledGenres()));
+    // The controller mappings are reloaded here once the processor owns a
+    // MIDI input adapter.
+
+    notifyLibraryChanged (bumpStoredSequence);
+
+    bool holdsMaintenance = false;
+    if (scanner != nullptr)
+    {
+        const auto id = scanner->requestStaleRecompute (1);
+        if (id != 0)
+        {
+            lastBackgroundRequestId = id;
+            legacyRecomputeRequestId = id;
+            CorvaneLog::log ("legacy import: galaxy recompute queued (missing/stale vectors -> holds maintenance until done)");
+            holdsMaintenance = true;
+        }
+    }
+    CorvaneLog::log ("legacy import: plugin database runtime reopened");
+    return holdsMaintenance;
+}
+
+bool CorvaneMasterProcessor::claimMaintenance()
+{
+    return isMaintenanceOwner();
+}
+
+void CorvaneMasterProcessor::releaseMaintenance()
+{
+    releaseMaintenanceOwnership();
+}
+
+bool CorvaneMasterProcessor::waitForBackfillQuiesce()
+{
+    return LibraryBackfill::waitForQuiesce (*backfillState);
+}
+
+bool CorvaneMasterProcessor::reopenLibraryAfterImport (bool databaseImported)
+{
+    return reopenLibraryAfterLegacyImport (databaseImported);
+}

@@ -1,0 +1,155 @@
+#include "tools/variations/GenerationsManager.h"
+
+#include "analysis/read/RobustMidiLoader.h"
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneLog.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace
+{
+/** The names a DAW shows for the tracks of model output: the trio's own
+    parts, else the file's stem with the track's place. */
+juce::String trackNameFor (const juce::String& stem, int index, int numTracks)
+{
+    if (stem.contains ("AITrio") && numTracks >= 4)
+    {
+        static const char* const trio[] = { "AITrio", "AITrio Piano", "AITrio Bass", "AITrio Drums" };
+        return index < 4 ? juce::String (trio[index]) : juce::String ("AITrio Piano");
+    }
+    if (index == 0)
+        return stem + " (Meta)";
+    if (index == 1)
+        return stem;
+    return stem + " Track " + juce::String (index);
+}
+
+/** Writes the source's tracks under their new names; false when the file
+    could not be written. */
+bool writeNamedTracks (const juce::MidiFile& source, const juce::String& stem, const juce::File& destination)
+{
+    juce::MidiFile named;
+    const auto timeFormat = source.getTimeFormat();
+    if (timeFormat > 0)
+        named.setTicksPerQuarterNote (timeFormat);
+    else
+        named.setSmpteTimeFormat (-(timeFormat >> 8), timeFormat & 0xff);
+
+    const int numTracks = source.getNumTracks();
+    for (int i = 0; i < numTracks; ++i)
+    {
+        const auto name = trackNameFor (stem, i, numTracks);
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::textMetaEvent (3, name), 0.0);
+        track.addEvent (juce::MidiMessage::textMetaEvent (4, name), 0.0);
+        for (const auto* holder : *source.getTrack (i))
+        {
+            const auto& message = holder->message;
+            if (message.isMetaEvent() && (message.getMetaEventType() == 3 || message.getMetaEventType() == 4))
+                continue;
+            track.addEvent (message);
+        }
+        track.sort();
+        track.updateMatchedPairs();
+        named.addTrack (track);
+    }
+
+    juce::FileOutputStream out (destination, 16384);
+    if (! out.openedOk())
+        return false;
+    out.setPosition (0);
+    out.truncate();
+    return named.writeTo (out, 1) && out.getStatus().wasOk();
+}
+} // namespace
+
+GenerationsManager::GenerationsManager (juce::File root)
+    : rootFolder (root == juce::File() ? getGenerationsRoot() : std::move (root))
+{
+}
+
+GenerationsManager::~GenerationsManager()
+{
+    if (currentSession != juce::File())
+    {
+        CorvaneLog::log ("GenerationsManager: Ending session " + currentSession.getFullPathName());
+        currentSession = juce::File();
+    }
+}
+
+void GenerationsManager::createRootFolder()
+{
+    if (rootFolder.getFullPathName().isNotEmpty() && rootFolder.exists())
+        return;
+    if (rootFolder.createDirectory().failed())
+        CorvaneLog::log ("GenerationsManager: Failed to create root folder");
+    else
+        CorvaneLog::log ("GenerationsManager: Created root folder " + rootFolder.getFullPathName());
+}
+
+juce::File GenerationsManager::beginSession()
+{
+    createRootFolder();
+
+    // One reading of the clock names both folders, so a save just before
+    // midnight never lands in the next day's folder.
+    const auto now = juce::Time::getCurrentTime();
+    const auto dateFolder = rootFolder.getChildFile (now.formatted ("%Y-%m-%d"));
+    if (! dateFolder.exists())
+        dateFolder.createDirectory();
+
+    const auto session = dateFolder.getChildFile (now.formatted ("%H-%M_%S"));
+    if (session.createDirectory().failed() || ! session.isDirectory())
+    {
+        CorvaneLog::log ("GenerationsManager: Failed to create session folder");
+        currentSession = juce::File();
+    }
+    else
+    {
+        currentSession = session;
+        CorvaneLog::log ("GenerationsManager: Created session folder " + session.getFullPathName());
+    }
+    return currentSession;
+}
+
+bool GenerationsManager::copyToSession (const juce::File& source, const juce::String& destinationName)
+{
+    if (currentSession == juce::File())
+    {
+        CorvaneLog::log ("GenerationsManager: No active session for copy");
+        return false;
+    }
+    if (! source.existsAsFile())
+    {
+        CorvaneLog::log ("GenerationsManager: Source file not found: " + source.getFullPathName());
+        return false;
+    }
+
+    const auto destination = currentSession.getChildFile (destinationName);
+    const auto stem = destination.getFileNameWithoutExtension();
+
+    // Model output gets a track and an instrument name per track on the
+    // way; anything else, or a file that cannot be rewritten, is copied as
+    // it is.
+    if (stem.contains ("AI") || stem.contains ("ai_"))
+    {
+        juce::MidiFile midi;
+        if (loadMidiFileWithRecovery (source, midi, true).ok && writeNamedTracks (midi, stem, destination))
+        {
+            CorvaneLog::log ("GenerationsManager: Processed and copied AI file " + destinationName
+                             + " with proper track names");
+            return true;
+        }
+    }
+
+    if (destination == source)
+        return true;
+
+    if (destination.deleteFile() && source.copyFileTo (destination))
+    {
+        CorvaneLog::log ("GenerationsManager: Copied " + destinationName + " to session");
+        return true;
+    }
+    CorvaneLog::log ("GenerationsManager: Failed to copy " + destinationName);
+    return false;
+}
