@@ -17,6 +17,7 @@ LegacyImportRunner& CorvaneMasterProcessor::getLegacyImportRunner()
 void CorvaneMasterProcessor::shutDownLegacyImport()
 {
     // Cancels and waits for a running job before the library and the
-    // registry it uses go away; its completion is dropped.
+    // registry it uses go away; the runner settles an outcome whose
+    // completion has not arrived (log, "done" flag, maintenance).
     legacyImportRunner.reset();
 }

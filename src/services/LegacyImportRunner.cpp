@@ -18,6 +18,36 @@ LegacyImportRunner::~LegacyImportRunner()
     alive->store (false);
     cancelFlag->store (true);
     pool.removeAllJobs (true, -1);
+
+    if (! running)
+        return;
+
+    // The completion will never run: a swap that happened while we waited
+    // must not be offered again, and the claim must not outlive us.
+    std::optional<LegacyImportOutcome> outcome;
+    {
+        const std::lock_guard<std::mutex> guard (outcomeLock);
+        outcome = std::move (undeliveredOutcome);
+    }
+    if (outcome.has_value())
+    {
+        logLegacyImportOutcome (*outcome);
+        markCompleted (*outcome);
+    }
+    running = false;
+    host.releaseMaintenance();
+}
+
+void LegacyImportRunner::recordOutcome (const LegacyImportOutcome& outcome)
+{
+    const std::lock_guard<std::mutex> guard (outcomeLock);
+    undeliveredOutcome = outcome;
+}
+
+void LegacyImportRunner::markCompleted (const LegacyImportOutcome& outcome)
+{
+    if (outcome.dbStatus == 0)
+        BrowseSettings::setLegacyImportCompleted (CorvaneSettings (targetRoot));
 }
 
 void LegacyImportRunner::setDatabaseImportForTesting (decltype (LegacyImportContext::importDatabase) importer)
@@ -71,6 +101,7 @@ bool LegacyImportRunner::start (bool overwrite, LegacyImportHandleBarrier* windo
     pool.addJob (new LegacyImportJob ([this, context, aliveFlag]
     {
         auto outcome = runLegacyImportWork (context);
+        recordOutcome (outcome);
         juce::MessageManager::callAsync ([this, aliveFlag, outcome]
         {
             if (aliveFlag->load())
@@ -96,6 +127,10 @@ void LegacyImportRunner::detachWindow()
 
 void LegacyImportRunner::finish (const LegacyImportOutcome& outcome)
 {
+    {
+        const std::lock_guard<std::mutex> guard (outcomeLock);
+        undeliveredOutcome.reset();
+    }
     logLegacyImportOutcome (outcome);
     running = false;
 
@@ -106,8 +141,7 @@ void LegacyImportRunner::finish (const LegacyImportOutcome& outcome)
     if (! host.reopenLibraryAfterImport (outcome.dbStatus == 0))
         host.releaseMaintenance();
 
-    if (outcome.dbStatus == 0)
-        BrowseSettings::setLegacyImportCompleted (CorvaneSettings (targetRoot));
+    markCompleted (outcome);
 
     onProgress = nullptr;
     if (auto finished = std::exchange (onFinished, nullptr))

@@ -21,6 +21,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 /** What the import needs from the processor (message thread). */
 class LegacyImportLibraryHost
@@ -83,6 +85,10 @@ public:
 
 private:
     void finish (const LegacyImportOutcome& outcome);
+    void recordOutcome (const LegacyImportOutcome& outcome);
+
+    /** Marks a finished import done in "settings.json". */
+    void markCompleted (const LegacyImportOutcome& outcome);
 
     LegacyImportLibraryHost& host;
     juce::File legacyRoot, targetRoot;
@@ -93,5 +99,9 @@ private:
     Progress onProgress;
     Finished onFinished;
     bool running = false;
+    // The job's outcome, kept until the completion has handled it, so a
+    // runner destroyed before its completion arrives can still settle it.
+    std::mutex outcomeLock;
+    std::optional<LegacyImportOutcome> undeliveredOutcome;
     juce::ThreadPool pool { 1 };
 };

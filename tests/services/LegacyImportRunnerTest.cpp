@@ -156,4 +156,55 @@ TEST_F (LegacyImportRunnerFlow, closingTheWindowMidImportCancelsWithoutWaitingAn
     EXPECT_TRUE (names.contains ("release"));
     EXPECT_FALSE (completed());
 }
+TEST_F (LegacyImportRunnerFlow, aRunnerDestroyedBeforeItsCompletionArrivesStillSettlesTheImport)
+{
+    // The owner goes away (the plug-in is unloaded) while the database import
+    // is in a phase that does not stop on cancel: the swap happens, but the
+    // posted completion is never delivered. A finished import must still be
+    // marked done, or the offer returns and a second import replaces the
+    // library again; the claim must be given back either way.
+    struct Case
+    {
+        const char* name;
+        int status;
+        const char* message;
+        bool markedDone;
+    };
+    const Case cases[] = { { "finished", 0, "imported", true }, { "stopped", 1, "cancelled", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CorvaneSettings (target).save (juce::var (new juce::DynamicObject()));
+        legacy.getChildFile ("db").createDirectory();
+        legacy.getChildFile ("db/Corvane_Library.db").replaceWithText ("SQLite format 3");
+        Calls runCalls;
+        FakeProcessor host { runCalls };
+
+        auto runner = std::make_unique<LegacyImportRunner> (host, legacy, target);
+        std::atomic<bool> importing { false };
+        runner->setDatabaseImportForTesting ([&importing, c] (const juce::String&, const juce::String&, const auto&,
+                                                              const std::atomic<bool>& cancel)
+        {
+            importing = true;
+            while (! cancel.load())
+                juce::Thread::sleep (2);
+            return std::pair<int, juce::String> { c.status, c.message };
+        });
+        ASSERT_TRUE (runner->start (false, nullptr, {}, recordFinish()));
+        ASSERT_TRUE (pumpUntil ([&importing] { return importing.load(); }, 10000));
+
+        ScopedLogCapture log;
+        runner.reset();
+        EXPECT_TRUE (log.contains ("legacy import: db status=" + juce::String (c.status) + " (" + c.message + ")"));
+        EXPECT_EQ (completed(), c.markedDone);
+        // Nothing reopens a library that is being torn down.
+        const juce::StringArray expected { "claim", "close", "backfill", "release" };
+        EXPECT_EQ (runCalls.get(), expected);
+
+        // The completion posted before the runner went does nothing.
+        corvane::test::pumpFor (100);
+        EXPECT_FALSE (finished.has_value());
+        EXPECT_EQ (runCalls.get(), expected);
+    }
+}
 } // namespace LegacyImportRunnerTest

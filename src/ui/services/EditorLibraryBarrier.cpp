@@ -10,6 +10,11 @@ void EditorLibraryBarrier::addBackgroundPassFlag (Flag& slot)
     backgroundPassFlags.push_back (&slot);
 }
 
+void EditorLibraryBarrier::setScopePassFlag (Flag& slot)
+{
+    scopePassFlag = &slot;
+}
+
 void EditorLibraryBarrier::setClearDeferredCountRequests (std::function<void()> clear)
 {
     clearDeferredCountRequests = std::move (clear);
@@ -36,6 +41,8 @@ void EditorLibraryBarrier::quiesceLibraryHandles()
     for (auto* slot : backgroundPassFlags)
         if (*slot != nullptr)
             (*slot)->store (true);
+    if (scopePassFlag != nullptr && *scopePassFlag != nullptr)
+        (*scopePassFlag)->store (true);
     if (clearDeferredCountRequests)
         clearDeferredCountRequests();
 

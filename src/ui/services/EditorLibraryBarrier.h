@@ -7,8 +7,8 @@
 // The editor registers what holds or opens connections: the cancel hooks of
 // its result tabs' query engines, the slots of its background passes' shared
 // cancel flags (raised at quiesce, replaced by fresh flags at resume, so jobs
-// that kept the old flag stay cancelled), the queue of deferred count
-// requests, its library pools and the query service's two pools with its own
+// that kept the old flag stay cancelled), the slot of the current Galaxy
+// scope pass's flag (raised only), the queue of deferred count requests, its library pools and the query service's two pools with its own
 // connection. Work that starts while isLibraryPaused() holds must not open
 // the library.
 //
@@ -35,6 +35,9 @@ public:
 
     void addQueryEngineCancel (std::function<void()> raiseCancel);
     void addBackgroundPassFlag (Flag& slot);
+    /** The current Galaxy scope pass's flag: raised at quiesce when a pass is
+        current, left alone at resume (the next pass makes its own). */
+    void setScopePassFlag (Flag& slot);
     void setClearDeferredCountRequests (std::function<void()> clear);
     void addLibraryPool (juce::ThreadPool& pool);
     void setQueryService (juce::ThreadPool& firstPool, juce::ThreadPool& secondPool, std::function<void()> closeConnection);
@@ -57,6 +60,7 @@ private:
     Flag libraryPaused = std::make_shared<std::atomic<bool>> (false);
     std::vector<std::function<void()>> queryEngineCancels;
     std::vector<Flag*> backgroundPassFlags;
+    Flag* scopePassFlag = nullptr;
     std::function<void()> clearDeferredCountRequests;
     std::vector<juce::ThreadPool*> libraryPools;
     QueryService queryService;

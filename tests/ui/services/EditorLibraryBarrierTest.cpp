@@ -112,6 +112,34 @@ TEST (EditorLibraryBarrier, aQueryPoolThatDoesNotStopInTimeIsReportedAndKeepsIts
     }
 }
 
+TEST (EditorLibraryBarrier, theScopePassFlagIsRaisedWhenAPassIsCurrentAndNeverReplaced)
+{
+    // A scope pass makes its own flag when it starts; resume must neither
+    // revive a cancelled pass's flag nor invent one where no pass runs.
+    for (const bool passCurrent : { true, false })
+    {
+        SCOPED_TRACE (passCurrent ? "pass current" : "no pass");
+        EditorLibraryBarrier barrier;
+        EditorLibraryBarrier::Flag scope = passCurrent ? std::make_shared<std::atomic<bool>> (false) : nullptr;
+        const auto held = scope;
+        barrier.setScopePassFlag (scope);
+
+        barrier.quiesceLibraryHandles();
+        EXPECT_EQ (scope, held);
+        if (passCurrent)
+        {
+            EXPECT_TRUE (scope->load());
+        }
+
+        barrier.resumeLibraryHandles();
+        EXPECT_EQ (scope, held);
+        if (passCurrent)
+        {
+            EXPECT_TRUE (scope->load());
+        }
+    }
+}
+
 TEST (EditorLibraryBarrier, withoutAQueryServiceThePoolsCountAsDrained)
 {
     EditorLibraryBarrier barrier;
