@@ -127,12 +127,14 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
 
     if (! stateRestorePending.load())
         republishStackSlots();
+    prepareAuditionOutputs();
 }
 
 void CorvaneMasterProcessor::releaseResources()
 {
     resourcesReleased = true;
     audio.transportDiscontinuity = true;
+    releaseAuditionOutputs();
 }
 
 //==============================================================================
@@ -457,18 +459,14 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         diag.seekCounter.fetch_add (1);
     }
 
-    // 13. Live events. The internal synthesiser and the preview output are not
-    // part of this build, so events meant for the General MIDI stream wait in
-    // the ring.
+    // 13. Live events (the preview ring). Events meant for the built-in
+    // synthesiser wait in the ring until it is ready.
     a.liveBuffer.clear();
     const auto auditionReceiver = unpackReceiverTarget (auditionReceiverSlotWord.load());
     const bool auditionHasReceiver = renderMode == 1 && auditionReceiver.isValid();
     const bool liveJoinsAudition = renderMode == 0 || auditionHasReceiver;
-    if (liveJoinsAudition)
-        a.liveRing.drain ([&a] (const std::array<juce::uint8, 3>& e)
-        {
-            a.liveBuffer.addEvent (e.data(), juce::MidiMessage::getMessageLengthFromFirstByte (e[0]), 0);
-        });
+    if (liveJoinsAudition || renderMode == 2)
+        drainPreviewMidi (a.liveBuffer, n, liveJoinsAudition);
 
     // 14. Audition.
     renderAuditionRealTime (midi, n, renderMode, auditionTempo, clock, hostPlaying, liveJoinsAudition,
@@ -570,10 +568,16 @@ void CorvaneMasterProcessor::renderAuditionRealTime (juce::MidiBuffer& midi, int
     const bool advance = auditionAdvancesRealTime (renderMode);
     a.auditionBuffer.clear();
     auditionPlayer->renderBlock (a.auditionBuffer, n, auditionTempo, a.sampleRate, clock, advance);
-    if (liveJoinsAudition)
+    if (liveJoinsAudition || renderMode == 2)
     {
         a.auditionBuffer.addEvents (a.liveBuffer, 0, -1, 0);
         a.liveBuffer.clear();
+    }
+    if (a.synthFlushPending)
+    {
+        systemSynth->postRenderBuffer (a.synthFlushBuffer);
+        a.synthFlushBuffer.clear();
+        a.synthFlushPending = false;
     }
 
     if (renderMode == 0)
@@ -581,7 +585,12 @@ void CorvaneMasterProcessor::renderAuditionRealTime (juce::MidiBuffer& midi, int
         midi.addEvents (a.auditionBuffer, 0, -1, 0);
         return;
     }
-    if (renderMode == 2 || ! target.isValid())
+    if (renderMode == 2)
+    {
+        routeAuditionToSynthRealTime (a.auditionBuffer);
+        return;
+    }
+    if (! target.isValid())
         return;
 
     sendBufferToTargetsRealTime (a.auditionBuffer, a.auditionHeld, &target, 1);
