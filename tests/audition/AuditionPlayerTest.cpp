@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <thread>
 #include <vector>
 
 namespace AuditionPlayerTest
@@ -371,5 +374,72 @@ TEST (AuditionPlayer, aTransportStartClipRewindsWhenTheTransportStops)
     sent = rig.block();
     ASSERT_NE (firstNoteOn (sent), nullptr);
     EXPECT_EQ (firstNoteOn (sent)->message.getNoteNumber(), 60);
+}
+
+TEST (AuditionPlayer, clipsHandedOverWhileTheAudioThreadRendersNeverLeaveANoteSounding)
+{
+    AuditionPlayer player;
+    std::atomic<bool> done { false };
+    std::map<int, bool> sounding;   // channel * 128 + note
+    long blocks = 0;
+
+    std::thread audio ([&]
+    {
+        AuditionClock clock;
+        clock.hostPlaying = clock.transportRunning = clock.hostPositionValid = 1;
+        double ppq = 0.0;
+        juce::MidiBuffer out;
+        out.ensureSize (1 << 16);
+        auto renderOne = [&]
+        {
+            out.clear();
+            clock.hostStartPpq = ppq;
+            clock.hostEndPpq = ppq + blockBeats;
+            clock.hostNextBeatPpq = std::ceil (ppq + 2 * blockBeats + 1.0e-4);
+            clock.hostNextBarPpq = std::ceil ((ppq + 2 * blockBeats + 1.0e-4) / 4.0) * 4.0;
+            player.renderBlock (out, blockSize, bpm * 50.0, sampleRate, clock, true);
+            ppq += blockBeats * 50.0;
+            for (const auto m : out)
+            {
+                const auto msg = m.getMessage();
+                const int key = msg.getChannel() * 128 + msg.getNoteNumber();
+                if (msg.isNoteOn())
+                    sounding[key] = true;
+                else if (msg.isNoteOff())
+                    sounding[key] = false;
+            }
+            ++blocks;
+        };
+        while (! done.load())
+            renderOne();
+        for (int i = 0; i < 4; ++i)
+            renderOne();
+    });
+
+    const int modes[] = { AuditionClip::Immediate, AuditionClip::Beat, AuditionClip::Bar };
+    for (int i = 0; i < 300; ++i)
+    {
+        auto clip = beatClip (4, modes[i % 3], 1 + i % 2, 1 + i % 3);
+        clip->keepPosition = (juce::uint8) (i % 2);
+        player.startClip (std::move (clip));
+        if (i % 7 == 0)
+            player.seekTo ((i % 10) / 10.0);
+        if (i % 11 == 0)
+            player.setLoopRegion (0.25, 0.75);
+        if (i % 13 == 0)
+            player.clearLoopRegion();
+        if (i % 17 == 0)
+            player.stop();
+        (void) player.getPlaybackState();
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+    player.stop();
+    std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    done = true;
+    audio.join();
+
+    EXPECT_GT (blocks, 100);
+    for (const auto& [key, on] : sounding)
+        EXPECT_FALSE (on) << "channel " << key / 128 << " note " << key % 128;
 }
 } // namespace AuditionPlayerTest
