@@ -228,6 +228,60 @@ TEST (SystemSynthEngine, aProgramTripleThatDoesNotFitIsDroppedWholeAndCountsThre
     EXPECT_EQ (rig.engine->getFifoOverflowCount(), 0);
 }
 
+TEST (SystemSynthEngine, programChangesBeforeTheWorkerServesThemCollapseIntoOneRefresh)
+{
+    Rig rig (std::vector<SystemSynthEngine::DeviceInfo> { { SystemSynthEngine::synthDeviceName, "s" } });
+    rig.engine->requestOpen();
+    ASSERT_TRUE (waitFor ([&] { return rig.engine->isReady(); }));
+    rig.engine->requestOpen();   // ready: nothing queued, nothing re-warmed
+
+    {
+        std::lock_guard<std::mutex> g (rig.shared->lock);
+        rig.shared->gateClosed = true;
+    }
+    juce::MidiBuffer one;
+    one.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    rig.engine->postRenderBuffer (one);
+    ASSERT_TRUE (waitFor ([&] { return rig.engine->numQueued() == 1; }));
+    const auto before = rig.sent().size();
+
+    rig.engine->requestProgramRefresh (false);
+    rig.engine->setGlobalProgram (5);
+    std::array<int, 16> overrides;
+    overrides.fill (-1);
+    overrides[1] = 7;
+    rig.engine->setChannelPrograms (overrides);
+    rig.engine->requestProgramRefresh (false);
+    EXPECT_FALSE (rig.engine->isReady());
+
+    {
+        std::lock_guard<std::mutex> g (rig.shared->lock);
+        rig.shared->gateClosed = false;
+    }
+    rig.shared->changed.notify_all();
+    ASSERT_TRUE (waitFor ([&] { return rig.engine->isReady(); }));
+
+    const auto sent = rig.sent();
+    int resets = 0, programs = 0;
+    std::array<int, 17> program;
+    program.fill (-1);
+    for (size_t i = before; i < sent.size(); ++i)
+    {
+        if (sent[i].isController() && sent[i].getControllerNumber() == 121)
+            ++resets;
+        if (sent[i].isProgramChange())
+        {
+            ++programs;
+            program[(size_t) sent[i].getChannel()] = sent[i].getProgramChangeNumber();
+        }
+    }
+    EXPECT_EQ (resets, 16);     // one full reset, as one of the requests asked
+    EXPECT_EQ (programs, 16);   // one refresh
+    EXPECT_EQ (program[2], 7);
+    EXPECT_EQ (program[3], 5);
+    EXPECT_EQ (program[10], 0);
+}
+
 TEST (SystemSynthEngine, theEffectiveProgramHonoursOverridesThenTheGlobalProgramExceptOnTheDrumChannel)
 {
     SystemSynthEngine engine (std::make_unique<FakeOutput> (std::make_shared<FakeOutput::Shared>()));
