@@ -174,4 +174,39 @@ TEST (MasterAuditionOutputs, switchingHostFollowOffStopsAnAuditionWaitingForTheH
     EXPECT_FALSE (p.getAuditionPlayer().getPlaybackState().launchPending);
     EXPECT_FALSE (CorvaneSettings().getAutoFollowDAWTransport());
 }
+
+TEST (MasterAuditionOutputs, anAuditionForTheSynthesiserWaitsWhileItOpensButNotOnceItFailed)
+{
+    ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.setAuditionOutputTarget (0, false);
+    auto clip = std::make_unique<AuditionClip>();
+    clip->lengthBeats = 4.0;
+    clip->dbId = 3;
+    clip->events = { { 0.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } };
+    p.getAuditionPlayer().startClip (std::move (clip));
+
+    // Before the open sequence has run, the clip is held at its start.
+    ASSERT_FALSE (p.getSystemSynth().isReady());
+    ASSERT_FALSE (p.getSystemSynth().hasOpenFailed());
+    p.prepareToPlay (48000.0, 512);
+    runBlock (p);
+    runBlock (p);
+    EXPECT_EQ (p.getAuditionPlayer().getPlaybackState().positionBeats, 0.0);
+    EXPECT_GE (p.getAudioDiagnostics().skippedSynthBlocks.load(), 2);
+
+    // Build machines have no audio device, so the synthesiser fails to open;
+    // where one exists it opens. Either way the audition must then move on.
+    const auto end = juce::Time::getMillisecondCounter() + 15000;
+    while (! p.getSystemSynth().isReady() && ! p.getSystemSynth().hasOpenFailed()
+           && juce::Time::getMillisecondCounter() < end)
+    {
+        deliverPendingMessages();
+        juce::Thread::sleep (5);
+    }
+    ASSERT_TRUE (p.getSystemSynth().isReady() || p.getSystemSynth().hasOpenFailed());
+    runBlock (p);
+    runBlock (p);
+    EXPECT_GT (p.getAuditionPlayer().getPlaybackState().positionBeats, 0.0);
+}
 } // namespace CorvaneMasterProcessorAuditionEngineTest
