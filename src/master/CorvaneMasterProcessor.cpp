@@ -184,6 +184,8 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
         transportFollowTimer->startTimer (100);
     stackFollowTimer->startTimer (33);
 
+    initAuditionOutputs();
+
     remoteTarget = std::make_unique<MasterRemoteTarget> (*this);
     remoteControl = std::make_unique<LoopbackRemoteControl> (*remoteTarget, instanceToken, loopbackToken,
                                                              wrapperText);

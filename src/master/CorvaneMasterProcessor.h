@@ -38,6 +38,9 @@
 #include "analysis/rhythm/GrooveSettings.h"
 #include "analysis/similarity/GenreManager.h"
 #include "analysis/similarity/GenreMatching.h"
+#include "audition/AuditionPlayer.h"
+#include "audition/output/MidiOutputSink.h"
+#include "audition/output/SystemSynthEngine.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/MidiBootstrap.h"
 #include "foundation/userdata/MidiStackModel.h"
@@ -48,7 +51,6 @@
 #include "library/service/LibraryWorkerThreads.h"
 #include "services/LegacyImportRunner.h"
 #include "tools/variations/GenerationsManager.h"
-#include "master/AuditionPlayer.h"
 #include "master/BatchRenameRunner.h"
 #include "master/MidiStackStateTree.h"
 #include "master/ProcessorAudioState.h"
@@ -58,6 +60,7 @@
 #include "midistack/TripleBufferSlot.h"
 #include "registry/RowSnapshot.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -277,6 +280,57 @@ public:
     void setImmediateLaunchGeneration (int row, juce::uint64 generation) noexcept;
     bool consumeTransportDiscontinuity() noexcept { return audio.transportDiscontinuity.exchange (false); }
     bool consumeResourcesReleased() noexcept { return resourcesReleased.exchange (false); }
+
+    //==========================================================================
+    // Audition engine: launch points, warm-up hold (audio thread).
+
+    /** The next bar (or beat) of `snapshot`, aligned to its bar start, that
+        lies after position + 2 block lengths + 1e-4 quarter note; 0 when it
+        does not play or has no position. */
+    static double nextLaunchBoundary (const TransportSnapshot& snapshot, bool bar) noexcept;
+
+    // MIDI service (any thread): before JUCE's MIDI service exists these
+    // request it and answer an empty list / false.
+    juce::Array<juce::MidiDeviceInfo> listMidiOutputDevices();
+    bool isMidiServiceReady();
+
+    // The built-in synthesiser and the preview MIDI device (message thread).
+    SystemSynthEngine& getSystemSynth() noexcept { return *systemSynth; }
+    MidiOutputSink& getPreviewSink() noexcept { return *previewSink; }
+    void selectPreviewDevice (const juce::String& identifier, const juce::String& name);
+    void clearPreviewDevice();
+    void startPreviewTestNote() { previewSink->startTestNote(); }
+    void stopPreviewTestNote() { previewSink->stopTestNote(); }
+    bool isPreviewDeviceOpen() const noexcept { return previewSink->isOpen(); }
+    int getPreviewDeviceStatus() const noexcept { return previewSink->getStatus(); }
+    juce::String getPreviewDeviceName() const { return previewSink->getOpenDeviceName(); }
+    juce::String getPreviewDeviceId() const { return previewSink->getSelectedId(); }
+    juce::String getPreviewDeviceSelectedName() const { return previewSink->getSelectedName(); }
+
+    // The preview MIDI ring: single messages from the message thread (note
+    // previews) into the next audio blocks; the live-event ring is this ring.
+    bool pushPreviewMidi (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept;
+    void previewDrumNoteOn (int note) noexcept;
+    void previewDrumNoteOff (int note) noexcept;
+    bool popPreviewMidi (std::array<juce::uint8, 3>& message) noexcept;
+    juce::int64 getPreviewOverflowCount() const noexcept { return audio.liveRing.dropCount.load(); }
+    /** Audio thread: moves waiting previews into `out` (cleared first). Unless
+        forced or the audition goes to the preview device, they wait while the
+        synthesiser is not ready. Returns the number moved. */
+    int drainPreviewMidi (juce::MidiBuffer& out, int blockSize, bool force) noexcept;
+    /** About 600 ms of blocks, at least 4. */
+    int previewHoldBlocks (int blockSize) const noexcept;
+    int getPreviewHoldBlocks() const noexcept { return previewHold.load(); }
+
+    // Host-follow switches and output target accessors (message thread).
+    void setDawSyncEnabled (bool enabled);
+    void setAutoFollowDawTransport (bool enabled);
+    void refreshDawFollowSettings();
+    bool getDawSyncEnabled() const noexcept { return dawSyncEnabled.load(); }
+    bool getAutoFollowDawTransport() const noexcept { return autoFollowDAWTransport.load(); }
+    /** The target in route numbering: 0 direct, 1 via a Receiver, 2 synthesiser. */
+    int getOutputRoute() const noexcept;
+    void setAuditionOutputTargetAndSave (int target) { setAuditionOutputTarget (target, true); }
 
     //==========================================================================
     // Library service (message thread unless noted). Library entries guard
@@ -581,7 +635,7 @@ private:
 
     // Audio thread helpers.
     void renderAuditionRealTime (juce::MidiBuffer& midi, int n, int renderMode, double auditionTempo,
-                                 const AuditionPlayer::Context& context, bool hostPlaying, bool liveJoinsAudition,
+                                 const AuditionClock& clock, bool hostPlaying, bool liveJoinsAudition,
                                  ReceiverTarget auditionReceiver) noexcept;
     void renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool internal, const TransportSnapshot& host,
                                   const TransportSnapshot& internalSnapshot, bool hasPosition) noexcept;
@@ -678,6 +732,22 @@ private:
     std::atomic<bool> internalTransportRunning { false };
     std::atomic<bool> auditionTargetResetRequest { false };
     std::atomic<bool> resourcesReleased { false };
+
+    // Audition engine (audio thread).
+    AuditionClock makeAuditionClockRealTime (const TransportSnapshot& host, const TransportSnapshot& launch,
+                                             bool useLaunchView) const noexcept;
+    bool auditionAdvancesRealTime (int renderMode) noexcept;
+    void routeAuditionToSynthRealTime (const juce::MidiBuffer& events) noexcept;
+    bool auditionGoesToPreviewDeviceRealTime() const noexcept;
+    void initAuditionOutputs();
+    void prepareAuditionOutputs();
+    void releaseAuditionOutputs();
+    void stopAuditionWaitingForHost();
+    // Built in the constructor: the sink, then the synthesiser; destroyed in
+    // the reverse order, before the MIDI bootstrap holder.
+    std::unique_ptr<MidiOutputSink> previewSink;
+    std::unique_ptr<SystemSynthEngine> systemSynth;
+    std::atomic<int> previewHold { 0 };
 
     std::unique_ptr<SessionRegistry> sessionRegistry;
     // The audio thread's view of sessionRegistry: the registry is created on

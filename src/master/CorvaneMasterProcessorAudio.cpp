@@ -127,12 +127,14 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
 
     if (! stateRestorePending.load())
         republishStackSlots();
+    prepareAuditionOutputs();
 }
 
 void CorvaneMasterProcessor::releaseResources()
 {
     resourcesReleased = true;
     audio.transportDiscontinuity = true;
+    releaseAuditionOutputs();
 }
 
 //==============================================================================
@@ -426,22 +428,12 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
     const TransportSnapshot effective = internal ? internalSnapshot : host;
 
-    // 10-11. Audition context and tempo.
-    AuditionPlayer::Context context;
-    context.hostPlaying = hostPlaying;
-    context.hostPositionValid = host.ppqValid;
-    context.hostPosition = host.ppq;
-    context.hostBlockEnd = host.ppq + host.blockBeats;
+    // 10-11. Audition clock and tempo.
     const bool substitute = ! runsInStandalone && dawSyncEnabled.load() && hostStopped && renderMode != 1;
-    const auto& eff = substitute ? internalSnapshot : host;
-    context.effectivePlaying = eff.playing;
-    context.effectivePositionValid = eff.ppqValid;
-    context.effectivePosition = eff.ppq;
-    context.effectiveBlockEnd = eff.ppq + eff.blockBeats;
-    context.effectiveIsInternal = substitute;
+    const auto clock = makeAuditionClockRealTime (host, substitute ? internalSnapshot : host, substitute);
     diag.effectiveSubstituted = substitute;
     const double auditionTempo = (renderMode == 2 && customBpm > 0.0) ? customBpm : tempo;
-    auditionPlayer->setTransportNotice (substitute, internalRestarted);
+    auditionPlayer->onClockSourceChange (substitute, internalRestarted);
 
     // 12. DAW-synced seek on the host's start.
     if (startEdge && ! runsInStandalone && dawSyncEnabled.load() && autoFollowDAWTransport.load() && host.ppqValid)
@@ -449,17 +441,17 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         const auto state = auditionPlayer->getPlaybackState();
         int status = 0;
         double fraction = -1.0;
-        if (! state.hasClip)
+        if (! state.playing)
             status = 1;
-        else if (state.clipChangePending)
+        else if (state.launchPending)
             status = 2;
         else if (std::abs (auditionTempo - tempo) > 1.0e-6)
             status = 3;
-        else if (state.clipLengthBeats <= 0.0)
+        else if (state.lengthBeats <= 0.0)
             status = 4;
         else
         {
-            fraction = std::fmod (juce::jmax (host.ppq, 0.0), state.clipLengthBeats) / state.clipLengthBeats;
+            fraction = std::fmod (juce::jmax (host.ppq, 0.0), state.lengthBeats) / state.lengthBeats;
             auditionPlayer->seekTo (fraction);
         }
         diag.seekStatus = status;
@@ -467,21 +459,17 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         diag.seekCounter.fetch_add (1);
     }
 
-    // 13. Live events. The internal synthesiser and the preview output are not
-    // part of this build, so events meant for the General MIDI stream wait in
-    // the ring.
+    // 13. Live events (the preview ring). Events meant for the built-in
+    // synthesiser wait in the ring until it is ready.
     a.liveBuffer.clear();
     const auto auditionReceiver = unpackReceiverTarget (auditionReceiverSlotWord.load());
     const bool auditionHasReceiver = renderMode == 1 && auditionReceiver.isValid();
     const bool liveJoinsAudition = renderMode == 0 || auditionHasReceiver;
-    if (liveJoinsAudition)
-        a.liveRing.drain ([&a] (const std::array<juce::uint8, 3>& e)
-        {
-            a.liveBuffer.addEvent (e.data(), juce::MidiMessage::getMessageLengthFromFirstByte (e[0]), 0);
-        });
+    if (liveJoinsAudition || renderMode == 2)
+        drainPreviewMidi (a.liveBuffer, n, liveJoinsAudition);
 
     // 14. Audition.
-    renderAuditionRealTime (midi, n, renderMode, auditionTempo, context, hostPlaying, liveJoinsAudition,
+    renderAuditionRealTime (midi, n, renderMode, auditionTempo, clock, hostPlaying, liveJoinsAudition,
                             auditionReceiver);
 
     // 15. Effective transport out.
@@ -547,7 +535,7 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 }
 
 void CorvaneMasterProcessor::renderAuditionRealTime (juce::MidiBuffer& midi, int n, int renderMode,
-                                                     double auditionTempo, const AuditionPlayer::Context& context,
+                                                     double auditionTempo, const AuditionClock& clock,
                                                      bool hostPlaying, bool liveJoinsAudition,
                                                      ReceiverTarget auditionReceiver) noexcept
 {
@@ -577,21 +565,19 @@ void CorvaneMasterProcessor::renderAuditionRealTime (juce::MidiBuffer& midi, int
         a.prevRenderMode = renderMode;
     }
 
-    // The internal synthesiser is not part of this build: it is never ready,
-    // so the audition renders with its output disabled in that mode.
-    bool outputEnabled = true;
-    if (renderMode == 2)
-    {
-        a.diagnostics.skippedSynthBlocks.fetch_add (1);
-        outputEnabled = false;
-    }
-
+    const bool advance = auditionAdvancesRealTime (renderMode);
     a.auditionBuffer.clear();
-    auditionPlayer->renderBlock (a.auditionBuffer, n, auditionTempo, a.sampleRate, context, outputEnabled);
-    if (liveJoinsAudition)
+    auditionPlayer->renderBlock (a.auditionBuffer, n, auditionTempo, a.sampleRate, clock, advance);
+    if (liveJoinsAudition || renderMode == 2)
     {
         a.auditionBuffer.addEvents (a.liveBuffer, 0, -1, 0);
         a.liveBuffer.clear();
+    }
+    if (a.synthFlushPending)
+    {
+        systemSynth->postRenderBuffer (a.synthFlushBuffer);
+        a.synthFlushBuffer.clear();
+        a.synthFlushPending = false;
     }
 
     if (renderMode == 0)
@@ -599,7 +585,12 @@ void CorvaneMasterProcessor::renderAuditionRealTime (juce::MidiBuffer& midi, int
         midi.addEvents (a.auditionBuffer, 0, -1, 0);
         return;
     }
-    if (renderMode == 2 || ! target.isValid())
+    if (renderMode == 2)
+    {
+        routeAuditionToSynthRealTime (a.auditionBuffer);
+        return;
+    }
+    if (! target.isValid())
         return;
 
     sendBufferToTargetsRealTime (a.auditionBuffer, a.auditionHeld, &target, 1);

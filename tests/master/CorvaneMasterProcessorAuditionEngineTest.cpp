@@ -1,0 +1,212 @@
+// The audition clock the processor builds for its player: launch points.
+
+#include "master/CorvaneMasterProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace CorvaneMasterProcessorAuditionEngineTest
+{
+TransportSnapshot playingAt (double ppq, double blockBeats, int num = 4, int den = 4, double barStart = -1.0)
+{
+    TransportSnapshot s;
+    s.playing = true;
+    s.ppqValid = true;
+    s.ppq = ppq;
+    s.blockBeats = blockBeats;
+    s.timeSigValid = true;
+    s.numerator = num;
+    s.denominator = den;
+    s.barStartValid = barStart >= 0.0;
+    s.barStartPpq = barStart;
+    return s;
+}
+
+TEST (MasterAuditionClock, launchPointsLieAtLeastTwoBlocksAheadOnTheBarGrid)
+{
+    struct Case
+    {
+        const char* name;
+        TransportSnapshot snapshot;
+        bool bar;
+        double expected;
+    };
+    TransportSnapshot stopped = playingAt (1.0, 0.02);
+    stopped.playing = false;
+    TransportSnapshot noPosition = playingAt (1.0, 0.02);
+    noPosition.ppqValid = false;
+    TransportSnapshot noSignature = playingAt (5.3, 0.02);
+    noSignature.timeSigValid = false;
+    const Case cases[] = {
+        { "well before the bar", playingAt (3.9, 0.02, 4, 4, 0.0), true, 4.0 },
+        { "within two blocks of the bar", playingAt (3.97, 0.02, 4, 4, 0.0), true, 8.0 },
+        { "exactly two blocks and the margin before", playingAt (3.9599, 0.02, 4, 4, 0.0), true, 8.0 },
+        { "3/4 from a bar start at 1", playingAt (2.0, 0.02, 3, 4, 1.0), true, 4.0 },
+        { "6/8 beat", playingAt (1.1, 0.02, 6, 8, 0.0), false, 1.5 },
+        { "beat without a signature", noSignature, false, 6.0 },
+        { "bar without a signature", noSignature, true, 8.0 },
+        { "stopped", stopped, true, 0.0 },
+        { "no position", noPosition, true, 0.0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (CorvaneMasterProcessor::nextLaunchBoundary (c.snapshot, c.bar), c.expected) << c.name;
+}
+} // namespace CorvaneMasterProcessorAuditionEngineTest
+
+#include "foundation/CorvaneSettings.h"
+#include "foundation/MidiBootstrap.h"
+#include "master/MasterProcessorTestSupport.h"
+#include "support/TestEnvironment.h"
+
+namespace CorvaneMasterProcessorAuditionEngineTest
+{
+using namespace corvane::test::master;
+
+struct ProcessorRig
+{
+    corvane::test::ScopedTestHome home;
+    std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
+};
+
+TEST (MasterAuditionOutputs, thePreviewRingHoldsSixtyThreeAndWaitsForTheSynthesiser)
+{
+    ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.prepareToPlay (48000.0, 512);
+    p.setAuditionOutputTarget (0, false);   // the built-in synthesiser, not ready in a test
+    ASSERT_FALSE (p.getSystemSynth().isReady());
+
+    p.previewDrumNoteOn (36);
+    p.previewDrumNoteOn (128);   // not a note: nothing
+    p.previewDrumNoteOff (36);
+    runBlock (p);
+    std::array<juce::uint8, 3> m {};
+    ASSERT_TRUE (p.popPreviewMidi (m));
+    EXPECT_EQ (m, (std::array<juce::uint8, 3> { 0x99, 36, 100 }));
+    ASSERT_TRUE (p.popPreviewMidi (m));
+    EXPECT_EQ (m, (std::array<juce::uint8, 3> { 0x89, 36, 0 }));
+    EXPECT_FALSE (p.popPreviewMidi (m));
+
+    int accepted = 0;
+    for (int i = 0; i < 64; ++i)
+        accepted += p.pushPreviewMidi (0x90, (juce::uint8) i, 100) ? 1 : 0;
+    EXPECT_EQ (accepted, 63);
+    EXPECT_EQ (p.getPreviewOverflowCount(), 1);
+
+    // Forced (the output does not go to the synthesiser), they move at once.
+    juce::MidiBuffer out;
+    out.addEvent (juce::MidiMessage::noteOn (2, 1, (juce::uint8) 1), 0);
+    EXPECT_EQ (p.drainPreviewMidi (out, 512, true), 63);
+    EXPECT_EQ (out.getNumEvents(), 63);   // cleared first
+    EXPECT_EQ (p.getPreviewHoldBlocks(), 0);
+    EXPECT_FALSE (p.popPreviewMidi (m));
+}
+
+TEST (MasterAuditionOutputs, theHoldIsAboutSixHundredMillisecondsOfBlocks)
+{
+    ProcessorRig rig;
+    auto& p = *rig.processor;
+    struct Case { double rate; int block; int expected; };
+    for (const auto& c : { Case { 44100.0, 512, 52 }, Case { 48000.0, 2048, 15 }, Case { 48000.0, 0, 4 },
+                            Case { 48000.0, 32768, 4 } })
+    {
+        p.prepareToPlay (c.rate, juce::jmax (1, c.block));
+        EXPECT_EQ (p.previewHoldBlocks (c.block), c.expected) << c.rate << " " << c.block;
+    }
+}
+
+TEST (MasterAuditionOutputs, routesAndTargetsUseTheirOwnNumbering)
+{
+    ProcessorRig rig;
+    auto& p = *rig.processor;
+    for (auto [target, route] : { std::pair { 0, 2 }, std::pair { 1, 1 }, std::pair { 2, 0 } })
+    {
+        p.setAuditionOutputTarget (target, false);
+        EXPECT_EQ (p.getOutputRoute(), route) << target;
+    }
+    p.setAuditionOutputTargetAndSave (1);
+    EXPECT_EQ (CorvaneSettings().getUnifiedOutputMode(), 1);
+}
+
+bool failingPost (uint64_t) { return false; }
+
+TEST (MasterAuditionOutputs, listingOutputsBeforeTheMidiServiceExistsRequestsIt)
+{
+    corvane::test::ScopedTestHome home;
+    const auto previous = MidiBootstrap::setPostFunction (&failingPost);
+    {
+        auto processor = std::make_unique<CorvaneMasterProcessor>();
+        auto& p = *processor;
+        ASSERT_FALSE (MidiBootstrap::isReady());
+        ASSERT_EQ (MidiBootstrap::getState(), MidiBootstrap::Idle);   // the constructor's post failed
+        EXPECT_TRUE (p.listMidiOutputDevices().isEmpty());
+        EXPECT_EQ (MidiBootstrap::getState(), MidiBootstrap::Idle);   // asked again, failed again
+        MidiBootstrap::setPostFunction (previous);
+        EXPECT_TRUE (p.listMidiOutputDevices().isEmpty());
+        EXPECT_EQ (MidiBootstrap::getState(), MidiBootstrap::Pending);
+        EXPECT_FALSE (p.isMidiServiceReady());
+        deliverPendingMessages();
+        EXPECT_TRUE (p.isMidiServiceReady());
+    }
+    MidiBootstrap::setPostFunction (previous);
+}
+
+TEST (MasterAuditionOutputs, switchingHostFollowOffStopsAnAuditionWaitingForTheHost)
+{
+    ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.prepareToPlay (48000.0, 512);
+    auto clip = std::make_unique<AuditionClip>();
+    clip->lengthBeats = 4.0;
+    clip->dbId = 12;
+    clip->launchMode = AuditionClip::TransportStart;
+    clip->events = { { 0.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } };
+    p.getAuditionPlayer().startClip (std::move (clip));
+    runBlock (p);
+    ASSERT_TRUE (p.getAuditionPlayer().getPlaybackState().launchPending);
+
+    p.setDawSyncEnabled (true);
+    runBlock (p);
+    EXPECT_TRUE (p.getAuditionPlayer().getPlaybackState().launchPending);
+    EXPECT_TRUE (CorvaneSettings().getDawSyncEnabled());
+
+    p.setAutoFollowDawTransport (false);
+    runBlock (p);
+    EXPECT_FALSE (p.getAuditionPlayer().getPlaybackState().launchPending);
+    EXPECT_FALSE (CorvaneSettings().getAutoFollowDAWTransport());
+}
+
+TEST (MasterAuditionOutputs, anAuditionForTheSynthesiserWaitsWhileItOpensButNotOnceItFailed)
+{
+    ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.setAuditionOutputTarget (0, false);
+    auto clip = std::make_unique<AuditionClip>();
+    clip->lengthBeats = 4.0;
+    clip->dbId = 3;
+    clip->events = { { 0.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } };
+    p.getAuditionPlayer().startClip (std::move (clip));
+
+    // Before the open sequence has run, the clip is held at its start.
+    ASSERT_FALSE (p.getSystemSynth().isReady());
+    ASSERT_FALSE (p.getSystemSynth().hasOpenFailed());
+    p.prepareToPlay (48000.0, 512);
+    runBlock (p);
+    runBlock (p);
+    EXPECT_EQ (p.getAuditionPlayer().getPlaybackState().positionBeats, 0.0);
+    EXPECT_GE (p.getAudioDiagnostics().skippedSynthBlocks.load(), 2);
+
+    // Build machines have no audio device, so the synthesiser fails to open;
+    // where one exists it opens. Either way the audition must then move on.
+    const auto end = juce::Time::getMillisecondCounter() + 15000;
+    while (! p.getSystemSynth().isReady() && ! p.getSystemSynth().hasOpenFailed()
+           && juce::Time::getMillisecondCounter() < end)
+    {
+        deliverPendingMessages();
+        juce::Thread::sleep (5);
+    }
+    ASSERT_TRUE (p.getSystemSynth().isReady() || p.getSystemSynth().hasOpenFailed());
+    runBlock (p);
+    runBlock (p);
+    EXPECT_GT (p.getAuditionPlayer().getPlaybackState().positionBeats, 0.0);
+}
+} // namespace CorvaneMasterProcessorAuditionEngineTest
