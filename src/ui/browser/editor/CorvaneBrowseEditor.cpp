@@ -334,7 +334,7 @@ void CorvaneBrowseEditor::postStandaloneWindowSetup()
 
 void CorvaneBrowseEditor::setUpStandaloneWindow()
 {
-    auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent());
+    auto* window = findDocumentWindow();
     if (window == nullptr)
         return;
     if (window->isUsingNativeTitleBar())

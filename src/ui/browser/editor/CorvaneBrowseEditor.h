@@ -146,6 +146,9 @@ public:
     void setDrawerCollapsed (bool collapsed);
     bool isLeftCollapsed() const noexcept { return leftCollapsed; }
     bool isDrawerCollapsed() const noexcept { return drawerCollapsed; }
+    bool areCollectionsCollapsed() const noexcept { return collectionsCollapsed; }
+    bool areFoldersCollapsed() const noexcept { return foldersCollapsed; }
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindowHolder.getTooltipWindow(); }
     /** The inspector drag bar's width change, clamped to 330..1200 and saved. */
     void setInspectorWidth (int width);
     int getInspectorWidth() const noexcept { return inspectorWidth; }

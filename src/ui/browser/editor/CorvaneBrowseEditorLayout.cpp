@@ -68,7 +68,8 @@ bool CorvaneBrowseEditor::hasNativeWindow() const
 
 juce::DocumentWindow* CorvaneBrowseEditor::findDocumentWindow() const
 {
-    return dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent());
+    // The standalone wrapper's window holds the editor as its content.
+    return findParentComponentOfClass<juce::DocumentWindow>();
 }
 
 void CorvaneBrowseEditor::resized()
@@ -207,8 +208,8 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     fileTable.setBounds (leftCol, y, bw, freeH());
     fileTable.setVisible (centerTab == 0);
     {
-        const int labelW = juce::jmax (120, fileTable.getWidth() - 16);
-        loadingLabel.setBounds (fileTable.getBounds().withSizeKeepingCentre (labelW, 48));
+        const int loadingW = juce::jmax (120, fileTable.getWidth() - 16);
+        loadingLabel.setBounds (fileTable.getBounds().withSizeKeepingCentre (loadingW, 48));
         if (centerTab != 0)
             loadingLabel.setVisible (false);
         emptyResultLabel.setBounds (leftCol + 8, fileTable.getBounds().getCentreY() - 47, juce::jmax (0, fileTable.getWidth() - 16), 48);

@@ -5,6 +5,7 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "registry/SessionRegistry.h"
 
 namespace
 {
@@ -116,6 +117,13 @@ EditorStatusSnapshot CorvaneBrowseEditor::takeStatusSnapshot()
     EditorStatusSnapshot s;
     s.nowMs = (juce::int64) nowMs();
     s.outputIsReceiver = processor->getAuditionOutputTarget() == 1;
+    if (s.outputIsReceiver)
+    {
+        if (auto* registry = processor->getSessionRegistry())
+            s.receiverCount = (int) registry->listBoundReceivers (processor->getSessionKey()).size();
+        s.noReceiverSelected = processor->getAuditionReceiverUuid().isEmpty();
+        s.receiverOffline = processor->isAuditionReceiverOffline();
+    }
     s.scanning = processor->isLibraryScanning();
     if (s.scanning)
         processor->getScanProgress (s.scanDone, s.scanTotal, &s.scanPhase);
