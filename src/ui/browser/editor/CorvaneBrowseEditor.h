@@ -153,6 +153,25 @@ public:
     void setInspectorWidth (int width);
     int getInspectorWidth() const noexcept { return inspectorWidth; }
     int getDrawerActiveTab() const noexcept { return drawerActiveTab; }
+    int getLeftPanelWidth() const noexcept { return leftPanelWidth; }
+    int getCollectionsSplitPermille() const noexcept { return collectionsSplitPermille; }
+
+    // The sidebar's and the inspector's drag bars and section headers raise
+    // these; every drag distance is in physical pixels.
+    void toggleSectionCollapsed (bool collectionsSection);
+    void beginSectionDrag();
+    void dragSection (int delta);
+    void endSectionDrag();
+    void beginSidebarDrag();
+    void dragSidebar (int delta);
+    void endSidebarDrag();
+    void beginInspectorDrag();
+    void dragInspector (int delta);
+    void endInspectorDrag();
+
+    // The drawer's tab strip raises these.
+    void selectDrawerTab (int tab);
+    void moveDrawerTab (int from, int to);
     const std::array<int, 10>& getDrawerTabOrder() const noexcept { return drawerTabOrderIds; }
 
     //==========================================================================
@@ -293,6 +312,7 @@ private:
     int drawerHeightStep = 1;
     bool drawerCollapsed = false;
     int centerTab = 0;
+    int splitDragStart = 400, leftDragStartWidth = 184, leftDragStartInspectorWidth = 400, inspectorDragStartWidth = 400;
     bool searchLiveTyping = false;
 
     // Derived by each layout pass.

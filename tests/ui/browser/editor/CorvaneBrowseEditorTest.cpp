@@ -5,6 +5,7 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/editor/ThumbnailLoopBinding.h"
 
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
@@ -591,4 +592,95 @@ TEST_F (BrowseEditor, AScanShowsCancelWithinOneSlowTick)
         return ! editor->getScanCancelButton().isVisible();
     }, 60000));
     EXPECT_EQ (editor->getStatusPanel().getRightInset(), 0);
+}
+
+TEST_F (BrowseEditor, AThumbnailRangeIsKeptByItsToolAndSnapsToWholeBeats)
+{
+    NoteThumbnailComponent thumbnail;
+    ToolLoopSelection selection;
+    bool source = false;
+    bindThumbnailLoopSelection (thumbnail, *processor, selection, [&] { return source; }, [] { return 4.0; });
+
+    EXPECT_DOUBLE_EQ (thumbnail.snapPosition (0.3), 0.25);
+    source = true;   // the player holds no clip: its length is unknown, the fallback stays
+    EXPECT_DOUBLE_EQ (thumbnail.snapPosition (0.3), 0.25);
+
+    thumbnail.onRangeSelected (0.25, 0.75);
+    EXPECT_TRUE (selection.set);
+    EXPECT_DOUBLE_EQ (selection.end, 0.75);
+    EXPECT_TRUE (thumbnail.isSelectionVisible());
+
+    thumbnail.onSelectionCleared();
+    EXPECT_FALSE (selection.set);
+    EXPECT_FALSE (thumbnail.isSelectionVisible());
+    EXPECT_DOUBLE_EQ (thumbnail.getSelectionStart(), 0.0);
+    EXPECT_DOUBLE_EQ (thumbnail.getSelectionEnd(), 1.0);
+}
+
+TEST_F (BrowseEditor, SidebarSectionsNeverShutTogetherAndTheirStateIsSaved)
+{
+    auto editor = open();
+    editor->toggleSectionCollapsed (true);
+    EXPECT_TRUE (editor->areCollectionsCollapsed());
+    editor->toggleSectionCollapsed (false);   // folders shut: collections open again
+    EXPECT_TRUE (editor->areFoldersCollapsed());
+    EXPECT_FALSE (editor->areCollectionsCollapsed());
+    EXPECT_FALSE (BrowseSettings::getCollectionsCollapsed (settings));
+    EXPECT_TRUE (BrowseSettings::getFoldersCollapsed (settings));
+}
+
+TEST_F (BrowseEditor, DragBarsAreBoundedByTheContentAndSavedWhenTheyEnd)
+{
+    auto editor = open();
+    contentOf (*editor).setSize (1000, 620);
+
+    const std::pair<int, int> sectionDrags[] { { -10000, 900 }, { 10000, 100 }, { 0, 400 }, { 99, 200 } };
+    for (const auto& [delta, permille] : sectionDrags)
+    {
+        editor->beginSectionDrag();
+        editor->dragSection (delta);
+        EXPECT_EQ (editor->getCollectionsSplitPermille(), permille) << delta;
+        editor->dragSection (0);   // back to where the drag started
+    }
+    editor->beginSectionDrag();
+    editor->dragSection (99);   // 99 of the 494 px the two sections share
+    editor->endSectionDrag();
+    EXPECT_EQ (BrowseSettings::getCollectionsSplitPermille (settings), 200);
+
+    editor->setInspectorWidth (600);
+    editor->beginSidebarDrag();
+    editor->dragSidebar (5000);
+    EXPECT_EQ (editor->getLeftPanelWidth(), 410) << "the browser keeps 330 and the drawer 260";
+    EXPECT_EQ (editor->getInspectorWidth(), 330);
+    editor->dragSidebar (-5000);
+    EXPECT_EQ (editor->getLeftPanelWidth(), 120);
+    editor->endSidebarDrag();
+    EXPECT_EQ (BrowseSettings::getLeftPanelWidth (settings), 120);
+
+    editor->setUiScale (2.0f);
+    contentOf (*editor).setSize (1000, 620);
+    editor->beginInspectorDrag();
+    const int start = editor->getInspectorLaidOutWidth();
+    editor->dragInspector (103);   // 51.5 logical pixels
+    EXPECT_EQ (editor->getInspectorWidth(), start + 52);
+    editor->dragInspector (-5000);
+    EXPECT_EQ (editor->getInspectorWidth(), 330);
+    editor->endInspectorDrag();
+    EXPECT_EQ (BrowseSettings::getInspectorWidth (settings), 330);
+}
+
+TEST_F (BrowseEditor, DrawerTabsAreChosenAndMovedNotSwapped)
+{
+    auto editor = open();
+    editor->selectDrawerTab (14);
+    EXPECT_EQ (editor->getDrawerActiveTab(), 9);
+    EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 9);
+
+    editor->moveDrawerTab (0, 3);
+    EXPECT_EQ (editor->getDrawerTabOrder(), (std::array<int, 10> { 1, 9, 2, 0, 8, 7, 3, 4, 6, 5 }));
+    editor->moveDrawerTab (12, 0);
+    EXPECT_EQ (editor->getDrawerTabOrder(), (std::array<int, 10> { 5, 1, 9, 2, 0, 8, 7, 3, 4, 6 }));
+    EXPECT_EQ (BrowseSettings::getDrawerTabOrder (settings), editor->getDrawerTabOrder());
+    editor->moveDrawerTab (4, 4);
+    EXPECT_EQ (BrowseSettings::getDrawerTabOrder (settings), editor->getDrawerTabOrder());
 }
