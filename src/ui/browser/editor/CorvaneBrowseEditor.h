@@ -169,6 +169,12 @@ public:
     void dragInspector (int delta);
     void endInspectorDrag();
 
+    // The output picker raises these. kind 0 the host output, 1 the internal
+    // synthesiser, 2 a Receiver (namesOne: the entry names one particular
+    // Receiver, whose uuid comes with it).
+    void chooseOutputTarget (int kind, const juce::String& receiverUuid, bool namesOne);
+    void forgetOutputReceiver();
+
     // The drawer's tab strip raises these.
     void selectDrawerTab (int tab);
     void moveDrawerTab (int from, int to);

@@ -3,7 +3,9 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/CorvaneActivity.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
+#include "master/CorvaneMasterProcessor.h"
 
 namespace
 {
@@ -106,4 +108,42 @@ void CorvaneBrowseEditor::moveDrawerTab (int from, int to)
         std::move_backward (drawerTabOrderIds.begin() + to, drawerTabOrderIds.begin() + from, drawerTabOrderIds.begin() + from + 1);
     drawerTabOrderIds[(size_t) to] = id;
     BrowseSettings::setDrawerTabOrder (settings, drawerTabOrderIds);
+}
+
+void CorvaneBrowseEditor::chooseOutputTarget (int kind, const juce::String& receiverUuid, bool namesOne)
+{
+    juce::String mode;
+    switch (kind)
+    {
+        case 0: processor->setAuditionOutputTarget (2, true); mode = "direct"; break;
+        case 1: processor->setAuditionOutputTarget (0, true); mode = "gm"; break;
+        case 2:
+            // Choosing one particular Receiver needs the processor to take its
+            // uuid, which it cannot yet: switching would play to another one.
+            if (namesOne)
+                return;
+            processor->setAuditionOutputTarget (1, true);
+            mode = "receiver";
+            break;
+        default: return;
+    }
+
+    CorvaneActivity::Event event;
+    event.category = CorvaneActivity::Category::Playback;
+    event.name = "output.mode.set";
+    event.detail = "Set audition output target";
+    event.keys.add ("mode");
+    event.values.add (mode);
+    if (kind == 2 && receiverUuid.isNotEmpty())
+    {
+        event.keys.add ("uuid");
+        event.values.add (receiverUuid);
+    }
+    CorvaneActivity::record (event);
+}
+
+void CorvaneBrowseEditor::forgetOutputReceiver()
+{
+    processor->ensureSessionRegistry();
+    processor->setAuditionOutputTarget (isStandaloneApp() ? 0 : 2, true);
 }

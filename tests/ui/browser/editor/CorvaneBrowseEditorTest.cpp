@@ -7,6 +7,7 @@
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/ThumbnailLoopBinding.h"
 
+#include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -683,4 +684,82 @@ TEST_F (BrowseEditor, DrawerTabsAreChosenAndMovedNotSwapped)
     EXPECT_EQ (BrowseSettings::getDrawerTabOrder (settings), editor->getDrawerTabOrder());
     editor->moveDrawerTab (4, 4);
     EXPECT_EQ (BrowseSettings::getDrawerTabOrder (settings), editor->getDrawerTabOrder());
+}
+
+namespace
+{
+struct ActivityRecorder : CorvaneActivity::Sink
+{
+    ActivityRecorder() { CorvaneActivity::addSink (this); }
+    ~ActivityRecorder() override { CorvaneActivity::removeSink (this); }
+    void onEvent (const CorvaneActivity::Event& event, juce::int64) override { events.push_back (event); }
+    std::vector<CorvaneActivity::Event> events;
+};
+} // namespace
+
+TEST_F (BrowseEditor, OutputChoicesSetTheTargetAndRecordTheMode)
+{
+    ActivityRecorder recorder;
+    auto editor = open();
+
+    struct Case
+    {
+        int kind;
+        const char* uuid;
+        bool namesOne;
+        int target;
+        juce::StringArray keys, values;
+    };
+    const Case cases[] {
+        { 1, "", false, 0, { "mode" }, { "gm" } },
+        { 0, "", false, 2, { "mode" }, { "direct" } },
+        { 2, "", false, 1, { "mode" }, { "receiver" } },
+        { 2, "u-1", false, 1, { "mode", "uuid" }, { "receiver", "u-1" } },
+    };
+    for (const auto& c : cases)
+    {
+        recorder.events.clear();
+        editor->chooseOutputTarget (c.kind, c.uuid, c.namesOne);
+        EXPECT_EQ (processor->getAuditionOutputTarget(), c.target) << c.kind;
+        ASSERT_EQ (recorder.events.size(), 1u);
+        EXPECT_EQ (recorder.events[0].name, "output.mode.set");
+        EXPECT_EQ (recorder.events[0].keys, c.keys);
+        EXPECT_EQ (recorder.events[0].values, c.values);
+    }
+
+    recorder.events.clear();
+    editor->chooseOutputTarget (7, {}, false);
+    editor->chooseOutputTarget (2, "u-2", true);   // cannot be chosen yet: nothing changes
+    EXPECT_TRUE (recorder.events.empty());
+    EXPECT_EQ (processor->getAuditionOutputTarget(), 1);
+
+    editor->forgetOutputReceiver();
+    EXPECT_EQ (processor->getAuditionOutputTarget(), 2) << "the plug-in falls back to its own track";
+    editor.reset();
+
+    seams.forceStandalone = true;
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    auto standalone = open();
+    standalone->chooseOutputTarget (2, {}, false);
+    standalone->forgetOutputReceiver();
+    EXPECT_EQ (processor->getAuditionOutputTarget(), 0) << "the standalone program falls back to the synthesiser";
+    ASSERT_FALSE (recorder.events.empty());
+    EXPECT_EQ (recorder.events.back().values, juce::StringArray ("receiver"));
+}
+
+TEST_F (BrowseEditor, StopAllAsksTheHostOutputForItsControllerReset)
+{
+    auto editor = open();
+    processor->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+    midi.clear();
+
+    const auto panicsBefore = processor->getAudioDiagnostics().panicCount.load();
+    editor->getStopAllButton().onClick();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (processor->getAudioDiagnostics().panicCount.load(), panicsBefore + 1);
+    EXPECT_FALSE (midi.isEmpty()) << "the controller resets went out on the plug-in's own output";
+    processor->releaseResources();
 }
