@@ -74,6 +74,15 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     readLayoutSettings();
     addAndMakeVisible (content);
 
+    // B10
+    processor->onUpdateAvailable = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this),
+                                    flag = destroyedFlag] (const juce::String& version) {
+        if (flag->load())
+            return;
+        if (auto* editor = safe.getComponent())
+            editor->showUpdateNotice (version);
+    };
+
     // B11 - B16
     buildHeader();
     buildSidebarAndDrawerToggles();
@@ -262,6 +271,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
 
         // From here on no posted closure or overlay completion acts.
         destroyedFlag->store (true);
+        processor->onUpdateAvailable = nullptr;
 
         if (ownsStartupPromptFlag)
         {
@@ -525,5 +535,42 @@ void CorvaneBrowseEditor::runStartupPrompts()
     postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) {
         if (editor.seams.checkLowDiskSpace)
             editor.seams.checkLowDiskSpace (editor);
+    });
+}
+
+//==============================================================================
+void CorvaneBrowseEditor::showUpdateNotice (const juce::String& version)
+{
+    if (version.isEmpty() || updateNotice != nullptr || version == CorvaneSettings().getDismissedUpdateVersion())
+        return;
+
+    updateNotice = std::make_unique<UpdateNotificationDialog> (version, versionText);
+    // The notice never deletes itself: its answer posts the deletion.
+    auto answer = [this, version] { dismissUpdateNotice (version); };
+    updateNotice->onDismiss = answer;
+    updateNotice->onDownload = answer;
+
+    updateNotice->setSize (UpdateNotificationDialog::defaultWidth, UpdateNotificationDialog::defaultHeight);
+    addChildComponent (*updateNotice);
+    updateNotice->setTopLeftPosition ((getWidth() - updateNotice->getWidth()) / 2, (getHeight() - updateNotice->getHeight()) / 2);
+    updateNotice->setAlwaysOnTop (true);
+    updateNotice->setWantsKeyboardFocus (true);
+
+    const bool blocked = juce::Component::getCurrentlyModalComponent() != nullptr;
+    updateNotice->setVisible (! blocked);
+    updateNotice->toFront (! blocked);
+    const auto b = updateNotice->getBounds();
+    CorvaneLog::log (juce::String ("Update notice ") + (blocked ? "deferred (modal open)" : "shown") + ": bounds="
+                     + juce::String (b.getX()) + " " + juce::String (b.getY()) + " " + juce::String (b.getWidth()) + " "
+                     + juce::String (b.getHeight()));
+}
+
+void CorvaneBrowseEditor::dismissUpdateNotice (const juce::String& version)
+{
+    BrowseSettings::setDismissedUpdateVersion (settings, version);
+    auto* editor = this;
+    juce::MessageManager::callAsync ([editor, flag = destroyedFlag] {
+        if (! flag->load())
+            editor->updateNotice.reset();
     });
 }

@@ -35,6 +35,7 @@
 #include "ui/browser/editor/EditorStatusText.h"
 #include "ui/browser/editor/EditorTimingMonitor.h"
 #include "ui/browser/editor/StartupPromptQueue.h"
+#include "ui/services/UpdateNotificationDialog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -199,6 +200,11 @@ public:
     int getSlowTickCount() const noexcept { return slowTickCounter; }
 
     //==========================================================================
+    // Drags started inside the window.
+    void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
+    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
+
+    //==========================================================================
     // File table header.
     void tableColumnsChanged (juce::TableHeaderComponent*) override;
     void tableColumnsResized (juce::TableHeaderComponent*) override;
@@ -216,6 +222,13 @@ public:
     void stopAll();
     void applySearchText (const juce::String& text);
     const juce::String& getSearchText() const noexcept { return searchText; }
+
+    //==========================================================================
+    // Update notice: shown over the window for a version the user has not
+    // answered yet; "Not now" and "Download" both remember the version.
+    void showUpdateNotice (const juce::String& version);
+    void dismissUpdateNotice (const juce::String& version);
+    UpdateNotificationDialog* getUpdateNotice() const noexcept { return updateNotice.get(); }
 
     //==========================================================================
     // Asynchronous delivery and start-up prompts.
@@ -336,6 +349,8 @@ private:
     juce::int64 shortNoticeMs = 0;
     double lastHostBpm = 0.0;
     juce::uint32 registryChangeCounterSeen = 0;
+
+    std::unique_ptr<UpdateNotificationDialog> updateNotice;
 
     // Keys and start-up prompts.
     juce::Component::SafePointer<juce::Component> keyListenerHost;

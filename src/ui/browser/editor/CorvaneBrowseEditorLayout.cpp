@@ -97,6 +97,9 @@ void CorvaneBrowseEditor::resized()
     }
 
     content.setBounds (0, 0, logicalWidth, logicalHeight);
+
+    if (updateNotice != nullptr)
+        updateNotice->setTopLeftPosition ((getWidth() - updateNotice->getWidth()) / 2, (getHeight() - updateNotice->getHeight()) / 2);
 }
 
 //==============================================================================

@@ -52,6 +52,11 @@ void CorvaneBrowseEditor::timerCallback()
         }
     }
 
+    // 4: a notice waits while a modal overlay is open.
+    if (updateNotice != nullptr)
+        updateNotice->setVisible (juce::Component::getCurrentlyModalComponent() == nullptr
+                                  || juce::Component::getCurrentlyModalComponent() == updateNotice.get());
+
     // 8: the rest runs on every third tick.
     if (++slowTickCounter % 3 != 0)
         return;

@@ -4,6 +4,7 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include "foundation/CorvaneActivity.h"
+#include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 
@@ -146,4 +147,17 @@ void CorvaneBrowseEditor::forgetOutputReceiver()
 {
     processor->ensureSessionRegistry();
     processor->setAuditionOutputTarget (isStandaloneApp() ? 0 : 2, true);
+}
+
+void CorvaneBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    const auto* source = details.sourceComponent.get();
+    const auto mouse = juce::Desktop::getMousePosition();
+    CorvaneLog::log ("drag started: source=" + (source != nullptr ? source->getName() : juce::String ("?")) + " mouse="
+                     + juce::String (mouse.x) + ", " + juce::String (mouse.y));
+}
+
+void CorvaneBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
+{
+    CorvaneLog::log ("drag ended");
 }

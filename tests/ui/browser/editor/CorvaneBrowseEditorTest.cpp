@@ -763,3 +763,64 @@ TEST_F (BrowseEditor, StopAllAsksTheHostOutputForItsControllerReset)
     EXPECT_FALSE (midi.isEmpty()) << "the controller resets went out on the plug-in's own output";
     processor->releaseResources();
 }
+
+TEST_F (BrowseEditor, AnUpdateNoticeIsShownOnceAndAnAnsweredVersionNeverAgain)
+{
+    EditorLogCapture log;
+    auto editor = open();
+    ASSERT_TRUE (processor->onUpdateAvailable != nullptr);
+    processor->onUpdateAvailable ("2.3.0");
+    auto* notice = editor->getUpdateNotice();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_TRUE (notice->isVisible());
+    EXPECT_EQ (notice->getBounds().getCentre(), editor->getLocalBounds().getCentre());
+    EXPECT_EQ (log.count ("Update notice shown: bounds="), 1);
+
+    editor->showUpdateNotice ("2.4.0");
+    EXPECT_EQ (editor->getUpdateNotice(), notice) << "one notice at a time";
+
+    notice->getNotNowButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getUpdateNotice() == nullptr; }));
+    EXPECT_EQ (settings.getDismissedUpdateVersion(), "2.3.0");
+    editor->showUpdateNotice ("2.3.0");
+    EXPECT_EQ (editor->getUpdateNotice(), nullptr) << "an answered version is not offered again";
+
+    editor.reset();
+    EXPECT_TRUE (processor->onUpdateAvailable == nullptr) << "the closed window takes its callback back";
+}
+
+TEST_F (BrowseEditor, AnUpdateNoticeWaitsWhileAModalOverlayIsOpen)
+{
+    EditorLogCapture log;
+    auto editor = openOnDesktop();
+    juce::Component overlay;
+    editor->addAndMakeVisible (overlay);
+    overlay.enterModalState (false);
+
+    editor->showUpdateNotice ("3.0.0");
+    ASSERT_NE (editor->getUpdateNotice(), nullptr);
+    EXPECT_FALSE (editor->getUpdateNotice()->isVisible());
+    EXPECT_EQ (log.count ("Update notice deferred (modal open)"), 1);
+
+    overlay.exitModalState (0);
+    editor->timerCallback();
+    EXPECT_TRUE (editor->getUpdateNotice()->isVisible());
+    editor->removeChildComponent (&overlay);
+    editor->removeFromDesktop();
+}
+
+TEST_F (BrowseEditor, ASpaceTypedIntoTheSearchBoxIsText)
+{
+    auto editor = openOnDesktop();
+    auto& box = editor->getSearchBox();
+    box.grabKeyboardFocus();
+    if (! box.hasKeyboardFocus (true))
+        GTEST_SKIP() << "the X server gave no keyboard focus";
+    box.setText ("kick", juce::dontSendNotification);
+    box.moveCaretToEnd();
+    ASSERT_NE (editor->getPeer(), nullptr);
+    editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' '));
+    EXPECT_EQ (box.getText(), "kick ");
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getSearchText() == "kick "; }, 2000)) << "the box reports its text later";
+    editor->removeFromDesktop();
+}
