@@ -23,6 +23,11 @@ juce::String checkBpmText (const juce::String& text)
     return value >= 20 ? juce::String() : error;
 }
 
+juce::String checkMappingName (const juce::String& text)
+{
+    return text.trim().isEmpty() ? juce::String ("Please enter a name.") : juce::String();
+}
+
 double clampAuditionSpeed (double factor) { return factor < 0.25 ? 0.25 : juce::jmin (factor, 4.0); }
 
 double clampCustomAuditionTempo (double bpm)

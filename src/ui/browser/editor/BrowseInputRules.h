@@ -12,6 +12,9 @@ namespace BrowseInputRules
     text is accepted, else the error text. */
 juce::String checkBpmText (const juce::String& text);
 
+/** The mapping-name check of "Save mapping as": not empty once trimmed. */
+juce::String checkMappingName (const juce::String& text);
+
 /** The audition speed factor the processor plays: 0.25 .. 4. */
 double clampAuditionSpeed (double factor);
 

@@ -115,6 +115,13 @@ TEST (BrowseInputRules, TheBpmCheckAcceptsWholeNumbersFrom20To1000)
         EXPECT_EQ (BrowseInputRules::checkBpmText (text), accepted ? juce::String() : error) << "'" << text << "'";
 }
 
+TEST (BrowseInputRules, AMappingNeedsANameBesidesBlanks)
+{
+    EXPECT_EQ (BrowseInputRules::checkMappingName ("  \t "), "Please enter a name.");
+    EXPECT_EQ (BrowseInputRules::checkMappingName (""), "Please enter a name.");
+    EXPECT_TRUE (BrowseInputRules::checkMappingName (" Kit ").isEmpty());
+}
+
 TEST (BrowseInputRules, SpeedTempoAndBeatSnapBounds)
 {
     EXPECT_DOUBLE_EQ (BrowseInputRules::clampAuditionSpeed (8.0), 4.0);
