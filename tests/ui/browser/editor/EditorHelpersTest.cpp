@@ -1,4 +1,4 @@
-// The editor's pure pieces: UI scale steps and the fit test, the file table's
+// The editor's pure helpers: UI scale steps and the fit test, the file table's
 // columns and sort rules, the input rules, the start-up page queue and the
 // single-flight pass.
 
