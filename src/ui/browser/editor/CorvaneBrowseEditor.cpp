@@ -183,7 +183,7 @@ void CorvaneBrowseEditor::buildHeader()
 void CorvaneBrowseEditor::buildSidebarAndDrawerToggles()
 {
     scanCancelButton.setButtonText ("Cancel");
-    scanCancelButton.onClick = [this] { processor->cancelLibraryScan(); };
+    scanCancelButton.onClick = [this] { cancelScan(); };
 
     leftCollapseButton.onClick = [this] { setLeftCollapsed (! leftCollapsed); };
     content.addAndMakeVisible (leftCollapseButton);
@@ -219,15 +219,16 @@ void CorvaneBrowseEditor::buildSearchBox()
     searchBox.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (EditorPalette::accent));
     searchBox.setColour (juce::TextEditor::textColourId, juce::Colour (EditorPalette::primaryText));
     searchBox.setColour (juce::TextEditor::highlightColourId, juce::Colour (EditorPalette::accent).withAlpha (0.25f));
-    searchBox.onTextChange = [this] { applySearchText (searchBox.getText()); };
-    searchBox.onEscapeKey = [this] { searchBox.clear(); applySearchText ({}); };
+    searchBox.onTextChange = [this] { onSearchTextChanged(); };
+    searchBox.onReturnKey = [this] { onSearchSubmitted(); };
+    searchBox.onEscapeKey = [this] { clearSearch(); };
     searchBox.setTitle ("Search");
     content.addAndMakeVisible (searchBox);
 
     searchClearButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     searchClearButton.setTooltip ("Clear search (ESC)");
     searchClearButton.setWantsKeyboardFocus (false);
-    searchClearButton.onClick = [this] { searchBox.clear(); applySearchText ({}); };
+    searchClearButton.onClick = [this] { clearSearch(); };
     content.addChildComponent (searchClearButton);
 }
 
@@ -481,11 +482,35 @@ void CorvaneBrowseEditor::stopAll()
     processor->requestHostPanic();
 }
 
-void CorvaneBrowseEditor::applySearchText (const juce::String& text)
+void CorvaneBrowseEditor::onSearchTextChanged()
 {
-    searchText = text;
-    searchClearButton.setVisible (text.isNotEmpty());
     processor->noteLibraryActivity();
+    searchText = searchBox.getText();
+    searchClearButton.setVisible (searchText.isNotEmpty());
+    if (searchLiveTyping)
+        searchPending = true;
+}
+
+void CorvaneBrowseEditor::onSearchSubmitted()
+{
+    processor->noteLibraryActivity();
+    searchText = searchBox.getText();
+    searchPending = false;
+}
+
+void CorvaneBrowseEditor::clearSearch()
+{
+    searchBox.clear();
+    searchText.clear();
+    searchPending = false;
+    searchClearButton.setVisible (false);
+}
+
+void CorvaneBrowseEditor::cancelScan()
+{
+    processor->cancelLibraryScan();
+    if (auto state = processor->getBackfillState())
+        state->cancelRequested.exchange (true);
 }
 
 void CorvaneBrowseEditor::showStatusNotice (const juce::String& text)

@@ -220,8 +220,16 @@ public:
     juce::ComboBox& getUiScaleCombo() noexcept { return uiScaleCombo; }
     EkgStopButton& getStopAllButton() noexcept { return stopAllButton; }
     void stopAll();
-    void applySearchText (const juce::String& text);
+    /** Typing: keeps the text; with live typing on, the timer searches later. */
+    void onSearchTextChanged();
+    /** Return: keeps the text and drops a pending live search. */
+    void onSearchSubmitted();
+    /** Escape and the clear button. */
+    void clearSearch();
+    /** The scan status's Cancel: the running scan and the background job. */
+    void cancelScan();
     const juce::String& getSearchText() const noexcept { return searchText; }
+    bool isSearchPending() const noexcept { return searchPending; }
 
     //==========================================================================
     // Update notice: shown over the window for a version the user has not
@@ -298,6 +306,7 @@ private:
     juce::TextEditor searchBox;
     juce::TextButton searchClearButton { "x" };
     juce::String searchText;
+    bool searchPending = false;
 
     // Centre.
     std::unique_ptr<juce::ThreadPool> galaxyLoadPool, galaxyScopePool, previewBuildPool;

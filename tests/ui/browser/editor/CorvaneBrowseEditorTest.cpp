@@ -824,3 +824,42 @@ TEST_F (BrowseEditor, ASpaceTypedIntoTheSearchBoxIsText)
     EXPECT_TRUE (pumpUntil ([&] { return editor->getSearchText() == "kick "; }, 2000)) << "the box reports its text later";
     editor->removeFromDesktop();
 }
+
+TEST_F (BrowseEditor, TypingWaitsForReturnUnlessLiveTypingIsOn)
+{
+    struct Case
+    {
+        const char* json;
+        bool pendingAfterTyping;
+    };
+    const Case cases[] { { "{}", false }, { R"({"searchLiveTyping": true})", true } };
+    for (const auto& c : cases)
+    {
+        store (c.json);
+        auto editor = open();
+        auto& box = editor->getSearchBox();
+        box.setText ("bass", juce::dontSendNotification);
+        editor->onSearchTextChanged();
+        EXPECT_EQ (editor->getSearchText(), "bass");
+        EXPECT_EQ (editor->isSearchPending(), c.pendingAfterTyping) << c.json;
+
+        box.setText ("bass tempo:>120", juce::dontSendNotification);
+        editor->onSearchSubmitted();
+        EXPECT_EQ (editor->getSearchText(), "bass tempo:>120");
+        EXPECT_FALSE (editor->isSearchPending());
+
+        editor->clearSearch();
+        EXPECT_TRUE (box.isEmpty());
+        EXPECT_TRUE (editor->getSearchText().isEmpty());
+    }
+}
+
+TEST_F (BrowseEditor, CancelStopsTheScanAndTheBackgroundJob)
+{
+    auto editor = open();
+    auto state = processor->getBackfillState();
+    ASSERT_NE (state, nullptr);
+    state->cancelRequested = false;
+    editor->getScanCancelButton().triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return state->cancelRequested.load(); }, 2000));
+}
