@@ -54,27 +54,25 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     ScopedTimingLog totalTiming ("editor-ctor total");
     setWantsKeyboardFocus (true);
 
-    // B2: the query threads every result tab shares.
+    // The query threads every result tab shares.
     queryService = std::make_unique<BrowseQueryService>();
 
-    // B4: the language first, so that every text set below is in it.
+    // The language first, so that every text set below is in it.
     UiLanguage::installTranslations (BrowseSettings::getUiLanguage (CorvaneSettings()));
     setLookAndFeel (&lookAndFeel);
     lookAndFeel.useTypefaceForLanguage (UiLanguage::currentUiLanguage());
 
-    // B5
     tooltipWindowHolder.setEnabled (BrowseSettings::getTooltipsEnabled (settings));
     tooltipWindowHolder.setOwner (this);
 
-    // B6
+    // The standalone window is adjusted once the constructor has returned.
     if (isStandaloneApp())
         postStandaloneWindowSetup();
 
-    // B8, B9
     readLayoutSettings();
     addAndMakeVisible (content);
 
-    // B10
+    // A newer version reported by the processor is offered over the window.
     processor->onUpdateAvailable = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this),
                                     flag = destroyedFlag] (const juce::String& version) {
         if (flag->load())
@@ -83,7 +81,6 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
             editor->showUpdateNotice (version);
     };
 
-    // B11 - B16
     buildHeader();
     buildSidebarAndDrawerToggles();
     buildSearchBox();
@@ -97,17 +94,16 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     content.addChildComponent (emptyResultLabel);
     buildFileTable();
 
-    // B23
     content.addAndMakeVisible (statusPanel);
     content.addChildComponent (scanCancelButton);
 
-    // B31
+    // Sizing comes last, once every member the layout and the timer read is set.
     registryChangeCounterSeen = processor->getRegistryLibraryChangeCounter();
     startTimer (20);
     setUiScale (BrowseSettings::getUiScaleFactor (settings));
     chevronPulsePending = ! BrowseSettings::getChevronAttentionPulseSeen (settings);
 
-    // B32: the start-up pages wait until the window can show them.
+    // The start-up pages wait until the window can show them.
     postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.runStartupPrompts(); });
 }
 

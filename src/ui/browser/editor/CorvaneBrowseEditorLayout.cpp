@@ -108,7 +108,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     const int W = content.getWidth();
     const int H = content.getHeight();
 
-    // 1-4: header band.
+    // Header band: a right group, a left group, the middle between them.
     const int headerH = juce::jmin (H, layoutHeaderBand);
     const int band = juce::jmax (0, headerH);
     LayoutSpan span { 8, 8 + juce::jmax (0, W - 16) };
@@ -139,7 +139,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     slot = span.takeLeft (versionW, x);
     versionLabel.setBounds (centredInSlot (x, slot, band, versionW, 22));
 
-    // 5: status bar.
+    // Status bar.
     const int statusH = juce::jmin (22, H - headerH);
     statusPanel.setBounds (0, H - statusH, W, juce::jmax (0, statusH));
     const int restH = H - headerH - statusH;
@@ -150,7 +150,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
         statusPanel.setRightInset (scanCancelButton.isVisible() ? 100 : 0);
     }
 
-    // 6: column widths, shrinking the sidebar and the browser to leave the drawer its minimum.
+    // Column widths, shrinking the sidebar and the browser to leave the drawer its minimum.
     int leftW = leftCollapsed ? collapsedLeftWidth : leftPanelWidth;
     int bw = inspectorWidth;
     const int room = juce::jmax (0, W - drawerMinWidth);
@@ -177,7 +177,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     const int drawerX = leftCol + bw;
     const int drawerW = juce::jmax (0, W - leftCol - bw);
 
-    // 7-9: left sidebar (its lists and tree are not built yet; the toggle is).
+    // Left sidebar (its lists and tree are not built yet; the toggle is).
     if (leftCollapsed)
     {
         leftCollapseButton.setBounds (leftCol / 2 - 9, headerH, 18, 18);
@@ -189,7 +189,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
         leftCollapseButton.setBounds ((juce::jmin (24, leftCol) - 18) / 2, headerH + (juce::jmin (38, chipsH) - 18) / 2, 18, 18);
     }
 
-    // 10: browser column.
+    // Browser column.
     const int inspH = inspectorCollapsed ? 30 : 186;
     inspectorCollapseButton.setVisible (true);
     inspectorCollapseButton.setBounds (leftCol + 8, headerH + 6, 18, 18);
@@ -218,7 +218,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
         emptyResultLabel.setBounds (leftCol + 8, fileTable.getBounds().getCentreY() - 47, juce::jmax (0, fileTable.getWidth() - 16), 48);
     }
 
-    // 11: drawer column.
+    // Drawer column.
     const int stripH = drawerCollapsed ? juce::jmax (0, restH) : (toolHeaderCollapsed ? 30 : 186);
     if (drawerCollapsed)
         toolsCollapseButton.setBounds (drawerX + (drawerW - 18) / 2, headerH + 2, 18, 18);
@@ -229,13 +229,13 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     toolHeaderCollapseButton.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX + 8, headerH + 6, 18, 18));
     juce::ignoreUnused (stripH);
 
-    // 12
+    // The toggles stay above whatever the panels put there.
     syncCollapseToggles();
     for (juce::Component* c : { (juce::Component*) &leftCollapseButton, (juce::Component*) &inspectorCollapseButton,
                                 (juce::Component*) &toolHeaderCollapseButton, (juce::Component*) &toolsCollapseButton })
         c->toFront (false);
 
-    // 14: the areas a help overlay points at, before clamping to the window.
+    // The areas a help overlay points at, before clamping to the window.
     headerArea = { 0, 0, W, layoutHeaderBand };
     leftArea = { 0, headerH, leftW, restH };
     browserArea = { leftW, headerH, bw, restH };

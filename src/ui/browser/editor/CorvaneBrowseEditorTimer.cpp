@@ -27,13 +27,13 @@ void CorvaneBrowseEditor::timerCallback()
 {
     const double now = nowMs();
 
-    // 1-2: how responsive the message thread is.
+    // How responsive the message thread is.
     timingMonitor.tick (now, [this] {
         return EditorTimingMonitor::Activity { processor->isLibraryScanning(), isBackfillRunning (*processor),
                                                juce::DragAndDropContainer::isDragAndDropActive() };
     });
 
-    // 3: the first showing ends the pre-show lines and starts the attention pulse.
+    // The first showing ends the pre-show lines and starts the attention pulse.
     if (! firstShowingHandled && isShowing())
     {
         firstShowingHandled = true;
@@ -52,16 +52,16 @@ void CorvaneBrowseEditor::timerCallback()
         }
     }
 
-    // 4: a notice waits while a modal overlay is open.
+    // A notice waits while a modal overlay is open.
     if (updateNotice != nullptr)
         updateNotice->setVisible (juce::Component::getCurrentlyModalComponent() == nullptr
                                   || juce::Component::getCurrentlyModalComponent() == updateNotice.get());
 
-    // 8: the rest runs on every third tick.
+    // The rest runs on every third tick.
     if (++slowTickCounter % 3 != 0)
         return;
 
-    // 9: moved to a display with another user area.
+    // Moved to a display with another user area.
     if (hasNativeWindow())
     {
         juce::Rectangle<int> userArea;
@@ -70,7 +70,7 @@ void CorvaneBrowseEditor::timerCallback()
             rebuildUiScaleChoices();
     }
 
-    // 12: another process changed the library: re-read the content sequence.
+    // Another process changed the library: re-read the content sequence.
     const auto counter = processor->getRegistryLibraryChangeCounter();
     if (counter != registryChangeCounterSeen)
     {
@@ -78,13 +78,13 @@ void CorvaneBrowseEditor::timerCallback()
         processor->refreshLibraryContentSeq();
     }
 
-    // 16-18
+    // Scan controls, notices that expire, the status text.
     updateScanControls();
     if (shortNotice.isNotEmpty() && (juce::int64) now - shortNoticeMs >= noticeLifetimeMs)
         shortNotice.clear();
     updateStatusBar();
 
-    // 19: the host's tempo, logged when it changes.
+    // The host's tempo, logged when it changes.
     const auto hostBpm = processor->readHostTransport().bpm;
     if (hostBpm > 0.0)
     {
