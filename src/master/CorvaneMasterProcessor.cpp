@@ -1,5 +1,6 @@
 #include "master/CorvaneMasterProcessor.h"
 
+#include "master/MasterEditorFactory.h"
 #include "master/MasterRemoteTarget.h"
 #include "remote/LoopbackRemoteControl.h"
 
@@ -249,8 +250,10 @@ juce::AudioProcessorEditor* CorvaneMasterProcessor::createEditor()
         autoFollowDAWTransport = settings.getAutoFollowDAWTransport();
     }
 
-    // The browser editor is a later subsystem; a plain generic frame keeps
-    // hosts that always open an editor working.
+    // The browser window, when the program installed it; a plain generic
+    // frame otherwise keeps hosts that always open an editor working.
+    if (auto* editor = MasterEditorFactory::create (*this))
+        return editor;
     return new juce::GenericAudioProcessorEditor (*this);
 }
 

@@ -11,6 +11,7 @@
 #include "analysis/MidiTestFiles.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/PumpUntil.h"
 
 #include <juce_events/juce_events.h>
 
@@ -24,20 +25,6 @@
 
 namespace corvane::test
 {
-/** Pumps the message loop until the condition holds or the time is up. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-    }
-    return true;
-}
-
 /** A file of one track: a tempo event (0 = none) and four quarter notes. */
 inline juce::MidiFile simpleSong (double bpm = 0.0, int firstNote = 60)
 {

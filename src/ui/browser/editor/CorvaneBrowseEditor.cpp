@@ -1,0 +1,597 @@
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/CorvaneLog.h"
+#include "foundation/ScopedTimingLog.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "foundation/userdata/BrowseSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "ui/browser/UiLanguage.h"
+#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/editor/UiScaleSteps.h"
+#include "platform/ThreadCpuTime.h"
+
+namespace
+{
+using EditorPalette = CorvaneLookAndFeel::Palette;
+
+CorvaneBrowseEditor::Seams& seamsForNewEditors()
+{
+    static CorvaneBrowseEditor::Seams seams;
+    return seams;
+}
+
+const char* const versionText = "2.2.6";
+
+std::unique_ptr<juce::ThreadPool> makeOneThreadPool() { return std::make_unique<juce::ThreadPool> (1); }
+
+std::shared_ptr<std::atomic<bool>> makeFlag() { return std::make_shared<std::atomic<bool>> (false); }
+} // namespace
+
+void CorvaneBrowseEditor::setSeamsForNewEditors (Seams s) { seamsForNewEditors() = std::move (s); }
+
+//==============================================================================
+CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      seams (seamsForNewEditors()),
+      processor (&p),
+      galaxyLoadPool (makeOneThreadPool()),
+      galaxyScopePool (makeOneThreadPool()),
+      previewBuildPool (makeOneThreadPool()),
+      workerCancelFlag (makeFlag()),
+      folderCountPool (makeOneThreadPool()),
+      membershipPool (makeOneThreadPool()),
+      membershipCancelFlag (makeFlag()),
+      countCancelFlag (makeFlag()),
+      destroyedFlag (makeEditorDestroyedFlag()),
+      legacyImportPool (makeOneThreadPool()),
+      folderRecountPool (makeOneThreadPool()),
+      legacyImportCancelFlag (makeFlag()),
+      folderCountCancelFlag (makeFlag()),
+      galaxyScopeCancelFlag (makeFlag()),
+      timingMonitor ([] { return ThreadCpuTime::currentThreadCpuMs(); }, [] (const juce::String& line) { CorvaneLog::log (line); })
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    ScopedTimingLog totalTiming ("editor-ctor total");
+    setWantsKeyboardFocus (true);
+
+    // The query threads every result tab shares.
+    queryService = std::make_unique<BrowseQueryService>();
+
+    // The language first, so that every text set below is in it.
+    UiLanguage::installTranslations (BrowseSettings::getUiLanguage (CorvaneSettings()));
+    setLookAndFeel (&lookAndFeel);
+    lookAndFeel.useTypefaceForLanguage (UiLanguage::currentUiLanguage());
+
+    tooltipWindowHolder.setEnabled (BrowseSettings::getTooltipsEnabled (settings));
+    tooltipWindowHolder.setOwner (this);
+
+    // The standalone window is adjusted once the constructor has returned.
+    if (isStandaloneApp())
+        postStandaloneWindowSetup();
+
+    readLayoutSettings();
+    addAndMakeVisible (content);
+
+    // A newer version reported by the processor is offered over the window.
+    processor->onUpdateAvailable = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this),
+                                    flag = destroyedFlag] (const juce::String& version) {
+        if (flag->load())
+            return;
+        if (auto* editor = safe.getComponent())
+            editor->showUpdateNotice (version);
+    };
+
+    buildHeader();
+    buildSidebarAndDrawerToggles();
+    buildSearchBox();
+    loadingLabel.setText ("Loading...", juce::dontSendNotification);
+    loadingLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::secondaryText));
+    loadingLabel.setJustificationType (juce::Justification::centred);
+    content.addChildComponent (loadingLabel);
+    emptyResultLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::primaryText));
+    emptyResultLabel.setFont (juce::Font (11.0f));
+    emptyResultLabel.setJustificationType (juce::Justification::centred);
+    content.addChildComponent (emptyResultLabel);
+    buildFileTable();
+
+    content.addAndMakeVisible (statusPanel);
+    content.addChildComponent (scanCancelButton);
+
+    // Sizing comes last, once every member the layout and the timer read is set.
+    registryChangeCounterSeen = processor->getRegistryLibraryChangeCounter();
+    startTimer (20);
+    setUiScale (BrowseSettings::getUiScaleFactor (settings));
+    chevronPulsePending = ! BrowseSettings::getChevronAttentionPulseSeen (settings);
+
+    // The start-up pages wait until the window can show them.
+    postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.runStartupPrompts(); });
+}
+
+//==============================================================================
+void CorvaneBrowseEditor::readLayoutSettings()
+{
+    logicalWidth = lastNormalLogicalWidth = BrowseSettings::getWindowWidth (settings);
+    logicalHeight = lastNormalLogicalHeight = BrowseSettings::getWindowHeight (settings);
+    leftPanelWidth = BrowseSettings::getLeftPanelWidth (settings);
+    inspectorWidth = BrowseSettings::getInspectorWidth (settings);
+    leftCollapsed = BrowseSettings::getLeftCollapsed (settings);
+    collectionsSplitPermille = BrowseSettings::getCollectionsSplitPermille (settings);
+    collectionsCollapsed = BrowseSettings::getCollectionsCollapsed (settings);
+    // A sidebar with both sections shut would show nothing but two headers.
+    foldersCollapsed = BrowseSettings::getFoldersCollapsed (settings) && ! collectionsCollapsed;
+    inspectorCollapsed = BrowseSettings::getInspectorCollapsed (settings);
+    toolHeaderCollapsed = BrowseSettings::getToolHeaderCollapsed (settings);
+    drawerHeightStep = BrowseSettings::getDrawerHeightStep (settings);
+    drawerCollapsed = BrowseSettings::getDrawerCollapsed (settings);
+    drawerTabOrderIds = BrowseSettings::getDrawerTabOrder (settings);
+    drawerActiveTab = BrowseSettings::getDrawerActiveTab (settings);
+    searchLiveTyping = BrowseSettings::getSearchLiveTyping (settings);
+    centerTab = BrowseSettings::getBrowseCenterTab (settings);
+
+    inspectorCollapseButton.setOpen (! inspectorCollapsed, false);
+    toolHeaderCollapseButton.setOpen (! toolHeaderCollapsed, false);
+}
+
+void CorvaneBrowseEditor::buildHeader()
+{
+    versionLabel.setText (juce::String ("Corvane V") + versionText, juce::dontSendNotification);
+    versionLabel.setEditable (false);
+    versionLabel.setFont (juce::Font (13.0f, juce::Font::bold));
+    versionLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::primaryText));
+    versionLabel.setMinimumHorizontalScale (0.75f);
+    versionLabel.setJustificationType (juce::Justification::centredLeft);
+    versionLabel.setInterceptsMouseClicks (false, false);
+    content.addAndMakeVisible (versionLabel);
+
+    stopAllButton.setLabel ("Stop All");
+    stopAllButton.setTooltip ("Stop all playback");
+    stopAllButton.onClick = [this] { stopAll(); };
+    content.addAndMakeVisible (stopAllButton);
+
+    uiScaleLabel.setText ("UI Scale", juce::dontSendNotification);
+    uiScaleLabel.setJustificationType (juce::Justification::centredRight);
+    uiScaleLabel.setFont (juce::Font (11.0f));
+    uiScaleLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::secondaryText));
+    uiScaleLabel.setMinimumHorizontalScale (1.0f);
+    uiScaleLabel.setInterceptsMouseClicks (false, false);
+    content.addAndMakeVisible (uiScaleLabel);
+
+    uiScaleCombo.setTitle ("UI scale");
+    uiScaleCombo.setLookAndFeel (&lookAndFeel);
+    uiScaleCombo.setColour (juce::ComboBox::backgroundColourId, juce::Colour (EditorPalette::deepBackground));
+    uiScaleCombo.setColour (juce::ComboBox::textColourId, juce::Colour (EditorPalette::primaryText));
+    uiScaleCombo.setColour (juce::ComboBox::arrowColourId, juce::Colour (EditorPalette::secondaryText));
+    uiScaleCombo.setColour (juce::ComboBox::outlineColourId, juce::Colour (EditorPalette::outline));
+    for (int i = 0; i < UiScaleSteps::numSteps; ++i)
+        uiScaleCombo.addItem (juce::String (juce::roundToInt (UiScaleSteps::steps[i] * 100.0f)) + "%", i + 1);
+    uiScaleCombo.setTooltip ("UI Scale");
+    uiScaleCombo.onChange = [this] {
+        const int id = uiScaleCombo.getSelectedId();
+        if (id < 1 || id > UiScaleSteps::numSteps)
+            return;
+        const float factor = UiScaleSteps::steps[id - 1];
+        setUiScale (factor);
+        BrowseSettings::setUiScaleFactor (settings, factor);
+    };
+    content.addAndMakeVisible (uiScaleCombo);
+}
+
+void CorvaneBrowseEditor::buildSidebarAndDrawerToggles()
+{
+    scanCancelButton.setButtonText ("Cancel");
+    scanCancelButton.onClick = [this] { cancelScan(); };
+
+    leftCollapseButton.onClick = [this] { setLeftCollapsed (! leftCollapsed); };
+    content.addAndMakeVisible (leftCollapseButton);
+
+    inspectorCollapseButton.setWantsKeyboardFocus (false);
+    inspectorCollapseButton.onClick = [this] { setInspectorCollapsed (! inspectorCollapsed); };
+    content.addAndMakeVisible (inspectorCollapseButton);
+    toolHeaderCollapseButton.setWantsKeyboardFocus (false);
+    toolHeaderCollapseButton.onClick = [this] { setToolHeaderCollapsed (! toolHeaderCollapsed); };
+    content.addAndMakeVisible (toolHeaderCollapseButton);
+    toolsCollapseButton.setWantsKeyboardFocus (false);
+    toolsCollapseButton.onClick = [this] { setDrawerCollapsed (! drawerCollapsed); };
+    content.addAndMakeVisible (toolsCollapseButton);
+}
+
+void CorvaneBrowseEditor::buildSearchBox()
+{
+    searchBox.setTextToShowWhenEmpty ("Search...", juce::Colour (EditorPalette::secondaryText));
+    searchBox.setTooltip (juce::StringArray { "Search Syntax:",
+                                              "- Multiple words: all must match (AND)",
+                                              "- a OR b: either may match",
+                                              "- filename:xxx - search filename only",
+                                              "- notes:xxx - search notes only",
+                                              "- key:Am - search by key",
+                                              "- tempo:120 or tempo:>100 - by BPM",
+                                              "- tempo:>140 OR tempo:100 - OR combines tempo terms",
+                                              "- rating:>=3 - by stars",
+                                              "- Tip: disable 'Search while typing' in Settings for operators" }
+                              .joinIntoString ("\n"));
+    searchBox.setIndents (24, searchBox.getTopIndent());
+    searchBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (EditorPalette::raisedField));
+    searchBox.setColour (juce::TextEditor::outlineColourId, juce::Colour (EditorPalette::raisedFieldOutline));
+    searchBox.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (EditorPalette::accent));
+    searchBox.setColour (juce::TextEditor::textColourId, juce::Colour (EditorPalette::primaryText));
+    searchBox.setColour (juce::TextEditor::highlightColourId, juce::Colour (EditorPalette::accent).withAlpha (0.25f));
+    searchBox.onTextChange = [this] { onSearchTextChanged(); };
+    searchBox.onReturnKey = [this] { onSearchSubmitted(); };
+    searchBox.onEscapeKey = [this] { clearSearch(); };
+    searchBox.setTitle ("Search");
+    content.addAndMakeVisible (searchBox);
+
+    searchClearButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    searchClearButton.setTooltip ("Clear search (ESC)");
+    searchClearButton.setWantsKeyboardFocus (false);
+    searchClearButton.onClick = [this] { clearSearch(); };
+    content.addChildComponent (searchClearButton);
+}
+
+void CorvaneBrowseEditor::buildFileTable()
+{
+    fileTable.setRowHeight (28);
+    fileTable.setMultipleSelectionEnabled (true);
+    fileTable.setColour (juce::ListBox::backgroundColourId, juce::Colour (EditorPalette::windowBackground));
+    fileTable.setColour (juce::ListBox::outlineColourId, juce::Colour (EditorPalette::outline));
+    fileTable.setOutlineThickness (1);
+    fileTable.setHeaderHeight (22);
+
+    auto& header = fileTable.getHeader();
+    BrowseTableColumns::addColumns (header);
+
+    const auto saved = BrowseSettings::getTableHeaderState (settings);
+    if (saved.isNotEmpty())
+        header.restoreFromString (saved);
+    header.setColumnVisible (BrowseTableColumns::play, true);
+
+    // The restore may bring back a sort the table cannot apply, or hide the handle.
+    restoringHeader = true;
+    BrowseTableColumns::keepDragHandleFirst (header);
+    const auto sort = BrowseTableColumns::validateSort (header, similarityShown);
+    sortColumnId = sort.columnId;
+    sortForwards = sort.forwards;
+    BrowseTableColumns::showSimilarityColumn (header, similarityShown);
+    restoringHeader = false;
+
+    header.addListener (this);
+    fileTable.getViewport()->setScrollBarsShown (true, true);
+    content.addAndMakeVisible (fileTable);
+}
+
+//==============================================================================
+CorvaneBrowseEditor::~CorvaneBrowseEditor()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    {
+        ScopedTimingLog totalTiming ("editor-dtor total");
+
+        // From here on no posted closure or overlay completion acts.
+        destroyedFlag->store (true);
+        processor->onUpdateAvailable = nullptr;
+
+        if (ownsStartupPromptFlag)
+        {
+            StartupPromptQueue::releaseStartupPrompts();
+            ownsStartupPromptFlag = false;
+        }
+        startupPromptQueue.reset();
+
+        if (auto* host = keyListenerHost.getComponent())
+            host->removeKeyListener (this);
+
+        legacyImportCancelFlag->exchange (true);
+        legacyImportPool->removeAllJobs (true, -1);
+
+        workerCancelFlag->exchange (true);
+        galaxyScopeCancelFlag->exchange (true);
+        if (queryService != nullptr)
+        {
+            ScopedTimingLog timing ("editor-dtor queryService shutdown");
+            queryService->shutdown();
+        }
+        {
+            ScopedTimingLog timing ("editor-dtor galaxyScopePool join");
+            galaxyScopePool->removeAllJobs (true, 2000);
+        }
+        countCancelFlag->exchange (true);
+        membershipCancelFlag->exchange (true);
+        folderCountCancelFlag->exchange (true);
+        {
+            ScopedTimingLog timing ("editor-dtor folderCountPool join");
+            folderRecountPool->removeAllJobs (true, 2000);
+        }
+        juce::PopupMenu::dismissAllActiveMenus();
+        {
+            ScopedTimingLog timing ("editor-dtor galaxyLoadPool join");
+            galaxyLoadPool->removeAllJobs (true, 2000);
+        }
+
+        saveWindowLayout();
+        stopTimer();
+
+        fileTable.getHeader().removeListener (this);
+        uiScaleCombo.setLookAndFeel (nullptr);
+        if (auto* window = standaloneWindow.getComponent())
+            window->setLookAndFeel (nullptr);
+        setLookAndFeel (nullptr);
+    }
+}
+
+juce::ThreadPool& CorvaneBrowseEditor::getPool (Pool pool) noexcept
+{
+    switch (pool)
+    {
+        case Pool::galaxyLoad: return *galaxyLoadPool;
+        case Pool::galaxyScope: return *galaxyScopePool;
+        case Pool::previewBuild: return *previewBuildPool;
+        case Pool::folderCount: return *folderCountPool;
+        case Pool::membership: return *membershipPool;
+        case Pool::legacyImport: return *legacyImportPool;
+        case Pool::folderRecount: break;
+    }
+    return *folderRecountPool;
+}
+
+//==============================================================================
+void CorvaneBrowseEditor::postStandaloneWindowSetup()
+{
+    postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.setUpStandaloneWindow(); });
+}
+
+void CorvaneBrowseEditor::setUpStandaloneWindow()
+{
+    auto* window = findDocumentWindow();
+    if (window == nullptr)
+        return;
+    if (window->isUsingNativeTitleBar())
+        window->setUsingNativeTitleBar (false);
+    window->setName ("Corvane Radude - Standalone");
+    if (standaloneWindowLookAndFeel == nullptr)
+        standaloneWindowLookAndFeel = std::make_unique<StandaloneWindowLookAndFeel>();
+    if (&window->getLookAndFeel() != standaloneWindowLookAndFeel.get())
+        window->setLookAndFeel (standaloneWindowLookAndFeel.get());
+    standaloneWindow = window;
+    window->setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, false);
+    for (auto* child : window->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Options")
+        {
+            button->setVisible (false);
+            break;
+        }
+}
+
+//==============================================================================
+bool CorvaneBrowseEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const bool noModifier = ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown();
+
+    if (mods.isCommandDown() && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'F')
+    {
+        searchBox.grabKeyboardFocus();
+        searchBox.selectAll();
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::spaceKey && noModifier)
+    {
+        // A space typed into a text field is text; playback toggling needs the
+        // stack and the selected file, which this window does not hold yet.
+        return false;
+    }
+    if ((key.getKeyCode() == juce::KeyPress::upKey || key.getKeyCode() == juce::KeyPress::downKey) && noModifier)
+        return fileTable.keyPressed (key);
+    if (key == juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0))
+        return openSettingsIfNoModal();
+    return false;
+}
+
+bool CorvaneBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent)
+{
+    return keyPressedInChild (key, originatingComponent);
+}
+
+bool CorvaneBrowseEditor::keyPressedInChild (const juce::KeyPress& key, juce::Component*)
+{
+    if (key == juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0))
+        return openSettingsIfNoModal();
+    return false;
+}
+
+bool CorvaneBrowseEditor::openSettingsIfNoModal()
+{
+    if (juce::Component::getCurrentlyModalComponent() != nullptr)
+        return false;
+    if (seams.openSettings)
+        seams.openSettings();
+    return true;
+}
+
+void CorvaneBrowseEditor::parentHierarchyChanged()
+{
+    auto* top = getTopLevelComponent();
+    if (top != keyListenerHost.getComponent())
+    {
+        if (auto* old = keyListenerHost.getComponent())
+            old->removeKeyListener (this);
+        keyListenerHost = nullptr;
+        if (top != this)
+        {
+            top->addKeyListener (this);
+            keyListenerHost = top;
+        }
+    }
+
+    if (hasNativeWindow())
+    {
+        rebuildUiScaleChoices();
+        if (! windowLayoutRestored)
+            postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) {
+                if (! editor.windowLayoutRestored && editor.hasNativeWindow())
+                    editor.restoreWindowLayout();
+            });
+    }
+}
+
+//==============================================================================
+void CorvaneBrowseEditor::tableColumnsChanged (juce::TableHeaderComponent* header)
+{
+    if (restoringHeader || header == nullptr)
+        return;
+    restoringHeader = true;
+    BrowseTableColumns::keepDragHandleFirst (*header);
+    restoringHeader = false;
+    saveTableHeaderState();
+}
+
+void CorvaneBrowseEditor::tableColumnsResized (juce::TableHeaderComponent*)
+{
+    if (! restoringHeader)
+        saveTableHeaderState();
+}
+
+void CorvaneBrowseEditor::tableSortOrderChanged (juce::TableHeaderComponent* header)
+{
+    if (restoringHeader || header == nullptr)
+        return;
+    sortColumnId = header->getSortColumnId();
+    sortForwards = header->isSortedForwards();
+    saveTableHeaderState();
+}
+
+void CorvaneBrowseEditor::tableColumnDraggingChanged (juce::TableHeaderComponent*, int columnIdNowBeingDragged)
+{
+    if (columnIdNowBeingDragged == 0 && ! restoringHeader)
+        saveTableHeaderState();
+}
+
+void CorvaneBrowseEditor::saveTableHeaderState()
+{
+    BrowseSettings::setTableHeaderState (settings, fileTable.getHeader().toString());
+}
+
+//==============================================================================
+void CorvaneBrowseEditor::stopAll()
+{
+    // Stopping the audition and the stack needs their engines, which this
+    // processor does not have yet; the host output's controller reset does.
+    processor->requestHostPanic();
+}
+
+void CorvaneBrowseEditor::onSearchTextChanged()
+{
+    processor->noteLibraryActivity();
+    searchText = searchBox.getText();
+    searchClearButton.setVisible (searchText.isNotEmpty());
+    if (searchLiveTyping)
+        searchPending = true;
+}
+
+void CorvaneBrowseEditor::onSearchSubmitted()
+{
+    processor->noteLibraryActivity();
+    searchText = searchBox.getText();
+    searchPending = false;
+}
+
+void CorvaneBrowseEditor::clearSearch()
+{
+    searchBox.clear();
+    searchText.clear();
+    searchPending = false;
+    searchClearButton.setVisible (false);
+}
+
+void CorvaneBrowseEditor::cancelScan()
+{
+    processor->cancelLibraryScan();
+    if (auto state = processor->getBackfillState())
+        state->cancelRequested.exchange (true);
+}
+
+void CorvaneBrowseEditor::showStatusNotice (const juce::String& text)
+{
+    shortNotice = text;
+    shortNoticeMs = (juce::int64) nowMs();
+}
+
+//==============================================================================
+void CorvaneBrowseEditor::runStartupPrompts()
+{
+    const CorvaneSettings fresh;
+    StartupPromptFlags due;
+    due.connectorInstalled = seams.legacyConnectorInstalled && seams.legacyConnectorInstalled();
+    due.overviewSeen = BrowseSettings::getV1PluginNoticeShown (fresh);
+    due.importCandidate = seams.legacyImportCandidate && seams.legacyImportCandidate();
+    due.importCompleted = BrowseSettings::getLegacyImportCompleted (fresh);
+    due.importDeclined = BrowseSettings::getLegacyImportDeclined (fresh);
+    const auto consent = fresh.load()["usageConsent"];
+    due.consentUnanswered = ! consent.isString() || consent.toString() == "unset";
+
+    auto pages = StartupPromptQueue::duePages (due);
+    if (pages.empty() || ! StartupPromptQueue::tryClaimStartupPrompts())
+    {
+        if (seams.checkLowDiskSpace)
+            seams.checkLowDiskSpace (*this);
+        return;
+    }
+
+    ownsStartupPromptFlag = true;
+    startupPromptQueue = std::make_unique<StartupPromptQueue> (std::move (pages));
+
+    if (! destroyedFlag->load() && hasNativeWindow() && isShowing() && seams.showStartupPager)
+    {
+        seams.showStartupPager (*this, *startupPromptQueue);
+        return;
+    }
+
+    // Not on screen (or no pager to show them): give the pages back so that a
+    // later editor can show them.
+    startupPromptQueue.reset();
+    if (ownsStartupPromptFlag)
+    {
+        StartupPromptQueue::releaseStartupPrompts();
+        ownsStartupPromptFlag = false;
+    }
+    postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) {
+        if (editor.seams.checkLowDiskSpace)
+            editor.seams.checkLowDiskSpace (editor);
+    });
+}
+
+//==============================================================================
+void CorvaneBrowseEditor::showUpdateNotice (const juce::String& version)
+{
+    if (version.isEmpty() || updateNotice != nullptr || version == CorvaneSettings().getDismissedUpdateVersion())
+        return;
+
+    updateNotice = std::make_unique<UpdateNotificationDialog> (version, versionText);
+    // The notice never deletes itself: its answer posts the deletion.
+    auto answer = [this, version] { dismissUpdateNotice (version); };
+    updateNotice->onDismiss = answer;
+    updateNotice->onDownload = answer;
+
+    updateNotice->setSize (UpdateNotificationDialog::defaultWidth, UpdateNotificationDialog::defaultHeight);
+    addChildComponent (*updateNotice);
+    updateNotice->setTopLeftPosition ((getWidth() - updateNotice->getWidth()) / 2, (getHeight() - updateNotice->getHeight()) / 2);
+    updateNotice->setAlwaysOnTop (true);
+    updateNotice->setWantsKeyboardFocus (true);
+
+    const bool blocked = juce::Component::getCurrentlyModalComponent() != nullptr;
+    updateNotice->setVisible (! blocked);
+    updateNotice->toFront (! blocked);
+    const auto b = updateNotice->getBounds();
+    CorvaneLog::log (juce::String ("Update notice ") + (blocked ? "deferred (modal open)" : "shown") + ": bounds="
+                     + juce::String (b.getX()) + " " + juce::String (b.getY()) + " " + juce::String (b.getWidth()) + " "
+                     + juce::String (b.getHeight()));
+}
+
+void CorvaneBrowseEditor::dismissUpdateNotice (const juce::String& version)
+{
+    BrowseSettings::setDismissedUpdateVersion (settings, version);
+    auto* editor = this;
+    juce::MessageManager::callAsync ([editor, flag = destroyedFlag] {
+        if (! flag->load())
+            editor->updateNotice.reset();
+    });
+}

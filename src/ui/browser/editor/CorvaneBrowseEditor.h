@@ -1,0 +1,370 @@
+#pragma once
+
+// CorvaneBrowseEditor: the Radude's editor, the browser window of the library.
+// The processor's createEditor builds it on the message thread whenever the
+// window opens; it lives until the window closes while the processor lives on.
+//
+// Design note
+// -----------
+// Scale. Every child lives in one ContentComp laid out in logical pixels and
+// drawn under an AffineTransform of the UI scale; the editor's own size is in
+// physical pixels. Neither the desktop's global scale nor the editor's host
+// scale factor is touched: those belong to the host's DPI handling.
+//
+// Lifetime. Work that finishes later reaches the editor through posted
+// closures that hold a copy of destroyedFlag and a weak reference
+// (EditorAsync.h). The destructor raises the flag before it tears anything
+// down, so a closure that finds the flag clear runs while the editor is whole.
+//
+// Threads. Message thread only, except the jobs on the editor's pools, which
+// only read their copies of the cancel flags and post.
+//
+// Panels of later subsystems (sidebar tree and lists, inspector, tab strips,
+// drawer tools, overlays) are not built yet: their members are absent and
+// every step that needs one skips it; the layout still computes their areas.
+
+#include "foundation/CorvaneSettings.h"
+#include "ui/browser/ChevronToggleButton.h"
+#include "ui/browser/CorvaneLookAndFeel.h"
+#include "ui/browser/EkgStopButton.h"
+#include "ui/browser/SidebarToggleButton.h"
+#include "ui/browser/StandaloneWindowLookAndFeel.h"
+#include "ui/browser/TooltipWindowHolder.h"
+#include "ui/browser/editor/BrowseQueryService.h"
+#include "ui/browser/editor/EditorAsync.h"
+#include "ui/browser/editor/EditorStatusText.h"
+#include "ui/browser/editor/EditorTimingMonitor.h"
+#include "ui/browser/editor/StartupPromptQueue.h"
+#include "ui/services/UpdateNotificationDialog.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class CorvaneMasterProcessor;
+
+class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
+                            public juce::DragAndDropContainer,
+                            public juce::TableHeaderComponent::Listener,
+                            public juce::KeyListener,
+                            public juce::Timer
+{
+public:
+    /** The one component every panel lives in; scaled by the UI scale. */
+    class ContentComp : public juce::Component
+    {
+    public:
+        explicit ContentComp (CorvaneBrowseEditor& owner);
+        void resized() override;
+
+    private:
+        CorvaneBrowseEditor& editor;
+    };
+
+    /** The status bar: status text, a notice on the right and a progress bar. */
+    class Panel : public juce::Component
+    {
+    public:
+        Panel (const juce::String& name, juce::Colour background);
+
+        /** Repaints only when something changed; true when it did. */
+        bool setStatus (const juce::String& text, const juce::String& notice, double progress);
+        void setRightInset (int inset);
+
+        const juce::String& getStatusText() const noexcept { return statusText; }
+        const juce::String& getNoticeText() const noexcept { return noticeText; }
+        double getProgress() const noexcept { return progress; }
+        int getRightInset() const noexcept { return rightInset; }
+
+        void paint (juce::Graphics&) override;
+
+    private:
+        juce::Colour background;
+        juce::String statusText, noticeText;
+        double progress = -1.0;
+        int rightInset = 0;
+    };
+
+    /** Seams the tests and later subsystems fill; each may be empty. */
+    struct Seams
+    {
+        /** The high-resolution millisecond clock of the timer. */
+        std::function<double()> clockMs;
+        /** Opens the settings overlay (its content is a later subsystem's). */
+        std::function<void()> openSettings;
+        /** The setup pager of the start-up pages. */
+        std::function<void (CorvaneBrowseEditor&, StartupPromptQueue&)> showStartupPager;
+        /** The low-disk-space check that ends the start-up chain. */
+        std::function<void (CorvaneBrowseEditor&)> checkLowDiskSpace;
+        /** The previous generation's connector plug-in and data. */
+        std::function<bool()> legacyConnectorInstalled;
+        std::function<bool()> legacyImportCandidate;
+        /** Runs the standalone build's window paths in a test program. */
+        bool forceStandalone = false;
+    };
+
+    /** Seams for editors built from now on (the host builds editors itself). */
+    static void setSeamsForNewEditors (Seams seams);
+
+    explicit CorvaneBrowseEditor (CorvaneMasterProcessor& processor);
+    ~CorvaneBrowseEditor() override;
+
+    //==========================================================================
+    // Layout and scale (message thread).
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void layoutStatusAndToolbars();
+    void syncCollapseToggles();
+
+    void setUiScale (float scale);
+    float getUiScale() const noexcept { return uiScale; }
+    void rebuildUiScaleChoices();
+    bool uiScaleFitsScreen (float scale);
+    juce::Point<int> maxEditorSizeOnScreen();
+    void clampWindowToScreen (const juce::String& reason);
+    void reconcileLogicalSize (const juce::String& reason);
+    void restoreWindowLayout();
+
+    /** Tests give the display's user area and the frame instead of the
+        desktop's, as a window on a bare X server has neither. */
+    void setScreenPlacementForTesting (juce::Rectangle<int> userArea, juce::BorderSize<int> frame);
+
+    int getLogicalWidth() const noexcept { return logicalWidth; }
+    int getLogicalHeight() const noexcept { return logicalHeight; }
+    int getLeftLaidOutWidth() const noexcept { return leftLaidOutWidth; }
+    int getInspectorLaidOutWidth() const noexcept { return inspectorLaidOutWidth; }
+    juce::Rectangle<int> getHeaderArea() const noexcept { return headerArea; }
+    juce::Rectangle<int> getLeftArea() const noexcept { return leftArea; }
+    juce::Rectangle<int> getBrowserArea() const noexcept { return browserArea; }
+    juce::Rectangle<int> getDrawerArea() const noexcept { return drawerArea; }
+
+    // Layout state changed by the collapse toggles and resizers.
+    void setLeftCollapsed (bool collapsed);
+    void setInspectorCollapsed (bool collapsed);
+    void setToolHeaderCollapsed (bool collapsed);
+    void setDrawerCollapsed (bool collapsed);
+    bool isLeftCollapsed() const noexcept { return leftCollapsed; }
+    bool isDrawerCollapsed() const noexcept { return drawerCollapsed; }
+    bool areCollectionsCollapsed() const noexcept { return collectionsCollapsed; }
+    bool areFoldersCollapsed() const noexcept { return foldersCollapsed; }
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindowHolder.getTooltipWindow(); }
+    /** The inspector drag bar's width change, clamped to 330..1200 and saved. */
+    void setInspectorWidth (int width);
+    int getInspectorWidth() const noexcept { return inspectorWidth; }
+    int getDrawerActiveTab() const noexcept { return drawerActiveTab; }
+    int getLeftPanelWidth() const noexcept { return leftPanelWidth; }
+    int getCollectionsSplitPermille() const noexcept { return collectionsSplitPermille; }
+
+    // The sidebar's and the inspector's drag bars and section headers raise
+    // these; every drag distance is in physical pixels.
+    void toggleSectionCollapsed (bool collectionsSection);
+    void beginSectionDrag();
+    void dragSection (int delta);
+    void endSectionDrag();
+    void beginSidebarDrag();
+    void dragSidebar (int delta);
+    void endSidebarDrag();
+    void beginInspectorDrag();
+    void dragInspector (int delta);
+    void endInspectorDrag();
+
+    // The output picker raises these. kind 0 the host output, 1 the internal
+    // synthesiser, 2 a Receiver (namesOne: the entry names one particular
+    // Receiver, whose uuid comes with it).
+    void chooseOutputTarget (int kind, const juce::String& receiverUuid, bool namesOne);
+    void forgetOutputReceiver();
+
+    // The drawer's tab strip raises these.
+    void selectDrawerTab (int tab);
+    void moveDrawerTab (int from, int to);
+    const std::array<int, 10>& getDrawerTabOrder() const noexcept { return drawerTabOrderIds; }
+
+    //==========================================================================
+    // Keys.
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyPressed (const juce::KeyPress&, juce::Component* originatingComponent) override;
+    bool keyPressedInChild (const juce::KeyPress&, juce::Component* originatingComponent);
+    bool openSettingsIfNoModal();
+    void parentHierarchyChanged() override;
+    juce::Component* getKeyListenerHost() const noexcept { return keyListenerHost.getComponent(); }
+
+    //==========================================================================
+    // Timer and status.
+    void timerCallback() override;
+    Panel& getStatusPanel() noexcept { return statusPanel; }
+    juce::TextButton& getScanCancelButton() noexcept { return scanCancelButton; }
+    /** A short status-line notice shown for 8 s. */
+    void showStatusNotice (const juce::String& text);
+    int getSlowTickCount() const noexcept { return slowTickCounter; }
+
+    //==========================================================================
+    // Drags started inside the window.
+    void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
+    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
+
+    //==========================================================================
+    // File table header.
+    void tableColumnsChanged (juce::TableHeaderComponent*) override;
+    void tableColumnsResized (juce::TableHeaderComponent*) override;
+    void tableSortOrderChanged (juce::TableHeaderComponent*) override;
+    void tableColumnDraggingChanged (juce::TableHeaderComponent*, int columnIdNowBeingDragged) override;
+    juce::TableListBox& getFileTable() noexcept { return fileTable; }
+    int getSortColumnId() const noexcept { return sortColumnId; }
+    bool isSortForwards() const noexcept { return sortForwards; }
+
+    //==========================================================================
+    // Controls and reactions that act on the processor, settings and shell.
+    juce::TextEditor& getSearchBox() noexcept { return searchBox; }
+    juce::ComboBox& getUiScaleCombo() noexcept { return uiScaleCombo; }
+    EkgStopButton& getStopAllButton() noexcept { return stopAllButton; }
+    void stopAll();
+    /** Typing: keeps the text; with live typing on, the timer searches later. */
+    void onSearchTextChanged();
+    /** Return: keeps the text and drops a pending live search. */
+    void onSearchSubmitted();
+    /** Escape and the clear button. */
+    void clearSearch();
+    /** The scan status's Cancel: the running scan and the background job. */
+    void cancelScan();
+    const juce::String& getSearchText() const noexcept { return searchText; }
+    bool isSearchPending() const noexcept { return searchPending; }
+
+    //==========================================================================
+    // Update notice: shown over the window for a version the user has not
+    // answered yet; "Not now" and "Download" both remember the version.
+    void showUpdateNotice (const juce::String& version);
+    void dismissUpdateNotice (const juce::String& version);
+    UpdateNotificationDialog* getUpdateNotice() const noexcept { return updateNotice.get(); }
+
+    //==========================================================================
+    // Asynchronous delivery and start-up prompts.
+    const EditorDestroyedFlag& getDestroyedFlag() const noexcept { return destroyedFlag; }
+    void runStartupPrompts();
+    bool ownsStartupPrompts() const noexcept { return ownsStartupPromptFlag; }
+    StartupPromptQueue* getStartupPromptQueue() const noexcept { return startupPromptQueue.get(); }
+
+    /** The pools the editor's background work runs on (one thread each). */
+    enum class Pool { galaxyLoad, galaxyScope, previewBuild, folderCount, membership, legacyImport, folderRecount };
+    juce::ThreadPool& getPool (Pool pool) noexcept;
+    BrowseQueryService* getQueryService() const noexcept { return queryService.get(); }
+
+private:
+    void buildHeader();
+    void buildSidebarAndDrawerToggles();
+    void buildSearchBox();
+    void buildFileTable();
+    void readLayoutSettings();
+    void postStandaloneWindowSetup();
+    void setUpStandaloneWindow();
+    void saveTableHeaderState();
+    void saveWindowLayout();
+    void updateScanControls();
+    void updateStatusBar();
+    EditorStatusSnapshot takeStatusSnapshot();
+    juce::DocumentWindow* findDocumentWindow() const;
+    bool hasNativeWindow() const;
+    bool findScreenPlacement (juce::Rectangle<int>& userArea, juce::BorderSize<int>& frame) const;
+    double nowMs() const;
+    bool isStandaloneApp() const;
+
+    //==========================================================================
+    Seams seams;
+    CorvaneMasterProcessor* processor;
+    CorvaneLookAndFeel lookAndFeel;
+    std::unique_ptr<StandaloneWindowLookAndFeel> standaloneWindowLookAndFeel;
+    juce::Component::SafePointer<juce::DocumentWindow> standaloneWindow;
+    TooltipWindowHolder tooltipWindowHolder;
+    CorvaneSettings settings;
+
+    float uiScale = 1.0f;
+    int logicalWidth = 880, logicalHeight = 620;
+    int lastNormalLogicalWidth = 880, lastNormalLogicalHeight = 620;
+    bool chevronPulsePending = false;
+    bool shownOnce = false;
+    bool windowLayoutRestored = false;
+    bool firstShowingHandled = false;
+    juce::Rectangle<int> lastUserArea;
+    bool placementOverride = false;
+    juce::Rectangle<int> overrideUserArea;
+    juce::BorderSize<int> overrideFrame;
+
+    ContentComp content { *this };
+
+    // Header.
+    juce::Label versionLabel;
+    EkgStopButton stopAllButton;
+    juce::Label uiScaleLabel;
+    juce::ComboBox uiScaleCombo;
+
+    // Sidebar and drawer frame.
+    SidebarToggleButton leftCollapseButton { "Left collapse", 0 };
+    juce::TextButton scanCancelButton { "Cancel" };
+
+    // Search.
+    juce::TextEditor searchBox;
+    juce::TextButton searchClearButton { "x" };
+    juce::String searchText;
+    bool searchPending = false;
+
+    // Centre.
+    std::unique_ptr<juce::ThreadPool> galaxyLoadPool, galaxyScopePool, previewBuildPool;
+    juce::TableListBox fileTable;
+    juce::Label loadingLabel, emptyResultLabel;
+    int sortColumnId = 2;
+    bool sortForwards = true;
+    bool similarityShown = false;
+    bool restoringHeader = false;
+
+    // Shared flags and the remaining pools.
+    std::unique_ptr<BrowseQueryService> queryService;
+    std::shared_ptr<std::atomic<bool>> workerCancelFlag;
+    std::unique_ptr<juce::ThreadPool> folderCountPool, membershipPool;
+    std::shared_ptr<std::atomic<bool>> membershipCancelFlag, countCancelFlag;
+    EditorDestroyedFlag destroyedFlag;
+    std::unique_ptr<juce::ThreadPool> legacyImportPool, folderRecountPool;
+    std::shared_ptr<std::atomic<bool>> legacyImportCancelFlag, folderCountCancelFlag, galaxyScopeCancelFlag;
+
+    // Layout state.
+    int leftPanelWidth = 184;
+    int collectionsSplitPermille = 400;
+    bool leftCollapsed = false, collectionsCollapsed = false, foldersCollapsed = false;
+    int inspectorWidth = 400;
+    bool inspectorCollapsed = false, toolHeaderCollapsed = false;
+    ChevronToggleButton inspectorCollapseButton { "Inspector collapse" };
+    SidebarToggleButton toolsCollapseButton { "Tools collapse", 1 };
+    ChevronToggleButton toolHeaderCollapseButton { "Tool header collapse" };
+    int drawerActiveTab = 0;
+    std::array<int, 10> drawerTabOrderIds { 0, 1, 9, 2, 8, 7, 3, 4, 6, 5 };
+    int drawerHeightStep = 1;
+    bool drawerCollapsed = false;
+    int centerTab = 0;
+    int splitDragStart = 400, leftDragStartWidth = 184, leftDragStartInspectorWidth = 400, inspectorDragStartWidth = 400;
+    bool searchLiveTyping = false;
+
+    // Derived by each layout pass.
+    int leftLaidOutWidth = 184, inspectorLaidOutWidth = 400;
+    juce::Rectangle<int> headerArea, leftArea, browserArea, drawerArea;
+    int sectionDividerY = -1;
+
+    Panel statusPanel { "Status", juce::Colour (0xff141414) };
+
+    // Timer state.
+    EditorTimingMonitor timingMonitor;
+    EditorStatusComposer statusComposer;
+    int slowTickCounter = 0;
+    juce::String shortNotice;
+    juce::int64 shortNoticeMs = 0;
+    double lastHostBpm = 0.0;
+    juce::uint32 registryChangeCounterSeen = 0;
+
+    std::unique_ptr<UpdateNotificationDialog> updateNotice;
+
+    // Keys and start-up prompts.
+    juce::Component::SafePointer<juce::Component> keyListenerHost;
+    bool ownsStartupPromptFlag = false;
+    std::unique_ptr<StartupPromptQueue> startupPromptQueue;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneBrowseEditor)
+};

@@ -1,0 +1,202 @@
+// CorvaneBrowseEditor: the 20 ms timer and the status bar.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "registry/SessionRegistry.h"
+
+namespace
+{
+constexpr juce::int64 noticeLifetimeMs = 8000;
+
+bool isBackfillRunning (CorvaneMasterProcessor& processor)
+{
+    const auto state = processor.getBackfillState();
+    return state != nullptr && state->running.load();
+}
+} // namespace
+
+double CorvaneBrowseEditor::nowMs() const
+{
+    return seams.clockMs ? seams.clockMs() : juce::Time::getMillisecondCounterHiRes();
+}
+
+void CorvaneBrowseEditor::timerCallback()
+{
+    const double now = nowMs();
+
+    // How responsive the message thread is.
+    timingMonitor.tick (now, [this] {
+        return EditorTimingMonitor::Activity { processor->isLibraryScanning(), isBackfillRunning (*processor),
+                                               juce::DragAndDropContainer::isDragAndDropActive() };
+    });
+
+    // The first showing ends the pre-show lines and starts the attention pulse.
+    if (! firstShowingHandled && isShowing())
+    {
+        firstShowingHandled = true;
+        shownOnce = true;
+        CorvaneLog::log ("Browse editor first showing: bounds=" + juce::String (getX()) + " " + juce::String (getY()) + " "
+                         + juce::String (getWidth()) + " " + juce::String (getHeight()) + " logical="
+                         + juce::String (logicalWidth) + "x" + juce::String (logicalHeight));
+        reconcileLogicalSize ("first-show");
+        if (chevronPulsePending)
+        {
+            chevronPulsePending = false;
+            BrowseSettings::setChevronAttentionPulseSeen (settings);
+            leftCollapseButton.startPulse();
+            inspectorCollapseButton.startPulse();
+            toolsCollapseButton.startPulse();
+        }
+    }
+
+    // A notice waits while a modal overlay is open.
+    if (updateNotice != nullptr)
+        updateNotice->setVisible (juce::Component::getCurrentlyModalComponent() == nullptr
+                                  || juce::Component::getCurrentlyModalComponent() == updateNotice.get());
+
+    // The rest runs on every third tick.
+    if (++slowTickCounter % 3 != 0)
+        return;
+
+    // Moved to a display with another user area.
+    if (hasNativeWindow())
+    {
+        juce::Rectangle<int> userArea;
+        juce::BorderSize<int> frame;
+        if (findScreenPlacement (userArea, frame) && userArea != lastUserArea)
+            rebuildUiScaleChoices();
+    }
+
+    // Another process changed the library: re-read the content sequence.
+    const auto counter = processor->getRegistryLibraryChangeCounter();
+    if (counter != registryChangeCounterSeen)
+    {
+        registryChangeCounterSeen = counter;
+        processor->refreshLibraryContentSeq();
+    }
+
+    // Scan controls, notices that expire, the status text.
+    updateScanControls();
+    if (shortNotice.isNotEmpty() && (juce::int64) now - shortNoticeMs >= noticeLifetimeMs)
+        shortNotice.clear();
+    updateStatusBar();
+
+    // The host's tempo, logged when it changes.
+    const auto hostBpm = processor->readHostTransport().bpm;
+    if (hostBpm > 0.0)
+    {
+        if (lastHostBpm <= 0.0)
+        {
+            lastHostBpm = hostBpm;
+        }
+        else if (std::abs (hostBpm - lastHostBpm) > 0.01)
+        {
+            CorvaneLog::log ("DAW tempo changed: " + juce::String (lastHostBpm, 2) + " -> " + juce::String (hostBpm, 2) + " BPM");
+            lastHostBpm = hostBpm;
+        }
+    }
+}
+
+void CorvaneBrowseEditor::updateScanControls()
+{
+    const bool busy = processor->isLibraryScanning() || isBackfillRunning (*processor);
+    if (! busy)
+    {
+        if (scanCancelButton.isVisible())
+            scanCancelButton.setVisible (false);
+    }
+    else if (! scanCancelButton.isVisible())
+    {
+        scanCancelButton.setVisible (true);
+        scanCancelButton.setEnabled (true);
+        scanCancelButton.toFront (false);
+    }
+    statusPanel.setRightInset (scanCancelButton.isVisible() ? 100 : 0);
+}
+
+EditorStatusSnapshot CorvaneBrowseEditor::takeStatusSnapshot()
+{
+    EditorStatusSnapshot s;
+    s.nowMs = (juce::int64) nowMs();
+    s.outputIsReceiver = processor->getAuditionOutputTarget() == 1;
+    if (s.outputIsReceiver)
+    {
+        if (auto* registry = processor->getSessionRegistry())
+            s.receiverCount = (int) registry->listBoundReceivers (processor->getSessionKey()).size();
+        s.noReceiverSelected = processor->getAuditionReceiverUuid().isEmpty();
+        s.receiverOffline = processor->isAuditionReceiverOffline();
+    }
+    s.scanning = processor->isLibraryScanning();
+    if (s.scanning)
+        processor->getScanProgress (s.scanDone, s.scanTotal, &s.scanPhase);
+    s.backfillRunning = isBackfillRunning (*processor);
+    if (s.backfillRunning)
+        processor->getBackfillProgress (s.backfillDone, s.backfillTotal);
+    s.filterOrSearchActive = searchText.isNotEmpty();
+    s.shortNotice = shortNotice;
+
+    const auto mods = juce::ModifierKeys::currentModifiers;
+    s.tipsApply = isMouseOverOrDragging (true) && juce::Process::isForegroundProcess();
+    s.shiftDown = mods.isShiftDown();
+    s.ctrlDown = mods.isCommandDown();
+    return s;
+}
+
+void CorvaneBrowseEditor::updateStatusBar()
+{
+    const auto status = statusComposer.compose (takeStatusSnapshot());
+    statusPanel.setStatus (status.text, status.notice, status.progress);
+}
+
+//==============================================================================
+CorvaneBrowseEditor::Panel::Panel (const juce::String& name, juce::Colour bg) : juce::Component (name), background (bg) {}
+
+bool CorvaneBrowseEditor::Panel::setStatus (const juce::String& text, const juce::String& notice, double newProgress)
+{
+    if (text == statusText && notice == noticeText && std::abs (newProgress - progress) <= 0.0001)
+        return false;
+    statusText = text;
+    noticeText = notice;
+    progress = newProgress;
+    repaint();
+    return true;
+}
+
+void CorvaneBrowseEditor::Panel::setRightInset (int inset)
+{
+    if (inset == rightInset)
+        return;
+    rightInset = inset;
+    repaint();
+}
+
+void CorvaneBrowseEditor::Panel::paint (juce::Graphics& g)
+{
+    const int W = getWidth(), H = getHeight();
+    g.fillAll (background);
+    if (progress >= 0.0 && progress <= 1.0)
+    {
+        const int bh = juce::jmin (juce::jmax (H - 2, 0), 4);
+        g.setColour (juce::Colour (CorvaneLookAndFeel::Palette::accent));
+        g.fillRect (1, juce::jmax (H - 2, 0) - bh + 1, (int) std::round (juce::jmax (W - 2, 0) * progress), bh);
+    }
+    g.setColour (juce::Colour (CorvaneLookAndFeel::Palette::outline));
+    g.drawRect (getLocalBounds(), 1);
+
+    const juce::Font font (11.0f);
+    g.setFont (font);
+    int m = juce::jmax (juce::jmax (W - 12, 0) - rightInset, 0);
+    if (noticeText.isNotEmpty())
+    {
+        const int nw = (int) std::ceil (font.getStringWidthFloat (noticeText)) + 8;
+        const int n = juce::jmin (m, juce::jmin (m / 2, nw));
+        m -= n;
+        g.setColour (juce::Colour (CorvaneLookAndFeel::Palette::primaryText));
+        g.drawText (noticeText, m + 6, 0, n, juce::jmax (H, 0), juce::Justification::centredRight, true);
+    }
+    g.setColour (juce::Colour (CorvaneLookAndFeel::Palette::secondaryText));
+    g.drawText (statusText, 6, 0, m, juce::jmax (H, 0), juce::Justification::centredLeft, true);
+}

@@ -1,0 +1,865 @@
+// The browser window on a real processor in a temporary home: defaults,
+// layout at several sizes, UI scale, the saved window values, keys, the
+// lifetime of posted work, the start-up pages and the timer's lines.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/editor/ThumbnailLoopBinding.h"
+
+#include "foundation/CorvaneActivity.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/MasterEditorFactory.h"
+#include "support/LogCapture.h"
+#include "support/PumpUntil.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace
+{
+using corvane::test::pumpUntil;
+
+/** A log capture that installs the process logger first, so that the first
+    log line of the process does not replace the capture. */
+struct EditorLogCapture
+{
+    EditorLogCapture() { CorvaneLog::ensureLogger(); }
+    int count (const juce::String& fragment) const { return capture.count (fragment); }
+    corvane::test::ScopedLogCapture capture;
+};
+
+class BrowseEditor : public ::testing::Test
+{
+protected:
+    BrowseEditor()
+    {
+        seams.clockMs = [this] { return clock; };
+        seams.openSettings = [this] { ++settingsOpened; };
+        seams.showStartupPager = [this] (CorvaneBrowseEditor& e, StartupPromptQueue& q) {
+            pagersShown.push_back ({ &e, q.getPages() });
+        };
+        seams.checkLowDiskSpace = [this] (CorvaneBrowseEditor&) { ++diskChecks; };
+        seams.legacyConnectorInstalled = [] { return false; };
+        seams.legacyImportCandidate = [] { return false; };
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    }
+
+    ~BrowseEditor() override
+    {
+        CorvaneBrowseEditor::setSeamsForNewEditors ({});
+        corvane::test::deliverPendingMessages();
+    }
+
+    void store (const juce::String& json) { ASSERT_TRUE (settings.getSettingsFile().replaceWithText (json)); }
+
+    std::unique_ptr<CorvaneBrowseEditor> open() { return std::make_unique<CorvaneBrowseEditor> (*processor); }
+
+    /** On a native window of its own, as a host would show it. */
+    std::unique_ptr<CorvaneBrowseEditor> openOnDesktop (int width = -1, int height = -1)
+    {
+        auto editor = open();
+        editor->addToDesktop (0);
+        if (width > 0)
+            editor->setSize (width, height);
+        editor->setVisible (true);
+        return editor;
+    }
+
+    corvane::test::ScopedTestHome home;
+    CorvaneSettings settings;
+    std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
+    CorvaneBrowseEditor::Seams seams;
+    double clock = 1000.0;
+    int settingsOpened = 0;
+    int diskChecks = 0;
+    std::vector<std::pair<CorvaneBrowseEditor*, std::vector<int>>> pagersShown;
+};
+
+std::vector<int> visibleColumns (juce::TableHeaderComponent& header)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < header.getNumColumns (true); ++i)
+        ids.push_back (header.getColumnIdOfIndex (i, true));
+    return ids;
+}
+
+juce::Component& contentOf (CorvaneBrowseEditor& editor) { return *editor.getChildComponent (0); }
+} // namespace
+
+TEST_F (BrowseEditor, WithoutSettingsItOpensWithTheDefaults)
+{
+    MasterEditorFactory::set ([] (CorvaneMasterProcessor& p) -> juce::AudioProcessorEditor* { return new CorvaneBrowseEditor (p); });
+    std::unique_ptr<juce::AudioProcessorEditor> built (processor->createEditor());
+    MasterEditorFactory::set ({});
+    auto* editor = dynamic_cast<CorvaneBrowseEditor*> (built.get());
+    ASSERT_NE (editor, nullptr) << "the processor builds the browser window once it is installed";
+
+    EXPECT_EQ (editor->getLogicalWidth(), 880);
+    EXPECT_EQ (editor->getLogicalHeight(), 620);
+    EXPECT_EQ (editor->getWidth(), 880);
+    EXPECT_EQ (editor->getHeight(), 620);
+    EXPECT_FLOAT_EQ (editor->getUiScale(), 1.0f);
+    EXPECT_EQ (editor->getDrawerTabOrder(), BrowseSettings::defaultDrawerTabOrder);
+    EXPECT_EQ (editor->getDrawerActiveTab(), 0);
+    EXPECT_FALSE (editor->isDrawerCollapsed());
+    EXPECT_NE (editor->getTopLevelComponent()->getChildren().size(), 0);
+    EXPECT_EQ (editor->getSortColumnId(), 2);
+    EXPECT_TRUE (editor->isSortForwards());
+    EXPECT_FALSE (editor->getFileTable().getHeader().isColumnVisible (10)) << "Sim% waits for a similarity list";
+    EXPECT_TRUE (editor->getFileTable().getHeader().isColumnVisible (1));
+    EXPECT_EQ (editor->getUiScaleCombo().getSelectedId(), 2);
+
+    built.reset();
+    MasterEditorFactory::set ({});
+    std::unique_ptr<juce::AudioProcessorEditor> generic (processor->createEditor());
+    EXPECT_EQ (dynamic_cast<CorvaneBrowseEditor*> (generic.get()), nullptr) << "without a factory the plain editor stays";
+}
+
+TEST_F (BrowseEditor, ASavedSortTheTableCannotUseOpensByNameAndHiddenHandlesComeBack)
+{
+    {
+        juce::TableHeaderComponent saved;
+        BrowseTableColumns::addColumns (saved);
+        saved.setSortColumnId (11, false);   // Genre
+        saved.setColumnVisible (1, false);
+        saved.setColumnVisible (9, false);
+        BrowseSettings::setTableHeaderState (settings, saved.toString());
+    }
+    auto editor = open();
+    auto& header = editor->getFileTable().getHeader();
+    EXPECT_EQ (editor->getSortColumnId(), 2);
+    EXPECT_TRUE (editor->isSortForwards());
+    EXPECT_EQ (header.getSortColumnId(), 2);
+    EXPECT_EQ (visibleColumns (header).front(), 9);
+    EXPECT_TRUE (header.isColumnVisible (1));
+}
+
+TEST_F (BrowseEditor, AColumnDragIsSavedWhenItEnds)
+{
+    auto editor = open();
+    auto& header = editor->getFileTable().getHeader();
+    header.moveColumn (2, 3);
+    corvane::test::deliverPendingMessages();   // the header reports changes asynchronously
+    const auto afterMove = BrowseSettings::getTableHeaderState (settings);
+    EXPECT_TRUE (afterMove.isNotEmpty());
+    EXPECT_EQ (visibleColumns (header).front(), 9) << "the drag handle stays first";
+
+    header.setSortColumnId (5, false);
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (editor->getSortColumnId(), 5);
+    EXPECT_FALSE (editor->isSortForwards());
+
+    juce::TableHeaderComponent restored;
+    BrowseTableColumns::addColumns (restored);
+    restored.restoreFromString (BrowseSettings::getTableHeaderState (settings));
+    EXPECT_EQ (visibleColumns (restored), visibleColumns (header));
+    EXPECT_EQ (restored.getSortColumnId(), 5);
+}
+
+TEST_F (BrowseEditor, BothSidebarSectionsSavedCollapsedOpenWithTheFoldersExpanded)
+{
+    store (R"({"browseCollectionsCollapsed": true, "browseFoldersCollapsed": true, "tooltipsEnabled": false})");
+    auto editor = open();
+    EXPECT_TRUE (editor->areCollectionsCollapsed());
+    EXPECT_FALSE (editor->areFoldersCollapsed());
+    EXPECT_EQ (editor->getTooltipWindow(), nullptr);
+
+    settings.getSettingsFile().deleteFile();
+    auto withTooltips = open();
+    EXPECT_NE (withTooltips->getTooltipWindow(), nullptr);
+}
+
+TEST_F (BrowseEditor, A720PixelWindowShrinksSidebarAndBrowserToLeaveTheDrawerItsMinimum)
+{
+    auto editor = openOnDesktop (720, 620);
+    EXPECT_EQ (editor->getLogicalWidth(), 720);
+    EXPECT_EQ (editor->getLeftLaidOutWidth(), 125);
+    EXPECT_EQ (editor->getInspectorLaidOutWidth(), 335);
+    EXPECT_EQ (editor->getLeftArea().getWidth(), 125);
+    EXPECT_EQ (editor->getBrowserArea().getX(), 125);
+    EXPECT_EQ (editor->getDrawerArea().getWidth(), 260);
+    EXPECT_EQ (editor->getFileTable().getX(), 125);
+    EXPECT_EQ (editor->getFileTable().getWidth(), 335);
+
+    // Header 50, status bar 22, the browser column between them.
+    EXPECT_EQ (editor->getBrowserArea().getY(), 50);
+    EXPECT_EQ (editor->getBrowserArea().getHeight(), 620 - 50 - 22);
+    EXPECT_EQ (editor->getStatusPanel().getBounds(), juce::Rectangle<int> (0, 598, 720, 22));
+    EXPECT_EQ (editor->getFileTable().getBottom(), 598);
+    editor->removeFromDesktop();
+}
+
+TEST_F (BrowseEditor, CollapsedSidebarAndDrawerRail)
+{
+    struct Case
+    {
+        const char* json;
+        int width;
+        int left, browser, drawer;
+    };
+    const Case cases[] {
+        { R"({"browseLeftCollapsed": true})", 720, 30, 400, 290 },
+        { R"({"browseLeftCollapsed": true, "browseInspectorWidth": 1200})", 720, 30, 430, 260 },
+        { R"({"drawerCollapsed": true})", 880, 184, 678, 18 },
+        // The shrink rule takes 428 of the 480 px overflow from the sidebar
+        // (its share of the slack), the rest from the browser; the rail then
+        // widens the browser to all but 18 px.
+        { R"({"drawerCollapsed": true, "browseLeftPanelWidth": 700})", 880, 272, 590, 18 },
+    };
+    for (const auto& c : cases)
+    {
+        store (c.json);
+        auto editor = openOnDesktop (c.width, 620);
+        EXPECT_EQ (editor->getLeftArea().getWidth(), c.left) << c.json;
+        EXPECT_EQ (editor->getBrowserArea().getWidth(), c.browser) << c.json;
+        EXPECT_EQ (editor->getFileTable().getWidth(), c.browser) << c.json;
+        EXPECT_EQ (juce::jmax (0, c.width - c.left - c.browser), c.drawer) << c.json;
+        EXPECT_EQ (editor->getDrawerArea().getWidth(), c.drawer) << c.json;
+        editor->removeFromDesktop();
+    }
+}
+
+TEST_F (BrowseEditor, AFlatContentGivesNoNegativeSizesAndStopAllKeepsItsBounds)
+{
+    auto editor = open();
+    auto& content = contentOf (*editor);
+    content.setSize (880, 40);
+    for (auto* child : content.getChildren())
+    {
+        EXPECT_GE (child->getWidth(), 0) << child->getName();
+        EXPECT_GE (child->getHeight(), 0) << child->getName();
+    }
+    EXPECT_EQ (editor->getStatusPanel().getHeight(), 0);
+
+    content.setSize (880, 620);
+    EXPECT_GE (editor->getStopAllButton().getWidth(), 80);
+    EXPECT_LE (editor->getStopAllButton().getWidth(), 220);
+    editor->getStopAllButton().setLabel (juce::String::repeatedString ("Stop everything ", 20));
+    editor->layoutStatusAndToolbars();
+    EXPECT_EQ (editor->getStopAllButton().getWidth(), 220);
+    editor->getStopAllButton().setLabel ({});
+    editor->layoutStatusAndToolbars();
+    EXPECT_EQ (editor->getStopAllButton().getWidth(), 80);
+}
+
+TEST_F (BrowseEditor, TheWindowIsPaintedByArea)
+{
+    auto editor = open();
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    ASSERT_EQ (image.getWidth(), 880);
+    ASSERT_EQ (image.getHeight(), 620);
+    EXPECT_EQ (image.getPixelAt (440, 4).getARGB(), 0xff1a1a1au) << "header";
+    EXPECT_EQ (image.getPixelAt (440, 609).getARGB(), 0xff141414u) << "status bar";
+    EXPECT_EQ (image.getPixelAt (0, 609).getARGB(), 0xff3a3a3au) << "status bar outline";
+    const auto search = editor->getSearchBox().getBounds().getCentre();
+    EXPECT_EQ (image.getPixelAt (search.x + 60, search.y).getARGB(), 0xff343434u) << "search box";
+    const auto table = editor->getFileTable().getBounds();
+    EXPECT_EQ (image.getPixelAt (table.getCentreX(), table.getBottom() - 20).getARGB(), 0xff1a1a1au) << "file table";
+}
+
+TEST_F (BrowseEditor, TheScaleSnapsToItsStepsAndSetsTheMinimumSize)
+{
+    auto editor = open();
+    editor->setUiScale (0.5f);
+    EXPECT_FLOAT_EQ (editor->getUiScale(), 0.75f);
+    editor->setUiScale (3.0f);
+    EXPECT_FLOAT_EQ (editor->getUiScale(), 2.0f);
+    EXPECT_EQ (editor->getWidth(), 1760);
+    EXPECT_EQ (editor->getHeight(), 1240);
+    EXPECT_EQ (contentOf (*editor).getTransform(), juce::AffineTransform::scale (2.0f));
+
+    editor->setUiScale (1.5f);
+    ASSERT_NE (editor->getConstrainer(), nullptr);
+    EXPECT_EQ (editor->getConstrainer()->getMinimumWidth(), 1080);
+    EXPECT_EQ (editor->getConstrainer()->getMinimumHeight(), 690);
+    EXPECT_EQ (editor->getUiScaleCombo().getSelectedId(), 4);
+    EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f) << "the host's scale is left alone";
+}
+
+TEST_F (BrowseEditor, ASmallDisplayOffersTheStepsThatFit)
+{
+    auto editor = openOnDesktop();
+    editor->setScreenPlacementForTesting ({ 0, 0, 1366, 728 }, { 31, 8, 8, 8 });
+    editor->rebuildUiScaleChoices();
+    auto& combo = editor->getUiScaleCombo();
+    ASSERT_EQ (combo.getNumItems(), 3);
+    EXPECT_EQ (combo.getItemText (0), "75%");
+    EXPECT_EQ (combo.getItemText (1), "100%");
+    EXPECT_EQ (combo.getItemText (2), "125%");
+    EXPECT_FALSE (editor->uiScaleFitsScreen (1.5f));
+    editor->removeFromDesktop();
+}
+
+TEST_F (BrowseEditor, LayoutAndScaleComeBackInTheNextEditor)
+{
+    {
+        auto editor = openOnDesktop();
+        editor->setLeftCollapsed (true);
+        editor->setInspectorWidth (500);
+        editor->getUiScaleCombo().setSelectedId (4, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (editor->getUiScale(), 1.5f);
+        editor->removeFromDesktop();
+    }
+    auto next = open();
+    EXPECT_TRUE (next->isLeftCollapsed());
+    EXPECT_EQ (next->getInspectorWidth(), 500);
+    EXPECT_FLOAT_EQ (next->getUiScale(), 1.5f);
+    EXPECT_EQ (next->getWidth(), (int) std::ceil (BrowseSettings::getWindowWidth (settings) * 1.5));
+}
+
+TEST_F (BrowseEditor, AWindowClosedBeforeShowingKeepsTheSavedSize)
+{
+    store (R"({"browseWindowW": 1000, "browseWindowH": 700, "browseWindowX": 30, "browseWindowY": 40})");
+    EditorLogCapture log;
+    open().reset();
+    EXPECT_EQ (log.count ("Browse editor closed before ever showing; keeping persisted window layout"), 1);
+    EXPECT_EQ (BrowseSettings::getWindowWidth (settings), 1000);
+    EXPECT_EQ (BrowseSettings::getWindowX (settings), 30);
+
+    auto shown = openOnDesktop (900, 650);
+    ASSERT_TRUE (pumpUntil ([&] { return shown->isShowing(); }));
+    shown->timerCallback();   // the first showing
+    EXPECT_EQ (log.count ("Browse editor first showing"), 1);
+    shown->removeFromDesktop();
+    shown.reset();
+    EXPECT_EQ (BrowseSettings::getWindowWidth (settings), 900);
+    EXPECT_EQ (BrowseSettings::getWindowHeight (settings), 650);
+}
+
+TEST_F (BrowseEditor, TheStandaloneWindowIsAdjustedOnlyAfterConstruction)
+{
+    seams.forceStandalone = true;
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    auto window = std::make_unique<juce::DocumentWindow> ("Corvane Radude", juce::Colours::black, juce::DocumentWindow::closeButton);
+    window->setUsingNativeTitleBar (true);
+    window->setContentOwned (new CorvaneBrowseEditor (*processor), true);
+    EXPECT_EQ (window->getName(), "Corvane Radude") << "nothing is touched inside the constructor";
+    window->setVisible (true);
+
+    ASSERT_TRUE (pumpUntil ([&] { return window->getName() == "Corvane Radude - Standalone"; }));
+    EXPECT_FALSE (window->isUsingNativeTitleBar());
+    EXPECT_NE (dynamic_cast<StandaloneWindowLookAndFeel*> (&window->getLookAndFeel()), nullptr);
+    window->clearContentComponent();
+}
+
+TEST_F (BrowseEditor, APluginWindowIsLeftAlone)
+{
+    auto window = std::make_unique<juce::DocumentWindow> ("Host window", juce::Colours::black, juce::DocumentWindow::closeButton);
+    window->setContentOwned (new CorvaneBrowseEditor (*processor), true);
+    window->setVisible (true);
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (window->getName(), "Host window");
+    EXPECT_EQ (dynamic_cast<StandaloneWindowLookAndFeel*> (&window->getLookAndFeel()), nullptr);
+    window->clearContentComponent();
+}
+
+TEST_F (BrowseEditor, AWindowClosedMaximisedSavesItsLastNormalSize)
+{
+    seams.forceStandalone = true;
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    // The window sits in a plain desktop component: a bare X server has no
+    // window manager to maximise a window of its own.
+    juce::Component screen;
+    screen.setSize (2400, 1600);
+    screen.addToDesktop (0);
+    screen.setVisible (true);
+    juce::DocumentWindow window ("Corvane Radude", juce::Colours::black, juce::DocumentWindow::closeButton);
+    auto* editor = new CorvaneBrowseEditor (*processor);
+    editor->setScreenPlacementForTesting ({ 0, 0, 2400, 1600 }, {});
+    window.setContentOwned (editor, true);
+    screen.addAndMakeVisible (window);
+    ASSERT_TRUE (pumpUntil ([&] { return window.getName() == "Corvane Radude - Standalone"; }));
+    ASSERT_TRUE (editor->isShowing());
+    editor->timerCallback();
+    const int normalW = editor->getLogicalWidth(), normalH = editor->getLogicalHeight();
+
+    window.setFullScreen (true);
+    ASSERT_TRUE (window.isFullScreen());
+    EXPECT_GT (editor->getLogicalWidth(), normalW);
+
+    EditorLogCapture log;
+    window.clearContentComponent();
+    EXPECT_EQ (log.count ("Browse window persist: maximised at quit -> keeping last normal " + juce::String (normalW)), 1);
+    EXPECT_EQ (BrowseSettings::getWindowWidth (settings), normalW);
+    EXPECT_EQ (BrowseSettings::getWindowHeight (settings), normalH);
+    screen.removeChildComponent (&window);
+    screen.removeFromDesktop();
+}
+
+TEST_F (BrowseEditor, KeysLeaveTextToTheSearchBoxAndFocusItOnCtrlF)
+{
+    auto editor = open();
+    auto& box = editor->getSearchBox();
+    box.setText ("drums", juce::dontSendNotification);
+
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('f', juce::ModifierKeys::commandModifier, 'f')));
+    EXPECT_EQ (box.getHighlightedRegion(), juce::Range<int> (0, 5));
+
+    const juce::KeyPress unused[] {
+        juce::KeyPress (juce::KeyPress::spaceKey),
+        juce::KeyPress (juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, ' '),
+        juce::KeyPress (juce::KeyPress::spaceKey, juce::ModifierKeys::commandModifier, ' '),
+        juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0),
+        juce::KeyPress (juce::KeyPress::escapeKey),
+        juce::KeyPress (',', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, ','),
+    };
+    for (const auto& key : unused)
+        EXPECT_FALSE (editor->keyPressed (key)) << key.getTextDescription();
+    EXPECT_EQ (settingsOpened, 0);
+
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (',', juce::ModifierKeys::commandModifier, ',')));
+    EXPECT_EQ (settingsOpened, 1);
+}
+
+TEST_F (BrowseEditor, TheSettingsShortcutFollowsTheEditorToItsNewWindow)
+{
+    juce::Component first, second, childOfSecond;
+    for (auto* window : { &first, &second })
+    {
+        window->setSize (900, 700);
+        window->addToDesktop (0);
+        window->setVisible (true);
+    }
+    second.addAndMakeVisible (childOfSecond);
+
+    auto editor = open();
+    first.addAndMakeVisible (*editor);
+    EXPECT_EQ (editor->getKeyListenerHost(), &first);
+    second.addAndMakeVisible (*editor);
+    EXPECT_EQ (editor->getKeyListenerHost(), &second);
+
+    const juce::KeyPress settingsKey (',', juce::ModifierKeys::commandModifier, ',');
+    ASSERT_NE (second.getPeer(), nullptr);
+    second.getPeer()->handleKeyPress (settingsKey);
+    EXPECT_EQ (settingsOpened, 1) << "Ctrl+, reaches the editor through its window's key listener";
+    first.getPeer()->handleKeyPress (settingsKey);
+    EXPECT_EQ (settingsOpened, 1) << "the old window forwards nothing any more";
+
+    second.removeChildComponent (editor.get());
+    editor.reset();
+    for (auto* window : { &first, &second })
+        window->removeFromDesktop();
+}
+
+TEST_F (BrowseEditor, ClosuresPostedBeforeDestructionDoNothingAfterIt)
+{
+    auto editor = open();
+    const auto flag = editor->getDestroyedFlag();
+    int ran = 0;
+    postToEditorIfAlive (*editor, flag, [&] (CorvaneBrowseEditor&) { ++ran; });
+    postToEditorIfAlive (*editor, flag, [&] (CorvaneBrowseEditor&) { ++ran; });
+    editor.reset();
+    EXPECT_TRUE (flag->load());
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (ran, 0);
+
+    auto alive = open();
+    postToEditorIfAlive (*alive, alive->getDestroyedFlag(), [&] (CorvaneBrowseEditor&) { ++ran; });
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (ran, 1);
+}
+
+TEST_F (BrowseEditor, ABusyPoolDelaysDestructionByItsBoundedWait)
+{
+    EditorLogCapture log;
+    auto editor = open();
+    std::atomic<bool> started { false };
+    // A job that ignores the interruption for a while, as a long query would.
+    editor->getPool (CorvaneBrowseEditor::Pool::galaxyScope).addJob ([&] {
+        started = true;
+        juce::Thread::sleep (2600);
+    });
+    ASSERT_TRUE (pumpUntil ([&] { return started.load(); }));
+    const auto before = std::chrono::steady_clock::now();
+    editor.reset();
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - before).count();
+    EXPECT_LT (seconds, 4.0);
+    const auto lines = log.capture.lines();
+    const auto line = std::find_if (lines.begin(), lines.end(), [] (const juce::String& l) {
+        return l.contains ("editor-dtor galaxyScopePool join took");
+    });
+    ASSERT_NE (line, lines.end());
+    const int joinMs = line->fromLastOccurrenceOf ("took ", false, false).getIntValue();
+    EXPECT_GE (joinMs, 1900);
+    EXPECT_LE (joinMs, 2500);
+}
+
+TEST_F (BrowseEditor, StartUpPagesGoToTheFirstEditorOnScreenOnly)
+{
+    seams.legacyImportCandidate = [] { return true; };
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+
+    auto first = openOnDesktop();
+    auto second = openOnDesktop();
+    ASSERT_TRUE (pumpUntil ([&] { return diskChecks == 1; }));
+    ASSERT_EQ (pagersShown.size(), 1u);
+    EXPECT_EQ (pagersShown[0].first, first.get());
+    EXPECT_EQ (pagersShown[0].second, (std::vector<int> { 1, 2 }));
+    EXPECT_TRUE (first->ownsStartupPrompts());
+    EXPECT_FALSE (second->ownsStartupPrompts());
+
+    first->removeFromDesktop();
+    first.reset();
+    second->removeFromDesktop();
+    second.reset();
+    EXPECT_TRUE (StartupPromptQueue::tryClaimStartupPrompts()) << "the closed editor gave the flag back";
+    StartupPromptQueue::releaseStartupPrompts();
+}
+
+TEST_F (BrowseEditor, AnEditorOffScreenGivesThePagesBack)
+{
+    store (R"({"usageConsent": "unset"})");
+    auto editor = open();
+    ASSERT_TRUE (pumpUntil ([&] { return diskChecks == 1; }));
+    EXPECT_TRUE (pagersShown.empty());
+    EXPECT_FALSE (editor->ownsStartupPrompts());
+    EXPECT_EQ (editor->getStartupPromptQueue(), nullptr);
+    EXPECT_TRUE (StartupPromptQueue::tryClaimStartupPrompts());
+    StartupPromptQueue::releaseStartupPrompts();
+
+    store (R"({"usageConsent": "granted"})");
+    diskChecks = 0;
+    editor->runStartupPrompts();
+    EXPECT_EQ (diskChecks, 1) << "no page due: straight to the disk check";
+}
+
+TEST_F (BrowseEditor, TheTimerLogsGapsAndWritesTheStatusBar)
+{
+    EditorLogCapture log;
+    auto editor = open();
+    editor->timerCallback();
+    clock += 249;
+    editor->timerCallback();
+    EXPECT_EQ (log.count ("[timing] mt-gap"), 0);
+    clock += 250;
+    editor->timerCallback();   // the third tick: also a slow one
+    EXPECT_EQ (log.count ("[timing] mt-gap 250 ms"), 1);
+    EXPECT_EQ (editor->getStatusPanel().getStatusText(), "Ready");
+
+    processor->setAuditionOutputTarget (1, false);
+    editor->showStatusNotice ("Copied");
+    for (int i = 0; i < 3; ++i)
+        editor->timerCallback();
+    EXPECT_EQ (editor->getStatusPanel().getStatusText(), "No Receiver plugins connected");
+    EXPECT_EQ (editor->getStatusPanel().getNoticeText(), "Copied");
+    clock += 8000;
+    for (int i = 0; i < 3; ++i)
+        editor->timerCallback();
+    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isEmpty()) << "notices last 8 s";
+}
+
+TEST_F (BrowseEditor, AScanShowsCancelWithinOneSlowTick)
+{
+    processor->initLibraryDatabase();
+    ASSERT_TRUE (processor->isDatabaseReady());
+    const auto folder = home.home().getChildFile ("midi");
+    ASSERT_TRUE (folder.createDirectory());
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 60), 480);
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    file.addTrack (track);
+    for (int i = 0; i < 400; ++i)
+    {
+        juce::FileOutputStream out (folder.getChildFile ("f" + juce::String (i) + ".mid"));
+        ASSERT_TRUE (file.writeTo (out));
+    }
+
+    auto editor = open();
+    EXPECT_FALSE (editor->getScanCancelButton().isVisible());
+    const auto added = processor->addWatchedFolder (folder);
+    ASSERT_GT (added.folderId, 0) << added.message;
+    ASSERT_TRUE (processor->startLibraryScan (folder, added.folderId));
+    if (! processor->isLibraryScanning())
+        GTEST_SKIP() << "the scan ended before the editor could look";
+
+    for (int i = 0; i < 3; ++i)   // 60 ms of ticks
+        editor->timerCallback();
+    EXPECT_TRUE (editor->getScanCancelButton().isVisible());
+    EXPECT_EQ (editor->getStatusPanel().getRightInset(), 100);
+
+    editor->getScanCancelButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor->isLibraryScanning(); }, 60000));
+    ASSERT_TRUE (pumpUntil ([&] {
+        for (int i = 0; i < 3; ++i)
+            editor->timerCallback();
+        return ! editor->getScanCancelButton().isVisible();
+    }, 60000));
+    EXPECT_EQ (editor->getStatusPanel().getRightInset(), 0);
+}
+
+TEST_F (BrowseEditor, AThumbnailRangeIsKeptByItsToolAndSnapsToWholeBeats)
+{
+    NoteThumbnailComponent thumbnail;
+    ToolLoopSelection selection;
+    bool source = false;
+    bindThumbnailLoopSelection (thumbnail, *processor, selection, [&] { return source; }, [] { return 4.0; });
+
+    EXPECT_DOUBLE_EQ (thumbnail.snapPosition (0.3), 0.25);
+    source = true;   // the player holds no clip: its length is unknown, the fallback stays
+    EXPECT_DOUBLE_EQ (thumbnail.snapPosition (0.3), 0.25);
+
+    thumbnail.onRangeSelected (0.25, 0.75);
+    EXPECT_TRUE (selection.set);
+    EXPECT_DOUBLE_EQ (selection.end, 0.75);
+    EXPECT_TRUE (thumbnail.isSelectionVisible());
+
+    thumbnail.onSelectionCleared();
+    EXPECT_FALSE (selection.set);
+    EXPECT_FALSE (thumbnail.isSelectionVisible());
+    EXPECT_DOUBLE_EQ (thumbnail.getSelectionStart(), 0.0);
+    EXPECT_DOUBLE_EQ (thumbnail.getSelectionEnd(), 1.0);
+}
+
+TEST_F (BrowseEditor, SidebarSectionsNeverShutTogetherAndTheirStateIsSaved)
+{
+    auto editor = open();
+    editor->toggleSectionCollapsed (true);
+    EXPECT_TRUE (editor->areCollectionsCollapsed());
+    editor->toggleSectionCollapsed (false);   // folders shut: collections open again
+    EXPECT_TRUE (editor->areFoldersCollapsed());
+    EXPECT_FALSE (editor->areCollectionsCollapsed());
+    EXPECT_FALSE (BrowseSettings::getCollectionsCollapsed (settings));
+    EXPECT_TRUE (BrowseSettings::getFoldersCollapsed (settings));
+}
+
+TEST_F (BrowseEditor, DragBarsAreBoundedByTheContentAndSavedWhenTheyEnd)
+{
+    auto editor = open();
+    contentOf (*editor).setSize (1000, 620);
+
+    const std::pair<int, int> sectionDrags[] { { -10000, 900 }, { 10000, 100 }, { 0, 400 }, { 99, 200 } };
+    for (const auto& [delta, permille] : sectionDrags)
+    {
+        editor->beginSectionDrag();
+        editor->dragSection (delta);
+        EXPECT_EQ (editor->getCollectionsSplitPermille(), permille) << delta;
+        editor->dragSection (0);   // back to where the drag started
+    }
+    editor->beginSectionDrag();
+    editor->dragSection (99);   // 99 of the 494 px the two sections share
+    editor->endSectionDrag();
+    EXPECT_EQ (BrowseSettings::getCollectionsSplitPermille (settings), 200);
+
+    editor->setInspectorWidth (600);
+    editor->beginSidebarDrag();
+    editor->dragSidebar (5000);
+    EXPECT_EQ (editor->getLeftPanelWidth(), 410) << "the browser keeps 330 and the drawer 260";
+    EXPECT_EQ (editor->getInspectorWidth(), 330);
+    editor->dragSidebar (-5000);
+    EXPECT_EQ (editor->getLeftPanelWidth(), 120);
+    editor->endSidebarDrag();
+    EXPECT_EQ (BrowseSettings::getLeftPanelWidth (settings), 120);
+
+    editor->setUiScale (2.0f);
+    contentOf (*editor).setSize (1000, 620);
+    editor->beginInspectorDrag();
+    const int start = editor->getInspectorLaidOutWidth();
+    editor->dragInspector (103);   // 51.5 logical pixels
+    EXPECT_EQ (editor->getInspectorWidth(), start + 52);
+    editor->dragInspector (-5000);
+    EXPECT_EQ (editor->getInspectorWidth(), 330);
+    editor->endInspectorDrag();
+    EXPECT_EQ (BrowseSettings::getInspectorWidth (settings), 330);
+}
+
+TEST_F (BrowseEditor, DrawerTabsAreChosenAndMovedNotSwapped)
+{
+    auto editor = open();
+    editor->selectDrawerTab (14);
+    EXPECT_EQ (editor->getDrawerActiveTab(), 9);
+    EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 9);
+
+    editor->moveDrawerTab (0, 3);
+    EXPECT_EQ (editor->getDrawerTabOrder(), (std::array<int, 10> { 1, 9, 2, 0, 8, 7, 3, 4, 6, 5 }));
+    editor->moveDrawerTab (12, 0);
+    EXPECT_EQ (editor->getDrawerTabOrder(), (std::array<int, 10> { 5, 1, 9, 2, 0, 8, 7, 3, 4, 6 }));
+    EXPECT_EQ (BrowseSettings::getDrawerTabOrder (settings), editor->getDrawerTabOrder());
+    editor->moveDrawerTab (4, 4);
+    EXPECT_EQ (BrowseSettings::getDrawerTabOrder (settings), editor->getDrawerTabOrder());
+}
+
+namespace
+{
+struct ActivityRecorder : CorvaneActivity::Sink
+{
+    ActivityRecorder() { CorvaneActivity::addSink (this); }
+    ~ActivityRecorder() override { CorvaneActivity::removeSink (this); }
+    void onEvent (const CorvaneActivity::Event& event, juce::int64) override { events.push_back (event); }
+    std::vector<CorvaneActivity::Event> events;
+};
+} // namespace
+
+TEST_F (BrowseEditor, OutputChoicesSetTheTargetAndRecordTheMode)
+{
+    ActivityRecorder recorder;
+    auto editor = open();
+
+    struct Case
+    {
+        int kind;
+        const char* uuid;
+        bool namesOne;
+        int target;
+        juce::StringArray keys, values;
+    };
+    const Case cases[] {
+        { 1, "", false, 0, { "mode" }, { "gm" } },
+        { 0, "", false, 2, { "mode" }, { "direct" } },
+        { 2, "", false, 1, { "mode" }, { "receiver" } },
+        { 2, "u-1", false, 1, { "mode", "uuid" }, { "receiver", "u-1" } },
+    };
+    for (const auto& c : cases)
+    {
+        recorder.events.clear();
+        editor->chooseOutputTarget (c.kind, c.uuid, c.namesOne);
+        EXPECT_EQ (processor->getAuditionOutputTarget(), c.target) << c.kind;
+        ASSERT_EQ (recorder.events.size(), 1u);
+        EXPECT_EQ (recorder.events[0].name, "output.mode.set");
+        EXPECT_EQ (recorder.events[0].keys, c.keys);
+        EXPECT_EQ (recorder.events[0].values, c.values);
+    }
+
+    recorder.events.clear();
+    editor->chooseOutputTarget (7, {}, false);
+    editor->chooseOutputTarget (2, "u-2", true);   // cannot be chosen yet: nothing changes
+    EXPECT_TRUE (recorder.events.empty());
+    EXPECT_EQ (processor->getAuditionOutputTarget(), 1);
+
+    editor->forgetOutputReceiver();
+    EXPECT_EQ (processor->getAuditionOutputTarget(), 2) << "the plug-in falls back to its own track";
+    editor.reset();
+
+    seams.forceStandalone = true;
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    auto standalone = open();
+    standalone->chooseOutputTarget (2, {}, false);
+    standalone->forgetOutputReceiver();
+    EXPECT_EQ (processor->getAuditionOutputTarget(), 0) << "the standalone program falls back to the synthesiser";
+    ASSERT_FALSE (recorder.events.empty());
+    EXPECT_EQ (recorder.events.back().values, juce::StringArray ("receiver"));
+}
+
+TEST_F (BrowseEditor, StopAllAsksTheHostOutputForItsControllerReset)
+{
+    auto editor = open();
+    processor->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+    midi.clear();
+
+    const auto panicsBefore = processor->getAudioDiagnostics().panicCount.load();
+    editor->getStopAllButton().onClick();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (processor->getAudioDiagnostics().panicCount.load(), panicsBefore + 1);
+    EXPECT_FALSE (midi.isEmpty()) << "the controller resets went out on the plug-in's own output";
+    processor->releaseResources();
+}
+
+TEST_F (BrowseEditor, AnUpdateNoticeIsShownOnceAndAnAnsweredVersionNeverAgain)
+{
+    EditorLogCapture log;
+    auto editor = open();
+    ASSERT_TRUE (processor->onUpdateAvailable != nullptr);
+    processor->onUpdateAvailable ("2.3.0");
+    auto* notice = editor->getUpdateNotice();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_TRUE (notice->isVisible());
+    EXPECT_EQ (notice->getBounds().getCentre(), editor->getLocalBounds().getCentre());
+    EXPECT_EQ (log.count ("Update notice shown: bounds="), 1);
+
+    editor->showUpdateNotice ("2.4.0");
+    EXPECT_EQ (editor->getUpdateNotice(), notice) << "one notice at a time";
+
+    notice->getNotNowButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getUpdateNotice() == nullptr; }));
+    EXPECT_EQ (settings.getDismissedUpdateVersion(), "2.3.0");
+    editor->showUpdateNotice ("2.3.0");
+    EXPECT_EQ (editor->getUpdateNotice(), nullptr) << "an answered version is not offered again";
+
+    editor.reset();
+    EXPECT_TRUE (processor->onUpdateAvailable == nullptr) << "the closed window takes its callback back";
+}
+
+TEST_F (BrowseEditor, AnUpdateNoticeWaitsWhileAModalOverlayIsOpen)
+{
+    EditorLogCapture log;
+    auto editor = openOnDesktop();
+    juce::Component overlay;
+    editor->addAndMakeVisible (overlay);
+    overlay.enterModalState (false);
+
+    editor->showUpdateNotice ("3.0.0");
+    ASSERT_NE (editor->getUpdateNotice(), nullptr);
+    EXPECT_FALSE (editor->getUpdateNotice()->isVisible());
+    EXPECT_EQ (log.count ("Update notice deferred (modal open)"), 1);
+
+    overlay.exitModalState (0);
+    editor->timerCallback();
+    EXPECT_TRUE (editor->getUpdateNotice()->isVisible());
+    editor->removeChildComponent (&overlay);
+    editor->removeFromDesktop();
+}
+
+TEST_F (BrowseEditor, ASpaceTypedIntoTheSearchBoxIsText)
+{
+    auto editor = openOnDesktop();
+    auto& box = editor->getSearchBox();
+    box.grabKeyboardFocus();
+    if (! box.hasKeyboardFocus (true))
+        GTEST_SKIP() << "the X server gave no keyboard focus";
+    box.setText ("kick", juce::dontSendNotification);
+    box.moveCaretToEnd();
+    ASSERT_NE (editor->getPeer(), nullptr);
+    editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' '));
+    EXPECT_EQ (box.getText(), "kick ");
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getSearchText() == "kick "; }, 2000)) << "the box reports its text later";
+    editor->removeFromDesktop();
+}
+
+TEST_F (BrowseEditor, TypingWaitsForReturnUnlessLiveTypingIsOn)
+{
+    struct Case
+    {
+        const char* json;
+        bool pendingAfterTyping;
+    };
+    const Case cases[] { { "{}", false }, { R"({"searchLiveTyping": true})", true } };
+    for (const auto& c : cases)
+    {
+        store (c.json);
+        auto editor = open();
+        auto& box = editor->getSearchBox();
+        box.setText ("bass", juce::dontSendNotification);
+        editor->onSearchTextChanged();
+        EXPECT_EQ (editor->getSearchText(), "bass");
+        EXPECT_EQ (editor->isSearchPending(), c.pendingAfterTyping) << c.json;
+
+        box.setText ("bass tempo:>120", juce::dontSendNotification);
+        editor->onSearchSubmitted();
+        EXPECT_EQ (editor->getSearchText(), "bass tempo:>120");
+        EXPECT_FALSE (editor->isSearchPending());
+
+        editor->clearSearch();
+        EXPECT_TRUE (box.isEmpty());
+        EXPECT_TRUE (editor->getSearchText().isEmpty());
+    }
+}
+
+TEST_F (BrowseEditor, CancelStopsTheScanAndTheBackgroundJob)
+{
+    auto editor = open();
+    auto state = processor->getBackfillState();
+    ASSERT_NE (state, nullptr);
+    state->cancelRequested = false;
+    editor->getScanCancelButton().triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return state->cancelRequested.load(); }, 2000));
+}
