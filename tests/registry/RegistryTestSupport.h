@@ -64,13 +64,22 @@ inline int claimReceiverSlot (SessionRegistry& registry, const juce::String& uui
     return claim.slot;
 }
 
-/** Releases a Receiver slot through the registry; true when it was freed. */
+/** Releases a Receiver slot through the registry; true when the slot held
+    this uuid before and does not afterwards. (Another process may claim the
+    freed slot at once, so the alive byte alone proves nothing.) */
 inline bool releaseReceiverSlot (SessionRegistry& registry, int slot, const juce::String& uuid)
 {
     const auto& s = registry.image()->receivers[slot];
-    const bool wasAlive = shared::load (s.alive) != 0;
+    const auto heldBefore = [&]
+    {
+        SessionRegistry::ScopedLock lock (registry);
+        return lock.isLocked() && shared::load (s.alive) != 0
+               && SessionRegistry::readFixedString (s.uuid, sizeof (s.uuid)) == uuid;
+    }();
     registry.releaseReceiverSlot (slot, uuid);
-    return wasAlive && shared::load (s.alive) == 0;
+
+    SessionRegistry::ScopedLock lock (registry);
+    return heldBefore && lock.isLocked() && SessionRegistry::readFixedString (s.uuid, sizeof (s.uuid)) != uuid;
 }
 
 inline juce::String receiverUuidAt (SessionRegistry& registry, int slot)
