@@ -386,10 +386,10 @@ void CorvaneReceiverProcessor::setStateInformation (const void* data, int sizeIn
 CorvaneReceiverProcessor::HostBlock CorvaneReceiverProcessor::readHost() const
 {
     HostBlock host;
-    auto* playHead = getPlayHead();
-    if (playHead == nullptr)
+    auto* head = getPlayHead();
+    if (head == nullptr)
         return host;
-    const auto position = playHead->getPosition();
+    const auto position = head->getPosition();
     if (! position.hasValue())
         return host;
 
