@@ -194,6 +194,7 @@ CorvaneMasterProcessor::~CorvaneMasterProcessor()
 
     backgroundScanTimer->stopTimer();
     transportFollowTimer->stopTimer();
+    stopReceiverClip();
     stackFollowTimer->stopTimer();
     onNotification3 = nullptr;
     onNotification4 = nullptr;
@@ -265,6 +266,9 @@ void CorvaneMasterProcessor::onStackFollowTimer() {}
 void CorvaneMasterProcessor::onTransportFollowTimer (int& blockCount, double& timeMs)
 {
     juce::ignoreUnused (blockCount, timeMs);
+    // Until the transport follow step exists, the tick activates staged
+    // Receiver clips with the host's playing flag.
+    activateReceiverClip (readHostTransport().playing);
 }
 
 //==============================================================================

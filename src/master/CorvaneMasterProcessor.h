@@ -46,6 +46,7 @@
 #include "library/service/LibraryBackfill.h"
 #include "library/service/LibraryScanner.h"
 #include "library/service/LibraryWorkerThreads.h"
+#include "audition/AuditionClip.h"
 #include "master/MidiStackStateTree.h"
 #include "master/ProcessorAudioState.h"
 #include "master/TransportSnapshot.h"
@@ -167,6 +168,30 @@ public:
 
     /** Forgets the indexes of slots that are no longer in `aliveSlots`. */
     void pruneSnapshotWriters (const std::vector<int>& aliveSlots);
+
+    // Clip hand-off to the audition Receiver (message thread). The Radude
+    // writes the clip file, stages a load command with a new generation; the
+    // Receiver loads and acknowledges it; activateReceiverClip activates it.
+
+    /** True when the clip file was written and the command staged. */
+    bool stageClipOnReceiver (const AuditionClip& clip, bool keepEngaged);
+
+    /** Every transport-follow tick: activates a loaded clip, ends the
+        engagement once a stop is acknowledged, and gives up on a Receiver
+        that has not loaded the clip within receiverLoadTimeoutMs. */
+    void activateReceiverClip (bool hostPlaying);
+
+    /** Stages a stop command and forgets the staged clip. */
+    void stopReceiverClip();
+
+    /** While set, the audition Receiver plays a staged clip, so the audio
+        thread sends it no live audition events. Any thread. */
+    bool isReceiverClipEngaged() const noexcept { return receiverHandoff.engaged.load(); }
+    juce::uint64 getStagedReceiverGeneration() const noexcept { return receiverHandoff.lastCommandGen; }
+
+    /** How long a staged clip may wait for the Receiver's acknowledgement
+        before the audition falls back to live events. */
+    static constexpr int receiverLoadTimeoutMs = 3000;
 
     //==========================================================================
     // Transform settings (any thread; copies under the stack lock).
@@ -501,6 +526,26 @@ private:
     // triple buffer and the slot epoch it belongs to (stack lock).
     std::map<int, int> snapshotWriterIndexes;
     std::map<int, int> snapshotWriterEpochs;
+    // The clip hand-off to the audition Receiver (message thread, but
+    // `engaged`, which the audio thread reads).
+    struct ReceiverClipHandoff
+    {
+        juce::uint64 lastCommandGen = 0;
+        int stagedSlot = -1;
+        int stagedEpoch = 0;
+        juce::String stagedReceiverUuid, stagedSessionKey, stagedFilePath;
+        int stagedLaunchMode = 3;
+        double stagedAtMs = 0.0;
+        std::atomic<bool> engaged { false };
+        juce::uint64 pendingStopGen = 0;
+        int pendingStopSlot = -1;
+        int pendingStopEpoch = 0;
+    };
+    ReceiverClipHandoff receiverHandoff;
+    bool engagedSeenRealTime = false;   // audio thread
+    juce::uint64 nextReceiverGeneration() const;
+    /** Audio thread: true when the staged clip replaces live events this block. */
+    bool holdLiveEventsForStagedClipRealTime (ReceiverTarget target) noexcept;
     bool auditionReceiverOffline = false;                      // stack lock
     std::atomic<bool> auditionUsesFileTempo { true };
     std::atomic<bool> auditionDrumsOnChannel10 { false };

@@ -583,6 +583,8 @@ void CorvaneMasterProcessor::renderAuditionRealTime (juce::MidiBuffer& midi, int
     }
     if (renderMode == 2 || ! target.isValid())
         return;
+    if (holdLiveEventsForStagedClipRealTime (target))
+        return;
 
     sendBufferToTargetsRealTime (a.auditionBuffer, a.auditionHeld, &target, 1);
 }
