@@ -250,9 +250,7 @@ juce::AudioProcessorEditor* CorvaneMasterProcessor::createEditor()
 //==============================================================================
 void CorvaneMasterProcessor::onAdoptTimer()
 {
-    // The Receiver adoption tick confirms the Radude slot; the rest of it
-    // belongs to the audition engine.
-    ensureMasterSlotAndHeartbeat();
+    runAdoptionTick();
 }
 
 void CorvaneMasterProcessor::startAdoptTimerIfStopped()

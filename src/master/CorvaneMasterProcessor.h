@@ -193,6 +193,26 @@ public:
         before the audition falls back to live events. */
     static constexpr int receiverLoadTimeoutMs = 3000;
 
+    // The audition Receiver and the adoption tick (message thread).
+
+    /** Chooses the audition Receiver by uuid (trimmed; empty = none): stops
+        any staged clip, then resolves it. A uuid that is not live stays
+        chosen and is marked offline. */
+    void setAuditionReceiverUuid (const juce::String& uuid);
+
+    /** Caller holds the stack lock: sets the uuid and looks it up among the
+        live Receivers bound to this Radude. */
+    void resolveAuditionReceiver (const juce::String& uuid);
+
+    /** The adoption tick (every 500 ms): binds unbound Receivers to this
+        Radude on the rows their routes name, keeps each bound slot's row in
+        step with the routing, finds the audition Receiver again (by uuid,
+        else by its display name) and forgets writer indexes of dead slots. */
+    void runAdoptionTick();
+
+    /** Receivers bound to this Radude at the last tick that got the lock, -1 before. */
+    int getBoundReceiverCount() const noexcept { return boundReceiverCount.load(); }
+
     //==========================================================================
     // Transform settings (any thread; copies under the stack lock).
 
@@ -543,6 +563,9 @@ private:
     };
     ReceiverClipHandoff receiverHandoff;
     bool engagedSeenRealTime = false;   // audio thread
+    std::atomic<int> boundReceiverCount { -1 };
+    juce::String lastAuditionTargetStatus;   // message thread
+    static int clampRouteRow (int row) noexcept { return row < -1 ? -1 : (row > 15 ? 15 : row); }
     juce::uint64 nextReceiverGeneration() const;
     /** Audio thread: true when the staged clip replaces live events this block. */
     bool holdLiveEventsForStagedClipRealTime (ReceiverTarget target) noexcept;

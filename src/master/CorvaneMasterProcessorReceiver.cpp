@@ -5,6 +5,7 @@
 #include "audition/AuditionClipFile.h"
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/SlowStepLog.h"
 #include "registry/SessionRegistry.h"
 
 #include <algorithm>
@@ -257,4 +258,163 @@ bool CorvaneMasterProcessor::holdLiveEventsForStagedClipRealTime (ReceiverTarget
         flushAuditionTargetRealTime (target);
     }
     return true;
+}
+
+//==============================================================================
+// The audition Receiver and the adoption tick.
+
+void CorvaneMasterProcessor::resolveAuditionReceiver (const juce::String& uuid)
+{
+    auditionReceiverUuid = uuid;
+    auditionReceiverSlotWord = -1;
+    if (uuid.isEmpty())
+    {
+        auditionReceiverName.clear();
+        return;
+    }
+    if (sessionRegistry == nullptr || ! sessionRegistry->isOpen())
+        return;
+
+    SessionRegistry::ReceiverLookup found;
+    if (sessionRegistry->findReceiverForMaster (sessionKey, uuid, found))
+    {
+        auditionReceiverName = found.displayName.trim();
+        auditionReceiverOffline = false;
+        auditionReceiverSlotWord = packReceiverTarget ({ found.slot, found.epoch });
+    }
+    else
+    {
+        auditionReceiverOffline = true;   // the name stays, so the tick can find it again
+    }
+}
+
+void CorvaneMasterProcessor::setAuditionReceiverUuid (const juce::String& uuid)
+{
+    ensureSessionRegistry();
+    stopReceiverClip();
+    const juce::ScopedLock sl (stackLock);
+    resolveAuditionReceiver (uuid.trim());
+}
+
+void CorvaneMasterProcessor::runAdoptionTick()
+{
+    SlowStepLog slow ("registry-poll", 50.0);
+
+    auto& registry = ensureSessionRegistry();
+    if (! registry.isOpen())
+        return;
+    ensureMasterSlotAndHeartbeat();
+    registry.cleanupDead();
+
+    juce::String key, auditionName;
+    std::map<juce::String, ReceiverRoute> routing;
+    {
+        const juce::ScopedLock sl (stackLock);
+        key = sessionKey;
+        routing = receiverRouting;
+        auditionName = auditionReceiverName.trim();
+    }
+    if (key.isEmpty())
+        return;
+
+    auto routeRowOf = [&routing] (const juce::String& uuid)
+    {
+        const auto it = routing.find (uuid);
+        return it == routing.end() ? -1 : clampRouteRow (it->second.row);
+    };
+
+    // Adoption: unbound live Receivers join this Radude on their route's row.
+    for (const auto& info : registry.listUnboundReceiverSlots())
+        registry.bindReceiver (info.slot, info.uuid, info.instanceId, key, routeRowOf (info.uuid));
+
+    bool ok = false;
+    const auto bound = registry.listReceiverSlotsBoundTo (key, ok);
+    juce::String nameMatchUuid;
+    if (ok)
+    {
+        boundReceiverCount = static_cast<int> (bound.size());
+        int matches = 0;
+        for (const auto& info : bound)
+            if (auditionName.isNotEmpty() && info.displayName == auditionName)
+            {
+                ++matches;
+                nameMatchUuid = info.uuid;
+            }
+        if (matches != 1)
+            nameMatchUuid.clear();
+
+        // Row sync: each bound slot plays the row its route names.
+        for (const auto& info : bound)
+        {
+            const int row = routeRowOf (info.uuid);
+            if (info.assignedRow != row)
+                registry.setReceiverRow (info.slot, info.uuid, key, row);
+        }
+    }
+
+    // The audition Receiver, when auditions go to a Receiver.
+    bool healed = false, resolved = false;
+    juce::String oldUuid, statusName;
+    int statusSlot = -1;
+    bool lostReceiver = false;
+    {
+        const juce::ScopedLock sl (stackLock);
+        if (getAuditionOutputTarget() == 1 && auditionReceiverUuid.isNotEmpty())
+        {
+            SessionRegistry::ReceiverLookup found;
+            if (registry.findReceiverForMaster (key, auditionReceiverUuid, found))
+            {
+                resolved = true;
+                auditionReceiverSlotWord = packReceiverTarget ({ found.slot, found.epoch });
+                auditionReceiverOffline = false;
+                statusName = found.displayName.trim();
+                statusSlot = found.slot;
+            }
+            else if (nameMatchUuid.isNotEmpty() && registry.findReceiverForMaster (key, nameMatchUuid, found))
+            {
+                // The same Receiver came back under a new uuid (a copied
+                // project, a lost state): follow it by its name.
+                healed = true;
+                oldUuid = auditionReceiverUuid;
+                auditionReceiverUuid = nameMatchUuid;
+                auditionReceiverName = found.displayName.trim();
+                auditionReceiverSlotWord = packReceiverTarget ({ found.slot, found.epoch });
+                auditionReceiverOffline = false;
+                statusName = auditionReceiverName;
+                statusSlot = found.slot;
+            }
+            else
+            {
+                auditionReceiverSlotWord = -1;
+                auditionReceiverOffline = true;
+                lostReceiver = true;
+            }
+        }
+    }
+    if (lostReceiver)
+        stopReceiverClip();   // the audition itself is stopped by the playback stop, once it exists
+    if (healed)
+        CorvaneLog::log ("Audition self-heal: name=" + statusName + " " + oldUuid + " -> " + getAuditionReceiverUuid());
+
+    if (getAuditionOutputTarget() == 1)
+    {
+        const auto status = juce::String (resolved ? "resolved" : "unresolved") + " uuid="
+                            + getAuditionReceiverUuid().substring (0, 8) + " name=\"" + statusName + "\" slot="
+                            + juce::String (statusSlot) + " healed=" + (healed ? "1" : "0");
+        if (status != lastAuditionTargetStatus)
+        {
+            lastAuditionTargetStatus = status;
+            CorvaneLog::log ("[AuditionTarget] " + status + " | slots: " + registry.describeSlots (key));
+        }
+    }
+
+    bool aliveOk = false;
+    const auto alive = registry.listAliveReceiverSlots (aliveOk);
+    if (aliveOk)
+    {
+        std::vector<int> slots;
+        for (const auto& info : alive)
+            slots.push_back (info.slot);
+        pruneSnapshotWriters (slots);
+    }
 }

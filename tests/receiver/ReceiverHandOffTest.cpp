@@ -1,0 +1,193 @@
+// A Radude processor and a Receiver processor in one process, meeting in the
+// session registry of the test home: adoption, clip hand-off and fall-back.
+
+#include "ReceiverTestSupport.h"
+
+#include "audition/AuditionClipFile.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::test::receiver;
+
+namespace receiver_handoff_test
+{
+AuditionClip barClip()
+{
+    AuditionClip clip;
+    clip.lengthBeats = 4.0;
+    clip.dbId = 12;
+    clip.launchMode = AuditionClip::Bar;
+    clip.events.push_back ({ 0.0, juce::MidiMessage::noteOn (5, 72, (juce::uint8) 80) });
+    clip.events.push_back ({ 2.0, juce::MidiMessage::noteOff (5, 72, (juce::uint8) 0) });
+    return clip;
+}
+
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 5)
+    {
+        if (condition())
+            return true;
+        juce::Thread::sleep (5);
+    }
+    return false;
+}
+
+struct RadudeWithReceiver : ::testing::Test
+{
+    void SetUp() override
+    {
+        rx = preparedReceiver();
+        ASSERT_GE (rx->getSlot(), 0);
+        radude = std::make_unique<CorvaneMasterProcessor>();
+        radude->runAdoptionTick();
+        ASSERT_GE (radude->getBoundReceiverCount(), 1);
+        radude->setAuditionOutputTarget (1, false);
+        radude->setAuditionReceiverUuid (rx->getUuid());
+        ASSERT_FALSE (radude->isAuditionReceiverOffline());
+        runBlock (*rx, 512);   // absorbs the bind's new epoch
+    }
+
+    void TearDown() override
+    {
+        radude.reset();
+        rx.reset();
+    }
+
+    juce::int64 loadedGeneration()
+    {
+        return radude->getSessionRegistry()->getCommandGenerationsRealTime (rx->getSlot()).loaded;
+    }
+
+    std::unique_ptr<CorvaneReceiverProcessor> rx;
+    std::unique_ptr<CorvaneMasterProcessor> radude;
+};
+
+TEST_F (RadudeWithReceiver, AStagedClipIsLoadedWithin50MsActivatedAndPlayedByTheReceiver)
+{
+    corvane::test::ScopedLogCapture log;
+    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), false));
+    EXPECT_TRUE (radude->isReceiverClipEngaged());
+
+    const auto generation = radude->getStagedReceiverGeneration();
+    const auto file = CorvaneReceiverProcessor::clipFolder().getChildFile (
+        "audition-follow-" + juce::String::toHexString ((juce::int64) generation) + ".cvac");
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (log.contains ("[REC-DIAG][LOCAL-TX] staged commandGen=" + juce::String (generation) + " slot="
+                               + juce::String (rx->getSlot())));
+    EXPECT_TRUE (log.contains ("dbId=12 keepEngaged=0 events=2"));
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (waitUntil ([&] { return loadedGeneration() == (juce::int64) generation; }, 2000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 250.0) << "the Receiver polls every 50 ms";
+
+    // Host stopped: a bar clip is activated as soon as it is loaded.
+    radude->activateReceiverClip (false);
+    EXPECT_TRUE (log.contains ("[REC-DIAG][LOCAL-TX] activated commandGen=" + juce::String (generation) + " slot="
+                               + juce::String (rx->getSlot()) + " playing=0"));
+
+    FakePlayHead head;
+    rx->setPlayHead (&head);
+    bool heard = false;
+    double ppq = 16.0;
+    for (int block = 0; block < 400 && ! heard; ++block, ppq += 512.0 / 48000.0 * 2.0)
+    {
+        head.set (true, ppq);
+        for (const auto& m : messagesOf (runBlock (*rx, 512)))
+            heard = heard || (m.isNoteOn() && m.getNoteNumber() == 72 && m.getChannel() == 5);
+    }
+    EXPECT_TRUE (heard);
+    rx->setPlayHead (nullptr);
+
+    // Stopping publishes a stop command; the engagement ends when the
+    // Receiver has acknowledged it, and the clip file is gone at once.
+    radude->stopReceiverClip();
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (radude->isReceiverClipEngaged());
+    ASSERT_TRUE (waitUntil ([&] { return rx->getLoadedGeneration() > (juce::int64) generation; }, 2000));
+    ASSERT_TRUE (waitUntil ([&] { radude->activateReceiverClip (false); return ! radude->isReceiverClipEngaged(); }, 2000));
+    EXPECT_TRUE (log.contains ("engaged-cleared stopGen=" + juce::String (rx->getLoadedGeneration()) + " acked=1 targetGone=0"));
+}
+
+TEST_F (RadudeWithReceiver, TwoStagingsInARowGetIncreasingGenerationsAndTheOlderFileGoes)
+{
+    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), false));
+    const auto first = radude->getStagedReceiverGeneration();
+    const auto firstFile = CorvaneReceiverProcessor::clipFolder().getChildFile (auditionClipFileName (first));
+    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), true));
+    const auto second = radude->getStagedReceiverGeneration();
+    EXPECT_GT (second, first);
+    EXPECT_FALSE (firstFile.exists());
+    EXPECT_TRUE (CorvaneReceiverProcessor::clipFolder().getChildFile (auditionClipFileName (second)).existsAsFile());
+    radude->stopReceiverClip();
+}
+
+TEST (RadudeHandOff, AReceiverThatNeverLoadsTheClipIsGivenLiveEventsAfterTheBoundedWait)
+{
+    corvane::test::ScopedLogCapture log;
+    auto radude = std::make_unique<CorvaneMasterProcessor>();
+    auto& registry = radude->ensureSessionRegistry();
+
+    // A Receiver slot whose owner never polls (a hung plug-in).
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    const auto claim = other.claimReceiverSlot ("Hung", {}, {}, "hung-instance");
+    ASSERT_GE (claim.slot, 0);
+    radude->runAdoptionTick();
+    radude->setAuditionOutputTarget (1, false);
+    radude->setAuditionReceiverUuid (claim.uuid);
+    ASSERT_FALSE (radude->isAuditionReceiverOffline());
+
+    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), false));
+    const auto generation = radude->getStagedReceiverGeneration();
+    radude->activateReceiverClip (false);
+    EXPECT_TRUE (radude->isReceiverClipEngaged()) << "still waiting";
+
+    juce::Thread::sleep (CorvaneMasterProcessor::receiverLoadTimeoutMs + 50);
+    radude->activateReceiverClip (false);
+    radude->activateReceiverClip (false);
+    EXPECT_FALSE (radude->isReceiverClipEngaged());
+    EXPECT_EQ (log.count ("[REC-DIAG][LOCAL-TX] loadTimeout commandGen=" + juce::String (generation)), 1);
+    EXPECT_EQ (radude->getStagedReceiverGeneration(), 0u);
+    EXPECT_GT (registry.getCommandGenerationsRealTime (claim.slot).staged, (juce::int64) generation) << "a stop was staged";
+
+    other.releaseReceiverSlot (claim.slot, claim.uuid);
+}
+
+TEST (RadudeHandOff, TheAuditionReceiverIsFoundAgainByNameWhenItReturnsUnderANewUuid)
+{
+    corvane::test::ScopedLogCapture log;
+    auto radude = std::make_unique<CorvaneMasterProcessor>();
+    radude->ensureSessionRegistry();
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+
+    const auto first = other.claimReceiverSlot ("Keys", {}, {}, "first-instance");
+    radude->runAdoptionTick();
+    radude->setAuditionOutputTarget (1, false);
+    radude->setAuditionReceiverUuid (first.uuid);
+    ASSERT_FALSE (radude->isAuditionReceiverOffline());
+
+    other.releaseReceiverSlot (first.slot, first.uuid);
+    const auto second = other.claimReceiverSlot ("Keys", {}, {}, "second-instance");
+    radude->runAdoptionTick();
+    EXPECT_EQ (radude->getAuditionReceiverUuid(), second.uuid);
+    EXPECT_TRUE (log.contains ("Audition self-heal: name=Keys " + first.uuid + " -> " + second.uuid));
+    EXPECT_TRUE (log.contains ("[AuditionTarget] unresolved uuid=" + second.uuid.substring (0, 8) + " name=\"Keys\" slot="
+                               + juce::String (second.slot) + " healed=1"));
+    radude->runAdoptionTick();
+    EXPECT_TRUE (log.contains ("[AuditionTarget] resolved uuid=" + second.uuid.substring (0, 8)));
+
+    // Two Receivers with the name: no heal.
+    const auto twin = other.claimReceiverSlot ("Keys", {}, {}, "twin-instance");
+    other.releaseReceiverSlot (second.slot, second.uuid);
+    const auto third = other.claimReceiverSlot ("Keys", {}, {}, "third-instance");
+    radude->runAdoptionTick();
+    radude->runAdoptionTick();
+    EXPECT_EQ (radude->getAuditionReceiverUuid(), second.uuid);
+    EXPECT_TRUE (radude->isAuditionReceiverOffline());
+
+    other.releaseReceiverSlot (twin.slot, twin.uuid);
+    other.releaseReceiverSlot (third.slot, third.uuid);
+}
+} // namespace receiver_handoff_test
