@@ -213,6 +213,44 @@ public:
     /** Receivers bound to this Radude at the last tick that got the lock, -1 before. */
     int getBoundReceiverCount() const noexcept { return boundReceiverCount.load(); }
 
+    /** One live Receiver bound to this Radude. */
+    struct AuditionReceiverChoice
+    {
+        juce::String uuid;
+        juce::String displayName;
+        int slot = -1;
+    };
+
+    /** The live Receivers bound to this Radude; empty without a registry. */
+    std::vector<AuditionReceiverChoice> listAuditionReceivers();
+
+    /** The remote variant: an empty uuid clears the choice (true); a uuid
+        that is not live and bound changes nothing and answers false. */
+    bool selectAuditionReceiver (const juce::String& uuid);
+
+    //==========================================================================
+    // Stack-row routing to Receivers (message thread, under the stack lock).
+
+    /** Routes the Receiver `uuid` to row -1..15 and writes the row into its
+        slot when it is bound here; false for an empty uuid, a row outside
+        -1..15, no registry, no session key or a refused slot write. */
+    bool routeReceiverToRow (const juce::String& uuid, int row);
+
+    /** Row 0..3 plays on this Receiver alone (an empty uuid: on none); it
+        leaves the internal synthesiser. */
+    bool setStackRowReceiver (int row, const juce::String& uuid);
+
+    /** Row 0..3 plays on the internal synthesiser; its first Receiver is
+        remembered for rememberedRowReceiver. */
+    bool setStackRowToGm (int row);
+
+    /** The remembered Receiver of row 0..3 when it is live and bound here,
+        else the single bound Receiver with its remembered name, else "". */
+    juce::String rememberedRowReceiver (int row);
+
+    /** Set when a row left the internal synthesiser; the stack engine takes it. */
+    bool takeRowTargetChanged (int row) noexcept;
+
     //==========================================================================
     // Transform settings (any thread; copies under the stack lock).
 
@@ -564,6 +602,7 @@ private:
     ReceiverClipHandoff receiverHandoff;
     bool engagedSeenRealTime = false;   // audio thread
     std::atomic<int> boundReceiverCount { -1 };
+    std::array<std::atomic<bool>, numStackRows> rowTargetChanged {};
     juce::String lastAuditionTargetStatus;   // message thread
     static int clampRouteRow (int row) noexcept { return row < -1 ? -1 : (row > 15 ? 15 : row); }
     juce::uint64 nextReceiverGeneration() const;

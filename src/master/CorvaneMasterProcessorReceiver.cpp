@@ -418,3 +418,172 @@ void CorvaneMasterProcessor::runAdoptionTick()
         pruneSnapshotWriters (slots);
     }
 }
+
+//==============================================================================
+// Routing.
+
+std::vector<CorvaneMasterProcessor::AuditionReceiverChoice> CorvaneMasterProcessor::listAuditionReceivers()
+{
+    std::vector<AuditionReceiverChoice> choices;
+    if (sessionRegistry == nullptr || ! sessionRegistry->isOpen())
+        return choices;
+    for (const auto& r : sessionRegistry->listBoundReceivers (getSessionKey()))
+        choices.push_back ({ r.uuid.trim(), r.displayName.trim(), r.slot });
+    return choices;
+}
+
+bool CorvaneMasterProcessor::selectAuditionReceiver (const juce::String& uuidToSelect)
+{
+    const auto uuid = uuidToSelect.trim();
+    auto& registry = ensureSessionRegistry();
+    if (uuid.isEmpty())
+    {
+        stopReceiverClip();
+        const juce::ScopedLock sl (stackLock);
+        auditionReceiverUuid.clear();
+        auditionReceiverName.clear();
+        auditionReceiverSlotWord = -1;
+        auditionReceiverOffline = false;
+        return true;
+    }
+    if (! registry.isOpen())
+        return false;
+
+    SessionRegistry::ReceiverLookup found;
+    if (! registry.findReceiverForMaster (getSessionKey(), uuid, found))
+        return false;
+    stopReceiverClip();
+
+    const juce::ScopedLock sl (stackLock);
+    if (! registry.findReceiverForMaster (sessionKey, uuid, found))
+        return false;   // gone meanwhile
+    auditionReceiverUuid = uuid;
+    auditionReceiverName = found.displayName.trim();
+    auditionReceiverSlotWord = packReceiverTarget ({ found.slot, found.epoch });
+    auditionReceiverOffline = false;
+    return true;
+}
+
+bool CorvaneMasterProcessor::routeReceiverToRow (const juce::String& uuidToRoute, int row)
+{
+    const auto uuid = uuidToRoute.trim();
+    if (uuid.isEmpty() || row < -1 || row > 15 || sessionRegistry == nullptr)
+        return false;
+    auto& registry = *sessionRegistry;
+    const auto key = getSessionKey();
+
+    int foundSlot = -1;
+    juce::String foundName;
+    if (key.isNotEmpty())
+    {
+        foundSlot = registry.findBoundReceiverSlot (uuid, key);
+        SessionRegistry::ReceiverInfo info;
+        if (foundSlot >= 0 && registry.getReceiverInfo (foundSlot, info) && info.uuid.trim() == uuid
+            && info.boundSessionKey.trim() == key)
+            foundName = info.displayName.trim();
+        else
+            foundSlot = -1;
+    }
+
+    {
+        const juce::ScopedLock sl (stackLock);
+        if (juce::isPositiveAndBelow (row, numStackRows))
+        {
+            if (gmTargets[(size_t) row])
+                rowTargetChanged[(size_t) row] = true;
+            gmTargets[(size_t) row] = false;
+        }
+        auto& route = receiverRouting[uuid];
+        route.row = row;
+        if (foundName.isNotEmpty())
+            route.name = foundName;
+    }
+
+    if (key.isEmpty())
+        return false;
+    if (foundSlot < 0)
+        return true;
+    return registry.setReceiverRow (foundSlot, uuid, key, row);
+}
+
+bool CorvaneMasterProcessor::setStackRowReceiver (int row, const juce::String& uuidToRoute)
+{
+    if (! juce::isPositiveAndBelow (row, numStackRows))
+        return false;
+    const auto uuid = uuidToRoute.trim();
+
+    std::vector<juce::String> others;
+    {
+        const juce::ScopedLock sl (stackLock);
+        if (gmTargets[(size_t) row])
+            rowTargetChanged[(size_t) row] = true;
+        gmTargets[(size_t) row] = false;
+        rememberedTargets[(size_t) row] = {};
+        for (const auto& [routed, route] : receiverRouting)
+            if (route.row == row && routed != uuid)
+                others.push_back (routed);
+    }
+
+    bool ok = true;
+    for (const auto& other : others)
+        ok = routeReceiverToRow (other, -1) && ok;
+    if (uuid.isNotEmpty())
+        ok = routeReceiverToRow (uuid, row) && ok;
+    return ok;
+}
+
+bool CorvaneMasterProcessor::setStackRowToGm (int row)
+{
+    if (! juce::isPositiveAndBelow (row, numStackRows))
+        return false;
+
+    std::vector<juce::String> routed;
+    {
+        const juce::ScopedLock sl (stackLock);
+        for (const auto& [uuid, route] : receiverRouting)
+            if (route.row == row)
+            {
+                if (routed.empty())
+                    rememberedTargets[(size_t) row] = { uuid, route.name };
+                routed.push_back (uuid);
+            }
+    }
+
+    bool ok = true;
+    for (const auto& uuid : routed)
+        ok = routeReceiverToRow (uuid, -1) && ok;
+
+    const juce::ScopedLock sl (stackLock);
+    gmTargets[(size_t) row] = true;
+    return ok;
+}
+
+juce::String CorvaneMasterProcessor::rememberedRowReceiver (int row)
+{
+    if (! juce::isPositiveAndBelow (row, numStackRows))
+        return {};
+    const auto remembered = getRememberedTarget (row);
+    const auto live = listAuditionReceivers();
+
+    for (const auto& r : live)
+        if (remembered.uuid.isNotEmpty() && r.uuid == remembered.uuid.trim())
+            return r.uuid;
+
+    const auto name = remembered.name.trim();
+    if (name.isEmpty())
+        return {};
+    juce::String match;
+    int matches = 0;
+    for (const auto& r : live)
+        if (r.displayName == name)
+        {
+            ++matches;
+            match = r.uuid;
+        }
+    return matches == 1 ? match : juce::String();
+}
+
+bool CorvaneMasterProcessor::takeRowTargetChanged (int row) noexcept
+{
+    return juce::isPositiveAndBelow (row, numStackRows) && rowTargetChanged[(size_t) row].exchange (false);
+}

@@ -190,4 +190,58 @@ TEST (RadudeHandOff, TheAuditionReceiverIsFoundAgainByNameWhenItReturnsUnderANew
     other.releaseReceiverSlot (twin.slot, twin.uuid);
     other.releaseReceiverSlot (third.slot, third.uuid);
 }
+TEST (RadudeRouting, AReceiverIsAdoptedOnItsRoutesRowAndTheRoutingFollowsItsSlot)
+{
+    auto radude = std::make_unique<CorvaneMasterProcessor>();
+    radude->ensureSessionRegistry();
+    radude->ensureMasterSlotAndHeartbeat();
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    auto& img = *other.image();
+
+    // Routes remembered before the Receivers come up.
+    const auto seven = juce::Uuid().toString();
+    const auto refused = juce::Uuid().toString();
+    EXPECT_TRUE (radude->routeReceiverToRow (seven, 7));
+    EXPECT_FALSE (radude->routeReceiverToRow (refused, -5));
+    EXPECT_FALSE (radude->routeReceiverToRow ("", 1));
+    EXPECT_FALSE (radude->routeReceiverToRow (seven, 16));
+
+    const auto a = other.claimReceiverSlot ("Bass", seven, {}, "a-instance");
+    const auto b = other.claimReceiverSlot ("Lead", refused, {}, "b-instance");
+    radude->runAdoptionTick();
+    EXPECT_EQ (img.receivers[a.slot].assignedRow, 7);
+    EXPECT_EQ (img.receivers[b.slot].assignedRow, -1);
+    EXPECT_EQ (radude->getBoundReceiverCount(), 2);
+
+    // Routing a bound Receiver writes its slot; a row has one Receiver.
+    EXPECT_TRUE (radude->setStackRowReceiver (2, seven));
+    EXPECT_EQ (img.receivers[a.slot].assignedRow, 2);
+    EXPECT_EQ (radude->getReceiverRoutingCopy()[seven].name, "Bass");
+    EXPECT_TRUE (radude->setStackRowReceiver (2, refused));
+    EXPECT_EQ (img.receivers[a.slot].assignedRow, -1);
+    EXPECT_EQ (img.receivers[b.slot].assignedRow, 2);
+
+    // The synthesiser takes the row and remembers its Receiver; the row's
+    // Receiver comes back by uuid, or by a unique name.
+    EXPECT_TRUE (radude->setStackRowToGm (2));
+    EXPECT_TRUE (radude->isRowGmTarget (2));
+    EXPECT_EQ (img.receivers[b.slot].assignedRow, -1);
+    EXPECT_EQ (radude->rememberedRowReceiver (2), refused);
+    EXPECT_TRUE (radude->setStackRowReceiver (2, radude->rememberedRowReceiver (2)));
+    EXPECT_FALSE (radude->isRowGmTarget (2));
+    EXPECT_TRUE (radude->takeRowTargetChanged (2));
+    EXPECT_FALSE (radude->takeRowTargetChanged (2));
+    EXPECT_EQ (radude->rememberedRowReceiver (2), "") << "routing it cleared the memory";
+
+    // The remote choice of the audition Receiver accepts only live, bound ones.
+    EXPECT_FALSE (radude->selectAuditionReceiver ("not-live"));
+    EXPECT_TRUE (radude->selectAuditionReceiver (" " + seven + " "));
+    EXPECT_EQ (radude->getAuditionReceiverUuid(), seven);
+    EXPECT_EQ (radude->getAuditionReceiverName(), "Bass");
+    EXPECT_TRUE (radude->selectAuditionReceiver (""));
+    EXPECT_EQ (radude->getAuditionReceiverUuid(), "");
+
+    other.releaseReceiverSlot (a.slot, a.uuid);
+    other.releaseReceiverSlot (b.slot, b.uuid);
+}
 } // namespace receiver_handoff_test
