@@ -251,6 +251,15 @@ public:
     /** Set when a row left the internal synthesiser; the stack engine takes it. */
     bool takeRowTargetChanged (int row) noexcept;
 
+    /** Second-Radude warning, once per adoption tick: after 4 s of another
+        live Radude, either the user's "don't show again" silences it or the
+        editor's dialog is shown once per continuous conflict. */
+    void MasterConflictWarn();
+
+    /** The editor shows the warning (title, message, button, check box) and
+        calls back with the check box's state; installed by the editor. */
+    std::function<void (std::function<void (bool ticked)>)> showMasterConflictDialog;
+
     //==========================================================================
     // Transform settings (any thread; copies under the stack lock).
 
@@ -603,6 +612,9 @@ private:
     bool engagedSeenRealTime = false;   // audio thread
     std::atomic<int> boundReceiverCount { -1 };
     std::array<std::atomic<bool>, numStackRows> rowTargetChanged {};
+    juce::int64 conflictSinceMs = 0;
+    bool conflictHandled = false;
+    std::shared_ptr<std::atomic<bool>> conflictDialogShown = std::make_shared<std::atomic<bool>> (false);
     juce::String lastAuditionTargetStatus;   // message thread
     static int clampRouteRow (int row) noexcept { return row < -1 ? -1 : (row > 15 ? 15 : row); }
     juce::uint64 nextReceiverGeneration() const;

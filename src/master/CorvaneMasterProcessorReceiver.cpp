@@ -5,6 +5,7 @@
 #include "audition/AuditionClipFile.h"
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/CorvaneSettings.h"
 #include "foundation/SlowStepLog.h"
 #include "registry/SessionRegistry.h"
 
@@ -305,6 +306,7 @@ void CorvaneMasterProcessor::runAdoptionTick()
         return;
     ensureMasterSlotAndHeartbeat();
     registry.cleanupDead();
+    MasterConflictWarn();
 
     juce::String key, auditionName;
     std::map<juce::String, ReceiverRoute> routing;
@@ -586,4 +588,52 @@ juce::String CorvaneMasterProcessor::rememberedRowReceiver (int row)
 bool CorvaneMasterProcessor::takeRowTargetChanged (int row) noexcept
 {
     return juce::isPositiveAndBelow (row, numStackRows) && rowTargetChanged[(size_t) row].exchange (false);
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::MasterConflictWarn()
+{
+    if (sessionRegistry == nullptr)
+        return;
+    const int others = sessionRegistry->countOtherLiveMasters (instanceToken);
+    if (others < 0)
+        return;   // lock time-out: ask again next tick
+    if (others == 0)
+    {
+        conflictSinceMs = 0;
+        if (! conflictDialogShown->load())
+            conflictHandled = false;
+        return;
+    }
+
+    const auto now = nowMs();
+    if (conflictSinceMs == 0)
+        conflictSinceMs = now;
+    if (conflictHandled || conflictDialogShown->load() || now - conflictSinceMs < 4000)
+        return;
+
+    if (CorvaneSettings().getMasterConflictWarnDismissed())
+    {
+        conflictHandled = true;
+        CorvaneLog::log ("MasterConflictWarn: second live master detected -> silenced by user setting");
+        return;
+    }
+
+    auto* editor = getActiveEditor();
+    if (showMasterConflictDialog == nullptr || editor == nullptr || ! editor->isShowing()
+        || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        return;   // try again next tick
+
+    conflictHandled = true;
+    conflictDialogShown->store (true);
+    CorvaneLog::log ("MasterConflictWarn: second live master detected -> showing warning");
+    auto shown = conflictDialogShown;
+    auto destroyed = shutdownFlag;
+    showMasterConflictDialog ([shown, destroyed] (bool ticked)
+                              {
+                                  if (ticked)
+                                      CorvaneSettings().setMasterConflictWarnDismissed();
+                                  if (destroyed == nullptr || ! destroyed->load())
+                                      shown->store (false);
+                              });
 }

@@ -201,6 +201,7 @@ TEST_F (ClipHandOff, AStagedClipIsLoadedAcknowledgedAndPlaysOnlyOnceActivated)
 
 TEST_F (ClipHandOff, AClipOutsideTheRuntimeFolderIsNeitherReadNorAcknowledgedAndItsFailureIsLoggedOnce)
 {
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
     const auto outside = writeClip (juce::File::getSpecialLocation (juce::File::tempDirectory)
                                         .getNonexistentChildFile ("audition-follow-", ".cvac"));
@@ -271,6 +272,7 @@ TEST (ReceiverProcessor, DefaultNamesCountSlotsFromOne)
 
 TEST (ReceiverProcessor, ALostSlotIsClaimedAgainByTheHeartbeatThread)
 {
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
     auto rx = preparedReceiver();
     const int first = rx->getSlot();
@@ -287,4 +289,30 @@ TEST (ReceiverProcessor, ALostSlotIsClaimedAgainByTheHeartbeatThread)
                                + " uuid=" + rx->getUuid()));
     EXPECT_EQ (other.checkReceiverSlot (rx->getSlot(), rx->getUuid(), rx->getInstanceId()), SessionRegistry::slotIsOurs);
 }
+TEST (ReceiverProcessor, AReceiverWhoseFirstClaimFailsKeepsClaimingUntilASlotIsFree)
+{
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    std::vector<SessionRegistry::ReceiverClaimResult> filler;
+    for (int i = 0; i < corvane::registry::numReceiverSlots; ++i)
+    {
+        const auto c = other.claimReceiverSlot ("Filler", {}, {}, "filler-" + juce::String (i));
+        if (c.slot >= 0)
+            filler.push_back (c);
+    }
+
+    auto rx = preparedReceiver();
+    EXPECT_EQ (rx->getSlot(), -1) << "the registry is full";
+    EXPECT_TRUE (rx->isHeartbeatRunning()) << "it keeps trying instead of waiting for the next prepare";
+
+    ASSERT_FALSE (filler.empty());
+    other.releaseReceiverSlot (filler.back().slot, filler.back().uuid);
+    for (int waited = 0; waited < 2000 && rx->getSlot() < 0; waited += 10)
+        juce::Thread::sleep (10);
+    EXPECT_EQ (rx->getSlot(), filler.back().slot);
+
+    filler.pop_back();
+    for (const auto& c : filler)
+        other.releaseReceiverSlot (c.slot, c.uuid);
+}
 } // namespace receiver_processor_test
+

@@ -4,6 +4,7 @@
 #include "ReceiverTestSupport.h"
 
 #include "audition/AuditionClipFile.h"
+#include "foundation/CorvaneSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "support/LogCapture.h"
 
@@ -67,6 +68,7 @@ struct RadudeWithReceiver : ::testing::Test
 
 TEST_F (RadudeWithReceiver, AStagedClipIsLoadedWithin50MsActivatedAndPlayedByTheReceiver)
 {
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
     ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), false));
     EXPECT_TRUE (radude->isReceiverClipEngaged());
@@ -126,6 +128,7 @@ TEST_F (RadudeWithReceiver, TwoStagingsInARowGetIncreasingGenerationsAndTheOlder
 
 TEST (RadudeHandOff, AReceiverThatNeverLoadsTheClipIsGivenLiveEventsAfterTheBoundedWait)
 {
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
     auto radude = std::make_unique<CorvaneMasterProcessor>();
     auto& registry = radude->ensureSessionRegistry();
@@ -157,6 +160,7 @@ TEST (RadudeHandOff, AReceiverThatNeverLoadsTheClipIsGivenLiveEventsAfterTheBoun
 
 TEST (RadudeHandOff, TheAuditionReceiverIsFoundAgainByNameWhenItReturnsUnderANewUuid)
 {
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
     auto radude = std::make_unique<CorvaneMasterProcessor>();
     radude->ensureSessionRegistry();
@@ -244,4 +248,38 @@ TEST (RadudeRouting, AReceiverIsAdoptedOnItsRoutesRowAndTheRoutingFollowsItsSlot
     other.releaseReceiverSlot (a.slot, a.uuid);
     other.releaseReceiverSlot (b.slot, b.uuid);
 }
+TEST (RadudeConflict, ASecondRadudeIsAnsweredOncePerAppearanceLastingFourSeconds)
+{
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
+    corvane::test::ScopedLogCapture log;
+    CorvaneSettings().setMasterConflictWarnDismissed();
+    auto radude = std::make_unique<CorvaneMasterProcessor>();
+    auto clock = std::make_shared<juce::int64> (1'000'000);
+    radude->setWallClock ([clock] { return *clock; });
+    radude->ensureSessionRegistry();
+    radude->ensureMasterSlotAndHeartbeat();
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    const juce::String silenced = "MasterConflictWarn: second live master detected -> silenced by user setting";
+
+    auto appearFor = [&] (juce::int64 lifetimeMs)
+    {
+        const auto second = other.claimMasterSlot ({}, "second-radude");
+        for (juce::int64 t = 0; t <= lifetimeMs; t += 100)
+        {
+            radude->MasterConflictWarn();
+            *clock += 100;
+        }
+        other.releaseMasterSlot (second.slot, "second-radude");
+        radude->MasterConflictWarn();
+    };
+
+    appearFor (3'900);
+    EXPECT_EQ (log.count (silenced), 0);
+    appearFor (10'000);
+    EXPECT_EQ (log.count (silenced), 1);
+    appearFor (4'000);
+    EXPECT_EQ (log.count (silenced), 2);
+    EXPECT_EQ (log.count ("showing warning"), 0);
+}
 } // namespace receiver_handoff_test
+

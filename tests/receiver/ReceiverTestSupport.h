@@ -4,6 +4,7 @@
 // side of the registry (its own handle on the same file) that binds the
 // Receiver under test, fills its live ring and stages clip commands.
 
+#include "foundation/CorvaneLog.h"
 #include "receiver/CorvaneReceiverProcessor.h"
 #include "registry/RegistryImage.h"
 #include "registry/SessionRegistry.h"
