@@ -345,6 +345,55 @@ void CorvaneMasterProcessor::runAdoptionTick()
         if (matches != 1)
             nameMatchUuid.clear();
 
+        // Routing self-heal: a routed Receiver that came back under a new
+        // uuid with the same, unambiguous name takes its row back.
+        struct RoutingHeal
+        {
+            int row;
+            juce::String name, oldUuid, newUuid;
+        };
+        std::vector<RoutingHeal> heals;
+        auto isBound = [&bound] (const juce::String& uuid)
+        {
+            return std::any_of (bound.begin(), bound.end(), [&uuid] (const auto& info) { return info.uuid == uuid; });
+        };
+        auto hasRoute = [&routing] (const juce::String& uuid)
+        {
+            const auto it = routing.find (uuid);
+            return it != routing.end() && it->second.row >= 0;
+        };
+        for (const auto& [uuid, route] : routing)
+        {
+            const auto name = route.name.trim();
+            if (route.row < 0 || isBound (uuid) || name.isEmpty())
+                continue;
+            juce::String match;
+            int count = 0;
+            for (const auto& info : bound)
+                if (info.displayName == name)
+                {
+                    ++count;
+                    match = info.uuid;
+                }
+            if (count == 1 && ! hasRoute (match))
+                heals.push_back ({ route.row, name, uuid, match });
+        }
+        std::vector<RoutingHeal> unique;
+        for (const auto& h : heals)
+            if (std::count_if (heals.begin(), heals.end(), [&h] (const auto& o) { return o.newUuid == h.newUuid; }) == 1)
+                unique.push_back (h);
+        for (const auto& h : unique)
+        {
+            setStackRowReceiver (h.row, h.newUuid);
+            CorvaneLog::log ("Routing self-heal: row=" + juce::String (h.row) + " name=" + h.name + " " + h.oldUuid + " -> "
+                             + h.newUuid);
+        }
+        if (! unique.empty())
+        {
+            const juce::ScopedLock sl (stackLock);
+            routing = receiverRouting;
+        }
+
         // Row sync: each bound slot plays the row its route names.
         for (const auto& info : bound)
         {

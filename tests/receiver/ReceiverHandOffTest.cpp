@@ -281,5 +281,38 @@ TEST (RadudeConflict, ASecondRadudeIsAnsweredOncePerAppearanceLastingFourSeconds
     EXPECT_EQ (log.count (silenced), 2);
     EXPECT_EQ (log.count ("showing warning"), 0);
 }
+TEST (RadudeRouting, ARoutedReceiverBackUnderANewUuidGetsItsRowBackUnlessItsNameIsAmbiguous)
+{
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
+    corvane::test::ScopedLogCapture log;
+    auto radude = std::make_unique<CorvaneMasterProcessor>();
+    radude->ensureSessionRegistry();
+    radude->ensureMasterSlotAndHeartbeat();
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    auto& img = *other.image();
+
+    const auto bass = other.claimReceiverSlot ("Bass", {}, {}, "bass-1");
+    radude->runAdoptionTick();
+    ASSERT_TRUE (radude->setStackRowReceiver (1, bass.uuid));
+    other.releaseReceiverSlot (bass.slot, bass.uuid);
+
+    // Two Receivers named "Bass": nobody can tell which one it was.
+    const auto twinA = other.claimReceiverSlot ("Bass", {}, {}, "bass-2");
+    const auto twinB = other.claimReceiverSlot ("Bass", {}, {}, "bass-3");
+    radude->runAdoptionTick();
+    EXPECT_EQ (log.count ("Routing self-heal"), 0);
+    EXPECT_EQ (img.receivers[twinA.slot].assignedRow, -1);
+    EXPECT_EQ (img.receivers[twinB.slot].assignedRow, -1);
+
+    other.releaseReceiverSlot (twinB.slot, twinB.uuid);
+    radude->runAdoptionTick();
+    EXPECT_EQ (log.count ("Routing self-heal: row=1 name=Bass " + bass.uuid + " -> " + twinA.uuid), 1);
+    EXPECT_EQ (img.receivers[twinA.slot].assignedRow, 1);
+    const auto routing = radude->getReceiverRoutingCopy();
+    EXPECT_EQ (routing.at (twinA.uuid).row, 1);
+    EXPECT_EQ (routing.at (bass.uuid).row, -1) << "the old uuid no longer plays the row";
+
+    other.releaseReceiverSlot (twinA.slot, twinA.uuid);
+}
 } // namespace receiver_handoff_test
 
