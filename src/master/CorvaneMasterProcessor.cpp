@@ -203,6 +203,7 @@ CorvaneMasterProcessor::~CorvaneMasterProcessor()
 
     backgroundScanTimer->stopTimer();
     transportFollowTimer->stopTimer();
+    stopReceiverClip();
     stackFollowTimer->stopTimer();
     onNotification3 = nullptr;
     onNotification4 = nullptr;
@@ -260,9 +261,7 @@ juce::AudioProcessorEditor* CorvaneMasterProcessor::createEditor()
 //==============================================================================
 void CorvaneMasterProcessor::onAdoptTimer()
 {
-    // The Receiver adoption tick confirms the Radude slot; the rest of it
-    // belongs to the audition engine.
-    ensureMasterSlotAndHeartbeat();
+    runAdoptionTick();
 }
 
 void CorvaneMasterProcessor::startAdoptTimerIfStopped()
@@ -276,6 +275,9 @@ void CorvaneMasterProcessor::onStackFollowTimer() {}
 void CorvaneMasterProcessor::onTransportFollowTimer (int& blockCount, double& timeMs)
 {
     juce::ignoreUnused (blockCount, timeMs);
+    // Until the transport follow step exists, the tick activates staged
+    // Receiver clips with the host's playing flag.
+    activateReceiverClip (readHostTransport().playing);
 }
 
 //==============================================================================

@@ -52,6 +52,7 @@
 #include "services/LegacyImportRunner.h"
 #include "tools/variations/GenerationsManager.h"
 #include "master/BatchRenameRunner.h"
+#include "audition/AuditionClip.h"
 #include "master/MidiStackStateTree.h"
 #include "master/ProcessorAudioState.h"
 #include "master/TransportSnapshot.h"
@@ -165,6 +166,109 @@ public:
     const juce::String& getLoopbackToken() const noexcept { return loopbackToken; }
     int getMasterSlotIndex() const noexcept { return masterSlotIndex.load(); }
     bool isHeartbeatRunning() const noexcept { return heartbeatThread != nullptr; }
+
+    //==========================================================================
+    // Receiver slots seen from this Radude: snapshot writer indexes (message
+    // thread, under the stack lock).
+
+    /** This Radude's private triple-buffer index for a Receiver slot's row
+        snapshots: 0 at first, and again 0 whenever the slot's epoch changed
+        since the last call (a re-claimed or re-bound slot starts afresh). */
+    int& snapshotWriterIndexFor (int slot);
+
+    /** Forgets the indexes of slots that are no longer in `aliveSlots`. */
+    void pruneSnapshotWriters (const std::vector<int>& aliveSlots);
+
+    // Clip hand-off to the audition Receiver (message thread). The Radude
+    // writes the clip file, stages a load command with a new generation; the
+    // Receiver loads and acknowledges it; activateReceiverClip activates it.
+
+    /** True when the clip file was written and the command staged. */
+    bool stageClipOnReceiver (const AuditionClip& clip, bool keepEngaged);
+
+    /** Every transport-follow tick: activates a loaded clip, ends the
+        engagement once a stop is acknowledged, and gives up on a Receiver
+        that has not loaded the clip within receiverLoadTimeoutMs. */
+    void activateReceiverClip (bool hostPlaying);
+
+    /** Stages a stop command and forgets the staged clip. */
+    void stopReceiverClip();
+
+    /** While set, the audition Receiver plays a staged clip, so the audio
+        thread sends it no live audition events. Any thread. */
+    bool isReceiverClipEngaged() const noexcept { return receiverHandoff.engaged.load(); }
+    juce::uint64 getStagedReceiverGeneration() const noexcept { return receiverHandoff.lastCommandGen; }
+
+    /** How long a staged clip may wait for the Receiver's acknowledgement
+        before the audition falls back to live events. */
+    static constexpr int receiverLoadTimeoutMs = 3000;
+
+    // The audition Receiver and the adoption tick (message thread).
+
+    /** Chooses the audition Receiver by uuid (trimmed; empty = none): stops
+        any staged clip, then resolves it. A uuid that is not live stays
+        chosen and is marked offline. */
+    void setAuditionReceiverUuid (const juce::String& uuid);
+
+    /** Caller holds the stack lock: sets the uuid and looks it up among the
+        live Receivers bound to this Radude. */
+    void resolveAuditionReceiver (const juce::String& uuid);
+
+    /** The adoption tick (every 500 ms): binds unbound Receivers to this
+        Radude on the rows their routes name, keeps each bound slot's row in
+        step with the routing, finds the audition Receiver again (by uuid,
+        else by its display name) and forgets writer indexes of dead slots. */
+    void runAdoptionTick();
+
+    /** Receivers bound to this Radude at the last tick that got the lock, -1 before. */
+    int getBoundReceiverCount() const noexcept { return boundReceiverCount.load(); }
+
+    /** One live Receiver bound to this Radude. */
+    struct AuditionReceiverChoice
+    {
+        juce::String uuid;
+        juce::String displayName;
+        int slot = -1;
+    };
+
+    /** The live Receivers bound to this Radude; empty without a registry. */
+    std::vector<AuditionReceiverChoice> listAuditionReceivers();
+
+    /** The remote variant: an empty uuid clears the choice (true); a uuid
+        that is not live and bound changes nothing and answers false. */
+    bool selectAuditionReceiver (const juce::String& uuid);
+
+    //==========================================================================
+    // Stack-row routing to Receivers (message thread, under the stack lock).
+
+    /** Routes the Receiver `uuid` to row -1..15 and writes the row into its
+        slot when it is bound here; false for an empty uuid, a row outside
+        -1..15, no registry, no session key or a refused slot write. */
+    bool routeReceiverToRow (const juce::String& uuid, int row);
+
+    /** Row 0..3 plays on this Receiver alone (an empty uuid: on none); it
+        leaves the internal synthesiser. */
+    bool setStackRowReceiver (int row, const juce::String& uuid);
+
+    /** Row 0..3 plays on the internal synthesiser; its first Receiver is
+        remembered for rememberedRowReceiver. */
+    bool setStackRowToGm (int row);
+
+    /** The remembered Receiver of row 0..3 when it is live and bound here,
+        else the single bound Receiver with its remembered name, else "". */
+    juce::String rememberedRowReceiver (int row);
+
+    /** Set when a row left the internal synthesiser; the stack engine takes it. */
+    bool takeRowTargetChanged (int row) noexcept;
+
+    /** Second-Radude warning, once per adoption tick: after 4 s of another
+        live Radude, either the user's "don't show again" silences it or the
+        editor's dialog is shown once per continuous conflict. */
+    void MasterConflictWarn();
+
+    /** The editor shows the warning (title, message, button, check box) and
+        calls back with the check box's state; installed by the editor. */
+    std::function<void (std::function<void (bool ticked)>)> showMasterConflictDialog;
 
     //==========================================================================
     // Transform settings (any thread; copies under the stack lock).
@@ -690,6 +794,37 @@ private:
     // low ones, -1 none. One word, so the audio thread never sees a slot with
     // another slot's epoch.
     std::atomic<juce::int64> auditionReceiverSlotWord { -1 };
+    // Receiver slots: this Radude's writer index into each slot's snapshot
+    // triple buffer and the slot epoch it belongs to (stack lock).
+    std::map<int, int> snapshotWriterIndexes;
+    std::map<int, int> snapshotWriterEpochs;
+    // The clip hand-off to the audition Receiver (message thread, but
+    // `engaged`, which the audio thread reads).
+    struct ReceiverClipHandoff
+    {
+        juce::uint64 lastCommandGen = 0;
+        int stagedSlot = -1;
+        int stagedEpoch = 0;
+        juce::String stagedReceiverUuid, stagedSessionKey, stagedFilePath;
+        int stagedLaunchMode = 3;
+        double stagedAtMs = 0.0;
+        std::atomic<bool> engaged { false };
+        juce::uint64 pendingStopGen = 0;
+        int pendingStopSlot = -1;
+        int pendingStopEpoch = 0;
+    };
+    ReceiverClipHandoff receiverHandoff;
+    bool engagedSeenRealTime = false;   // audio thread
+    std::atomic<int> boundReceiverCount { -1 };
+    std::array<std::atomic<bool>, numStackRows> rowTargetChanged {};
+    juce::int64 conflictSinceMs = 0;
+    bool conflictHandled = false;
+    std::shared_ptr<std::atomic<bool>> conflictDialogShown = std::make_shared<std::atomic<bool>> (false);
+    juce::String lastAuditionTargetStatus;   // message thread
+    static int clampRouteRow (int row) noexcept { return row < -1 ? -1 : (row > 15 ? 15 : row); }
+    juce::uint64 nextReceiverGeneration() const;
+    /** Audio thread: true when the staged clip replaces live events this block. */
+    bool holdLiveEventsForStagedClipRealTime (ReceiverTarget target) noexcept;
     bool auditionReceiverOffline = false;                      // stack lock
     std::atomic<bool> auditionUsesFileTempo { true };
     std::atomic<bool> auditionDrumsOnChannel10 { false };

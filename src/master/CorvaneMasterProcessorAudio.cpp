@@ -592,6 +592,8 @@ void CorvaneMasterProcessor::renderAuditionRealTime (juce::MidiBuffer& midi, int
     }
     if (! target.isValid())
         return;
+    if (holdLiveEventsForStagedClipRealTime (target))
+        return;
 
     sendBufferToTargetsRealTime (a.auditionBuffer, a.auditionHeld, &target, 1);
 }

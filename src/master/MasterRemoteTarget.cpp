@@ -25,9 +25,7 @@ RemoteKeyFitAnchor MasterRemoteTarget::resolveKeyFitAnchor (int mode, int column
 
 bool MasterRemoteTarget::selectAuditionReceiver (const juce::String& uuid)
 {
-    // Choosing a Receiver belongs to the audition engine, which is not built:
-    // only clearing (nothing chosen is what this build has) succeeds.
-    return uuid.isEmpty();
+    return processor.selectAuditionReceiver (uuid);
 }
 
 void MasterRemoteTarget::seekAudition (double position) { processor.getAuditionPlayer().seekTo (position); }

@@ -15,5 +15,11 @@ struct RegularFile
     /** True when `file` (links followed) is a regular file of at most
         maxBytes bytes. */
     static bool isRegularFileOfAtMost (const juce::File& file, std::int64_t maxBytes);
+
+    /** True when `file`, with every link resolved, is a regular file inside
+        `folder` (also resolved) that belongs to this process's user. A file
+        named by another process is read only when this holds: a link or a
+        "../" in the name cannot lead the reader elsewhere. */
+    static bool isOwnRegularFileInside (const juce::File& file, const juce::File& folder);
 };
 } // namespace corvane::platform

@@ -1,13 +1,13 @@
 // Plug-in entry of Corvane Receiver and Corvane Receiver Instrument: one
 // processor, registered twice.
 
-#include "apps/shell/ShellProcessor.h"
+#include "receiver/CorvaneReceiverProcessor.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
 #if CORVANE_RECEIVER_INSTRUMENT
-    return new corvane::ShellProcessor (corvane::ShellProcessor::Kind::receiverInstrument);
+    return new CorvaneReceiverProcessor (CorvaneReceiverProcessor::Build::receiverInstrument);
 #else
-    return new corvane::ShellProcessor (corvane::ShellProcessor::Kind::receiver);
+    return new CorvaneReceiverProcessor (CorvaneReceiverProcessor::Build::receiver);
 #endif
 }

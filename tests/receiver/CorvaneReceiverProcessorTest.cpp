@@ -1,0 +1,318 @@
+#include "ReceiverTestSupport.h"
+
+#include "audition/AuditionClip.h"
+#include "audition/AuditionClipFile.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::test::receiver;
+using corvane::registry::LiveRingEntry;
+
+namespace receiver_processor_test
+{
+int panicCount (const CorvaneReceiverProcessor& rx) { return rx.getDiagnostics().read (ReceiverDiagnostics::panics); }
+int panicMask (const CorvaneReceiverProcessor& rx) { return rx.getDiagnostics().lastPanicMask.load(); }
+
+/** A prepared Receiver bound to a Radude; the bind's epoch change has been
+    absorbed by one block. */
+struct BoundReceiver : ::testing::Test
+{
+    void SetUp() override
+    {
+        rx = preparedReceiver();
+        ASSERT_GE (rx->getSlot(), 0);
+        ASSERT_TRUE (radude.bind (*rx));
+        runBlock (*rx, 512);
+        ASSERT_EQ (panicMask (*rx), CorvaneReceiverProcessor::panicEpochChanged) << "a new epoch silences everything";
+        panicsBefore = panicCount (*rx);
+    }
+
+    std::unique_ptr<CorvaneReceiverProcessor> rx;
+    RadudeSide radude;
+    int panicsBefore = 0;
+};
+
+TEST_F (BoundReceiver, RingEventsLandInTheBlockWithTheirOffsetsClamped)
+{
+    struct Case
+    {
+        int offset;
+        int blockSize;
+        int expectedSample;
+    };
+    const Case cases[] = { { -5, 512, 0 }, { 10'000, 512, 511 }, { 100, 512, 100 }, { 7, 1, 0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.offset) + " in " + juce::String (c.blockSize));
+        const int notesBefore = rx->getNotesEmitted();
+        ASSERT_EQ (radude.push ({ RadudeSide::noteOn (60, c.offset, 2, 90) }), 1);
+        std::vector<int> samples;
+        const auto out = messagesOf (runBlock (*rx, c.blockSize), &samples);
+        ASSERT_EQ (out.size(), 1u);
+        EXPECT_TRUE (out[0].isNoteOn());
+        EXPECT_EQ (out[0].getChannel(), 2);
+        EXPECT_EQ (samples[0], c.expectedSample);
+        EXPECT_EQ (rx->getNotesEmitted(), notesBefore + 1);
+        EXPECT_EQ (rx->getLastVelocity(), 90);
+    }
+    EXPECT_EQ (panicCount (*rx), panicsBefore);
+}
+
+TEST_F (BoundReceiver, ABacklogOfMoreThan128EntriesGivesOnlyThePanic)
+{
+    ASSERT_EQ (radude.push ({ RadudeSide::noteOn (64) }), 1);
+    runBlock (*rx, 512);   // note 64 is held now
+
+    std::vector<LiveRingEntry> batch;
+    for (int i = 0; i < 129; ++i)
+        batch.push_back (RadudeSide::noteOn (30 + i % 50, i));
+    ASSERT_EQ (radude.push (batch), 129);
+
+    const auto out = messagesOf (runBlock (*rx, 512));
+    EXPECT_EQ (panicCount (*rx), panicsBefore + 1);
+    EXPECT_EQ (panicMask (*rx), CorvaneReceiverProcessor::panicBacklog);
+    ASSERT_EQ (out.size(), 16u * 3u + 1u) << "three controllers per channel and the held note's end";
+    for (const auto& m : out)
+        EXPECT_FALSE (m.isNoteOn()) << m.getDescription();
+    EXPECT_TRUE (out[3].isNoteOff());
+    EXPECT_EQ (out[3].getNoteNumber(), 64);
+
+    // Everything drained was dropped: the next block is empty.
+    EXPECT_TRUE (runBlock (*rx, 512).isEmpty());
+    EXPECT_EQ (panicCount (*rx), panicsBefore + 1);
+}
+
+TEST_F (BoundReceiver, HeldNotesOfASilentRadudeEndAfterTwoTenthsOfASecond)
+{
+    ASSERT_EQ (radude.push ({ RadudeSide::noteOn (60) }), 1);
+    runBlock (*rx, 480);
+
+    // While the Radude keeps streaming (empty blocks still advance its stream
+    // generation) nothing fires, however long the silence.
+    for (int i = 0; i < 40; ++i)
+    {
+        radude.push ({});
+        runBlock (*rx, 480);
+    }
+    EXPECT_EQ (panicCount (*rx), panicsBefore);
+
+    // Silent Radude at 48 kHz: 9,600 samples = 20 blocks of 480 after the
+    // last generation change.
+    for (int block = 1; block <= 19; ++block)
+        runBlock (*rx, 480);
+    EXPECT_EQ (panicCount (*rx), panicsBefore) << "19 blocks is 9,120 samples";
+    const auto out = messagesOf (runBlock (*rx, 480));
+    EXPECT_EQ (panicCount (*rx), panicsBefore + 1);
+    EXPECT_EQ (panicMask (*rx), CorvaneReceiverProcessor::panicSilentRadude);
+    ASSERT_EQ (out.size(), 49u);
+    EXPECT_TRUE (out[3].isNoteOff());
+
+    for (int block = 0; block < 30; ++block)
+        runBlock (*rx, 480);
+    EXPECT_EQ (panicCount (*rx), panicsBefore + 1) << "nothing is held any more";
+}
+
+TEST_F (BoundReceiver, AnOverflowedRingDropsItsBatch)
+{
+    std::vector<LiveRingEntry> many (300, RadudeSide::noteOn (50));
+    EXPECT_EQ (radude.push (many), 256);
+
+    const auto out = messagesOf (runBlock (*rx, 512));
+    EXPECT_EQ (panicMask (*rx), CorvaneReceiverProcessor::panicRingOverflow | CorvaneReceiverProcessor::panicBacklog);
+    EXPECT_EQ (out.size(), 48u);
+}
+
+//==============================================================================
+// Clip commands.
+
+struct ClipHandOff : BoundReceiver
+{
+    juce::File writeClip (const juce::File& file)
+    {
+        AuditionClip clip;
+        clip.lengthBeats = 4.0;
+        clip.events.push_back ({ 0.0, juce::MidiMessage::noteOn (3, 67, (juce::uint8) 99) });
+        clip.events.push_back ({ 1.0, juce::MidiMessage::noteOff (3, 67, (juce::uint8) 0) });
+        EXPECT_TRUE (clip.writeToFile (file));
+        return file;
+    }
+
+    juce::int64 stage (const juce::File& file, juce::int64 generation, int launchMode = LocalCommand::Bar)
+    {
+        LocalCommand command;
+        command.kind = LocalCommand::loadAndPlay;
+        command.launchMode = launchMode;
+        command.clipPath = file.getFullPathName();
+        command.libraryId = 7;
+        return radude.registry.stageLocalCommand (radude.slot, radude.epoch, rx->getUuid(), radude.key, generation, command);
+    }
+
+    bool waitForAcknowledgement (juce::int64 generation, int timeoutMs = 2000)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 10)
+        {
+            if (radude.registry.getCommandGenerationsRealTime (radude.slot).loaded == generation)
+                return true;
+            juce::Thread::sleep (10);
+        }
+        return false;
+    }
+};
+
+TEST_F (ClipHandOff, AStagedClipIsLoadedAcknowledgedAndPlaysOnlyOnceActivated)
+{
+    FakePlayHead head;
+    head.set (true, 8.0);
+    rx->setPlayHead (&head);
+
+    const auto file = writeClip (CorvaneReceiverProcessor::clipFolder().getChildFile (auditionClipFileName (0x2a)));
+    ASSERT_EQ (stage (file, 0x2a), 0x2a);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (waitForAcknowledgement (0x2a));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 500.0) << "the heartbeat thread polls every 50 ms";
+    EXPECT_EQ (rx->getLoadedGeneration(), 0x2a);
+
+    // A bar clip plays from the next bar once active; 512 samples at 48 kHz
+    // and 120 bpm are 0.02133 quarter notes.
+    const double blockQuarters = 512.0 / 48000.0 * 2.0;
+    double ppq = 8.0;
+    auto playFor = [&] (int blocks)
+    {
+        bool heard = false;
+        for (int block = 0; block < blocks; ++block, ppq += blockQuarters)
+        {
+            head.set (true, ppq);
+            for (const auto& m : messagesOf (runBlock (*rx, 512)))
+                heard = heard || (m.isNoteOn() && m.getNoteNumber() == 67 && m.getChannel() == 3);
+        }
+        return heard;
+    };
+
+    // Loaded but not active: two bars pass in silence.
+    EXPECT_FALSE (playFor (400));
+
+    ASSERT_TRUE (radude.registry.activateLocalCommand (radude.slot, radude.epoch, rx->getUuid(), radude.key, 0x2a));
+    EXPECT_TRUE (playFor (400));
+    rx->setPlayHead (nullptr);
+}
+
+TEST_F (ClipHandOff, AClipOutsideTheRuntimeFolderIsNeitherReadNorAcknowledgedAndItsFailureIsLoggedOnce)
+{
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
+    corvane::test::ScopedLogCapture log;
+    const auto outside = writeClip (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                        .getNonexistentChildFile ("audition-follow-", ".cvac"));
+    // Also a link inside the folder that points outside it.
+    ASSERT_TRUE (CorvaneReceiverProcessor::clipFolder().createDirectory());
+    const auto link = CorvaneReceiverProcessor::clipFolder().getChildFile ("audition-follow-99.cvac");
+    ASSERT_TRUE (outside.createSymbolicLink (link, true));
+
+    ASSERT_EQ (stage (outside, 0x98), 0x98);
+    EXPECT_FALSE (waitForAcknowledgement (0x98, 600));
+    ASSERT_EQ (stage (link, 0x99), 0x99);
+    EXPECT_FALSE (waitForAcknowledgement (0x99, 600));
+    EXPECT_EQ (rx->getLoadedGeneration(), 0);
+
+    // Retried every pass (about 12 passes per generation here), logged once each.
+    EXPECT_EQ (log.count ("[REC-DIAG][LOCAL-RX] loadFailed commandGen=152 file=" + outside.getFileName()), 1);
+    EXPECT_EQ (log.count ("[REC-DIAG][LOCAL-RX] loadFailed commandGen=153 file=audition-follow-99.cvac"), 1);
+    link.deleteFile();
+    outside.deleteFile();
+}
+
+TEST_F (ClipHandOff, AStopCommandIsAcknowledgedWithoutAFile)
+{
+    LocalCommand stop;
+    stop.kind = LocalCommand::stop;
+    ASSERT_EQ (radude.registry.stageLocalCommand (radude.slot, radude.epoch, rx->getUuid(), radude.key, 500, stop), 500);
+    EXPECT_TRUE (waitForAcknowledgement (500));
+    EXPECT_EQ (rx->getLoadedGeneration(), 500);
+}
+
+//==============================================================================
+TEST (ReceiverProcessor, TheTwoBuildsDifferOnlyInNameAndMidiEffectFlag)
+{
+    CorvaneReceiverProcessor fx (CorvaneReceiverProcessor::Build::receiver);
+    CorvaneReceiverProcessor instrument (CorvaneReceiverProcessor::Build::receiverInstrument);
+    EXPECT_EQ (fx.getName(), "Corvane Receiver");
+    EXPECT_EQ (instrument.getName(), "Corvane Receiver Instrument");
+    EXPECT_TRUE (fx.isMidiEffect());
+    EXPECT_FALSE (instrument.isMidiEffect());
+    for (auto* p : { &fx, &instrument })
+    {
+        EXPECT_EQ (p->getBusCount (false), 1);
+        EXPECT_EQ (p->getChannelCountOfBus (false, 0), 2);
+        EXPECT_EQ (p->getBusCount (true), 0);
+        EXPECT_EQ (p->getProgramName (0), p->getName());
+        EXPECT_EQ (p->getUuid().length(), 32);
+        EXPECT_TRUE (p->getUuid().containsOnly ("0123456789abcdef"));
+    }
+    EXPECT_NE (fx.getUuid(), instrument.getUuid());
+}
+
+TEST (ReceiverProcessor, DefaultNamesCountSlotsFromOne)
+{
+    EXPECT_EQ (CorvaneReceiverProcessor::defaultDisplayName (-1), "Receiver");
+    EXPECT_EQ (CorvaneReceiverProcessor::defaultDisplayName (0), "Receiver 1");
+    EXPECT_EQ (CorvaneReceiverProcessor::defaultDisplayName (2), "Receiver 3");
+
+    auto rx = preparedReceiver();
+    ASSERT_GE (rx->getSlot(), 0);
+    EXPECT_EQ (rx->getDisplayName(), CorvaneReceiverProcessor::defaultDisplayName (rx->getSlot()));
+    rx->setDisplayName ("  Bass ");
+    EXPECT_EQ (rx->getDisplayName(), "  Bass ");
+    EXPECT_FALSE (rx->hasDefaultName());
+    rx->setDisplayName ("   ");
+    EXPECT_EQ (rx->getDisplayName(), CorvaneReceiverProcessor::defaultDisplayName (rx->getSlot()));
+    EXPECT_TRUE (rx->hasDefaultName());
+}
+
+TEST (ReceiverProcessor, ALostSlotIsClaimedAgainByTheHeartbeatThread)
+{
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
+    corvane::test::ScopedLogCapture log;
+    auto rx = preparedReceiver();
+    const int first = rx->getSlot();
+    ASSERT_GE (first, 0);
+    ASSERT_TRUE (rx->isHeartbeatRunning());
+
+    // Another handle releases it, as a reap does.
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    other.releaseReceiverSlot (first, rx->getUuid());
+
+    for (int waited = 0; waited < 3000 && ! log.contains ("CorvaneReceiverHB lost slot -> recovered"); waited += 20)
+        juce::Thread::sleep (20);
+    EXPECT_TRUE (log.contains ("CorvaneReceiverHB lost slot -> recovered slot=" + juce::String (rx->getSlot())
+                               + " uuid=" + rx->getUuid()));
+    EXPECT_EQ (other.checkReceiverSlot (rx->getSlot(), rx->getUuid(), rx->getInstanceId()), SessionRegistry::slotIsOurs);
+}
+TEST (ReceiverProcessor, AReceiverWhoseFirstClaimFailsKeepsClaimingUntilASlotIsFree)
+{
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    std::vector<SessionRegistry::ReceiverClaimResult> filler;
+    for (int i = 0; i < corvane::registry::numReceiverSlots; ++i)
+    {
+        const auto c = other.claimReceiverSlot ("Filler", {}, {}, "filler-" + juce::String (i));
+        if (c.slot >= 0)
+            filler.push_back (c);
+    }
+
+    auto rx = preparedReceiver();
+    EXPECT_EQ (rx->getSlot(), -1) << "the registry is full";
+    EXPECT_TRUE (rx->isHeartbeatRunning()) << "it keeps trying instead of waiting for the next prepare";
+
+    ASSERT_FALSE (filler.empty());
+    other.releaseReceiverSlot (filler.back().slot, filler.back().uuid);
+    for (int waited = 0; waited < 2000 && rx->getSlot() < 0; waited += 10)
+        juce::Thread::sleep (10);
+    EXPECT_EQ (rx->getSlot(), filler.back().slot);
+
+    filler.pop_back();
+    for (const auto& c : filler)
+        other.releaseReceiverSlot (c.slot, c.uuid);
+}
+} // namespace receiver_processor_test
+

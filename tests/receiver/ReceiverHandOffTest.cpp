@@ -1,0 +1,318 @@
+// A Radude processor and a Receiver processor in one process, meeting in the
+// session registry of the test home: adoption, clip hand-off and fall-back.
+
+#include "ReceiverTestSupport.h"
+
+#include "audition/AuditionClipFile.h"
+#include "foundation/CorvaneSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::test::receiver;
+
+namespace receiver_handoff_test
+{
+AuditionClip barClip()
+{
+    AuditionClip clip;
+    clip.lengthBeats = 4.0;
+    clip.dbId = 12;
+    clip.launchMode = AuditionClip::Bar;
+    clip.events.push_back ({ 0.0, juce::MidiMessage::noteOn (5, 72, (juce::uint8) 80) });
+    clip.events.push_back ({ 2.0, juce::MidiMessage::noteOff (5, 72, (juce::uint8) 0) });
+    return clip;
+}
+
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 5)
+    {
+        if (condition())
+            return true;
+        juce::Thread::sleep (5);
+    }
+    return false;
+}
+
+struct RadudeWithReceiver : ::testing::Test
+{
+    void SetUp() override
+    {
+        rx = preparedReceiver();
+        ASSERT_GE (rx->getSlot(), 0);
+        radude = std::make_unique<CorvaneMasterProcessor>();
+        radude->runAdoptionTick();
+        ASSERT_GE (radude->getBoundReceiverCount(), 1);
+        radude->setAuditionOutputTarget (1, false);
+        radude->setAuditionReceiverUuid (rx->getUuid());
+        ASSERT_FALSE (radude->isAuditionReceiverOffline());
+        runBlock (*rx, 512);   // absorbs the bind's new epoch
+    }
+
+    void TearDown() override
+    {
+        radude.reset();
+        rx.reset();
+    }
+
+    juce::int64 loadedGeneration()
+    {
+        return radude->getSessionRegistry()->getCommandGenerationsRealTime (rx->getSlot()).loaded;
+    }
+
+    std::unique_ptr<CorvaneReceiverProcessor> rx;
+    std::unique_ptr<CorvaneMasterProcessor> radude;
+};
+
+TEST_F (RadudeWithReceiver, AStagedClipIsLoadedWithin50MsActivatedAndPlayedByTheReceiver)
+{
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
+    corvane::test::ScopedLogCapture log;
+    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), false));
+    EXPECT_TRUE (radude->isReceiverClipEngaged());
+
+    const auto generation = radude->getStagedReceiverGeneration();
+    const auto file = CorvaneReceiverProcessor::clipFolder().getChildFile (
+        "audition-follow-" + juce::String::toHexString ((juce::int64) generation) + ".cvac");
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (log.contains ("[REC-DIAG][LOCAL-TX] staged commandGen=" + juce::String (generation) + " slot="
+                               + juce::String (rx->getSlot())));
+    EXPECT_TRUE (log.contains ("dbId=12 keepEngaged=0 events=2"));
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (waitUntil ([&] { return loadedGeneration() == (juce::int64) generation; }, 2000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 250.0) << "the Receiver polls every 50 ms";
+
+    // Host stopped: a bar clip is activated as soon as it is loaded.
+    radude->activateReceiverClip (false);
+    EXPECT_TRUE (log.contains ("[REC-DIAG][LOCAL-TX] activated commandGen=" + juce::String (generation) + " slot="
+                               + juce::String (rx->getSlot()) + " playing=0"));
+
+    FakePlayHead head;
+    rx->setPlayHead (&head);
+    bool heard = false;
+    double ppq = 16.0;
+    for (int block = 0; block < 400 && ! heard; ++block, ppq += 512.0 / 48000.0 * 2.0)
+    {
+        head.set (true, ppq);
+        for (const auto& m : messagesOf (runBlock (*rx, 512)))
+            heard = heard || (m.isNoteOn() && m.getNoteNumber() == 72 && m.getChannel() == 5);
+    }
+    EXPECT_TRUE (heard);
+    rx->setPlayHead (nullptr);
+
+    // Stopping publishes a stop command; the engagement ends when the
+    // Receiver has acknowledged it, and the clip file is gone at once.
+    radude->stopReceiverClip();
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (radude->isReceiverClipEngaged());
+    ASSERT_TRUE (waitUntil ([&] { return rx->getLoadedGeneration() > (juce::int64) generation; }, 2000));
+    ASSERT_TRUE (waitUntil ([&] { radude->activateReceiverClip (false); return ! radude->isReceiverClipEngaged(); }, 2000));
+    EXPECT_TRUE (log.contains ("engaged-cleared stopGen=" + juce::String (rx->getLoadedGeneration()) + " acked=1 targetGone=0"));
+}
+
+TEST_F (RadudeWithReceiver, TwoStagingsInARowGetIncreasingGenerationsAndTheOlderFileGoes)
+{
+    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), false));
+    const auto first = radude->getStagedReceiverGeneration();
+    const auto firstFile = CorvaneReceiverProcessor::clipFolder().getChildFile (auditionClipFileName (first));
+    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), true));
+    const auto second = radude->getStagedReceiverGeneration();
+    EXPECT_GT (second, first);
+    EXPECT_FALSE (firstFile.exists());
+    EXPECT_TRUE (CorvaneReceiverProcessor::clipFolder().getChildFile (auditionClipFileName (second)).existsAsFile());
+    radude->stopReceiverClip();
+}
+
+TEST (RadudeHandOff, AReceiverThatNeverLoadsTheClipIsGivenLiveEventsAfterTheBoundedWait)
+{
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
+    corvane::test::ScopedLogCapture log;
+    auto radude = std::make_unique<CorvaneMasterProcessor>();
+    auto& registry = radude->ensureSessionRegistry();
+
+    // A Receiver slot whose owner never polls (a hung plug-in).
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    const auto claim = other.claimReceiverSlot ("Hung", {}, {}, "hung-instance");
+    ASSERT_GE (claim.slot, 0);
+    radude->runAdoptionTick();
+    radude->setAuditionOutputTarget (1, false);
+    radude->setAuditionReceiverUuid (claim.uuid);
+    ASSERT_FALSE (radude->isAuditionReceiverOffline());
+
+    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), false));
+    const auto generation = radude->getStagedReceiverGeneration();
+    radude->activateReceiverClip (false);
+    EXPECT_TRUE (radude->isReceiverClipEngaged()) << "still waiting";
+
+    juce::Thread::sleep (CorvaneMasterProcessor::receiverLoadTimeoutMs + 50);
+    radude->activateReceiverClip (false);
+    radude->activateReceiverClip (false);
+    EXPECT_FALSE (radude->isReceiverClipEngaged());
+    EXPECT_EQ (log.count ("[REC-DIAG][LOCAL-TX] loadTimeout commandGen=" + juce::String (generation)), 1);
+    EXPECT_EQ (radude->getStagedReceiverGeneration(), 0u);
+    EXPECT_GT (registry.getCommandGenerationsRealTime (claim.slot).staged, (juce::int64) generation) << "a stop was staged";
+
+    other.releaseReceiverSlot (claim.slot, claim.uuid);
+}
+
+TEST (RadudeHandOff, TheAuditionReceiverIsFoundAgainByNameWhenItReturnsUnderANewUuid)
+{
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
+    corvane::test::ScopedLogCapture log;
+    auto radude = std::make_unique<CorvaneMasterProcessor>();
+    radude->ensureSessionRegistry();
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+
+    const auto first = other.claimReceiverSlot ("Keys", {}, {}, "first-instance");
+    radude->runAdoptionTick();
+    radude->setAuditionOutputTarget (1, false);
+    radude->setAuditionReceiverUuid (first.uuid);
+    ASSERT_FALSE (radude->isAuditionReceiverOffline());
+
+    other.releaseReceiverSlot (first.slot, first.uuid);
+    const auto second = other.claimReceiverSlot ("Keys", {}, {}, "second-instance");
+    radude->runAdoptionTick();
+    EXPECT_EQ (radude->getAuditionReceiverUuid(), second.uuid);
+    EXPECT_TRUE (log.contains ("Audition self-heal: name=Keys " + first.uuid + " -> " + second.uuid));
+    EXPECT_TRUE (log.contains ("[AuditionTarget] unresolved uuid=" + second.uuid.substring (0, 8) + " name=\"Keys\" slot="
+                               + juce::String (second.slot) + " healed=1"));
+    radude->runAdoptionTick();
+    EXPECT_TRUE (log.contains ("[AuditionTarget] resolved uuid=" + second.uuid.substring (0, 8)));
+
+    // Two Receivers with the name: no heal.
+    const auto twin = other.claimReceiverSlot ("Keys", {}, {}, "twin-instance");
+    other.releaseReceiverSlot (second.slot, second.uuid);
+    const auto third = other.claimReceiverSlot ("Keys", {}, {}, "third-instance");
+    radude->runAdoptionTick();
+    radude->runAdoptionTick();
+    EXPECT_EQ (radude->getAuditionReceiverUuid(), second.uuid);
+    EXPECT_TRUE (radude->isAuditionReceiverOffline());
+
+    other.releaseReceiverSlot (twin.slot, twin.uuid);
+    other.releaseReceiverSlot (third.slot, third.uuid);
+}
+TEST (RadudeRouting, AReceiverIsAdoptedOnItsRoutesRowAndTheRoutingFollowsItsSlot)
+{
+    auto radude = std::make_unique<CorvaneMasterProcessor>();
+    radude->ensureSessionRegistry();
+    radude->ensureMasterSlotAndHeartbeat();
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    auto& img = *other.image();
+
+    // Routes remembered before the Receivers come up.
+    const auto seven = juce::Uuid().toString();
+    const auto refused = juce::Uuid().toString();
+    EXPECT_TRUE (radude->routeReceiverToRow (seven, 7));
+    EXPECT_FALSE (radude->routeReceiverToRow (refused, -5));
+    EXPECT_FALSE (radude->routeReceiverToRow ("", 1));
+    EXPECT_FALSE (radude->routeReceiverToRow (seven, 16));
+
+    const auto a = other.claimReceiverSlot ("Bass", seven, {}, "a-instance");
+    const auto b = other.claimReceiverSlot ("Lead", refused, {}, "b-instance");
+    radude->runAdoptionTick();
+    EXPECT_EQ (img.receivers[a.slot].assignedRow, 7);
+    EXPECT_EQ (img.receivers[b.slot].assignedRow, -1);
+    EXPECT_EQ (radude->getBoundReceiverCount(), 2);
+
+    // Routing a bound Receiver writes its slot; a row has one Receiver.
+    EXPECT_TRUE (radude->setStackRowReceiver (2, seven));
+    EXPECT_EQ (img.receivers[a.slot].assignedRow, 2);
+    EXPECT_EQ (radude->getReceiverRoutingCopy()[seven].name, "Bass");
+    EXPECT_TRUE (radude->setStackRowReceiver (2, refused));
+    EXPECT_EQ (img.receivers[a.slot].assignedRow, -1);
+    EXPECT_EQ (img.receivers[b.slot].assignedRow, 2);
+
+    // The synthesiser takes the row and remembers its Receiver; the row's
+    // Receiver comes back by uuid, or by a unique name.
+    EXPECT_TRUE (radude->setStackRowToGm (2));
+    EXPECT_TRUE (radude->isRowGmTarget (2));
+    EXPECT_EQ (img.receivers[b.slot].assignedRow, -1);
+    EXPECT_EQ (radude->rememberedRowReceiver (2), refused);
+    EXPECT_TRUE (radude->setStackRowReceiver (2, radude->rememberedRowReceiver (2)));
+    EXPECT_FALSE (radude->isRowGmTarget (2));
+    EXPECT_TRUE (radude->takeRowTargetChanged (2));
+    EXPECT_FALSE (radude->takeRowTargetChanged (2));
+    EXPECT_EQ (radude->rememberedRowReceiver (2), "") << "routing it cleared the memory";
+
+    // The remote choice of the audition Receiver accepts only live, bound ones.
+    EXPECT_FALSE (radude->selectAuditionReceiver ("not-live"));
+    EXPECT_TRUE (radude->selectAuditionReceiver (" " + seven + " "));
+    EXPECT_EQ (radude->getAuditionReceiverUuid(), seven);
+    EXPECT_EQ (radude->getAuditionReceiverName(), "Bass");
+    EXPECT_TRUE (radude->selectAuditionReceiver (""));
+    EXPECT_EQ (radude->getAuditionReceiverUuid(), "");
+
+    other.releaseReceiverSlot (a.slot, a.uuid);
+    other.releaseReceiverSlot (b.slot, b.uuid);
+}
+TEST (RadudeConflict, ASecondRadudeIsAnsweredOncePerAppearanceLastingFourSeconds)
+{
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
+    corvane::test::ScopedLogCapture log;
+    CorvaneSettings().setMasterConflictWarnDismissed();
+    auto radude = std::make_unique<CorvaneMasterProcessor>();
+    auto clock = std::make_shared<juce::int64> (1'000'000);
+    radude->setWallClock ([clock] { return *clock; });
+    radude->ensureSessionRegistry();
+    radude->ensureMasterSlotAndHeartbeat();
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    const juce::String silenced = "MasterConflictWarn: second live master detected -> silenced by user setting";
+
+    auto appearFor = [&] (juce::int64 lifetimeMs)
+    {
+        const auto second = other.claimMasterSlot ({}, "second-radude");
+        for (juce::int64 t = 0; t <= lifetimeMs; t += 100)
+        {
+            radude->MasterConflictWarn();
+            *clock += 100;
+        }
+        other.releaseMasterSlot (second.slot, "second-radude");
+        radude->MasterConflictWarn();
+    };
+
+    appearFor (3'900);
+    EXPECT_EQ (log.count (silenced), 0);
+    appearFor (10'000);
+    EXPECT_EQ (log.count (silenced), 1);
+    appearFor (4'000);
+    EXPECT_EQ (log.count (silenced), 2);
+    EXPECT_EQ (log.count ("showing warning"), 0);
+}
+TEST (RadudeRouting, ARoutedReceiverBackUnderANewUuidGetsItsRowBackUnlessItsNameIsAmbiguous)
+{
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
+    corvane::test::ScopedLogCapture log;
+    auto radude = std::make_unique<CorvaneMasterProcessor>();
+    radude->ensureSessionRegistry();
+    radude->ensureMasterSlotAndHeartbeat();
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    auto& img = *other.image();
+
+    const auto bass = other.claimReceiverSlot ("Bass", {}, {}, "bass-1");
+    radude->runAdoptionTick();
+    ASSERT_TRUE (radude->setStackRowReceiver (1, bass.uuid));
+    other.releaseReceiverSlot (bass.slot, bass.uuid);
+
+    // Two Receivers named "Bass": nobody can tell which one it was.
+    const auto twinA = other.claimReceiverSlot ("Bass", {}, {}, "bass-2");
+    const auto twinB = other.claimReceiverSlot ("Bass", {}, {}, "bass-3");
+    radude->runAdoptionTick();
+    EXPECT_EQ (log.count ("Routing self-heal"), 0);
+    EXPECT_EQ (img.receivers[twinA.slot].assignedRow, -1);
+    EXPECT_EQ (img.receivers[twinB.slot].assignedRow, -1);
+
+    other.releaseReceiverSlot (twinB.slot, twinB.uuid);
+    radude->runAdoptionTick();
+    EXPECT_EQ (log.count ("Routing self-heal: row=1 name=Bass " + bass.uuid + " -> " + twinA.uuid), 1);
+    EXPECT_EQ (img.receivers[twinA.slot].assignedRow, 1);
+    const auto routing = radude->getReceiverRoutingCopy();
+    EXPECT_EQ (routing.at (twinA.uuid).row, 1);
+    EXPECT_EQ (routing.at (bass.uuid).row, -1) << "the old uuid no longer plays the row";
+
+    other.releaseReceiverSlot (twinA.slot, twinA.uuid);
+}
+} // namespace receiver_handoff_test
+

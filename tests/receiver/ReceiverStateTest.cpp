@@ -1,0 +1,106 @@
+#include "ReceiverTestSupport.h"
+
+#include "receiver/ReceiverStateBlob.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::test::receiver;
+
+namespace receiver_state_test
+{
+juce::MemoryBlock blobWith (const juce::var& uuid, const juce::var& name, bool withName = true)
+{
+    juce::ValueTree tree (ReceiverStateIds::corvaneReceiver);
+    tree.setProperty (ReceiverStateIds::receiverUuid, uuid, nullptr);
+    if (withName)
+        tree.setProperty (ReceiverStateIds::displayName, name, nullptr);
+    juce::MemoryBlock block;
+    writeReceiverStateBlob (block, tree);
+    return block;
+}
+
+TEST (ReceiverState, TheBlobIsTheMagicThenTheTreeWithTheDefaultNameSavedEmpty)
+{
+    auto rx = preparedReceiver();
+    ASSERT_GE (rx->getSlot(), 0);
+    juce::MemoryBlock saved;
+    rx->getStateInformation (saved);
+
+    ASSERT_GT (saved.getSize(), 4u);
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (saved.getData()), 4), "sRvC");
+
+    const auto blob = readReceiverStateBlob (saved.getData(), (int) saved.getSize());
+    ASSERT_TRUE (blob.ok);
+    EXPECT_EQ (blob.tree.getType().toString(), "CorvaneReceiver");
+    EXPECT_EQ (blob.tree.getNumChildren(), 0);
+    EXPECT_EQ (blob.tree.getPropertyName (0), ReceiverStateIds::receiverUuid);
+    EXPECT_EQ (blob.tree.getPropertyName (1), ReceiverStateIds::displayName);
+    EXPECT_EQ (blob.tree.getPropertyName (2), ReceiverStateIds::formatVersion);
+    EXPECT_EQ (blob.tree[ReceiverStateIds::receiverUuid].toString(), rx->getUuid());
+    EXPECT_EQ (blob.tree[ReceiverStateIds::displayName].toString(), "") << "shown as " << rx->getDisplayName();
+    EXPECT_EQ (blob.formatVersion, 2);
+
+    rx->setDisplayName ("Keys");
+    rx->getStateInformation (saved);
+    EXPECT_EQ (readReceiverStateBlob (saved.getData(), (int) saved.getSize()).tree[ReceiverStateIds::displayName].toString(), "Keys");
+}
+
+TEST (ReceiverState, ShortForeignOrTreelessBlobsChangeNothing)
+{
+    CorvaneReceiverProcessor rx;
+    const auto uuid = rx.getUuid();
+    const auto good = blobWith ("restored-uuid", "Bass");
+
+    const char other[] = "xRvC0000000000";
+    rx.setStateInformation (good.getData(), 3);
+    rx.setStateInformation (other, (int) sizeof (other));
+    rx.setStateInformation ("sRvC\x01\x02", 6);
+    rx.setStateInformation (nullptr, 100);
+    EXPECT_EQ (rx.getUuid(), uuid);
+    EXPECT_TRUE (rx.hasDefaultName());
+    EXPECT_FALSE (readReceiverStateBlob (good.getData(), 3).ok);
+
+    rx.setStateInformation (good.getData(), (int) good.getSize());
+    EXPECT_EQ (rx.getUuid(), "restored-uuid");
+    EXPECT_EQ (rx.getDisplayName(), "Bass");
+}
+
+TEST (ReceiverState, EmptyFieldsKeepTheUuidAndBlankNamesMeanTheDefault)
+{
+    CorvaneReceiverProcessor rx;
+    const auto uuid = rx.getUuid();
+    rx.setDisplayName ("Lead");
+
+    auto blob = blobWith ("  ", "Pad");
+    rx.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (rx.getUuid(), uuid);
+    EXPECT_EQ (rx.getDisplayName(), "Pad");
+
+    blob = blobWith (" new-uuid ", "   ");
+    rx.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (rx.getUuid(), "new-uuid");
+    EXPECT_TRUE (rx.hasDefaultName());
+    EXPECT_EQ (rx.getEditorDisplayName(), "Receiver") << "no slot yet";
+
+    rx.setDisplayName ("Strings");
+    blob = blobWith ("new-uuid", {}, false);
+    rx.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (rx.getDisplayName(), "Strings") << "a tree without the property leaves the name alone";
+}
+
+TEST (ReceiverState, ARestoredUuidIsClaimedAtPrepare)
+{
+    CorvaneReceiverProcessor rx;
+    const auto blob = blobWith ("0123456789abcdef0123456789abcdef", "Drums");
+    rx.setStateInformation (blob.getData(), (int) blob.getSize());
+    rx.prepareToPlay (48000.0, 256);
+    ASSERT_GE (rx.getSlot(), 0);
+    EXPECT_EQ (rx.getUuid(), "0123456789abcdef0123456789abcdef");
+
+    SessionRegistry::ReceiverInfo info;
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    ASSERT_TRUE (other.getReceiverInfo (rx.getSlot(), info));
+    EXPECT_EQ (info.uuid, rx.getUuid());
+    EXPECT_EQ (info.displayName, "Drums");
+}
+} // namespace receiver_state_test
