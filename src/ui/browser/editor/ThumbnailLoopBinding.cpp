@@ -26,7 +26,7 @@ void bindThumbnailLoopSelection (NoteThumbnailComponent& thumbnail, CorvaneMaste
     thumbnail.snapPosition = [&processor, source = std::move (isAuditionSource), fallback = std::move (fallbackBeats)] (double x) {
         double beats = 0.0;
         if (source && source())
-            beats = processor.getAuditionPlayer().getPlaybackState().clipLengthBeats;
+            beats = processor.getAuditionPlayer().getPlaybackState().lengthBeats;
         if (! (beats > 0.0))
             beats = fallback ? fallback() : 0.0;
         return BrowseInputRules::snapToWholeBeat (x, beats);
