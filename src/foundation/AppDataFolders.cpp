@@ -1,5 +1,6 @@
 #include "foundation/AppDataFolders.h"
 
+#include "platform/OwnerOnly.h"
 #include "platform/XdgFolders.h"
 
 using corvane::platform::XdgFolders;
@@ -18,6 +19,12 @@ juce::File getStackFolder (const juce::File& dataRoot) { return dataRoot.getChil
 juce::File getSetsFolder (const juce::File& dataRoot) { return dataRoot.getChildFile ("sets"); }
 juce::File getGroovesFolder (const juce::File& dataRoot) { return dataRoot.getChildFile ("grooves"); }
 juce::File getDrumMappingsFolder (const juce::File& dataRoot) { return dataRoot.getChildFile ("drum_mappings"); }
+juce::File getRuntimeFolder (const juce::File& dataRoot) { return dataRoot.getChildFile ("runtime"); }
+
+bool ensureRuntimeFolder (const juce::File& dataRoot)
+{
+    return corvane::platform::OwnerOnly::createFolder (getRuntimeFolder (dataRoot));
+}
 
 juce::File getPluginLogFile() { return getAppDataRoot().getChildFile ("logs").getChildFile ("plugin.log"); }
 

@@ -27,6 +27,12 @@ juce::File getStackFolder (const juce::File& dataRoot);          // root/stack
 juce::File getSetsFolder (const juce::File& dataRoot);           // root/sets
 juce::File getGroovesFolder (const juce::File& dataRoot);        // root/grooves
 juce::File getDrumMappingsFolder (const juce::File& dataRoot);   // root/drum_mappings
+juce::File getRuntimeFolder (const juce::File& dataRoot);        // root/runtime
+
+/** Creates the "runtime" folder (the audition clip files the Radude hands to
+    Receivers) readable by this user only; an existing one is narrowed to
+    0700. False when it cannot be made. */
+bool ensureRuntimeFolder (const juce::File& dataRoot);
 
 /** "logs/plugin.log" of the local data root, whatever root other code uses. */
 juce::File getPluginLogFile();

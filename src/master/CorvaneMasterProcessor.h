@@ -37,6 +37,7 @@
 #include "analysis/rhythm/GrooveParams.h"
 #include "analysis/rhythm/GrooveSettings.h"
 #include "analysis/similarity/GenreManager.h"
+#include "audition/AuditionPlayer.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/MidiBootstrap.h"
 #include "foundation/userdata/MidiStackModel.h"
@@ -46,7 +47,6 @@
 #include "library/service/LibraryScanner.h"
 #include "library/service/LibraryWorkerThreads.h"
 #include "master/AuditionDiagnostics.h"
-#include "master/AuditionPlayer.h"
 #include "master/DawTransportEdgeDetector.h"
 #include "master/MidiStackStateTree.h"
 #include "master/ProcessorAudioState.h"
@@ -377,6 +377,14 @@ public:
     bool consumeResourcesReleased() noexcept { return resourcesReleased.exchange (false); }
 
     //==========================================================================
+    // Audition engine: launch points, warm-up hold (audio thread).
+
+    /** The next bar (or beat) of `snapshot`, aligned to its bar start, that
+        lies after position + 2 block lengths + 1e-4 quarter note; 0 when it
+        does not play or has no position. */
+    static double nextLaunchBoundary (const TransportSnapshot& snapshot, bool bar) noexcept;
+
+    //==========================================================================
     // Library service (message thread unless noted). Library entries guard
     // themselves: off the message thread they log "<name> skipped: not on
     // message thread", without an open library "<name> skipped: database not
@@ -527,7 +535,7 @@ private:
 
     // Audio thread helpers.
     void renderAuditionRealTime (juce::MidiBuffer& midi, int n, int renderMode, double auditionTempo,
-                                 const AuditionPlayer::Context& context, bool hostPlaying, bool liveJoinsAudition,
+                                 const AuditionClock& clock, bool hostPlaying, bool liveJoinsAudition,
                                  ReceiverTarget auditionReceiver) noexcept;
     void renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool internal, const TransportSnapshot& host,
                                   const TransportSnapshot& internalSnapshot, bool hasPosition) noexcept;
@@ -658,6 +666,11 @@ private:
     std::atomic<bool> internalTransportRunning { false };
     std::atomic<bool> auditionTargetResetRequest { false };
     std::atomic<bool> resourcesReleased { false };
+
+    // Audition engine (audio thread).
+    AuditionClock makeAuditionClockRealTime (const TransportSnapshot& host, const TransportSnapshot& launch,
+                                             bool useLaunchView) const noexcept;
+    bool auditionAdvancesRealTime (int renderMode) noexcept;
 
     std::unique_ptr<SessionRegistry> sessionRegistry;
     // The audio thread's view of sessionRegistry: the registry is created on

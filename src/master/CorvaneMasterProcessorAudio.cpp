@@ -430,22 +430,12 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
     const TransportSnapshot effective = internal ? internalSnapshot : host;
 
-    // 10-11. Audition context and tempo.
-    AuditionPlayer::Context context;
-    context.hostPlaying = hostPlaying;
-    context.hostPositionValid = host.ppqValid;
-    context.hostPosition = host.ppq;
-    context.hostBlockEnd = host.ppq + host.blockBeats;
+    // 10-11. Audition clock and tempo.
     const bool substitute = ! runsInStandalone && dawSyncEnabled.load() && hostStopped && renderMode != 1;
-    const auto& eff = substitute ? internalSnapshot : host;
-    context.effectivePlaying = eff.playing;
-    context.effectivePositionValid = eff.ppqValid;
-    context.effectivePosition = eff.ppq;
-    context.effectiveBlockEnd = eff.ppq + eff.blockBeats;
-    context.effectiveIsInternal = substitute;
+    const auto clock = makeAuditionClockRealTime (host, substitute ? internalSnapshot : host, substitute);
     diag.effectiveSubstituted = substitute;
     const double auditionTempo = resolveAuditionTempo (tempo, renderMode == 2);
-    auditionPlayer->setTransportNotice (substitute, internalRestarted);
+    auditionPlayer->onClockSourceChange (substitute, internalRestarted);
 
     // 12. DAW-synced seek on the host's start.
     if (startEdge && ! runsInStandalone && dawSyncEnabled.load() && autoFollowDAWTransport.load() && host.ppqValid)
@@ -453,17 +443,17 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         const auto state = auditionPlayer->getPlaybackState();
         int status = 0;
         double fraction = -1.0;
-        if (! state.hasClip)
+        if (! state.playing)
             status = 1;
-        else if (state.clipChangePending)
+        else if (state.launchPending)
             status = 2;
         else if (std::abs (auditionTempo - tempo) > 1.0e-6)
             status = 3;
-        else if (state.clipLengthBeats <= 0.0)
+        else if (state.lengthBeats <= 0.0)
             status = 4;
         else
         {
-            fraction = std::fmod (juce::jmax (host.ppq, 0.0), state.clipLengthBeats) / state.clipLengthBeats;
+            fraction = std::fmod (juce::jmax (host.ppq, 0.0), state.lengthBeats) / state.lengthBeats;
             auditionPlayer->seekTo (fraction);
         }
         diag.seekStatus = status;
@@ -485,7 +475,7 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         });
 
     // 14. Audition.
-    renderAuditionRealTime (midi, n, renderMode, auditionTempo, context, hostPlaying, liveJoinsAudition,
+    renderAuditionRealTime (midi, n, renderMode, auditionTempo, clock, hostPlaying, liveJoinsAudition,
                             auditionReceiver);
 
     // 15. Effective transport out.
@@ -551,7 +541,7 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 }
 
 void CorvaneMasterProcessor::renderAuditionRealTime (juce::MidiBuffer& midi, int n, int renderMode,
-                                                     double auditionTempo, const AuditionPlayer::Context& context,
+                                                     double auditionTempo, const AuditionClock& clock,
                                                      bool hostPlaying, bool liveJoinsAudition,
                                                      ReceiverTarget auditionReceiver) noexcept
 {
@@ -581,17 +571,9 @@ void CorvaneMasterProcessor::renderAuditionRealTime (juce::MidiBuffer& midi, int
         a.prevRenderMode = renderMode;
     }
 
-    // The internal synthesiser is not part of this build: it is never ready,
-    // so the audition renders with its output disabled in that mode.
-    bool outputEnabled = true;
-    if (renderMode == 2)
-    {
-        a.diagnostics.skippedSynthBlocks.fetch_add (1);
-        outputEnabled = false;
-    }
-
+    const bool advance = auditionAdvancesRealTime (renderMode);
     a.auditionBuffer.clear();
-    auditionPlayer->renderBlock (a.auditionBuffer, n, auditionTempo, a.sampleRate, context, outputEnabled);
+    auditionPlayer->renderBlock (a.auditionBuffer, n, auditionTempo, a.sampleRate, clock, advance);
     if (liveJoinsAudition)
     {
         a.auditionBuffer.addEvents (a.liveBuffer, 0, -1, 0);

@@ -73,7 +73,7 @@ double CorvaneMasterProcessor::getAuditionTempo() const
     const double selected = selectedFileTempo.load (std::memory_order_relaxed);
     // Nothing plays yet: show the tempo the selected file would play at.
     if (toSynth && runsInStandalone && auditionUsesFileTempo.load() && customInternalGmBpm.load() <= 0.0
-        && ! auditionPlayer->getPlaybackState().hasClip && selected > 0.0)
+        && ! auditionPlayer->getPlaybackState().playing && selected > 0.0)
         return selected * auditionSpeed.load (std::memory_order_relaxed);
 
     const double host = lastHostTempo.load (std::memory_order_relaxed);
@@ -154,11 +154,13 @@ void CorvaneMasterProcessor::setAuditionLooping (bool shouldLoop)
 void CorvaneMasterProcessor::setAuditionLoopRegion (double start, double end)
 {
     auditionLoopRegion = { start, end, start < end };
+    auditionPlayer->setLoopRegion (start, end);
 }
 
 void CorvaneMasterProcessor::resetAuditionLoopRegion()
 {
     auditionLoopRegion = {};
+    auditionPlayer->clearLoopRegion();
 }
 
 void CorvaneMasterProcessor::seekAudition (double fraction)
@@ -181,9 +183,21 @@ void CorvaneMasterProcessor::stopPlayback()
     stopStagedReceiverClip();
     clearAuditionRecord();
 
+    const auto before = auditionPlayer->getPlaybackState();
     // The audio thread flushes the audition Receiver's live stream with its
     // next block, so no note the stopped clip started keeps sounding there.
     auditionTargetResetRequest.store (true);
+    auditionPlayer->stop();
+
+    // Only a library audition counts as played, so only its stop is recorded.
+    if (before.active)
+    {
+        CorvaneActivity::Event event;
+        event.category = CorvaneActivity::Category::Playback;
+        event.name = "file.stop";
+        event.detail = "Stopped playback";
+        CorvaneActivity::record (event);
+    }
 }
 
 CorvaneMasterProcessor::PlaybackState CorvaneMasterProcessor::getPlaybackState()
@@ -192,9 +206,18 @@ CorvaneMasterProcessor::PlaybackState CorvaneMasterProcessor::getPlaybackState()
 
     const auto player = auditionPlayer->getPlaybackState();
     PlaybackState state;
-    state.playing = player.hasClip;
-    state.lengthBeats = player.clipLengthBeats;
-    state.launchPending = player.clipChangePending;
+    state.active = player.active;
+    state.playing = player.playing;
+    state.dbId = player.dbId;
+    state.progress = player.lengthBeats > 0.0
+                         ? (float) juce::jlimit (0.0, 1.0, player.positionBeats / player.lengthBeats)
+                         : 0.0f;
+    state.lengthBeats = player.lengthBeats;
+    state.launchPending = player.launchPending;
+    state.launchDbId = player.launchDbId;
+    state.launchMode = player.launchMode;
+    state.drumRouted = player.drumRouted;
+    state.program = player.program;
     if (state.playing && state.dbId < 0)
     {
         state.fileDbId = currentAuditionDbId;
@@ -214,6 +237,15 @@ void CorvaneMasterProcessor::flushAuditionDiagnostics()
     const auto& diag = audio.diagnostics;
     const auto& rec = auditionDiagnostics;
     constexpr auto relaxed = std::memory_order_relaxed;
+
+    // The synthesiser's warm-up: said once, when a library audition that was
+    // held for it becomes active.
+    const bool active = auditionPlayer->getPlaybackState().active;
+    if (active && ! written.playerWasActive)
+        if (const int held = warmupHoldBlocks.load (relaxed); held > 0)
+            CorvaneLog::log ("[Audition] GM warmup: clock held " + juce::String (held)
+                             + " block(s) at clip start, then released (beat-0 not lost)");
+    written.playerWasActive = active;
 
     // Transport-start alignment.
     if (const auto count = diag.seekCounter.load (relaxed); count != written.alignmentCount)

@@ -48,7 +48,7 @@ RemotePlaybackState MasterRemoteTarget::getPlaybackState()
 {
     RemotePlaybackState state;
     const auto player = processor.getAuditionPlayer().getPlaybackState();
-    state.active = player.hasClip;
+    state.active = player.active;
     state.receiverOffline = processor.isAuditionReceiverOffline();
     return state;
 }

@@ -1,10 +1,12 @@
 #include "foundation/AppDataFolders.h"
+#include "platform/OwnerOnly.h"
 
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 TEST (AppDataFolders, rootsFollowTheUsersDataConfigAndMusicFolders)
 {
@@ -64,4 +66,21 @@ TEST (AppDataFolders, ensureStopsAtTheFirstFolderThatCannotBeCreated)
         }
         EXPECT_TRUE (blocker.existsAsFile());
     }
+}
+
+TEST (AppDataFolders, theRuntimeFolderIsMadeOwnerOnlyAndAWideOneIsNarrowed)
+{
+    corvane::test::ScopedTestHome home;
+    const auto root = home.dataHome().getChildFile ("Corvane");
+    const auto runtime = getRuntimeFolder (root);
+    EXPECT_EQ (runtime, root.getChildFile ("runtime"));
+
+    ASSERT_TRUE (ensureRuntimeFolder (root));
+    EXPECT_TRUE (runtime.isDirectory());
+    EXPECT_TRUE (corvane::platform::OwnerOnly::isOwnerOnly (runtime));
+
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0755);
+    EXPECT_FALSE (corvane::platform::OwnerOnly::isOwnerOnly (runtime));
+    ASSERT_TRUE (ensureRuntimeFolder (root));
+    EXPECT_TRUE (corvane::platform::OwnerOnly::isOwnerOnly (runtime));
 }

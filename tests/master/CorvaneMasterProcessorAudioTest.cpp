@@ -189,7 +189,7 @@ TEST (MasterAudioCallback, theDawStartSeeksTheAuditionIntoPhase)
     for (const auto& c : cases)
     {
         Rig rig (true);
-        rig.player->state = { c.hasClip, c.pending, c.length };
+        rig.player->setState (c.hasClip, c.pending, c.length);
         rig.playHead.set (false, 10.5);
         runBlock (*rig.processor);
         EXPECT_EQ (rig.processor->getAudioDiagnostics().seekCounter.load(), 0) << c.name;
@@ -213,7 +213,7 @@ TEST (MasterAudioCallback, theDawStartSeeksTheAuditionIntoPhase)
 TEST (MasterAudioCallback, withoutDawSyncTheStartDoesNotSeek)
 {
     Rig rig (false);
-    rig.player->state = { true, false, 4.0 };
+    rig.player->setState (true, false, 4.0);
     rig.playHead.set (false, 10.5);
     runBlock (*rig.processor);
     rig.playHead.set (true, 10.5);
@@ -485,7 +485,7 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
     rig.processor->setAuditionReceiverTarget ({ 6, registry.getSlotEpochRealTime (6) });
     for (int i = 0; i < 8; ++i)
         rig.player->eventsPerBlock.push_back (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100));
-    rig.player->state = { true, false, 4.0 };
+    rig.player->setState (true, false, 4.0);
 
     // Dense looping clips on every row; row 2 streams to a Receiver.
     std::vector<std::unique_ptr<RowSnapshot>> clips;

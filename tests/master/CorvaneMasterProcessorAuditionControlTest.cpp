@@ -4,6 +4,8 @@
 
 #include "MasterProcessorTestSupport.h"
 
+#include "audition/AuditionClip.h"
+#include "foundation/CorvaneActivity.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -23,14 +25,14 @@ struct ScopedStandaloneApp
 class TempoRecordingPlayer final : public AuditionPlayer
 {
 public:
-    void renderBlock (juce::MidiBuffer&, int, double tempo, double, const Context&, bool) noexcept override
+    void renderBlock (juce::MidiBuffer&, int, double tempo, double, const AuditionClock&, bool) noexcept override
     {
         tempos.push_back (tempo);
     }
-    PlaybackState getPlaybackState() const noexcept override { return state; }
+    AuditionPlayerState getPlaybackState() const noexcept override { return state; }
 
     std::vector<double> tempos;
-    PlaybackState state;
+    AuditionPlayerState state;
 };
 
 struct Rig
@@ -238,6 +240,149 @@ TEST (AuditionControl, loopingAndTheLoopRegionAreRemembered)
 }
 
 //==============================================================================
+struct StopEvents final : CorvaneActivity::Sink
+{
+    StopEvents() { CorvaneActivity::addSink (this); }
+    ~StopEvents() override { CorvaneActivity::removeSink (this); }
+    void onEvent (const CorvaneActivity::Event& e, juce::int64) override
+    {
+        if (e.name == "file.stop")
+        {
+            ++count;
+            detail = e.detail;
+            category = e.category;
+        }
+    }
+    int count = 0;
+    juce::String detail;
+    CorvaneActivity::Category category = CorvaneActivity::Category::System;
+};
+
+TEST (AuditionControl, stoppingALibraryAuditionIsRecordedAndAFileAuditionsIsNot)
+{
+    struct Case
+    {
+        const char* what;
+        bool active, playing;
+        int events;
+    };
+    const Case cases[] = {
+        { "library clip playing", true, true, 1 },
+        { "file clip playing", false, true, 0 },
+        { "nothing playing", false, false, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        auto& p = *rig.processor;
+        rig.player->state.active = c.active;
+        rig.player->state.playing = c.playing;
+        p.setCurrentAuditionDbId (42);
+        StopEvents events;
+        p.stopPlayback();
+        EXPECT_EQ (events.count, c.events) << c.what;
+        if (c.events > 0)
+        {
+            EXPECT_EQ (events.detail, "Stopped playback");
+            EXPECT_EQ (events.category, CorvaneActivity::Category::Playback);
+        }
+        EXPECT_EQ (p.getCurrentAuditionDbId(), -1) << c.what;
+        EXPECT_EQ (p.getPrearmedDbId(), -1) << c.what;
+        EXPECT_FALSE (p.isBrowserPrestaged()) << c.what;
+    }
+}
+
+TEST (AuditionControl, aStopReachesThePlayer)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    FakePlayHead head;
+    p->setPlayHead (&head);
+    p->prepareToPlay (44100.0, 512);
+    p->setAuditionOutputTarget (2, false);
+    auto clip = std::make_unique<AuditionClip>();
+    clip->lengthBeats = 4.0;
+    clip->dbId = 7;
+    clip->events.push_back ({ 0.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
+    clip->events.push_back ({ 1.0, juce::MidiMessage::noteOff (1, 60) });
+    p->getAuditionPlayer().startClip (std::move (clip));
+    runBlock (*p);
+    ASSERT_TRUE (p->getPlaybackState().playing);
+    EXPECT_EQ (p->getPlaybackState().dbId, 7);
+
+    p->stopPlayback();
+    runBlock (*p);
+    const auto state = p->getPlaybackState();
+    EXPECT_FALSE (state.playing);
+    EXPECT_FALSE (state.active);
+    p->setPlayHead (nullptr);
+}
+
+TEST (AuditionControl, theStateQueryReportsProgressAndTheFileOnlyForAFileAudition)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    EXPECT_EQ (p.getPlaybackState().progress, 0.0f);   // empty player
+
+    auto& s = rig.player->state;
+    s.playing = true;
+    s.dbId = -1;
+    s.positionBeats = 6.0;
+    s.lengthBeats = 8.0;
+    s.launchPending = true;
+    s.launchDbId = 9;
+    s.launchMode = 2;
+    s.drumRouted = true;
+    s.program = 33;
+    p.setCurrentAuditionDbId (55);
+    auto state = p.getPlaybackState();
+    EXPECT_FLOAT_EQ (state.progress, 0.75f);
+    EXPECT_EQ (state.lengthBeats, 8.0);
+    EXPECT_EQ (state.fileDbId, 55);
+    EXPECT_TRUE (state.launchPending);
+    EXPECT_EQ (state.launchDbId, 9);
+    EXPECT_EQ (state.launchMode, 2);
+    EXPECT_TRUE (state.drumRouted);
+    EXPECT_EQ (state.program, 33);
+    EXPECT_EQ (state.receiverOffline, 0);
+
+    // A library clip: the file's id and path are not reported.
+    s.dbId = 12;
+    s.active = true;
+    state = p.getPlaybackState();
+    EXPECT_EQ (state.dbId, 12);
+    EXPECT_EQ (state.fileDbId, -1);
+    EXPECT_TRUE (state.filePath.isEmpty());
+
+    // Past the end (a position read mid-wrap) still reads as at most 1.
+    s.positionBeats = 9.0;
+    EXPECT_EQ (p.getPlaybackState().progress, 1.0f);
+    s.lengthBeats = 0.0;
+    EXPECT_EQ (p.getPlaybackState().progress, 0.0f);
+}
+
+TEST (AuditionDiagnostics, theWarmupHoldIsReportedOnceWhenALibraryAuditionBecomesActive)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    p.setAuditionOutputTarget (0, false);
+    corvane::test::ScopedLogCapture log;
+
+    // A file audition held for the synthesiser never reports it.
+    rig.player->state.playing = true;
+    for (int i = 0; i < 7; ++i)
+        runBlock (p);
+    p.getPlaybackState();
+    EXPECT_FALSE (log.contains ("GM warmup"));
+
+    rig.player->state.active = true;
+    rig.player->state.dbId = 3;
+    p.getPlaybackState();
+    p.getPlaybackState();
+    EXPECT_EQ (log.count ("[Audition] GM warmup: clock held 7 block(s) at clip start, then released (beat-0 not lost)"), 1);
+}
+
+//==============================================================================
 TEST (AuditionDiagnostics, eachChangedGroupIsWrittenOnceAndAnUnchangedOneNever)
 {
     Rig rig;
@@ -334,9 +479,9 @@ TEST (AuditionDiagnostics, aHostStartWhileALaunchWaitsIsReportedAsArmed)
     rig.processor = nullptr;
     rig.processor = std::make_unique<CorvaneMasterProcessor>();
     auto fake = std::make_unique<TempoRecordingPlayer>();
-    fake->state.hasClip = true;
-    fake->state.clipChangePending = true;
-    fake->state.clipLengthBeats = 8.0;
+    fake->state.playing = true;
+    fake->state.launchPending = true;
+    fake->state.lengthBeats = 8.0;
     rig.processor->setAuditionPlayer (std::move (fake));
     rig.processor->setPlayHead (&rig.playHead);
     rig.processor->prepareToPlay (44100.0, 512);

@@ -51,7 +51,7 @@ public:
 class FakeAuditionPlayer final : public AuditionPlayer
 {
 public:
-    void renderBlock (juce::MidiBuffer& out, int, double, double, const Context&, bool) noexcept override
+    void renderBlock (juce::MidiBuffer& out, int, double, double, const AuditionClock&, bool) noexcept override
     {
         for (const auto& m : eventsPerBlock)
             out.addEvent (m, 0);
@@ -64,10 +64,21 @@ public:
         heldNotes.clear();
     }
 
-    PlaybackState getPlaybackState() const noexcept override { return state; }
+    AuditionPlayerState getPlaybackState() const noexcept override { return state; }
     void seekTo (double fraction) noexcept override { seeks.push_back (fraction); }
 
-    PlaybackState state;
+    /** A playing clip of `length` beats, or a launch waiting for its beat. */
+    void setState (bool playing, bool launchPending, double length)
+    {
+        state = {};
+        state.playing = playing;
+        state.active = playing;
+        state.dbId = playing ? 1 : -1;
+        state.launchPending = launchPending;
+        state.lengthBeats = length;
+    }
+
+    AuditionPlayerState state;
     std::vector<juce::MidiMessage> eventsPerBlock;
     std::vector<double> seeks;   // appended on the audio thread; tests read between blocks
     std::vector<int> heldNotes;  // released (and forgotten) at a change of output
