@@ -38,6 +38,7 @@
 #include "analysis/rhythm/GrooveSettings.h"
 #include "analysis/similarity/GenreManager.h"
 #include "audition/AuditionPlayer.h"
+#include "foundation/AuditionInstrument.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/MidiBootstrap.h"
 #include "foundation/userdata/MidiStackModel.h"
@@ -65,9 +66,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SessionRegistry;
+struct TransformChain;
 class MasterHeartbeatThread;
 class LoopbackRemoteControl;
 class MasterRemoteTarget;
@@ -304,7 +307,8 @@ public:
     /** The next beat ("beat" quantisation) or bar of the host transport, in
         quarter notes; 0 while it does not run. */
     double nextLaunchPpq();
-    /** 0 none, 1 MidiStack, 2 Browser: which one starts with the host. */
+    /** Which one starts with the host transport. */
+    enum FollowSource : int { followNone = 0, followMidiStack = 1, followBrowser = 2 };
     void setTransportFollowSource (int source) noexcept { transportFollowSource.store (source); }
     int getTransportFollowSource() const noexcept { return transportFollowSource.load(); }
 
@@ -325,6 +329,36 @@ public:
 
     /** Installed by the browse editor: whether it started playback itself. */
     std::function<bool()> editorStartHook, browserStartHook;
+
+    // Starting auditions. `launchMode` is AuditionClip::LaunchMode. A file
+    // tempo below 0 takes the selected file's tempo; a forced channel <= 0
+    // is none; null pointers are "none".
+    void auditionFile (const juce::String& path, const TransformChain* chain, double startFraction,
+                       const std::array<int, 16>* programs, const AuditionLoopRegion* loop, bool useOverviewLength,
+                       int launchMode, double fileTempo, bool keepPosition, int forcedChannel,
+                       const juce::String* fileType);
+    void auditionLibraryFile (juce::int64 dbId, const TransformChain* chain, double startFraction,
+                              bool useOverviewLength, int launchMode, bool playNow, bool countAsPlayed,
+                              bool keepPosition);
+    /** Prepares a library item to start with the next host start. */
+    void prestageAudition (juce::int64 dbId, const TransformChain* chain, double startFraction);
+    /** At a host start: counts the pre-staged item as played; true when it did. */
+    bool commitPrearmedAudition();
+    bool isPrearmedAudition (juce::int64 dbId) const noexcept { return dbId > 0 && dbId == prearmedDbId; }
+    bool canPrearmBrowserAudition();
+
+    AuditionInstrumentChoice chooseFileAuditionInstrument (const AuditionClip& clip, const juce::String& fileType,
+                                                           const juce::String& path,
+                                                           const juce::String& collection) const;
+    static void applyAuditionInstrument (AuditionClip& clip, const AuditionInstrumentChoice& choice);
+    /** For renderers of transformed copies: none unless drums on channel 10 is on. */
+    std::optional<AuditionInstrumentQuery> makeDrumChannelContext (const juce::String& fileType,
+                                                                  const juce::String& path) const;
+    bool isUnderDrumFolder (const juce::String& path) const;
+    /** Whether the path lies inside one of the folders (ignoring case; "/" or "\\" after it). */
+    static bool pathIsUnderAnyFolder (const juce::String& path, const std::vector<juce::String>& folders);
+    /** The browser's current collection text, a hint for the instrument choice. */
+    void setBrowserCollection (const juce::String& text) { browserCollection = text; }
 
     //==========================================================================
     // Remote control over the loopback link (message thread).
@@ -630,6 +664,21 @@ private:
     void captureStackTakeover();
     void updateStackTakeover (bool playing);
     void dropStackTakeover (const juce::String& reason);
+
+    juce::String browserCollection;
+    double snappedStartFraction (double startFraction, double clipLength);
+    bool hostClockHasLaunchPoints();
+    bool alignsToSong (int launchMode, double startFraction, bool keepPosition) const noexcept;
+    bool hasResolvedAuditionReceiver() const noexcept;
+    // What the entry points ask of the synthesiser, the Receiver hand-off and
+    // the play tracking, kept in one place until those exist.
+    void prepareSynthForAudition();
+    void requestSynthOpen();
+    void setSynthChannelPrograms (const std::array<int, 16>& programs);
+    void requestSynthProgramRefresh();
+    bool stageClipOnAuditionReceiver (const AuditionClip& clip, bool keepEngaged);
+    bool receiverStagingEngaged() const noexcept;
+    void recordLibraryPlay (juce::int64 dbId);
 
     // Transform settings (stack lock).
     KeyShiftSettings keyShiftSettings;

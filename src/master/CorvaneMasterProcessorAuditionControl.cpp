@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr double minSpeed = 0.25, maxSpeed = 4.0;
+constexpr double minAuditionSpeed = 0.25, maxAuditionSpeed = 4.0;
 constexpr double minCustomTempo = 20.0, maxCustomTempo = 1000.0;
 } // namespace
 
@@ -95,7 +95,7 @@ void CorvaneMasterProcessor::logAuditionTempo (const juce::String& source) const
 
 void CorvaneMasterProcessor::setAuditionSpeed (double factor)
 {
-    auditionSpeed.store (juce::jlimit (minSpeed, maxSpeed, factor), std::memory_order_relaxed);
+    auditionSpeed.store (juce::jlimit (minAuditionSpeed, maxAuditionSpeed, factor), std::memory_order_relaxed);
     customInternalGmBpm.store (0.0, std::memory_order_relaxed);
 }
 

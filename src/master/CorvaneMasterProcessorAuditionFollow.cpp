@@ -21,9 +21,8 @@ namespace
 {
 constexpr double stalledHostSeconds = 0.25;
 constexpr double takeoverPatienceMs = 2000.0;
-constexpr int followMidiStack = 1, followBrowser = 2;
 
-juce::String flagText (bool b) { return b ? "1" : "0"; }
+juce::String followFlagText (bool b) { return b ? "1" : "0"; }
 } // namespace
 
 //==============================================================================
@@ -117,7 +116,7 @@ void CorvaneMasterProcessor::onDawTransportChange (int& lastBlockCount, double& 
     {
         if (browserStartHook)
             browserStarted = browserStartHook();
-        CorvaneLog::log ("[REC-DIAG][FOLLOW] browserCommit=" + flagText (browserStarted));
+        CorvaneLog::log ("[REC-DIAG][FOLLOW] browserCommit=" + followFlagText (browserStarted));
     }
 
     if (decision.action == DawTransportDecision::start && ! browserStarted)
@@ -153,10 +152,10 @@ void CorvaneMasterProcessor::logFollowTransition (const DawTransportDecision& de
                                     : (decision.action == DawTransportDecision::stop ? "stop" : "none");
     CorvaneLog::log (juce::String ("[REC-DIAG][FOLLOW] transition=")
                      + (decision.edge == DawTransportDecision::startEdge ? "START" : "STOP")
-                     + " raw=" + flagText (playing) + " local=" + flagText (local) + " action=" + action
+                     + " raw=" + followFlagText (playing) + " local=" + followFlagText (local) + " action=" + action
                      + " target=" + (transportFollowSource.load() == followMidiStack ? "midistack" : "browser")
-                     + " browserOwned=" + flagText (browserPrestaged) + " stagedDbId=" + juce::String (prearmedDbId)
-                     + " auditionActive=" + flagText (state.playing) + " launchArmed=" + flagText (state.launchPending)
+                     + " browserOwned=" + followFlagText (browserPrestaged) + " stagedDbId=" + juce::String (prearmedDbId)
+                     + " auditionActive=" + followFlagText (state.playing) + " launchArmed=" + followFlagText (state.launchPending)
                      + " dbId=" + juce::String (state.dbId));
 }
 
