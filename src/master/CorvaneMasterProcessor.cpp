@@ -180,6 +180,8 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
         transportFollowTimer->startTimer (100);
     stackFollowTimer->startTimer (33);
 
+    initAuditionOutputs();
+
     remoteTarget = std::make_unique<MasterRemoteTarget> (*this);
     remoteControl = std::make_unique<LoopbackRemoteControl> (*remoteTarget, instanceToken, loopbackToken,
                                                              wrapperText);
@@ -469,10 +471,6 @@ juce::String CorvaneMasterProcessor::getAuditionReceiverName() const
     return auditionReceiverName;
 }
 
-void CorvaneMasterProcessor::setAuditionGmProgram (int program)
-{
-    auditionGmProgram = juce::jlimit (-1, 127, program);
-}
 
 void CorvaneMasterProcessor::setAuditionPlayer (std::unique_ptr<AuditionPlayer> player)
 {

@@ -38,6 +38,8 @@
 #include "analysis/rhythm/GrooveSettings.h"
 #include "analysis/similarity/GenreManager.h"
 #include "audition/AuditionPlayer.h"
+#include "audition/output/MidiOutputSink.h"
+#include "audition/output/SystemSynthEngine.h"
 #include "foundation/AuditionInstrument.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/MidiBootstrap.h"
@@ -59,6 +61,7 @@
 #include "midistack/TripleBufferSlot.h"
 #include "registry/RowSnapshot.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -290,6 +293,19 @@ public:
 
     /** Stops the audition and clears the record of the audition in progress. */
     void stopPlayback();
+    /** All notes off on the preview device and, with the next block, wherever the audition goes. */
+    void panicPreviewOutputs();
+
+    // The built-in synthesiser's settings and its test chord.
+    float loadSynthMasterVolume() const;
+    void setSynthMasterVolume (float volume);
+    void setAuditionGmDrums (bool drums);
+    /** Before drum previews: reopens the synthesiser unless a preview device plays. */
+    void resetSystemSynthScheduler();
+    bool isSystemSynthOpen() const noexcept { return systemSynth->isOpen(); }
+    void startSynthTest();
+    void stopSynthTest();
+    bool isSynthTestActive() const noexcept { return synthTestActive.load(); }
     /** Writes the pending diagnostics to the log, then reads the player. */
     PlaybackState getPlaybackState();
     void flushAuditionDiagnostics();
@@ -417,6 +433,49 @@ public:
         lies after position + 2 block lengths + 1e-4 quarter note; 0 when it
         does not play or has no position. */
     static double nextLaunchBoundary (const TransportSnapshot& snapshot, bool bar) noexcept;
+
+    // MIDI service (any thread): before JUCE's MIDI service exists these
+    // request it and answer an empty list / false.
+    juce::Array<juce::MidiDeviceInfo> listMidiOutputDevices();
+    bool isMidiServiceReady();
+
+    // The built-in synthesiser and the preview MIDI device (message thread).
+    SystemSynthEngine& getSystemSynth() noexcept { return *systemSynth; }
+    MidiOutputSink& getPreviewSink() noexcept { return *previewSink; }
+    void selectPreviewDevice (const juce::String& identifier, const juce::String& name);
+    void clearPreviewDevice();
+    void startPreviewTestNote() { previewSink->startTestNote(); }
+    void stopPreviewTestNote() { previewSink->stopTestNote(); }
+    bool isPreviewDeviceOpen() const noexcept { return previewSink->isOpen(); }
+    int getPreviewDeviceStatus() const noexcept { return previewSink->getStatus(); }
+    juce::String getPreviewDeviceName() const { return previewSink->getOpenDeviceName(); }
+    juce::String getPreviewDeviceId() const { return previewSink->getSelectedId(); }
+    juce::String getPreviewDeviceSelectedName() const { return previewSink->getSelectedName(); }
+
+    // The preview MIDI ring: single messages from the message thread (note
+    // previews) into the next audio blocks; the live-event ring is this ring.
+    bool pushPreviewMidi (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept;
+    void previewDrumNoteOn (int note) noexcept;
+    void previewDrumNoteOff (int note) noexcept;
+    bool popPreviewMidi (std::array<juce::uint8, 3>& message) noexcept;
+    juce::int64 getPreviewOverflowCount() const noexcept { return audio.liveRing.dropCount.load(); }
+    /** Audio thread: moves waiting previews into `out` (cleared first). Unless
+        forced or the audition goes to the preview device, they wait while the
+        synthesiser is not ready. Returns the number moved. */
+    int drainPreviewMidi (juce::MidiBuffer& out, int blockSize, bool force) noexcept;
+    /** About 600 ms of blocks, at least 4. */
+    int previewHoldBlocks (int blockSize) const noexcept;
+    int getPreviewHoldBlocks() const noexcept { return previewHold.load(); }
+
+    // Host-follow switches and output target accessors (message thread).
+    void setDawSyncEnabled (bool enabled);
+    void setAutoFollowDawTransport (bool enabled);
+    void refreshDawFollowSettings();
+    bool getDawSyncEnabled() const noexcept { return dawSyncEnabled.load(); }
+    bool getAutoFollowDawTransport() const noexcept { return autoFollowDAWTransport.load(); }
+    /** The target in route numbering: 0 direct, 1 via a Receiver, 2 synthesiser. */
+    int getOutputRoute() const noexcept;
+    void setAuditionOutputTargetAndSave (int target) { setAuditionOutputTarget (target, true); }
 
     //==========================================================================
     // Library service (message thread unless noted). Library entries guard
@@ -653,6 +712,11 @@ private:
     bool lastEffectivePlaying = false;
     DawTransportEdgeDetector dawEdgeDetector;
     std::unique_ptr<StackTakeover> pendingTakeover;
+    std::atomic<bool> auditionPanicRequest { false };
+    std::atomic<bool> synthAllNotesOffRequest { false };
+    std::atomic<bool> synthTestActive { false };
+    std::atomic<int> synthTestRememberedTarget { 0 };
+    bool synthTestRememberedLooping = true;
     AuditionDiagnosticsRecord auditionDiagnostics;
     AuditionDiagnosticsMemory diagnosticsWritten;
 
@@ -720,6 +784,17 @@ private:
     AuditionClock makeAuditionClockRealTime (const TransportSnapshot& host, const TransportSnapshot& launch,
                                              bool useLaunchView) const noexcept;
     bool auditionAdvancesRealTime (int renderMode) noexcept;
+    void routeAuditionToSynthRealTime (const juce::MidiBuffer& events) noexcept;
+    bool auditionGoesToPreviewDeviceRealTime() const noexcept;
+    void initAuditionOutputs();
+    void prepareAuditionOutputs();
+    void releaseAuditionOutputs();
+    void stopAuditionWaitingForHost();
+    // Built in the constructor: the sink, then the synthesiser; destroyed in
+    // the reverse order, before the MIDI bootstrap holder.
+    std::unique_ptr<MidiOutputSink> previewSink;
+    std::unique_ptr<SystemSynthEngine> systemSynth;
+    std::atomic<int> previewHold { 0 };
 
     std::unique_ptr<SessionRegistry> sessionRegistry;
     // The audio thread's view of sessionRegistry: the registry is created on

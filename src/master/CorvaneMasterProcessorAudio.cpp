@@ -127,6 +127,7 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
 
     if (! stateRestorePending.load())
         republishStackSlots();
+    prepareAuditionOutputs();
 }
 
 void CorvaneMasterProcessor::releaseResources()
@@ -134,6 +135,7 @@ void CorvaneMasterProcessor::releaseResources()
     resourcesReleased = true;
     followResetRequest = true;
     audio.transportDiscontinuity = true;
+    releaseAuditionOutputs();
 }
 
 //==============================================================================
@@ -461,18 +463,14 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         diag.seekCounter.fetch_add (1);
     }
 
-    // 13. Live events. The internal synthesiser and the preview output are not
-    // part of this build, so events meant for the General MIDI stream wait in
-    // the ring.
+    // 13. Live events (the preview ring). Events meant for the built-in
+    // synthesiser wait in the ring until it is ready.
     a.liveBuffer.clear();
     const auto auditionReceiver = unpackReceiverTarget (auditionReceiverSlotWord.load());
     const bool auditionHasReceiver = renderMode == 1 && auditionReceiver.isValid();
     const bool liveJoinsAudition = renderMode == 0 || auditionHasReceiver;
-    if (liveJoinsAudition)
-        a.liveRing.drain ([&a] (const std::array<juce::uint8, 3>& e)
-        {
-            a.liveBuffer.addEvent (e.data(), juce::MidiMessage::getMessageLengthFromFirstByte (e[0]), 0);
-        });
+    if (liveJoinsAudition || renderMode == 2)
+        drainPreviewMidi (a.liveBuffer, n, liveJoinsAudition);
 
     // 14. Audition.
     renderAuditionRealTime (midi, n, renderMode, auditionTempo, clock, hostPlaying, liveJoinsAudition,
@@ -574,10 +572,23 @@ void CorvaneMasterProcessor::renderAuditionRealTime (juce::MidiBuffer& midi, int
     const bool advance = auditionAdvancesRealTime (renderMode);
     a.auditionBuffer.clear();
     auditionPlayer->renderBlock (a.auditionBuffer, n, auditionTempo, a.sampleRate, clock, advance);
-    if (liveJoinsAudition)
+    if (liveJoinsAudition || renderMode == 2)
     {
         a.auditionBuffer.addEvents (a.liveBuffer, 0, -1, 0);
         a.liveBuffer.clear();
+    }
+    // Message-thread requests: the panic packet goes wherever the audition
+    // goes; a drum-mode change silences the synthesiser's channels.
+    if (auditionPanicRequest.exchange (false))
+        addControllersOnAllChannels (a.auditionBuffer, 0);
+    if (renderMode == 2 && synthAllNotesOffRequest.exchange (false))
+        for (int ch = 1; ch <= 16; ++ch)
+            a.auditionBuffer.addEvent (juce::MidiMessage::controllerEvent (ch, 123, 0), 0);
+    if (a.synthFlushPending)
+    {
+        systemSynth->postRenderBuffer (a.synthFlushBuffer);
+        a.synthFlushBuffer.clear();
+        a.synthFlushPending = false;
     }
 
     if (renderMode == 0)
@@ -585,7 +596,12 @@ void CorvaneMasterProcessor::renderAuditionRealTime (juce::MidiBuffer& midi, int
         midi.addEvents (a.auditionBuffer, 0, -1, 0);
         return;
     }
-    if (renderMode == 2 || ! target.isValid())
+    if (renderMode == 2)
+    {
+        routeAuditionToSynthRealTime (a.auditionBuffer);
+        return;
+    }
+    if (! target.isValid())
         return;
 
     sendBufferToTargetsRealTime (a.auditionBuffer, a.auditionHeld, &target, 1);

@@ -29,6 +29,17 @@ void CorvaneMasterProcessor::setAuditionOutputTarget (int target, bool persist)
     if (target != 1)
         stopStagedReceiverClip();
 
+    if (target != 0)
+    {
+        if (previewSink != nullptr)
+            previewSink->allNotesOff();
+    }
+    else if (systemSynth != nullptr && (previewSink == nullptr || ! previewSink->isOpen()))
+    {
+        systemSynth->requestOpen();
+        systemSynth->requestProgramRefresh (true);
+    }
+
     auditionOutputTarget = target;
     {
         const juce::ScopedLock sl (stackLock);
@@ -182,6 +193,9 @@ void CorvaneMasterProcessor::stopPlayback()
 {
     stopStagedReceiverClip();
     clearAuditionRecord();
+    std::array<int, 16> noPrograms;
+    noPrograms.fill (-1);
+    systemSynth->setChannelPrograms (noPrograms);
 
     const auto before = auditionPlayer->getPlaybackState();
     // The audio thread flushes the audition Receiver's live stream with its
@@ -198,6 +212,15 @@ void CorvaneMasterProcessor::stopPlayback()
         event.detail = "Stopped playback";
         CorvaneActivity::record (event);
     }
+}
+
+void CorvaneMasterProcessor::panicPreviewOutputs()
+{
+    const auto device = previewSink->isOpen() ? previewSink->getOpenDeviceName() : juce::String ("<none>");
+    CorvaneLog::log ("[Panic] preview destinations: device=" + device
+                     + ", built-in synth packet queued for the next block");
+    previewSink->allNotesOff();
+    auditionPanicRequest.store (true);
 }
 
 CorvaneMasterProcessor::PlaybackState CorvaneMasterProcessor::getPlaybackState()
@@ -237,6 +260,9 @@ void CorvaneMasterProcessor::flushAuditionDiagnostics()
     const auto& diag = audio.diagnostics;
     const auto& rec = auditionDiagnostics;
     constexpr auto relaxed = std::memory_order_relaxed;
+
+    systemSynth->flushDiagnostics();
+    previewSink->flushDiagnostics();
 
     // The synthesiser's warm-up: said once, when a library audition that was
     // held for it becomes active.

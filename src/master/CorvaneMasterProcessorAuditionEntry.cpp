@@ -156,9 +156,12 @@ void CorvaneMasterProcessor::prepareSynthForAudition()
     requestSynthOpen();
 }
 
-void CorvaneMasterProcessor::requestSynthOpen() {}
-void CorvaneMasterProcessor::setSynthChannelPrograms (const std::array<int, 16>& programs) { juce::ignoreUnused (programs); }
-void CorvaneMasterProcessor::requestSynthProgramRefresh() {}
+void CorvaneMasterProcessor::requestSynthOpen() { systemSynth->requestOpen(); }
+void CorvaneMasterProcessor::setSynthChannelPrograms (const std::array<int, 16>& programs)
+{
+    systemSynth->setChannelPrograms (programs);
+}
+void CorvaneMasterProcessor::requestSynthProgramRefresh() { systemSynth->requestProgramRefresh (false); }
 bool CorvaneMasterProcessor::stageClipOnAuditionReceiver (const AuditionClip& clip, bool keepEngaged)
 {
     juce::ignoreUnused (clip, keepEngaged);

@@ -51,3 +51,127 @@ TEST (MasterAuditionClock, launchPointsLieAtLeastTwoBlocksAheadOnTheBarGrid)
         EXPECT_DOUBLE_EQ (CorvaneMasterProcessor::nextLaunchBoundary (c.snapshot, c.bar), c.expected) << c.name;
 }
 } // namespace CorvaneMasterProcessorAuditionEngineTest
+
+#include "foundation/CorvaneSettings.h"
+#include "foundation/MidiBootstrap.h"
+#include "master/MasterProcessorTestSupport.h"
+#include "support/TestEnvironment.h"
+
+namespace CorvaneMasterProcessorAuditionEngineTest
+{
+using namespace corvane::test::master;
+
+struct ProcessorRig
+{
+    corvane::test::ScopedTestHome home;
+    std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
+};
+
+TEST (MasterAuditionOutputs, thePreviewRingHoldsSixtyThreeAndWaitsForTheSynthesiser)
+{
+    ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.prepareToPlay (48000.0, 512);
+    p.setAuditionOutputTarget (0, false);   // the built-in synthesiser, not ready in a test
+    ASSERT_FALSE (p.getSystemSynth().isReady());
+
+    p.previewDrumNoteOn (36);
+    p.previewDrumNoteOn (128);   // not a note: nothing
+    p.previewDrumNoteOff (36);
+    runBlock (p);
+    std::array<juce::uint8, 3> m {};
+    ASSERT_TRUE (p.popPreviewMidi (m));
+    EXPECT_EQ (m, (std::array<juce::uint8, 3> { 0x99, 36, 100 }));
+    ASSERT_TRUE (p.popPreviewMidi (m));
+    EXPECT_EQ (m, (std::array<juce::uint8, 3> { 0x89, 36, 0 }));
+    EXPECT_FALSE (p.popPreviewMidi (m));
+
+    int accepted = 0;
+    for (int i = 0; i < 64; ++i)
+        accepted += p.pushPreviewMidi (0x90, (juce::uint8) i, 100) ? 1 : 0;
+    EXPECT_EQ (accepted, 63);
+    EXPECT_EQ (p.getPreviewOverflowCount(), 1);
+
+    // Forced (the output does not go to the synthesiser), they move at once.
+    juce::MidiBuffer out;
+    out.addEvent (juce::MidiMessage::noteOn (2, 1, (juce::uint8) 1), 0);
+    EXPECT_EQ (p.drainPreviewMidi (out, 512, true), 63);
+    EXPECT_EQ (out.getNumEvents(), 63);   // cleared first
+    EXPECT_EQ (p.getPreviewHoldBlocks(), 0);
+    EXPECT_FALSE (p.popPreviewMidi (m));
+}
+
+TEST (MasterAuditionOutputs, theHoldIsAboutSixHundredMillisecondsOfBlocks)
+{
+    ProcessorRig rig;
+    auto& p = *rig.processor;
+    struct Case { double rate; int block; int expected; };
+    for (const auto& c : { Case { 44100.0, 512, 52 }, Case { 48000.0, 2048, 15 }, Case { 48000.0, 0, 4 },
+                            Case { 48000.0, 32768, 4 } })
+    {
+        p.prepareToPlay (c.rate, juce::jmax (1, c.block));
+        EXPECT_EQ (p.previewHoldBlocks (c.block), c.expected) << c.rate << " " << c.block;
+    }
+}
+
+TEST (MasterAuditionOutputs, routesAndTargetsUseTheirOwnNumbering)
+{
+    ProcessorRig rig;
+    auto& p = *rig.processor;
+    for (auto [target, route] : { std::pair { 0, 2 }, std::pair { 1, 1 }, std::pair { 2, 0 } })
+    {
+        p.setAuditionOutputTarget (target, false);
+        EXPECT_EQ (p.getOutputRoute(), route) << target;
+    }
+    p.setAuditionOutputTargetAndSave (1);
+    EXPECT_EQ (CorvaneSettings().getUnifiedOutputMode(), 1);
+}
+
+bool failingPost (uint64_t) { return false; }
+
+TEST (MasterAuditionOutputs, listingOutputsBeforeTheMidiServiceExistsRequestsIt)
+{
+    corvane::test::ScopedTestHome home;
+    const auto previous = MidiBootstrap::setPostFunction (&failingPost);
+    {
+        auto processor = std::make_unique<CorvaneMasterProcessor>();
+        auto& p = *processor;
+        ASSERT_FALSE (MidiBootstrap::isReady());
+        ASSERT_EQ (MidiBootstrap::getState(), MidiBootstrap::Idle);   // the constructor's post failed
+        EXPECT_TRUE (p.listMidiOutputDevices().isEmpty());
+        EXPECT_EQ (MidiBootstrap::getState(), MidiBootstrap::Idle);   // asked again, failed again
+        MidiBootstrap::setPostFunction (previous);
+        EXPECT_TRUE (p.listMidiOutputDevices().isEmpty());
+        EXPECT_EQ (MidiBootstrap::getState(), MidiBootstrap::Pending);
+        EXPECT_FALSE (p.isMidiServiceReady());
+        deliverPendingMessages();
+        EXPECT_TRUE (p.isMidiServiceReady());
+    }
+    MidiBootstrap::setPostFunction (previous);
+}
+
+TEST (MasterAuditionOutputs, switchingHostFollowOffStopsAnAuditionWaitingForTheHost)
+{
+    ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.prepareToPlay (48000.0, 512);
+    auto clip = std::make_unique<AuditionClip>();
+    clip->lengthBeats = 4.0;
+    clip->dbId = 12;
+    clip->launchMode = AuditionClip::TransportStart;
+    clip->events = { { 0.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } };
+    p.getAuditionPlayer().startClip (std::move (clip));
+    runBlock (p);
+    ASSERT_TRUE (p.getAuditionPlayer().getPlaybackState().launchPending);
+
+    p.setDawSyncEnabled (true);
+    runBlock (p);
+    EXPECT_TRUE (p.getAuditionPlayer().getPlaybackState().launchPending);
+    EXPECT_TRUE (CorvaneSettings().getDawSyncEnabled());
+
+    p.setAutoFollowDawTransport (false);
+    runBlock (p);
+    EXPECT_FALSE (p.getAuditionPlayer().getPlaybackState().launchPending);
+    EXPECT_FALSE (CorvaneSettings().getAutoFollowDAWTransport());
+}
+} // namespace CorvaneMasterProcessorAuditionEngineTest

@@ -1,0 +1,544 @@
+#include "audition/output/SystemSynthEngine.h"
+
+#include "audition/output/FluidSynthOutput.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/MidiBootstrap.h"
+#include "foundation/ScopedTimingLog.h"
+
+namespace
+{
+void logSystemSynth (const juce::String& text) { CorvaneLog::log ("[SystemSynth-WIN] " + text); }
+
+enum CommandKind
+{
+    openCommand = 0,
+    refreshProgramsCommand = 1,
+    masterVolumeCommand = 2,
+    closeCommand = 3
+};
+
+constexpr int workerStopTimeoutMs = 3000;
+} // namespace
+
+//==============================================================================
+class SystemSynthEngine::MidiOutWorker final : public juce::Thread
+{
+public:
+    struct Command
+    {
+        int kind = 0;
+        int channel = 0;
+        float value = 0.0f;
+    };
+
+    MidiOutWorker (SystemSynthEngine& e, std::shared_ptr<std::atomic<bool>> flag, std::unique_ptr<Output> out)
+        : juce::Thread ("Corvane Windows GM MIDI Out"), engine (e), shuttingDown (std::move (flag)),
+          output (std::move (out))
+    {
+    }
+
+    ~MidiOutWorker() override
+    {
+        stopThread (workerStopTimeoutMs);
+        if (output != nullptr)
+            output->close();
+    }
+
+    void enqueueCommand (Command c)
+    {
+        {
+            std::lock_guard<std::mutex> guard (commandLock);
+            commands.push_back (c);
+        }
+        if (! isThreadRunning())
+            startThread (juce::Thread::Priority::high);
+        notify();
+    }
+
+    void requestClose()
+    {
+        if (! shuttingDown->load())
+        {
+            engine.realtimeEnabled = false;
+            engine.warm = false;
+            engine.programRefreshPending = false;
+        }
+        openRequested = false;
+        enqueueCommand ({ closeCommand, 0, 0.0f });
+    }
+
+    juce::String getDeviceName() const
+    {
+        std::lock_guard<std::mutex> guard (nameLock);
+        return deviceName;
+    }
+
+    std::atomic<bool> openRequested { false };
+
+    void run() override
+    {
+        if (threadShouldExit())
+            return;
+        while (! threadShouldExit())
+        {
+            const bool sent = drainFifo();
+            const bool ran = runCommands();
+            bool work = sent || ran;
+            if (! threadShouldExit() && openRequested.load())
+            {
+                if (MidiBootstrap::isReady())
+                {
+                    runOpenSequence();
+                    work = true;
+                }
+                else
+                    MidiBootstrap::ensure();
+            }
+            if (! work)
+                wait (2);
+        }
+    }
+
+private:
+    bool engineFlagsWritable() const { return ! shuttingDown->load(); }
+
+    bool drainFifo()
+    {
+        auto& e = engine;
+        if (output == nullptr || ! output->isOpen())
+        {
+            // Empty it by moving the read position up to the write position:
+            // zeroing both would race with a producer that is still posting.
+            const int w = e.writePos.load (std::memory_order_acquire);
+            const bool had = e.readPos.load (std::memory_order_relaxed) != w;
+            e.readPos.store (w, std::memory_order_release);
+            juce::ignoreUnused (had);
+            return false;
+        }
+        int taken = 0;
+        while (taken < 512)
+        {
+            int r = e.readPos.load (std::memory_order_relaxed);
+            const int w = e.writePos.load (std::memory_order_acquire);
+            if (r == w)
+                break;
+            int batch = 0;
+            while (r != w && batch < 128)
+            {
+                const auto& slot = e.fifo[(size_t) r];
+                const int length = slot[0];
+                if (length >= 1 && length <= 3)
+                    output->send (juce::MidiMessage (slot.data() + 1, length, 0.0));
+                r = (r + 1) % fifoCapacity;
+                ++batch;
+            }
+            e.readPos.store (r, std::memory_order_release);
+            taken += batch;
+        }
+        return taken > 0;
+    }
+
+    void sendProgramBlock (int channel)
+    {
+        output->send (juce::MidiMessage::controllerEvent (channel, 0, 0));
+        output->send (juce::MidiMessage::controllerEvent (channel, 32, 0));
+        output->send (juce::MidiMessage::programChange (channel, engine.effectiveProgram (channel)));
+    }
+
+    void sendResetControllers (int channel)
+    {
+        for (int cc : { 123, 120, 121, 64 })
+            output->send (juce::MidiMessage::controllerEvent (channel, cc, 0));
+    }
+
+    void sendFullReset()
+    {
+        if (output == nullptr || ! output->isOpen())
+            return;
+        for (int ch = 1; ch <= 16; ++ch)
+            sendResetControllers (ch);
+    }
+
+    void sendMasterVolume (float value)
+    {
+        if (output == nullptr || ! output->isOpen())
+            return;
+        const int level = (int) (juce::jlimit (0.0f, 1.0f, value) * 127.0f);
+        for (int ch = 1; ch <= 16; ++ch)
+            output->send (juce::MidiMessage::controllerEvent (ch, 7, level));
+    }
+
+    void closeDevice()
+    {
+        if (engineFlagsWritable())
+        {
+            engine.realtimeEnabled = false;
+            engine.warm = false;
+        }
+        {
+            ScopedTimingLog timing ("SystemSynth-WIN closeDevice sendFullReset");
+            sendFullReset();
+        }
+        {
+            ScopedTimingLog timing ("SystemSynth-WIN closeDevice midiOutput reset");
+            if (output != nullptr)
+                output->close();
+        }
+        {
+            std::lock_guard<std::mutex> guard (nameLock);
+            deviceName.clear();
+        }
+        if (engineFlagsWritable())
+            engine.deviceOpen = false;
+    }
+
+    bool runCommands()
+    {
+        std::vector<Command> batch;
+        {
+            std::lock_guard<std::mutex> guard (commandLock);
+            batch.swap (commands);
+        }
+        if (batch.empty())
+            return false;
+        for (const auto& c : batch)
+        {
+            if (threadShouldExit())
+                break;
+            switch (c.kind)
+            {
+                case refreshProgramsCommand:
+                    if (output != nullptr && output->isOpen())
+                    {
+                        const bool full = engine.fullResetPending.exchange (false);
+                        for (int ch = 1; ch <= 16; ++ch)
+                        {
+                            if (full)
+                                sendResetControllers (ch);
+                            sendProgramBlock (ch);
+                        }
+                    }
+                    if (engineFlagsWritable())
+                        engine.programRefreshPending = false;
+                    break;
+                case masterVolumeCommand:
+                    sendMasterVolume (c.value);
+                    break;
+                case closeCommand:
+                    closeDevice();
+                    break;
+                default:
+                    break;
+            }
+        }
+        return true;
+    }
+
+    bool openDevice()
+    {
+        if (output->isOpen())
+            return true;
+        const auto devices = output->listDevices();
+        juce::String lastTried;
+        bool anyQualified = false;
+        for (const auto& d : devices)
+        {
+            if (! d.name.containsIgnoreCase (synthDeviceName))
+                continue;
+            anyQualified = true;
+            lastTried = d.name;
+            if (output->open (d.identifier))
+            {
+                {
+                    std::lock_guard<std::mutex> guard (nameLock);
+                    deviceName = d.name;
+                }
+                if (engineFlagsWritable())
+                    engine.deviceOpen = true;
+                logSystemSynth ("Opened: " + d.name);
+                return true;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> guard (nameLock);
+            deviceName.clear();
+        }
+        if (engineFlagsWritable())
+        {
+            engine.deviceOpen = false;
+            engine.realtimeEnabled = false;
+            engine.warm = false;
+            engine.programRefreshPending = false;
+        }
+        if (anyQualified)
+            logSystemSynth ("MS GS Wavetable Synth found but would not open: " + lastTried);
+        else
+        {
+            juce::String names;
+            for (const auto& d : devices)
+                names << d.name << ", ";
+            logSystemSynth ("MS GS Wavetable Synth not found. Available devices: " + names);
+        }
+        return false;
+    }
+
+    void runOpenSequence()
+    {
+        if (engineFlagsWritable())
+        {
+            engine.realtimeEnabled = false;
+            engine.warm = false;
+        }
+        if (! openDevice())
+        {
+            if (engineFlagsWritable() && ! engine.openFailed.exchange (true))
+                logSystemSynth ("Open failed: auditions no longer wait for the synthesiser");
+            openRequested = false;
+            return;
+        }
+        juce::Thread::sleep (10);
+        for (int ch = 1; ch <= 16; ++ch)
+        {
+            sendProgramBlock (ch);
+            juce::Thread::sleep (2);
+            sendProgramBlock (ch);
+        }
+        juce::Thread::sleep (100);
+        if (threadShouldExit())
+        {
+            openRequested = false;
+            return;
+        }
+        sendMasterVolume (engine.masterVolume.load());
+        if (threadShouldExit())
+        {
+            openRequested = false;
+            return;
+        }
+        if (engineFlagsWritable())
+        {
+            engine.openFailed = false;
+            engine.warm = true;
+            engine.realtimeEnabled = true;
+        }
+        openRequested = false;
+    }
+
+    SystemSynthEngine& engine;
+    std::shared_ptr<std::atomic<bool>> shuttingDown;
+    std::unique_ptr<Output> output;
+    mutable std::mutex nameLock;
+    juce::String deviceName;
+    std::mutex commandLock;
+    std::vector<Command> commands;
+};
+
+//==============================================================================
+SystemSynthEngine::SystemSynthEngine (std::unique_ptr<Output> output)
+    : shuttingDown (std::make_shared<std::atomic<bool>> (false))
+{
+    for (auto& p : streamPrograms)
+        p.store (0);
+    for (auto& p : channelOverrides)
+        p.store (-1);
+    if (output == nullptr)
+        output = std::make_unique<FluidSynthOutput>();
+    worker = std::make_unique<MidiOutWorker> (*this, shuttingDown, std::move (output));
+}
+
+SystemSynthEngine::~SystemSynthEngine()
+{
+    shuttingDown->store (true);
+    if (worker == nullptr)
+        return;
+    bool stopped = true;
+    if (worker->isThreadRunning())
+    {
+        worker->requestClose();
+        worker->signalThreadShouldExit();
+        worker->notify();
+        ScopedTimingLog timing ("SystemSynth-WIN teardown stopThread join");
+        stopped = worker->stopThread (workerStopTimeoutMs);
+    }
+    if (stopped)
+        worker.reset();
+    else
+    {
+        logSystemSynth ("MidiOutWorker did not stop within 3000ms -- abandoning (leaked thread)");
+        worker.release();
+    }
+}
+
+//==============================================================================
+void SystemSynthEngine::requestOpen()
+{
+    if (worker == nullptr || isReady())
+        return;
+    if (! worker->openRequested.exchange (true))
+    {
+        MidiBootstrap::ensure();
+        worker->enqueueCommand ({ openCommand, 0, 0.0f });
+    }
+}
+
+void SystemSynthEngine::requestReopen()
+{
+    if (worker == nullptr)
+        return;
+    if (! worker->openRequested.exchange (true))
+    {
+        MidiBootstrap::ensure();
+        worker->enqueueCommand ({ openCommand, 0, 0.0f });
+    }
+}
+
+void SystemSynthEngine::release()
+{
+    realtimeEnabled = false;
+    warm = false;
+    if (worker != nullptr)
+        worker->requestClose();
+}
+
+void SystemSynthEngine::requestRefresh()
+{
+    if (worker == nullptr)
+        return;
+    if (! programRefreshPending.exchange (true))
+        worker->enqueueCommand ({ refreshProgramsCommand, 0, 0.0f });
+}
+
+void SystemSynthEngine::setChannelPrograms (const std::array<int, 16>& programs)
+{
+    for (size_t i = 0; i < 16; ++i)
+        channelOverrides[i].store (juce::jlimit (-1, 127, programs[i]));
+    if (worker != nullptr)
+        fullResetPending = true;
+    requestRefresh();
+}
+
+void SystemSynthEngine::setGlobalProgram (int program)
+{
+    globalProgram.store (juce::jlimit (-1, 127, program));
+    if (worker != nullptr)
+        fullResetPending = true;
+    requestRefresh();
+}
+
+void SystemSynthEngine::requestProgramRefresh (bool fullReset)
+{
+    if (worker != nullptr && fullReset)
+        fullResetPending = true;
+    requestRefresh();
+}
+
+void SystemSynthEngine::setMasterVolume (float volume)
+{
+    const float v = juce::jlimit (0.0f, 1.0f, volume);
+    masterVolume.store (v);
+    if (worker != nullptr)
+        worker->enqueueCommand ({ masterVolumeCommand, 0, v });
+}
+
+void SystemSynthEngine::flushDiagnostics()
+{
+    if (const int dropped = droppedLongCount.exchange (0); dropped > 0)
+        logSystemSynth ("Dropped long/SysEx render message(s): " + juce::String (dropped));
+    if (const int overflow = fifoOverflowCount.exchange (0); overflow > 0)
+        logSystemSynth ("RT MIDI FIFO overflow, dropped newest event(s): " + juce::String (overflow));
+}
+
+juce::String SystemSynthEngine::getDeviceName() const
+{
+    return worker != nullptr ? worker->getDeviceName() : juce::String();
+}
+
+//==============================================================================
+bool SystemSynthEngine::isReady() const noexcept
+{
+    return deviceOpen.load() && warm.load() && ! programRefreshPending.load();
+}
+
+int SystemSynthEngine::effectiveProgram (int channel) const noexcept
+{
+    if (channel < 1 || channel > 16)
+        return 0;
+    const auto c = (size_t) channel - 1;
+    const int override = channelOverrides[c].load();
+    if (override >= 0)
+        return juce::jmin (override, 127);
+    const int global = globalProgram.load();
+    if (global >= 0 && channel != 10)
+        return juce::jmin (global, 127);
+    return juce::jlimit (0, 127, streamPrograms[c].load());
+}
+
+int SystemSynthEngine::freeSlots() const noexcept
+{
+    const int queued = (writePos.load (std::memory_order_relaxed) - readPos.load (std::memory_order_acquire)
+                        + fifoCapacity) % fifoCapacity;
+    return fifoCapacity - queued - 1;
+}
+
+int SystemSynthEngine::numQueued() const noexcept { return fifoCapacity - 1 - freeSlots(); }
+
+bool SystemSynthEngine::postSlot (juce::uint8 length, juce::uint8 b0, juce::uint8 b1, juce::uint8 b2) noexcept
+{
+    const int w = writePos.load (std::memory_order_relaxed);
+    const int next = (w + 1) % fifoCapacity;
+    if (next == readPos.load (std::memory_order_acquire))
+        return false;
+    fifo[(size_t) w] = { length, b0, b1, b2 };
+    writePos.store (next, std::memory_order_release);
+    return true;
+}
+
+void SystemSynthEngine::postProgramTriple (int channel) noexcept
+{
+    if (freeSlots() < 3)
+    {
+        fifoOverflowCount.fetch_add (3);
+        return;
+    }
+    const auto c = (juce::uint8) (channel - 1);
+    postSlot (3, (juce::uint8) (0xb0 | c), 0, 0);
+    postSlot (3, (juce::uint8) (0xb0 | c), 32, 0);
+    postSlot (2, (juce::uint8) (0xc0 | c), (juce::uint8) effectiveProgram (channel), 0);
+}
+
+void SystemSynthEngine::postRenderBuffer (const juce::MidiBuffer& buffer) noexcept
+{
+    if (! realtimeEnabled.load())
+        return;
+    bool wrote = false;
+    for (const auto event : buffer)
+    {
+        const int size = event.numBytes;
+        if (size <= 0)
+            continue;
+        if (size >= 4)
+        {
+            droppedLongCount.fetch_add (1);
+            continue;
+        }
+        const auto* d = event.data;
+        const int status = d[0] & 0xf0;
+        const int channel = (d[0] & 0x0f) + 1;
+        if (status == 0xc0 && size >= 2)
+        {
+            streamPrograms[(size_t) channel - 1].store (juce::jmin ((int) d[1], 127));
+            const int before = fifoOverflowCount.load();
+            postProgramTriple (channel);
+            wrote = wrote || fifoOverflowCount.load() == before;
+            continue;
+        }
+        if (status == 0xb0 && size >= 2 && (d[1] == 0 || d[1] == 32))
+            continue;
+        if (postSlot ((juce::uint8) size, d[0], size > 1 ? d[1] : 0, size > 2 ? d[2] : 0))
+            wrote = true;
+        else
+            fifoOverflowCount.fetch_add (1);
+    }
+    if (wrote && worker != nullptr)
+        worker->notify();
+}
