@@ -299,6 +299,26 @@ TEST (AuditionEntry, withoutAutoFollowTheCommitStopsThePrestagedAudition)
     EXPECT_FALSE (p.getPlaybackState().playing);
 }
 
+TEST (AuditionEntry, turningAFollowSwitchOffStopsAPrestagedAuditionAndTurningItOnDoesNot)
+{
+    Rig rig (true);
+    auto& p = *rig.processor;
+    p.setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
+    p.setAuditionOutputTarget (2, false);
+    const auto f = rig.file ("song.mid");
+    writeBeatsFile (f, 8);
+    const auto id = insertLibraryFile (f, "bass");
+
+    p.prestageAudition (id, nullptr, 0.0);
+    p.setDawSyncEnabled (true);
+    EXPECT_TRUE (p.isPrearmedAudition (id));
+    p.setAutoFollowDawTransport (false);
+    EXPECT_FALSE (p.isPrearmedAudition (id));
+    EXPECT_FALSE (p.isBrowserPrestaged());
+    runBlock (p);
+    EXPECT_FALSE (p.getPlaybackState().playing);
+}
+
 TEST (AuditionEntry, aLibraryAuditionPlayedNowIsRecordedWithItsTarget)
 {
     Rig rig;
