@@ -306,6 +306,8 @@ public:
     void startSynthTest();
     void stopSynthTest();
     bool isSynthTestActive() const noexcept { return synthTestActive.load(); }
+    /** Replaces the built-in synthesiser (tests: a fake output; before prepareToPlay). */
+    void replaceSystemSynth (std::unique_ptr<SystemSynthEngine> engine);
     /** Writes the pending diagnostics to the log, then reads the player. */
     PlaybackState getPlaybackState();
     void flushAuditionDiagnostics();

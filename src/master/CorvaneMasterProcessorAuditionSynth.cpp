@@ -40,6 +40,14 @@ void CorvaneMasterProcessor::setAuditionGmDrums (bool drums)
     systemSynth->setChannelPrograms (noOverrides);
 }
 
+void CorvaneMasterProcessor::replaceSystemSynth (std::unique_ptr<SystemSynthEngine> engine)
+{
+    if (engine == nullptr)
+        return;
+    engine->setMasterVolume (synthMasterVolume.load());
+    systemSynth = std::move (engine);
+}
+
 void CorvaneMasterProcessor::resetSystemSynthScheduler()
 {
     if (previewSink->isOpen())
