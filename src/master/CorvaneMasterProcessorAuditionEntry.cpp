@@ -35,7 +35,7 @@ bool isAuditionableFilePath (const juce::String& path)
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return false;
     const juce::File file (path);
-    return file.existsAsFile();
+    return file.existsAsFile() && file.hasReadAccess();
 }
 
 juce::String autoDrumsDecisionText (const AuditionInstrumentChoice& choice)
