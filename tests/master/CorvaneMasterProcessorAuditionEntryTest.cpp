@@ -319,6 +319,33 @@ TEST (AuditionEntry, turningAFollowSwitchOffStopsAPrestagedAuditionAndTurningItO
     EXPECT_FALSE (p.getPlaybackState().playing);
 }
 
+TEST (AuditionEntry, aPrestagedItemIsDroppedWhenTheStackBecomesTheFollowSource)
+{
+    Rig rig (true);
+    auto& p = *rig.processor;
+    p.setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
+    const auto f = rig.file ("song.mid");
+    writeBeatsFile (f, 8);
+    const auto id = insertLibraryFile (f, "bass");
+    p.prestageAudition (id, nullptr, 0.0);
+    LibraryLogCapture log;
+    int count = 0;
+    double time = 0.0;
+
+    rig.playHead.set (false, 0.0);
+    runBlock (p);
+    p.onDawTransportChange (count, time);
+    EXPECT_TRUE (p.isPrearmedAudition (id));
+
+    p.setTransportFollowSource (CorvaneMasterProcessor::followMidiStack);
+    runBlock (p);
+    p.onDawTransportChange (count, time);
+    EXPECT_FALSE (p.isPrearmedAudition (id));
+    EXPECT_EQ (log.count (p.autoFollowLogPrefix() + "Cleared Browser transport-start clip after source change"), 1);
+    runBlock (p);
+    EXPECT_FALSE (p.getPlaybackState().playing);
+}
+
 TEST (AuditionEntry, aLibraryAuditionPlayedNowIsRecordedWithItsTarget)
 {
     Rig rig;
