@@ -2,7 +2,7 @@
 // tempo, the tempo the audio callback plays at, launch quantisation and its
 // launch points, and the diagnostics that the state query writes out.
 
-#include "MasterProcessorTestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include "audition/AuditionClip.h"
 #include "foundation/CorvaneActivity.h"
@@ -44,7 +44,9 @@ struct Rig
 
     Rig()
     {
-        processor = std::make_unique<CorvaneMasterProcessor>();
+        // Settled: the library's start-up workers log, and a log capture
+        // must not swap the process logger under them.
+        processor = makeSettledLibraryProcessor();
         auto fake = std::make_unique<TempoRecordingPlayer>();
         player = fake.get();
         processor->setAuditionPlayer (std::move (fake));
@@ -477,7 +479,7 @@ TEST (AuditionDiagnostics, aHostStartWhileALaunchWaitsIsReportedAsArmed)
     settings.setDawSyncEnabled (true);
     settings.setAutoFollowDAWTransport (true);
     rig.processor = nullptr;
-    rig.processor = std::make_unique<CorvaneMasterProcessor>();
+    rig.processor = makeSettledLibraryProcessor();
     auto fake = std::make_unique<TempoRecordingPlayer>();
     fake->state.playing = true;
     fake->state.launchPending = true;

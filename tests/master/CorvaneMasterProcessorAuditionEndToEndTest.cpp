@@ -167,7 +167,11 @@ TEST (AuditionEndToEnd, fluidSynthRendersEnergyInTheFirstBeat)
         GTEST_SKIP() << "the General MIDI SoundFont (timgm6mb-soundfont) is not installed";
 
     Rig rig;
-    rig.output->renderer = &renderer;
+    {
+        // The synthesiser's worker may already send its open sequence.
+        std::lock_guard<std::mutex> g (rig.output->lock);
+        rig.output->renderer = &renderer;
+    }
     auto& p = *rig.processor;
     const auto id = rig.libraryFileOfBeats (4);
     p.auditionLibraryFile (id, nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);

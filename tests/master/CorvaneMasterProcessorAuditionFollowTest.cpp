@@ -3,7 +3,7 @@
 // of each case, and the takeover of stack rows that run on the Radude's own
 // clock when the host starts.
 
-#include "MasterProcessorTestSupport.h"
+#include "LibraryTestSupport.h"
 #include "RecordingStackSeam.h"
 
 #include "support/LogCapture.h"
@@ -30,7 +30,9 @@ struct Rig
             s.setDawSyncEnabled (sync);
             s.setAutoFollowDAWTransport (follow);
         });
-        processor = std::make_unique<CorvaneMasterProcessor>();
+        // Settled: the library's start-up workers log, and a log capture
+        // must not swap the process logger under them.
+        processor = makeSettledLibraryProcessor();
         auto seam = std::make_unique<RecordingStackSeam>();
         stack = seam.get();
         processor->setStackSeam (std::move (seam));
@@ -197,7 +199,7 @@ TEST (AuditionFollow, theStandaloneApplicationNeverFollows)
 {
     corvane::test::ScopedTestHome home;
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
-    auto p = std::make_unique<CorvaneMasterProcessor>();
+    auto p = makeSettledLibraryProcessor();
     juce::JUCEApplicationBase::createInstance = nullptr;
     FakePlayHead head;
     p->setPlayHead (&head);

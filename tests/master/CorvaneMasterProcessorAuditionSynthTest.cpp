@@ -2,7 +2,7 @@
 // borrows and gives back, the panic, and the host-follow switches' re-arm of
 // the stack.
 
-#include "MasterProcessorTestSupport.h"
+#include "LibraryTestSupport.h"
 #include "RecordingStackSeam.h"
 
 #include "master/MasterStateBlob.h"
@@ -19,7 +19,9 @@ struct Rig
 {
     corvane::test::ScopedTestHome home;
     FakePlayHead playHead;
-    std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
+    // Settled: the library's start-up workers log, and a log capture must
+    // not swap the process logger under them.
+    std::unique_ptr<CorvaneMasterProcessor> processor = makeSettledLibraryProcessor();
 
     Rig()
     {
