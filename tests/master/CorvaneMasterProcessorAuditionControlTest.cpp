@@ -2,6 +2,7 @@
 // tempo, the tempo the audio callback plays at, launch quantisation and its
 // launch points, and the diagnostics that the state query writes out.
 
+#include "FakeSynthOutput.h"
 #include "LibraryTestSupport.h"
 
 #include "audition/AuditionClip.h"
@@ -47,6 +48,7 @@ struct Rig
         // Settled: the library's start-up workers log, and a log capture
         // must not swap the process logger under them.
         processor = makeSettledLibraryProcessor();
+        installSilentSynth (*processor);
         auto fake = std::make_unique<TempoRecordingPlayer>();
         player = fake.get();
         processor->setAuditionPlayer (std::move (fake));
@@ -260,7 +262,7 @@ struct StopEvents final : CorvaneActivity::Sink
     CorvaneActivity::Category category = CorvaneActivity::Category::System;
 };
 
-TEST (AuditionControl, stoppingALibraryAuditionIsRecordedAndAFileAuditionsIsNot)
+TEST (AuditionControl, stoppingALibraryAuditionIsRecordedAndStoppingAFileAuditionIsNot)
 {
     struct Case
     {
@@ -298,6 +300,7 @@ TEST (AuditionControl, aStopReachesThePlayer)
 {
     corvane::test::ScopedTestHome home;
     auto p = std::make_unique<CorvaneMasterProcessor>();
+    installSilentSynth (*p);
     FakePlayHead head;
     p->setPlayHead (&head);
     p->prepareToPlay (44100.0, 512);
@@ -480,6 +483,7 @@ TEST (AuditionDiagnostics, aHostStartWhileALaunchWaitsIsReportedAsArmed)
     settings.setAutoFollowDAWTransport (true);
     rig.processor = nullptr;
     rig.processor = makeSettledLibraryProcessor();
+    installSilentSynth (*rig.processor);
     auto fake = std::make_unique<TempoRecordingPlayer>();
     fake->state.playing = true;
     fake->state.launchPending = true;

@@ -3,6 +3,7 @@
 // automatic instrument choice, and a library item pre-staged for the next
 // host start with its commit.
 
+#include "FakeSynthOutput.h"
 #include "LibraryTestSupport.h"
 #include "RecordingStackSeam.h"
 
@@ -48,6 +49,7 @@ struct Rig
                 s.setAutoFollowDAWTransport (true);
             });
         processor = makeSettledLibraryProcessor();
+        installSilentSynth (*processor);
         processor->setPlayHead (&playHead);
         processor->prepareToPlay (44100.0, 512);
     }

@@ -3,6 +3,7 @@
 // of each case, and the takeover of stack rows that run on the Radude's own
 // clock when the host starts.
 
+#include "FakeSynthOutput.h"
 #include "LibraryTestSupport.h"
 #include "RecordingStackSeam.h"
 
@@ -33,6 +34,7 @@ struct Rig
         // Settled: the library's start-up workers log, and a log capture
         // must not swap the process logger under them.
         processor = makeSettledLibraryProcessor();
+        installSilentSynth (*processor);
         auto seam = std::make_unique<RecordingStackSeam>();
         stack = seam.get();
         processor->setStackSeam (std::move (seam));
@@ -201,6 +203,7 @@ TEST (AuditionFollow, theStandaloneApplicationNeverFollows)
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
     auto p = makeSettledLibraryProcessor();
     juce::JUCEApplicationBase::createInstance = nullptr;
+    installSilentSynth (*p);
     FakePlayHead head;
     p->setPlayHead (&head);
     p->prepareToPlay (44100.0, 512);

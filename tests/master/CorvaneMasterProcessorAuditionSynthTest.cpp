@@ -2,6 +2,7 @@
 // borrows and gives back, the panic, and the host-follow switches' re-arm of
 // the stack.
 
+#include "FakeSynthOutput.h"
 #include "LibraryTestSupport.h"
 #include "RecordingStackSeam.h"
 
@@ -25,6 +26,7 @@ struct Rig
 
     Rig()
     {
+        installSilentSynth (*processor);
         processor->setPlayHead (&playHead);
         processor->prepareToPlay (44100.0, 512);
     }
@@ -111,8 +113,8 @@ TEST (AuditionSynth, theTestChordPlaysFromTheStartAndStoppingWithoutATestStillSt
     Rig rig;
     auto& p = *rig.processor;
     p.startSynthTest();
-    // The synthesiser is not ready in the test machine, so the chord waits
-    // at its start; it is nonetheless the clip in the player.
+    // Held while the synthesiser warms up or already playing: either way the
+    // chord is the clip in the player.
     runBlock (p);
     const auto state = p.getPlaybackState();
     EXPECT_TRUE (state.playing);
