@@ -41,6 +41,7 @@
 #include "audition/AuditionPlayer.h"
 #include "audition/output/MidiOutputSink.h"
 #include "audition/output/SystemSynthEngine.h"
+#include "foundation/AuditionInstrument.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/MidiBootstrap.h"
 #include "foundation/userdata/MidiStackModel.h"
@@ -53,8 +54,12 @@
 #include "tools/variations/GenerationsManager.h"
 #include "master/BatchRenameRunner.h"
 #include "audition/AuditionClip.h"
+#include "master/AuditionDiagnostics.h"
+#include "master/DawTransportEdgeDetector.h"
 #include "master/MidiStackStateTree.h"
 #include "master/ProcessorAudioState.h"
+#include "master/ProcessorStackSeam.h"
+#include "master/StackTakeover.h"
 #include "master/TransportSnapshot.h"
 #include "midistack/ClipSlot.h"
 #include "midistack/RowSnapshotPlayer.h"
@@ -71,9 +76,11 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <optional>
 #include <vector>
 
 class SessionRegistry;
+struct TransformChain;
 class MasterHeartbeatThread;
 class LoopbackRemoteControl;
 class MasterRemoteTarget;
@@ -334,6 +341,153 @@ public:
     bool isGhostMopEnabled() const noexcept { return ghostMopEnabled; }
     bool isRemoteControlEnabled() const noexcept { return remoteControlEnabled; }
     bool isAuditionReceiverOffline() const;
+
+    //==========================================================================
+    // Audition control: target, tempo, launch quantisation, looping, stop and
+    // state, and the DAW transport follow (message thread unless noted).
+
+    /** playbackQuantization as the processor holds it. */
+    enum LaunchQuantization : int { quantizeBar = 0, quantizeBeat = 1, quantizeSong = 2 };
+
+    /** A loop region in fractions 0..1 of the clip. */
+    struct AuditionLoopRegion
+    {
+        double start = 0.0;
+        double end = 1.0;
+        bool enabled = false;
+    };
+
+    struct PlaybackState
+    {
+        bool active = false;
+        bool playing = false;
+        juce::int64 dbId = -1;
+        juce::int64 fileDbId = -1;
+        float progress = 0.0f;
+        double lengthBeats = 0.0;
+        bool launchPending = false;
+        juce::int64 launchDbId = -1;
+        int launchMode = 0;
+        bool drumRouted = false;
+        int program = -1;
+        juce::String filePath;
+        int receiverOffline = 0;
+    };
+
+    /** Any thread (the audio callback calls it once per block). */
+    double resolveAuditionTempo (double bpm, bool allowCustom) const noexcept;
+    double customTempoOr (double bpm, bool allowCustom) const noexcept;
+    /** The tempo the next block would play. */
+    double getAuditionTempo() const;
+    void logAuditionTempo (const juce::String& source) const;
+    void setAuditionSpeed (double factor);
+    double getAuditionSpeed() const noexcept { return auditionSpeed.load (std::memory_order_relaxed); }
+    void setCustomTempo (double bpm);
+    double getCustomTempo() const noexcept { return customInternalGmBpm.load (std::memory_order_relaxed); }
+    void setSelectedFileTempo (double bpm);
+    double getSelectedFileTempo() const noexcept { return selectedFileTempo.load (std::memory_order_relaxed); }
+    double getLastHostTempo() const noexcept { return lastHostTempo.load (std::memory_order_relaxed); }
+    void setAuditionUsesFileTempo (bool enabled);
+    void setAuditionDrumsOnChannel10 (bool enabled);
+    bool getAuditionDrumsOnChannel10() const noexcept { return auditionDrumsOnChannel10.load(); }
+
+    int loadPlaybackQuantization();
+    void setPlaybackQuantization (int value);
+    int getPlaybackQuantization() const noexcept { return playbackQuantizationMode.load (std::memory_order_relaxed); }
+
+    void setAuditionLooping (bool shouldLoop);
+    bool getAuditionLooping() const noexcept { return auditionLoop.load(); }
+    void setAuditionLoopRegion (double start, double end);
+    void resetAuditionLoopRegion();
+    AuditionLoopRegion getAuditionLoopRegion() const noexcept { return auditionLoopRegion; }
+    void seekAudition (double fraction);
+
+    /** Stops the audition and clears the record of the audition in progress. */
+    void stopPlayback();
+    /** All notes off on the preview device and, with the next block, wherever the audition goes. */
+    void panicPreviewOutputs();
+
+    // The built-in synthesiser's settings and its test chord.
+    float loadSynthMasterVolume() const;
+    void setSynthMasterVolume (float volume);
+    void setAuditionGmDrums (bool drums);
+    /** Before drum previews: reopens the synthesiser unless a preview device plays. */
+    void resetSystemSynthScheduler();
+    bool isSystemSynthOpen() const noexcept { return systemSynth->isOpen(); }
+    void startSynthTest();
+    void stopSynthTest();
+    bool isSynthTestActive() const noexcept { return synthTestActive.load(); }
+    /** Replaces the built-in synthesiser (tests: a fake output; before prepareToPlay). */
+    void replaceSystemSynth (std::unique_ptr<SystemSynthEngine> engine);
+    /** Writes the pending diagnostics to the log, then reads the player. */
+    PlaybackState getPlaybackState();
+    void flushAuditionDiagnostics();
+    /** Audio thread writes, the flush reads (tests write it as the audio thread would). */
+    AuditionDiagnosticsRecord& getAuditionDiagnosticsRecord() noexcept { return auditionDiagnostics; }
+
+    juce::String getCurrentAuditionPath() const { return currentAuditionPath; }
+    juce::int64 getCurrentAuditionDbId() const noexcept { return currentAuditionDbId; }
+    /** The loopback play command stores the library id of a file it found. */
+    void setCurrentAuditionDbId (juce::int64 dbId) noexcept { currentAuditionDbId = dbId; }
+    juce::int64 getPrearmedDbId() const noexcept { return prearmedDbId; }
+    juce::String getPrearmedName() const { return prearmedName; }
+    bool isBrowserPrestaged() const noexcept { return browserPrestaged; }
+
+    /** The next beat ("beat" quantisation) or bar of the host transport, in
+        quarter notes; 0 while it does not run. */
+    double nextLaunchPpq();
+    /** Which one starts with the host transport. */
+    enum FollowSource : int { followNone = 0, followMidiStack = 1, followBrowser = 2 };
+    void setTransportFollowSource (int source) noexcept { transportFollowSource.store (source); }
+    int getTransportFollowSource() const noexcept { return transportFollowSource.load(); }
+
+    /** "Auto-follow[" + the first 8 characters of the session key + "]: ". */
+    juce::String autoFollowLogPrefix() const;
+    bool isLocalPlaybackRunning();
+    /** The 100 ms transport-follow tick; the timer keeps the two values. */
+    void onDawTransportChange (int& lastBlockCount, double& lastBlockCountTime);
+    void startPlaybackForDawStart();
+    void stopPlaybackForDawStop();
+    bool hasPendingStackTakeover() const noexcept { return pendingTakeover != nullptr; }
+
+    /** The MidiStack engine behind the processor (a do-nothing one until set). */
+    void setStackSeam (std::unique_ptr<ProcessorStackSeam> seam);
+    ProcessorStackSeam& getStackSeam() noexcept { return *stackSeam; }
+    /** High-resolution seconds for the follow tick; tests replace it (null restores). */
+    void setFollowClock (std::function<double()> secondsNow);
+
+    /** Installed by the browse editor: whether it started playback itself. */
+    std::function<bool()> editorStartHook, browserStartHook;
+
+    // Starting auditions. `launchMode` is AuditionClip::LaunchMode. A file
+    // tempo below 0 takes the selected file's tempo; a forced channel <= 0
+    // is none; null pointers are "none".
+    void auditionFile (const juce::String& path, const TransformChain* chain, double startFraction,
+                       const std::array<int, 16>* programs, const AuditionLoopRegion* loop, bool useOverviewLength,
+                       int launchMode, double fileTempo, bool keepPosition, int forcedChannel,
+                       const juce::String* fileType);
+    void auditionLibraryFile (juce::int64 dbId, const TransformChain* chain, double startFraction,
+                              bool useOverviewLength, int launchMode, bool playNow, bool countAsPlayed,
+                              bool keepPosition);
+    /** Prepares a library item to start with the next host start. */
+    void prestageAudition (juce::int64 dbId, const TransformChain* chain, double startFraction);
+    /** At a host start: counts the pre-staged item as played; true when it did. */
+    bool commitPrearmedAudition();
+    bool isPrearmedAudition (juce::int64 dbId) const noexcept { return dbId > 0 && dbId == prearmedDbId; }
+    bool canPrearmBrowserAudition();
+
+    AuditionInstrumentChoice chooseFileAuditionInstrument (const AuditionClip& clip, const juce::String& fileType,
+                                                           const juce::String& path,
+                                                           const juce::String& collection) const;
+    static void applyAuditionInstrument (AuditionClip& clip, const AuditionInstrumentChoice& choice);
+    /** For renderers of transformed copies: none unless drums on channel 10 is on. */
+    std::optional<AuditionInstrumentQuery> makeDrumChannelContext (const juce::String& fileType,
+                                                                  const juce::String& path) const;
+    bool isUnderDrumFolder (const juce::String& path) const;
+    /** Whether the path lies inside one of the folders (ignoring case; "/" or "\\" after it). */
+    static bool pathIsUnderAnyFolder (const juce::String& path, const std::vector<juce::String>& folders);
+    /** The browser's current collection text, a hint for the instrument choice. */
+    void setBrowserCollection (const juce::String& text) { browserCollection = text; }
 
     //==========================================================================
     // Remote control over the loopback link (message thread).
@@ -831,6 +985,61 @@ private:
     std::atomic<float> synthMasterVolume { 0.5f };
     std::unique_ptr<AuditionPlayer> auditionPlayer;
 
+    // Audition control. The audio thread reads the tempo fields and the
+    // quantisation and writes lastHostTempo, so they are relaxed atomics; the
+    // record of the audition in progress and the follow state belong to the
+    // message thread.
+    std::atomic<double> auditionSpeed { 1.0 };
+    std::atomic<double> selectedFileTempo { 0.0 };
+    std::atomic<double> auditionFileTempo { 0.0 };
+    std::atomic<double> lastHostTempo { 0.0 };
+    std::atomic<int> playbackQuantizationMode { quantizeBeat };
+    std::atomic<int> transportFollowSource { 0 };
+    std::atomic<int> warmupHoldBlocks { 0 };
+    AuditionLoopRegion auditionLoopRegion;
+    juce::String currentAuditionPath;
+    juce::int64 currentAuditionDbId = -1;
+    juce::int64 prearmedDbId = -1;
+    juce::String prearmedName;
+    bool browserPrestaged = false;
+    std::unique_ptr<ProcessorStackSeam> stackSeam;
+    std::function<double()> followClockSeconds;
+    std::atomic<bool> followResetRequest { false };
+    bool lastEffectivePlaying = false;
+    DawTransportEdgeDetector dawEdgeDetector;
+    std::unique_ptr<StackTakeover> pendingTakeover;
+    std::atomic<bool> auditionPanicRequest { false };
+    std::atomic<bool> synthAllNotesOffRequest { false };
+    std::atomic<bool> synthTestActive { false };
+    std::atomic<int> synthTestRememberedTarget { 0 };
+    bool synthTestRememberedLooping = true;
+    AuditionDiagnosticsRecord auditionDiagnostics;
+    AuditionDiagnosticsMemory diagnosticsWritten;
+
+    double followNowSeconds() const;
+    void clearAuditionRecord();
+    void stopStagedReceiverClip();
+    void describeDawTransportEdge (const DawTransportDecision& decision);
+    void logFollowTransition (const DawTransportDecision& decision, bool playing, bool local);
+    void captureStackTakeover();
+    void updateStackTakeover (bool playing);
+    void dropStackTakeover (const juce::String& reason);
+
+    juce::String browserCollection;
+    double snappedStartFraction (double startFraction, double clipLength);
+    bool hostClockHasLaunchPoints();
+    bool alignsToSong (int launchMode, double startFraction, bool keepPosition) const noexcept;
+    bool hasResolvedAuditionReceiver() const noexcept;
+    // What the entry points ask of the synthesiser, the Receiver hand-off and
+    // the play tracking, kept in one place until those exist.
+    void prepareSynthForAudition();
+    void requestSynthOpen();
+    void setSynthChannelPrograms (const std::array<int, 16>& programs);
+    void requestSynthProgramRefresh();
+    bool stageClipOnAuditionReceiver (const AuditionClip& clip, bool keepEngaged);
+    bool receiverStagingEngaged() const noexcept;
+    void recordLibraryPlay (juce::int64 dbId);
+
     // Transform settings (stack lock).
     KeyShiftSettings keyShiftSettings;
     GrooveSettings grooveSettings;
@@ -850,7 +1059,6 @@ private:
     bool remoteControlEnabled = false;
     std::atomic<bool> dawSyncEnabled { false };
     std::atomic<bool> autoFollowDAWTransport { false };
-    juce::String playbackQuantization;
 
     // The 16 clip slots (0..3 the stack rows), the row renderers and the
     // rows' now-playing records: the bulk of the object's size.

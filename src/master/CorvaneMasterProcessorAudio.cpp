@@ -133,6 +133,7 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
 void CorvaneMasterProcessor::releaseResources()
 {
     resourcesReleased = true;
+    followResetRequest = true;
     audio.transportDiscontinuity = true;
     releaseAuditionOutputs();
 }
@@ -347,7 +348,10 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     double tempo = 0.0;
     if (hasPosition)
         if (auto bpm = position->getBpm(); bpm.hasValue() && *bpm > 0.0)
+        {
             a.lastHostTempo = tempo = *bpm;
+            lastHostTempo.store (tempo, std::memory_order_relaxed);
+        }
     if (tempo <= 0.0)
         tempo = a.lastHostTempo > 0.0 ? a.lastHostTempo : 120.0;
 
@@ -432,7 +436,7 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const bool substitute = ! runsInStandalone && dawSyncEnabled.load() && hostStopped && renderMode != 1;
     const auto clock = makeAuditionClockRealTime (host, substitute ? internalSnapshot : host, substitute);
     diag.effectiveSubstituted = substitute;
-    const double auditionTempo = (renderMode == 2 && customBpm > 0.0) ? customBpm : tempo;
+    const double auditionTempo = resolveAuditionTempo (tempo, renderMode == 2);
     auditionPlayer->onClockSourceChange (substitute, internalRestarted);
 
     // 12. DAW-synced seek on the host's start.
@@ -573,6 +577,13 @@ void CorvaneMasterProcessor::renderAuditionRealTime (juce::MidiBuffer& midi, int
         a.auditionBuffer.addEvents (a.liveBuffer, 0, -1, 0);
         a.liveBuffer.clear();
     }
+    // Message-thread requests: the panic packet goes wherever the audition
+    // goes; a drum-mode change silences the synthesiser's channels.
+    if (auditionPanicRequest.exchange (false))
+        addControllersOnAllChannels (a.auditionBuffer, 0);
+    if (renderMode == 2 && synthAllNotesOffRequest.exchange (false))
+        for (int ch = 1; ch <= 16; ++ch)
+            a.auditionBuffer.addEvent (juce::MidiMessage::controllerEvent (ch, 123, 0), 0);
     if (a.synthFlushPending)
     {
         systemSynth->postRenderBuffer (a.synthFlushBuffer);

@@ -59,7 +59,8 @@ AuditionClock CorvaneMasterProcessor::makeAuditionClockRealTime (const Transport
 
 bool CorvaneMasterProcessor::auditionGoesToPreviewDeviceRealTime() const noexcept
 {
-    return previewSink != nullptr && previewSink->isOpen();
+    // The synth test is about the built-in synthesiser, whatever device is open.
+    return previewSink != nullptr && previewSink->isOpen() && ! synthTestActive.load (std::memory_order_relaxed);
 }
 
 bool CorvaneMasterProcessor::auditionAdvancesRealTime (int renderMode) noexcept
@@ -72,6 +73,7 @@ bool CorvaneMasterProcessor::auditionAdvancesRealTime (int renderMode) noexcept
         && ! systemSynth->hasOpenFailed())
     {
         audio.diagnostics.skippedSynthBlocks.fetch_add (1);
+        warmupHoldBlocks.fetch_add (1, std::memory_order_relaxed);
         return false;
     }
     return true;
@@ -221,6 +223,11 @@ void CorvaneMasterProcessor::stopAuditionWaitingForHost()
 {
     // An audition armed to start with the host transport would start after
     // the switch that makes it follow the host went off.
+    if (prearmedDbId > 0)
+    {
+        stopPlayback();
+        return;
+    }
     const auto state = auditionPlayer->getPlaybackState();
     if (state.launchPending && state.launchMode == AuditionClip::TransportStart && state.launchDbId > 0)
         auditionPlayer->stop();
@@ -232,6 +239,7 @@ void CorvaneMasterProcessor::setDawSyncEnabled (bool enabled)
     dawSyncEnabled = enabled;
     if (! enabled)
         stopAuditionWaitingForHost();
+    stackSeam->refreshStackPrearm();
 }
 
 void CorvaneMasterProcessor::setAutoFollowDawTransport (bool enabled)
@@ -240,6 +248,7 @@ void CorvaneMasterProcessor::setAutoFollowDawTransport (bool enabled)
     autoFollowDAWTransport = enabled;
     if (! enabled)
         stopAuditionWaitingForHost();
+    stackSeam->refreshStackPrearm();
 }
 
 void CorvaneMasterProcessor::refreshDawFollowSettings()
@@ -249,4 +258,5 @@ void CorvaneMasterProcessor::refreshDawFollowSettings()
     autoFollowDAWTransport = settings.getAutoFollowDAWTransport();
     if (! dawSyncEnabled.load() || ! autoFollowDAWTransport.load())
         stopAuditionWaitingForHost();
+    stackSeam->refreshStackPrearm();
 }

@@ -194,7 +194,9 @@ void CorvaneMasterProcessor::getStateInformation (juce::MemoryBlock& destData)
         chordFit = chordFitSettings;
         stackChordFit = stackChordFitEnabled;
         drumMap = drumMapSettings;
-        unified = auditionOutputTarget.load();
+        // The synth test borrows the synthesiser without persisting it; a
+        // project saved meanwhile keeps the target the test will restore.
+        unified = synthTestActive.load() ? synthTestRememberedTarget.load() : auditionOutputTarget.load();
         customBpm = customInternalGmBpm.load();
         loop = auditionLoop.load();
         gmProgram = auditionGmProgram.load();

@@ -12,12 +12,13 @@
 #include <cstddef>
 #include <thread>
 
-// AddressSanitizer owns the C allocator, so the sanitizer build leaves it
-// alone and skips the allocation tests.
-#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer and ThreadSanitizer own the C allocator (ThreadSanitizer
+// allocates while it starts, before this wrapper could run), so their
+// builds leave it alone and skip the allocation tests.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define MASTER_ALLOCATOR_WRAPPED 0
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
   #define MASTER_ALLOCATOR_WRAPPED 0
  #endif
 #endif

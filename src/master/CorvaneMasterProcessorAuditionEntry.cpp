@@ -1,0 +1,391 @@
+// CorvaneMasterProcessor: the entry points that start an audition, of a file
+// by path or of a library item by id, the pre-staging of a library item for
+// the next host start and its commit, and the automatic instrument choice.
+//
+// Message thread only. Every refusal is one "Audition skipped: " line that
+// leaves the player as it was; only a file that yields no playable events
+// also stops what plays.
+
+#include "master/CorvaneMasterProcessor.h"
+
+#include "analysis/transform/TransformChain.h"
+#include "audition/AuditionLength.h"
+#include "foundation/AuditionTargetNames.h"
+#include "foundation/CorvaneLog.h"
+
+#include <set>
+
+namespace
+{
+juce::String auditionFileNameOf (const juce::String& path)
+{
+    return path.substring (juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\')) + 1);
+}
+
+juce::String auditionFileStemOf (const juce::String& path)
+{
+    const auto name = auditionFileNameOf (path);
+    const int dot = name.lastIndexOfChar ('.');
+    return dot > 0 ? name.substring (0, dot) : name;
+}
+
+/** A missing file counts as unreadable; a folder is not a file to play. */
+bool isAuditionableFilePath (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return false;
+    const juce::File file (path);
+    return file.existsAsFile() && file.hasReadAccess();
+}
+
+juce::String autoDrumsDecisionText (const AuditionInstrumentChoice& choice)
+{
+    return choice.routeToDrums ? juce::String ("routed to drum channel")
+                               : "set to GM program " + juce::String (choice.program);
+}
+} // namespace
+
+//==============================================================================
+bool CorvaneMasterProcessor::pathIsUnderAnyFolder (const juce::String& path, const std::vector<juce::String>& folders)
+{
+    for (const auto& folder : folders)
+    {
+        if (folder.isEmpty() || path.length() <= folder.length())
+            continue;
+        const auto next = path[folder.length()];
+        if ((next == '/' || next == '\\') && path.substring (0, folder.length()).equalsIgnoreCase (folder))
+            return true;
+    }
+    return false;
+}
+
+bool CorvaneMasterProcessor::isUnderDrumFolder (const juce::String& path) const
+{
+    return pathIsUnderAnyFolder (path, drumFolderPrefixes);
+}
+
+AuditionInstrumentChoice CorvaneMasterProcessor::chooseFileAuditionInstrument (const AuditionClip& clip,
+                                                                               const juce::String& fileType,
+                                                                               const juce::String& path,
+                                                                               const juce::String& collection) const
+{
+    std::set<int> channels;
+    for (const auto& e : clip.events)
+        if (e.message.isNoteOnOrOff())
+            channels.insert (e.message.getChannel());
+
+    AuditionInstrumentQuery query;
+    const int gmProgram = auditionGmProgram.load();
+    const bool gmDrums = auditionGmDrums.load();
+    query.fixedChoice = gmDrums || gmProgram >= 0;
+    query.fixedIsDrumKit = gmDrums;
+    query.fixedProgram = gmProgram;
+    query.contextType = collection;
+    query.inDrumFolder = isUnderDrumFolder (path);
+    query.classification = fileType;
+    query.fileStem = auditionFileStemOf (path);
+    query.hasNotes = ! channels.empty();
+    query.singleChannel = channels.size() == 1;
+    query.usesChannel10 = channels.count (10) > 0;
+
+    if (auditionOutputTarget.load() == 0)
+        return query.fixedChoice ? AuditionInstrumentChoice {} : chooseAuditionInstrument (query);
+
+    if (! auditionDrumsOnChannel10.load())
+        return {};
+    AuditionInstrumentChoice choice;
+    choice.routeToDrums = chooseAuditionInstrument (query).routeToDrums;
+    choice.byChannel10Rule = choice.routeToDrums;
+    return choice;
+}
+
+void CorvaneMasterProcessor::applyAuditionInstrument (AuditionClip& clip, const AuditionInstrumentChoice& choice)
+{
+    if (choice.routeToDrums)
+    {
+        clip.routeToDrumChannel();
+        if (! choice.byChannel10Rule)
+            clip.drumRouted = 1;
+    }
+    else if (choice.program >= 0)
+    {
+        clip.applyProgram (choice.program);
+        clip.program = choice.program;
+    }
+}
+
+std::optional<AuditionInstrumentQuery> CorvaneMasterProcessor::makeDrumChannelContext (const juce::String& fileType,
+                                                                                      const juce::String& path) const
+{
+    if (! auditionDrumsOnChannel10.load())
+        return std::nullopt;
+    AuditionInstrumentQuery query;
+    query.contextType = browserCollection;
+    query.inDrumFolder = isUnderDrumFolder (path);
+    query.classification = fileType;
+    query.fileStem = auditionFileStemOf (path);
+    return query;
+}
+
+//==============================================================================
+double CorvaneMasterProcessor::snappedStartFraction (double startFraction, double clipLength)
+{
+    const auto host = readHostTransport();
+    const double unit = playbackQuantizationMode.load (std::memory_order_relaxed) == quantizeBeat
+                            ? host.beatLengthBeats()
+                            : host.barLengthBeats();
+    return snapNormalizedPosition (startFraction, clipLength, unit);
+}
+
+bool CorvaneMasterProcessor::hostClockHasLaunchPoints()
+{
+    const auto host = readHostTransport();
+    return host.playing && host.ppqValid;
+}
+
+bool CorvaneMasterProcessor::alignsToSong (int launchMode, double startFraction, bool keepPosition) const noexcept
+{
+    return playbackQuantizationMode.load (std::memory_order_relaxed) == quantizeSong
+           && (launchMode == AuditionClip::Bar || launchMode == AuditionClip::TransportStart) && startFraction == 0.0
+           && ! keepPosition;
+}
+
+void CorvaneMasterProcessor::prepareSynthForAudition()
+{
+    warmupHoldBlocks.store (0, std::memory_order_relaxed);
+    requestSynthOpen();
+}
+
+void CorvaneMasterProcessor::requestSynthOpen() { systemSynth->requestOpen(); }
+void CorvaneMasterProcessor::setSynthChannelPrograms (const std::array<int, 16>& programs)
+{
+    systemSynth->setChannelPrograms (programs);
+}
+void CorvaneMasterProcessor::requestSynthProgramRefresh() { systemSynth->requestProgramRefresh (false); }
+bool CorvaneMasterProcessor::stageClipOnAuditionReceiver (const AuditionClip& clip, bool keepEngaged)
+{
+    juce::ignoreUnused (clip, keepEngaged);
+    return false;
+}
+void CorvaneMasterProcessor::recordLibraryPlay (juce::int64 dbId) { juce::ignoreUnused (dbId); }
+
+//==============================================================================
+void CorvaneMasterProcessor::auditionFile (const juce::String& path, const TransformChain* chain, double startFraction,
+                                           const std::array<int, 16>* programs, const AuditionLoopRegion* loop,
+                                           bool useOverviewLength, int launchMode, double fileTempo,
+                                           bool keepPosition, int forcedChannel, const juce::String* fileType)
+{
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("Audition skipped: not on message thread");
+        return;
+    }
+    if (! isAuditionableFilePath (path))
+    {
+        CorvaneLog::log ("Audition skipped: file missing at " + path);
+        return;
+    }
+
+    const bool toSynth = auditionOutputTarget.load() == 0;
+    const std::array<int, 16>* clipPrograms = auditionGmDrums.load() ? nullptr : programs;
+    auditionFileTempo.store (fileTempo < 0.0 ? selectedFileTempo.load() : fileTempo, std::memory_order_relaxed);
+
+    auto clip = AuditionPlayer::buildClip (juce::File (path), chain, -1, startFraction, clipPrograms,
+                                           useOverviewLength);
+    const auto fileName = auditionFileNameOf (path);
+    if (clip == nullptr)
+    {
+        CorvaneLog::log ("Audition skipped: no playable events in " + fileName);
+        stopPlayback();
+        return;
+    }
+
+    if (forcedChannel > 0)
+        clip->routeToChannel (forcedChannel);
+    else if (fileType != nullptr)
+    {
+        const auto choice = chooseFileAuditionInstrument (*clip, *fileType, path, {});
+        applyAuditionInstrument (*clip, choice);
+        if (choice.routeToDrums || choice.program >= 0)
+            CorvaneLog::log ("[AutoDrums] file " + autoDrumsDecisionText (choice) + ": " + fileName + " type=" + *fileType);
+    }
+
+    // A Receiver hears a file audition only as live events: nothing is
+    // staged, so nothing could wait for a launch point there.
+    if (auditionOutputTarget.load() == 1)
+        launchMode = AuditionClip::Immediate;
+    else if (launchMode == AuditionClip::Beat || launchMode == AuditionClip::Bar)
+        startFraction = snappedStartFraction (startFraction, clip->lengthBeats);
+    clip->startFraction = startFraction;
+
+    if (toSynth)
+        prepareSynthForAudition();
+    std::array<int, 16> synthPrograms;
+    synthPrograms.fill (-1);
+    if (clipPrograms != nullptr)
+        synthPrograms = *clipPrograms;
+    setSynthChannelPrograms (synthPrograms);
+
+    if (loop != nullptr)
+    {
+        if (loop->enabled)
+            setAuditionLoopRegion (loop->start, loop->end);
+        else
+            resetAuditionLoopRegion();
+    }
+
+    currentAuditionPath = path;
+    currentAuditionDbId = -1;
+    prearmedDbId = -1;
+    prearmedName.clear();
+    browserPrestaged = false;
+
+    clip->launchMode = launchMode;
+    clip->keepPosition = keepPosition ? 1 : 0;
+    clip->alignToSong = alignsToSong (launchMode, startFraction, keepPosition) ? 1 : 0;
+
+    stopStagedReceiverClip();
+    auditionPlayer->startClip (std::move (clip));
+    logAuditionTempo ("file");
+    if (toSynth)
+        requestSynthProgramRefresh();
+}
+
+void CorvaneMasterProcessor::auditionLibraryFile (juce::int64 dbId, const TransformChain* chain, double startFraction,
+                                                  bool useOverviewLength, int launchMode, bool playNow,
+                                                  bool countAsPlayed, bool keepPosition)
+{
+    if (! libraryGuard ("Audition"))
+        return;
+    const auto record = libraryDb->getMidiFileById (dbId);
+    if (! record.found)
+    {
+        CorvaneLog::log ("Audition skipped: db id not found " + juce::String (dbId));
+        return;
+    }
+    if (! isAuditionableFilePath (record.filePath))
+    {
+        CorvaneLog::log ("Audition skipped: file missing for db id " + juce::String (dbId) + " at " + record.filePath);
+        return;
+    }
+
+    const bool toSynth = auditionOutputTarget.load() == 0;
+    auditionFileTempo.store (record.tempo >= 1 ? (double) record.tempo : 0.0, std::memory_order_relaxed);
+
+    auto clip = AuditionPlayer::buildClip (juce::File (record.filePath), chain, dbId, startFraction, nullptr,
+                                           useOverviewLength);
+    if (clip == nullptr)
+    {
+        CorvaneLog::log ("Audition skipped: no playable events in " + auditionFileNameOf (record.filePath));
+        stopPlayback();
+        return;
+    }
+
+    if (launchMode == AuditionClip::Beat || launchMode == AuditionClip::Bar)
+        startFraction = snappedStartFraction (startFraction, clip->lengthBeats);
+    clip->startFraction = startFraction;
+
+    const auto choice = chooseFileAuditionInstrument (*clip, record.classification, record.filePath, browserCollection);
+    applyAuditionInstrument (*clip, choice);
+    if (choice.routeToDrums || choice.program >= 0)
+        CorvaneLog::log ("[AutoDrums] library file " + autoDrumsDecisionText (choice) + ": " + record.fileName
+                         + " type=" + record.classification
+                         + " collection=" + (browserCollection.isEmpty() ? juce::String ("-") : browserCollection));
+
+    if (toSynth)
+        prepareSynthForAudition();
+    std::array<int, 16> noPrograms;
+    noPrograms.fill (-1);
+    setSynthChannelPrograms (noPrograms);
+
+    currentAuditionPath.clear();
+    currentAuditionDbId = -1;
+    clip->launchMode = launchMode;
+    clip->keepPosition = keepPosition ? 1 : 0;
+    clip->alignToSong = alignsToSong (launchMode, startFraction, keepPosition) ? 1 : 0;
+
+    const bool toReceiver = auditionOutputTarget.load() == 1;
+    const bool waitsForHostStart = launchMode == AuditionClip::TransportStart && ! playNow;
+    const bool launchesOnHostGrid = (launchMode == AuditionClip::Beat || launchMode == AuditionClip::Bar)
+                                    && ! runsInStandalone && dawSyncEnabled.load() && hostClockHasLaunchPoints();
+    const bool staged = toReceiver && (waitsForHostStart || launchesOnHostGrid)
+                        && stageClipOnAuditionReceiver (*clip, receiverStagingEngaged());
+    if (! staged)
+        stopStagedReceiverClip();
+
+    auditionPlayer->startClip (std::move (clip));
+    logAuditionTempo ("library");
+
+    prearmedDbId = -1;
+    prearmedName.clear();
+    if (waitsForHostStart)
+    {
+        browserPrestaged = true;
+        prearmedDbId = dbId;
+        prearmedName = record.fileName;
+    }
+    else
+    {
+        browserPrestaged = false;
+        if (playNow)
+        {
+            if (countAsPlayed && dbId > 0)
+                recordLibraryPlay (dbId);
+            logFilePlayedEvent (corvane::auditionTargetName (auditionOutputTarget.load(), hasResolvedAuditionReceiver()),
+                                record.fileName, dbId, 0);
+        }
+    }
+    if (toSynth)
+        requestSynthProgramRefresh();
+}
+
+void CorvaneMasterProcessor::prestageAudition (juce::int64 dbId, const TransformChain* chain, double startFraction)
+{
+    auditionLibraryFile (dbId, chain, startFraction, true, AuditionClip::TransportStart, false, false, false);
+    if (isPrearmedAudition (dbId))
+        CorvaneLog::log (autoFollowLogPrefix() + "Pre-staged audition dbId=" + juce::String (dbId));
+}
+
+bool CorvaneMasterProcessor::commitPrearmedAudition()
+{
+    if (prearmedDbId <= 0)
+        return false;
+    if (runsInStandalone || ! dawSyncEnabled.load() || ! autoFollowDAWTransport.load()
+        || transportFollowSource.load() != followBrowser)
+    {
+        stopPlayback();
+        return false;
+    }
+
+    // The clip itself started when it was pre-staged: the player launches it
+    // with the transport.
+    const auto id = prearmedDbId;
+    const auto name = prearmedName;
+    prearmedDbId = -1;
+    prearmedName.clear();
+    recordLibraryPlay (id);
+    logFilePlayedEvent (corvane::auditionTargetName (auditionOutputTarget.load(), hasResolvedAuditionReceiver()), name,
+                        id, 0);
+    CorvaneLog::log (autoFollowLogPrefix() + "Committed pre-armed audition dbId=" + juce::String (id));
+    return true;
+}
+
+bool CorvaneMasterProcessor::canPrearmBrowserAudition()
+{
+    if (runsInStandalone || ! dawSyncEnabled.load() || ! autoFollowDAWTransport.load()
+        || transportFollowSource.load() != followBrowser)
+        return false;
+    const auto host = readHostTransport();
+    return host.ppqValid && ! host.playing && ! auditionPlayer->getPlaybackState().playing;
+}
+
+bool CorvaneMasterProcessor::hasResolvedAuditionReceiver() const noexcept
+{
+    return unpackReceiverTarget (auditionReceiverSlotWord.load()).isValid();
+}
+
+bool CorvaneMasterProcessor::receiverStagingEngaged() const noexcept
+{
+    // The Receiver clip hand-off keeps this flag; nothing is staged yet.
+    return false;
+}

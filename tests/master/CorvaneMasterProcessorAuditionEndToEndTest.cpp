@@ -1,0 +1,194 @@
+// A library audition through the built-in synthesiser, end to end: the
+// audio callback holds the clip while the synthesiser warms up, then the
+// clip's first beat reaches the synthesiser's output (a recording fake, and
+// FluidSynth rendering offline when its SoundFont is installed) and the
+// warm-up line is written once.
+
+#include "LibraryTestSupport.h"
+
+#include "audition/AuditionClip.h"
+#include "audition/output/FluidSynthRenderer.h"
+#include "support/TestEnvironment.h"
+
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+namespace CorvaneMasterProcessorAuditionEndToEndTest
+{
+using namespace corvane::test::master;
+
+/** The synthesiser's device: records what reaches it and, when given a
+    renderer, plays it there. */
+class RecordingSynthOutput final : public SystemSynthEngine::Output
+{
+public:
+    struct Shared
+    {
+        std::mutex lock;
+        std::vector<juce::MidiMessage> sent;
+        FluidSynthRenderer* renderer = nullptr;
+    };
+
+    explicit RecordingSynthOutput (std::shared_ptr<Shared> s) : shared (std::move (s)) {}
+
+    std::vector<SystemSynthEngine::DeviceInfo> listDevices() override
+    {
+        return { { SystemSynthEngine::synthDeviceName, "synth-1" } };
+    }
+    bool open (const juce::String&) override { return opened = true; }
+    bool isOpen() const override { return opened; }
+    void send (const juce::MidiMessage& m) override
+    {
+        std::lock_guard<std::mutex> g (shared->lock);
+        shared->sent.push_back (m);
+        if (shared->renderer != nullptr)
+            shared->renderer->handleMessage (m);
+    }
+    void close() override { opened = false; }
+
+private:
+    std::shared_ptr<Shared> shared;
+    bool opened = false;
+};
+
+struct Rig
+{
+    corvane::test::ScopedTestHome home;
+    std::shared_ptr<RecordingSynthOutput::Shared> output = std::make_shared<RecordingSynthOutput::Shared>();
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    int heldBlocks = 0;
+
+    Rig()
+    {
+        processor = makeSettledLibraryProcessor();
+        processor->replaceSystemSynth (
+            std::make_unique<SystemSynthEngine> (std::make_unique<RecordingSynthOutput> (output)));
+        processor->prepareToPlay (44100.0, 512);
+        processor->setAuditionOutputTarget (0, false);
+    }
+
+    juce::int64 libraryFileOfBeats (int beats)
+    {
+        const auto file = home.home().getChildFile ("midi").getChildFile ("chords.mid");
+        juce::MidiMessageSequence track;
+        for (int i = 0; i < beats; ++i)
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1, 48 + i, (juce::uint8) 110), i * 480.0);
+            track.addEvent (juce::MidiMessage::noteOff (1, 48 + i), i * 480.0 + 400.0);
+        }
+        track.updateMatchedPairs();
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        midi.addTrack (track);
+        file.getParentDirectory().createDirectory();
+        {
+            juce::FileOutputStream out (file);
+            midi.writeTo (out);
+        }
+        const auto sql = "INSERT INTO midi_files (file_name, file_path, midi_classification, date_added) VALUES ('"
+                         + file.getFileName() + "', '" + file.getFullPathName() + "', 'chord', 0)";
+        EXPECT_TRUE (execOnLibrary (sql.toRawUTF8()));
+        return scalarOnLibrary ("SELECT max(id) FROM midi_files");
+    }
+
+    /** Blocks (with the message loop served) until the synthesiser is ready. */
+    bool runUntilSynthReady()
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            deliverPendingMessages();
+            if (processor->getSystemSynth().isReady())
+                return true;
+            runBlock (*processor);
+            ++heldBlocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+        return false;
+    }
+
+    bool noteReached (int note)
+    {
+        for (int i = 0; i < 1000; ++i)
+        {
+            {
+                std::lock_guard<std::mutex> g (output->lock);
+                for (const auto& m : output->sent)
+                    if (m.isNoteOn() && m.getNoteNumber() == note)
+                        return true;
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+        return false;
+    }
+};
+
+// Half a beat at 120 BPM: 11 blocks of 512 samples at 44.1 kHz.
+constexpr int halfBeatBlocks = 11;
+
+TEST (AuditionEndToEnd, theFirstBeatReachesTheSynthesiserAfterTheWarmupHold)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    const auto id = rig.libraryFileOfBeats (8);
+    LibraryLogCapture log;
+
+    p.auditionLibraryFile (id, nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
+    ASSERT_TRUE (rig.runUntilSynthReady());
+    ASSERT_GT (rig.heldBlocks, 0);
+    EXPECT_FALSE (rig.noteReached (48)) << "nothing may sound while the clock is held";
+
+    for (int i = 0; i < halfBeatBlocks; ++i)
+        runBlock (p);
+    EXPECT_TRUE (rig.noteReached (48));
+    EXPECT_FALSE (rig.noteReached (49)) << "the clip's second beat came too early";
+
+    // Said once, at the first state query after the clip became active (the
+    // follow timer's query may come while the clock is still held), with
+    // the blocks held until then.
+    p.getPlaybackState();
+    p.getPlaybackState();
+    const juce::String prefix ("[Audition] GM warmup: clock held ");
+    ASSERT_EQ (log.count (prefix), 1);
+    for (const auto& line : log.lines())
+        if (line.contains (prefix))
+        {
+            EXPECT_TRUE (line.endsWith (" block(s) at clip start, then released (beat-0 not lost)")) << line;
+            const int held = line.fromFirstOccurrenceOf (prefix, false, false).getIntValue();
+            EXPECT_GE (held, 1) << line;
+            EXPECT_LE (held, rig.heldBlocks) << line;
+        }
+}
+
+TEST (AuditionEndToEnd, fluidSynthRendersEnergyInTheFirstBeat)
+{
+    FluidSynthRenderer renderer;
+    if (! renderer.load (FluidSynthRenderer::defaultSoundFont(), 44100.0))
+        GTEST_SKIP() << "the General MIDI SoundFont (timgm6mb-soundfont) is not installed";
+
+    Rig rig;
+    {
+        // The synthesiser's worker may already send its open sequence.
+        std::lock_guard<std::mutex> g (rig.output->lock);
+        rig.output->renderer = &renderer;
+    }
+    auto& p = *rig.processor;
+    const auto id = rig.libraryFileOfBeats (4);
+    p.auditionLibraryFile (id, nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
+    ASSERT_TRUE (rig.runUntilSynthReady());
+    for (int i = 0; i < halfBeatBlocks; ++i)
+        runBlock (p);
+    ASSERT_TRUE (rig.noteReached (48));
+
+    std::vector<float> left (11025), right (11025);   // a quarter second: inside the first beat
+    {
+        std::lock_guard<std::mutex> g (rig.output->lock);
+        renderer.render (left.data(), right.data(), (int) left.size());
+        rig.output->renderer = nullptr;
+    }
+    double energy = 0.0;
+    for (size_t i = 0; i < left.size(); ++i)
+        energy += left[i] * left[i] + right[i] * right[i];
+    EXPECT_GT (std::sqrt (energy / (2.0 * (double) left.size())), 1.0e-3);
+}
+} // namespace CorvaneMasterProcessorAuditionEndToEndTest

@@ -1,0 +1,375 @@
+// Starting auditions: the refusals and their log lines, where a launch mode
+// leads on each target, the snap of the start to the bar or beat, the
+// automatic instrument choice, and a library item pre-staged for the next
+// host start with its commit.
+
+#include "FakeSynthOutput.h"
+#include "LibraryTestSupport.h"
+#include "RecordingStackSeam.h"
+
+#include "audition/AuditionClip.h"
+#include "support/TestEnvironment.h"
+
+namespace CorvaneMasterProcessorAuditionEntryTest
+{
+using namespace corvane::test::master;
+
+/** Quarter notes on channel `channel` for `beats` beats, as a file. */
+void writeBeatsFile (const juce::File& file, int beats, int channel = 1)
+{
+    juce::MidiMessageSequence track;
+    for (int i = 0; i < beats; ++i)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (channel, 36 + i % 12, (juce::uint8) 100), i * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (channel, 36 + i % 12), i * 480.0 + 240.0);
+    }
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    midi.writeTo (out);
+}
+
+struct Rig
+{
+    corvane::test::ScopedTestHome home;
+    FakePlayHead playHead;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    double ppq = 0.0;
+
+    explicit Rig (bool sync = false)
+    {
+        if (sync)
+            writeSettings ([] (CorvaneSettings& s)
+            {
+                s.setDawSyncEnabled (true);
+                s.setAutoFollowDAWTransport (true);
+            });
+        processor = makeSettledLibraryProcessor();
+        installSilentSynth (*processor);
+        processor->setPlayHead (&playHead);
+        processor->prepareToPlay (44100.0, 512);
+    }
+    ~Rig() { processor->setPlayHead (nullptr); }
+
+    juce::File file (const juce::String& name) const { return home.home().getChildFile ("midi").getChildFile (name); }
+
+    /** Blocks with the host playing from where it is, until `done` or 1000 blocks. */
+    void playUntil (const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 1000 && ! done(); ++i)
+        {
+            playHead.set (true, ppq, 120.0);
+            runBlock (*processor);
+            ppq += 512.0 / 44100.0 * 2.0;
+        }
+    }
+
+    void audition (const juce::File& f, int launchMode, double start = 0.0, const juce::String* type = nullptr)
+    {
+        processor->auditionFile (f.getFullPathName(), nullptr, start, nullptr, nullptr, false, launchMode, 0.0, false,
+                                 0, type);
+    }
+};
+
+juce::int64 insertLibraryFile (const juce::File& file, const juce::String& classification, int tempo = 0)
+{
+    const auto sql = "INSERT INTO midi_files (file_name, file_path, midi_classification, tempo, date_added) VALUES ('"
+                     + file.getFileName() + "', '" + file.getFullPathName() + "', '" + classification + "', "
+                     + juce::String (tempo) + ", 0)";
+    EXPECT_TRUE (execOnLibrary (sql.toRawUTF8()));
+    return scalarOnLibrary ("SELECT max(id) FROM midi_files");
+}
+
+TEST (AuditionEntry, refusalsSayWhyAndLeaveThePlayerAlone)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    LibraryLogCapture log;
+    const auto folder = rig.home.home().getChildFile ("a folder");
+    folder.createDirectory();
+    const auto missing = rig.file ("gone.mid");
+
+    for (const auto& path : { juce::String(), folder.getFullPathName(), missing.getFullPathName() })
+    {
+        p.auditionFile (path, nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
+        EXPECT_TRUE (log.contains ("Audition skipped: file missing at " + path)) << path;
+    }
+
+    p.auditionLibraryFile (42, nullptr, 0.0, false, 0, true, true, false);
+    EXPECT_TRUE (log.contains ("Audition skipped: db id not found 42"));
+
+    const auto id = insertLibraryFile (missing, "bass");
+    p.auditionLibraryFile (id, nullptr, 0.0, false, 0, true, true, false);
+    EXPECT_TRUE (log.contains ("Audition skipped: file missing for db id " + juce::String (id) + " at "
+                               + missing.getFullPathName()));
+
+    const auto notMidi = rig.file ("text.mid");
+    notMidi.getParentDirectory().createDirectory();
+    notMidi.replaceWithText ("not a MIDI file");
+    rig.audition (notMidi, 0);
+    EXPECT_TRUE (log.contains ("Audition skipped: no playable events in text.mid"));
+
+    runBlock (p);
+    EXPECT_FALSE (p.getPlaybackState().playing);
+    EXPECT_TRUE (p.getCurrentAuditionPath().isEmpty());
+}
+
+TEST (AuditionEntry, aFileAuditionToAReceiverPlaysAtOnceWhateverItsLaunchMode)
+{
+    struct Case
+    {
+        const char* what;
+        int target;
+        bool waitsForTheBar;
+    };
+    const Case cases[] = { { "Receiver", 1, false }, { "direct", 2, true } };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        auto& p = *rig.processor;
+        p.setAuditionOutputTarget (c.target, false);
+        const auto f = rig.file ("eight.mid");
+        writeBeatsFile (f, 8);
+        rig.ppq = 0.5;
+        rig.audition (f, AuditionClip::Bar);
+        rig.playHead.set (true, rig.ppq, 120.0);
+        runBlock (p);
+        const auto state = p.getPlaybackState();
+        EXPECT_TRUE (state.playing) << c.what;
+        EXPECT_EQ (state.launchPending, c.waitsForTheBar) << c.what;
+        EXPECT_EQ (state.filePath, f.getFullPathName()) << c.what;
+    }
+}
+
+TEST (AuditionEntry, aQuantisedStartSnapsDownToTheBarOrBeat)
+{
+    struct Case
+    {
+        int quantisation;
+        double expectedStart;
+    };
+    const Case cases[] = { { CorvaneMasterProcessor::quantizeBar, 4.0 }, { CorvaneMasterProcessor::quantizeBeat, 5.0 } };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        auto& p = *rig.processor;
+        p.setAuditionOutputTarget (2, false);
+        p.setPlaybackQuantization (c.quantisation);
+        const auto f = rig.file ("eight.mid");
+        writeBeatsFile (f, 8);
+        rig.ppq = 0.5;
+        rig.playHead.set (true, rig.ppq, 120.0);
+        runBlock (p);   // the host's time signature is known
+        rig.audition (f, AuditionClip::Bar, 0.7);
+        rig.playUntil ([&p] { const auto s = p.getPlaybackState(); return s.playing && ! s.launchPending; });
+        const auto state = p.getPlaybackState();
+        ASSERT_FALSE (state.launchPending) << c.quantisation;
+        EXPECT_GE (state.progress * 8.0, c.expectedStart - 1.0e-6) << c.quantisation;
+        EXPECT_LT (state.progress * 8.0, c.expectedStart + 0.1) << c.quantisation;
+    }
+}
+
+TEST (AuditionEntry, theAutomaticChoiceRoutesADrumClipByTarget)
+{
+    struct Case
+    {
+        const char* what;
+        int target;
+        bool drumsOnChannel10;
+        int channel;
+        bool routed, reported;
+    };
+    const Case cases[] = {
+        { "synth", 0, false, 1, true, true },
+        { "direct with the channel-10 rule", 2, true, 1, true, false },
+        { "direct without it", 2, false, 1, false, false },
+        { "already on channel 10", 0, false, 10, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        auto& p = *rig.processor;
+        p.setAuditionOutputTarget (c.target, false);
+        p.setAuditionDrumsOnChannel10 (c.drumsOnChannel10);
+        const auto f = rig.file ("beat.mid");
+        writeBeatsFile (f, 4, c.channel);
+        AuditionClip clip;
+        clip.events.push_back ({ 0.0, juce::MidiMessage::noteOn (c.channel, 36, (juce::uint8) 100) });
+        const auto choice = p.chooseFileAuditionInstrument (clip, "drums", f.getFullPathName(), {});
+        EXPECT_EQ (choice.routeToDrums, c.routed) << c.what;
+        CorvaneMasterProcessor::applyAuditionInstrument (clip, choice);
+        EXPECT_EQ (clip.drumRouted != 0, c.reported) << c.what;
+        EXPECT_EQ (clip.events[0].message.getChannel(), c.routed ? 10 : c.channel) << c.what;
+    }
+
+    // Notes on two channels get no choice; a user-chosen program blocks it.
+    Rig rig;
+    auto& p = *rig.processor;
+    p.setAuditionOutputTarget (0, false);
+    AuditionClip twoChannels;
+    twoChannels.events.push_back ({ 0.0, juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100) });
+    twoChannels.events.push_back ({ 0.0, juce::MidiMessage::noteOn (2, 38, (juce::uint8) 100) });
+    EXPECT_FALSE (p.chooseFileAuditionInstrument (twoChannels, "drums", "/x/beat.mid", {}).routeToDrums);
+    AuditionClip bass;
+    bass.events.push_back ({ 0.0, juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100) });
+    EXPECT_EQ (p.chooseFileAuditionInstrument (bass, "bass", "/x/line.mid", "bass").program, 33);
+    p.setAuditionGmProgram (5);
+    EXPECT_EQ (p.chooseFileAuditionInstrument (bass, "bass", "/x/line.mid", "bass").program, -1);
+}
+
+TEST (AuditionEntry, aFileAuditionLogsTheAutomaticDecision)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    p.setAuditionOutputTarget (0, false);
+    const auto f = rig.file ("groove.mid");
+    writeBeatsFile (f, 4);
+    LibraryLogCapture log;
+    const juce::String type ("drums");
+    rig.audition (f, AuditionClip::Immediate, 0.0, &type);
+    EXPECT_TRUE (log.contains ("[AutoDrums] file routed to drum channel: groove.mid type=drums"));
+    runBlock (p);
+    runBlock (p);
+    EXPECT_TRUE (p.getPlaybackState().drumRouted);
+}
+
+TEST (AuditionEntry, drumFoldersMatchWholeFolderNamesIgnoringCase)
+{
+    const std::vector<juce::String> folders { "/lib/Drums", "C:\\Kits" };
+    const std::pair<const char*, bool> cases[] = {
+        { "/lib/Drums/kick.mid", true },  { "/lib/drums/sub/kick.mid", true }, { "/lib/DrumsExtra/a.mid", false },
+        { "/lib/Drums", false },          { "C:\\kits\\a.mid", true },      { "C:\\Kits/a.mid", true },
+        { "/other/Drums/a.mid", false },
+    };
+    for (auto [path, under] : cases)
+        EXPECT_EQ (CorvaneMasterProcessor::pathIsUnderAnyFolder (path, folders), under) << path;
+}
+
+TEST (AuditionEntry, aPrestagedItemIsCommittedByAHostStartWithTheBrowserFollowing)
+{
+    Rig rig (true);
+    auto& p = *rig.processor;
+    p.setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
+    p.setAuditionOutputTarget (2, false);
+    const auto f = rig.file ("song.mid");
+    writeBeatsFile (f, 8);
+    const auto id = insertLibraryFile (f, "bass");
+    ActivityNames activity;
+    LibraryLogCapture log;
+
+    rig.playHead.set (false, 0.0);
+    runBlock (p);
+    EXPECT_TRUE (p.canPrearmBrowserAudition());
+    p.prestageAudition (id, nullptr, 0.0);
+    EXPECT_TRUE (p.isPrearmedAudition (id));
+    EXPECT_TRUE (p.isBrowserPrestaged());
+    EXPECT_TRUE (log.contains (p.autoFollowLogPrefix() + "Pre-staged audition dbId=" + juce::String (id)));
+    EXPECT_EQ (activity.count ("file.play.direct"), 0);
+
+    // The browse editor commits it from its start hook at the host start.
+    p.browserStartHook = [&p] { return p.commitPrearmedAudition(); };
+    int count = 0;
+    double time = 0.0;
+    rig.playHead.set (true, 0.0);
+    runBlock (p);
+    p.onDawTransportChange (count, time);
+    EXPECT_TRUE (log.contains (p.autoFollowLogPrefix() + "Committed pre-armed audition dbId=" + juce::String (id)));
+    EXPECT_TRUE (log.contains ("[REC-DIAG][FOLLOW] browserCommit=1"));
+    EXPECT_EQ (activity.count ("file.play.direct"), 1);
+    EXPECT_FALSE (p.isPrearmedAudition (id));
+    EXPECT_FALSE (p.commitPrearmedAudition());
+}
+
+TEST (AuditionEntry, withoutAutoFollowTheCommitStopsThePrestagedAudition)
+{
+    Rig rig;   // sync and auto-follow off
+    auto& p = *rig.processor;
+    p.setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
+    const auto f = rig.file ("song.mid");
+    writeBeatsFile (f, 8);
+    const auto id = insertLibraryFile (f, "bass");
+    p.prestageAudition (id, nullptr, 0.0);
+    runBlock (p);
+    ASSERT_TRUE (p.isPrearmedAudition (id));
+    EXPECT_FALSE (p.commitPrearmedAudition());
+    EXPECT_FALSE (p.isPrearmedAudition (id));
+    runBlock (p);
+    EXPECT_FALSE (p.getPlaybackState().playing);
+}
+
+TEST (AuditionEntry, turningAFollowSwitchOffStopsAPrestagedAuditionAndTurningItOnDoesNot)
+{
+    Rig rig (true);
+    auto& p = *rig.processor;
+    p.setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
+    p.setAuditionOutputTarget (2, false);
+    const auto f = rig.file ("song.mid");
+    writeBeatsFile (f, 8);
+    const auto id = insertLibraryFile (f, "bass");
+
+    p.prestageAudition (id, nullptr, 0.0);
+    p.setDawSyncEnabled (true);
+    EXPECT_TRUE (p.isPrearmedAudition (id));
+    p.setAutoFollowDawTransport (false);
+    EXPECT_FALSE (p.isPrearmedAudition (id));
+    EXPECT_FALSE (p.isBrowserPrestaged());
+    runBlock (p);
+    EXPECT_FALSE (p.getPlaybackState().playing);
+}
+
+TEST (AuditionEntry, aPrestagedItemIsDroppedWhenTheStackBecomesTheFollowSource)
+{
+    Rig rig (true);
+    auto& p = *rig.processor;
+    p.setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
+    const auto f = rig.file ("song.mid");
+    writeBeatsFile (f, 8);
+    const auto id = insertLibraryFile (f, "bass");
+    p.prestageAudition (id, nullptr, 0.0);
+    LibraryLogCapture log;
+    int count = 0;
+    double time = 0.0;
+
+    rig.playHead.set (false, 0.0);
+    runBlock (p);
+    p.onDawTransportChange (count, time);
+    EXPECT_TRUE (p.isPrearmedAudition (id));
+
+    p.setTransportFollowSource (CorvaneMasterProcessor::followMidiStack);
+    runBlock (p);
+    p.onDawTransportChange (count, time);
+    EXPECT_FALSE (p.isPrearmedAudition (id));
+    EXPECT_EQ (log.count (p.autoFollowLogPrefix() + "Cleared Browser transport-start clip after source change"), 1);
+    runBlock (p);
+    EXPECT_FALSE (p.getPlaybackState().playing);
+}
+
+TEST (AuditionEntry, aLibraryAuditionPlayedNowIsRecordedWithItsTarget)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    p.setAuditionOutputTarget (2, false);
+    const auto f = rig.file ("line.mid");
+    writeBeatsFile (f, 4);
+    const auto id = insertLibraryFile (f, "bass", 96);
+    ActivityNames activity;
+    p.auditionLibraryFile (id, nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
+    EXPECT_EQ (activity.count ("file.play.direct"), 1);
+    EXPECT_EQ (activity.lastOf ("file.play.direct").values[1], juce::String (id));
+    runBlock (p);
+    const auto state = p.getPlaybackState();
+    EXPECT_TRUE (state.active);
+    EXPECT_EQ (state.dbId, id);
+    EXPECT_EQ (state.fileDbId, -1);
+
+    // A later file audition ends the library item's record.
+    const auto other = rig.file ("other.mid");
+    writeBeatsFile (other, 4);
+    rig.audition (other, AuditionClip::Immediate);
+    EXPECT_EQ (p.getCurrentAuditionPath(), other.getFullPathName());
+}
+} // namespace CorvaneMasterProcessorAuditionEntryTest
