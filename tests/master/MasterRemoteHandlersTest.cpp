@@ -464,6 +464,8 @@ TEST_F (Generate, WhatARemoteCallerSendsIsCheckedBeforeAnythingIsReadOrWritten)
         { empty, out, "seed_path is empty" },
         { garbage, out, "seed_path is not parseable as MIDI" },
         { root.getChildFile ("absent.mid"), out, "seed_path does not exist" },
+        { juce::File(), out, "seed_path must be an absolute path" },
+        { seed, juce::File(), "out_dir must be an absolute path" },
         { seed, link, "out_dir is a symbolic link" },
         { seed, plainFile, "out_dir is not a folder" },
     };
