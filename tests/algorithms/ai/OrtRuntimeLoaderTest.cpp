@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <dlfcn.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
@@ -171,3 +172,36 @@ TEST (OrtRuntimeLoader, RefusesALibraryThatAnotherUserCouldHavePlanted)
     folder.deleteRecursively();
 }
 } // namespace OrtRuntimeLoaderTest
+
+#ifdef CORVANE_AI_LOADER_PROBE
+namespace OrtRuntimeLoaderProbeTest
+{
+// A plug-in's copy of the loader looks beside the plug-in file: this program's
+// folder has no runtime library, the probe's folder has one.
+TEST (OrtRuntimeLoaderInAModule, LoadsTheLibraryBesideTheModuleNotBesideTheProgram)
+{
+    const juce::File probe (CORVANE_AI_LOADER_PROBE);
+    ASSERT_TRUE (probe.existsAsFile());
+    ASSERT_FALSE (juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                      .getSiblingFile (ortRuntimeLibraryName)
+                      .exists());
+
+    void* handle = ::dlopen (probe.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (handle, nullptr) << ::dlerror();
+    using DirectoryFn = void (*) (char*, int);
+    using EnsureFn = int (*) (char*, int);
+    auto* directory = reinterpret_cast<DirectoryFn> (::dlsym (handle, "probeModuleDirectory"));
+    auto* ensure = reinterpret_cast<EnsureFn> (::dlsym (handle, "probeEnsureOrtRuntime"));
+    ASSERT_NE (directory, nullptr);
+    ASSERT_NE (ensure, nullptr);
+
+    char text[4096] = {};
+    directory (text, (int) sizeof (text));
+    EXPECT_EQ (juce::String (text), probe.getParentDirectory().getFullPathName());
+
+    char message[512] = {};
+    EXPECT_EQ (ensure (message, (int) sizeof (message)), 1) << message;
+    // Deliberately not closed: the runtime is never unloaded.
+}
+} // namespace OrtRuntimeLoaderProbeTest
+#endif
