@@ -37,8 +37,8 @@ struct Fixture
         ::setenv ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
         ::setenv ("XDG_DATA_DIRS", root.getChildFile ("shared").getFullPathName().toRawUTF8(), 1);
         const auto models = getAppDataRoot().getChildFile ("models");
-        const auto command = "/usr/bin/python3 '" + juce::String (CORVANE_AI_MODEL_SCRIPT) + "' '"
-                             + models.getFullPathName() + "' lstm";
+        const auto command =
+            "/usr/bin/python3 '" + juce::String (CORVANE_AI_MODEL_SCRIPT) + "' '" + models.getFullPathName() + "' lstm";
         ready = std::system (command.toRawUTF8()) == 0;
 
         // Four bars at 120 BPM: a melody in eighths, a bass in quarters
@@ -130,12 +130,20 @@ void generateVariations (benchmark::State& state, const char* algorithmId)
 } // namespace
 
 BENCHMARK_CAPTURE (generateVariations, melody_ai_attention, "melody_ai_attention")
-    ->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
 BENCHMARK_CAPTURE (generateVariations, melody_ai_chords, "melody_ai_chords")
-    ->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
 BENCHMARK_CAPTURE (generateVariations, drums_ai, "drums_ai")
-    ->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
 BENCHMARK_CAPTURE (generateVariations, trio_ai, "trio_ai")
-    ->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
 
 BENCHMARK_MAIN();

@@ -118,16 +118,16 @@ RemoteAuditionResult CorvaneMasterProcessor::remotePatchKeyShift (const Loopback
             next.targetRootChosen = true;
         }
         if (patch.scaleType)
-            next.scaleType = *patch.scaleType;   // stored as sent
+            next.scaleType = *patch.scaleType; // stored as sent
         if (patch.foreignNotesMode)
             next.foreignNotesMode = *patch.foreignNotesMode;
         if (patch.transposeScaleMode)
             next.transposeScale = *patch.transposeScaleMode;
 
         const auto& now = keyShiftSettings;
-        fullChange = next.enabled != now.enabled || next.algorithm != now.algorithm
-                     || next.targetRoot != now.targetRoot || next.scaleType != now.scaleType
-                     || next.foreignNotesMode != now.foreignNotesMode || next.transposeScale != now.transposeScale;
+        fullChange = next.enabled != now.enabled || next.algorithm != now.algorithm || next.targetRoot != now.targetRoot
+                     || next.scaleType != now.scaleType || next.foreignNotesMode != now.foreignNotesMode
+                     || next.transposeScale != now.transposeScale;
         stored = fullChange || next.targetRootChosen != now.targetRootChosen;
         if (stored)
             keyShiftSettings = next;
@@ -221,8 +221,8 @@ RemoteAuditionResult CorvaneMasterProcessor::remoteStackLoad (const juce::File& 
     return failed;
 }
 
-LoopbackCommandServer::GenerateResult
-    CorvaneMasterProcessor::remoteGenerateVariations (const LoopbackCommandServer::GenerateRequest& request)
+LoopbackCommandServer::GenerateResult CorvaneMasterProcessor::remoteGenerateVariations (
+    const LoopbackCommandServer::GenerateRequest& request)
 {
     LoopbackCommandServer::GenerateResult result;
     result.algorithmVersion = "v2.2.6";

@@ -21,7 +21,7 @@ bool checkSeedFile (const juce::File& file, juce::String& reason)
     // Before anything opens it: a FIFO would block the reader, a device feed it forever.
     else if (! corvane::platform::RegularFile::isRegularFileOfAtMost (file, maxSeedBytes))
         reason = file.existsAsFile() && file.getSize() > maxSeedBytes ? "seed_path exceeds 5 MiB"
-                                                                       : "seed_path is not a regular file";
+                                                                      : "seed_path is not a regular file";
     else if (const auto ext = file.getFileExtension().toLowerCase(); ext != ".mid" && ext != ".midi" && ext != ".kar")
         reason = "seed_path is not a .mid/.midi/.kar file";
     else if (file.getSize() < 1)
@@ -44,7 +44,9 @@ bool prepareOutputFolder (const juce::File& folder, juce::String& reason)
         return false;
     }
 
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::lstat (path.toRawUTF8(), &status) != 0)
     {
         if (! corvane::platform::OwnerOnly::createFolder (folder) || ::lstat (path.toRawUTF8(), &status) != 0)

@@ -28,7 +28,10 @@ struct AuditionCall
 
 struct RecordingAudition final : RemoteAuditionSeam
 {
-    explicit RecordingAudition (std::vector<AuditionCall>& callsToUse) : calls (callsToUse) {}
+    explicit RecordingAudition (std::vector<AuditionCall>& callsToUse)
+        : calls (callsToUse)
+    {
+    }
     void auditionFile (const juce::File& file, const TransformChain& chain, double tempo,
                        const juce::String& classification) override
     {
@@ -39,7 +42,7 @@ struct RecordingAudition final : RemoteAuditionSeam
 
 struct StackCalls
 {
-    std::vector<juce::String> lines;   // one per call, with its arguments
+    std::vector<juce::String> lines; // one per call, with its arguments
     RemoteStackSeam::Placement placement;
     int cellResult = 0;
     int rerenders = 0;
@@ -47,12 +50,16 @@ struct StackCalls
 
 struct RecordingStack final : RemoteStackSeam
 {
-    explicit RecordingStack (StackCalls& callsToUse) : calls (callsToUse) {}
+    explicit RecordingStack (StackCalls& callsToUse)
+        : calls (callsToUse)
+    {
+    }
     Placement sendFileToStackRow (const juce::File& file, int row, int tempo, const juce::String& key,
                                   const juce::File& folder, bool restrict) override
     {
-        calls.lines.push_back ("row " + file.getFileName() + " " + juce::String (row) + " " + juce::String (tempo) + " '"
-                               + key + "' '" + folder.getFullPathName() + "' " + (restrict ? "restricted" : "free"));
+        calls.lines.push_back ("row " + file.getFileName() + " " + juce::String (row) + " " + juce::String (tempo)
+                               + " '" + key + "' '" + folder.getFullPathName() + "' "
+                               + (restrict ? "restricted" : "free"));
         return calls.placement;
     }
     int loadPathIntoStackCell (int row, int col, const juce::File& file, int tempo, const juce::String& key,
@@ -95,7 +102,7 @@ TEST_F (Handlers, PlayChecksTheFileThenAuditionsItUntransformedWithWhatTheLibrar
     struct Case
     {
         juce::File target;
-        juce::String error;   // empty: played
+        juce::String error; // empty: played
     };
     const auto missing = getAppDataRoot().getChildFile ("missing.mid");
     const Case cases[] = {
@@ -133,12 +140,14 @@ TEST_F (Handlers, PlayChecksTheFileThenAuditionsItUntransformedWithWhatTheLibrar
     const auto known = getAppDataRoot().getChildFile ("known.mid");
     writeSmallMidiFile (known);
     const auto insert = "INSERT INTO midi_files (id, file_name, file_path, tempo, midi_classification, date_added) "
-                        "VALUES (42, 'known.mid', '" + known.getFullPathName() + "', 96, 'drums', 0)";
+                        "VALUES (42, 'known.mid', '"
+                        + known.getFullPathName() + "', 96, 'drums', 0)";
     ASSERT_TRUE (execOnLibrary (insert.toRawUTF8()));
     const auto negative = getAppDataRoot().getChildFile ("negative.mid");
     writeSmallMidiFile (negative);
     const auto insertNegative = "INSERT INTO midi_files (id, file_name, file_path, tempo, date_added) VALUES (43, "
-                                "'negative.mid', '" + negative.getFullPathName() + "', -20, 0)";
+                                "'negative.mid', '"
+                                + negative.getFullPathName() + "', -20, 0)";
     ASSERT_TRUE (execOnLibrary (insertNegative.toRawUTF8()));
 
     processor->setAuditionOutputTarget (0, false);
@@ -162,16 +171,12 @@ TEST_F (Handlers, SetOutputAcceptsTheThreeModesInAnyCaseAndReportsTheRouteInEffe
     struct Case
     {
         const char* mode;
-        const char* route;   // nullptr: refused
+        const char* route; // nullptr: refused
         int stored;
     };
     const Case cases[] = {
-        { " DIRECT ", "direct", 2 },
-        { "receiver", "viaReceiver", 1 },
-        { "SystemSynth", "internalGM", 0 },
-        { "internalGM", nullptr, 0 },
-        { "viaReceiver", nullptr, 0 },
-        { "", nullptr, 0 },
+        { " DIRECT ", "direct", 2 },  { "receiver", "viaReceiver", 1 }, { "SystemSynth", "internalGM", 0 },
+        { "internalGM", nullptr, 0 }, { "viaReceiver", nullptr, 0 },    { "", nullptr, 0 },
     };
     for (const auto& c : cases)
     {
@@ -197,7 +202,7 @@ TEST (HandlersStandalone, DirectOutputInTheStandaloneIsTheSynthesiser)
     corvane::test::ScopedTestHome home;
     // The standalone is told apart by JUCE's application factory being set.
     const auto previous = juce::JUCEApplicationBase::createInstance;
-    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     auto processor = std::make_unique<CorvaneMasterProcessor>();
     deliverPendingMessages();
     const auto result = processor->remoteSetOutput (" DIRECT ");
@@ -229,7 +234,7 @@ TEST_F (Handlers, KeyShiftPatchesAreCheckedWhollyBeforeAnythingIsApplied)
     dorian.scaleType = juce::String ("Dorian");
     dorian.enabled = true;
     ASSERT_TRUE (processor->remotePatchKeyShift (dorian).ok);
-    EXPECT_EQ (processor->getKeyShiftSettings().scaleType, "Dorian");   // as sent, not lower-cased
+    EXPECT_EQ (processor->getKeyShiftSettings().scaleType, "Dorian"); // as sent, not lower-cased
     EXPECT_TRUE (processor->getKeyShiftSettings().enabled);
     EXPECT_EQ (processor->getKeyShiftRevision(), 1);
     EXPECT_EQ (stack.rerenders, 1);
@@ -288,9 +293,10 @@ TEST_F (Handlers, StackLoadPlacesThroughTheStackAndReportsWhereOrWhyNot)
     writeSmallMidiFile (clip);
 
     // Out of the grid: nothing is asked of the stack and no status is given.
-    for (const auto& [placement, error] : { std::pair { Placement { Placement::Kind::cell, 4, 0 }, "row/col out of range" },
-                                            std::pair { Placement { Placement::Kind::cell, 0, -1 }, "row/col out of range" },
-                                            std::pair { Placement { Placement::Kind::row, 4, 0 }, "row out of range" } })
+    for (const auto& [placement, error] :
+         { std::pair{ Placement{ Placement::Kind::cell, 4, 0 }, "row/col out of range" },
+           std::pair{ Placement{ Placement::Kind::cell, 0, -1 }, "row/col out of range" },
+           std::pair{ Placement{ Placement::Kind::row, 4, 0 }, "row out of range" } })
     {
         const auto result = processor->remoteStackLoad (clip, 0, {}, placement);
         EXPECT_FALSE (result.ok);
@@ -324,16 +330,36 @@ TEST_F (Handlers, StackLoadPlacesThroughTheStackAndReportsWhereOrWhyNot)
     };
     const Case cases[] = {
         // A full preferred row: the stack took the grid's first empty cell.
-        { { Placement::Kind::row, 3, 0 }, { 0, 2, RemoteStackSeam::Placement::loaded }, "row clip.mid 3 0 '' '' free",
-          true, "", "loaded" },
-        { { Placement::Kind::automatic, 0, 0 }, { 1, 0, RemoteStackSeam::Placement::loaded },
-          "row clip.mid 0 0 '' '' free", true, "", "loaded" },
-        { { Placement::Kind::automatic, 0, 0 }, { -1, -1, RemoteStackSeam::Placement::stackFull },
-          "row clip.mid 0 0 '' '' free", false, "stack full", "stack_full" },
-        { { Placement::Kind::row, 1, 0 }, { -1, -1, RemoteStackSeam::Placement::unusable },
-          "row clip.mid 1 0 '' '' free", false, "placement failed", "rejected" },
-        { { Placement::Kind::row, 1, 0 }, { -1, -1, RemoteStackSeam::Placement::rowFull },
-          "row clip.mid 1 0 '' '' free", false, "placement failed", "rejected" },
+        { { Placement::Kind::row, 3, 0 },
+          { 0, 2, RemoteStackSeam::Placement::loaded },
+          "row clip.mid 3 0 '' '' free",
+          true,
+          "",
+          "loaded" },
+        { { Placement::Kind::automatic, 0, 0 },
+          { 1, 0, RemoteStackSeam::Placement::loaded },
+          "row clip.mid 0 0 '' '' free",
+          true,
+          "",
+          "loaded" },
+        { { Placement::Kind::automatic, 0, 0 },
+          { -1, -1, RemoteStackSeam::Placement::stackFull },
+          "row clip.mid 0 0 '' '' free",
+          false,
+          "stack full",
+          "stack_full" },
+        { { Placement::Kind::row, 1, 0 },
+          { -1, -1, RemoteStackSeam::Placement::unusable },
+          "row clip.mid 1 0 '' '' free",
+          false,
+          "placement failed",
+          "rejected" },
+        { { Placement::Kind::row, 1, 0 },
+          { -1, -1, RemoteStackSeam::Placement::rowFull },
+          "row clip.mid 1 0 '' '' free",
+          false,
+          "placement failed",
+          "rejected" },
     };
     for (const auto& c : cases)
     {
@@ -426,7 +452,9 @@ TEST_F (Generate, AnUnseededRunReportsTheDerivedSeedOnEveryVariant)
             EXPECT_TRUE (juce::File (result.variants[i].path).isAChildOf (out));
     }
     // The missing folder was made, private to this user.
-    struct stat status {};
+    struct stat status
+    {
+    };
     ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &status), 0);
     EXPECT_EQ (status.st_mode & 0777, 0700u);
 

@@ -43,8 +43,8 @@ std::vector<VariationResult> AiAlgorithm::generate (const juce::File& sourceFile
         {
             const auto label = "var" + juce::String (k + 1);
             std::mt19937 generator ((std::uint32_t) (params.seed + (std::uint64_t) k));
-            const auto target = makeVariationOutputPath (outputFolder, sourceFile.getFileName(), getShortTag(),
-                                                         label, {});
+            const auto target =
+                makeVariationOutputPath (outputFolder, sourceFile.getFileName(), getShortTag(), label, {});
             if (auto result = run->makeVariant (k + 1, label, generator, temperature, target, written))
                 results.push_back (std::move (*result));
         }
@@ -90,9 +90,9 @@ std::optional<VariationResult> AiAlgorithm::attempts (
             result.success = true;
             return result;
         }
-        CorvaneLog::log (logPrefix() + "attempt " + juce::String (n) + " failed for " + label + " notes="
-                         + juce::String (notes) + " uniquePitches=" + juce::String ((int) pitches.size()));
+        CorvaneLog::log (logPrefix() + "attempt " + juce::String (n) + " failed for " + label
+                         + " notes=" + juce::String (notes) + " uniquePitches=" + juce::String ((int) pitches.size()));
     }
     return variantFailure (label, modelWord() + " variant " + juce::String (variantNumber)
-                               + ": insufficient content after 5 attempts");
+                                      + ": insufficient content after 5 attempts");
 }

@@ -34,7 +34,8 @@ public:
     static constexpr int maxAttempts = 5;
 
     AiAlgorithm (juce::File modelPathToUse, StopFlag stopFlagToUse)
-        : modelPath (std::move (modelPathToUse)), stopFlag (std::move (stopFlagToUse))
+        : modelPath (std::move (modelPathToUse))
+        , stopFlag (std::move (stopFlagToUse))
     {
     }
 

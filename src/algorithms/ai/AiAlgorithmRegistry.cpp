@@ -31,8 +31,7 @@ juce::File sharedModelsFolder()
     return {};
 }
 
-juce::File chooseModelFile (const juce::String& fileName, const juce::File& localModels,
-                            const juce::File& sharedModels)
+juce::File chooseModelFile (const juce::String& fileName, const juce::File& localModels, const juce::File& sharedModels)
 {
     const auto local = localModels.getChildFile (fileName);
     if (local.existsAsFile())
@@ -60,7 +59,8 @@ juce::File chooseTrioFolder (const juce::File& localModels, const juce::File& sh
     firstMissingLocally = firstMissingTrioFile (localModels);
     if (firstMissingLocally == juce::File())
         return localModels;
-    if (sharedModels != juce::File() && sharedModels.isDirectory() && firstMissingTrioFile (sharedModels) == juce::File())
+    if (sharedModels != juce::File() && sharedModels.isDirectory()
+        && firstMissingTrioFile (sharedModels) == juce::File())
         return sharedModels;
     return {};
 }

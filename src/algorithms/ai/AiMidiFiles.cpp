@@ -64,11 +64,13 @@ void write (const std::vector<Event>& events, int trackCount, int midiFileType, 
     tempo.setTimeStamp (0);
     sorted.push_back ({ 0, 0, tempo });
     sorted.insert (sorted.end(), events.begin(), events.end());
-    std::stable_sort (sorted.begin(), sorted.end(), [] (const Event& a, const Event& b) {
-        if (a.tick != b.tick)
-            return a.tick < b.tick;
-        return orderOf (a.message) < orderOf (b.message);
-    });
+    std::stable_sort (sorted.begin(), sorted.end(),
+                      [] (const Event& a, const Event& b)
+                      {
+                          if (a.tick != b.tick)
+                              return a.tick < b.tick;
+                          return orderOf (a.message) < orderOf (b.message);
+                      });
 
     std::vector<juce::MidiMessageSequence> tracks ((size_t) std::max (trackCount, 1));
     for (const auto& e : sorted)

@@ -21,14 +21,14 @@ int foldIntoMelodyRange (int pitch)
 
 bool inMajorKey (int pitchClass, int key)
 {
-    static constexpr std::array<bool, 12> major { true, false, true, false, true, true,
-                                                  false, true, false, true, false, true };
+    static constexpr std::array<bool, 12> major{ true,  false, true,  false, true,  true,
+                                                 false, true,  false, true,  false, true };
     return major[(size_t) (((pitchClass - key) % 12 + 12) % 12)];
 }
 
 void setKeyEstimate (std::vector<float>& features, int offset, const std::vector<int>& pitches)
 {
-    std::array<int, 12> scores {};
+    std::array<int, 12> scores{};
     for (int pitch : pitches)
         for (int key = 0; key < 12; ++key)
             if (inMajorKey (pitch % 12, key))
@@ -81,9 +81,9 @@ std::vector<int> readAttentionPrimer (const juce::File& source)
         note.pitch = foldIntoMelodyRange (note.pitch);
         end = std::max (end, (double) note.startTick + note.durationTicks);
     }
-    std::stable_sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b) {
-        return a.startTick != b.startTick ? a.startTick < b.startTick : a.pitch > b.pitch;
-    });
+    std::stable_sort (notes.begin(), notes.end(),
+                      [] (const auto& a, const auto& b)
+                      { return a.startTick != b.startTick ? a.startTick < b.startTick : a.pitch > b.pitch; });
 
     const double length = step > 0.0 ? std::ceil (end / step) : 0.0;
     AiMidiFiles::checkPrimerLength (length);
@@ -185,7 +185,7 @@ std::vector<int> generateAttentionEvents (AttentionRnnModel& model, const std::v
     std::vector<int> history;
     std::vector<float> logits ((size_t) AttentionRnnModel::classCount, 0.0f);
 
-    const std::vector<int> start = primer.empty() ? std::vector<int> { -2 } : primer;
+    const std::vector<int> start = primer.empty() ? std::vector<int>{ -2 } : primer;
     for (int event : start)
     {
         history.push_back (event);
@@ -234,11 +234,13 @@ std::vector<AttentionNoteEvent> attentionEventsToNotes (const std::vector<int>& 
     if (sounding >= 0)
         notes.push_back ({ stepTicks * (int) events.size(), false, sounding, 0 });
 
-    std::stable_sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b) {
-        if (a.tick != b.tick)
-            return a.tick < b.tick;
-        return ! a.isNoteOn && b.isNoteOn;
-    });
+    std::stable_sort (notes.begin(), notes.end(),
+                      [] (const auto& a, const auto& b)
+                      {
+                          if (a.tick != b.tick)
+                              return a.tick < b.tick;
+                          return ! a.isNoteOn && b.isNoteOn;
+                      });
     return notes;
 }
 

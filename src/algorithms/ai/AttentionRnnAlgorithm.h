@@ -8,7 +8,10 @@
 class AttentionRnnAlgorithm final : public AiAlgorithm
 {
 public:
-    explicit AttentionRnnAlgorithm (juce::File modelPath, StopFlag stopFlag = {}) : AiAlgorithm (std::move (modelPath), std::move (stopFlag)) {}
+    explicit AttentionRnnAlgorithm (juce::File modelPath, StopFlag stopFlag = {})
+        : AiAlgorithm (std::move (modelPath), std::move (stopFlag))
+    {
+    }
 
     juce::String getId() const override { return "melody_ai_attention"; }
     juce::String getDisplayName() const override { return "AI: Melody (attention)"; }

@@ -9,23 +9,22 @@ class ChordImprovRun final : public AiAlgorithm::Run
 {
 public:
     ChordImprovRun (const ChordImprovAlgorithm& algorithmToUse, const juce::File& modelFile, const juce::File& source)
-        : algorithm (algorithmToUse),
-          model (modelFile.getFullPathName().toStdString()),
-          primer (readMelodyPrimer (source))
+        : algorithm (algorithmToUse)
+        , model (modelFile.getFullPathName().toStdString())
+        , primer (readMelodyPrimer (source))
     {
     }
 
-    std::optional<VariationResult> makeVariant (int variantNumber, const juce::String& label,
-                                                std::mt19937& generator, double temperature,
-                                                const juce::File& target, std::vector<juce::File>& written) override
+    std::optional<VariationResult> makeVariant (int variantNumber, const juce::String& label, std::mt19937& generator,
+                                                double temperature, const juce::File& target,
+                                                std::vector<juce::File>& written) override
     {
         return algorithm.attempts (
             variantNumber, label, target, written,
             [&] { return generateChordImprovEvents (model, primer, 64, temperature, generator); },
             [] (int event) { return event >= 2; },
-            [] (const std::vector<int>& events, const juce::File& file) {
-                writeChordImprovMidi (events, file, AiMidiFiles::ticksPerQuarter);
-            });
+            [] (const std::vector<int>& events, const juce::File& file)
+            { writeChordImprovMidi (events, file, AiMidiFiles::ticksPerQuarter); });
     }
 
 private:

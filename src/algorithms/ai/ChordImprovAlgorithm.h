@@ -8,7 +8,10 @@
 class ChordImprovAlgorithm final : public AiAlgorithm
 {
 public:
-    explicit ChordImprovAlgorithm (juce::File modelPath, StopFlag stopFlag = {}) : AiAlgorithm (std::move (modelPath), std::move (stopFlag)) {}
+    explicit ChordImprovAlgorithm (juce::File modelPath, StopFlag stopFlag = {})
+        : AiAlgorithm (std::move (modelPath), std::move (stopFlag))
+    {
+    }
 
     juce::String getId() const override { return "melody_ai_chords"; }
     juce::String getDisplayName() const override { return "AI: Melody (Chords)"; }

@@ -54,8 +54,8 @@ std::vector<int> readMelodyPrimer (const juce::File& source)
                 onTick[key] = (int) m.getTimeStamp();
             else if (m.isNoteOff() && onTick[key] >= 0)
             {
-                notes.push_back (stepNoteFromTicks (foldPitchIntoMelodyRange ((int) key), onTick[key],
-                                                    (int) m.getTimeStamp(), s));
+                notes.push_back (
+                    stepNoteFromTicks (foldPitchIntoMelodyRange ((int) key), onTick[key], (int) m.getTimeStamp(), s));
                 onTick[key] = -1;
             }
         }

@@ -10,7 +10,8 @@
 
 const std::array<int, 128>& buildDrumLaneIndex()
 {
-    static const std::array<int, 128> index = [] {
+    static const std::array<int, 128> index = []
+    {
         std::array<int, 128> lanes;
         lanes.fill (-1);
         const auto& sets = corvane::gmDrumLaneNoteSets();

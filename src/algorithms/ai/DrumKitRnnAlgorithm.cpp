@@ -9,15 +9,15 @@ class DrumKitRun final : public AiAlgorithm::Run
 {
 public:
     DrumKitRun (const DrumKitRnnAlgorithm& algorithmToUse, const juce::File& modelFile, const juce::File& source)
-        : algorithm (algorithmToUse),
-          model (modelFile.getFullPathName().toStdString()),
-          primer (readDrumPrimer (source))
+        : algorithm (algorithmToUse)
+        , model (modelFile.getFullPathName().toStdString())
+        , primer (readDrumPrimer (source))
     {
     }
 
-    std::optional<VariationResult> makeVariant (int variantNumber, const juce::String& label,
-                                                std::mt19937& generator, double temperature,
-                                                const juce::File& target, std::vector<juce::File>& written) override
+    std::optional<VariationResult> makeVariant (int variantNumber, const juce::String& label, std::mt19937& generator,
+                                                double temperature, const juce::File& target,
+                                                std::vector<juce::File>& written) override
     {
         // A failure inside one variant ends only that variant.
         try
@@ -31,7 +31,7 @@ public:
                                                             + ": generated no notes");
             writeDrumKitMidi (sets, target, AiMidiFiles::ticksPerQuarter);
             written.push_back (target);
-            return VariationResult { target.getFullPathName(), label, true, {}, false };
+            return VariationResult{ target.getFullPathName(), label, true, {}, false };
         }
         catch (const std::exception& e)
         {

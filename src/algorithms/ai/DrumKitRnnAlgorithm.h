@@ -8,7 +8,10 @@
 class DrumKitRnnAlgorithm final : public AiAlgorithm
 {
 public:
-    explicit DrumKitRnnAlgorithm (juce::File modelPath, StopFlag stopFlag = {}) : AiAlgorithm (std::move (modelPath), std::move (stopFlag)) {}
+    explicit DrumKitRnnAlgorithm (juce::File modelPath, StopFlag stopFlag = {})
+        : AiAlgorithm (std::move (modelPath), std::move (stopFlag))
+    {
+    }
 
     juce::String getId() const override { return "drums_ai"; }
     juce::String getDisplayName() const override { return "AI: Drums"; }

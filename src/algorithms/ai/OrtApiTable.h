@@ -90,21 +90,20 @@ using CreateEnvFn = OrtStatus* (*) (int loggingLevel, const char* logId, OrtEnv*
 using CreateSessionFn = OrtStatus* (*) (const OrtEnv*, const char* modelPath, const OrtSessionOptions*,
                                         OrtSession** out);
 using RunFn = OrtStatus* (*) (OrtSession*, const OrtRunOptions*, const char* const* inputNames,
-                              const OrtValue* const* inputs, std::size_t inputCount,
-                              const char* const* outputNames, std::size_t outputCount, OrtValue** outputs);
+                              const OrtValue* const* inputs, std::size_t inputCount, const char* const* outputNames,
+                              std::size_t outputCount, OrtValue** outputs);
 using CreateSessionOptionsFn = OrtStatus* (*) (OrtSessionOptions** out);
 using SessionGetCountFn = OrtStatus* (*) (const OrtSession*, std::size_t* out);
 using SessionGetTypeInfoFn = OrtStatus* (*) (const OrtSession*, std::size_t index, OrtTypeInfo** out);
 using SessionGetNameFn = OrtStatus* (*) (const OrtSession*, std::size_t index, OrtAllocator*, char** out);
 using CreateTensorWithDataFn = OrtStatus* (*) (const OrtMemoryInfo*, void* data, std::size_t byteLength,
-                                               const std::int64_t* shape, std::size_t shapeLength,
-                                               int elementType, OrtValue** out);
+                                               const std::int64_t* shape, std::size_t shapeLength, int elementType,
+                                               OrtValue** out);
 using GetTensorMutableDataFn = OrtStatus* (*) (OrtValue*, void** out);
 using CastTypeInfoToTensorInfoFn = OrtStatus* (*) (const OrtTypeInfo*, const OrtTensorTypeAndShapeInfo** out);
 using GetTensorElementTypeFn = OrtStatus* (*) (const OrtTensorTypeAndShapeInfo*, int* out);
 using GetDimensionsCountFn = OrtStatus* (*) (const OrtTensorTypeAndShapeInfo*, std::size_t* out);
-using GetDimensionsFn = OrtStatus* (*) (const OrtTensorTypeAndShapeInfo*, std::int64_t* values,
-                                        std::size_t valueCount);
+using GetDimensionsFn = OrtStatus* (*) (const OrtTensorTypeAndShapeInfo*, std::int64_t* values, std::size_t valueCount);
 using GetTensorShapeElementCountFn = OrtStatus* (*) (const OrtTensorTypeAndShapeInfo*, std::size_t* out);
 using GetTensorTypeAndShapeFn = OrtStatus* (*) (const OrtValue*, OrtTensorTypeAndShapeInfo** out);
 using ReleaseTensorTypeAndShapeInfoFn = void (*) (OrtTensorTypeAndShapeInfo*);
@@ -135,8 +134,7 @@ const void* const* table() noexcept;
 void installTable (const void* api) noexcept;
 
 /** The entry at `position`, as the given function type. */
-template <typename Fn>
-Fn entry (Entry position) noexcept
+template <typename Fn> Fn entry (Entry position) noexcept
 {
     return reinterpret_cast<Fn> (const_cast<void*> (table()[position]));
 }

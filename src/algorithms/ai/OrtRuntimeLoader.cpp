@@ -16,7 +16,7 @@ namespace
 {
 constexpr std::size_t maxModulePathLength = 32768;
 
-std::atomic<const void*> installedTable { nullptr };
+std::atomic<const void*> installedTable{ nullptr };
 
 std::string readOwnExecutablePath()
 {
@@ -59,7 +59,7 @@ std::string getModuleDirectory()
     // The main program's link map entry has an empty name (dladdr would give
     // argv[0], which may be relative); a shared object's holds the full path
     // it was loaded by.
-    Dl_info info {};
+    Dl_info info{};
     void* extra = nullptr;
     errno = 0;
     if (::dladdr1 (reinterpret_cast<void*> (&getModuleDirectory), &info, &extra, RTLD_DL_LINKMAP) == 0
@@ -71,8 +71,8 @@ std::string getModuleDirectory()
     }
 
     const auto* map = static_cast<const link_map*> (extra);
-    std::string path = (map->l_name != nullptr && map->l_name[0] != '\0') ? std::string (map->l_name)
-                                                                          : readOwnExecutablePath();
+    std::string path =
+        (map->l_name != nullptr && map->l_name[0] != '\0') ? std::string (map->l_name) : readOwnExecutablePath();
     if (path.empty())
     {
         if (errno == 0)
@@ -97,7 +97,9 @@ std::string getModuleDirectory()
 std::string checkOrtRuntimeLibraryFile (const std::string& path, int& missingError)
 {
     missingError = 0;
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::lstat (path.c_str(), &status) != 0)
     {
         missingError = errno;
@@ -125,8 +127,7 @@ void loadOrtRuntimeFrom (const std::string& folder)
                   + std::strerror (missingError) + ": " + libraryPath + ")",
               "ORT runtime: onnxruntime.dll load failed");
     if (! refusal.empty())
-        fail ("OrtRuntimeLoader: refusing " + libraryPath + ": " + refusal,
-              "ORT runtime: onnxruntime.dll load failed");
+        fail ("OrtRuntimeLoader: refusing " + libraryPath + ": " + refusal, "ORT runtime: onnxruntime.dll load failed");
 
     // RTLD_LOCAL: the runtime's own symbols stay out of the host's namespace.
     errno = 0;
@@ -170,7 +171,7 @@ void OrtRuntimeOnce::ensure()
     if (! attempted)
     {
         attempted = true;
-        loader();   // a throw propagates; the attempt still counts
+        loader(); // a throw propagates; the attempt still counts
         ready.store (true, std::memory_order_release);
         return;
     }

@@ -55,7 +55,10 @@ std::string checkOrtRuntimeLibraryFile (const std::string& path, int& missingErr
 class OrtRuntimeOnce
 {
 public:
-    explicit OrtRuntimeOnce (std::function<void()> loaderToUse) : loader (std::move (loaderToUse)) {}
+    explicit OrtRuntimeOnce (std::function<void()> loaderToUse)
+        : loader (std::move (loaderToUse))
+    {
+    }
 
     void ensure();
     bool isReady() const noexcept { return ready.load (std::memory_order_acquire); }
@@ -64,5 +67,5 @@ private:
     std::function<void()> loader;
     std::mutex mutex;
     bool attempted = false;
-    std::atomic<bool> ready { false };
+    std::atomic<bool> ready{ false };
 };

@@ -6,22 +6,17 @@
 
 namespace
 {
-using namespace ortapi;
-
-template <typename Fn>
-Fn api (Entry position)
-{
-    return entry<Fn> (position);
-}
+template <typename Fn> Fn api (ortapi::Entry position) { return ortapi::entry<Fn> (position); }
 
 std::vector<OrtTensorSpec> readSpecs (const OrtSession& session, bool inputs)
 {
     OrtAllocator* allocator = nullptr;
-    throwOnOrtError (api<GetAllocatorWithDefaultOptionsFn> (GetAllocatorWithDefaultOptions) (&allocator));
+    throwOnOrtError (
+        api<ortapi::GetAllocatorWithDefaultOptionsFn> (ortapi::GetAllocatorWithDefaultOptions) (&allocator));
 
     std::size_t count = 0;
-    throwOnOrtError (api<SessionGetCountFn> (inputs ? SessionGetInputCount : SessionGetOutputCount) (&session,
-                                                                                                      &count));
+    throwOnOrtError (api<ortapi::SessionGetCountFn> (inputs ? ortapi::SessionGetInputCount
+                                                            : ortapi::SessionGetOutputCount) (&session, &count));
     std::vector<OrtTensorSpec> specs;
     specs.reserve (count);
 
@@ -30,8 +25,9 @@ std::vector<OrtTensorSpec> readSpecs (const OrtSession& session, bool inputs)
         OrtTensorSpec spec;
         {
             char* name = nullptr;
-            throwOnOrtError (api<SessionGetNameFn> (inputs ? SessionGetInputName : SessionGetOutputName) (
-                &session, index, allocator, &name));
+            throwOnOrtError (api<ortapi::SessionGetNameFn> (inputs ? ortapi::SessionGetInputName
+                                                                   : ortapi::SessionGetOutputName) (&session, index,
+                                                                                                    allocator, &name));
             // The runtime's copy goes back to its allocator however the copy ends.
             struct NameGuard
             {
@@ -40,27 +36,29 @@ std::vector<OrtTensorSpec> readSpecs (const OrtSession& session, bool inputs)
                 ~NameGuard()
                 {
                     if (name != nullptr)
-                        if (auto* status = api<AllocatorFreeFn> (AllocatorFree) (allocator, name))
-                            api<ReleaseStatusFn> (ReleaseStatus) (status);
+                        if (auto* status = api<ortapi::AllocatorFreeFn> (ortapi::AllocatorFree) (allocator, name))
+                            api<ortapi::ReleaseStatusFn> (ortapi::ReleaseStatus) (status);
                 }
-            } guard { allocator, name };
+            } guard{ allocator, name };
             spec.name = name != nullptr ? std::string (name) : std::string();
         }
 
         OrtTypeInfo* typeInfo = nullptr;
-        throwOnOrtError (api<SessionGetTypeInfoFn> (inputs ? SessionGetInputTypeInfo : SessionGetOutputTypeInfo) (
-            &session, index, &typeInfo));
+        throwOnOrtError (api<ortapi::SessionGetTypeInfoFn> (
+            inputs ? ortapi::SessionGetInputTypeInfo : ortapi::SessionGetOutputTypeInfo) (&session, index, &typeInfo));
         struct TypeInfoGuard
         {
             OrtTypeInfo* info;
-            ~TypeInfoGuard() { api<ReleaseTypeInfoFn> (ReleaseTypeInfo) (info); }
-        } typeGuard { typeInfo };
+            ~TypeInfoGuard() { api<ortapi::ReleaseTypeInfoFn> (ortapi::ReleaseTypeInfo) (info); }
+        } typeGuard{ typeInfo };
 
         const OrtTensorTypeAndShapeInfo* tensorInfo = nullptr;
-        throwOnOrtError (api<CastTypeInfoToTensorInfoFn> (CastTypeInfoToTensorInfo) (typeInfo, &tensorInfo));
+        throwOnOrtError (
+            api<ortapi::CastTypeInfoToTensorInfoFn> (ortapi::CastTypeInfoToTensorInfo) (typeInfo, &tensorInfo));
         if (tensorInfo == nullptr)
             throw std::runtime_error ("'" + spec.name + "' is not a tensor");
-        throwOnOrtError (api<GetTensorElementTypeFn> (GetTensorElementType) (tensorInfo, &spec.elementType));
+        throwOnOrtError (
+            api<ortapi::GetTensorElementTypeFn> (ortapi::GetTensorElementType) (tensorInfo, &spec.elementType));
         spec.shape = readTensorShape (*tensorInfo);
         specs.push_back (std::move (spec));
     }
@@ -70,21 +68,27 @@ std::vector<OrtTensorSpec> readSpecs (const OrtSession& session, bool inputs)
 
 OrtRuntimeGuard::OrtRuntimeGuard() { ensureOrtRuntime(); }
 
-void OrtReleaseEnv::operator() (OrtEnv* p) const noexcept { api<ReleaseEnvFn> (ReleaseEnv) (p); }
+void OrtReleaseEnv::operator() (OrtEnv* p) const noexcept { api<ortapi::ReleaseEnvFn> (ortapi::ReleaseEnv) (p); }
 void OrtReleaseSessionOptions::operator() (OrtSessionOptions* p) const noexcept
 {
-    api<ReleaseSessionOptionsFn> (ReleaseSessionOptions) (p);
+    api<ortapi::ReleaseSessionOptionsFn> (ortapi::ReleaseSessionOptions) (p);
 }
-void OrtReleaseSession::operator() (OrtSession* p) const noexcept { api<ReleaseSessionFn> (ReleaseSession) (p); }
+void OrtReleaseSession::operator() (OrtSession* p) const noexcept
+{
+    api<ortapi::ReleaseSessionFn> (ortapi::ReleaseSession) (p);
+}
 void OrtReleaseMemoryInfo::operator() (OrtMemoryInfo* p) const noexcept
 {
-    api<ReleaseMemoryInfoFn> (ReleaseMemoryInfo) (p);
+    api<ortapi::ReleaseMemoryInfoFn> (ortapi::ReleaseMemoryInfo) (p);
 }
-void OrtReleaseValue::operator() (OrtValue* p) const noexcept { api<ReleaseValueFn> (ReleaseValue) (p); }
+void OrtReleaseValue::operator() (OrtValue* p) const noexcept
+{
+    api<ortapi::ReleaseValueFn> (ortapi::ReleaseValue) (p);
+}
 
 std::string ortErrorMessage (const OrtStatus* status)
 {
-    const char* message = api<GetErrorMessageFn> (GetErrorMessage) (status);
+    const char* message = api<ortapi::GetErrorMessageFn> (ortapi::GetErrorMessage) (status);
     return message != nullptr ? std::string (message) : std::string();
 }
 
@@ -93,31 +97,33 @@ void throwOnOrtError (OrtStatus* status)
     if (status == nullptr)
         return;
     auto message = ortErrorMessage (status);
-    const int code = api<GetErrorCodeFn> (GetErrorCode) (status);
-    api<ReleaseStatusFn> (ReleaseStatus) (status);
+    const int code = api<ortapi::GetErrorCodeFn> (ortapi::GetErrorCode) (status);
+    api<ortapi::ReleaseStatusFn> (ortapi::ReleaseStatus) (status);
     throw Ort::Exception (std::move (message), code);
 }
 
 OrtEnvHandle createOrtEnvironment (const char* logId)
 {
     OrtEnv* env = nullptr;
-    throwOnOrtError (api<CreateEnvFn> (CreateEnv) (loggingLevelWarning, logId, &env));
+    throwOnOrtError (api<ortapi::CreateEnvFn> (ortapi::CreateEnv) (ortapi::loggingLevelWarning, logId, &env));
     OrtEnvHandle handle (env);
-    throwOnOrtError (api<SetLanguageProjectionFn> (SetLanguageProjection) (env, projectionCplusplus));
+    throwOnOrtError (
+        api<ortapi::SetLanguageProjectionFn> (ortapi::SetLanguageProjection) (env, ortapi::projectionCplusplus));
     return handle;
 }
 
 OrtSessionOptionsHandle createOrtSessionOptions()
 {
     OrtSessionOptions* options = nullptr;
-    throwOnOrtError (api<CreateSessionOptionsFn> (CreateSessionOptions) (&options));
+    throwOnOrtError (api<ortapi::CreateSessionOptionsFn> (ortapi::CreateSessionOptions) (&options));
     return OrtSessionOptionsHandle (options);
 }
 
 OrtMemoryInfoHandle createOrtCpuMemoryInfo()
 {
     OrtMemoryInfo* info = nullptr;
-    throwOnOrtError (api<CreateCpuMemoryInfoFn> (CreateCpuMemoryInfo) (arenaAllocator, memTypeDefault, &info));
+    throwOnOrtError (api<ortapi::CreateCpuMemoryInfoFn> (ortapi::CreateCpuMemoryInfo) (ortapi::arenaAllocator,
+                                                                                       ortapi::memTypeDefault, &info));
     return OrtMemoryInfoHandle (info);
 }
 
@@ -126,7 +132,8 @@ OrtSessionHandle openOrtSession (const OrtEnv& environment, const std::string& m
 {
     // On Linux the runtime takes the path as UTF-8 bytes.
     OrtSession* session = nullptr;
-    throwOnOrtError (api<CreateSessionFn> (CreateSession) (&environment, modelPath.c_str(), &options, &session));
+    throwOnOrtError (
+        api<ortapi::CreateSessionFn> (ortapi::CreateSession) (&environment, modelPath.c_str(), &options, &session));
     return OrtSessionHandle (session);
 }
 
@@ -136,18 +143,18 @@ std::vector<OrtTensorSpec> readOutputSpecs (const OrtSession& session) { return 
 std::vector<std::int64_t> readTensorShape (const OrtTensorTypeAndShapeInfo& info)
 {
     std::size_t count = 0;
-    throwOnOrtError (api<GetDimensionsCountFn> (GetDimensionsCount) (&info, &count));
+    throwOnOrtError (api<ortapi::GetDimensionsCountFn> (ortapi::GetDimensionsCount) (&info, &count));
     std::vector<std::int64_t> shape (count, 0);
     if (count > 0)
-        throwOnOrtError (api<GetDimensionsFn> (GetDimensions) (&info, shape.data(), count));
+        throwOnOrtError (api<ortapi::GetDimensionsFn> (ortapi::GetDimensions) (&info, shape.data(), count));
     return shape;
 }
 
 std::string elementTypeName (int elementType)
 {
-    if (elementType == elementTypeFloat)
+    if (elementType == ortapi::elementTypeFloat)
         return "float32";
-    if (elementType == elementTypeInt64)
+    if (elementType == ortapi::elementTypeInt64)
         return "int64";
     return "type(" + std::to_string (elementType) + ")";
 }
@@ -168,8 +175,7 @@ void validateTensorSpec (const OrtTensorSpec& spec, const std::string& expectedN
                          const std::vector<std::int64_t>& expectedShape, const std::string& label)
 {
     if (spec.name != expectedName)
-        throw std::runtime_error (label + " name mismatch: expected '" + expectedName + "', got '" + spec.name
-                                  + "'");
+        throw std::runtime_error (label + " name mismatch: expected '" + expectedName + "', got '" + spec.name + "'");
     if (spec.elementType != expectedElementType)
         throw std::runtime_error (label + " type mismatch for '" + spec.name + "': expected "
                                   + elementTypeName (expectedElementType) + ", got "
@@ -190,31 +196,31 @@ OrtValueHandle makeFloatTensor (const OrtMemoryInfo& memoryInfo, float* data, st
                                 const std::int64_t* shape, std::size_t shapeLength)
 {
     OrtValue* value = nullptr;
-    throwOnOrtError (api<CreateTensorWithDataFn> (CreateTensorWithDataAsOrtValue) (
-        &memoryInfo, data, elementCount * sizeof (float), shape, shapeLength, elementTypeFloat, &value));
+    throwOnOrtError (api<ortapi::CreateTensorWithDataFn> (ortapi::CreateTensorWithDataAsOrtValue) (
+        &memoryInfo, data, elementCount * sizeof (float), shape, shapeLength, ortapi::elementTypeFloat, &value));
     return OrtValueHandle (value);
 }
 
 float* tensorData (OrtValue& value)
 {
     void* data = nullptr;
-    throwOnOrtError (api<GetTensorMutableDataFn> (GetTensorMutableData) (&value, &data));
+    throwOnOrtError (api<ortapi::GetTensorMutableDataFn> (ortapi::GetTensorMutableData) (&value, &data));
     return static_cast<float*> (data);
 }
 
 void copyTensorData (OrtValue& value, float* destination, std::size_t count, const char* name)
 {
     OrtTensorTypeAndShapeInfo* info = nullptr;
-    throwOnOrtError (api<GetTensorTypeAndShapeFn> (GetTensorTypeAndShape) (&value, &info));
+    throwOnOrtError (api<ortapi::GetTensorTypeAndShapeFn> (ortapi::GetTensorTypeAndShape) (&value, &info));
     std::size_t elements = 0;
-    auto* status = api<GetTensorShapeElementCountFn> (GetTensorShapeElementCount) (info, &elements);
+    auto* status = api<ortapi::GetTensorShapeElementCountFn> (ortapi::GetTensorShapeElementCount) (info, &elements);
     int elementType = 0;
     if (status == nullptr)
-        status = api<GetTensorElementTypeFn> (GetTensorElementType) (info, &elementType);
-    api<ReleaseTensorTypeAndShapeInfoFn> (ReleaseTensorTypeAndShapeInfo) (info);
+        status = api<ortapi::GetTensorElementTypeFn> (ortapi::GetTensorElementType) (info, &elementType);
+    api<ortapi::ReleaseTensorTypeAndShapeInfoFn> (ortapi::ReleaseTensorTypeAndShapeInfo) (info);
     throwOnOrtError (status);
 
-    if (elements != count || elementType != elementTypeFloat)
+    if (elements != count || elementType != ortapi::elementTypeFloat)
         throw std::runtime_error (std::string ("output '") + name + "' holds " + std::to_string (elements) + " "
                                   + elementTypeName (elementType) + " values, expected " + std::to_string (count)
                                   + " float32");
@@ -226,8 +232,8 @@ std::vector<OrtValueHandle> runOrtSession (OrtSession& session, const char* cons
                                            const char* const* outputNames, std::size_t outputCount)
 {
     std::vector<OrtValue*> slots (outputCount, nullptr);
-    auto* status = api<RunFn> (Run) (&session, nullptr, inputNames, inputs, inputCount, outputNames, outputCount,
-                                     slots.data());
+    auto* status = api<ortapi::RunFn> (ortapi::Run) (&session, nullptr, inputNames, inputs, inputCount, outputNames,
+                                                     outputCount, slots.data());
     // Own whatever the runtime filled before looking at the status.
     std::vector<OrtValueHandle> outputs;
     outputs.reserve (outputCount);

@@ -25,7 +25,11 @@ namespace Ort
 class Exception : public std::runtime_error
 {
 public:
-    Exception (std::string message, int code) : std::runtime_error (std::move (message)), errorCode (code) {}
+    Exception (std::string message, int code)
+        : std::runtime_error (std::move (message))
+        , errorCode (code)
+    {
+    }
     int getOrtErrorCode() const noexcept { return errorCode; }
 
 private:
@@ -37,8 +41,8 @@ private:
 struct OrtTensorSpec
 {
     std::string name;
-    int elementType = 0;               // ONNX element type code: 1 float, 7 int64
-    std::vector<std::int64_t> shape;   // -1 for a dimension the model leaves open
+    int elementType = 0;             // ONNX element type code: 1 float, 7 int64
+    std::vector<std::int64_t> shape; // -1 for a dimension the model leaves open
 };
 
 /** The first member of every model holder: loads the runtime before any
@@ -48,11 +52,26 @@ struct OrtRuntimeGuard
     OrtRuntimeGuard();
 };
 
-struct OrtReleaseEnv { void operator() (OrtEnv* p) const noexcept; };
-struct OrtReleaseSessionOptions { void operator() (OrtSessionOptions* p) const noexcept; };
-struct OrtReleaseSession { void operator() (OrtSession* p) const noexcept; };
-struct OrtReleaseMemoryInfo { void operator() (OrtMemoryInfo* p) const noexcept; };
-struct OrtReleaseValue { void operator() (OrtValue* p) const noexcept; };
+struct OrtReleaseEnv
+{
+    void operator() (OrtEnv* p) const noexcept;
+};
+struct OrtReleaseSessionOptions
+{
+    void operator() (OrtSessionOptions* p) const noexcept;
+};
+struct OrtReleaseSession
+{
+    void operator() (OrtSession* p) const noexcept;
+};
+struct OrtReleaseMemoryInfo
+{
+    void operator() (OrtMemoryInfo* p) const noexcept;
+};
+struct OrtReleaseValue
+{
+    void operator() (OrtValue* p) const noexcept;
+};
 
 using OrtEnvHandle = std::unique_ptr<OrtEnv, OrtReleaseEnv>;
 using OrtSessionOptionsHandle = std::unique_ptr<OrtSessionOptions, OrtReleaseSessionOptions>;
@@ -90,8 +109,7 @@ void validateTensorSpec (const OrtTensorSpec& spec, const std::string& expectedN
 
 /** Throws "<prefix>input count mismatch: expected N, got M" (or "output")
     when the counts differ. */
-void checkTensorCount (const std::string& prefix, const char* direction, std::size_t expected,
-                       std::size_t declared);
+void checkTensorCount (const std::string& prefix, const char* direction, std::size_t expected, std::size_t declared);
 
 /** "float32", "int64", else "type(<code>)". */
 std::string elementTypeName (int elementType);

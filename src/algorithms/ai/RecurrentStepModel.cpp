@@ -12,12 +12,12 @@ std::size_t RecurrentStepModel::elementsOf (const std::vector<std::int64_t>& sha
 }
 
 RecurrentStepModel::RecurrentStepModel (const std::string& modelPath, Interface interfaceToUse)
-    : declared (std::move (interfaceToUse)),
-      guard(),
-      environment (createOrtEnvironment (declared.logId)),
-      options (createOrtSessionOptions()),
-      session (openOrtSession (*environment, modelPath, *options)),
-      memoryInfo (createOrtCpuMemoryInfo())
+    : declared (std::move (interfaceToUse))
+    , guard()
+    , environment (createOrtEnvironment (declared.logId))
+    , options (createOrtSessionOptions())
+    , session (openOrtSession (*environment, modelPath, *options))
+    , memoryInfo (createOrtCpuMemoryInfo())
 {
     for (const auto& input : declared.inputs)
     {
@@ -43,8 +43,8 @@ void RecurrentStepModel::checkInterface() const
         validateTensorSpec (inputs[i], declared.inputs[i].name, ortapi::elementTypeFloat, declared.inputs[i].shape,
                             "input[" + std::to_string (i) + "]");
     for (std::size_t i = 0; i < outputs.size(); ++i)
-        validateTensorSpec (outputs[i], declared.outputs[i].name, ortapi::elementTypeFloat,
-                            declared.outputs[i].shape, "output[" + std::to_string (i) + "]");
+        validateTensorSpec (outputs[i], declared.outputs[i].name, ortapi::elementTypeFloat, declared.outputs[i].shape,
+                            "output[" + std::to_string (i) + "]");
 }
 
 void RecurrentStepModel::resetState()
@@ -63,8 +63,8 @@ std::vector<float> RecurrentStepModel::step (const std::vector<float>& input)
     for (std::size_t i = 0; i < buffers.size(); ++i)
     {
         const auto& shape = declared.inputs[i].shape;
-        tensors.push_back (makeFloatTensor (*memoryInfo, buffers[i].data(), buffers[i].size(), shape.data(),
-                                            shape.size()));
+        tensors.push_back (
+            makeFloatTensor (*memoryInfo, buffers[i].data(), buffers[i].size(), shape.data(), shape.size()));
         values.push_back (tensors.back().get());
     }
 

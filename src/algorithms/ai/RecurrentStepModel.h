@@ -66,7 +66,7 @@ private:
     OrtSessionOptionsHandle options;
     OrtSessionHandle session;
     OrtMemoryInfoHandle memoryInfo;
-    std::vector<std::vector<float>> buffers;   // input, then the states
+    std::vector<std::vector<float>> buffers; // input, then the states
     std::size_t logitElements = 0;
     std::vector<const char*> inputNames, outputNames;
 };

@@ -14,7 +14,8 @@ void addTrioPart (const std::vector<int>& events, int track, int channelIndex, i
                   std::vector<AiMidiFiles::Event>& out, int& counter)
 {
     int sounding = -1, start = 0;
-    const auto close = [&] (int end) {
+    const auto close = [&] (int end)
+    {
         out.push_back ({ track, start * stepTicks, AiMidiFiles::noteOn (channelIndex, sounding, 0) });
         out.push_back ({ track, end * stepTicks, AiMidiFiles::noteOff (channelIndex, sounding, 0) });
         ++counter;
@@ -46,7 +47,7 @@ std::vector<float> readTrioSource (const juce::File& source)
     std::vector<TrioNote> notes;
     for (int t = 0; t < midi.getNumTracks(); ++t)
     {
-        std::array<int, 16> programs {};
+        std::array<int, 16> programs{};
         std::array<std::array<int, 128>, 16> onTick;
         for (auto& channel : onTick)
             channel.fill (-1);
@@ -66,8 +67,8 @@ std::vector<float> readTrioSource (const juce::File& source)
             {
                 auto& on = onTick[channel][(size_t) m.getNoteNumber()];
                 const auto stepNote = stepNoteFromTicks (m.getNoteNumber(), on, (int) m.getTimeStamp(), s);
-                notes.push_back ({ stepNote.pitch, stepNote.startStep, stepNote.endStep, programs[channel],
-                                   channel == 9 });
+                notes.push_back (
+                    { stepNote.pitch, stepNote.startStep, stepNote.endStep, programs[channel], channel == 9 });
                 on = -1;
             }
         }

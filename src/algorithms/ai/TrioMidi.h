@@ -17,7 +17,7 @@ struct TrioNote
 {
     int pitch = 0;
     int startStep = 0;
-    int endStep = 0;   // exclusive
+    int endStep = 0; // exclusive
     int program = 0;
     bool isDrum = false;
 };

@@ -10,14 +10,15 @@ class TrioRun final : public AiAlgorithm::Run
 {
 public:
     TrioRun (const TrioVaeAlgorithm& algorithmToUse, const juce::File& modelFolder, const juce::File& source)
-        : algorithm (algorithmToUse), model (modelFolder.getFullPathName().toStdString())
+        : algorithm (algorithmToUse)
+        , model (modelFolder.getFullPathName().toStdString())
     {
         latentMean = model.encode (readTrioSource (source));
     }
 
-    std::optional<VariationResult> makeVariant (int variantNumber, const juce::String& label,
-                                                std::mt19937& generator, double temperature,
-                                                const juce::File& target, std::vector<juce::File>& written) override
+    std::optional<VariationResult> makeVariant (int variantNumber, const juce::String& label, std::mt19937& generator,
+                                                double temperature, const juce::File& target,
+                                                std::vector<juce::File>& written) override
     {
         // A failure inside one variant ends only that variant.
         try
@@ -32,7 +33,7 @@ public:
                                                             + ": generated no notes");
             }
             written.push_back (target);
-            return VariationResult { target.getFullPathName(), label, true, {}, false };
+            return VariationResult{ target.getFullPathName(), label, true, {}, false };
         }
         catch (const std::exception& e)
         {

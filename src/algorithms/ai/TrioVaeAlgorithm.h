@@ -8,7 +8,10 @@
 class TrioVaeAlgorithm final : public AiAlgorithm
 {
 public:
-    explicit TrioVaeAlgorithm (juce::File modelPath, StopFlag stopFlag = {}) : AiAlgorithm (std::move (modelPath), std::move (stopFlag)) {}
+    explicit TrioVaeAlgorithm (juce::File modelPath, StopFlag stopFlag = {})
+        : AiAlgorithm (std::move (modelPath), std::move (stopFlag))
+    {
+    }
 
     juce::String getId() const override { return "trio_ai"; }
     juce::String getDisplayName() const override { return "AI: Piano/Bass/Drums"; }

@@ -9,7 +9,7 @@ namespace
 {
 using Shape = std::vector<std::int64_t>;
 
-const Shape stateShape { 1, 1, 256 };
+const Shape stateShape{ 1, 1, 256 };
 
 void checkSession (const OrtSession& session, const std::string& prefix, const std::vector<std::string>& inputNames,
                    const std::vector<Shape>& inputShapes, const std::vector<std::string>& outputNames,
@@ -37,20 +37,19 @@ void checkSessionCount (const char* what, std::size_t count)
 
 const std::array<const char*, 8>& TrioVaeModel::modelFileNames()
 {
-    static const std::array<const char*, 8> names { "encoder_trio.onnx", "conductor_trio.onnx",
-                                                    "core_init_0.onnx",  "core_init_1.onnx",
-                                                    "core_init_2.onnx",  "core_step_0.onnx",
-                                                    "core_step_1.onnx",  "core_step_2.onnx" };
+    static const std::array<const char*, 8> names{ "encoder_trio.onnx", "conductor_trio.onnx", "core_init_0.onnx",
+                                                   "core_init_1.onnx",  "core_init_2.onnx",    "core_step_0.onnx",
+                                                   "core_step_1.onnx",  "core_step_2.onnx" };
     return names;
 }
 
 TrioVaeModel::TrioVaeModel (const std::string& modelFolder)
-    : guard(),
-      environment (createOrtEnvironment ("trio_vae")),
-      options (createOrtSessionOptions()),
-      encoder (openOrtSession (*environment, modelFolder + "/encoder_trio.onnx", *options)),
-      conductor (openOrtSession (*environment, modelFolder + "/conductor_trio.onnx", *options)),
-      memoryInfo (createOrtCpuMemoryInfo())
+    : guard()
+    , environment (createOrtEnvironment ("trio_vae"))
+    , options (createOrtSessionOptions())
+    , encoder (openOrtSession (*environment, modelFolder + "/encoder_trio.onnx", *options))
+    , conductor (openOrtSession (*environment, modelFolder + "/conductor_trio.onnx", *options))
+    , memoryInfo (createOrtCpuMemoryInfo())
 {
     coreInit.reserve (3);
     coreStep.reserve (3);
@@ -149,7 +148,7 @@ std::vector<std::vector<int>> TrioVaeModel::decode (std::vector<float> latent, d
                 tensors.push_back (makeFloatTensor (*memoryInfo, x.data(), x.size(), xShape, 2));
                 for (auto& state : states)
                     tensors.push_back (makeFloatTensor (*memoryInfo, state.data(), state.size(), stateShape.data(), 3));
-                const OrtValue* inputs[] = { tensors[0].get(), emb.get(),           tensors[1].get(),
+                const OrtValue* inputs[] = { tensors[0].get(), emb.get(),        tensors[1].get(),
                                              tensors[2].get(), tensors[3].get(), tensors[4].get() };
                 auto outputs = runOrtSession (*coreStep[part], stepInputNames, inputs, 6, stepOutputNames, 5);
                 copyTensorData (*outputs[0], logits.data(), logits.size(), stepOutputNames[0]);

@@ -23,7 +23,7 @@ class TrioVaeModel
 {
 public:
     static constexpr int latentSize = 256;
-    static constexpr std::array<int, 3> partClasses { 90, 90, 512 };
+    static constexpr std::array<int, 3> partClasses{ 90, 90, 512 };
 
     /** The eight files, in the order they are looked for. */
     static const std::array<const char*, 8>& modelFileNames();

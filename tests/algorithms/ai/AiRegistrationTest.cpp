@@ -25,7 +25,10 @@ struct Folders : ::testing::Test
     }
     void TearDown() override { root.deleteRecursively(); }
 
-    static void put (const juce::File& folder, const juce::String& name) { folder.getChildFile (name).replaceWithText ("m"); }
+    static void put (const juce::File& folder, const juce::String& name)
+    {
+        folder.getChildFile (name).replaceWithText ("m");
+    }
 
     static void putTrio (const juce::File& folder, const juce::String& except = {})
     {
@@ -33,13 +36,12 @@ struct Folders : ::testing::Test
             if (except != name)
                 put (folder, name);
     }
-
 };
 
 TEST_F (Folders, OnlyModelsThatExistAreOfferedAndTheOthersAreLoggedWithTheirLocalPath)
 {
     put (local, "attention_rnn.onnx");
-    CorvaneLog::ensureLogger();   // installed first, so the capture stays current
+    CorvaneLog::ensureLogger(); // installed first, so the capture stays current
     ScopedLogCapture log;
     auto manager = createAlgorithmManagerWithAi (local, shared, {});
 
@@ -47,7 +49,7 @@ TEST_F (Folders, OnlyModelsThatExistAreOfferedAndTheOthersAreLoggedWithTheirLoca
     EXPECT_FALSE (manager->hasAlgorithm ("melody_ai_chords"));
     EXPECT_FALSE (manager->hasAlgorithm ("drums_ai"));
     EXPECT_FALSE (manager->hasAlgorithm ("trio_ai"));
-    EXPECT_TRUE (manager->hasAlgorithm ("mirror"));   // the built-ins stay
+    EXPECT_TRUE (manager->hasAlgorithm ("mirror")); // the built-ins stay
     EXPECT_TRUE (log.contains ("AlgorithmManager: registered external algorithm melody_ai_attention"));
     EXPECT_TRUE (log.contains ("AI chord_pitches_improv skipped: model not found at "
                                + local.getChildFile ("chord_improv.onnx").getFullPathName()));
@@ -80,8 +82,8 @@ TEST_F (Folders, TheTrioTakesAllEightFilesFromOneFolder)
     struct Case
     {
         const char* what;
-        const char* missingLocally;   // nullptr: all eight local
-        const char* missingShared;    // nullptr: all eight shared; "*": no shared files
+        const char* missingLocally; // nullptr: all eight local
+        const char* missingShared;  // nullptr: all eight shared; "*": no shared files
         bool registered;
     };
     const Case cases[] = {
@@ -100,8 +102,8 @@ TEST_F (Folders, TheTrioTakesAllEightFilesFromOneFolder)
         if (c.missingShared == nullptr || juce::String (c.missingShared) != "*")
             putTrio (shared, c.missingShared != nullptr ? c.missingShared : "");
 
-        CorvaneLog::ensureLogger();   // installed first, so the capture stays current
-    ScopedLogCapture log;
+        CorvaneLog::ensureLogger(); // installed first, so the capture stays current
+        ScopedLogCapture log;
         auto manager = createAlgorithmManagerWithAi (local, shared, {});
         EXPECT_EQ (manager->hasAlgorithm ("trio_ai"), c.registered) << c.what;
         juce::File missing;
@@ -137,7 +139,8 @@ TEST_F (Folders, TheSharedFolderIsTheFirstDataFolderThatHoldsOne)
 
 TEST (AiParameters, CountAndTemperatureAreClampedAndDefaulted)
 {
-    const auto object = [] (const char* key, juce::var value) {
+    const auto object = [] (const char* key, juce::var value)
+    {
         auto* o = new juce::DynamicObject();
         o->setProperty (key, value);
         return juce::var (o);
@@ -148,7 +151,7 @@ TEST (AiParameters, CountAndTemperatureAreClampedAndDefaulted)
         int count;
     };
     const CountCase counts[] = {
-        { object ("count", 0), 1 }, { object ("count", -4), 1 }, { object ("count", 20), 8 },
+        { object ("count", 0), 1 }, { object ("count", -4), 1 },        { object ("count", 20), 8 },
         { object ("count", 5), 5 }, { object ("temperature", 1.0), 3 }, { juce::var(), 3 },
     };
     for (const auto& c : counts)

@@ -38,9 +38,9 @@ TEST (DrumEncoding, AStepBecomesTheSetOfItsLanes)
         int laneSet;
     };
     const Case cases[] = {
-        { { 36, 35 }, 1 },                    // one lane counts once
+        { { 36, 35 }, 1 }, // one lane counts once
         { { 42, 44, 38 }, 6 },
-        { { 22 }, 0 },                        // in no lane
+        { { 22 }, 0 }, // in no lane
         { {}, 0 },
         { { 51, 49, 50, 48, 45, 46, 42, 38, 36 }, 511 },
         { { 26, 36, 87, 88 }, 1 + 32 },
@@ -48,20 +48,21 @@ TEST (DrumEncoding, AStepBecomesTheSetOfItsLanes)
     for (const auto& c : cases)
         EXPECT_EQ (drumLaneMask (c.notes), c.laneSet);
 
-    EXPECT_EQ (drumLaneNotes (3), (std::vector<int> { 36, 38 }));
-    EXPECT_EQ (drumLaneNotes (256 + 1), (std::vector<int> { 36, 51 }));
+    EXPECT_EQ (drumLaneNotes (3), (std::vector<int>{ 36, 38 }));
+    EXPECT_EQ (drumLaneNotes (256 + 1), (std::vector<int>{ 36, 51 }));
     EXPECT_TRUE (drumLaneNotes (0).empty());
 }
 
 TEST (DrumEncoding, InputIsTheOneHotLaneSetAndASixBitStepCounter)
 {
-    const auto counter = [] (int position) {
+    const auto counter = [] (int position)
+    {
         const auto input = makeDrumKitInput (0, position);
         return std::vector<float> (input.begin() + 512, input.end());
     };
-    EXPECT_EQ (counter (0), (std::vector<float> { 1, -1, -1, -1, -1, -1 }));
-    EXPECT_EQ (counter (62), (std::vector<float> { 1, 1, 1, 1, 1, 1 }));
-    EXPECT_EQ (counter (63), (std::vector<float> { -1, -1, -1, -1, -1, -1 }));
+    EXPECT_EQ (counter (0), (std::vector<float>{ 1, -1, -1, -1, -1, -1 }));
+    EXPECT_EQ (counter (62), (std::vector<float>{ 1, 1, 1, 1, 1, 1 }));
+    EXPECT_EQ (counter (63), (std::vector<float>{ -1, -1, -1, -1, -1, -1 }));
 
     const auto input = makeDrumKitInput (6, 0);
     ASSERT_EQ (input.size(), 518u);
@@ -95,7 +96,7 @@ TEST_F (DrumFiles, ThePrimerCoversTheWholeSourceSilentStepsIncluded)
     ASSERT_EQ (steps.size(), 5u);
     EXPECT_EQ (drumLaneMask (steps[0]), 1 + 4);
     EXPECT_TRUE (steps[2].empty());
-    EXPECT_EQ (steps[4], (std::vector<int> { 38 }));
+    EXPECT_EQ (steps[4], (std::vector<int>{ 38 }));
 }
 
 TEST_F (DrumFiles, AFarOffLastEventIsRefusedInsteadOfPrimingForHours)

@@ -24,11 +24,11 @@ TEST (LogitSampling, ChoosesTheFirstClassWhoseCumulativeProbabilityReachesTheDra
         double firstClassProbability;
     };
     const Case cases[] = {
-        { { 0.0f, 0.0f }, 1.0, 0.5 },                             // equal logits
-        { { 3.0f, 3.0f }, 0.5, 0.5 },                             // a shift changes nothing
-        { { 0.0f, (float) std::log (3.0) }, 1.0, 0.25 },          // 1 : 3
-        { { 0.0f, (float) std::log (3.0) }, 0.5, 0.1 },           // sharper: 1 : 9
-        { { 0.0f, (float) std::log (4.0) }, 2.0, 1.0 / 3.0 },     // flatter: 1 : 2
+        { { 0.0f, 0.0f }, 1.0, 0.5 },                         // equal logits
+        { { 3.0f, 3.0f }, 0.5, 0.5 },                         // a shift changes nothing
+        { { 0.0f, (float) std::log (3.0) }, 1.0, 0.25 },      // 1 : 3
+        { { 0.0f, (float) std::log (3.0) }, 0.5, 0.1 },       // sharper: 1 : 9
+        { { 0.0f, (float) std::log (4.0) }, 2.0, 1.0 / 3.0 }, // flatter: 1 : 2
     };
     for (const auto& c : cases)
     {
@@ -69,14 +69,14 @@ TEST (LogitSampling, EveryCallTakesExactlyTwoGeneratorOutputs)
 
 TEST (LogitSampling, AClassWithAllTheWeightIsAlwaysChosen)
 {
-    const std::vector<float> logits { -1000.0f, -1000.0f, 50.0f, -1000.0f };
+    const std::vector<float> logits{ -1000.0f, -1000.0f, 50.0f, -1000.0f };
     std::mt19937 generator (9);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ (sampleFromLogits (logits.data(), 4, 1.5, generator), 2);
 
     // The last class is never compared: a draw above every earlier
     // cumulative value lands there.
-    const std::vector<float> lastOnly { -1000.0f, -1000.0f, 0.0f };
+    const std::vector<float> lastOnly{ -1000.0f, -1000.0f, 0.0f };
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ (sampleFromLogits (lastOnly.data(), 3, 1.0, generator), 2);
 }

@@ -48,7 +48,7 @@ TEST_F (MelodyFiles, ChordEventsBecomeNotesThatEndAtTheNextEvent)
     std::vector<int> onTicks;
     for (const auto& on : back.noteOns())
         onTicks.push_back (on.tick);
-    EXPECT_EQ (onTicks, (std::vector<int> { 0, 480, 600 }));
+    EXPECT_EQ (onTicks, (std::vector<int>{ 0, 480, 600 }));
     EXPECT_EQ (back.noteOffs().back().tick, 7680);
     int tempos = 0;
     for (const auto& row : back.rows)
@@ -69,34 +69,34 @@ TEST_F (MelodyFiles, ThePrimerFoldsPitchesAndRoundsToTheStepGrid)
         std::vector<int> primer;
     };
     const Case cases[] = {
-        { 36, 0, 480, withZeros ({ 48 - 46 }, 4, 0) },   // 36 becomes 48
+        { 36, 0, 480, withZeros ({ 48 - 46 }, 4, 0) }, // 36 becomes 48
         { 47, 0, 480, withZeros ({ 59 - 46 }, 4, 0) },
         { 84, 0, 480, withZeros ({ 72 - 46 }, 4, 0) },
         { 95, 0, 480, withZeros ({ 83 - 46 }, 4, 0) },
-        { 60, 0, 100, { 60 - 46 } },                      // lround(100 / 120) = 1: one step, no note-off
-        { 60, 60, 300, { 0, 60 - 46, 0 } },               // lround(0.5) = 1, away from zero
+        { 60, 0, 100, { 60 - 46 } },        // lround(100 / 120) = 1: one step, no note-off
+        { 60, 60, 300, { 0, 60 - 46, 0 } }, // lround(0.5) = 1, away from zero
     };
     for (const auto& c : cases)
         EXPECT_EQ (readMelodyPrimer (file ("p.mid", { notesTrack ({ { c.key, c.on, c.off } }) })), c.primer)
             << c.key << " " << c.on;
 
-    EXPECT_EQ (readMelodyPrimer (file ("none.mid", { juce::MidiMessageSequence() })), (std::vector<int> { 0 }));
+    EXPECT_EQ (readMelodyPrimer (file ("none.mid", { juce::MidiMessageSequence() })), (std::vector<int>{ 0 }));
 
     // A note that is never released is not part of the primer.
     juce::MidiMessageSequence open;
     open.addEvent (at (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0));
-    EXPECT_EQ (readMelodyPrimer (file ("open.mid", { open })), (std::vector<int> { 0 }));
+    EXPECT_EQ (readMelodyPrimer (file ("open.mid", { open })), (std::vector<int>{ 0 }));
 
     // Two tracks starting on the same step: the one read later wins it.
-    const auto two = readMelodyPrimer (file ("two.mid", { notesTrack ({ { 60, 0, 480 } }),
-                                                         notesTrack ({ { 64, 0, 240 } }) }));
+    const auto two =
+        readMelodyPrimer (file ("two.mid", { notesTrack ({ { 60, 0, 480 } }), notesTrack ({ { 64, 0, 240 } }) }));
     EXPECT_EQ (two[0], 64 - 46);
 }
 
 TEST_F (MelodyFiles, TheAttentionPrimerKeepsTheLowestOfAChordAndRoundsTiesToEven)
 {
-    const auto chord = readAttentionPrimer (file ("c.mid", { notesTrack ({ { 60, 0, 480 }, { 64, 0, 480 },
-                                                                           { 67, 0, 480 } }) }));
+    const auto chord =
+        readAttentionPrimer (file ("c.mid", { notesTrack ({ { 60, 0, 480 }, { 64, 0, 480 }, { 67, 0, 480 } }) }));
     ASSERT_EQ (chord.size(), 4u);
     EXPECT_EQ (chord[0], 60);
     EXPECT_EQ (chord[1], -2);
@@ -107,9 +107,8 @@ TEST_F (MelodyFiles, TheAttentionPrimerKeepsTheLowestOfAChordAndRoundsTiesToEven
     EXPECT_EQ (late[1], -2);
 
     // A drum hit on channel 10 still primes, folded into 48..83.
-    EXPECT_EQ (readAttentionPrimer (file ("d.mid", { notesTrack ({ { 36, 0, 120 } }, 10) })),
-               (std::vector<int> { 48 }));
-    EXPECT_EQ (readAttentionPrimer (file ("e.mid", { juce::MidiMessageSequence() })), (std::vector<int> { -2 }));
+    EXPECT_EQ (readAttentionPrimer (file ("d.mid", { notesTrack ({ { 36, 0, 120 } }, 10) })), (std::vector<int>{ 48 }));
+    EXPECT_EQ (readAttentionPrimer (file ("e.mid", { juce::MidiMessageSequence() })), (std::vector<int>{ -2 }));
 
     // A note far beyond the rest would mean thousands of network runs per attempt.
     try
@@ -127,39 +126,39 @@ TEST (AttentionEncoding, FeaturesDescribeTheMelodySoFar)
 {
     const auto first = makeAttentionInput ({ 60 }, 0);
     ASSERT_EQ (first.size(), 74u);
-    EXPECT_EQ (first[12], 1.0f);   // pitch 60
+    EXPECT_EQ (first[12], 1.0f); // pitch 60
     EXPECT_EQ (first[36], 1.0f);
     EXPECT_EQ (first[37], 0.0f);
-    EXPECT_EQ (first[38], 1.0f);   // attack
-    EXPECT_EQ (first[39], 0.0f);   // no direction yet
+    EXPECT_EQ (first[38], 1.0f); // attack
+    EXPECT_EQ (first[39], 0.0f); // no direction yet
     EXPECT_EQ (std::vector<float> (first.begin() + 42, first.begin() + 49),
-               (std::vector<float> { 1, -1, -1, -1, -1, -1, -1 }));
+               (std::vector<float>{ 1, -1, -1, -1, -1, -1, -1 }));
     EXPECT_EQ (first[49], 0.0f);
     // Pitch class C counts for every major key that holds it.
     for (int key = 0; key < 12; ++key)
     {
         const int degree = (12 - key) % 12;
-        const bool cInKey = degree == 0 || degree == 2 || degree == 4 || degree == 5 || degree == 7
-                            || degree == 9 || degree == 11;
+        const bool cInKey =
+            degree == 0 || degree == 2 || degree == 4 || degree == 5 || degree == 7 || degree == 9 || degree == 11;
         EXPECT_EQ (first[(size_t) (50 + key)], cInKey ? 1.0f : 0.0f) << key;
         EXPECT_EQ (first[(size_t) (62 + key)], cInKey ? 1.0f : 0.0f) << key;
     }
 
     const auto released = makeAttentionInput ({ 64, -2, 60, -1 }, 3);
-    EXPECT_EQ (released[37], 1.0f);    // nothing sounds
-    EXPECT_EQ (released[38], 1.0f);    // a note-off keeps the attack...
-    EXPECT_EQ (released[39], -1.0f);   // ...and the melody went down
-    EXPECT_EQ (makeAttentionInput ({ 64, -2, 60, -1, -2 }, 4)[38], 0.0f);   // no event clears it
+    EXPECT_EQ (released[37], 1.0f);                                       // nothing sounds
+    EXPECT_EQ (released[38], 1.0f);                                       // a note-off keeps the attack...
+    EXPECT_EQ (released[39], -1.0f);                                      // ...and the melody went down
+    EXPECT_EQ (makeAttentionInput ({ 64, -2, 60, -1, -2 }, 4)[38], 0.0f); // no event clears it
 
     std::vector<int> melody (34, -2);
     melody[0] = 60;
     melody[16] = 60;
-    EXPECT_EQ (makeAttentionInput (melody, 15)[40], 0.0f);   // 16 events or fewer
+    EXPECT_EQ (makeAttentionInput (melody, 15)[40], 0.0f); // 16 events or fewer
     EXPECT_EQ (makeAttentionInput (melody, 16)[40], 1.0f);
     EXPECT_EQ (makeAttentionInput (melody, 31)[41], 0.0f);
-    EXPECT_EQ (makeAttentionInput (melody, 32)[41], 0.0f);   // -2 against 60
-    EXPECT_EQ (makeAttentionInput (melody, 33)[41], 1.0f);   // -2 equals -2
-    EXPECT_EQ (makeAttentionInput (melody, 15)[49], 1.0f);   // n = 16
+    EXPECT_EQ (makeAttentionInput (melody, 32)[41], 0.0f); // -2 against 60
+    EXPECT_EQ (makeAttentionInput (melody, 33)[41], 1.0f); // -2 equals -2
+    EXPECT_EQ (makeAttentionInput (melody, 15)[49], 1.0f); // n = 16
 }
 
 TEST (AttentionEncoding, LookbackClassesRepeatEarlierEventsOnceTheHistoryIsLongEnough)
@@ -186,7 +185,7 @@ TEST (AttentionEncoding, NotesCloseAtTheNextEventOrAtTheEnd)
     const auto notes = attentionEventsToNotes (events, 480);
     ASSERT_EQ (notes.size(), 6u);
     EXPECT_TRUE (notes[0].isNoteOn);
-    EXPECT_EQ (notes[1].tick, 240);   // the off of 60 comes before the on of 62
+    EXPECT_EQ (notes[1].tick, 240); // the off of 60 comes before the on of 62
     EXPECT_FALSE (notes[1].isNoteOn);
     EXPECT_TRUE (notes[2].isNoteOn);
     EXPECT_EQ (notes[3].tick, 360);

@@ -49,7 +49,7 @@ TEST (OrtRuntimeLoader, WithoutTheLibraryTheFirstCallReportsTheLoadAndLaterOnesT
                                          .toStdString());
 
     AttentionRnnAlgorithm attention (model);
-    CorvaneLog::ensureLogger();   // installed first, so the capture stays current
+    CorvaneLog::ensureLogger(); // installed first, so the capture stays current
     ScopedLogCapture log;
 
     const auto first = attention.generate (source, folder, { {}, 5 });
@@ -64,7 +64,7 @@ TEST (OrtRuntimeLoader, WithoutTheLibraryTheFirstCallReportsTheLoadAndLaterOnesT
     const auto second = attention.generate (source, folder, { {}, 5 });
     ASSERT_EQ (second.size(), 1u);
     EXPECT_EQ (second[0].error, "attention_rnn failed: ORT runtime: initialization previously failed");
-    EXPECT_EQ (log.count ("OrtRuntimeLoader:"), 1);   // no second attempt
+    EXPECT_EQ (log.count ("OrtRuntimeLoader:"), 1); // no second attempt
     EXPECT_EQ (log.count ("AttentionRnnAlgorithm: attention_rnn failed: ORT runtime: initialization previously failed"),
                1);
 
@@ -81,12 +81,14 @@ TEST (OrtRuntimeLoader, WithoutTheLibraryTheFirstCallReportsTheLoadAndLaterOnesT
 
 TEST (OrtRuntimeLoader, TwoCallersStartedTogetherMakeOneAttemptAndBothSeeItsOutcome)
 {
-    std::atomic<int> attempts { 0 };
-    OrtRuntimeOnce once ([&] {
-        ++attempts;
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        throw std::runtime_error ("ORT runtime: onnxruntime.dll load failed");
-    });
+    std::atomic<int> attempts{ 0 };
+    OrtRuntimeOnce once (
+        [&]
+        {
+            ++attempts;
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            throw std::runtime_error ("ORT runtime: onnxruntime.dll load failed");
+        });
 
     juce::String a, b;
     std::thread first ([&] { a = thrownText ([&] { once.ensure(); }); });
@@ -96,7 +98,7 @@ TEST (OrtRuntimeLoader, TwoCallersStartedTogetherMakeOneAttemptAndBothSeeItsOutc
 
     EXPECT_EQ (attempts.load(), 1);
     // One of them ran the loader and sees its text, the other the remembered failure.
-    const juce::StringArray texts { a, b };
+    const juce::StringArray texts{ a, b };
     EXPECT_TRUE (texts.contains ("ORT runtime: onnxruntime.dll load failed"));
     EXPECT_TRUE (texts.contains ("ORT runtime: initialization previously failed"));
     EXPECT_EQ (thrownText ([&] { once.ensure(); }), "ORT runtime: initialization previously failed");
@@ -126,18 +128,33 @@ TEST (OrtRuntimeLoader, RefusesALibraryThatAnotherUserCouldHavePlanted)
     {
         const char* what;
         std::function<void()> prepare;
-        const char* refusal;   // empty: the file may be loaded
+        const char* refusal; // empty: the file may be loaded
     };
     const Case cases[] = {
-        { "owner-only file", [&] { library.replaceWithText ("x"); ::chmod (path.c_str(), 0755); }, "" },
+        { "owner-only file",
+          [&]
+          {
+              library.replaceWithText ("x");
+              ::chmod (path.c_str(), 0755);
+          },
+          "" },
         { "group-writable", [&] { ::chmod (path.c_str(), 0775); }, "writable by group or others" },
         { "world-writable", [&] { ::chmod (path.c_str(), 0757); }, "writable by group or others" },
-        { "symbolic link", [&] {
+        { "symbolic link",
+          [&]
+          {
               library.deleteFile();
               folder.getChildFile ("real.so").replaceWithText ("x");
               folder.getChildFile ("real.so").createSymbolicLink (library, true);
-          }, "not a regular file" },
-        { "folder", [&] { library.deleteFile(); library.createDirectory(); }, "not a regular file" },
+          },
+          "not a regular file" },
+        { "folder",
+          [&]
+          {
+              library.deleteFile();
+              library.createDirectory();
+          },
+          "not a regular file" },
     };
     for (const auto& c : cases)
     {
@@ -155,12 +172,12 @@ TEST (OrtRuntimeLoader, RefusesALibraryThatAnotherUserCouldHavePlanted)
     // The refusal is logged with its reason and fails like a missing library.
     library.replaceWithText ("x");
     ::chmod (path.c_str(), 0666);
-    CorvaneLog::ensureLogger();   // installed first, so the capture stays current
+    CorvaneLog::ensureLogger(); // installed first, so the capture stays current
     ScopedLogCapture log;
     EXPECT_EQ (thrownText ([&] { loadOrtRuntimeFrom (folder.getFullPathName().toStdString()); }),
                "ORT runtime: onnxruntime.dll load failed");
-    EXPECT_TRUE (log.contains ("OrtRuntimeLoader: refusing " + library.getFullPathName()
-                               + ": writable by group or others"));
+    EXPECT_TRUE (
+        log.contains ("OrtRuntimeLoader: refusing " + library.getFullPathName() + ": writable by group or others"));
 
     // A file that is no library fails in the loader with the system's reason.
     ::chmod (path.c_str(), 0644);

@@ -18,7 +18,7 @@ struct TrioFiles : ::testing::Test
 /** The one-hot position set in each of the three groups of a row. */
 std::array<int, 3> hotPositions (const std::vector<float>& sequence, int step)
 {
-    std::array<int, 3> hot { -1, -1, -1 };
+    std::array<int, 3> hot{ -1, -1, -1 };
     const int ranges[3][2] = { { 0, 90 }, { 90, 180 }, { 180, 692 } };
     for (int g = 0; g < 3; ++g)
         for (int i = ranges[g][0]; i < ranges[g][1]; ++i)
@@ -53,28 +53,28 @@ TEST_F (TrioFiles, PartsAreChosenByProgramAndDrumChannel)
     const auto sequence = readTrioSource (writeMidi (folder.getChildFile ("src.mid"), { track }));
     ASSERT_EQ (sequence.size(), 44288u);
 
-    EXPECT_EQ (hotPositions (sequence, 0), (std::array<int, 3> { 60 - 19, 40 - 19, 1 + 4 }));
-    EXPECT_EQ (hotPositions (sequence, 1), (std::array<int, 3> { 0, 0, 0 }));   // the strings note is left out
-    EXPECT_EQ (hotPositions (sequence, 2), (std::array<int, 3> { 0, 1, 0 }));
-    EXPECT_EQ (hotPositions (sequence, 4), (std::array<int, 3> { 1, 0, 0 }));
-    EXPECT_EQ (hotPositions (sequence, 63), (std::array<int, 3> { 0, 0, 0 }));
+    EXPECT_EQ (hotPositions (sequence, 0), (std::array<int, 3>{ 60 - 19, 40 - 19, 1 + 4 }));
+    EXPECT_EQ (hotPositions (sequence, 1), (std::array<int, 3>{ 0, 0, 0 })); // the strings note is left out
+    EXPECT_EQ (hotPositions (sequence, 2), (std::array<int, 3>{ 0, 1, 0 }));
+    EXPECT_EQ (hotPositions (sequence, 4), (std::array<int, 3>{ 1, 0, 0 }));
+    EXPECT_EQ (hotPositions (sequence, 63), (std::array<int, 3>{ 0, 0, 0 }));
 
     // No notes: every row is events 0 and lane set 0.
-    const auto silent = readTrioSource (writeMidi (folder.getChildFile ("silent.mid"), { juce::MidiMessageSequence() }));
+    const auto silent =
+        readTrioSource (writeMidi (folder.getChildFile ("silent.mid"), { juce::MidiMessageSequence() }));
     for (int step : { 0, 31, 63 })
-        EXPECT_EQ (hotPositions (silent, step), (std::array<int, 3> { 0, 0, 0 }));
+        EXPECT_EQ (hotPositions (silent, step), (std::array<int, 3>{ 0, 0, 0 }));
 }
 
 TEST (TrioEncoding, OnlyTheFirstSixtyFourStepsAndTheKeyboardRangeCount)
 {
-    const std::vector<TrioNote> notes { { 60, 60, 70, 0, false },  { 62, 70, 72, 0, false },
-                                        { 20, 10, 12, 0, false },  { 109, 20, 22, 0, false },
-                                        { 64, 30, 34, 0, false },  { 65, 30, 31, 0, false } };
+    const std::vector<TrioNote> notes{ { 60, 60, 70, 0, false },  { 62, 70, 72, 0, false }, { 20, 10, 12, 0, false },
+                                       { 109, 20, 22, 0, false }, { 64, 30, 34, 0, false }, { 65, 30, 31, 0, false } };
     auto events = trioPartEvents (notes, 64);
-    EXPECT_EQ (events[60], 60 - 19);   // and no note-off at 70
+    EXPECT_EQ (events[60], 60 - 19); // and no note-off at 70
     EXPECT_EQ (events[10], 0);
     EXPECT_EQ (events[20], 0);
-    EXPECT_EQ (events[30], 65 - 19);   // the later of two starts on one step wins
+    EXPECT_EQ (events[30], 65 - 19); // the later of two starts on one step wins
     EXPECT_EQ (events[31], 1);
     EXPECT_EQ (events[34], 1);
 }
@@ -121,7 +121,7 @@ TEST_F (TrioFiles, DecodedPartsBecomeFourNamedTracks)
     std::vector<int> offTicks;
     for (const auto& off : back.noteOffs())
         offTicks.push_back (off.tick);
-    EXPECT_EQ (offTicks, (std::vector<int> { 480, 360, 360 }));
+    EXPECT_EQ (offTicks, (std::vector<int>{ 480, 360, 360 }));
 
     // Silence still makes the file, with its tracks, and reports no notes.
     const auto empty = folder.getChildFile ("empty.mid");

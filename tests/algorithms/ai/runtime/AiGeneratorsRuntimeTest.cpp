@@ -42,8 +42,8 @@ struct Generators : ::testing::Test
             drums.push_back ({ i % 4 == 0 ? 36 : (i % 8 == 4 ? 38 : 42), i * 120, i * 120 + 60 });
         auto bass = notesTrack ({ { 36, 0, 1800 }, { 43, 1920, 3700 }, { 41, 3840, 5600 }, { 36, 5760, 7600 } }, 2);
         bass.addEvent (at (juce::MidiMessage::programChange (2, 33), 0));
-        source = writeMidi (work.getChildFile ("groove source.mid"), { notesTrack (melody, 1), bass,
-                                                                        notesTrack (drums, 10) });
+        source = writeMidi (work.getChildFile ("groove source.mid"),
+                            { notesTrack (melody, 1), bass, notesTrack (drums, 10) });
     }
     void TearDown() override { work.deleteRecursively(); }
 
@@ -147,13 +147,15 @@ TEST_F (Generators, ADeclarationThatDiffersEndsTheCallWithItsCheck)
         juce::String error;
     };
     std::vector<Case> cases;
-    cases.push_back ({ std::make_unique<AttentionRnnAlgorithm> (m.getChildFile ("attention_open_dim/attention_rnn.onnx")),
-                       "attention_rnn failed: input[0] shape mismatch for 'input_encoded': expected [1,74], got [1,-1]" });
-    cases.push_back ({ std::make_unique<AttentionRnnAlgorithm> (m.getChildFile ("attention_double/attention_rnn.onnx")),
-                       "attention_rnn failed: input[0] type mismatch for 'input_encoded': expected float32, got type(11)" });
-    cases.push_back ({ std::make_unique<AttentionRnnAlgorithm> (
-                           m.getChildFile ("attention_eighth_input/attention_rnn.onnx")),
-                       "attention_rnn failed: input count mismatch: expected 7, got 8" });
+    cases.push_back (
+        { std::make_unique<AttentionRnnAlgorithm> (m.getChildFile ("attention_open_dim/attention_rnn.onnx")),
+          "attention_rnn failed: input[0] shape mismatch for 'input_encoded': expected [1,74], got [1,-1]" });
+    cases.push_back (
+        { std::make_unique<AttentionRnnAlgorithm> (m.getChildFile ("attention_double/attention_rnn.onnx")),
+          "attention_rnn failed: input[0] type mismatch for 'input_encoded': expected float32, got type(11)" });
+    cases.push_back (
+        { std::make_unique<AttentionRnnAlgorithm> (m.getChildFile ("attention_eighth_input/attention_rnn.onnx")),
+          "attention_rnn failed: input count mismatch: expected 7, got 8" });
     cases.push_back ({ std::make_unique<DrumKitRnnAlgorithm> (m.getChildFile ("attention_rnn.onnx")),
                        "drum_kit_rnn failed: input count mismatch: expected 9, got 7" });
     cases.push_back ({ std::make_unique<TrioVaeAlgorithm> (m.getChildFile ("trio_core_step_2_90")),
@@ -190,8 +192,9 @@ TEST_F (Generators, AWriteFailureEndsAMelodyCallAndRemovesTheVariantsItHadWritte
     const auto results = make ("melody_ai_chords")->generate (source, folder, { parameters (3), 9 });
     ASSERT_EQ (results.size(), 1u);
     EXPECT_EQ (results[0].label, "var1");
-    EXPECT_EQ (results[0].error, "chord_pitches_improv failed: Failed to write MIDI file: "
-                                     + folder.getChildFile ("groovesource_AIChordsMelody_var3_99.mid").getFullPathName());
+    EXPECT_EQ (results[0].error,
+               "chord_pitches_improv failed: Failed to write MIDI file: "
+                   + folder.getChildFile ("groovesource_AIChordsMelody_var3_99.mid").getFullPathName());
     EXPECT_FALSE (folder.getChildFile ("groovesource_AIChordsMelody_var1.mid").exists());
     EXPECT_FALSE (folder.getChildFile ("groovesource_AIChordsMelody_var2.mid").exists());
     EXPECT_EQ (folder.getChildFile ("groovesource_AIChordsMelody_var3.mid").loadFileAsString(), "mine");
@@ -221,8 +224,8 @@ TEST_F (Generators, TheManagerRunsARegisteredGeneratorWithItsDerivedSeed)
 {
     auto manager = createAlgorithmManagerWithAi (tinyModels(), {}, {});
     ASSERT_TRUE (manager->hasAlgorithm ("trio_ai"));
-    const auto outcome = manager->generateAllVariations (source.getFullPathName(), "drums_ai", 0, out ("m"),
-                                                         parameters (2));
+    const auto outcome =
+        manager->generateAllVariations (source.getFullPathName(), "drums_ai", 0, out ("m"), parameters (2));
     ASSERT_TRUE (outcome.success) << outcome.error;
     EXPECT_NE (outcome.seed, 0u);
     ASSERT_EQ (outcome.results.size(), 2u);

@@ -57,22 +57,22 @@ TEST (OrtApiTable, EveryDeclaredEntryAnswersAsDocumented)
 
     // A session on a tiny model: what it declares, a run, its outputs.
     ASSERT_NE (tinyModels(), juce::File());
-    auto session = openOrtSession (*environment, tinyModels().getChildFile ("chord_improv.onnx").getFullPathName()
-                                                     .toStdString(), *options);
+    auto session = openOrtSession (
+        *environment, tinyModels().getChildFile ("chord_improv.onnx").getFullPathName().toStdString(), *options);
     const auto inputs = readInputSpecs (*session);
     const auto outputs = readOutputSpecs (*session);
     ASSERT_EQ (inputs.size(), 7u);
     ASSERT_EQ (outputs.size(), 7u);
     EXPECT_EQ (inputs[0].name, "input_encoded");
     EXPECT_EQ (inputs[0].elementType, 1);
-    EXPECT_EQ (inputs[0].shape, (std::vector<std::int64_t> { 1, 75 }));
+    EXPECT_EQ (inputs[0].shape, (std::vector<std::int64_t>{ 1, 75 }));
     EXPECT_EQ (inputs[6].name, "c0_2");
-    EXPECT_EQ (inputs[6].shape, (std::vector<std::int64_t> { 1, 1, 256 }));
+    EXPECT_EQ (inputs[6].shape, (std::vector<std::int64_t>{ 1, 1, 256 }));
     EXPECT_EQ (outputs[0].name, "logits");
-    EXPECT_EQ (outputs[0].shape, (std::vector<std::int64_t> { 1, 38 }));
+    EXPECT_EQ (outputs[0].shape, (std::vector<std::int64_t>{ 1, 38 }));
     EXPECT_EQ (outputs[5].name, "h_2");
 
-    std::vector<std::vector<float>> buffers { std::vector<float> (75, 0.0f) };
+    std::vector<std::vector<float>> buffers{ std::vector<float> (75, 0.0f) };
     buffers[0][40] = 1.0f;
     std::vector<OrtValueHandle> values;
     std::vector<const OrtValue*> raw;
@@ -91,8 +91,8 @@ TEST (OrtApiTable, EveryDeclaredEntryAnswersAsDocumented)
     // The tensor is a view of our buffer.
     EXPECT_EQ (tensorData (*values[0]), buffers[0].data());
 
-    auto results = runOrtSession (*session, inputNames.data(), raw.data(), raw.size(), outputNames.data(),
-                                  outputNames.size());
+    auto results =
+        runOrtSession (*session, inputNames.data(), raw.data(), raw.size(), outputNames.data(), outputNames.size());
     ASSERT_EQ (results.size(), 7u);
     // The state outputs are tanh(state) + bias: the same for every element.
     std::vector<float> state (256);
