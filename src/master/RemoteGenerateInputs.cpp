@@ -6,11 +6,30 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace RemoteGenerateInputs
 {
+namespace
+{
+/** Whether the nearest existing folder on the path is where the path says,
+    so that creating the rest cannot land somewhere a link points to. */
+bool leadsNowhereElse (const juce::File& folder)
+{
+    auto existing = folder;
+    while (! existing.exists() && existing.getParentDirectory() != existing)
+        existing = existing.getParentDirectory();
+
+    char resolved[PATH_MAX];
+    if (::realpath (existing.getFullPathName().toRawUTF8(), resolved) == nullptr)
+        return false;
+    return juce::String::fromUTF8 (resolved) == existing.getFullPathName();
+}
+} // namespace
+
 bool checkSeedFile (const juce::File& file, juce::String& reason)
 {
     const auto path = file.getFullPathName();
@@ -44,21 +63,17 @@ bool prepareOutputFolder (const juce::File& folder, juce::String& reason)
         return false;
     }
 
-    struct stat status
-    {
-    };
-    if (::lstat (path.toRawUTF8(), &status) != 0)
-    {
-        if (! corvane::platform::OwnerOnly::createFolder (folder) || ::lstat (path.toRawUTF8(), &status) != 0)
-        {
-            reason = "out_dir cannot be created";
-            return false;
-        }
-    }
-    if (S_ISLNK (status.st_mode))
+    struct stat status {};
+    const bool existed = ::lstat (path.toRawUTF8(), &status) == 0;
+    if (existed && S_ISLNK (status.st_mode))
         reason = "out_dir is a symbolic link";
-    else if (! S_ISDIR (status.st_mode))
+    else if (existed && ! S_ISDIR (status.st_mode))
         reason = "out_dir is not a folder";
+    else if (! leadsNowhereElse (folder))
+        reason = "out_dir leads through a symbolic link";
+    else if (! existed
+             && (! corvane::platform::OwnerOnly::createFolder (folder) || ::lstat (path.toRawUTF8(), &status) != 0))
+        reason = "out_dir cannot be created";
     else if (status.st_uid != ::getuid())
         reason = "out_dir is not owned by this user";
     return reason.isEmpty();

@@ -19,8 +19,8 @@ constexpr juce::int64 maxSeedBytes = 5'242'880;
     `reason` says why. */
 bool checkSeedFile (const juce::File& file, juce::String& reason);
 
-/** An absolute path of a folder this user owns, not a symbolic link; created
-    with mode 0700 (with missing parents) when it does not exist. On false,
-    `reason` says why. */
+/** An absolute path of a folder this user owns that neither is nor goes
+    through a symbolic link; created with mode 0700 (with missing parents)
+    when it does not exist. On false, `reason` says why. */
 bool prepareOutputFolder (const juce::File& folder, juce::String& reason);
 } // namespace RemoteGenerateInputs

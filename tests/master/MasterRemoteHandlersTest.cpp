@@ -495,6 +495,7 @@ TEST_F (Generate, WhatARemoteCallerSendsIsCheckedBeforeAnythingIsReadOrWritten)
         { juce::File(), out, "seed_path must be an absolute path" },
         { seed, juce::File(), "out_dir must be an absolute path" },
         { seed, link, "out_dir is a symbolic link" },
+        { seed, link.getChildFile ("sub"), "out_dir leads through a symbolic link" },
         { seed, plainFile, "out_dir is not a folder" },
     };
     for (const auto& c : cases)
@@ -504,6 +505,6 @@ TEST_F (Generate, WhatARemoteCallerSendsIsCheckedBeforeAnythingIsReadOrWritten)
         EXPECT_EQ (result.error, c.error);
         EXPECT_TRUE (result.variants.empty());
     }
-    EXPECT_TRUE (elsewhere.findChildFiles (juce::File::findFiles, false).isEmpty());
+    EXPECT_TRUE (elsewhere.findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
 }
 } // namespace MasterRemoteHandlersTest
