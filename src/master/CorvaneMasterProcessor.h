@@ -48,6 +48,8 @@
 #include "master/AuditionPlayer.h"
 #include "master/MidiStackStateTree.h"
 #include "master/ProcessorAudioState.h"
+#include "master/RemoteAuditionSeam.h"
+#include "master/RemoteStackSeam.h"
 #include "master/TransportSnapshot.h"
 #include "midistack/ClipSlot.h"
 #include "midistack/RowSnapshotPlayer.h"
@@ -69,8 +71,6 @@ class SessionRegistry;
 class MasterHeartbeatThread;
 class LoopbackRemoteControl;
 class MasterRemoteTarget;
-class RemoteStackSeam;
-class RemoteAuditionSeam;
 
 class CorvaneMasterProcessor : public juce::AudioProcessor
 {
