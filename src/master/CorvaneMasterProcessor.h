@@ -60,11 +60,15 @@
 #include "master/ProcessorAudioState.h"
 #include "master/ProcessorStackSeam.h"
 #include "master/StackTakeover.h"
+#include "master/RemoteAuditionSeam.h"
+#include "master/RemoteStackSeam.h"
 #include "master/TransportSnapshot.h"
 #include "midistack/ClipSlot.h"
 #include "midistack/RowSnapshotPlayer.h"
 #include "midistack/TripleBufferSlot.h"
 #include "registry/RowSnapshot.h"
+#include "remote/LoopbackCommandServer.h"
+#include "remote/RemoteAuditionResult.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -498,6 +502,33 @@ public:
     void setRemoteControlEnabled (bool enabled);
     int getLoopbackPort() const;
     bool isLoopbackListening() const;
+
+    //==========================================================================
+    // Remote command handlers: play, set_output, set_keyshift, set_groove and
+    // stack_load on the message thread; generate_variations on the loopback
+    // server's thread (it touches no processor state).
+
+    RemoteAuditionResult remotePlayFile (const juce::File& file);
+    RemoteAuditionResult remoteSetOutput (const juce::String& mode);
+    RemoteAuditionResult remotePatchKeyShift (const LoopbackCommandServer::KeyShiftPatch& patch);
+    RemoteAuditionResult remotePatchGroove (const LoopbackCommandServer::GroovePatch& patch);
+    /** state holds "status" (and "row", "col" when loaded), except after a
+        range failure. */
+    RemoteAuditionResult remoteStackLoad (const juce::File& file, int tempo, const juce::String& key,
+                                          LoopbackCommandServer::StackLoadPlacement placement);
+    static LoopbackCommandServer::GenerateResult
+        remoteGenerateVariations (const LoopbackCommandServer::GenerateRequest& request);
+
+    /** Counted once per stored change; any thread. */
+    int getKeyShiftRevision() const noexcept { return keyShiftRevision.load(); }
+    int getGrooveRevision() const noexcept { return grooveRevision.load(); }
+    /** The library id of the file a remote play started, -1 for none. */
+    juce::int64 getCurrentAuditionLibraryId() const noexcept { return currentAuditionLibraryId.load(); }
+
+    /** The MidiStack engine's and the audition engine's operations that the
+        handlers call (null: the do-nothing defaults). Message thread. */
+    void setRemoteStackSeam (std::unique_ptr<RemoteStackSeam> seam);
+    void setRemoteAuditionSeam (std::unique_ptr<RemoteAuditionSeam> seam);
 
     //==========================================================================
     // Audio-thread seams and diagnostics.
@@ -1172,6 +1203,14 @@ private:
     // host (it waits for its job, which calls the host).
     std::unique_ptr<LegacyImportRunner> legacyImportRunner;
     void shutDownLegacyImport();
+    // Remote command handlers.
+    std::atomic<int> keyShiftRevision { 0 };
+    std::atomic<int> grooveRevision { 0 };
+    std::atomic<juce::int64> currentAuditionLibraryId { -1 };
+    std::unique_ptr<RemoteStackSeam> remoteStackSeam;
+    std::unique_ptr<RemoteAuditionSeam> remoteAuditionSeam;
+    RemoteStackSeam& stackSeam();
+    RemoteAuditionSeam& auditionSeam();
 
     // Declared last: the server's commands reach the processor through the
     // target, so the destructor stops the server before anything else goes.

@@ -83,3 +83,19 @@ GrooveSettings MasterRemoteTarget::getGrooveSettingsCopy() { return processor.ge
 juce::String MasterRemoteTarget::getGroovePresetName() { return processor.getGroovePresetName(); }
 bool MasterRemoteTarget::isGroovePresetDirty() { return processor.isGroovePresetDirty(); }
 KeyShiftSettings MasterRemoteTarget::getKeyShiftSettings() { return processor.getKeyShiftSettings(); }
+
+void MasterRemoteTarget::installCommandHandlers (LoopbackCommandServer::Dispatchers& d)
+{
+    auto* p = &processor;
+    d.play = [p] (const juce::File& file) { return p->remotePlayFile (file); };
+    d.setOutput = [p] (const juce::String& mode) { return p->remoteSetOutput (mode); };
+    d.setKeyShift = [p] (const LoopbackCommandServer::KeyShiftPatch& patch) { return p->remotePatchKeyShift (patch); };
+    d.setGroove = [p] (const LoopbackCommandServer::GroovePatch& patch) { return p->remotePatchGroove (patch); };
+    d.stackLoad = [p] (const juce::File& file, int tempo, const juce::String& key,
+                       LoopbackCommandServer::StackLoadPlacement placement) {
+        return p->remoteStackLoad (file, tempo, key, placement);
+    };
+    d.generateVariations = [] (const LoopbackCommandServer::GenerateRequest& request) {
+        return CorvaneMasterProcessor::remoteGenerateVariations (request);
+    };
+}

@@ -58,6 +58,10 @@ public:
     bool isGroovePresetDirty() override;
     KeyShiftSettings getKeyShiftSettings() override;
 
+    /** The processor's play, set_output, set_keyshift, set_groove,
+        stack_load and generate_variations handlers. */
+    void installCommandHandlers (LoopbackCommandServer::Dispatchers& dispatchers) override;
+
 private:
     CorvaneMasterProcessor& processor;
 };

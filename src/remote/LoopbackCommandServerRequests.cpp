@@ -562,9 +562,11 @@ juce::String LoopbackCommandServer::runGenerate (const juce::var& request, juce:
         return fail ("temperature must be a number 0.5-1.5");
 
     GenerateRequest generate;
-    generate.seedPath = juce::File (seedPath);
+    // juce::File would take a relative path from this program's working
+    // folder; the handler refuses the empty File it gets instead.
+    generate.seedPath = seedPath.startsWithChar ('/') ? juce::File (seedPath) : juce::File();
     generate.algorithmId = algorithmId;
-    generate.outDir = juce::File (outDir);
+    generate.outDir = outDir.startsWithChar ('/') ? juce::File (outDir) : juce::File();
     generate.rngSeed = *rngSeed;
     generate.count = count;
     generate.temperature = temperature;

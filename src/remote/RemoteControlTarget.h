@@ -11,6 +11,7 @@
 #include "analysis/harmony/KeyShiftSettings.h"
 #include "analysis/rhythm/GrooveSettings.h"
 #include "foundation/userdata/MidiStackModel.h"
+#include "remote/LoopbackCommandServer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -114,4 +115,10 @@ public:
     virtual juce::String getGroovePresetName() = 0;
     virtual bool isGroovePresetDirty() = 0;
     virtual KeyShiftSettings getKeyShiftSettings() = 0;
+
+    // The larger commands (play, set_output, set_keyshift, set_groove,
+    // stack_load, generate_variations) are the processor's own operations: a
+    // target that has them puts them into the dispatchers; left empty, the
+    // server answers them with its "no ... dispatcher" texts.
+    virtual void installCommandHandlers (LoopbackCommandServer::Dispatchers&) {}
 };

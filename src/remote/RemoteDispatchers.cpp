@@ -141,6 +141,7 @@ LoopbackCommandServer::Dispatchers make (RemoteControlTarget& target)
     d.stackChordFit = [t] (bool enabled, std::optional<int> anchorRow) {
         return stackChordFit (*t, enabled, anchorRow);
     };
+    t->installCommandHandlers (d);
     return d;
 }
 } // namespace RemoteDispatchers

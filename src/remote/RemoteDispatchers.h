@@ -6,8 +6,10 @@
 // and the get_state snapshot.
 //
 // play, set_output, set_keyshift, set_groove, stack_load and
-// generate_variations are left empty here, so the server answers them with
-// its "no ... dispatcher" texts until their handlers exist.
+// generate_variations are the target's to install
+// (RemoteControlTarget::installCommandHandlers); a target without them
+// leaves them empty, and the server answers them with its "no ...
+// dispatcher" texts.
 
 #include "remote/LoopbackCommandServer.h"
 #include "remote/RemoteControlTarget.h"

@@ -286,6 +286,17 @@ TEST_F (LoopbackRequest, generateVariationsRunsOnTheCallingThreadAndListsEveryVa
     EXPECT_FALSE (recorder.generate.stopRequested->load());
 }
 
+TEST_F (LoopbackRequest, generateVariationsPassesNoRelativePathOn)
+{
+    askAuthorised ("generate_variations", "\"seed_path\":\"s.mid\",\"algorithm_id\":\"drums_ai\",\"out_dir\":\"o\"");
+    EXPECT_EQ (recorder.generate.seedPath, juce::File());
+    EXPECT_EQ (recorder.generate.outDir, juce::File());
+
+    askAuthorised ("generate_variations", "\"seed_path\":\"/s.mid\",\"algorithm_id\":\"drums_ai\",\"out_dir\":\"/o\"");
+    EXPECT_EQ (recorder.generate.seedPath, juce::File ("/s.mid"));
+    EXPECT_EQ (recorder.generate.outDir, juce::File ("/o"));
+}
+
 TEST (LoopbackRequestWithoutDispatchers, everyCommandAnswersItsMissingDispatcherText)
 {
     const juce::String t = juce::String::repeatedString ("cd", 32);

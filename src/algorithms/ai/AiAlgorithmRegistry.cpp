@@ -1,0 +1,121 @@
+#include "algorithms/ai/AiAlgorithmRegistry.h"
+
+#include "algorithms/ai/AttentionRnnAlgorithm.h"
+#include "algorithms/ai/ChordImprovAlgorithm.h"
+#include "algorithms/ai/DrumKitRnnAlgorithm.h"
+#include "algorithms/ai/TrioVaeAlgorithm.h"
+#include "algorithms/ai/TrioVaeModel.h"
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneLog.h"
+
+#include <cstdlib>
+
+namespace AiAlgorithmRegistry
+{
+juce::File localModelsFolder() { return getAppDataRoot().getChildFile ("models"); }
+
+juce::File sharedModelsFolder()
+{
+    const char* value = std::getenv ("XDG_DATA_DIRS");
+    const juce::String dirs = value != nullptr && *value != '\0' ? juce::String::fromUTF8 (value)
+                                                                 : juce::String ("/usr/local/share:/usr/share");
+    for (const auto& dir : juce::StringArray::fromTokens (dirs, ":", {}))
+    {
+        // Relative entries are invalid in the variable and ignored.
+        if (! juce::File::isAbsolutePath (dir))
+            continue;
+        const auto folder = juce::File (dir).getChildFile ("Corvane").getChildFile ("models");
+        if (folder.isDirectory())
+            return folder;
+    }
+    return {};
+}
+
+juce::File chooseModelFile (const juce::String& fileName, const juce::File& localModels, const juce::File& sharedModels)
+{
+    const auto local = localModels.getChildFile (fileName);
+    if (local.existsAsFile())
+        return local;
+    if (sharedModels != juce::File() && sharedModels.getChildFile (fileName).existsAsFile())
+        return sharedModels.getChildFile (fileName);
+    return local;
+}
+
+namespace
+{
+/** The first trio file that is not there, or an empty File. */
+juce::File firstMissingTrioFile (const juce::File& folder)
+{
+    for (const auto* name : TrioVaeModel::modelFileNames())
+        if (! folder.getChildFile (name).existsAsFile())
+            return folder.getChildFile (name);
+    return {};
+}
+} // namespace
+
+juce::File chooseTrioFolder (const juce::File& localModels, const juce::File& sharedModels,
+                             juce::File& firstMissingLocally)
+{
+    firstMissingLocally = firstMissingTrioFile (localModels);
+    if (firstMissingLocally == juce::File())
+        return localModels;
+    if (sharedModels != juce::File() && sharedModels.isDirectory()
+        && firstMissingTrioFile (sharedModels) == juce::File())
+        return sharedModels;
+    return {};
+}
+} // namespace AiAlgorithmRegistry
+
+std::unique_ptr<AlgorithmManager> createAlgorithmManagerWithAi (const juce::File& localModels,
+                                                                const juce::File& sharedModels,
+                                                                AiAlgorithm::StopFlag stopFlag)
+{
+    auto manager = std::make_unique<AlgorithmManager>();
+
+    struct SingleFileModel
+    {
+        const char* fileName;
+        const char* word;
+        std::function<std::unique_ptr<AiAlgorithm> (juce::File)> make;
+    };
+    const SingleFileModel singles[] = {
+        { "attention_rnn.onnx", "attention_rnn",
+          [&] (juce::File f) { return std::make_unique<AttentionRnnAlgorithm> (f, stopFlag); } },
+        { "chord_improv.onnx", "chord_pitches_improv",
+          [&] (juce::File f) { return std::make_unique<ChordImprovAlgorithm> (f, stopFlag); } },
+        { "drum_kit_rnn.onnx", "drum_kit_rnn",
+          [&] (juce::File f) { return std::make_unique<DrumKitRnnAlgorithm> (f, stopFlag); } },
+    };
+    for (const auto& single : singles)
+    {
+        const auto file = AiAlgorithmRegistry::chooseModelFile (single.fileName, localModels, sharedModels);
+        if (file.existsAsFile())
+        {
+            auto algorithm = single.make (file);
+            const auto id = algorithm->getId();
+            manager->registerExternal (id, std::move (algorithm));
+        }
+        else
+        {
+            CorvaneLog::log ("AI " + juce::String (single.word) + " skipped: model not found at "
+                             + file.getFullPathName());
+        }
+    }
+
+    juce::File missingLocally;
+    const auto trioFolder = AiAlgorithmRegistry::chooseTrioFolder (localModels, sharedModels, missingLocally);
+
+    if (trioFolder != juce::File())
+        manager->registerExternal ("trio_ai", std::make_unique<TrioVaeAlgorithm> (trioFolder, stopFlag));
+    else
+        CorvaneLog::log ("AI trio_4bar skipped: model file not found: " + missingLocally.getFullPathName());
+
+    return manager;
+}
+
+std::unique_ptr<AlgorithmManager> createAlgorithmManagerWithAi (AiAlgorithm::StopFlag stopFlag)
+{
+    ensureAppDataFolders (getAppDataRoot());
+    return createAlgorithmManagerWithAi (AiAlgorithmRegistry::localModelsFolder(),
+                                         AiAlgorithmRegistry::sharedModelsFolder(), std::move (stopFlag));
+}

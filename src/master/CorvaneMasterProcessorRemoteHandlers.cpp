@@ -1,0 +1,290 @@
+// The six larger remote commands as processor operations: play, set_output,
+// set_keyshift, set_groove and stack_load run on the message thread while the
+// loopback server waits; generate_variations runs on the server's thread and
+// touches no processor state. MasterRemoteTarget installs them as the
+// server's dispatchers. Each keeps its own checks, so it may be called
+// directly too.
+
+#include "master/CorvaneMasterProcessor.h"
+
+#include "algorithms/ai/AiAlgorithmRegistry.h"
+#include "analysis/harmony/KeyShift.h"
+#include "foundation/CorvaneLog.h"
+#include "master/RemoteAuditionSeam.h"
+#include "master/RemoteGenerateInputs.h"
+#include "master/RemoteStackSeam.h"
+#include "remote/RemoteStateSnapshot.h"
+
+namespace
+{
+constexpr juce::int64 maxPlayFileBytes = 16'777'216;
+
+juce::var stackLoadState (const juce::String& status, int row = -1, int col = -1)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("status", status);
+    if (row >= 0)
+    {
+        object->setProperty ("row", row);
+        object->setProperty ("col", col);
+    }
+    return juce::var (object);
+}
+} // namespace
+
+RemoteStackSeam& CorvaneMasterProcessor::stackSeam()
+{
+    static RemoteStackSeam nothingLoaded;
+    return remoteStackSeam != nullptr ? *remoteStackSeam : nothingLoaded;
+}
+
+RemoteAuditionSeam& CorvaneMasterProcessor::auditionSeam()
+{
+    static RemoteAuditionSeam nothingPlayed;
+    return remoteAuditionSeam != nullptr ? *remoteAuditionSeam : nothingPlayed;
+}
+
+void CorvaneMasterProcessor::setRemoteStackSeam (std::unique_ptr<RemoteStackSeam> seam)
+{
+    remoteStackSeam = std::move (seam);
+}
+
+void CorvaneMasterProcessor::setRemoteAuditionSeam (std::unique_ptr<RemoteAuditionSeam> seam)
+{
+    remoteAuditionSeam = std::move (seam);
+}
+
+RemoteAuditionResult CorvaneMasterProcessor::remotePlayFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty() || ! file.exists() || file.isDirectory())
+        return RemoteAuditionResult::failure ("file not found: " + path);
+    const auto size = file.getSize();
+    if (size <= 0 || size > maxPlayFileBytes)
+        return RemoteAuditionResult::failure ("file size out of range");
+
+    auto result = RemoteAuditionResult::success();
+    result.route = RemoteStateSnapshot::routeName (getAuditionOutputTarget());
+
+    CorvaneDatabase::FileRecord record;
+    if (libraryDb != nullptr && libraryDb->isOpen())
+        record = libraryDb->getMidiFileByPath (path);
+
+    // A remote play hears the file as it is: no live transform applies.
+    auditionSeam().auditionFile (file, TransformChain(), record.found ? juce::jmax (0, record.tempo) : 0,
+                                 record.found ? record.classification : juce::String());
+    currentAuditionLibraryId = record.found ? record.id : -1;
+    return result;
+}
+
+RemoteAuditionResult CorvaneMasterProcessor::remoteSetOutput (const juce::String& mode)
+{
+    const auto trimmed = mode.trim();
+    int target = -1;
+    if (trimmed.equalsIgnoreCase ("systemSynth"))
+        target = 0;
+    else if (trimmed.equalsIgnoreCase ("receiver"))
+        target = 1;
+    else if (trimmed.equalsIgnoreCase ("direct"))
+        target = 2;
+    if (target < 0)
+        return RemoteAuditionResult::failure ("unknown mode '" + trimmed + "' (systemSynth|receiver|direct)");
+
+    setAuditionOutputTarget (target, true);
+    auto result = RemoteAuditionResult::success();
+    result.route = RemoteStateSnapshot::routeName (getAuditionOutputTarget());
+    CorvaneLog::log ("LoopbackCommandServer: set_output '" + trimmed + "' applied, route=" + result.route);
+    return result;
+}
+
+RemoteAuditionResult CorvaneMasterProcessor::remotePatchKeyShift (const LoopbackCommandServer::KeyShiftPatch& patch)
+{
+    if (patch.isEmpty())
+        return RemoteAuditionResult::success();
+    if (patch.scaleType && ! isKnownScale (*patch.scaleType))
+        return RemoteAuditionResult::failure ("unknown scaleType '" + *patch.scaleType + "'");
+
+    bool fullChange = false, stored = false;
+    {
+        const juce::ScopedLock sl (stackLock);
+        auto next = keyShiftSettings;
+        if (patch.enabled)
+            next.enabled = *patch.enabled;
+        if (patch.algorithm)
+            next.algorithm = *patch.algorithm;
+        if (patch.targetRoot)
+        {
+            next.targetRoot = *patch.targetRoot;
+            next.targetRootChosen = true;
+        }
+        if (patch.scaleType)
+            next.scaleType = *patch.scaleType; // stored as sent
+        if (patch.foreignNotesMode)
+            next.foreignNotesMode = *patch.foreignNotesMode;
+        if (patch.transposeScaleMode)
+            next.transposeScale = *patch.transposeScaleMode;
+
+        const auto& now = keyShiftSettings;
+        fullChange = next.enabled != now.enabled || next.algorithm != now.algorithm || next.targetRoot != now.targetRoot
+                     || next.scaleType != now.scaleType || next.foreignNotesMode != now.foreignNotesMode
+                     || next.transposeScale != now.transposeScale;
+        stored = fullChange || next.targetRootChosen != now.targetRootChosen;
+        if (stored)
+            keyShiftSettings = next;
+    }
+
+    if (stored)
+        ++keyShiftRevision;
+    // Choosing the root it already had changes no note: nothing to re-render.
+    if (fullChange)
+        stackSeam().rerenderPlayingStackRows();
+    return RemoteAuditionResult::success();
+}
+
+RemoteAuditionResult CorvaneMasterProcessor::remotePatchGroove (const LoopbackCommandServer::GroovePatch& patch)
+{
+    if (patch.isEmpty())
+        return RemoteAuditionResult::success();
+
+    bool stored = false;
+    {
+        const juce::ScopedLock sl (stackLock);
+        auto next = grooveSettings;
+        if (patch.enabled)
+            next.enabled = *patch.enabled;
+        if (patch.swing)
+            next.swing = *patch.swing;
+        if (patch.timing)
+            next.timing = *patch.timing;
+        if (patch.velocity)
+            next.velocity = *patch.velocity;
+        if (patch.random)
+            next.random = *patch.random;
+        if (patch.quantize)
+            next.quantize = *patch.quantize;
+
+        const auto& now = grooveSettings;
+        stored = next.enabled != now.enabled || next.swing != now.swing || next.timing != now.timing
+                 || next.velocity != now.velocity || next.random != now.random || next.quantize != now.quantize;
+        if (stored)
+        {
+            grooveSettings = next;
+            groovePresetDirty = true;
+        }
+    }
+    if (stored)
+        ++grooveRevision;
+    return RemoteAuditionResult::success();
+}
+
+RemoteAuditionResult CorvaneMasterProcessor::remoteStackLoad (const juce::File& file, int tempo,
+                                                              const juce::String& key,
+                                                              LoopbackCommandServer::StackLoadPlacement placement)
+{
+    using Kind = LoopbackCommandServer::StackLoadPlacement::Kind;
+    const auto inGrid = [] (int i) { return i >= 0 && i < numStackRows; };
+
+    if (placement.kind == Kind::cell)
+    {
+        if (! inGrid (placement.row) || ! inGrid (placement.col))
+            return RemoteAuditionResult::failure ("row/col out of range");
+        if (stackSeam().loadPathIntoStackCell (placement.row, placement.col, file, tempo, key, {}) != 0)
+        {
+            auto refused = RemoteAuditionResult::failure ("cell load rejected");
+            refused.state = stackLoadState ("rejected");
+            return refused;
+        }
+        auto loaded = RemoteAuditionResult::success();
+        loaded.state = stackLoadState ("loaded", placement.row, placement.col);
+        return loaded;
+    }
+
+    if (placement.kind == Kind::row && ! inGrid (placement.row))
+        return RemoteAuditionResult::failure ("row out of range");
+
+    const int preferredRow = placement.kind == Kind::row ? placement.row : 0;
+    const auto placed = stackSeam().sendFileToStackRow (file, preferredRow, tempo, key, {}, false);
+    if (placed.status == RemoteStackSeam::Placement::loaded)
+    {
+        auto loaded = RemoteAuditionResult::success();
+        loaded.state = stackLoadState ("loaded", placed.row, placed.col);
+        return loaded;
+    }
+    if (placed.status == RemoteStackSeam::Placement::stackFull)
+    {
+        auto full = RemoteAuditionResult::failure ("stack full");
+        full.state = stackLoadState ("stack_full");
+        return full;
+    }
+    auto failed = RemoteAuditionResult::failure ("placement failed");
+    failed.state = stackLoadState ("rejected");
+    return failed;
+}
+
+LoopbackCommandServer::GenerateResult CorvaneMasterProcessor::remoteGenerateVariations (
+    const LoopbackCommandServer::GenerateRequest& request)
+{
+    LoopbackCommandServer::GenerateResult result;
+    result.algorithmVersion = "v2.2.6";
+
+    auto manager = createAlgorithmManagerWithAi (request.stopRequested);
+    if (manager == nullptr)
+    {
+        result.status = "error";
+        result.error = "algorithm manager unavailable";
+        return result;
+    }
+    if (! manager->hasAlgorithm (request.algorithmId))
+    {
+        result.status = "model_unavailable";
+        result.error = "algorithm not available: " + request.algorithmId;
+        return result;
+    }
+
+    // The source and the output folder come from another program: the
+    // generators would read and write there with this user's rights.
+    juce::String refusal;
+    if (! RemoteGenerateInputs::checkSeedFile (request.seedPath, refusal)
+        || ! RemoteGenerateInputs::prepareOutputFolder (request.outDir, refusal))
+    {
+        result.status = "error";
+        result.error = refusal;
+        return result;
+    }
+
+    juce::var parameters;
+    if (request.count || request.temperature)
+    {
+        auto* object = new juce::DynamicObject();
+        if (request.count)
+            object->setProperty ("count", *request.count);
+        if (request.temperature)
+            object->setProperty ("temperature", *request.temperature);
+        parameters = juce::var (object);
+    }
+
+    const auto outcome = manager->generateAllVariations (request.seedPath.getFullPathName(), request.algorithmId,
+                                                         (std::uint64_t) request.rngSeed, request.outDir, parameters);
+    if (! outcome.success)
+    {
+        result.status = "error";
+        result.error = outcome.error.isNotEmpty() ? outcome.error : juce::String ("generation failed");
+        return result;
+    }
+
+    result.status = "generated";
+    int index = 0;
+    for (const auto& variation : outcome.results)
+    {
+        LoopbackCommandServer::GeneratedVariant variant;
+        variant.path = variation.path;
+        variant.label = variation.label;
+        variant.index = index++;
+        variant.rngSeed = (juce::int64) outcome.seed;
+        variant.success = variation.success;
+        variant.isNoop = variation.isNoOp;
+        variant.error = variation.error;
+        result.variants.push_back (std::move (variant));
+    }
+    return result;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// The audition operation that the remote play handler calls, as a seam: the
+// audition engine implements it; until it is installed
+// (CorvaneMasterProcessor::setRemoteAuditionSeam) this default plays nothing
+// and logs so (README.md, "What does not work yet"). Tests install a
+// recording fake.
+//
+// Message thread.
+
+#include "analysis/transform/TransformChain.h"
+#include "foundation/CorvaneLog.h"
+
+#include <juce_core/juce_core.h>
+
+class RemoteAuditionSeam
+{
+public:
+    virtual ~RemoteAuditionSeam() = default;
+
+    /** Builds the file's clip with the chain's transforms and hands it to the
+        audition player for the current output target. `fileTempo` is a BPM
+        hint (0 none); the classification picks the drum channel or a GM
+        program when it is not empty. Refusals are logged, never returned. */
+    virtual void auditionFile (const juce::File& file, const TransformChain& /*chain*/, double /*fileTempo*/,
+                               const juce::String& /*classification*/)
+    {
+        CorvaneLog::log ("Audition skipped: no audition engine for " + file.getFullPathName());
+    }
+};
