@@ -1,0 +1,1132 @@
+#include "midistack/MidiStackEngine.h"
+
+#include "midistack/CellToSnapshot.h"
+#include "midistack/MidiStackBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double ticksPerQuarter = 480.0;
+
+/** A count or a whole tick length without a decimal point, anything else as
+    JUCE writes doubles. */
+juce::String plainNumber (double value)
+{
+    if (std::isfinite (value) && value == std::floor (value) && std::abs (value) < 1.0e15)
+        return juce::String ((juce::int64) value);
+    return juce::String (value);
+}
+
+std::unique_ptr<RowSnapshot> emptySnapshot (std::uint64_t id)
+{
+    auto snapshot = std::make_unique<RowSnapshot>();
+    snapshot->resetToEmpty();
+    snapshot->serial = id;
+    snapshot->length = 0.0;
+    return snapshot;
+}
+
+bool isRowIndex (int row) noexcept { return row >= 0 && row < MidiStackEngine::numRows; }
+bool isColumnIndex (int column) noexcept { return column >= 0 && column < MidiStackModel::numColumns; }
+} // namespace
+
+//==============================================================================
+class MidiStackEngine::CommandScope
+{
+public:
+    explicit CommandScope (MidiStackEngine& e) : engine (e)
+    {
+        if (engine.commandDepth++ == 0)
+            engine.receiverWritesSkipped = false;
+    }
+    ~CommandScope() { --engine.commandDepth; }
+
+private:
+    MidiStackEngine& engine;
+    JUCE_DECLARE_NON_COPYABLE (CommandScope)
+};
+
+//==============================================================================
+MidiStackEngine::MidiStackEngine (MidiStackEngineHost& h, juce::CriticalSection& stackLock, MidiStackModel& m,
+                                  std::array<MidiStack::Cell, numSlots>& cells)
+    : host (h), lock (stackLock), model (m), slotCells (cells),
+      published (std::make_unique<std::array<RowSnapshot, numSlots>>())
+{
+    for (auto& snapshot : *published)
+        snapshot.resetToEmpty();
+}
+
+MidiStackEngine::~MidiStackEngine() = default;
+
+//==============================================================================
+double MidiStackEngine::nextLaunchPpq()
+{
+    if (host.takeTransportStoppedOrJumpedBack())
+        revertPendingStackLaunches();
+    const auto clock = host.readLaunchClock();
+    return host.getPlaybackQuantization() == 1 ? clock.nextBeatBoundary() : clock.nextBarBoundary();
+}
+
+bool MidiStackEngine::currentDomain()
+{
+    return host.isStandalone() || host.isInternalClockInUse();
+}
+
+bool MidiStackEngine::auditionAligns()
+{
+    if (! host.isTransportStartMode())
+        return false;
+    const auto audition = host.getAuditionStatus();
+    return audition.playing || (audition.waiting && (audition.waitingLaunchMode == 1 || audition.waitingLaunchMode == 2));
+}
+
+MidiStackEngine::LaunchDecision MidiStackEngine::decideLaunch (bool aligned)
+{
+    LaunchDecision decision;
+    decision.launchPpq = nextLaunchPpq();
+    const bool standalone = host.isStandalone();
+    const bool internal = host.isInternalClockInUse();
+    if ((standalone || internal) && ! aligned)
+        decision.launchPpq = 0.0;
+    if (! standalone && ! host.isDawSyncEnabled())
+        decision.launchPpq = 0.0;
+    decision.restartClock = standalone ? (host.getAuditionOutputTarget() == 0 && ! aligned) : (internal && ! aligned);
+    decision.anchorNow = decision.launchPpq == 0.0 && ! standalone && ! internal;
+    return decision;
+}
+
+//==============================================================================
+void MidiStackEngine::noteRegistryTimeOut()
+{
+    if (receiverWritesSkipped)
+        return;
+    receiverWritesSkipped = true;
+    host.log ("MidiStack: registry lock timed out; skipping the remaining Receiver writes of this command");
+}
+
+bool MidiStackEngine::publishClipToSlot (int slot, const RowSnapshot& snapshot, std::optional<ClipAnchor> anchor)
+{
+    CommandScope command (*this);
+    if (slot < 0 || slot >= numSlots)
+        return false;
+
+    auto copy = std::make_unique<RowSnapshot> (snapshot);
+    const juce::ScopedLock sl (lock);
+
+    // A clip published while the stack is stopped stays silent, unless it
+    // waits for the host's start.
+    if (scope == StackScope::stopped && copy->launchPosition == 0.0 && copy->preArmed == 0)
+        copy->playable = 0;
+
+    host.writeClipSlot (slot, *copy);
+
+    if (snapshot.playable != 0)
+    {
+        const auto key = snapshot.cellId;
+        if (key != 0 && (int) ((key - 1) / 4) == slot)
+        {
+            const int total = snapshot.sourceNoteCount;
+            model.setCellTotalNotes ((int) ((key - 1) / 4), (int) ((key - 1) % 4), total > RowSnapshot::maxNotes ? total : 0);
+            if (total > RowSnapshot::maxNotes)
+            {
+                const auto count = (truncationCounter.load() >> 32) + 1;
+                truncationCounter.store ((count << 32) | (std::uint32_t) total);
+            }
+        }
+    }
+
+    if (slot < numRows)
+    {
+        auto& before = (*published)[(size_t) slot];
+        const bool sameClipContinues = ! anchor.has_value() && before.playable != 0 && copy->playable != 0
+                                       && copy->cellId != 0 && before.cellId == copy->cellId;
+        rowArmed[(size_t) slot] = copy->playable != 0 && copy->preArmed != 0;
+
+        auto& record = playback[(size_t) slot];
+        const auto previous = record;
+        record.audible = copy->playable != 0 && copy->silenced == 0;
+        record.launchPpq = copy->launchPosition;
+        record.lengthQuarters = copy->length;
+        if (anchor.has_value())
+        {
+            record.loopQuarters = anchor->loopQuarters;
+            record.anchorPpq = anchor->anchorPpq;
+            record.anchorDomain = anchor->anchorDomain;
+            record.snapshotId = copy->serial;
+        }
+        else if (sameClipContinues)
+        {
+            // A re-render of the playing clip does not move the playhead.
+            record.loopQuarters = previous.loopQuarters;
+            record.anchorPpq = previous.anchorPpq;
+            record.anchorDomain = previous.anchorDomain;
+            record.snapshotId = previous.snapshotId;
+        }
+        else
+        {
+            record.loopQuarters = copy->length;
+            record.anchorPpq = copy->launchPosition;
+            record.anchorDomain = currentDomain() ? 1 : 0;
+            record.snapshotId = copy->serial;
+        }
+    }
+
+    (*published)[(size_t) slot] = *copy;
+    return publishSlotToReceivers (slot, *copy);
+}
+
+bool MidiStackEngine::publishSlotToReceivers (int slot, const RowSnapshot& snapshot)
+{
+    CommandScope command (*this);
+    if (slot < 0 || slot >= numSlots || receiverWritesSkipped)
+        return false;
+
+    const juce::ScopedLock sl (lock);
+    std::vector<MidiStackEngineHost::StackReceiver> receivers;
+    const auto listed = host.listStackReceivers (receivers);
+    if (listed == MidiStackEngineHost::RegistryAnswer::timedOut)
+        noteRegistryTimeOut();
+    if (listed != MidiStackEngineHost::RegistryAnswer::done)
+        return false;
+
+    std::vector<juce::int64> entries;
+    bool anyWritten = false;
+    for (const auto& receiver : receivers)
+    {
+        if (receiver.assignedRow != slot)
+            continue;
+        if (slot < numRows && (int) entries.size() < maxReceiversPerRow)
+            entries.push_back (((juce::int64) (std::uint32_t) receiver.epoch << 32) | (juce::int64) (std::uint32_t) receiver.slot);
+        if (receiverWritesSkipped)
+            continue;
+        const auto written = host.writeReceiverSnapshot (receiver, slot, receiverWriterIndex (receiver.slot), snapshot);
+        if (written == MidiStackEngineHost::RegistryAnswer::done)
+            anyWritten = true;
+        else if (written == MidiStackEngineHost::RegistryAnswer::timedOut)
+            noteRegistryTimeOut();
+    }
+    if (slot < numRows)
+        host.setRowReceiverList (slot, entries);
+    return anyWritten;
+}
+
+int& MidiStackEngine::receiverWriterIndex (int receiverSlot)
+{
+    const juce::ScopedLock sl (lock);
+    const int epoch = (receiverSlot >= 0 && receiverSlot < 128) ? host.getReceiverSlotEpoch (receiverSlot) : 0;
+    auto& remembered = epochBySlot[receiverSlot];
+    auto& index = writerIndexBySlot[receiverSlot];
+    // A Receiver that claimed its slot again starts a fresh triple buffer.
+    if (epoch != remembered)
+    {
+        index = 0;
+        remembered = epoch;
+    }
+    return index;
+}
+
+bool MidiStackEngine::republishStackSlot (int slot)
+{
+    CommandScope command (*this);
+    if (slot < 0 || slot >= numSlots)
+        return false;
+
+    MidiStack::Cell cell;
+    std::uint64_t sourceKey = 0;
+    bool silenced = false;
+    {
+        const juce::ScopedLock sl (lock);
+        if (slot >= numRows)
+            cell = slotCells[(size_t) slot];
+        else
+        {
+            const int column = model.getActiveVariation (slot);
+            if (isColumnIndex (column))
+                cell = model.cellAt (slot, column);
+            sourceKey = stackSourceKey (slot, column);
+            silenced = model.isRowSilenced (slot);
+        }
+    }
+
+    const auto chordFit = slot < numRows ? chordFitContextForRow (slot) : StackChordFitContext {};
+    auto snapshot = renderCell (cell, slot < numRows ? slot : -1, sourceKey, 0.0, chordFit);
+    snapshot->silenced = silenced ? 1 : 0;
+    return publishClipToSlot (slot, *snapshot);
+}
+
+void MidiStackEngine::refreshStackRowTargets()
+{
+    const auto routed = host.getRoutedRows();
+    auto synthFlags = host.getInternalSynthFlags();
+    const bool standalone = host.isStandalone();
+
+    const juce::ScopedLock sl (lock);
+    for (int r = 0; r < numRows; ++r)
+    {
+        const auto i = (size_t) r;
+        const bool onSynth = (synthFlags[i] || standalone) && ! routed[i];
+        if ((routed[i] || onSynth) && ! (rowRouted[i] || rowOnSynth[i]))
+            host.requestRowFlush (r);
+        if (rowOnSynth[i] && ! onSynth)
+            host.requestRowChannelReset (r);
+        rowRouted[i] = routed[i];
+        rowOnSynth[i] = onSynth;
+        host.setRowRouting (r, routed[i], onSynth);
+    }
+}
+
+std::unique_ptr<RowSnapshot> MidiStackEngine::getPublishedSnapshot (int slot) const
+{
+    auto copy = std::make_unique<RowSnapshot>();
+    copy->resetToEmpty();
+    if (slot >= 0 && slot < numSlots)
+    {
+        const juce::ScopedLock sl (lock);
+        *copy = (*published)[(size_t) slot];
+    }
+    return copy;
+}
+
+std::unique_ptr<RowSnapshot> MidiStackEngine::renderCell (const MidiStack::Cell& cell, int row, std::uint64_t sourceKey,
+                                                          double targetTicks, const StackChordFitContext& chordFit)
+{
+    auto snapshot = emptySnapshot (0);
+    const auto keyShift = keyShiftParamsForCell (host.getKeyShiftSettings(), row, cell);
+    CellToSnapshot (*snapshot, cell, host.nextSnapshotId(), keyShift, targetTicks, sourceKey, row, chordFit);
+    return snapshot;
+}
+
+//==============================================================================
+StackScene MidiStackEngine::activeScene() const
+{
+    StackScene scene;
+    const juce::ScopedLock sl (lock);
+    for (int r = 0; r < numRows; ++r)
+    {
+        const auto i = (size_t) r;
+        const int column = model.getActiveVariation (r);
+        if (isColumnIndex (column))
+            scene.cells[i] = model.cellAt (r, column);
+        scene.participating[i] = scene.cells[i].state != 0;
+        scene.silenced[i] = model.isRowSilenced (r);
+        scene.sourceKey[i] = scene.participating[i] ? stackSourceKey (r, column) : 0;
+    }
+    return scene;
+}
+
+double MidiStackEngine::sceneLengthTicks (const StackScene& scene)
+{
+    std::vector<const MidiStack::Cell*> cells;
+    for (size_t r = 0; r < scene.cells.size(); ++r)
+        if (scene.participating[r])
+            cells.push_back (&scene.cells[r]);
+    return MidiStackBuilder::maxLoopLength (cells);
+}
+
+void MidiStackEngine::publishStackScene (const StackScene& scene, double targetTicks, double launchPpq, bool anchorNow,
+                                         int column)
+{
+    CommandScope command (*this);
+    StackChordFitContext anchor;
+    if (scene.participating[1] || scene.participating[3])
+        anchor = buildAnchorChordFitData (column >= 0 ? 2 : 1, column);
+
+    const bool domain = currentDomain();
+    double anchorPpq = launchPpq;
+    if (anchorNow)
+    {
+        const auto clock = host.readLaunchClock();
+        if (domain)
+            anchorPpq = std::max (0.0, host.lastBlockLaunchPosition());
+        else if (clock.playing && clock.ppqKnown && std::isfinite (clock.ppqPosition))
+            anchorPpq = std::max (0.0, clock.ppqPosition);
+        else
+            anchorPpq = 0.0;
+    }
+
+    for (int r = 0; r < numRows; ++r)
+    {
+        const auto i = (size_t) r;
+        std::unique_ptr<RowSnapshot> snapshot;
+        double loop = 0.0;
+        if (scene.participating[i])
+        {
+            snapshot = renderCell (scene.cells[i], r, scene.sourceKey[i], targetTicks, chordFitContextFromAnchor (r, anchor));
+            snapshot->silenced = scene.silenced[i] ? 1 : 0;
+            loop = scene.cells[i].snappedTicks > 0.0 ? scene.cells[i].snappedTicks / ticksPerQuarter : snapshot->length;
+        }
+        else
+            snapshot = emptySnapshot (host.nextSnapshotId());
+        snapshot->launchPosition = launchPpq;
+        snapshot->launchTransportTag = domain ? 1 : 0;
+        if (anchorNow && scene.participating[i])
+            host.setRowSyncAnchor (r, snapshot->serial);
+        publishClipToSlot (r, *snapshot, ClipAnchor { loop, anchorPpq, (std::uint8_t) (domain ? 1 : 0) });
+    }
+}
+
+//==============================================================================
+void MidiStackEngine::recordEvent (const juce::String& name, const juce::String& detail, const juce::StringArray& keys,
+                                   const juce::StringArray& values)
+{
+    CorvaneActivity::Event event;
+    event.category = CorvaneActivity::Category::MidiStack;
+    event.name = name;
+    event.detail = detail;
+    event.keys = keys;
+    event.values = values;
+    host.recordActivity (event);
+}
+
+void MidiStackEngine::reportPlayedFiles (const StackScene& scene)
+{
+    std::vector<juce::int64> ids;
+    for (size_t r = 0; r < scene.cells.size(); ++r)
+    {
+        const auto id = scene.cells[r].dbId;
+        if (scene.participating[r] && ! scene.silenced[r] && id > 0 && std::find (ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back (id);
+    }
+    if (! ids.empty())
+        host.trackPlayback (ids);
+}
+
+void MidiStackEngine::wakeSynth (bool programsChanged)
+{
+    if (host.getAuditionOutputTarget() == 0)
+        host.wakeInternalSynth (programsChanged);
+}
+
+juce::String MidiStackEngine::outputTargetName()
+{
+    switch (host.getAuditionOutputTarget())
+    {
+        case 1: return "Receiver";
+        case 2: return "Direct";
+        default: return "GM";
+    }
+}
+
+void MidiStackEngine::startStackFollow (double, bool, int, int) {}
+void MidiStackEngine::dropStackFollowArms (int) {}
+
+//==============================================================================
+void MidiStackEngine::playStackAll()
+{
+    CommandScope command (*this);
+    recordEvent ("midistack.all.play", "Played whole stack");
+    const auto scene = activeScene();
+    const double sceneTicks = sceneLengthTicks (scene);
+    const double nowPpq = host.lastBlockLaunchPosition();
+    if (cancelPendingLaunchIfSame (StackLaunchKind::all, -1, -1, nowPpq))
+        return;
+
+    const auto decision = decideLaunch (auditionAligns());
+    const int participating = (int) std::count (scene.participating.begin(), scene.participating.end(), true);
+    host.log ("playStackAll participating=" + juce::String (participating) + " sceneTicks=" + plainNumber (sceneTicks)
+              + " hostPpq=" + juce::String (nowPpq, 1) + " launchPpq=" + juce::String (decision.launchPpq, 1)
+              + (decision.launchPpq > 0.0 ? " -> arm" : " -> immediate(scope=All)"));
+    reportPlayedFiles (scene);
+
+    if (decision.launchPpq > 0.0)
+        registerPendingLaunches (StackLaunchKind::all, -1, -1, decision.launchPpq, { true, true, true, true });
+    else
+        clearPendingLaunches();
+    {
+        const juce::ScopedLock sl (lock);
+        ++revision;
+        scope = StackScope::all;
+        scopeRow = scopeColumn = -1;
+    }
+    if (decision.restartClock)
+        host.requestInternalClockRestart();
+    startStackFollow (decision.launchPpq, decision.restartClock, -1, -1);
+    wakeSynth (true);
+    publishStackScene (scene, sceneTicks, decision.launchPpq, decision.anchorNow, -1);
+}
+
+void MidiStackEngine::playStackColumn (int column)
+{
+    CommandScope command (*this);
+    if (! isColumnIndex (column))
+        return;
+    recordEvent ("midistack.column.play", "Played stack column", { "col" }, { juce::String (column) });
+
+    StackScene scene;
+    {
+        const juce::ScopedLock sl (lock);
+        for (int r = 0; r < numRows; ++r)
+        {
+            const auto i = (size_t) r;
+            scene.cells[i] = model.cellAt (r, column);
+            scene.participating[i] = scene.cells[i].state != 0;
+            scene.silenced[i] = model.isRowSilenced (r);
+            scene.sourceKey[i] = scene.participating[i] ? stackSourceKey (r, column) : 0;
+            if (scene.participating[i])
+                model.setActiveVariation (r, column);
+        }
+    }
+    const double sceneTicks = sceneLengthTicks (scene);
+    if (cancelPendingLaunchIfSame (StackLaunchKind::column, -1, column, host.lastBlockLaunchPosition()))
+        return;
+
+    const auto decision = decideLaunch (auditionAligns());
+    reportPlayedFiles (scene);
+    if (decision.launchPpq > 0.0)
+        registerPendingLaunches (StackLaunchKind::column, -1, column, decision.launchPpq, { true, true, true, true });
+    else
+        clearPendingLaunches();
+    {
+        const juce::ScopedLock sl (lock);
+        ++revision;
+        scope = StackScope::column;
+        scopeRow = -1;
+        scopeColumn = column;
+    }
+    juce::String flags;
+    for (bool p : scene.participating)
+        flags << (p ? "1" : "0");
+    host.log ("playStackColumn col=" + juce::String (column) + " sceneTicks=" + plainNumber (sceneTicks)
+              + " launchPpq=" + juce::String (decision.launchPpq, 3) + " out=" + outputTargetName()
+              + " participating=" + flags);
+    if (decision.restartClock)
+        host.requestInternalClockRestart();
+    startStackFollow (decision.launchPpq, decision.restartClock, column, -1);
+    wakeSynth (true);
+    publishStackScene (scene, sceneTicks, decision.launchPpq, decision.anchorNow, column);
+}
+
+void MidiStackEngine::playStackCell (int row, int column)
+{
+    CommandScope command (*this);
+    if (! isRowIndex (row) || ! isColumnIndex (column))
+        return;
+
+    StackScene scene;
+    MidiStack::Cell cell;
+    {
+        const juce::ScopedLock sl (lock);
+        cell = model.cellAt (row, column);
+        if (cell.state == 0)
+            return;
+        model.setActiveVariation (row, column);
+        for (int r = 0; r < numRows; ++r)
+            scene.silenced[(size_t) r] = model.isRowSilenced (r);
+    }
+    const auto key = stackSourceKey (row, column);
+    scene.cells[(size_t) row] = cell;
+    scene.participating[(size_t) row] = true;
+    scene.sourceKey[(size_t) row] = key;
+
+    recordEvent ("midistack.cell.play", "Played stack cell", { "row", "col" }, { juce::String (row), juce::String (column) });
+    if (cancelPendingLaunchIfSame (StackLaunchKind::cell, row, column, host.lastBlockLaunchPosition()))
+        return;
+
+    bool additive = false, stackActive = false;
+    {
+        const juce::ScopedLock sl (lock);
+        additive = isStackLive();
+        stackActive = additive || hasPendingStackLaunch();
+    }
+    const auto decision = decideLaunch (stackActive || auditionAligns());
+    if (! scene.silenced[(size_t) row] && cell.dbId > 0)
+        host.trackPlayback ({ cell.dbId });
+
+    if (decision.launchPpq > 0.0)
+    {
+        bool alreadyPlays = false, followPending = false;
+        {
+            const juce::ScopedLock sl (lock);
+            const auto& record = pending[(size_t) row];
+            const RowSnapshot& playing = (record.pending && record.baseline != nullptr) ? *record.baseline
+                                                                                        : (*published)[(size_t) row];
+            alreadyPlays = host.readLaunchClock().playing && playing.playable != 0 && playing.silenced == 0
+                           && playing.cellId == key && ! (playing.preArmed != 0 && scope == StackScope::stopped);
+            followPending = record.pending && record.kind == StackLaunchKind::follow;
+        }
+        if (alreadyPlays)
+        {
+            if (followPending)
+            {
+                dropStackFollowArms (-1);
+                startStackFollow (decision.launchPpq, false, column, row);
+            }
+            return;
+        }
+    }
+
+    {
+        const juce::ScopedLock sl (lock);
+        ++revision;
+        if (! (additive && (scope == StackScope::column || scope == StackScope::all)))
+        {
+            scope = StackScope::cell;
+            scopeRow = row;
+            scopeColumn = column;
+        }
+    }
+    std::array<bool, numRows> mask { true, true, true, true };
+    if (additive)
+    {
+        mask = { false, false, false, false };
+        mask[(size_t) row] = true;
+        dropStackFollowArms (row);
+    }
+    if (decision.launchPpq > 0.0)
+        registerPendingLaunches (StackLaunchKind::cell, row, column, decision.launchPpq, mask);
+    else if (additive)
+    {
+        const juce::ScopedLock sl (lock);
+        pending[(size_t) row] = {};
+    }
+    else
+        clearPendingLaunches();
+
+    host.log ("playStackCell row=" + juce::String (row) + " col=" + juce::String (column) + " launchPpq="
+              + juce::String (decision.launchPpq, 3) + " additive=" + (additive ? "1" : "0") + " out=" + outputTargetName());
+    if (decision.restartClock)
+        host.requestInternalClockRestart();
+    startStackFollow (decision.launchPpq, decision.restartClock, column, additive ? row : -1);
+    wakeSynth (! additive);
+
+    if (! additive)
+    {
+        publishStackScene (scene, 0.0, decision.launchPpq, decision.anchorNow, -1);
+        return;
+    }
+
+    auto snapshot = renderCell (cell, row, key, 0.0, chordFitContextForRow (row));
+    snapshot->silenced = scene.silenced[(size_t) row] ? 1 : 0;
+    snapshot->launchPosition = decision.launchPpq;
+    snapshot->launchTransportTag = currentDomain() ? 1 : 0;
+    std::optional<ClipAnchor> anchor;
+    if (decision.anchorNow)
+    {
+        host.setRowSyncAnchor (row, snapshot->serial);
+        const auto clock = host.readLaunchClock();
+        const double now = (clock.playing && clock.ppqKnown && std::isfinite (clock.ppqPosition))
+                               ? std::max (0.0, clock.ppqPosition) : 0.0;
+        anchor = ClipAnchor { snapshot->length, now, 0 };
+    }
+    publishClipToSlot (row, *snapshot, anchor);
+}
+
+void MidiStackEngine::startPrearmedStackScene()
+{
+    CommandScope command (*this);
+    recordEvent ("midistack.all.play", "Played whole stack");
+    reportPlayedFiles (activeScene());
+    clearPendingLaunches();
+    {
+        const juce::ScopedLock sl (lock);
+        scope = StackScope::all;
+        scopeRow = scopeColumn = -1;
+    }
+    wakeSynth (true);
+}
+
+void MidiStackEngine::stopStack()
+{
+    CommandScope command (*this);
+    int oldScope = StackScope::stopped;
+    {
+        const juce::ScopedLock sl (lock);
+        ++revision;
+        oldScope = scope;
+        scope = StackScope::stopped;
+        scopeRow = scopeColumn = -1;
+    }
+    clearPendingLaunches();
+    publishStackScene (StackScene {}, 0.0, 0.0, false, -1);
+    if (oldScope != StackScope::stopped)
+        recordEvent ("midistack.stop", "Stopped MIDI stack");
+}
+
+bool MidiStackEngine::seekStackCell (int row, int column, double fraction)
+{
+    CommandScope command (*this);
+    if (! isRowIndex (row) || ! isColumnIndex (column) || ! std::isfinite (fraction))
+        return false;
+
+    const auto record = getStackPlaybackStatus()[(size_t) row];
+    const auto clock = host.readLaunchClock();
+    if (! clock.ppqKnown || ! std::isfinite (clock.ppqPosition) || ! record.audible || record.loopQuarters <= 0.0
+        || record.launchPpq > clock.ppqPosition || (clock.internalClock ? 1 : 0) != record.anchorDomain)
+        return false;
+
+    auto copy = std::make_unique<RowSnapshot>();
+    const std::uint8_t domain = clock.internalClock ? 1 : 0;
+    const double startAnchor = clock.ppqPosition - juce::jlimit (0.0, 1.0, fraction) * record.loopQuarters;
+    {
+        const juce::ScopedLock sl (lock);
+        const auto& slot = (*published)[(size_t) row];
+        if (model.cellAt (row, column).state == 0 || slot.cellId != stackSourceKey (row, column) || slot.playable == 0
+            || slot.silenced != 0)
+            return false;
+        *copy = slot;
+    }
+    copy->serial = host.nextSnapshotId();
+    copy->launchPosition = 0.0;
+    copy->launchTransportTag = domain;
+    copy->anchorTransportTag = domain;
+    copy->preArmed = 0;
+    copy->anchorValid = 1;
+    copy->anchor = startAnchor;
+    publishClipToSlot (row, *copy, ClipAnchor { record.loopQuarters, startAnchor, domain });
+    return true;
+}
+
+bool MidiStackEngine::hasLoadedStackCells() const
+{
+    const juce::ScopedLock sl (lock);
+    for (int r = 0; r < numRows; ++r)
+        for (int c = 0; c < MidiStackModel::numColumns; ++c)
+            if (model.cellAt (r, c).state == 1)
+                return true;
+    return false;
+}
+
+//==============================================================================
+bool MidiStackEngine::rowHoldsScope (int row) const
+{
+    const auto& record = pending[(size_t) row];
+    return (*published)[(size_t) row].playable != 0
+           || (record.pending && record.baseline != nullptr && record.baseline->playable != 0);
+}
+
+bool MidiStackEngine::rowIsLive (int row) const
+{
+    const auto& record = pending[(size_t) row];
+    if (record.pending)
+        return record.baseline != nullptr && record.baseline->playable != 0;
+    return (*published)[(size_t) row].playable != 0;
+}
+
+bool MidiStackEngine::isStackLive() const
+{
+    const juce::ScopedLock sl (lock);
+    for (int r = 0; r < numRows; ++r)
+        if (rowIsLive (r))
+            return true;
+    return false;
+}
+
+bool MidiStackEngine::hasPendingStackLaunch() const
+{
+    const juce::ScopedLock sl (lock);
+    for (const auto& record : pending)
+        if (record.pending)
+            return true;
+    return false;
+}
+
+void MidiStackEngine::resetScopeIfIdle()
+{
+    const juce::ScopedLock sl (lock);
+    for (int r = 0; r < numRows; ++r)
+        if (rowHoldsScope (r))
+            return;
+    scope = StackScope::stopped;
+    scopeRow = scopeColumn = -1;
+}
+
+PendingStackLaunch MidiStackEngine::getPendingLaunch (int row) const
+{
+    if (! isRowIndex (row))
+        return {};
+    const juce::ScopedLock sl (lock);
+    return pending[(size_t) row];
+}
+
+void MidiStackEngine::registerPendingLaunches (int kind, int row, int column, double launchPpq,
+                                               const std::array<bool, numRows>& rowMask)
+{
+    const std::uint8_t domain = currentDomain() ? 1 : 0;
+    const juce::ScopedLock sl (lock);
+    for (int r = 0; r < numRows; ++r)
+    {
+        auto& record = pending[(size_t) r];
+        if (! rowMask[(size_t) r])
+        {
+            if (kind == StackLaunchKind::column || kind == StackLaunchKind::all)
+                record = {};
+            continue;
+        }
+        // Repeated launches before the launch point keep the first baseline.
+        if (! record.pending || record.baseline == nullptr)
+            record.baseline = std::make_shared<RowSnapshot> ((*published)[(size_t) r]);
+        record.pending = launchPpq > 0.0;
+        record.kind = kind;
+        record.column = column;
+        record.launchPpq = launchPpq;
+        record.clockDomain = domain;
+        if (kind == StackLaunchKind::cell && r != row)
+        {
+            record.kind = StackLaunchKind::silence;
+            record.column = -1;
+        }
+        else if (kind == StackLaunchKind::all || kind == StackLaunchKind::follow)
+            record.column = model.getActiveVariation (r);
+    }
+}
+
+void MidiStackEngine::clearPendingLaunches()
+{
+    const juce::ScopedLock sl (lock);
+    for (auto& record : pending)
+        record = {};
+}
+
+void MidiStackEngine::expireStackLaunches (double nowPpq)
+{
+    const std::uint8_t domain = currentDomain() ? 1 : 0;
+    const juce::ScopedLock sl (lock);
+    for (auto& record : pending)
+        if (record.pending && (record.clockDomain != domain || record.launchPpq <= nowPpq))
+            record = {};
+    resetScopeIfIdle();
+}
+
+void MidiStackEngine::takeAndRepublishBaselines (const std::array<bool, numRows>& rows)
+{
+    std::array<std::shared_ptr<RowSnapshot>, numRows> baselines;
+    {
+        const juce::ScopedLock sl (lock);
+        for (int r = 0; r < numRows; ++r)
+        {
+            auto& record = pending[(size_t) r];
+            if (! rows[(size_t) r] || ! record.pending)
+                continue;
+            baselines[(size_t) r] = record.baseline;
+            record = {};
+        }
+    }
+    // The audio thread drops the clip that waited and keeps what plays; the
+    // published copy and the Receivers get the baseline back.
+    for (int r = 0; r < numRows; ++r)
+    {
+        if (baselines[(size_t) r] == nullptr)
+            continue;
+        auto copy = std::make_unique<RowSnapshot> (*baselines[(size_t) r]);
+        copy->serial = host.nextSnapshotId();
+        copy->launchPosition = -1.0;
+        publishClipToSlot (r, *copy);
+    }
+    resetScopeIfIdle();
+}
+
+void MidiStackEngine::revertPendingStackLaunches()
+{
+    CommandScope command (*this);
+    takeAndRepublishBaselines ({ true, true, true, true });
+}
+
+bool MidiStackEngine::cancelPendingLaunchIfSame (int kind, int row, int column, double nowPpq)
+{
+    CommandScope command (*this);
+    std::array<bool, numRows> rows {};
+    {
+        const juce::ScopedLock sl (lock);
+        expireStackLaunches (nowPpq);
+        if (kind == StackLaunchKind::cell)
+        {
+            if (! isRowIndex (row) || ! pending[(size_t) row].matches (StackLaunchKind::cell, column))
+                return false;
+            const double point = pending[(size_t) row].launchPpq;
+            for (int r = 0; r < numRows; ++r)
+            {
+                const auto& record = pending[(size_t) r];
+                rows[(size_t) r] = r == row
+                                   || (record.pending && record.kind == StackLaunchKind::silence && record.launchPpq == point);
+            }
+        }
+        else if (kind == StackLaunchKind::column || kind == StackLaunchKind::all)
+        {
+            bool any = false;
+            for (int r = 0; r < numRows; ++r)
+                any |= rows[(size_t) r] = pending[(size_t) r].matches (kind, column);
+            if (! any)
+                return false;
+        }
+        else
+            return false;
+    }
+    host.log ("cancelPendingLaunchIfSame: cancelled kind=" + juce::String (kind) + " row=" + juce::String (row) + " col="
+              + juce::String (column) + " (toggle-off / re-press before launch) -> republish pre-arm baseline");
+    takeAndRepublishBaselines (rows);
+    return true;
+}
+
+void MidiStackEngine::rerenderPendingLaunchSnapshots (const std::array<bool, numRows>& rowMask)
+{
+    const juce::ScopedLock sl (lock);
+    for (int r = 0; r < numRows; ++r)
+    {
+        auto& record = pending[(size_t) r];
+        if (! rowMask[(size_t) r] || ! record.pending)
+            continue;
+        const int column = model.getActiveVariation (r);
+        const auto cell = isColumnIndex (column) ? model.cellAt (r, column) : MidiStack::Cell {};
+        auto snapshot = renderCell (cell, r, stackSourceKey (r, column), 0.0, chordFitContextForRow (r));
+        snapshot->silenced = model.isRowSilenced (r) ? 1 : 0;
+        record.baseline = std::shared_ptr<RowSnapshot> (std::move (snapshot));
+    }
+}
+
+//==============================================================================
+bool MidiStackEngine::isAnyStackRowAudible() const
+{
+    const juce::ScopedLock sl (lock);
+    if (scope == StackScope::stopped)
+        return false;
+    for (int r = 0; r < numRows; ++r)
+        if ((*published)[(size_t) r].playable != 0 && (*published)[(size_t) r].silenced == 0)
+            return true;
+    return false;
+}
+
+std::array<StackRowPlayback, MidiStackEngine::numRows> MidiStackEngine::getStackPlaybackStatus()
+{
+    std::array<StackRowPlayback, numRows> records;
+    {
+        const juce::ScopedLock sl (lock);
+        records = playback;
+        for (int r = 0; r < numRows; ++r)
+        {
+            const auto& slot = (*published)[(size_t) r];
+            records[(size_t) r].audible = scope != StackScope::stopped && slot.playable != 0 && slot.silenced == 0;
+        }
+    }
+    for (int r = 0; r < numRows; ++r)
+    {
+        std::uint64_t id = 0;
+        double anchorPpq = 0.0;
+        auto& record = records[(size_t) r];
+        if (host.readRowAnchorReport (r, id, anchorPpq) && id != 0 && id == record.snapshotId)
+        {
+            record.anchorPpq = anchorPpq;
+            record.anchorDomain = 0;
+        }
+    }
+    return records;
+}
+
+int MidiStackEngine::getScope() const
+{
+    const juce::ScopedLock sl (lock);
+    return scope;
+}
+
+int MidiStackEngine::getScopeRow() const
+{
+    const juce::ScopedLock sl (lock);
+    return scopeRow;
+}
+
+int MidiStackEngine::getScopeColumn() const
+{
+    const juce::ScopedLock sl (lock);
+    return scopeColumn;
+}
+
+int MidiStackEngine::getRevision() const
+{
+    const juce::ScopedLock sl (lock);
+    return revision;
+}
+
+//==============================================================================
+void MidiStackEngine::refreshStackPrearm()
+{
+    CommandScope command (*this);
+    const bool hostPlaying = host.readHostClock().playing;
+    const bool loaded = hasLoadedStackCells();
+    const bool auditionPlaying = host.getAuditionStatus().playing;
+    const bool anythingPlays = isAnyStackRowAudible() || auditionPlaying;
+    const bool standalone = host.isStandalone();
+    const bool dawSync = host.isDawSyncEnabled();
+    const bool autoFollow = host.isAutoFollowDawTransport();
+    const bool havePosition = host.hostSuppliedPosition();
+    const int source = getTransportFollowSource();
+    const auto prefix = host.getFollowLogPrefix();
+
+    if (! standalone && dawSync && autoFollow && source == 1 && havePosition && ! hostPlaying && loaded && ! anythingPlays)
+    {
+        StackScene scene;
+        {
+            const juce::ScopedLock sl (lock);
+            lastBlockedReason = {};
+            scene = activeScene();
+        }
+        const double sceneTicks = sceneLengthTicks (scene);
+        const std::uint8_t domain = currentDomain() ? 1 : 0;
+        int armed = 0;
+        for (int r = 0; r < numRows; ++r)
+        {
+            const auto i = (size_t) r;
+            std::unique_ptr<RowSnapshot> snapshot;
+            double loop = 0.0;
+            if (scene.participating[i])
+            {
+                snapshot = renderCell (scene.cells[i], r, scene.sourceKey[i], sceneTicks, chordFitContextForRow (r));
+                snapshot->silenced = scene.silenced[i] ? 1 : 0;
+                snapshot->preArmed = 1;
+                ++armed;
+                loop = scene.cells[i].snappedTicks > 0.0 ? scene.cells[i].snappedTicks / ticksPerQuarter : snapshot->length;
+            }
+            else
+                snapshot = emptySnapshot (host.nextSnapshotId());
+            snapshot->launchPosition = 0.0;
+            publishClipToSlot (r, *snapshot, ClipAnchor { loop, 0.0, domain });
+        }
+        host.log (prefix + "Pre-armed MidiStack scene rows=" + juce::String (armed));
+        return;
+    }
+
+    if (source == 1 && loaded)
+    {
+        auto flag = [] (bool b) { return juce::String (b ? "1" : "0"); };
+        const auto reason = "standalone=" + flag (standalone) + " dawSync=" + flag (dawSync) + " autoFollow=" + flag (autoFollow)
+                            + " haveHostPos=" + flag (havePosition) + " hostPlaying=" + flag (hostPlaying)
+                            + " gridPlaying=" + flag (getScope() != StackScope::stopped)
+                            + " auditionActive=" + flag (auditionPlaying);
+        bool changed = false;
+        {
+            const juce::ScopedLock sl (lock);
+            changed = reason != lastBlockedReason;
+            if (changed)
+                lastBlockedReason = reason;
+        }
+        if (changed)
+            host.log (prefix + "MidiStack pre-arm blocked: " + reason);
+    }
+    else
+    {
+        const juce::ScopedLock sl (lock);
+        lastBlockedReason = {};
+    }
+    clearStackPrearm();
+}
+
+void MidiStackEngine::clearStackPrearm()
+{
+    CommandScope command (*this);
+    bool anyArmed = false;
+    {
+        const juce::ScopedLock sl (lock);
+        for (bool armed : rowArmed)
+            anyArmed |= armed;
+    }
+    if (! anyArmed)
+        return;
+    // The re-rendered clips are not armed, so they stay silent while the
+    // stack is stopped.
+    for (int r = 0; r < numRows; ++r)
+        republishStackSlot (r);
+    host.log (host.getFollowLogPrefix() + "Cleared MidiStack transport-start arm");
+}
+
+bool MidiStackEngine::commitPrearmedStackScene()
+{
+    CommandScope command (*this);
+    {
+        const juce::ScopedLock sl (lock);
+        bool anyArmed = false;
+        for (bool armed : rowArmed)
+            anyArmed |= armed;
+        if (transportFollowSource != 1 || ! anyArmed)
+            return false;
+    }
+    startPrearmedStackScene();
+    return true;
+}
+
+void MidiStackEngine::setTransportFollowSource (int source)
+{
+    CommandScope command (*this);
+    {
+        const juce::ScopedLock sl (lock);
+        transportFollowSource = source;
+    }
+    if (source != 2)
+    {
+        const auto audition = host.getAuditionStatus();
+        if (audition.silentTransportStartClipArmed && ! audition.playing)
+        {
+            host.stopAudition();
+            host.log (host.getFollowLogPrefix() + "Cleared silent Browser transport-start clip for non-Browser follow");
+        }
+    }
+    refreshStackPrearm();
+}
+
+int MidiStackEngine::getTransportFollowSource() const
+{
+    const juce::ScopedLock sl (lock);
+    return transportFollowSource;
+}
+
+bool MidiStackEngine::isRowArmed (int row) const
+{
+    if (! isRowIndex (row))
+        return false;
+    const juce::ScopedLock sl (lock);
+    return rowArmed[(size_t) row];
+}
+
+//==============================================================================
+KeyShiftParams MidiStackEngine::keyShiftParamsForStackCell (int row, int column) const
+{
+    if (! isRowIndex (row) || ! isColumnIndex (column))
+        return keyShiftParamsForCell (KeyShiftSettings {}, -1, MidiStack::Cell {});
+    MidiStack::Cell cell;
+    {
+        const juce::ScopedLock sl (lock);
+        cell = model.cellAt (row, column);
+    }
+    return keyShiftParamsForCell (host.getKeyShiftSettings(), row, cell);
+}
+
+CellRenderRequest MidiStackEngine::resolveChordAnchorSource (int kind, int column) const
+{
+    const auto settings = host.getKeyShiftSettings();
+    const juce::ScopedLock sl (lock);
+    auto candidate = [&] (int row) -> CellRenderRequest
+    {
+        const int col = kind == 2 ? column : model.getActiveVariation (row);
+        if (! isColumnIndex (col) || model.cellAt (row, col).state == 0)
+            return {};
+        CellRenderRequest request;
+        request.valid = true;
+        request.row = row;
+        request.cell = model.cellAt (row, col);
+        request.keyShift = keyShiftParamsForCell (settings, row, request.cell);
+        return request;
+    };
+    const int anchorRow = model.getKeyFitAnchorRow();
+    if (anchorRow >= 1 && anchorRow <= 3)
+        if (auto request = candidate (anchorRow); request.valid)
+            return request;
+    if (auto request = candidate (2); request.valid)
+        return request;
+    return candidate (3);
+}
+
+StackChordFitContext MidiStackEngine::buildAnchorChordFitData (int kind, int column) const
+{
+    if (! host.isStackChordFitEnabled())
+        return {};
+    const auto source = resolveChordAnchorSource (kind, column);
+    if (! source.valid)
+        return {};
+    return anchorChordFitForCell (source);
+}
+
+StackChordFitContext MidiStackEngine::chordFitContextForRow (int row) const
+{
+    if ((row != 1 && row != 3) || ! host.isStackChordFitEnabled())
+        return {};
+    return chordFitContextFromAnchor (row, buildAnchorChordFitData (1, -1));
+}

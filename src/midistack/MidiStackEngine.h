@@ -1,0 +1,214 @@
+#pragma once
+
+// MidiStackEngine: the Radude's stack playback. It decides when a cell,
+// column or the whole stack starts (the next bar or beat of the launch
+// clock, or now), renders the clips, publishes them to the audio thread's
+// clip slots and to the Receivers of each slot, keeps what played before a
+// launch so that a second press or a host stop can bring it back, and
+// pre-arms the scene that starts with the host's transport.
+//
+// Design note
+// -----------
+// Threads. Every member runs on the message thread. The processor's stack
+// lock (re-entrant, passed in) guards the model, the scope and revision,
+// the pending launches with their baselines, the published copies, the row
+// playback records, the armed flags and the Receiver writer indices.
+// Commands copy what they need under it and render after releasing it; the
+// publication itself holds it while the registry is written, so the
+// registry lock is always taken inside the stack lock.
+//
+// What the engine needs of the processor is one interface,
+// MidiStackEngineHost; tests drive the engine with scripted clocks through it.
+//
+// Receivers. A stuck registry lock costs its full time-out per call, and a
+// scene writes to every Receiver of four rows: after the first time-out in a
+// command the remaining Receiver writes of that command are skipped (the
+// audio side is still published; the Receivers get the clip at the next
+// publication or when the adopt timer binds them again).
+//
+// About 2.7 MB (16 published copies, four baselines): keep it on the heap.
+
+#include "analysis/harmony/KeyShiftParams.h"
+#include "foundation/userdata/MidiStackModel.h"
+#include "midistack/MidiStackEngineHost.h"
+#include "midistack/StackKeyFit.h"
+#include "midistack/StackPlayRecords.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+
+class MidiStackEngine
+{
+public:
+    static constexpr int numRows = 4;
+    static constexpr int numSlots = 16;
+    static constexpr int maxReceiversPerRow = 128;
+
+    /** The model and the extra slots' cells belong to the caller and are
+        guarded by `stackLock`; all three outlive the engine. */
+    MidiStackEngine (MidiStackEngineHost& host, juce::CriticalSection& stackLock, MidiStackModel& model,
+                     std::array<MidiStack::Cell, numSlots>& slotCells);
+    ~MidiStackEngine();
+
+    //==========================================================================
+    // Launch clock.
+
+    /** The launch position of a command issued now, on the launch clock:
+        the next beat with quantisation "beat", else the next bar; 0 = now.
+        Abandons pending launches first when the host stopped or jumped back. */
+    double nextLaunchPpq();
+
+    //==========================================================================
+    // Publication.
+
+    /** Hands the clip to the slot's audio side and its Receivers and keeps it
+        as the slot's published copy. True when a Receiver received it; a slot
+        outside 0..15 does nothing. */
+    bool publishClipToSlot (int slot, const RowSnapshot& snapshot, std::optional<ClipAnchor> anchor = std::nullopt);
+    /** The Receiver half of publishClipToSlot. */
+    bool publishSlotToReceivers (int slot, const RowSnapshot& snapshot);
+    /** Re-renders the slot from its source cell and publishes it at once. */
+    bool republishStackSlot (int slot);
+    /** Recomputes where each row sounds: Receivers, internal synthesiser or
+        the processor's MIDI output. */
+    void refreshStackRowTargets();
+    /** The writer index this Radude uses for a Receiver slot's snapshot
+        buffer; back to 0 whenever the slot's epoch changed. */
+    int& receiverWriterIndex (int receiverSlot);
+
+    /** A copy of the slot's published clip (the empty image for a bad slot). */
+    std::unique_ptr<RowSnapshot> getPublishedSnapshot (int slot) const;
+    /** Total notes of the last truncated clip (low half) and how many clips
+        were truncated (high half). */
+    std::uint64_t getTruncationCounter() const noexcept { return truncationCounter.load(); }
+
+    //==========================================================================
+    // Playback commands.
+
+    void playStackCell (int row, int column);
+    void playStackColumn (int column);
+    void playStackAll();
+    void stopStack();
+    void startPrearmedStackScene();
+    bool seekStackCell (int row, int column, double fraction);
+    bool hasLoadedStackCells() const;
+
+    //==========================================================================
+    // Pending launches.
+
+    bool cancelPendingLaunchIfSame (int kind, int row, int column, double nowPpq);
+    void registerPendingLaunches (int kind, int row, int column, double launchPpq, const std::array<bool, numRows>& rowMask);
+    void clearPendingLaunches();
+    void expireStackLaunches (double nowPpq);
+    void revertPendingStackLaunches();
+    void rerenderPendingLaunchSnapshots (const std::array<bool, numRows>& rowMask);
+    bool isStackLive() const;
+    bool hasPendingStackLaunch() const;
+    void resetScopeIfIdle();
+    PendingStackLaunch getPendingLaunch (int row) const;
+
+    //==========================================================================
+    // Scenes.
+
+    void publishStackScene (const StackScene& scene, double targetTicks, double launchPpq, bool anchorNow, int column);
+    static double sceneLengthTicks (const StackScene& scene);
+
+    //==========================================================================
+    // Transport-start pre-arm and the follow source.
+
+    void refreshStackPrearm();
+    bool commitPrearmedStackScene();
+    void clearStackPrearm();
+    /** 1 MidiStack, 2 Browser; anything else follows neither. */
+    void setTransportFollowSource (int source);
+    int getTransportFollowSource() const;
+    bool isRowArmed (int row) const;
+
+    //==========================================================================
+    // Key fit and chord fit.
+
+    KeyShiftParams keyShiftParamsForStackCell (int row, int column) const;
+    /** The cell whose chords the other rows follow (lock held or not). kind 2:
+        for a launch of `column`; otherwise the rows' active columns. */
+    CellRenderRequest resolveChordAnchorSource (int kind, int column) const;
+    StackChordFitContext buildAnchorChordFitData (int kind, int column) const;
+    StackChordFitContext chordFitContextForRow (int row) const;
+
+    //==========================================================================
+    // State.
+
+    int getScope() const;
+    int getScopeRow() const;
+    int getScopeColumn() const;
+    int getRevision() const;
+    /** The four rows' playback records with the audio thread's latest anchors. */
+    std::array<StackRowPlayback, numRows> getStackPlaybackStatus();
+    /** Some row sounds: the stack plays and a row's clip has notes and is
+        not silenced (a pre-armed scene of a stopped stack does not count). */
+    bool isAnyStackRowAudible() const;
+
+private:
+    struct LaunchDecision
+    {
+        double launchPpq = 0.0;
+        bool restartClock = false;
+        bool anchorNow = false;
+    };
+
+    /** Resets the per-command Receiver time-out state on the outermost entry. */
+    class CommandScope;
+
+    LaunchDecision decideLaunch (bool aligned);
+    bool auditionAligns();
+    bool currentDomain();
+    bool rowHoldsScope (int row) const;
+    bool rowIsLive (int row) const;
+    void takeAndRepublishBaselines (const std::array<bool, numRows>& rows);
+    void recordEvent (const juce::String& name, const juce::String& detail, const juce::StringArray& keys = {},
+                      const juce::StringArray& values = {});
+    void reportPlayedFiles (const StackScene& scene);
+    void wakeSynth (bool programsChanged);
+    juce::String outputTargetName();
+    StackScene activeScene() const;
+    /** Where the follow mode hears of a launch; follow mode is not part of
+        this engine yet, so the launches tell nobody. */
+    void startStackFollow (double launchPpq, bool clockRestarted, int column, int row);
+    void dropStackFollowArms (int row);
+    void noteRegistryTimeOut();
+    std::unique_ptr<RowSnapshot> renderCell (const MidiStack::Cell& cell, int row, std::uint64_t sourceKey,
+                                             double targetTicks, const StackChordFitContext& chordFit);
+
+    MidiStackEngineHost& host;
+    juce::CriticalSection& lock;
+    MidiStackModel& model;
+    std::array<MidiStack::Cell, numSlots>& slotCells;
+
+    int scope = StackScope::stopped;
+    int scopeRow = -1;
+    int scopeColumn = -1;
+    int revision = 0;
+
+    std::unique_ptr<std::array<RowSnapshot, numSlots>> published;
+    std::array<PendingStackLaunch, numRows> pending;
+    std::array<StackRowPlayback, numRows> playback {};
+    std::array<bool, numRows> rowArmed {};
+    std::array<bool, numRows> rowRouted {};
+    std::array<bool, numRows> rowOnSynth {};
+
+    std::map<int, int> writerIndexBySlot;
+    std::map<int, int> epochBySlot;
+    std::atomic<std::uint64_t> truncationCounter { 0 };
+
+    int transportFollowSource = 0;
+    juce::String lastBlockedReason;
+
+    int commandDepth = 0;
+    bool receiverWritesSkipped = false;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiStackEngine)
+};
