@@ -119,6 +119,7 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
       updateCheckDestroyed (std::make_shared<std::atomic<bool>> (false)),
       backfillState (std::make_shared<BackfillState>())
 {
+    createStackEngine();
     FlexibleCollectionJson::validateFlexibleCollection (flexibleCollections, CorvaneSettings().getFlexibleCollections());
     genreManager.seedDefaultGenres();
     for (auto& copy : audio.noteOwnerRow)

@@ -48,8 +48,10 @@
 #include "master/AuditionPlayer.h"
 #include "master/MidiStackStateTree.h"
 #include "master/ProcessorAudioState.h"
+#include "master/ProcessorStackEngineHost.h"
 #include "master/TransportSnapshot.h"
 #include "midistack/ClipSlot.h"
+#include "midistack/MidiStackEngine.h"
 #include "midistack/RowSnapshotPlayer.h"
 #include "midistack/TripleBufferSlot.h"
 #include "registry/RowSnapshot.h"
@@ -202,6 +204,30 @@ public:
 
     /** Hands a snapshot to the audio thread through the slot's triple buffer. */
     void publishClipToSlot (int slot, const RowSnapshot& snapshot);
+
+    //==========================================================================
+    // MidiStack playback (message thread): the engine's commands, kept as thin
+    // members of the processor (CorvaneMasterProcessorStack.cpp).
+
+    MidiStackEngine& getStackEngine() noexcept { return *stackEngine; }
+    void playStackCell (int row, int column);
+    void playStackColumn (int column);
+    void playStackAll();
+    void stopStack();
+    bool seekStackCell (int row, int column, double fraction);
+    double nextLaunchPpq();
+    bool hasLoadedStackCells() const;
+    /** Expires the launches whose point the last block passed. */
+    void expireStackLaunches();
+    void clearPendingStackLaunches();
+    void refreshStackPrearm();
+    bool commitPrearmedStackScene();
+    void setTransportFollowSource (int source);
+    bool republishStackSlot (int slot);
+    void refreshStackRowTargets();
+    std::array<StackRowPlayback, numStackRows> getStackPlaybackStatus();
+    /** Some stack row sounds (the stack half of "is anything playing"). */
+    bool isStackPlaybackActive() const;
 
     //==========================================================================
     // Audition settings that the saved state carries.
@@ -491,6 +517,13 @@ private:
     ChordFitSettings chordFitSettings;
     bool stackChordFitEnabled = false;
     DrumMapSettings drumMapSettings;
+
+    // The MidiStack engine and what it reaches of the processor through its
+    // host interface; created first in the constructor body.
+    friend class ProcessorStackEngineHost;
+    std::unique_ptr<ProcessorStackEngineHost> stackEngineHost;
+    std::unique_ptr<MidiStackEngine> stackEngine;
+    void createStackEngine();
 
     GenreManager genreManager;
     juce::ValueTree storedStateTree;   // stack lock

@@ -1,0 +1,126 @@
+// The processor's MidiStack engine against the real audio callback: a launch
+// quantised to the host's next beat starts on its exact sample, a host stop
+// abandons a waiting launch, and restored cells are rendered but stay silent
+// in a stopped stack.
+
+#include "MasterProcessorTestSupport.h"
+
+#include "foundation/CorvaneSettings.h"
+#include "midistack/MidiFileFixture.h"
+#include "support/TestEnvironment.h"
+
+namespace CorvaneMasterProcessorStackTest
+{
+using namespace corvane::test::master;
+
+struct StackRig
+{
+    corvane::test::ScopedTestHome home;
+    FakePlayHead playHead;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+
+    StackRig()
+    {
+        CorvaneSettings().setDawSyncEnabled (true);
+        processor = std::make_unique<CorvaneMasterProcessor>();
+
+        // Rows 0 and 1 hold a one-bar clip with a note on every beat.
+        juce::ValueTree tree ("CorvaneMaster");
+        juce::ValueTree cells ("Cells");
+        for (int row : { 0, 1 })
+        {
+            const auto file = home.home().getChildFile ("row" + juce::String (row) + ".mid");
+            corvane::test::midistack::writeNoteRun (file, 4, 1.0, 0.5, row == 0 ? 10 : 1);
+            juce::ValueTree c ("C");
+            c.setProperty ("rowId", row, nullptr);
+            c.setProperty ("colId", 0, nullptr);
+            c.setProperty ("state", 1, nullptr);
+            c.setProperty ("path", file.getFullPathName(), nullptr);
+            cells.appendChild (c, nullptr);
+        }
+        tree.appendChild (cells, nullptr);
+        tree.setProperty ("formatVersion", 12, nullptr);
+        juce::MemoryOutputStream out;
+        out.write ("sMvC", 4);
+        tree.writeToStream (out);
+        processor->setStateInformation (out.getData(), (int) out.getDataSize());
+        deliverPendingMessages();
+
+        processor->setPlayHead (&playHead);
+        processor->setAuditionOutputTarget (2, false);
+        processor->prepareToPlay (48000.0, 480);
+    }
+
+    ~StackRig() { processor->setPlayHead (nullptr); }
+
+    /** One block of 480 samples (0.02 quarter notes at 120 BPM) at `ppq`. */
+    juce::MidiBuffer blockAt (double ppq, bool playing = true)
+    {
+        playHead.set (playing, ppq);
+        return runBlock (*processor, 480);
+    }
+};
+
+int firstNoteOnSample (const juce::MidiBuffer& midi)
+{
+    for (const auto e : midi)
+        if (e.getMessage().isNoteOn())
+            return e.samplePosition;
+    return -1;
+}
+
+TEST (MasterStack, restoredCellsAreRenderedButSilentWhileStopped)
+{
+    StackRig rig;
+    const auto clip = rig.processor->getStackEngine().getPublishedSnapshot (0);
+    EXPECT_EQ (clip->noteCount, 4);
+    EXPECT_EQ (clip->playable, 0);
+    EXPECT_EQ (clip->cellId, 1u);
+    EXPECT_EQ (firstNoteOnSample (rig.blockAt (0.0)), -1);
+}
+
+TEST (MasterStack, aLaunchOnARunningHostStartsOnTheExactSampleOfTheNextBeat)
+{
+    StackRig rig;   // the playback quantisation is "beat" unless the user chose otherwise
+    rig.blockAt (1.51);
+    EXPECT_DOUBLE_EQ (rig.processor->nextLaunchPpq(), 2.0);
+
+    rig.processor->playStackAll();
+    const auto launch = rig.processor->getStackEngine().getPendingLaunch (0);
+    ASSERT_TRUE (launch.pending);
+    EXPECT_DOUBLE_EQ (launch.launchPpq, 2.0);
+
+    int firstBlock = -1, sample = -1;
+    for (int k = 1; k < 130 && firstBlock < 0; ++k)
+    {
+        const auto midi = rig.blockAt (1.51 + 0.02 * k);
+        if ((sample = firstNoteOnSample (midi)) >= 0)
+            firstBlock = k;
+    }
+    EXPECT_EQ (firstBlock, 24) << "the block from 1.99 to 2.01";
+    EXPECT_NEAR (sample, 240, 1);
+
+    rig.processor->expireStackLaunches();
+    EXPECT_TRUE (rig.processor->getStackEngine().hasPendingStackLaunch()) << "the last block began before 2";
+    rig.blockAt (2.01);
+    rig.processor->expireStackLaunches();
+    EXPECT_FALSE (rig.processor->getStackEngine().hasPendingStackLaunch());
+    EXPECT_TRUE (rig.processor->isStackPlaybackActive());
+}
+
+TEST (MasterStack, aHostStopBeforeTheLaunchPointRevertsTheLaunch)
+{
+    StackRig rig;
+    rig.blockAt (1.51);
+    rig.processor->playStackAll();
+    ASSERT_TRUE (rig.processor->getStackEngine().hasPendingStackLaunch());
+
+    rig.blockAt (1.53, false);
+    rig.processor->nextLaunchPpq();
+    EXPECT_FALSE (rig.processor->getStackEngine().hasPendingStackLaunch());
+    EXPECT_EQ (rig.processor->getStackEngine().getPublishedSnapshot (0)->launchPosition, -1.0);
+
+    for (int k = 0; k < 150; ++k)
+        EXPECT_EQ (firstNoteOnSample (rig.blockAt (1.55 + 0.02 * k)), -1) << "nothing starts at the old launch point";
+}
+} // namespace CorvaneMasterProcessorStackTest
