@@ -54,6 +54,8 @@ public:
     int getAuditionOutputTarget() override { return 1; }
     KeyShiftSettings getKeyShiftSettings() override { return {}; }
     bool isStackChordFitEnabled() override { return true; }
+    bool storeStackChordFitEnabled (bool) override { return false; }
+    void notifyStackChordFitChanged() override {}
     AuditionStatus getAuditionStatus() override { return {}; }
     void stopAudition() override {}
     juce::String getFollowLogPrefix() override { return {}; }

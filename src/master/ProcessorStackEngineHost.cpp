@@ -64,6 +64,21 @@ int ProcessorStackEngineHost::getAuditionOutputTarget() { return owner.auditionO
 KeyShiftSettings ProcessorStackEngineHost::getKeyShiftSettings() { return owner.getKeyShiftSettings(); }
 bool ProcessorStackEngineHost::isStackChordFitEnabled() { return owner.isStackChordFitEnabled(); }
 
+bool ProcessorStackEngineHost::storeStackChordFitEnabled (bool enabled)
+{
+    const juce::ScopedLock sl (owner.stackLock);
+    if (owner.stackChordFitEnabled == enabled)
+        return false;
+    owner.stackChordFitEnabled = enabled;
+    return true;
+}
+
+void ProcessorStackEngineHost::notifyStackChordFitChanged()
+{
+    if (owner.onStackChordFitChanged)
+        owner.onStackChordFitChanged();
+}
+
 MidiStackEngineHost::AuditionStatus ProcessorStackEngineHost::getAuditionStatus()
 {
     // The audition player of this build reports only whether it holds a

@@ -36,6 +36,8 @@ public:
     int getAuditionOutputTarget() override;
     KeyShiftSettings getKeyShiftSettings() override;
     bool isStackChordFitEnabled() override;
+    bool storeStackChordFitEnabled (bool enabled) override;
+    void notifyStackChordFitChanged() override;
     AuditionStatus getAuditionStatus() override;
     void stopAudition() override;
     juce::String getFollowLogPrefix() override;

@@ -863,16 +863,30 @@ void MidiStackEngine::rerenderPendingLaunchSnapshots (const std::array<bool, num
 {
     const juce::ScopedLock sl (lock);
     for (int r = 0; r < numRows; ++r)
-    {
-        auto& record = pending[(size_t) r];
-        if (! rowMask[(size_t) r] || ! record.pending)
-            continue;
-        const int column = model.getActiveVariation (r);
-        const auto cell = isColumnIndex (column) ? model.cellAt (r, column) : MidiStack::Cell {};
-        auto snapshot = renderCell (cell, r, stackSourceKey (r, column), 0.0, chordFitContextForRow (r));
-        snapshot->silenced = model.isRowSilenced (r) ? 1 : 0;
-        record.baseline = std::shared_ptr<RowSnapshot> (std::move (snapshot));
-    }
+        if (rowMask[(size_t) r] && pending[(size_t) r].pending)
+            rerenderBaseline (r);
+}
+
+void MidiStackEngine::rerenderBaseline (int row)
+{
+    const juce::ScopedLock sl (lock);
+    auto& record = pending[(size_t) row];
+    if (! record.pending || record.baseline == nullptr || record.baseline->playable == 0)
+        return;
+    // The baseline is what plays until the launch point: render the cell it
+    // came from, not the row's active cell, which is the one waiting to start.
+    const auto key = record.baseline->cellId;
+    if (key == 0 || (int) ((key - 1) / 4) != row)
+        return;
+    const int column = (int) ((key - 1) % 4);
+    const auto cell = model.cellAt (row, column);
+    if (cell.state == 0)
+        return;
+    auto snapshot = renderCell (cell, row, key, 0.0, chordFitContextForRow (row));
+    snapshot->silenced = model.isRowSilenced (row) ? 1 : 0;
+    snapshot->launchPosition = record.baseline->launchPosition;
+    snapshot->launchTransportTag = record.baseline->launchTransportTag;
+    record.baseline = std::shared_ptr<RowSnapshot> (std::move (snapshot));
 }
 
 //==============================================================================
@@ -1129,4 +1143,411 @@ StackChordFitContext MidiStackEngine::chordFitContextForRow (int row) const
     if ((row != 1 && row != 3) || ! host.isStackChordFitEnabled())
         return {};
     return chordFitContextFromAnchor (row, buildAnchorChordFitData (1, -1));
+}
+
+//==============================================================================
+void MidiStackEngine::setStackChordFitEnabled (bool enabled)
+{
+    CommandScope command (*this);
+    if (! host.storeStackChordFitEnabled (enabled))
+        return;
+    host.log (juce::String ("MidiStack ChordFit: ") + (enabled ? "enabled" : "disabled"));
+    host.notifyStackChordFitChanged();
+    if (getScope() != StackScope::stopped)
+    {
+        rerenderPendingLaunchSnapshots ({ true, true, true, true });
+        for (int r = 0; r < numRows; ++r)
+            republishStackSlot (r);
+    }
+    refreshStackPrearm();
+}
+
+int MidiStackEngine::getKeyFitAnchorRow() const
+{
+    const juce::ScopedLock sl (lock);
+    return model.getKeyFitAnchorRow();
+}
+
+void MidiStackEngine::setStackKeyFitAnchor (int row)
+{
+    CommandScope command (*this);
+    if (row != -1 && (row < 1 || row > 3))
+        return;
+
+    struct RowCapture
+    {
+        bool pending = false;
+        double launchPpq = 0.0;
+        std::uint8_t domain = 0;
+        bool hasClip = false;
+        bool silenced = false;
+        MidiStack::Cell queued;
+        std::uint64_t queuedKey = 0;
+        MidiStack::Cell audible;
+        std::uint64_t audibleKey = 0;
+    };
+    std::array<RowCapture, numRows> rows;
+    int scopeNow = StackScope::stopped, scopeColumnNow = -1;
+    {
+        const juce::ScopedLock sl (lock);
+        if (model.getKeyFitAnchorRow() == row)
+            return;
+        expireStackLaunches (host.lastBlockLaunchPosition());
+        model.setKeyFitAnchorRow (row);
+        scopeNow = scope;
+        scopeColumnNow = scopeColumn;
+        for (int r = 0; r < numRows; ++r)
+        {
+            auto& c = rows[(size_t) r];
+            const auto& record = pending[(size_t) r];
+            const auto& slot = (*published)[(size_t) r];
+            c.pending = record.pending;
+            c.launchPpq = record.launchPpq;
+            c.domain = record.clockDomain;
+            c.hasClip = record.pending || slot.playable != 0;
+            c.silenced = model.isRowSilenced (r);
+            int column = -1;
+            if (record.pending && record.column >= 0)
+                column = record.column;
+            else if (scope == StackScope::column)
+                column = scopeColumn;
+            else if (slot.playable != 0 && slot.cellId != 0 && (int) ((slot.cellId - 1) / 4) == r)
+                column = (int) ((slot.cellId - 1) % 4);
+            else
+                column = model.getActiveVariation (r);
+            if (isColumnIndex (column))
+            {
+                c.queued = model.cellAt (r, column);
+                c.queuedKey = stackSourceKey (r, column);
+            }
+            const RowSnapshot& audible = (record.pending && record.baseline != nullptr) ? *record.baseline : slot;
+            if (audible.playable != 0 && audible.cellId != 0 && (int) ((audible.cellId - 1) / 4) == r)
+            {
+                c.audibleKey = audible.cellId;
+                c.audible = model.cellAt (r, (int) ((audible.cellId - 1) % 4));
+            }
+        }
+    }
+    host.notifyStackChordFitChanged();
+
+    bool anyClip = false;
+    for (const auto& c : rows)
+        anyClip |= c.hasClip;
+    if (! host.isStackChordFitEnabled() || ! anyClip)
+    {
+        host.log ("MidiStack ChordFit anchor: " + juce::String (row));
+        refreshStackPrearm();
+        return;
+    }
+
+    const auto anchor = scopeNow == StackScope::column ? buildAnchorChordFitData (2, scopeColumnNow)
+                                                       : buildAnchorChordFitData (1, -1);
+    double targetTicks = 0.0;
+    if (scopeNow == StackScope::column || scopeNow == StackScope::all)
+    {
+        StackScene scene;
+        for (size_t r = 0; r < rows.size(); ++r)
+        {
+            scene.cells[r] = rows[r].queued;
+            scene.participating[r] = rows[r].queued.state != 0;
+        }
+        targetTicks = sceneLengthTicks (scene);
+    }
+
+    std::array<std::unique_ptr<RowSnapshot>, numRows> clips, baselines;
+    for (int r = 0; r < numRows; ++r)
+    {
+        const auto& c = rows[(size_t) r];
+        if (! c.hasClip)
+            continue;
+        auto render = [&] (const MidiStack::Cell& cell, std::uint64_t key, double ticks)
+        {
+            if (cell.state == 0)
+                return emptySnapshot (host.nextSnapshotId());
+            auto clip = renderCell (cell, r, key, ticks, chordFitContextFromAnchor (r, anchor));
+            clip->silenced = c.silenced ? 1 : 0;
+            return clip;
+        };
+        auto clip = render (c.queued, c.queuedKey, targetTicks);
+        clip->launchPosition = c.pending ? c.launchPpq : 0.0;
+        clip->launchTransportTag = c.pending ? c.domain : 0;
+        clip->preArmed = 0;
+        clips[(size_t) r] = std::move (clip);
+        if (c.pending)
+        {
+            auto baseline = render (c.audible, c.audibleKey, 0.0);
+            baseline->preArmed = 0;
+            baselines[(size_t) r] = std::move (baseline);
+        }
+    }
+    {
+        const juce::ScopedLock sl (lock);
+        for (int r = 0; r < numRows; ++r)
+        {
+            auto& record = pending[(size_t) r];
+            const auto& c = rows[(size_t) r];
+            // A launch that changed meanwhile keeps its own baseline.
+            if (baselines[(size_t) r] != nullptr && record.pending && std::abs (record.launchPpq - c.launchPpq) <= 1.0e-9
+                && record.clockDomain == c.domain)
+                record.baseline = std::shared_ptr<RowSnapshot> (std::move (baselines[(size_t) r]));
+        }
+    }
+    for (int r = 0; r < numRows; ++r)
+        if (clips[(size_t) r] != nullptr)
+            publishClipToSlot (r, *clips[(size_t) r]);
+    host.log ("MidiStack ChordFit anchor: " + juce::String (row));
+    refreshStackPrearm();
+}
+
+void MidiStackEngine::rerenderPlayingStackRows()
+{
+    CommandScope command (*this);
+    std::array<std::unique_ptr<RowSnapshot>, numRows> clips;
+    {
+        const juce::ScopedLock sl (lock);
+        if (scope == StackScope::stopped)
+            return;
+        expireStackLaunches (host.lastBlockLaunchPosition());
+        for (int r = 1; r < numRows; ++r)
+        {
+            const auto& slot = (*published)[(size_t) r];
+            if (slot.playable == 0 || slot.cellId == 0 || (int) ((slot.cellId - 1) / 4) != r)
+                continue;
+            const auto cell = model.cellAt (r, (int) ((slot.cellId - 1) % 4));
+            auto clip = renderCell (cell, r, slot.cellId, 0.0, chordFitContextForRow (r));
+            clip->silenced = model.isRowSilenced (r) ? 1 : 0;
+            clip->preArmed = 0;
+            clip->launchPosition = 0.0;
+            keepLaunchTiming (r, *clip);
+            clips[(size_t) r] = std::move (clip);
+        }
+    }
+    for (int r = 1; r < numRows; ++r)
+        if (clips[(size_t) r] != nullptr)
+            publishClipToSlot (r, *clips[(size_t) r]);
+    refreshStackPrearm();
+}
+
+//==============================================================================
+bool MidiStackEngine::rowPlaysColumn (int row, int column) const
+{
+    const auto& slot = (*published)[(size_t) row];
+    return slot.playable != 0 && slot.cellId == stackSourceKey (row, column);
+}
+
+void MidiStackEngine::keepLaunchTiming (int row, RowSnapshot& clip)
+{
+    const juce::ScopedLock sl (lock);
+    const auto& record = pending[(size_t) row];
+    if (record.pending && clip.playable != 0)
+    {
+        clip.launchPosition = record.launchPpq;
+        clip.launchTransportTag = record.clockDomain;
+        rerenderBaseline (row);
+    }
+    else
+        clip.launchPosition = 0.0;
+}
+
+void MidiStackEngine::editRowSlot (int row, const std::function<void (RowSnapshot&)>& edit)
+{
+    auto clip = std::make_unique<RowSnapshot>();
+    {
+        const juce::ScopedLock sl (lock);
+        expireStackLaunches (host.lastBlockLaunchPosition());
+        *clip = (*published)[(size_t) row];
+        edit (*clip);
+        keepLaunchTiming (row, *clip);
+        // The baseline plays until the launch point: it gets the same edit.
+        if (auto& record = pending[(size_t) row]; record.pending && record.baseline != nullptr)
+        {
+            auto baseline = std::make_shared<RowSnapshot> (*record.baseline);
+            edit (*baseline);
+            record.baseline = baseline;
+        }
+    }
+    clip->serial = host.nextSnapshotId();
+    clip->preArmed = 0;
+    publishClipToSlot (row, *clip);
+    refreshStackPrearm();
+}
+
+void MidiStackEngine::setStackRowInstrument (int row, int program)
+{
+    CommandScope command (*this);
+    if (! isRowIndex (row))
+        return;
+    int stored = 0;
+    {
+        const juce::ScopedLock sl (lock);
+        model.setRowInstrumentManual (row, program == -2 ? -2 : juce::jlimit (0, 127, program));
+        stored = model.getRowInstrument (row);
+    }
+    editRowSlot (row, [stored] (RowSnapshot& clip) { clip.gmProgram = stored; });
+}
+
+void MidiStackEngine::setStackRowChannel (int row, int channel)
+{
+    CommandScope command (*this);
+    if (! isRowIndex (row))
+        return;
+    const int clamped = juce::jlimit (1, 16, channel);
+    {
+        const juce::ScopedLock sl (lock);
+        model.setRowChannel (row, clamped);
+    }
+    editRowSlot (row, [clamped] (RowSnapshot& clip)
+    {
+        clip.midiChannel = clamped;
+        const int count = juce::jlimit (0, RowSnapshot::maxNotes, (int) clip.noteCount);
+        for (int i = 0; i < count; ++i)
+            clip.notes[i].channel = clamped;
+    });
+}
+
+void MidiStackEngine::setRowSilence (int row, bool isSolo, bool value)
+{
+    if (! isRowIndex (row))
+        return;
+    if (isSolo)
+        recordEvent ("midistack.row.solo", "Soloed stack row", { "row", "soloed" }, { juce::String (row), value ? "1" : "0" });
+    else
+        recordEvent ("midistack.row.mute", "Muted stack row", { "row", "muted" }, { juce::String (row), value ? "1" : "0" });
+
+    std::array<std::unique_ptr<RowSnapshot>, numRows> clips;
+    {
+        const juce::ScopedLock sl (lock);
+        if (isSolo)
+            model.setRowSoloed (row, value);
+        else
+            model.setRowMuted (row, value);
+        for (int r = 0; r < numRows; ++r)
+        {
+            const auto& record = pending[(size_t) r];
+            const RowSnapshot& audible = (record.pending && record.baseline != nullptr) ? *record.baseline
+                                                                                        : (*published)[(size_t) r];
+            clips[(size_t) r] = std::make_unique<RowSnapshot> (audible);
+            clips[(size_t) r]->silenced = model.isRowSilenced (r) ? 1 : 0;
+        }
+        // A change of solo or mute abandons every launch still waiting.
+        for (auto& record : pending)
+            record = {};
+    }
+    for (int r = 0; r < numRows; ++r)
+    {
+        auto& clip = *clips[(size_t) r];
+        clip.serial = host.nextSnapshotId();
+        clip.launchPosition = 0.0;
+        clip.preArmed = 0;
+        publishClipToSlot (r, clip);
+    }
+    resetScopeIfIdle();
+    refreshStackPrearm();
+}
+
+void MidiStackEngine::setStackRowSoloed (int row, bool soloed)
+{
+    CommandScope command (*this);
+    setRowSilence (row, true, soloed);
+}
+
+void MidiStackEngine::setStackRowMuted (int row, bool muted)
+{
+    CommandScope command (*this);
+    setRowSilence (row, false, muted);
+}
+
+void MidiStackEngine::rerenderPlayingCell (int row, int column)
+{
+    std::unique_ptr<RowSnapshot> clip;
+    {
+        const juce::ScopedLock sl (lock);
+        if (! rowPlaysColumn (row, column))
+            return;
+        clip = renderCell (model.cellAt (row, column), row, stackSourceKey (row, column), 0.0, chordFitContextForRow (row));
+        clip->silenced = model.isRowSilenced (row) ? 1 : 0;
+        keepLaunchTiming (row, *clip);
+    }
+    publishClipToSlot (row, *clip);
+    refreshStackPrearm();
+}
+
+void MidiStackEngine::setStackCellKeyShiftEnabled (int row, int column, bool enabled)
+{
+    CommandScope command (*this);
+    if (! isRowIndex (row) || ! isColumnIndex (column))
+        return;
+    std::unique_ptr<RowSnapshot> clip;
+    {
+        const juce::ScopedLock sl (lock);
+        if (! model.setCellKeyShiftEnabled (row, column, enabled))
+            return;
+        expireStackLaunches (host.lastBlockLaunchPosition());
+        bool othersPlay = false;
+        for (int r = 0; r < numRows; ++r)
+            if (r != row)
+                othersPlay |= pending[(size_t) r].pending || (*published)[(size_t) r].playable != 0;
+        const bool render = scope == StackScope::cell && ! pending[(size_t) row].pending && rowPlaysColumn (row, column)
+                            && ! (host.isStackChordFitEnabled() && othersPlay);
+        if (render)
+        {
+            clip = renderCell (model.cellAt (row, column), row, stackSourceKey (row, column), 0.0, chordFitContextForRow (row));
+            clip->silenced = model.isRowSilenced (row) ? 1 : 0;
+            clip->launchPosition = 0.0;
+        }
+    }
+    if (clip != nullptr)
+        publishClipToSlot (row, *clip);
+    refreshStackPrearm();
+}
+
+void MidiStackEngine::setStackCellLoopRegion (int row, int column, double loopStartBeats, double loopLenBeats)
+{
+    CommandScope command (*this);
+    if (! isRowIndex (row) || ! isColumnIndex (column))
+        return;
+    MidiStack::Cell cell;
+    {
+        const juce::ScopedLock sl (lock);
+        cell = model.cellAt (row, column);
+    }
+    if (cell.state == 0)
+        return;
+    cell.loopStartBeats = loopStartBeats > 0.0 ? loopStartBeats : 0.0;
+    cell.loopLenBeats = loopLenBeats > 0.0 ? loopLenBeats : 0.0;
+    computeCellLoopLength (cell, row);
+    {
+        const juce::ScopedLock sl (lock);
+        model.setCell (row, column, cell);
+        expireStackLaunches (host.lastBlockLaunchPosition());
+    }
+    rerenderPlayingCell (row, column);
+}
+
+void MidiStackEngine::nudgeStackCellOctave (int row, int column, int delta)
+{
+    CommandScope command (*this);
+    if (! isRowIndex (row) || ! isColumnIndex (column))
+        return;
+    {
+        const juce::ScopedLock sl (lock);
+        model.nudgeCellOctave (row, column, delta);
+        expireStackLaunches (host.lastBlockLaunchPosition());
+    }
+    rerenderPlayingCell (row, column);
+}
+
+juce::StringArray MidiStackEngine::getStackRowLabels() const
+{
+    const juce::ScopedLock sl (lock);
+    juce::StringArray labels;
+    for (int r = 0; r < numRows; ++r)
+        labels.add (model.getRowLabel (r));
+    return labels;
+}
+
+bool MidiStackEngine::isStackSetDirty() const
+{
+    const juce::ScopedLock sl (lock);
+    return model.isDirty();
 }

@@ -37,6 +37,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <functional>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -139,6 +140,26 @@ public:
     StackChordFitContext buildAnchorChordFitData (int kind, int column) const;
     StackChordFitContext chordFitContextForRow (int row) const;
 
+    void setStackChordFitEnabled (bool enabled);
+    /** -1 or 1..3; other rows are ignored. */
+    void setStackKeyFitAnchor (int row);
+    int getKeyFitAnchorRow() const;
+    /** Re-renders the clips rows 1..3 play after a key-shift change. */
+    void rerenderPlayingStackRows();
+
+    //==========================================================================
+    // Row and cell settings: stored in the model and heard at once.
+
+    void setStackRowInstrument (int row, int program);
+    void setStackRowChannel (int row, int channel);
+    void setStackRowSoloed (int row, bool soloed);
+    void setStackRowMuted (int row, bool muted);
+    void setStackCellKeyShiftEnabled (int row, int column, bool enabled);
+    void setStackCellLoopRegion (int row, int column, double loopStartBeats, double loopLenBeats);
+    void nudgeStackCellOctave (int row, int column, int delta);
+    juce::StringArray getStackRowLabels() const;
+    bool isStackSetDirty() const;
+
     //==========================================================================
     // State.
 
@@ -180,6 +201,16 @@ private:
     void startStackFollow (double launchPpq, bool clockRestarted, int column, int row);
     void dropStackFollowArms (int row);
     void noteRegistryTimeOut();
+    bool rowPlaysColumn (int row, int column) const;
+    /** A clip re-rendered or edited for a row keeps the row's launch timing:
+        while a launch waits, the new clip waits for the same point. */
+    void keepLaunchTiming (int row, RowSnapshot& clip);
+    /** Renders the baseline of a pending launch again from the cell it
+        plays, so the clip that comes back on a cancel has the new settings. */
+    void rerenderBaseline (int row);
+    void editRowSlot (int row, const std::function<void (RowSnapshot&)>& edit);
+    void setRowSilence (int row, bool isSolo, bool value);
+    void rerenderPlayingCell (int row, int column);
     std::unique_ptr<RowSnapshot> renderCell (const MidiStack::Cell& cell, int row, std::uint64_t sourceKey,
                                              double targetTicks, const StackChordFitContext& chordFit);
 

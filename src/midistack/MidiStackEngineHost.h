@@ -60,6 +60,10 @@ public:
     virtual int getAuditionOutputTarget() = 0;
     virtual KeyShiftSettings getKeyShiftSettings() = 0;
     virtual bool isStackChordFitEnabled() = 0;
+    /** Stores the stack's chord-fit switch; true when it changed. */
+    virtual bool storeStackChordFitEnabled (bool enabled) = 0;
+    /** Tells the grid that the chord fit was switched or its anchor moved. */
+    virtual void notifyStackChordFitChanged() = 0;
 
     //==========================================================================
     // Audition.

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace corvane::test::midistack
@@ -73,6 +74,7 @@ public:
     std::vector<CorvaneActivity::Event> events;
     std::vector<juce::String> logs;
     int stopAuditionCalls = 0;
+    int chordFitNotifications = 0;
     std::uint64_t lastId = 0;
 
     /** A clock that runs at `ppq` in 4/4 at 120 BPM with 512-sample blocks at 44.1 kHz. */
@@ -132,6 +134,8 @@ public:
     int getAuditionOutputTarget() override { return outputTarget; }
     KeyShiftSettings getKeyShiftSettings() override { return keyShift; }
     bool isStackChordFitEnabled() override { return chordFit; }
+    bool storeStackChordFitEnabled (bool enabled) override { return std::exchange (chordFit, enabled) != enabled; }
+    void notifyStackChordFitChanged() override { ++chordFitNotifications; }
     AuditionStatus getAuditionStatus() override { return audition; }
     void stopAudition() override { ++stopAuditionCalls; }
     juce::String getFollowLogPrefix() override { return "Auto-follow[abcdefgh]: "; }
