@@ -320,10 +320,18 @@ DrumMapStep CorvaneMasterProcessor::getDrumMapTable() const
 
 void CorvaneMasterProcessor::setKeyShiftSettings (const KeyShiftSettings& settings)
 {
-    const juce::ScopedLock sl (stackLock);
-    // Re-rendering previews and stack clips on a change belongs to the
-    // audition and stack engines; storing is what this build does.
-    keyShiftSettings = settings;
+    bool changed = false;
+    {
+        const juce::ScopedLock sl (stackLock);
+        const auto& old = keyShiftSettings;
+        changed = old.enabled != settings.enabled || old.algorithm != settings.algorithm
+                  || old.targetRoot != settings.targetRoot || old.scaleType != settings.scaleType
+                  || old.foreignNotesMode != settings.foreignNotesMode || old.transposeScale != settings.transposeScale;
+        keyShiftSettings = settings;
+    }
+    // Only what the stack's clips are rendered with re-renders them.
+    if (changed)
+        stackEngine->rerenderPlayingStackRows();
 }
 
 void CorvaneMasterProcessor::setGrooveSettings (const GrooveSettings& settings)

@@ -229,6 +229,34 @@ public:
     /** Some stack row sounds (the stack half of "is anything playing"). */
     bool isStackPlaybackActive() const;
 
+    void setStackRowInstrument (int row, int program);
+    void setStackRowChannel (int row, int channel);
+    void setStackRowSoloed (int row, bool soloed);
+    void setStackRowMuted (int row, bool muted);
+    void setStackCellKeyShiftEnabled (int row, int column, bool enabled);
+    void setStackCellLoopRegion (int row, int column, double loopStartBeats, double loopLenBeats);
+    void nudgeStackCellOctave (int row, int column, int delta);
+    juce::StringArray getStackRowLabels() const;
+    bool isStackSetDirty() const;
+    void setStackChordFitEnabled (bool enabled);
+    void setStackKeyFitAnchor (int row);
+    int getKeyFitAnchorRow() const;
+    /** The cell whose chords the bass and melody rows follow. */
+    CellRenderRequest getChordAnchorSource (int kind, int column) const;
+    void rerenderPlayingStackRows();
+
+    // The transform settings' remaining accessors (copies under the stack lock).
+    /** Clamped to 0..11; re-renders nothing. */
+    void setKeyShiftTargetRoot (int root);
+    void setChordFitSettings (const ChordFitSettings& settings);
+    /** The chords of a reference file; none when it holds no chords. */
+    MidiAlgorithms::ChordFitData::Ptr loadChordFitReference (const juce::String& path) const;
+    GrooveSettings getStoredGrooveSettings() const;
+    /** Stores both; the dirty flag stays as it is. */
+    void setGroovePresetNameAndPath (const juce::String& name, const juce::String& filePath);
+    juce::String getGroovePresetPath() const;
+    void setDrumMapSettings (const DrumMapSettings& settings);
+
     //==========================================================================
     // Audition settings that the saved state carries.
 

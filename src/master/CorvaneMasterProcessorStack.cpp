@@ -42,3 +42,78 @@ std::array<StackRowPlayback, CorvaneMasterProcessor::numStackRows> CorvaneMaster
 }
 
 bool CorvaneMasterProcessor::isStackPlaybackActive() const { return stackEngine->isAnyStackRowAudible(); }
+
+void CorvaneMasterProcessor::setStackRowInstrument (int row, int program) { stackEngine->setStackRowInstrument (row, program); }
+void CorvaneMasterProcessor::setStackRowChannel (int row, int channel) { stackEngine->setStackRowChannel (row, channel); }
+void CorvaneMasterProcessor::setStackRowSoloed (int row, bool soloed) { stackEngine->setStackRowSoloed (row, soloed); }
+void CorvaneMasterProcessor::setStackRowMuted (int row, bool muted) { stackEngine->setStackRowMuted (row, muted); }
+
+void CorvaneMasterProcessor::setStackCellKeyShiftEnabled (int row, int column, bool enabled)
+{
+    stackEngine->setStackCellKeyShiftEnabled (row, column, enabled);
+}
+
+void CorvaneMasterProcessor::setStackCellLoopRegion (int row, int column, double loopStartBeats, double loopLenBeats)
+{
+    stackEngine->setStackCellLoopRegion (row, column, loopStartBeats, loopLenBeats);
+}
+
+void CorvaneMasterProcessor::nudgeStackCellOctave (int row, int column, int delta)
+{
+    stackEngine->nudgeStackCellOctave (row, column, delta);
+}
+
+juce::StringArray CorvaneMasterProcessor::getStackRowLabels() const { return stackEngine->getStackRowLabels(); }
+bool CorvaneMasterProcessor::isStackSetDirty() const { return stackEngine->isStackSetDirty(); }
+void CorvaneMasterProcessor::setStackChordFitEnabled (bool enabled) { stackEngine->setStackChordFitEnabled (enabled); }
+void CorvaneMasterProcessor::setStackKeyFitAnchor (int row) { stackEngine->setStackKeyFitAnchor (row); }
+int CorvaneMasterProcessor::getKeyFitAnchorRow() const { return stackEngine->getKeyFitAnchorRow(); }
+
+CellRenderRequest CorvaneMasterProcessor::getChordAnchorSource (int kind, int column) const
+{
+    return stackEngine->resolveChordAnchorSource (kind, column);
+}
+
+void CorvaneMasterProcessor::rerenderPlayingStackRows() { stackEngine->rerenderPlayingStackRows(); }
+
+//==============================================================================
+void CorvaneMasterProcessor::setKeyShiftTargetRoot (int root)
+{
+    const juce::ScopedLock sl (stackLock);
+    keyShiftSettings.targetRoot = juce::jlimit (0, 11, root);
+}
+
+void CorvaneMasterProcessor::setChordFitSettings (const ChordFitSettings& settings)
+{
+    const juce::ScopedLock sl (stackLock);
+    chordFitSettings = settings;
+}
+
+MidiAlgorithms::ChordFitData::Ptr CorvaneMasterProcessor::loadChordFitReference (const juce::String& path) const
+{
+    auto data = MidiAlgorithms::ChordFitData::fromFile (juce::File (path));
+    if (data.chords.empty())
+        return {};
+    return std::make_shared<const MidiAlgorithms::ChordFitData> (std::move (data));
+}
+
+GrooveSettings CorvaneMasterProcessor::getStoredGrooveSettings() const { return getGrooveSettingsCopy(); }
+
+void CorvaneMasterProcessor::setGroovePresetNameAndPath (const juce::String& name, const juce::String& filePath)
+{
+    const juce::ScopedLock sl (stackLock);
+    groovePresetName = name;
+    groovePresetPath = filePath;
+}
+
+juce::String CorvaneMasterProcessor::getGroovePresetPath() const
+{
+    const juce::ScopedLock sl (stackLock);
+    return groovePresetPath;
+}
+
+void CorvaneMasterProcessor::setDrumMapSettings (const DrumMapSettings& settings)
+{
+    const juce::ScopedLock sl (stackLock);
+    drumMapSettings = settings;
+}

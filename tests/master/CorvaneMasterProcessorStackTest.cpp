@@ -123,4 +123,61 @@ TEST (MasterStack, aHostStopBeforeTheLaunchPointRevertsTheLaunch)
     for (int k = 0; k < 150; ++k)
         EXPECT_EQ (firstNoteOnSample (rig.blockAt (1.55 + 0.02 * k)), -1) << "nothing starts at the old launch point";
 }
+TEST (MasterStack, keyShiftChangesReRenderOnlyWhatTheStackClipsAreRenderedWith)
+{
+    StackRig rig;
+    auto& p = *rig.processor;
+    p.playStackAll();   // no block ran yet: at once
+    auto serialOf = [&p] (int row) { return p.getStackEngine().getPublishedSnapshot (row)->serial; };
+    const auto row0 = serialOf (0), row1 = serialOf (1);
+
+    auto settings = p.getKeyShiftSettings();
+    settings.targetRootChosen = true;
+    settings.sourceRoot = 5;
+    p.setKeyShiftSettings (settings);
+    EXPECT_EQ (serialOf (1), row1);
+
+    p.setKeyShiftTargetRoot (14);
+    EXPECT_EQ (p.getKeyShiftSettings().targetRoot, 11);
+    p.setKeyShiftTargetRoot (-3);
+    EXPECT_EQ (p.getKeyShiftSettings().targetRoot, 0);
+    EXPECT_EQ (serialOf (1), row1) << "the target root alone re-renders nothing";
+
+    settings.scaleType = "dorian";
+    p.setKeyShiftSettings (settings);
+    EXPECT_NE (serialOf (1), row1);
+    EXPECT_EQ (serialOf (0), row0) << "the drum row is never key-shifted";
+    EXPECT_EQ (p.getStackEngine().getPublishedSnapshot (1)->cellId, 5u);
+}
+
+TEST (MasterStack, transformParameterConversions)
+{
+    StackRig rig;
+    auto& p = *rig.processor;
+    auto keyShift = p.getKeyShiftSettings();
+    keyShift.algorithm = "";
+    p.setKeyShiftSettings (keyShift);
+    EXPECT_EQ (p.getKeyShiftParams().algorithm, 1) << "anything but transpose quantises for previews";
+
+    ChordFitSettings chordFit;
+    chordFit.mappingMode = "Scale";
+    p.setChordFitSettings (chordFit);
+    EXPECT_EQ (p.getChordFitParams().mode, 0);
+
+    juce::MidiMessageSequence triad;
+    corvane::test::midistack::addNotes (triad, 480, { { 0.0, 4.0, 60 }, { 0.0, 4.0, 64 }, { 0.0, 4.0, 67 } });
+    const auto reference = corvane::test::midistack::writeMidiFile (rig.home.home().getChildFile ("triad.mid"), 480, { triad });
+    const auto chords = p.loadChordFitReference (reference.getFullPathName());
+    ASSERT_NE (chords, nullptr);
+    EXPECT_FALSE (chords->chords.empty());
+    EXPECT_EQ (p.loadChordFitReference (rig.home.home().getChildFile ("none.mid").getFullPathName()), nullptr);
+
+    p.setGrooveSettings ({});
+    EXPECT_TRUE (p.isGroovePresetDirty());
+    p.setGroovePresetNameAndPath ("Swing", "/x/swing.agr");
+    EXPECT_TRUE (p.isGroovePresetDirty());
+    EXPECT_EQ (p.getGroovePresetPath(), "/x/swing.agr");
+    p.setGroovePresetIdentity ("Swing", "/x/swing.agr");
+    EXPECT_FALSE (p.isGroovePresetDirty());
+}
 } // namespace CorvaneMasterProcessorStackTest
