@@ -48,6 +48,8 @@ public:
     bool isTransportStartMode() override { return false; }
     bool takeTransportStoppedOrJumpedBack() override { return false; }
     void requestInternalClockRestart() override {}
+    bool isInternalClockRestartPending() override { return false; }
+    bool isStackTakeoverPending() override { return false; }
     int getPlaybackQuantization() override { return 0; }
     bool isDawSyncEnabled() override { return false; }
     bool isAutoFollowDawTransport() override { return false; }

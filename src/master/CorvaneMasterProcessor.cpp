@@ -261,7 +261,6 @@ void CorvaneMasterProcessor::startAdoptTimerIfStopped()
         adoptTimer->startTimer (500);
 }
 
-void CorvaneMasterProcessor::onStackFollowTimer() {}
 
 void CorvaneMasterProcessor::onTransportFollowTimer (int& blockCount, double& timeMs)
 {

@@ -257,6 +257,15 @@ public:
     juce::String getGroovePresetPath() const;
     void setDrumMapSettings (const DrumMapSettings& settings);
 
+    // Follow mode (the 33 ms follow timer ticks the engine).
+    void setStackFollowEnabled (bool enabled);
+    void setStackFollowMode (int mode);
+    void setStackFollowPeriodBars (int bars);
+    StackFollowStatus getStackFollowState() const;
+    void resetStackFollowState();
+    void stopStackRow (int row);
+    void stopStackColumn (int column);
+
     //==========================================================================
     // Audition settings that the saved state carries.
 

@@ -117,3 +117,13 @@ void CorvaneMasterProcessor::setDrumMapSettings (const DrumMapSettings& settings
     const juce::ScopedLock sl (stackLock);
     drumMapSettings = settings;
 }
+
+//==============================================================================
+void CorvaneMasterProcessor::onStackFollowTimer() { stackEngine->onStackFollowTimer(); }
+void CorvaneMasterProcessor::setStackFollowEnabled (bool enabled) { stackEngine->setStackFollowEnabled (enabled); }
+void CorvaneMasterProcessor::setStackFollowMode (int mode) { stackEngine->setStackFollowMode (mode); }
+void CorvaneMasterProcessor::setStackFollowPeriodBars (int bars) { stackEngine->setStackFollowPeriodBars (bars); }
+StackFollowStatus CorvaneMasterProcessor::getStackFollowState() const { return stackEngine->getStackFollowState(); }
+void CorvaneMasterProcessor::resetStackFollowState() { stackEngine->resetStackFollowState(); }
+void CorvaneMasterProcessor::stopStackRow (int row) { stackEngine->stopStackRow (row); }
+void CorvaneMasterProcessor::stopStackColumn (int column) { stackEngine->stopStackColumn (column); }

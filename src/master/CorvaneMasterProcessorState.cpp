@@ -496,6 +496,7 @@ void CorvaneMasterProcessor::stateRestore (StateRestoreJob& job)
         renderCellToSlot (r, cell, cellId);
     }
 
+    stackEngine->resetStackFollowState();
     CorvaneLog::log ("[StateRestore] republished " + juce::String (numStackRows) + " model rows (nonEmpty="
                      + juce::String (nonEmpty) + ") after forcing scope=Stopped; unifiedOutput="
                      + juce::String (job.unifiedOutputMode) + " standalone=" + juce::String (runsInStandalone ? 1 : 0));

@@ -51,6 +51,12 @@ void ProcessorStackEngineHost::requestInternalClockRestart()
     owner.requestInternalTransportRestart();
 }
 
+bool ProcessorStackEngineHost::isInternalClockRestartPending() { return owner.restartInternalTransportRequest.load(); }
+
+// The take-over of the host's transport start belongs to the audition control,
+// which this build does not have: nothing is ever pending.
+bool ProcessorStackEngineHost::isStackTakeoverPending() { return false; }
+
 int ProcessorStackEngineHost::getPlaybackQuantization()
 {
     if (owner.playbackQuantization == "bar")

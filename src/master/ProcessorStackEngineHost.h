@@ -30,6 +30,8 @@ public:
     bool isTransportStartMode() override;
     bool takeTransportStoppedOrJumpedBack() override;
     void requestInternalClockRestart() override;
+    bool isInternalClockRestartPending() override;
+    bool isStackTakeoverPending() override;
     int getPlaybackQuantization() override;
     bool isDawSyncEnabled() override;
     bool isAutoFollowDawTransport() override;

@@ -32,6 +32,7 @@
 #include "foundation/userdata/MidiStackModel.h"
 #include "midistack/MidiStackEngineHost.h"
 #include "midistack/StackKeyFit.h"
+#include "midistack/StackFollowRecords.h"
 #include "midistack/StackPlayRecords.h"
 
 #include <juce_core/juce_core.h>
@@ -161,6 +162,29 @@ public:
     bool isStackSetDirty() const;
 
     //==========================================================================
+    // Follow mode: the stack steps on by itself at period boundaries.
+
+    /** One tick of the 33 ms follow timer. */
+    void onStackFollowTimer();
+    /** (Re)starts following from a launch; includeRow >= 0 follows that row
+        again and keeps the other stopped rows out. */
+    void startStackFollow (double anchorPpq, bool waitForRestart, int column, int includeRow);
+    void resetStackFollowState();
+    /** Cancels armed follow launches of every row but keepRow (-1 none). */
+    void dropStackFollowArms (int keepRow);
+    void restoreSilencedStackRows (int keepRow);
+    void stepStackFollow (const FollowStepPlan& step);
+    void setStackFollowEnabled (bool enabled);
+    void setStackFollowMode (int mode);
+    void setStackFollowPeriodBars (int bars);
+    StackFollowStatus getStackFollowState() const;
+    /** Stops one row at once and keeps it out of following. */
+    void stopStackRow (int row);
+    void stopStackColumn (int column);
+    /** Random mode's source of choices (tests); null restores the uniform one. */
+    void setFollowChooser (FollowChooser chooser);
+
+    //==========================================================================
     // State.
 
     int getScope() const;
@@ -196,10 +220,9 @@ private:
     void wakeSynth (bool programsChanged);
     juce::String outputTargetName();
     StackScene activeScene() const;
-    /** Where the follow mode hears of a launch; follow mode is not part of
-        this engine yet, so the launches tell nobody. */
-    void startStackFollow (double launchPpq, bool clockRestarted, int column, int row);
-    void dropStackFollowArms (int row);
+    FollowState buildFollowPlanInput (const StackTransport& clock) const;
+    std::array<std::array<bool, 4>, 4> getPlayableCellMap() const;
+    int currentColumnOf (int row) const;
     void noteRegistryTimeOut();
     bool rowPlaysColumn (int row, int column) const;
     /** A clip re-rendered or edited for a row keeps the row's launch timing:
@@ -237,6 +260,9 @@ private:
 
     int transportFollowSource = 0;
     juce::String lastBlockedReason;
+
+    StackFollowState follow;
+    FollowChooser followChooser;
 
     int commandDepth = 0;
     bool receiverWritesSkipped = false;

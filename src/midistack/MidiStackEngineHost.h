@@ -48,6 +48,10 @@ public:
         jumped backwards. */
     virtual bool takeTransportStoppedOrJumpedBack() = 0;
     virtual void requestInternalClockRestart() = 0;
+    /** The audio thread has not yet taken the last restart request. */
+    virtual bool isInternalClockRestartPending() = 0;
+    /** The processor waits to take over the host's transport start. */
+    virtual bool isStackTakeoverPending() = 0;
 
     //==========================================================================
     // Settings.

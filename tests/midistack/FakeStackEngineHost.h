@@ -47,6 +47,7 @@ public:
     double lastBlock = 0.0;
     bool internalClock = false, standalone = false, hostPosition = true, transportStartMode = false;
     bool stoppedOrJumpedBack = false;
+    bool restartPending = false, takeoverPending = false;
     int quantization = 0;
     bool dawSync = true, autoFollow = false;
     int outputTarget = 2;
@@ -128,6 +129,8 @@ public:
     bool isTransportStartMode() override { return transportStartMode; }
     bool takeTransportStoppedOrJumpedBack() override { return std::exchange (stoppedOrJumpedBack, false); }
     void requestInternalClockRestart() override { ++restartRequests; }
+    bool isInternalClockRestartPending() override { return restartPending; }
+    bool isStackTakeoverPending() override { return takeoverPending; }
     int getPlaybackQuantization() override { return quantization; }
     bool isDawSyncEnabled() override { return dawSync; }
     bool isAutoFollowDawTransport() override { return autoFollow; }
