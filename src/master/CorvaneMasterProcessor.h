@@ -257,6 +257,17 @@ public:
     juce::String getGroovePresetPath() const;
     void setDrumMapSettings (const DrumMapSettings& settings);
 
+    // Grid edits: one level of undo, clearing, moves and suggestions.
+    bool canUndoStackGridChange() const;
+    void backupStackGridForUndo();
+    bool undoStackGridChange();
+    void clearStackCell (int row, int column);
+    void clearStackRow (int row);
+    void clearStackColumn (int column);
+    void clearAllStackCells();
+    bool moveStackCell (int fromRow, int fromColumn, int toRow, int toColumn, bool copyOnly);
+    void showStackCellSuggestion (int row, int column, const StackCellSuggestion& entry);
+
     // Follow mode (the 33 ms follow timer ticks the engine).
     void setStackFollowEnabled (bool enabled);
     void setStackFollowMode (int mode);

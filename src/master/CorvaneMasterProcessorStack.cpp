@@ -127,3 +127,22 @@ StackFollowStatus CorvaneMasterProcessor::getStackFollowState() const { return s
 void CorvaneMasterProcessor::resetStackFollowState() { stackEngine->resetStackFollowState(); }
 void CorvaneMasterProcessor::stopStackRow (int row) { stackEngine->stopStackRow (row); }
 void CorvaneMasterProcessor::stopStackColumn (int column) { stackEngine->stopStackColumn (column); }
+
+//==============================================================================
+bool CorvaneMasterProcessor::canUndoStackGridChange() const { return stackEngine->canUndoStackGridChange(); }
+void CorvaneMasterProcessor::backupStackGridForUndo() { stackEngine->backupStackGridForUndo(); }
+bool CorvaneMasterProcessor::undoStackGridChange() { return stackEngine->undoStackGridChange(); }
+void CorvaneMasterProcessor::clearStackCell (int row, int column) { stackEngine->clearStackCell (row, column); }
+void CorvaneMasterProcessor::clearStackRow (int row) { stackEngine->clearStackRow (row); }
+void CorvaneMasterProcessor::clearStackColumn (int column) { stackEngine->clearStackColumn (column); }
+void CorvaneMasterProcessor::clearAllStackCells() { stackEngine->clearAllStackCells(); }
+
+bool CorvaneMasterProcessor::moveStackCell (int fromRow, int fromColumn, int toRow, int toColumn, bool copyOnly)
+{
+    return stackEngine->moveStackCell (fromRow, fromColumn, toRow, toColumn, copyOnly);
+}
+
+void CorvaneMasterProcessor::showStackCellSuggestion (int row, int column, const StackCellSuggestion& entry)
+{
+    stackEngine->showStackCellSuggestion (row, column, entry);
+}

@@ -162,6 +162,22 @@ public:
     bool isStackSetDirty() const;
 
     //==========================================================================
+    // Grid edits: one level of undo, clearing, moves and suggestions.
+
+    bool canUndoStackGridChange() const;
+    void backupStackGridForUndo();
+    /** Restores the last backup and stops the stack; false when there is none. */
+    bool undoStackGridChange();
+    /** A new or loaded set forgets the backup. */
+    void discardStackGridBackup();
+    void clearStackCell (int row, int column);
+    void clearStackRow (int row);
+    void clearStackColumn (int column);
+    void clearAllStackCells();
+    bool moveStackCell (int fromRow, int fromColumn, int toRow, int toColumn, bool copyOnly);
+    void showStackCellSuggestion (int row, int column, const StackCellSuggestion& entry);
+
+    //==========================================================================
     // Follow mode: the stack steps on by itself at period boundaries.
 
     /** One tick of the 33 ms follow timer. */
@@ -260,6 +276,12 @@ private:
 
     int transportFollowSource = 0;
     juce::String lastBlockedReason;
+
+    bool hasGridBackup = false;
+    MidiStackGridBackup gridBackup;
+    int firstNonEmptyColumn (int row) const;
+    bool rowSounds (int row) const;
+    void republishRows (const std::array<bool, numRows>& rows);
 
     StackFollowState follow;
     FollowChooser followChooser;

@@ -87,6 +87,17 @@ struct StackScene
     std::array<std::uint64_t, 4> sourceKey {};
 };
 
+/** A similar file the grid offers for a cell. */
+struct StackCellSuggestion
+{
+    juce::int64 dbId = -1;
+    juce::String path;
+    juce::String key;
+    int tempo = 0;          // whole BPM
+    juce::String type;
+    float bars = 0.0f;
+};
+
 /** row x 4 + column + 1, or 0 when either is outside 0..3. */
 inline std::uint64_t stackSourceKey (int row, int column) noexcept
 {
