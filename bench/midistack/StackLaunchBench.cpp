@@ -83,6 +83,8 @@ public:
         writerIndex = (writerIndex + 1) % 3;
         return RegistryAnswer::done;
     }
+    bool lookUpLibraryFile (const juce::String&, double&, int&) override { return false; }
+    void setLastSetName (const juce::String&) override {}
     void wakeInternalSynth (bool) override {}
     void trackPlayback (const std::vector<juce::int64>&) override {}
     void recordActivity (const CorvaneActivity::Event&) override {}

@@ -257,6 +257,15 @@ public:
     juce::String getGroovePresetPath() const;
     void setDrumMapSettings (const DrumMapSettings& settings);
 
+    // Set files.
+    void newEmptyStackSet();
+    bool loadStackSet (const juce::File& file);
+    bool saveStackSet();
+    bool saveStackSetAs (const juce::String& name);
+    juce::String getStackSetName() const;
+    void setStackRowLabel (int row, const juce::String& text);
+    void setStackActiveVariation (int row, int column);
+
     // Grid edits: one level of undo, clearing, moves and suggestions.
     bool canUndoStackGridChange() const;
     void backupStackGridForUndo();

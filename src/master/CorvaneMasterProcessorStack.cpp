@@ -146,3 +146,16 @@ void CorvaneMasterProcessor::showStackCellSuggestion (int row, int column, const
 {
     stackEngine->showStackCellSuggestion (row, column, entry);
 }
+
+//==============================================================================
+void CorvaneMasterProcessor::newEmptyStackSet() { stackEngine->newEmptyStackSet(); }
+bool CorvaneMasterProcessor::loadStackSet (const juce::File& file) { return stackEngine->loadStackSet (file); }
+bool CorvaneMasterProcessor::saveStackSet() { return stackEngine->saveStackSet(); }
+bool CorvaneMasterProcessor::saveStackSetAs (const juce::String& name) { return stackEngine->saveStackSetAs (name); }
+juce::String CorvaneMasterProcessor::getStackSetName() const { return stackEngine->getStackSetName(); }
+void CorvaneMasterProcessor::setStackRowLabel (int row, const juce::String& text) { stackEngine->setStackRowLabel (row, text); }
+
+void CorvaneMasterProcessor::setStackActiveVariation (int row, int column)
+{
+    stackEngine->setStackActiveVariation (row, column);
+}

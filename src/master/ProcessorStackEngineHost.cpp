@@ -1,6 +1,7 @@
 #include "master/ProcessorStackEngineHost.h"
 
 #include "foundation/CorvaneLog.h"
+#include "foundation/CorvaneSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "registry/SessionRegistry.h"
 
@@ -186,6 +187,20 @@ MidiStackEngineHost::RegistryAnswer ProcessorStackEngineHost::writeReceiverSnaps
                ? RegistryAnswer::done
                : RegistryAnswer::refused;
 }
+
+bool ProcessorStackEngineHost::lookUpLibraryFile (const juce::String& path, double& durationBars, int& tempo)
+{
+    if (! owner.isDatabaseReady())
+        return false;
+    const auto record = owner.libraryDb->getMidiFileByPath (path);
+    if (! record.found)
+        return false;
+    durationBars = record.duration;
+    tempo = record.tempo;
+    return true;
+}
+
+void ProcessorStackEngineHost::setLastSetName (const juce::String& name) { CorvaneSettings().setLastSetName (name); }
 
 // The internal synthesiser and the library's play report are not part of this
 // build: a launch wakes no synthesiser and reports no file.

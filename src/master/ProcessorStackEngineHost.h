@@ -57,6 +57,8 @@ public:
     int getReceiverSlotEpoch (int receiverSlot) override;
     RegistryAnswer writeReceiverSnapshot (const StackReceiver& receiver, int row, int& writerIndex,
                                           const RowSnapshot& snapshot) override;
+    bool lookUpLibraryFile (const juce::String& path, double& durationBars, int& tempo) override;
+    void setLastSetName (const juce::String& name) override;
     void wakeInternalSynth (bool programsChanged) override;
     void trackPlayback (const std::vector<juce::int64>& dbIds) override;
     void recordActivity (const CorvaneActivity::Event& event) override;

@@ -162,6 +162,20 @@ public:
     bool isStackSetDirty() const;
 
     //==========================================================================
+    // Set files in the data root's "sets" folder.
+
+    void newEmptyStackSet();
+    /** Loads the set and publishes its active cells (silent: the stack is
+        stopped first); false, with nothing changed, for a missing or refused
+        file. */
+    bool loadStackSet (const juce::File& file);
+    bool saveStackSet();
+    bool saveStackSetAs (const juce::String& name);
+    juce::String getStackSetName() const;
+    void setStackRowLabel (int row, const juce::String& text);
+    void setStackActiveVariation (int row, int column);
+
+    //==========================================================================
     // Grid edits: one level of undo, clearing, moves and suggestions.
 
     bool canUndoStackGridChange() const;
@@ -276,6 +290,8 @@ private:
 
     int transportFollowSource = 0;
     juce::String lastBlockedReason;
+
+    void resetPlayState();
 
     bool hasGridBackup = false;
     MidiStackGridBackup gridBackup;

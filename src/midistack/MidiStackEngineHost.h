@@ -142,6 +142,11 @@ public:
 
     /** Opens and warms up the internal synthesiser and resets its channels. */
     virtual void wakeInternalSynth (bool programsChanged) = 0;
+    /** The library's bar count and whole-BPM tempo of a file; false when the
+        library is closed or does not know the path. */
+    virtual bool lookUpLibraryFile (const juce::String& path, double& durationBars, int& tempo) = 0;
+    /** Remembers the set loaded or saved last (empty after a new set). */
+    virtual void setLastSetName (const juce::String& name) = 0;
     /** Reports library ids that start playing. */
     virtual void trackPlayback (const std::vector<juce::int64>& dbIds) = 0;
     virtual void recordActivity (const CorvaneActivity::Event& event) = 0;

@@ -60,6 +60,8 @@ public:
     RegistryAnswer writeAnswer = RegistryAnswer::done;
     std::map<int, int> epochs;
     std::map<int, std::pair<std::uint64_t, double>> anchorReports;
+    std::map<juce::String, std::pair<double, int>> library;   // path: bars, tempo
+    juce::String lastSetName = "(unset)";
 
     // Recorded outputs.
     std::vector<SlotWrite> slotWrites;
@@ -192,6 +194,16 @@ public:
         return writeAnswer;
     }
 
+    bool lookUpLibraryFile (const juce::String& path, double& bars, int& tempo) override
+    {
+        auto it = library.find (path);
+        if (it == library.end())
+            return false;
+        bars = it->second.first;
+        tempo = it->second.second;
+        return true;
+    }
+    void setLastSetName (const juce::String& name) override { lastSetName = name; }
     void wakeInternalSynth (bool programsChanged) override { wakeCalls.push_back (programsChanged); }
     void trackPlayback (const std::vector<juce::int64>& ids) override { tracked.push_back (ids); }
     void recordActivity (const CorvaneActivity::Event& e) override { events.push_back (e); }
