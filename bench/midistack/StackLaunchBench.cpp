@@ -85,6 +85,7 @@ public:
     }
     bool lookUpLibraryFile (const juce::String&, double&, int&) override { return false; }
     void setLastSetName (const juce::String&) override {}
+    int chooseGmProgramForRole (int row, const juce::File&) override { return MidiStackModel::defaultInstrumentForRow (row); }
     void wakeInternalSynth (bool) override {}
     void trackPlayback (const std::vector<juce::int64>&) override {}
     void recordActivity (const CorvaneActivity::Event&) override {}

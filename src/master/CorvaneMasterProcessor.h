@@ -266,6 +266,25 @@ public:
     void setStackRowLabel (int row, const juce::String& text);
     void setStackActiveVariation (int row, int column);
 
+    // Files and parts sent to the stack.
+    int loadStackCellFromFile (int row, int column, const juce::File& file, juce::int64 dbId, int tempo,
+                               const juce::String& key, double loopStartBeats, double loopLenBeats);
+    int loadPathIntoStackCell (int row, int column, const juce::File& file, int tempo, const juce::String& key,
+                               double loopStartBeats, double loopLenBeats);
+    StackPlacementResult sendFileToStackRow (const juce::File& file, int row, int tempo, const juce::String& key,
+                                             bool onlyThisRow);
+    StackPlacementResult sendPartToStack (int row, const juce::File& file, juce::int64 dbId, int tempo,
+                                          const juce::String& key);
+    void loadFileIntoSlot (int slot, const juce::File& file, juce::int64 dbId, int tempo, const juce::String& key);
+    /** Off the message thread: status 2. */
+    AutoSplitResult autoSplitIntoStack (const std::vector<AutoSplitPart>& parts, int tempo, const juce::String& key,
+                                        double loopLengthBeats, bool keyShiftBaked);
+    /** A file dropped on a cell, resolved against the library: 0 placed, 1 not. */
+    int loadFileIntoStackCell (int row, int column, const juce::File& file, juce::int64 dbId, double loopStartBeats,
+                               double loopLenBeats);
+    /** A library file into a stack row or clip slot (0..15). */
+    void loadLibraryFileIntoStackRow (int slot, juce::int64 dbId);
+
     // Grid edits: one level of undo, clearing, moves and suggestions.
     bool canUndoStackGridChange() const;
     void backupStackGridForUndo();

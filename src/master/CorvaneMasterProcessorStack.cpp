@@ -4,6 +4,8 @@
 
 #include "master/CorvaneMasterProcessor.h"
 
+#include "foundation/CorvaneLog.h"
+
 //==============================================================================
 void CorvaneMasterProcessor::createStackEngine()
 {
@@ -158,4 +160,126 @@ void CorvaneMasterProcessor::setStackRowLabel (int row, const juce::String& text
 void CorvaneMasterProcessor::setStackActiveVariation (int row, int column)
 {
     stackEngine->setStackActiveVariation (row, column);
+}
+
+//==============================================================================
+int CorvaneMasterProcessor::loadStackCellFromFile (int row, int column, const juce::File& file, juce::int64 dbId, int tempo,
+                                                   const juce::String& key, double loopStartBeats, double loopLenBeats)
+{
+    return stackEngine->loadStackCellFromFile (row, column, file, dbId, tempo, key, loopStartBeats, loopLenBeats);
+}
+
+int CorvaneMasterProcessor::loadPathIntoStackCell (int row, int column, const juce::File& file, int tempo,
+                                                   const juce::String& key, double loopStartBeats, double loopLenBeats)
+{
+    return stackEngine->loadPathIntoStackCell (row, column, file, tempo, key, loopStartBeats, loopLenBeats);
+}
+
+StackPlacementResult CorvaneMasterProcessor::sendFileToStackRow (const juce::File& file, int row, int tempo,
+                                                                 const juce::String& key, bool onlyThisRow)
+{
+    return stackEngine->sendFileToStackRow (file, row, tempo, key, onlyThisRow);
+}
+
+StackPlacementResult CorvaneMasterProcessor::sendPartToStack (int row, const juce::File& file, juce::int64 dbId, int tempo,
+                                                              const juce::String& key)
+{
+    return stackEngine->sendPartToStack (row, file, dbId, tempo, key);
+}
+
+void CorvaneMasterProcessor::loadFileIntoSlot (int slot, const juce::File& file, juce::int64 dbId, int tempo,
+                                               const juce::String& key)
+{
+    stackEngine->loadFileIntoSlot (slot, file, dbId, tempo, key);
+}
+
+AutoSplitResult CorvaneMasterProcessor::autoSplitIntoStack (const std::vector<AutoSplitPart>& parts, int tempo,
+                                                            const juce::String& key, double loopLengthBeats,
+                                                            bool keyShiftBaked)
+{
+    if (! isCallerOnMessageThread())
+        return {};
+    return stackEngine->autoSplitIntoStack (parts, tempo, key, loopLengthBeats, keyShiftBaked);
+}
+
+int CorvaneMasterProcessor::loadFileIntoStackCell (int row, int column, const juce::File& file, juce::int64 dbId,
+                                                   double loopStartBeats, double loopLenBeats)
+{
+    if (! juce::isPositiveAndBelow (row, numStackRows) || ! juce::isPositiveAndBelow (column, MidiStackModel::numColumns))
+        return 1;
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("Cell drop skipped: not on message thread");
+        return 1;
+    }
+    CorvaneDatabase::FileRecord record;
+    if (libraryDb != nullptr && libraryDb->isOpen())
+    {
+        if (dbId > 0)
+            record = libraryDb->getMidiFileById (dbId);
+        if (! record.found && file.existsAsFile())
+            record = libraryDb->getMidiFileByPath (file.getFullPathName());
+    }
+    // A stored path is outside input: only an absolute one names a file.
+    juce::File resolved;
+    if (file.existsAsFile())
+        resolved = file;
+    else if (record.found && juce::File::isAbsolutePath (record.filePath))
+        resolved = juce::File (record.filePath);
+    if (resolved == juce::File() || ! resolved.existsAsFile())
+    {
+        CorvaneLog::log ("Cell drop skipped: no resolvable file (dbId " + juce::String (dbId) + ")");
+        return 1;
+    }
+    const juce::int64 id = record.found ? record.id : -1;
+    const int status = stackEngine->loadStackCellFromFile (row, column, resolved, id, record.found ? record.tempo : 0,
+                                                           record.found ? record.key : juce::String(), loopStartBeats,
+                                                           loopLenBeats);
+    if (status == 0)
+    {
+        CorvaneActivity::Event event;
+        event.category = CorvaneActivity::Category::MidiStack;
+        event.name = "midistack.cell.load";
+        event.detail = "Loaded file into stack cell";
+        event.keys = { "source", "row", "col", "dbId" };
+        event.values = { "drop", juce::String (row), juce::String (column), juce::String (id) };
+        CorvaneActivity::record (event);
+    }
+    return status;
+}
+
+void CorvaneMasterProcessor::loadLibraryFileIntoStackRow (int slot, juce::int64 dbId)
+{
+    if (slot > 15)
+        return;
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("Library load skipped: not on message thread");
+        return;
+    }
+    if (libraryDb == nullptr || ! libraryDb->isOpen())
+    {
+        CorvaneLog::log ("Library load skipped: database not ready");
+        return;
+    }
+    const auto record = libraryDb->getMidiFileById (dbId);
+    if (! record.found)
+    {
+        CorvaneLog::log ("Library load skipped: db id not found " + juce::String (dbId));
+        return;
+    }
+    if (record.filePath.isEmpty() || ! juce::File::isAbsolutePath (record.filePath)
+        || ! juce::File (record.filePath).existsAsFile())
+    {
+        CorvaneLog::log ("Library load skipped: file missing for db id " + juce::String (dbId) + " at " + record.filePath);
+        return;
+    }
+    stackEngine->loadFileIntoSlot (slot, juce::File (record.filePath), record.id, record.tempo, record.key);
+    CorvaneActivity::Event event;
+    event.category = CorvaneActivity::Category::MidiStack;
+    event.name = "midistack.cell.load";
+    event.detail = "Loaded file into stack row";
+    event.keys = { "source", "row", "dbId" };
+    event.values = { "library", juce::String (slot), juce::String (record.id) };
+    CorvaneActivity::record (event);
 }

@@ -202,6 +202,13 @@ bool ProcessorStackEngineHost::lookUpLibraryFile (const juce::String& path, doub
 
 void ProcessorStackEngineHost::setLastSetName (const juce::String& name) { CorvaneSettings().setLastSetName (name); }
 
+// Reading a program that suits the role out of the file comes with the
+// audition engine; until then a row keeps its role's default program.
+int ProcessorStackEngineHost::chooseGmProgramForRole (int row, const juce::File&)
+{
+    return MidiStackModel::defaultInstrumentForRow (row);
+}
+
 // The internal synthesiser and the library's play report are not part of this
 // build: a launch wakes no synthesiser and reports no file.
 void ProcessorStackEngineHost::wakeInternalSynth (bool) {}

@@ -59,6 +59,7 @@ public:
                                           const RowSnapshot& snapshot) override;
     bool lookUpLibraryFile (const juce::String& path, double& durationBars, int& tempo) override;
     void setLastSetName (const juce::String& name) override;
+    int chooseGmProgramForRole (int row, const juce::File& file) override;
     void wakeInternalSynth (bool programsChanged) override;
     void trackPlayback (const std::vector<juce::int64>& dbIds) override;
     void recordActivity (const CorvaneActivity::Event& event) override;

@@ -43,6 +43,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class MidiStackEngine
 {
@@ -176,6 +178,25 @@ public:
     void setStackActiveVariation (int row, int column);
 
     //==========================================================================
+    // Files and parts sent to the stack.
+
+    /** Stores the file in the cell and, where the row plays, publishes it:
+        0 loaded, 1 refused. */
+    int loadStackCellFromFile (int row, int column, const juce::File& file, juce::int64 dbId, int tempo,
+                               const juce::String& key, double loopStartBeats, double loopLenBeats);
+    /** loadStackCellFromFile of the file's copy in the stack folder. */
+    int loadPathIntoStackCell (int row, int column, const juce::File& file, int tempo, const juce::String& key,
+                               double loopStartBeats, double loopLenBeats);
+    StackPlacementResult sendFileToStackRow (const juce::File& file, int row, int tempo, const juce::String& key,
+                                             bool onlyThisRow);
+    StackPlacementResult sendPartToStack (int row, const juce::File& file, juce::int64 dbId, int tempo,
+                                          const juce::String& key);
+    void loadFileIntoSlot (int slot, const juce::File& file, juce::int64 dbId, int tempo, const juce::String& key);
+    /** All parts into one column free in every row they need, or nothing. */
+    AutoSplitResult autoSplitIntoStack (const std::vector<AutoSplitPart>& parts, int tempo, const juce::String& key,
+                                        double loopLengthBeats, bool keyShiftBaked);
+
+    //==========================================================================
     // Grid edits: one level of undo, clearing, moves and suggestions.
 
     bool canUndoStackGridChange() const;
@@ -292,6 +313,10 @@ private:
     juce::String lastBlockedReason;
 
     void resetPlayState();
+    /** -1 when none; with anyRow the first empty cell of the whole grid. */
+    std::pair<int, int> firstEmptyCell (int row, bool anyRow) const;
+    MidiStack::Cell makeSentCell (int row, const juce::File& file, juce::int64 dbId, int tempo, const juce::String& key,
+                                  double loopStartBeats, double loopLenBeats) const;
 
     bool hasGridBackup = false;
     MidiStackGridBackup gridBackup;

@@ -145,6 +145,8 @@ public:
     /** The library's bar count and whole-BPM tempo of a file; false when the
         library is closed or does not know the path. */
     virtual bool lookUpLibraryFile (const juce::String& path, double& durationBars, int& tempo) = 0;
+    /** The General MIDI program that suits the row's role for a file. */
+    virtual int chooseGmProgramForRole (int row, const juce::File& file) = 0;
     /** Remembers the set loaded or saved last (empty after a new set). */
     virtual void setLastSetName (const juce::String& name) = 0;
     /** Reports library ids that start playing. */

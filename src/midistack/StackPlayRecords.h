@@ -98,6 +98,35 @@ struct StackCellSuggestion
     float bars = 0.0f;
 };
 
+/** Where a file sent to the stack went. */
+struct StackPlacementResult
+{
+    enum : int
+    {
+        placed = 0,
+        stackFull = 1,
+        rowFull = 2,
+        failed = 3
+    };
+
+    int row = -1;
+    int column = -1;
+    int status = failed;
+};
+
+/** One part of an AutoSplit send and the row it goes to. */
+struct AutoSplitPart
+{
+    juce::String filePath;
+    int row = -1;
+};
+
+struct AutoSplitResult
+{
+    int status = 2;   // 0 sent to column, 1 no column free in every needed row, 2 failed
+    int column = -1;
+};
+
 /** row x 4 + column + 1, or 0 when either is outside 0..3. */
 inline std::uint64_t stackSourceKey (int row, int column) noexcept
 {

@@ -7,6 +7,7 @@
 
 #include "foundation/CorvaneSettings.h"
 #include "midistack/MidiFileFixture.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 namespace CorvaneMasterProcessorStackTest
@@ -179,5 +180,27 @@ TEST (MasterStack, transformParameterConversions)
     EXPECT_EQ (p.getGroovePresetPath(), "/x/swing.agr");
     p.setGroovePresetIdentity ("Swing", "/x/swing.agr");
     EXPECT_FALSE (p.isGroovePresetDirty());
+}
+TEST (MasterStack, aDroppedFileIsPlacedOrRefusedWithOneLine)
+{
+    StackRig rig;
+    auto& p = *rig.processor;
+    corvane::test::ScopedLogCapture log;
+    const auto gone = rig.home.home().getChildFile ("gone.mid");
+    EXPECT_EQ (p.loadFileIntoStackCell (2, 0, gone, 0, 0.0, 0.0), 1);
+    EXPECT_EQ (log.count ("Cell drop skipped: no resolvable file (dbId 0)"), 1);
+    EXPECT_EQ (p.loadFileIntoStackCell (4, 0, gone, 0, 0.0, 0.0), 1);
+    EXPECT_EQ (p.loadFileIntoStackCell (0, 7, gone, 0, 0.0, 0.0), 1);
+    EXPECT_EQ (log.count ("Cell drop skipped"), 1) << "bad indices are refused without a line";
+
+    const auto dropped = rig.home.home().getChildFile ("dropped.mid");
+    corvane::test::midistack::writeNoteRun (dropped, 4, 1.0, 0.5);
+    EXPECT_EQ (p.loadFileIntoStackCell (2, 1, dropped, 0, 0.0, 0.0), 0);
+    const auto model = p.getStackModelCopy();
+    EXPECT_EQ (model.cellAt (2, 1).filePath, dropped.getFullPathName());
+    EXPECT_EQ (model.getActiveVariation (2), 1) << "a silent row takes the dropped cell";
+
+    p.loadLibraryFileIntoStackRow (16, 1);
+    EXPECT_EQ (log.count ("Library load skipped"), 0);
 }
 } // namespace CorvaneMasterProcessorStackTest

@@ -62,6 +62,7 @@ public:
     std::map<int, std::pair<std::uint64_t, double>> anchorReports;
     std::map<juce::String, std::pair<double, int>> library;   // path: bars, tempo
     juce::String lastSetName = "(unset)";
+    std::map<int, int> rolePrograms;
 
     // Recorded outputs.
     std::vector<SlotWrite> slotWrites;
@@ -204,6 +205,10 @@ public:
         return true;
     }
     void setLastSetName (const juce::String& name) override { lastSetName = name; }
+    int chooseGmProgramForRole (int row, const juce::File&) override
+    {
+        return rolePrograms.count (row) != 0 ? rolePrograms[row] : MidiStackModel::defaultInstrumentForRow (row);
+    }
     void wakeInternalSynth (bool programsChanged) override { wakeCalls.push_back (programsChanged); }
     void trackPlayback (const std::vector<juce::int64>& ids) override { tracked.push_back (ids); }
     void recordActivity (const CorvaneActivity::Event& e) override { events.push_back (e); }
