@@ -85,6 +85,17 @@ public:
     }
     bool lookUpLibraryFile (const juce::String&, double&, int&) override { return false; }
     void setLastSetName (const juce::String&) override {}
+    bool isLibraryOpen() override { return false; }
+    LibraryRecord getLibraryRecord (juce::int64) override { return {}; }
+    juce::int64 pickRandomSeedFileId() override { return 0; }
+    juce::String getRandomLibraryKey() override { return {}; }
+    std::vector<juce::int64> pickRandomDrumFileIds (int, const std::vector<juce::int64>&) override { return {}; }
+    std::vector<juce::int64> pickRandomRoleFileIds (const juce::String&, int, const std::vector<juce::int64>&) override { return {}; }
+    std::vector<juce::int64> findRoleCandidatesNearSeed (juce::int64, const juce::String&, const juce::String&, int,
+                                                         const std::vector<juce::int64>&) override
+    {
+        return {};
+    }
     int chooseGmProgramForRole (int row, const juce::File&) override { return MidiStackModel::defaultInstrumentForRow (row); }
     void wakeInternalSynth (bool) override {}
     void trackPlayback (const std::vector<juce::int64>&) override {}

@@ -285,6 +285,10 @@ public:
     /** A library file into a stack row or clip slot (0..15). */
     void loadLibraryFileIntoStackRow (int slot, juce::int64 dbId);
 
+    // Random Set to Grid (message thread only).
+    std::vector<RandomSetPick> buildRandomSetForGrid (bool fillEmpty);
+    int applyRandomSetToGrid (const std::vector<RandomSetPick>& picks);
+
     // Grid edits: one level of undo, clearing, moves and suggestions.
     bool canUndoStackGridChange() const;
     void backupStackGridForUndo();

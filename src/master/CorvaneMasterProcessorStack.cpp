@@ -283,3 +283,26 @@ void CorvaneMasterProcessor::loadLibraryFileIntoStackRow (int slot, juce::int64 
     event.values = { "library", juce::String (slot), juce::String (record.id) };
     CorvaneActivity::record (event);
 }
+
+//==============================================================================
+std::vector<RandomSetPick> CorvaneMasterProcessor::buildRandomSetForGrid (bool fillEmpty)
+{
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("buildRandomSetForGrid skipped: not on message thread");
+        return {};
+    }
+    return stackEngine->buildRandomSetForGrid (fillEmpty);
+}
+
+int CorvaneMasterProcessor::applyRandomSetToGrid (const std::vector<RandomSetPick>& picks)
+{
+    if (picks.empty())
+        return 0;
+    if (! isCallerOnMessageThread())
+    {
+        CorvaneLog::log ("applyRandomSetToGrid skipped: not on message thread");
+        return 0;
+    }
+    return stackEngine->applyRandomSetToGrid (picks);
+}

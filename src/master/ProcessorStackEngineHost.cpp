@@ -209,6 +209,46 @@ int ProcessorStackEngineHost::chooseGmProgramForRole (int row, const juce::File&
     return MidiStackModel::defaultInstrumentForRow (row);
 }
 
+bool ProcessorStackEngineHost::isLibraryOpen() { return owner.isDatabaseReady(); }
+
+MidiStackEngineHost::LibraryRecord ProcessorStackEngineHost::getLibraryRecord (juce::int64 id)
+{
+    if (! owner.isDatabaseReady())
+        return {};
+    const auto record = owner.libraryDb->getMidiFileById (id);
+    return { record.found, record.id, record.filePath, record.key, record.tempo };
+}
+
+juce::int64 ProcessorStackEngineHost::pickRandomSeedFileId()
+{
+    return owner.isDatabaseReady() ? owner.libraryDb->getRandomKeyedFileId() : 0;
+}
+
+juce::String ProcessorStackEngineHost::getRandomLibraryKey()
+{
+    return owner.isDatabaseReady() ? owner.libraryDb->getRandomKey() : juce::String();
+}
+
+std::vector<juce::int64> ProcessorStackEngineHost::pickRandomDrumFileIds (int count, const std::vector<juce::int64>& excluded)
+{
+    return owner.isDatabaseReady() ? owner.libraryDb->pickRandomDrumFileIds (count, excluded) : std::vector<juce::int64>();
+}
+
+// The library has no role picker and no similarity ranking near a seed yet:
+// the pitched rows of a random set stay as they are until they come.
+std::vector<juce::int64> ProcessorStackEngineHost::pickRandomRoleFileIds (const juce::String&, int,
+                                                                          const std::vector<juce::int64>&)
+{
+    return {};
+}
+
+std::vector<juce::int64> ProcessorStackEngineHost::findRoleCandidatesNearSeed (juce::int64, const juce::String&,
+                                                                               const juce::String&, int,
+                                                                               const std::vector<juce::int64>&)
+{
+    return {};
+}
+
 // The internal synthesiser and the library's play report are not part of this
 // build: a launch wakes no synthesiser and reports no file.
 void ProcessorStackEngineHost::wakeInternalSynth (bool) {}

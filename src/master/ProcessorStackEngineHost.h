@@ -60,6 +60,15 @@ public:
     bool lookUpLibraryFile (const juce::String& path, double& durationBars, int& tempo) override;
     void setLastSetName (const juce::String& name) override;
     int chooseGmProgramForRole (int row, const juce::File& file) override;
+    bool isLibraryOpen() override;
+    LibraryRecord getLibraryRecord (juce::int64 id) override;
+    juce::int64 pickRandomSeedFileId() override;
+    juce::String getRandomLibraryKey() override;
+    std::vector<juce::int64> pickRandomDrumFileIds (int count, const std::vector<juce::int64>& excluded) override;
+    std::vector<juce::int64> pickRandomRoleFileIds (const juce::String& role, int count,
+                                                    const std::vector<juce::int64>& excluded) override;
+    std::vector<juce::int64> findRoleCandidatesNearSeed (juce::int64 seedId, const juce::String& key, const juce::String& role,
+                                                         int count, const std::vector<juce::int64>& excluded) override;
     void wakeInternalSynth (bool programsChanged) override;
     void trackPlayback (const std::vector<juce::int64>& dbIds) override;
     void recordActivity (const CorvaneActivity::Event& event) override;

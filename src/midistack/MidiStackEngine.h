@@ -197,6 +197,16 @@ public:
                                         double loopLengthBeats, bool keyShiftBaked);
 
     //==========================================================================
+    // Random Set to Grid: a seed's key, files of each row's role.
+
+    /** Picks files for the target cells; changes nothing. fillEmpty: only
+        cells that are not loaded; else all 16. */
+    std::vector<RandomSetPick> buildRandomSetForGrid (bool fillEmpty);
+    /** Backs up the grid, writes the picks and republishes the touched rows;
+        the number of cells written. */
+    int applyRandomSetToGrid (const std::vector<RandomSetPick>& picks);
+
+    //==========================================================================
     // Grid edits: one level of undo, clearing, moves and suggestions.
 
     bool canUndoStackGridChange() const;

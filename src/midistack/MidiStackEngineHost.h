@@ -145,6 +145,31 @@ public:
     /** The library's bar count and whole-BPM tempo of a file; false when the
         library is closed or does not know the path. */
     virtual bool lookUpLibraryFile (const juce::String& path, double& durationBars, int& tempo) = 0;
+    //==========================================================================
+    // The library, for the random set (message thread, open connection).
+
+    struct LibraryRecord
+    {
+        bool found = false;
+        juce::int64 id = 0;
+        juce::String path;
+        juce::String key;
+        int tempo = 0;
+    };
+
+    virtual bool isLibraryOpen() = 0;
+    virtual LibraryRecord getLibraryRecord (juce::int64 id) = 0;
+    /** A random keyed, pitched file (or any file); 0 for an empty library. */
+    virtual juce::int64 pickRandomSeedFileId() = 0;
+    virtual juce::String getRandomLibraryKey() = 0;
+    virtual std::vector<juce::int64> pickRandomDrumFileIds (int count, const std::vector<juce::int64>& excluded) = 0;
+    virtual std::vector<juce::int64> pickRandomRoleFileIds (const juce::String& role, int count,
+                                                            const std::vector<juce::int64>& excluded) = 0;
+    /** Files of the role in the key, most similar to the seed first. */
+    virtual std::vector<juce::int64> findRoleCandidatesNearSeed (juce::int64 seedId, const juce::String& key,
+                                                                 const juce::String& role, int count,
+                                                                 const std::vector<juce::int64>& excluded) = 0;
+
     /** The General MIDI program that suits the row's role for a file. */
     virtual int chooseGmProgramForRole (int row, const juce::File& file) = 0;
     /** Remembers the set loaded or saved last (empty after a new set). */

@@ -127,6 +127,14 @@ struct AutoSplitResult
     int column = -1;
 };
 
+/** One library file picked for a cell of a random set. */
+struct RandomSetPick
+{
+    juce::int64 fileId = 0;
+    int column = -1;
+    int row = -1;
+};
+
 /** row x 4 + column + 1, or 0 when either is outside 0..3. */
 inline std::uint64_t stackSourceKey (int row, int column) noexcept
 {

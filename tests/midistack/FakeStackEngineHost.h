@@ -11,6 +11,7 @@
 #include "midistack/CellToSnapshot.h"
 #include "midistack/MidiStackEngine.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -63,6 +64,12 @@ public:
     std::map<juce::String, std::pair<double, int>> library;   // path: bars, tempo
     juce::String lastSetName = "(unset)";
     std::map<int, int> rolePrograms;
+    bool libraryOpen = true;
+    std::map<juce::int64, LibraryRecord> records;
+    juce::int64 seedId = 0;
+    juce::String randomKey;
+    std::map<juce::String, std::vector<juce::int64>> roleFiles, nearSeed;
+    juce::StringArray searchedKeys;
 
     // Recorded outputs.
     std::vector<SlotWrite> slotWrites;
@@ -205,6 +212,36 @@ public:
         return true;
     }
     void setLastSetName (const juce::String& name) override { lastSetName = name; }
+    bool isLibraryOpen() override { return libraryOpen; }
+    LibraryRecord getLibraryRecord (juce::int64 id) override
+    {
+        return records.count (id) != 0 ? records[id] : LibraryRecord {};
+    }
+    juce::int64 pickRandomSeedFileId() override { return seedId; }
+    juce::String getRandomLibraryKey() override { return randomKey; }
+    std::vector<juce::int64> pickRandomDrumFileIds (int count, const std::vector<juce::int64>& excluded) override
+    {
+        return pickFrom (roleFiles["drums"], count, excluded);
+    }
+    std::vector<juce::int64> pickRandomRoleFileIds (const juce::String& role, int count,
+                                                    const std::vector<juce::int64>& excluded) override
+    {
+        return pickFrom (roleFiles[role], count, excluded);
+    }
+    std::vector<juce::int64> findRoleCandidatesNearSeed (juce::int64, const juce::String& key, const juce::String& role,
+                                                         int count, const std::vector<juce::int64>& excluded) override
+    {
+        searchedKeys.add (key);
+        return pickFrom (nearSeed[role], count, excluded);
+    }
+    static std::vector<juce::int64> pickFrom (const std::vector<juce::int64>& ids, int count, const std::vector<juce::int64>& excluded)
+    {
+        std::vector<juce::int64> out;
+        for (auto id : ids)
+            if ((int) out.size() < count && std::find (excluded.begin(), excluded.end(), id) == excluded.end())
+                out.push_back (id);
+        return out;
+    }
     int chooseGmProgramForRole (int row, const juce::File&) override
     {
         return rolePrograms.count (row) != 0 ? rolePrograms[row] : MidiStackModel::defaultInstrumentForRow (row);
