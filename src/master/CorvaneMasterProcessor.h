@@ -285,6 +285,17 @@ public:
     /** A library file into a stack row or clip slot (0..15). */
     void loadLibraryFileIntoStackRow (int slot, juce::int64 dbId);
 
+    // Files made from the stack.
+    /** Builds the export and asks for its file; writes when the dialog closes. */
+    void exportStackToMidi();
+    /** The dialog's completion: writes the built file over the chosen one
+        (an empty file: cancelled, nothing happens). */
+    void writeStackExport (const juce::MidiFile& content, const juce::File& target);
+    /** Asks for the export's file (proposed file, completion); tests replace
+        the save dialog, null restores it. */
+    void setStackExportChooser (std::function<void (const juce::File&, std::function<void (const juce::File&)>)> chooser);
+    StackCellDragFile renderStackCellDragFile (int row, int column) const;
+
     // Random Set to Grid (message thread only).
     std::vector<RandomSetPick> buildRandomSetForGrid (bool fillEmpty);
     int applyRandomSetToGrid (const std::vector<RandomSetPick>& picks);
@@ -604,6 +615,7 @@ private:
     std::unique_ptr<ProcessorStackEngineHost> stackEngineHost;
     std::unique_ptr<MidiStackEngine> stackEngine;
     void createStackEngine();
+    std::function<void (const juce::File&, std::function<void (const juce::File&)>)> stackExportChooser;
 
     GenreManager genreManager;
     juce::ValueTree storedStateTree;   // stack lock

@@ -4,7 +4,9 @@
 
 #include "master/CorvaneMasterProcessor.h"
 
+#include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
+#include "midistack/StackExport.h"
 
 //==============================================================================
 void CorvaneMasterProcessor::createStackEngine()
@@ -305,4 +307,47 @@ int CorvaneMasterProcessor::applyRandomSetToGrid (const std::vector<RandomSetPic
         return 0;
     }
     return stackEngine->applyRandomSetToGrid (picks);
+}
+
+//==============================================================================
+void CorvaneMasterProcessor::setStackExportChooser (
+    std::function<void (const juce::File&, std::function<void (const juce::File&)>)> chooser)
+{
+    stackExportChooser = std::move (chooser);
+}
+
+void CorvaneMasterProcessor::exportStackToMidi()
+{
+    auto content = stackEngine->buildStackExport();
+    if (! content.has_value())
+        return;
+    const auto proposed = StackExport::proposedFile (getSetsFolder (getAppDataRoot()), stackEngine->getStackSetName());
+    auto file = std::make_shared<juce::MidiFile> (std::move (*content));
+    auto flag = shutdownFlag;
+    auto done = [this, file, flag] (const juce::File& target)
+    {
+        if (! flag->load())
+            writeStackExport (*file, target);
+    };
+    if (stackExportChooser)
+    {
+        stackExportChooser (proposed, done);
+        return;
+    }
+    auto chooser = std::make_shared<juce::FileChooser> ("Export MidiStack as MIDI", proposed, "*.mid");
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                          [chooser, done] (const juce::FileChooser& fc) { done (fc.getResult()); });
+}
+
+void CorvaneMasterProcessor::writeStackExport (const juce::MidiFile& content, const juce::File& target)
+{
+    if (target == juce::File())
+        return;
+    StackExport::write (content, target);
+}
+
+StackCellDragFile CorvaneMasterProcessor::renderStackCellDragFile (int row, int column) const
+{
+    return stackEngine->renderStackCellDragFile (row, column);
 }

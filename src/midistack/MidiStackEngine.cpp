@@ -4,6 +4,7 @@
 #include "foundation/AppDataFolders.h"
 #include "midistack/CellToSnapshot.h"
 #include "midistack/MidiStackBuilder.h"
+#include "midistack/StackExport.h"
 #include "midistack/StackFilePreparation.h"
 
 #include <algorithm>
@@ -2896,4 +2897,30 @@ int MidiStackEngine::applyRandomSetToGrid (const std::vector<RandomSetPick>& pic
     host.log ("applyRandomSetToGrid written=" + juce::String (written) + "/" + juce::String ((int) picks.size()));
     recordEvent ("midistack.randomset.apply", "Applied random set to grid", { "cellCount" }, { juce::String (written) });
     return written;
+}
+
+//==============================================================================
+// Files made from the stack.
+
+std::optional<juce::MidiFile> MidiStackEngine::buildStackExport() const
+{
+    MidiStackModel copy;
+    {
+        const juce::ScopedLock sl (lock);
+        copy = model;
+    }
+    return StackExport::build (copy, host.getKeyShiftSettings());
+}
+
+StackCellDragFile MidiStackEngine::renderStackCellDragFile (int row, int column) const
+{
+    if (! isRowIndex (row) || ! isColumnIndex (column))
+        return {};
+    MidiStack::Cell cell;
+    {
+        const juce::ScopedLock sl (lock);
+        cell = model.cellAt (row, column);
+    }
+    return ::renderStackCellDragFile (cell, keyShiftParamsForCell (host.getKeyShiftSettings(), row, cell),
+                                      stackDragCacheFolder());
 }

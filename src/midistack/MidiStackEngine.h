@@ -31,10 +31,12 @@
 #include "analysis/harmony/KeyShiftParams.h"
 #include "foundation/userdata/MidiStackModel.h"
 #include "midistack/MidiStackEngineHost.h"
+#include "midistack/StackCellDragFile.h"
 #include "midistack/StackKeyFit.h"
 #include "midistack/StackFollowRecords.h"
 #include "midistack/StackPlayRecords.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -205,6 +207,15 @@ public:
     /** Backs up the grid, writes the picks and republishes the touched rows;
         the number of cells written. */
     int applyRandomSetToGrid (const std::vector<RandomSetPick>& picks);
+
+    //==========================================================================
+    // Files made from the stack.
+
+    /** What the stack plays as one file; nothing (logged) without an active
+        cell that sounds. */
+    std::optional<juce::MidiFile> buildStackExport() const;
+    /** The file a dragged cell becomes (its own file when nothing changes it). */
+    StackCellDragFile renderStackCellDragFile (int row, int column) const;
 
     //==========================================================================
     // Grid edits: one level of undo, clearing, moves and suggestions.

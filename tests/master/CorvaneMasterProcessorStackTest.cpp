@@ -203,4 +203,35 @@ TEST (MasterStack, aDroppedFileIsPlacedOrRefusedWithOneLine)
     p.loadLibraryFileIntoStackRow (16, 1);
     EXPECT_EQ (log.count ("Library load skipped"), 0);
 }
+TEST (MasterStack, theExportWritesWhatPlaysThroughItsDialog)
+{
+    StackRig rig;
+    auto& p = *rig.processor;
+    p.setStackRowMuted (1, true);
+    juce::File proposed;
+    std::function<void (const juce::File&)> complete;
+    p.setStackExportChooser ([&] (const juce::File& file, std::function<void (const juce::File&)> done)
+    {
+        proposed = file;
+        complete = std::move (done);
+    });
+
+    p.exportStackToMidi();
+    ASSERT_TRUE (complete != nullptr);
+    EXPECT_EQ (proposed.getFileName(), "Untitled Set.mid");
+    complete (juce::File());   // cancelled
+    const auto target = rig.home.home().getChildFile ("export.mid");
+    EXPECT_FALSE (target.exists());
+
+    complete (target);
+    juce::MidiFile written;
+    juce::FileInputStream in (target);
+    ASSERT_TRUE (in.openedOk() && written.readFrom (in));
+    EXPECT_EQ (written.getNumTracks(), 2) << "the tempo track and row 0; the muted row adds none";
+
+    const auto drag = p.renderStackCellDragFile (0, 0);
+    EXPECT_TRUE (drag.ok);
+    EXPECT_EQ (drag.path, p.getStackModelCopy().cellAt (0, 0).filePath) << "nothing changes the cell: its own file";
+    EXPECT_FALSE (p.renderStackCellDragFile (0, 3).ok);
+}
 } // namespace CorvaneMasterProcessorStackTest
