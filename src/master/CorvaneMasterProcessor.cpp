@@ -80,12 +80,12 @@ class CorvaneMasterProcessor::TransportFollowTimer final : public juce::Timer
 {
 public:
     explicit TransportFollowTimer (CorvaneMasterProcessor& p) : owner (p) {}
-    void timerCallback() override { owner.onTransportFollowTimer (blockCount, timeMs); }
+    void timerCallback() override { owner.onTransportFollowTimer (blockCount, blockCountTime); }
 
 private:
     CorvaneMasterProcessor& owner;
     int blockCount = 0;
-    double timeMs = 0.0;
+    double blockCountTime = 0.0;   // seconds
 };
 
 class CorvaneMasterProcessor::BackgroundScanTimer final : public juce::Timer
@@ -114,6 +114,7 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
       instanceToken (newUuidText()),
       loopbackToken (makeLoopbackToken()),
       auditionPlayer (std::make_unique<AuditionPlayer>()),
+      stackSeam (std::make_unique<ProcessorStackSeam>()),
       heartbeatDestroyed (std::make_shared<std::atomic<bool>> (false)),
       shutdownFlag (std::make_shared<std::atomic<bool>> (false)),
       updateCheckDestroyed (std::make_shared<std::atomic<bool>> (false)),
@@ -140,7 +141,7 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
     }
     CorvaneLog::log ("[GhostMop] enabled=" + juce::String (ghostMopEnabled ? 1 : 0));
 
-    playbackQuantization = CorvaneSettings().getPlaybackQuantization();
+    loadPlaybackQuantization();
 
     CorvaneLog::log ("CorvaneMasterProcessor ctor: session=" + sessionKey);
     const auto wrapperText = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
@@ -264,7 +265,7 @@ void CorvaneMasterProcessor::startAdoptTimerIfStopped()
 
 void CorvaneMasterProcessor::onTransportFollowTimer (int& blockCount, double& timeMs)
 {
-    juce::ignoreUnused (blockCount, timeMs);
+    onDawTransportChange (blockCount, timeMs);
 }
 
 //==============================================================================
@@ -474,24 +475,6 @@ juce::String CorvaneMasterProcessor::getAuditionReceiverName() const
 {
     const juce::ScopedLock sl (stackLock);
     return auditionReceiverName;
-}
-
-void CorvaneMasterProcessor::setAuditionOutputTarget (int target, bool persist)
-{
-    target = corvane::normalizeAuditionTarget (target);
-    if (target == 2 && runsInStandalone)
-        target = 0;
-    auditionOutputTarget = target;
-    {
-        const juce::ScopedLock sl (stackLock);
-        if (target != 1)
-        {
-            auditionReceiverSlotWord = -1;
-            auditionReceiverOffline = false;
-        }
-    }
-    if (persist)
-        CorvaneSettings().setUnifiedOutputMode (target);
 }
 
 void CorvaneMasterProcessor::setAuditionGmProgram (int program)

@@ -45,10 +45,14 @@
 #include "library/service/LibraryBackfill.h"
 #include "library/service/LibraryScanner.h"
 #include "library/service/LibraryWorkerThreads.h"
+#include "master/AuditionDiagnostics.h"
 #include "master/AuditionPlayer.h"
+#include "master/DawTransportEdgeDetector.h"
 #include "master/MidiStackStateTree.h"
 #include "master/ProcessorAudioState.h"
 #include "master/ProcessorStackEngineHost.h"
+#include "master/ProcessorStackSeam.h"
+#include "master/StackTakeover.h"
 #include "master/TransportSnapshot.h"
 #include "midistack/ClipSlot.h"
 #include "midistack/MidiStackEngine.h"
@@ -210,19 +214,19 @@ public:
     // members of the processor (CorvaneMasterProcessorStack.cpp).
 
     MidiStackEngine& getStackEngine() noexcept { return *stackEngine; }
+    /** A new id from the snapshot counter every clip takes its id from. */
+    juce::uint64 nextStackSnapshotId();
     void playStackCell (int row, int column);
     void playStackColumn (int column);
     void playStackAll();
     void stopStack();
     bool seekStackCell (int row, int column, double fraction);
-    double nextLaunchPpq();
     bool hasLoadedStackCells() const;
     /** Expires the launches whose point the last block passed. */
     void expireStackLaunches();
     void clearPendingStackLaunches();
     void refreshStackPrearm();
     bool commitPrearmedStackScene();
-    void setTransportFollowSource (int source);
     bool republishStackSlot (int slot);
     void refreshStackRowTargets();
     std::array<StackRowPlayback, numStackRows> getStackPlaybackStatus();
@@ -337,6 +341,108 @@ public:
     bool isGhostMopEnabled() const noexcept { return ghostMopEnabled; }
     bool isRemoteControlEnabled() const noexcept { return remoteControlEnabled; }
     bool isAuditionReceiverOffline() const;
+
+    //==========================================================================
+    // Audition control: target, tempo, launch quantisation, looping, stop and
+    // state, and the DAW transport follow (message thread unless noted).
+
+    /** playbackQuantization as the processor holds it. */
+    enum LaunchQuantization : int { quantizeBar = 0, quantizeBeat = 1, quantizeSong = 2 };
+
+    /** A loop region in fractions 0..1 of the clip. */
+    struct AuditionLoopRegion
+    {
+        double start = 0.0;
+        double end = 1.0;
+        bool enabled = false;
+    };
+
+    struct PlaybackState
+    {
+        bool active = false;
+        bool playing = false;
+        juce::int64 dbId = -1;
+        juce::int64 fileDbId = -1;
+        float progress = 0.0f;
+        double lengthBeats = 0.0;
+        bool launchPending = false;
+        juce::int64 launchDbId = -1;
+        int launchMode = 0;
+        bool drumRouted = false;
+        int program = -1;
+        juce::String filePath;
+        int receiverOffline = 0;
+    };
+
+    /** Any thread (the audio callback calls it once per block). */
+    double resolveAuditionTempo (double bpm, bool allowCustom) const noexcept;
+    double customTempoOr (double bpm, bool allowCustom) const noexcept;
+    /** The tempo the next block would play. */
+    double getAuditionTempo() const;
+    void logAuditionTempo (const juce::String& source) const;
+    void setAuditionSpeed (double factor);
+    double getAuditionSpeed() const noexcept { return auditionSpeed.load (std::memory_order_relaxed); }
+    void setCustomTempo (double bpm);
+    double getCustomTempo() const noexcept { return customInternalGmBpm.load (std::memory_order_relaxed); }
+    void setSelectedFileTempo (double bpm);
+    double getSelectedFileTempo() const noexcept { return selectedFileTempo.load (std::memory_order_relaxed); }
+    double getLastHostTempo() const noexcept { return lastHostTempo.load (std::memory_order_relaxed); }
+    void setAuditionUsesFileTempo (bool enabled);
+    void setAuditionDrumsOnChannel10 (bool enabled);
+    bool getAuditionDrumsOnChannel10() const noexcept { return auditionDrumsOnChannel10.load(); }
+
+    int loadPlaybackQuantization();
+    void setPlaybackQuantization (int value);
+    int getPlaybackQuantization() const noexcept { return playbackQuantizationMode.load (std::memory_order_relaxed); }
+
+    void setAuditionLooping (bool shouldLoop);
+    bool getAuditionLooping() const noexcept { return auditionLoop.load(); }
+    void setAuditionLoopRegion (double start, double end);
+    void resetAuditionLoopRegion();
+    AuditionLoopRegion getAuditionLoopRegion() const noexcept { return auditionLoopRegion; }
+    void seekAudition (double fraction);
+
+    /** Stops the audition and clears the record of the audition in progress. */
+    void stopPlayback();
+    /** Writes the pending diagnostics to the log, then reads the player. */
+    PlaybackState getPlaybackState();
+    void flushAuditionDiagnostics();
+    /** Audio thread writes, the flush reads (tests write it as the audio thread would). */
+    AuditionDiagnosticsRecord& getAuditionDiagnosticsRecord() noexcept { return auditionDiagnostics; }
+
+    juce::String getCurrentAuditionPath() const { return currentAuditionPath; }
+    juce::int64 getCurrentAuditionDbId() const noexcept { return currentAuditionDbId; }
+    /** The loopback play command stores the library id of a file it found. */
+    void setCurrentAuditionDbId (juce::int64 dbId) noexcept { currentAuditionDbId = dbId; }
+    juce::int64 getPrearmedDbId() const noexcept { return prearmedDbId; }
+    juce::String getPrearmedName() const { return prearmedName; }
+    bool isBrowserPrestaged() const noexcept { return browserPrestaged; }
+
+    /** The next beat ("beat" quantisation) or bar of the host transport, in
+        quarter notes; 0 while it does not run. */
+    double nextLaunchPpq();
+    /** 0 none, 1 MidiStack, 2 Browser: which one starts with the host. */
+    /** Also tells the MidiStack engine, which clears or makes its pre-arm. */
+    void setTransportFollowSource (int source);
+    int getTransportFollowSource() const noexcept { return transportFollowSource.load(); }
+
+    /** "Auto-follow[" + the first 8 characters of the session key + "]: ". */
+    juce::String autoFollowLogPrefix() const;
+    bool isLocalPlaybackRunning();
+    /** The 100 ms transport-follow tick; the timer keeps the two values. */
+    void onDawTransportChange (int& lastBlockCount, double& lastBlockCountTime);
+    void startPlaybackForDawStart();
+    void stopPlaybackForDawStop();
+    bool hasPendingStackTakeover() const noexcept { return pendingTakeover != nullptr; }
+
+    /** The MidiStack engine behind the processor (a do-nothing one until set). */
+    void setStackSeam (std::unique_ptr<ProcessorStackSeam> seam);
+    ProcessorStackSeam& getStackSeam() noexcept { return *stackSeam; }
+    /** High-resolution seconds for the follow tick; tests replace it (null restores). */
+    void setFollowClock (std::function<double()> secondsNow);
+
+    /** Installed by the browse editor: whether it started playback itself. */
+    std::function<bool()> editorStartHook, browserStartHook;
 
     //==========================================================================
     // Remote control over the loopback link (message thread).
@@ -600,6 +706,41 @@ private:
     std::atomic<float> synthMasterVolume { 0.5f };
     std::unique_ptr<AuditionPlayer> auditionPlayer;
 
+    // Audition control. The audio thread reads the tempo fields and the
+    // quantisation and writes lastHostTempo, so they are relaxed atomics; the
+    // record of the audition in progress and the follow state belong to the
+    // message thread.
+    std::atomic<double> auditionSpeed { 1.0 };
+    std::atomic<double> selectedFileTempo { 0.0 };
+    std::atomic<double> auditionFileTempo { 0.0 };
+    std::atomic<double> lastHostTempo { 0.0 };
+    std::atomic<int> playbackQuantizationMode { quantizeBeat };
+    std::atomic<int> transportFollowSource { 0 };
+    std::atomic<int> warmupHoldBlocks { 0 };
+    AuditionLoopRegion auditionLoopRegion;
+    juce::String currentAuditionPath;
+    juce::int64 currentAuditionDbId = -1;
+    juce::int64 prearmedDbId = -1;
+    juce::String prearmedName;
+    bool browserPrestaged = false;
+    std::unique_ptr<ProcessorStackSeam> stackSeam;
+    std::function<double()> followClockSeconds;
+    std::atomic<bool> followResetRequest { false };
+    bool lastEffectivePlaying = false;
+    DawTransportEdgeDetector dawEdgeDetector;
+    std::unique_ptr<StackTakeover> pendingTakeover;
+    AuditionDiagnosticsRecord auditionDiagnostics;
+    AuditionDiagnosticsMemory diagnosticsWritten;
+
+    double followNowSeconds() const;
+    void clearAuditionRecord();
+    void stopStagedReceiverClip();
+    void describeDawTransportEdge (const DawTransportDecision& decision);
+    void logFollowTransition (const DawTransportDecision& decision, bool playing, bool local);
+    void captureStackTakeover();
+    void updateStackTakeover (bool playing);
+    void dropStackTakeover (const juce::String& reason);
+
     // Transform settings (stack lock).
     KeyShiftSettings keyShiftSettings;
     GrooveSettings grooveSettings;
@@ -627,7 +768,6 @@ private:
     bool remoteControlEnabled = false;
     std::atomic<bool> dawSyncEnabled { false };
     std::atomic<bool> autoFollowDAWTransport { false };
-    juce::String playbackQuantization;
 
     // The 16 clip slots (0..3 the stack rows), the row renderers and the
     // rows' now-playing records: the bulk of the object's size.

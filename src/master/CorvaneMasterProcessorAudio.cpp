@@ -132,6 +132,7 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
 void CorvaneMasterProcessor::releaseResources()
 {
     resourcesReleased = true;
+    followResetRequest = true;
     audio.transportDiscontinuity = true;
 }
 
@@ -345,7 +346,10 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     double tempo = 0.0;
     if (hasPosition)
         if (auto bpm = position->getBpm(); bpm.hasValue() && *bpm > 0.0)
+        {
             a.lastHostTempo = tempo = *bpm;
+            lastHostTempo.store (tempo, std::memory_order_relaxed);
+        }
     if (tempo <= 0.0)
         tempo = a.lastHostTempo > 0.0 ? a.lastHostTempo : 120.0;
 
@@ -440,7 +444,7 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     context.effectiveBlockEnd = eff.ppq + eff.blockBeats;
     context.effectiveIsInternal = substitute;
     diag.effectiveSubstituted = substitute;
-    const double auditionTempo = (renderMode == 2 && customBpm > 0.0) ? customBpm : tempo;
+    const double auditionTempo = resolveAuditionTempo (tempo, renderMode == 2);
     auditionPlayer->setTransportNotice (substitute, internalRestarted);
 
     // 12. DAW-synced seek on the host's start.

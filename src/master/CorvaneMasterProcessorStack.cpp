@@ -6,6 +6,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
+#include "master/EngineStackSeam.h"
 #include "midistack/StackExport.h"
 
 //==============================================================================
@@ -13,7 +14,10 @@ void CorvaneMasterProcessor::createStackEngine()
 {
     stackEngineHost = std::make_unique<ProcessorStackEngineHost> (*this);
     stackEngine = std::make_unique<MidiStackEngine> (*stackEngineHost, stackLock, stackModel, slotCells);
+    setStackSeam (std::make_unique<EngineStackSeam> (*this));
 }
+
+juce::uint64 CorvaneMasterProcessor::nextStackSnapshotId() { return stackEngineHost->nextSnapshotId(); }
 
 void CorvaneMasterProcessor::playStackCell (int row, int column) { stackEngine->playStackCell (row, column); }
 void CorvaneMasterProcessor::playStackColumn (int column) { stackEngine->playStackColumn (column); }
@@ -25,7 +29,6 @@ bool CorvaneMasterProcessor::seekStackCell (int row, int column, double fraction
     return stackEngine->seekStackCell (row, column, fraction);
 }
 
-double CorvaneMasterProcessor::nextLaunchPpq() { return stackEngine->nextLaunchPpq(); }
 bool CorvaneMasterProcessor::hasLoadedStackCells() const { return stackEngine->hasLoadedStackCells(); }
 
 void CorvaneMasterProcessor::expireStackLaunches()
@@ -36,7 +39,11 @@ void CorvaneMasterProcessor::expireStackLaunches()
 void CorvaneMasterProcessor::clearPendingStackLaunches() { stackEngine->clearPendingLaunches(); }
 void CorvaneMasterProcessor::refreshStackPrearm() { stackEngine->refreshStackPrearm(); }
 bool CorvaneMasterProcessor::commitPrearmedStackScene() { return stackEngine->commitPrearmedStackScene(); }
-void CorvaneMasterProcessor::setTransportFollowSource (int source) { stackEngine->setTransportFollowSource (source); }
+void CorvaneMasterProcessor::setTransportFollowSource (int source)
+{
+    transportFollowSource.store (source);
+    stackEngine->setTransportFollowSource (source);
+}
 bool CorvaneMasterProcessor::republishStackSlot (int slot) { return stackEngine->republishStackSlot (slot); }
 void CorvaneMasterProcessor::refreshStackRowTargets() { stackEngine->refreshStackRowTargets(); }
 

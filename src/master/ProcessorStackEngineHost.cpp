@@ -54,16 +54,9 @@ void ProcessorStackEngineHost::requestInternalClockRestart()
 
 bool ProcessorStackEngineHost::isInternalClockRestartPending() { return owner.restartInternalTransportRequest.load(); }
 
-// The take-over of the host's transport start belongs to the audition control,
-// which this build does not have: nothing is ever pending.
-bool ProcessorStackEngineHost::isStackTakeoverPending() { return false; }
+bool ProcessorStackEngineHost::isStackTakeoverPending() { return owner.hasPendingStackTakeover(); }
 
-int ProcessorStackEngineHost::getPlaybackQuantization()
-{
-    if (owner.playbackQuantization == "bar")
-        return 0;
-    return owner.playbackQuantization == "song" ? 2 : 1;
-}
+int ProcessorStackEngineHost::getPlaybackQuantization() { return owner.getPlaybackQuantization(); }
 
 bool ProcessorStackEngineHost::isDawSyncEnabled() { return owner.dawSyncEnabled.load(); }
 bool ProcessorStackEngineHost::isAutoFollowDawTransport() { return owner.autoFollowDAWTransport.load(); }
@@ -89,14 +82,14 @@ void ProcessorStackEngineHost::notifyStackChordFitChanged()
 MidiStackEngineHost::AuditionStatus ProcessorStackEngineHost::getAuditionStatus()
 {
     // The audition player of this build reports only whether it holds a
-    // clip; it has no waiting launch or transport-start clip yet.
+    // clip, not a launch that waits for a beat or bar.
     AuditionStatus status;
     status.playing = owner.auditionPlayer->getPlaybackState().hasClip;
+    status.silentTransportStartClipArmed = owner.isBrowserPrestaged();
     return status;
 }
 
-// Nothing to stop: this build's audition player holds no transport-start clip.
-void ProcessorStackEngineHost::stopAudition() {}
+void ProcessorStackEngineHost::stopAudition() { owner.stopPlayback(); }
 
 juce::String ProcessorStackEngineHost::getFollowLogPrefix()
 {

@@ -117,7 +117,7 @@ TEST (MasterStack, aHostStopBeforeTheLaunchPointRevertsTheLaunch)
     ASSERT_TRUE (rig.processor->getStackEngine().hasPendingStackLaunch());
 
     rig.blockAt (1.53, false);
-    rig.processor->nextLaunchPpq();
+    rig.processor->getStackEngine().nextLaunchPpq();
     EXPECT_FALSE (rig.processor->getStackEngine().hasPendingStackLaunch());
     EXPECT_EQ (rig.processor->getStackEngine().getPublishedSnapshot (0)->launchPosition, -1.0);
 
@@ -233,5 +233,31 @@ TEST (MasterStack, theExportWritesWhatPlaysThroughItsDialog)
     EXPECT_TRUE (drag.ok);
     EXPECT_EQ (drag.path, p.getStackModelCopy().cellAt (0, 0).filePath) << "nothing changes the cell: its own file";
     EXPECT_FALSE (p.renderStackCellDragFile (0, 3).ok);
+}
+TEST (MasterStack, theStackSeamReachesTheEngine)
+{
+    StackRig rig;
+    auto& seam = rig.processor->getStackSeam();
+    EXPECT_TRUE (seam.hasLoadedStackCells());
+    const auto generation = seam.getStackPlayGeneration();
+
+    seam.playStackAll();
+    EXPECT_EQ (seam.getStackLaunchScope().scope, StackScope::all);
+    EXPECT_NE (seam.getStackPlayGeneration(), generation);
+    auto clip = std::make_unique<RowSnapshot>();
+    ASSERT_TRUE (seam.copyPlayingRowClip (0, *clip));
+    EXPECT_EQ (clip->cellId, 1u);
+    EXPECT_FALSE (seam.copyPlayingRowClip (2, *clip)) << "row 2 plays no cell";
+    EXPECT_TRUE (seam.getStackPlaybackStatus().rows[0].playing);
+
+    const auto part = rig.home.home().getChildFile ("remote.mid");
+    corvane::test::midistack::writeNoteRun (part, 4, 1.0, 0.5);
+    EXPECT_FALSE (seam.sendFileToStackRow ("remote.mid", 2)) << "a relative path names no file";
+    EXPECT_TRUE (seam.sendFileToStackRow (part.getFullPathName(), 2));
+    EXPECT_TRUE (seam.loadPathIntoStackCell (part.getFullPathName(), 3, 3));
+    EXPECT_EQ (rig.processor->getStackModelCopy().cellAt (3, 3).state, 1);
+
+    seam.stopStack();
+    EXPECT_EQ (seam.getStackLaunchScope().scope, StackScope::stopped);
 }
 } // namespace CorvaneMasterProcessorStackTest

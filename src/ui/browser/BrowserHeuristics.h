@@ -1,11 +1,13 @@
 #pragma once
 
-// Meaning read out of texts by the browser: type lists, whether a file looks
-// like a whole song, the General MIDI instrument a track name suggests, key
-// names, the short summaries of the key-shift and groove choices and the UI
-// scale step. Pure functions, safe on any thread.
+// Meaning read out of texts by the browser: the General MIDI instrument a
+// track name suggests, key names, the short summaries of the key-shift and
+// groove choices and the UI scale step (the type-list and song tests, which
+// the batch rename shares, come from analysis/roles/SongTypeList.h). Pure
+// functions, safe on any thread.
 
 #include "analysis/harmony/KeyShiftSettings.h"
+#include "analysis/roles/SongTypeList.h"
 #include "analysis/rhythm/GrooveSettings.h"
 
 #include <juce_core/juce_core.h>
@@ -16,16 +18,6 @@ struct KeyNameResult
     int pitchClass = 0;
     bool valid = false;
 };
-
-/** Whether the ";"-separated type list holds the type (trimmed, ignoring case). */
-bool typeListContains (const juce::String& list, const juce::String& type);
-
-/** Three or more tracks, at least 30 seconds, and several types (or one that
-    is not a file of drums). */
-bool looksLikeSong (const juce::String& types, int trackCount, bool drumHint, double lengthBars, double tempoBpm);
-
-/** The list with ";song" appended when it looks like a song and has no "song" yet. */
-juce::String addSongTagIfSong (const juce::String& types, int trackCount, bool drumHint, double lengthBars, double tempoBpm);
 
 /** A General MIDI program 0..127 for a track name, 0 for drum names, -1 for none. */
 int guessGmProgramFromName (const juce::String& name);

@@ -1,0 +1,352 @@
+// The audition state every audition shares: output target, speed and custom
+// tempo, the tempo the audio callback plays at, launch quantisation and its
+// launch points, and the diagnostics that the state query writes out.
+
+#include "MasterProcessorTestSupport.h"
+
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+namespace CorvaneMasterProcessorAuditionControlTest
+{
+using namespace corvane::test::master;
+
+// JUCE tells a standalone application by its application factory being set;
+// the processor reads that at construction.
+struct ScopedStandaloneApp
+{
+    ScopedStandaloneApp() { juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; }; }
+    ~ScopedStandaloneApp() { juce::JUCEApplicationBase::createInstance = nullptr; }
+};
+
+/** Remembers the tempo of every block it renders. */
+class TempoRecordingPlayer final : public AuditionPlayer
+{
+public:
+    void renderBlock (juce::MidiBuffer&, int, double tempo, double, const Context&, bool) noexcept override
+    {
+        tempos.push_back (tempo);
+    }
+    PlaybackState getPlaybackState() const noexcept override { return state; }
+
+    std::vector<double> tempos;
+    PlaybackState state;
+};
+
+struct Rig
+{
+    corvane::test::ScopedTestHome home;
+    FakePlayHead playHead;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    TempoRecordingPlayer* player = nullptr;
+
+    Rig()
+    {
+        processor = std::make_unique<CorvaneMasterProcessor>();
+        auto fake = std::make_unique<TempoRecordingPlayer>();
+        player = fake.get();
+        processor->setAuditionPlayer (std::move (fake));
+        processor->setPlayHead (&playHead);
+        processor->prepareToPlay (44100.0, 512);
+    }
+    ~Rig() { processor->setPlayHead (nullptr); }
+};
+
+TEST (AuditionControl, speedAndCustomTempoAreClampedAndASpeedClearsTheCustomTempo)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+
+    p.setCustomTempo (140.0);
+    p.setAuditionSpeed (0.1);
+    EXPECT_EQ (p.getAuditionSpeed(), 0.25);
+    EXPECT_EQ (p.getCustomTempo(), 0.0);
+    p.setAuditionSpeed (9.0);
+    EXPECT_EQ (p.getAuditionSpeed(), 4.0);
+
+    const std::pair<double, double> customs[] = { { 10.0, 20.0 }, { 2000.0, 1000.0 }, { -5.0, 0.0 },
+                                                  { 0.0, 0.0 },   { 97.5, 97.5 } };
+    for (auto [typed, stored] : customs)
+    {
+        p.setCustomTempo (typed);
+        EXPECT_EQ (p.getCustomTempo(), stored) << typed;
+    }
+
+    p.setSelectedFileTempo (-3.0);
+    EXPECT_EQ (p.getSelectedFileTempo(), 0.0);
+}
+
+TEST (AuditionControl, theAudioCallbackPlaysAtTheResolvedTempo)
+{
+    struct Case
+    {
+        const char* what;
+        int target;
+        double custom, speed, expected;
+    };
+    // Host at 100 BPM. The custom tempo counts only on the synthesiser, and
+    // then without the speed.
+    const Case cases[] = {
+        { "synth, custom 90, speed 2", 0, 90.0, 2.0, 90.0 },
+        { "synth, no custom, speed 2", 0, 0.0, 2.0, 200.0 },
+        { "Receiver, custom 90, speed 2", 1, 90.0, 2.0, 200.0 },
+        { "direct, speed 0.5", 2, 0.0, 0.5, 50.0 },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        auto& p = *rig.processor;
+        p.setAuditionOutputTarget (c.target, false);
+        p.setAuditionSpeed (c.speed);
+        p.setCustomTempo (c.custom);
+        rig.playHead.set (true, 0.0, 100.0);
+        runBlock (p);
+        ASSERT_FALSE (rig.player->tempos.empty());
+        EXPECT_DOUBLE_EQ (rig.player->tempos.back(), c.expected) << c.what;
+        EXPECT_DOUBLE_EQ (p.getAuditionTempo(), c.expected) << c.what;
+        EXPECT_EQ (p.getLastHostTempo(), 100.0);
+    }
+}
+
+TEST (AuditionControl, theHostTempoIsKeptWhenTheHostStopsReportingOne)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    EXPECT_DOUBLE_EQ (p.getAuditionTempo(), 120.0);   // nothing seen yet
+    rig.playHead.set (true, 0.0, 90.0);
+    runBlock (p);
+    rig.playHead.hasPosition = false;
+    runBlock (p);
+    EXPECT_EQ (p.getLastHostTempo(), 90.0);
+    EXPECT_DOUBLE_EQ (rig.player->tempos.back(), 90.0);
+}
+
+TEST (AuditionControl, theStandaloneApplicationPlaysTheSelectedFileAtItsOwnTempo)
+{
+    ScopedStandaloneApp standalone;
+    Rig rig;
+    auto& p = *rig.processor;
+    p.setSelectedFileTempo (100.0);
+    p.setAuditionSpeed (0.5);
+    EXPECT_DOUBLE_EQ (p.getAuditionTempo(), 50.0);
+
+    // The setting off, or a custom tempo typed: the selected file's tempo no
+    // longer counts.
+    p.setAuditionUsesFileTempo (false);
+    EXPECT_DOUBLE_EQ (p.getAuditionTempo(), 60.0);
+    EXPECT_FALSE (CorvaneSettings().getAuditionUsesFileTempo());
+    p.setAuditionUsesFileTempo (true);
+    p.setCustomTempo (130.0);
+    EXPECT_DOUBLE_EQ (p.getAuditionTempo(), 130.0);
+
+    corvane::test::ScopedLogCapture log;
+    p.logAuditionTempo ("file");
+    EXPECT_TRUE (log.contains ("audition tempo (file): file=0.0 mode=on custom=130.0 speed=0.50 resolved=130.0"));
+}
+
+TEST (AuditionControl, thePluginLogsNoTempoLine)
+{
+    Rig rig;
+    corvane::test::ScopedLogCapture log;
+    rig.processor->logAuditionTempo ("library");
+    EXPECT_FALSE (log.contains ("audition tempo"));
+}
+
+TEST (AuditionControl, theStandaloneApplicationHasNoDirectTarget)
+{
+    ScopedStandaloneApp standalone;
+    Rig rig;
+    auto& p = *rig.processor;
+    p.setAuditionOutputTarget (1, true);
+    EXPECT_EQ (p.getAuditionOutputTarget(), 1);
+    p.setAuditionOutputTarget (2, true);
+    EXPECT_EQ (p.getAuditionOutputTarget(), 0);
+    EXPECT_EQ (CorvaneSettings().getUnifiedOutputMode(), 0);
+}
+
+TEST (AuditionControl, thePluginKeepsTheDirectTargetAndPersistsOnlyWhenAsked)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    p.setAuditionOutputTarget (1, true);
+    p.setAuditionOutputTarget (2, false);
+    EXPECT_EQ (p.getAuditionOutputTarget(), 2);
+    EXPECT_EQ (CorvaneSettings().getUnifiedOutputMode(), 1);
+    p.setAuditionOutputTarget (7, true);
+    EXPECT_EQ (p.getAuditionOutputTarget(), 0);
+    EXPECT_EQ (CorvaneSettings().getUnifiedOutputMode(), 0);
+}
+
+TEST (AuditionControl, launchQuantisationLoadsFromTheExactSettingsText)
+{
+    const std::pair<const char*, int> cases[] = { { "song", 2 }, { "bar", 0 }, { "beat", 1 },
+                                                  { "SONG", 1 }, { "", 1 },    { "Bar", 1 } };
+    for (auto [text, mode] : cases)
+    {
+        corvane::test::ScopedTestHome home;
+        const auto file = CorvaneSettings().getSettingsFile();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText ("{\"playbackQuantization\": \"" + juce::String (text) + "\"}"));
+        auto p = std::make_unique<CorvaneMasterProcessor>();
+        EXPECT_EQ (p->getPlaybackQuantization(), mode) << text;
+        EXPECT_EQ (p->loadPlaybackQuantization(), mode) << text;
+    }
+
+    Rig rig;
+    const std::pair<int, const char*> written[] = { { 0, "bar" }, { 2, "song" }, { 1, "beat" }, { 7, "beat" } };
+    for (auto [mode, text] : written)
+    {
+        rig.processor->setPlaybackQuantization (mode);
+        EXPECT_EQ (CorvaneSettings().getPlaybackQuantization(), text) << mode;
+    }
+}
+
+TEST (AuditionControl, theNextLaunchPointFollowsTheQuantisation)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    EXPECT_EQ (p.nextLaunchPpq(), 0.0);   // no block yet
+    rig.playHead.set (true, 5.3, 120.0);
+    runBlock (p);
+    p.setPlaybackQuantization (CorvaneMasterProcessor::quantizeBeat);
+    EXPECT_DOUBLE_EQ (p.nextLaunchPpq(), 6.0);
+    p.setPlaybackQuantization (CorvaneMasterProcessor::quantizeBar);
+    EXPECT_DOUBLE_EQ (p.nextLaunchPpq(), 8.0);
+    p.setPlaybackQuantization (CorvaneMasterProcessor::quantizeSong);
+    EXPECT_DOUBLE_EQ (p.nextLaunchPpq(), 8.0);
+    rig.playHead.set (false, 5.3, 120.0);
+    runBlock (p);
+    EXPECT_EQ (p.nextLaunchPpq(), 0.0);
+}
+
+TEST (AuditionControl, loopingAndTheLoopRegionAreRemembered)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    p.setAuditionLooping (false);
+    EXPECT_FALSE (p.getAuditionLooping());
+    p.setAuditionLoopRegion (0.25, 0.75);
+    EXPECT_TRUE (p.getAuditionLoopRegion().enabled);
+    p.setAuditionLoopRegion (0.75, 0.25);
+    EXPECT_FALSE (p.getAuditionLoopRegion().enabled);
+    EXPECT_EQ (p.getAuditionLoopRegion().start, 0.75);
+    p.resetAuditionLoopRegion();
+    const auto region = p.getAuditionLoopRegion();
+    EXPECT_EQ (region.start, 0.0);
+    EXPECT_EQ (region.end, 1.0);
+    EXPECT_FALSE (region.enabled);
+}
+
+//==============================================================================
+TEST (AuditionDiagnostics, eachChangedGroupIsWrittenOnceAndAnUnchangedOneNever)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    auto& diag = const_cast<AudioDiagnostics&> (p.getAudioDiagnostics());
+    auto& rec = p.getAuditionDiagnosticsRecord();
+    corvane::test::ScopedLogCapture log;
+
+    p.getPlaybackState();
+    log.clear();
+    p.getPlaybackState();
+    EXPECT_TRUE (log.lines().empty());
+
+    rec.gridActiveRows = 2;
+    rec.gridScheduledBlocks = 5;
+    rec.gridScheduledEvents = 40;
+    rec.gridWarmupHeld = 1;
+    rec.clockOutputRoute = 2;
+    rec.clockHostPositionValid = true;
+    rec.clockFedPpq = 12.34567;
+    diag.domainSwitches = 3;
+    diag.notesReleasedAtLastSwitch = 9;
+    diag.panicCount = 1;
+    diag.ghostMopNotes = 4;
+    rec.noteTxRingSequence = 77;
+    rec.noteTxSlot = 3;
+    rec.noteTxEpoch = 8;
+    rec.noteTxStatus = 0x9A;
+    rec.noteTxChannel = 11;
+    rec.noteTxNote = 60;
+    rec.noteTxVelocity = 100;
+    rec.noteTxRawOffset = 17;
+    rec.noteTxSourceBlock = 900;
+    rec.noteTxSampleRate = 48000.0;
+    rec.noteTxHostStartPpq = 1.5;
+    rec.noteTxHostEndPpq = 1.5234567;
+    rec.noteTxChangeCount = 1;
+
+    p.getPlaybackState();
+    EXPECT_TRUE (log.contains ("[GridGM] activeRows=2 scheduledBlocks=5 scheduledEvents=40 warmupHeld=1"));
+    EXPECT_TRUE (log.contains ("[GridClock] outTarget=2 systemSynth=0 hasPos=1 hostPlaying=0 hostStopped=1 "
+                               "useInternalClock=0 heldWarmup=0 fedPpq=12.346  (outTarget: 0=Direct 1=ViaReceiver "
+                               "2=InternalGM)"));
+    EXPECT_TRUE (log.contains ("[GridDomainSwitch] count=3 flushedNoteOffs=9"));
+    EXPECT_TRUE (log.contains ("[OutputPanic] count=1"));
+    EXPECT_TRUE (log.contains ("[GhostMop] launches=0 notesEmitted=4"));
+    EXPECT_TRUE (log.contains ("[REC-DIAG][NOTE-TX] ringSeq=77 slot=3 epoch=8 status=0x9a ch=11 note=60 vel=100 "
+                               "rawOffset=17 sourceBlock=900 sr=48000.0 hostPpq=1.500000..1.523457"));
+    EXPECT_EQ (log.lines().size(), 6u);
+
+    log.clear();
+    p.getPlaybackState();
+    EXPECT_TRUE (log.lines().empty());
+
+    // A group that changed only in values its trigger does not cover stays quiet.
+    rec.gridScheduledEvents = 41;
+    diag.notesReleasedAtLastSwitch = 10;
+    p.getPlaybackState();
+    EXPECT_TRUE (log.lines().empty());
+}
+
+TEST (AuditionDiagnostics, theTransportStartAlignmentNamesItsOutcome)
+{
+    const std::pair<int, const char*> cases[] = {
+        { 0, "[PreviewAlign] transport start -> aligned norm=0.3750" },
+        { 1, "[PreviewAlign] transport start -> skipped (nothing sounding)" },
+        { 2, "[PreviewAlign] transport start -> skipped (launch armed, anchors itself)" },
+        { 3, "[PreviewAlign] transport start -> skipped (audition tempo differs from host)" },
+        { 4, "[PreviewAlign] transport start -> skipped (no clip length)" },
+    };
+    Rig rig;
+    auto& p = *rig.processor;
+    auto& diag = const_cast<AudioDiagnostics&> (p.getAudioDiagnostics());
+    corvane::test::ScopedLogCapture log;
+    for (auto [status, line] : cases)
+    {
+        diag.seekStatus = status;
+        diag.seekFraction = 0.375;
+        diag.seekCounter.fetch_add (1);
+        log.clear();
+        p.getPlaybackState();
+        p.getPlaybackState();
+        EXPECT_EQ (log.count ("[PreviewAlign]"), 1) << status;
+        EXPECT_TRUE (log.contains (line)) << status;
+    }
+}
+
+TEST (AuditionDiagnostics, aHostStartWhileALaunchWaitsIsReportedAsArmed)
+{
+    Rig rig;
+    CorvaneSettings settings;
+    settings.setDawSyncEnabled (true);
+    settings.setAutoFollowDAWTransport (true);
+    rig.processor = nullptr;
+    rig.processor = std::make_unique<CorvaneMasterProcessor>();
+    auto fake = std::make_unique<TempoRecordingPlayer>();
+    fake->state.hasClip = true;
+    fake->state.clipChangePending = true;
+    fake->state.clipLengthBeats = 8.0;
+    rig.processor->setAuditionPlayer (std::move (fake));
+    rig.processor->setPlayHead (&rig.playHead);
+    rig.processor->prepareToPlay (44100.0, 512);
+
+    corvane::test::ScopedLogCapture log;
+    rig.playHead.set (false, 0.0);
+    runBlock (*rig.processor);
+    rig.playHead.set (true, 0.0);
+    runBlock (*rig.processor);
+    rig.processor->getPlaybackState();
+    EXPECT_TRUE (log.contains ("[PreviewAlign] transport start -> skipped (launch armed, anchors itself)"));
+}
+} // namespace CorvaneMasterProcessorAuditionControlTest
