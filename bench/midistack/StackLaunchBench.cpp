@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
     std::vector<StackReceiver> receivers;
     std::unique_ptr<RowSnapshot> registryBuffer = std::make_unique<RowSnapshot>();
     std::uint64_t ids = 0;
+    std::map<int, int> writerIndexes;
 
     StackTransport readLaunchClock() override { return {}; }
     StackTransport readHostClock() override { return {}; }
@@ -76,7 +78,7 @@ public:
         out = receivers;
         return RegistryAnswer::done;
     }
-    int getReceiverSlotEpoch (int) override { return 1; }
+    int& receiverWriterIndex (int slot) override { return writerIndexes[slot]; }
     RegistryAnswer writeReceiverSnapshot (const StackReceiver&, int, int& writerIndex, const RowSnapshot& s) override
     {
         *registryBuffer = s;

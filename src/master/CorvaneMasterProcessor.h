@@ -163,6 +163,18 @@ public:
     bool isHeartbeatRunning() const noexcept { return heartbeatThread != nullptr; }
 
     //==========================================================================
+    // Receiver slots seen from this Radude: snapshot writer indexes (message
+    // thread, under the stack lock).
+
+    /** This Radude's private triple-buffer index for a Receiver slot's row
+        snapshots: 0 at first, and again 0 whenever the slot's epoch changed
+        since the last call (a re-claimed or re-bound slot starts afresh). */
+    int& snapshotWriterIndexFor (int slot);
+
+    /** Forgets the indexes of slots that are no longer in `aliveSlots`. */
+    void pruneSnapshotWriters (const std::vector<int>& aliveSlots);
+
+    //==========================================================================
     // Transform settings (any thread; copies under the stack lock).
 
     KeyShiftSettings getKeyShiftSettings() const;
@@ -700,6 +712,10 @@ private:
     // low ones, -1 none. One word, so the audio thread never sees a slot with
     // another slot's epoch.
     std::atomic<juce::int64> auditionReceiverSlotWord { -1 };
+    // Receiver slots: this Radude's writer index into each slot's snapshot
+    // triple buffer and the slot epoch it belongs to (stack lock).
+    std::map<int, int> snapshotWriterIndexes;
+    std::map<int, int> snapshotWriterEpochs;
     bool auditionReceiverOffline = false;                      // stack lock
     std::atomic<bool> auditionUsesFileTempo { true };
     std::atomic<bool> auditionDrumsOnChannel10 { false };

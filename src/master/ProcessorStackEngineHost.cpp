@@ -163,11 +163,7 @@ MidiStackEngineHost::RegistryAnswer ProcessorStackEngineHost::listStackReceivers
     return RegistryAnswer::done;
 }
 
-int ProcessorStackEngineHost::getReceiverSlotEpoch (int receiverSlot)
-{
-    auto* registry = owner.sessionRegistry.get();
-    return registry != nullptr && registry->isOpen() ? registry->getSlotEpochRealTime (receiverSlot) : 0;
-}
+int& ProcessorStackEngineHost::receiverWriterIndex (int receiverSlot) { return owner.snapshotWriterIndexFor (receiverSlot); }
 
 MidiStackEngineHost::RegistryAnswer ProcessorStackEngineHost::writeReceiverSnapshot (const StackReceiver& receiver, int row,
                                                                                      int& writerIndex,

@@ -54,7 +54,7 @@ public:
     std::array<bool, 4> getRoutedRows() override;
     std::array<bool, 4> getInternalSynthFlags() override;
     RegistryAnswer listStackReceivers (std::vector<StackReceiver>& out) override;
-    int getReceiverSlotEpoch (int receiverSlot) override;
+    int& receiverWriterIndex (int receiverSlot) override;
     RegistryAnswer writeReceiverSnapshot (const StackReceiver& receiver, int row, int& writerIndex,
                                           const RowSnapshot& snapshot) override;
     bool lookUpLibraryFile (const juce::String& path, double& durationBars, int& tempo) override;

@@ -205,7 +205,7 @@ bool MidiStackEngine::publishSlotToReceivers (int slot, const RowSnapshot& snaps
             entries.push_back (((juce::int64) (std::uint32_t) receiver.epoch << 32) | (juce::int64) (std::uint32_t) receiver.slot);
         if (receiverWritesSkipped)
             continue;
-        const auto written = host.writeReceiverSnapshot (receiver, slot, receiverWriterIndex (receiver.slot), snapshot);
+        const auto written = host.writeReceiverSnapshot (receiver, slot, host.receiverWriterIndex (receiver.slot), snapshot);
         if (written == MidiStackEngineHost::RegistryAnswer::done)
             anyWritten = true;
         else if (written == MidiStackEngineHost::RegistryAnswer::timedOut)
@@ -214,21 +214,6 @@ bool MidiStackEngine::publishSlotToReceivers (int slot, const RowSnapshot& snaps
     if (slot < numRows)
         host.setRowReceiverList (slot, entries);
     return anyWritten;
-}
-
-int& MidiStackEngine::receiverWriterIndex (int receiverSlot)
-{
-    const juce::ScopedLock sl (lock);
-    const int epoch = (receiverSlot >= 0 && receiverSlot < 128) ? host.getReceiverSlotEpoch (receiverSlot) : 0;
-    auto& remembered = epochBySlot[receiverSlot];
-    auto& index = writerIndexBySlot[receiverSlot];
-    // A Receiver that claimed its slot again starts a fresh triple buffer.
-    if (epoch != remembered)
-    {
-        index = 0;
-        remembered = epoch;
-    }
-    return index;
 }
 
 bool MidiStackEngine::republishStackSlot (int slot)

@@ -12,7 +12,7 @@
 // Threads. Every member runs on the message thread. The processor's stack
 // lock (re-entrant, passed in) guards the model, the scope and revision,
 // the pending launches with their baselines, the published copies, the row
-// playback records, the armed flags and the Receiver writer indices.
+// playback records and the armed flags.
 // Commands copy what they need under it and render after releasing it; the
 // publication itself holds it while the registry is written, so the
 // registry lock is always taken inside the stack lock.
@@ -83,9 +83,6 @@ public:
     /** Recomputes where each row sounds: Receivers, internal synthesiser or
         the processor's MIDI output. */
     void refreshStackRowTargets();
-    /** The writer index this Radude uses for a Receiver slot's snapshot
-        buffer; back to 0 whenever the slot's epoch changed. */
-    int& receiverWriterIndex (int receiverSlot);
 
     /** A copy of the slot's published clip (the empty image for a bad slot). */
     std::unique_ptr<RowSnapshot> getPublishedSnapshot (int slot) const;
@@ -326,8 +323,6 @@ private:
     std::array<bool, numRows> rowRouted {};
     std::array<bool, numRows> rowOnSynth {};
 
-    std::map<int, int> writerIndexBySlot;
-    std::map<int, int> epochBySlot;
     std::atomic<std::uint64_t> truncationCounter { 0 };
 
     int transportFollowSource = 0;

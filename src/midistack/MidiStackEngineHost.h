@@ -130,8 +130,9 @@ public:
 
     /** The live Receivers bound to this Radude. */
     virtual RegistryAnswer listStackReceivers (std::vector<StackReceiver>& out) = 0;
-    /** The Receiver slot's current epoch (0 when unavailable). */
-    virtual int getReceiverSlotEpoch (int receiverSlot) = 0;
+    /** This Radude's writer index into a Receiver slot's snapshot buffer:
+        0 at first and again whenever the slot's epoch changed. */
+    virtual int& receiverWriterIndex (int receiverSlot) = 0;
     /** Writes the snapshot into the Receiver's slot when it is still bound
         and assigned `row`; advances the writer index on success. */
     virtual RegistryAnswer writeReceiverSnapshot (const StackReceiver& receiver, int row, int& writerIndex,

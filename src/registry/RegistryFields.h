@@ -6,6 +6,8 @@
 #include "registry/RegistryImage.h"
 #include "registry/SessionRegistry.h"
 
+#include "platform/SecureRandom.h"
+
 namespace corvane::registry::detail
 {
 /** The field's trimmed text equals the given text exactly; an empty given
@@ -48,6 +50,19 @@ template <size_t N>
 void clearField (char (&field)[N]) noexcept
 {
     std::memset (field, 0, N);
+}
+
+/** 32 lower-case hex characters: the 16 bytes of a random version-4 UUID
+    (session keys and Receiver uuids). */
+inline juce::String newRandomIdentity()
+{
+    uint8_t bytes[16] {};
+    if (! corvane::platform::SecureRandom::fill (bytes, sizeof (bytes)))
+        return juce::Uuid().toString();
+
+    bytes[6] = static_cast<uint8_t> ((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<uint8_t> ((bytes[8] & 0x3F) | 0x80);
+    return juce::String::toHexString (bytes, sizeof (bytes), 0);
 }
 
 inline bool isReceiverSlotIndex (int slot) noexcept { return slot >= 0 && slot < numReceiverSlots; }

@@ -120,6 +120,31 @@ public:
         juce::int64 active = 0;
     };
 
+    /** What a Receiver's claim gave it. */
+    struct ReceiverClaimResult
+    {
+        enum Kind
+        {
+            claimedFreeSlot = 0,
+            reattachedOwnUuid = 1,   // the slot that already held this uuid
+            claimedWithNewUuid = 2,  // another live instance holds the uuid
+            failed = 3               // not open, lock time-out or no free slot
+        };
+
+        int slot = -1;
+        juce::String uuid;
+        int epoch = 0;
+        int kind = failed;
+    };
+
+    /** checkReceiverSlot's answers. */
+    enum ReceiverSlotCheck
+    {
+        slotIsOurs = 0,
+        slotLost = 1,
+        slotCheckTimedOut = 2
+    };
+
     //==========================================================================
     /** The handle on "registry.dat" in the data root, with the default lock name. */
     SessionRegistry();
@@ -241,6 +266,56 @@ public:
                                const juce::String& sessionKey, juce::int64 generation);
 
     //==========================================================================
+    // The Receiver side (Receiver builds: message and heartbeat threads). A
+    // slot is "ours" when it is alive and holds this uuid and instance id.
+
+    /** Re-attaches the alive slot that holds `uuid` (a stale holder's too),
+        else claims the first free slot; an empty uuid, or one a live other
+        instance holds, is replaced by a new random one. */
+    ReceiverClaimResult claimReceiverSlot (const juce::String& displayName, const juce::String& uuid,
+                                           const juce::String& sessionKey, const juce::String& instanceId);
+
+    /** Frees the slot when it is alive and holds this uuid. An empty uuid
+        releases nothing: it would free whichever Receiver holds the slot. */
+    void releaseReceiverSlot (int slot, const juce::String& uuid);
+
+    void writeReceiverHeartbeat (int slot, const juce::String& uuid, const juce::String& instanceId);
+
+    /** slotIsOurs, slotLost (also when closed or out of range) or slotCheckTimedOut. */
+    int checkReceiverSlot (int slot, const juce::String& uuid, const juce::String& instanceId);
+
+    bool setReceiverDisplayName (int slot, const juce::String& uuid, const juce::String& instanceId,
+                                 const juce::String& name);
+
+    /** Discards unread ring entries and clears the overflow flag; returns the
+        slot's epoch, 0 when the slot is not ours. */
+    int syncReceiverRing (int slot, const juce::String& uuid, const juce::String& instanceId);
+
+    /** The staged command when its generation is neither 0 nor `lastHandled`.
+        The first test reads the generation without the lock, so the poll that
+        finds nothing new never waits for another process. */
+    bool readPendingCommand (int slot, const juce::String& uuid, const juce::String& instanceId,
+                             juce::int64 lastHandled, juce::int64& generation, LocalCommand& command);
+
+    /** The Receiver has loaded `generation`: only while it is still the staged one. */
+    bool acknowledgeCommand (int slot, const juce::String& uuid, const juce::String& instanceId, juce::int64 generation);
+
+    /** Some alive Radude slot holds the key and its process runs (not a reused pid). */
+    bool isMasterAlive (const juce::String& sessionKey);
+
+    /** Every alive Receiver slot in slot order; `obtained` tells whether the
+        lock was taken (an empty list then means there is none). */
+    std::vector<ReceiverInfo> listLiveReceivers (bool& obtained);
+
+    //==========================================================================
+    // Listings for the Radude's adoption tick (alive byte only, no heartbeat
+    // test; fields trimmed). Empty with ok false when closed or timed out.
+
+    std::vector<ReceiverInfo> listAliveReceiverSlots (bool& ok);
+    std::vector<ReceiverInfo> listReceiverSlotsBoundTo (const juce::String& sessionKey, bool& ok);
+    std::vector<ReceiverInfo> listUnboundReceiverSlots();
+
+    //==========================================================================
     // Lock-free access for audio threads and pollers. Each returns its
     // failure value when the handle is not open or the slot is out of range.
 
@@ -313,6 +388,14 @@ private:
     void resetHandOffArea (int slot) noexcept;
     bool reapReceiverSlot (int slot);
     void unbindReceiverSlot (int slot) noexcept;
+    enum class SlotFilter
+    {
+        anyAlive,
+        boundTo,
+        unbound
+    };
+    std::vector<ReceiverInfo> listReceiverSlots (SlotFilter filter, const juce::String& sessionKey, bool& ok);
+    bool isOwnReceiverSlot (int slot, const juce::String& uuid, const juce::String& instanceId) const;
     enum class OwnerField
     {
         midiInput,
@@ -335,3 +418,7 @@ private:
     std::atomic<bool> reopenPending { false };
     bool reportedFileInUse = false;
 };
+
+/** A Receiver instance's handle: "registry.dat" in the data root with the
+    default lock name. */
+std::unique_ptr<SessionRegistry> openReceiverRegistry();

@@ -11,25 +11,12 @@
 #include "registry/SharedWord.h"
 
 #include "platform/ProcessInfo.h"
-#include "platform/SecureRandom.h"
 
 using namespace corvane::registry;
 using namespace corvane::registry::detail;
 
 namespace
 {
-// 32 lower-case hex characters: the 16 bytes of a random version-4 UUID.
-juce::String newSessionKey()
-{
-    uint8_t bytes[16] {};
-    if (! corvane::platform::SecureRandom::fill (bytes, sizeof (bytes)))
-        return juce::Uuid().toString();
-
-    bytes[6] = static_cast<uint8_t> ((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<uint8_t> ((bytes[8] & 0x3F) | 0x80);
-    return juce::String::toHexString (bytes, sizeof (bytes), 0);
-}
-
 void clearMasterSlot (MasterSlotImage& m) noexcept
 {
     shared::exchange (m.alive, uint8_t { 0 });
@@ -84,7 +71,7 @@ SessionRegistry::MasterClaimResult SessionRegistry::claimMasterSlot (const juce:
     // field or carries surrounding blanks would otherwise be handed back in a
     // form that no later comparison with the field matches.
     const auto requestedKey = storedText<sizeof (MasterSlotImage::sessionKey)> (requestedSessionKey);
-    auto key = requestedKey.isNotEmpty() ? requestedKey : newSessionKey();
+    auto key = requestedKey.isNotEmpty() ? requestedKey : newRandomIdentity();
 
     auto takeSlot = [&] (MasterSlotImage& m)
     {
@@ -112,7 +99,7 @@ SessionRegistry::MasterClaimResult SessionRegistry::claimMasterSlot (const juce:
         {
             if (fieldMatches (m.sessionKey, key) && isMasterSlotLive (m))
             {
-                key = newSessionKey();
+                key = newRandomIdentity();
                 conflict = true;
                 break;
             }

@@ -59,7 +59,7 @@ public:
     std::vector<StackReceiver> receivers;
     RegistryAnswer listAnswer = RegistryAnswer::done;
     RegistryAnswer writeAnswer = RegistryAnswer::done;
-    std::map<int, int> epochs;
+    std::map<int, int> epochs, writerIndexes, seenEpochs;
     std::map<int, std::pair<std::uint64_t, double>> anchorReports;
     std::map<juce::String, std::pair<double, int>> library;   // path: bars, tempo
     juce::String lastSetName = "(unset)";
@@ -192,7 +192,18 @@ public:
         return listAnswer;
     }
 
-    int getReceiverSlotEpoch (int slot) override { return epochs.count (slot) != 0 ? epochs[slot] : 0; }
+    /** The processor's rule: a slot whose epoch changed starts at index 0. */
+    int& receiverWriterIndex (int slot) override
+    {
+        const int epoch = epochs.count (slot) != 0 ? epochs[slot] : 0;
+        auto& index = writerIndexes[slot];
+        if (seenEpochs.count (slot) == 0 || seenEpochs[slot] != epoch)
+        {
+            index = 0;
+            seenEpochs[slot] = epoch;
+        }
+        return index;
+    }
 
     RegistryAnswer writeReceiverSnapshot (const StackReceiver& receiver, int row, int& writerIndex, const RowSnapshot& s) override
     {

@@ -1,9 +1,8 @@
 #pragma once
 
-// Helpers for the registry suites: a stand-in for the Receiver side (claiming
-// and releasing Receiver slots the way a Receiver does, under the registry
-// lock), a settable clock, and child processes that run this test executable
-// again in a given role.
+// Helpers for the registry suites: Receiver slots claimed through the real
+// claim with a chosen pid and heartbeat, a settable clock, and child
+// processes that run this test executable again in a given role.
 
 #include "registry/RegistryImage.h"
 #include "registry/SessionRegistry.h"
@@ -45,61 +44,42 @@ inline juce::File freshRegistryFile()
     return processTestHome().getChildFile ("registries").getNonexistentChildFile ("reg", "").getChildFile ("registry.dat");
 }
 
-/** Claims the first free Receiver slot as a Receiver would: all identity
-    fields written, row -1, hand-off area reset, epoch + 1, ring re-synced. */
+/** Claims a Receiver slot through the registry's own claim, then sets the
+    heartbeat and the pid that the test's scenario needs (another process's
+    pid, a heartbeat of a given age, or 0 for "not yet beaten"). */
 inline int claimReceiverSlot (SessionRegistry& registry, const juce::String& uuid, const juce::String& instanceId,
                               int pid, juce::int64 heartbeatMs, const juce::String& name = "Receiver")
 {
-    SessionRegistry::ScopedLock lock (registry);
-    auto* img = registry.image();
-    if (! lock.isLocked() || img == nullptr)
+    const auto claim = registry.claimReceiverSlot (name, uuid, {}, instanceId);
+    if (claim.slot < 0)
         return -1;
+    EXPECT_EQ (claim.uuid, uuid) << "the stand-in scenarios use uuids nobody else holds";
 
-    for (int i = 0; i < numReceiverSlots; ++i)
-    {
-        auto& s = img->receivers[i];
-        uint8_t expected = 0;
-        if (! shared::compareExchange (s.alive, expected, uint8_t { 1 }))
-            continue;
-        SessionRegistry::writeFixedString (s.uuid, sizeof (s.uuid), uuid);
-        SessionRegistry::writeFixedString (s.displayName, sizeof (s.displayName), name);
-        SessionRegistry::writeFixedString (s.boundSessionKey, sizeof (s.boundSessionKey), {});
-        SessionRegistry::writeFixedString (s.instanceId, sizeof (s.instanceId), instanceId);
-        shared::exchange (s.pid, pid);
-        shared::exchange (s.heartbeatMs, heartbeatMs);
-        shared::exchange (s.assignedRow, -1);
-        registry.resetSlotSnapshots (i);
-        registry.resetCommandArea (i);
-        shared::fetchAdd (s.epoch, 1);
-        LiveEventRing::resync (s.liveRing);
-        registry.bumpSequence();
-        return i;
-    }
-    return -1;
+    SessionRegistry::ScopedLock lock (registry);
+    if (! lock.isLocked())
+        return -1;
+    auto& s = registry.image()->receivers[claim.slot];
+    shared::exchange (s.pid, pid);
+    shared::exchange (s.heartbeatMs, heartbeatMs);
+    return claim.slot;
 }
 
-/** Releases a Receiver slot that holds this uuid (exact, non-empty). */
+/** Releases a Receiver slot through the registry; true when the slot held
+    this uuid before and does not afterwards. (Another process may claim the
+    freed slot at once, so the alive byte alone proves nothing.) */
 inline bool releaseReceiverSlot (SessionRegistry& registry, int slot, const juce::String& uuid)
 {
+    const auto& s = registry.image()->receivers[slot];
+    const auto heldBefore = [&]
+    {
+        SessionRegistry::ScopedLock lock (registry);
+        return lock.isLocked() && shared::load (s.alive) != 0
+               && SessionRegistry::readFixedString (s.uuid, sizeof (s.uuid)) == uuid;
+    }();
+    registry.releaseReceiverSlot (slot, uuid);
+
     SessionRegistry::ScopedLock lock (registry);
-    auto* img = registry.image();
-    if (! lock.isLocked() || img == nullptr || uuid.isEmpty())
-        return false;
-    auto& s = img->receivers[slot];
-    if (SessionRegistry::readFixedString (s.uuid, sizeof (s.uuid)) != uuid)
-        return false;
-    uint8_t expected = 1;
-    if (! shared::compareExchange (s.alive, expected, uint8_t { 0 }))
-        return false;
-    std::memset (s.uuid, 0, 152);
-    shared::exchange (s.heartbeatMs, 0);
-    shared::exchange (s.pid, 0);
-    shared::exchange (s.assignedRow, -1);
-    registry.resetSlotSnapshots (slot);
-    registry.resetCommandArea (slot);
-    shared::fetchAdd (s.epoch, 1);
-    registry.bumpSequence();
-    return true;
+    return heldBefore && lock.isLocked() && SessionRegistry::readFixedString (s.uuid, sizeof (s.uuid)) != uuid;
 }
 
 inline juce::String receiverUuidAt (SessionRegistry& registry, int slot)

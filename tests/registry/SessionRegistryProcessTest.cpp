@@ -197,6 +197,14 @@ void runRadudeRole (const juce::File& file, const juce::StringArray& args)
         juce::Thread::sleep (100);
 }
 
+void runReceiverRole (const juce::File& file, const juce::StringArray& args)
+{
+    SessionRegistry registry (file, {});
+    const auto claim = registry.claimReceiverSlot ("Child", args[0], {}, args[1]);
+    reportToParent ("claimed", juce::String (claim.slot));
+    waitForParentToCloseInput();
+}
+
 void runStressRole (const juce::File& file, const juce::StringArray& args)
 {
     StressWorker worker;
@@ -232,6 +240,8 @@ TEST (RegistryChild, DISABLED_Main)
         runRadudeRole (file, args);
     else if (role == "stress")
         runStressRole (file, args);
+    else if (role == "receiver")
+        runReceiverRole (file, args);
     else
         FAIL() << "unknown role " << role;
 }
@@ -288,6 +298,55 @@ TEST (RegistryProcesses, ASecondInstanceGetsANewKeyAndAKilledOwnerIsReapedWithIt
     EXPECT_EQ (registry.getSlotEpochRealTime (bound), boundEpoch + 1);
     EXPECT_EQ (registry.countOtherLiveMasters ("parentToken"), 0);
     owner.wait();
+}
+
+TEST (RegistryProcesses, ARestoredUuidTakesOverAStaleHolderButNotALiveOne)
+{
+    ManualClock clock;
+    const auto file = freshRegistryFile();
+    SessionRegistry registry (file, {}, clock.seams());
+    registry.claimMasterSlot ("key", "token");
+
+    auto holderSlot = [&] (ChildProcess& child)
+    {
+        const auto line = child.waitForLine ("claimed");
+        return line.has_value() ? line->getIntValue() : -1;
+    };
+
+    // A Receiver in another process, bound to this Radude, that stopped
+    // beating 12 s ago: the restored copy re-attaches its slot unbound.
+    ChildProcess stale ("receiver", file, "saved-uuid child-a");
+    const int staleSlot = holderSlot (stale);
+    ASSERT_GE (staleSlot, 0);
+    ASSERT_TRUE (registry.bindReceiver (staleSlot, "saved-uuid", "child-a", "key", 2));
+    auto& staleImage = registry.image()->receivers[staleSlot];
+    clock.ms->store (shared::load (staleImage.heartbeatMs) + 12'000);
+
+    const auto reattached = registry.claimReceiverSlot ("Copy", "saved-uuid", {}, "parent-a");
+    EXPECT_EQ (reattached.kind, SessionRegistry::ReceiverClaimResult::reattachedOwnUuid);
+    EXPECT_EQ (reattached.slot, staleSlot);
+    EXPECT_EQ (reattached.uuid, "saved-uuid");
+    EXPECT_EQ (SessionRegistry::readFixedString (staleImage.boundSessionKey, 40), "");
+    EXPECT_EQ (staleImage.assignedRow, -1);
+    EXPECT_EQ (staleImage.pid, ownPid());
+
+    // Beating 3 s ago in a running process: the copy becomes a new Receiver.
+    ChildProcess live ("receiver", file, "twin-uuid child-b");
+    const int liveSlot = holderSlot (live);
+    ASSERT_GE (liveSlot, 0);
+    clock.ms->store (shared::load (registry.image()->receivers[liveSlot].heartbeatMs) + 3'000);
+
+    const auto twin = registry.claimReceiverSlot ("Copy", "twin-uuid", {}, "parent-b");
+    EXPECT_EQ (twin.kind, SessionRegistry::ReceiverClaimResult::claimedWithNewUuid);
+    EXPECT_NE (twin.slot, liveSlot);
+    EXPECT_NE (twin.uuid, "twin-uuid");
+    EXPECT_TRUE (isLowerHex32 (twin.uuid)) << twin.uuid;
+    EXPECT_EQ (SessionRegistry::readFixedString (registry.image()->receivers[liveSlot].uuid, 40), "twin-uuid");
+
+    stale.closeInput();
+    live.closeInput();
+    EXPECT_EQ (stale.wait(), 0);
+    EXPECT_EQ (live.wait(), 0);
 }
 
 TEST (RegistryProcesses, StressOfClaimsHeartbeatsReleasesAndSnapshotsAcrossProcesses)

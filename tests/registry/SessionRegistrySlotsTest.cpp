@@ -336,8 +336,10 @@ TEST_F (SlotsFixture, FindingAndListingReceiversOfARadude)
 
     // A stale first match hides a later live one with the same identity, and
     // stale slots are not listed.
-    const int duplicate = boundReceiver ("uuid-a", "key");
+    // (A claim never makes such a twin; write one into the file directly.)
+    const int duplicate = boundReceiver ("uuid-a-twin", "key");
     ASSERT_GT (duplicate, a);
+    SessionRegistry::writeFixedString (receiver (duplicate).uuid, 40, "uuid-a");
     shared::store (receiver (a).heartbeatMs, clock.now() - 20'000);
     EXPECT_FALSE (registry.findReceiverForMaster ("key", "uuid-a", found));
     EXPECT_EQ (registry.findBoundReceiverSlot ("uuid-a", "key"), a) << "no liveness test here";

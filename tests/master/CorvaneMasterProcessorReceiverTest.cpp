@@ -1,0 +1,34 @@
+#include "MasterProcessorTestSupport.h"
+
+#include "registry/SessionRegistry.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::test::master;
+
+TEST (MasterReceiverSlots, AWriterIndexSurvivesUntilTheSlotsEpochChangesOrTheSlotIsPruned)
+{
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    auto& registry = p->ensureSessionRegistry();
+    ASSERT_TRUE (registry.isOpen());
+
+    const auto claim = registry.claimReceiverSlot ("Rx", "writer-uuid", {}, "writer-instance");
+    ASSERT_GE (claim.slot, 0);
+
+    EXPECT_EQ (p->snapshotWriterIndexFor (claim.slot), 0);
+    p->snapshotWriterIndexFor (claim.slot) = 2;   // as a publish leaves it
+    EXPECT_EQ (p->snapshotWriterIndexFor (claim.slot), 2);
+
+    // Bound (epoch + 1): the slot's buffers start over, and so does the index.
+    ASSERT_TRUE (registry.claimMasterSlot ("k", "t").slot >= 0);
+    ASSERT_TRUE (registry.bindReceiver (claim.slot, "writer-uuid", "writer-instance", "k", 1));
+    EXPECT_EQ (p->snapshotWriterIndexFor (claim.slot), 0);
+
+    p->snapshotWriterIndexFor (claim.slot) = 1;
+    p->pruneSnapshotWriters ({ claim.slot });
+    EXPECT_EQ (p->snapshotWriterIndexFor (claim.slot), 1);
+    p->pruneSnapshotWriters ({});
+    EXPECT_EQ (p->snapshotWriterIndexFor (claim.slot), 0);
+
+    registry.releaseReceiverSlot (claim.slot, "writer-uuid");
+}
