@@ -10,7 +10,8 @@
 //
 // A launch decided now lands on the next beat at the earliest, and one beat
 // is at least 150 ms (400 BPM), so the 99th percentile must stay inside that
-// arming window.
+// arming window. The follow tick runs every 33 ms; the tick that arms a step
+// renders the rows' next clips inside the same window.
 
 #include "midistack/CellToSnapshot.h"
 #include "midistack/MidiStackEngine.h"
@@ -41,9 +42,10 @@ public:
     std::uint64_t ids = 0;
     std::map<int, int> writerIndexes;
 
-    StackTransport readLaunchClock() override { return {}; }
+    StackTransport clock;
+    StackTransport readLaunchClock() override { return clock; }
     StackTransport readHostClock() override { return {}; }
-    double lastBlockLaunchPosition() override { return 0.0; }
+    double lastBlockLaunchPosition() override { return clock.playing ? clock.ppqPosition : 0.0; }
     bool isInternalClockInUse() override { return false; }
     bool isStandalone() override { return false; }
     bool hostSuppliedPosition() override { return true; }
@@ -196,5 +198,54 @@ void BM_StackPlayAll (benchmark::State& state)
 }
 } // namespace
 
+/** One follow tick: a plain tick far from the boundary, and the tick that
+    arms a step (renders and publishes the four rows' next column). */
+void BM_StackFollowTick (benchmark::State& state)
+{
+    SilentLogger silent;
+    juce::Logger::setCurrentLogger (&silent);
+    Fixture fixture;
+    for (int row = 0; row < 4; ++row)
+        fixture.model.setCell (row, 1, fixture.model.cellAt (row, 0));
+    fixture.model.setFollowEnabled (true);
+    fixture.model.setFollowPeriodBars (4);
+    fixture.host.clock.playing = fixture.host.clock.ppqKnown = fixture.host.clock.timeSignatureKnown = true;
+    fixture.host.clock.bpm = 120.0;
+    fixture.host.clock.blockQuarters = 512.0 / 44100.0 * 2.0;
+
+    const int calls = 40;
+    std::vector<double> plain, stepping;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < calls; ++i)
+        {
+            fixture.host.clock.ppqPosition = 0.0;
+            fixture.engine->playStackColumn (0);   // restarts following at 0
+            fixture.host.clock.ppqPosition = 4.0;
+            auto start = std::chrono::steady_clock::now();
+            fixture.engine->onStackFollowTimer();
+            plain.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+            fixture.host.clock.ppqPosition = 15.0;   // one beat before the boundary at 16
+            start = std::chrono::steady_clock::now();
+            fixture.engine->onStackFollowTimer();
+            stepping.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+        }
+        auto stats = [] (std::vector<double> ms)
+        {
+            std::sort (ms.begin(), ms.end());
+            return std::pair<double, double> { ms[ms.size() / 2], ms[std::min (ms.size() - 1, (ms.size() * 99) / 100)] };
+        };
+        const auto noStep = stats (plain);
+        const auto withStep = stats (stepping);
+        state.counters["tick_median_ms"] = noStep.first;
+        state.counters["tick_p99_ms"] = noStep.second;
+        state.counters["step_median_ms"] = withStep.first;
+        state.counters["step_p99_ms"] = withStep.second;
+        state.counters["step_p99_of_150ms_window"] = withStep.second / 150.0;
+    }
+    juce::Logger::setCurrentLogger (nullptr);
+}
+
 BENCHMARK (BM_StackPlayAll)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StackFollowTick)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();
