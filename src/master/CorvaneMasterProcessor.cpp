@@ -126,6 +126,7 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
       updateCheckDestroyed (std::make_shared<std::atomic<bool>> (false)),
       backfillState (std::make_shared<BackfillState>())
 {
+    createStackEngine();
     FlexibleCollectionJson::validateFlexibleCollection (flexibleCollections, CorvaneSettings().getFlexibleCollections());
     genreManager.seedDefaultGenres();
     for (auto& copy : audio.noteOwnerRow)
@@ -271,7 +272,6 @@ void CorvaneMasterProcessor::startAdoptTimerIfStopped()
         adoptTimer->startTimer (500);
 }
 
-void CorvaneMasterProcessor::onStackFollowTimer() {}
 
 void CorvaneMasterProcessor::onTransportFollowTimer (int& blockCount, double& timeMs)
 {
@@ -330,10 +330,18 @@ DrumMapStep CorvaneMasterProcessor::getDrumMapTable() const
 
 void CorvaneMasterProcessor::setKeyShiftSettings (const KeyShiftSettings& settings)
 {
-    const juce::ScopedLock sl (stackLock);
-    // Re-rendering previews and stack clips on a change belongs to the
-    // audition and stack engines; storing is what this build does.
-    keyShiftSettings = settings;
+    bool changed = false;
+    {
+        const juce::ScopedLock sl (stackLock);
+        const auto& old = keyShiftSettings;
+        changed = old.enabled != settings.enabled || old.algorithm != settings.algorithm
+                  || old.targetRoot != settings.targetRoot || old.scaleType != settings.scaleType
+                  || old.foreignNotesMode != settings.foreignNotesMode || old.transposeScale != settings.transposeScale;
+        keyShiftSettings = settings;
+    }
+    // Only what the stack's clips are rendered with re-renders them.
+    if (changed)
+        stackEngine->rerenderPlayingStackRows();
 }
 
 void CorvaneMasterProcessor::setGrooveSettings (const GrooveSettings& settings)

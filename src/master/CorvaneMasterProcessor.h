@@ -58,12 +58,14 @@
 #include "master/DawTransportEdgeDetector.h"
 #include "master/MidiStackStateTree.h"
 #include "master/ProcessorAudioState.h"
+#include "master/ProcessorStackEngineHost.h"
 #include "master/ProcessorStackSeam.h"
 #include "master/StackTakeover.h"
 #include "master/RemoteAuditionSeam.h"
 #include "master/RemoteStackSeam.h"
 #include "master/TransportSnapshot.h"
 #include "midistack/ClipSlot.h"
+#include "midistack/MidiStackEngine.h"
 #include "midistack/RowSnapshotPlayer.h"
 #include "midistack/TripleBufferSlot.h"
 #include "registry/RowSnapshot.h"
@@ -329,6 +331,121 @@ public:
     void publishClipToSlot (int slot, const RowSnapshot& snapshot);
 
     //==========================================================================
+    // MidiStack playback (message thread): the engine's commands, kept as thin
+    // members of the processor (CorvaneMasterProcessorStack.cpp).
+
+    MidiStackEngine& getStackEngine() noexcept { return *stackEngine; }
+    /** A new id from the snapshot counter every clip takes its id from. */
+    juce::uint64 nextStackSnapshotId();
+    void playStackCell (int row, int column);
+    void playStackColumn (int column);
+    void playStackAll();
+    void stopStack();
+    bool seekStackCell (int row, int column, double fraction);
+    bool hasLoadedStackCells() const;
+    /** Expires the launches whose point the last block passed. */
+    void expireStackLaunches();
+    void clearPendingStackLaunches();
+    void refreshStackPrearm();
+    bool commitPrearmedStackScene();
+    bool republishStackSlot (int slot);
+    void refreshStackRowTargets();
+    std::array<StackRowPlayback, numStackRows> getStackPlaybackStatus();
+    /** Some stack row sounds (the stack half of "is anything playing"). */
+    bool isStackPlaybackActive() const;
+
+    void setStackRowInstrument (int row, int program);
+    void setStackRowChannel (int row, int channel);
+    void setStackRowSoloed (int row, bool soloed);
+    void setStackRowMuted (int row, bool muted);
+    void setStackCellKeyShiftEnabled (int row, int column, bool enabled);
+    void setStackCellLoopRegion (int row, int column, double loopStartBeats, double loopLenBeats);
+    void nudgeStackCellOctave (int row, int column, int delta);
+    juce::StringArray getStackRowLabels() const;
+    bool isStackSetDirty() const;
+    void setStackChordFitEnabled (bool enabled);
+    void setStackKeyFitAnchor (int row);
+    int getKeyFitAnchorRow() const;
+    /** The cell whose chords the bass and melody rows follow. */
+    CellRenderRequest getChordAnchorSource (int kind, int column) const;
+    void rerenderPlayingStackRows();
+
+    // The transform settings' remaining accessors (copies under the stack lock).
+    /** Clamped to 0..11; re-renders nothing. */
+    void setKeyShiftTargetRoot (int root);
+    void setChordFitSettings (const ChordFitSettings& settings);
+    /** The chords of a reference file; none when it holds no chords. */
+    MidiAlgorithms::ChordFitData::Ptr loadChordFitReference (const juce::String& path) const;
+    GrooveSettings getStoredGrooveSettings() const;
+    /** Stores both; the dirty flag stays as it is. */
+    void setGroovePresetNameAndPath (const juce::String& name, const juce::String& filePath);
+    juce::String getGroovePresetPath() const;
+    void setDrumMapSettings (const DrumMapSettings& settings);
+
+    // Set files.
+    void newEmptyStackSet();
+    bool loadStackSet (const juce::File& file);
+    bool saveStackSet();
+    bool saveStackSetAs (const juce::String& name);
+    juce::String getStackSetName() const;
+    void setStackRowLabel (int row, const juce::String& text);
+    void setStackActiveVariation (int row, int column);
+
+    // Files and parts sent to the stack.
+    int loadStackCellFromFile (int row, int column, const juce::File& file, juce::int64 dbId, int tempo,
+                               const juce::String& key, double loopStartBeats, double loopLenBeats);
+    int loadPathIntoStackCell (int row, int column, const juce::File& file, int tempo, const juce::String& key,
+                               double loopStartBeats, double loopLenBeats);
+    StackPlacementResult sendFileToStackRow (const juce::File& file, int row, int tempo, const juce::String& key,
+                                             bool onlyThisRow);
+    StackPlacementResult sendPartToStack (int row, const juce::File& file, juce::int64 dbId, int tempo,
+                                          const juce::String& key);
+    void loadFileIntoSlot (int slot, const juce::File& file, juce::int64 dbId, int tempo, const juce::String& key);
+    /** Off the message thread: status 2. */
+    AutoSplitResult autoSplitIntoStack (const std::vector<AutoSplitPart>& parts, int tempo, const juce::String& key,
+                                        double loopLengthBeats, bool keyShiftBaked);
+    /** A file dropped on a cell, resolved against the library: 0 placed, 1 not. */
+    int loadFileIntoStackCell (int row, int column, const juce::File& file, juce::int64 dbId, double loopStartBeats,
+                               double loopLenBeats);
+    /** A library file into a stack row or clip slot (0..15). */
+    void loadLibraryFileIntoStackRow (int slot, juce::int64 dbId);
+
+    // Files made from the stack.
+    /** Builds the export and asks for its file; writes when the dialog closes. */
+    void exportStackToMidi();
+    /** The dialog's completion: writes the built file over the chosen one
+        (an empty file: cancelled, nothing happens). */
+    void writeStackExport (const juce::MidiFile& content, const juce::File& target);
+    /** Asks for the export's file (proposed file, completion); tests replace
+        the save dialog, null restores it. */
+    void setStackExportChooser (std::function<void (const juce::File&, std::function<void (const juce::File&)>)> chooser);
+    StackCellDragFile renderStackCellDragFile (int row, int column) const;
+
+    // Random Set to Grid (message thread only).
+    std::vector<RandomSetPick> buildRandomSetForGrid (bool fillEmpty);
+    int applyRandomSetToGrid (const std::vector<RandomSetPick>& picks);
+
+    // Grid edits: one level of undo, clearing, moves and suggestions.
+    bool canUndoStackGridChange() const;
+    void backupStackGridForUndo();
+    bool undoStackGridChange();
+    void clearStackCell (int row, int column);
+    void clearStackRow (int row);
+    void clearStackColumn (int column);
+    void clearAllStackCells();
+    bool moveStackCell (int fromRow, int fromColumn, int toRow, int toColumn, bool copyOnly);
+    void showStackCellSuggestion (int row, int column, const StackCellSuggestion& entry);
+
+    // Follow mode (the 33 ms follow timer ticks the engine).
+    void setStackFollowEnabled (bool enabled);
+    void setStackFollowMode (int mode);
+    void setStackFollowPeriodBars (int bars);
+    StackFollowStatus getStackFollowState() const;
+    void resetStackFollowState();
+    void stopStackRow (int row);
+    void stopStackColumn (int column);
+
+    //==========================================================================
     // Audition settings that the saved state carries.
 
     int getAuditionOutputTarget() const noexcept { return auditionOutputTarget.load(); }
@@ -442,7 +559,8 @@ public:
     double nextLaunchPpq();
     /** Which one starts with the host transport. */
     enum FollowSource : int { followNone = 0, followMidiStack = 1, followBrowser = 2 };
-    void setTransportFollowSource (int source) noexcept { transportFollowSource.store (source); }
+    /** Also tells the MidiStack engine, which clears or makes its pre-arm. */
+    void setTransportFollowSource (int source);
     int getTransportFollowSource() const noexcept { return transportFollowSource.load(); }
 
     /** "Auto-follow[" + the first 8 characters of the session key + "]: ". */
@@ -1079,6 +1197,14 @@ private:
     ChordFitSettings chordFitSettings;
     bool stackChordFitEnabled = false;
     DrumMapSettings drumMapSettings;
+
+    // The MidiStack engine and what it reaches of the processor through its
+    // host interface; created first in the constructor body.
+    friend class ProcessorStackEngineHost;
+    std::unique_ptr<ProcessorStackEngineHost> stackEngineHost;
+    std::unique_ptr<MidiStackEngine> stackEngine;
+    void createStackEngine();
+    std::function<void (const juce::File&, std::function<void (const juce::File&)>)> stackExportChooser;
 
     GenreManager genreManager;
     juce::ValueTree storedStateTree;   // stack lock

@@ -193,15 +193,8 @@ void CorvaneMasterProcessor::autoLoadLastStackSet()
         CorvaneLog::log ("MidiStack: last set '" + name + "' not found, skipping auto-load");
         return;
     }
-    // Loading a set into the playing stack (and rendering its rows) belongs
-    // to the MidiStack engine; until then the model is read and kept.
-    MidiStackModel model;
-    if (! model.loadFromFile (file))
+    if (! stackEngine->loadStackSet (file))
         return;
-    {
-        const juce::ScopedLock sl (stackLock);
-        stackModel = model;
-    }
     CorvaneLog::log ("MidiStack: auto-loaded last set '" + name + "'");
 }
 

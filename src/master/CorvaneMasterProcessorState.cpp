@@ -13,6 +13,7 @@
 #include "foundation/ValueTreeChildren.h"
 #include "master/MasterStateBlob.h"
 #include "master/MasterStateIds.h"
+#include "midistack/CellToSnapshot.h"
 #include "registry/SessionRegistry.h"
 
 #include <sys/stat.h>
@@ -477,7 +478,7 @@ void CorvaneMasterProcessor::stateRestore (StateRestoreJob& job)
         auto empty = std::make_unique<RowSnapshot>();
         empty->resetToEmpty();
         empty->serial = ++snapshotGeneration;
-        publishClipToSlot (slot, *empty);
+        stackEngine->publishClipToSlot (slot, *empty);
     }
 
     int nonEmpty = 0;
@@ -497,6 +498,7 @@ void CorvaneMasterProcessor::stateRestore (StateRestoreJob& job)
         renderCellToSlot (r, cell, cellId);
     }
 
+    stackEngine->resetStackFollowState();
     CorvaneLog::log ("[StateRestore] republished " + juce::String (numStackRows) + " model rows (nonEmpty="
                      + juce::String (nonEmpty) + ") after forcing scope=Stopped; unifiedOutput="
                      + juce::String (job.unifiedOutputMode) + " standalone=" + juce::String (runsInStandalone ? 1 : 0));
@@ -519,17 +521,20 @@ void CorvaneMasterProcessor::stateRestore (StateRestoreJob& job)
 //==============================================================================
 void CorvaneMasterProcessor::renderCellToSlot (int slot, const MidiStack::Cell& cell, juce::uint64 cellId)
 {
-    // The clip's notes come from the MidiStack engine's cell renderer; this
-    // build publishes the cell's header (identity, channel, program, missing
-    // file) with no notes.
     auto snapshot = std::make_unique<RowSnapshot>();
     snapshot->resetToEmpty();
-    snapshot->serial = ++snapshotGeneration;
-    snapshot->cellId = cellId;
-    snapshot->midiChannel = juce::jlimit (1, 16, cell.assignedChannel);
-    snapshot->gmProgram = cell.systemSynthInstrument == -2 ? -2 : juce::jlimit (-1, 127, cell.systemSynthInstrument);
-    snapshot->fileMissing = cell.fileMissing ? 1 : 0;
-    publishClipToSlot (slot, *snapshot);
+    const int row = slot < numStackRows ? slot : -1;
+    const auto chordFit = row >= 0 ? stackEngine->chordFitContextForRow (row) : StackChordFitContext {};
+    CellToSnapshot (*snapshot, cell, ++snapshotGeneration, keyShiftParamsForCell (getKeyShiftSettings(), row, cell), 0.0,
+                    cellId, row, chordFit);
+    if (row >= 0)
+    {
+        const juce::ScopedLock sl (stackLock);
+        snapshot->silenced = stackModel.isRowSilenced (row) ? 1 : 0;
+    }
+    // Through the engine, so that its published copies and the Receivers
+    // know the clip, and a clip restored into a stopped stack stays silent.
+    stackEngine->publishClipToSlot (slot, *snapshot);
 }
 
 void CorvaneMasterProcessor::republishStackSlots()
