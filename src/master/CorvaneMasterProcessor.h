@@ -1335,8 +1335,8 @@ private:
     std::atomic<juce::int64> currentAuditionLibraryId { -1 };
     std::unique_ptr<RemoteStackSeam> remoteStackSeam;
     std::unique_ptr<RemoteAuditionSeam> remoteAuditionSeam;
-    RemoteStackSeam& stackSeam();
-    RemoteAuditionSeam& auditionSeam();
+    RemoteStackSeam& remoteStack();
+    RemoteAuditionSeam& remoteAudition();
 
     // Declared last: the server's commands reach the processor through the
     // target, so the destructor stops the server before anything else goes.

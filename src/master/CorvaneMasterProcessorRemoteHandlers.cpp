@@ -32,16 +32,73 @@ juce::var stackLoadState (const juce::String& status, int row = -1, int col = -1
 }
 } // namespace
 
-RemoteStackSeam& CorvaneMasterProcessor::stackSeam()
+namespace
 {
-    static RemoteStackSeam nothingLoaded;
-    return remoteStackSeam != nullptr ? *remoteStackSeam : nothingLoaded;
+// Without an installed seam the handlers reach the processor's own MidiStack
+// engine and audition entry.
+class ProcessorRemoteStack final : public RemoteStackSeam
+{
+public:
+    explicit ProcessorRemoteStack (CorvaneMasterProcessor& p) : processor (p) {}
+
+    Placement sendFileToStackRow (const juce::File& file, int preferredRow, int tempo, const juce::String& key,
+                                  const juce::File&, bool restrictToRow) override
+    {
+        const auto placed = processor.sendFileToStackRow (file, preferredRow, tempo, key, restrictToRow);
+        Placement placement;
+        placement.row = placed.row;
+        placement.col = placed.column;
+        switch (placed.status)
+        {
+            case StackPlacementResult::placed:    placement.status = Placement::loaded; break;
+            case StackPlacementResult::stackFull: placement.status = Placement::stackFull; break;
+            case StackPlacementResult::rowFull:   placement.status = Placement::rowFull; break;
+            default:                              placement.status = Placement::unusable; break;
+        }
+        return placement;
+    }
+
+    int loadPathIntoStackCell (int row, int col, const juce::File& file, int tempo, const juce::String& key,
+                               const juce::File&) override
+    {
+        return processor.loadPathIntoStackCell (row, col, file, tempo, key, 0.0, 0.0);
+    }
+
+    void rerenderPlayingStackRows() override { processor.rerenderPlayingStackRows(); }
+
+private:
+    CorvaneMasterProcessor& processor;
+};
+
+class ProcessorRemoteAudition final : public RemoteAuditionSeam
+{
+public:
+    explicit ProcessorRemoteAudition (CorvaneMasterProcessor& p) : processor (p) {}
+
+    void auditionFile (const juce::File& file, const TransformChain& chain, double fileTempo,
+                       const juce::String& classification) override
+    {
+        processor.auditionFile (file.getFullPathName(), &chain, 0.0, nullptr, nullptr, false, 0, fileTempo, false, 0,
+                                classification.isNotEmpty() ? &classification : nullptr);
+    }
+
+private:
+    CorvaneMasterProcessor& processor;
+};
+} // namespace
+
+RemoteStackSeam& CorvaneMasterProcessor::remoteStack()
+{
+    if (remoteStackSeam == nullptr)
+        remoteStackSeam = std::make_unique<ProcessorRemoteStack> (*this);
+    return *remoteStackSeam;
 }
 
-RemoteAuditionSeam& CorvaneMasterProcessor::auditionSeam()
+RemoteAuditionSeam& CorvaneMasterProcessor::remoteAudition()
 {
-    static RemoteAuditionSeam nothingPlayed;
-    return remoteAuditionSeam != nullptr ? *remoteAuditionSeam : nothingPlayed;
+    if (remoteAuditionSeam == nullptr)
+        remoteAuditionSeam = std::make_unique<ProcessorRemoteAudition> (*this);
+    return *remoteAuditionSeam;
 }
 
 void CorvaneMasterProcessor::setRemoteStackSeam (std::unique_ptr<RemoteStackSeam> seam)
@@ -71,7 +128,7 @@ RemoteAuditionResult CorvaneMasterProcessor::remotePlayFile (const juce::File& f
         record = libraryDb->getMidiFileByPath (path);
 
     // A remote play hears the file as it is: no live transform applies.
-    auditionSeam().auditionFile (file, TransformChain(), record.found ? juce::jmax (0, record.tempo) : 0,
+    remoteAudition().auditionFile (file, TransformChain(), record.found ? juce::jmax (0, record.tempo) : 0,
                                  record.found ? record.classification : juce::String());
     currentAuditionLibraryId = record.found ? record.id : -1;
     return result;
@@ -137,7 +194,7 @@ RemoteAuditionResult CorvaneMasterProcessor::remotePatchKeyShift (const Loopback
         ++keyShiftRevision;
     // Choosing the root it already had changes no note: nothing to re-render.
     if (fullChange)
-        stackSeam().rerenderPlayingStackRows();
+        remoteStack().rerenderPlayingStackRows();
     return RemoteAuditionResult::success();
 }
 
@@ -188,7 +245,7 @@ RemoteAuditionResult CorvaneMasterProcessor::remoteStackLoad (const juce::File& 
     {
         if (! inGrid (placement.row) || ! inGrid (placement.col))
             return RemoteAuditionResult::failure ("row/col out of range");
-        if (stackSeam().loadPathIntoStackCell (placement.row, placement.col, file, tempo, key, {}) != 0)
+        if (remoteStack().loadPathIntoStackCell (placement.row, placement.col, file, tempo, key, {}) != 0)
         {
             auto refused = RemoteAuditionResult::failure ("cell load rejected");
             refused.state = stackLoadState ("rejected");
@@ -203,7 +260,7 @@ RemoteAuditionResult CorvaneMasterProcessor::remoteStackLoad (const juce::File& 
         return RemoteAuditionResult::failure ("row out of range");
 
     const int preferredRow = placement.kind == Kind::row ? placement.row : 0;
-    const auto placed = stackSeam().sendFileToStackRow (file, preferredRow, tempo, key, {}, false);
+    const auto placed = remoteStack().sendFileToStackRow (file, preferredRow, tempo, key, {}, false);
     if (placed.status == RemoteStackSeam::Placement::loaded)
     {
         auto loaded = RemoteAuditionResult::success();

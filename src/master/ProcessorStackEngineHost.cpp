@@ -81,10 +81,13 @@ void ProcessorStackEngineHost::notifyStackChordFitChanged()
 
 MidiStackEngineHost::AuditionStatus ProcessorStackEngineHost::getAuditionStatus()
 {
-    // The audition player of this build reports only whether it holds a
-    // clip, not a launch that waits for a beat or bar.
+    // Read from the player itself: the processor's own state query writes
+    // its diagnostics to the log as a side effect.
+    const auto player = owner.auditionPlayer->getPlaybackState();
     AuditionStatus status;
-    status.playing = owner.auditionPlayer->getPlaybackState().hasClip;
+    status.playing = player.playing && ! player.launchPending;
+    status.waiting = player.launchPending;
+    status.waitingLaunchMode = player.launchPending ? player.launchMode : 0;
     status.silentTransportStartClipArmed = owner.isBrowserPrestaged();
     return status;
 }

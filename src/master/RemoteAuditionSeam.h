@@ -1,13 +1,11 @@
 #pragma once
 
 // The audition operation that the remote play handler calls, as a seam: the
-// audition engine implements it; until it is installed
-// (CorvaneMasterProcessor::setRemoteAuditionSeam) this default plays nothing
-// and logs so (README.md, "What does not work yet"). Tests install a
-// recording fake.
+// processor answers it with its own audition entry unless a test installs a
+// recording fake (CorvaneMasterProcessor::setRemoteAuditionSeam). The base
+// class plays nothing and logs so.
 //
 // Message thread.
-
 #include "analysis/transform/TransformChain.h"
 #include "foundation/CorvaneLog.h"
 

@@ -1,14 +1,12 @@
 #pragma once
 
 // The MidiStack operations that the remote set_keyshift and stack_load
-// handlers call, as one seam: the MidiStack engine implements them; until
-// it is installed (CorvaneMasterProcessor::setRemoteStackSeam) this default
-// loads nothing and re-renders nothing, so stack_load answers "placement
-// failed" or "cell load rejected" (README.md, "What does not work yet").
-// Tests install a recording fake.
+// handlers call, as one seam: the processor answers it with its own MidiStack
+// engine unless a test installs a recording fake
+// (CorvaneMasterProcessor::setRemoteStackSeam). The base class's answers are
+// those of an engine that loads and re-renders nothing.
 //
 // Message thread, like the handlers.
-
 #include <juce_core/juce_core.h>
 
 class RemoteStackSeam

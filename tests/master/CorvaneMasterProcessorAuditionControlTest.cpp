@@ -14,6 +14,18 @@ namespace CorvaneMasterProcessorAuditionControlTest
 {
 using namespace corvane::test::master;
 
+// The state query's own lines: the synthesiser's worker may log its opening
+// at any moment, from its own thread.
+template <typename Capture>
+std::vector<juce::String> flushLines (const Capture& log)
+{
+    std::vector<juce::String> lines;
+    for (const auto& line : log.lines())
+        if (! line.startsWith ("[SystemSynth-WIN]"))
+            lines.push_back (line);
+    return lines;
+}
+
 // JUCE tells a standalone application by its application factory being set;
 // the processor reads that at construction.
 struct ScopedStandaloneApp
@@ -436,17 +448,17 @@ TEST (AuditionDiagnostics, eachChangedGroupIsWrittenOnceAndAnUnchangedOneNever)
     EXPECT_TRUE (log.contains ("[GhostMop] launches=0 notesEmitted=4"));
     EXPECT_TRUE (log.contains ("[REC-DIAG][NOTE-TX] ringSeq=77 slot=3 epoch=8 status=0x9a ch=11 note=60 vel=100 "
                                "rawOffset=17 sourceBlock=900 sr=48000.0 hostPpq=1.500000..1.523457"));
-    EXPECT_EQ (log.lines().size(), 6u);
+    EXPECT_EQ (flushLines (log).size(), 6u);
 
     log.clear();
     p.getPlaybackState();
-    EXPECT_TRUE (log.lines().empty());
+    EXPECT_TRUE (flushLines (log).empty());
 
     // A group that changed only in values its trigger does not cover stays quiet.
     rec.gridScheduledEvents = 41;
     diag.notesReleasedAtLastSwitch = 10;
     p.getPlaybackState();
-    EXPECT_TRUE (log.lines().empty());
+    EXPECT_TRUE (flushLines (log).empty());
 }
 
 TEST (AuditionDiagnostics, theTransportStartAlignmentNamesItsOutcome)

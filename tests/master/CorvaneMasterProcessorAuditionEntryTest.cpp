@@ -339,11 +339,15 @@ TEST (AuditionEntry, aPrestagedItemIsDroppedWhenTheStackBecomesTheFollowSource)
     p.onDawTransportChange (count, time);
     EXPECT_TRUE (p.isPrearmedAudition (id));
 
+    // The MidiStack engine drops the silent clip as the source changes, so
+    // the next tick finds nothing left to clear.
     p.setTransportFollowSource (CorvaneMasterProcessor::followMidiStack);
+    EXPECT_FALSE (p.isPrearmedAudition (id));
+    EXPECT_EQ (log.count (p.autoFollowLogPrefix() + "Cleared silent Browser transport-start clip for non-Browser follow"), 1);
     runBlock (p);
     p.onDawTransportChange (count, time);
     EXPECT_FALSE (p.isPrearmedAudition (id));
-    EXPECT_EQ (log.count (p.autoFollowLogPrefix() + "Cleared Browser transport-start clip after source change"), 1);
+    EXPECT_EQ (log.count (p.autoFollowLogPrefix() + "Cleared Browser transport-start clip after source change"), 0);
     runBlock (p);
     EXPECT_FALSE (p.getPlaybackState().playing);
 }
