@@ -284,10 +284,13 @@ private:
 
     void runOpenSequence()
     {
+        // A new attempt may succeed: the audition waits for it again, so the
+        // first beat is not lost while this sequence warms the device.
         if (engineFlagsWritable())
         {
             engine.realtimeEnabled = false;
             engine.warm = false;
+            engine.openFailed = false;
         }
         if (! openDevice())
         {
