@@ -611,7 +611,9 @@ void AuditionPlayer::sendNote (juce::MidiBuffer& out, const juce::MidiMessage& m
 {
     out.addEvent (m, sample);
     const int ch = m.getChannel();
-    if (ch < 1)
+    // A clip file or a damaged MIDI file may carry a data byte above 127;
+    // such a "note" has no place in the table and is not tracked.
+    if (ch < 1 || m.getNoteNumber() > 127)
         return;
     const auto index = (size_t) ((ch - 1) * 128 + m.getNoteNumber());
     if (m.isNoteOn())

@@ -442,4 +442,24 @@ TEST (AuditionPlayer, clipsHandedOverWhileTheAudioThreadRendersNeverLeaveANoteSo
     for (const auto& [key, on] : sounding)
         EXPECT_FALSE (on) << "channel " << key / 128 << " note " << key % 128;
 }
+TEST (AuditionPlayer, aNoteOnWithADataByteAbove127PlaysWithoutBreakingTheHeldNotes)
+{
+    // A clip file is read as it stands, so its note bytes may be anything.
+    Rig rig;
+    auto clip = beatClip (4, AuditionClip::Immediate);
+    const juce::uint8 wide[] = { 0x9f, 0xff, 0x40 };
+    clip->events.insert (clip->events.begin(), { 0.0, Msg (wide, 3, 0.0) });
+    rig.player.startClip (std::move (clip));
+    const auto sent = rig.block();
+    ASSERT_NE (firstNoteOn (sent), nullptr);
+    EXPECT_TRUE (rig.player.getPlaybackState().playing);
+
+    rig.player.stop();
+    const auto stopped = rig.block();
+    ASSERT_EQ (stopped.size(), 1u);   // only the real note is owed an end
+    EXPECT_TRUE (stopped[0].message.isNoteOff());
+    EXPECT_EQ (stopped[0].message.getChannel(), 1);
+    EXPECT_EQ (stopped[0].message.getNoteNumber(), 60);
+}
+
 } // namespace AuditionPlayerTest
