@@ -397,6 +397,7 @@ void AuditionPlayer::renderBlock (juce::MidiBuffer& out, int numSamples, double 
 
     // 10. Launch of a waiting clip.
     int firstSample = 0;
+    const bool launchedThisBlock = waiting;
     if (waiting)
     {
         bool starts = false;
@@ -459,8 +460,10 @@ void AuditionPlayer::renderBlock (juce::MidiBuffer& out, int numSamples, double 
             setLaunchStatus (0, -1);
     }
 
-    // 11. A song-locked clip follows a host jump.
-    if (songLocked && wasRunning && ! switchArmed && ! effInternal
+    // 11. A song-locked clip follows a host jump. A clip that only started
+    // in this block was just aligned at its launch point: the jump that
+    // started it at once is no realignment.
+    if (songLocked && wasRunning && ! launchedThisBlock && ! switchArmed && ! effInternal
         && std::abs (clock.hostStartPpq - expectedPpq) > realignTolerance)
     {
         releaseHeldNotes (out, 0);

@@ -462,4 +462,28 @@ TEST (AuditionPlayer, aNoteOnWithADataByteAbove127PlaysWithoutBreakingTheHeldNot
     EXPECT_EQ (stopped[0].message.getNoteNumber(), 60);
 }
 
+TEST (AuditionPlayer, aSongLockedClipStartedAtOnceByASecondRewindIsNoRealignment)
+{
+    Rig rig;
+    rig.ppq = 10.0;
+    rig.nextBar = 16.0;
+    auto clip = beatClip (4, AuditionClip::Bar);
+    clip->alignToSong = 1;
+    rig.player.startClip (std::move (clip));
+    EXPECT_TRUE (firstNoteOn (rig.block()) == nullptr);
+    EXPECT_TRUE (rig.player.getPlaybackState().launchPending);
+
+    rig.ppq = 5.0;   // the first rewind only recomputes the launch point
+    EXPECT_TRUE (firstNoteOn (rig.block()) == nullptr);
+    rig.ppq = 2.0;   // the second starts the clip here, aligned to the song
+    rig.block();
+    EXPECT_FALSE (rig.player.getPlaybackState().launchPending);
+    EXPECT_NEAR (rig.player.getPlaybackState().positionBeats, 2.02, 1e-9);
+    EXPECT_EQ (rig.player.getMasterSyncInfo().count, 0);
+
+    rig.ppq = 7.0;   // a later jump while it plays is one
+    rig.block();
+    EXPECT_EQ (rig.player.getMasterSyncInfo().count, 1);
+    EXPECT_NEAR (rig.player.getPlaybackState().positionBeats, 3.02, 1e-9);
+}
 } // namespace AuditionPlayerTest
