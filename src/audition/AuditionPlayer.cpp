@@ -169,6 +169,10 @@ bool AuditionPlayer::pickUpPublishedClip (juce::MidiBuffer& out, int offset, boo
     readerSlot = (int) (exchangeWord.exchange ((juce::uint32) readerSlot, std::memory_order_acq_rel) & 3);
 
     releaseHeldNotes (out, offset);
+    // Whatever the old clip owed to the next block (its loop ended right at
+    // a switch sample) is ended here; paid again next block, it would cut
+    // the notes the new clip starts now.
+    flushPending = false;
     nextEvent = 0;
     switchArmed = false;
     songLocked = false;

@@ -486,4 +486,39 @@ TEST (AuditionPlayer, aSongLockedClipStartedAtOnceByASecondRewindIsNoRealignment
     EXPECT_EQ (rig.player.getMasterSyncInfo().count, 1);
     EXPECT_NEAR (rig.player.getPlaybackState().positionBeats, 3.02, 1e-9);
 }
+TEST (AuditionPlayer, aSwitchRightAtTheOldClipsLoopEndKeepsTheNewClipsFirstNote)
+{
+    Rig rig;
+    rig.ppq = 3.51;
+    rig.nextBar = 4.0;
+    rig.player.startClip (beatClip (4, AuditionClip::Bar, 1, 1));
+    std::vector<Sent> sent;
+    ASSERT_EQ (rig.blocksUntilNoteOn (sent), 24);   // starts at 4.0 mid-block; its loop ends at 8.0
+
+    rig.nextBar = 8.0;
+    rig.player.startClip (beatClip (4, AuditionClip::Bar, 2, 2));
+    const Sent* on = nullptr;
+    for (int i = 0; i < 400 && on == nullptr; ++i)
+    {
+        sent = rig.block();
+        for (const auto& s : sent)
+            if (s.message.isNoteOn() && s.message.getChannel() == 2)
+            {
+                on = &s;
+                break;
+            }
+    }
+    ASSERT_NE (on, nullptr);
+    EXPECT_EQ (on->sample, 240);
+    EXPECT_EQ (on->message.getNoteNumber(), 60);
+
+    // The new clip's first note lasts its half beat: no end before 8.5.
+    for (int i = 0; i < 24; ++i)
+        for (const auto& s : rig.block())
+            EXPECT_FALSE (s.message.isNoteOff() && s.message.getChannel() == 2) << "block " << i << " sample " << s.sample;
+    bool ended = false;
+    for (const auto& s : rig.block())
+        ended = ended || (s.message.isNoteOff() && s.message.getChannel() == 2 && s.message.getNoteNumber() == 60);
+    EXPECT_TRUE (ended);
+}
 } // namespace AuditionPlayerTest
