@@ -294,8 +294,13 @@ private:
         }
         if (! openDevice())
         {
-            if (engineFlagsWritable() && ! engine.openFailed.exchange (true))
+            // The line is written before the flag rises, so whoever sees the
+            // flag (the processor, a test reading the log) also finds the line.
+            if (engineFlagsWritable())
+            {
                 logSystemSynth ("Open failed: auditions no longer wait for the synthesiser");
+                engine.openFailed = true;
+            }
             openRequested = false;
             return;
         }
