@@ -169,6 +169,10 @@ bool AuditionPlayer::pickUpPublishedClip (juce::MidiBuffer& out, int offset, boo
     readerSlot = (int) (exchangeWord.exchange ((juce::uint32) readerSlot, std::memory_order_acq_rel) & 3);
 
     releaseHeldNotes (out, offset);
+    // Whatever the old clip owed to the next block (its loop ended right at
+    // a switch sample) is ended here; paid again next block, it would cut
+    // the notes the new clip starts now.
+    flushPending = false;
     nextEvent = 0;
     switchArmed = false;
     songLocked = false;
@@ -397,6 +401,7 @@ void AuditionPlayer::renderBlock (juce::MidiBuffer& out, int numSamples, double 
 
     // 10. Launch of a waiting clip.
     int firstSample = 0;
+    const bool launchedThisBlock = waiting;
     if (waiting)
     {
         bool starts = false;
@@ -459,8 +464,10 @@ void AuditionPlayer::renderBlock (juce::MidiBuffer& out, int numSamples, double 
             setLaunchStatus (0, -1);
     }
 
-    // 11. A song-locked clip follows a host jump.
-    if (songLocked && wasRunning && ! switchArmed && ! effInternal
+    // 11. A song-locked clip follows a host jump. A clip that only started
+    // in this block was just aligned at its launch point: the jump that
+    // started it at once is no realignment.
+    if (songLocked && wasRunning && ! launchedThisBlock && ! switchArmed && ! effInternal
         && std::abs (clock.hostStartPpq - expectedPpq) > realignTolerance)
     {
         releaseHeldNotes (out, 0);
@@ -611,7 +618,9 @@ void AuditionPlayer::sendNote (juce::MidiBuffer& out, const juce::MidiMessage& m
 {
     out.addEvent (m, sample);
     const int ch = m.getChannel();
-    if (ch < 1)
+    // A clip file or a damaged MIDI file may carry a data byte above 127;
+    // such a "note" has no place in the table and is not tracked.
+    if (ch < 1 || m.getNoteNumber() > 127)
         return;
     const auto index = (size_t) ((ch - 1) * 128 + m.getNoteNumber());
     if (m.isNoteOn())

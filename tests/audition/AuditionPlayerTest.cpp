@@ -442,4 +442,83 @@ TEST (AuditionPlayer, clipsHandedOverWhileTheAudioThreadRendersNeverLeaveANoteSo
     for (const auto& [key, on] : sounding)
         EXPECT_FALSE (on) << "channel " << key / 128 << " note " << key % 128;
 }
+TEST (AuditionPlayer, aNoteOnWithADataByteAbove127PlaysWithoutBreakingTheHeldNotes)
+{
+    // A clip file is read as it stands, so its note bytes may be anything.
+    Rig rig;
+    auto clip = beatClip (4, AuditionClip::Immediate);
+    const juce::uint8 wide[] = { 0x9f, 0xff, 0x40 };
+    clip->events.insert (clip->events.begin(), { 0.0, Msg (wide, 3, 0.0) });
+    rig.player.startClip (std::move (clip));
+    const auto sent = rig.block();
+    ASSERT_NE (firstNoteOn (sent), nullptr);
+    EXPECT_TRUE (rig.player.getPlaybackState().playing);
+
+    rig.player.stop();
+    const auto stopped = rig.block();
+    ASSERT_EQ (stopped.size(), 1u);   // only the real note is owed an end
+    EXPECT_TRUE (stopped[0].message.isNoteOff());
+    EXPECT_EQ (stopped[0].message.getChannel(), 1);
+    EXPECT_EQ (stopped[0].message.getNoteNumber(), 60);
+}
+
+TEST (AuditionPlayer, aSongLockedClipStartedAtOnceByASecondRewindIsNoRealignment)
+{
+    Rig rig;
+    rig.ppq = 10.0;
+    rig.nextBar = 16.0;
+    auto clip = beatClip (4, AuditionClip::Bar);
+    clip->alignToSong = 1;
+    rig.player.startClip (std::move (clip));
+    EXPECT_TRUE (firstNoteOn (rig.block()) == nullptr);
+    EXPECT_TRUE (rig.player.getPlaybackState().launchPending);
+
+    rig.ppq = 5.0;   // the first rewind only recomputes the launch point
+    EXPECT_TRUE (firstNoteOn (rig.block()) == nullptr);
+    rig.ppq = 2.0;   // the second starts the clip here, aligned to the song
+    rig.block();
+    EXPECT_FALSE (rig.player.getPlaybackState().launchPending);
+    EXPECT_NEAR (rig.player.getPlaybackState().positionBeats, 2.02, 1e-9);
+    EXPECT_EQ (rig.player.getMasterSyncInfo().count, 0);
+
+    rig.ppq = 7.0;   // a later jump while it plays is one
+    rig.block();
+    EXPECT_EQ (rig.player.getMasterSyncInfo().count, 1);
+    EXPECT_NEAR (rig.player.getPlaybackState().positionBeats, 3.02, 1e-9);
+}
+TEST (AuditionPlayer, aSwitchRightAtTheOldClipsLoopEndKeepsTheNewClipsFirstNote)
+{
+    Rig rig;
+    rig.ppq = 3.51;
+    rig.nextBar = 4.0;
+    rig.player.startClip (beatClip (4, AuditionClip::Bar, 1, 1));
+    std::vector<Sent> sent;
+    ASSERT_EQ (rig.blocksUntilNoteOn (sent), 24);   // starts at 4.0 mid-block; its loop ends at 8.0
+
+    rig.nextBar = 8.0;
+    rig.player.startClip (beatClip (4, AuditionClip::Bar, 2, 2));
+    const Sent* on = nullptr;
+    for (int i = 0; i < 400 && on == nullptr; ++i)
+    {
+        sent = rig.block();
+        for (const auto& s : sent)
+            if (s.message.isNoteOn() && s.message.getChannel() == 2)
+            {
+                on = &s;
+                break;
+            }
+    }
+    ASSERT_NE (on, nullptr);
+    EXPECT_EQ (on->sample, 240);
+    EXPECT_EQ (on->message.getNoteNumber(), 60);
+
+    // The new clip's first note lasts its half beat: no end before 8.5.
+    for (int i = 0; i < 24; ++i)
+        for (const auto& s : rig.block())
+            EXPECT_FALSE (s.message.isNoteOff() && s.message.getChannel() == 2) << "block " << i << " sample " << s.sample;
+    bool ended = false;
+    for (const auto& s : rig.block())
+        ended = ended || (s.message.isNoteOff() && s.message.getChannel() == 2 && s.message.getNoteNumber() == 60);
+    EXPECT_TRUE (ended);
+}
 } // namespace AuditionPlayerTest

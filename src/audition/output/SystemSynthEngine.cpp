@@ -284,15 +284,23 @@ private:
 
     void runOpenSequence()
     {
+        // A new attempt may succeed: the audition waits for it again, so the
+        // first beat is not lost while this sequence warms the device.
         if (engineFlagsWritable())
         {
             engine.realtimeEnabled = false;
             engine.warm = false;
+            engine.openFailed = false;
         }
         if (! openDevice())
         {
-            if (engineFlagsWritable() && ! engine.openFailed.exchange (true))
+            // The line is written before the flag rises, so whoever sees the
+            // flag (the processor, a test reading the log) also finds the line.
+            if (engineFlagsWritable())
+            {
                 logSystemSynth ("Open failed: auditions no longer wait for the synthesiser");
+                engine.openFailed = true;
+            }
             openRequested = false;
             return;
         }

@@ -132,6 +132,32 @@ TEST (SystemSynthEngine, withoutTheSynthesiserItLogsEveryDeviceAndStopsHoldingAu
     EXPECT_EQ (rig.engine->numQueued(), 0);
 }
 
+TEST (SystemSynthEngine, aLaterOpenAttemptHoldsAuditionsAgainUntilItEnds)
+{
+    Rig rig (std::vector<SystemSynthEngine::DeviceInfo> { { "Port A", "a" } });
+    corvane::test::ScopedLogCapture log;
+    rig.engine->requestOpen();
+    ASSERT_TRUE (waitFor ([&] { return rig.engine->hasOpenFailed(); }));
+
+    // The synthesiser appears; its warm-up is kept waiting at the gate.
+    {
+        std::lock_guard<std::mutex> g (rig.shared->lock);
+        rig.shared->devices.push_back ({ SystemSynthEngine::synthDeviceName, "s" });
+        rig.shared->gateClosed = true;
+    }
+    rig.engine->requestOpen();
+    EXPECT_TRUE (waitFor ([&] { return ! rig.engine->hasOpenFailed(); }, 2000));
+    EXPECT_FALSE (rig.engine->isReady());
+    {
+        std::lock_guard<std::mutex> g (rig.shared->lock);
+        rig.shared->gateClosed = false;
+        rig.shared->changed.notify_all();
+    }
+    ASSERT_TRUE (waitFor ([&] { return rig.engine->isReady(); }));
+    EXPECT_FALSE (rig.engine->hasOpenFailed());
+    EXPECT_EQ (log.count ("[SystemSynth-WIN] Open failed: auditions no longer wait for the synthesiser"), 1);
+}
+
 TEST (SystemSynthEngine, aListedSynthesiserThatWillNotOpenIsNamed)
 {
     Rig rig ({ { "Port A", "a" }, { juce::String ("My ") + SystemSynthEngine::synthDeviceName, "s" } });
