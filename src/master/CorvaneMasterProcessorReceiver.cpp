@@ -447,16 +447,15 @@ void CorvaneMasterProcessor::runAdoptionTick()
     if (healed)
         CorvaneLog::log ("Audition self-heal: name=" + statusName + " " + oldUuid + " -> " + getAuditionReceiverUuid());
 
-    if (getAuditionOutputTarget() == 1)
+    // Built on every tick, whatever the output target: a chosen Receiver
+    // that auditions do not go to shows as unresolved.
+    const auto status = juce::String (resolved ? "resolved" : "unresolved") + " uuid="
+                        + getAuditionReceiverUuid().substring (0, 8) + " name=\"" + statusName + "\" slot="
+                        + juce::String (statusSlot) + " healed=" + (healed ? "1" : "0");
+    if (status != lastAuditionTargetStatus)
     {
-        const auto status = juce::String (resolved ? "resolved" : "unresolved") + " uuid="
-                            + getAuditionReceiverUuid().substring (0, 8) + " name=\"" + statusName + "\" slot="
-                            + juce::String (statusSlot) + " healed=" + (healed ? "1" : "0");
-        if (status != lastAuditionTargetStatus)
-        {
-            lastAuditionTargetStatus = status;
-            CorvaneLog::log ("[AuditionTarget] " + status + " | slots: " + registry.describeSlots (key));
-        }
+        lastAuditionTargetStatus = status;
+        CorvaneLog::log ("[AuditionTarget] " + status + " | slots: " + registry.describeSlots (key));
     }
 
     bool aliveOk = false;

@@ -128,14 +128,8 @@ void CorvaneReceiverProcessor::startRegistrySession()
         const juce::ScopedLock sl (lock);
         if (registry == nullptr)
             registry = openReceiverRegistry();
-        if (! registry->isOpen())
-        {
-            slotEpoch = 0;
-            slot = -1;
-            return;
-        }
 
-        if (slot.load() >= 0)
+        if (registry->isOpen() && slot.load() >= 0)
         {
             const auto check = registry->checkReceiverSlot (slot.load(), uuid, instanceId);
             if (check == SessionRegistry::slotCheckTimedOut)
@@ -153,11 +147,14 @@ void CorvaneReceiverProcessor::startRegistrySession()
         }
     }
 
-    claimOrRecoverSlot();
+    // A file that could not be opened (another process held the lock) is not
+    // waited for a second time here; the thread's claims open it later.
+    if (registry->isOpen())
+        claimOrRecoverSlot();
 
-    // Even a failed claim (lock outage, full registry) starts the thread: it
-    // keeps claiming every 250 ms instead of leaving this Receiver
-    // unregistered until the host prepares it again.
+    // Even a failed claim (lock outage, full registry) or an unopened file
+    // starts the thread: it keeps claiming every 250 ms instead of leaving
+    // this Receiver unregistered until the host prepares it again.
     if (heartbeatThread == nullptr)
     {
         heartbeatThread = std::make_unique<ReceiverHeartbeatThread> (*registry, *this, stopFlag);
@@ -170,13 +167,10 @@ int CorvaneReceiverProcessor::claimOrRecoverSlot()
     const juce::ScopedLock sl (lock);
     if (registry == nullptr)
         registry = openReceiverRegistry();
-    if (! registry->isOpen())
-    {
-        slotEpoch = 0;
-        slot = -1;
-        return -1;
-    }
 
+    // Asked even while the file is not mapped: a registry whose opening
+    // found the lock taken opens inside this claim's lock once it is free;
+    // one that cannot open refuses at once, leaving no slot.
     const int oldSlot = slot.load();
     const auto claim = registry->claimReceiverSlot (displayName, uuid, {}, instanceId);
     if (claim.uuid.isNotEmpty())

@@ -2,7 +2,9 @@
 
 #include "audition/AuditionClip.h"
 #include "audition/AuditionClipFile.h"
+#include "platform/NamedLock.h"
 #include "support/LogCapture.h"
+#include "support/PausedChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +315,25 @@ TEST (ReceiverProcessor, AReceiverWhoseFirstClaimFailsKeepsClaimingUntilASlotIsF
     filler.pop_back();
     for (const auto& c : filler)
         other.releaseReceiverSlot (c.slot, c.uuid);
+}
+
+TEST (ReceiverProcessor, AReceiverPreparedWhileAnotherProcessHoldsTheRegistryLockClaimsOnceItIsFree)
+{
+    const auto registryFile = SessionRegistry::defaultRegistryFile();
+    corvane::test::PausedChildProcess holder (
+        corvane::platform::NamedLock (SessionRegistry::defaultLockNameFor (registryFile.getFullPathName())).getLockFile());
+    ASSERT_TRUE (holder.holdsLock());
+
+    auto rx = preparedReceiver();   // its registry cannot open while the lock is held
+    EXPECT_EQ (rx->getSlot(), -1);
+    EXPECT_TRUE (rx->isHeartbeatRunning()) << "it keeps trying instead of waiting for the next prepare";
+
+    holder.end();
+    for (int waited = 0; waited < 6000 && rx->getSlot() < 0; waited += 20)
+        juce::Thread::sleep (20);
+    ASSERT_GE (rx->getSlot(), 0);
+    SessionRegistry other (registryFile, {});
+    EXPECT_EQ (other.checkReceiverSlot (rx->getSlot(), rx->getUuid(), rx->getInstanceId()), SessionRegistry::slotIsOurs);
 }
 } // namespace receiver_processor_test
 

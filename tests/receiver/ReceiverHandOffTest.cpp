@@ -194,6 +194,31 @@ TEST (RadudeHandOff, TheAuditionReceiverIsFoundAgainByNameWhenItReturnsUnderANew
     other.releaseReceiverSlot (twin.slot, twin.uuid);
     other.releaseReceiverSlot (third.slot, third.uuid);
 }
+TEST (RadudeHandOff, WithAuditionsGoingElsewhereTheReceiverIsNotLookedUpButItsStatusIsStillLogged)
+{
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
+    corvane::test::ScopedLogCapture log;
+    auto radude = std::make_unique<CorvaneMasterProcessor>();
+    radude->ensureSessionRegistry();
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+
+    const auto rx = other.claimReceiverSlot ("Pad", {}, {}, "pad-instance");
+    radude->runAdoptionTick();
+    radude->setAuditionOutputTarget (1, false);
+    radude->setAuditionReceiverUuid (rx.uuid);
+    radude->runAdoptionTick();
+    const auto prefix = "[AuditionTarget] resolved uuid=" + rx.uuid.substring (0, 8);
+    EXPECT_TRUE (log.contains (prefix + " name=\"Pad\" slot=" + juce::String (rx.slot) + " healed=0 | slots: "));
+
+    // Auditions go to another output: the gone Receiver is not looked up
+    // (it does not turn offline), and the status line says so once.
+    radude->setAuditionOutputTarget (0, false);
+    other.releaseReceiverSlot (rx.slot, rx.uuid);
+    radude->runAdoptionTick();
+    radude->runAdoptionTick();
+    EXPECT_FALSE (radude->isAuditionReceiverOffline());
+    EXPECT_EQ (log.count ("[AuditionTarget] unresolved uuid=" + rx.uuid.substring (0, 8) + " name=\"\" slot=-1 healed=0 | slots: "), 1);
+}
 TEST (RadudeRouting, AReceiverIsAdoptedOnItsRoutesRowAndTheRoutingFollowsItsSlot)
 {
     auto radude = std::make_unique<CorvaneMasterProcessor>();
