@@ -177,6 +177,48 @@ TEST_F (FileEdits, RenameNeverReplacesAnotherFileEvenOneDifferingOnlyInCase)
     EXPECT_EQ (textOnLibrary ("SELECT file_path FROM midi_files WHERE id = 5"), lower.getFullPathName());
 }
 
+TEST_F (FileEdits, RenameNeverReplacesALinkOrTheFileALinkPointsTo)
+{
+    // A symbolic link and the file it points to share device and inode when
+    // the link is followed, but they are two names in the folder: renaming
+    // one onto the other must neither delete the real file nor the link.
+    struct Case
+    {
+        const char* rowName;   // the library row's file
+        const char* typed;
+        const char* collidingName;
+    };
+    const Case cases[] = {
+        { "alias.mid", "Groove", "Groove.mid" },   // the link renamed onto its own target
+        { "Groove.mid", "alias", "alias.mid" },    // the target renamed onto its link
+    };
+    juce::int64 id = 40;
+    for (const auto& c : cases)
+    {
+        const auto dir = folder.getChildFile ("case" + juce::String (id));
+        ASSERT_TRUE (dir.createDirectory());
+        const auto real = dir.getChildFile ("Groove.mid");
+        ASSERT_TRUE (real.replaceWithText ("the only copy of the data"));
+        const auto alias = dir.getChildFile ("alias.mid");
+        ASSERT_TRUE (real.createSymbolicLink (alias, true));
+        const auto row = dir.getChildFile (c.rowName);
+        addRow (++id, row.getFullPathName());
+
+        EditCall call;
+        p->renameFile (id, row.getFullPathName(), c.typed, recordInto (call));
+        waitFor (call);
+
+        EXPECT_EQ (call.message, "A file named \"" + juce::String (c.collidingName) + "\" already exists in this folder.")
+            << c.rowName;
+        EXPECT_FALSE (real.isSymbolicLink()) << c.rowName;
+        EXPECT_EQ (real.loadFileAsString(), "the only copy of the data") << c.rowName;
+        EXPECT_TRUE (alias.isSymbolicLink()) << c.rowName;
+        EXPECT_EQ (alias.getLinkedTarget(), real) << c.rowName;
+        EXPECT_EQ (textOnLibrary ("SELECT file_path FROM midi_files WHERE id = " + juce::String (id)),
+                   row.getFullPathName());
+    }
+}
+
 TEST_F (FileEdits, RenameRefusesAStaleSelectionAndAnEmptyName)
 {
     const auto file = makeFile ("a.mid");
