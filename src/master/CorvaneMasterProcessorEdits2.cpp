@@ -64,10 +64,9 @@ juce::String cleanFileName (const juce::String& typed)
     return typed.trim().replaceCharacters ("<>:\"/\\|?*", "_________");
 }
 
-/** Gives a file another name that already names the file itself (another
-    letter case on a case-insensitive file system, or a hard link). A plain
-    rename: juce::File::moveFileTo deletes an existing target first, which
-    here is the file itself. */
+/** Gives a file the name it already answers to in another letter case (a
+    case-insensitive file system). A plain rename: juce::File::moveFileTo
+    deletes an existing target first, which here is the file itself. */
 bool renameSameFile (const juce::File& from, const juce::File& to)
 {
     return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
@@ -106,15 +105,16 @@ EditOutcome renameOnDiskAndInLibrary (CorvaneDatabase& db, juce::int64 dbId, con
 
     // A target that differs only in letter case is the file itself only when
     // the file system says so (same device and inode); on a case-sensitive
-    // file system it is another file, which must never be overwritten. A
-    // symbolic link shares its target's identity but is a name of its own,
-    // so a link on either side is always another file.
+    // file system it is another file, which must never be overwritten. A link
+    // shares its file's identity but is a name of its own: a hard link under
+    // another name, or a symbolic link on either side, is always another file.
     bool sameFile = false;
     if (target.exists() || target.isSymbolicLink())
     {
         const auto targetIdentity = corvane::platform::fileIdentityOf (target);
         const auto oldIdentity = corvane::platform::fileIdentityOf (oldFile);
-        sameFile = targetIdentity.has_value() && oldIdentity.has_value() && *targetIdentity == *oldIdentity
+        sameFile = target.getFullPathName().equalsIgnoreCase (oldFile.getFullPathName())
+                   && targetIdentity.has_value() && oldIdentity.has_value() && *targetIdentity == *oldIdentity
                    && ! target.isSymbolicLink() && ! oldFile.isSymbolicLink();
         if (! sameFile)
         {
