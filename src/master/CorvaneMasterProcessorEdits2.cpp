@@ -17,6 +17,8 @@
 #include "platform/FileIdentity.h"
 #include "platform/NoReplaceRename.h"
 
+#include <cstdio>
+
 namespace
 {
 using EditOutcome = CorvaneMasterProcessor::LibraryEdit::Outcome;
@@ -62,6 +64,14 @@ juce::String cleanFileName (const juce::String& typed)
     return typed.trim().replaceCharacters ("<>:\"/\\|?*", "_________");
 }
 
+/** Gives a file the name it already answers to in another letter case (a
+    case-insensitive file system). A plain rename: juce::File::moveFileTo
+    deletes an existing target first, which here is the file itself. */
+bool renameSameFile (const juce::File& from, const juce::File& to)
+{
+    return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+}
+
 //==============================================================================
 EditOutcome renameOnDiskAndInLibrary (CorvaneDatabase& db, juce::int64 dbId, const juce::String& oldPath,
                                   const juce::String& newName)
@@ -95,13 +105,17 @@ EditOutcome renameOnDiskAndInLibrary (CorvaneDatabase& db, juce::int64 dbId, con
 
     // A target that differs only in letter case is the file itself only when
     // the file system says so (same device and inode); on a case-sensitive
-    // file system it is another file, which must never be overwritten.
+    // file system it is another file, which must never be overwritten. A link
+    // shares its file's identity but is a name of its own: a hard link under
+    // another name, or a symbolic link on either side, is always another file.
     bool sameFile = false;
-    if (target.exists())
+    if (target.exists() || target.isSymbolicLink())
     {
         const auto targetIdentity = corvane::platform::fileIdentityOf (target);
         const auto oldIdentity = corvane::platform::fileIdentityOf (oldFile);
-        sameFile = targetIdentity.has_value() && oldIdentity.has_value() && *targetIdentity == *oldIdentity;
+        sameFile = target.getFullPathName().equalsIgnoreCase (oldFile.getFullPathName())
+                   && targetIdentity.has_value() && oldIdentity.has_value() && *targetIdentity == *oldIdentity
+                   && ! target.isSymbolicLink() && ! oldFile.isSymbolicLink();
         if (! sameFile)
         {
             outcome.message = collision;
@@ -111,7 +125,7 @@ EditOutcome renameOnDiskAndInLibrary (CorvaneDatabase& db, juce::int64 dbId, con
 
     if (sameFile)
     {
-        if (! oldFile.moveFileTo (target))
+        if (! renameSameFile (oldFile, target))
         {
             outcome.message = "Could not rename the file. Check permissions.";
             return outcome;
@@ -137,7 +151,7 @@ EditOutcome renameOnDiskAndInLibrary (CorvaneDatabase& db, juce::int64 dbId, con
         return outcome;
     }
 
-    const bool restored = sameFile ? target.moveFileTo (oldFile)
+    const bool restored = sameFile ? renameSameFile (target, oldFile)
                                    : corvane::platform::NoReplaceRename::rename (target, oldFile)
                                          == corvane::platform::NoReplaceRename::Outcome::renamed;
     if (restored)

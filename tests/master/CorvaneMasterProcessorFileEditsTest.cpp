@@ -177,6 +177,55 @@ TEST_F (FileEdits, RenameNeverReplacesAnotherFileEvenOneDifferingOnlyInCase)
     EXPECT_EQ (textOnLibrary ("SELECT file_path FROM midi_files WHERE id = 5"), lower.getFullPathName());
 }
 
+TEST_F (FileEdits, RenameNeverReplacesALinkOrTheFileALinkPointsTo)
+{
+    // A link and the file it reaches share device and inode, but they are two
+    // names in the folder that differ in more than letter case: renaming one
+    // onto the other is a collision that deletes neither the data nor a name.
+    struct Case
+    {
+        bool symbolic;
+        const char* rowName;   // the library row's file
+        const char* typed;
+        const char* collidingName;
+    };
+    const Case cases[] = {
+        { true, "alias.mid", "Groove", "Groove.mid" },   // the link renamed onto its own target
+        { true, "Groove.mid", "alias", "alias.mid" },    // the target renamed onto its link
+        { false, "alias.mid", "Groove", "Groove.mid" },  // one hard link renamed onto another
+    };
+    juce::int64 id = 40;
+    for (const auto& c : cases)
+    {
+        const auto dir = folder.getChildFile ("case" + juce::String (id));
+        ASSERT_TRUE (dir.createDirectory());
+        const auto real = dir.getChildFile ("Groove.mid");
+        ASSERT_TRUE (real.replaceWithText ("the only copy of the data"));
+        const auto alias = dir.getChildFile ("alias.mid");
+        if (c.symbolic)
+            ASSERT_TRUE (real.createSymbolicLink (alias, true));
+        else
+            ASSERT_EQ (::link (real.getFullPathName().toRawUTF8(), alias.getFullPathName().toRawUTF8()), 0);
+        const auto row = dir.getChildFile (c.rowName);
+        addRow (++id, row.getFullPathName());
+
+        EditCall call;
+        p->renameFile (id, row.getFullPathName(), c.typed, recordInto (call));
+        waitFor (call);
+
+        const auto label = juce::String (c.symbolic ? "symbolic " : "hard ") + c.rowName;
+        EXPECT_EQ (call.message, "A file named \"" + juce::String (c.collidingName) + "\" already exists in this folder.")
+            << label;
+        EXPECT_FALSE (real.isSymbolicLink()) << label;
+        EXPECT_EQ (real.loadFileAsString(), "the only copy of the data") << label;
+        EXPECT_EQ (alias.isSymbolicLink(), c.symbolic) << label;
+        EXPECT_EQ (alias.loadFileAsString(), "the only copy of the data") << label;
+        EXPECT_EQ (textOnLibrary ("SELECT file_path FROM midi_files WHERE id = " + juce::String (id)),
+                   row.getFullPathName())
+            << label;
+    }
+}
+
 TEST_F (FileEdits, RenameRefusesAStaleSelectionAndAnEmptyName)
 {
     const auto file = makeFile ("a.mid");
