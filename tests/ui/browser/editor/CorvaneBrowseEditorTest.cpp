@@ -729,12 +729,22 @@ TEST_F (BrowseEditor, OutputChoicesSetTheTargetAndRecordTheMode)
 
     recorder.events.clear();
     editor->chooseOutputTarget (7, {}, false);
-    editor->chooseOutputTarget (2, "u-2", true);   // cannot be chosen yet: nothing changes
     EXPECT_TRUE (recorder.events.empty());
     EXPECT_EQ (processor->getAuditionOutputTarget(), 1);
 
+    // An entry naming one Receiver chooses it; "Remove" forgets it again.
+    processor->setAuditionOutputTarget (2, false);
+    editor->chooseOutputTarget (2, "u-2", true);
+    EXPECT_EQ (processor->getAuditionReceiverUuid(), "u-2");
+    EXPECT_EQ (processor->getAuditionOutputTarget(), 1);
+    ASSERT_EQ (recorder.events.size(), 1u);
+    EXPECT_EQ (recorder.events[0].values, (juce::StringArray { "receiver", "u-2" }));
+    editor->chooseOutputTarget (2, "u-3", false);
+    EXPECT_EQ (processor->getAuditionReceiverUuid(), "u-2") << "an entry naming none keeps the chosen one";
+
     editor->forgetOutputReceiver();
     EXPECT_EQ (processor->getAuditionOutputTarget(), 2) << "the plug-in falls back to its own track";
+    EXPECT_TRUE (processor->getAuditionReceiverUuid().isEmpty());
     editor.reset();
 
     seams.forceStandalone = true;
