@@ -1,5 +1,6 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/ScopedTimingLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
@@ -492,6 +493,18 @@ void CorvaneBrowseEditor::onSearchSubmitted()
     processor->noteLibraryActivity();
     searchText = searchBox.getText();
     searchPending = false;
+
+    // An empty search still shows the whole scope but is not a search run.
+    if (searchText.isNotEmpty())
+    {
+        CorvaneActivity::Event event;
+        event.category = CorvaneActivity::Category::Browse;
+        event.name = "search.run";
+        event.detail = "Ran search";
+        event.keys.add ("query");
+        event.values.add (searchText);
+        CorvaneActivity::record (event);
+    }
 }
 
 void CorvaneBrowseEditor::clearSearch()

@@ -847,6 +847,7 @@ TEST_F (BrowseEditor, TypingWaitsForReturnUnlessLiveTypingIsOn)
     {
         store (c.json);
         auto editor = open();
+        ActivityRecorder recorder;
         auto& box = editor->getSearchBox();
         box.setText ("bass", juce::dontSendNotification);
         editor->onSearchTextChanged();
@@ -857,6 +858,14 @@ TEST_F (BrowseEditor, TypingWaitsForReturnUnlessLiveTypingIsOn)
         editor->onSearchSubmitted();
         EXPECT_EQ (editor->getSearchText(), "bass tempo:>120");
         EXPECT_FALSE (editor->isSearchPending());
+        ASSERT_EQ (recorder.events.size(), 1u) << "typing records nothing, Return records the run";
+        EXPECT_EQ (recorder.events[0].name, "search.run");
+        EXPECT_EQ (recorder.events[0].keys, juce::StringArray ("query"));
+        EXPECT_EQ (recorder.events[0].values, juce::StringArray ("bass tempo:>120"));
+
+        box.clear();
+        editor->onSearchSubmitted();
+        EXPECT_EQ (recorder.events.size(), 1u) << "an empty search is no run";
 
         editor->clearSearch();
         EXPECT_TRUE (box.isEmpty());
