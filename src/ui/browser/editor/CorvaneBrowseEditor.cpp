@@ -442,12 +442,14 @@ void CorvaneBrowseEditor::tableColumnsChanged (juce::TableHeaderComponent* heade
     restoringHeader = true;
     BrowseTableColumns::keepDragHandleFirst (*header);
     restoringHeader = false;
-    saveTableHeaderState();
+    // A column being dragged moves at every step of the drag; its end saves.
+    if (draggingColumnId == 0)
+        saveTableHeaderState();
 }
 
 void CorvaneBrowseEditor::tableColumnsResized (juce::TableHeaderComponent*)
 {
-    if (! restoringHeader)
+    if (! restoringHeader && draggingColumnId == 0)
         saveTableHeaderState();
 }
 
@@ -462,6 +464,7 @@ void CorvaneBrowseEditor::tableSortOrderChanged (juce::TableHeaderComponent* hea
 
 void CorvaneBrowseEditor::tableColumnDraggingChanged (juce::TableHeaderComponent*, int columnIdNowBeingDragged)
 {
+    draggingColumnId = columnIdNowBeingDragged;
     if (columnIdNowBeingDragged == 0 && ! restoringHeader)
         saveTableHeaderState();
 }

@@ -160,6 +160,18 @@ TEST_F (BrowseEditor, AColumnDragIsSavedWhenItEnds)
     restored.restoreFromString (BrowseSettings::getTableHeaderState (settings));
     EXPECT_EQ (visibleColumns (restored), visibleColumns (header));
     EXPECT_EQ (restored.getSortColumnId(), 5);
+
+    // A mouse drag moves the column at every step; only its end is saved.
+    const auto beforeDrag = BrowseSettings::getTableHeaderState (settings);
+    editor->tableColumnDraggingChanged (&header, 4);
+    header.moveColumn (4, 5);
+    corvane::test::deliverPendingMessages();
+    header.moveColumn (4, 6);
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (BrowseSettings::getTableHeaderState (settings), beforeDrag) << "nothing is written while the drag runs";
+    editor->tableColumnDraggingChanged (&header, 0);
+    EXPECT_EQ (BrowseSettings::getTableHeaderState (settings), header.toString());
+    EXPECT_NE (header.toString(), beforeDrag);
 }
 
 TEST_F (BrowseEditor, BothSidebarSectionsSavedCollapsedOpenWithTheFoldersExpanded)
