@@ -1,5 +1,6 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/ScopedTimingLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
@@ -441,12 +442,14 @@ void CorvaneBrowseEditor::tableColumnsChanged (juce::TableHeaderComponent* heade
     restoringHeader = true;
     BrowseTableColumns::keepDragHandleFirst (*header);
     restoringHeader = false;
-    saveTableHeaderState();
+    // A column being dragged moves at every step of the drag; its end saves.
+    if (draggingColumnId == 0)
+        saveTableHeaderState();
 }
 
 void CorvaneBrowseEditor::tableColumnsResized (juce::TableHeaderComponent*)
 {
-    if (! restoringHeader)
+    if (! restoringHeader && draggingColumnId == 0)
         saveTableHeaderState();
 }
 
@@ -461,6 +464,7 @@ void CorvaneBrowseEditor::tableSortOrderChanged (juce::TableHeaderComponent* hea
 
 void CorvaneBrowseEditor::tableColumnDraggingChanged (juce::TableHeaderComponent*, int columnIdNowBeingDragged)
 {
+    draggingColumnId = columnIdNowBeingDragged;
     if (columnIdNowBeingDragged == 0 && ! restoringHeader)
         saveTableHeaderState();
 }
@@ -492,6 +496,18 @@ void CorvaneBrowseEditor::onSearchSubmitted()
     processor->noteLibraryActivity();
     searchText = searchBox.getText();
     searchPending = false;
+
+    // An empty search still shows the whole scope but is not a search run.
+    if (searchText.isNotEmpty())
+    {
+        CorvaneActivity::Event event;
+        event.category = CorvaneActivity::Category::Browse;
+        event.name = "search.run";
+        event.detail = "Ran search";
+        event.keys.add ("query");
+        event.values.add (searchText);
+        CorvaneActivity::record (event);
+    }
 }
 
 void CorvaneBrowseEditor::clearSearch()

@@ -316,6 +316,7 @@ private:
     bool sortForwards = true;
     bool similarityShown = false;
     bool restoringHeader = false;
+    int draggingColumnId = 0;
 
     // Shared flags and the remaining pools.
     std::unique_ptr<BrowseQueryService> queryService;

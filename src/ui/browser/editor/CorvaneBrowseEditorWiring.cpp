@@ -119,10 +119,10 @@ void CorvaneBrowseEditor::chooseOutputTarget (int kind, const juce::String& rece
         case 0: processor->setAuditionOutputTarget (2, true); mode = "direct"; break;
         case 1: processor->setAuditionOutputTarget (0, true); mode = "gm"; break;
         case 2:
-            // Choosing one particular Receiver needs the processor to take its
-            // uuid, which it cannot yet: switching would play to another one.
+            // An entry naming one Receiver chooses it first, so that the
+            // switch plays to that one and not the one chosen before.
             if (namesOne)
-                return;
+                processor->setAuditionReceiverUuid (receiverUuid);
             processor->setAuditionOutputTarget (1, true);
             mode = "receiver";
             break;
@@ -145,7 +145,9 @@ void CorvaneBrowseEditor::chooseOutputTarget (int kind, const juce::String& rece
 
 void CorvaneBrowseEditor::forgetOutputReceiver()
 {
-    processor->ensureSessionRegistry();
+    // An empty uuid stops a clip staged on the Receiver and forgets it, so a
+    // later Receiver choice does not quietly pick the removed one again.
+    processor->setAuditionReceiverUuid ({});
     processor->setAuditionOutputTarget (isStandaloneApp() ? 0 : 2, true);
 }
 

@@ -160,6 +160,18 @@ TEST_F (BrowseEditor, AColumnDragIsSavedWhenItEnds)
     restored.restoreFromString (BrowseSettings::getTableHeaderState (settings));
     EXPECT_EQ (visibleColumns (restored), visibleColumns (header));
     EXPECT_EQ (restored.getSortColumnId(), 5);
+
+    // A mouse drag moves the column at every step; only its end is saved.
+    const auto beforeDrag = BrowseSettings::getTableHeaderState (settings);
+    editor->tableColumnDraggingChanged (&header, 4);
+    header.moveColumn (4, 5);
+    corvane::test::deliverPendingMessages();
+    header.moveColumn (4, 6);
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (BrowseSettings::getTableHeaderState (settings), beforeDrag) << "nothing is written while the drag runs";
+    editor->tableColumnDraggingChanged (&header, 0);
+    EXPECT_EQ (BrowseSettings::getTableHeaderState (settings), header.toString());
+    EXPECT_NE (header.toString(), beforeDrag);
 }
 
 TEST_F (BrowseEditor, BothSidebarSectionsSavedCollapsedOpenWithTheFoldersExpanded)
@@ -729,12 +741,22 @@ TEST_F (BrowseEditor, OutputChoicesSetTheTargetAndRecordTheMode)
 
     recorder.events.clear();
     editor->chooseOutputTarget (7, {}, false);
-    editor->chooseOutputTarget (2, "u-2", true);   // cannot be chosen yet: nothing changes
     EXPECT_TRUE (recorder.events.empty());
     EXPECT_EQ (processor->getAuditionOutputTarget(), 1);
 
+    // An entry naming one Receiver chooses it; "Remove" forgets it again.
+    processor->setAuditionOutputTarget (2, false);
+    editor->chooseOutputTarget (2, "u-2", true);
+    EXPECT_EQ (processor->getAuditionReceiverUuid(), "u-2");
+    EXPECT_EQ (processor->getAuditionOutputTarget(), 1);
+    ASSERT_EQ (recorder.events.size(), 1u);
+    EXPECT_EQ (recorder.events[0].values, (juce::StringArray { "receiver", "u-2" }));
+    editor->chooseOutputTarget (2, "u-3", false);
+    EXPECT_EQ (processor->getAuditionReceiverUuid(), "u-2") << "an entry naming none keeps the chosen one";
+
     editor->forgetOutputReceiver();
     EXPECT_EQ (processor->getAuditionOutputTarget(), 2) << "the plug-in falls back to its own track";
+    EXPECT_TRUE (processor->getAuditionReceiverUuid().isEmpty());
     editor.reset();
 
     seams.forceStandalone = true;
@@ -837,6 +859,7 @@ TEST_F (BrowseEditor, TypingWaitsForReturnUnlessLiveTypingIsOn)
     {
         store (c.json);
         auto editor = open();
+        ActivityRecorder recorder;
         auto& box = editor->getSearchBox();
         box.setText ("bass", juce::dontSendNotification);
         editor->onSearchTextChanged();
@@ -847,6 +870,14 @@ TEST_F (BrowseEditor, TypingWaitsForReturnUnlessLiveTypingIsOn)
         editor->onSearchSubmitted();
         EXPECT_EQ (editor->getSearchText(), "bass tempo:>120");
         EXPECT_FALSE (editor->isSearchPending());
+        ASSERT_EQ (recorder.events.size(), 1u) << "typing records nothing, Return records the run";
+        EXPECT_EQ (recorder.events[0].name, "search.run");
+        EXPECT_EQ (recorder.events[0].keys, juce::StringArray ("query"));
+        EXPECT_EQ (recorder.events[0].values, juce::StringArray ("bass tempo:>120"));
+
+        box.clear();
+        editor->onSearchSubmitted();
+        EXPECT_EQ (recorder.events.size(), 1u) << "an empty search is no run";
 
         editor->clearSearch();
         EXPECT_TRUE (box.isEmpty());
