@@ -198,6 +198,8 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
 CorvaneMasterProcessor::~CorvaneMasterProcessor()
 {
     updateCheckDestroyed->store (true);
+    // Aborts a request in flight and joins its thread: no result arrives later.
+    updateChecker.reset();
 
     // No remote command may run against a half-destroyed processor.
     remoteControl.reset();

@@ -51,6 +51,7 @@
 #include "library/service/LibraryScanner.h"
 #include "library/service/LibraryWorkerThreads.h"
 #include "services/LegacyImportRunner.h"
+#include "services/UpdateChecker.h"
 #include "tools/variations/GenerationsManager.h"
 #include "master/BatchRenameRunner.h"
 #include "audition/AuditionClip.h"
@@ -996,6 +997,18 @@ public:
         onNotification5, onStackChordFitChanged, onNotification7;
     std::function<void (const juce::String&)> onUpdateAvailable;
 
+    //==========================================================================
+    // The update check, once per processor, started while its first editor
+    // is built. A newer version the user has not dismissed becomes the
+    // pending version and goes to onUpdateAvailable. Message thread.
+    void startUpdateCheckOnce();
+    const juce::String& getPendingUpdateNotice() const noexcept { return pendingUpdateVersion; }
+    /** The user answered the notice: nothing is pending any more. */
+    void clearPendingUpdateNotice() { pendingUpdateVersion.clear(); }
+    /** The version file's address; the build's update host unless set
+        before the check starts (tests give a local server's). */
+    void setUpdateVersionFileUrl (const juce::String& url) { updateVersionFileUrl = url; }
+
     void setLibraryContentChangedCallback (std::function<void()> fn) { onLibraryContentChanged = std::move (fn); }
     void setFolderScanFinishedCallback (std::function<void (juce::int64, bool, bool)> fn) { onFolderScanFinished = std::move (fn); }
     void setGalaxyRebuiltCallback (std::function<void()> fn) { onGalaxyRebuilt = std::move (fn); }
@@ -1261,6 +1274,10 @@ private:
     std::atomic<bool> stateRestorePending { false };
     std::shared_ptr<std::atomic<bool>> shutdownFlag;
     std::shared_ptr<std::atomic<bool>> updateCheckDestroyed;
+    std::unique_ptr<UpdateChecker> updateChecker;
+    std::atomic<bool> updateCheckStarted { false };
+    juce::String pendingUpdateVersion;
+    juce::String updateVersionFileUrl;
 
     // Library service (message thread unless noted).
     std::unique_ptr<CorvaneDatabase> libraryDb;

@@ -5,12 +5,6 @@
 
 #include <juce_events/juce_events.h>
 
-namespace
-{
-// Several plug-in instances share one process: only one of them asks.
-std::atomic<bool> startupPromptLock { false };
-} // namespace
-
 StartupPromptPages::StartupPromptPages (SetupPagerHost& p, StartupPromptActions& a,
                                         std::shared_ptr<std::atomic<bool>> destroyed, juce::File folder)
     : pager (p), actions (a), editorDestroyed (std::move (destroyed)), settingsFolder (std::move (folder))
@@ -25,7 +19,7 @@ StartupPromptPages::~StartupPromptPages()
 
 bool StartupPromptPages::isStartupPromptLockTaken() noexcept
 {
-    return startupPromptLock.load();
+    return StartupPromptQueue::areStartupPromptsClaimed();
 }
 
 bool StartupPromptPages::editorExists() const
@@ -47,9 +41,22 @@ bool StartupPromptPages::begin (std::vector<int> pages)
     JUCE_ASSERT_MESSAGE_THREAD
     if (pages.empty() || state.has_value())
         return false;
-    bool expected = false;
-    if (! startupPromptLock.compare_exchange_strong (expected, true))
+    // Several plug-in instances share one process: only one of them asks.
+    if (! StartupPromptQueue::tryClaimStartupPrompts())
         return false;
+    return beginClaimed (std::move (pages));
+}
+
+bool StartupPromptPages::beginClaimed (std::vector<int> pages)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (pages.empty() || state.has_value())
+    {
+        // A second chain in the same window never owned the flag of the first.
+        if (! holdsLock)
+            StartupPromptQueue::releaseStartupPrompts();
+        return false;
+    }
 
     holdsLock = true;
     StartupPromptState s;
@@ -64,7 +71,7 @@ void StartupPromptPages::releaseStartupPromptLock()
 {
     if (! holdsLock)
         return;
-    startupPromptLock.store (false);
+    StartupPromptQueue::releaseStartupPrompts();
     holdsLock = false;
 }
 

@@ -5,14 +5,16 @@
 // and what each answer does (settings flags, the consent, a first-run
 // import that interrupts the pages and hands them back afterwards).
 //
-// Only one window of a process shows these pages at a time: begin() takes a
-// process-wide lock that the chain's end (or this object's destruction)
-// releases. The editor owns one and reaches the pager and its own actions
+// Only one window of a process shows these pages at a time: begin() takes
+// the process-wide start-up prompt flag (StartupPromptQueue's), or
+// beginClaimed() takes over a claim the editor already made; the chain's end
+// (or this object's destruction) gives it back. The editor owns one and reaches the pager and its own actions
 // through the interfaces below.
 //
 // Message thread only. Posted steps and pager callbacks check the editor's
 // destroyed flag and this object's lifetime first.
 
+#include "ui/services/StartupPromptQueue.h"
 #include "ui/services/StartupPromptState.h"
 
 #include <juce_core/juce_core.h>
@@ -79,6 +81,12 @@ public:
     /** The due pages in showing order. False, with nothing shown, when there
         are none or another window of this process shows its pages. */
     bool begin (std::vector<int> pages);
+
+    /** As begin, for a caller that has just claimed the process-wide flag
+        (StartupPromptQueue::tryClaimStartupPrompts): this object now holds it
+        and gives it back when the chain ends. False, with the flag given
+        back, when there are no pages or a chain runs already. */
+    bool beginClaimed (std::vector<int> pages);
 
     void showSetupPager();
     void onSetupPagerAction (int action);

@@ -204,6 +204,28 @@ TEST_F (StartupPages, onlyOneWindowOfTheProcessShowsPagesAtATime)
     EXPECT_EQ (otherPager.created, 1);
 }
 
+TEST_F (StartupPages, theEditorsClaimAndThePagesShareOneFlag)
+{
+    // A window that claimed the flag itself keeps every other chain out.
+    ASSERT_TRUE (StartupPromptQueue::tryClaimStartupPrompts());
+    EXPECT_FALSE (pages->begin ({ Kind::usageConsent }));
+    EXPECT_EQ (pager.created, 0);
+
+    // Handed over, the pages hold it and give it back when the walk ends.
+    ASSERT_TRUE (pages->beginClaimed ({ Kind::usageConsent }));
+    EXPECT_TRUE (pages->holdsStartupPromptLock());
+    pager.onAction (StartupPromptPages::skip);
+    pager.finishModal();
+    EXPECT_TRUE (chainEnded());
+    EXPECT_TRUE (StartupPromptQueue::tryClaimStartupPrompts());
+    StartupPromptQueue::releaseStartupPrompts();
+
+    // A hand-over with nothing to show gives the claim back at once.
+    ASSERT_TRUE (StartupPromptQueue::tryClaimStartupPrompts());
+    EXPECT_FALSE (pages->beginClaimed ({}));
+    EXPECT_FALSE (StartupPromptQueue::areStartupPromptsClaimed());
+}
+
 TEST_F (StartupPages, aPagerThatCannotBeShownEndsTheChainAtOnce)
 {
     struct Case

@@ -72,8 +72,10 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
 
     readLayoutSettings();
     addAndMakeVisible (content);
+    buildImportAndPrompts();
 
-    // A newer version reported by the processor is offered over the window.
+    // A newer version reported by the processor is offered over the window;
+    // one found while no window was open is offered now.
     processor->onUpdateAvailable = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this),
                                     flag = destroyedFlag] (const juce::String& version) {
         if (flag->load())
@@ -81,6 +83,9 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
         if (auto* editor = safe.getComponent())
             editor->showUpdateNotice (version);
     };
+    if (processor->getPendingUpdateNotice().isNotEmpty())
+        showUpdateNotice (processor->getPendingUpdateNotice());
+    processor->startUpdateCheckOnce();
 
     buildHeader();
     buildSidebarAndDrawerToggles();
@@ -98,6 +103,10 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     content.addAndMakeVisible (statusPanel);
     content.addChildComponent (scanCancelButton);
 
+    // An audition recorded in Recent and a finished Galaxy rebuild.
+    processor->setPlaybackTrackedCallback ([this] { onRecentCollectionChanged(); });
+    processor->setGalaxyRebuiltCallback ([this] { requestGalaxyReload(); });
+
     // Sizing comes last, once every member the layout and the timer read is set.
     registryChangeCounterSeen = processor->getRegistryLibraryChangeCounter();
     startTimer (20);
@@ -106,6 +115,29 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
 
     // The start-up pages wait until the window can show them.
     postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.runStartupPrompts(); });
+}
+
+void CorvaneBrowseEditor::buildImportAndPrompts()
+{
+    // Everything that holds or opens a library connection lets go of the
+    // file while an import swaps it.
+    for (auto* flag : { &countCancelFlag, &membershipCancelFlag, &folderCountCancelFlag })
+        libraryBarrier.addBackgroundPassFlag (*flag);
+    libraryBarrier.setScopePassFlag (galaxyScopeCancelFlag);
+    for (auto* pool : { galaxyScopePool.get(), folderCountPool.get(), galaxyLoadPool.get(), membershipPool.get(),
+                        folderRecountPool.get() })
+        libraryBarrier.addLibraryPool (*pool);
+    // The query threads open their connections per job: nothing stays open.
+    libraryBarrier.setQueryService (queryService->getPagePool(), queryService->getCountPool(), [] {});
+
+    importOverlay = std::make_unique<WindowImportOverlay> (*this);
+    windowDialogs = std::make_unique<WindowDialogs> (*this);
+    legacyImport = std::make_unique<EditorLegacyImport> (processor->getLegacyImportRunner(), libraryBarrier,
+                                                         *importOverlay, *windowDialogs, destroyedFlag);
+    notificationCallbacks = std::make_unique<EditorNotificationCallbacks> (static_cast<EditorNotificationHost&> (*this), destroyedFlag);
+    if (seams.setupPager != nullptr)
+        startupPages = std::make_unique<StartupPromptPages> (*seams.setupPager, static_cast<StartupPromptActions&> (*this),
+                                                             destroyedFlag);
 }
 
 //==============================================================================
@@ -271,6 +303,8 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         destroyedFlag->store (true);
         processor->onUpdateAvailable = nullptr;
 
+        // The pages' pager goes and the flag it holds is given back.
+        startupPages.reset();
         if (ownsStartupPromptFlag)
         {
             StartupPromptQueue::releaseStartupPrompts();
@@ -283,6 +317,10 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
 
         legacyImportCancelFlag->exchange (true);
         legacyImportPool->removeAllJobs (true, -1);
+        // An import still running is cancelled and settles on the processor's
+        // side (library reopened, maintenance given back); nothing waits here.
+        legacyImport.reset();
+        importOverlay->removeImportOverlay();
 
         workerCancelFlag->exchange (true);
         galaxyScopeCancelFlag->exchange (true);
@@ -307,6 +345,10 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
             ScopedTimingLog timing ("editor-dtor galaxyLoadPool join");
             galaxyLoadPool->removeAllJobs (true, 2000);
         }
+
+        processor->setGalaxyRebuiltCallback (nullptr);
+        processor->setPlaybackTrackedCallback (nullptr);
+        notificationCallbacks.reset();
 
         saveWindowLayout();
         stopTimer();
@@ -547,17 +589,20 @@ void CorvaneBrowseEditor::runStartupPrompts()
     auto pages = StartupPromptQueue::duePages (due);
     if (pages.empty() || ! StartupPromptQueue::tryClaimStartupPrompts())
     {
-        if (seams.checkLowDiskSpace)
-            seams.checkLowDiskSpace (*this);
+        checkLowDiskSpace();
         return;
     }
 
     ownsStartupPromptFlag = true;
     startupPromptQueue = std::make_unique<StartupPromptQueue> (std::move (pages));
 
-    if (! destroyedFlag->load() && hasNativeWindow() && isShowing() && seams.showStartupPager)
+    if (! destroyedFlag->load() && hasNativeWindow() && isShowing() && startupPages != nullptr)
     {
-        seams.showStartupPager (*this, *startupPromptQueue);
+        // The pages take the flag over and give it back when their walk ends.
+        ownsStartupPromptFlag = false;
+        auto due = startupPromptQueue->getPages();
+        startupPromptQueue.reset();
+        startupPages->beginClaimed (std::move (due));
         return;
     }
 
@@ -569,11 +614,44 @@ void CorvaneBrowseEditor::runStartupPrompts()
         StartupPromptQueue::releaseStartupPrompts();
         ownsStartupPromptFlag = false;
     }
-    postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) {
-        if (editor.seams.checkLowDiskSpace)
-            editor.seams.checkLowDiskSpace (editor);
-    });
+    postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.checkLowDiskSpace(); });
 }
+
+bool CorvaneBrowseEditor::ownsStartupPrompts() const noexcept
+{
+    return ownsStartupPromptFlag || (startupPages != nullptr && startupPages->holdsStartupPromptLock());
+}
+
+void CorvaneBrowseEditor::checkLowDiskSpace()
+{
+    if (seams.checkLowDiskSpace)
+        seams.checkLowDiskSpace (*this);
+}
+
+void CorvaneBrowseEditor::startFirstRunImport (std::function<void()> onDone)
+{
+    legacyImport->startLegacyImport (false, std::move (onDone));
+}
+
+void CorvaneBrowseEditor::setUsageConsent (const juce::String&)
+{
+    // The usage statistics' consent store is not built yet.
+}
+
+//==============================================================================
+void CorvaneBrowseEditor::startLegacyImport (bool overwrite, std::function<void()> onDone)
+{
+    legacyImport->startLegacyImport (overwrite, std::move (onDone));
+}
+
+void CorvaneBrowseEditor::confirmLegacyReimport() { legacyImport->confirmLegacyReimport(); }
+
+//==============================================================================
+void CorvaneBrowseEditor::onRecentCollectionChanged() { notificationCallbacks->onRecentCollectionChanged(); }
+
+void CorvaneBrowseEditor::requestGalaxyReload() { notificationCallbacks->requestGalaxyReload(); }
+
+bool CorvaneBrowseEditor::isScanActiveOrSettling() const { return processor->isLibraryScanning(); }
 
 //==============================================================================
 void CorvaneBrowseEditor::showUpdateNotice (const juce::String& version)
@@ -604,10 +682,9 @@ void CorvaneBrowseEditor::showUpdateNotice (const juce::String& version)
 
 void CorvaneBrowseEditor::dismissUpdateNotice (const juce::String& version)
 {
-    BrowseSettings::setDismissedUpdateVersion (settings, version);
-    auto* editor = this;
-    juce::MessageManager::callAsync ([editor, flag = destroyedFlag] {
-        if (! flag->load())
-            editor->updateNotice.reset();
-    });
+    notificationCallbacks->dismissUpdateNotice (version);
 }
+
+void CorvaneBrowseEditor::clearPendingUpdateVersion() { processor->clearPendingUpdateNotice(); }
+
+void CorvaneBrowseEditor::closeUpdateNotice() { updateNotice.reset(); }

@@ -34,8 +34,14 @@
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/browser/editor/EditorStatusText.h"
 #include "ui/browser/editor/EditorTimingMonitor.h"
-#include "ui/browser/editor/StartupPromptQueue.h"
+#include "ui/services/EditorLegacyImport.h"
+#include "ui/services/EditorLibraryBarrier.h"
+#include "ui/services/EditorNotificationCallbacks.h"
+#include "ui/services/StartupPromptPages.h"
+#include "ui/services/StartupPromptQueue.h"
 #include "ui/services/UpdateNotificationDialog.h"
+#include "ui/services/WindowDialogs.h"
+#include "ui/services/WindowImportOverlay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -49,7 +55,9 @@ class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
                             public juce::DragAndDropContainer,
                             public juce::TableHeaderComponent::Listener,
                             public juce::KeyListener,
-                            public juce::Timer
+                            public juce::Timer,
+                            private StartupPromptActions,
+                            private EditorNotificationHost
 {
 public:
     /** The one component every panel lives in; scaled by the UI scale. */
@@ -94,8 +102,9 @@ public:
         std::function<double()> clockMs;
         /** Opens the settings overlay (its content is a later subsystem's). */
         std::function<void()> openSettings;
-        /** The setup pager of the start-up pages. */
-        std::function<void (CorvaneBrowseEditor&, StartupPromptQueue&)> showStartupPager;
+        /** The setup pager of the start-up pages (not owned; it must outlive
+            the editors built with it). Without one no page is shown. */
+        SetupPagerHost* setupPager = nullptr;
         /** The low-disk-space check that ends the start-up chain. */
         std::function<void (CorvaneBrowseEditor&)> checkLowDiskSpace;
         /** The previous generation's connector plug-in and data. */
@@ -239,11 +248,34 @@ public:
     UpdateNotificationDialog* getUpdateNotice() const noexcept { return updateNotice.get(); }
 
     //==========================================================================
+    // Processor notifications: an audition recorded in Recent, a finished
+    // Galaxy rebuild.
+    void onRecentCollectionChanged();
+    void requestGalaxyReload();
+    int getRecentGeneration() const noexcept { return recentGeneration; }
+    bool isGalaxyLoaded() const noexcept { return galaxyLoaded; }
+    bool isGalaxyReloadPending() const noexcept { return galaxyReloadPending; }
+    juce::int64 currentGalaxyLoadGeneration() const noexcept { return galaxyLoadGeneration.load(); }
+
+    //==========================================================================
+    // Import of the previous generation's data: the processor's runner does
+    // the work; the window shows the overlay and the result, and lets go of
+    // the library file while it is swapped.
+    void startLegacyImport (bool overwrite, std::function<void()> onDone);
+    /** Settings' re-import: asks first, then imports replacing the files. */
+    void confirmLegacyReimport();
+    LegacyImportProgressOverlay* getLegacyImportOverlay() const noexcept { return importOverlay->getOverlay(); }
+    EditorLibraryBarrier& getLibraryBarrier() noexcept { return libraryBarrier; }
+
+    //==========================================================================
     // Asynchronous delivery and start-up prompts.
     const EditorDestroyedFlag& getDestroyedFlag() const noexcept { return destroyedFlag; }
     void runStartupPrompts();
-    bool ownsStartupPrompts() const noexcept { return ownsStartupPromptFlag; }
+    /** This editor holds the process-wide start-up prompt flag, itself or
+        through the pages it shows. */
+    bool ownsStartupPrompts() const noexcept;
     StartupPromptQueue* getStartupPromptQueue() const noexcept { return startupPromptQueue.get(); }
+    const StartupPromptPages* getStartupPages() const noexcept { return startupPages.get(); }
 
     /** The pools the editor's background work runs on (one thread each). */
     enum class Pool { galaxyLoad, galaxyScope, previewBuild, folderCount, membership, legacyImport, folderRecount };
@@ -268,6 +300,30 @@ private:
     bool findScreenPlacement (juce::Rectangle<int>& userArea, juce::BorderSize<int>& frame) const;
     double nowMs() const;
     bool isStandaloneApp() const;
+    void buildImportAndPrompts();
+
+    // What the start-up pages ask of the window.
+    void startFirstRunImport (std::function<void()> onDone) override;
+    void setUsageConsent (const juce::String& consent) override;
+    void checkLowDiskSpace() override;
+
+    // What the notification callbacks touch.
+    void clearPendingUpdateVersion() override;
+    void closeUpdateNotice() override;
+    void bumpRecentGeneration() override { ++recentGeneration; }
+    void eraseCollectionCount (const juce::String&) override {}
+    void invalidateCollectionCounts() override {}
+    void removeCachedQueryResults (const std::function<bool (const juce::String&)>&) override {}
+    bool areCollectionCountsEnabled() const override { return false; }
+    void refreshCollectionCounts() override {}
+    bool isRecentSelected() const override { return false; }
+    void refreshFiles() override {}
+    void clearGalaxyLoaded() override { galaxyLoaded = false; }
+    std::atomic<juce::int64>& getGalaxyLoadGeneration() override { return galaxyLoadGeneration; }
+    bool isScanActiveOrSettling() const override;
+    void setGalaxyReloadPending() override { galaxyReloadPending = true; }
+    bool isGalaxyViewShown() const override { return centerTab == 1; }
+    void loadGalaxyAsync() override {}
 
     //==========================================================================
     Seams seams;
@@ -327,6 +383,19 @@ private:
     std::unique_ptr<juce::ThreadPool> legacyImportPool, folderRecountPool;
     std::shared_ptr<std::atomic<bool>> legacyImportCancelFlag, folderCountCancelFlag, galaxyScopeCancelFlag;
 
+    // The import's window half and the swap barrier over the pools and
+    // flags above (declared after them: the barrier keeps their addresses).
+    EditorLibraryBarrier libraryBarrier;
+    std::unique_ptr<WindowImportOverlay> importOverlay;
+    std::unique_ptr<WindowDialogs> windowDialogs;
+    std::unique_ptr<EditorLegacyImport> legacyImport;
+    std::unique_ptr<EditorNotificationCallbacks> notificationCallbacks;
+
+    // Views the notification callbacks keep fresh.
+    int recentGeneration = 0;
+    bool galaxyLoaded = false, galaxyReloadPending = false;
+    std::atomic<juce::int64> galaxyLoadGeneration { 0 };
+
     // Layout state.
     int leftPanelWidth = 184;
     int collectionsSplitPermille = 400;
@@ -366,6 +435,7 @@ private:
     juce::Component::SafePointer<juce::Component> keyListenerHost;
     bool ownsStartupPromptFlag = false;
     std::unique_ptr<StartupPromptQueue> startupPromptQueue;
+    std::unique_ptr<StartupPromptPages> startupPages;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneBrowseEditor)
 };

@@ -100,6 +100,8 @@ void CorvaneBrowseEditor::resized()
 
     if (updateNotice != nullptr)
         updateNotice->setTopLeftPosition ((getWidth() - updateNotice->getWidth()) / 2, (getHeight() - updateNotice->getHeight()) / 2);
+    if (importOverlay != nullptr)
+        importOverlay->windowResized();
 }
 
 //==============================================================================

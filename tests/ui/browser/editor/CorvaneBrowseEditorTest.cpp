@@ -12,6 +12,7 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/MasterEditorFactory.h"
+#include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
@@ -34,6 +35,25 @@ struct EditorLogCapture
     corvane::test::ScopedLogCapture capture;
 };
 
+/** The setup pager of the start-up pages: records the pages it is given. */
+struct RecordingPager final : SetupPagerHost
+{
+    std::vector<std::vector<int>> shown;
+    bool exists = false;
+
+    bool createPager (const StartupPromptState& state, std::function<void (int)>) override
+    {
+        shown.push_back (state.pages);
+        exists = true;
+        return true;
+    }
+    bool enterPagerModal (std::function<void (int)>) override { return true; }
+    void showCurrentPage() override {}
+    void endPagerModal (int) override {}
+    void deletePager() override { exists = false; }
+    bool hasPager() const override { return exists; }
+};
+
 class BrowseEditor : public ::testing::Test
 {
 protected:
@@ -41,13 +61,13 @@ protected:
     {
         seams.clockMs = [this] { return clock; };
         seams.openSettings = [this] { ++settingsOpened; };
-        seams.showStartupPager = [this] (CorvaneBrowseEditor& e, StartupPromptQueue& q) {
-            pagersShown.push_back ({ &e, q.getPages() });
-        };
+        seams.setupPager = &pager;
         seams.checkLowDiskSpace = [this] (CorvaneBrowseEditor&) { ++diskChecks; };
         seams.legacyConnectorInstalled = [] { return false; };
         seams.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+        // The editor starts the processor's update check: it asks no one.
+        processor->setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
     }
 
     ~BrowseEditor() override
@@ -78,7 +98,7 @@ protected:
     double clock = 1000.0;
     int settingsOpened = 0;
     int diskChecks = 0;
-    std::vector<std::pair<CorvaneBrowseEditor*, std::vector<int>>> pagersShown;
+    RecordingPager pager;
 };
 
 std::vector<int> visibleColumns (juce::TableHeaderComponent& header)
@@ -510,9 +530,10 @@ TEST_F (BrowseEditor, StartUpPagesGoToTheFirstEditorOnScreenOnly)
     auto first = openOnDesktop();
     auto second = openOnDesktop();
     ASSERT_TRUE (pumpUntil ([&] { return diskChecks == 1; }));
-    ASSERT_EQ (pagersShown.size(), 1u);
-    EXPECT_EQ (pagersShown[0].first, first.get());
-    EXPECT_EQ (pagersShown[0].second, (std::vector<int> { 1, 2 }));
+    ASSERT_EQ (pager.shown.size(), 1u);
+    EXPECT_EQ (pager.shown[0], (std::vector<int> { 1, 2 }));
+    ASSERT_NE (first->getStartupPages()->getState(), nullptr) << "the first editor walks the pages";
+    EXPECT_EQ (second->getStartupPages()->getState(), nullptr);
     EXPECT_TRUE (first->ownsStartupPrompts());
     EXPECT_FALSE (second->ownsStartupPrompts());
 
@@ -529,7 +550,7 @@ TEST_F (BrowseEditor, AnEditorOffScreenGivesThePagesBack)
     store (R"({"usageConsent": "unset"})");
     auto editor = open();
     ASSERT_TRUE (pumpUntil ([&] { return diskChecks == 1; }));
-    EXPECT_TRUE (pagersShown.empty());
+    EXPECT_TRUE (pager.shown.empty());
     EXPECT_FALSE (editor->ownsStartupPrompts());
     EXPECT_EQ (editor->getStartupPromptQueue(), nullptr);
     EXPECT_TRUE (StartupPromptQueue::tryClaimStartupPrompts());

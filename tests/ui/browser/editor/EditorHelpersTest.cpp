@@ -5,7 +5,7 @@
 #include "ui/browser/editor/BrowseInputRules.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/EditorAsync.h"
-#include "ui/browser/editor/StartupPromptQueue.h"
+#include "ui/services/StartupPromptQueue.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 
 #include <gtest/gtest.h>

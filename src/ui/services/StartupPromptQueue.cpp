@@ -1,4 +1,4 @@
-#include "ui/browser/editor/StartupPromptQueue.h"
+#include "ui/services/StartupPromptQueue.h"
 
 #include <atomic>
 
@@ -80,3 +80,5 @@ bool StartupPromptQueue::tryClaimStartupPrompts() noexcept
 }
 
 void StartupPromptQueue::releaseStartupPrompts() noexcept { startupPromptsClaimed.exchange (false); }
+
+bool StartupPromptQueue::areStartupPromptsClaimed() noexcept { return startupPromptsClaimed.load(); }

@@ -4,7 +4,9 @@
 // them: 0 the plug-in overview, 1 the offer to import the previous
 // generation's data, 2 the usage-statistics consent. A page other than the
 // overview is left only once it was answered. One process-wide flag lets one
-// editor at a time show the pages. Message thread, except the flag (atomic).
+// editor at a time show the pages: the editor claims it before it opens the
+// pages and StartupPromptPages gives it back when the walk ends. Message
+// thread, except the flag (atomic).
 
 #include <vector>
 
@@ -45,6 +47,7 @@ public:
     /** Sets the process-wide flag when it is clear; true when this call set it. */
     static bool tryClaimStartupPrompts() noexcept;
     static void releaseStartupPrompts() noexcept;
+    static bool areStartupPromptsClaimed() noexcept;
 
 private:
     std::vector<int> pages;

@@ -1,0 +1,385 @@
+// The browser window's share of the processor's update check, the import of
+// the previous generation's data, the first-run pages and the processor's
+// notifications, on a real processor in a temporary home. The update service
+// is a local server: nothing leaves the machine.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/LibraryTestSupport.h"
+#include "registry/SessionRegistry.h"
+#include "support/LocalHttpServer.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace CorvaneBrowseEditorServicesTest
+{
+using corvane::test::LocalHttpServer;
+using corvane::test::master::execOnLibrary;
+using corvane::test::master::scalarOnLibrary;
+using corvane::test::master::pumpUntil;
+using corvane::test::master::deliverPendingMessages;
+
+/** A setup pager that keeps the pages' callbacks, so a test can answer. */
+struct AnsweringPager final : SetupPagerHost
+{
+    const StartupPromptState* state = nullptr;
+    std::function<void (int)> onAction, onClosed;
+    std::vector<int> shownKinds;
+    std::vector<int> endedWith;
+    bool exists = false;
+
+    bool createPager (const StartupPromptState& s, std::function<void (int)> action) override
+    {
+        state = &s;
+        onAction = std::move (action);
+        exists = true;
+        shownKinds.push_back (s.currentKind());
+        return true;
+    }
+    bool enterPagerModal (std::function<void (int)> closed) override
+    {
+        onClosed = std::move (closed);
+        return true;
+    }
+    void showCurrentPage() override { shownKinds.push_back (state->currentKind()); }
+    void endPagerModal (int result) override { endedWith.push_back (result); }
+    void deletePager() override { exists = false; }
+    bool hasPager() const override { return exists; }
+};
+
+void writeLegacyFiles (bool withDatabase)
+{
+    const auto legacy = getRoamingAppDataRoot();
+    ASSERT_TRUE (legacy.createDirectory());
+    ASSERT_TRUE (legacy.getChildFile ("loop_regions.json").replaceWithText ("{\"a\":1}"));
+    if (withDatabase)
+    {
+        ASSERT_TRUE (legacy.getChildFile ("db").createDirectory());
+        ASSERT_TRUE (legacy.getChildFile ("db/Corvane_Library.db").replaceWithText ("SQLite format 3"));
+    }
+}
+
+/** Closes the dialog the window shows on top, as its button would. */
+bool closeTopDialog()
+{
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    if (modal == nullptr)
+        return false;
+    modal->exitModalState (1);
+    return true;
+}
+
+class BrowseEditorServices : public ::testing::Test
+{
+protected:
+    BrowseEditorServices()
+    {
+        CorvaneLog::ensureLogger();
+        seams.checkLowDiskSpace = [this] (CorvaneBrowseEditor&) { ++diskChecks; };
+        seams.legacyConnectorInstalled = [] { return false; };
+        seams.legacyImportCandidate = [] { return false; };
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+        server.setDefaultReply ({ 200, R"({"version":"2.2.6"})" });
+        processor = makeProcessor();
+    }
+
+    ~BrowseEditorServices() override
+    {
+        CorvaneBrowseEditor::setSeamsForNewEditors ({});
+        while (closeTopDialog())
+            deliverPendingMessages();
+        deliverPendingMessages();
+    }
+
+    std::unique_ptr<CorvaneMasterProcessor> makeProcessor()
+    {
+        auto p = std::make_unique<CorvaneMasterProcessor>();
+        p->setUpdateVersionFileUrl (server.url ("/downloads/version.json"));
+        deliverPendingMessages();
+        return p;
+    }
+
+    std::unique_ptr<CorvaneBrowseEditor> openOnDesktop()
+    {
+        auto editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->addToDesktop (0);
+        editor->setSize (800, 600);
+        editor->setVisible (true);
+        return editor;
+    }
+
+    void closeEditor (std::unique_ptr<CorvaneBrowseEditor>& editor)
+    {
+        editor->removeFromDesktop();
+        editor.reset();
+    }
+
+    corvane::test::ScopedTestHome home;
+    LocalHttpServer server;
+    CorvaneBrowseEditor::Seams seams;
+    int diskChecks = 0;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+};
+
+//==============================================================================
+TEST_F (BrowseEditorServices, TheFirstEditorStartsOneCheckAndANewerVersionIsOfferedUntilAnswered)
+{
+    server.setDefaultReply ({ 200, R"({"version":"2.3"})" });
+    auto editor = openOnDesktop();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getUpdateNotice() != nullptr; }));
+    ASSERT_EQ (server.requests().size(), 1u);
+    const auto target = server.requests()[0].target;
+    EXPECT_TRUE (target.startsWith ("/downloads/version.json?t=")) << target;
+    EXPECT_TRUE (target.fromFirstOccurrenceOf ("?t=", false, false).containsOnly ("0123456789")) << target;
+    EXPECT_EQ (processor->getPendingUpdateNotice(), "2.3");
+
+    // A later window of the same processor offers the pending version at once
+    // and asks the service no second time.
+    closeEditor (editor);
+    editor = openOnDesktop();
+    ASSERT_NE (editor->getUpdateNotice(), nullptr);
+    editor->getUpdateNotice()->onDismiss();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getUpdateNotice() == nullptr; }));
+    EXPECT_EQ (CorvaneSettings().getDismissedUpdateVersion(), "2.3");
+    EXPECT_TRUE (processor->getPendingUpdateNotice().isEmpty());
+    EXPECT_EQ (server.requests().size(), 1u);
+    closeEditor (editor);
+
+    // The next processor finds the same version again and keeps quiet.
+    processor = makeProcessor();
+    editor = openOnDesktop();
+    ASSERT_TRUE (server.waitForRequests (2, 10000));
+    processor->startUpdateCheckOnce();
+    const auto until = juce::Time::getMillisecondCounter() + 500;
+    pumpUntil ([&] { return juce::Time::getMillisecondCounter() > until; }, 1000);
+    EXPECT_EQ (editor->getUpdateNotice(), nullptr);
+    EXPECT_TRUE (processor->getPendingUpdateNotice().isEmpty());
+    EXPECT_EQ (server.requests().size(), 2u);
+}
+
+TEST_F (BrowseEditorServices, AVersionFoundWithNoWindowOpenIsOfferedByTheNextEditor)
+{
+    server.setDefaultReply ({ 200, R"({"version":3.1})" });
+    processor->startUpdateCheckOnce();
+    ASSERT_TRUE (pumpUntil ([&] { return processor->getPendingUpdateNotice().isNotEmpty(); }));
+    EXPECT_EQ (processor->getPendingUpdateNotice(), "3.1");
+
+    auto editor = openOnDesktop();
+    ASSERT_NE (editor->getUpdateNotice(), nullptr);
+    editor->getUpdateNotice()->onDownload();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getUpdateNotice() == nullptr; }));
+    EXPECT_EQ (CorvaneSettings().getDismissedUpdateVersion(), "3.1");
+    closeEditor (editor);
+}
+
+TEST_F (BrowseEditorServices, CheckResultsThatOfferNothing)
+{
+    struct Case
+    {
+        LocalHttpServer::Reply reply;
+        bool closedPort;
+        const char* logLine;   // empty: nothing logged
+    };
+    const Case cases[] = {
+        { { 200, R"({"version":"2.2.6"})" }, false, "" },
+        { { 200, R"({"version":"3"})" }, false, "" },
+        { { 200, "[]" }, false, "Update check failed: Invalid response from update server" },
+        { { 200, "" }, true, "Update check failed: Could not connect to update server" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reply.body + (c.closedPort ? " (closed port)" : ""));
+        corvane::test::ScopedLogCapture log;
+        LocalHttpServer local;
+        local.setDefaultReply (c.reply);
+        auto p = std::make_unique<CorvaneMasterProcessor>();
+        p->setUpdateVersionFileUrl (c.closedPort ? LocalHttpServer::closedPortUrl ("/downloads/version.json")
+                                                 : local.url ("/downloads/version.json"));
+        juce::StringArray offered;
+        p->onUpdateAvailable = [&] (const juce::String& v) { offered.add (v); };
+        p->startUpdateCheckOnce();
+        p->startUpdateCheckOnce();
+        if (juce::String (c.logLine).isNotEmpty())
+            ASSERT_TRUE (pumpUntil ([&] { return log.count (c.logLine) == 1; }, 15000));
+        else
+            ASSERT_TRUE (local.waitForRequests (1, 10000));
+        const auto until = juce::Time::getMillisecondCounter() + 300;
+        pumpUntil ([&] { return juce::Time::getMillisecondCounter() > until; }, 1000);
+        EXPECT_TRUE (offered.isEmpty());
+        EXPECT_TRUE (p->getPendingUpdateNotice().isEmpty());
+        EXPECT_EQ (log.count ("Update check failed"), juce::String (c.logLine).isEmpty() ? 0 : 1);
+        if (! c.closedPort)
+            EXPECT_EQ (local.requests().size(), 1u) << "one check per processor";
+    }
+}
+
+TEST_F (BrowseEditorServices, AProcessorClosedWhileTheServiceStallsGoesAtOnceAndOffersNothing)
+{
+    server.setDefaultReply ({ 200, R"({"version":"2.3"})", 8000 });
+    bool offered = false;
+    processor->onUpdateAvailable = [&] (const juce::String&) { offered = true; };
+    processor->startUpdateCheckOnce();
+    ASSERT_TRUE (server.waitForRequests (1, 10000));
+    const auto started = std::chrono::steady_clock::now();
+    processor.reset();
+    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count(), 1.5);
+    deliverPendingMessages();
+    EXPECT_FALSE (offered);
+}
+
+//==============================================================================
+TEST_F (BrowseEditorServices, AnImportCoversTheWindowLetsGoOfTheLibraryAndReportsWhenDone)
+{
+    writeLegacyFiles (true);
+    std::atomic<bool> importing { false }, release { false };
+    processor->getLegacyImportRunner().setDatabaseImportForTesting (
+        [&] (const juce::String&, const juce::String&, const auto&, const std::atomic<bool>&) {
+            importing = true;
+            while (! release.load())
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            return std::pair<int, juce::String> { 0, "imported" };
+        });
+    corvane::test::ScopedLogCapture log;
+    auto editor = openOnDesktop();
+    int done = 0;
+    editor->startLegacyImport (true, [&] { ++done; });
+
+    ASSERT_NE (editor->getLegacyImportOverlay(), nullptr);
+    EXPECT_EQ (editor->getLegacyImportOverlay()->getBounds(), editor->getLocalBounds());
+    EXPECT_TRUE (editor->getLibraryBarrier().isLibraryPaused());
+    EXPECT_EQ (log.count ("pluginDb handles quiesced"), 1);
+    ASSERT_TRUE (pumpUntil ([&] { return importing.load(); }));
+
+    editor->setSize (900, 640);
+    EXPECT_EQ (editor->getLegacyImportOverlay()->getBounds(), editor->getLocalBounds()) << "it keeps covering the window";
+
+    release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getLegacyImportOverlay() == nullptr; }));
+    EXPECT_FALSE (editor->getLibraryBarrier().isLibraryPaused());
+    EXPECT_EQ (log.count ("legacy import: finished (overwrite=1)"), 1);
+    EXPECT_TRUE (processor->isDatabaseReady());
+    EXPECT_EQ (done, 0) << "the report is still open";
+    ASSERT_TRUE (closeTopDialog());
+    ASSERT_TRUE (pumpUntil ([&] { return done == 1; }));
+    closeEditor (editor);
+}
+
+TEST_F (BrowseEditorServices, ClosingTheWindowMidImportReopensTheLibraryAndGivesMaintenanceBack)
+{
+    writeLegacyFiles (true);
+    std::atomic<bool> importing { false };
+    processor->getLegacyImportRunner().setDatabaseImportForTesting (
+        [&] (const juce::String&, const juce::String&, const auto&, const std::atomic<bool>& cancel) {
+            importing = true;
+            while (! cancel.load())
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            return std::pair<int, juce::String> { 1, "cancelled" };
+        });
+    auto editor = openOnDesktop();
+    editor->startLegacyImport (false, {});
+    ASSERT_TRUE (pumpUntil ([&] { return importing.load(); }));
+    EXPECT_FALSE (processor->isDatabaseReady());
+
+    const auto started = std::chrono::steady_clock::now();
+    closeEditor (editor);
+    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count(), 4.0)
+        << "the window does not wait for the job";
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor->getLegacyImportRunner().isRunning(); }));
+    EXPECT_TRUE (processor->isDatabaseReady());
+    EXPECT_TRUE (pumpUntil ([&] { return ! processor->isMaintenanceOwnerNoClaim(); }));
+    SessionRegistry observer;
+    EXPECT_TRUE (observer.claimMaintenanceOwnership ("someone-else"));
+}
+
+//==============================================================================
+TEST_F (BrowseEditorServices, ImportOnTheOfferRunsItInTheWindowAndTheConsentPageFollows)
+{
+    writeLegacyFiles (false);
+    AnsweringPager pager;
+    seams.setupPager = &pager;
+    seams.legacyImportCandidate = [] { return true; };
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+
+    auto editor = openOnDesktop();
+    ASSERT_TRUE (pumpUntil ([&] { return pager.exists; }));
+    ASSERT_EQ (pager.shownKinds, (std::vector<int> { StartupPromptState::legacyImport }));
+    EXPECT_TRUE (editor->ownsStartupPrompts());
+    EXPECT_TRUE ((bool) CorvaneSettings().load()["legacyImportPromptShown"]);
+
+    pager.onAction (StartupPromptPages::confirm);
+    ASSERT_EQ (pager.endedWith, (std::vector<int> { StartupPromptPages::importChosenResult }));
+    pager.onClosed (StartupPromptPages::importChosenResult);
+    EXPECT_FALSE (pager.exists);
+    EXPECT_NE (editor->getLegacyImportOverlay(), nullptr) << "the import runs under the window's overlay";
+
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getLegacyImportOverlay() == nullptr; }));
+    EXPECT_EQ (getAppDataRoot().getChildFile ("loop_regions.json").loadFileAsString(), "{\"a\":1}");
+    EXPECT_FALSE (pager.exists) << "the pages wait for the report to close";
+    ASSERT_TRUE (closeTopDialog());
+    ASSERT_TRUE (pumpUntil ([&] { return pager.exists; }));
+    EXPECT_EQ (pager.shownKinds.back(), StartupPromptState::usageConsent);
+    EXPECT_TRUE (editor->ownsStartupPrompts());
+    EXPECT_EQ (diskChecks, 0);
+
+    pager.onAction (StartupPromptPages::skip);
+    pager.onClosed (pager.endedWith.back());
+    EXPECT_FALSE (editor->ownsStartupPrompts());
+    EXPECT_FALSE (StartupPromptQueue::areStartupPromptsClaimed());
+    ASSERT_TRUE (pumpUntil ([&] { return diskChecks == 1; }));
+    closeEditor (editor);
+}
+
+TEST_F (BrowseEditorServices, AWindowClosedWhileItShowsPagesGivesTheFlagBack)
+{
+    AnsweringPager pager;
+    seams.setupPager = &pager;
+    seams.legacyImportCandidate = [] { return true; };
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+
+    auto editor = openOnDesktop();
+    ASSERT_TRUE (pumpUntil ([&] { return pager.exists; }));
+    ASSERT_TRUE (StartupPromptQueue::areStartupPromptsClaimed());
+    closeEditor (editor);
+    EXPECT_FALSE (StartupPromptQueue::areStartupPromptsClaimed());
+}
+
+//==============================================================================
+TEST_F (BrowseEditorServices, AnAuditionRecordedInRecentReachesTheWindow)
+{
+    ASSERT_TRUE (pumpUntil ([&] { return processor->isDatabaseReady(); }));
+    ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, date_added) VALUES (5, 'x.mid', '/nowhere/x.mid', 0)"));
+    auto editor = openOnDesktop();
+    const int before = editor->getRecentGeneration();
+    processor->trackPlayback ({ 5 });
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getRecentGeneration() == before + 1; }));
+
+    // A closed window is no longer told (a callback left behind would reach
+    // the deleted window here).
+    closeEditor (editor);
+    processor->trackPlayback ({ 5 });
+    ASSERT_TRUE (pumpUntil ([&] { return scalarOnLibrary ("SELECT play_count FROM midi_files WHERE id = 5") == 2; }));
+    deliverPendingMessages();
+}
+
+TEST_F (BrowseEditorServices, AGalaxyRebuildDropsTheLoadedPointsAndOutdatesARunningLoad)
+{
+    auto editor = openOnDesktop();
+    const auto generation = editor->currentGalaxyLoadGeneration();
+    editor->requestGalaxyReload();
+    editor->requestGalaxyReload();
+    EXPECT_EQ (editor->currentGalaxyLoadGeneration(), generation + 2);
+    EXPECT_FALSE (editor->isGalaxyReloadPending()) << "no scan runs";
+    closeEditor (editor);
+}
+} // namespace CorvaneBrowseEditorServicesTest
