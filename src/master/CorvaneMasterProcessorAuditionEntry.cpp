@@ -377,4 +377,3 @@ bool CorvaneMasterProcessor::hasResolvedAuditionReceiver() const noexcept
 {
     return unpackReceiverTarget (auditionReceiverSlotWord.load()).isValid();
 }
-

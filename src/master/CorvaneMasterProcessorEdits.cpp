@@ -14,7 +14,6 @@
 
 #include <algorithm>
 
-
 void CorvaneMasterProcessor::stopAuditionOfAny (const std::vector<juce::int64>& ids)
 {
     if (ids.empty())
