@@ -844,6 +844,9 @@ public:
         juce::String postFailedLog;
         CorvaneActivity::Event event;      // recorded before any work
         bool accepted = true;              // false: dropped without a trace
+        /** Library ids the edit touches on disk: an audition of one of
+            them is stopped before the worker starts. */
+        std::vector<juce::int64> stopsAuditionOf;
         /** Worker thread: the edit's work on the worker's connection. */
         std::function<Outcome (CorvaneDatabase&)> work;
     };
@@ -851,6 +854,8 @@ public:
     /** Stamps activity, checks the thread, records the event and starts the
         worker. The completion runs at most once, later, on the message thread. */
     void launchLibraryEdit (LibraryEdit edit, LibraryEditCompletion completion);
+    /** Stops the audition when it plays the library file of one of the ids. */
+    void stopAuditionOfAny (const std::vector<juce::int64>& ids);
 
     //==========================================================================
     // Library edits of files, drum folders, offsets and ratings; the genre
@@ -1180,7 +1185,6 @@ private:
 
     double followNowSeconds() const;
     void clearAuditionRecord();
-    void stopStagedReceiverClip();
     void describeDawTransportEdge (const DawTransportDecision& decision);
     void logFollowTransition (const DawTransportDecision& decision, bool playing, bool local);
     void captureStackTakeover();
@@ -1192,15 +1196,11 @@ private:
     bool hostClockHasLaunchPoints();
     bool alignsToSong (int launchMode, double startFraction, bool keepPosition) const noexcept;
     bool hasResolvedAuditionReceiver() const noexcept;
-    // What the entry points ask of the synthesiser, the Receiver hand-off and
-    // the play tracking, kept in one place until those exist.
+    // What the entry points ask of the synthesiser, kept in one place.
     void prepareSynthForAudition();
     void requestSynthOpen();
     void setSynthChannelPrograms (const std::array<int, 16>& programs);
     void requestSynthProgramRefresh();
-    bool stageClipOnAuditionReceiver (const AuditionClip& clip, bool keepEngaged);
-    bool receiverStagingEngaged() const noexcept;
-    void recordLibraryPlay (juce::int64 dbId);
 
     // Transform settings (stack lock).
     KeyShiftSettings keyShiftSettings;

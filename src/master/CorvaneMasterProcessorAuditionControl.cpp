@@ -27,7 +27,7 @@ void CorvaneMasterProcessor::setAuditionOutputTarget (int target, bool persist)
     if (target == 2 && runsInStandalone)
         target = 0;
     if (target != 1)
-        stopStagedReceiverClip();
+        stopReceiverClip();
 
     if (target != 0)
     {
@@ -51,12 +51,6 @@ void CorvaneMasterProcessor::setAuditionOutputTarget (int target, bool persist)
     }
     if (persist)
         CorvaneSettings().setUnifiedOutputMode (target);
-}
-
-void CorvaneMasterProcessor::stopStagedReceiverClip()
-{
-    // The Receiver clip hand-off is not part of this build: no clip is ever
-    // staged on a Receiver, so there is nothing to stop.
 }
 
 //==============================================================================
@@ -191,7 +185,7 @@ void CorvaneMasterProcessor::clearAuditionRecord()
 
 void CorvaneMasterProcessor::stopPlayback()
 {
-    stopStagedReceiverClip();
+    stopReceiverClip();
     clearAuditionRecord();
     std::array<int, 16> noPrograms;
     noPrograms.fill (-1);

@@ -162,12 +162,6 @@ void CorvaneMasterProcessor::setSynthChannelPrograms (const std::array<int, 16>&
     systemSynth->setChannelPrograms (programs);
 }
 void CorvaneMasterProcessor::requestSynthProgramRefresh() { systemSynth->requestProgramRefresh (false); }
-bool CorvaneMasterProcessor::stageClipOnAuditionReceiver (const AuditionClip& clip, bool keepEngaged)
-{
-    juce::ignoreUnused (clip, keepEngaged);
-    return false;
-}
-void CorvaneMasterProcessor::recordLibraryPlay (juce::int64 dbId) { juce::ignoreUnused (dbId); }
 
 //==============================================================================
 void CorvaneMasterProcessor::auditionFile (const juce::String& path, const TransformChain* chain, double startFraction,
@@ -244,7 +238,7 @@ void CorvaneMasterProcessor::auditionFile (const juce::String& path, const Trans
     clip->keepPosition = keepPosition ? 1 : 0;
     clip->alignToSong = alignsToSong (launchMode, startFraction, keepPosition) ? 1 : 0;
 
-    stopStagedReceiverClip();
+    stopReceiverClip();
     auditionPlayer->startClip (std::move (clip));
     logAuditionTempo ("file");
     if (toSynth)
@@ -309,9 +303,9 @@ void CorvaneMasterProcessor::auditionLibraryFile (juce::int64 dbId, const Transf
     const bool launchesOnHostGrid = (launchMode == AuditionClip::Beat || launchMode == AuditionClip::Bar)
                                     && ! runsInStandalone && dawSyncEnabled.load() && hostClockHasLaunchPoints();
     const bool staged = toReceiver && (waitsForHostStart || launchesOnHostGrid)
-                        && stageClipOnAuditionReceiver (*clip, receiverStagingEngaged());
+                        && stageClipOnReceiver (*clip, receiverHandoff.engaged.load());
     if (! staged)
-        stopStagedReceiverClip();
+        stopReceiverClip();
 
     auditionPlayer->startClip (std::move (clip));
     logAuditionTempo ("library");
@@ -330,7 +324,7 @@ void CorvaneMasterProcessor::auditionLibraryFile (juce::int64 dbId, const Transf
         if (playNow)
         {
             if (countAsPlayed && dbId > 0)
-                recordLibraryPlay (dbId);
+                trackPlaybackOfFile (dbId);
             logFilePlayedEvent (corvane::auditionTargetName (auditionOutputTarget.load(), hasResolvedAuditionReceiver()),
                                 record.fileName, dbId, 0);
         }
@@ -363,7 +357,7 @@ bool CorvaneMasterProcessor::commitPrearmedAudition()
     const auto name = prearmedName;
     prearmedDbId = -1;
     prearmedName.clear();
-    recordLibraryPlay (id);
+    trackPlaybackOfFile (id);
     logFilePlayedEvent (corvane::auditionTargetName (auditionOutputTarget.load(), hasResolvedAuditionReceiver()), name,
                         id, 0);
     CorvaneLog::log (autoFollowLogPrefix() + "Committed pre-armed audition dbId=" + juce::String (id));
@@ -382,10 +376,4 @@ bool CorvaneMasterProcessor::canPrearmBrowserAudition()
 bool CorvaneMasterProcessor::hasResolvedAuditionReceiver() const noexcept
 {
     return unpackReceiverTarget (auditionReceiverSlotWord.load()).isValid();
-}
-
-bool CorvaneMasterProcessor::receiverStagingEngaged() const noexcept
-{
-    // The Receiver clip hand-off keeps this flag; nothing is staged yet.
-    return false;
 }

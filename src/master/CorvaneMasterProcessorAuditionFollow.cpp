@@ -85,6 +85,7 @@ void CorvaneMasterProcessor::onDawTransportChange (int& lastBlockCount, double& 
     // device) still reports its last snapshot as playing.
     const auto host = readHostTransport();
     const bool playing = host.playing && ! (now - lastBlockCountTime > stalledHostSeconds);
+    activateReceiverClip (playing);
 
     if (playing && ! lastEffectivePlaying)
     {

@@ -18,6 +18,10 @@ bool CorvaneMasterProcessor::runBatchRename (std::vector<BatchRenameRunner::Item
             completion (busy);
         return false;
     }
+    std::vector<juce::int64> ids;
+    for (const auto& item : items)
+        ids.push_back (item.dbId);
+    stopAuditionOfAny (ids);
     return batchRenameRunner->start (std::move (items), std::move (progress), std::move (completion), shutdownFlag);
 }
 

@@ -12,6 +12,18 @@
 
 #include "foundation/CorvaneLog.h"
 
+#include <algorithm>
+
+void CorvaneMasterProcessor::stopAuditionOfAny (const std::vector<juce::int64>& ids)
+{
+    if (ids.empty())
+        return;
+    // The player still reads the old file's clip; renaming or deleting the
+    // file under it would leave it playing something the library lost.
+    const auto playing = getPlaybackState().dbId;
+    if (playing > 0 && std::find (ids.begin(), ids.end(), playing) != ids.end())
+        stopPlayback();
+}
 
 void CorvaneMasterProcessor::launchLibraryEdit (LibraryEdit edit, LibraryEditCompletion completion)
 {
@@ -27,6 +39,7 @@ void CorvaneMasterProcessor::launchLibraryEdit (LibraryEdit edit, LibraryEditCom
         return;
 
     CorvaneActivity::record (edit.event);
+    stopAuditionOfAny (edit.stopsAuditionOf);
 
     struct Request
     {

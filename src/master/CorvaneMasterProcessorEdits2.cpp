@@ -239,6 +239,7 @@ void CorvaneMasterProcessor::renameFile (juce::int64 dbId, const juce::String& o
     auto edit = makeFileEdit ("renameFile", "rename file worker DB open failed: ", "rename file completion scheduling failed",
                           std::move (event));
     edit.accepted = dbId > 0 && oldPath.isNotEmpty();
+    edit.stopsAuditionOf = { dbId };
     edit.work = [dbId, oldPath, newName] (CorvaneDatabase& db) {
         return renameOnDiskAndInLibrary (db, dbId, oldPath, newName);
     };
@@ -253,6 +254,7 @@ void CorvaneMasterProcessor::deleteFiles (const std::vector<juce::int64>& ids, c
     auto edit = makeFileEdit ("deleteFiles", "delete files worker DB open failed: ", "delete files completion scheduling failed",
                           std::move (event));
     edit.accepted = ! ids.empty() && (int) ids.size() == paths.size();
+    edit.stopsAuditionOf = ids;
     edit.work = [ids, paths] (CorvaneDatabase& db) { return deleteFromDiskAndLibrary (db, ids, paths); };
     launchLibraryEdit (std::move (edit), std::move (completion));
 }

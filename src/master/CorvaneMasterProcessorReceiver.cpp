@@ -88,11 +88,14 @@ bool CorvaneMasterProcessor::stageClipOnReceiver (const AuditionClip& clip, bool
     command.launchMode = clip.launchMode;
     command.clipPath = file.getFullPathName();
     command.libraryId = clip.dbId;
-    command.speed = 1.0;
+    // The Receiver plays the clip on its own clock, so it must hear the same
+    // speed and loop region the local player uses.
+    const auto region = getAuditionLoopRegion();
+    command.speed = getAuditionSpeed();
     command.loop = getAuditionLoop() ? 1 : 0;
-    command.loopRegionEnabled = 0;
-    command.regionStart = 0.0;
-    command.regionEnd = 1.0;
+    command.loopRegionEnabled = region.enabled ? 1 : 0;
+    command.regionStart = region.start;
+    command.regionEnd = region.end;
     command.clipFlagA = clip.keepPosition;
     command.clipFlagB = clip.alignToSong;
 
@@ -443,7 +446,7 @@ void CorvaneMasterProcessor::runAdoptionTick()
         }
     }
     if (lostReceiver)
-        stopReceiverClip();   // the audition itself is stopped by the playback stop, once it exists
+        stopPlayback();   // also stops the clip staged on the lost Receiver
     if (healed)
         CorvaneLog::log ("Audition self-heal: name=" + statusName + " " + oldUuid + " -> " + getAuditionReceiverUuid());
 

@@ -28,6 +28,8 @@ bool MasterRemoteTarget::selectAuditionReceiver (const juce::String& uuid)
     return processor.selectAuditionReceiver (uuid);
 }
 
+void MasterRemoteTarget::stopPlayback() { processor.stopPlayback(); }
+
 void MasterRemoteTarget::seekAudition (double position) { processor.getAuditionPlayer().seekTo (position); }
 
 int MasterRemoteTarget::getAuditionOutputTarget() { return processor.getAuditionOutputTarget(); }

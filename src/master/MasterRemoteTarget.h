@@ -8,9 +8,8 @@
 // chord-fit anchor row), the groove and key-shift settings. The MidiStack's
 // play and clear operations, its chord-fit switch, the audition engine and
 // the MIDI controller input are not built yet: the stack commands and the
-// MIDI trigger are refused as unavailable, stopping the audition stops
-// nothing (nothing plays), and a Receiver choice is refused (README.md,
-// "What does not work yet").
+// MIDI trigger are refused as unavailable (README.md, "What does not work
+// yet"). Stopping the audition is the processor's own playback stop.
 //
 // Message thread only, like the commands that call it.
 
@@ -43,7 +42,7 @@ public:
     RemoteKeyFitAnchor resolveKeyFitAnchor (int mode, int column) override;
 
     bool selectAuditionReceiver (const juce::String& uuid) override;
-    void stopPlayback() override {}
+    void stopPlayback() override;
     void seekAudition (double position) override;
     int getAuditionOutputTarget() override;
     juce::String getAuditionReceiverUuid() override;

@@ -376,4 +376,37 @@ TEST (AuditionEntry, aLibraryAuditionPlayedNowIsRecordedWithItsTarget)
     rig.audition (other, AuditionClip::Immediate);
     EXPECT_EQ (p.getCurrentAuditionPath(), other.getFullPathName());
 }
+
+TEST (AuditionEntry, aPlayCountedAsPlayedOrACommittedPrestageIsTrackedInTheLibrary)
+{
+    Rig rig (true);
+    auto& p = *rig.processor;
+    p.setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
+    p.setAuditionOutputTarget (2, false);
+    juce::int64 ids[3] {};
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto f = rig.file ("take" + juce::String (i) + ".mid");
+        writeBeatsFile (f, 4);
+        ids[i] = insertLibraryFile (f, "bass");
+    }
+    auto playCount = [] (juce::int64 id) {
+        return scalarOnLibrary (("SELECT COALESCE(play_count, 0) FROM midi_files WHERE id = " + juce::String (id)).toRawUTF8());
+    };
+
+    p.auditionLibraryFile (ids[0], nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
+    EXPECT_TRUE (pumpUntil ([&] { return playCount (ids[0]) == 1; }));
+
+    // A pre-staged item counts once the host start commits it.
+    p.prestageAudition (ids[1], nullptr, 0.0);
+    ASSERT_TRUE (p.commitPrearmedAudition());
+    EXPECT_TRUE (pumpUntil ([&] { return playCount (ids[1]) == 1; }));
+
+    // Played without counting (a preview of a preview), it is not tracked.
+    p.auditionLibraryFile (ids[2], nullptr, 0.0, false, AuditionClip::Immediate, true, false, false);
+    p.auditionLibraryFile (ids[0], nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
+    EXPECT_TRUE (pumpUntil ([&] { return playCount (ids[0]) == 2; }));
+    EXPECT_EQ (playCount (ids[2]), 0);
+    EXPECT_EQ (playCount (ids[1]), 1);
+}
 } // namespace CorvaneMasterProcessorAuditionEntryTest

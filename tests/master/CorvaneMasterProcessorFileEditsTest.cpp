@@ -4,6 +4,7 @@
 
 #include "LibraryTestSupport.h"
 
+#include "master/BatchRenameRunner.h"
 #include "registry/SessionRegistry.h"
 #include "support/TestEnvironment.h"
 
@@ -574,5 +575,64 @@ TEST_F (FileEdits, TempoInFilesLeavesAnSmpteFileAndItsRowAlone)
     ASSERT_TRUE (file.loadFileAsData (after));
     EXPECT_EQ (before, after);
     EXPECT_EQ (scalarOnLibrary ("SELECT tempo FROM midi_files WHERE id = 1"), 120);
+}
+
+//==============================================================================
+/** Takes every run and does nothing with it. */
+struct IdleRunner final : BatchRenameRunner
+{
+    bool start (std::vector<Item>, Progress, Completion, std::shared_ptr<std::atomic<bool>>) override { return true; }
+    bool isBusy() const override { return false; }
+    void requestStop() override {}
+};
+
+TEST_F (FileEdits, RenameDeleteAndBatchRenameStopAnAuditionOfAFileTheyTouchBeforeTouchingIt)
+{
+    const auto a = makeFile ("a.mid");
+    const auto b = makeFile ("b.mid");
+    addRow (7, a.getFullPathName());
+    addRow (8, b.getFullPathName());
+    p->setBatchRenameRunner (std::make_unique<IdleRunner>());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (CorvaneMasterProcessor&, EditCall&)> edit;
+        bool stops;
+    };
+    const auto pathA = a.getFullPathName(), pathB = b.getFullPathName();
+    const Case cases[] = {
+        { "rename of the playing file", [&] (auto& q, auto& c) { q.renameFile (7, pathA, "a", recordInto (c)); }, true },
+        { "rename of another file", [&] (auto& q, auto& c) { q.renameFile (8, pathB, "b", recordInto (c)); }, false },
+        { "delete including it", [&] (auto& q, auto& c) { q.deleteFiles ({ 8, 7 }, { pathB, pathA }, recordInto (c)); }, true },
+        { "delete of another file", [&] (auto& q, auto& c) { q.deleteFiles ({ 8 }, { pathB }, recordInto (c)); }, false },
+        { "batch rename including it",
+          [&] (auto& q, auto& c) {
+              q.runBatchRename ({ { 8, pathB, "c.mid" }, { 7, pathA, "d.mid" } }, {}, {});
+              c.done = true;
+          },
+          true },
+        { "batch rename of another file",
+          [&] (auto& q, auto& c) {
+              q.runBatchRename ({ { 8, pathB, "c.mid" } }, {}, {});
+              c.done = true;
+          },
+          false },
+        { "genre edit of it", [&] (auto& q, auto& c) { q.setFilesGenre ({ 7 }, "House", recordInto (c)); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        // An audition of library item 7 plays; the edits that rename or
+        // delete it stop it at once, before their worker runs.
+        auto player = std::make_unique<FakeAuditionPlayer>();
+        player->setState (true, false, 4.0);
+        player->state.dbId = 7;
+        p->setAuditionPlayer (std::move (player));
+        ActivityNames activity;
+        EditCall call;
+        c.edit (*p, call);
+        EXPECT_EQ (activity.count ("file.stop"), c.stops ? 1 : 0) << c.what;
+        waitFor (call);
+    }
 }
 } // namespace CorvaneMasterProcessorFileEditsTest

@@ -2,6 +2,8 @@
 // when remote control is on, answers get_state from its own state, and stops
 // the server before it goes.
 
+#include "FakeSynthOutput.h"
+#include "LibraryTestSupport.h"
 #include "MasterProcessorTestSupport.h"
 
 #include "foundation/AppDataFolders.h"
@@ -89,5 +91,44 @@ TEST (MasterRemoteControl, staysOffByDefault)
     auto processor = std::make_unique<CorvaneMasterProcessor>();
     EXPECT_FALSE (processor->isLoopbackListening());
     EXPECT_EQ (processor->getLoopbackPort(), 0);
+}
+
+TEST (MasterRemoteControl, auditionStopStopsTheAuditionInProgress)
+{
+    corvane::test::ScopedTestHome home;
+    getAppDataRoot().createDirectory();
+    corvane::test::master::writeSettings ([] (CorvaneSettings& s) { s.setRemoteControlEnabled (true); });
+    auto processor = corvane::test::master::makeSettledLibraryProcessor();
+    corvane::test::master::installSilentSynth (*processor);
+    corvane::test::master::FakePlayHead head;
+    head.set (true, 0.0);
+    processor->setPlayHead (&head);
+    processor->prepareToPlay (44100.0, 512);
+    processor->setAuditionOutputTarget (2, false);   // no synthesiser warm-up to wait for
+    ASSERT_TRUE (processor->isLoopbackListening());
+
+    const auto file = home.home().getChildFile ("midi/tune.mid");
+    corvane::test::master::writeSmallMidiFile (file);
+    processor->auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
+    corvane::test::master::runBlock (*processor);
+    ASSERT_TRUE (processor->getPlaybackState().playing);
+
+    const int port = processor->getLoopbackPort();
+    const auto token = processor->getLoopbackToken();
+    for (int reqId : { 4, 5 })   // stopping when nothing plays is still ok
+    {
+        const auto reply = corvane::test::runWhilePumpingMessages ([port, token, reqId] {
+            LoopbackTestClient client (port);
+            client.send (LoopbackTestClient::frame ("{\"cmd\":\"audition_stop\",\"auth\":\"" + token + "\",\"reqId\":"
+                                                    + juce::String (reqId) + "}"));
+            return client.readReply();
+        });
+        ASSERT_TRUE (reply.has_value());
+        EXPECT_EQ (*reply, "{\"reqId\": " + juce::String (reqId) + ", \"ok\": true}");
+        EXPECT_TRUE (processor->getCurrentAuditionPath().isEmpty());
+        corvane::test::master::runBlock (*processor);
+        EXPECT_FALSE (processor->getPlaybackState().playing);
+    }
+    processor->setPlayHead (nullptr);
 }
 } // namespace master_remote_control_test

@@ -1,0 +1,254 @@
+// A library audition that goes to a Receiver in step with the host: the
+// processor hands the clip over in the Receiver's slot with its speed and
+// loop region, the follow tick activates it once the Receiver has loaded it,
+// the stops of the audition take it back, and a Receiver that disappears
+// stops the audition. The Receiver is played by a second registry handle
+// that claims a slot and answers its commands by hand.
+
+#include "FakeSynthOutput.h"
+#include "LibraryTestSupport.h"
+#include "RecordingStackSeam.h"
+
+#include "audition/AuditionClip.h"
+#include "audition/AuditionClipFile.h"
+#include "registry/SessionRegistry.h"
+#include "support/TestEnvironment.h"
+
+namespace CorvaneMasterProcessorReceiverAuditionTest
+{
+using namespace corvane::test::master;
+
+constexpr auto instanceId = "rx-instance";
+
+struct FakeReceiver
+{
+    SessionRegistry registry { SessionRegistry::defaultRegistryFile(), {} };
+    SessionRegistry::ReceiverClaimResult claim = registry.claimReceiverSlot ("Audition Rx", {}, {}, instanceId);
+
+    ~FakeReceiver() { release(); }
+    void release() { registry.releaseReceiverSlot (claim.slot, claim.uuid); }
+
+    /** The command staged for this Receiver, when there is one. */
+    bool pending (juce::int64& generation, LocalCommand& command)
+    {
+        return registry.readPendingCommand (claim.slot, claim.uuid, instanceId, 0, generation, command);
+    }
+
+    /** Reads and acknowledges the staged command, as a Receiver that loaded it. */
+    juce::int64 load()
+    {
+        juce::int64 generation = 0;
+        LocalCommand command;
+        if (! pending (generation, command) || ! registry.acknowledgeCommand (claim.slot, claim.uuid, instanceId, generation))
+            return 0;
+        return generation;
+    }
+
+    SessionRegistry::CommandGenerations generations() const { return registry.getCommandGenerationsRealTime (claim.slot); }
+};
+
+void writeBeatsFile (const juce::File& file, int beats)
+{
+    juce::MidiMessageSequence track;
+    for (int i = 0; i < beats; ++i)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8) 100), i * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 40 + i), i * 480.0 + 240.0);
+    }
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    file.getParentDirectory().createDirectory();
+    juce::FileOutputStream out (file);
+    midi.writeTo (out);
+}
+
+struct Rig
+{
+    corvane::test::ScopedTestHome home;
+    FakePlayHead playHead;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    std::unique_ptr<FakeReceiver> rx;
+    juce::File file = home.home().getChildFile ("midi/line.mid");
+    juce::int64 id = 0;
+    int lastBlockCount = 0;
+    double lastBlockTime = 0.0;
+    double now = 100.0;
+
+    explicit Rig (bool standalone = false)
+    {
+        writeSettings ([] (CorvaneSettings& s)
+        {
+            s.setDawSyncEnabled (true);
+            s.setAutoFollowDAWTransport (true);
+        });
+        if (standalone)
+            juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+        processor = makeSettledLibraryProcessor();
+        juce::JUCEApplicationBase::createInstance = nullptr;
+        installSilentSynth (*processor);
+        processor->setStackSeam (std::make_unique<RecordingStackSeam>());
+        processor->setFollowClock ([this] { return now; });
+        processor->setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
+        processor->setPlayHead (&playHead);
+        processor->prepareToPlay (44100.0, 512);
+
+        rx = std::make_unique<FakeReceiver>();
+        EXPECT_GE (rx->claim.slot, 0);
+        processor->runAdoptionTick();
+        processor->setAuditionOutputTarget (1, false);
+        processor->setAuditionReceiverUuid (rx->claim.uuid);
+        EXPECT_FALSE (processor->isAuditionReceiverOffline());
+
+        writeBeatsFile (file, 8);
+        const auto sql = "INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('line.mid', '"
+                         + file.getFullPathName() + "', 0)";
+        EXPECT_TRUE (execOnLibrary (sql.toRawUTF8()));
+        id = scalarOnLibrary ("SELECT max(id) FROM midi_files");
+    }
+
+    ~Rig()
+    {
+        processor->setPlayHead (nullptr);
+        processor.reset();
+        rx.reset();
+    }
+
+    /** One block with the host in the given state, then a follow tick. */
+    void blockThenTick (bool playing)
+    {
+        playHead.set (playing, 0.0);
+        runBlock (*processor);
+        now += 0.1;
+        processor->onDawTransportChange (lastBlockCount, lastBlockTime);
+    }
+
+    /** A library audition that waits for the host's next start. */
+    void prestage() { processor->prestageAudition (id, nullptr, 0.0); }
+};
+
+TEST (ReceiverAudition, aPrestagedAuditionIsHandedOverWithItsSpeedAndLoopRegion)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    p.setAuditionSpeed (2.0);
+    p.setAuditionLoopRegion (0.25, 0.75);
+    rig.blockThenTick (false);
+    rig.prestage();
+
+    EXPECT_TRUE (p.isReceiverClipEngaged());
+    juce::int64 generation = 0;
+    LocalCommand command;
+    ASSERT_TRUE (rig.rx->pending (generation, command));
+    EXPECT_EQ (generation, (juce::int64) p.getStagedReceiverGeneration());
+    EXPECT_EQ (command.kind, LocalCommand::loadAndPlay);
+    EXPECT_EQ (command.launchMode, LocalCommand::TransportStart);
+    EXPECT_EQ (command.libraryId, rig.id);
+    EXPECT_TRUE (juce::File (command.clipPath).existsAsFile());
+    EXPECT_DOUBLE_EQ (command.speed, 2.0);
+    EXPECT_EQ (command.loopRegionEnabled, 1);
+    EXPECT_DOUBLE_EQ (command.regionStart, 0.25);
+    EXPECT_DOUBLE_EQ (command.regionEnd, 0.75);
+
+    // Without a region the whole clip loops.
+    p.resetAuditionLoopRegion();
+    rig.prestage();
+    ASSERT_TRUE (rig.rx->pending (generation, command));
+    EXPECT_EQ (command.loopRegionEnabled, 0);
+    EXPECT_DOUBLE_EQ (command.regionStart, 0.0);
+    EXPECT_DOUBLE_EQ (command.regionEnd, 1.0);
+}
+
+TEST (ReceiverAudition, theFollowTickActivatesALoadedTransportStartClipOnlyWhileTheHostStands)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    rig.blockThenTick (false);
+    rig.prestage();
+    const auto generation = rig.rx->load();
+    ASSERT_NE (generation, 0);
+    ASSERT_EQ (generation, (juce::int64) p.getStagedReceiverGeneration());
+
+    // Armed while the host plays, it would start in the middle of the song.
+    rig.blockThenTick (true);
+    rig.blockThenTick (true);
+    EXPECT_EQ (rig.rx->generations().active, 0);
+
+    rig.blockThenTick (false);
+    EXPECT_EQ (rig.rx->generations().active, generation);
+}
+
+TEST (ReceiverAudition, theStandaloneApplicationNeverActivatesAStagedClip)
+{
+    Rig rig (true);
+    auto& p = *rig.processor;
+    p.auditionLibraryFile (rig.id, nullptr, 0.0, true, AuditionClip::TransportStart, false, false, false);
+    const auto generation = rig.rx->load();
+    ASSERT_NE (generation, 0) << "the clip is staged and loaded all the same";
+    for (int i = 0; i < 3; ++i)
+        rig.blockThenTick (false);
+    EXPECT_EQ (rig.rx->generations().active, 0);
+}
+
+TEST (ReceiverAudition, whatEndsTheAuditionTakesTheStagedClipBack)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (Rig&)> act;
+    };
+    const Case cases[] = {
+        { "stop", [] (Rig& r) { r.processor->stopPlayback(); } },
+        { "file audition", [] (Rig& r) {
+              r.processor->auditionFile (r.file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false,
+                                         AuditionClip::Bar, 0.0, false, 0, nullptr);
+          } },
+        { "library audition played at once", [] (Rig& r) {
+              r.processor->auditionLibraryFile (r.id, nullptr, 0.0, true, AuditionClip::Immediate, true, false, false);
+          } },
+        { "another output target", [] (Rig& r) { r.processor->setAuditionOutputTarget (2, false); } },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        auto& p = *rig.processor;
+        rig.blockThenTick (false);
+        rig.prestage();
+        const auto staged = (juce::int64) p.getStagedReceiverGeneration();
+        ASSERT_NE (staged, 0) << c.what;
+        const auto file = getRuntimeFolder (getAppDataRoot()).getChildFile (auditionClipFileName ((juce::uint64) staged));
+        ASSERT_TRUE (file.existsAsFile()) << c.what;
+
+        c.act (rig);
+        EXPECT_EQ (p.getStagedReceiverGeneration(), 0u) << c.what;
+        EXPECT_FALSE (file.exists()) << c.what;
+        juce::int64 generation = 0;
+        LocalCommand command;
+        ASSERT_TRUE (rig.rx->pending (generation, command)) << c.what;
+        EXPECT_GT (generation, staged) << c.what;
+        EXPECT_EQ (command.kind, LocalCommand::stop) << c.what;
+    }
+}
+
+TEST (ReceiverAudition, aReceiverThatDisappearsStopsTheAudition)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    rig.blockThenTick (false);
+    rig.prestage();
+    ASSERT_TRUE (p.isPrearmedAudition (rig.id));
+    ASSERT_NE (p.getStagedReceiverGeneration(), 0u);
+    runBlock (p);
+    ASSERT_TRUE (p.getPlaybackState().launchPending);
+
+    rig.rx->release();
+    p.runAdoptionTick();
+    EXPECT_TRUE (p.isAuditionReceiverOffline());
+    EXPECT_EQ (p.getStagedReceiverGeneration(), 0u);
+    EXPECT_FALSE (p.isPrearmedAudition (rig.id)) << "the host's next start must not commit it";
+    EXPECT_FALSE (p.isBrowserPrestaged());
+    runBlock (p);
+    EXPECT_FALSE (p.getPlaybackState().launchPending) << "the local player dropped the waiting clip too";
+}
+} // namespace CorvaneMasterProcessorReceiverAuditionTest
