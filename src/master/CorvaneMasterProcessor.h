@@ -234,6 +234,12 @@ public:
         else by its display name) and forgets writer indexes of dead slots. */
     void runAdoptionTick();
 
+    /** Caller is the adoption tick: hands a Receiver that has just been bound
+        or moved to `row` (0..15) the row's published clip at once, instead
+        of leaving it silent until the row's next publication. */
+    void publishRowToReceiverSlot (SessionRegistry& registry, int slot, const juce::String& uuid,
+                                   const juce::String& key, int row);
+
     /** Receivers bound to this Radude at the last tick that got the lock, -1 before. */
     int getBoundReceiverCount() const noexcept { return boundReceiverCount.load(); }
 
