@@ -228,10 +228,12 @@ public:
         live Receivers bound to this Radude. */
     void resolveAuditionReceiver (const juce::String& uuid);
 
-    /** The adoption tick (every 500 ms): binds unbound Receivers to this
-        Radude on the rows their routes name, keeps each bound slot's row in
-        step with the routing, finds the audition Receiver again (by uuid,
-        else by its display name) and forgets writer indexes of dead slots. */
+    /** The adoption tick (every 500 ms): refreshes the stack rows' targets,
+        binds unbound Receivers to this Radude on the rows their routes name,
+        keeps each bound slot's row in step with the routing (handing a
+        Receiver that joins a row the row's clip), finds the audition
+        Receiver again (by uuid, else by its display name) and forgets writer
+        indexes of dead slots. */
     void runAdoptionTick();
 
     /** Caller is the adoption tick: hands a Receiver that has just been bound
