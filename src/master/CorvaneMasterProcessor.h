@@ -228,11 +228,19 @@ public:
         live Receivers bound to this Radude. */
     void resolveAuditionReceiver (const juce::String& uuid);
 
-    /** The adoption tick (every 500 ms): binds unbound Receivers to this
-        Radude on the rows their routes name, keeps each bound slot's row in
-        step with the routing, finds the audition Receiver again (by uuid,
-        else by its display name) and forgets writer indexes of dead slots. */
+    /** The adoption tick (every 500 ms): refreshes the stack rows' targets,
+        binds unbound Receivers to this Radude on the rows their routes name,
+        keeps each bound slot's row in step with the routing (handing a
+        Receiver that joins a row the row's clip), finds the audition
+        Receiver again (by uuid, else by its display name) and forgets writer
+        indexes of dead slots. */
     void runAdoptionTick();
+
+    /** Caller is the adoption tick: hands a Receiver that has just been bound
+        or moved to `row` (0..15) the row's published clip at once, instead
+        of leaving it silent until the row's next publication. */
+    void publishRowToReceiverSlot (SessionRegistry& registry, int slot, const juce::String& uuid,
+                                   const juce::String& key, int row);
 
     /** Receivers bound to this Radude at the last tick that got the lock, -1 before. */
     int getBoundReceiverCount() const noexcept { return boundReceiverCount.load(); }

@@ -10,29 +10,9 @@
 
 #include <cmath>
 
-namespace
-{
-constexpr double launchMarginBeats = 1.0e-4;
-}
-
 double CorvaneMasterProcessor::nextLaunchBoundary (const TransportSnapshot& snapshot, bool bar) noexcept
 {
-    if (! snapshot.playing || ! snapshot.ppqValid)
-        return 0.0;
-    double unit = bar ? 4.0 : 1.0;
-    if (snapshot.timeSigValid)
-    {
-        const double denominator = snapshot.denominator < 2 ? 1.0 : (double) snapshot.denominator;
-        unit = bar ? snapshot.numerator * 4.0 / denominator : 4.0 / denominator;
-    }
-    if (! (unit > 0.0))
-        return 0.0;
-    const double origin = snapshot.barStartValid ? snapshot.barStartPpq : 0.0;
-    const double threshold = snapshot.ppq + 2.0 * snapshot.blockBeats + launchMarginBeats;
-    double boundary = origin + std::ceil ((threshold - origin) / unit) * unit;
-    if (boundary <= threshold)
-        boundary += unit;
-    return boundary;
+    return bar ? snapshot.nextBarBoundary() : snapshot.nextBeatBoundary();
 }
 
 AuditionClock CorvaneMasterProcessor::makeAuditionClockRealTime (const TransportSnapshot& host,

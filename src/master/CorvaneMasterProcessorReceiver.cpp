@@ -310,6 +310,7 @@ void CorvaneMasterProcessor::runAdoptionTick()
     ensureMasterSlotAndHeartbeat();
     registry.cleanupDead();
     MasterConflictWarn();
+    refreshStackRowTargets();
 
     juce::String key, auditionName;
     std::map<juce::String, ReceiverRoute> routing;
@@ -330,7 +331,11 @@ void CorvaneMasterProcessor::runAdoptionTick()
 
     // Adoption: unbound live Receivers join this Radude on their route's row.
     for (const auto& info : registry.listUnboundReceiverSlots())
-        registry.bindReceiver (info.slot, info.uuid, info.instanceId, key, routeRowOf (info.uuid));
+    {
+        const int row = routeRowOf (info.uuid);
+        if (registry.bindReceiver (info.slot, info.uuid, info.instanceId, key, row))
+            publishRowToReceiverSlot (registry, info.slot, info.uuid, key, row);
+    }
 
     bool ok = false;
     const auto bound = registry.listReceiverSlotsBoundTo (key, ok);
@@ -402,7 +407,12 @@ void CorvaneMasterProcessor::runAdoptionTick()
         {
             const int row = routeRowOf (info.uuid);
             if (info.assignedRow != row)
+            {
                 registry.setReceiverRow (info.slot, info.uuid, key, row);
+                // Also when the row change failed: a slot that did take the
+                // row must not stay silent until the row's next publication.
+                publishRowToReceiverSlot (registry, info.slot, info.uuid, key, row);
+            }
         }
     }
 
@@ -472,6 +482,20 @@ void CorvaneMasterProcessor::runAdoptionTick()
     }
 }
 
+void CorvaneMasterProcessor::publishRowToReceiverSlot (SessionRegistry& registry, int slot, const juce::String& uuid,
+                                                       const juce::String& key, int row)
+{
+    if (! juce::isPositiveAndBelow (row, numClipSlots))
+        return;
+    // Under the stack lock, so no publication of the row overtakes this copy
+    // into the Receiver's buffers.
+    const juce::ScopedLock sl (stackLock);
+    const auto snapshot = stackEngine->getPublishedSnapshot (row);
+    if (snapshot->serial == 0)
+        return;   // the row never published a clip
+    registry.publishRowSnapshot (slot, uuid, key, row, snapshotWriterIndexFor (slot), *snapshot);
+}
+
 //==============================================================================
 // Routing.
 
@@ -538,6 +562,7 @@ bool CorvaneMasterProcessor::routeReceiverToRow (const juce::String& uuidToRoute
             foundSlot = -1;
     }
 
+    int previousRow = -1;
     {
         const juce::ScopedLock sl (stackLock);
         if (juce::isPositiveAndBelow (row, numStackRows))
@@ -546,17 +571,29 @@ bool CorvaneMasterProcessor::routeReceiverToRow (const juce::String& uuidToRoute
                 rowTargetChanged[(size_t) row] = true;
             gmTargets[(size_t) row] = false;
         }
+        const auto known = receiverRouting.find (uuid);
+        if (known != receiverRouting.end())
+            previousRow = known->second.row;
         auto& route = receiverRouting[uuid];
         route.row = row;
         if (foundName.isNotEmpty())
             route.name = foundName;
     }
+    refreshStackRowTargets();
 
     if (key.isEmpty())
         return false;
     if (foundSlot < 0)
         return true;
-    return registry.setReceiverRow (foundSlot, uuid, key, row);
+    if (! registry.setReceiverRow (foundSlot, uuid, key, row))
+        return false;
+    // The old row's Receiver list loses this Receiver, the new row's gains it
+    // and the Receiver is handed the new row's clip.
+    if (juce::isPositiveAndBelow (previousRow, numClipSlots))
+        republishStackSlot (previousRow);
+    if (juce::isPositiveAndBelow (row, numClipSlots) && row != previousRow)
+        republishStackSlot (row);
+    return true;
 }
 
 bool CorvaneMasterProcessor::setStackRowReceiver (int row, const juce::String& uuidToRoute)
@@ -582,6 +619,7 @@ bool CorvaneMasterProcessor::setStackRowReceiver (int row, const juce::String& u
         ok = routeReceiverToRow (other, -1) && ok;
     if (uuid.isNotEmpty())
         ok = routeReceiverToRow (uuid, row) && ok;
+    refreshStackRowTargets();
     return ok;
 }
 
@@ -606,8 +644,15 @@ bool CorvaneMasterProcessor::setStackRowToGm (int row)
     for (const auto& uuid : routed)
         ok = routeReceiverToRow (uuid, -1) && ok;
 
-    const juce::ScopedLock sl (stackLock);
-    gmTargets[(size_t) row] = true;
+    {
+        const juce::ScopedLock sl (stackLock);
+        gmTargets[(size_t) row] = true;
+    }
+    refreshStackRowTargets();
+    // Opened now, so the row's next notes find the synthesiser warm; the
+    // channel reset clears what the row left sounding on its channel.
+    systemSynth->requestOpen();
+    systemSynth->requestProgramRefresh (true);
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "master/ProcessorStackEngineHost.h"
 
+#include "analysis/roles/GmProgramForRole.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -194,11 +195,10 @@ bool ProcessorStackEngineHost::lookUpLibraryFile (const juce::String& path, doub
 
 void ProcessorStackEngineHost::setLastSetName (const juce::String& name) { CorvaneSettings().setLastSetName (name); }
 
-// Reading a program that suits the role out of the file comes with the
-// audition engine; until then a row keeps its role's default program.
-int ProcessorStackEngineHost::chooseGmProgramForRole (int row, const juce::File&)
+int ProcessorStackEngineHost::chooseGmProgramForRole (int row, const juce::File& file)
 {
-    return MidiStackModel::defaultInstrumentForRow (row);
+    // The same choice as the audition's, so that a file sounds alike in both.
+    return ::chooseGmProgramForRole (row, file);
 }
 
 bool ProcessorStackEngineHost::isLibraryOpen() { return owner.isDatabaseReady(); }
@@ -241,10 +241,15 @@ std::vector<juce::int64> ProcessorStackEngineHost::findRoleCandidatesNearSeed (j
     return {};
 }
 
-// The internal synthesiser and the library's play report are not part of this
-// build: a launch wakes no synthesiser and reports no file.
-void ProcessorStackEngineHost::wakeInternalSynth (bool) {}
-void ProcessorStackEngineHost::trackPlayback (const std::vector<juce::int64>&) {}
+void ProcessorStackEngineHost::wakeInternalSynth (bool programsChanged)
+{
+    // The same warm-up as an audition's: the clock holds at the launch until
+    // the synthesiser is ready, so the first beat is heard.
+    owner.prepareSynthForAudition();
+    owner.systemSynth->requestProgramRefresh (programsChanged);
+}
+
+void ProcessorStackEngineHost::trackPlayback (const std::vector<juce::int64>& dbIds) { owner.trackPlayback (dbIds); }
 
 void ProcessorStackEngineHost::recordActivity (const CorvaneActivity::Event& event) { CorvaneActivity::record (event); }
 void ProcessorStackEngineHost::log (const juce::String& line) { CorvaneLog::log (line); }
