@@ -3,9 +3,20 @@
 #include "master/CorvaneMasterProcessor.h"
 #include "registry/SessionRegistry.h"
 
-bool MasterRemoteTarget::isStackChordFitEnabled() { return processor.isStackChordFitEnabled(); }
+void MasterRemoteTarget::playStackCell (int row, int col) { processor.playStackCell (row, col); }
+void MasterRemoteTarget::playStackColumn (int col) { processor.playStackColumn (col); }
+void MasterRemoteTarget::playStackAll() { processor.playStackAll(); }
+void MasterRemoteTarget::stopStack() { processor.stopStack(); }
+void MasterRemoteTarget::clearStackCell (int row, int col) { processor.clearStackCell (row, col); }
+void MasterRemoteTarget::clearStackRow (int row) { processor.clearStackRow (row); }
+void MasterRemoteTarget::clearStackColumn (int col) { processor.clearStackColumn (col); }
+void MasterRemoteTarget::clearAllStackCells() { processor.clearAllStackCells(); }
 
-int MasterRemoteTarget::getKeyFitAnchorRow() { return processor.getStackModelCopy().getKeyFitAnchorRow(); }
+bool MasterRemoteTarget::isStackChordFitEnabled() { return processor.isStackChordFitEnabled(); }
+void MasterRemoteTarget::setStackKeyFitAnchor (int row) { processor.setStackKeyFitAnchor (row); }
+void MasterRemoteTarget::setStackChordFitEnabled (bool enabled) { processor.setStackChordFitEnabled (enabled); }
+
+int MasterRemoteTarget::getKeyFitAnchorRow() { return processor.getKeyFitAnchorRow(); }
 
 RemoteKeyFitAnchor MasterRemoteTarget::resolveKeyFitAnchor (int mode, int column)
 {

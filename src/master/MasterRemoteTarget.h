@@ -2,14 +2,12 @@
 
 // The Radude processor as the remote commands see it (RemoteControlTarget).
 //
-// What the processor has is answered from it: the audition output target and
+// Everything is answered from the processor: the audition output target and
 // GM program, the chosen Receiver and the live ones in the session registry,
-// the MidiStack model (cells, labels, active variations, mute and solo, the
-// chord-fit anchor row), the groove and key-shift settings. The MidiStack's
-// play and clear operations, its chord-fit switch, the audition engine and
-// the MIDI controller input are not built yet: the stack commands and the
-// MIDI trigger are refused as unavailable (README.md, "What does not work
-// yet"). Stopping the audition is the processor's own playback stop.
+// the MidiStack model and its engine's play, clear and chord-fit operations,
+// the groove and key-shift settings, and the processor's playback stop. The
+// MIDI controller input is not built yet, so the MIDI trigger is refused as
+// unavailable (README.md, "What does not work yet").
 //
 // Message thread only, like the commands that call it.
 
@@ -25,19 +23,19 @@ public:
     bool hasMidiInputAdapter() const override { return false; }
     void handleIncomingMidiMessage (const juce::MidiMessage&) override {}
 
-    bool hasStackEngine() const override { return false; }
-    void playStackCell (int, int) override {}
-    void playStackColumn (int) override {}
-    void playStackAll() override {}
-    void stopStack() override {}
-    void clearStackCell (int, int) override {}
-    void clearStackRow (int) override {}
-    void clearStackColumn (int) override {}
-    void clearAllStackCells() override {}
+    bool hasStackEngine() const override { return true; }
+    void playStackCell (int row, int col) override;
+    void playStackColumn (int col) override;
+    void playStackAll() override;
+    void stopStack() override;
+    void clearStackCell (int row, int col) override;
+    void clearStackRow (int row) override;
+    void clearStackColumn (int col) override;
+    void clearAllStackCells() override;
 
     bool isStackChordFitEnabled() override;
-    void setStackKeyFitAnchor (int) override {}
-    void setStackChordFitEnabled (bool) override {}
+    void setStackKeyFitAnchor (int row) override;
+    void setStackChordFitEnabled (bool enabled) override;
     int getKeyFitAnchorRow() override;
     RemoteKeyFitAnchor resolveKeyFitAnchor (int mode, int column) override;
 

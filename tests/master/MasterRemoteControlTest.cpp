@@ -65,14 +65,25 @@ TEST (MasterRemoteControl, listensWithItsOwnTokensAndAnswersGetStateFromItsModel
     ASSERT_TRUE (trigger.has_value());
     EXPECT_EQ (*trigger, "{\"reqId\": 2, \"ok\": false, \"error\": \"MIDI adapter unavailable\"}");
 
-    const auto launch = corvane::test::runWhilePumpingMessages ([port, &processor] {
-        LoopbackTestClient client (port);
-        client.send (LoopbackTestClient::frame ("{\"cmd\":\"stack_launch\",\"scope\":\"all\",\"auth\":\""
-                                                + processor->getLoopbackToken() + "\",\"reqId\":3}"));
-        return client.readReply();
-    });
+    // The stack commands reach the processor's MidiStack engine.
+    auto send = [port, &processor] (const juce::String& command) {
+        return corvane::test::runWhilePumpingMessages ([port, &processor, command] {
+            LoopbackTestClient client (port);
+            client.send (LoopbackTestClient::frame ("{" + command + ",\"auth\":\"" + processor->getLoopbackToken()
+                                                    + "\",\"reqId\":3}"));
+            return client.readReply();
+        });
+    };
+    ASSERT_FALSE (processor->isStackChordFitEnabled());
+    const auto chordFit = send ("\"cmd\":\"stack_chordfit\",\"enabled\":true,\"anchorRow\":2");
+    ASSERT_TRUE (chordFit.has_value());
+    EXPECT_EQ (*chordFit, "{\"reqId\": 3, \"ok\": true}");
+    EXPECT_TRUE (processor->isStackChordFitEnabled());
+    EXPECT_EQ (processor->getKeyFitAnchorRow(), 2);
+
+    const auto launch = send ("\"cmd\":\"stack_launch\",\"scope\":\"all\"");
     ASSERT_TRUE (launch.has_value());
-    EXPECT_EQ (*launch, "{\"reqId\": 3, \"ok\": false, \"error\": \"MidiStack engine unavailable\"}");
+    EXPECT_EQ (*launch, "{\"reqId\": 3, \"scope\": \"all\", \"ok\": true}");
 
     processor->setRemoteControlEnabled (false);
     EXPECT_FALSE (processor->isLoopbackListening());
