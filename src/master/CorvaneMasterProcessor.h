@@ -292,6 +292,10 @@ public:
         calls back with the check box's state; installed by the editor. */
     std::function<void (std::function<void (bool ticked)>)> showMasterConflictDialog;
 
+    /** The warning's completion: remembers "don't show again" when asked and
+        lets the adopt tick judge the conflict afresh. Message thread. */
+    void onMasterConflictWarningClosed (bool dontShowAgain);
+
     //==========================================================================
     // Transform settings (any thread; copies under the stack lock).
 
@@ -375,6 +379,9 @@ public:
     void setStackChordFitEnabled (bool enabled);
     void setStackKeyFitAnchor (int row);
     int getKeyFitAnchorRow() const;
+    /** What key fit does to one grid cell, from copies taken under the
+        stack lock; nothingToShow for a cell outside the grid. */
+    CellKeyShiftInfo resolveCellKeyShift (int row, int column) const;
     /** The cell whose chords the bass and melody rows follow. */
     CellRenderRequest getChordAnchorSource (int kind, int column) const;
     void rerenderPlayingStackRows();
@@ -410,6 +417,10 @@ public:
     StackPlacementResult sendPartToStack (int row, const juce::File& file, juce::int64 dbId, int tempo,
                                           const juce::String& key);
     void loadFileIntoSlot (int slot, const juce::File& file, juce::int64 dbId, int tempo, const juce::String& key);
+    /** The file's length in quarter notes rounded up to whole bars of its
+        first time signature; 0 when it cannot be read, is SMPTE-timed or
+        holds no events. */
+    static double computeLoopLengthBeats (const juce::File& file);
     /** Off the message thread: status 2. */
     AutoSplitResult autoSplitIntoStack (const std::vector<AutoSplitPart>& parts, int tempo, const juce::String& key,
                                         double loopLengthBeats, bool keyShiftBaked);

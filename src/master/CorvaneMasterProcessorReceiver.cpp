@@ -723,13 +723,21 @@ void CorvaneMasterProcessor::MasterConflictWarn()
     conflictHandled = true;
     conflictDialogShown->store (true);
     CorvaneLog::log ("MasterConflictWarn: second live master detected -> showing warning");
-    auto shown = conflictDialogShown;
+    // The dialog may outlive the processor: the user's choice is still kept,
+    // but the processor is reached only while it exists.
     auto destroyed = shutdownFlag;
-    showMasterConflictDialog ([shown, destroyed] (bool ticked)
+    showMasterConflictDialog ([this, destroyed] (bool ticked)
                               {
-                                  if (ticked)
+                                  if (destroyed != nullptr && ! destroyed->load())
+                                      onMasterConflictWarningClosed (ticked);
+                                  else if (ticked)
                                       CorvaneSettings().setMasterConflictWarnDismissed();
-                                  if (destroyed == nullptr || ! destroyed->load())
-                                      shown->store (false);
                               });
+}
+
+void CorvaneMasterProcessor::onMasterConflictWarningClosed (bool dontShowAgain)
+{
+    if (dontShowAgain)
+        CorvaneSettings().setMasterConflictWarnDismissed();
+    conflictDialogShown->store (false);
 }

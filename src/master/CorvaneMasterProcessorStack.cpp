@@ -4,10 +4,15 @@
 
 #include "master/CorvaneMasterProcessor.h"
 
+#include "analysis/read/MidiTimeSignature.h"
+#include "analysis/read/RobustMidiLoader.h"
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
 #include "master/EngineStackSeam.h"
 #include "midistack/StackExport.h"
+
+#include <algorithm>
+#include <cmath>
 
 //==============================================================================
 void CorvaneMasterProcessor::createStackEngine()
@@ -79,6 +84,20 @@ bool CorvaneMasterProcessor::isStackSetDirty() const { return stackEngine->isSta
 void CorvaneMasterProcessor::setStackChordFitEnabled (bool enabled) { stackEngine->setStackChordFitEnabled (enabled); }
 void CorvaneMasterProcessor::setStackKeyFitAnchor (int row) { stackEngine->setStackKeyFitAnchor (row); }
 int CorvaneMasterProcessor::getKeyFitAnchorRow() const { return stackEngine->getKeyFitAnchorRow(); }
+
+CellKeyShiftInfo CorvaneMasterProcessor::resolveCellKeyShift (int row, int column) const
+{
+    if (! juce::isPositiveAndBelow (row, numStackRows) || ! juce::isPositiveAndBelow (column, MidiStackModel::numColumns))
+        return {};
+    MidiStack::Cell cell;
+    KeyShiftSettings settings;
+    {
+        const juce::ScopedLock sl (stackLock);
+        cell = stackModel.cellAt (row, column);
+        settings = keyShiftSettings;
+    }
+    return ::resolveCellKeyShift (settings, row, cell);
+}
 
 CellRenderRequest CorvaneMasterProcessor::getChordAnchorSource (int kind, int column) const
 {
@@ -200,6 +219,30 @@ void CorvaneMasterProcessor::loadFileIntoSlot (int slot, const juce::File& file,
                                                const juce::String& key)
 {
     stackEngine->loadFileIntoSlot (slot, file, dbId, tempo, key);
+}
+
+double CorvaneMasterProcessor::computeLoopLengthBeats (const juce::File& file)
+{
+    juce::MidiFile midi;
+    if (! loadMidiFileWithRecovery (file, midi, true).ok)
+        return 0.0;
+    // A negative format is SMPTE frames, which have no quarter notes to count.
+    const int ticksPerQuarter = midi.getTimeFormat();
+    if (ticksPerQuarter <= 0)
+        return 0.0;
+
+    double lastTick = 0.0;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        if (const auto* track = midi.getTrack (t); track != nullptr && track->getNumEvents() > 0)
+            lastTick = std::max (lastTick, track->getEventPointer (track->getNumEvents() - 1)->message.getTimeStamp());
+    if (! std::isfinite (lastTick) || ! (lastTick > 0.0))
+        return 0.0;
+
+    const auto metre = getTimeSignature (midi);
+    double beatsPerBar = metre.denominator != 0 ? metre.numerator * 4.0 / metre.denominator : 0.0;
+    if (! std::isfinite (beatsPerBar) || ! (beatsPerBar > 0.0))
+        beatsPerBar = 4.0;
+    return std::ceil (lastTick / ticksPerQuarter / beatsPerBar) * beatsPerBar;
 }
 
 AutoSplitResult CorvaneMasterProcessor::autoSplitIntoStack (const std::vector<AutoSplitPart>& parts, int tempo,

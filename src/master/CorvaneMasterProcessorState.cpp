@@ -431,7 +431,6 @@ void CorvaneMasterProcessor::callOnMessageThread (std::function<void()> fn)
 //==============================================================================
 MidiStack::Cell CorvaneMasterProcessor::resolveRestoredCell (MidiStack::Cell cell, int index) const
 {
-    juce::ignoreUnused (index);
     if (cell.filePath.isEmpty())
         return cell;
     cell.state = 1;
@@ -443,6 +442,9 @@ MidiStack::Cell CorvaneMasterProcessor::resolveRestoredCell (MidiStack::Cell cel
     {
         cell.filePath = file.getFullPathName();
         cell.fileMissing = false;
+        // The loop record is never saved, and the file may have changed since;
+        // the drum row's half-bar rule needs the row the cell lands in.
+        computeCellLoopLength (cell, index);
     }
     else
         cell.fileMissing = true;

@@ -1,6 +1,8 @@
 #include "MasterProcessorTestSupport.h"
 
+#include "foundation/CorvaneSettings.h"
 #include "registry/SessionRegistry.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -31,4 +33,16 @@ TEST (MasterReceiverSlots, AWriterIndexSurvivesUntilTheSlotsEpochChangesOrTheSlo
     EXPECT_EQ (p->snapshotWriterIndexFor (claim.slot), 0);
 
     registry.releaseReceiverSlot (claim.slot, "writer-uuid");
+}
+
+// Closing the second-Radude warning keeps "don't show again" only when the
+// user ticked it; a plain OK leaves the warning to come back next time.
+TEST (MasterConflictWarning, closingItRemembersOnlyATickedDontShowAgain)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    p->onMasterConflictWarningClosed (false);
+    EXPECT_FALSE (CorvaneSettings().getMasterConflictWarnDismissed());
+    p->onMasterConflictWarningClosed (true);
+    EXPECT_TRUE (CorvaneSettings().getMasterConflictWarnDismissed());
 }

@@ -260,4 +260,88 @@ TEST (MasterStack, theStackSeamReachesTheEngine)
     seam.stopStack();
     EXPECT_EQ (seam.getStackLaunchScope().scope, StackScope::stopped);
 }
+// The length a split source loops over: whole bars of the file's own metre,
+// measured to the last event of any track.
+TEST (MasterStack, theLoopLengthOfAFileIsItsLastEventRoundedUpToWholeBars)
+{
+    corvane::test::ScopedTestHome home;
+    namespace fx = corvane::test::midistack;
+    auto withMetre = [] (int numerator, int denominatorPower, double lastBeat, int tpq)
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (numerator, 1 << denominatorPower));
+        // The time-signature helper cannot write a numerator of 0.
+        if (numerator == 0)
+        {
+            const juce::uint8 raw[] = { 0xff, 0x58, 0x04, 0x00, (juce::uint8) denominatorPower, 24, 8 };
+            track.getEventPointer (0)->message = juce::MidiMessage (raw, (int) sizeof (raw));
+        }
+        fx::addNotes (track, tpq, { { lastBeat - 1.0, 1.0 } });
+        return track;
+    };
+
+    struct Case { const char* what; juce::File file; double beats; };
+    const auto dir = home.home();
+    juce::MidiMessageSequence drumsOnly, longTail;
+    fx::addNotes (drumsOnly, 480, { { 0.0, 0.5 } });
+    fx::addNotes (longTail, 480, { { 0.0, 13.0 } });
+    const auto smpte = dir.getChildFile ("smpte.mid");
+    {
+        juce::MidiFile midi;
+        midi.setSmpteTimeFormat (25, 40);
+        midi.addTrack (drumsOnly);
+        juce::FileOutputStream out (smpte);
+        midi.writeTo (out, 1);
+    }
+    const auto text = dir.getChildFile ("text.mid");
+    text.replaceWithText ("not a midi file");
+
+    const Case cases[] = {
+        { "3/4 ending at 10", fx::writeMidiFile (dir.getChildFile ("a.mid"), 480, { withMetre (3, 2, 10.0, 480) }), 12.0 },
+        { "6/8 ending at 4", fx::writeMidiFile (dir.getChildFile ("b.mid"), 96, { withMetre (6, 3, 4.0, 96) }), 6.0 },
+        { "on a bar line", fx::writeMidiFile (dir.getChildFile ("c.mid"), 480, { withMetre (4, 2, 8.0, 480) }), 8.0 },
+        { "no metre: 4/4", fx::writeMidiFile (dir.getChildFile ("d.mid"), 480, { drumsOnly }), 4.0 },
+        { "numerator 0: 4/4", fx::writeMidiFile (dir.getChildFile ("e.mid"), 480, { withMetre (0, 2, 5.0, 480) }), 8.0 },
+        { "the longest track counts", fx::writeMidiFile (dir.getChildFile ("f.mid"), 480, { drumsOnly, longTail }), 16.0 },
+        { "no events", fx::writeMidiFile (dir.getChildFile ("g.mid"), 480, { juce::MidiMessageSequence() }), 0.0 },
+        { "SMPTE time", smpte, 0.0 },
+        { "not MIDI", text, 0.0 },
+        { "missing", dir.getChildFile ("gone.mid"), 0.0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (CorvaneMasterProcessor::computeLoopLengthBeats (c.file), c.beats) << c.what;
+}
+// The grid's key-shift label reads the processor's own settings and cells;
+// a cell outside the grid has nothing to show rather than a neighbour's label.
+TEST (MasterStack, aCellsKeyShiftLabelComesFromTheProcessorsSettings)
+{
+    StackRig rig;
+    KeyShiftSettings settings;
+    settings.enabled = true;
+    settings.algorithm = "quantize";
+    settings.targetRoot = 2;
+    settings.scaleType = "minor";
+    rig.processor->setKeyShiftSettings (settings);
+
+    struct Case { int row, column, status; const char* targetKey; };
+    const Case cases[] = {
+        { 0, 0, CellKeyShiftInfo::drumRow, "" },
+        { 1, 0, CellKeyShiftInfo::shifted, "D min" },
+        { 1, 1, CellKeyShiftInfo::nothingToShow, "" },   // empty cell
+        { 4, 0, CellKeyShiftInfo::nothingToShow, "" },
+        { -1, 0, CellKeyShiftInfo::nothingToShow, "" },
+        { 1, 4, CellKeyShiftInfo::nothingToShow, "" },
+        { 1, -1, CellKeyShiftInfo::nothingToShow, "" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto info = rig.processor->resolveCellKeyShift (c.row, c.column);
+        EXPECT_EQ (info.status, c.status) << c.row << "," << c.column;
+        EXPECT_EQ (info.targetKey, c.targetKey) << c.row << "," << c.column;
+    }
+
+    settings.enabled = false;
+    rig.processor->setKeyShiftSettings (settings);
+    EXPECT_EQ (rig.processor->resolveCellKeyShift (1, 0).status, CellKeyShiftInfo::nothingToShow);
+}
 } // namespace CorvaneMasterProcessorStackTest

@@ -5,6 +5,7 @@
 
 #include "foundation/CorvaneLog.h"
 #include "master/MasterStateBlob.h"
+#include "midistack/MidiFileFixture.h"
 #include "registry/SessionRegistry.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
@@ -390,6 +391,50 @@ TEST (MasterStateRestore, aPathThatIsNoRegularFileIsKeptAsMissing)
         EXPECT_EQ (model.cellAt (row, 0).filePath, cases[row].path);
         EXPECT_EQ (model.cellAt (row, 0).fileMissing, cases[row].missing);
     }
+}
+
+// The loop record is not in the saved state: a restored clip must get it from
+// its file again, with the drum row's half-bar rule applied only on row 0, or
+// every restored row would fall back to whole 4/4 bars.
+TEST (MasterStateRestore, restoredClipsGetTheirLoopLengthFromTheFile)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    const auto folder = home.home().getChildFile ("clips");
+    ASSERT_TRUE (folder.createDirectory());
+    // Two quarter notes of notes: half a 4/4 bar.
+    const auto halfBar = corvane::test::midistack::writeNoteRun (folder.getChildFile ("half.mid"), 2, 1.0, 1.0);
+    const auto notMidi = folder.getChildFile ("text.mid");
+    ASSERT_TRUE (notMidi.replaceWithText ("x"));
+
+    struct Case { int row; juce::String path; double snappedTicks; int bars; };
+    const Case cases[] = {
+        { 0, halfBar.getFullPathName(), 960.0, 1 },
+        { 1, halfBar.getFullPathName(), 1920.0, 1 },
+        { 2, notMidi.getFullPathName(), 0.0, 0 },
+    };
+    juce::ValueTree tree ("CorvaneMaster");
+    juce::ValueTree cells ("Cells");
+    for (const auto& c : cases)
+    {
+        juce::ValueTree t ("C");
+        t.setProperty ("rowId", c.row, nullptr);
+        t.setProperty ("colId", 0, nullptr);
+        t.setProperty ("state", 1, nullptr);
+        t.setProperty ("path", c.path, nullptr);
+        cells.appendChild (t, nullptr);
+    }
+    tree.appendChild (cells, nullptr);
+    restore (*p, tree, 12);
+
+    const auto model = p->getStackModelCopy();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.row);
+        EXPECT_DOUBLE_EQ (model.cellAt (c.row, 0).snappedTicks, c.snappedTicks);
+        EXPECT_EQ (model.cellAt (c.row, 0).snappedBars, c.bars);
+    }
+    EXPECT_DOUBLE_EQ (model.cellAt (0, 0).rawTicks, 960.0);
 }
 
 TEST (MasterStateRestore, aProcessorDestroyedBeforeTheJobRunsIsNeverTouched)

@@ -11,12 +11,14 @@
 #include <cstddef>
 
 // AddressSanitizer owns the C allocator: wrapping malloc beside it sends
-// blocks from glibc to ASan's free, which aborts the whole executable. The
-// sanitizer build therefore leaves the allocator alone and skips these tests.
-#if defined(__SANITIZE_ADDRESS__)
+// blocks from glibc to ASan's free, which aborts the whole executable.
+// ThreadSanitizer allocates while it starts, before an instrumented wrapper
+// could run. Sanitizer builds therefore leave the allocator alone and skip
+// these tests.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define CORVANE_ALLOCATOR_WRAPPED 0
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
   #define CORVANE_ALLOCATOR_WRAPPED 0
  #endif
 #endif
@@ -80,7 +82,7 @@ struct CountedScope
 #if CORVANE_ALLOCATOR_WRAPPED
  #define SKIP_WITHOUT_ALLOCATION_COUNT() (void) 0
 #else
- #define SKIP_WITHOUT_ALLOCATION_COUNT() GTEST_SKIP() << "allocations are not counted beside AddressSanitizer"
+ #define SKIP_WITHOUT_ALLOCATION_COUNT() GTEST_SKIP() << "allocations are not counted beside a sanitizer"
 #endif
 
 // The count itself must see JUCE's allocations, or a zero below proves nothing.
