@@ -519,9 +519,12 @@ void CorvaneBrowseEditor::saveTableHeaderState()
 //==============================================================================
 void CorvaneBrowseEditor::stopAll()
 {
-    // Stopping the audition and the stack needs their engines, which this
-    // processor does not have yet; the host output's controller reset does.
+    // The host-output reset is asked for in the standalone program too: it
+    // costs nothing there and clears notes a plug-in host may still hold.
+    processor->stopPlayback();
+    processor->stopStack();
     processor->requestHostPanic();
+    processor->panicPreviewOutputs();
 }
 
 void CorvaneBrowseEditor::onSearchTextChanged()

@@ -790,18 +790,36 @@ TEST_F (BrowseEditor, OutputChoicesSetTheTargetAndRecordTheMode)
     EXPECT_EQ (recorder.events.back().values, juce::StringArray ("receiver"));
 }
 
-TEST_F (BrowseEditor, StopAllAsksTheHostOutputForItsControllerReset)
+TEST_F (BrowseEditor, StopAllStopsTheAuditionAndAsksTheHostOutputForItsControllerReset)
 {
     auto editor = open();
     processor->prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
+
+    // A one-bar file playing now.
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 60), 1900.0);
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (480);
+    midiFile.addTrack (track);
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("stop-all.mid");
+    {
+        juce::FileOutputStream out (file);
+        out.setPosition (0);
+        out.truncate();
+        ASSERT_TRUE (midiFile.writeTo (out));
+    }
+    processor->auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
     processor->processBlock (buffer, midi);
+    ASSERT_TRUE (processor->getPlaybackState().playing);
     midi.clear();
 
     const auto panicsBefore = processor->getAudioDiagnostics().panicCount.load();
     editor->getStopAllButton().onClick();
     processor->processBlock (buffer, midi);
+    EXPECT_FALSE (processor->getPlaybackState().playing);
     EXPECT_EQ (processor->getAudioDiagnostics().panicCount.load(), panicsBefore + 1);
     EXPECT_FALSE (midi.isEmpty()) << "the controller resets went out on the plug-in's own output";
     processor->releaseResources();
