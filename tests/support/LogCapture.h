@@ -5,16 +5,62 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
 namespace corvane::test
 {
-class ScopedLogCapture final : private juce::Logger
+class ScopedLogCapture;
+
+namespace detail
+{
+// The logger a capture installs is one object that lives as long as the
+// process: a worker thread that read the current logger just before a capture
+// ended still calls into something alive, and the hand-over to the capture
+// (or to the logger from before) happens under one lock.
+class LogCaptureHub final : public juce::Logger
 {
 public:
-    ScopedLogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~ScopedLogCapture() override { juce::Logger::setCurrentLogger (previous); }
+    static LogCaptureHub& get()
+    {
+        static auto* hub = new LogCaptureHub();
+        return *hub;
+    }
+
+    void push (ScopedLogCapture* capture)
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        if (juce::Logger::getCurrentLogger() != this)
+        {
+            previous = juce::Logger::getCurrentLogger();
+            juce::Logger::setCurrentLogger (this);
+        }
+        captures.push_back (capture);
+    }
+
+    void remove (ScopedLogCapture* capture)
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        captures.erase (std::remove (captures.begin(), captures.end(), capture), captures.end());
+        if (captures.empty() && juce::Logger::getCurrentLogger() == this)
+            juce::Logger::setCurrentLogger (previous);
+    }
+
+private:
+    void logMessage (const juce::String& message) override;
+
+    std::mutex lock;
+    std::vector<ScopedLogCapture*> captures;
+    juce::Logger* previous = nullptr;
+};
+} // namespace detail
+
+class ScopedLogCapture final
+{
+public:
+    ScopedLogCapture() { detail::LogCaptureHub::get().push (this); }
+    ~ScopedLogCapture() { detail::LogCaptureHub::get().remove (this); }
 
     ScopedLogCapture (const ScopedLogCapture&) = delete;
     ScopedLogCapture& operator= (const ScopedLogCapture&) = delete;
@@ -44,15 +90,24 @@ public:
         captured.clear();
     }
 
-private:
-    void logMessage (const juce::String& message) override
+    void add (const juce::String& message)
     {
         std::lock_guard<std::mutex> guard (lock);
         captured.push_back (message);
     }
 
-    juce::Logger* previous;
+private:
     mutable std::mutex lock;
     std::vector<juce::String> captured;
 };
+
+// The newest capture takes the line, as when each capture replaced the
+// logger itself. A line that arrives just after the last capture ended (its
+// writer read the logger before the hand-back) is dropped.
+inline void detail::LogCaptureHub::logMessage (const juce::String& message)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    if (! captures.empty())
+        captures.back()->add (message);
+}
 } // namespace corvane::test
