@@ -1,3 +1,4 @@
+#include "GeneratorFixture.h"
 #include "NoteTestFiles.h"
 
 #include "algorithms/BassFromChordAlgorithm.h"
@@ -12,32 +13,7 @@ namespace BassFromChordTest
 using namespace corvane::test::notes;
 using Bass = BassFromChordAlgorithm;
 
-struct BassFixture : ::testing::Test
-{
-    corvane::test::ScopedTestHome home;
-    juce::File in = home.home().getChildFile ("in");
-    juce::File out = home.home().getChildFile ("out");
-    BassFromChordAlgorithm algorithm;
-
-    void SetUp() override
-    {
-        in.createDirectory();
-        out.createDirectory();
-    }
-
-    std::vector<VariationResult> run (const juce::File& source, std::uint64_t seed, juce::var params = {},
-                                      juce::File folder = {})
-    {
-        return algorithm.generate (source, folder == juce::File() ? out : folder, { params, seed });
-    }
-
-    static juce::var count (int n)
-    {
-        auto* object = new juce::DynamicObject();
-        object->setProperty ("count", n);
-        return juce::var (object);
-    }
-};
+using BassFixture = corvane::test::GeneratorFixture<BassFromChordAlgorithm>;
 
 std::vector<Note> progression()
 {

@@ -1,3 +1,4 @@
+#include "GeneratorFixture.h"
 #include "NoteTestFiles.h"
 
 #include "algorithms/ChordMelodyShuffleAlgorithm.h"
@@ -13,31 +14,7 @@ namespace ChordMelodyShuffleTest
 using namespace corvane::test::notes;
 using Shuffle = ChordMelodyShuffleAlgorithm;
 
-struct ShuffleFixture : ::testing::Test
-{
-    corvane::test::ScopedTestHome home;
-    juce::File in = home.home().getChildFile ("in");
-    juce::File out = home.home().getChildFile ("out");
-    ChordMelodyShuffleAlgorithm algorithm;
-
-    void SetUp() override
-    {
-        in.createDirectory();
-        out.createDirectory();
-    }
-
-    std::vector<VariationResult> run (const juce::File& source, std::uint64_t seed, juce::var params = {})
-    {
-        return algorithm.generate (source, out, { params, seed });
-    }
-
-    static juce::var count (int n)
-    {
-        auto* object = new juce::DynamicObject();
-        object->setProperty ("count", n);
-        return juce::var (object);
-    }
-};
+using ShuffleFixture = corvane::test::GeneratorFixture<ChordMelodyShuffleAlgorithm>;
 
 std::vector<int> pitchesOf (const std::vector<NoteEvent>& notes)
 {

@@ -1,4 +1,5 @@
 #include "DrumTestFiles.h"
+#include "GeneratorFixture.h"
 
 #include "algorithms/DrumMutationAlgorithm.h"
 #include "algorithms/DrumMutationEdits.h"
@@ -14,19 +15,8 @@ namespace DrumMutationTest
 {
 using namespace corvane::test::drums;
 
-struct MutationFixture : ::testing::Test
+struct MutationFixture : corvane::test::GeneratorFixture<DrumMutationAlgorithm>
 {
-    corvane::test::ScopedTestHome home;
-    juce::File in = home.home().getChildFile ("in");
-    juce::File out = home.home().getChildFile ("out");
-    DrumMutationAlgorithm algorithm;
-
-    void SetUp() override
-    {
-        in.createDirectory();
-        out.createDirectory();
-    }
-
     juce::File source (const std::vector<Hit>& hits, const char* name = "Groove Loop.mid")
     {
         return writeMidi (in.getChildFile (name), { sequenceOf (hits) });

@@ -1,3 +1,4 @@
+#include "GeneratorFixture.h"
 #include "NoteTestFiles.h"
 
 #include "algorithms/MelodyVariationMarkovAlgorithm.h"
@@ -12,32 +13,7 @@ namespace MelodyVariationMarkovTest
 using namespace corvane::test::notes;
 using Markov = MelodyVariationMarkovAlgorithm;
 
-struct MarkovFixture : ::testing::Test
-{
-    corvane::test::ScopedTestHome home;
-    juce::File in = home.home().getChildFile ("in");
-    juce::File out = home.home().getChildFile ("out");
-    MelodyVariationMarkovAlgorithm algorithm;
-
-    void SetUp() override
-    {
-        in.createDirectory();
-        out.createDirectory();
-    }
-
-    std::vector<VariationResult> run (const juce::File& source, std::uint64_t seed, juce::var params = {},
-                                      juce::File folder = {})
-    {
-        return algorithm.generate (source, folder == juce::File() ? out : folder, { params, seed });
-    }
-
-    static juce::var count (int n)
-    {
-        auto* object = new juce::DynamicObject();
-        object->setProperty ("count", n);
-        return juce::var (object);
-    }
-};
+using MarkovFixture = corvane::test::GeneratorFixture<MelodyVariationMarkovAlgorithm>;
 
 // A melody that starts after the downbeat, so the moved first note shows.
 std::vector<Note> lateMelody()

@@ -1,3 +1,4 @@
+#include "GeneratorFixture.h"
 #include "NoteTestFiles.h"
 
 #include "algorithms/MirrorAlgorithm.h"
@@ -17,19 +18,8 @@ juce::var json (const char* text)
     return juce::JSON::parse (text);
 }
 
-struct MirrorFixture : ::testing::Test
+struct MirrorFixture : corvane::test::GeneratorFixture<MirrorAlgorithm>
 {
-    corvane::test::ScopedTestHome home;
-    juce::File in = home.home().getChildFile ("in");
-    juce::File out = home.home().getChildFile ("out");
-    MirrorAlgorithm algorithm;
-
-    void SetUp() override
-    {
-        in.createDirectory();
-        out.createDirectory();
-    }
-
     std::vector<VariationResult> run (const juce::File& source, const char* params)
     {
         return algorithm.generate (source, out, { json (params), 0 });

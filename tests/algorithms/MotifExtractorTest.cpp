@@ -1,3 +1,4 @@
+#include "GeneratorFixture.h"
 #include "NoteTestFiles.h"
 
 #include "algorithms/MotifExtractorAlgorithm.h"
@@ -10,24 +11,8 @@ namespace MotifExtractorTest
 using namespace corvane::test::notes;
 using Extractor = MotifExtractorAlgorithm;
 
-struct MotifFixture : ::testing::Test
+struct MotifFixture : corvane::test::GeneratorFixture<MotifExtractorAlgorithm>
 {
-    corvane::test::ScopedTestHome home;
-    juce::File in = home.home().getChildFile ("in");
-    juce::File out = home.home().getChildFile ("out");
-    MotifExtractorAlgorithm algorithm;
-
-    void SetUp() override
-    {
-        in.createDirectory();
-        out.createDirectory();
-    }
-
-    std::vector<VariationResult> run (const juce::File& source, std::uint64_t seed, juce::var params = {})
-    {
-        return algorithm.generate (source, out, { params, seed });
-    }
-
     static juce::var object (std::initializer_list<std::pair<const char*, juce::var>> properties)
     {
         auto* o = new juce::DynamicObject();

@@ -1,3 +1,4 @@
+#include "GeneratorFixture.h"
 #include "NoteTestFiles.h"
 
 #include "algorithms/ShrinkExpandAlgorithm.h"
@@ -78,19 +79,7 @@ TEST (ShrinkExpandScaling, StretchedNoteEndsBeforeTheNextOfItsPitch)
     EXPECT_EQ (tiny.lengthTicks, 7);
 }
 
-struct StretchFixture : ::testing::Test
-{
-    corvane::test::ScopedTestHome home;
-    juce::File in = home.home().getChildFile ("in");
-    juce::File out = home.home().getChildFile ("out");
-    ShrinkExpandAlgorithm algorithm;
-
-    void SetUp() override
-    {
-        in.createDirectory();
-        out.createDirectory();
-    }
-};
+using StretchFixture = corvane::test::GeneratorFixture<ShrinkExpandAlgorithm>;
 
 TEST_F (StretchFixture, WritesOneFilePerFactorWithoutOtherEvents)
 {
