@@ -104,6 +104,18 @@ Hub& instance()
 } // namespace
 
 void record (const Event& event) { instance().record (event); }
+
+void record (Category category, const juce::String& name, const juce::String& detail, juce::StringArray keys,
+             juce::StringArray values)
+{
+    Event event;
+    event.category = category;
+    event.name = name;
+    event.detail = detail;
+    event.keys = std::move (keys);
+    event.values = std::move (values);
+    record (event);
+}
 void setContext (const juce::String& context) { instance().setContext (context); }
 void addSink (Sink* sink) { instance().addSink (sink); }
 void removeSink (Sink* sink) { instance().removeSink (sink); }

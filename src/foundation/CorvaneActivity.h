@@ -56,6 +56,10 @@ constexpr juce::int64 activityLogSizeLimitBytes = 10485760;
 /** Writes the line, then calls every sink in registration order. Any thread. */
 void record (const Event& event);
 
+/** The same, for an event made on the spot. */
+void record (Category category, const juce::String& name, const juce::String& detail,
+             juce::StringArray keys = {}, juce::StringArray values = {});
+
 /** The text written in brackets after each time stamp (empty: none). */
 void setContext (const juce::String& context);
 

@@ -442,13 +442,8 @@ std::vector<juce::int64> CorvaneMasterProcessor::collectNewlyPlayingDbIds (
 void CorvaneMasterProcessor::logFilePlayedEvent (const juce::String& targetText, const juce::String& name,
                                                  juce::int64 dbId, int receiverCount)
 {
-    CorvaneActivity::Event event;
-    event.category = CorvaneActivity::Category::Playback;
-    event.name = "file.play." + targetText;
-    event.detail = "Played file";
-    event.keys = { "name", "dbId" };
-    event.values = { name, juce::String (dbId) };
-    CorvaneActivity::record (event);
+    CorvaneActivity::record (CorvaneActivity::Category::Playback, "file.play." + targetText, "Played file",
+                             { "name", "dbId" }, { name, juce::String (dbId) });
     // The first-play report of the usage counts is not part of this build.
     juce::ignoreUnused (receiverCount);
 }

@@ -200,11 +200,7 @@ void CorvaneMasterProcessor::stopPlayback()
     // Only a library audition counts as played, so only its stop is recorded.
     if (before.active)
     {
-        CorvaneActivity::Event event;
-        event.category = CorvaneActivity::Category::Playback;
-        event.name = "file.stop";
-        event.detail = "Stopped playback";
-        CorvaneActivity::record (event);
+        CorvaneActivity::record (CorvaneActivity::Category::Playback, "file.stop", "Stopped playback");
     }
 }
 

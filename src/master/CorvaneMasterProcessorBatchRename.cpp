@@ -70,11 +70,6 @@ void CorvaneMasterProcessor::onBatchRenameFinished (const BatchRenameRunner::Res
     CorvaneLog::log ("BatchRename: renamed " + juce::String (renamed) + ", failed " + juce::String (failed)
                      + (result.error.isNotEmpty() ? ", error: " + result.error : juce::String()));
 
-    CorvaneActivity::Event event;
-    event.category = CorvaneActivity::Category::Library;
-    event.name = "file.rename.batch";
-    event.detail = "Renamed files";
-    event.keys.addArray ({ "renamed", "failed" });
-    event.values.addArray ({ juce::String (renamed), juce::String (failed) });
-    CorvaneActivity::record (event);
+    CorvaneActivity::record (CorvaneActivity::Category::Library, "file.rename.batch", "Renamed files",
+                             { "renamed", "failed" }, { juce::String (renamed), juce::String (failed) });
 }

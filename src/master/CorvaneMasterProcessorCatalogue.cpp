@@ -254,13 +254,9 @@ std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneMasterProcessor::findSimi
     CorvaneLog::log ("findSimilarFiles id=" + juce::String (sourceId) + " count=" + juce::String ((int) rows.size())
                      + " elapsedMs=" + juce::String (elapsed, 1));
 
-    CorvaneActivity::Event event;
-    event.category = CorvaneActivity::Category::Browse;
-    event.name = "similar.run";
-    event.detail = "Find similar files";
-    event.keys.addArray ({ "mode", "source", "resultCount" });
-    event.values.addArray ({ juce::String (mode), juce::String (sourceId), juce::String ((int) rows.size()) });
-    CorvaneActivity::record (event);
+    CorvaneActivity::record (CorvaneActivity::Category::Browse, "similar.run", "Find similar files",
+                             { "mode", "source", "resultCount" },
+                             { juce::String (mode), juce::String (sourceId), juce::String ((int) rows.size()) });
     return rows;
 }
 

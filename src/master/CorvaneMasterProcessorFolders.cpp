@@ -36,18 +36,6 @@ bool isInsideFolder (const juce::String& path, const juce::String& folder)
 {
     return path.startsWith (folder.endsWithChar ('/') ? folder : folder + "/");
 }
-
-void recordLibraryEvent (CorvaneActivity::Category category, const juce::String& name, const juce::String& detail,
-                         juce::StringArray keys = {}, juce::StringArray values = {})
-{
-    CorvaneActivity::Event event;
-    event.category = category;
-    event.name = name;
-    event.detail = detail;
-    event.keys = std::move (keys);
-    event.values = std::move (values);
-    CorvaneActivity::record (event);
-}
 } // namespace
 
 //==============================================================================
@@ -84,7 +72,8 @@ CorvaneMasterProcessor::AddFolderResult CorvaneMasterProcessor::addWatchedFolder
         return { 4, 0, "The folder could not be added." };
 
     CorvaneLog::log ("folder add: " + path);
-    recordLibraryEvent (CorvaneActivity::Category::Library, "folder.add", "Added watched folder", { "path" }, { path });
+    CorvaneActivity::record (CorvaneActivity::Category::Library, "folder.add", "Added watched folder", { "path" },
+                             { path });
     result.status = 0;
     result.folderId = id;
     result.message = scanner != nullptr && scanner->isRunning() ? "Scan laeuft - Ordner folgt." : "Folder added.";
@@ -118,8 +107,8 @@ bool CorvaneMasterProcessor::removeWatchedFolder (juce::int64 folderId)
     if (removed)
     {
         CorvaneLog::log ("folder remove: " + path);
-        recordLibraryEvent (CorvaneActivity::Category::Library, "folder.remove", "Removed watched folder",
-                            { "path", "id" }, { path, juce::String (folderId) });
+        CorvaneActivity::record (CorvaneActivity::Category::Library, "folder.remove", "Removed watched folder",
+                                 { "path", "id" }, { path, juce::String (folderId) });
         refreshDrumFolderPrefixes();
     }
     return removed;
@@ -147,9 +136,9 @@ bool CorvaneMasterProcessor::setWatchedFolderOnline (juce::int64 folderId, bool 
         return false;
     const bool ok = libraryDb->setWatchedFolderOnline (folderId, online);
     if (ok)
-        recordLibraryEvent (CorvaneActivity::Category::Library, "folder.online.set",
-                            online ? "Marked folder online" : "Marked folder offline", { "id", "online" },
-                            { juce::String (folderId), online ? "1" : "0" });
+        CorvaneActivity::record (CorvaneActivity::Category::Library, "folder.online.set",
+                                 online ? "Marked folder online" : "Marked folder offline", { "id", "online" },
+                                 { juce::String (folderId), online ? "1" : "0" });
     return ok;
 }
 
@@ -161,7 +150,8 @@ bool CorvaneMasterProcessor::startLibraryScan (const juce::File& folder, juce::i
     const auto path = folder.getFullPathName();
     if (scanner->requestScanFolder (path, folderId, 1, 0) == 0)
         return false;
-    recordLibraryEvent (CorvaneActivity::Category::Library, "scan.start", "Started library scan", { "path" }, { path });
+    CorvaneActivity::record (CorvaneActivity::Category::Library, "scan.start", "Started library scan", { "path" },
+                             { path });
     return true;
 }
 
@@ -170,13 +160,13 @@ void CorvaneMasterProcessor::cancelLibraryScan()
     if (scanner == nullptr)
         return;
     scanner->cancelCurrent();
-    recordLibraryEvent (CorvaneActivity::Category::Library, "scan.cancel", "User cancelled library scan");
+    CorvaneActivity::record (CorvaneActivity::Category::Library, "scan.cancel", "User cancelled library scan");
 }
 
 bool CorvaneMasterProcessor::startGalaxyRebuild()
 {
     noteLibraryActivity();
-    recordLibraryEvent (CorvaneActivity::Category::System, "galaxy.rebuild", "Requested galaxy rebuild");
+    CorvaneActivity::record (CorvaneActivity::Category::System, "galaxy.rebuild", "Requested galaxy rebuild");
     return scanner != nullptr && scanner->requestStaleRecompute (1) != 0;
 }
 
@@ -198,7 +188,7 @@ bool CorvaneMasterProcessor::shrinkDatabase()
         CorvaneLog::log ("shrinkDatabase: not maintenance owner, skipped");
         return false;
     }
-    recordLibraryEvent (CorvaneActivity::Category::System, "db.vacuum", "Requested database vacuum");
+    CorvaneActivity::record (CorvaneActivity::Category::System, "db.vacuum", "Requested database vacuum");
     if (scanner == nullptr)
     {
         releaseMaintenanceWhenIdle();
@@ -216,7 +206,7 @@ bool CorvaneMasterProcessor::clearRecentCollection()
         CorvaneLog::log ("clearRecentCollection: not maintenance owner, skipped");
         return false;
     }
-    recordLibraryEvent (CorvaneActivity::Category::System, "db.clearRecent", "Requested clear Recent collection");
+    CorvaneActivity::record (CorvaneActivity::Category::System, "db.clearRecent", "Requested clear Recent collection");
     if (scanner == nullptr)
     {
         releaseMaintenanceWhenIdle();

@@ -25,11 +25,7 @@ constexpr const char* programVersion = "v2.2.6";
 
 void recordDbOpenFailed()
 {
-    CorvaneActivity::Event event;
-    event.category = CorvaneActivity::Category::System;
-    event.name = "error.db_open_failed";
-    event.detail = "DB open failed";
-    CorvaneActivity::record (event);
+    CorvaneActivity::record (CorvaneActivity::Category::System, "error.db_open_failed", "DB open failed");
 }
 } // namespace
 

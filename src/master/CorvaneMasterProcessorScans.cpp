@@ -25,18 +25,6 @@ constexpr juce::int64 idleBeforeBackgroundMs = 600000;
 constexpr juce::int64 folderStepIntervalMs = 10000;
 constexpr juce::int64 cycleRepeatMs = 86400000;
 constexpr juce::int64 generationsCheckIntervalMs = 60000;
-
-void recordEvent (CorvaneActivity::Category category, const juce::String& name, const juce::String& detail,
-                  juce::StringArray keys = {}, juce::StringArray values = {})
-{
-    CorvaneActivity::Event event;
-    event.category = category;
-    event.name = name;
-    event.detail = detail;
-    event.keys = std::move (keys);
-    event.values = std::move (values);
-    CorvaneActivity::record (event);
-}
 } // namespace
 
 //==============================================================================
@@ -88,12 +76,13 @@ void CorvaneMasterProcessor::onScanCompleted (const LibraryScanner::Completion& 
     lastScanProgressMs.store (juce::Time::currentTimeMillis());
 
     if (! c.success && (c.kind == Kind::vacuum || c.kind == Kind::clearRecent))
-        recordEvent (CorvaneActivity::Category::System, "error.scan_run_failed", "Maintenance op failed");
+        CorvaneActivity::record (CorvaneActivity::Category::System, "error.scan_run_failed", "Maintenance op failed");
     if (c.corrupted > 0)
-        recordEvent (CorvaneActivity::Category::System, "error.scan_corrupt_midi_present", "Corrupt MIDI present in scan");
+        CorvaneActivity::record (CorvaneActivity::Category::System, "error.scan_corrupt_midi_present",
+                                 "Corrupt MIDI present in scan");
     if (c.kind == Kind::scanAll)
-        recordEvent (CorvaneActivity::Category::System, "perf.scan_ms." + scanTimeBucket (c.durationMs),
-                     "Perf: full scan duration");
+        CorvaneActivity::record (CorvaneActivity::Category::System, "perf.scan_ms." + scanTimeBucket (c.durationMs),
+                                 "Perf: full scan duration");
 
     if (c.source == 1 && c.outcome != LibraryScanner::ScanOutcome::cancelled)
     {
@@ -130,10 +119,10 @@ void CorvaneMasterProcessor::onScanCompleted (const LibraryScanner::Completion& 
     }
     else if (rowsChanged || c.changed)
     {
-        recordEvent (CorvaneActivity::Category::Library, "scan.finish", "Library scan finished",
-                     { "scanned", "added", "updated", "removed", "corrupted" },
-                     { juce::String (c.scanned), juce::String (c.added), juce::String (c.updated),
-                       juce::String (c.removed), juce::String (c.corrupted) });
+        CorvaneActivity::record (CorvaneActivity::Category::Library, "scan.finish", "Library scan finished",
+                                 { "scanned", "added", "updated", "removed", "corrupted" },
+                                 { juce::String (c.scanned), juce::String (c.added), juce::String (c.updated),
+                                   juce::String (c.removed), juce::String (c.corrupted) });
         refreshDrumFolderPrefixes();
         notifyLibraryChanged (rowsChanged || c.kind == Kind::clearRecent);
     }

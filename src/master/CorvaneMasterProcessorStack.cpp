@@ -289,13 +289,9 @@ int CorvaneMasterProcessor::loadFileIntoStackCell (int row, int column, const ju
                                                            loopLenBeats);
     if (status == 0)
     {
-        CorvaneActivity::Event event;
-        event.category = CorvaneActivity::Category::MidiStack;
-        event.name = "midistack.cell.load";
-        event.detail = "Loaded file into stack cell";
-        event.keys = { "source", "row", "col", "dbId" };
-        event.values = { "drop", juce::String (row), juce::String (column), juce::String (id) };
-        CorvaneActivity::record (event);
+        CorvaneActivity::record (CorvaneActivity::Category::MidiStack, "midistack.cell.load",
+                                 "Loaded file into stack cell", { "source", "row", "col", "dbId" },
+                                 { "drop", juce::String (row), juce::String (column), juce::String (id) });
     }
     return status;
 }
@@ -327,13 +323,8 @@ void CorvaneMasterProcessor::loadLibraryFileIntoStackRow (int slot, juce::int64 
         return;
     }
     stackEngine->loadFileIntoSlot (slot, juce::File (record.filePath), record.id, record.tempo, record.key);
-    CorvaneActivity::Event event;
-    event.category = CorvaneActivity::Category::MidiStack;
-    event.name = "midistack.cell.load";
-    event.detail = "Loaded file into stack row";
-    event.keys = { "source", "row", "dbId" };
-    event.values = { "library", juce::String (slot), juce::String (record.id) };
-    CorvaneActivity::record (event);
+    CorvaneActivity::record (CorvaneActivity::Category::MidiStack, "midistack.cell.load", "Loaded file into stack row",
+                             { "source", "row", "dbId" }, { "library", juce::String (slot), juce::String (record.id) });
 }
 
 //==============================================================================

@@ -20,7 +20,7 @@ void consent (const char* value)
     settings.save (object);
 }
 
-void record (Category category, const juce::String& name, const juce::String& detail = {})
+void recordOne (Category category, const juce::String& name, const juce::String& detail = {})
 {
     CorvaneActivity::record ({ category, name, detail, { "k" }, { "v" } });
 }
@@ -31,14 +31,14 @@ TEST (UsageMetricsSink, countsEveryRecordedEventByCategoryAndNameOnceItsSessionS
     corvane::test::ScopedTestHome home;
     UsageMetrics metrics;
 
-    record (Category::Playback, "file.play.gm");  // not yet registered
+    recordOne (Category::Playback, "file.play.gm");  // not yet registered
     metrics.initSession ("v2.2.6", "Linux", "Standalone", "none");
     metrics.initSession ("v2.2.6", "Linux", "Standalone", "none");  // registered once
 
-    record (Category::Playback, "file.play.gm", "one detail");
-    record (Category::Playback, "file.play.gm", "another detail");
-    record (Category::Browse, "search.run");
-    record (static_cast<Category> (12), "odd");
+    recordOne (Category::Playback, "file.play.gm", "one detail");
+    recordOne (Category::Playback, "file.play.gm", "another detail");
+    recordOne (Category::Browse, "search.run");
+    recordOne (static_cast<Category> (12), "odd");
 
     const std::map<juce::String, int> expected { { "Playback|file.play.gm", 2 }, { "Browse|search.run", 1 }, { "Unknown|odd", 1 } };
     EXPECT_EQ (metrics.getPendingCounts(), expected);
@@ -52,7 +52,7 @@ TEST (UsageMetricsSink, countsFromManyThreadsAddUp)
 
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t)
-        workers.emplace_back ([] { for (int i = 0; i < 500; ++i) record (Category::MidiStack, "midistack.cell.play"); });
+        workers.emplace_back ([] { for (int i = 0; i < 500; ++i) recordOne (Category::MidiStack, "midistack.cell.play"); });
     for (auto& w : workers)
         w.join();
 
@@ -66,11 +66,11 @@ TEST (UsageMetricsSink, withConsentDeniedOnlyEnvironmentFactsAreRememberedUpToAL
     UsageMetrics metrics;
     metrics.initSession ("v", "os", "wrapper", "host");
 
-    record (Category::Playback, "file.play.gm");
-    record (Category::Browse, "env.host.fake");  // an env name outside System is a normal event
+    recordOne (Category::Playback, "file.play.gm");
+    recordOne (Category::Browse, "env.host.fake");  // an env name outside System is a normal event
     for (int i = 0; i < 40; ++i)
-        record (Category::System, "env.host.h" + juce::String (i % 35));
-    record (Category::System, "scan.finish");
+        recordOne (Category::System, "env.host.h" + juce::String (i % 35));
+    recordOne (Category::System, "scan.finish");
 
     EXPECT_TRUE (metrics.getPendingCounts().empty());
     const auto env = metrics.getPendingEnvKeys();
@@ -88,7 +88,7 @@ TEST (UsageMetricsSink, anyConsentOtherThanDeniedCounts)
         consent (value);
         UsageMetrics metrics;
         metrics.initSession ("v", "os", "wrapper", "host");
-        record (Category::Settings, "settings.tooltips.set");
+        recordOne (Category::Settings, "settings.tooltips.set");
         EXPECT_EQ (metrics.getPendingCounts().size(), 1u) << value;
     }
 }

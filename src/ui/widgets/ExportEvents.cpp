@@ -6,13 +6,8 @@ namespace
 {
 void recordExport (const char* name, const char* detail, const juce::String& surface, int count)
 {
-    CorvaneActivity::Event event;
-    event.category = CorvaneActivity::Category::Browse;
-    event.name = name;
-    event.detail = detail;
-    event.keys = { "surface", "count" };
-    event.values = { surface, juce::String (count) };
-    CorvaneActivity::record (event);
+    CorvaneActivity::record (CorvaneActivity::Category::Browse, name, detail, { "surface", "count" },
+                             { surface, juce::String (count) });
 }
 } // namespace
 
