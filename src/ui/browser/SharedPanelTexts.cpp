@@ -1,5 +1,7 @@
 #include "ui/browser/SharedPanelTexts.h"
 
+#include "library/database/rules/FileTypeTable.h"
+
 #include <algorithm>
 
 juce::String algorithmShortName (const juce::String& algorithmId)
@@ -47,8 +49,9 @@ juce::String describeMappingAction (int action, int row, int column)
 
 bool isBuiltInFileType (const juce::String& name)
 {
-    static const juce::StringArray types { "bass", "chord", "drums", "pad", "melody", "plucks", "arpeggios" };
-    return types.contains (name.toLowerCase(), false);
+    // Every type of the table but "song" has a built-in collection.
+    const auto* type = findFileType (name.toLowerCase());
+    return type != nullptr && type->id != "song";
 }
 
 void paintRatingStars (juce::Graphics& g, juce::Rectangle<int> area, int rating, juce::Colour outlineColour, float scale,
