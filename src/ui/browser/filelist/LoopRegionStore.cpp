@@ -4,13 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <optional>
 
 namespace
 {
-float clampedFraction (const juce::var& value)
+// Clamped as a double before narrowing, so a huge value cannot overflow the
+// float. A text element reads as the number it spells; one that spells "nan"
+// is no fraction at all.
+std::optional<float> clampedFraction (const juce::var& value)
 {
-    return juce::jlimit (0.0f, 1.0f, (float) (double) value);
+    const auto fraction = (double) value;
+    if (std::isnan (fraction))
+        return std::nullopt;
+    return (float) juce::jlimit (0.0, 1.0, fraction);
 }
 
 // Truncates toward zero; a value beyond the 64-bit range (a hand-edited file)
@@ -50,6 +56,11 @@ LoopRegionStore::~LoopRegionStore()
 
 void LoopRegionStore::setRegion (const juce::String& path, float start, float end)
 {
+    // A fraction of a file without length comes out as NaN; it names no
+    // position, so the stored region stays as it is.
+    if (std::isnan (start) || std::isnan (end))
+        return;
+
     const auto s = juce::jlimit (0.0f, 1.0f, start);
     const auto e = end < s ? s : std::min (end, 1.0f);
 
@@ -114,11 +125,14 @@ void LoopRegionStore::load()
         if (values == nullptr || values->size() < 2)
             continue;
 
-        Region region;
-        region.start = clampedFraction (values->getReference (0));
-        region.end = clampedFraction (values->getReference (1));
-        if (region.start >= region.end)
+        const auto start = clampedFraction (values->getReference (0));
+        const auto end = clampedFraction (values->getReference (1));
+        if (! start || ! end || *start >= *end)
             continue;
+
+        Region region;
+        region.start = *start;
+        region.end = *end;
         region.timestamp = values->size() >= 3 ? timestampFrom (values->getReference (2)) : 0;
         regions[member.name.toString()] = region;
     }

@@ -49,7 +49,8 @@ public:
 
     /** Stores the region, clamped to 0..1 with the end not before the start.
         A region that covers the whole file (start <= 0.001, end >= 0.999)
-        removes the path's region instead. */
+        removes the path's region instead. A NaN start or end changes
+        nothing. */
     void setRegion (const juce::String& path, float start, float end);
 
     /** Removes the path's region; nothing is scheduled when it has none. */

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace loop_region_store_test
@@ -56,7 +57,10 @@ TEST_F (LoopRegionStoreTest, SetRegionClampsAndTreatsTheWholeFileAsNoRegion)
     {
         float start, end;
         Range stored;
+        bool changes = true;
     };
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         { 0.0005f, 0.9995f, std::nullopt },
         { 0.001f, 0.999f, std::nullopt },
@@ -67,6 +71,10 @@ TEST_F (LoopRegionStoreTest, SetRegionClampsAndTreatsTheWholeFileAsNoRegion)
         { -0.5f, 0.3f, std::make_pair (0.0f, 0.3f) },
         { 0.25f, 1.5f, std::make_pair (0.25f, 1.0f) },
         { 1.5f, 0.2f, std::make_pair (1.0f, 1.0f) },
+        { -inf, 0.4f, std::make_pair (0.0f, 0.4f) },
+        { 0.3f, inf, std::make_pair (0.3f, 1.0f) },
+        { nan, 0.4f, std::make_pair (0.2f, 0.5f), false },
+        { 0.3f, nan, std::make_pair (0.2f, 0.5f), false },
     };
 
     LoopRegionStore store (file);
@@ -78,7 +86,7 @@ TEST_F (LoopRegionStoreTest, SetRegionClampsAndTreatsTheWholeFileAsNoRegion)
 
         store.setRegion ("/lib/a.mid", c.start, c.end);
         expectRange (store.getRegion ("/lib/a.mid"), c.stored, what);
-        EXPECT_TRUE (store.isTimerRunning()) << what << ": a change, stored or removed, schedules a save";
+        EXPECT_EQ (store.isTimerRunning(), c.changes) << what << ": a change, stored or removed, schedules a save";
     }
     expectRange (store.getRegion ("/lib/A.mid"), std::nullopt, "paths are case-sensitive");
 }
@@ -106,6 +114,9 @@ TEST_F (LoopRegionStoreTest, LoadKeepsValidMembersAndSkipsTheRest)
         "/lib/empty.mid": [0.5, 0.5],
         "/lib/one.mid": [0.4],
         "/lib/text.mid": "0.1, 0.2",
+        "/lib/spelled.mid": ["0.25", "0.75"],
+        "/lib/nan-start.mid": ["nan", 0.5],
+        "/lib/nan-end.mid": [0.1, "NaN"],
         "/lib/Short.mid": [0.6, 0.7, 5]
     })");
 
@@ -117,7 +128,8 @@ TEST_F (LoopRegionStoreTest, LoadKeepsValidMembersAndSkipsTheRest)
         { "/lib/early.mid", std::make_pair (0.0f, 0.3f) },  { "/lib/extra.mid", std::make_pair (0.1f, 0.2f) },
         { "/lib/huge.mid", std::make_pair (0.1f, 0.2f) },   { "/lib/empty.mid", std::nullopt },
         { "/lib/one.mid", std::nullopt },                   { "/lib/text.mid", std::nullopt },
-        { "/lib/Short.mid", std::make_pair (0.6f, 0.7f) },
+        { "/lib/Short.mid", std::make_pair (0.6f, 0.7f) },  { "/lib/spelled.mid", std::make_pair (0.25f, 0.75f) },
+        { "/lib/nan-start.mid", std::nullopt },              { "/lib/nan-end.mid", std::nullopt },
     };
     for (const auto& [path, range] : expected)
         expectRange (store.getRegion (path), range, path);
@@ -125,7 +137,7 @@ TEST_F (LoopRegionStoreTest, LoadKeepsValidMembersAndSkipsTheRest)
     // The timestamps show in what a save writes back.
     ASSERT_TRUE (store.save());
     const auto members = savedMembers();
-    EXPECT_EQ (members.size(), 5);
+    EXPECT_EQ (members.size(), 6);
     EXPECT_EQ ((double) members["/lib/short.mid"][2], 0.0) << "two elements load as timestamp 0";
     EXPECT_EQ ((double) members["/lib/extra.mid"][2], 1700000000.0) << "truncated to whole seconds";
     EXPECT_EQ ((double) members["/lib/Short.mid"][2], 5.0);
