@@ -1,5 +1,8 @@
 #include "ui/browser/SharedPanelTexts.h"
 
+#include "analysis/roles/SongTypeList.h"
+#include "library/database/rules/FileTypeTable.h"
+
 #include <algorithm>
 
 juce::String algorithmShortName (const juce::String& algorithmId)
@@ -47,8 +50,29 @@ juce::String describeMappingAction (int action, int row, int column)
 
 bool isBuiltInFileType (const juce::String& name)
 {
-    static const juce::StringArray types { "bass", "chord", "drums", "pad", "melody", "plucks", "arpeggios" };
-    return types.contains (name.toLowerCase(), false);
+    // Every type of the table but "song" has a built-in collection.
+    const auto* type = findFileType (name.toLowerCase());
+    return type != nullptr && type->id != "song";
+}
+
+juce::String formatFileTypesForDisplay (const CorvaneDatabase::BrowseRow& row)
+{
+    const auto types = addSongTagIfSong (row.classification, row.trackCount, row.isDrum, row.duration, row.tempo);
+
+    juce::StringArray names;
+    for (const auto& token : juce::StringArray::fromTokens (types, ";", {}))
+    {
+        const auto name = token.trim();
+        if (name.isEmpty())
+            continue;
+
+        // Ignoring case, so a type written "Chord" still shows by its display name.
+        const auto& table = getFileTypeTable();
+        const auto known = std::find_if (table.begin(), table.end(),
+                                         [&name] (const FileTypeInfo& type) { return type.id.equalsIgnoreCase (name); });
+        names.add (known != table.end() ? known->displayName : name);
+    }
+    return names.isEmpty() ? juce::String ("-") : names.joinIntoString (", ");
 }
 
 void paintRatingStars (juce::Graphics& g, juce::Rectangle<int> area, int rating, juce::Colour outlineColour, float scale,

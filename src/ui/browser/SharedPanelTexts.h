@@ -2,8 +2,10 @@
 
 // Small texts and painters several browser panels share: the short names of
 // the variation generators used in generated file names, the text of a MIDI
-// mapping's action, the built-in file types, the five rating stars and the
-// section title font. Message thread only (the painter), otherwise pure.
+// mapping's action, the built-in file types, a file row's type names, the
+// five rating stars and the section title font. Message thread only (the painter), otherwise pure.
+
+#include "library/database/CorvaneDatabase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,6 +19,12 @@ juce::String describeMappingAction (int action, int row, int column);
 /** One of the seven built-in types ("bass", "chord", "drums", "pad", "melody",
     "plucks", "arpeggios"), ignoring case but not white space. */
 bool isBuiltInFileType (const juce::String& name);
+
+/** The row's types as the file table shows them: its classification, with
+    "song" added when the file looks like a song, each type by its display
+    name ("Chord, Arp, Song"; ids compared ignoring case), unknown types as
+    written (trimmed), joined by ", "; "-" when there is none. */
+juce::String formatFileTypesForDisplay (const CorvaneDatabase::BrowseRow& row);
 
 /** Five stars in the area: gold up to the rating, a translucent preview up to
     the hovered star, outlines for the rest (lighter while hovering).

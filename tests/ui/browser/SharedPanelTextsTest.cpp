@@ -42,9 +42,47 @@ TEST (SharedPanelTexts, BuiltInFileTypes)
 {
     const std::pair<const char*, bool> cases[] = {
         { "DRUMS", true }, { " drums", false }, { "song", false }, { "arpeggios", true }, { "", false },
+        { "SONG", false },  { "Arp", false },     { "chords", false },
     };
     for (const auto& [name, builtIn] : cases)
         EXPECT_EQ (isBuiltInFileType (name), builtIn) << name;
+}
+
+TEST (SharedPanelTexts, FileTypesForDisplay)
+{
+    struct Case
+    {
+        const char* classification;
+        int trackCount;
+        bool isDrum;
+        double bars;
+        int tempo;
+        const char* text;
+    };
+    // Three tracks without a known length, or four at 120 BPM over 16 bars
+    // (32 s), look like a song; one track never does.
+    const Case cases[] = {
+        { "drums; ;lead;", 1, false, 0.0, 0, "Drums, lead" },
+        { "", 1, false, 0.0, 0, "-" },
+        { " ;; ", 1, false, 0.0, 0, "-" },
+        { "CHORD; Arpeggios ;plucks", 1, false, 0.0, 0, "Chord, Arp, Plucks" },
+        { "melody;bass", 3, false, 0.0, 0, "Melody, Bass, Song" },
+        { "pad;SONG", 3, false, 0.0, 0, "Pad, Song" },
+        { "", 3, false, 0.0, 0, "-" },
+        { "melody;bass", 4, false, 8.0, 120, "Melody, Bass" },
+        { "melody", 4, false, 16.0, 120, "Melody, Song" },
+        { "drums", 4, true, 16.0, 120, "Drums" },
+    };
+    for (const auto& c : cases)
+    {
+        CorvaneDatabase::BrowseRow row;
+        row.classification = c.classification;
+        row.trackCount = c.trackCount;
+        row.isDrum = c.isDrum;
+        row.duration = c.bars;
+        row.tempo = c.tempo;
+        EXPECT_EQ (formatFileTypesForDisplay (row), c.text) << c.classification << " / " << c.trackCount;
+    }
 }
 
 struct StarProbe

@@ -1,6 +1,7 @@
 #include "library/database/rules/FlexibleCollection.h"
 
 #include "foundation/RoleWords.h"
+#include "library/database/rules/FileTypeTable.h"
 #include "library/database/rules/StoredLists.h"
 #include "platform/LocaleIndependentText.h"
 
@@ -21,8 +22,7 @@ bool startsWithFolder (const juce::String& path, const juce::StringArray& folder
 
 bool FlexibleCollection::isFileTypeId (const juce::String& candidate)
 {
-    static const char* const ids[] = { "drums", "bass", "chord", "pad", "melody", "plucks", "arpeggios", "song" };
-    return std::any_of (std::begin (ids), std::end (ids), [&] (const char* t) { return candidate == t; });
+    return findFileType (candidate) != nullptr;
 }
 
 bool FlexibleCollection::matchesDrumsRule (const juce::String& filePath, const juce::String& fileName,
