@@ -1,0 +1,176 @@
+#include "ui/browser/filelist/LoopRegionStore.h"
+
+#include "platform/DurableFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+float clampedFraction (const juce::var& value)
+{
+    return juce::jlimit (0.0f, 1.0f, (float) (double) value);
+}
+
+// Truncates toward zero; a value beyond the 64-bit range (a hand-edited file)
+// is held at the range's ends instead of being converted with undefined
+// behaviour.
+juce::int64 timestampFrom (const juce::var& value)
+{
+    const auto seconds = (double) value;
+    if (! std::isfinite (seconds))
+        return 0;
+    constexpr auto limit = 9.2e18; // below 2^63, so the cast stays defined
+    return (juce::int64) juce::jlimit (-limit, limit, std::trunc (seconds));
+}
+
+juce::int64 nowInSeconds()
+{
+    return juce::Time::currentTimeMillis() / 1000;
+}
+} // namespace
+
+juce::File getLoopRegionsFile (const juce::File& dataRoot)
+{
+    return dataRoot.getChildFile ("loop_regions.json");
+}
+
+LoopRegionStore::LoopRegionStore (juce::File fileToUse) : file (std::move (fileToUse))
+{
+    load();
+}
+
+LoopRegionStore::~LoopRegionStore()
+{
+    stopTimer();
+    if (dirty && ! save())
+        juce::Logger::writeToLog ("LoopRegionStore: Final save failed");
+}
+
+void LoopRegionStore::setRegion (const juce::String& path, float start, float end)
+{
+    const auto s = juce::jlimit (0.0f, 1.0f, start);
+    const auto e = end < s ? s : std::min (end, 1.0f);
+
+    // A loop over the whole file is the same as no loop.
+    if (s <= 0.001f && e >= 0.999f)
+    {
+        removeRegion (path);
+        return;
+    }
+
+    regions[path] = { s, e, nowInSeconds() };
+    markDirty();
+}
+
+void LoopRegionStore::removeRegion (const juce::String& path)
+{
+    if (regions.erase (path) > 0)
+        markDirty();
+}
+
+std::optional<std::pair<float, float>> LoopRegionStore::getRegion (const juce::String& path) const
+{
+    const auto found = regions.find (path);
+    if (found == regions.end())
+        return std::nullopt;
+    return std::make_pair (found->second.start, found->second.end);
+}
+
+void LoopRegionStore::moveRegions (const std::vector<std::pair<juce::String, juce::String>>& moves)
+{
+    std::vector<std::pair<juce::String, Region>> moved;
+    for (const auto& [oldPath, newPath] : moves)
+    {
+        const auto found = regions.find (oldPath);
+        if (found == regions.end())
+            continue;
+        moved.emplace_back (newPath, found->second);
+        regions.erase (found);
+    }
+
+    for (const auto& [newPath, region] : moved)
+        regions[newPath] = region;
+
+    if (! moved.empty())
+        markDirty();
+}
+
+void LoopRegionStore::load()
+{
+    if (! file.existsAsFile())
+        return;
+
+    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    auto* object = parsed.getDynamicObject();
+    if (object == nullptr)
+        return;
+
+    regions.clear();
+    for (const auto& member : object->getProperties())
+    {
+        const auto* values = member.value.getArray();
+        if (values == nullptr || values->size() < 2)
+            continue;
+
+        Region region;
+        region.start = clampedFraction (values->getReference (0));
+        region.end = clampedFraction (values->getReference (1));
+        if (region.start >= region.end)
+            continue;
+        region.timestamp = values->size() >= 3 ? timestampFrom (values->getReference (2)) : 0;
+        regions[member.name.toString()] = region;
+    }
+}
+
+void LoopRegionStore::timerCallback()
+{
+    stopTimer();
+    if (dirty && ! save())
+        startTimer (saveDelayMs);
+}
+
+bool LoopRegionStore::save()
+{
+    evictOldest();
+
+    auto* object = new juce::DynamicObject();
+    const juce::var root (object);
+    for (const auto& [path, region] : regions)
+        object->setProperty (path, juce::Array<juce::var> { (double) region.start, (double) region.end,
+                                                            (double) region.timestamp });
+
+    // JUCE's formatter may write bare LF; the file has always used CR LF.
+    const auto text = juce::JSON::toString (root, false).replace ("\r\n", "\n").replace ("\n", "\r\n");
+    if (file.getParentDirectory().createDirectory().wasOk()
+        && corvane::platform::DurableFile::replaceWithText (file, text))
+    {
+        dirty = false;
+        return true;
+    }
+
+    juce::Logger::writeToLog ("LoopRegionStore: Failed to save " + file.getFullPathName());
+    return false;
+}
+
+void LoopRegionStore::evictOldest()
+{
+    if ((int) regions.size() <= maxSavedRegions)
+        return;
+
+    std::vector<std::pair<juce::String, Region>> entries (regions.begin(), regions.end());
+    std::sort (entries.begin(), entries.end(),
+               [] (const auto& a, const auto& b) { return a.second.timestamp > b.second.timestamp; });
+    entries.resize ((size_t) maxSavedRegions);
+
+    regions.clear();
+    regions.insert (entries.begin(), entries.end());
+    juce::Logger::writeToLog ("LoopRegionStore: Evicted to " + juce::String (maxSavedRegions) + " entries");
+}
+
+void LoopRegionStore::markDirty()
+{
+    dirty = true;
+    startTimer (saveDelayMs);
+}
