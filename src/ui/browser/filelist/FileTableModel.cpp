@@ -4,6 +4,7 @@
 #include "ui/browser/NotePatternCache.h"
 #include "ui/browser/SharedPanelTexts.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/widgets/PatternThumbnailPainter.h"
 
 #include <algorithm>
@@ -437,8 +438,8 @@ void CorvaneBrowseEditor::FileTableModel::paintPatternCell (juce::Graphics& g, c
             const float playhead = showsPlayhead ? (float) playheadPosition : -1.0f;
 
             std::optional<std::pair<float, float>> loop;
-            if (loopRegions)
-                loop = loopRegions (row.filePath);
+            if (loopRegions != nullptr)
+                loop = loopRegions->getRegion (row.filePath);
 
             PatternThumbnailStyle style;
             style.beatsPerBar = pattern->beatsPerBar;

@@ -37,9 +37,9 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <utility>
 #include <vector>
 
+class LoopRegionStore;
 class NotePatternCache;
 
 class CorvaneBrowseEditor::FileTableModel : public juce::TableListBoxModel
@@ -68,9 +68,6 @@ public:
         bool ellipsis = false;
         bool missing = false;
     };
-
-    /** A file's loop region as fractions of its length. */
-    using LoopRegionLookup = std::function<std::optional<std::pair<float, float>> (const juce::String& filePath)>;
 
     FileTableModel();
     ~FileTableModel() override;
@@ -150,8 +147,7 @@ public:
     // The editor's objects, not owned; each may be null.
     NotePatternCache* patternCache = nullptr;
     juce::TableHeaderComponent* header = nullptr;
-    /** The loop regions of the editor's store, by file path. */
-    LoopRegionLookup loopRegions;
+    LoopRegionStore* loopRegions = nullptr;
 
     // Callbacks; an empty one is skipped.
     std::function<void (juce::int64)> onFileSelected;

@@ -3,6 +3,8 @@
 #include "ui/browser/NotePatternCache.h"
 #include "ui/browser/UiLanguage.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -507,6 +509,76 @@ TEST (FileTableModel, PatternPlaceholderAndRandomSetBadges)
     EXPECT_EQ (image.getPixelAt (60, 20), juce::Colours::black);
 }
 
+int countOrangePixels (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            count += (c.getRed() > 150 && c.getBlue() < 80) ? 1 : 0;
+        }
+    return count;
+}
+
+TEST (FileTableModel, AMissingFileCarriesTheWarningBadgeOnItsPlaceholder)
+{
+    NotePatternCache cache ([] (const juce::File&) { return NotePattern {}; });
+    Model model;
+    model.totalRows = 1;
+    model.loadedRows = { makeRow (4) };
+    model.patternCache = &cache;
+    const juce::Rectangle<int> corner (6, 6, 20, 16);
+
+    EXPECT_EQ (countOrangePixels (paintRow (model, 0, Column::pattern, 126, 28), corner), 0);
+    model.missingFileId = 4;
+    EXPECT_GT (countOrangePixels (paintRow (model, 0, Column::pattern, 126, 28), corner), 0);
+}
+
+TEST (FileTableModel, AReadyPatternShowsThePlayheadAndTheLoopRegionOfItsFile)
+{
+    NotePatternCache cache ([] (const juce::File&) {
+        NotePattern pattern;
+        pattern.notes.push_back ({ 0.0, 4.0, 60, 100, 0 });
+        pattern.lowestNote = pattern.highestNote = 60;
+        pattern.lengthBeats = pattern.contentEndBeats = 4.0;
+        return pattern;
+    });
+    Model model;
+    model.totalRows = 1;
+    model.loadedRows = { makeRow (1) };
+    model.patternCache = &cache;
+    paintRow (model, 0, Column::pattern, 126, 28);
+    ASSERT_TRUE (widget_test::pumpUntil ([&cache] { return cache.getReady (1) != nullptr; }));
+
+    const auto plain = paintRow (model, 0, Column::pattern, 126, 28);
+    EXPECT_NE (plain.getPixelAt (60, 14).getARGB(), 0xff141414u) << "the note, not the placeholder";
+
+    // The loop's tint lies between 6 + 114 x 0.25 and 6 + 114 x 0.75.
+    LoopRegionStore loops (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("loop_regions.json"));
+    loops.setRegion ("/music/file1.mid", 0.25f, 0.75f);
+    model.loopRegions = &loops;
+    const auto looped = paintRow (model, 0, Column::pattern, 126, 28);
+    EXPECT_NE (looped.getPixelAt (60, 6), plain.getPixelAt (60, 6));
+    EXPECT_EQ (looped.getPixelAt (20, 6), plain.getPixelAt (20, 6));
+    EXPECT_EQ (looped.getPixelAt (110, 6), plain.getPixelAt (110, 6));
+    model.loadedRows[0].filePath = "/music/other.mid";
+    EXPECT_TRUE (widget_test::samePixels (paintRow (model, 0, Column::pattern, 126, 28), plain))
+        << "the region is looked up by the row's path";
+
+    // The playhead of the playing file at half its shown length.
+    model.loopRegions = nullptr;
+    model.playheadFileId = 1;
+    model.playheadPosition = 0.5;
+    model.playheadLength = 4.0;
+    const auto playing = paintRow (model, 0, Column::pattern, 126, 28);
+    EXPECT_NE (playing.getPixelAt (63, 6), plain.getPixelAt (63, 6));
+    EXPECT_EQ (playing.getPixelAt (20, 6), plain.getPixelAt (20, 6));
+    model.playheadFileId = 2;
+    EXPECT_TRUE (widget_test::samePixels (paintRow (model, 0, Column::pattern, 126, 28), plain))
+        << "another file's playhead is not drawn";
+}
+
 //==============================================================================
 // Clicks, sorting, selection, tooltips.
 
@@ -699,6 +771,9 @@ TEST (FileTableModel, AutoSizeWidths)
         << "the widest name of the list and the pages, in the name's font";
     EXPECT_EQ (model.getColumnAutoSizeWidth (Column::genre), widthOf ("House", 11.0f)) << "the other row's \"-\" counts as empty";
     EXPECT_EQ (model.getColumnAutoSizeWidth (Column::comments), widthOf ("some notes", 11.0f));
+    EXPECT_EQ (model.getColumnAutoSizeWidth (Column::type), 0) << "no row has a type";
+    model.loadedRows[0].classification = "bass; pad";
+    EXPECT_EQ (model.getColumnAutoSizeWidth (Column::type), widthOf ("Bass, Pad", 11.0f));
     EXPECT_EQ (model.getColumnAutoSizeWidth (Column::key), 0) << "every key is missing";
     EXPECT_EQ (model.getColumnAutoSizeWidth (Column::timeSignature), 0);
 
