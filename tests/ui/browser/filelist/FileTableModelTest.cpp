@@ -166,7 +166,7 @@ TEST (FileTableModel, EvictionDropsTheLeastRecentlyUsedUnprotectedPage)
     EXPECT_EQ (cached.count (0), 1u);
     EXPECT_EQ (lru.model.getPageLastUse (1), 0u) << "the tick goes with the rows";
 
-    // The pages of the wanted window and those in flight stay, though older.
+    // The pages of the last wanted window stay, though older.
     PagedModel protectedPages (100000);
     protectedPages.model.requestPagesAround (1000); // wants 1, 2, 3; all in flight
     protectedPages.model.storePage (1, makePage (1, 1));
