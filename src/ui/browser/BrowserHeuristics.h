@@ -2,14 +2,17 @@
 
 // Meaning read out of texts by the browser: the General MIDI instrument a
 // track name suggests, key names, the short summaries of the key-shift and
-// groove choices and the UI scale step (the type-list and song tests, which
-// the batch rename shares, come from analysis/roles/SongTypeList.h). Pure
-// functions, safe on any thread.
+// groove choices, the UI scale step (the type-list and song tests, which the
+// batch rename shares, come from analysis/roles/SongTypeList.h) and the chain
+// that transposes a file as its table row says. Pure functions, safe on any
+// thread, except makeTransposeChain, which reads a table model and so runs on
+// the message thread.
 
 #include "analysis/harmony/KeyShiftSettings.h"
 #include "analysis/roles/SongTypeList.h"
 #include "analysis/rhythm/GrooveSettings.h"
 #include "analysis/transform/TransformChain.h"
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include <juce_core/juce_core.h>
 
@@ -35,6 +38,12 @@ KeyNameResult parseKeyName (const juce::String& text);
     mode that needs none) and forceOff is false. */
 void applySourceKeyToKeyShift (TransformChain& chainOut, TransformChain& chain, const juce::String& keyText,
                                bool forceOff);
+
+/** A chain that only transposes the file: its semitone shift plus twelve
+    times its octave shift (as the table model holds them) plus twelve times
+    extraOctaves clamped to -4..4; moved into chainOut. */
+void makeTransposeChain (TransformChain& chainOut, const CorvaneBrowseEditor::FileTableModel& model, juce::int64 fileId,
+                         int extraOctaves);
 
 /** The scale mode that matters for the algorithm: after transposing or for quantising. */
 juce::String activeScaleMode (const KeyShiftSettings& settings);

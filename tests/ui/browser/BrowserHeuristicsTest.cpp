@@ -1,5 +1,6 @@
 #include "ui/browser/BrowserHeuristics.h"
 #include "ui/browser/UiLanguage.h"
+#include "ui/browser/filelist/FileTableModel.h"
 
 #include <gtest/gtest.h>
 
@@ -143,5 +144,41 @@ TEST (BrowserHeuristics, GrooveSummaryAndUiScale)
     const std::pair<float, int> scales[] = { { 1.125f, 2 }, { 5.0f, 6 }, { 0.875f, 1 }, { 0.1f, 1 }, { 1.3f, 3 }, { 1.74f, 5 } };
     for (const auto& [scale, step] : scales)
         EXPECT_EQ (snapUiScale (scale), step) << scale;
+}
+
+TEST (BrowserHeuristics, TransposeChainFromTheTableRowsShiftsAndExtraOctaves)
+{
+    CorvaneBrowseEditor::FileTableModel model;
+    const auto rowOf = [] (juce::int64 id, int octave, int semitone) {
+        CorvaneDatabase::BrowseRow row;
+        row.id = id;
+        row.octaveOffset = octave;
+        row.semitoneOffset = semitone;
+        return row;
+    };
+    model.loadedRows = { rowOf (1, 1, 2), rowOf (2, 9, -30), rowOf (3, -4, 11) };
+    model.totalRows = 3;
+
+    struct Case
+    {
+        juce::int64 id;
+        int extraOctaves, semitones;
+    };
+    const Case cases[] = {
+        { 1, 0, 14 },   { 1, -1, 2 },   { 1, 7, 62 },     // extra octaves clamped to 4
+        { 2, 0, 37 },   { 2, -9, -11 }, // the row's shifts clamped to 4 and -11
+        { 3, 0, -37 },  { 99, 2, 24 },  // a file without a row has no shift
+    };
+    for (const auto& c : cases)
+    {
+        TransformChain out;
+        out.semitones = 100;
+        out.transposeDrumsSet = true;
+        out.keyShift.enabled = true;
+        makeTransposeChain (out, model, c.id, c.extraOctaves);
+        EXPECT_EQ (out.semitones, c.semitones) << c.id << " " << c.extraOctaves;
+        EXPECT_FALSE (out.transposeDrumsSet) << "the chain only transposes";
+        EXPECT_FALSE (out.keyShift.enabled);
+    }
 }
 } // namespace browser_heuristics_test

@@ -60,6 +60,9 @@ class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
                             private EditorNotificationHost
 {
 public:
+    /** The table model of one result tab (ui/browser/filelist/FileTableModel.h). */
+    class FileTableModel;
+
     /** The one component every panel lives in; scaled by the UI scale. */
     class ContentComp : public juce::Component
     {

@@ -1,0 +1,194 @@
+#pragma once
+
+// The table model of one result tab: its rows, the display state the editor
+// writes into it, the painting of every cell that has no component, and the
+// callbacks through which the table reports what the user did. It never
+// touches the library itself. Message thread only; no locks.
+//
+// Design note
+// -----------
+// Rows. A model is filled either through `loadedRows` (list tabs such as a
+// random set; row i is entry i) or through pages of up to 500 rows that the
+// tab's query engine fetches on demand (row i is slot i mod 500 of page
+// i / 500), never both. A row that is in neither is "not available": it is
+// painted as a placeholder and asks for its page window, clicks on it do
+// nothing.
+//
+// Pages. requestPagesAround asks `onPageNeeded` for the pages next to a row
+// that are neither cached nor in flight and remembers the window as
+// `pagesWanted`. storePage caches a page (it leaves `pagesInFlight`);
+// forgetPageRequest drops a failed request so that the next paint asks
+// again. Every row access bumps the page's use tick, so the pages being
+// painted are the last to go when more than 40 are cached; pages in flight
+// or wanted are never dropped. clearRows empties all of it.
+//
+//     model.onPageNeeded = [&engine] (int page) { engine.requestPage (page); };
+//     model.totalRows = count;          // from the query pass
+//     model.requestPagesAround (0);     // first window
+//     model.storePage (0, std::move (rows));
+
+#include "library/database/CorvaneDatabase.h"
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+class LoopRegionStore;
+class NotePatternCache;
+
+class CorvaneBrowseEditor::FileTableModel : public juce::TableListBoxModel
+{
+public:
+    using Row = CorvaneDatabase::BrowseRow;
+
+    static constexpr int rowsPerPage = 500;
+    static constexpr size_t maxCachedPages = 40;
+
+    /** What the editor reads of a file from the rows the model holds. */
+    struct FileInfo
+    {
+        bool found = false;
+        int rating = 0;
+        juce::int64 lastModified = 0;
+        juce::String types;
+    };
+
+    /** How a text column shows its value. `missing` values show "-". */
+    struct CellText
+    {
+        juce::String text;
+        float fontHeight = 11.0f;
+        juce::uint32 colour = 0xff8a8a8a;
+        bool ellipsis = false;
+        bool missing = false;
+    };
+
+    FileTableModel();
+    ~FileTableModel() override;
+
+    //==========================================================================
+    // Rows and pages.
+    /** The row at the index, or null when it is not available; a cached page's
+        use tick is bumped on every call, painting included. */
+    Row* getRow (int index);
+    /** Tells `onPendingSelectionRow` that nothing is pending, then empties
+        rows, pages and their bookkeeping; the display state stays. */
+    void clearRows();
+    void storePage (int page, std::vector<Row> rows);
+    void forgetPageRequest (int page);
+    void requestPagesAround (int row);
+
+    const std::map<int, std::vector<Row>>& getCachedPages() const noexcept { return pages; }
+    const std::set<int>& getPagesInFlight() const noexcept { return pagesInFlight; }
+    const std::set<int>& getPagesWanted() const noexcept { return pagesWanted; }
+    /** The use tick of a cached page, 0 when it has none. */
+    std::uint64_t getPageLastUse (int page) const;
+
+    //==========================================================================
+    // Lookups over the available rows; none of them fetches anything.
+    int getOctaveShift (juce::int64 fileId) const;
+    int getSemitoneShift (juce::int64 fileId) const;
+    /** Explicit rows first, then the cached pages in page order. */
+    std::vector<int> findRowsForFile (juce::int64 fileId) const;
+    /** Ascending, without duplicates. */
+    std::vector<int> rowsForFiles (const std::set<juce::int64>& fileIds) const;
+    void applyFileTypes (const std::map<juce::int64, juce::String>& typesByFile);
+    void setNotesForFile (juce::int64 fileId, const juce::String& notes);
+    /** The lowest row below getNumRows that shows the file, or -1. */
+    int findFirstRowOfFile (juce::int64 fileId) const;
+    FileInfo readFileInfo (juce::int64 fileId) const;
+
+    //==========================================================================
+    // Painting helpers, public so that the texts can be checked alone.
+    /** The text a painted text column shows for a row; none for the columns
+        that are not plain text (Play, Pattern, Type, Rating, the drag handle,
+        Comments, Octave, Semitone). */
+    std::optional<CellText> getCellText (const Row& row, int columnId, bool rowIsSelected) const;
+    /** The colour the row's background is filled with. */
+    juce::Colour getRowBackgroundColour (int rowNumber, bool rowIsSelected);
+
+    //==========================================================================
+    // juce::TableListBoxModel.
+    int getNumRows() override;
+    void paintRowBackground (juce::Graphics&, int rowNumber, int width, int height, bool rowIsSelected) override;
+    void paintCell (juce::Graphics&, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
+    void cellClicked (int rowNumber, int columnId, const juce::MouseEvent&) override;
+    void sortOrderChanged (int newSortColumnId, bool isForwards) override;
+    int getColumnAutoSizeWidth (int columnId) override;
+    juce::String getCellTooltip (int rowNumber, int columnId) override;
+    void selectedRowsChanged (int lastRowSelected) override;
+
+    //==========================================================================
+    // Rows the tab shows: an explicit list, or the count of a paged query.
+    std::vector<Row> loadedRows;
+    juce::int64 totalRows = 0;
+    /** Set while totalRows is the lower bound of a provisional first page. */
+    bool totalIsLowerBound = false;
+
+    // Display state the editor writes and painting reads.
+    juce::int64 playingFileId = -1;
+    juce::int64 pendingFileId = -1;
+    float pulsePhase = 0.0f;
+    juce::int64 playheadFileId = -1;
+    double playheadPosition = -1.0;   // fraction of the shown length; negative: none
+    double playheadLength = 0.0;      // beats shown for the playing file
+    juce::int64 missingFileId = 0;
+    bool similarityActive = false;
+    const std::map<juce::int64, float>* similarityScores = nullptr;
+    bool randomSetActive = false;
+    juce::int64 randomSetReferenceId = 0;
+
+    // The editor's objects, not owned; each may be null.
+    NotePatternCache* patternCache = nullptr;
+    juce::TableHeaderComponent* header = nullptr;
+    LoopRegionStore* loopRegions = nullptr;
+
+    // Callbacks; an empty one is skipped.
+    std::function<void (juce::int64)> onFileSelected;
+    std::function<void (juce::int64, juce::ModifierKeys)> onPlayClicked;
+    std::function<void (juce::int64, double)> onPatternClicked;
+    std::function<void (int, bool)> onSortRequested;
+    std::function<void (int, juce::Point<int>)> onRowContextMenu;
+    std::function<void (juce::int64, int, int)> onRatingClicked;
+    std::function<void (juce::int64, const juce::String&)> onNotesChanged;
+    std::function<void (int, const juce::String&, juce::int64)> onDragHandleDragged;
+    std::function<void (juce::int64, int)> onOctaveChanged;
+    std::function<void (juce::int64, int)> onSemitoneChanged;
+    std::function<void (int, juce::ModifierKeys, bool)> onCellSelectGesture;
+    std::function<void (int, juce::Rectangle<int>)> onTypeEditPressed;
+    std::function<void()> onTypeEditReleased;
+    std::function<bool()> isDrumsPreviewActive;
+    std::function<void()> onSelectionSettled;
+    std::function<void (int)> onPendingSelectionRow;
+    std::function<void (int)> onPageNeeded;
+    std::function<bool()> isTransposeActive;
+
+private:
+    /** Calls fn (index, row) for every available row: explicit rows first,
+        then the cached pages in page order (slots the list covers skipped). */
+    template <typename Fn>
+    void forEachAvailableRow (Fn&& fn) const;
+    const Row* firstAvailableRowOf (juce::int64 fileId) const;
+    int clampedRowCount() const;
+    void touchPage (int page);
+    void evictPages();
+    void paintPatternCell (juce::Graphics&, const Row&, int width, int height);
+    void paintRandomSetBadge (juce::Graphics&, const Row&);
+    /** The column's left edge and width in row coordinates; false without a
+        header or when the column is hidden. */
+    bool findColumnSpan (int columnId, int& x0, int& width) const;
+
+    std::map<int, std::vector<Row>> pages;
+    std::set<int> pagesInFlight;
+    std::set<int> pagesWanted;
+    std::map<int, std::uint64_t> pageLastUse;
+    std::uint64_t useCounter = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileTableModel)
+};
