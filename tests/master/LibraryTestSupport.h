@@ -112,13 +112,7 @@ inline void writeSmallMidiFile (const juce::File& file)
         track.addEvent (juce::MidiMessage::noteOff (1, 60 + i * 2), i * 480.0 + 400.0);
     }
     track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out);
+    writeTrackFile (file, track);
 }
 
 class ActivityNames final : public CorvaneActivity::Sink

@@ -6,7 +6,7 @@
 
 #include "foundation/CorvaneSettings.h"
 #include "master/CorvaneMasterProcessor.h"
-#include "support/BeatsFile.h"
+#include "support/MidiTestFiles.h"
 #include "support/FakePlayHead.h"
 #include "support/MessagePump.h"
 
@@ -27,6 +27,7 @@ inline void deliverPendingMessages()
 
 using corvane::test::FakePlayHead;
 using corvane::test::writeBeatsFile;
+using corvane::test::writeTrackFile;
 
 class FakeAuditionPlayer final : public AuditionPlayer
 {

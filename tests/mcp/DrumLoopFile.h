@@ -3,7 +3,7 @@
 // The drum loop the tool suites use as a seed: two bars of eighth notes on
 // channel 10 (kick on the beat, snare on the off-beat quarter, hats between).
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "support/MidiTestFiles.h"
 
 namespace corvane::test
 {
@@ -18,10 +18,6 @@ inline bool writeDrumLoop (const juce::File& file)
         track.addEvent (juce::MidiMessage::noteOff (10, note, (juce::uint8) 0).withTimeStamp (step * 120.0 + 60));
     }
     track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    juce::FileOutputStream out (file);
-    return out.openedOk() && midi.writeTo (out);
+    return writeTrackFile (file, track);
 }
 } // namespace corvane::test
