@@ -76,10 +76,7 @@ std::vector<VariationResult> BassFromChordAlgorithm::generate (const juce::File&
                                                                const juce::File& outputFolder,
                                                                const AlgorithmParameters& params) const
 {
-    auto requestedSeed = params.seed;
-    if (requestedSeed == 0)
-        requestedSeed = deriveVariationSeed (sourceFile.getFullPathName(), getShortTag(), 0);
-    const Random base (requestedSeed);   // a seed still 0 takes the clock
+    const Random base (runSeed (sourceFile, params));   // a seed still 0 takes the clock
     const auto baseSeed = base.seed;
 
     CorvaneLog::log ("BassFromChord: Processing " + sourceFile.getFileName() + " with seed " + juce::String (baseSeed));

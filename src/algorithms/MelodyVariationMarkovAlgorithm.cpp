@@ -71,10 +71,7 @@ std::vector<VariationResult> MelodyVariationMarkovAlgorithm::generate (const juc
 {
     std::vector<VariationResult> results;
 
-    auto seed = params.seed;
-    if (seed == 0)
-        seed = deriveVariationSeed (sourceFile.getFullPathName(), getShortTag(), 0);
-    Random random (seed);
+    Random random (runSeed (sourceFile, params));
 
     int n = 3;
     const auto count = params.parameters.getProperty ("count", {});

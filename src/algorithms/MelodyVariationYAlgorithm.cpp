@@ -81,10 +81,7 @@ std::vector<VariationResult> MelodyVariationYAlgorithm::generate (const juce::Fi
 {
     std::vector<VariationResult> results;
 
-    auto seed = params.seed;
-    if (seed == 0)
-        seed = deriveVariationSeed (sourceFile.getFullPathName(), getShortTag(), 0);
-    Random random (seed);   // a seed still 0 becomes the clock's low 16 bits
+    Random random (runSeed (sourceFile, params));   // a seed still 0 becomes the clock's low 16 bits
 
     int n = 3;
     const auto count = params.parameters.getProperty ("count", {});
