@@ -1,20 +1,46 @@
 #pragma once
 
-// What the CorvaneMCP benchmarks share: the built CorvaneMCP as a child with
-// pipes on its standard input and output, spoken to one JSON line at a time,
-// and the percentile of the timings.
+// What the CorvaneMCP benchmarks share: a temporary home for the run, the
+// built CorvaneMCP as a child with pipes on its standard input and output,
+// spoken to one JSON line at a time, and the percentile of the timings.
+
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace mcp_bench
 {
+/** A fresh temporary folder made this process's HOME, with owner-only XDG
+    folders below it and an "mcp-runtime" folder named by
+    CORVANE_MCP_RUNTIME; the child inherits them all. */
+inline juce::File makeBenchHome (const char* name)
+{
+    const auto home = juce::File::createTempFile (name);
+    home.createDirectory();
+    for (const auto& [variable, sub] : { std::pair { "HOME", "" }, { "XDG_DATA_HOME", ".local/share" },
+                                         { "XDG_CONFIG_HOME", ".config" }, { "XDG_CACHE_HOME", ".cache" },
+                                         { "XDG_RUNTIME_DIR", "run" } })
+    {
+        const auto folder = juce::String (sub).isEmpty() ? home : home.getChildFile (sub);
+        folder.createDirectory();
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+        ::setenv (variable, folder.getFullPathName().toRawUTF8(), 1);
+    }
+    const auto runtime = home.getChildFile ("mcp-runtime");
+    runtime.createDirectory();
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    ::setenv ("CORVANE_MCP_RUNTIME", runtime.getFullPathName().toRawUTF8(), 1);
+    return home;
+}
+
 /** CorvaneMCP with pipes on its standard input and output. */
 class McpChild
 {

@@ -96,21 +96,8 @@ struct Environment
     Environment()
     {
         std::signal (SIGPIPE, SIG_IGN);
-        home = juce::File::createTempFile ("corvane-bench-mcp");
-        home.createDirectory();
-        for (const auto& [name, sub] : { std::pair { "HOME", "" }, { "XDG_DATA_HOME", ".local/share" },
-                                         { "XDG_CONFIG_HOME", ".config" }, { "XDG_CACHE_HOME", ".cache" },
-                                         { "XDG_RUNTIME_DIR", "run" } })
-        {
-            const auto folder = juce::String (sub).isEmpty() ? home : home.getChildFile (sub);
-            folder.createDirectory();
-            ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
-            ::setenv (name, folder.getFullPathName().toRawUTF8(), 1);
-        }
+        home = mcp_bench::makeBenchHome ("corvane-bench-mcp");
         runtime = home.getChildFile ("mcp-runtime");
-        runtime.createDirectory();
-        ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
-        ::setenv ("CORVANE_MCP_RUNTIME", runtime.getFullPathName().toRawUTF8(), 1);
 
         LoopbackCommandServer::Dispatchers d;
         const auto state = stateOfRealisticSize();

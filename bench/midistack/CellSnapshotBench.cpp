@@ -14,6 +14,8 @@
 #include "midistack/CellToSnapshot.h"
 #include "midistack/MidiStackBuilder.h"
 
+#include "TimedCalls.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -25,6 +27,8 @@
 
 namespace
 {
+using midistack_bench::timeCalls;
+
 class SilentLogger final : public juce::Logger
 {
     void logMessage (const juce::String&) override {}
@@ -74,21 +78,6 @@ struct Fixture
         chords = { true, 2, std::make_shared<const MidiAlgorithms::ChordFitData> (MidiAlgorithms::buildAnchorChordFit (anchor, 480, {})) };
     }
 };
-
-/** Median and 99th percentile in milliseconds of `calls` timed calls. */
-std::pair<double, double> timeCalls (int calls, const std::function<void()>& call)
-{
-    std::vector<double> ms;
-    ms.reserve ((size_t) calls);
-    for (int i = 0; i < calls; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        call();
-        ms.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort (ms.begin(), ms.end());
-    return { ms[ms.size() / 2], ms[std::min (ms.size() - 1, (ms.size() * 99) / 100)] };
-}
 
 void BM_CellSnapshot (benchmark::State& state)
 {

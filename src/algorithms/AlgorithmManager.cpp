@@ -27,6 +27,25 @@ juce::String missingSourceError (const juce::String& sourcePath)
 {
     return sourceFileOf (sourcePath).existsAsFile() ? juce::String() : "Source file not found: " + sourcePath;
 }
+
+/** The algorithm's variants; false with `error` set and logged after
+    logPrefix when it throws. */
+bool runCatching (const BaseAlgorithm& algorithm, const juce::String& sourcePath, const juce::File& folder,
+                  const AlgorithmParameters& params, const juce::String& logPrefix,
+                  std::vector<VariationResult>& results, juce::String& error)
+{
+    try
+    {
+        results = algorithm.generate (sourceFileOf (sourcePath), folder, params);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        error = "Exception in algorithm: " + juce::String (e.what());
+        CorvaneLog::log (logPrefix + error);
+        return false;
+    }
+}
 } // namespace
 
 AlgorithmManager::AlgorithmManager()
@@ -101,6 +120,21 @@ juce::File AlgorithmManager::getDefaultOutputFolder()
     return folder;
 }
 
+const BaseAlgorithm* AlgorithmManager::prepareRun (const juce::String& sourcePath, const juce::String& algorithmId,
+                                                   std::uint64_t seed, const juce::String& logPrefix, juce::String& error,
+                                                   AlgorithmParameters& params) const
+{
+    const auto* algorithm = find (algorithmId);
+    error = algorithm == nullptr ? "Unknown algorithm: " + algorithmId : missingSourceError (sourcePath);
+    if (error.isNotEmpty())
+    {
+        CorvaneLog::log (logPrefix + error);
+        return nullptr;
+    }
+    params.seed = seed != 0 ? seed : deriveVariationSeed (sourcePath, algorithm->getShortTag(), 0);
+    return algorithm;
+}
+
 VariationOutcome AlgorithmManager::generateSingleVariation (const juce::String& sourcePath, const juce::String& algorithmId,
                                                             int variantIndex, std::uint64_t seed)
 {
@@ -109,32 +143,14 @@ VariationOutcome AlgorithmManager::generateSingleVariation (const juce::String& 
     VariationOutcome outcome;
     outcome.algorithmId = algorithmId;
 
-    const auto* algorithm = find (algorithmId);
-    if (algorithm == nullptr)
-        outcome.error = "Unknown algorithm: " + algorithmId;
-    else
-        outcome.error = missingSourceError (sourcePath);
-
-    if (outcome.error.isNotEmpty())
-    {
-        CorvaneLog::log (prefix + outcome.error);
-        return outcome;
-    }
-
     AlgorithmParameters params;
-    params.seed = seed != 0 ? seed : deriveVariationSeed (sourcePath, algorithm->getShortTag(), 0);
+    const auto* algorithm = prepareRun (sourcePath, algorithmId, seed, prefix, outcome.error, params);
+    if (algorithm == nullptr)
+        return outcome;
 
     std::vector<VariationResult> results;
-    try
-    {
-        results = algorithm->generate (sourceFileOf (sourcePath), getDefaultOutputFolder(), params);
-    }
-    catch (const std::exception& e)
-    {
-        outcome.error = "Exception in algorithm: " + juce::String (e.what());
-        CorvaneLog::log (prefix + outcome.error);
+    if (! runCatching (*algorithm, sourcePath, getDefaultOutputFolder(), params, prefix, results, outcome.error))
         return outcome;
-    }
 
     if (variantIndex < 0 || variantIndex >= (int) results.size())
     {
@@ -163,20 +179,10 @@ VariationBatchOutcome AlgorithmManager::generateAllVariations (const juce::Strin
     VariationBatchOutcome outcome;
     outcome.algorithmId = algorithmId;
 
-    const auto* algorithm = find (algorithmId);
-    if (algorithm == nullptr)
-        outcome.error = "Unknown algorithm: " + algorithmId;
-    else
-        outcome.error = missingSourceError (sourcePath);
-
-    if (outcome.error.isNotEmpty())
-    {
-        CorvaneLog::log (prefix + outcome.error);
-        return outcome;
-    }
-
     AlgorithmParameters params;
-    params.seed = seed != 0 ? seed : deriveVariationSeed (sourcePath, algorithm->getShortTag(), 0);
+    const auto* algorithm = prepareRun (sourcePath, algorithmId, seed, prefix, outcome.error, params);
+    if (algorithm == nullptr)
+        return outcome;
     outcome.seed = params.seed;
 
     // A fresh object per run, so an algorithm cannot change the caller's
@@ -196,16 +202,7 @@ VariationBatchOutcome AlgorithmManager::generateAllVariations (const juce::Strin
         folder = outputFolder;
     }
 
-    try
-    {
-        outcome.results = algorithm->generate (sourceFileOf (sourcePath), folder, params);
-        outcome.success = true;
-    }
-    catch (const std::exception& e)
-    {
-        outcome.error = "Exception in algorithm: " + juce::String (e.what());
-        CorvaneLog::log (prefix + outcome.error);
-    }
+    outcome.success = runCatching (*algorithm, sourcePath, folder, params, prefix, outcome.results, outcome.error);
     return outcome;
 }
 

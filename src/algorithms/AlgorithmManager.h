@@ -70,6 +70,12 @@ private:
     void registerBuiltins();
     void put (const juce::String& id, std::unique_ptr<BaseAlgorithm> algorithm);
     const BaseAlgorithm* find (const juce::String& id) const;
+    /** The algorithm of a run, with the run's seed in params (the given one,
+        or one derived from the source and the algorithm when it is 0);
+        nullptr with `error` set and logged after logPrefix when the id is
+        unknown or the source file is missing. */
+    const BaseAlgorithm* prepareRun (const juce::String& sourcePath, const juce::String& algorithmId, std::uint64_t seed,
+                                     const juce::String& logPrefix, juce::String& error, AlgorithmParameters& params) const;
 
     std::map<juce::String, std::unique_ptr<BaseAlgorithm>> algorithms;
 };

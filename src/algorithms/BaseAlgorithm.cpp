@@ -51,6 +51,11 @@ juce::File BaseAlgorithm::makeVariationOutputPath (const juce::File& outputFolde
     return candidate;
 }
 
+std::uint64_t BaseAlgorithm::runSeed (const juce::File& sourceFile, const AlgorithmParameters& params) const
+{
+    return params.seed != 0 ? params.seed : deriveVariationSeed (sourceFile.getFullPathName(), getShortTag(), 0);
+}
+
 std::uint64_t deriveVariationSeed (const juce::String& sourcePath, const juce::String& shortTag, int salt)
 {
     auto s = (std::uint64_t) juce::Time::currentTimeMillis() & 0xffffu;

@@ -45,6 +45,10 @@ public:
     juce::File makeVariationOutputPath (const juce::File& outputFolder, const juce::String& sourceFileName,
                                         const juce::String& tag, const juce::String& firstSuffix,
                                         const juce::String& secondSuffix) const;
+
+    /** The run's seed: the caller's, or one derived from the source path and
+        this algorithm's tag when the caller gave none (salt 0). */
+    std::uint64_t runSeed (const juce::File& sourceFile, const AlgorithmParameters& params) const;
 };
 
 /** A seed for a run the caller gave none: the low 16 bits of the millisecond

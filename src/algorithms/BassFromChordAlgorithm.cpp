@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <set>
 
 namespace
@@ -77,10 +76,7 @@ std::vector<VariationResult> BassFromChordAlgorithm::generate (const juce::File&
                                                                const juce::File& outputFolder,
                                                                const AlgorithmParameters& params) const
 {
-    auto requestedSeed = params.seed;
-    if (requestedSeed == 0)
-        requestedSeed = deriveVariationSeed (sourceFile.getFullPathName(), getShortTag(), 0);
-    const Random base (requestedSeed);   // a seed still 0 takes the clock
+    const Random base (runSeed (sourceFile, params));   // a seed still 0 takes the clock
     const auto baseSeed = base.seed;
 
     CorvaneLog::log ("BassFromChord: Processing " + sourceFile.getFileName() + " with seed " + juce::String (baseSeed));
@@ -110,51 +106,23 @@ VariationResult BassFromChordAlgorithm::generateVariant (const juce::File& sourc
                                                          const juce::String& label, Random& random,
                                                          VariantConfig config) const
 {
-    VariationResult result;
-    result.label = label;
-
-    try
+    const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int tpq) -> juce::MidiMessageSequence
     {
-        juce::MidiFile source;
-        if (! VariationOutputFile::readSource (sourceFile, source, result))
-            return result;
-
-        auto output = VariationOutputFile::withTimeFormatOf (source);
-        const int tpq = source.getTimeFormat();
         config.ticksPerQuarter = tpq;
+        auto list = extractNoteList (track, tpq);
+        const auto segments = list.hasDrums ? std::vector<ChordSegment>() : findChordSegments (list.notes, tpq);
+        if (segments.empty())
+            return track;
 
-        for (int t = 0; t < source.getNumTracks(); ++t)
-        {
-            const auto* track = source.getTrack (t);
-            if (track == nullptr || track->getNumEvents() == 0)
-            {
-                output.addTrack (juce::MidiMessageSequence());
-                continue;
-            }
-
-            auto list = extractNoteList (*track, tpq);
-            const auto segments = list.hasDrums ? std::vector<ChordSegment>() : findChordSegments (list.notes, tpq);
-            if (segments.empty())
-            {
-                output.addTrack (*track);
-                continue;
-            }
-
-            list.notes = renderPattern (segments, config, random);
-            output.addTrack (buildSequenceFromNotes (list));
-        }
-
-        const auto target = makeVariationOutputPath (outputFolder, sourceFile.getFileName(), getShortTag(), label, {});
-        if (VariationOutputFile::write (output, target, result))
-            CorvaneLog::log ("BassFromChord: Created " + label + " at " + target.getFileName());
-    }
-    catch (const std::exception& e)
-    {
-        result.success = false;
-        result.path = {};
-        result.error = "Exception: " + juce::String (e.what());
-        CorvaneLog::log ("BassFromChord error: " + result.error);
-    }
+        list.notes = renderPattern (segments, config, random);
+        return buildSequenceFromNotes (list);
+    };
+    auto result = VariationOutputFile::rewriteTracks (
+        sourceFile, label, rewrite,
+        [&] { return makeVariationOutputPath (outputFolder, sourceFile.getFileName(), getShortTag(), label, {}); },
+        "BassFromChord");
+    if (result.success)
+        CorvaneLog::log ("BassFromChord: Created " + label + " at " + juce::File (result.path).getFileName());
     return result;
 }
 

@@ -180,7 +180,7 @@ std::vector<VariationResult> DrumMutationAlgorithm::generate (const juce::File& 
         return results;
     }
 
-    auto seed = params.seed != 0 ? params.seed : deriveVariationSeed (sourceFile.getFullPathName(), getShortTag(), 0);
+    const auto seed = runSeed (sourceFile, params);
     // A seed of 0 makes Random take the clock; the name then shows eight zeros.
     run.random.emplace (seed);
     run.seedText = juce::String::toHexString ((juce::int64) (seed & 0xffffffffu)).paddedLeft ('0', 8);

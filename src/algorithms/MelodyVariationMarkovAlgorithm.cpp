@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <numeric>
 
 namespace
@@ -72,10 +71,7 @@ std::vector<VariationResult> MelodyVariationMarkovAlgorithm::generate (const juc
 {
     std::vector<VariationResult> results;
 
-    auto seed = params.seed;
-    if (seed == 0)
-        seed = deriveVariationSeed (sourceFile.getFullPathName(), getShortTag(), 0);
-    Random random (seed);
+    Random random (runSeed (sourceFile, params));
 
     int n = 3;
     const auto count = params.parameters.getProperty ("count", {});
@@ -107,65 +103,34 @@ VariationResult MelodyVariationMarkovAlgorithm::generateVariant (const juce::Fil
                                                                  const Settings& settings, const juce::String& label,
                                                                  Random& random) const
 {
-    VariationResult result;
-    result.label = label;
-
-    try
+    const auto rewrite = [&] (const juce::MidiMessageSequence& track, int t, int tpq) -> juce::MidiMessageSequence
     {
-        juce::MidiFile source;
-        if (! VariationOutputFile::readSource (sourceFile, source, result))
-            return result;
+        auto list = extractNoteList (track, tpq);
+        if (list.notes.empty())
+            return track;
 
-        auto output = VariationOutputFile::withTimeFormatOf (source);
-        const int tpq = source.getTimeFormat();
-
-        for (int t = 0; t < source.getNumTracks(); ++t)
+        const auto table = buildTransitions (list.notes, tpq);
+        if (table.empty())
         {
-            const auto* track = source.getTrack (t);
-            if (track == nullptr || track->getNumEvents() == 0)
-            {
-                output.addTrack (juce::MidiMessageSequence());
-                continue;
-            }
-
-            auto list = extractNoteList (*track, tpq);
-            if (list.notes.empty())
-            {
-                output.addTrack (*track);
-                continue;
-            }
-
-            const auto table = buildTransitions (list.notes, tpq);
-            if (table.empty())
-            {
-                CorvaneLog::log ("MelodyVariationMarkov: No transitions built for track " + juce::String (t)
-                                 + ", using original");
-                output.addTrack (*track);
-                continue;
-            }
-
-            list.notes = varyTrack (list.notes, table, settings, tpq, random);
-
-            auto sequence = buildSequenceFromNotes (list);
-            for (const auto* holder : *track)
-                if (holder->message.isKeySignatureMetaEvent())
-                    sequence.addEvent (holder->message);
-            sequence.sort();
-            sequence.updateMatchedPairs();
-            output.addTrack (sequence);
+            CorvaneLog::log ("MelodyVariationMarkov: No transitions built for track " + juce::String (t)
+                             + ", using original");
+            return track;
         }
 
-        const auto target = makeVariationOutputPath (outputFolder, sourceFile.getFileName(), getShortTag(), label, {});
-        VariationOutputFile::write (output, target, result);
-    }
-    catch (const std::exception& e)
-    {
-        result.success = false;
-        result.path = {};
-        result.error = "Exception: " + juce::String (e.what());
-        CorvaneLog::log ("MelodyVariationMarkov error: " + result.error);
-    }
-    return result;
+        list.notes = varyTrack (list.notes, table, settings, tpq, random);
+
+        auto sequence = buildSequenceFromNotes (list);
+        for (const auto* holder : track)
+            if (holder->message.isKeySignatureMetaEvent())
+                sequence.addEvent (holder->message);
+        sequence.sort();
+        sequence.updateMatchedPairs();
+        return sequence;
+    };
+    return VariationOutputFile::rewriteTracks (
+        sourceFile, label, rewrite,
+        [&] { return makeVariationOutputPath (outputFolder, sourceFile.getFileName(), getShortTag(), label, {}); },
+        "MelodyVariationMarkov");
 }
 
 std::vector<NoteEvent> MelodyVariationMarkovAlgorithm::varyTrack (const std::vector<NoteEvent>& source,

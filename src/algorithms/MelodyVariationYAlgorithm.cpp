@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
 #include <map>
 
 namespace
@@ -82,10 +81,7 @@ std::vector<VariationResult> MelodyVariationYAlgorithm::generate (const juce::Fi
 {
     std::vector<VariationResult> results;
 
-    auto seed = params.seed;
-    if (seed == 0)
-        seed = deriveVariationSeed (sourceFile.getFullPathName(), getShortTag(), 0);
-    Random random (seed);   // a seed still 0 becomes the clock's low 16 bits
+    Random random (runSeed (sourceFile, params));   // a seed still 0 becomes the clock's low 16 bits
 
     int n = 3;
     const auto count = params.parameters.getProperty ("count", {});
@@ -106,51 +102,24 @@ VariationResult MelodyVariationYAlgorithm::generateVariant (const juce::File& so
                                                             const juce::String& intensity, const juce::String& label,
                                                             Random& random, double amount) const
 {
-    VariationResult result;
-    result.label = label;
-
-    try
+    const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int tpq)
     {
-        juce::MidiFile source;
-        if (! VariationOutputFile::readSource (sourceFile, source, result))
-            return result;
-
-        auto output = VariationOutputFile::withTimeFormatOf (source);
-        const int tpq = source.getTimeFormat();
-
-        for (int t = 0; t < source.getNumTracks(); ++t)
+        auto list = extractNoteList (track, tpq);
+        if (list.hasDrums)
         {
-            const auto* track = source.getTrack (t);
-            if (track == nullptr || track->getNumEvents() == 0)
-            {
-                output.addTrack (juce::MidiMessageSequence());
-                continue;
-            }
-
-            auto list = extractNoteList (*track, tpq);
-            if (list.hasDrums)
-            {
-                list.notes = humaniseDrums (list.notes, random);
-            }
-            else
-            {
-                const auto profile = analyseTrack (list.notes, tpq);
-                if (! list.notes.empty())
-                    list.notes = varyNotes (list.notes, profile, random, intensity, amount);
-            }
-            output.addTrack (buildSequenceFromNotes (list));
+            list.notes = humaniseDrums (list.notes, random);
         }
-
-        const auto target = makeVariationOutputPath (outputFolder, sourceFile.getFileName(), getShortTag(), label, {});
-        VariationOutputFile::write (output, target, result);
-    }
-    catch (const std::exception& e)
-    {
-        result.success = false;
-        result.path = {};
-        result.error = "Exception: " + juce::String (e.what());
-    }
-    return result;
+        else
+        {
+            const auto profile = analyseTrack (list.notes, tpq);
+            if (! list.notes.empty())
+                list.notes = varyNotes (list.notes, profile, random, intensity, amount);
+        }
+        return buildSequenceFromNotes (list);
+    };
+    return VariationOutputFile::rewriteTracks (sourceFile, label, rewrite, [&] {
+        return makeVariationOutputPath (outputFolder, sourceFile.getFileName(), getShortTag(), label, {});
+    });
 }
 
 //==============================================================================

@@ -2,6 +2,9 @@
 
 #include "algorithms/VariationFileWriter.h"
 #include "analysis/read/RobustMidiLoader.h"
+#include "foundation/CorvaneLog.h"
+
+#include <exception>
 
 bool VariationOutputFile::write (const juce::MidiFile& midi, const juce::File& target, VariationResult& result,
                                  int midiFileType)
@@ -46,4 +49,40 @@ bool VariationOutputFile::readSource (const juce::File& sourceFile, juce::MidiFi
     if (! load.ok)
         result.error = load.opened ? "Failed to parse MIDI file" : "Failed to open source file";
     return load.ok;
+}
+
+VariationResult VariationOutputFile::rewriteTracks (const juce::File& sourceFile, const juce::String& label,
+                                                    const TrackRewrite& rewrite, const std::function<juce::File()>& pickTarget,
+                                                    const juce::String& logName)
+{
+    VariationResult result;
+    result.label = label;
+
+    try
+    {
+        juce::MidiFile source;
+        if (! readSource (sourceFile, source, result))
+            return result;
+
+        auto output = withTimeFormatOf (source);
+        const int tpq = source.getTimeFormat();
+        for (int t = 0; t < source.getNumTracks(); ++t)
+        {
+            const auto* track = source.getTrack (t);
+            if (track == nullptr || track->getNumEvents() == 0)
+                output.addTrack (juce::MidiMessageSequence());
+            else
+                output.addTrack (rewrite (*track, t, tpq));
+        }
+        write (output, pickTarget(), result);
+    }
+    catch (const std::exception& e)
+    {
+        result.success = false;
+        result.path = {};
+        result.error = "Exception: " + juce::String (e.what());
+        if (logName.isNotEmpty())
+            CorvaneLog::log (logName + " error: " + result.error);
+    }
+    return result;
 }

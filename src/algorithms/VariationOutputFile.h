@@ -13,6 +13,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 struct VariationOutputFile
 {
     /** Reads the source with recovery (note-offs matched); on failure sets
@@ -31,4 +33,18 @@ struct VariationOutputFile
     /** An empty MIDI file with the time format (ticks per quarter, or the
         time-code format) of `source`. */
     static juce::MidiFile withTimeFormatOf (const juce::MidiFile& source);
+
+    /** What a generator that rewrites a file track by track makes of one
+        track with events: (track, track index, the source's time format). */
+    using TrackRewrite = std::function<juce::MidiMessageSequence (const juce::MidiMessageSequence&, int, int)>;
+
+    /** One variant of such a generator: reads the source, keeps a track
+        without events as an empty one, rewrites every other and writes the
+        file under the name pickTarget gives once all tracks are done. The
+        result carries `label`. An exception on the way becomes the result's
+        error ("Exception: " and its text), logged as logName + " error: "
+        and the error when logName is not empty. */
+    static VariationResult rewriteTracks (const juce::File& sourceFile, const juce::String& label,
+                                          const TrackRewrite& rewrite, const std::function<juce::File()>& pickTarget,
+                                          const juce::String& logName = {});
 };

@@ -14,21 +14,13 @@
 #include "master/MasterStateBlob.h"
 #include "master/MasterStateIds.h"
 #include "midistack/CellToSnapshot.h"
+#include "platform/RegularFile.h"
 #include "registry/SessionRegistry.h"
 
-#include <sys/stat.h>
 
 namespace
 {
 namespace ids = MasterStateIds;
-
-// A saved path may by now name a pipe or a device; opening one of those would
-// block or read without end, so only a regular file (links followed) counts.
-bool isRegularFile (const juce::File& file)
-{
-    struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-}
 
 juce::String trimmedText (const juce::ValueTree& tree, const juce::Identifier& key)
 {
@@ -438,7 +430,9 @@ MidiStack::Cell CorvaneMasterProcessor::resolveRestoredCell (MidiStack::Cell cel
     // against whatever the host's working folder happens to be.
     const bool absolute = juce::File::isAbsolutePath (cell.filePath);
     const juce::File file = absolute ? juce::File (cell.filePath) : juce::File();
-    if (absolute && isRegularFile (file))
+    // A saved path may by now name a pipe or a device; opening one of those
+    // would block or read without end.
+    if (absolute && corvane::platform::RegularFile::isRegularFile (file))
     {
         cell.filePath = file.getFullPathName();
         cell.fileMissing = false;

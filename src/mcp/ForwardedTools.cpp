@@ -14,13 +14,9 @@ namespace
     midi_trigger and list_masters shares once its own checks have passed. */
 juce::var forward (const juce::var& args, const juce::var& command)
 {
-    const auto target = optStringArg (args, "target");
-    const auto masters = discoverMasters();
-    if (masters.empty())
-        return noMasterResult();
     MasterEndpoint chosen;
     juce::var failure;
-    if (! selectMaster (masters, target, chosen, failure))
+    if (! chooseTargetMaster (args, noMasterResult(), chosen, failure))
         return failure;
     return sendMasterCommand (command, chosen);
 }
@@ -226,26 +222,25 @@ juce::var setKeyshiftTool (const juce::var& args)
         setField (command, "enabled", *enabled);
         any = true;
     }
-    if (const auto algorithm = optionalChoice (args, "algorithm"))
+    const struct
     {
-        if (! isOneOf (*algorithm, { "quantize", "transpose" }))
-            return failureResult ("algorithm must be 'quantize' or 'transpose'");
-        setField (command, "algorithm", *algorithm);
-        any = true;
-    }
-    if (const auto mode = optionalChoice (args, "foreignNotesMode"))
+        const char* name;
+        std::initializer_list<const char*> allowed;
+        const char* refusal;
+    } choices[] = {
+        { "algorithm", { "quantize", "transpose" }, "algorithm must be 'quantize' or 'transpose'" },
+        { "foreignNotesMode", { "filter", "constrain" }, "foreignNotesMode must be 'filter' or 'constrain'" },
+        { "transposeScaleMode", { "keep", "filter", "constrain" }, "transposeScaleMode must be 'keep', 'filter' or 'constrain'" },
+    };
+    for (const auto& choice : choices)
     {
-        if (! isOneOf (*mode, { "filter", "constrain" }))
-            return failureResult ("foreignNotesMode must be 'filter' or 'constrain'");
-        setField (command, "foreignNotesMode", *mode);
-        any = true;
-    }
-    if (const auto mode = optionalChoice (args, "transposeScaleMode"))
-    {
-        if (! isOneOf (*mode, { "keep", "filter", "constrain" }))
-            return failureResult ("transposeScaleMode must be 'keep', 'filter' or 'constrain'");
-        setField (command, "transposeScaleMode", *mode);
-        any = true;
+        if (const auto value = optionalChoice (args, choice.name))
+        {
+            if (! isOneOf (*value, choice.allowed))
+                return failureResult (choice.refusal);
+            setField (command, choice.name, *value);
+            any = true;
+        }
     }
     if (hasArg (args, "targetRoot"))
     {

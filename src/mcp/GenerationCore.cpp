@@ -126,6 +126,42 @@ juce::File resolveSeedFile (const juce::String& seedPath)
     return result;
 }
 
+CheckedSeed checkSeedFile (const juce::String& seedPath)
+{
+    CheckedSeed seed;
+    seed.file = seedPath.isEmpty() ? juce::File() : resolveSeedFile (seedPath);
+    if (! seed.file.existsAsFile())
+    {
+        seed.error = "seed_path not found or unreadable: " + seedPath;
+        return seed;
+    }
+    seed.size = seed.file.getSize();
+    seed.mtimeMs = seed.file.getLastModificationTime().toMilliseconds();
+    juce::String reason;
+    if (! validateSeedFile (seed.file, reason))
+        seed.error = "seed rejected (" + reason + "): " + seedPath;
+    return seed;
+}
+
+bool snapshotSeedIntoWorkDir (const juce::File& workRoot, const juce::File& seedFile, WorkDirGuard& work,
+                              juce::File& snapshot, juce::String& error)
+{
+    juce::File workDir;
+    if (! createCommandWorkDir (workRoot, workDir))
+    {
+        error = "could not create work dir: " + workDir.getFullPathName();
+        return false;
+    }
+    work.folder = workDir;
+    snapshot = workDir.getChildFile ("seed_snapshot" + seedFile.getFileExtension());
+    if (! seedFile.copyFileTo (snapshot))
+    {
+        error = "could not snapshot seed into work dir";
+        return false;
+    }
+    return true;
+}
+
 VariantOutcome generateVariant (const VariantRequest& request, const PlaceVariant& place,
                                 const juce::String& algorithmVersion, const VariantGenerator& aiGenerator)
 {
@@ -147,25 +183,19 @@ VariantOutcome generateVariant (const VariantRequest& request, const PlaceVarian
     if (request.variantIndex < 0)
         return fail ("variant_index must be >= 0");
 
-    const auto seedFile = request.seedPath.isEmpty() ? juce::File() : resolveSeedFile (request.seedPath);
-    if (! seedFile.existsAsFile())
-        return fail ("seed_path not found or unreadable: " + request.seedPath);
-    outcome.seedSize = seedFile.getSize();
-    outcome.seedMtimeMs = seedFile.getLastModificationTime().toMilliseconds();
-
-    juce::String reason;
-    if (! validateSeedFile (seedFile, reason))
-        return fail ("seed rejected (" + reason + "): " + request.seedPath);
+    const auto checkedSeed = checkSeedFile (request.seedPath);
+    outcome.seedSize = checkedSeed.size;
+    outcome.seedMtimeMs = checkedSeed.mtimeMs;
+    if (checkedSeed.error.isNotEmpty())
+        return fail (checkedSeed.error);
+    const auto& seedFile = checkedSeed.file;
 
     WorkDirGuard work;
-    juce::File workDir;
-    if (! createCommandWorkDir (request.workRoot, workDir))
-        return fail ("could not create work dir: " + workDir.getFullPathName());
-    work.folder = workDir;
-
-    const auto snapshot = workDir.getChildFile ("seed_snapshot" + seedFile.getFileExtension());
-    if (! seedFile.copyFileTo (snapshot))
-        return fail ("could not snapshot seed into work dir");
+    juce::File snapshot;
+    juce::String workError;
+    if (! snapshotSeedIntoWorkDir (request.workRoot, seedFile, work, snapshot, workError))
+        return fail (workError);
+    const auto& workDir = work.folder;
     const auto seedHash = hashFileContents (snapshot);
     if (seedHash.isEmpty())
         return fail ("could not hash seed snapshot");
@@ -205,6 +235,7 @@ VariantOutcome generateVariant (const VariantRequest& request, const PlaceVarian
     }
 
     const juce::File variantFile (variant.path);
+    juce::String reason;
     if (! validateSeedFile (variantFile, reason))
         return fail ("generated output invalid (" + reason + ")");
 

@@ -11,6 +11,8 @@
 // the seed inside the call's work folder, never the client's file, and the
 // work folder is removed on every way out. Nothing here throws to its caller.
 
+#include "mcp/WorkDirGuard.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -124,6 +126,25 @@ ExportGenerationRun localGenerate (const juce::String& seedPath, const juce::Str
 
 /** The seed file with links followed; the file itself when that fails. */
 juce::File resolveSeedFile (const juce::String& seedPath);
+
+/** A call's seed as it finds it: the file with links followed, its size and
+    modification time once it exists, and the error text when it is missing
+    or rejected (empty when it may be used). */
+struct CheckedSeed
+{
+    juce::File file;
+    juce::int64 size = 0;                // bytes
+    juce::int64 mtimeMs = 0;             // ms since 1970
+    juce::String error;
+};
+
+CheckedSeed checkSeedFile (const juce::String& seedPath);
+
+/** Creates the call's work folder in workRoot, hands it to `work` and copies
+    the seed into it as "seed_snapshot" with the seed's extension; false with
+    the error text when either step fails. */
+bool snapshotSeedIntoWorkDir (const juce::File& workRoot, const juce::File& seedFile, WorkDirGuard& work,
+                              juce::File& snapshot, juce::String& error);
 
 /** Generates one run, picks the variant at variantIndex, names it stably and
     hands it to place. The work folder is gone when this returns. */

@@ -186,6 +186,19 @@ bool selectMaster (const std::vector<MasterEndpoint>& masters, const juce::Strin
     return false;
 }
 
+bool chooseTargetMaster (const juce::var& args, const juce::var& noneListening, MasterEndpoint& chosen,
+                         juce::var& result)
+{
+    const auto target = optStringArg (args, "target");
+    const auto masters = discoverMasters();
+    if (masters.empty())
+    {
+        result = noneListening;
+        return false;
+    }
+    return selectMaster (masters, target, chosen, result);
+}
+
 juce::var loopbackRoundTrip (const juce::var& request, int port, int timeoutMs)
 {
     const auto payload = toCompactJson (request);

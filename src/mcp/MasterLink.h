@@ -43,6 +43,12 @@ std::vector<MasterEndpoint> discoverMasters();
 bool selectMaster (const std::vector<MasterEndpoint>& masters, const juce::String& target, MasterEndpoint& chosen,
                    juce::var& result);
 
+/** The Radude that the call's "target" argument picks among the live ones:
+    when none answers, `result` is noneListening; when the target names none
+    or several, selectMaster's error. A non-string target is an RpcError. */
+bool chooseTargetMaster (const juce::var& args, const juce::var& noneListening, MasterEndpoint& chosen,
+                         juce::var& result);
+
 /** Sends the request to 127.0.0.1:port and returns the reply object; every
     failure is a ToolError ("connect failed (port N)", "write failed",
     "read timeout/short read (header)", "bad magic in response",

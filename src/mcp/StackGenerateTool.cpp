@@ -78,9 +78,16 @@ juce::File generationTempRoot()
     return GenerationWorkRoot::get();
 }
 
-std::optional<double> readTemperatureArg (const juce::var& args, bool& valid)
+juce::String unknownAlgorithmError (const juce::String& algorithmId)
 {
-    valid = true;
+    if (isAiAlgorithmId (algorithmId) || isLocalAlgorithm (algorithmId))
+        return {};
+    return "unknown algorithm_id '" + algorithmId + "' (one of: " + joinLocalAlgorithmIds() + ", " + aiAlgorithmIdList() + ")";
+}
+
+std::optional<double> readTemperatureArg (const juce::var& args, juce::String& error)
+{
+    error.clear();
     if (! hasArg (args, "temperature"))
         return std::nullopt;
     const auto& v = args["temperature"];
@@ -89,10 +96,26 @@ std::optional<double> readTemperatureArg (const juce::var& args, bool& valid)
     const auto t = static_cast<double> (v);
     if (! (t >= 0.5 && t <= 1.5))
     {
-        valid = false;
+        error = "temperature out of range (0.5..1.5)";
         return std::nullopt;
     }
     return t;
+}
+
+std::uint32_t readRngSeedArg (const juce::var& args, juce::String& error)
+{
+    error.clear();
+    if (! hasArg (args, "rng_seed"))
+        return 0;
+    if (! isJsonNumber (args["rng_seed"]))
+        throw RpcError (invalidParams, "non-integer argument 'rng_seed'");
+    const auto parsed = parseRngSeed (static_cast<double> (args["rng_seed"]));
+    if (! parsed.valid)
+    {
+        error = "rng_seed out of range (1..4294967295)";
+        return 0;
+    }
+    return parsed.value;
 }
 
 bool isStackCellOccupied (const juce::var& reply, int row, int col)
@@ -211,15 +234,14 @@ juce::var stackGenerateTool (const juce::var& args)
 {
     const auto seedPath = requireStringArg (args, "seed_path");
     const auto algorithmId = requireStringArg (args, "algorithm_id");
+    auto error = unknownAlgorithmError (algorithmId);
+    if (error.isNotEmpty())
+        return failureResult (error);
     const bool ai = isAiAlgorithmId (algorithmId);
-    if (! ai && ! isLocalAlgorithm (algorithmId))
-        return failureResult ("unknown algorithm_id '" + algorithmId + "' (one of: " + joinLocalAlgorithmIds() + ", "
-                              + aiAlgorithmIdList() + ")");
 
-    bool temperatureValid = true;
-    const auto temperature = readTemperatureArg (args, temperatureValid);
-    if (! temperatureValid)
-        return failureResult ("temperature out of range (0.5..1.5)");
+    const auto temperature = readTemperatureArg (args, error);
+    if (error.isNotEmpty())
+        return failureResult (error);
 
     const auto variantIndex = optIntArg (args, "variant_index", 0);
     if (variantIndex < 0)
@@ -234,16 +256,9 @@ juce::var stackGenerateTool (const juce::var& args)
     if (colGiven && ! rowGiven)
         return failureResult ("col requires row (use row alone for auto-placement)");
 
-    std::uint32_t rngSeed = 0;
-    if (hasArg (args, "rng_seed"))
-    {
-        if (! isJsonNumber (args["rng_seed"]))
-            throw RpcError (invalidParams, "non-integer argument 'rng_seed'");
-        const auto parsed = parseRngSeed (static_cast<double> (args["rng_seed"]));
-        if (! parsed.valid)
-            return failureResult ("rng_seed out of range (1..4294967295)");
-        rngSeed = parsed.value;
-    }
+    const auto rngSeed = readRngSeedArg (args, error);
+    if (error.isNotEmpty())
+        return failureResult (error);
 
     bool overwrite = false;
     if (hasArg (args, "overwrite"))
@@ -253,13 +268,9 @@ juce::var stackGenerateTool (const juce::var& args)
         overwrite = static_cast<bool> (args["overwrite"]);
     }
 
-    const auto target = optStringArg (args, "target");
-    const auto masters = discoverMasters();
-    if (masters.empty())
-        return noMasterResult();
     MasterEndpoint chosen;
     juce::var failure;
-    if (! selectMaster (masters, target, chosen, failure))
+    if (! chooseTargetMaster (args, noMasterResult(), chosen, failure))
         return failure;
 
     VariantRequest request;

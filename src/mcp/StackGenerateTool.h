@@ -25,9 +25,21 @@ juce::String joinLocalAlgorithmIds();
 /** The work root of generation (this user's private temporary folder). */
 juce::File generationTempRoot();
 
-/** Absent or null: nothing; a number 0.5..1.5: it; another number: valid is
-    false; not a number: RpcError "non-number argument 'temperature'". */
-std::optional<double> readTemperatureArg (const juce::var& args, bool& valid);
+// The arguments stack_generate and variation_export share. Each reader
+// leaves `error` empty when the value holds and sets the result's error text
+// when it does not; a value of the wrong JSON type is an RpcError.
+
+/** Empty when the id names a local or an AI algorithm. */
+juce::String unknownAlgorithmError (const juce::String& algorithmId);
+
+/** Absent or null: nothing; a number 0.5..1.5: it; another number: the
+    range error; not a number: RpcError "non-number argument 'temperature'". */
+std::optional<double> readTemperatureArg (const juce::var& args, juce::String& error);
+
+/** Absent or null: 0 (a seed of the generator's own); 1..4294967295: it;
+    another number: the range error; not a number: RpcError
+    "non-integer argument 'rng_seed'". */
+std::uint32_t readRngSeedArg (const juce::var& args, juce::String& error);
 
 /** The cell at (row, col) of a get_state reply shows a clip. */
 bool isStackCellOccupied (const juce::var& reply, int row, int col);

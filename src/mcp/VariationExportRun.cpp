@@ -152,14 +152,12 @@ ExportOutcome runVariationExport (const ExportRequest& request, const juce::Stri
     if (request.count < 1 || request.count > maxExportCount)
         return fail ("count out of range (1.." + juce::String (maxExportCount) + ")");
 
-    const auto seedFile = request.seedPath.isEmpty() ? juce::File() : resolveSeedFile (request.seedPath);
-    if (! seedFile.existsAsFile())
-        return fail ("seed_path not found or unreadable: " + request.seedPath);
-    outcome.seedSize = seedFile.getSize();
-    outcome.seedMtimeMs = seedFile.getLastModificationTime().toMilliseconds();
-    juce::String reason;
-    if (! validateSeedFile (seedFile, reason))
-        return fail ("seed rejected (" + reason + "): " + request.seedPath);
+    const auto checkedSeed = checkSeedFile (request.seedPath);
+    outcome.seedSize = checkedSeed.size;
+    outcome.seedMtimeMs = checkedSeed.mtimeMs;
+    if (checkedSeed.error.isNotEmpty())
+        return fail (checkedSeed.error);
+    const auto& seedFile = checkedSeed.file;
 
     juce::File outDir;
     juce::String outDirError;
@@ -167,13 +165,11 @@ ExportOutcome runVariationExport (const ExportRequest& request, const juce::Stri
         return fail (outDirError);
 
     WorkDirGuard work;
-    juce::File workDir;
-    if (! createCommandWorkDir (request.workRoot, workDir))
-        return fail ("could not create work dir: " + workDir.getFullPathName());
-    work.folder = workDir;
-    const auto snapshot = workDir.getChildFile ("seed_snapshot" + seedFile.getFileExtension());
-    if (! seedFile.copyFileTo (snapshot))
-        return fail ("could not snapshot seed into work dir");
+    juce::File snapshot;
+    juce::String workError;
+    if (! snapshotSeedIntoWorkDir (request.workRoot, seedFile, work, snapshot, workError))
+        return fail (workError);
+    const auto& workDir = work.folder;
 
     const ExportGenerator generate = generator ? generator : ExportGenerator (&localGenerate);
     outcome.seedBase = request.rngSeed != 0 ? request.rngSeed : randomRngSeed();

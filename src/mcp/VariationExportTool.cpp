@@ -75,15 +75,14 @@ juce::var variationExportTool (const juce::var& args)
     const auto outDir = requireStringArg (args, "out_dir");
     const bool scan = readScanArg (args);
 
+    auto error = unknownAlgorithmError (algorithmId);
+    if (error.isNotEmpty())
+        return makeExportErrorResult (error);
     const bool ai = isAiAlgorithmId (algorithmId);
-    if (! ai && ! isLocalAlgorithm (algorithmId))
-        return makeExportErrorResult ("unknown algorithm_id '" + algorithmId + "' (one of: " + joinLocalAlgorithmIds() + ", "
-                                      + aiAlgorithmIdList() + ")");
 
-    bool temperatureValid = true;
-    const auto temperature = readTemperatureArg (args, temperatureValid);
-    if (! temperatureValid)
-        return makeExportErrorResult ("temperature out of range (0.5..1.5)");
+    const auto temperature = readTemperatureArg (args, error);
+    if (error.isNotEmpty())
+        return makeExportErrorResult (error);
 
     int count = 1;
     if (hasArg (args, "count"))
@@ -93,28 +92,18 @@ juce::var variationExportTool (const juce::var& args)
             return makeExportErrorResult ("count out of range (1.." + juce::String (maxExportCount) + ")");
     }
 
-    std::uint32_t rngSeed = 0;
-    if (hasArg (args, "rng_seed"))
-    {
-        if (! isJsonNumber (args["rng_seed"]))
-            throw RpcError (invalidParams, "non-integer argument 'rng_seed'");
-        const auto parsed = parseRngSeed (static_cast<double> (args["rng_seed"]));
-        if (! parsed.valid)
-            return makeExportErrorResult ("rng_seed out of range (1..4294967295)");
-        rngSeed = parsed.value;
-    }
+    const auto rngSeed = readRngSeedArg (args, error);
+    if (error.isNotEmpty())
+        return makeExportErrorResult (error);
 
     ExportGenerator generator;
     if (ai)
     {
-        const auto target = optStringArg (args, "target");
-        const auto masters = discoverMasters();
-        if (masters.empty())
-            return makeExportErrorResult ("AI variation_export requires a running Radude (algorithm '" + algorithmId
-                                          + "' generates on the plugin); none is listening");
         MasterEndpoint chosen;
         juce::var failure;
-        if (! selectMaster (masters, target, chosen, failure))
+        const auto noneListening = makeExportErrorResult ("AI variation_export requires a running Radude (algorithm '"
+                                                          + algorithmId + "' generates on the plugin); none is listening");
+        if (! chooseTargetMaster (args, noneListening, chosen, failure))
             return failure;
         generator = [chosen, temperature] (const juce::String& seedFile, const juce::String& id, std::uint64_t seed,
                                            const juce::File& runFolder) {

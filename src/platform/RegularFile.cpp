@@ -7,6 +7,12 @@
 
 namespace corvane::platform
 {
+bool RegularFile::isRegularFile (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
 bool RegularFile::isRegularFileOfAtMost (const juce::File& file, std::int64_t maxBytes)
 {
     struct stat info {};

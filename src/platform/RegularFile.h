@@ -1,8 +1,8 @@
 #pragma once
 
-// Whether a path names a regular file of bounded size, asked before a small
-// user file is opened: a FIFO named like a data file would block the reader,
-// a device such as /dev/zero would feed it forever.
+// Whether a path names a regular file (of bounded size), asked before a user
+// file is opened: a FIFO named like a data file would block the reader, a
+// device such as /dev/zero would feed it forever.
 
 #include <juce_core/juce_core.h>
 
@@ -12,6 +12,9 @@ namespace corvane::platform
 {
 struct RegularFile
 {
+    /** True when `file` (links followed) is a regular file. */
+    static bool isRegularFile (const juce::File& file);
+
     /** True when `file` (links followed) is a regular file of at most
         maxBytes bytes. */
     static bool isRegularFileOfAtMost (const juce::File& file, std::int64_t maxBytes);

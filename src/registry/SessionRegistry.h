@@ -387,6 +387,9 @@ private:
     bool isMasterSlotLive (const corvane::registry::MasterSlotImage& slot) const;
     void resetHandOffArea (int slot) noexcept;
     bool reapReceiverSlot (int slot);
+    /** Empties a slot whose alive flag was just taken to 0: its fields, its
+        hand-off area and ring flags, and a new epoch. */
+    void clearReceiverSlot (int slot) noexcept;
     void unbindReceiverSlot (int slot) noexcept;
     enum class SlotFilter
     {

@@ -155,18 +155,7 @@ void SessionRegistry::releaseReceiverSlot (int slot, const juce::String& uuid)
     if (! shared::compareExchange (s.alive, expected, uint8_t { 0 }))
         return;
 
-    shared::exchange (s.heartbeatMs, juce::int64 { 0 });
-    shared::exchange (s.assignedRow, int32_t { -1 });
-    shared::exchange (s.pid, int32_t { 0 });
-    clearField (s.uuid);
-    clearField (s.displayName);
-    clearField (s.boundSessionKey);
-    clearField (s.instanceId);
-    resetSlotSnapshots (slot);
-    resetCommandArea (slot);
-    shared::store (s.liveRing.overflowFlag, uint32_t { 0 });
-    shared::store (s.liveRing.streamGeneration, uint32_t { 0 });
-    shared::fetchAdd (s.epoch, int32_t { 1 });
+    clearReceiverSlot (slot);
     bumpSequence();
 }
 

@@ -292,8 +292,13 @@ bool SessionRegistry::reapReceiverSlot (int slot)
         return false;   // somebody else changed it first
 
     juce::Logger::writeToLog ("SessionRegistry cleanupDead reaped receiver slot=" + juce::String (slot) + " uuid=" + fieldText (s.uuid));
+    clearReceiverSlot (slot);
+    return true;
+}
 
-    shared::exchange (s.alive, uint8_t { 0 });
+void SessionRegistry::clearReceiverSlot (int slot) noexcept
+{
+    auto& s = image()->receivers[slot];
     shared::exchange (s.heartbeatMs, juce::int64 { 0 });
     shared::exchange (s.assignedRow, int32_t { -1 });
     shared::exchange (s.pid, int32_t { 0 });
@@ -305,7 +310,6 @@ bool SessionRegistry::reapReceiverSlot (int slot)
     shared::store (s.liveRing.overflowFlag, uint32_t { 0 });
     shared::store (s.liveRing.streamGeneration, uint32_t { 0 });
     shared::fetchAdd (s.epoch, int32_t { 1 });
-    return true;
 }
 
 void SessionRegistry::unbindReceiverSlot (int slot) noexcept

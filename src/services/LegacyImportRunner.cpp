@@ -70,7 +70,6 @@ bool LegacyImportRunner::start (bool overwrite, LegacyImportHandleBarrier* windo
     }
 
     host.closeLibraryForImport();
-    juce::Logger::writeToLog ("legacy import: scanner stopped and plugin database closed");
 
     barrier = windowBarrier;
     onProgress = std::move (progress);

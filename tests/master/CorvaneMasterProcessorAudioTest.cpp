@@ -349,13 +349,21 @@ TEST (MasterAudioCallback, blocksRunningWhileTheRegistryIsMadeReachItsReceivers)
     };
     waitForBlocks (3);
     auto& registry = processor->ensureSessionRegistry();
-    auto& ring = registry.image()->receivers[6].liveRing;
-    const auto before = corvane::registry::shared::load (ring.writeCounter);
     processor->setAuditionReceiverTarget ({ 6, registry.getSlotEpochRealTime (6) });
+
+    // The test drains slot 6 as its Receiver would. The blocks write from the
+    // moment the registry exists; without a reader they fill the ring within
+    // 256 blocks, which a loaded machine runs before this thread gets on
+    // again, and a full ring takes no more notes.
+    corvane::registry::LiveRingEntry drained[corvane::registry::LiveRingArea::capacity];
+    registry.drainLiveEventsRealTime (6, drained);
     waitForBlocks (3);
     stop = true;
     audioThread.join();
-    EXPECT_GT (corvane::registry::shared::load (ring.writeCounter), before);
+    const auto after = registry.drainLiveEventsRealTime (6, drained);
+    ASSERT_GT (after.numEvents, 0);
+    EXPECT_EQ (drained[0].bytes[0], 0x90);
+    EXPECT_EQ (drained[0].bytes[1], 60);
 }
 
 TEST (MasterAudioCallback, changingTheReceiverTargetFlushesTheNotesHeldOnTheOldOne)

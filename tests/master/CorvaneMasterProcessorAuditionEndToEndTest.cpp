@@ -71,21 +71,7 @@ struct Rig
     juce::int64 libraryFileOfBeats (int beats)
     {
         const auto file = home.home().getChildFile ("midi").getChildFile ("chords.mid");
-        juce::MidiMessageSequence track;
-        for (int i = 0; i < beats; ++i)
-        {
-            track.addEvent (juce::MidiMessage::noteOn (1, 48 + i, (juce::uint8) 110), i * 480.0);
-            track.addEvent (juce::MidiMessage::noteOff (1, 48 + i), i * 480.0 + 400.0);
-        }
-        track.updateMatchedPairs();
-        juce::MidiFile midi;
-        midi.setTicksPerQuarterNote (480);
-        midi.addTrack (track);
-        file.getParentDirectory().createDirectory();
-        {
-            juce::FileOutputStream out (file);
-            midi.writeTo (out);
-        }
+        writeBeatsFile (file, beats, 1, 48, 110, 400.0);
         const auto sql = "INSERT INTO midi_files (file_name, file_path, midi_classification, date_added) VALUES ('"
                          + file.getFileName() + "', '" + file.getFullPathName() + "', 'chord', 0)";
         EXPECT_TRUE (execOnLibrary (sql.toRawUTF8()));

@@ -14,25 +14,6 @@ namespace CorvaneMasterProcessorAuditionEntryTest
 {
 using namespace corvane::test::master;
 
-/** Quarter notes on channel `channel` for `beats` beats, as a file. */
-void writeBeatsFile (const juce::File& file, int beats, int channel = 1)
-{
-    juce::MidiMessageSequence track;
-    for (int i = 0; i < beats; ++i)
-    {
-        track.addEvent (juce::MidiMessage::noteOn (channel, 36 + i % 12, (juce::uint8) 100), i * 480.0);
-        track.addEvent (juce::MidiMessage::noteOff (channel, 36 + i % 12), i * 480.0 + 240.0);
-    }
-    track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out);
-}
-
 struct Rig
 {
     corvane::test::ScopedTestHome home;

@@ -28,20 +28,6 @@ std::vector<GenreManager::Genre> genres (std::initializer_list<const char*> name
     return list;
 }
 
-juce::String textOnLibrary (const juce::String& sql)
-{
-    CorvaneDatabase db;
-    juce::String value = "<none>";
-    if (db.open (libraryPath()))
-        db.withConnection ([&] (sqlite3* c) {
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2 (c, sql.toRawUTF8(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step (s) == SQLITE_ROW)
-                value = juce::String::fromUTF8 ((const char*) sqlite3_column_text (s, 0));
-            sqlite3_finalize (s);
-        });
-    return value;
-}
-
 //==============================================================================
 TEST (GenreRewritePlans, PairRenamesByPositionAndCollectRemovals)
 {

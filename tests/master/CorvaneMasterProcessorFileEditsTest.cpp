@@ -43,20 +43,6 @@ juce::int64 addRow (juce::int64 id, const juce::String& path, const juce::String
     return id;
 }
 
-juce::String textOnLibrary (const juce::String& sql)
-{
-    CorvaneDatabase db;
-    juce::String value = "<none>";
-    if (db.open (libraryPath()))
-        db.withConnection ([&] (sqlite3* c) {
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2 (c, sql.toRawUTF8(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step (s) == SQLITE_ROW)
-                value = juce::String::fromUTF8 ((const char*) sqlite3_column_text (s, 0));
-            sqlite3_finalize (s);
-        });
-    return value;
-}
-
 juce::int64 storedSeq()
 {
     return scalarOnLibrary ("SELECT COALESCE((SELECT CAST(value AS INTEGER) FROM app_config "

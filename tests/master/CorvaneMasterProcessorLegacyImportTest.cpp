@@ -68,6 +68,7 @@ TEST (ProcessorLegacyImport, anImportWithNoWindowCopiesTheFilesAndGivesMaintenan
 
     EXPECT_TRUE (log.contains ("backfill quiesced after "));
     EXPECT_TRUE (log.contains ("legacy import: db status=0"));
+    EXPECT_EQ (log.count ("legacy import: scanner stopped and plugin database closed"), 1);
     EXPECT_EQ (getAppDataRoot().getChildFile ("loop_regions.json").loadFileAsString(), "{\"a\":1}");
     EXPECT_TRUE ((bool) CorvaneSettings().load()["legacyImportCompleted"]);
     // The reopened library may hold maintenance a little longer for the

@@ -47,23 +47,6 @@ struct FakeReceiver
     SessionRegistry::CommandGenerations generations() const { return registry.getCommandGenerationsRealTime (claim.slot); }
 };
 
-void writeBeatsFile (const juce::File& file, int beats)
-{
-    juce::MidiMessageSequence track;
-    for (int i = 0; i < beats; ++i)
-    {
-        track.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8) 100), i * 480.0);
-        track.addEvent (juce::MidiMessage::noteOff (1, 40 + i), i * 480.0 + 240.0);
-    }
-    track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.getParentDirectory().createDirectory();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out);
-}
-
 struct Rig
 {
     corvane::test::ScopedTestHome home;
@@ -101,7 +84,7 @@ struct Rig
         processor->setAuditionReceiverUuid (rx->claim.uuid);
         EXPECT_FALSE (processor->isAuditionReceiverOffline());
 
-        writeBeatsFile (file, 8);
+        writeBeatsFile (file, 8, 1, 40);
         const auto sql = "INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('line.mid', '"
                          + file.getFullPathName() + "', 0)";
         EXPECT_TRUE (execOnLibrary (sql.toRawUTF8()));

@@ -31,13 +31,7 @@ juce::File writeRowFile (const juce::File& file, int channel, int program = -1)
         track.addEvent (juce::MidiMessage::noteOff (channel, 40 + i), i * 480.0 + 240.0);
     }
     track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out);
+    writeTrackFile (file, track);
     return file;
 }
 

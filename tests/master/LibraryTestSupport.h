@@ -86,6 +86,21 @@ inline juce::int64 scalarOnLibrary (const char* sql)
     return value;
 }
 
+/** The first column of the first row as text; "<none>" without a row. */
+inline juce::String textOnLibrary (const juce::String& sql)
+{
+    CorvaneDatabase db;
+    juce::String value = "<none>";
+    if (db.open (libraryPath()))
+        db.withConnection ([&] (sqlite3* c) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2 (c, sql.toRawUTF8(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step (s) == SQLITE_ROW)
+                value = juce::String::fromUTF8 ((const char*) sqlite3_column_text (s, 0));
+            sqlite3_finalize (s);
+        });
+    return value;
+}
+
 /** A one-track file with four quarter notes at 120 BPM. */
 inline void writeSmallMidiFile (const juce::File& file)
 {
@@ -97,13 +112,7 @@ inline void writeSmallMidiFile (const juce::File& file)
         track.addEvent (juce::MidiMessage::noteOff (1, 60 + i * 2), i * 480.0 + 400.0);
     }
     track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out);
+    writeTrackFile (file, track);
 }
 
 class ActivityNames final : public CorvaneActivity::Sink

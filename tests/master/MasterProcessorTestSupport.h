@@ -6,6 +6,8 @@
 
 #include "foundation/CorvaneSettings.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "support/MidiTestFiles.h"
+#include "support/FakePlayHead.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -23,30 +25,9 @@ inline void deliverPendingMessages()
     }
 }
 
-class FakePlayHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (! hasPosition)
-            return {};
-        return info;
-    }
-
-    void set (bool playing, double ppq, double bpm = 120.0)
-    {
-        hasPosition = true;
-        info = {};
-        info.setIsPlaying (playing);
-        info.setPpqPosition (ppq);
-        info.setBpm (bpm);
-        info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-    }
-
-    bool hasPosition = false;
-    PositionInfo info;
-};
+using corvane::test::FakePlayHead;
+using corvane::test::writeBeatsFile;
+using corvane::test::writeTrackFile;
 
 class FakeAuditionPlayer final : public AuditionPlayer
 {

@@ -6,6 +6,7 @@
 #include "mcp/VariationExportRun.h"
 
 #include "mcp/FileChecks.h"
+#include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -43,14 +44,7 @@ void writeGroove (const juce::File& file, int extra = 0)
         hit (49, 3840.0 + i * 120.0);
     track.sort();
     track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (midi.writeTo (out));
+    ASSERT_TRUE (corvane::test::writeTrackFile (file, track));
 }
 
 class GenerationCore : public ::testing::Test

@@ -14,6 +14,7 @@
 #include "mcp/ToolDispatch.h"
 #include "support/TestEnvironment.h"
 
+#include "DrumLoopFile.h"
 #include "JsonTextSupport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -228,21 +229,7 @@ TEST_F (ExportTools, transformedExportsAreNamedByTheirTransformAndRespectTheSour
 TEST_F (ExportTools, aVariationExportRerunFindsItsFilesAndAnUnwatchedFolderIsNotScanned)
 {
     const auto seed = home.home().getChildFile ("Groove.mid");
-    {
-        juce::MidiMessageSequence track;
-        for (int step = 0; step < 32; step += 2)
-        {
-            const int note = step % 8 == 0 ? 36 : step % 8 == 4 ? 38 : 42;
-            track.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 100).withTimeStamp (step * 120.0));
-            track.addEvent (juce::MidiMessage::noteOff (10, note, (juce::uint8) 0).withTimeStamp (step * 120.0 + 60));
-        }
-        track.updateMatchedPairs();
-        juce::MidiFile midi;
-        midi.setTicksPerQuarterNote (480);
-        midi.addTrack (track);
-        juce::FileOutputStream stream (seed);
-        ASSERT_TRUE (stream.openedOk() && midi.writeTo (stream));
-    }
+    ASSERT_TRUE (corvane::test::writeDrumLoop (seed));
     const auto args = "{\"seed_path\":\"" + seed.getFullPathName() + "\",\"algorithm_id\":\"drum_mutation\",\"out_dir\":\""
                       + out.getFullPathName() + "\",\"count\":2,\"rng_seed\":4294967296,\"scan\":true}";
     const auto first = juce::JSON::parse (call ("variation_export", args));

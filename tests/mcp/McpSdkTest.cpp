@@ -3,6 +3,8 @@
 // the committed lock file into a cache folder outside the build tree (in the
 // real user's ~/.cache, as the test's own home is temporary).
 
+#include "DrumLoopFile.h"
+
 #include "foundation/AppDataFolders.h"
 #include "library/database/CorvaneDatabase.h"
 #include "support/TestEnvironment.h"
@@ -63,21 +65,7 @@ TEST (McpSdkClient, connectsListsAndCallsToolsWithoutAnyProtocolError)
     // A library of one drum loop, for the library and export tools.
     corvane::test::ScopedTestHome home;
     const auto seed = home.home().getChildFile ("Groove.mid");
-    {
-        juce::MidiMessageSequence track;
-        for (int step = 0; step < 32; step += 2)
-        {
-            const int note = step % 8 == 0 ? 36 : step % 8 == 4 ? 38 : 42;
-            track.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 100).withTimeStamp (step * 120.0));
-            track.addEvent (juce::MidiMessage::noteOff (10, note, (juce::uint8) 0).withTimeStamp (step * 120.0 + 60));
-        }
-        track.updateMatchedPairs();
-        juce::MidiFile midi;
-        midi.setTicksPerQuarterNote (480);
-        midi.addTrack (track);
-        juce::FileOutputStream out (seed);
-        ASSERT_TRUE (out.openedOk() && midi.writeTo (out));
-    }
+    ASSERT_TRUE (corvane::test::writeDrumLoop (seed));
     {
         CorvaneDatabase db;
         ASSERT_TRUE (db.open (getLibraryDatabaseFile (getAppDataRoot()).getFullPathName()));

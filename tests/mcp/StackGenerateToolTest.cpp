@@ -4,6 +4,8 @@
 
 #include "mcp/StackGenerateTool.h"
 
+#include "DrumLoopFile.h"
+
 #include "mcp/McpJson.h"
 #include "mcp/ToolDispatch.h"
 #include "remote/LoopbackCommandServer.h"
@@ -23,24 +25,6 @@ namespace stack_generate_tool_test
 using namespace corvane::mcp;
 
 const juce::String auth = juce::String::repeatedString ("5a", 32);
-
-void writeGroove (const juce::File& file)
-{
-    juce::MidiMessageSequence track;
-    for (int step = 0; step < 32; step += 2)
-    {
-        const int note = step % 8 == 0 ? 36 : step % 8 == 4 ? 38 : 42;
-        track.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 100).withTimeStamp (step * 120.0));
-        track.addEvent (juce::MidiMessage::noteOff (10, note, (juce::uint8) 0).withTimeStamp (step * 120.0 + 60));
-    }
-    track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (midi.writeTo (out));
-}
 
 /** A Radude whose stack has one playing clip at row 2, col 3. */
 struct Radude
@@ -92,7 +76,7 @@ protected:
         ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
         ::setenv ("CORVANE_MCP_RUNTIME", runtime.getFullPathName().toRawUTF8(), 1);
         seed = home.home().getChildFile ("Groove.mid");
-        writeGroove (seed);
+        ASSERT_TRUE (corvane::test::writeDrumLoop (seed));
     }
 
     void TearDown() override { ::unsetenv ("CORVANE_MCP_RUNTIME"); }

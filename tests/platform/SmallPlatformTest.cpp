@@ -2,6 +2,7 @@
 #include "platform/FreeSpace.h"
 #include "platform/OpenFileHandles.h"
 #include "platform/OwnerOnly.h"
+#include "platform/RegularFile.h"
 #include "platform/SecureRandom.h"
 
 #include "support/TestEnvironment.h"
@@ -80,4 +81,36 @@ TEST (FreeSpace, asksTheNearestExistingFolder)
     const auto direct = FreeSpace::bytesAvailable (home);
     EXPECT_GT (direct, 0);
     EXPECT_GT (FreeSpace::bytesAvailable (home.getChildFile ("not/yet/made")), 0);
+}
+
+TEST (RegularFile, followsLinksAndRefusesFoldersPipesAndDevices)
+{
+    auto folder = corvane::test::processTestHome().getChildFile ("regular");
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("a.mid"), link = folder.getChildFile ("link.mid");
+    const auto dangling = folder.getChildFile ("dangling.mid"), fifo = folder.getChildFile ("fifo.mid");
+    ASSERT_TRUE (file.replaceWithText ("1234"));
+    ASSERT_TRUE (file.createSymbolicLink (link, true));
+    ASSERT_TRUE (folder.getChildFile ("gone.mid").createSymbolicLink (dangling, true));
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const struct
+    {
+        juce::File file;
+        bool regular;
+    } cases[] = {
+        { file, true },
+        { link, true },
+        { dangling, false },
+        { fifo, false },
+        { folder, false },
+        { juce::File ("/dev/zero"), false },
+        { folder.getChildFile ("missing.mid"), false },
+    };
+    for (auto& c : cases)
+    {
+        EXPECT_EQ (RegularFile::isRegularFile (c.file), c.regular) << c.file.getFullPathName();
+        EXPECT_EQ (RegularFile::isRegularFileOfAtMost (c.file, 4), c.regular) << c.file.getFullPathName();
+    }
+    EXPECT_FALSE (RegularFile::isRegularFileOfAtMost (file, 3)) << "one byte too large";
 }

@@ -9,6 +9,7 @@
 #include "registry/RegistryImage.h"
 #include "registry/SessionRegistry.h"
 #include "registry/SharedWord.h"
+#include "support/FakePlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +18,7 @@
 
 namespace corvane::test::receiver
 {
-class FakePlayHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (! hasPosition)
-            return {};
-        return info;
-    }
-
-    void set (bool playing, double ppq, double bpm = 120.0)
-    {
-        hasPosition = true;
-        info = {};
-        info.setIsPlaying (playing);
-        info.setPpqPosition (ppq);
-        info.setBpm (bpm);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-    }
-
-    bool hasPosition = false;
-    PositionInfo info;
-};
+using corvane::test::FakePlayHead;
 
 /** A Radude's registry handle that binds the processor's slot. */
 struct RadudeSide

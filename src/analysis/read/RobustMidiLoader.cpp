@@ -2,9 +2,9 @@
 
 #include "foundation/NoteOffPairing.h"
 #include "platform/ExternalText.h"
+#include "platform/RegularFile.h"
 
 #include <cstring>
-#include <filesystem>
 
 namespace
 {
@@ -19,15 +19,6 @@ std::uint32_t bigEndian32 (const juce::uint8* p)
 int bigEndian16 (const juce::uint8* p)
 {
     return (p[0] << 8) | p[1];
-}
-
-/** Opening a FIFO or a device would block or never end; only regular files
-    (or links to them) are read. */
-bool isRegularFile (const juce::File& file)
-{
-    std::error_code error;
-    const auto status = std::filesystem::status (file.getFullPathName().toStdString(), error);
-    return ! error && std::filesystem::is_regular_file (status);
 }
 
 bool readMidi (juce::InputStream& stream, juce::MidiFile& into, bool createMatchingNoteOffs, int& fileType)
@@ -88,7 +79,9 @@ MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile&
     midiFile = juce::MidiFile();
     MidiLoadResult result;
 
-    if (! isRegularFile (file))
+    // Opening a FIFO or a device would block or never end; only regular files
+    // (or links to them) are read.
+    if (! corvane::platform::RegularFile::isRegularFile (file))
         return result;
 
     {

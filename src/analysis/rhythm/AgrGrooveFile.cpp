@@ -1,13 +1,13 @@
 #include "analysis/rhythm/AgrGrooveFile.h"
 
 #include "foundation/NoteOffPairing.h"
+#include "platform/RegularFile.h"
 
 #include "analysis/rhythm/GrooveExtraction.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 namespace detail
 {
@@ -41,15 +41,6 @@ float readF32 (const juce::uint8* p) noexcept
     float value;
     std::memcpy (&value, &bits, sizeof value);
     return value;
-}
-
-/** Only regular files (or links to them) are read: a FIFO would block the
-    open and a device would be read until memory runs out. */
-bool isRegularFile (const juce::File& file)
-{
-    std::error_code error;
-    const auto status = std::filesystem::status (file.getFullPathName().toStdString(), error);
-    return ! error && std::filesystem::is_regular_file (status);
 }
 
 /** Written so that NaN fails every range. */
@@ -129,7 +120,9 @@ GrooveTemplate agrNotesToSequence (const juce::File& file, GrooveGrid grid, int 
     none.base = 1;
 
     juce::MemoryBlock bytes;
-    if (! detail::isRegularFile (file) || file.getSize() > maxAgrFileBytes || ! file.loadFileAsData (bytes))
+    // Only regular files (or links to them) are read: a FIFO would block the
+    // open and a device would be read until memory runs out.
+    if (! corvane::platform::RegularFile::isRegularFileOfAtMost (file, maxAgrFileBytes) || ! file.loadFileAsData (bytes))
         return none;
 
     std::vector<AgrNote> notes;

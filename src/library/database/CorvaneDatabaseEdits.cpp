@@ -9,6 +9,7 @@
 
 #include "library/database/CorvaneDatabase.h"
 
+#include "library/database/BrowseQueryPlan.h"
 #include "library/database/rules/StoredLists.h"
 #include "platform/LocaleIndependentText.h"
 
@@ -575,10 +576,13 @@ std::vector<CorvaneDatabase::GenreFolderCount> CorvaneDatabase::getGenreFolderBr
 
     std::map<juce::String, juce::int32> perFolder;   // case-sensitive text order
     {
-        ScopedStatement s (connection, "SELECT file_path FROM midi_files WHERE ';'||genre||';' LIKE '%;'||?1||';%'");
+        // LIKE keeps the match case-blind; the genre's own '%' and '_' are
+        // escaped so that they match only themselves.
+        ScopedStatement s (connection,
+                           "SELECT file_path FROM midi_files WHERE ';'||genre||';' LIKE '%;'||?1||';%' ESCAPE '\\'");
         if (! s)
             return result;
-        s.bind (1, genre);
+        s.bind (1, escapeLikePattern (genre));
         while (s.step() == SQLITE_ROW)
         {
             const auto filePath = s.columnText (0);

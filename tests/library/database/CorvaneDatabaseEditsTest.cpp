@@ -286,6 +286,35 @@ TEST_F (Edits, TheGenreFolderBreakdownKeepsTheTwelveLargestFolders)
     EXPECT_TRUE (db.getGenreFolderBreakdown ("").empty());
 }
 
+TEST_F (Edits, TheGenreFolderBreakdownReadsWildcardCharactersInAGenreAsThemselves)
+{
+    addFile ("/w/under/1.mid", "genre", "'Pop;a_b'");
+    addFile ("/w/x/1.mid", "genre", "'axb'");
+    addFile ("/w/percent/1.mid", "genre", "'100%'");
+    addFile ("/w/digits/1.mid", "genre", "'1000'");
+    addFile ("/w/slash/1.mid", "genre", "'a\\b'");
+
+    const struct
+    {
+        const char* genre;
+        std::vector<juce::String> folders;
+    } cases[] = {
+        { "a_b", { "/w/under" } },
+        { "A_B", { "/w/under" } },
+        { "100%", { "/w/percent" } },
+        { "10%", {} },
+        { "a\\b", { "/w/slash" } },
+        { "axb", { "/w/x" } },
+    };
+    for (auto& c : cases)
+    {
+        std::vector<juce::String> folders;
+        for (auto& row : db.getGenreFolderBreakdown (c.genre))
+            folders.push_back (row.folder);
+        EXPECT_EQ (folders, c.folders) << c.genre;
+    }
+}
+
 TEST (EditsOnAClosedLibrary, ReturnTheirFailureValues)
 {
     CorvaneDatabase db;

@@ -1,0 +1,39 @@
+#pragma once
+
+// Small MIDI files for the suites: one track at 480 ticks per quarter written
+// over whatever the path held, and the beats file of the audition and
+// playback tests built on it.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace corvane::test
+{
+/** The track as a type-1 file at 480 ticks per quarter, replacing the file
+    (its folder made when missing); true when written. */
+inline bool writeTrackFile (const juce::File& file, const juce::MidiMessageSequence& track)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && midi.writeTo (out);
+}
+
+/** A note on every beat for `beats` beats, rising a semitone a beat from
+    firstNote (and back down after an octave). */
+inline bool writeBeatsFile (const juce::File& file, int beats, int channel = 1, int firstNote = 36, int velocity = 100,
+                            double noteTicks = 240.0)
+{
+    juce::MidiMessageSequence track;
+    for (int i = 0; i < beats; ++i)
+    {
+        const int note = firstNote + i % 12;
+        track.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity), i * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (channel, note), i * 480.0 + noteTicks);
+    }
+    track.updateMatchedPairs();
+    return writeTrackFile (file, track);
+}
+} // namespace corvane::test
