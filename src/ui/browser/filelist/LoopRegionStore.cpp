@@ -152,8 +152,15 @@ bool LoopRegionStore::save()
     auto* object = new juce::DynamicObject();
     const juce::var root (object);
     for (const auto& [path, region] : regions)
+    {
+        // JUCE's JSON reader refuses a member named "", and with it the
+        // whole file: a region that belongs to no path is left out.
+        if (path.isEmpty())
+            continue;
+
         object->setProperty (path, juce::Array<juce::var> { (double) region.start, (double) region.end,
                                                             (double) region.timestamp });
+    }
 
     // JUCE's formatter may write bare LF; the file has always used CR LF.
     const auto text = juce::JSON::toString (root, false).replace ("\r\n", "\n").replace ("\n", "\r\n");

@@ -198,6 +198,25 @@ TEST_F (LoopRegionStoreTest, SaveWritesCrLfJsonThatLoadsBack)
     EXPECT_FALSE (nested.exists()) << "a successful save leaves nothing for the destructor";
 }
 
+TEST_F (LoopRegionStoreTest, ARegionWithoutAPathCostsNoOtherRegion)
+{
+    // A member named "" is one the JSON reader refuses, and with it the whole
+    // file; the region of a file without a path must not cost the others.
+    {
+        LoopRegionStore store (file);
+        store.setRegion ("/lib/kept.mid", 0.1f, 0.4f);
+        store.setRegion ("", 0.2f, 0.3f);
+        store.moveRegions ({ { "/lib/kept.mid", "/lib/moved.mid" } });
+        store.setRegion ("/lib/unnamed.mid", 0.5f, 0.6f);
+        store.moveRegions ({ { "/lib/unnamed.mid", "" } });
+        ASSERT_TRUE (store.save());
+    }
+
+    LoopRegionStore reloaded (file);
+    expectRange (reloaded.getRegion ("/lib/moved.mid"), std::make_pair (0.1f, 0.4f), "a named region");
+    expectRange (reloaded.getRegion (""), std::nullopt, "the region without a path");
+}
+
 TEST_F (LoopRegionStoreTest, ADegenerateRegionIsNotRestored)
 {
     {
