@@ -217,6 +217,36 @@ TEST_F (LoopRegionStoreTest, ARegionWithoutAPathCostsNoOtherRegion)
     expectRange (reloaded.getRegion (""), std::nullopt, "the region without a path");
 }
 
+TEST_F (LoopRegionStoreTest, PathsBeyondTheBasicPlaneLoadBackUnderTheSameName)
+{
+    // The JSON writer escapes such a character as two UTF-16 halves, which
+    // its reader does not join again.
+    const juce::String paths[] = {
+        juce::String (juce::CharPointer_UTF8 ("/lib/\xf0\x9f\x8e\xb9 keys.mid")),
+        juce::String (juce::CharPointer_UTF8 ("/lib/\xf0\x9d\x84\x9e\xf0\x9d\x84\x9e/clef.mid")),
+        juce::String (juce::CharPointer_UTF8 ("/lib/caf\xc3\xa9 \xe2\x99\xaa.mid")),
+    };
+    {
+        LoopRegionStore store (file);
+        for (const auto& path : paths)
+            store.setRegion (path, 0.25f, 0.5f);
+    }
+
+    LoopRegionStore reloaded (file);
+    for (const auto& path : paths)
+        expectRange (reloaded.getRegion (path), std::make_pair (0.25f, 0.5f), path);
+}
+
+TEST_F (LoopRegionStoreTest, AHalfPairInAHandEditedNameStaysAsWritten)
+{
+    // Only a high half followed by a low half is one character; a lone half
+    // is kept, so two such names never fold into one.
+    writeFile (R"({ "/lib/\ud83c.mid": [0.1, 0.2], "/lib/\udfb9\ud83c.mid": [0.3, 0.4] })");
+    LoopRegionStore store (file);
+    ASSERT_TRUE (store.save());
+    EXPECT_EQ (savedMembers().size(), 2);
+}
+
 TEST_F (LoopRegionStoreTest, ADegenerateRegionIsNotRestored)
 {
     {
