@@ -31,6 +31,27 @@ juce::int64 timestampFrom (const juce::var& value)
     return (juce::int64) juce::jlimit (-limit, limit, std::trunc (seconds));
 }
 
+// JUCE's JSON writer escapes a character beyond U+FFFF as its two UTF-16
+// halves ("\ud83c\udfb9"), and its reader takes each half for a character of
+// its own, so such a path would come back as a different name and its region
+// would never be found again. A high half directly followed by a low half is
+// joined into the one character it stands for; a lone half stays as it is.
+juce::String joinSurrogatePairs (const juce::String& name)
+{
+    const auto isHigh = [] (juce::juce_wchar c) { return c >= 0xd800 && c <= 0xdbff; };
+    const auto isLow = [] (juce::juce_wchar c) { return c >= 0xdc00 && c <= 0xdfff; };
+
+    juce::String joined;
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+        if (isHigh (c) && isLow (*p))
+            c = 0x10000 + ((c - 0xd800) << 10) + (p.getAndAdvance() - 0xdc00);
+        joined += c;
+    }
+    return joined;
+}
+
 juce::int64 nowInSeconds()
 {
     return juce::Time::currentTimeMillis() / 1000;
@@ -134,7 +155,7 @@ void LoopRegionStore::load()
         region.start = *start;
         region.end = *end;
         region.timestamp = values->size() >= 3 ? timestampFrom (values->getReference (2)) : 0;
-        regions[member.name.toString()] = region;
+        regions[joinSurrogatePairs (member.name.toString())] = region;
     }
 }
 
@@ -152,8 +173,15 @@ bool LoopRegionStore::save()
     auto* object = new juce::DynamicObject();
     const juce::var root (object);
     for (const auto& [path, region] : regions)
+    {
+        // JUCE's JSON reader refuses a member named "", and with it the
+        // whole file: a region that belongs to no path is left out.
+        if (path.isEmpty())
+            continue;
+
         object->setProperty (path, juce::Array<juce::var> { (double) region.start, (double) region.end,
                                                             (double) region.timestamp });
+    }
 
     // JUCE's formatter may write bare LF; the file has always used CR LF.
     const auto text = juce::JSON::toString (root, false).replace ("\r\n", "\n").replace ("\n", "\r\n");

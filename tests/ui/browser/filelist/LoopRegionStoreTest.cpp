@@ -198,6 +198,55 @@ TEST_F (LoopRegionStoreTest, SaveWritesCrLfJsonThatLoadsBack)
     EXPECT_FALSE (nested.exists()) << "a successful save leaves nothing for the destructor";
 }
 
+TEST_F (LoopRegionStoreTest, ARegionWithoutAPathCostsNoOtherRegion)
+{
+    // A member named "" is one the JSON reader refuses, and with it the whole
+    // file; the region of a file without a path must not cost the others.
+    {
+        LoopRegionStore store (file);
+        store.setRegion ("/lib/kept.mid", 0.1f, 0.4f);
+        store.setRegion ("", 0.2f, 0.3f);
+        store.moveRegions ({ { "/lib/kept.mid", "/lib/moved.mid" } });
+        store.setRegion ("/lib/unnamed.mid", 0.5f, 0.6f);
+        store.moveRegions ({ { "/lib/unnamed.mid", "" } });
+        ASSERT_TRUE (store.save());
+    }
+
+    LoopRegionStore reloaded (file);
+    expectRange (reloaded.getRegion ("/lib/moved.mid"), std::make_pair (0.1f, 0.4f), "a named region");
+    expectRange (reloaded.getRegion (""), std::nullopt, "the region without a path");
+}
+
+TEST_F (LoopRegionStoreTest, PathsBeyondTheBasicPlaneLoadBackUnderTheSameName)
+{
+    // The JSON writer escapes such a character as two UTF-16 halves, which
+    // its reader does not join again.
+    const juce::String paths[] = {
+        juce::String (juce::CharPointer_UTF8 ("/lib/\xf0\x9f\x8e\xb9 keys.mid")),
+        juce::String (juce::CharPointer_UTF8 ("/lib/\xf0\x9d\x84\x9e\xf0\x9d\x84\x9e/clef.mid")),
+        juce::String (juce::CharPointer_UTF8 ("/lib/caf\xc3\xa9 \xe2\x99\xaa.mid")),
+    };
+    {
+        LoopRegionStore store (file);
+        for (const auto& path : paths)
+            store.setRegion (path, 0.25f, 0.5f);
+    }
+
+    LoopRegionStore reloaded (file);
+    for (const auto& path : paths)
+        expectRange (reloaded.getRegion (path), std::make_pair (0.25f, 0.5f), path);
+}
+
+TEST_F (LoopRegionStoreTest, AHalfPairInAHandEditedNameStaysAsWritten)
+{
+    // Only a high half followed by a low half is one character; a lone half
+    // is kept, so two such names never fold into one.
+    writeFile (R"({ "/lib/\ud83c.mid": [0.1, 0.2], "/lib/\udfb9\ud83c.mid": [0.3, 0.4] })");
+    LoopRegionStore store (file);
+    ASSERT_TRUE (store.save());
+    EXPECT_EQ (savedMembers().size(), 2);
+}
+
 TEST_F (LoopRegionStoreTest, ADegenerateRegionIsNotRestored)
 {
     {
