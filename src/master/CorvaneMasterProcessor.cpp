@@ -1,7 +1,7 @@
 #include "master/CorvaneMasterProcessor.h"
 
 #include "master/MasterEditorFactory.h"
-#include "master/MasterRemoteTarget.h"
+#include "master/remote/MasterRemoteTarget.h"
 #include "remote/LoopbackRemoteControl.h"
 
 #include "foundation/AuditionTargetNames.h"

@@ -11,8 +11,8 @@
 
 #include "foundation/CorvaneLog.h"
 #include "foundation/ValueTreeChildren.h"
-#include "master/MasterStateBlob.h"
-#include "master/MasterStateIds.h"
+#include "master/state/MasterStateBlob.h"
+#include "master/state/MasterStateIds.h"
 #include "midistack/CellToSnapshot.h"
 #include "registry/SessionRegistry.h"
 

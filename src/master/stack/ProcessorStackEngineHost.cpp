@@ -1,4 +1,4 @@
-#include "master/ProcessorStackEngineHost.h"
+#include "master/stack/ProcessorStackEngineHost.h"
 
 #include "analysis/roles/GmProgramForRole.h"
 #include "foundation/CorvaneLog.h"

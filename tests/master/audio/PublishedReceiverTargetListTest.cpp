@@ -1,7 +1,7 @@
 // A row's Receiver target list handed from the message thread to the audio
 // thread: what the reader gets back after each publish.
 
-#include "master/ProcessorAudioState.h"
+#include "master/audio/ProcessorAudioState.h"
 
 #include <gtest/gtest.h>
 

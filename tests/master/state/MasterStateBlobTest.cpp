@@ -1,6 +1,6 @@
 // The byte form of the Radude's saved state and the groove lane text.
 
-#include "master/MasterStateBlob.h"
+#include "master/state/MasterStateBlob.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The launch points of a transport snapshot: the next bar or beat, aligned to
 // the bar start, at least two blocks ahead.
 
-#include "master/TransportSnapshot.h"
+#include "master/audio/TransportSnapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "master/RemoteGenerateInputs.h"
+#include "master/remote/RemoteGenerateInputs.h"
 
 #include "analysis/read/RobustMidiLoader.h"
 #include "platform/OwnerOnly.h"

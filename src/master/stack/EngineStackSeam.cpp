@@ -1,4 +1,4 @@
-#include "master/EngineStackSeam.h"
+#include "master/stack/EngineStackSeam.h"
 
 #include "master/CorvaneMasterProcessor.h"
 

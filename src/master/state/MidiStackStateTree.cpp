@@ -1,6 +1,6 @@
-#include "master/MidiStackStateTree.h"
+#include "master/state/MidiStackStateTree.h"
 
-#include "master/MasterStateIds.h"
+#include "master/state/MasterStateIds.h"
 
 namespace MidiStackStateTree
 {

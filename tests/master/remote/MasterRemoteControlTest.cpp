@@ -2,9 +2,9 @@
 // when remote control is on, answers get_state from its own state, and stops
 // the server before it goes.
 
-#include "FakeSynthOutput.h"
-#include "LibraryTestSupport.h"
-#include "MasterProcessorTestSupport.h"
+#include "master/FakeSynthOutput.h"
+#include "master/LibraryTestSupport.h"
+#include "master/MasterProcessorTestSupport.h"
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/StrictJson.h"

@@ -4,7 +4,7 @@
 // engine, so the DAW transport follow, the stack take-over of the host's
 // start and the remote handlers reach the real stack. Message thread.
 
-#include "master/ProcessorStackSeam.h"
+#include "master/stack/ProcessorStackSeam.h"
 
 class CorvaneMasterProcessor;
 

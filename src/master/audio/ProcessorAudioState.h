@@ -6,8 +6,8 @@
 // sizes and resets it while no block runs; afterwards only processBlock
 // touches the plain fields. Fields another thread writes or reads are atomic.
 
-#include "master/SameSampleNoteOffRepair.h"
-#include "master/TransportSnapshot.h"
+#include "master/audio/SameSampleNoteOffRepair.h"
+#include "master/audio/TransportSnapshot.h"
 #include "midistack/TripleBufferSlot.h"
 #include "registry/LiveEventRing.h"
 

@@ -1,4 +1,4 @@
-#include "master/DawTransportEdgeDetector.h"
+#include "master/audio/DawTransportEdgeDetector.h"
 
 DawTransportDecision DawTransportEdgeDetector::update (bool playing, double nowSeconds, bool syncOn, bool autoFollowOn,
                                                        bool localPlaybackRunning) noexcept

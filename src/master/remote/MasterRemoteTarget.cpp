@@ -1,4 +1,4 @@
-#include "master/MasterRemoteTarget.h"
+#include "master/remote/MasterRemoteTarget.h"
 
 #include "master/CorvaneMasterProcessor.h"
 #include "registry/SessionRegistry.h"

@@ -2,11 +2,11 @@
 // set_keyshift, set_groove, stack_load (the MidiStack and audition engines
 // behind recording fakes) and generate_variations.
 
-#include "LibraryTestSupport.h"
+#include "master/LibraryTestSupport.h"
 
-#include "master/MasterRemoteTarget.h"
-#include "master/RemoteAuditionSeam.h"
-#include "master/RemoteStackSeam.h"
+#include "master/remote/MasterRemoteTarget.h"
+#include "master/remote/RemoteAuditionSeam.h"
+#include "master/remote/RemoteStackSeam.h"
 #include "remote/RemoteDispatchers.h"
 #include "support/TestEnvironment.h"
 

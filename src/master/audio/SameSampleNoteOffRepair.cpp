@@ -3,7 +3,7 @@
 // position at a time; the notes started there are marked in a bit set, each
 // note-off is judged against it, and the marks are taken away again.
 
-#include "master/SameSampleNoteOffRepair.h"
+#include "master/audio/SameSampleNoteOffRepair.h"
 
 #include <cstring>
 

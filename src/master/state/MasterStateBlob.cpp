@@ -1,6 +1,6 @@
-#include "master/MasterStateBlob.h"
+#include "master/state/MasterStateBlob.h"
 
-#include "master/MasterStateIds.h"
+#include "master/state/MasterStateIds.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // STOP edges, what each decides with the two switches, and switching both on
 // while the host already plays.
 
-#include "master/DawTransportEdgeDetector.h"
+#include "master/audio/DawTransportEdgeDetector.h"
 
 #include <gtest/gtest.h>
 

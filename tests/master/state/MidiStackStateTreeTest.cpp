@@ -1,7 +1,7 @@
 // The MidiStack section of the saved state: writing the model and reading it
 // back by format version with the reading rules of each key.
 
-#include "master/MidiStackStateTree.h"
+#include "master/state/MidiStackStateTree.h"
 
 #include <gtest/gtest.h>
 

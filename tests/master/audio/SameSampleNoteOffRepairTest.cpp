@@ -2,7 +2,7 @@
 // note's start: which note-offs get one, where it lands (next sample, the
 // block's last sample, ahead of later events) and the order of the result.
 
-#include "master/SameSampleNoteOffRepair.h"
+#include "master/audio/SameSampleNoteOffRepair.h"
 
 #include <gtest/gtest.h>
 

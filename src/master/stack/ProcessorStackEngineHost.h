@@ -8,7 +8,7 @@
 // registry members with the stack lock held, so the registry lock is taken
 // inside it.
 
-#include "master/TransportSnapshot.h"
+#include "master/audio/TransportSnapshot.h"
 #include "midistack/MidiStackEngineHost.h"
 
 class CorvaneMasterProcessor;
