@@ -1,6 +1,6 @@
 #include "ui/browser/DragImage.h"
 
-#include "ui/widgets/PatternThumbnailPainter.h"
+#include "ui/widgets/thumbnails/PatternThumbnailPainter.h"
 
 #include <algorithm>
 
