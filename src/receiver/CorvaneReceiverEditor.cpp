@@ -4,7 +4,7 @@
 #include "receiver/CorvaneReceiverProcessor.h"
 #include "receiver/ReceiverLogo.h"
 #include "receiver/ReceiverNames.h"
-#include "ui/browser/CorvaneLookAndFeel.h"
+#include "ui/browser/look/CorvaneLookAndFeel.h"
 
 namespace
 {
