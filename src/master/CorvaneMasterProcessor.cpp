@@ -4,7 +4,7 @@
 #include "master/remote/MasterRemoteTarget.h"
 #include "remote/LoopbackRemoteControl.h"
 
-#include "foundation/AuditionTargetNames.h"
+#include "foundation/music/AuditionTargetNames.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"

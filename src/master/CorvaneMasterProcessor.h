@@ -41,7 +41,7 @@
 #include "audition/AuditionPlayer.h"
 #include "audition/output/MidiOutputSink.h"
 #include "audition/output/SystemSynthEngine.h"
-#include "foundation/AuditionInstrument.h"
+#include "foundation/music/AuditionInstrument.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/MidiBootstrap.h"
 #include "foundation/userdata/MidiStackModel.h"

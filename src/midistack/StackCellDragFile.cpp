@@ -1,7 +1,7 @@
 #include "midistack/StackCellDragFile.h"
 
 #include "analysis/harmony/KeyShift.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "midistack/MidiStackBuilder.h"
 #include "platform/DurableFile.h"
 #include "platform/XdgFolders.h"

@@ -1,6 +1,6 @@
 #include "analysis/read/RobustMidiLoader.h"
 
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "platform/ExternalText.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "analysis/rhythm/AgrGrooveFile.h"
 
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 
 #include "analysis/rhythm/GrooveExtraction.h"
 

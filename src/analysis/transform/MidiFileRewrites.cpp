@@ -3,7 +3,7 @@
 #include "analysis/read/MidiFileTempo.h"
 #include "analysis/read/MidiMetaEvents.h"
 #include "analysis/read/RobustMidiLoader.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "platform/FileMode.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "foundation/AuditionTargetNames.h"
+#include "foundation/music/AuditionTargetNames.h"
 
 namespace corvane
 {

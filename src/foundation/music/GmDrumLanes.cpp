@@ -1,4 +1,4 @@
-#include "foundation/GmDrumLanes.h"
+#include "foundation/music/GmDrumLanes.h"
 
 namespace corvane
 {

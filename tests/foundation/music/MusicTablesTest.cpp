@@ -1,4 +1,4 @@
-#include "foundation/MusicTables.h"
+#include "foundation/music/MusicTables.h"
 
 #include <gtest/gtest.h>
 

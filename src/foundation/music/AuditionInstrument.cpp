@@ -1,6 +1,6 @@
-#include "foundation/AuditionInstrument.h"
+#include "foundation/music/AuditionInstrument.h"
 
-#include "foundation/RoleWords.h"
+#include "foundation/music/RoleWords.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "foundation/TrackRoleAssignment.h"
+#include "foundation/music/TrackRoleAssignment.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 //     nameHasMelodicKeyword ("Lead Synth 01");      // true
 //     classificationListIsDrumsOnly ("Drums;");     // true
 
-#include "foundation/WordList.h"
+#include "foundation/music/WordList.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/GrooveJitter.h"
+#include "foundation/music/GrooveJitter.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 
 #include <algorithm>
 #include <vector>

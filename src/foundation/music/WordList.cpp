@@ -1,4 +1,4 @@
-#include "foundation/WordList.h"
+#include "foundation/music/WordList.h"
 
 namespace corvane
 {

@@ -1,4 +1,4 @@
-#include "foundation/RoleWords.h"
+#include "foundation/music/RoleWords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/AuditionInstrument.h"
+#include "foundation/music/AuditionInstrument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/KnownProgressionTable.h"
+#include "foundation/music/KnownProgressionTable.h"
 
 namespace corvane::MusicTables
 {
