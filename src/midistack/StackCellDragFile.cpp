@@ -3,7 +3,7 @@
 #include "analysis/harmony/KeyShift.h"
 #include "foundation/music/NoteOffPairing.h"
 #include "midistack/MidiStackBuilder.h"
-#include "platform/DurableFile.h"
+#include "platform/files/DurableFile.h"
 #include "platform/XdgFolders.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "receiver/CorvaneReceiverEditor.h"
 
-#include "platform/DurableFile.h"
+#include "platform/files/DurableFile.h"
 #include "receiver/CorvaneReceiverProcessor.h"
 #include "receiver/ReceiverLogo.h"
 #include "receiver/ReceiverNames.h"

@@ -4,7 +4,7 @@
 #include "analysis/read/MidiMetaEvents.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "foundation/music/NoteOffPairing.h"
-#include "platform/FileMode.h"
+#include "platform/files/FileMode.h"
 
 #include <cmath>
 

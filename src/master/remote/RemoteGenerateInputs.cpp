@@ -1,8 +1,8 @@
 #include "master/remote/RemoteGenerateInputs.h"
 
 #include "analysis/read/RobustMidiLoader.h"
-#include "platform/OwnerOnly.h"
-#include "platform/RegularFile.h"
+#include "platform/files/OwnerOnly.h"
+#include "platform/files/RegularFile.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -2,7 +2,7 @@
 
 #include "mcp/files/FileChecks.h"
 #include "platform/NamedLock.h"
-#include "platform/NoReplaceRename.h"
+#include "platform/files/NoReplaceRename.h"
 
 namespace corvane::mcp
 {

@@ -1,6 +1,6 @@
 #include "mcp/generation/GenerationWorkRoot.h"
 
-#include "platform/OwnerOnly.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/XdgFolders.h"
 
 #include <unistd.h>

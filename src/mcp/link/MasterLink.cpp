@@ -4,7 +4,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "platform/LoopbackSocket.h"
-#include "platform/OwnerOnly.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/ProcessInfo.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "ui/widgets/helpers/PathChecks.h"
 
-#include "platform/NetworkPath.h"
+#include "platform/files/NetworkPath.h"
 
 bool isPathInsideAny (const juce::String& path, const juce::StringArray& folders)
 {

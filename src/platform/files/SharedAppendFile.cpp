@@ -1,4 +1,4 @@
-#include "platform/SharedAppendFile.h"
+#include "platform/files/SharedAppendFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "platform/ConfiguredMounts.h"
+#include "platform/files/ConfiguredMounts.h"
 
-#include "platform/NetworkPath.h"
+#include "platform/files/NetworkPath.h"
 
 namespace corvane::platform
 {

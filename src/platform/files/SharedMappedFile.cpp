@@ -1,4 +1,4 @@
-#include "platform/SharedMappedFile.h"
+#include "platform/files/SharedMappedFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/OpenFileHandles.h"
+#include "platform/files/OpenFileHandles.h"
 
 #include <cstdlib>
 #include <dirent.h>

@@ -5,7 +5,7 @@
 // that several processes change concurrently must be accessed atomically by
 // the caller; the mapping itself only provides the memory.
 
-#include "platform/FileIdentity.h"
+#include "platform/files/FileIdentity.h"
 
 #include <juce_core/juce_core.h>
 

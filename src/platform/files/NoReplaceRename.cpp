@@ -1,4 +1,4 @@
-#include "platform/NoReplaceRename.h"
+#include "platform/files/NoReplaceRename.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/NetworkPath.h"
+#include "platform/files/NetworkPath.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/FileMode.h"
+#include "platform/files/FileMode.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ConfiguredMounts.h"
+#include "platform/files/ConfiguredMounts.h"
 
 #include "support/TestEnvironment.h"
 

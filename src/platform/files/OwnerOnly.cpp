@@ -1,4 +1,4 @@
-#include "platform/OwnerOnly.h"
+#include "platform/files/OwnerOnly.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/DurableFile.h"
+#include "platform/files/DurableFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -3,7 +3,7 @@
 // Whether this process holds a file open: its descriptors in /proc/self/fd
 // compared with the file by identity, so any path to the file counts.
 
-#include "platform/FileIdentity.h"
+#include "platform/files/FileIdentity.h"
 
 #include <juce_core/juce_core.h>
 

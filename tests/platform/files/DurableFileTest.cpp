@@ -1,6 +1,6 @@
 // Replacing a file through an exclusively created temporary file.
 
-#include "platform/DurableFile.h"
+#include "platform/files/DurableFile.h"
 
 #include "support/TestEnvironment.h"
 
