@@ -4,7 +4,7 @@
 // same run. The counters give nanoseconds per row for both and the cache's
 // cost as a multiple of the baseline's.
 
-#include "ui/browser/NotePatternCache.h"
+#include "ui/browser/data/NotePatternCache.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

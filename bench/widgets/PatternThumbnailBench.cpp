@@ -7,7 +7,7 @@
 // inspector). The counters give microseconds per picture for both and the
 // painter's cost as a multiple of the baseline's.
 
-#include "ui/widgets/PatternThumbnailPainter.h"
+#include "ui/widgets/thumbnails/PatternThumbnailPainter.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

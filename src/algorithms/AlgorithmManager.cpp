@@ -10,7 +10,7 @@
 #include "algorithms/RhythmTransformAlgorithm.h"
 #include "algorithms/ShrinkExpandAlgorithm.h"
 #include "foundation/CorvaneLog.h"
-#include "platform/OwnerOnly.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/XdgFolders.h"
 
 #include <exception>

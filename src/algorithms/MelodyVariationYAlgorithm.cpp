@@ -4,7 +4,7 @@
 #include "analysis/harmony/ChordDetector.h"
 #include "analysis/harmony/ChordFitMapping.h"
 #include "analysis/harmony/KrumhanslKey.h"
-#include "foundation/MusicTables.h"
+#include "foundation/music/MusicTables.h"
 
 #include <algorithm>
 #include <array>

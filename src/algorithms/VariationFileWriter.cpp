@@ -1,6 +1,6 @@
 #include "algorithms/VariationFileWriter.h"
 
-#include "platform/NoReplaceRename.h"
+#include "platform/files/NoReplaceRename.h"
 
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 
 #include "analysis/read/NoteOverview.h"
 #include "analysis/transform/TransformChain.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 
 namespace
 {

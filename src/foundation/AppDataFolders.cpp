@@ -1,6 +1,6 @@
 #include "foundation/AppDataFolders.h"
 
-#include "platform/OwnerOnly.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/XdgFolders.h"
 
 using corvane::platform::XdgFolders;

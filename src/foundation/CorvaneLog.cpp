@@ -2,7 +2,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/LogTimeStamp.h"
-#include "platform/SharedAppendFile.h"
+#include "platform/files/SharedAppendFile.h"
 
 using corvane::platform::SharedAppendFile;
 

@@ -2,8 +2,8 @@
 
 #include "foundation/AppDataFolders.h"
 #include "platform/ExternalText.h"
-#include "platform/FileIdentity.h"
-#include "platform/NoReplaceRename.h"
+#include "platform/files/FileIdentity.h"
+#include "platform/files/NoReplaceRename.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

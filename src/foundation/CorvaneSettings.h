@@ -19,7 +19,7 @@
 // Concurrent read-modify-write cycles are not serialised: the later write
 // wins. CorvaneMCP uses the same file.
 
-#include "platform/FileIdentity.h"
+#include "platform/files/FileIdentity.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,10 +1,10 @@
 #include "master/CorvaneMasterProcessor.h"
 
 #include "master/MasterEditorFactory.h"
-#include "master/MasterRemoteTarget.h"
+#include "master/remote/MasterRemoteTarget.h"
 #include "remote/LoopbackRemoteControl.h"
 
-#include "foundation/AuditionTargetNames.h"
+#include "foundation/music/AuditionTargetNames.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"

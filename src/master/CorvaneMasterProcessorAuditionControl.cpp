@@ -8,7 +8,7 @@
 
 #include "master/CorvaneMasterProcessor.h"
 
-#include "foundation/AuditionTargetNames.h"
+#include "foundation/music/AuditionTargetNames.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"

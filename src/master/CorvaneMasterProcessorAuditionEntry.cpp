@@ -10,7 +10,7 @@
 
 #include "analysis/transform/TransformChain.h"
 #include "audition/AuditionLength.h"
-#include "foundation/AuditionTargetNames.h"
+#include "foundation/music/AuditionTargetNames.h"
 #include "foundation/CorvaneLog.h"
 
 #include <set>

@@ -14,7 +14,7 @@
 
 #include "master/CorvaneMasterProcessor.h"
 
-#include "foundation/AuditionTargetNames.h"
+#include "foundation/music/AuditionTargetNames.h"
 #include "foundation/CorvaneLog.h"
 
 namespace

@@ -14,8 +14,8 @@
 #include "analysis/transform/MidiFileRewrites.h"
 #include "foundation/CorvaneLog.h"
 #include "library/database/SqliteStatement.h"
-#include "platform/FileIdentity.h"
-#include "platform/NoReplaceRename.h"
+#include "platform/files/FileIdentity.h"
+#include "platform/files/NoReplaceRename.h"
 
 #include <cstdio>
 

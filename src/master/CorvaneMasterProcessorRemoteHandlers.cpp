@@ -10,9 +10,9 @@
 #include "algorithms/ai/AiAlgorithmRegistry.h"
 #include "analysis/harmony/KeyShift.h"
 #include "foundation/CorvaneLog.h"
-#include "master/RemoteAuditionSeam.h"
-#include "master/RemoteGenerateInputs.h"
-#include "master/RemoteStackSeam.h"
+#include "master/remote/RemoteAuditionSeam.h"
+#include "master/remote/RemoteGenerateInputs.h"
+#include "master/remote/RemoteStackSeam.h"
 #include "remote/RemoteStateSnapshot.h"
 
 namespace

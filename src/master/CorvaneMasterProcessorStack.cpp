@@ -8,7 +8,7 @@
 #include "analysis/read/RobustMidiLoader.h"
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
-#include "master/EngineStackSeam.h"
+#include "master/stack/EngineStackSeam.h"
 #include "midistack/StackExport.h"
 
 #include <algorithm>

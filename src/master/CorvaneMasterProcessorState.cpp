@@ -11,10 +11,10 @@
 
 #include "foundation/CorvaneLog.h"
 #include "foundation/ValueTreeChildren.h"
-#include "master/MasterStateBlob.h"
-#include "master/MasterStateIds.h"
+#include "master/state/MasterStateBlob.h"
+#include "master/state/MasterStateIds.h"
 #include "midistack/CellToSnapshot.h"
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 #include "registry/SessionRegistry.h"
 
 

@@ -1,7 +1,7 @@
 #include "midistack/CellToSnapshot.h"
 
 #include "analysis/read/MidiTimeSignature.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "midistack/ClipSnapshot.h"
 #include "midistack/MidiFileRef.h"
 #include "midistack/MidiStackBuilder.h"

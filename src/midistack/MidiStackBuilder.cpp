@@ -3,7 +3,7 @@
 #include "analysis/harmony/ChordFitMapping.h"
 #include "analysis/harmony/KeyShift.h"
 #include "analysis/read/RobustMidiLoader.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "midistack/MidiFileRef.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "midistack/StackCellDragFile.h"
 
 #include "analysis/harmony/KeyShift.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "midistack/MidiStackBuilder.h"
-#include "platform/DurableFile.h"
+#include "platform/files/DurableFile.h"
 #include "platform/XdgFolders.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "midistack/MidiStackBuilder.h"
 #include "midistack/StackKeyFit.h"
-#include "platform/DurableFile.h"
+#include "platform/files/DurableFile.h"
 
 std::optional<juce::MidiFile> StackExport::build (const MidiStackModel& model, const KeyShiftSettings& keyShift)
 {

@@ -1,7 +1,7 @@
 #include "midistack/StackFilePreparation.h"
 
-#include "platform/DurableFile.h"
-#include "platform/RegularFile.h"
+#include "platform/files/DurableFile.h"
+#include "platform/files/RegularFile.h"
 
 namespace
 {

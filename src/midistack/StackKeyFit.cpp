@@ -4,7 +4,7 @@
 #include "analysis/harmony/KeyRootParsing.h"
 #include "analysis/harmony/KeyShift.h"
 #include "analysis/harmony/PitchNames.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "midistack/MidiStackBuilder.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "platform/NamedLock.h"
 
-#include "platform/OwnerOnly.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/XdgFolders.h"
 
 #include <cerrno>

@@ -4,7 +4,7 @@
 // A process id can be reused after its process ended, so records that name a
 // process keep its creation time too and compare both.
 
-#include "platform/FileIdentity.h"
+#include "platform/files/FileIdentity.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "platform/XdgFolders.h"
 
-#include "platform/OwnerOnly.h"
+#include "platform/files/OwnerOnly.h"
 
 #include <cstdlib>
 #include <pwd.h>

@@ -1,10 +1,10 @@
 #include "receiver/CorvaneReceiverEditor.h"
 
-#include "platform/DurableFile.h"
+#include "platform/files/DurableFile.h"
 #include "receiver/CorvaneReceiverProcessor.h"
 #include "receiver/ReceiverLogo.h"
 #include "receiver/ReceiverNames.h"
-#include "ui/browser/CorvaneLookAndFeel.h"
+#include "ui/browser/look/CorvaneLookAndFeel.h"
 
 namespace
 {

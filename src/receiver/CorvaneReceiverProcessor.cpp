@@ -3,7 +3,7 @@
 #include "audition/AuditionClipFile.h"
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 #include "receiver/CorvaneReceiverEditor.h"
 #include "receiver/ReceiverHeartbeatThread.h"
 #include "receiver/ReceiverStateBlob.h"

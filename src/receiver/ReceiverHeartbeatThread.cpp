@@ -3,7 +3,7 @@
 #include "foundation/CorvaneLog.h"
 #include "receiver/CorvaneReceiverProcessor.h"
 #include "registry/SessionRegistry.h"
-#include "ui/widgets/DiagnosticLogLines.h"
+#include "ui/widgets/helpers/DiagnosticLogLines.h"
 
 namespace
 {

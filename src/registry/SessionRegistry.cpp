@@ -10,11 +10,11 @@
 
 #include "foundation/AppDataFolders.h"
 #include "platform/ExternalText.h"
-#include "platform/FileIdentity.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/NamedLock.h"
-#include "platform/OwnerOnly.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/ProcessInfo.h"
-#include "platform/SharedMappedFile.h"
+#include "platform/files/SharedMappedFile.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "remote/LoopbackCommandServer.h"
 
 #include "foundation/StrictJson.h"
-#include "platform/DurableFile.h"
-#include "platform/OwnerOnly.h"
+#include "platform/files/DurableFile.h"
+#include "platform/files/OwnerOnly.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
-#include "platform/DurableFile.h"
+#include "platform/files/DurableFile.h"
 #include "platform/NamedLock.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "algorithms/AlgorithmManager.h"
 #include "foundation/CorvaneLog.h"
-#include "platform/OwnerOnly.h"
+#include "platform/files/OwnerOnly.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 

@@ -1,5 +1,5 @@
 #include "foundation/AppDataFolders.h"
-#include "platform/OwnerOnly.h"
+#include "platform/files/OwnerOnly.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 // Audition target names, hexadecimal text and the removal of state children.
 
-#include "foundation/AuditionTargetNames.h"
+#include "foundation/music/AuditionTargetNames.h"
 #include "foundation/HexText.h"
 #include "foundation/ValueTreeChildren.h"
 

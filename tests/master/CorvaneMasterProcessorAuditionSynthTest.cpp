@@ -6,7 +6,7 @@
 #include "LibraryTestSupport.h"
 #include "RecordingStackSeam.h"
 
-#include "master/MasterStateBlob.h"
+#include "master/state/MasterStateBlob.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 

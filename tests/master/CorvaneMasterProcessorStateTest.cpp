@@ -4,7 +4,7 @@
 #include "MasterProcessorTestSupport.h"
 
 #include "foundation/CorvaneLog.h"
-#include "master/MasterStateBlob.h"
+#include "master/state/MasterStateBlob.h"
 #include "midistack/MidiFileFixture.h"
 #include "registry/SessionRegistry.h"
 #include "support/LogCapture.h"

@@ -3,7 +3,7 @@
 // A MidiStack seam for the processor suites: answers what the test sets and
 // records every operation the processor asks of the stack, in order.
 
-#include "master/ProcessorStackSeam.h"
+#include "master/stack/ProcessorStackSeam.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // Expected JSON written compactly in a test, in the exact text form the
 // server writes (toCompactJson), so results compare as text with key order.
 
-#include "mcp/McpJson.h"
+#include "mcp/server/McpJson.h"
 
 namespace corvane::test
 {

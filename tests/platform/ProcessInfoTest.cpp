@@ -1,5 +1,5 @@
 #include "platform/ProcessInfo.h"
-#include "platform/SharedMappedFile.h"
+#include "platform/files/SharedMappedFile.h"
 
 #include "support/PausedChildProcess.h"
 #include "support/TestEnvironment.h"

@@ -1,8 +1,8 @@
-#include "platform/FileIdentity.h"
-#include "platform/FreeSpace.h"
-#include "platform/OpenFileHandles.h"
-#include "platform/OwnerOnly.h"
-#include "platform/RegularFile.h"
+#include "platform/files/FileIdentity.h"
+#include "platform/files/FreeSpace.h"
+#include "platform/files/OpenFileHandles.h"
+#include "platform/files/OwnerOnly.h"
+#include "platform/files/RegularFile.h"
 #include "platform/SecureRandom.h"
 
 #include "support/TestEnvironment.h"

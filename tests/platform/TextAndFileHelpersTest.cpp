@@ -1,6 +1,6 @@
 #include "platform/LocaleIndependentText.h"
-#include "platform/NoReplaceRename.h"
-#include "platform/SharedAppendFile.h"
+#include "platform/files/NoReplaceRename.h"
+#include "platform/files/SharedAppendFile.h"
 
 #include "support/TestEnvironment.h"
 

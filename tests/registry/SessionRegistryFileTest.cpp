@@ -1,6 +1,6 @@
 #include "RegistryTestSupport.h"
 
-#include "platform/SharedMappedFile.h"
+#include "platform/files/SharedMappedFile.h"
 #include "support/LogCapture.h"
 #include "support/PausedChildProcess.h"
 

@@ -3,7 +3,7 @@
 #include "algorithms/ai/AiMidiFiles.h"
 #include "algorithms/ai/ChordImprovMelody.h"
 #include "algorithms/ai/LogitSampling.h"
-#include "foundation/GmDrumLanes.h"
+#include "foundation/music/GmDrumLanes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "algorithms/rhythm/DrumAnalysis.h"
 
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "algorithms/rhythm/DrumRoles.h"
 
 #include "analysis/read/MidiMetaEvents.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "algorithms/rhythm/DrumAnalysis.h"
 #include "algorithms/rhythm/RhythmCatalogue.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 
 #include <cmath>
 #include <set>

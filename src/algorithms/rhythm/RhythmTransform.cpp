@@ -6,7 +6,7 @@
 #include "analysis/read/MidiMetaEvents.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "foundation/CorvaneLog.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 
 #include <algorithm>
 #include <map>

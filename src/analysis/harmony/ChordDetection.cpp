@@ -1,7 +1,7 @@
 #include "analysis/harmony/ChordDetection.h"
 
-#include "foundation/MusicTables.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/MusicTables.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "analysis/harmony/MelodyScale.h"
 #include "analysis/harmony/PitchNames.h"
 #include "analysis/read/AsciiText.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "analysis/harmony/ChordFitMapping.h"
 #include "analysis/read/AsciiText.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "analysis/harmony/MelodyScale.h"
 
 #include "analysis/harmony/KrumhanslKey.h"
-#include "foundation/MusicTables.h"
+#include "foundation/music/MusicTables.h"
 #include "analysis/read/MidiNumbers.h"
 
 #include <array>

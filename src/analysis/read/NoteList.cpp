@@ -1,7 +1,7 @@
 #include "analysis/read/NoteList.h"
 
 #include "analysis/read/MidiMetaEvents.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "analysis/read/RobustMidiLoader.h"
 
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "platform/ExternalText.h"
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <cstring>
 

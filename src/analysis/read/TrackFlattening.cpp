@@ -1,6 +1,6 @@
 #include "analysis/read/TrackFlattening.h"
 
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 
 #include <algorithm>
 #include <vector>

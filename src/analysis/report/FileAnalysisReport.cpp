@@ -8,7 +8,7 @@
 #include "analysis/rhythm/GrooveExtraction.h"
 #include "analysis/roles/TrackNoteStats.h"
 #include "analysis/roles/TrackRoles.h"
-#include "foundation/KnownProgressionTable.h"
+#include "foundation/music/KnownProgressionTable.h"
 #include "platform/LocaleIndependentText.h"
 
 #include <algorithm>

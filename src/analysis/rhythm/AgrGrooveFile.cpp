@@ -1,7 +1,7 @@
 #include "analysis/rhythm/AgrGrooveFile.h"
 
-#include "foundation/NoteOffPairing.h"
-#include "platform/RegularFile.h"
+#include "foundation/music/NoteOffPairing.h"
+#include "platform/files/RegularFile.h"
 
 #include "analysis/rhythm/GrooveExtraction.h"
 

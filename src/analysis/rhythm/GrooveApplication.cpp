@@ -1,7 +1,7 @@
 #include "analysis/rhythm/GrooveApplication.h"
 
 #include "analysis/rhythm/GrooveHumanize.h"
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 
 #include <cmath>
 

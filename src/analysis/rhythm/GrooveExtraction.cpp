@@ -1,6 +1,6 @@
 #include "analysis/rhythm/GrooveExtraction.h"
 
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 
 #include "analysis/read/MidiMetaEvents.h"
 #include "analysis/read/RobustMidiLoader.h"

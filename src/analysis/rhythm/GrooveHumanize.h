@@ -5,7 +5,7 @@
 // computed from the groove's seed and the note alone. Any thread.
 
 #include "analysis/rhythm/GrooveSettings.h"
-#include "foundation/GrooveJitter.h"
+#include "foundation/music/GrooveJitter.h"
 
 /** The offset in ticks. The settings' random amount is clamped to 0..100; at 0
     the result is exactly 0. Notes that share channel, key and start differ

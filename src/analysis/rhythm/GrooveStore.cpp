@@ -4,7 +4,7 @@
 #include "analysis/rhythm/GroovePresets.h"
 #include "platform/ExternalText.h"
 #include "platform/LocaleIndependentText.h"
-#include "platform/NoReplaceRename.h"
+#include "platform/files/NoReplaceRename.h"
 
 #include <algorithm>
 

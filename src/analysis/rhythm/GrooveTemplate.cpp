@@ -1,6 +1,6 @@
 #include "analysis/rhythm/GrooveTemplate.h"
 
-#include "foundation/GrooveJitter.h"
+#include "foundation/music/GrooveJitter.h"
 
 #include <cmath>
 #include <limits>

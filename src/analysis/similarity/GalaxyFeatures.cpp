@@ -1,6 +1,6 @@
 #include "analysis/similarity/GalaxyFeatures.h"
 
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 
 #include "analysis/read/RobustMidiLoader.h"
 #include "analysis/read/MidiNumbers.h"

@@ -20,7 +20,7 @@
 // Pure and re-entrant; a built table is read-only and may be shared by threads.
 
 #include "analysis/similarity/GenreManager.h"
-#include "foundation/GenreMatchTables.h"
+#include "foundation/music/GenreMatchTables.h"
 
 #include <juce_core/juce_core.h>
 

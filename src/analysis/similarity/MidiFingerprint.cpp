@@ -2,7 +2,7 @@
 
 #include "analysis/read/AsciiText.h"
 #include "analysis/roles/TrackNoteStats.h"
-#include "foundation/MusicTables.h"
+#include "foundation/music/MusicTables.h"
 #include "analysis/read/MidiNumbers.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

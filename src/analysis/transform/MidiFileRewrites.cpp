@@ -3,8 +3,8 @@
 #include "analysis/read/MidiFileTempo.h"
 #include "analysis/read/MidiMetaEvents.h"
 #include "analysis/read/RobustMidiLoader.h"
-#include "foundation/NoteOffPairing.h"
-#include "platform/FileMode.h"
+#include "foundation/music/NoteOffPairing.h"
+#include "platform/files/FileMode.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "analysis/transform/NoteRebuild.h"
 
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "analysis/transform/Rechannel.h"
 
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 
 juce::MidiMessageSequence rechannelSequence (const juce::MidiMessageSequence& events, int channel)
 {

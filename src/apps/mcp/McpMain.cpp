@@ -1,5 +1,5 @@
 // Entry of CorvaneMCP, the stdio server that AI assistant clients start.
 
-#include "mcp/McpServer.h"
+#include "mcp/server/McpServer.h"
 
 int main (int, char**) { return corvane::mcp::runStdioLoop(); }

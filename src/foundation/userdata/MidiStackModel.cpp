@@ -1,8 +1,8 @@
 #include "foundation/userdata/MidiStackModel.h"
 
-#include "platform/DurableFile.h"
+#include "platform/files/DurableFile.h"
 #include "platform/ExternalText.h"
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <cmath>
 

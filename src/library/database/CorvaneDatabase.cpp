@@ -3,7 +3,7 @@
 
 #include "library/database/CorvaneDatabase.h"
 
-#include "platform/FileIdentity.h"
+#include "platform/files/FileIdentity.h"
 
 #include <limits>
 #include <thread>

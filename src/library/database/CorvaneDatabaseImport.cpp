@@ -24,8 +24,8 @@
 #include "library/database/CorvaneDatabase.h"
 
 #include "library/database/LibraryDbLock.h"
-#include "platform/FreeSpace.h"
-#include "platform/OpenFileHandles.h"
+#include "platform/files/FreeSpace.h"
+#include "platform/files/OpenFileHandles.h"
 
 #include <atomic>
 #include <cerrno>

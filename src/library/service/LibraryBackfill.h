@@ -10,7 +10,7 @@
 // `running` to clear. cancelRequested stays set afterwards; the next backfill
 // clears it when it starts.
 
-#include "foundation/GenreMatchTables.h"
+#include "foundation/music/GenreMatchTables.h"
 
 #include <juce_core/juce_core.h>
 

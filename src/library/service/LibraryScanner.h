@@ -37,7 +37,7 @@
 // (LibraryScannerWrites.cpp), maintenance jobs (LibraryScannerMaintenance.cpp)
 // and the corrupt-files report (LibraryScannerReport.cpp).
 
-#include "foundation/GenreMatchTables.h"
+#include "foundation/music/GenreMatchTables.h"
 #include "library/database/CorvaneDatabase.h"
 #include "library/service/ScanTypes.h"
 #include "library/service/TimedMidiReader.h"

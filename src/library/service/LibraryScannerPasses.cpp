@@ -9,8 +9,8 @@
 #include "library/service/FileStamps.h"
 #include "library/service/MidiFileWalk.h"
 #include "library/service/ScanDiskEstimate.h"
-#include "platform/ConfiguredMounts.h"
-#include "platform/FreeSpace.h"
+#include "platform/files/ConfiguredMounts.h"
+#include "platform/files/FreeSpace.h"
 
 #include <algorithm>
 #include <set>

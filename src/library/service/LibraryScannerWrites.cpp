@@ -8,7 +8,7 @@
 #include "library/service/LibraryScanner.h"
 
 #include "library/service/MidiFileWalk.h"
-#include "platform/NetworkPath.h"
+#include "platform/files/NetworkPath.h"
 
 #include <set>
 #include <unordered_set>

@@ -16,7 +16,7 @@
 // paths beyond the system's length limit. The walk itself logs nothing; the
 // scan pass reports the problems.
 
-#include "platform/FolderListing.h"
+#include "platform/files/FolderListing.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 
 #include "analysis/read/RobustMidiLoader.h"
 #include "library/service/MidiFileWalk.h"
-#include "platform/NetworkPath.h"
+#include "platform/files/NetworkPath.h"
 #include "platform/SystemError.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "tools/variations/ChannelPart.h"
 
-#include "foundation/NoteOffPairing.h"
+#include "foundation/music/NoteOffPairing.h"
 #include "platform/ExternalText.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 // the role of each part and the summary the split panel shows. Pure; any
 // thread.
 //
-//     std::vector<TrackRoleCandidate> candidates;          // foundation/TrackRoleAssignment.h
+//     std::vector<TrackRoleCandidate> candidates;          // foundation/music/TrackRoleAssignment.h
 //     for (const auto& part : splitByChannel (midiFile))
 //         candidates.push_back ({ classifyTrackRole (part), part.noteCount });
 //     auto rows = assignTrackRoles (candidates);

@@ -1,7 +1,7 @@
 #include "ui/services/FeedbackDialog.h"
 
 #include "foundation/userdata/BrowseSettings.h"
-#include "ui/widgets/PanelPainters.h"
+#include "ui/widgets/painters/PanelPainters.h"
 
 #include <cmath>
 

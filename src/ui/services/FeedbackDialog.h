@@ -12,8 +12,8 @@
 // only.
 
 #include "services/FeedbackSender.h"
-#include "ui/widgets/PillToggle.h"
-#include "ui/widgets/StyledButton.h"
+#include "ui/widgets/controls/PillToggle.h"
+#include "ui/widgets/controls/StyledButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "ui/services/LegacyImportProgressOverlay.h"
 
-#include "ui/widgets/PanelPainters.h"
+#include "ui/widgets/painters/PanelPainters.h"
 
 #include <cmath>
 

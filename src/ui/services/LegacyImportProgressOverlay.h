@@ -8,7 +8,7 @@
 // Progress arrives on the message thread through setProgress; a 33 ms timer
 // moves the sweep and the clock. Message thread only.
 
-#include "ui/widgets/StyledButton.h"
+#include "ui/widgets/controls/StyledButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "ui/services/WindowDialogs.h"
 
-#include "ui/widgets/CorvaneMessageDialog.h"
+#include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 void WindowDialogs::showMessage (const juce::String& title, const juce::String& text, std::function<void()> onClosed)
 {

@@ -1,5 +1,5 @@
 #include "algorithms/ai/DrumKitPattern.h"
-#include "foundation/GmDrumLanes.h"
+#include "foundation/music/GmDrumLanes.h"
 
 #include "AiTestFiles.h"
 

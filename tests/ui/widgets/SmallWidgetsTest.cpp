@@ -1,13 +1,13 @@
 #include "ui/widgets/WidgetTestSupport.h"
 
-#include "ui/widgets/DiagnosticLogLines.h"
-#include "ui/widgets/PanelPainters.h"
-#include "ui/widgets/PathChecks.h"
-#include "ui/widgets/PillToggle.h"
-#include "ui/widgets/SettingRow.h"
+#include "ui/widgets/helpers/DiagnosticLogLines.h"
+#include "ui/widgets/painters/PanelPainters.h"
+#include "ui/widgets/helpers/PathChecks.h"
+#include "ui/widgets/controls/PillToggle.h"
+#include "ui/widgets/controls/SettingRow.h"
 
 #include "foundation/CorvaneActivity.h"
-#include "ui/widgets/ExportEvents.h"
+#include "ui/widgets/helpers/ExportEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "library/database/rules/FlexibleCollection.h"
 
-#include "foundation/RoleWords.h"
+#include "foundation/music/RoleWords.h"
 #include "library/database/rules/FileTypeTable.h"
 #include "library/database/rules/StoredLists.h"
 #include "platform/LocaleIndependentText.h"

@@ -6,7 +6,7 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/CorvaneMasterProcessor.h"
-#include "ui/browser/UiLanguage.h"
+#include "ui/browser/look/UiLanguage.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "platform/ThreadCpuTime.h"

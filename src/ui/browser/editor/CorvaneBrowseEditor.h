@@ -24,12 +24,12 @@
 // every step that needs one skips it; the layout still computes their areas.
 
 #include "foundation/CorvaneSettings.h"
-#include "ui/browser/ChevronToggleButton.h"
-#include "ui/browser/CorvaneLookAndFeel.h"
-#include "ui/browser/EkgStopButton.h"
-#include "ui/browser/SidebarToggleButton.h"
-#include "ui/browser/StandaloneWindowLookAndFeel.h"
-#include "ui/browser/TooltipWindowHolder.h"
+#include "ui/browser/controls/ChevronToggleButton.h"
+#include "ui/browser/look/CorvaneLookAndFeel.h"
+#include "ui/browser/controls/EkgStopButton.h"
+#include "ui/browser/controls/SidebarToggleButton.h"
+#include "ui/browser/look/StandaloneWindowLookAndFeel.h"
+#include "ui/browser/controls/TooltipWindowHolder.h"
 #include "ui/browser/editor/BrowseQueryService.h"
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/browser/editor/EditorStatusText.h"

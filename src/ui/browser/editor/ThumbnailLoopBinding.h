@@ -5,7 +5,7 @@
 // range resets it, and drawn edges snap to whole beats of what the processor
 // auditions (or of the tool's own fallback length). Message thread.
 
-#include "ui/widgets/NoteThumbnailComponent.h"
+#include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
 
 #include <functional>
 

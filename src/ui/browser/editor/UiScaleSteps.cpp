@@ -1,6 +1,6 @@
 #include "ui/browser/editor/UiScaleSteps.h"
 
-#include "ui/browser/BrowserHeuristics.h"
+#include "ui/browser/formatting/BrowserHeuristics.h"
 
 #include <cmath>
 

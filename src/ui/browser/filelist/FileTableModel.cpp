@@ -1,11 +1,11 @@
 #include "ui/browser/filelist/FileTableModel.h"
 
 #include "library/database/rules/FileTypeTable.h"
-#include "ui/browser/NotePatternCache.h"
-#include "ui/browser/SharedPanelTexts.h"
+#include "ui/browser/data/NotePatternCache.h"
+#include "ui/browser/formatting/SharedPanelTexts.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
-#include "ui/widgets/PatternThumbnailPainter.h"
+#include "ui/widgets/thumbnails/PatternThumbnailPainter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ui/browser/filelist/LoopRegionStore.h"
 
-#include "platform/DurableFile.h"
+#include "platform/files/DurableFile.h"
 
 #include <algorithm>
 #include <cmath>

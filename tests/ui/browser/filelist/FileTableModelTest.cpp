@@ -1,7 +1,7 @@
 #include "ui/browser/filelist/FileTableModel.h"
 
-#include "ui/browser/NotePatternCache.h"
-#include "ui/browser/UiLanguage.h"
+#include "ui/browser/data/NotePatternCache.h"
+#include "ui/browser/look/UiLanguage.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/widgets/WidgetTestSupport.h"

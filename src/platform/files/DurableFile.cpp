@@ -1,0 +1,84 @@
+#include "platform/files/DurableFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvane::platform
+{
+namespace durable_file_detail
+{
+bool writeWhole (int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const auto written = ::write (fd, data, size);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0)
+            return false;
+        data += written;
+        size -= (size_t) written;
+    }
+    return true;
+}
+
+void syncFolder (const juce::File& folder)
+{
+    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        ::fsync (fd);
+        ::close (fd);
+    }
+}
+} // namespace durable_file_detail
+
+bool DurableFile::writeThenRename (const juce::File& temporary, const juce::File& target, const void* data, size_t size,
+                                   int mode)
+{
+    const auto* tempPath = temporary.getFullPathName().toRawUTF8();
+    ::unlink (tempPath);
+
+    const int fd = ::open (tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, (mode_t) mode);
+    if (fd < 0)
+        return false;
+
+    // The creation mode is narrowed by the umask; set it exactly.
+    bool ok = ::fchmod (fd, (mode_t) mode) == 0
+              && durable_file_detail::writeWhole (fd, static_cast<const char*> (data), size)
+              && ::fsync (fd) == 0;
+    ok = (::close (fd) == 0) && ok;
+
+    if (ok)
+        ok = ::rename (tempPath, target.getFullPathName().toRawUTF8()) == 0;
+    if (! ok)
+    {
+        ::unlink (tempPath);
+        return false;
+    }
+    durable_file_detail::syncFolder (target.getParentDirectory());
+    return true;
+}
+
+bool DurableFile::replaceWithData (const juce::File& target, const void* data, size_t size)
+{
+    const auto temporary = target.getSiblingFile ("." + target.getFileName() + ".tmp-"
+                                                  + juce::String::toHexString (juce::Random().nextInt64()));
+    struct stat existing {};
+    const bool exists = ::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
+    return writeThenRename (temporary, target, data, size, exists ? (int) (existing.st_mode & 07777) : 0644);
+}
+
+bool DurableFile::replaceWithText (const juce::File& target, const juce::String& text)
+{
+    const auto* utf8 = text.toRawUTF8();
+    return replaceWithData (target, utf8, std::strlen (utf8));
+}
+} // namespace corvane::platform

@@ -1,0 +1,193 @@
+#include "platform/files/NetworkPath.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <sys/vfs.h>
+
+namespace corvane::platform
+{
+namespace
+{
+// f_type values of file systems that live on another machine.
+constexpr juce::int64 networkTypes[] = {
+    0x6969,      // NFS
+    0x517B,      // SMB
+    0xFF534D42,  // CIFS
+    0xFE534D42,  // SMB2/SMB3
+    0x564C,      // NCP
+    0x73757245,  // Coda
+    0x5346414F,  // AFS
+    0x6B414653,  // kAFS
+    0x00C36400,  // Ceph
+    0x01021997,  // 9p
+    0x0BD00BD0,  // Lustre
+    0x47504653,  // GPFS
+    0x20030528,  // OrangeFS
+    0x013111A8,  // IBRIX
+};
+constexpr juce::int64 fuseType = 0x65735546;
+
+// "\040" and friends: the kernel escapes blanks, tabs, newlines and
+// backslashes in mount points as three octal digits.
+juce::String decodeMountField (const juce::String& field)
+{
+    if (! field.containsChar ('\\'))
+        return field;
+
+    juce::MemoryOutputStream out;
+    const auto utf8 = field.toStdString();
+    for (size_t i = 0; i < utf8.size(); ++i)
+    {
+        if (utf8[i] == '\\' && i + 3 < utf8.size()
+            && utf8[i + 1] >= '0' && utf8[i + 1] <= '7' && utf8[i + 2] >= '0' && utf8[i + 2] <= '7'
+            && utf8[i + 3] >= '0' && utf8[i + 3] <= '7')
+        {
+            out.writeByte ((char) (((utf8[i + 1] - '0') << 6) | ((utf8[i + 2] - '0') << 3) | (utf8[i + 3] - '0')));
+            i += 3;
+        }
+        else
+        {
+            out.writeByte (utf8[i]);
+        }
+    }
+    return out.toUTF8();
+}
+
+
+/** The mount table as UTF-8 text, so that threads asking at once share no
+    reference-counted strings. */
+struct MountEntry
+{
+    std::string point;
+    std::string type;
+};
+using MountTable = std::vector<MountEntry>;
+
+MountTable parseMountInfo (const juce::String& mountInfoText)
+{
+    MountTable mounts;
+    for (auto& line : juce::StringArray::fromLines (mountInfoText))
+    {
+        // id parent major:minor root mount-point options [optional...] - type source super-options
+        auto fields = juce::StringArray::fromTokens (line, " ", {});
+        const int separator = fields.indexOf ("-");
+        if (fields.size() < 5 || separator < 5 || separator + 1 >= fields.size())
+            continue;
+        mounts.push_back ({ decodeMountField (fields[4]).toStdString(), fields[separator + 1].toStdString() });
+    }
+    return mounts;
+}
+
+bool isBelowMount (const std::string& path, const std::string& mountPoint)
+{
+    if (mountPoint == "/")
+        return ! path.empty() && path[0] == '/';
+    return path.compare (0, mountPoint.size(), mountPoint) == 0
+           && (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
+}
+
+/** The longest mount holding the path; null means the root mount. */
+const MountEntry* longestMountOf (const MountTable& mounts, const std::string& absolutePath)
+{
+    const MountEntry* best = nullptr;
+    for (const auto& mount : mounts)
+        if (isBelowMount (absolutePath, mount.point) && (best == nullptr || mount.point.size() > best->point.size()))
+            best = &mount;
+    return best;
+}
+
+/** Answers per mount point for the life of the process, and the mount table
+    itself, read again when it is older than two seconds (the scanner asks
+    once per file). */
+struct MountTypeCache
+{
+    static constexpr double tableLifetimeMs = 2000.0;
+
+    std::mutex lock;
+    std::map<std::string, bool> networkByMount;
+    std::shared_ptr<const MountTable> mounts;
+    double mountsReadAtMs = 0.0;
+};
+
+MountTypeCache& cache()
+{
+    static auto* instance = new MountTypeCache(); // kept until exit: callers may run on any thread
+    return *instance;
+}
+
+std::shared_ptr<const MountTable> currentMounts()
+{
+    auto& c = cache();
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    {
+        std::lock_guard<std::mutex> guard (c.lock);
+        if (c.mounts != nullptr && now - c.mountsReadAtMs < MountTypeCache::tableLifetimeMs)
+            return c.mounts;
+    }
+
+    auto mounts = std::make_shared<const MountTable> (parseMountInfo (juce::File ("/proc/self/mountinfo").loadFileAsString()));
+    std::lock_guard<std::mutex> guard (c.lock);
+    c.mounts = mounts;
+    c.mountsReadAtMs = now;
+    return mounts;
+}
+} // namespace
+
+bool NetworkPath::isNetworkFileSystemType (juce::int64 fsType, const juce::String& mountTableType)
+{
+    for (auto type : networkTypes)
+        if (fsType == type)
+            return true;
+    return fsType == fuseType && mountTableType != "fuseblk";
+}
+
+NetworkPath::Mount NetworkPath::findMount (const juce::String& mountInfoText, const juce::String& absolutePath)
+{
+    const auto mounts = parseMountInfo (mountInfoText);
+    const auto* mount = longestMountOf (mounts, absolutePath.toStdString());
+    if (mount == nullptr)
+        return { "/", {} };
+    return { juce::String::fromUTF8 (mount->point.c_str()), juce::String::fromUTF8 (mount->type.c_str()) };
+}
+
+bool NetworkPath::isNetworkPath (const juce::String& path)
+{
+    if (! path.startsWithChar ('/'))
+        return false;
+
+    const auto mounts = currentMounts();
+    const auto* mount = longestMountOf (*mounts, path.toStdString());
+    const std::string mountPoint = mount != nullptr ? mount->point : "/";
+    const std::string mountType = mount != nullptr ? mount->type : "";
+
+    {
+        std::lock_guard<std::mutex> guard (cache().lock);
+        auto found = cache().networkByMount.find (mountPoint);
+        if (found != cache().networkByMount.end())
+            return found->second;
+    }
+
+    // The probe runs outside the lock: it can block on a stalled server, and
+    // two threads probing one mount store the same answer.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    struct statfs info {};
+    const bool probed = ::statfs (mountPoint.c_str(), &info) == 0;
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    if (elapsed >= 20.0)
+        juce::Logger::writeToLog ("[timing] drive-probe " + juce::String::fromUTF8 (mountPoint.c_str()) + " "
+                                  + juce::String (juce::roundToInt (elapsed)) + " ms");
+
+    if (! probed)
+        return false; // not cached: the next call may learn more
+
+    const bool network = isNetworkFileSystemType ((juce::int64) (juce::uint32) info.f_type,
+                                                  juce::String::fromUTF8 (mountType.c_str()));
+    std::lock_guard<std::mutex> guard (cache().lock);
+    cache().networkByMount[mountPoint] = network;
+    return network;
+}
+} // namespace corvane::platform

@@ -1,8 +1,0 @@
-#include "ui/browser/RescanComboBox.h"
-
-void RescanComboBox::showPopup()
-{
-    if (onBeforePopup)
-        onBeforePopup();
-    juce::ComboBox::showPopup();
-}

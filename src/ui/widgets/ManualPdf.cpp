@@ -1,5 +1,0 @@
-#include "ui/widgets/ManualPdf.h"
-
-void openManualPdf()
-{
-}

@@ -1,0 +1,5 @@
+#include "ui/widgets/overlays/ManualPdf.h"
+
+void openManualPdf()
+{
+}

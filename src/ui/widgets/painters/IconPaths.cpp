@@ -1,0 +1,56 @@
+#include "ui/widgets/painters/IconPaths.h"
+
+#include <algorithm>
+
+namespace
+{
+juce::Point<float> at (juce::Rectangle<float> r, float fx, float fy)
+{
+    return { r.getX() + fx * r.getWidth(), r.getY() + fy * r.getHeight() };
+}
+} // namespace
+
+juce::Path makeSwapArrowsIconPath (juce::Rectangle<float> r)
+{
+    juce::Path p;
+    p.startNewSubPath (at (r, 0.125f, 0.16666667f * 2.0f));
+    p.lineTo (at (r, 0.29166666f, 0.16666667f));
+    p.lineTo (at (r, 0.45833334f, 0.16666667f * 2.0f));
+    p.startNewSubPath (at (r, 0.29166666f, 0.16666667f));
+    p.lineTo (at (r, 0.29166666f, 0.16666667f * 4.0f));
+    p.startNewSubPath (at (r, 0.875f, 0.16666667f * 4.0f));
+    p.lineTo (at (r, 0.7083333f, 0.8333333f));
+    p.lineTo (at (r, 0.5416667f, 0.16666667f * 4.0f));
+    p.startNewSubPath (at (r, 0.7083333f, 0.8333333f));
+    p.lineTo (at (r, 0.7083333f, 0.16666667f * 2.0f));
+    return p;
+}
+
+juce::Path makeLinkIconPath (juce::Rectangle<float> r)
+{
+    juce::Path p;
+    const float d = 0.20833333f * r.getWidth();
+    const auto first = at (r, 0.25f, 0.25f);
+    const auto second = at (r, 0.75f, 0.75f);
+    p.addEllipse (first.x - d / 2.0f, first.y - d / 2.0f, d, d);
+    p.addEllipse (second.x - d / 2.0f, second.y - d / 2.0f, d, d);
+    p.startNewSubPath (at (r, 0.25f, 0.35416666f));
+    p.lineTo (at (r, 0.25f, 0.5f));
+    p.quadraticTo (at (r, 0.25f, 0.75f), at (r, 0.5f, 0.75f));
+    p.lineTo (at (r, 0.6458333f, 0.75f));
+    return p;
+}
+
+juce::Path makeBoltIconPath (juce::Rectangle<float> r)
+{
+    const juce::Rectangle<float> box (r.getX() + 0.3f * r.getWidth(), r.getY() + 0.18f * r.getHeight(),
+                                      std::max (0.0f, 0.4f * r.getWidth()), std::max (0.0f, 0.64f * r.getHeight()));
+    const std::pair<float, float> corners[] { { 0.58f, 0.0f }, { 0.18f, 0.56f }, { 0.46f, 0.56f }, { 0.32f, 1.0f },
+                                              { 0.86f, 0.42f }, { 0.54f, 0.42f }, { 0.66f, 0.0f } };
+    juce::Path p;
+    p.startNewSubPath (at (box, corners[0].first, corners[0].second));
+    for (size_t i = 1; i < std::size (corners); ++i)
+        p.lineTo (at (box, corners[i].first, corners[i].second));
+    p.closeSubPath();
+    return p;
+}

@@ -1,0 +1,145 @@
+// The Radude processor behind its loopback link: it publishes its identity
+// when remote control is on, answers get_state from its own state, and stops
+// the server before it goes.
+
+#include "master/FakeSynthOutput.h"
+#include "master/LibraryTestSupport.h"
+#include "master/MasterProcessorTestSupport.h"
+
+#include "foundation/AppDataFolders.h"
+#include "foundation/StrictJson.h"
+#include "support/LoopbackTestClient.h"
+#include "support/MessagePump.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace master_remote_control_test
+{
+using corvane::test::LoopbackTestClient;
+
+juce::var askState (int port, const juce::String& token)
+{
+    const auto reply = corvane::test::runWhilePumpingMessages ([port, token] {
+        LoopbackTestClient client (port);
+        client.send (LoopbackTestClient::frame ("{\"cmd\":\"get_state\",\"auth\":\"" + token + "\",\"reqId\":1}"));
+        return client.readReply();
+    });
+    return reply ? juce::JSON::parse (*reply) : juce::var();
+}
+
+TEST (MasterRemoteControl, listensWithItsOwnTokensAndAnswersGetStateFromItsModel)
+{
+    corvane::test::ScopedTestHome home;
+    getAppDataRoot().createDirectory();
+    corvane::test::master::writeSettings ([] (CorvaneSettings& s) { s.setRemoteControlEnabled (true); });
+
+    auto processor = std::make_unique<CorvaneMasterProcessor>();
+    ASSERT_TRUE (processor->isLoopbackListening());
+    const int port = processor->getLoopbackPort();
+    EXPECT_GT (port, 0);
+
+    const auto runtime = getAppDataRoot().getChildFile ("runtime");
+    const auto files = runtime.findChildFiles (juce::File::findFiles, false, "loopback-*.json");
+    ASSERT_EQ (files.size(), 1);
+    const auto discovery = juce::JSON::parse (files[0].loadFileAsString());
+    EXPECT_EQ (discovery["ownerToken"].toString(), processor->getInstanceToken());
+    EXPECT_EQ (discovery["authToken"].toString(), processor->getLoopbackToken());
+    EXPECT_EQ ((int) discovery["port"], port);
+
+    const auto reply = askState (port, processor->getLoopbackToken());
+    ASSERT_TRUE ((bool) reply["ok"]);
+    const auto& state = reply["state"];
+    EXPECT_EQ (state["stack"]["rows"][2]["label"].toString(), "Harmony");
+    EXPECT_EQ (StrictJson::toSingleLine (state["stack"]["rows"][0]["cells"][0]), "{\"col\": 0, \"state\": \"empty\"}");
+    EXPECT_EQ (state["keyShift"]["algorithm"].toString(), "quantize");
+    EXPECT_EQ ((int) state["stackChordFit"]["effectiveAnchorRow"], -1);
+
+    // Refused honestly while the controller input does not exist.
+    const auto trigger = corvane::test::runWhilePumpingMessages ([port, &processor] {
+        LoopbackTestClient client (port);
+        client.send (LoopbackTestClient::frame ("{\"cmd\":\"midi_trigger\",\"note\":60,\"channel\":1,\"velocity\":9,"
+                                                "\"noteOn\":true,\"auth\":\"" + processor->getLoopbackToken() + "\",\"reqId\":2}"));
+        return client.readReply();
+    });
+    ASSERT_TRUE (trigger.has_value());
+    EXPECT_EQ (*trigger, "{\"reqId\": 2, \"ok\": false, \"error\": \"MIDI adapter unavailable\"}");
+
+    // The stack commands reach the processor's MidiStack engine.
+    auto send = [port, &processor] (const juce::String& command) {
+        return corvane::test::runWhilePumpingMessages ([port, &processor, command] {
+            LoopbackTestClient client (port);
+            client.send (LoopbackTestClient::frame ("{" + command + ",\"auth\":\"" + processor->getLoopbackToken()
+                                                    + "\",\"reqId\":3}"));
+            return client.readReply();
+        });
+    };
+    ASSERT_FALSE (processor->isStackChordFitEnabled());
+    const auto chordFit = send ("\"cmd\":\"stack_chordfit\",\"enabled\":true,\"anchorRow\":2");
+    ASSERT_TRUE (chordFit.has_value());
+    EXPECT_EQ (*chordFit, "{\"reqId\": 3, \"ok\": true}");
+    EXPECT_TRUE (processor->isStackChordFitEnabled());
+    EXPECT_EQ (processor->getKeyFitAnchorRow(), 2);
+
+    const auto launch = send ("\"cmd\":\"stack_launch\",\"scope\":\"all\"");
+    ASSERT_TRUE (launch.has_value());
+    EXPECT_EQ (*launch, "{\"reqId\": 3, \"scope\": \"all\", \"ok\": true}");
+
+    processor->setRemoteControlEnabled (false);
+    EXPECT_FALSE (processor->isLoopbackListening());
+    EXPECT_TRUE (runtime.findChildFiles (juce::File::findFiles, false, "loopback-*.json").isEmpty());
+
+    processor->setRemoteControlEnabled (true);
+    ASSERT_TRUE (processor->isLoopbackListening());
+    processor.reset();
+    EXPECT_TRUE (runtime.findChildFiles (juce::File::findFiles, false, "loopback-*.json").isEmpty());
+}
+
+TEST (MasterRemoteControl, staysOffByDefault)
+{
+    corvane::test::ScopedTestHome home;
+    getAppDataRoot().createDirectory();
+    auto processor = std::make_unique<CorvaneMasterProcessor>();
+    EXPECT_FALSE (processor->isLoopbackListening());
+    EXPECT_EQ (processor->getLoopbackPort(), 0);
+}
+
+TEST (MasterRemoteControl, auditionStopStopsTheAuditionInProgress)
+{
+    corvane::test::ScopedTestHome home;
+    getAppDataRoot().createDirectory();
+    corvane::test::master::writeSettings ([] (CorvaneSettings& s) { s.setRemoteControlEnabled (true); });
+    auto processor = corvane::test::master::makeSettledLibraryProcessor();
+    corvane::test::master::installSilentSynth (*processor);
+    corvane::test::master::FakePlayHead head;
+    head.set (true, 0.0);
+    processor->setPlayHead (&head);
+    processor->prepareToPlay (44100.0, 512);
+    processor->setAuditionOutputTarget (2, false);   // no synthesiser warm-up to wait for
+    ASSERT_TRUE (processor->isLoopbackListening());
+
+    const auto file = home.home().getChildFile ("midi/tune.mid");
+    corvane::test::master::writeSmallMidiFile (file);
+    processor->auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
+    corvane::test::master::runBlock (*processor);
+    ASSERT_TRUE (processor->getPlaybackState().playing);
+
+    const int port = processor->getLoopbackPort();
+    const auto token = processor->getLoopbackToken();
+    for (int reqId : { 4, 5 })   // stopping when nothing plays is still ok
+    {
+        const auto reply = corvane::test::runWhilePumpingMessages ([port, token, reqId] {
+            LoopbackTestClient client (port);
+            client.send (LoopbackTestClient::frame ("{\"cmd\":\"audition_stop\",\"auth\":\"" + token + "\",\"reqId\":"
+                                                    + juce::String (reqId) + "}"));
+            return client.readReply();
+        });
+        ASSERT_TRUE (reply.has_value());
+        EXPECT_EQ (*reply, "{\"reqId\": " + juce::String (reqId) + ", \"ok\": true}");
+        EXPECT_TRUE (processor->getCurrentAuditionPath().isEmpty());
+        corvane::test::master::runBlock (*processor);
+        EXPECT_FALSE (processor->getPlaybackState().playing);
+    }
+    processor->setPlayHead (nullptr);
+}
+} // namespace master_remote_control_test

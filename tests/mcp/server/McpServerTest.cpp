@@ -1,0 +1,176 @@
+// The JSON-RPC framing, validation and methods of CorvaneMCP's stdio server.
+
+#include "mcp/server/McpServer.h"
+
+#include "foundation/AppDataFolders.h"
+#include "mcp/server/ToolCatalogue.h"
+#include "services/UsageMetrics.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace mcp_server_test
+{
+using corvane::mcp::McpServer;
+
+class McpServerLines : public ::testing::Test
+{
+protected:
+    corvane::test::ScopedTestHome home;
+    juce::StringArray written;
+    McpServer server { [this] (const juce::String& line) { written.add (line); } };
+
+    /** The reply lines to one input line. */
+    juce::StringArray send (const juce::String& line)
+    {
+        written.clear();
+        server.handleLine (line);
+        return written;
+    }
+
+    juce::var reply (const juce::String& line)
+    {
+        const auto lines = send (line);
+        EXPECT_EQ (lines.size(), 1) << line;
+        return lines.isEmpty() ? juce::var() : juce::JSON::parse (lines[0]);
+    }
+};
+
+TEST_F (McpServerLines, malformedMessagesGetTheirErrorRepliesAndNotificationsNone)
+{
+    const std::vector<std::pair<juce::String, juce::String>> cases {
+        { "{", R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j" },
+        { "42", R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j" },
+        { "[]", R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32600, "message": "batch messages are not supported"}})j" },
+        { R"j([{"jsonrpc":"2.0","id":1,"method":"ping"}])j",
+          R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32600, "message": "batch messages are not supported"}})j" },
+        { R"j({"jsonrpc":"2.0","id":7})j",
+          R"j({"jsonrpc": "2.0", "id": 7, "error": {"code": -32600, "message": "invalid request (no method)"}})j" },
+        { R"j({"jsonrpc":"2.0"})j",
+          R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32600, "message": "invalid request (no method)"}})j" },
+        { R"j({"jsonrpc":2.0,"id":3,"method":"ping"})j",
+          R"j({"jsonrpc": "2.0", "id": 3, "error": {"code": -32600, "message": "invalid request (jsonrpc must be '2.0')"}})j" },
+        { R"j({"jsonrpc":"1.0","id":null,"method":"ping"})j",
+          R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32600, "message": "invalid request (jsonrpc must be '2.0')"}})j" },
+        { R"j({"jsonrpc":"2.0","id":null,"method":"ping"})j", R"j({"jsonrpc": "2.0", "id": null, "result": {}})j" },
+        { R"j(  {"jsonrpc":"2.0","id":"abc","method":"ping"} trailing text)j", R"j({"jsonrpc": "2.0", "id": "abc", "result": {}})j" },
+        { R"j({"jsonrpc":"2.0","id":4,"method":"Ping"})j",
+          R"j({"jsonrpc": "2.0", "id": 4, "error": {"code": -32601, "message": "method not found: Ping"}})j" },
+        { R"j({"jsonrpc":"2.0","id":5,"method":"initialize"})j",
+          R"j({"jsonrpc": "2.0", "id": 5, "error": {"code": -32602, "message": "missing or non-string required parameter 'protocolVersion'"}})j" },
+        { R"j({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{"name":""}})j",
+          R"j({"jsonrpc": "2.0", "id": 6, "error": {"code": -32602, "message": "missing or non-string required parameter 'name'"}})j" },
+        { R"j({"jsonrpc":"2.0","id":8,"method":"tools/call","params":{"name":"list_masters","arguments":[]}})j",
+          R"j({"jsonrpc": "2.0", "id": 8, "error": {"code": -32602, "message": "parameter 'arguments' must be an object"}})j" },
+    };
+    for (const auto& [line, expected] : cases)
+    {
+        const auto lines = send (line);
+        ASSERT_EQ (lines.size(), 1) << line;
+        EXPECT_EQ (lines[0], expected) << line;
+    }
+
+    for (const auto* silent : { "", "   \t", R"j({"jsonrpc":"2.0","method":"ping"})j",
+                                R"j({"jsonrpc":"2.0","method":"notifications/initialized"})j",
+                                R"j({"jsonrpc":"2.0","method":"tools/call","params":{"name":"list_masters"}})j" })
+        EXPECT_TRUE (send (silent).isEmpty()) << silent;
+}
+
+TEST_F (McpServerLines, initializeEchoesAKnownVersionAndAnswersTheNewestOtherwise)
+{
+    const std::vector<std::pair<const char*, const char*>> cases {
+        { "2024-11-05", "2024-11-05" }, { "2025-03-26", "2025-03-26" }, { "2025-06-18", "2025-06-18" },
+        { "2025-11-25", "2025-11-25" }, { "2099-01-01", "2025-11-25" }, { "", "2025-11-25" },
+    };
+    for (const auto& [asked, answered] : cases)
+    {
+        const auto lines = send (juce::String (R"j({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":")j")
+                                 + asked + "\"}}");
+        ASSERT_EQ (lines.size(), 1);
+        EXPECT_EQ (lines[0], juce::String (R"j({"jsonrpc": "2.0", "id": 1, "result": {"protocolVersion": ")j") + answered
+                                 + R"j(", "capabilities": {"tools": {}}, "serverInfo": {"name": "corvane", "version": "2.2.6"}}})j");
+    }
+}
+
+TEST_F (McpServerLines, toolsListReturnsTheWholeCatalogueInOrderEveryTime)
+{
+    const auto first = send (R"j({"jsonrpc":"2.0","id":1,"method":"tools/list"})j");
+    const auto second = send (R"j({"jsonrpc":"2.0","id":1,"method":"tools/list"})j");
+    ASSERT_EQ (first.size(), 1);
+    EXPECT_EQ (first, second);
+
+    const auto tools = juce::JSON::parse (first[0])["result"]["tools"];
+    ASSERT_EQ (tools.size(), 26);
+    const juce::StringArray withoutRequired { "library_query", "get_state",   "set_groove",    "set_keyshift",
+                                              "analyze_file",  "library_stats", "audition_stop", "list_masters" };
+    for (int i = 0; i < tools.size(); ++i)
+    {
+        const auto& tool = tools[i];
+        EXPECT_EQ (tool["name"].toString(), corvane::mcp::toolNames()[(size_t) i]);
+        juce::StringArray keys;
+        for (const auto& p : tool.getDynamicObject()->getProperties())
+            keys.add (p.name.toString());
+        EXPECT_EQ (keys.joinIntoString (","), "name,description,inputSchema");
+        const auto& schema = tool["inputSchema"];
+        EXPECT_EQ (schema["type"].toString(), "object");
+        EXPECT_TRUE (schema["properties"].isObject());
+        EXPECT_EQ (schema.getDynamicObject()->hasProperty ("required"),
+                   ! withoutRequired.contains (tool["name"].toString()))
+            << tool["name"].toString();
+    }
+
+    // A few texts and shapes the clients rely on.
+    EXPECT_EQ (tools[2]["description"].toString(),
+               "Send a NoteOn/NoteOff on the virtual MIDI port 'Corvane MCP' (a mapped Corvane action fires if learned).");
+    EXPECT_EQ (juce::JSON::toString (tools[12]["inputSchema"]["properties"]["anchorRow"]["enum"], true), "[-1, 1, 2, 3]");
+    EXPECT_EQ (tools[25]["inputSchema"]["properties"].getDynamicObject()->getProperties().size(), 0);
+    const auto sections = tools[18]["inputSchema"]["properties"]["sections"];
+    juce::StringArray sectionKeys;
+    for (const auto& p : sections.getDynamicObject()->getProperties())
+        sectionKeys.add (p.name.toString());
+    EXPECT_EQ (sectionKeys.joinIntoString (","), "type,description,items");
+    EXPECT_TRUE (tools[1]["description"].toString().contains (u8"\u2014"));
+}
+
+TEST_F (McpServerLines, anUnknownToolIsAToolErrorAndIsNotWrittenIntoTheCounts)
+{
+    const auto lines = send (R"j({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":"Library_query"}})j");
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_EQ (lines[0], R"j({"jsonrpc": "2.0", "id": 9, "result": {"content": [{"type": "text", "text": "unknown tool: Library_query"}], "isError": true}})j");
+    send (R"j({"jsonrpc":"2.0","id":10,"method":"tools/call","params":{"name":" list_masters"}})j");
+    send (R"j({"jsonrpc":"2.0","id":11,"method":"tools/call","params":{"name":"list_masters","arguments":{"target":"x"}}})j");
+
+    const auto counts = juce::JSON::parse (UsageMetrics::countsFileLocation())["counts"];
+    EXPECT_EQ ((int) counts["mcp.used"], 3);
+    EXPECT_EQ ((int) counts["mcp.list_masters"], 1);
+    EXPECT_EQ (counts.getDynamicObject()->getProperties().size(), 2);
+}
+
+TEST_F (McpServerLines, listMastersWithoutARadudeIsAnEmptySuccess)
+{
+    EXPECT_EQ (send (R"j({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_masters"}})j")[0],
+               R"j({"jsonrpc": "2.0", "id": 1, "result": {"content": [{"type": "text", "text": "{\"ok\": true, \"masters\": []}"}], "isError": false}})j");
+}
+
+TEST_F (McpServerLines, argumentsOfTheWrongTypeAreJsonRpcErrorsAndControlCharactersAreEscaped)
+{
+    const auto r = reply (R"j({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"midi_trigger","arguments":{"note":"60"}}})j");
+    EXPECT_EQ ((int) r["error"]["code"], -32602);
+    EXPECT_EQ (r["error"]["message"].toString(), "non-integer argument 'note'");
+
+    // A tool name holding U+0007 comes back escaped as JSON knows it.
+    const auto lines = send ("{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"tools/call\",\"params\":{\"name\":\"a\\u0007b\"}}");
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_TRUE (lines[0].contains ("unknown tool: a\\u0007b")) << lines[0];
+    EXPECT_FALSE (lines[0].contains ("\\a"));
+}
+
+TEST_F (McpServerLines, deeplyNestedInputIsAParseErrorNotACrash)
+{
+    const auto deep = juce::String::repeatedString ("[", 200000);
+    EXPECT_EQ (send (deep)[0], R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j");
+    // Brackets inside strings do not count as nesting.
+    const auto inString = R"j({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":")j" + juce::String::repeatedString ("[", 1000) + "\"}}";
+    EXPECT_EQ (send (inString)[0], R"j({"jsonrpc": "2.0", "id": 1, "result": {}})j");
+}
+} // namespace mcp_server_test

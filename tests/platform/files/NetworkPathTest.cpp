@@ -1,0 +1,56 @@
+#include "platform/files/NetworkPath.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::platform;
+
+namespace
+{
+const char* const mountInfo =
+    "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+    "40 22 0:35 / /mnt/nas rw,relatime shared:20 - nfs4 server:/export rw,vers=4.2\n"
+    "41 40 0:36 / /mnt/nas/music\\040share rw - cifs //box/music rw\n"
+    "42 22 8:17 / /media/usb rw - fuseblk /dev/sdb1 rw\n"
+    "43 22 0:50 / /home/u/remote rw - fuse.sshfs u@host: rw\n"
+    "garbage line\n";
+} // namespace
+
+TEST (NetworkPath, theLongestMountHoldingThePathDecides)
+{
+    struct Case
+    {
+        const char* path;
+        const char* mountPoint;
+        const char* type;
+    };
+    for (const auto& c : { Case { "/mnt/nas/a.mid", "/mnt/nas", "nfs4" },
+                           Case { "/mnt/nas/music share/x/b.mid", "/mnt/nas/music share", "cifs" },
+                           Case { "/mnt/nasty/c.mid", "/", "ext4" },
+                           Case { "/mnt/nas", "/mnt/nas", "nfs4" },
+                           Case { "/home/u/remote/d.mid", "/home/u/remote", "fuse.sshfs" } })
+    {
+        const auto mount = NetworkPath::findMount (mountInfo, c.path);
+        EXPECT_EQ (mount.mountPoint, juce::String (c.mountPoint)) << c.path;
+        EXPECT_EQ (mount.type, juce::String (c.type)) << c.path;
+    }
+}
+
+TEST (NetworkPath, fileSystemTypesOfOtherMachinesCountAsNetwork)
+{
+    EXPECT_TRUE (NetworkPath::isNetworkFileSystemType (0x6969, "nfs"));
+    EXPECT_TRUE (NetworkPath::isNetworkFileSystemType (0xFF534D42, "cifs"));
+    EXPECT_TRUE (NetworkPath::isNetworkFileSystemType (0xFE534D42, "smb3"));
+    EXPECT_TRUE (NetworkPath::isNetworkFileSystemType (0x65735546, "fuse.sshfs"));
+    EXPECT_FALSE (NetworkPath::isNetworkFileSystemType (0x65735546, "fuseblk"));
+    EXPECT_FALSE (NetworkPath::isNetworkFileSystemType (0xEF53, "ext4"));
+    EXPECT_FALSE (NetworkPath::isNetworkFileSystemType (0x01021994, "tmpfs"));
+}
+
+TEST (NetworkPath, localAndRelativePathsAreNotNetworkPaths)
+{
+    EXPECT_FALSE (NetworkPath::isNetworkPath (corvane::test::processTestHome().getFullPathName()));
+    EXPECT_FALSE (NetworkPath::isNetworkPath ("relative/a.mid"));
+    EXPECT_FALSE (NetworkPath::isNetworkPath ({}));
+}

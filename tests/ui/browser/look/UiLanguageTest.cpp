@@ -1,0 +1,202 @@
+#include "ui/browser/look/CorvaneLookAndFeel.h"
+#include "ui/browser/look/UiLanguage.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace ui_language_test
+{
+using Environment = std::map<std::string, std::string>;
+
+UiLanguage::EnvironmentLookup lookupIn (const Environment& environment)
+{
+    return [&environment] (const char* name) -> const char*
+    {
+        const auto it = environment.find (name);
+        return it == environment.end() ? nullptr : it->second.c_str();
+    };
+}
+
+// Runs first in this file: nothing in the suite installs a language before it.
+TEST (UiLanguage, CurrentLanguageIsEnglishBeforeAnyInstallation)
+{
+    EXPECT_EQ (UiLanguage::currentUiLanguage(), "en");
+}
+
+TEST (UiLanguage, ExplicitSettingsCompareExactly)
+{
+    const Environment german { { "LANG", "de_DE.UTF-8" } };
+    const std::pair<const char*, const char*> cases[] = {
+        { "de", "de" }, { "uk", "uk" }, { "ja", "ja" }, { "pt", "pt" }, { "DE", "en" },
+        { "zh", "en" }, { "", "en" },   { "en", "en" }, { "Auto", "en" }, { "de ", "en" },
+    };
+    for (const auto& [setting, expected] : cases)
+        EXPECT_EQ (UiLanguage::resolveUiLanguage (setting, lookupIn (german)), expected) << "setting '" << setting << "'";
+}
+
+TEST (UiLanguage, AutoFollowsTheLocaleVariablesInPrecedence)
+{
+    struct Case
+    {
+        Environment environment;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { { { "LANG", "pt_PT.UTF-8" } }, "pt" },
+        { { { "LANG", "pt_BR" } }, "pt" },
+        { { { "LANG", "nb_NO.UTF-8" } }, "en" },
+        { { { "LANG", "C" } }, "en" },
+        { { { "LANG", "POSIX" } }, "en" },
+        { { { "LANG", "C.UTF-8" } }, "en" },
+        { {}, "en" },
+        { { { "LANG", "" } }, "en" },
+        { { { "LANG", "uk@hryvnia" } }, "uk" },
+        { { { "LANG", "JA_JP" } }, "ja" },
+        { { { "LC_ALL", "de_AT.UTF-8" }, { "LC_MESSAGES", "fr_FR" }, { "LANG", "es_ES" } }, "de" },
+        { { { "LC_ALL", "" }, { "LC_MESSAGES", "ru_RU.UTF-8" }, { "LANG", "es_ES" } }, "ru" },
+        { { { "LC_MESSAGES", "C" }, { "LANG", "es_ES" } }, "en" },
+        { { { "LANG", "nl_BE" } }, "nl" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String described;
+        for (const auto& [k, v] : c.environment)
+            described << k << "=" << v << " ";
+        EXPECT_EQ (UiLanguage::resolveUiLanguage ("auto", lookupIn (c.environment)), c.expected) << described;
+    }
+}
+
+TEST (UiLanguage, InstalledGermanTranslatesKeysOfAnyCaseAndFallsBackForUnknownOnes)
+{
+    UiLanguage::installTranslations ("de");
+    EXPECT_EQ (UiLanguage::currentUiLanguage(), "de");
+    EXPECT_EQ (juce::translate ("Send to MidiStack"), juce::String::fromUTF8 ("An MidiStack senden"));
+    EXPECT_EQ (juce::translate ("send to midistack"), juce::String::fromUTF8 ("An MidiStack senden"));
+    EXPECT_EQ (translateOr ("No file selected", "x"), juce::String::fromUTF8 ("Keine Datei ausgewählt"));
+    EXPECT_EQ (translateOr ("help.split.nothingHere", "Split a file"), "Split a file");
+
+    const Environment japanese { { "LANG", "ja_JP.UTF-8" } };
+    UiLanguage::installTranslations ("auto", lookupIn (japanese));
+    EXPECT_EQ (UiLanguage::currentUiLanguage(), "ja");
+    EXPECT_EQ (juce::translate ("File not found"), juce::String::fromUTF8 ("ファイルが見つかりません"));
+
+    UiLanguage::installTranslations ("fr-FR");
+    EXPECT_EQ (UiLanguage::currentUiLanguage(), "en");
+    EXPECT_EQ (juce::translate ("Send to MidiStack"), "Send to MidiStack");
+    EXPECT_EQ (translateOr ("help.split.title", "Split"), "Split");
+}
+
+TEST (UiLanguage, EmptyTextLeavesTheMappingsAlone)
+{
+    UiLanguage::installTranslations ("it");
+    UiLanguage::setLocalisedStringsFromText ({});
+    EXPECT_EQ (juce::translate ("File not found"), "File non trovato");
+    UiLanguage::installTranslations ("en");
+}
+
+TEST (UiLanguage, JapaneseUsesAFaceThatHasJapaneseGlyphs)
+{
+    CorvaneLookAndFeel lnf;
+    lnf.useTypefaceForLanguage ("ja");
+    auto typeface = lnf.getTypefaceForFont (juce::Font (14.0f));
+    ASSERT_NE (typeface, nullptr);
+    EXPECT_EQ (typeface->getName(), "IPAGothic");
+
+    // The glyph outline must exist, or Japanese labels would draw empty.
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    typeface->getGlyphPositions (juce::String::charToString ((juce::juce_wchar) 0x30d5), glyphs, offsets); // katakana "fu"
+    ASSERT_EQ (glyphs.size(), 1);
+    juce::Path glyph;
+    typeface->getOutlineForGlyph (glyphs[0], glyph);
+    EXPECT_FALSE (glyph.isEmpty());
+
+    lnf.useTypefaceForLanguage ("de");
+    EXPECT_NE (lnf.getTypefaceForFont (juce::Font (14.0f))->getName(), "IPAGothic");
+}
+
+TEST (UiLanguage, BuiltInTextsHaveTheFileFormatTheirHeaders)
+{
+    struct Expected
+    {
+        const char* code;
+        const char* language;
+        const char* countries;
+    };
+    const Expected table[] = {
+        { "de", "German", "de at ch" }, { "es", "Spanish", "es mx ar" }, { "fr", "French", "fr be ch" },
+        { "it", "Italian", "it" },      { "nl", "Dutch", "nl" },         { "pl", "Polish", "pl" },
+        { "pt", "Portuguese (Brazil)", "br" }, { "ja", "Japanese", "jp" }, { "ru", "Russian", "ru" },
+        { "uk", "Ukrainian", "ua" },
+    };
+    for (const auto& e : table)
+    {
+        const auto text = UiLanguage::builtInText (e.code);
+        ASSERT_TRUE (text.isNotEmpty()) << e.code;
+        EXPECT_NE ((juce::juce_wchar) text[0], (juce::juce_wchar) 0xfeff) << e.code << " starts with a byte-order mark";
+        const auto lfCount = text.length() - text.removeCharacters ("\n").length();
+        const auto crlfCount = (text.length() - text.replace ("\r\n", "\n").length());
+        EXPECT_EQ (lfCount, crlfCount) << e.code << " has a line not ending in CR LF";
+
+        juce::LocalisedStrings strings (text, true);
+        EXPECT_EQ (strings.getLanguageName(), e.language);
+        EXPECT_EQ (strings.getCountryCodes().joinIntoString (" "), e.countries);
+    }
+    EXPECT_TRUE (UiLanguage::builtInText ("en").isEmpty());
+}
+
+// Collects every literal the sources pass to translate or translateOr.
+std::set<juce::String> translatedLiteralsInSources()
+{
+    std::set<juce::String> keys;
+    const std::regex call (R"(\btranslate(?:Or)?\s*\(\s*"((?:[^"\\]|\\.)*)\")");
+    const juce::File root (CORVANE_SOURCE_ROOT_DIR);
+    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*.cpp;*.h", juce::File::findFiles))
+    {
+        const auto source = entry.getFile().loadFileAsString().toStdString();
+        for (std::sregex_iterator it (source.begin(), source.end(), call), end; it != end; ++it)
+        {
+            const auto literal = juce::String::fromUTF8 ((*it)[1].str().c_str());
+            keys.insert (literal.replace ("\\n", "\n").replace ("\\\"", "\"").replace ("\\\\", "\\"));
+        }
+    }
+    return keys;
+}
+
+std::set<juce::String> lowerCaseKeys (const juce::StringPairArray& mappings)
+{
+    std::set<juce::String> keys;
+    for (const auto& k : mappings.getAllKeys())
+        keys.insert (k.toLowerCase());
+    return keys;
+}
+
+TEST (UiLanguage, EveryTranslatedLiteralIsAKeyOfAllTenTexts)
+{
+    const auto literals = translatedLiteralsInSources();
+    ASSERT_GT (literals.size(), 10u) << "the source scan found almost nothing; is the path right?";
+    ASSERT_EQ (literals.count ("Send to MidiStack"), 1u);
+
+    std::set<juce::String> firstKeys;
+    for (const auto& code : UiLanguage::translatedCodes())
+    {
+        juce::LocalisedStrings strings (UiLanguage::builtInText (code), true);
+        const auto keys = lowerCaseKeys (strings.getMappings());
+        for (const auto& literal : literals)
+            EXPECT_EQ (keys.count (literal.toLowerCase()), 1u) << code << " lacks \"" << literal << "\"";
+        if (firstKeys.empty())
+            firstKeys = keys;
+        else
+            EXPECT_EQ (keys, firstKeys) << code << " maps other keys than " << UiLanguage::translatedCodes()[0];
+        const auto text = UiLanguage::builtInText (code);
+        int mappingLines = 0;
+        for (const auto& line : juce::StringArray::fromLines (text))
+            mappingLines += line.startsWithChar ('"') ? 1 : 0;
+        EXPECT_EQ (mappingLines, (int) keys.size()) << code << " maps a key twice";
+    }
+}
+} // namespace ui_language_test

@@ -1,0 +1,130 @@
+#include "ui/widgets/WidgetTestSupport.h"
+
+#include "ui/widgets/overlays/NeighbourCard.h"
+#include "ui/widgets/overlays/NeighbourStack.h"
+
+#include <gtest/gtest.h>
+
+namespace neighbour_stack_test
+{
+using namespace widget_test;
+
+NeighbourCandidate at (juce::int64 id, float x, float y, bool eligible = true, int pointClass = 0)
+{
+    return { id, x, y, eligible, pointClass };
+}
+
+TEST (NeighbourStack, NearestDistinctPositionsOfTheAnchorsClass)
+{
+    const std::vector<NeighbourCandidate> points {
+        at (1, 0, 0),
+        at (2, 0, 0),              // on the anchor itself: never
+        at (9, 3, 4),              // shares a position with 7, which has the smaller id
+        at (7, 3, 4),
+        at (3, 1, 0),
+        at (4, 0, 2, false),       // hidden
+        at (5, 0, 1, true, 1),     // another class
+        at (6, -2, 0),
+        at (8, 0, 2),              // ties with 6 at distance 4: smaller id first
+    };
+    NeighbourStack stack;
+    stack.index = 3;
+    buildNeighbourStack (stack, points, 1);
+    EXPECT_EQ (stack.fileIds, (std::vector<juce::int64> { 1, 3, 6, 8, 7 }));
+    EXPECT_EQ (stack.index, 0);
+
+    buildNeighbourStack (stack, points, 4);  // a hidden anchor
+    EXPECT_TRUE (stack.fileIds.empty());
+    buildNeighbourStack (stack, points, 42);
+    EXPECT_TRUE (stack.fileIds.empty());
+    EXPECT_EQ (stack.currentFileId(), -1);
+}
+
+TEST (NeighbourStack, HoldsAtMostTwentyOneAndStepsInsideIt)
+{
+    std::vector<NeighbourCandidate> points { at (0, 0, 0) };
+    for (int i = 1; i <= 30; ++i)
+        points.push_back (at (i, (float) i, 0));
+    NeighbourStack stack;
+    buildNeighbourStack (stack, points, 0);
+    ASSERT_EQ (stack.fileIds.size(), 21u);
+    EXPECT_EQ (stack.fileIds.back(), 20);
+
+    NeighbourStack small;
+    buildNeighbourStack (small, { at (1, 0, 0), at (2, 1, 0), at (3, 2, 0), at (4, 3, 0) }, 1);
+    ASSERT_EQ (small.fileIds.size(), 4u);
+    EXPECT_FALSE (small.moveBy (4));
+    EXPECT_EQ (small.index, 0);
+    EXPECT_FALSE (small.moveBy (0));
+    EXPECT_FALSE (small.moveBy (-1));
+    EXPECT_TRUE (small.moveBy (3));
+    EXPECT_EQ (small.currentFileId(), 4);
+    EXPECT_TRUE (small.canMoveBy (-3));
+    EXPECT_FALSE (small.canMoveBy (1));
+    small.clear();
+    EXPECT_EQ (small.currentFileId(), -1);
+    EXPECT_FALSE (small.canMoveBy (0));
+}
+
+TEST (NeighbourCard, StaysBesideThePointAndInsideTheView)
+{
+    const juce::Rectangle<int> view (0, 0, 1000, 600);
+    struct Case { float px, py; juce::Rectangle<int> card; };
+    const Case cases[] {
+        { 100.4f, 300.0f, { 116, 217, 290, 166 } },
+        { 990.0f, 300.0f, { 684, 217, 290, 166 } },  // no room on the right
+        { 100.0f, 20.0f, { 116, 0, 290, 166 } },     // near the top
+        { 100.0f, 590.0f, { 116, 434, 290, 166 } },
+        { 200.0f, 300.0f, { 216, 217, 290, 166 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (placeNeighbourCard (c.px, c.py, view), c.card) << c.px << "," << c.py;
+
+    EXPECT_TRUE (placeNeighbourCard (10, 10, { 0, 0, 289, 600 }).isEmpty());
+    EXPECT_TRUE (placeNeighbourCard (10, 10, { 0, 0, 600, 165 }).isEmpty());
+    EXPECT_FALSE (placeNeighbourCard (10, 10, { 0, 0, 290, 166 }).isEmpty());
+}
+
+TEST (NeighbourCard, RowsAndButtonsShareOneGeometry)
+{
+    const juce::Rectangle<int> card (100, 50, 290, 166);
+    EXPECT_EQ (NeighbourCard::row (card, -2), juce::Rectangle<int> (104, 54, 282, 26));
+    EXPECT_EQ (NeighbourCard::row (card, -1), juce::Rectangle<int> (104, 80, 282, 26));
+    EXPECT_EQ (NeighbourCard::row (card, 0), juce::Rectangle<int> (104, 110, 282, 46));
+    EXPECT_EQ (NeighbourCard::row (card, 1), juce::Rectangle<int> (104, 160, 282, 26));
+    EXPECT_EQ (NeighbourCard::row (card, 2), juce::Rectangle<int> (104, 186, 282, 26));
+    EXPECT_TRUE (NeighbourCard::row (card, 0).contains (NeighbourCard::playButton (card)));
+}
+
+TEST (NeighbourCard, CurrentRowWithoutPatternShowsTheEmptyThumbnailBox)
+{
+    const juce::Rectangle<int> card (0, 0, 290, 166);
+    NeighbourCardEntry entry;
+    entry.offset = 0;
+    const auto paint = [&] {
+        return render (290, 166, [&] (juce::Graphics& g) {
+            paintNeighbourCard (g, card, { entry }, NeighbourCardHover::none, 0, true, false, false);
+        });
+    };
+    // Thumbnail box (220, 70, 54, 26): its inside is plain 0xff141414 without a pattern.
+    const auto empty = paint();
+    EXPECT_EQ (argb (empty, 247, 83), 0xff141414u);
+
+    auto pattern = std::make_shared<NotePattern>();
+    NotePattern::Note n;
+    n.lengthBeats = 4.0;
+    n.noteNumber = 60;
+    n.velocity = 127;
+    pattern->notes = { n };
+    pattern->lowestNote = pattern->highestNote = 60;
+    pattern->lengthBeats = 4.0;
+    entry.pattern = pattern;
+    EXPECT_NE (argb (paint(), 247, 83), 0xff141414u);
+
+    EXPECT_EQ (countPixels (render (10, 10, [] (juce::Graphics& g) {
+                   paintNeighbourCard (g, {}, {}, NeighbourCardHover::none, 0, true, true, false);
+               }),
+                            juce::Colours::transparentBlack),
+               100);
+}
+} // namespace neighbour_stack_test
