@@ -303,7 +303,7 @@ TEST (FileTableModel, TypesAndNotesAreWrittenIntoEveryAvailableRowOfTheFile)
 TEST (FileTableModel, CellTexts)
 {
     Model model;
-    std::map<juce::int64, float> scores { { 1, 0.875f }, { 2, 0.004f } };
+    std::unordered_map<juce::int64, float> scores { { 1, 0.875f }, { 2, 0.004f } };
     model.similarityScores = &scores;
     model.similarityActive = true;
 
@@ -781,7 +781,7 @@ TEST (FileTableModel, AutoSizeWidths)
     model.loadedRows = { shortRow };
     std::vector<Row> page { longRow };
     model.storePage (1, page);
-    std::map<juce::int64, float> scores { { 1, 0.5f } };
+    std::unordered_map<juce::int64, float> scores { { 1, 0.5f } };
     model.similarityScores = &scores;
     model.similarityActive = true;
 
