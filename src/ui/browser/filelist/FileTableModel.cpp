@@ -37,6 +37,31 @@ juce::String nameWithoutExtension (const juce::String& fileName)
     return dot > 0 ? fileName.substring (0, dot) : fileName;
 }
 
+/** The columns this model paints; the others are cell components (or
+    unknown) and paint nothing, not even the placeholder of a missing row. */
+bool isPaintedColumn (int columnId)
+{
+    switch (columnId)
+    {
+        case FileTableColumn::name:
+        case FileTableColumn::pattern:
+        case FileTableColumn::key:
+        case FileTableColumn::tempo:
+        case FileTableColumn::bars:
+        case FileTableColumn::rating:
+        case FileTableColumn::similarity:
+        case FileTableColumn::genre:
+        case FileTableColumn::tracks:
+        case FileTableColumn::filePath:
+        case FileTableColumn::created:
+        case FileTableColumn::lastPlayed:
+        case FileTableColumn::timeSignature:
+            return true;
+        default:
+            return false;
+    }
+}
+
 /** Whole units toward zero; none for a value that is not a finite positive
     number or that no 64-bit integer holds (a damaged library row). */
 std::optional<juce::int64> truncatedPositive (double value)
@@ -383,6 +408,9 @@ void CorvaneBrowseEditor::FileTableModel::paintCell (juce::Graphics& g, int rowN
                                                      bool rowIsSelected)
 {
     using namespace file_table_model_detail;
+    if (! isPaintedColumn (columnId))
+        return;
+
     const auto* row = getRow (rowNumber);
     if (row == nullptr)
     {

@@ -37,6 +37,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class LoopRegionStore;
@@ -140,7 +141,7 @@ public:
     double playheadLength = 0.0;      // beats shown for the playing file
     juce::int64 missingFileId = 0;
     bool similarityActive = false;
-    const std::map<juce::int64, float>* similarityScores = nullptr;
+    const std::unordered_map<juce::int64, float>* similarityScores = nullptr;
     bool randomSetActive = false;
     juce::int64 randomSetReferenceId = 0;
 

@@ -1,7 +1,6 @@
 #include "ui/browser/formatting/BrowserHeuristics.h"
 
 #include "analysis/harmony/KeyRootParsing.h"
-#include "ui/browser/filelist/FileTableModel.h"
 
 #include <cmath>
 
@@ -145,15 +144,6 @@ void applySourceKeyToKeyShift (TransformChain& chainOut, TransformChain& chain, 
             keyShift.sourceKeyKnown = false;
     }
 
-    TransformChain::moveAssign (chainOut, chain);
-}
-
-void makeTransposeChain (TransformChain& chainOut, const CorvaneBrowseEditor::FileTableModel& model, juce::int64 fileId,
-                         int extraOctaves)
-{
-    TransformChain chain;
-    chain.semitones = model.getSemitoneShift (fileId) + 12 * model.getOctaveShift (fileId)
-                    + 12 * juce::jlimit (-4, 4, extraOctaves);
     TransformChain::moveAssign (chainOut, chain);
 }
 

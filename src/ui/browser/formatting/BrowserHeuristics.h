@@ -12,7 +12,6 @@
 #include "analysis/roles/SongTypeList.h"
 #include "analysis/rhythm/GrooveSettings.h"
 #include "analysis/transform/TransformChain.h"
-#include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include <juce_core/juce_core.h>
 
@@ -41,9 +40,18 @@ void applySourceKeyToKeyShift (TransformChain& chainOut, TransformChain& chain, 
 
 /** A chain that only transposes the file: its semitone shift plus twelve
     times its octave shift (as the table model holds them) plus twelve times
-    extraOctaves clamped to -4..4; moved into chainOut. */
-void makeTransposeChain (TransformChain& chainOut, const CorvaneBrowseEditor::FileTableModel& model, juce::int64 fileId,
-                         int extraOctaves);
+    extraOctaves clamped to -4..4; moved into chainOut. The model is the
+    browser's CorvaneBrowseEditor::FileTableModel; it is a template parameter
+    only because a nested class cannot be declared ahead, and this header must
+    not pull the whole editor into everything that reads a key name. */
+template <typename TableModel>
+void makeTransposeChain (TransformChain& chainOut, const TableModel& model, juce::int64 fileId, int extraOctaves)
+{
+    TransformChain chain;
+    chain.semitones = model.getSemitoneShift (fileId) + 12 * model.getOctaveShift (fileId)
+                    + 12 * juce::jlimit (-4, 4, extraOctaves);
+    TransformChain::moveAssign (chainOut, chain);
+}
 
 /** The scale mode that matters for the algorithm: after transposing or for quantising. */
 juce::String activeScaleMode (const KeyShiftSettings& settings);

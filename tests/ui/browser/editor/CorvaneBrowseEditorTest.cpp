@@ -564,7 +564,17 @@ TEST_F (BrowseEditor, AnEditorOffScreenGivesThePagesBack)
 
 TEST_F (BrowseEditor, TheTimerLogsGapsAndWritesTheStatusBar)
 {
+    // The processor opens the library when it is made and starts the backfill
+    // on a thread of its own; while that runs the status bar says
+    // "Scanning...", and on a busy machine it can outlast the ticks below. A
+    // processor made under the capture logs the backfill's end, so the ticks
+    // start only once nothing runs in the background.
+    processor.reset();
     EditorLogCapture log;
+    processor = std::make_unique<CorvaneMasterProcessor>();
+    processor->setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("backfill: done") == 1 && ! processor->getBackfillState()->running.load(); }));
+
     auto editor = open();
     editor->timerCallback();
     clock += 249;

@@ -303,7 +303,7 @@ TEST (FileTableModel, TypesAndNotesAreWrittenIntoEveryAvailableRowOfTheFile)
 TEST (FileTableModel, CellTexts)
 {
     Model model;
-    std::map<juce::int64, float> scores { { 1, 0.875f }, { 2, 0.004f } };
+    std::unordered_map<juce::int64, float> scores { { 1, 0.875f }, { 2, 0.004f } };
     model.similarityScores = &scores;
     model.similarityActive = true;
 
@@ -444,6 +444,15 @@ TEST (FileTableModel, RowBackgroundColours)
     EXPECT_EQ (image.getPixelAt (39, 9).getARGB(), 0xff2a2025u);
 }
 
+int countLitPixels (const juce::Image& image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            lit += image.getPixelAt (x, y) != juce::Colours::black ? 1 : 0;
+    return lit;
+}
+
 TEST (FileTableModel, AnUnavailableRowPaintsAPlaceholderAndAsksForItsPages)
 {
     PagedModel paged (10000);
@@ -461,6 +470,25 @@ TEST (FileTableModel, AnUnavailableRowPaintsAPlaceholderAndAsksForItsPages)
                 EXPECT_LE (image.getPixelAt (x, y).getBrightness(), juce::Colour (0xff8a8a8a).getBrightness() + 0.01f);
             }
     EXPECT_GT (lit, 0);
+}
+
+TEST (FileTableModel, OnlyPaintedColumnsShowThePlaceholderOfAMissingRow)
+{
+    const std::pair<int, bool> cases[] = {
+        { Column::pattern, true },     { Column::rating, true },    { Column::tempo, true },
+        { Column::lastPlayed, true },  { Column::similarity, true }, { Column::play, false },
+        { Column::type, false },       { Column::dragHandle, false }, { Column::comments, false },
+        { Column::octave, false },     { Column::semitone, false },   { 0, false },
+        { 20, false },
+    };
+    for (const auto& [column, painted] : cases)
+    {
+        PagedModel paged (10000);
+        const auto image = paintRow (paged.model, 1234, column, 120, 28);
+        EXPECT_EQ (countLitPixels (image) > 0, painted) << "column " << column;
+        const std::vector<int> window { 1, 2, 3 };
+        EXPECT_EQ (paged.requested, painted ? window : std::vector<int>()) << "column " << column;
+    }
 }
 
 TEST (FileTableModel, PatternPlaceholderAndRandomSetBadges)
@@ -753,7 +781,7 @@ TEST (FileTableModel, AutoSizeWidths)
     model.loadedRows = { shortRow };
     std::vector<Row> page { longRow };
     model.storePage (1, page);
-    std::map<juce::int64, float> scores { { 1, 0.5f } };
+    std::unordered_map<juce::int64, float> scores { { 1, 0.5f } };
     model.similarityScores = &scores;
     model.similarityActive = true;
 
