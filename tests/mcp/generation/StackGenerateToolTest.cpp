@@ -4,7 +4,7 @@
 
 #include "mcp/generation/StackGenerateTool.h"
 
-#include "DrumLoopFile.h"
+#include "mcp/DrumLoopFile.h"
 
 #include "mcp/server/McpJson.h"
 #include "mcp/server/ToolDispatch.h"

@@ -14,8 +14,8 @@
 #include "mcp/server/ToolDispatch.h"
 #include "support/TestEnvironment.h"
 
-#include "DrumLoopFile.h"
-#include "JsonTextSupport.h"
+#include "mcp/DrumLoopFile.h"
+#include "mcp/JsonTextSupport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
