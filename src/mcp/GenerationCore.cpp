@@ -164,7 +164,7 @@ VariantOutcome generateVariant (const VariantRequest& request, const PlaceVarian
     work.folder = workDir;
 
     const auto snapshot = workDir.getChildFile ("seed_snapshot" + seedFile.getFileExtension());
-    if (! seedFile.copyFileTo (snapshot))
+    if (! copyFileComplete (seedFile, snapshot))
         return fail ("could not snapshot seed into work dir");
     const auto seedHash = hashFileContents (snapshot);
     if (seedHash.isEmpty())

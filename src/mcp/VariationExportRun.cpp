@@ -172,7 +172,7 @@ ExportOutcome runVariationExport (const ExportRequest& request, const juce::Stri
         return fail ("could not create work dir: " + workDir.getFullPathName());
     work.folder = workDir;
     const auto snapshot = workDir.getChildFile ("seed_snapshot" + seedFile.getFileExtension());
-    if (! seedFile.copyFileTo (snapshot))
+    if (! copyFileComplete (seedFile, snapshot))
         return fail ("could not snapshot seed into work dir");
 
     const ExportGenerator generate = generator ? generator : ExportGenerator (&localGenerate);
