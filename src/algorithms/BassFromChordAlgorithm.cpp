@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <numeric>
 #include <set>
 
 namespace
@@ -141,12 +143,27 @@ std::vector<Bass::ChordSegment> BassFromChordAlgorithm::findChordSegments (const
 
     if (isChordalTexture (notes, tpq))
     {
+        // Each span's notes are found among the notes ordered by start and
+        // then taken in the file's order: going through every note for every
+        // span took minutes for a long file.
+        std::vector<size_t> byStart (notes.size());
+        std::iota (byStart.begin(), byStart.end(), size_t { 0 });
+        std::stable_sort (byStart.begin(), byStart.end(),
+                          [&notes] (size_t a, size_t b) { return notes[a].startTick < notes[b].startTick; });
+
         for (const auto& span : ChordDetector::detectChords (notes, tpq, 0))
         {
+            const auto first = std::partition_point (byStart.begin(), byStart.end(),
+                                                     [&] (size_t i) { return notes[i].startTick < span.startTick; });
+            const auto last = std::partition_point (first, byStart.end(),
+                                                    [&] (size_t i) { return notes[i].startTick < span.endTick; });
+            std::vector<size_t> inSpan (first, last);
+            std::sort (inSpan.begin(), inSpan.end());
+
             BassNotes members;
-            for (const auto& n : notes)
-                if (n.startTick >= span.startTick && n.startTick < span.endTick)
-                    members.push_back (n);
+            members.reserve (inSpan.size());
+            for (const auto i : inSpan)
+                members.push_back (notes[i]);
             if (! members.empty())
                 segments.push_back (segmentOf (span.startTick, std::move (members)));
         }

@@ -427,12 +427,21 @@ std::vector<NoteEvent> MelodyVariationMarkovAlgorithm::filterNotes (const std::v
     }
     else if (strategy == "density-based")
     {
+        // The neighbours are counted in a sorted copy of the starts: comparing
+        // every pair took minutes for a long file.
+        std::vector<juce::int64> starts;
+        starts.reserve (notes.size());
+        for (const auto& n : notes)
+            starts.push_back (n.startTick);
+        std::sort (starts.begin(), starts.end());
+
         for (size_t i = 0; i < notes.size(); ++i)
         {
-            int neighbours = 0;
-            for (size_t j = 0; j < notes.size(); ++j)
-                if (j != i && std::abs ((juce::int64) notes[j].startTick - notes[i].startTick) < tpq)
-                    ++neighbours;
+            const juce::int64 start = notes[i].startTick;
+            const auto first = std::upper_bound (starts.begin(), starts.end(), start - tpq);
+            const auto last = std::lower_bound (starts.begin(), starts.end(), start + tpq);
+            // The note itself lies in the range; with no resolution nothing is near.
+            const auto neighbours = tpq > 0 ? (int) (last - first) - 1 : 0;
             if ((0.5 + 0.5 * std::min (neighbours / 4.0, 1.0)) * x < random.nextUnit())
                 kept.push_back (notes[i]);
         }

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
+#include <iterator>
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -161,11 +164,30 @@ void MelodyVariationYAlgorithm::splitTexture (const std::vector<NoteEvent>& note
         const auto segments = ChordDetector::detectChords (notes, ticksPerQuarter);
         if (! segments.empty())
         {
+            // A note belongs to the chords when a span of two or more pitches
+            // holds its start. The spans are joined into sorted, separate
+            // ranges and each note is looked up in them: trying every span for
+            // every note took minutes for a long file.
+            std::vector<std::pair<int, int>> spans;
+            for (const auto& s : segments)
+                if (s.pitches.size() >= 2 && s.startTick < s.endTick)
+                    spans.emplace_back (s.startTick, s.endTick);
+            std::sort (spans.begin(), spans.end());
+            std::vector<std::pair<int, int>> ranges;
+            for (const auto& span : spans)
+            {
+                if (! ranges.empty() && span.first <= ranges.back().second)
+                    ranges.back().second = std::max (ranges.back().second, span.second);
+                else
+                    ranges.push_back (span);
+            }
+
             for (const auto& note : notes)
             {
-                const bool inChord = std::any_of (segments.begin(), segments.end(), [&] (const ChordSegment& s)
-                                                  { return s.pitches.size() >= 2 && s.startTick <= note.startTick
-                                                           && note.startTick < s.endTick; });
+                const auto after = std::upper_bound (ranges.begin(), ranges.end(), note.startTick,
+                                                     [] (int start, const std::pair<int, int>& range)
+                                                     { return start < range.first; });
+                const bool inChord = after != ranges.begin() && note.startTick < std::prev (after)->second;
                 (inChord ? profile.chordNotes : profile.melodyNotes).push_back (note);
             }
             profile.texture = profile.melodyNotes.empty() ? Texture::chordal : Texture::mixed;

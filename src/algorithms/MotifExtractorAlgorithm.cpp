@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -108,14 +109,19 @@ std::vector<Motif> findMotifs (const std::vector<NoteEvent>& input, const MotifS
         std::stable_sort (found.occurrences.begin(), found.occurrences.end(),
                           [] (const MotifOccurrence& a, const MotifOccurrence& b)
                           { return a.startIndex != b.startIndex ? a.startIndex < b.startIndex : a.noteCount < b.noteCount; });
+        // In start order, and every occurrence at least two notes long, an
+        // occurrence overlaps a kept one exactly when it starts before the
+        // furthest end kept so far: comparing it with every kept one took
+        // minutes for a long, repetitive file.
         std::vector<MotifOccurrence> kept;
+        int keptEnd = std::numeric_limits<int>::min();
         for (const auto& o : found.occurrences)
         {
-            const bool overlaps = std::any_of (kept.begin(), kept.end(), [&] (const MotifOccurrence& k)
-                                               { return o.startIndex < k.startIndex + k.noteCount
-                                                        && k.startIndex < o.startIndex + o.noteCount; });
-            if (! overlaps)
+            if (o.startIndex >= keptEnd)
+            {
                 kept.push_back (o);
+                keptEnd = std::max (keptEnd, o.startIndex + o.noteCount);
+            }
         }
         if ((int) kept.size() < minOccurrences)
             continue;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace BassFromChordTest
 {
 using namespace corvane::test::notes;
@@ -218,5 +220,44 @@ TEST (BassFromChordParts, SegmentsComeFromChordsNotFromSingleNotes)
     EXPECT_EQ (segments[0].startTick, 0);
     EXPECT_EQ (segments[0].notes.size(), 3u);
     EXPECT_EQ (segments[0].length, 900);
+}
+
+TEST (BassFromChordParts, ChordSegmentsKeepTheFilesNoteOrder)
+{
+    // Strummed chords written top note first: a segment lists its notes as
+    // the file has them, whatever their starts.
+    const std::vector<NoteEvent> strums { noteEvent (67, 10, 1900), noteEvent (60, 0, 1900), noteEvent (64, 5, 1900),
+                                          noteEvent (74, 1930, 1900), noteEvent (67, 1920, 1900),
+                                          noteEvent (71, 1925, 1900) };
+    const auto segments = Bass::findChordSegments (strums, 480);
+    ASSERT_EQ (segments.size(), 2u);
+    std::vector<int> first, second;
+    for (const auto& n : segments[0].notes)
+        first.push_back (n.note);
+    for (const auto& n : segments[1].notes)
+        second.push_back (n.note);
+    EXPECT_EQ (first, (std::vector<int> { 67, 60, 64 }));
+    EXPECT_EQ (second, (std::vector<int> { 74, 67, 71 }));
+}
+
+TEST (BassFromChordParts, ChordSegmentsOfALongFileTakeSecondsNotMinutes)
+{
+    // A hundred and fifty thousand chord changes, as in a long generated
+    // file (the loader takes files of a few MiB).
+    constexpr int changes = 150000;
+    std::vector<NoteEvent> notes;
+    for (int i = 0; i < changes; ++i)
+        for (const int p : i % 2 == 0 ? std::initializer_list<int> { 60, 64, 67 } : std::initializer_list<int> { 55, 59, 62 })
+            notes.push_back (noteEvent (p, i * 480, 480));
+
+    corvane::test::ScopedLogCapture log; // the detection's line lists every segment
+    const auto started = std::chrono::steady_clock::now();
+    const auto segments = Bass::findChordSegments (notes, 480);
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+
+    ASSERT_EQ (segments.size(), (size_t) changes);
+    EXPECT_EQ (segments.back().startTick, (changes - 1) * 480);
+    EXPECT_EQ (segments.back().notes.size(), 3u);
+    EXPECT_LT (seconds, 20.0);
 }
 } // namespace BassFromChordTest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace MelodyVariationMarkovTest
 {
 using namespace corvane::test::notes;
@@ -228,6 +230,57 @@ TEST (MelodyVariationMarkovParts, ContourKeepsEndsAndThinningKeepsOrder)
         EXPECT_EQ (Markov::filterNotes (leaps, 0.0, strategy, tpq, none).size(),
                    strategy == "melodic-contour" ? Markov::keepContourNotes (leaps, same).size() : leaps.size())
             << "strength 0";
+    }
+}
+
+TEST (MelodyVariationMarkovParts, DensityThinningCountsTheNotesLessThanABeatAway)
+{
+    // Starts out of order, repeated, a beat apart exactly (not near) and
+    // just under: each note's chance to go depends on how many others start
+    // less than tpq ticks from it.
+    const int starts[] { 960, 0, 0, 479, 480, 2000, 5000, 1439, 961, 3000, 3001, 3002, 3003, 3004, 20 };
+    std::vector<NoteEvent> notes;
+    for (auto start : starts)
+        notes.push_back (noteEvent (60, start));
+
+    for (const double strength : { 0.4, 0.7, 1.0 })
+    {
+        Random replay (23);
+        std::vector<int> expected;
+        for (auto start : starts)
+        {
+            int near = 0;
+            for (auto other : starts)
+                near += std::abs (other - start) < tpq ? 1 : 0;
+            if ((0.5 + 0.5 * std::min ((near - 1) / 4.0, 1.0)) * strength < replay.nextUnit())
+                expected.push_back (start);
+        }
+
+        Random random (23);
+        std::vector<int> kept;
+        for (const auto& n : Markov::filterNotes (notes, strength, "density-based", tpq, random))
+            kept.push_back (n.startTick);
+        EXPECT_EQ (kept, expected) << strength;
+    }
+}
+
+TEST (MelodyVariationMarkovParts, ThinningALongTrackTakesSecondsNotMinutes)
+{
+    // A long generated track (the loader takes files of a few MiB, hundreds
+    // of thousands of notes): no strategy may compare every pair of notes.
+    std::vector<NoteEvent> notes;
+    for (int i = 0; i < 200000; ++i)
+        notes.push_back (noteEvent (48 + (i * 7) % 24, i * 60, 60));
+
+    for (const auto& strategy : Markov::strategies())
+    {
+        SCOPED_TRACE (strategy);
+        Random random (3);
+        const auto started = std::chrono::steady_clock::now();
+        const auto kept = Markov::filterNotes (notes, 0.9, strategy, tpq, random);
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+        EXPECT_LT (kept.size(), notes.size());
+        EXPECT_LT (seconds, 10.0);
     }
 }
 } // namespace MelodyVariationMarkovTest

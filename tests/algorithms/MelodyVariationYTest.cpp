@@ -3,14 +3,19 @@
 
 #include "algorithms/AlgorithmManager.h"
 #include "algorithms/MelodyVariationYAlgorithm.h"
+#include "analysis/harmony/ChordDetector.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace MelodyVariationYTest
 {
 using namespace corvane::test::notes;
 using Y = MelodyVariationYAlgorithm;
+using corvane::test::ScopedLogCapture;
 
 using MelodyYFixture = corvane::test::GeneratorFixture<MelodyVariationYAlgorithm>;
 
@@ -256,5 +261,66 @@ TEST (MelodyVariationYAnalysis, ManagerRunsTheRealGenerator)
                                                         home.home().getChildFile ("o"), {});
     ASSERT_EQ (outcome.results.size(), 3u);
     EXPECT_TRUE (outcome.results[0].success) << outcome.results[0].error;
+}
+
+// Block chords, each followed by a single note: the notes starting inside a
+// chord span of two or more pitches are the chord part, the rest the melody.
+TEST (MelodyVariationYAnalysis, ChordAndMelodyNotesSplitByTheDetectedChordSpans)
+{
+    std::vector<NoteEvent> notes;
+    const std::vector<std::vector<int>> progression { { 60, 64, 67 }, { 57, 60, 64 }, { 65, 69, 72 }, { 67, 71, 74 } };
+    for (int bar = 0; bar < 8; ++bar)
+    {
+        for (int p : progression[(size_t) bar % 4])
+            notes.push_back (noteEvent (p, bar * 1920, 960));
+        notes.push_back (noteEvent (76 + bar % 3, bar * 1920 + 960, 960));
+    }
+
+    ScopedLogCapture log;
+    const auto segments = ChordDetector::detectChords (notes, tpq);
+    std::vector<NoteEvent> chordNotes, melodyNotes;
+    for (const auto& n : notes)
+    {
+        bool inChord = false;
+        for (const auto& s : segments)
+            inChord = inChord || (s.pitches.size() >= 2 && s.startTick <= n.startTick && n.startTick < s.endTick);
+        (inChord ? chordNotes : melodyNotes).push_back (n);
+    }
+    ASSERT_FALSE (chordNotes.empty());
+    ASSERT_FALSE (melodyNotes.empty());
+
+    Y::TrackProfile profile;
+    Y::splitTexture (notes, tpq, profile);
+    EXPECT_EQ (profile.texture, Y::Texture::mixed);
+    auto starts = [] (const std::vector<NoteEvent>& part)
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& n : part)
+            out.emplace_back (n.startTick, n.note);
+        return out;
+    };
+    EXPECT_EQ (starts (profile.chordNotes), starts (chordNotes));
+    EXPECT_EQ (starts (profile.melodyNotes), starts (melodyNotes));
+}
+
+TEST (MelodyVariationYAnalysis, SplittingALongChordTrackTakesSecondsNotMinutes)
+{
+    // A hundred and fifty thousand chord changes, as in a long generated
+    // file (the loader takes files of a few MiB).
+    constexpr int changes = 150000;
+    std::vector<NoteEvent> notes;
+    for (int i = 0; i < changes; ++i)
+        for (const int p : i % 2 == 0 ? std::initializer_list<int> { 60, 64, 67 } : std::initializer_list<int> { 55, 59, 62 })
+            notes.push_back (noteEvent (p, i * 480, 480));
+
+    ScopedLogCapture log; // the detection's line lists every segment
+    Y::TrackProfile profile;
+    const auto started = std::chrono::steady_clock::now();
+    Y::splitTexture (notes, tpq, profile);
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+
+    EXPECT_EQ (profile.texture, Y::Texture::chordal);
+    EXPECT_EQ (profile.chordNotes.size(), notes.size());
+    EXPECT_LT (seconds, 20.0);
 }
 } // namespace MelodyVariationYTest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace MotifExtractorTest
 {
 using namespace corvane::test::notes;
@@ -71,6 +73,36 @@ TEST (MotifSearch, OverlappingOccurrencesAreSkipped)
     for (int i = 0; i < 12; ++i)
         repeated.push_back (noteEvent (64, i * 240));
     EXPECT_TRUE (findMotifs (repeated, options).empty());
+}
+
+TEST (MotifSearch, ALongRepetitiveLineTakesSecondsNotMinutes)
+{
+    // A ten-note figure repeated through a long file: each of its patterns
+    // has tens of thousands of occurrences to keep apart.
+    const int figure[] { 60, 62, 64, 65, 67, 69, 71, 72, 67, 64 };
+    std::vector<NoteEvent> notes;
+    for (int i = 0; i < 600000; ++i)
+        notes.push_back (noteEvent (figure[i % 10], i * 60));
+
+    MotifSearchOptions options;
+    options.minLength = 2;
+    options.maxLength = 3;
+    const auto started = std::chrono::steady_clock::now();
+    const auto motifs = findMotifs (notes, options);
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+
+    // The four-note patterns of the figure (the three-note ones only sound
+    // inside them); the run up 2, 2, 1 starts twice in every repeat, the
+    // other eight once.
+    ASSERT_EQ (motifs.size(), 9u);
+    EXPECT_EQ (motifs[0].intervals, (std::vector<int> { 2, 2, 1 }));
+    EXPECT_EQ (motifs[0].occurrenceCount, 120000);
+    for (size_t i = 1; i < motifs.size(); ++i)
+    {
+        EXPECT_EQ (motifs[i].noteCount, 4);
+        EXPECT_EQ (motifs[i].occurrenceCount, 60000 - (motifs[i].occurrences.front().startIndex >= 7 ? 1 : 0));
+    }
+    EXPECT_LT (seconds, 10.0);
 }
 
 TEST (MotifSearch, QuantumTopLineAndContainedPatterns)

@@ -160,13 +160,16 @@ int countOnsetsNear (const std::vector<ChordNote>& notesByStart, std::int64_t ti
 
 void logSegments (const std::vector<ChordSegment>& segments, const TextureStats& texture)
 {
-    juce::String line;
+    // A juce::String grows by exactly what is appended, so building a line of
+    // a hundred thousand segments in one copied it a hundred thousand times
+    // (minutes for a long file); the stream grows geometrically.
+    juce::MemoryOutputStream line;
     line << "[ChordDetector] " << (int) segments.size() << " segments"
          << (texture.staccato ? " (staccato, D/G=" : " (sustained, D/G=") << juce::String (texture.durationGapRatio, 2) << "):";
     for (auto& s : segments)
         line << " " << rootNames[pitchClassOf (s.root)] << s.quality << "(" << s.startTick << "-" << s.endTick
              << " c=" << juce::String (s.confidence, 2) << ")";
-    juce::Logger::writeToLog (line);
+    juce::Logger::writeToLog (line.toString());
 }
 } // namespace
 } // namespace ChordDetector::detail

@@ -592,6 +592,11 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPassNow (CorvaneDatabas
     result.added = written.added;
     result.updated = written.updated;
     result.removed = written.deleted;
+    // This pass has no later retry of what could not be written even alone
+    // (a full disk, a library kept busy): those files count as failed, so
+    // the caller reports them instead of a clean pass. The next pass finds
+    // them new or changed again.
+    result.failed += (juce::int32) deferred.size();
     result.corrupted = countCorruptFiles (failedFiles);
     result.outcome = ScanOutcome::completed;
     return result;

@@ -154,7 +154,7 @@ bool snapshotSeedIntoWorkDir (const juce::File& workRoot, const juce::File& seed
     }
     work.folder = workDir;
     snapshot = workDir.getChildFile ("seed_snapshot" + seedFile.getFileExtension());
-    if (! seedFile.copyFileTo (snapshot))
+    if (! copyFileComplete (seedFile, snapshot))
     {
         error = "could not snapshot seed into work dir";
         return false;

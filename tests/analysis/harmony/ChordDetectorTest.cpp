@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace
 {
 constexpr int q = 480;
@@ -254,6 +256,30 @@ TEST (ChordDetection, SplitsAtChordChangesAndCoversTheWholeSpan)
     EXPECT_EQ (segments[1].endTick, 3840);
     EXPECT_EQ (segments[1].confidence, 0.5f);            // closed by the end tick
     EXPECT_TRUE (log.lines().back().endsWith ("GDom7(1920-3840 c=0.50)"));
+}
+
+TEST (ChordDetection, LogsEverySegmentOfALongFileWithoutStalling)
+{
+    // Tens of thousands of chord changes, as in a long generated file: the
+    // log line lists them all, and writing it must not take longer than the
+    // detection itself (it once took minutes, growing the line piece by
+    // piece).
+    constexpr int changes = 100000;
+    std::vector<NoteEvent> notes;
+    for (int i = 0; i < changes; ++i)
+        addChord (notes, i % 2 == 0 ? std::initializer_list<int> { 60, 64, 67 } : std::initializer_list<int> { 55, 59, 62 },
+                  i * q, q);
+
+    corvane::test::ScopedLogCapture log;
+    const auto started = std::chrono::steady_clock::now();
+    const auto segments = ChordDetector::detectChords (notes, q, 0);
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+
+    ASSERT_EQ (segments.size(), (size_t) changes);
+    ASSERT_EQ (log.lines().size(), 1u);
+    EXPECT_TRUE (log.lines()[0].startsWith ("[ChordDetector] 100000 segments (sustained, D/G=1.00): CMajor(0-480 c="));
+    EXPECT_TRUE (log.lines()[0].endsWith ("GMajor(47999520-48000000 c=0.50)"));
+    EXPECT_LT (seconds, 20.0);
 }
 
 TEST (ChordDetection, MergesRepeatedChordsOnlyWhenStaccato)

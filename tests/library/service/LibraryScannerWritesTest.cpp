@@ -209,6 +209,24 @@ TEST_F (ScanWriteFixture, recordsThatCannotBeWrittenEvenAloneAreDeferred)
     EXPECT_EQ (db.getMidiFileCount(), 2);
 }
 
+TEST_F (ScanWriteFixture, aCallersPassCountsTheFilesItCouldNotWriteAsFailed)
+{
+    // The caller's one-folder pass has no later retry: files that stay out
+    // of the library (a full disk, a library kept busy) must show in its
+    // result instead of a clean pass with nothing added.
+    ASSERT_TRUE (other.beginImmediate());
+    ScanSharedState failedFiles;
+    const auto pass = LibraryScanner::scanFolderPassNow (db, root.getFullPathName(), folderId,
+                                                         LibraryScanner::FolderPassScope::wholeFolder, false, {}, {},
+                                                         failedFiles);
+    other.rollback();
+    EXPECT_EQ (pass.scanned, 0);
+    EXPECT_EQ (pass.added, 0);
+    EXPECT_EQ (pass.failed, 2);
+    EXPECT_EQ (pass.corrupted, 0);
+    EXPECT_EQ (db.getMidiFileCount(), 0);
+}
+
 TEST_F (ScanWriteFixture, anEmptyFolderStillGetsItsCountAndScanTime)
 {
     added.clear();

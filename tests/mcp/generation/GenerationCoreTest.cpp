@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace generation_core_test
 {
 using namespace corvane::mcp;
@@ -148,6 +152,61 @@ TEST_F (GenerationCore, aLocalVariantIsPlacedUnderItsStableNameAndItsWorkFolderR
     EXPECT_EQ (outcome.seedSize, seed.getSize());
     EXPECT_TRUE (placedFileExisted);
     EXPECT_EQ (placedName, "Groove__drum_mutation_v0_s7_h" + hashFileContents (seed) + ".mid");
+    EXPECT_EQ (workFolders(), 0);
+}
+
+/** Writes past the given size fail while it lives, as on a full disk (the
+    signal the kernel sends for them is ignored, so the write reports EFBIG). */
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        ::getrlimit (RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        ::setrlimit (RLIMIT_FSIZE, &limited);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = SIG_DFL;
+};
+
+TEST_F (GenerationCore, aSeedThatCannotBeCopiedWholeIsNotGeneratedFrom)
+{
+    writeGroove (seed, 200);
+    ASSERT_GT (seed.getSize(), 1024);
+
+    int runs = 0;
+    const VariantGenerator variant = [&runs] (const juce::String&, const juce::String&, std::uint64_t, int, const juce::File&) {
+        ++runs;
+        return ExportGenerationRun {};
+    };
+    const ExportGenerator exporter = [&runs] (const juce::String&, const juce::String&, std::uint64_t, const juce::File&) {
+        ++runs;
+        return ExportGenerationRun {};
+    };
+    const PlaceVariant place = [] (const juce::File&, bool, int, bool, int) { return PlacementOutcome { true, "loaded", 0, 0, {} }; };
+
+    VariantOutcome variantOutcome;
+    ExportOutcome exportOutcome;
+    {
+        ScopedFileSizeLimit limit (1024);
+        variantOutcome = generateVariant (variantRequest ("drums_ai", 0), place, "2.2.6", variant);
+        exportOutcome = runVariationExport (exportRequest ("custom_ai", 1), "2.2.6", exporter);
+    }
+    EXPECT_EQ (variantOutcome.status, VariantOutcome::error);
+    EXPECT_EQ (variantOutcome.errorText, "could not snapshot seed into work dir");
+    EXPECT_EQ (exportOutcome.status, ExportOutcome::error);
+    EXPECT_EQ (exportOutcome.errorText, "could not snapshot seed into work dir");
+    EXPECT_EQ (runs, 0) << "a generator was handed a cut copy of the seed";
     EXPECT_EQ (workFolders(), 0);
 }
 
