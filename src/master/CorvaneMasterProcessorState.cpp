@@ -17,6 +17,8 @@
 #include "platform/files/RegularFile.h"
 #include "registry/SessionRegistry.h"
 
+#include <cmath>
+
 
 namespace
 {
@@ -93,7 +95,9 @@ ParsedState parseState (const juce::ValueTree& t, int v)
     p.gmInstrument = juce::jlimit (-1, 127, (int) t.getProperty (ids::Settings::auditionGmInstrument, -1));
     p.gmDrums = (bool) t.getProperty (ids::Settings::auditionGmDrums, false);
     p.auditionLoop = (bool) t.getProperty (ids::Settings::auditionLoop, true);
-    p.customBpm = juce::jlimit (0.0, 1000.0, (double) t.getProperty (ids::Settings::customInternalGmBpm, 0.0));
+    // jlimit lets a NaN through; a tempo that is no number means none set.
+    const double customBpm = (double) t.getProperty (ids::Settings::customInternalGmBpm, 0.0);
+    p.customBpm = std::isnan (customBpm) ? 0.0 : juce::jlimit (0.0, 1000.0, customBpm);
 
     if (v >= 5)
     {

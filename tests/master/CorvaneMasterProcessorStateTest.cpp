@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
+#include <limits>
 #include <sys/stat.h>
 #include <thread>
 
@@ -119,7 +120,11 @@ TEST (MasterStateRestore, readsTheOutputModeByFormatVersionAndClampsAuditionValu
         EXPECT_TRUE (p->isStackRestoredFromState()) << c.name;
     }
 
-    const std::tuple<double, int, double, int> clamps[] = { { 5000.0, 300, 1000.0, 127 }, { -5.0, -9, 0.0, -1 } };
+    // A tempo that is not a number (a damaged or hand-edited project) means no
+    // tempo set, like any value below the range.
+    const std::tuple<double, int, double, int> clamps[] = { { 5000.0, 300, 1000.0, 127 }, { -5.0, -9, 0.0, -1 },
+                                                            { std::numeric_limits<double>::quiet_NaN(), 5, 0.0, 5 },
+                                                            { std::numeric_limits<double>::infinity(), 5, 1000.0, 5 } };
     for (auto [bpm, program, expectedBpm, expectedProgram] : clamps)
     {
         corvane::test::ScopedTestHome home;

@@ -65,6 +65,23 @@ TEST (ReceiverState, ShortForeignOrTreelessBlobsChangeNothing)
     EXPECT_EQ (rx.getDisplayName(), "Bass");
 }
 
+TEST (ReceiverState, ABlobCutShortAnywhereInItsTreeChangesNothing)
+{
+    // A host that saved only part of the state, or a damaged project file:
+    // the tree reads back with its last value clipped, which would give the
+    // Receiver a different identity and lose its routing.
+    const auto good = blobWith ("0123456789abcdef0123456789abcdef", "Bass");
+    for (int size = 5; size < (int) good.getSize(); ++size)
+    {
+        CorvaneReceiverProcessor rx;
+        const auto uuid = rx.getUuid();
+        EXPECT_FALSE (readReceiverStateBlob (good.getData(), size).ok) << size;
+        rx.setStateInformation (good.getData(), size);
+        EXPECT_EQ (rx.getUuid(), uuid) << size;
+        EXPECT_TRUE (rx.hasDefaultName()) << size;
+    }
+}
+
 TEST (ReceiverState, EmptyFieldsKeepTheUuidAndBlankNamesMeanTheDefault)
 {
     CorvaneReceiverProcessor rx;
