@@ -148,6 +148,13 @@ TEST_F (AnalyzeFileTool, fileProblemsAreErrorResultsThatStayInsideABatch)
     const auto empty = pathOf ("empty.mid");
     juce::File (empty).create();
     const auto missing = pathOf ("missing.mid");
+    // A division of 0 leaves no ticks per quarter note to time the notes by.
+    const auto untimed = pathOf ("untimed.mid");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (juce::File (song).loadFileAsData (bytes));
+    bytes[12] = 0;
+    bytes[13] = 0;
+    ASSERT_TRUE (juce::File (untimed).replaceWithData (bytes.getData(), bytes.getSize()));
 
     // A relative path answers its own error even when the sections are malformed.
     EXPECT_EQ (toCompactJson (run (R"({"source_path":"rel/song.mid","sections":"bad"})")),
@@ -161,6 +168,7 @@ TEST_F (AnalyzeFileTool, fileProblemsAreErrorResultsThatStayInsideABatch)
         { text, "source_path not a readable MIDI file: not a .mid/.midi/.kar file" },
         { empty, "source_path not a readable MIDI file: file is empty" },
         { missing, "source_path not a readable MIDI file: file does not exist" },
+        { untimed, "source_path not a readable MIDI file: not parseable as MIDI" },
     };
     for (const auto& c : cases)
     {
