@@ -207,6 +207,34 @@ TEST_F (AnalyzeFileTool, aParseableFileWithoutNotesIsAnalysed)
     EXPECT_EQ (toCompactJson (result["tracks"]["track_names"]), canonicalJson (juce::CharPointer_UTF8 (R"(["Silence"])")));
 }
 
+TEST_F (AnalyzeFileTool, aFileWithoutNotesHasNoPitchRange)
+{
+    juce::MidiMessageSequence silent;
+    silent.addEvent (juce::MidiMessage::endOfTrack(), 1920);
+    const struct
+    {
+        const char* name;
+        std::vector<juce::MidiMessageSequence> tracks;
+    } cases[] {
+        { "no tracks.mid", {} },
+        { "no notes.mid", { silent } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto path = pathOf (c.name);
+        writeAnalysisMidi (juce::File (path), c.tracks);
+        const auto summary = run ("{\"source_path\":" + quoted (path) + "}")["summary"];
+        ASSERT_TRUE (summary.isObject()) << c.name;
+        EXPECT_EQ ((int) summary["total_notes"], 0) << c.name;
+        // Like the velocities: 0 for both ends, never an inverted range.
+        for (const auto* key : { "min_pitch", "max_pitch", "vel_min", "vel_max" })
+        {
+            EXPECT_TRUE (summary[key].isInt()) << c.name << " " << key;
+            EXPECT_EQ ((int) summary[key], 0) << c.name << " " << key;
+        }
+    }
+}
+
 TEST_F (AnalyzeFileTool, sectionsCarryTheFilesNotesTextsAndControllers)
 {
     const auto path = pathOf ("song.mid");
