@@ -136,7 +136,6 @@ TEST (ProcessorScanCompletion, aUsersFolderScanThatAddedAFileQueuesOneRebuildAnd
     c.scanned = 1;
     c.durationMs = 4999;
     p->onScanCompleted (c);
-    EXPECT_TRUE (p->getLibraryScanner()->isRunning()) << "a layout rebuild is queued";
 
     EXPECT_EQ (log.count ("library rescan done: +1 ~0 -0"), 1);
     EXPECT_EQ (events.count ("scan.finish"), 1);
@@ -146,13 +145,21 @@ TEST (ProcessorScanCompletion, aUsersFolderScanThatAddedAFileQueuesOneRebuildAnd
     ASSERT_EQ (finished.size(), 1u);
     EXPECT_EQ (finished[0], std::make_tuple ((juce::int64) 12, true, true));
 
+    // The queued layout rebuild may already have finished by now, so it is
+    // counted by the line each layout run writes rather than by the worker's
+    // running flag.
+    const juce::String layoutRun = "[Galaxy] computeGalaxyLayout() called";
+    ASSERT_TRUE (waitForScannerIdle (*p));
+    EXPECT_EQ (log.count (layoutRun), 1) << "one layout rebuild is queued";
+
     // The same completion from the background cycle queues no rebuild and
     // moves the cycle's cursor; a cancelled one leaves it.
-    ASSERT_TRUE (waitForScannerIdle (*p));
     CorvaneSettings().setBackgroundScanFolderCursor (2);
     c.source = 1;
     p->onScanCompleted (c);
     EXPECT_FALSE (p->getLibraryScanner()->isRunning());
+    ASSERT_TRUE (waitForScannerIdle (*p));
+    EXPECT_EQ (log.count (layoutRun), 1);
     EXPECT_EQ (CorvaneSettings().getBackgroundScanFolderCursor(), 3);
     c.outcome = LibraryScanner::ScanOutcome::cancelled;
     p->onScanCompleted (c);

@@ -26,6 +26,15 @@ bool readMidi (juce::InputStream& stream, juce::MidiFile& into, bool createMatch
     if (! into.readFrom (stream, false, &fileType))
         return false;
 
+    // The reader takes a division of 0 as 0 ticks per quarter note, which no
+    // reader can turn into beats, bars or seconds: the file is unusable, not
+    // a file of some length.
+    if (into.getTimeFormat() == 0)
+    {
+        into = juce::MidiFile();
+        return false;
+    }
+
     // Reading with the reader's own pairing is quadratic on unterminated
     // notes; the linear pairing gives the same result.
     if (createMatchingNoteOffs)

@@ -291,6 +291,17 @@ bool CorvaneDatabase::execSqlLogged (const char* sql)
     return false;
 }
 
+bool CorvaneDatabase::rollback()
+{
+    if (connection == nullptr)
+        return false;
+    // A second line for every failed write ("cannot rollback - no transaction
+    // is active") would bury the failure that matters.
+    if (sqlite3_get_autocommit (connection) != 0)
+        return true;
+    return execSqlLogged ("ROLLBACK");
+}
+
 bool CorvaneDatabase::execSqlList (const char* const* list)
 {
     for (; list != nullptr && *list != nullptr; ++list)

@@ -261,7 +261,11 @@ public:
 
     bool beginImmediate() { return execSqlLogged ("BEGIN IMMEDIATE TRANSACTION"); }
     bool commit() { return execSqlLogged ("COMMIT"); }
-    bool rollback() { return execSqlLogged ("ROLLBACK"); }
+    /** Rolls back the open transaction. SQLite has already rolled back by
+        itself after some failures (a full disk, an I/O error, a trigger's
+        RAISE(ROLLBACK)); then there is nothing left to do, nothing is logged
+        and the result is true. */
+    bool rollback();
 
     bool columnExists (const juce::String& table, const juce::String& column);
     /** type is "table", "index" or "trigger". */

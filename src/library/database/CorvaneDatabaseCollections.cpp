@@ -195,7 +195,7 @@ bool CorvaneDatabase::rebuildCollectionMembership (juce::int64 collectionRef, co
     auto failAt = [this] (const char* place)
     {
         const auto message = getLastErrorMessage();
-        execSqlLogged ("ROLLBACK");
+        rollback();
         juce::Logger::writeToLog ("DB collection membership rebuild failed at " + juce::String (place) + ": " + message);
         return false;
     };
@@ -203,7 +203,7 @@ bool CorvaneDatabase::rebuildCollectionMembership (juce::int64 collectionRef, co
     {
         if (execSqlLogged ("COMMIT"))
             return true;
-        execSqlLogged ("ROLLBACK");
+        rollback();
         return false;
     };
 

@@ -30,8 +30,11 @@ void addAnalysisSummary (juce::var& result, const FileAnalysisResult& r)
     setField (section, "duration_seconds", r.lengthSeconds);
     setField (section, "duration_bars", r.bars);
     setField (section, "total_notes", r.noteCount);
-    setField (section, "min_pitch", r.lowestNote);
-    setField (section, "max_pitch", r.highestNote);
+    // Without a note-on the record keeps its starting range 127..0; a file
+    // without notes reports 0 for both ends, as it does for the velocities.
+    const bool hasPitchRange = r.lowestNote <= r.highestNote;
+    setField (section, "min_pitch", hasPitchRange ? r.lowestNote : 0);
+    setField (section, "max_pitch", hasPitchRange ? r.highestNote : 0);
     setField (section, "avg_polyphony", r.polyphony);
     setField (section, "density_per_bar", r.notesPerBar);
     setField (section, "avg_note_length_beats", r.averageNoteBeats);

@@ -115,6 +115,9 @@ TEST (RobustMidiLoader, GivesUpWithoutLoggingWhenCuttingCannotHelp)
         { "no complete chunk", concat ({ headerChunk (1, 2, 480), { 'M', 'T', 'r', 'k', 0, 0, 0, 9, 0 } }), 2 },
         { "header length other than 6", { 'M', 'T', 'h', 'd', 0, 0, 0, 7, 0, 1, 0, 1, 1, 0xe0, 0 }, 0 },
         { "text named .mid", { 'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n' }, 0 },
+        // A division of 0 cannot be timed, neither read whole nor salvaged.
+        { "division 0", concat ({ headerChunk (1, 2, 0), oneNoteTrack(), oneNoteTrack() }), 2 },
+        { "division 0 with stray bytes", concat ({ headerChunk (1, 2, 0), oneNoteTrack(), oneNoteTrack(), { 1, 2 } }), 2 },
     };
 
     const auto folder = freshFolder();

@@ -243,3 +243,37 @@ TEST_F (ScanWriteFixture, anEmptyFolderStillGetsItsCountAndScanTime)
     });
     EXPECT_GT (lastScan, 0);
 }
+
+TEST_F (ScanWriteFixture, aWriteThatSqliteRollsBackItselfLogsOneLinePerFailure)
+{
+    // Like a full disk, the trigger's RAISE(ROLLBACK) ends the transaction
+    // inside SQLite before the writer gets to roll it back.
+    ASSERT_TRUE (other.execSqlLogged ("CREATE TRIGGER refuse_rows BEFORE INSERT ON midi_files "
+                                      "BEGIN SELECT RAISE(ROLLBACK, 'forced write failure'); END"));
+    updated.clear();
+    ScopedLogCapture log;
+
+    EXPECT_FALSE (LibraryScanner::writeRecordInTransaction (db, added[0]));
+    EXPECT_EQ (log.count ("forced write failure"), 1);
+    EXPECT_EQ (log.count ("no transaction is active"), 0);
+
+    log.clear();
+    const auto result = write();
+    EXPECT_EQ (result.written, 0);
+    ASSERT_EQ (deferred.size(), 1u);
+    // Three batch attempts, then three attempts of the record alone.
+    EXPECT_EQ (log.count ("forced write failure"), 6);
+    EXPECT_EQ (log.count ("no transaction is active"), 0);
+
+    // No transaction was left open: a real one still rolls back, and the
+    // record writes once the cause is gone.
+    ASSERT_TRUE (db.beginImmediate());
+    ASSERT_TRUE (db.execSqlLogged ("DELETE FROM watched_folders"));
+    EXPECT_TRUE (db.rollback());
+    EXPECT_EQ (db.getWatchedFolders (false).size(), 1u);
+    EXPECT_TRUE (db.rollback()) << "nothing left to roll back is no failure";
+    ASSERT_TRUE (other.execSqlLogged ("DROP TRIGGER refuse_rows"));
+    EXPECT_TRUE (LibraryScanner::writeRecordInTransaction (db, added[0]));
+    EXPECT_EQ (db.getMidiFileCount(), 1);
+    EXPECT_EQ (log.count ("no transaction is active"), 0);
+}

@@ -148,6 +148,13 @@ TEST_F (AnalyzeFileTool, fileProblemsAreErrorResultsThatStayInsideABatch)
     const auto empty = pathOf ("empty.mid");
     juce::File (empty).create();
     const auto missing = pathOf ("missing.mid");
+    // A division of 0 leaves no ticks per quarter note to time the notes by.
+    const auto untimed = pathOf ("untimed.mid");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (juce::File (song).loadFileAsData (bytes));
+    bytes[12] = 0;
+    bytes[13] = 0;
+    ASSERT_TRUE (juce::File (untimed).replaceWithData (bytes.getData(), bytes.getSize()));
 
     // A relative path answers its own error even when the sections are malformed.
     EXPECT_EQ (toCompactJson (run (R"({"source_path":"rel/song.mid","sections":"bad"})")),
@@ -161,6 +168,7 @@ TEST_F (AnalyzeFileTool, fileProblemsAreErrorResultsThatStayInsideABatch)
         { text, "source_path not a readable MIDI file: not a .mid/.midi/.kar file" },
         { empty, "source_path not a readable MIDI file: file is empty" },
         { missing, "source_path not a readable MIDI file: file does not exist" },
+        { untimed, "source_path not a readable MIDI file: not parseable as MIDI" },
     };
     for (const auto& c : cases)
     {
@@ -197,6 +205,34 @@ TEST_F (AnalyzeFileTool, aParseableFileWithoutNotesIsAnalysed)
     EXPECT_EQ ((int) result["summary"]["total_notes"], 0);
     EXPECT_EQ ((int) result["summary"]["ppq"], 480);
     EXPECT_EQ (toCompactJson (result["tracks"]["track_names"]), canonicalJson (juce::CharPointer_UTF8 (R"(["Silence"])")));
+}
+
+TEST_F (AnalyzeFileTool, aFileWithoutNotesHasNoPitchRange)
+{
+    juce::MidiMessageSequence silent;
+    silent.addEvent (juce::MidiMessage::endOfTrack(), 1920);
+    const struct
+    {
+        const char* name;
+        std::vector<juce::MidiMessageSequence> tracks;
+    } cases[] {
+        { "no tracks.mid", {} },
+        { "no notes.mid", { silent } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto path = pathOf (c.name);
+        writeAnalysisMidi (juce::File (path), c.tracks);
+        const auto summary = run ("{\"source_path\":" + quoted (path) + "}")["summary"];
+        ASSERT_TRUE (summary.isObject()) << c.name;
+        EXPECT_EQ ((int) summary["total_notes"], 0) << c.name;
+        // Like the velocities: 0 for both ends, never an inverted range.
+        for (const auto* key : { "min_pitch", "max_pitch", "vel_min", "vel_max" })
+        {
+            EXPECT_TRUE (summary[key].isInt()) << c.name << " " << key;
+            EXPECT_EQ ((int) summary[key], 0) << c.name << " " << key;
+        }
+    }
 }
 
 TEST_F (AnalyzeFileTool, sectionsCarryTheFilesNotesTextsAndControllers)
