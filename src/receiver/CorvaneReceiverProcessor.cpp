@@ -103,6 +103,9 @@ void CorvaneReceiverProcessor::prepareToPlay (double newSampleRate, int maximumE
     loadedGeneration = 0;
     lastAudioGeneration = 0;
     clipPlayedWithPosition = false;
+    // The clip is dropped here, but prepare has no MIDI buffer to end its
+    // notes in: the next block does it.
+    clipNotesOwed = true;
     clipBuffer.ensureSize (RowSnapshotPlayer::defaultOutputCapacity);
     rearmRunCaptures();
     rememberedRecording = false;
@@ -428,6 +431,12 @@ void CorvaneReceiverProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     if (host.valid && ! host.playing)
         renderRowRealTime (host, numSamples, midi);
+
+    if (clipNotesOwed)
+    {
+        clipPlayer.releaseHeldNotes (midi, 0);
+        clipNotesOwed = false;
+    }
 
     if (loadedGeneration.load() != 0 && host.valid)
         renderClipRealTime (host, numSamples, midi);

@@ -207,6 +207,7 @@ private:
     juce::int64 lastAudioGeneration = 0;
     bool clipPlayedWithPosition = false;
     double lastClipPpq = 0.0;
+    bool clipNotesOwed = false;   // end the clip's sounding notes in the next block
     juce::int64 lastLoadFailureGeneration = 0;   // heartbeat thread
     juce::uint32 lastLoadFailureLogMs = 0;
 

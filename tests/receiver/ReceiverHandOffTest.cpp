@@ -126,6 +126,54 @@ TEST_F (RadudeWithReceiver, TwoStagingsInARowGetIncreasingGenerationsAndTheOlder
     radude->stopReceiverClip();
 }
 
+// A clip note that is sounding when the host stops, or when the host
+// prepares the plug-in again, is ended at once: with nobody to stop the clip
+// it would otherwise hang until the next clip or transport run.
+// prepareToPlay drops the clip, and with it the note-offs it still owed: the
+// next block has to end the notes that were sounding.
+TEST_F (RadudeWithReceiver, PreparingAgainEndsTheClipsSoundingNoteInTheNextBlock)
+{
+    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), false));
+    const auto generation = radude->getStagedReceiverGeneration();
+    ASSERT_TRUE (waitUntil ([&] { return loadedGeneration() == (juce::int64) generation; }, 2000));
+    radude->activateReceiverClip (false);
+
+    FakePlayHead head;
+    rx->setPlayHead (&head);
+    const double quartersPerBlock = 512.0 / 48000.0 * 2.0;
+    double ppq = 16.0;
+    bool sounding = false;
+    for (int block = 0; block < 400 && ! sounding; ++block, ppq += quartersPerBlock)
+    {
+        head.set (true, ppq);
+        for (const auto& m : messagesOf (runBlock (*rx, 512)))
+            sounding = sounding || (m.isNoteOn() && m.getNoteNumber() == 72 && m.getChannel() == 5);
+    }
+    ASSERT_TRUE (sounding);
+
+    rx->prepareToPlay (48000.0, 512);
+
+    // Long enough for the clip's own note-off (two beats) had the clip kept playing.
+    std::vector<int> offBlocks;
+    for (int block = 0; block < 200; ++block, ppq += quartersPerBlock)
+    {
+        head.set (true, ppq);
+        for (const auto& m : messagesOf (runBlock (*rx, 512)))
+        {
+            EXPECT_FALSE (m.isNoteOn()) << "block " << block;
+            if (m.isNoteOff())
+            {
+                EXPECT_EQ (m.getChannel(), 5);
+                EXPECT_EQ (m.getNoteNumber(), 72);
+                offBlocks.push_back (block);
+            }
+        }
+    }
+    EXPECT_EQ (offBlocks, std::vector<int> { 0 });
+    rx->setPlayHead (nullptr);
+    radude->stopReceiverClip();
+}
+
 TEST (RadudeHandOff, AReceiverThatNeverLoadsTheClipIsGivenLiveEventsAfterTheBoundedWait)
 {
     CorvaneLog::ensureLogger();   // its first use would replace the capture
