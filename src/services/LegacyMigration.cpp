@@ -3,6 +3,7 @@
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
+#include "platform/files/DurableFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,20 +26,7 @@ bool syncPath (const juce::File& path, bool folder)
 
 bool copyInto (const juce::File& source, const juce::File& temporary)
 {
-    juce::FileInputStream in (source);
-    if (! in.openedOk())
-        return false;
-    {
-        juce::FileOutputStream out (temporary);
-        if (! out.openedOk())
-            return false;
-        if (out.writeFromInputStream (in, -1) != in.getTotalLength())
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return syncPath (temporary, false);
+    return corvane::platform::DurableFile::copyWhole (source, temporary) && syncPath (temporary, false);
 }
 
 // Files of a folder matching the wildcard, in path order so that a partial

@@ -159,14 +159,6 @@ bool filesIdentical (const juce::File& a, const juce::File& b)
     }
 }
 
-bool copyFileComplete (const juce::File& source, const juce::File& target)
-{
-    if (source.copyFileTo (target) && filesIdentical (source, target))
-        return true;
-    target.deleteFile();
-    return false;
-}
-
 juce::String sanitiseNameStem (const juce::String& text)
 {
     juce::String stem;

@@ -32,11 +32,6 @@ juce::String hashText (const juce::String& text);
 /** Both readable and byte for byte the same. */
 bool filesIdentical (const juce::File& a, const juce::File& b);
 
-/** Copies source to target and proves the copy complete: JUCE's copy does
-    not see a write that fails (a full disk, a file-size limit) and leaves a
-    cut file behind. An incomplete copy is removed. */
-bool copyFileComplete (const juce::File& source, const juce::File& target);
-
 /** ASCII letters, digits, '-' and '_' of the text, at most 24; "seed" when
     none is left. */
 juce::String sanitiseNameStem (const juce::String& text);

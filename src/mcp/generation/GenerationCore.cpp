@@ -4,6 +4,7 @@
 #include "mcp/files/FileChecks.h"
 #include "mcp/generation/GenerationWorkRoot.h"
 #include "mcp/generation/WorkDirGuard.h"
+#include "platform/files/DurableFile.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -154,7 +155,7 @@ bool snapshotSeedIntoWorkDir (const juce::File& workRoot, const juce::File& seed
     }
     work.folder = workDir;
     snapshot = workDir.getChildFile ("seed_snapshot" + seedFile.getFileExtension());
-    if (! copyFileComplete (seedFile, snapshot))
+    if (! corvane::platform::DurableFile::copyWhole (seedFile, snapshot))
     {
         error = "could not snapshot seed into work dir";
         return false;

@@ -81,4 +81,28 @@ bool DurableFile::replaceWithText (const juce::File& target, const juce::String&
     const auto* utf8 = text.toRawUTF8();
     return replaceWithData (target, utf8, std::strlen (utf8));
 }
+
+bool DurableFile::copyWhole (const juce::File& source, const juce::File& target)
+{
+    juce::FileInputStream in (source);
+    if (! in.openedOk() || ! target.deleteFile())
+        return false;
+
+    bool complete = false;
+    {
+        juce::FileOutputStream out (target);
+        if (out.openedOk())
+        {
+            complete = out.writeFromInputStream (in, -1) == in.getTotalLength();
+            out.flush();
+            complete = complete && ! out.getStatus().failed();
+        }
+    }
+    // A write cut short by a full disk or a size limit is no error to the
+    // stream, which counts what it was given: only the file's size tells.
+    complete = complete && target.getSize() == in.getTotalLength();
+    if (! complete)
+        target.deleteFile();
+    return complete;
+}
 } // namespace corvane::platform

@@ -30,5 +30,12 @@ struct DurableFile
 
     /** The text as UTF-8, as replaceWithData. */
     static bool replaceWithText (const juce::File& target, const juce::String& text);
+
+    /** Copies source over target (an existing target is deleted first) and
+        checks that every byte reached the file: juce::File's copyFileTo does
+        not see a write that fails (a full disk, a file-size limit) and leaves
+        a cut copy behind. On failure the target is removed and false
+        returned. The copy is not forced to disk. */
+    static bool copyWhole (const juce::File& source, const juce::File& target);
 };
 } // namespace corvane::platform

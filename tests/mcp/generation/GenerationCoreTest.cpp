@@ -7,15 +7,13 @@
 
 #include "mcp/files/FileChecks.h"
 #include "support/MidiTestFiles.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
-#include <sys/resource.h>
 
 namespace generation_core_test
 {
@@ -155,30 +153,6 @@ TEST_F (GenerationCore, aLocalVariantIsPlacedUnderItsStableNameAndItsWorkFolderR
     EXPECT_EQ (workFolders(), 0);
 }
 
-/** Writes past the given size fail while it lives, as on a full disk (the
-    signal the kernel sends for them is ignored, so the write reports EFBIG). */
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        ::getrlimit (RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        ::setrlimit (RLIMIT_FSIZE, &limited);
-    }
-    ~ScopedFileSizeLimit()
-    {
-        ::setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous {};
-    void (*previousHandler) (int) = SIG_DFL;
-};
-
 TEST_F (GenerationCore, aSeedThatCannotBeCopiedWholeIsNotGeneratedFrom)
 {
     writeGroove (seed, 200);
@@ -198,7 +172,7 @@ TEST_F (GenerationCore, aSeedThatCannotBeCopiedWholeIsNotGeneratedFrom)
     VariantOutcome variantOutcome;
     ExportOutcome exportOutcome;
     {
-        ScopedFileSizeLimit limit (1024);
+        corvane::test::ScopedFileSizeLimit limit (1024);
         variantOutcome = generateVariant (variantRequest ("drums_ai", 0), place, "2.2.6", variant);
         exportOutcome = runVariationExport (exportRequest ("custom_ai", 1), "2.2.6", exporter);
     }

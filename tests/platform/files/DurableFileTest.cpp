@@ -2,6 +2,7 @@
 
 #include "platform/files/DurableFile.h"
 
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,34 @@ TEST (DurableFile, aFailedWriteLeavesTheTargetAsItWas)
     EXPECT_FALSE (DurableFile::writeThenRename (folder, target, "new", 3, 0600));
     EXPECT_EQ (target.loadFileAsString(), "kept");
 }
+// A copy cut short by a full disk is no stream error: the copy must see it
+// and leave nothing behind, and a whole copy replaces a longer old target.
+TEST (DurableFile, aCopyIsWholeOrNotThere)
+{
+    corvane::test::ScopedTestHome home;
+    const auto source = home.home().getChildFile ("seed.mid");
+    juce::MemoryBlock bytes;
+    for (int i = 0; i < 500; ++i)   // less than one buffer of the stream: one write, cut short
+        bytes.append ("0123456789", 10);
+    ASSERT_TRUE (source.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const auto target = home.home().getChildFile ("copy.mid");
+    target.replaceWithText (juce::String::repeatedString ("old", 4000));
+    ASSERT_TRUE (DurableFile::copyWhole (source, target));
+    EXPECT_EQ (target.getSize(), source.getSize());
+    juce::MemoryBlock copied;
+    target.loadFileAsData (copied);
+    EXPECT_TRUE (copied == bytes);
+
+    const auto cut = home.home().getChildFile ("cut.mid");
+    {
+        corvane::test::ScopedFileSizeLimit limit (1024);
+        EXPECT_FALSE (DurableFile::copyWhole (source, cut));
+    }
+    EXPECT_FALSE (cut.exists());
+    EXPECT_FALSE (DurableFile::copyWhole (home.home().getChildFile ("missing.mid"), cut));
+}
+
 TEST (DurableFile, replacingKeepsTheTargetsPermissionsAndANewFileGets0644)
 {
     corvane::test::ScopedTestHome home;
