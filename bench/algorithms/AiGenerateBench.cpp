@@ -11,6 +11,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/remote/MasterRemote.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -109,7 +110,7 @@ void generateVariations (benchmark::State& state, const char* algorithmId)
     {
         request.outDir = f.out.getChildFile (juce::Uuid().toString());
         const auto start = std::chrono::steady_clock::now();
-        const auto result = CorvaneMasterProcessor::remoteGenerateVariations (request);
+        const auto result = MasterRemote::remoteGenerateVariations (request);
         const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime (ms / 1000.0);
         worstMs = std::max (worstMs, ms);

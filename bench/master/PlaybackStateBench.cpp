@@ -10,6 +10,7 @@
 // medians' ratio to the baseline.
 
 #include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,8 +39,8 @@ double percentile (std::vector<double> samples, double p)
 
 void changeEveryGroup (CorvaneMasterProcessor& p, int i)
 {
-    auto& diag = const_cast<AudioDiagnostics&> (p.getAudioDiagnostics());
-    auto& rec = p.getAuditionDiagnosticsRecord();
+    auto& diag = const_cast<AudioDiagnostics&> (p.audioState().diagnostics);
+    auto& rec = p.audition().getAuditionDiagnosticsRecord();
     diag.seekStatus = i % 5;
     diag.seekFraction = 0.25;
     diag.seekCounter.fetch_add (1);
@@ -77,18 +78,18 @@ void PlaybackStateQuery (benchmark::State& state)
 
     auto processor = std::make_unique<CorvaneMasterProcessor>();
     processor->prepareToPlay (48000.0, 512);
-    processor->getPlaybackState();   // the first query writes what construction left
+    processor->audition().getPlaybackState();   // the first query writes what construction left
 
     std::vector<double> query, bare;
     for (auto _ : state)
     {
-        auto q = timeCalls ([&] { benchmark::DoNotOptimize (processor->getPlaybackState()); },
+        auto q = timeCalls ([&] { benchmark::DoNotOptimize (processor->audition().getPlaybackState()); },
                             [&] (int i)
                             {
                                 if (everyGroupChanged)
                                     changeEveryGroup (*processor, i);
                             });
-        auto b = timeCalls ([&] { benchmark::DoNotOptimize (processor->getAuditionPlayer().getPlaybackState()); },
+        auto b = timeCalls ([&] { benchmark::DoNotOptimize (processor->audition().getAuditionPlayer().getPlaybackState()); },
                             [] (int) {});
         query.insert (query.end(), q.begin(), q.end());
         bare.insert (bare.end(), b.begin(), b.end());

@@ -9,6 +9,10 @@
 // the block's duration and its cost over the bare rendering.
 
 #include "master/CorvaneMasterProcessor.h"
+#include "master/stack/MasterStack.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/routing/MasterRouting.h"
+#include "master/audio/ProcessorAudioState.h"
 #include "midistack/RowSnapshotPlayer.h"
 #include "registry/SessionRegistry.h"
 #include "registry/SharedWord.h"
@@ -68,12 +72,12 @@ void ProcessBlockAllSlots (benchmark::State& state)
 
     auto processor = std::make_unique<CorvaneMasterProcessor>();
     processor->prepareToPlay (sampleRate, blockLength);
-    auto& registry = processor->ensureSessionRegistry();
+    auto& registry = processor->registry().ensureSessionRegistry();
     std::vector<std::unique_ptr<RowSnapshot>> clips;
     for (int slot = 0; slot < CorvaneMasterProcessor::numClipSlots; ++slot)
     {
         clips.push_back (denseClip (slot % 4, (juce::uint64) (1000 + slot)));
-        processor->publishClipToSlot (slot, *clips.back());
+        processor->stack().publishClipToSlot (slot, *clips.back());
     }
     for (int row = 1; row < 4; ++row)
     {
@@ -83,11 +87,11 @@ void ProcessBlockAllSlots (benchmark::State& state)
             const int slot = (row - 1) * 4 + k;
             targets.push_back ({ slot, registry.getSlotEpochRealTime (slot) });
         }
-        processor->setRowRouting (row, true, false);
-        processor->setRowReceiverTargets (row, targets);
+        processor->routing().setRowRouting (row, true, false);
+        processor->routing().setRowReceiverTargets (row, targets);
     }
-    processor->requestInternalTransportRestart();
-    processor->setInternalTransportRunning (true);
+    processor->audioState().requestInternalTransportRestart();
+    processor->audioState().setInternalTransportRunning (true);
 
     std::vector<std::unique_ptr<RowSnapshotPlayer>> players;
     juce::MidiBuffer bare;

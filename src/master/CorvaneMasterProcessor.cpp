@@ -1,20 +1,34 @@
+// CorvaneMasterProcessor: construction and destruction in their order, the
+// timers, preparing and releasing, the audio callback and the saved state's
+// entry points.
+//
+// processBlock takes no lock and allocates nothing once prepareToPlay has
+// sized the buffers. The host's own MIDI buffer is the one exception the
+// processor cannot size in advance: the first block grows it once to the
+// prepared room (hosts reuse their buffer, so later blocks find it large
+// enough); a host that hands in a fresh undersized buffer every block pays
+// that growth each time rather than losing note-offs.
+
 #include "master/CorvaneMasterProcessor.h"
 
-#include "master/MasterEditorFactory.h"
-#include "master/remote/MasterRemoteTarget.h"
-#include "remote/LoopbackRemoteControl.h"
-
-#include "foundation/music/AuditionTargetNames.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
-#include "foundation/ScopedTimingLog.h"
+#include "master/MasterContext.h"
+#include "master/MasterEditorFactory.h"
+#include "master/MasterUpdateCheck.h"
+#include "master/audition/MasterAudition.h"
+#include "master/library/MasterLibrary.h"
+#include "master/remote/MasterRemote.h"
+#include "master/routing/MasterRouting.h"
+#include "master/stack/EngineStackSeam.h"
+#include "master/stack/MasterStack.h"
+#include "master/state/MasterSavedState.h"
+#include "master/transforms/MasterTransformSettings.h"
 #include "platform/SecureRandom.h"
-#include "registry/MasterHeartbeatThread.h"
-#include "registry/SessionRegistry.h"
 #include "services/UsageMetrics.h"
 
-#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -54,100 +68,81 @@ juce::String usageHostName (const juce::PluginHostType& host)
 }
 
 std::atomic<bool> usageMetricsStarted { false };
+constexpr double discontinuityToleranceBeats = 1.0e-6;
+
+int renderModeForTarget (int target) noexcept
+{
+    return target == 1 ? 1 : (target == 2 ? 0 : 2);
+}
 } // namespace
 
 //==============================================================================
-class CorvaneMasterProcessor::AdoptTimer final : public juce::Timer
+class CorvaneMasterProcessor::ProcessorTimer final : public juce::Timer
 {
 public:
-    explicit AdoptTimer (CorvaneMasterProcessor& p) : owner (p) {}
-    void timerCallback() override { owner.onAdoptTimer(); }
+    explicit ProcessorTimer (std::function<void()> tick) : onTick (std::move (tick)) {}
+    void timerCallback() override { onTick(); }
 
 private:
-    CorvaneMasterProcessor& owner;
+    std::function<void()> onTick;
 };
-
-class CorvaneMasterProcessor::StackFollowTimer final : public juce::Timer
-{
-public:
-    explicit StackFollowTimer (CorvaneMasterProcessor& p) : owner (p) {}
-    void timerCallback() override { owner.onStackFollowTimer(); }
-
-private:
-    CorvaneMasterProcessor& owner;
-};
-
-class CorvaneMasterProcessor::TransportFollowTimer final : public juce::Timer
-{
-public:
-    explicit TransportFollowTimer (CorvaneMasterProcessor& p) : owner (p) {}
-    void timerCallback() override { owner.onTransportFollowTimer (blockCount, blockCountTime); }
-
-private:
-    CorvaneMasterProcessor& owner;
-    int blockCount = 0;
-    double blockCountTime = 0.0;   // seconds
-};
-
-class CorvaneMasterProcessor::BackgroundScanTimer final : public juce::Timer
-{
-public:
-    explicit BackgroundScanTimer (CorvaneMasterProcessor& p) : owner (p) {}
-    void timerCallback() override
-    {
-        owner.backgroundScanTick();
-        owner.checkGenerationsFolder();
-    }
-
-private:
-    CorvaneMasterProcessor& owner;
-};
-
-void CorvaneMasterProcessor::startBackgroundScanTimer()
-{
-    backgroundScanTimer->startTimer (1000);
-}
-
-void CorvaneMasterProcessor::stopBackgroundScanTimer()
-{
-    backgroundScanTimer->stopTimer();
-}
 
 //==============================================================================
 CorvaneMasterProcessor::CorvaneMasterProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      sessionKey (newUuidText()),
-      instanceToken (newUuidText()),
-      loopbackToken (makeLoopbackToken()),
-      auditionPlayer (std::make_unique<AuditionPlayer>()),
-      stackSeam (std::make_unique<ProcessorStackSeam>()),
-      heartbeatDestroyed (std::make_shared<std::atomic<bool>> (false)),
-      shutdownFlag (std::make_shared<std::atomic<bool>> (false)),
-      updateCheckDestroyed (std::make_shared<std::atomic<bool>> (false)),
-      backfillState (std::make_shared<BackfillState>())
+      loopbackToken (makeLoopbackToken())
 {
-    createStackEngine();
-    FlexibleCollectionJson::validateFlexibleCollection (flexibleCollections, CorvaneSettings().getFlexibleCollections());
-    genreManager.seedDefaultGenres();
-    for (auto& copy : audio.noteOwnerRow)
-        copy.fill (-1);
-    audio.programCache.fill (-1);
-
-    adoptTimer = std::make_unique<AdoptTimer> (*this);
-    transportFollowTimer = std::make_unique<TransportFollowTimer> (*this);
-    stackFollowTimer = std::make_unique<StackFollowTimer> (*this);
-    backgroundScanTimer = std::make_unique<BackgroundScanTimer> (*this);
-
     const juce::PluginHostType host;
-    isBitwigHost = host.isBitwigStudio();
+    MasterHostInfo hostInfo;
+    hostInfo.runsInStandalone = juce::JUCEApplicationBase::isStandaloneApp();
+    hostInfo.isBitwigHost = host.isBitwigStudio();
+    const auto sessionKey = newUuidText();
+    context = std::make_unique<MasterContext> (*this, hostInfo, newUuidText());
+    auto& parts = context->parts;
+
+    // A part's constructor reaches no sibling: each is made, then listed.
+    transformsPart = std::make_unique<MasterTransformSettings> (*context);
+    parts.transforms = transformsPart.get();
+    auditionPart = std::make_unique<MasterAudition> (*context);
+    parts.audition = auditionPart.get();
+    routingPart = std::make_unique<MasterRouting> (*context, sessionKey);
+    parts.routing = routingPart.get();
+    stackPart = std::make_unique<MasterStack> (*context);
+    parts.stack = stackPart.get();
+    libraryPart = std::make_unique<MasterLibrary> (*context, [this] (bool run) {
+        if (run)
+            backgroundScanTimer->startTimer (1000);
+        else
+            backgroundScanTimer->stopTimer();
+    });
+    parts.library = libraryPart.get();
+    savedStatePart = std::make_unique<MasterSavedState> (*context);
+    updateCheckPart = std::make_unique<MasterUpdateCheck> (*context);
+
+    auditionPart->follow().setStackSeam (std::make_unique<EngineStackSeam> (*stackPart, context->audio));
+    libraryPart->loadCatalogues();
+    for (auto& copy : context->audio.noteOwnerRow)
+        copy.fill (-1);
+    context->audio.programCache.fill (-1);
+
+    adoptTimer = std::make_unique<ProcessorTimer> ([this] { routingPart->runAdoptionTick(); });
+    transportFollowTimer = std::make_unique<ProcessorTimer> ([this, blockCount = 0, blockCountTime = 0.0]() mutable {
+        auditionPart->follow().onDawTransportChange (blockCount, blockCountTime);
+    });
+    stackFollowTimer = std::make_unique<ProcessorTimer> ([this] { stackPart->onStackFollowTimer(); });
+    backgroundScanTimer = std::make_unique<ProcessorTimer> ([this] {
+        libraryPart->backgroundScanTick();
+        libraryPart->checkGenerationsFolder();
+    });
+
     {
         CorvaneSettings settings;
         settings.ensureGhostMopDefault();
-        ghostMopEnabled = isBitwigHost && settings.getGhostMopEnabled();
+        ghostMopEnabled = hostInfo.isBitwigHost && settings.getGhostMopEnabled();
     }
     CorvaneLog::log ("[GhostMop] enabled=" + juce::String (ghostMopEnabled ? 1 : 0));
 
-    loadPlaybackQuantization();
+    auditionPart->loadPlaybackQuantization();
 
     CorvaneLog::log ("CorvaneMasterProcessor ctor: session=" + sessionKey);
     const auto wrapperText = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
@@ -157,85 +152,67 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
         UsageMetrics::getInstance().initSession ("v2.2.6", juce::SystemStats::getOperatingSystemName(), wrapperText,
                                                  usageHostName (host));
 
-    runsInStandalone = juce::JUCEApplicationBase::isStandaloneApp();
+    auditionPart->follow().loadDawFollowSwitches();
+    auditionPart->loadSettings();
 
-    {
-        CorvaneSettings settings;
-        dawSyncEnabled = settings.getDawSyncEnabled();
-        autoFollowDAWTransport = settings.getAutoFollowDAWTransport();
-        auditionUsesFileTempo = settings.getAuditionUsesFileTempo();
-        auditionDrumsOnChannel10 = settings.getAuditionDrumsOnChannel10();
-        remoteControlEnabled = settings.getRemoteControlEnabled();
-        synthMasterVolume = juce::jlimit (0.0f, 1.0f, settings.getSynthMasterVolume());
-
-        // Other values mean the internal synthesiser; the setting is not
-        // written back, so a later build that knows more modes still finds it.
-        const int mode = settings.getUnifiedOutputMode();
-        auditionOutputTarget = (mode == 1) ? 1 : (mode == 2 && ! runsInStandalone ? 2 : 0);
-
-        genreManager.loadFromVar (settings.getGenres());
-    }
-
-    initLibraryDatabaseAsync();
-    auto flag = shutdownFlag;
+    libraryPart->initLibraryDatabaseAsync();
+    auto flag = context->shutdownFlag;
     juce::MessageManager::callAsync ([this, flag] {
         if (! flag->load())
-            autoLoadLastStackSet();
+            stackPart->autoLoadLastStackSet();
     });
 
-    if (! runsInStandalone)
+    if (! hostInfo.runsInStandalone)
         transportFollowTimer->startTimer (100);
     stackFollowTimer->startTimer (33);
 
-    initAuditionOutputs();
+    auditionPart->outputs().initAuditionOutputs();
 
-    remoteTarget = std::make_unique<MasterRemoteTarget> (*this);
-    remoteControl = std::make_unique<LoopbackRemoteControl> (*remoteTarget, instanceToken, loopbackToken,
-                                                             wrapperText);
-    startLoopbackServer();
+    remotePart = std::make_unique<MasterRemote> (*context, loopbackToken, wrapperText);
+    remotePart->startLoopbackServer();
 }
 
 CorvaneMasterProcessor::~CorvaneMasterProcessor()
 {
-    updateCheckDestroyed->store (true);
-    // Aborts a request in flight and joins its thread: no result arrives later.
-    updateChecker.reset();
-
+    // Aborts an update request in flight and joins its thread.
+    updateCheckPart.reset();
     // No remote command may run against a half-destroyed processor.
-    remoteControl.reset();
-    shutDownLegacyImport();
+    remotePart.reset();
+    libraryPart->shutDownLegacyImport();
 
     backgroundScanTimer->stopTimer();
     transportFollowTimer->stopTimer();
-    stopReceiverClip();
+    routingPart->stopReceiverClip();
     stackFollowTimer->stopTimer();
-    onNotification3 = nullptr;
-    onNotification4 = nullptr;
-    onNotification5 = nullptr;
+    auto& notes = context->notifications;
+    notes.onNotification3 = nullptr;
+    notes.onNotification4 = nullptr;
+    notes.onNotification5 = nullptr;
 
-    shutdownFlag->store (true);
+    context->shutdownFlag->store (true);
 
-    // Edit, backfill and count workers see the flag and end; joining them
-    // here means no thread of ours runs once the processor (and the module
-    // holding its code) is gone.
-    libraryWorkers.joinAll();
-    scanner.reset();
-    libraryDb.reset();
+    libraryPart->closeForShutdown();
+    context->registry.releaseMaintenanceOwnership();
 
-    if (sessionRegistry != nullptr)
-        sessionRegistry->releaseMaintenanceOwnership (instanceToken);
-
-    heartbeatDestroyed->store (true);
     adoptTimer->stopTimer();
-    stopMasterHeartbeat();
-    releaseMasterSlot();
+    routingPart->shutDownSlot();
 
-    // The registry unmaps its file with the members; nothing reaches it
+    // The registry unmaps its file with the context; nothing reaches it
     // through the audio thread's pointer after this.
-    sessionRegistryRealTime.store (nullptr, std::memory_order_release);
+    context->registry.detachRealTime();
 }
 
 //==============================================================================
+ProcessorAudioState& CorvaneMasterProcessor::audioState() noexcept { return context->audio; }
+RegistryHandle& CorvaneMasterProcessor::registry() noexcept { return context->registry; }
+MasterNotifications& CorvaneMasterProcessor::notifications() noexcept { return context->notifications; }
+const juce::String& CorvaneMasterProcessor::getInstanceToken() const noexcept { return context->registry.getInstanceToken(); }
+
+void CorvaneMasterProcessor::setWallClock (std::function<juce::int64()> clock)
+{
+    context->setWallClock (std::move (clock));
+}
+
 bool CorvaneMasterProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     if (layouts.getMainInputChannels() > 0)
@@ -248,12 +225,8 @@ bool CorvaneMasterProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 juce::AudioProcessorEditor* CorvaneMasterProcessor::createEditor()
 {
-    {
-        // The user may have changed the DAW-follow choice in another instance.
-        CorvaneSettings settings;
-        dawSyncEnabled = settings.getDawSyncEnabled();
-        autoFollowDAWTransport = settings.getAutoFollowDAWTransport();
-    }
+    // The user may have changed the DAW-follow choice in another instance.
+    auditionPart->follow().loadDawFollowSwitches();
 
     // The browser window, when the program installed it; a plain generic
     // frame otherwise keeps hosts that always open an editor working.
@@ -262,231 +235,309 @@ juce::AudioProcessorEditor* CorvaneMasterProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-//==============================================================================
-void CorvaneMasterProcessor::onAdoptTimer()
-{
-    runAdoptionTick();
-}
-
 void CorvaneMasterProcessor::startAdoptTimerIfStopped()
 {
     if (! adoptTimer->isTimerRunning())
         adoptTimer->startTimer (500);
 }
 
-
-void CorvaneMasterProcessor::onTransportFollowTimer (int& blockCount, double& timeMs)
+void CorvaneMasterProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    onDawTransportChange (blockCount, timeMs);
+    savedStatePart->getStateInformation (destData);
+}
+
+void CorvaneMasterProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    savedStatePart->setStateInformation (data, sizeInBytes);
 }
 
 //==============================================================================
-juce::String CorvaneMasterProcessor::getSessionKey() const
+void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const juce::ScopedLock sl (stackLock);
-    return sessionKey;
-}
+    const int blockLength = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    auto& a = context->audio;
 
-KeyShiftSettings CorvaneMasterProcessor::getKeyShiftSettings() const
-{
-    const juce::ScopedLock sl (stackLock);
-    return keyShiftSettings;
-}
+    a.sampleRate = sampleRate;
+    a.preparedBlockSize = blockLength;
+    a.internalPosition = 0.0;
+    a.prevInternal = -1;
+    for (auto& generation : a.immediateLaunchGeneration)
+        generation = 0;
+    a.transportDiscontinuity = true;
+    a.prevHostPosition = 0.0;
+    a.prevHostPlaying = false;
+    a.prevHostHadPosition = false;
 
-ChordFitSettings CorvaneMasterProcessor::getChordFitSettings() const
-{
-    const juce::ScopedLock sl (stackLock);
-    return chordFitSettings;
-}
+    a.programCache.fill (-1);
+    a.programCacheValid = false;
+    a.tailCounter = 0;
 
-DrumMapSettings CorvaneMasterProcessor::getDrumMapSettings() const
-{
-    const juce::ScopedLock sl (stackLock);
-    return drumMapSettings;
-}
-
-KeyShiftParams CorvaneMasterProcessor::getKeyShiftParams() const
-{
-    return KeyShiftParams::fromSettings (getKeyShiftSettings());
-}
-
-ChordFitParams CorvaneMasterProcessor::getChordFitParams() const
-{
-    return ChordFitParams::fromSettings (getChordFitSettings());
-}
-
-GrooveParams CorvaneMasterProcessor::getGrooveSettings() const
-{
-    GrooveSettings copy;
-    {
-        const juce::ScopedLock sl (stackLock);
-        copy = grooveSettings;
-    }
-    return GrooveParams::fromSettings (copy);
-}
-
-DrumMapStep CorvaneMasterProcessor::getDrumMapTable() const
-{
-    return DrumMapStep::fromSettings (getDrumMapSettings());
-}
-
-void CorvaneMasterProcessor::setKeyShiftSettings (const KeyShiftSettings& settings)
-{
-    bool changed = false;
-    {
-        const juce::ScopedLock sl (stackLock);
-        const auto& old = keyShiftSettings;
-        changed = old.enabled != settings.enabled || old.algorithm != settings.algorithm
-                  || old.targetRoot != settings.targetRoot || old.scaleType != settings.scaleType
-                  || old.foreignNotesMode != settings.foreignNotesMode || old.transposeScale != settings.transposeScale;
-        keyShiftSettings = settings;
-    }
-    // Only what the stack's clips are rendered with re-renders them.
-    if (changed)
-        stackEngine->rerenderPlayingStackRows();
-}
-
-void CorvaneMasterProcessor::setGrooveSettings (const GrooveSettings& settings)
-{
-    const juce::ScopedLock sl (stackLock);
-    grooveSettings = settings;
-    groovePresetDirty = true;
-}
-
-void CorvaneMasterProcessor::setGroovePresetIdentity (const juce::String& name, const juce::String& filePath)
-{
-    const juce::ScopedLock sl (stackLock);
-    groovePresetName = name;
-    groovePresetPath = filePath;
-    groovePresetDirty = false;
-}
-
-//==============================================================================
-GrooveSettings CorvaneMasterProcessor::getGrooveSettingsCopy() const
-{
-    const juce::ScopedLock sl (stackLock);
-    return grooveSettings;
-}
-
-juce::String CorvaneMasterProcessor::getGroovePresetName() const
-{
-    const juce::ScopedLock sl (stackLock);
-    return groovePresetName;
-}
-
-bool CorvaneMasterProcessor::isGroovePresetDirty() const
-{
-    const juce::ScopedLock sl (stackLock);
-    return groovePresetDirty;
-}
-
-bool CorvaneMasterProcessor::isStackChordFitEnabled() const
-{
-    const juce::ScopedLock sl (stackLock);
-    return stackChordFitEnabled;
-}
-
-bool CorvaneMasterProcessor::isAuditionReceiverOffline() const
-{
-    const juce::ScopedLock sl (stackLock);
-    return auditionReceiverOffline;
-}
-
-//==============================================================================
-void CorvaneMasterProcessor::startLoopbackServer() { remoteControl->startLoopbackServer(); }
-
-void CorvaneMasterProcessor::setRemoteControlEnabled (bool enabled)
-{
-    remoteControlEnabled = enabled;
-    remoteControl->setRemoteControlEnabled (enabled);
-}
-
-int CorvaneMasterProcessor::getLoopbackPort() const { return remoteControl->getLoopbackPort(); }
-bool CorvaneMasterProcessor::isLoopbackListening() const { return remoteControl->isLoopbackListening(); }
-
-//==============================================================================
-MidiStackModel CorvaneMasterProcessor::getStackModelCopy() const
-{
-    const juce::ScopedLock sl (stackLock);
-    return stackModel;
-}
-
-std::map<juce::String, int> CorvaneMasterProcessor::getReceiverRouting() const
-{
-    std::map<juce::String, int> rows;
-    const juce::ScopedLock sl (stackLock);
-    for (const auto& [uuid, route] : receiverRouting)
-        rows[uuid] = route.row;
-    return rows;
-}
-
-std::vector<juce::int64> CorvaneMasterProcessor::collectNewlyPlayingDbIds (
-    const std::array<bool, numStackRows>& playingNow, const std::array<bool, numStackRows>& playingBefore) const
-{
-    std::vector<juce::int64> ids;
-    const juce::ScopedLock sl (stackLock);
+    const auto general = (size_t) juce::jmax (64 * blockLength, 65536);
+    for (auto* b : { &a.auditionBuffer, &a.synthFlushBuffer, &a.rowsUnionBuffer, &a.synthRowsBuffer,
+                     &a.synthPostBuffer, &a.synthStreamBuffer, &a.orphanNoteOffBuffer })
+        b->ensureSize (general);
+    a.liveBuffer.ensureSize ((size_t) juce::jmax (4 * blockLength, 4096));
     for (int r = 0; r < numStackRows; ++r)
     {
-        if (! playingNow[(size_t) r] || playingBefore[(size_t) r])
-            continue;
-        const int column = stackModel.getActiveVariation (r);
-        if (column < 0 || column >= MidiStackModel::numColumns)
-            continue;
-        const auto id = stackModel.cellAt (r, column).dbId;
-        if (id > 0 && std::find (ids.begin(), ids.end(), id) == ids.end())
-            ids.push_back (id);
+        a.rowBuffers[(size_t) r].ensureSize (general);
+        a.rowScratchBuffers[(size_t) r].ensureSize (general);
     }
-    return ids;
+
+    a.auditionHeld.reset();
+    a.prevAuditionTarget = {};
+    for (auto& list : a.prevRowTargets)
+        list.clear();
+    for (auto& held : a.rowReceiverHeld)
+        held.reset();
+    for (auto& ch : a.channelNoteCount)
+        ch.fill (0);
+    for (auto& row : a.rowNoteCount)
+        for (auto& ch : row)
+            ch.fill (0);
+    for (auto& ch : a.noteOwnerRow)
+        ch.fill (-1);
+    a.lastCellId.fill (0);
+    a.ghostEverOn.reset();
+    a.ghostOnNow.reset();
+    // The message thread reads these at any time, so they are cleared by
+    // publishing an empty snapshot, never by resetting the buffers under it.
+    a.hostTransport.publish ({});
+    a.effectiveTransport.publish ({});
+    stackPart->prepareRowsRealTime ((int) general);
+
+    // The slot and heartbeat are shared with the adopt timer, which runs on
+    // the message thread; a host that prepares on another thread has the
+    // claim done there, in order, after anything posted before.
+    context->callOnMessageThread ([this]
+    {
+        context->registry.ensureSessionRegistry();
+        routingPart->ensureMasterSlotAndHeartbeat();
+        startAdoptTimerIfStopped();
+    });
+
+    if (! savedStatePart->isStateRestorePending())
+        stackPart->republishStackSlots();
+    auditionPart->outputs().prepareAuditionOutputs();
 }
 
-void CorvaneMasterProcessor::logFilePlayedEvent (const juce::String& targetText, const juce::String& name,
-                                                 juce::int64 dbId, int receiverCount)
+void CorvaneMasterProcessor::releaseResources()
 {
-    CorvaneActivity::record (CorvaneActivity::Category::Playback, "file.play." + targetText, "Played file",
-                             { "name", "dbId" }, { name, juce::String (dbId) });
-    // The first-play report of the usage counts is not part of this build.
-    juce::ignoreUnused (receiverCount);
+    context->audio.resourcesReleased = true;
+    auditionPart->follow().requestFollowReset();
+    context->audio.transportDiscontinuity = true;
+    auditionPart->outputs().releaseAuditionOutputs();
 }
 
-MidiStack::Cell CorvaneMasterProcessor::getSlotCell (int slot) const
+//==============================================================================
+void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const juce::ScopedLock sl (stackLock);
-    return juce::isPositiveAndBelow (slot, numClipSlots) ? slotCells[(size_t) slot] : MidiStack::Cell {};
-}
+    auto& a = context->audio;
+    auto& diag = a.diagnostics;
+    auto& audition = *auditionPart;
+    auto& follow = audition.follow();
+    const bool runsInStandalone = context->host.runsInStandalone;
+    const int n = buffer.getNumSamples();
+    const double sr = a.sampleRate;
 
-std::map<juce::String, CorvaneMasterProcessor::ReceiverRoute> CorvaneMasterProcessor::getReceiverRoutingCopy() const
-{
-    const juce::ScopedLock sl (stackLock);
-    return receiverRouting;
-}
+    // 1-2. Block counter, host position, silence.
+    diag.blockCounter.fetch_add (1);
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+    if (auto* hostPlayHead = getPlayHead())
+        position = hostPlayHead->getPosition();
+    const bool hasPosition = position.hasValue();
+    buffer.clear();
+    midi.clear();
 
-bool CorvaneMasterProcessor::isRowGmTarget (int row) const
-{
-    const juce::ScopedLock sl (stackLock);
-    return juce::isPositiveAndBelow (row, numStackRows) && gmTargets[(size_t) row];
-}
+    // 3. Tempo.
+    double tempo = 0.0;
+    if (hasPosition)
+        if (auto bpm = position->getBpm(); bpm.hasValue() && *bpm > 0.0)
+        {
+            a.lastHostTempo = tempo = *bpm;
+            audition.noteHostTempoRealTime (tempo);
+        }
+    if (tempo <= 0.0)
+        tempo = a.lastHostTempo > 0.0 ? a.lastHostTempo : 120.0;
 
-CorvaneMasterProcessor::RememberedTarget CorvaneMasterProcessor::getRememberedTarget (int row) const
-{
-    const juce::ScopedLock sl (stackLock);
-    return juce::isPositiveAndBelow (row, numStackRows) ? rememberedTargets[(size_t) row] : RememberedTarget {};
-}
+    // 4-5. Render mode and transport flags.
+    const int renderMode = renderModeForTarget (audition.getAuditionOutputTarget());
+    const bool hostPlaying = hasPosition && position->getIsPlaying();
+    const bool hostStopped = hasPosition && ! position->getIsPlaying();
+    const bool internal = runsInStandalone || ! hasPosition || hostStopped;
+    const bool internalRestarted = a.restartInternalTransportRequest.exchange (false);
+    if (internalRestarted)
+        a.internalPosition = 0.0;
 
-juce::String CorvaneMasterProcessor::getAuditionReceiverUuid() const
-{
-    const juce::ScopedLock sl (stackLock);
-    return auditionReceiverUuid;
-}
+    // 6. Host snapshot.
+    auto beatsFor = [sr, n] (double bpm) { return sr > 0.0 ? (double) n / sr * bpm / 60.0 : 0.0; };
+    TransportSnapshot host;
+    host.playing = hostPlaying;
+    if (hasPosition)
+    {
+        if (auto ppq = position->getPpqPosition(); ppq.hasValue())
+        {
+            host.ppqValid = true;
+            host.ppq = *ppq;
+        }
+        if (auto bar = position->getPpqPositionOfLastBarStart(); bar.hasValue())
+        {
+            host.barStartValid = true;
+            host.barStartPpq = *bar;
+        }
+        if (auto sig = position->getTimeSignature(); sig.hasValue())
+        {
+            host.timeSigValid = true;
+            host.numerator = sig->numerator;
+            host.denominator = sig->denominator;
+        }
+    }
+    host.blockBeats = beatsFor (tempo);
+    host.bpm = tempo;
 
-juce::String CorvaneMasterProcessor::getAuditionReceiverName() const
-{
-    const juce::ScopedLock sl (stackLock);
-    return auditionReceiverName;
-}
+    // 7. Discontinuity and start edge.
+    if (a.prevHostPlaying
+        && (! hostPlaying
+            || (a.prevHostHadPosition && host.ppqValid
+                && a.prevHostPosition - host.ppq > discontinuityToleranceBeats)))
+        a.transportDiscontinuity = true;
+    const bool startEdge = ! a.prevHostPlaying && hostPlaying;
+    a.prevHostPlaying = hostPlaying;
+    a.prevHostHadPosition = host.ppqValid;
+    a.prevHostPosition = host.ppq;
+    diag.lastHostPlaying = hostPlaying;
+    a.hostPlayingFlag.store (hostPlaying ? 1 : 0, std::memory_order_relaxed);
 
+    // 8. Publish the host transport.
+    a.hostTransport.publish (host);
+    a.hostPosition = host.ppqValid ? host.ppq : 0.0;
+    if (host.timeSigValid)
+    {
+        a.numerator = host.numerator;
+        a.denominator = host.denominator;
+    }
 
-void CorvaneMasterProcessor::setAuditionPlayer (std::unique_ptr<AuditionPlayer> player)
-{
-    if (player != nullptr)
-        auditionPlayer = std::move (player);
+    // 9. Effective transport.
+    const double customBpm = audition.getCustomInternalGmBpm();
+    const double internalTempo = (renderMode == 2 && customBpm > 0.0) ? customBpm : tempo;
+    TransportSnapshot internalSnapshot;
+    {
+        const double barLength = a.numerator * 4.0 / (a.denominator < 2 ? 1 : a.denominator);
+        internalSnapshot.playing = a.internalTransportRunning.load();
+        internalSnapshot.internal = true;
+        internalSnapshot.ppqValid = true;
+        internalSnapshot.ppq = a.internalPosition;
+        internalSnapshot.barStartValid = true;
+        internalSnapshot.barStartPpq = barLength > 0.0 ? std::floor (a.internalPosition / barLength) * barLength : 0.0;
+        internalSnapshot.timeSigValid = true;
+        internalSnapshot.numerator = a.numerator;
+        internalSnapshot.denominator = a.denominator;
+        internalSnapshot.bpm = internalTempo;
+        internalSnapshot.blockBeats = beatsFor (internalTempo);
+    }
+    const TransportSnapshot effective = internal ? internalSnapshot : host;
+
+    // 10-11. Audition clock and tempo.
+    const bool substitute = ! runsInStandalone && follow.getDawSyncEnabled() && hostStopped && renderMode != 1;
+    const auto clock = audition.makeAuditionClockRealTime (host, substitute ? internalSnapshot : host, substitute);
+    diag.effectiveSubstituted = substitute;
+    const double auditionTempo = audition.resolveAuditionTempo (tempo, renderMode == 2);
+    audition.getAuditionPlayer().onClockSourceChange (substitute, internalRestarted);
+
+    // 12. DAW-synced seek on the host's start.
+    if (startEdge && ! runsInStandalone && follow.getDawSyncEnabled() && follow.getAutoFollowDawTransport() && host.ppqValid)
+    {
+        const auto state = audition.getAuditionPlayer().getPlaybackState();
+        int status = 0;
+        double fraction = -1.0;
+        if (! state.playing)
+            status = 1;
+        else if (state.launchPending)
+            status = 2;
+        else if (std::abs (auditionTempo - tempo) > 1.0e-6)
+            status = 3;
+        else if (state.lengthBeats <= 0.0)
+            status = 4;
+        else
+        {
+            fraction = std::fmod (juce::jmax (host.ppq, 0.0), state.lengthBeats) / state.lengthBeats;
+            audition.getAuditionPlayer().seekTo (fraction);
+        }
+        diag.seekStatus = status;
+        diag.seekFraction = fraction;
+        diag.seekCounter.fetch_add (1);
+    }
+
+    // 13. Live events (the preview ring). Events meant for the built-in
+    // synthesiser wait in the ring until it is ready.
+    a.liveBuffer.clear();
+    const auto auditionReceiver = routingPart->getAuditionReceiverTarget();
+    const bool auditionHasReceiver = renderMode == 1 && auditionReceiver.isValid();
+    const bool liveJoinsAudition = renderMode == 0 || auditionHasReceiver;
+    if (liveJoinsAudition || renderMode == 2)
+        audition.drainPreviewMidi (a.liveBuffer, n, liveJoinsAudition);
+
+    // 14. Audition.
+    audition.renderAuditionRealTime (midi, n, renderMode, auditionTempo, clock, hostPlaying, liveJoinsAudition,
+                            auditionReceiver);
+
+    // 15. Effective transport out.
+    a.effectiveTransport.publish (effective);
+    a.effectivePosition = effective.ppqValid ? effective.ppq : 0.0;
+
+    // 16-22. Stack rows.
+    stackPart->renderStackRowsRealTime (midi, n, internal, host, internalSnapshot, hasPosition);
+
+    if (internal && sr > 0.0)
+        a.internalPosition += (double) n / sr * internalTempo / 60.0;
+
+    // 23. Host panic.
+    const int lastSample = n < 2 ? 0 : n - 1;
+    if (a.hostPanicRequest.exchange (false))
+    {
+        addControllersOnAllChannels (midi, lastSample);
+        for (auto& ch : a.channelNoteCount)
+            ch.fill (0);
+        for (auto& row : a.rowNoteCount)
+            for (auto& ch : row)
+                ch.fill (0);
+        a.ghostOnNow.reset();
+        diag.panicCount.fetch_add (1);
+    }
+
+    // 24-25. GhostMop.
+    for (const auto event : midi)
+    {
+        const auto m = event.getMessage();
+        if (m.isNoteOn())
+        {
+            a.ghostEverOn.set (heldNoteIndex (m.getChannel(), m.getNoteNumber()));
+            a.ghostOnNow.set (heldNoteIndex (m.getChannel(), m.getNoteNumber()));
+        }
+        else if (m.isNoteOff())
+            a.ghostOnNow.reset (heldNoteIndex (m.getChannel(), m.getNoteNumber()));
+    }
+    if (ghostMopEnabled && a.ghostSweepDue)
+    {
+        const auto toSweep = a.ghostEverOn & ~a.ghostOnNow;
+        makeRoomInHostBuffer (midi, toSweep.count() * midiBufferEventBytes (3));
+        int swept = 0;
+        for (int ch = 1; ch <= 16; ++ch)
+            for (int note = 0; note < 128; ++note)
+            {
+                const auto i = heldNoteIndex (ch, note);
+                if (a.ghostEverOn.test (i) && ! a.ghostOnNow.test (i))
+                {
+                    midi.addEvent (juce::MidiMessage::noteOff (ch, note, (juce::uint8) 0), lastSample);
+                    ++swept;
+                }
+            }
+        diag.ghostMopSweeps.fetch_add (1);
+        diag.ghostMopNotes.fetch_add (swept);
+    }
+    a.ghostSweepDue = false;
+
+    // 26. Diagnostics.
+    diag.stackOutputEvents.fetch_add (a.rowsUnionBuffer.getNumEvents());
+    diag.lastRenderMode = renderMode;
+    diag.lastBlockInternal = internal;
 }

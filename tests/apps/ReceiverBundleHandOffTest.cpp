@@ -4,6 +4,9 @@
 
 #include "audition/AuditionClip.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/routing/MasterRouting.h"
+#include "master/audition/MasterAudition.h"
 #include "registry/SessionRegistry.h"
 
 #include <gtest/gtest.h>
@@ -53,24 +56,24 @@ TEST (ReceiverBundle, PlaysAClipStagedAndActivatedByARadude)
     receiver->prepareToPlay (48000.0, 512);   // claims its slot
 
     auto radude = std::make_unique<CorvaneMasterProcessor>();
-    radude->runAdoptionTick();
-    const auto receivers = radude->listAuditionReceivers();
+    radude->routing().runAdoptionTick();
+    const auto receivers = radude->routing().listAuditionReceivers();
     ASSERT_EQ (receivers.size(), 1u);
-    radude->setAuditionOutputTarget (1, false);
-    radude->setAuditionReceiverUuid (receivers[0].uuid);
+    radude->audition().setAuditionOutputTarget (1, false);
+    radude->routing().setAuditionReceiverUuid (receivers[0].uuid);
 
     AuditionClip clip;
     clip.lengthBeats = 4.0;
     clip.launchMode = AuditionClip::Bar;
     clip.events.push_back ({ 0.0, juce::MidiMessage::noteOn (4, 62, (juce::uint8) 77) });
     clip.events.push_back ({ 1.0, juce::MidiMessage::noteOff (4, 62, (juce::uint8) 0) });
-    ASSERT_TRUE (radude->stageClipOnReceiver (clip, false));
-    const auto generation = (juce::int64) radude->getStagedReceiverGeneration();
+    ASSERT_TRUE (radude->routing().stageClipOnReceiver (clip, false));
+    const auto generation = (juce::int64) radude->routing().getStagedReceiverGeneration();
 
-    auto& registry = *radude->getSessionRegistry();
+    auto& registry = *radude->registry().getSessionRegistry();
     const int slot = receivers[0].slot;
     ASSERT_TRUE (waitUntil ([&] { return registry.getCommandGenerationsRealTime (slot).loaded == generation; }, 2000));
-    radude->activateReceiverClip (false);
+    radude->routing().activateReceiverClip (false);
     ASSERT_EQ (registry.getCommandGenerationsRealTime (slot).active, generation);
 
     MovingPlayHead head;
@@ -87,7 +90,7 @@ TEST (ReceiverBundle, PlaysAClipStagedAndActivatedByARadude)
     EXPECT_TRUE (heard);
 
     receiver->setPlayHead (nullptr);
-    radude->stopReceiverClip();
+    radude->routing().stopReceiverClip();
     receiver->releaseResources();
     receiver.reset();
     radude.reset();

@@ -2,6 +2,11 @@
 // transport discontinuities, the DAW-synced seek, the Receiver live ring, and
 // the absence of heap allocations.
 
+#include "master/stack/MasterStack.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/routing/MasterRouting.h"
+#include "master/audition/MasterAudition.h"
+#include "master/audio/ProcessorAudioState.h"
 #include "MasterProcessorTestSupport.h"
 
 #include "registry/SessionRegistry.h"
@@ -90,10 +95,10 @@ struct Rig
         processor = std::make_unique<CorvaneMasterProcessor>();
         auto fake = std::make_unique<FakeAuditionPlayer>();
         player = fake.get();
-        processor->setAuditionPlayer (std::move (fake));
+        processor->audition().setAuditionPlayer (std::move (fake));
         processor->setPlayHead (&playHead);
         processor->prepareToPlay (48000.0, 512);
-        processor->consumeTransportDiscontinuity();
+        processor->audioState().consumeTransportDiscontinuity();
     }
 
     ~Rig() { processor->setPlayHead (nullptr); }
@@ -119,10 +124,10 @@ TEST (MasterAudioCallback, flagsADiscontinuityOnlyBeyondTheTolerance)
         Rig rig;
         rig.playHead.set (true, 8.0);
         runBlock (*rig.processor);
-        rig.processor->consumeTransportDiscontinuity();
+        rig.processor->audioState().consumeTransportDiscontinuity();
         rig.playHead.set (c.secondPlaying, c.secondPosition);
         runBlock (*rig.processor);
-        EXPECT_EQ (rig.processor->consumeTransportDiscontinuity(), c.expected) << c.name;
+        EXPECT_EQ (rig.processor->audioState().consumeTransportDiscontinuity(), c.expected) << c.name;
     }
 }
 
@@ -131,22 +136,22 @@ TEST (MasterAudioCallback, publishesTheHostAndTheEffectiveTransport)
     Rig rig;
     rig.playHead.set (true, 10.0, 90.0);
     runBlock (*rig.processor, 480);
-    auto host = rig.processor->readHostTransport();
+    auto host = rig.processor->audioState().readHostTransport();
     EXPECT_TRUE (host.playing);
     EXPECT_DOUBLE_EQ (host.ppq, 10.0);
     EXPECT_DOUBLE_EQ (host.bpm, 90.0);
     EXPECT_DOUBLE_EQ (host.blockBeats, 480.0 / 48000.0 * 90.0 / 60.0);
-    EXPECT_FALSE (rig.processor->readEffectiveTransport().internal);
+    EXPECT_FALSE (rig.processor->audioState().readEffectiveTransport().internal);
 
     // A stopped host hands the rows to the internal transport, at the
     // remembered host tempo.
     rig.playHead.set (false, 10.0, 0.0);
     rig.playHead.info.setBpm ({});
     runBlock (*rig.processor, 480);
-    const auto effective = rig.processor->readEffectiveTransport();
+    const auto effective = rig.processor->audioState().readEffectiveTransport();
     EXPECT_TRUE (effective.internal);
     EXPECT_DOUBLE_EQ (effective.bpm, 90.0);
-    EXPECT_FALSE (rig.processor->readHostTransport().playing);
+    EXPECT_FALSE (rig.processor->audioState().readHostTransport().playing);
 }
 
 // The message thread keeps reading the transports across a re-prepare; it
@@ -156,11 +161,11 @@ TEST (MasterAudioCallback, aPrepareHandsTheReaderClearedTransports)
     Rig rig;
     rig.playHead.set (true, 9.0);
     runBlock (*rig.processor);
-    ASSERT_TRUE (rig.processor->readHostTransport().playing);
-    ASSERT_TRUE (rig.processor->readEffectiveTransport().playing);
+    ASSERT_TRUE (rig.processor->audioState().readHostTransport().playing);
+    ASSERT_TRUE (rig.processor->audioState().readEffectiveTransport().playing);
     rig.processor->prepareToPlay (48000.0, 256);
     const TransportSnapshot cleared;
-    for (const auto& t : { rig.processor->readHostTransport(), rig.processor->readEffectiveTransport() })
+    for (const auto& t : { rig.processor->audioState().readHostTransport(), rig.processor->audioState().readEffectiveTransport() })
     {
         EXPECT_FALSE (t.playing);
         EXPECT_FALSE (t.ppqValid);
@@ -193,10 +198,10 @@ TEST (MasterAudioCallback, theDawStartSeeksTheAuditionIntoPhase)
         rig.player->setState (c.hasClip, c.pending, c.length);
         rig.playHead.set (false, 10.5);
         runBlock (*rig.processor);
-        EXPECT_EQ (rig.processor->getAudioDiagnostics().seekCounter.load(), 0) << c.name;
+        EXPECT_EQ (rig.processor->audioState().diagnostics.seekCounter.load(), 0) << c.name;
         rig.playHead.set (true, 10.5);
         runBlock (*rig.processor);
-        const auto& d = rig.processor->getAudioDiagnostics();
+        const auto& d = rig.processor->audioState().diagnostics;
         EXPECT_EQ (d.seekStatus.load(), c.status) << c.name;
         EXPECT_DOUBLE_EQ (d.seekFraction.load(), c.fraction) << c.name;
         EXPECT_EQ (d.seekCounter.load(), 1) << c.name;
@@ -219,16 +224,16 @@ TEST (MasterAudioCallback, withoutDawSyncTheStartDoesNotSeek)
     runBlock (*rig.processor);
     rig.playHead.set (true, 10.5);
     runBlock (*rig.processor);
-    EXPECT_EQ (rig.processor->getAudioDiagnostics().seekCounter.load(), 0);
+    EXPECT_EQ (rig.processor->audioState().diagnostics.seekCounter.load(), 0);
     EXPECT_TRUE (rig.player->seeks.empty());
 }
 
 TEST (MasterAudioCallback, directAuditionGoesToTheHostWithTheLiveEvents)
 {
     Rig rig;
-    rig.processor->setAuditionOutputTarget (2, false);
+    rig.processor->audition().setAuditionOutputTarget (2, false);
     rig.player->eventsPerBlock = { juce::MidiMessage::noteOn (3, 64, (juce::uint8) 90) };
-    ASSERT_TRUE (rig.processor->pushLiveEvent (0x91, 40, 100));
+    ASSERT_TRUE (rig.processor->audition().pushLiveEvent (0x91, 40, 100));
     const auto midi = runBlock (*rig.processor);
     int noteOns = 0;
     for (const auto e : midi)
@@ -242,10 +247,10 @@ TEST (MasterAudioCallback, aChangeOfAuditionOutputReleasesNotesWhereTheOldOutput
     // From the host to the synthesiser: the release reaches the host.
     {
         Rig rig;
-        rig.processor->setAuditionOutputTarget (2, false);
+        rig.processor->audition().setAuditionOutputTarget (2, false);
         runBlock (*rig.processor);
         rig.player->heldNotes = { 61 };
-        rig.processor->setAuditionOutputTarget (0, false);
+        rig.processor->audition().setAuditionOutputTarget (0, false);
         const auto midi = runBlock (*rig.processor);
         ASSERT_EQ (midi.getNumEvents(), 1);
         EXPECT_TRUE ((*midi.begin()).getMessage().isNoteOff());
@@ -255,10 +260,10 @@ TEST (MasterAudioCallback, aChangeOfAuditionOutputReleasesNotesWhereTheOldOutput
     // synthesiser, never to the host.
     {
         Rig rig;
-        rig.processor->setAuditionOutputTarget (0, false);
+        rig.processor->audition().setAuditionOutputTarget (0, false);
         runBlock (*rig.processor);
         rig.player->heldNotes = { 62 };
-        rig.processor->setAuditionOutputTarget (2, false);
+        rig.processor->audition().setAuditionOutputTarget (2, false);
         EXPECT_EQ (runBlock (*rig.processor).getNumEvents(), 0);
         EXPECT_TRUE (rig.player->heldNotes.empty());
     }
@@ -269,22 +274,22 @@ TEST (MasterAudioCallback, theLiveRingRefusesItsSixtyFourthEntry)
     Rig rig;
     int accepted = 0;
     for (int i = 0; i < 70; ++i)
-        accepted += rig.processor->pushLiveEvent (0x90, (juce::uint8) i, 100) ? 1 : 0;
+        accepted += rig.processor->audition().pushLiveEvent (0x90, (juce::uint8) i, 100) ? 1 : 0;
     EXPECT_EQ (accepted, 63);
 }
 
 TEST (MasterAudioCallback, aReceiverRingWithTwoHundredFiftyUnreadEntriesTakesSixOfTen)
 {
     Rig rig;
-    auto& registry = rig.processor->ensureSessionRegistry();
+    auto& registry = rig.processor->registry().ensureSessionRegistry();
     ASSERT_TRUE (registry.isOpen());
     auto& ring = registry.image()->receivers[2].liveRing;
     corvane::registry::shared::store (ring.readCounter, 1000u);
     corvane::registry::shared::store (ring.writeCounter, 1250u);
     corvane::registry::shared::store (ring.overflowFlag, 0u);
 
-    rig.processor->setAuditionOutputTarget (1, false);
-    rig.processor->setAuditionReceiverTarget ({ 2, registry.getSlotEpochRealTime (2) });
+    rig.processor->audition().setAuditionOutputTarget (1, false);
+    rig.processor->routing().setAuditionReceiverTarget ({ 2, registry.getSlotEpochRealTime (2) });
     for (int i = 0; i < 10; ++i)
         rig.player->eventsPerBlock.push_back (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100));
     const auto midi = runBlock (*rig.processor);
@@ -301,11 +306,11 @@ TEST (MasterAudioCallback, aReceiverRingWithTwoHundredFiftyUnreadEntriesTakesSix
 TEST (MasterAudioCallback, aStaleEpochSendsNothingToTheReceiver)
 {
     Rig rig;
-    auto& registry = rig.processor->ensureSessionRegistry();
+    auto& registry = rig.processor->registry().ensureSessionRegistry();
     auto& ring = registry.image()->receivers[3].liveRing;
     const auto before = corvane::registry::shared::load (ring.writeCounter);
-    rig.processor->setAuditionOutputTarget (1, false);
-    rig.processor->setAuditionReceiverTarget ({ 3, registry.getSlotEpochRealTime (3) + 1 });
+    rig.processor->audition().setAuditionOutputTarget (1, false);
+    rig.processor->routing().setAuditionReceiverTarget ({ 3, registry.getSlotEpochRealTime (3) + 1 });
     rig.player->eventsPerBlock = { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) };
     runBlock (*rig.processor);
     EXPECT_EQ (corvane::registry::shared::load (ring.writeCounter), before);
@@ -324,10 +329,10 @@ TEST (MasterAudioCallback, blocksRunningWhileTheRegistryIsMadeReachItsReceivers)
     hostThread.join();
     auto fake = std::make_unique<FakeAuditionPlayer>();
     fake->eventsPerBlock = { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) };
-    processor->setAuditionPlayer (std::move (fake));
-    processor->setAuditionOutputTarget (1, false);
-    processor->setAuditionReceiverTarget ({ 6, 0 });
-    ASSERT_EQ (processor->getSessionRegistry(), nullptr);
+    processor->audition().setAuditionPlayer (std::move (fake));
+    processor->audition().setAuditionOutputTarget (1, false);
+    processor->routing().setAuditionReceiverTarget ({ 6, 0 });
+    ASSERT_EQ (processor->registry().getSessionRegistry(), nullptr);
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
@@ -348,8 +353,8 @@ TEST (MasterAudioCallback, blocksRunningWhileTheRegistryIsMadeReachItsReceivers)
             std::this_thread::yield();
     };
     waitForBlocks (3);
-    auto& registry = processor->ensureSessionRegistry();
-    processor->setAuditionReceiverTarget ({ 6, registry.getSlotEpochRealTime (6) });
+    auto& registry = processor->registry().ensureSessionRegistry();
+    processor->routing().setAuditionReceiverTarget ({ 6, registry.getSlotEpochRealTime (6) });
 
     // The test drains slot 6 as its Receiver would. The blocks write from the
     // moment the registry exists; without a reader they fill the ring within
@@ -369,12 +374,12 @@ TEST (MasterAudioCallback, blocksRunningWhileTheRegistryIsMadeReachItsReceivers)
 TEST (MasterAudioCallback, changingTheReceiverTargetFlushesTheNotesHeldOnTheOldOne)
 {
     Rig rig;
-    auto& registry = rig.processor->ensureSessionRegistry();
+    auto& registry = rig.processor->registry().ensureSessionRegistry();
     auto& ring = registry.image()->receivers[4].liveRing;
     corvane::registry::shared::store (ring.readCounter, 0u);
     corvane::registry::shared::store (ring.writeCounter, 0u);
-    rig.processor->setAuditionOutputTarget (1, false);
-    rig.processor->setAuditionReceiverTarget ({ 4, registry.getSlotEpochRealTime (4) });
+    rig.processor->audition().setAuditionOutputTarget (1, false);
+    rig.processor->routing().setAuditionReceiverTarget ({ 4, registry.getSlotEpochRealTime (4) });
     rig.player->eventsPerBlock = { juce::MidiMessage::noteOn (2, 61, (juce::uint8) 100) };
     runBlock (*rig.processor);
     ASSERT_EQ (corvane::registry::shared::load (ring.writeCounter), 1u);
@@ -382,7 +387,7 @@ TEST (MasterAudioCallback, changingTheReceiverTargetFlushesTheNotesHeldOnTheOldO
     // The Receiver drains what it got; then the audition moves elsewhere.
     corvane::registry::shared::store (ring.readCounter, 1u);
     rig.player->eventsPerBlock.clear();
-    rig.processor->setAuditionReceiverTarget ({ 5, registry.getSlotEpochRealTime (5) });
+    rig.processor->routing().setAuditionReceiverTarget ({ 5, registry.getSlotEpochRealTime (5) });
     runBlock (*rig.processor);
 
     // 16 channels x (CC64, CC123, CC120) and one note-off for the held note.
@@ -401,7 +406,7 @@ TEST (MasterAudioCallback, changingTheReceiverTargetFlushesTheNotesHeldOnTheOldO
 TEST (MasterAudioCallback, hostPanicSilencesEveryChannelAtTheLastSample)
 {
     Rig rig;
-    rig.processor->requestHostPanic();
+    rig.processor->audioState().requestHostPanic();
     const auto midi = runBlock (*rig.processor, 256);
     int controllers = 0;
     for (const auto e : midi)
@@ -411,7 +416,7 @@ TEST (MasterAudioCallback, hostPanicSilencesEveryChannelAtTheLastSample)
             ++controllers;
     }
     EXPECT_EQ (controllers, 48);
-    EXPECT_EQ (rig.processor->getAudioDiagnostics().panicCount.load(), 1);
+    EXPECT_EQ (rig.processor->audioState().diagnostics.panicCount.load(), 1);
     EXPECT_EQ (runBlock (*rig.processor, 256).getNumEvents(), 0);   // the request is consumed
 }
 
@@ -422,7 +427,7 @@ TEST (MasterAudioCallback, theAllocationCountSeesAnUndersizedHostBufferGrow)
     GTEST_SKIP() << "allocations are not counted beside AddressSanitizer";
 #endif
     Rig rig;
-    rig.processor->requestHostPanic();
+    rig.processor->audioState().requestHostPanic();
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer unsized;
     const int before = allocationCount.load();
@@ -457,7 +462,7 @@ TEST (MasterAudioCallback, ordinaryBlocksOnAHostSizedBufferAllocateNothing)
     {
         SCOPED_TRACE (c.what);
         Rig rig;
-        rig.processor->setAuditionOutputTarget (2, false);
+        rig.processor->audition().setAuditionOutputTarget (2, false);
         for (int i = 0; i < c.auditionNotes; ++i)
             rig.player->eventsPerBlock.push_back (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100));
         rig.playHead.set (c.hostPlaying, 0.0);
@@ -489,9 +494,9 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
     GTEST_SKIP() << "allocations are not counted beside AddressSanitizer";
 #endif
     Rig rig;
-    auto& registry = rig.processor->ensureSessionRegistry();
-    rig.processor->setAuditionOutputTarget (1, false);
-    rig.processor->setAuditionReceiverTarget ({ 6, registry.getSlotEpochRealTime (6) });
+    auto& registry = rig.processor->registry().ensureSessionRegistry();
+    rig.processor->audition().setAuditionOutputTarget (1, false);
+    rig.processor->routing().setAuditionReceiverTarget ({ 6, registry.getSlotEpochRealTime (6) });
     for (int i = 0; i < 8; ++i)
         rig.player->eventsPerBlock.push_back (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100));
     rig.player->setState (true, false, 4.0);
@@ -515,13 +520,13 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
             clip->noteCount = 64;
             for (int i = 0; i < 64; ++i)
                 clip->notes[i] = { i / 32.0, 0.7, 40 + i % 40, 90, slot % 4 + 1, 0 };
-            rig.processor->publishClipToSlot (slot, *clip);
+            rig.processor->stack().publishClipToSlot (slot, *clip);
             clips.push_back (std::move (clip));
         }
     };
-    rig.processor->setRowRouting (2, true, false);
-    rig.processor->setRowReceiverTargets (2, { { 7, registry.getSlotEpochRealTime (7) } });
-    rig.processor->setInternalTransportRunning (true);
+    rig.processor->routing().setRowRouting (2, true, false);
+    rig.processor->routing().setRowReceiverTargets (2, { { 7, registry.getSlotEpochRealTime (7) } });
+    rig.processor->audioState().setInternalTransportRunning (true);
 
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer midi;
@@ -540,9 +545,9 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
                 rig.playHead.set (hostPlaying, ppq);
                 rig.playHead.hasPosition = hostPresent;
                 if (i % 20 == 7)
-                    rig.processor->requestHostPanic();
+                    rig.processor->audioState().requestHostPanic();
                 if (i % 30 == 11)
-                    rig.processor->requestRowFlush (i % 4);
+                    rig.processor->audioState().requestRowFlush (i % 4);
                 rig.processor->processBlock (audio, midi);
                 ppq += 0.25;
             }
@@ -554,7 +559,7 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
     const int before = allocationCount.load();
     publishClips();
     runPhase (100, true, true);                          // the host plays
-    const auto afterHost = rig.processor->getAudioDiagnostics().stackOutputEvents.load();
+    const auto afterHost = rig.processor->audioState().diagnostics.stackOutputEvents.load();
     publishClips();
     runPhase (100, false, false);                        // no position: internal transport, Receiver streaming
     publishClips();
@@ -563,6 +568,6 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
 
     EXPECT_EQ (allocationCount.load() - before, 0);
     EXPECT_GT (afterHost, 500);                           // the rows did play
-    EXPECT_GT (rig.processor->getAudioDiagnostics().stackOutputEvents.load(), afterHost + 500);
+    EXPECT_GT (rig.processor->audioState().diagnostics.stackOutputEvents.load(), afterHost + 500);
 }
 } // namespace CorvaneMasterProcessorAudioTest

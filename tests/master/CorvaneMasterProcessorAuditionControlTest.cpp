@@ -2,6 +2,7 @@
 // tempo, the tempo the audio callback plays at, launch quantisation and its
 // launch points, and the diagnostics that the state query writes out.
 
+#include "master/audition/MasterAudition.h"
 #include "FakeSynthOutput.h"
 #include "LibraryTestSupport.h"
 
@@ -63,7 +64,7 @@ struct Rig
         installSilentSynth (*processor);
         auto fake = std::make_unique<TempoRecordingPlayer>();
         player = fake.get();
-        processor->setAuditionPlayer (std::move (fake));
+        processor->audition().setAuditionPlayer (std::move (fake));
         processor->setPlayHead (&playHead);
         processor->prepareToPlay (44100.0, 512);
     }
@@ -75,23 +76,23 @@ TEST (AuditionControl, speedAndCustomTempoAreClampedAndASpeedClearsTheCustomTemp
     Rig rig;
     auto& p = *rig.processor;
 
-    p.setCustomTempo (140.0);
-    p.setAuditionSpeed (0.1);
-    EXPECT_EQ (p.getAuditionSpeed(), 0.25);
-    EXPECT_EQ (p.getCustomTempo(), 0.0);
-    p.setAuditionSpeed (9.0);
-    EXPECT_EQ (p.getAuditionSpeed(), 4.0);
+    p.audition().setCustomTempo (140.0);
+    p.audition().setAuditionSpeed (0.1);
+    EXPECT_EQ (p.audition().getAuditionSpeed(), 0.25);
+    EXPECT_EQ (p.audition().getCustomTempo(), 0.0);
+    p.audition().setAuditionSpeed (9.0);
+    EXPECT_EQ (p.audition().getAuditionSpeed(), 4.0);
 
     const std::pair<double, double> customs[] = { { 10.0, 20.0 }, { 2000.0, 1000.0 }, { -5.0, 0.0 },
                                                   { 0.0, 0.0 },   { 97.5, 97.5 } };
     for (auto [typed, stored] : customs)
     {
-        p.setCustomTempo (typed);
-        EXPECT_EQ (p.getCustomTempo(), stored) << typed;
+        p.audition().setCustomTempo (typed);
+        EXPECT_EQ (p.audition().getCustomTempo(), stored) << typed;
     }
 
-    p.setSelectedFileTempo (-3.0);
-    EXPECT_EQ (p.getSelectedFileTempo(), 0.0);
+    p.audition().setSelectedFileTempo (-3.0);
+    EXPECT_EQ (p.audition().getSelectedFileTempo(), 0.0);
 }
 
 TEST (AuditionControl, theAudioCallbackPlaysAtTheResolvedTempo)
@@ -114,15 +115,15 @@ TEST (AuditionControl, theAudioCallbackPlaysAtTheResolvedTempo)
     {
         Rig rig;
         auto& p = *rig.processor;
-        p.setAuditionOutputTarget (c.target, false);
-        p.setAuditionSpeed (c.speed);
-        p.setCustomTempo (c.custom);
+        p.audition().setAuditionOutputTarget (c.target, false);
+        p.audition().setAuditionSpeed (c.speed);
+        p.audition().setCustomTempo (c.custom);
         rig.playHead.set (true, 0.0, 100.0);
         runBlock (p);
         ASSERT_FALSE (rig.player->tempos.empty());
         EXPECT_DOUBLE_EQ (rig.player->tempos.back(), c.expected) << c.what;
-        EXPECT_DOUBLE_EQ (p.getAuditionTempo(), c.expected) << c.what;
-        EXPECT_EQ (p.getLastHostTempo(), 100.0);
+        EXPECT_DOUBLE_EQ (p.audition().getAuditionTempo(), c.expected) << c.what;
+        EXPECT_EQ (p.audition().getLastHostTempo(), 100.0);
     }
 }
 
@@ -130,12 +131,12 @@ TEST (AuditionControl, theHostTempoIsKeptWhenTheHostStopsReportingOne)
 {
     Rig rig;
     auto& p = *rig.processor;
-    EXPECT_DOUBLE_EQ (p.getAuditionTempo(), 120.0);   // nothing seen yet
+    EXPECT_DOUBLE_EQ (p.audition().getAuditionTempo(), 120.0);   // nothing seen yet
     rig.playHead.set (true, 0.0, 90.0);
     runBlock (p);
     rig.playHead.hasPosition = false;
     runBlock (p);
-    EXPECT_EQ (p.getLastHostTempo(), 90.0);
+    EXPECT_EQ (p.audition().getLastHostTempo(), 90.0);
     EXPECT_DOUBLE_EQ (rig.player->tempos.back(), 90.0);
 }
 
@@ -144,21 +145,21 @@ TEST (AuditionControl, theStandaloneApplicationPlaysTheSelectedFileAtItsOwnTempo
     ScopedStandaloneApp standalone;
     Rig rig;
     auto& p = *rig.processor;
-    p.setSelectedFileTempo (100.0);
-    p.setAuditionSpeed (0.5);
-    EXPECT_DOUBLE_EQ (p.getAuditionTempo(), 50.0);
+    p.audition().setSelectedFileTempo (100.0);
+    p.audition().setAuditionSpeed (0.5);
+    EXPECT_DOUBLE_EQ (p.audition().getAuditionTempo(), 50.0);
 
     // The setting off, or a custom tempo typed: the selected file's tempo no
     // longer counts.
-    p.setAuditionUsesFileTempo (false);
-    EXPECT_DOUBLE_EQ (p.getAuditionTempo(), 60.0);
+    p.audition().setAuditionUsesFileTempo (false);
+    EXPECT_DOUBLE_EQ (p.audition().getAuditionTempo(), 60.0);
     EXPECT_FALSE (CorvaneSettings().getAuditionUsesFileTempo());
-    p.setAuditionUsesFileTempo (true);
-    p.setCustomTempo (130.0);
-    EXPECT_DOUBLE_EQ (p.getAuditionTempo(), 130.0);
+    p.audition().setAuditionUsesFileTempo (true);
+    p.audition().setCustomTempo (130.0);
+    EXPECT_DOUBLE_EQ (p.audition().getAuditionTempo(), 130.0);
 
     corvane::test::ScopedLogCapture log;
-    p.logAuditionTempo ("file");
+    p.audition().logAuditionTempo ("file");
     EXPECT_TRUE (log.contains ("audition tempo (file): file=0.0 mode=on custom=130.0 speed=0.50 resolved=130.0"));
 }
 
@@ -166,7 +167,7 @@ TEST (AuditionControl, thePluginLogsNoTempoLine)
 {
     Rig rig;
     corvane::test::ScopedLogCapture log;
-    rig.processor->logAuditionTempo ("library");
+    rig.processor->audition().logAuditionTempo ("library");
     EXPECT_FALSE (log.contains ("audition tempo"));
 }
 
@@ -175,10 +176,10 @@ TEST (AuditionControl, theStandaloneApplicationHasNoDirectTarget)
     ScopedStandaloneApp standalone;
     Rig rig;
     auto& p = *rig.processor;
-    p.setAuditionOutputTarget (1, true);
-    EXPECT_EQ (p.getAuditionOutputTarget(), 1);
-    p.setAuditionOutputTarget (2, true);
-    EXPECT_EQ (p.getAuditionOutputTarget(), 0);
+    p.audition().setAuditionOutputTarget (1, true);
+    EXPECT_EQ (p.audition().getAuditionOutputTarget(), 1);
+    p.audition().setAuditionOutputTarget (2, true);
+    EXPECT_EQ (p.audition().getAuditionOutputTarget(), 0);
     EXPECT_EQ (CorvaneSettings().getUnifiedOutputMode(), 0);
 }
 
@@ -186,12 +187,12 @@ TEST (AuditionControl, thePluginKeepsTheDirectTargetAndPersistsOnlyWhenAsked)
 {
     Rig rig;
     auto& p = *rig.processor;
-    p.setAuditionOutputTarget (1, true);
-    p.setAuditionOutputTarget (2, false);
-    EXPECT_EQ (p.getAuditionOutputTarget(), 2);
+    p.audition().setAuditionOutputTarget (1, true);
+    p.audition().setAuditionOutputTarget (2, false);
+    EXPECT_EQ (p.audition().getAuditionOutputTarget(), 2);
     EXPECT_EQ (CorvaneSettings().getUnifiedOutputMode(), 1);
-    p.setAuditionOutputTarget (7, true);
-    EXPECT_EQ (p.getAuditionOutputTarget(), 0);
+    p.audition().setAuditionOutputTarget (7, true);
+    EXPECT_EQ (p.audition().getAuditionOutputTarget(), 0);
     EXPECT_EQ (CorvaneSettings().getUnifiedOutputMode(), 0);
 }
 
@@ -206,15 +207,15 @@ TEST (AuditionControl, launchQuantisationLoadsFromTheExactSettingsText)
         file.getParentDirectory().createDirectory();
         ASSERT_TRUE (file.replaceWithText ("{\"playbackQuantization\": \"" + juce::String (text) + "\"}"));
         auto p = std::make_unique<CorvaneMasterProcessor>();
-        EXPECT_EQ (p->getPlaybackQuantization(), mode) << text;
-        EXPECT_EQ (p->loadPlaybackQuantization(), mode) << text;
+        EXPECT_EQ (p->audition().getPlaybackQuantization(), mode) << text;
+        EXPECT_EQ (p->audition().loadPlaybackQuantization(), mode) << text;
     }
 
     Rig rig;
     const std::pair<int, const char*> written[] = { { 0, "bar" }, { 2, "song" }, { 1, "beat" }, { 7, "beat" } };
     for (auto [mode, text] : written)
     {
-        rig.processor->setPlaybackQuantization (mode);
+        rig.processor->audition().setPlaybackQuantization (mode);
         EXPECT_EQ (CorvaneSettings().getPlaybackQuantization(), text) << mode;
     }
 }
@@ -223,33 +224,33 @@ TEST (AuditionControl, theNextLaunchPointFollowsTheQuantisation)
 {
     Rig rig;
     auto& p = *rig.processor;
-    EXPECT_EQ (p.nextLaunchPpq(), 0.0);   // no block yet
+    EXPECT_EQ (p.audition().nextLaunchPpq(), 0.0);   // no block yet
     rig.playHead.set (true, 5.3, 120.0);
     runBlock (p);
-    p.setPlaybackQuantization (CorvaneMasterProcessor::quantizeBeat);
-    EXPECT_DOUBLE_EQ (p.nextLaunchPpq(), 6.0);
-    p.setPlaybackQuantization (CorvaneMasterProcessor::quantizeBar);
-    EXPECT_DOUBLE_EQ (p.nextLaunchPpq(), 8.0);
-    p.setPlaybackQuantization (CorvaneMasterProcessor::quantizeSong);
-    EXPECT_DOUBLE_EQ (p.nextLaunchPpq(), 8.0);
+    p.audition().setPlaybackQuantization (MasterAudition::quantizeBeat);
+    EXPECT_DOUBLE_EQ (p.audition().nextLaunchPpq(), 6.0);
+    p.audition().setPlaybackQuantization (MasterAudition::quantizeBar);
+    EXPECT_DOUBLE_EQ (p.audition().nextLaunchPpq(), 8.0);
+    p.audition().setPlaybackQuantization (MasterAudition::quantizeSong);
+    EXPECT_DOUBLE_EQ (p.audition().nextLaunchPpq(), 8.0);
     rig.playHead.set (false, 5.3, 120.0);
     runBlock (p);
-    EXPECT_EQ (p.nextLaunchPpq(), 0.0);
+    EXPECT_EQ (p.audition().nextLaunchPpq(), 0.0);
 }
 
 TEST (AuditionControl, loopingAndTheLoopRegionAreRemembered)
 {
     Rig rig;
     auto& p = *rig.processor;
-    p.setAuditionLooping (false);
-    EXPECT_FALSE (p.getAuditionLooping());
-    p.setAuditionLoopRegion (0.25, 0.75);
-    EXPECT_TRUE (p.getAuditionLoopRegion().enabled);
-    p.setAuditionLoopRegion (0.75, 0.25);
-    EXPECT_FALSE (p.getAuditionLoopRegion().enabled);
-    EXPECT_EQ (p.getAuditionLoopRegion().start, 0.75);
-    p.resetAuditionLoopRegion();
-    const auto region = p.getAuditionLoopRegion();
+    p.audition().setAuditionLooping (false);
+    EXPECT_FALSE (p.audition().getAuditionLooping());
+    p.audition().setAuditionLoopRegion (0.25, 0.75);
+    EXPECT_TRUE (p.audition().getAuditionLoopRegion().enabled);
+    p.audition().setAuditionLoopRegion (0.75, 0.25);
+    EXPECT_FALSE (p.audition().getAuditionLoopRegion().enabled);
+    EXPECT_EQ (p.audition().getAuditionLoopRegion().start, 0.75);
+    p.audition().resetAuditionLoopRegion();
+    const auto region = p.audition().getAuditionLoopRegion();
     EXPECT_EQ (region.start, 0.0);
     EXPECT_EQ (region.end, 1.0);
     EXPECT_FALSE (region.enabled);
@@ -293,18 +294,18 @@ TEST (AuditionControl, stoppingALibraryAuditionIsRecordedAndStoppingAFileAuditio
         auto& p = *rig.processor;
         rig.player->state.active = c.active;
         rig.player->state.playing = c.playing;
-        p.setCurrentAuditionDbId (42);
+        p.audition().setCurrentAuditionDbId (42);
         StopEvents events;
-        p.stopPlayback();
+        p.audition().stopPlayback();
         EXPECT_EQ (events.count, c.events) << c.what;
         if (c.events > 0)
         {
             EXPECT_EQ (events.detail, "Stopped playback");
             EXPECT_EQ (events.category, CorvaneActivity::Category::Playback);
         }
-        EXPECT_EQ (p.getCurrentAuditionDbId(), -1) << c.what;
-        EXPECT_EQ (p.getPrearmedDbId(), -1) << c.what;
-        EXPECT_FALSE (p.isBrowserPrestaged()) << c.what;
+        EXPECT_EQ (p.audition().getCurrentAuditionDbId(), -1) << c.what;
+        EXPECT_EQ (p.audition().getPrearmedDbId(), -1) << c.what;
+        EXPECT_FALSE (p.audition().isBrowserPrestaged()) << c.what;
     }
 }
 
@@ -316,20 +317,20 @@ TEST (AuditionControl, aStopReachesThePlayer)
     FakePlayHead head;
     p->setPlayHead (&head);
     p->prepareToPlay (44100.0, 512);
-    p->setAuditionOutputTarget (2, false);
+    p->audition().setAuditionOutputTarget (2, false);
     auto clip = std::make_unique<AuditionClip>();
     clip->lengthBeats = 4.0;
     clip->dbId = 7;
     clip->events.push_back ({ 0.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
     clip->events.push_back ({ 1.0, juce::MidiMessage::noteOff (1, 60) });
-    p->getAuditionPlayer().startClip (std::move (clip));
+    p->audition().getAuditionPlayer().startClip (std::move (clip));
     runBlock (*p);
-    ASSERT_TRUE (p->getPlaybackState().playing);
-    EXPECT_EQ (p->getPlaybackState().dbId, 7);
+    ASSERT_TRUE (p->audition().getPlaybackState().playing);
+    EXPECT_EQ (p->audition().getPlaybackState().dbId, 7);
 
-    p->stopPlayback();
+    p->audition().stopPlayback();
     runBlock (*p);
-    const auto state = p->getPlaybackState();
+    const auto state = p->audition().getPlaybackState();
     EXPECT_FALSE (state.playing);
     EXPECT_FALSE (state.active);
     p->setPlayHead (nullptr);
@@ -339,7 +340,7 @@ TEST (AuditionControl, theStateQueryReportsProgressAndTheFileOnlyForAFileAuditio
 {
     Rig rig;
     auto& p = *rig.processor;
-    EXPECT_EQ (p.getPlaybackState().progress, 0.0f);   // empty player
+    EXPECT_EQ (p.audition().getPlaybackState().progress, 0.0f);   // empty player
 
     auto& s = rig.player->state;
     s.playing = true;
@@ -351,8 +352,8 @@ TEST (AuditionControl, theStateQueryReportsProgressAndTheFileOnlyForAFileAuditio
     s.launchMode = 2;
     s.drumRouted = true;
     s.program = 33;
-    p.setCurrentAuditionDbId (55);
-    auto state = p.getPlaybackState();
+    p.audition().setCurrentAuditionDbId (55);
+    auto state = p.audition().getPlaybackState();
     EXPECT_FLOAT_EQ (state.progress, 0.75f);
     EXPECT_EQ (state.lengthBeats, 8.0);
     EXPECT_EQ (state.fileDbId, 55);
@@ -366,36 +367,36 @@ TEST (AuditionControl, theStateQueryReportsProgressAndTheFileOnlyForAFileAuditio
     // A library clip: the file's id and path are not reported.
     s.dbId = 12;
     s.active = true;
-    state = p.getPlaybackState();
+    state = p.audition().getPlaybackState();
     EXPECT_EQ (state.dbId, 12);
     EXPECT_EQ (state.fileDbId, -1);
     EXPECT_TRUE (state.filePath.isEmpty());
 
     // Past the end (a position read mid-wrap) still reads as at most 1.
     s.positionBeats = 9.0;
-    EXPECT_EQ (p.getPlaybackState().progress, 1.0f);
+    EXPECT_EQ (p.audition().getPlaybackState().progress, 1.0f);
     s.lengthBeats = 0.0;
-    EXPECT_EQ (p.getPlaybackState().progress, 0.0f);
+    EXPECT_EQ (p.audition().getPlaybackState().progress, 0.0f);
 }
 
 TEST (AuditionDiagnostics, theWarmupHoldIsReportedOnceWhenALibraryAuditionBecomesActive)
 {
     Rig rig;
     auto& p = *rig.processor;
-    p.setAuditionOutputTarget (0, false);
+    p.audition().setAuditionOutputTarget (0, false);
     corvane::test::ScopedLogCapture log;
 
     // A file audition held for the synthesiser never reports it.
     rig.player->state.playing = true;
     for (int i = 0; i < 7; ++i)
         runBlock (p);
-    p.getPlaybackState();
+    p.audition().getPlaybackState();
     EXPECT_FALSE (log.contains ("GM warmup"));
 
     rig.player->state.active = true;
     rig.player->state.dbId = 3;
-    p.getPlaybackState();
-    p.getPlaybackState();
+    p.audition().getPlaybackState();
+    p.audition().getPlaybackState();
     EXPECT_EQ (log.count ("[Audition] GM warmup: clock held 7 block(s) at clip start, then released (beat-0 not lost)"), 1);
 }
 
@@ -404,13 +405,13 @@ TEST (AuditionDiagnostics, eachChangedGroupIsWrittenOnceAndAnUnchangedOneNever)
 {
     Rig rig;
     auto& p = *rig.processor;
-    auto& diag = const_cast<AudioDiagnostics&> (p.getAudioDiagnostics());
-    auto& rec = p.getAuditionDiagnosticsRecord();
+    auto& diag = const_cast<AudioDiagnostics&> (p.audioState().diagnostics);
+    auto& rec = p.audition().getAuditionDiagnosticsRecord();
     corvane::test::ScopedLogCapture log;
 
-    p.getPlaybackState();
+    p.audition().getPlaybackState();
     log.clear();
-    p.getPlaybackState();
+    p.audition().getPlaybackState();
     EXPECT_TRUE (log.lines().empty());
 
     rec.gridActiveRows = 2;
@@ -438,7 +439,7 @@ TEST (AuditionDiagnostics, eachChangedGroupIsWrittenOnceAndAnUnchangedOneNever)
     rec.noteTxHostEndPpq = 1.5234567;
     rec.noteTxChangeCount = 1;
 
-    p.getPlaybackState();
+    p.audition().getPlaybackState();
     EXPECT_TRUE (log.contains ("[GridGM] activeRows=2 scheduledBlocks=5 scheduledEvents=40 warmupHeld=1"));
     EXPECT_TRUE (log.contains ("[GridClock] outTarget=2 systemSynth=0 hasPos=1 hostPlaying=0 hostStopped=1 "
                                "useInternalClock=0 heldWarmup=0 fedPpq=12.346  (outTarget: 0=Direct 1=ViaReceiver "
@@ -451,13 +452,13 @@ TEST (AuditionDiagnostics, eachChangedGroupIsWrittenOnceAndAnUnchangedOneNever)
     EXPECT_EQ (flushLines (log).size(), 6u);
 
     log.clear();
-    p.getPlaybackState();
+    p.audition().getPlaybackState();
     EXPECT_TRUE (flushLines (log).empty());
 
     // A group that changed only in values its trigger does not cover stays quiet.
     rec.gridScheduledEvents = 41;
     diag.notesReleasedAtLastSwitch = 10;
-    p.getPlaybackState();
+    p.audition().getPlaybackState();
     EXPECT_TRUE (flushLines (log).empty());
 }
 
@@ -472,7 +473,7 @@ TEST (AuditionDiagnostics, theTransportStartAlignmentNamesItsOutcome)
     };
     Rig rig;
     auto& p = *rig.processor;
-    auto& diag = const_cast<AudioDiagnostics&> (p.getAudioDiagnostics());
+    auto& diag = const_cast<AudioDiagnostics&> (p.audioState().diagnostics);
     corvane::test::ScopedLogCapture log;
     for (auto [status, line] : cases)
     {
@@ -480,8 +481,8 @@ TEST (AuditionDiagnostics, theTransportStartAlignmentNamesItsOutcome)
         diag.seekFraction = 0.375;
         diag.seekCounter.fetch_add (1);
         log.clear();
-        p.getPlaybackState();
-        p.getPlaybackState();
+        p.audition().getPlaybackState();
+        p.audition().getPlaybackState();
         EXPECT_EQ (log.count ("[PreviewAlign]"), 1) << status;
         EXPECT_TRUE (log.contains (line)) << status;
     }
@@ -500,7 +501,7 @@ TEST (AuditionDiagnostics, aHostStartWhileALaunchWaitsIsReportedAsArmed)
     fake->state.playing = true;
     fake->state.launchPending = true;
     fake->state.lengthBeats = 8.0;
-    rig.processor->setAuditionPlayer (std::move (fake));
+    rig.processor->audition().setAuditionPlayer (std::move (fake));
     rig.processor->setPlayHead (&rig.playHead);
     rig.processor->prepareToPlay (44100.0, 512);
 
@@ -509,7 +510,7 @@ TEST (AuditionDiagnostics, aHostStartWhileALaunchWaitsIsReportedAsArmed)
     runBlock (*rig.processor);
     rig.playHead.set (true, 0.0);
     runBlock (*rig.processor);
-    rig.processor->getPlaybackState();
+    rig.processor->audition().getPlaybackState();
     EXPECT_TRUE (log.contains ("[PreviewAlign] transport start -> skipped (launch armed, anchors itself)"));
 }
 } // namespace CorvaneMasterProcessorAuditionControlTest

@@ -4,6 +4,7 @@
 // FluidSynth rendering offline when its SoundFont is installed) and the
 // warm-up line is written once.
 
+#include "master/audition/MasterAudition.h"
 #include "LibraryTestSupport.h"
 
 #include "audition/AuditionClip.h"
@@ -62,10 +63,10 @@ struct Rig
     Rig()
     {
         processor = makeSettledLibraryProcessor();
-        processor->replaceSystemSynth (
+        processor->audition().outputs().replaceSystemSynth (
             std::make_unique<SystemSynthEngine> (std::make_unique<RecordingSynthOutput> (output)));
         processor->prepareToPlay (44100.0, 512);
-        processor->setAuditionOutputTarget (0, false);
+        processor->audition().setAuditionOutputTarget (0, false);
     }
 
     juce::int64 libraryFileOfBeats (int beats)
@@ -84,7 +85,7 @@ struct Rig
         for (int i = 0; i < 2000; ++i)
         {
             deliverPendingMessages();
-            if (processor->getSystemSynth().isReady())
+            if (processor->audition().outputs().getSystemSynth().isReady())
                 return true;
             runBlock (*processor);
             ++heldBlocks;
@@ -119,7 +120,7 @@ TEST (AuditionEndToEnd, theFirstBeatReachesTheSynthesiserAfterTheWarmupHold)
     const auto id = rig.libraryFileOfBeats (8);
     LibraryLogCapture log;
 
-    p.auditionLibraryFile (id, nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
+    p.audition().auditionLibraryFile (id, nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
     ASSERT_TRUE (rig.runUntilSynthReady());
     ASSERT_GT (rig.heldBlocks, 0);
     EXPECT_FALSE (rig.noteReached (48)) << "nothing may sound while the clock is held";
@@ -132,8 +133,8 @@ TEST (AuditionEndToEnd, theFirstBeatReachesTheSynthesiserAfterTheWarmupHold)
     // Said once, at the first state query after the clip became active (the
     // follow timer's query may come while the clock is still held), with
     // the blocks held until then.
-    p.getPlaybackState();
-    p.getPlaybackState();
+    p.audition().getPlaybackState();
+    p.audition().getPlaybackState();
     const juce::String prefix ("[Audition] GM warmup: clock held ");
     ASSERT_EQ (log.count (prefix), 1);
     for (const auto& line : log.lines())
@@ -160,7 +161,7 @@ TEST (AuditionEndToEnd, fluidSynthRendersEnergyInTheFirstBeat)
     }
     auto& p = *rig.processor;
     const auto id = rig.libraryFileOfBeats (4);
-    p.auditionLibraryFile (id, nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
+    p.audition().auditionLibraryFile (id, nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
     ASSERT_TRUE (rig.runUntilSynthReady());
     for (int i = 0; i < halfBeatBlocks; ++i)
         runBlock (p);

@@ -1,6 +1,7 @@
 // The audition clock the processor builds for its player: launch points.
 
 #include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST (MasterAuditionClock, launchPointsLieAtLeastTwoBlocksAheadOnTheBarGrid)
         { "no position", noPosition, true, 0.0 },
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ (CorvaneMasterProcessor::nextLaunchBoundary (c.snapshot, c.bar), c.expected) << c.name;
+        EXPECT_DOUBLE_EQ (MasterAudition::nextLaunchBoundary (c.snapshot, c.bar), c.expected) << c.name;
 }
 } // namespace CorvaneMasterProcessorAuditionEngineTest
 
@@ -72,33 +73,33 @@ TEST (MasterAuditionOutputs, thePreviewRingHoldsSixtyThreeAndWaitsForTheSynthesi
     ProcessorRig rig;
     auto& p = *rig.processor;
     p.prepareToPlay (48000.0, 512);
-    p.setAuditionOutputTarget (0, false);   // the built-in synthesiser, not ready in a test
-    ASSERT_FALSE (p.getSystemSynth().isReady());
+    p.audition().setAuditionOutputTarget (0, false);   // the built-in synthesiser, not ready in a test
+    ASSERT_FALSE (p.audition().outputs().getSystemSynth().isReady());
 
-    p.previewDrumNoteOn (36);
-    p.previewDrumNoteOn (128);   // not a note: nothing
-    p.previewDrumNoteOff (36);
+    p.audition().previewDrumNoteOn (36);
+    p.audition().previewDrumNoteOn (128);   // not a note: nothing
+    p.audition().previewDrumNoteOff (36);
     runBlock (p);
     std::array<juce::uint8, 3> m {};
-    ASSERT_TRUE (p.popPreviewMidi (m));
+    ASSERT_TRUE (p.audition().popPreviewMidi (m));
     EXPECT_EQ (m, (std::array<juce::uint8, 3> { 0x99, 36, 100 }));
-    ASSERT_TRUE (p.popPreviewMidi (m));
+    ASSERT_TRUE (p.audition().popPreviewMidi (m));
     EXPECT_EQ (m, (std::array<juce::uint8, 3> { 0x89, 36, 0 }));
-    EXPECT_FALSE (p.popPreviewMidi (m));
+    EXPECT_FALSE (p.audition().popPreviewMidi (m));
 
     int accepted = 0;
     for (int i = 0; i < 64; ++i)
-        accepted += p.pushPreviewMidi (0x90, (juce::uint8) i, 100) ? 1 : 0;
+        accepted += p.audition().pushPreviewMidi (0x90, (juce::uint8) i, 100) ? 1 : 0;
     EXPECT_EQ (accepted, 63);
-    EXPECT_EQ (p.getPreviewOverflowCount(), 1);
+    EXPECT_EQ (p.audition().getPreviewOverflowCount(), 1);
 
     // Forced (the output does not go to the synthesiser), they move at once.
     juce::MidiBuffer out;
     out.addEvent (juce::MidiMessage::noteOn (2, 1, (juce::uint8) 1), 0);
-    EXPECT_EQ (p.drainPreviewMidi (out, 512, true), 63);
+    EXPECT_EQ (p.audition().drainPreviewMidi (out, 512, true), 63);
     EXPECT_EQ (out.getNumEvents(), 63);   // cleared first
-    EXPECT_EQ (p.getPreviewHoldBlocks(), 0);
-    EXPECT_FALSE (p.popPreviewMidi (m));
+    EXPECT_EQ (p.audition().getPreviewHoldBlocks(), 0);
+    EXPECT_FALSE (p.audition().popPreviewMidi (m));
 }
 
 TEST (MasterAuditionOutputs, theHoldIsAboutSixHundredMillisecondsOfBlocks)
@@ -110,7 +111,7 @@ TEST (MasterAuditionOutputs, theHoldIsAboutSixHundredMillisecondsOfBlocks)
                             Case { 48000.0, 32768, 4 } })
     {
         p.prepareToPlay (c.rate, juce::jmax (1, c.block));
-        EXPECT_EQ (p.previewHoldBlocks (c.block), c.expected) << c.rate << " " << c.block;
+        EXPECT_EQ (p.audition().previewHoldBlocks (c.block), c.expected) << c.rate << " " << c.block;
     }
 }
 
@@ -120,10 +121,10 @@ TEST (MasterAuditionOutputs, routesAndTargetsUseTheirOwnNumbering)
     auto& p = *rig.processor;
     for (auto [target, route] : { std::pair { 0, 2 }, std::pair { 1, 1 }, std::pair { 2, 0 } })
     {
-        p.setAuditionOutputTarget (target, false);
-        EXPECT_EQ (p.getOutputRoute(), route) << target;
+        p.audition().setAuditionOutputTarget (target, false);
+        EXPECT_EQ (p.audition().getOutputRoute(), route) << target;
     }
-    p.setAuditionOutputTargetAndSave (1);
+    p.audition().setAuditionOutputTargetAndSave (1);
     EXPECT_EQ (CorvaneSettings().getUnifiedOutputMode(), 1);
 }
 
@@ -138,14 +139,14 @@ TEST (MasterAuditionOutputs, listingOutputsBeforeTheMidiServiceExistsRequestsIt)
         auto& p = *processor;
         ASSERT_FALSE (MidiBootstrap::isReady());
         ASSERT_EQ (MidiBootstrap::getState(), MidiBootstrap::Idle);   // the constructor's post failed
-        EXPECT_TRUE (p.listMidiOutputDevices().isEmpty());
+        EXPECT_TRUE (p.audition().outputs().listMidiOutputDevices().isEmpty());
         EXPECT_EQ (MidiBootstrap::getState(), MidiBootstrap::Idle);   // asked again, failed again
         MidiBootstrap::setPostFunction (previous);
-        EXPECT_TRUE (p.listMidiOutputDevices().isEmpty());
+        EXPECT_TRUE (p.audition().outputs().listMidiOutputDevices().isEmpty());
         EXPECT_EQ (MidiBootstrap::getState(), MidiBootstrap::Pending);
-        EXPECT_FALSE (p.isMidiServiceReady());
+        EXPECT_FALSE (p.audition().outputs().isMidiServiceReady());
         deliverPendingMessages();
-        EXPECT_TRUE (p.isMidiServiceReady());
+        EXPECT_TRUE (p.audition().outputs().isMidiServiceReady());
     }
     MidiBootstrap::setPostFunction (previous);
 }
@@ -160,18 +161,18 @@ TEST (MasterAuditionOutputs, switchingHostFollowOffStopsAnAuditionWaitingForTheH
     clip->dbId = 12;
     clip->launchMode = AuditionClip::TransportStart;
     clip->events = { { 0.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } };
-    p.getAuditionPlayer().startClip (std::move (clip));
+    p.audition().getAuditionPlayer().startClip (std::move (clip));
     runBlock (p);
-    ASSERT_TRUE (p.getAuditionPlayer().getPlaybackState().launchPending);
+    ASSERT_TRUE (p.audition().getAuditionPlayer().getPlaybackState().launchPending);
 
-    p.setDawSyncEnabled (true);
+    p.audition().follow().setDawSyncEnabled (true);
     runBlock (p);
-    EXPECT_TRUE (p.getAuditionPlayer().getPlaybackState().launchPending);
+    EXPECT_TRUE (p.audition().getAuditionPlayer().getPlaybackState().launchPending);
     EXPECT_TRUE (CorvaneSettings().getDawSyncEnabled());
 
-    p.setAutoFollowDawTransport (false);
+    p.audition().follow().setAutoFollowDawTransport (false);
     runBlock (p);
-    EXPECT_FALSE (p.getAuditionPlayer().getPlaybackState().launchPending);
+    EXPECT_FALSE (p.audition().getAuditionPlayer().getPlaybackState().launchPending);
     EXPECT_FALSE (CorvaneSettings().getAutoFollowDAWTransport());
 }
 
@@ -179,34 +180,34 @@ TEST (MasterAuditionOutputs, anAuditionForTheSynthesiserWaitsWhileItOpensButNotO
 {
     ProcessorRig rig;
     auto& p = *rig.processor;
-    p.setAuditionOutputTarget (0, false);
+    p.audition().setAuditionOutputTarget (0, false);
     auto clip = std::make_unique<AuditionClip>();
     clip->lengthBeats = 4.0;
     clip->dbId = 3;
     clip->events = { { 0.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } };
-    p.getAuditionPlayer().startClip (std::move (clip));
+    p.audition().getAuditionPlayer().startClip (std::move (clip));
 
     // Before the open sequence has run, the clip is held at its start.
-    ASSERT_FALSE (p.getSystemSynth().isReady());
-    ASSERT_FALSE (p.getSystemSynth().hasOpenFailed());
+    ASSERT_FALSE (p.audition().outputs().getSystemSynth().isReady());
+    ASSERT_FALSE (p.audition().outputs().getSystemSynth().hasOpenFailed());
     p.prepareToPlay (48000.0, 512);
     runBlock (p);
     runBlock (p);
-    EXPECT_EQ (p.getAuditionPlayer().getPlaybackState().positionBeats, 0.0);
-    EXPECT_GE (p.getAudioDiagnostics().skippedSynthBlocks.load(), 2);
+    EXPECT_EQ (p.audition().getAuditionPlayer().getPlaybackState().positionBeats, 0.0);
+    EXPECT_GE (p.audioState().diagnostics.skippedSynthBlocks.load(), 2);
 
     // Build machines have no audio device, so the synthesiser fails to open;
     // where one exists it opens. Either way the audition must then move on.
     const auto end = juce::Time::getMillisecondCounter() + 15000;
-    while (! p.getSystemSynth().isReady() && ! p.getSystemSynth().hasOpenFailed()
+    while (! p.audition().outputs().getSystemSynth().isReady() && ! p.audition().outputs().getSystemSynth().hasOpenFailed()
            && juce::Time::getMillisecondCounter() < end)
     {
         deliverPendingMessages();
         juce::Thread::sleep (5);
     }
-    ASSERT_TRUE (p.getSystemSynth().isReady() || p.getSystemSynth().hasOpenFailed());
+    ASSERT_TRUE (p.audition().outputs().getSystemSynth().isReady() || p.audition().outputs().getSystemSynth().hasOpenFailed());
     runBlock (p);
     runBlock (p);
-    EXPECT_GT (p.getAuditionPlayer().getPlaybackState().positionBeats, 0.0);
+    EXPECT_GT (p.audition().getAuditionPlayer().getPlaybackState().positionBeats, 0.0);
 }
 } // namespace CorvaneMasterProcessorAuditionEngineTest

@@ -3,6 +3,7 @@
 // automatic instrument choice, and a library item pre-staged for the next
 // host start with its commit.
 
+#include "master/audition/MasterAudition.h"
 #include "FakeSynthOutput.h"
 #include "LibraryTestSupport.h"
 #include "RecordingStackSeam.h"
@@ -51,7 +52,7 @@ struct Rig
 
     void audition (const juce::File& f, int launchMode, double start = 0.0, const juce::String* type = nullptr)
     {
-        processor->auditionFile (f.getFullPathName(), nullptr, start, nullptr, nullptr, false, launchMode, 0.0, false,
+        processor->audition().auditionFile (f.getFullPathName(), nullptr, start, nullptr, nullptr, false, launchMode, 0.0, false,
                                  0, type);
     }
 };
@@ -76,15 +77,15 @@ TEST (AuditionEntry, refusalsSayWhyAndLeaveThePlayerAlone)
 
     for (const auto& path : { juce::String(), folder.getFullPathName(), missing.getFullPathName() })
     {
-        p.auditionFile (path, nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
+        p.audition().auditionFile (path, nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
         EXPECT_TRUE (log.contains ("Audition skipped: file missing at " + path)) << path;
     }
 
-    p.auditionLibraryFile (42, nullptr, 0.0, false, 0, true, true, false);
+    p.audition().auditionLibraryFile (42, nullptr, 0.0, false, 0, true, true, false);
     EXPECT_TRUE (log.contains ("Audition skipped: db id not found 42"));
 
     const auto id = insertLibraryFile (missing, "bass");
-    p.auditionLibraryFile (id, nullptr, 0.0, false, 0, true, true, false);
+    p.audition().auditionLibraryFile (id, nullptr, 0.0, false, 0, true, true, false);
     EXPECT_TRUE (log.contains ("Audition skipped: file missing for db id " + juce::String (id) + " at "
                                + missing.getFullPathName()));
 
@@ -95,8 +96,8 @@ TEST (AuditionEntry, refusalsSayWhyAndLeaveThePlayerAlone)
     EXPECT_TRUE (log.contains ("Audition skipped: no playable events in text.mid"));
 
     runBlock (p);
-    EXPECT_FALSE (p.getPlaybackState().playing);
-    EXPECT_TRUE (p.getCurrentAuditionPath().isEmpty());
+    EXPECT_FALSE (p.audition().getPlaybackState().playing);
+    EXPECT_TRUE (p.audition().getCurrentAuditionPath().isEmpty());
 }
 
 TEST (AuditionEntry, aFileAuditionToAReceiverPlaysAtOnceWhateverItsLaunchMode)
@@ -112,14 +113,14 @@ TEST (AuditionEntry, aFileAuditionToAReceiverPlaysAtOnceWhateverItsLaunchMode)
     {
         Rig rig;
         auto& p = *rig.processor;
-        p.setAuditionOutputTarget (c.target, false);
+        p.audition().setAuditionOutputTarget (c.target, false);
         const auto f = rig.file ("eight.mid");
         writeBeatsFile (f, 8);
         rig.ppq = 0.5;
         rig.audition (f, AuditionClip::Bar);
         rig.playHead.set (true, rig.ppq, 120.0);
         runBlock (p);
-        const auto state = p.getPlaybackState();
+        const auto state = p.audition().getPlaybackState();
         EXPECT_TRUE (state.playing) << c.what;
         EXPECT_EQ (state.launchPending, c.waitsForTheBar) << c.what;
         EXPECT_EQ (state.filePath, f.getFullPathName()) << c.what;
@@ -133,21 +134,21 @@ TEST (AuditionEntry, aQuantisedStartSnapsDownToTheBarOrBeat)
         int quantisation;
         double expectedStart;
     };
-    const Case cases[] = { { CorvaneMasterProcessor::quantizeBar, 4.0 }, { CorvaneMasterProcessor::quantizeBeat, 5.0 } };
+    const Case cases[] = { { MasterAudition::quantizeBar, 4.0 }, { MasterAudition::quantizeBeat, 5.0 } };
     for (const auto& c : cases)
     {
         Rig rig;
         auto& p = *rig.processor;
-        p.setAuditionOutputTarget (2, false);
-        p.setPlaybackQuantization (c.quantisation);
+        p.audition().setAuditionOutputTarget (2, false);
+        p.audition().setPlaybackQuantization (c.quantisation);
         const auto f = rig.file ("eight.mid");
         writeBeatsFile (f, 8);
         rig.ppq = 0.5;
         rig.playHead.set (true, rig.ppq, 120.0);
         runBlock (p);   // the host's time signature is known
         rig.audition (f, AuditionClip::Bar, 0.7);
-        rig.playUntil ([&p] { const auto s = p.getPlaybackState(); return s.playing && ! s.launchPending; });
-        const auto state = p.getPlaybackState();
+        rig.playUntil ([&p] { const auto s = p.audition().getPlaybackState(); return s.playing && ! s.launchPending; });
+        const auto state = p.audition().getPlaybackState();
         ASSERT_FALSE (state.launchPending) << c.quantisation;
         EXPECT_GE (state.progress * 8.0, c.expectedStart - 1.0e-6) << c.quantisation;
         EXPECT_LT (state.progress * 8.0, c.expectedStart + 0.1) << c.quantisation;
@@ -174,15 +175,15 @@ TEST (AuditionEntry, theAutomaticChoiceRoutesADrumClipByTarget)
     {
         Rig rig;
         auto& p = *rig.processor;
-        p.setAuditionOutputTarget (c.target, false);
-        p.setAuditionDrumsOnChannel10 (c.drumsOnChannel10);
+        p.audition().setAuditionOutputTarget (c.target, false);
+        p.audition().setAuditionDrumsOnChannel10 (c.drumsOnChannel10);
         const auto f = rig.file ("beat.mid");
         writeBeatsFile (f, 4, c.channel);
         AuditionClip clip;
         clip.events.push_back ({ 0.0, juce::MidiMessage::noteOn (c.channel, 36, (juce::uint8) 100) });
-        const auto choice = p.chooseFileAuditionInstrument (clip, "drums", f.getFullPathName(), {});
+        const auto choice = p.audition().chooseFileAuditionInstrument (clip, "drums", f.getFullPathName(), {});
         EXPECT_EQ (choice.routeToDrums, c.routed) << c.what;
-        CorvaneMasterProcessor::applyAuditionInstrument (clip, choice);
+        MasterAudition::applyAuditionInstrument (clip, choice);
         EXPECT_EQ (clip.drumRouted != 0, c.reported) << c.what;
         EXPECT_EQ (clip.events[0].message.getChannel(), c.routed ? 10 : c.channel) << c.what;
     }
@@ -190,23 +191,23 @@ TEST (AuditionEntry, theAutomaticChoiceRoutesADrumClipByTarget)
     // Notes on two channels get no choice; a user-chosen program blocks it.
     Rig rig;
     auto& p = *rig.processor;
-    p.setAuditionOutputTarget (0, false);
+    p.audition().setAuditionOutputTarget (0, false);
     AuditionClip twoChannels;
     twoChannels.events.push_back ({ 0.0, juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100) });
     twoChannels.events.push_back ({ 0.0, juce::MidiMessage::noteOn (2, 38, (juce::uint8) 100) });
-    EXPECT_FALSE (p.chooseFileAuditionInstrument (twoChannels, "drums", "/x/beat.mid", {}).routeToDrums);
+    EXPECT_FALSE (p.audition().chooseFileAuditionInstrument (twoChannels, "drums", "/x/beat.mid", {}).routeToDrums);
     AuditionClip bass;
     bass.events.push_back ({ 0.0, juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100) });
-    EXPECT_EQ (p.chooseFileAuditionInstrument (bass, "bass", "/x/line.mid", "bass").program, 33);
-    p.setAuditionGmProgram (5);
-    EXPECT_EQ (p.chooseFileAuditionInstrument (bass, "bass", "/x/line.mid", "bass").program, -1);
+    EXPECT_EQ (p.audition().chooseFileAuditionInstrument (bass, "bass", "/x/line.mid", "bass").program, 33);
+    p.audition().setAuditionGmProgram (5);
+    EXPECT_EQ (p.audition().chooseFileAuditionInstrument (bass, "bass", "/x/line.mid", "bass").program, -1);
 }
 
 TEST (AuditionEntry, aFileAuditionLogsTheAutomaticDecision)
 {
     Rig rig;
     auto& p = *rig.processor;
-    p.setAuditionOutputTarget (0, false);
+    p.audition().setAuditionOutputTarget (0, false);
     const auto f = rig.file ("groove.mid");
     writeBeatsFile (f, 4);
     LibraryLogCapture log;
@@ -215,7 +216,7 @@ TEST (AuditionEntry, aFileAuditionLogsTheAutomaticDecision)
     EXPECT_TRUE (log.contains ("[AutoDrums] file routed to drum channel: groove.mid type=drums"));
     runBlock (p);
     runBlock (p);
-    EXPECT_TRUE (p.getPlaybackState().drumRouted);
+    EXPECT_TRUE (p.audition().getPlaybackState().drumRouted);
 }
 
 TEST (AuditionEntry, drumFoldersMatchWholeFolderNamesIgnoringCase)
@@ -227,15 +228,15 @@ TEST (AuditionEntry, drumFoldersMatchWholeFolderNamesIgnoringCase)
         { "/other/Drums/a.mid", false },
     };
     for (auto [path, under] : cases)
-        EXPECT_EQ (CorvaneMasterProcessor::pathIsUnderAnyFolder (path, folders), under) << path;
+        EXPECT_EQ (MasterAudition::pathIsUnderAnyFolder (path, folders), under) << path;
 }
 
 TEST (AuditionEntry, aPrestagedItemIsCommittedByAHostStartWithTheBrowserFollowing)
 {
     Rig rig (true);
     auto& p = *rig.processor;
-    p.setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
-    p.setAuditionOutputTarget (2, false);
+    p.audition().follow().setTransportFollowSource (DawTransportFollow::followBrowser);
+    p.audition().setAuditionOutputTarget (2, false);
     const auto f = rig.file ("song.mid");
     writeBeatsFile (f, 8);
     const auto id = insertLibraryFile (f, "bass");
@@ -244,109 +245,109 @@ TEST (AuditionEntry, aPrestagedItemIsCommittedByAHostStartWithTheBrowserFollowin
 
     rig.playHead.set (false, 0.0);
     runBlock (p);
-    EXPECT_TRUE (p.canPrearmBrowserAudition());
-    p.prestageAudition (id, nullptr, 0.0);
-    EXPECT_TRUE (p.isPrearmedAudition (id));
-    EXPECT_TRUE (p.isBrowserPrestaged());
-    EXPECT_TRUE (log.contains (p.autoFollowLogPrefix() + "Pre-staged audition dbId=" + juce::String (id)));
+    EXPECT_TRUE (p.audition().canPrearmBrowserAudition());
+    p.audition().prestageAudition (id, nullptr, 0.0);
+    EXPECT_TRUE (p.audition().isPrearmedAudition (id));
+    EXPECT_TRUE (p.audition().isBrowserPrestaged());
+    EXPECT_TRUE (log.contains (p.audition().follow().autoFollowLogPrefix() + "Pre-staged audition dbId=" + juce::String (id)));
     EXPECT_EQ (activity.count ("file.play.direct"), 0);
 
     // The browse editor commits it from its start hook at the host start.
-    p.browserStartHook = [&p] { return p.commitPrearmedAudition(); };
+    p.audition().follow().browserStartHook = [&p] { return p.audition().commitPrearmedAudition(); };
     int count = 0;
     double time = 0.0;
     rig.playHead.set (true, 0.0);
     runBlock (p);
-    p.onDawTransportChange (count, time);
-    EXPECT_TRUE (log.contains (p.autoFollowLogPrefix() + "Committed pre-armed audition dbId=" + juce::String (id)));
+    p.audition().follow().onDawTransportChange (count, time);
+    EXPECT_TRUE (log.contains (p.audition().follow().autoFollowLogPrefix() + "Committed pre-armed audition dbId=" + juce::String (id)));
     EXPECT_TRUE (log.contains ("[REC-DIAG][FOLLOW] browserCommit=1"));
     EXPECT_EQ (activity.count ("file.play.direct"), 1);
-    EXPECT_FALSE (p.isPrearmedAudition (id));
-    EXPECT_FALSE (p.commitPrearmedAudition());
+    EXPECT_FALSE (p.audition().isPrearmedAudition (id));
+    EXPECT_FALSE (p.audition().commitPrearmedAudition());
 }
 
 TEST (AuditionEntry, withoutAutoFollowTheCommitStopsThePrestagedAudition)
 {
     Rig rig;   // sync and auto-follow off
     auto& p = *rig.processor;
-    p.setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
+    p.audition().follow().setTransportFollowSource (DawTransportFollow::followBrowser);
     const auto f = rig.file ("song.mid");
     writeBeatsFile (f, 8);
     const auto id = insertLibraryFile (f, "bass");
-    p.prestageAudition (id, nullptr, 0.0);
+    p.audition().prestageAudition (id, nullptr, 0.0);
     runBlock (p);
-    ASSERT_TRUE (p.isPrearmedAudition (id));
-    EXPECT_FALSE (p.commitPrearmedAudition());
-    EXPECT_FALSE (p.isPrearmedAudition (id));
+    ASSERT_TRUE (p.audition().isPrearmedAudition (id));
+    EXPECT_FALSE (p.audition().commitPrearmedAudition());
+    EXPECT_FALSE (p.audition().isPrearmedAudition (id));
     runBlock (p);
-    EXPECT_FALSE (p.getPlaybackState().playing);
+    EXPECT_FALSE (p.audition().getPlaybackState().playing);
 }
 
 TEST (AuditionEntry, turningAFollowSwitchOffStopsAPrestagedAuditionAndTurningItOnDoesNot)
 {
     Rig rig (true);
     auto& p = *rig.processor;
-    p.setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
-    p.setAuditionOutputTarget (2, false);
+    p.audition().follow().setTransportFollowSource (DawTransportFollow::followBrowser);
+    p.audition().setAuditionOutputTarget (2, false);
     const auto f = rig.file ("song.mid");
     writeBeatsFile (f, 8);
     const auto id = insertLibraryFile (f, "bass");
 
-    p.prestageAudition (id, nullptr, 0.0);
-    p.setDawSyncEnabled (true);
-    EXPECT_TRUE (p.isPrearmedAudition (id));
-    p.setAutoFollowDawTransport (false);
-    EXPECT_FALSE (p.isPrearmedAudition (id));
-    EXPECT_FALSE (p.isBrowserPrestaged());
+    p.audition().prestageAudition (id, nullptr, 0.0);
+    p.audition().follow().setDawSyncEnabled (true);
+    EXPECT_TRUE (p.audition().isPrearmedAudition (id));
+    p.audition().follow().setAutoFollowDawTransport (false);
+    EXPECT_FALSE (p.audition().isPrearmedAudition (id));
+    EXPECT_FALSE (p.audition().isBrowserPrestaged());
     runBlock (p);
-    EXPECT_FALSE (p.getPlaybackState().playing);
+    EXPECT_FALSE (p.audition().getPlaybackState().playing);
 }
 
 TEST (AuditionEntry, aPrestagedItemIsDroppedWhenTheStackBecomesTheFollowSource)
 {
     Rig rig (true);
     auto& p = *rig.processor;
-    p.setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
+    p.audition().follow().setTransportFollowSource (DawTransportFollow::followBrowser);
     const auto f = rig.file ("song.mid");
     writeBeatsFile (f, 8);
     const auto id = insertLibraryFile (f, "bass");
-    p.prestageAudition (id, nullptr, 0.0);
+    p.audition().prestageAudition (id, nullptr, 0.0);
     LibraryLogCapture log;
     int count = 0;
     double time = 0.0;
 
     rig.playHead.set (false, 0.0);
     runBlock (p);
-    p.onDawTransportChange (count, time);
-    EXPECT_TRUE (p.isPrearmedAudition (id));
+    p.audition().follow().onDawTransportChange (count, time);
+    EXPECT_TRUE (p.audition().isPrearmedAudition (id));
 
     // The MidiStack engine drops the silent clip as the source changes, so
     // the next tick finds nothing left to clear.
-    p.setTransportFollowSource (CorvaneMasterProcessor::followMidiStack);
-    EXPECT_FALSE (p.isPrearmedAudition (id));
-    EXPECT_EQ (log.count (p.autoFollowLogPrefix() + "Cleared silent Browser transport-start clip for non-Browser follow"), 1);
+    p.audition().follow().setTransportFollowSource (DawTransportFollow::followMidiStack);
+    EXPECT_FALSE (p.audition().isPrearmedAudition (id));
+    EXPECT_EQ (log.count (p.audition().follow().autoFollowLogPrefix() + "Cleared silent Browser transport-start clip for non-Browser follow"), 1);
     runBlock (p);
-    p.onDawTransportChange (count, time);
-    EXPECT_FALSE (p.isPrearmedAudition (id));
-    EXPECT_EQ (log.count (p.autoFollowLogPrefix() + "Cleared Browser transport-start clip after source change"), 0);
+    p.audition().follow().onDawTransportChange (count, time);
+    EXPECT_FALSE (p.audition().isPrearmedAudition (id));
+    EXPECT_EQ (log.count (p.audition().follow().autoFollowLogPrefix() + "Cleared Browser transport-start clip after source change"), 0);
     runBlock (p);
-    EXPECT_FALSE (p.getPlaybackState().playing);
+    EXPECT_FALSE (p.audition().getPlaybackState().playing);
 }
 
 TEST (AuditionEntry, aLibraryAuditionPlayedNowIsRecordedWithItsTarget)
 {
     Rig rig;
     auto& p = *rig.processor;
-    p.setAuditionOutputTarget (2, false);
+    p.audition().setAuditionOutputTarget (2, false);
     const auto f = rig.file ("line.mid");
     writeBeatsFile (f, 4);
     const auto id = insertLibraryFile (f, "bass", 96);
     ActivityNames activity;
-    p.auditionLibraryFile (id, nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
+    p.audition().auditionLibraryFile (id, nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
     EXPECT_EQ (activity.count ("file.play.direct"), 1);
     EXPECT_EQ (activity.lastOf ("file.play.direct").values[1], juce::String (id));
     runBlock (p);
-    const auto state = p.getPlaybackState();
+    const auto state = p.audition().getPlaybackState();
     EXPECT_TRUE (state.active);
     EXPECT_EQ (state.dbId, id);
     EXPECT_EQ (state.fileDbId, -1);
@@ -355,15 +356,15 @@ TEST (AuditionEntry, aLibraryAuditionPlayedNowIsRecordedWithItsTarget)
     const auto other = rig.file ("other.mid");
     writeBeatsFile (other, 4);
     rig.audition (other, AuditionClip::Immediate);
-    EXPECT_EQ (p.getCurrentAuditionPath(), other.getFullPathName());
+    EXPECT_EQ (p.audition().getCurrentAuditionPath(), other.getFullPathName());
 }
 
 TEST (AuditionEntry, aPlayCountedAsPlayedOrACommittedPrestageIsTrackedInTheLibrary)
 {
     Rig rig (true);
     auto& p = *rig.processor;
-    p.setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
-    p.setAuditionOutputTarget (2, false);
+    p.audition().follow().setTransportFollowSource (DawTransportFollow::followBrowser);
+    p.audition().setAuditionOutputTarget (2, false);
     juce::int64 ids[3] {};
     for (int i = 0; i < 3; ++i)
     {
@@ -375,17 +376,17 @@ TEST (AuditionEntry, aPlayCountedAsPlayedOrACommittedPrestageIsTrackedInTheLibra
         return scalarOnLibrary (("SELECT COALESCE(play_count, 0) FROM midi_files WHERE id = " + juce::String (id)).toRawUTF8());
     };
 
-    p.auditionLibraryFile (ids[0], nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
+    p.audition().auditionLibraryFile (ids[0], nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
     EXPECT_TRUE (pumpUntil ([&] { return playCount (ids[0]) == 1; }));
 
     // A pre-staged item counts once the host start commits it.
-    p.prestageAudition (ids[1], nullptr, 0.0);
-    ASSERT_TRUE (p.commitPrearmedAudition());
+    p.audition().prestageAudition (ids[1], nullptr, 0.0);
+    ASSERT_TRUE (p.audition().commitPrearmedAudition());
     EXPECT_TRUE (pumpUntil ([&] { return playCount (ids[1]) == 1; }));
 
     // Played without counting (a preview of a preview), it is not tracked.
-    p.auditionLibraryFile (ids[2], nullptr, 0.0, false, AuditionClip::Immediate, true, false, false);
-    p.auditionLibraryFile (ids[0], nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
+    p.audition().auditionLibraryFile (ids[2], nullptr, 0.0, false, AuditionClip::Immediate, true, false, false);
+    p.audition().auditionLibraryFile (ids[0], nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
     EXPECT_TRUE (pumpUntil ([&] { return playCount (ids[0]) == 2; }));
     EXPECT_EQ (playCount (ids[2]), 0);
     EXPECT_EQ (playCount (ids[1]), 1);

@@ -3,6 +3,8 @@
 // of each case, and the takeover of stack rows that run on the Radude's own
 // clock when the host starts.
 
+#include "master/routing/MasterRouting.h"
+#include "master/audition/MasterAudition.h"
 #include "FakeSynthOutput.h"
 #include "LibraryTestSupport.h"
 #include "RecordingStackSeam.h"
@@ -37,9 +39,9 @@ struct Rig
         installSilentSynth (*processor);
         auto seam = std::make_unique<RecordingStackSeam>();
         stack = seam.get();
-        processor->setStackSeam (std::move (seam));
-        processor->setFollowClock ([this] { return now; });
-        processor->setTransportFollowSource (source);
+        processor->audition().follow().setStackSeam (std::move (seam));
+        processor->audition().follow().setFollowClock ([this] { return now; });
+        processor->audition().follow().setTransportFollowSource (source);
         processor->setPlayHead (&playHead);
         processor->prepareToPlay (44100.0, 512);
     }
@@ -55,9 +57,9 @@ struct Rig
         tick();
     }
 
-    void tick() { processor->onDawTransportChange (lastBlockCount, lastBlockTime); }
+    void tick() { processor->audition().follow().onDawTransportChange (lastBlockCount, lastBlockTime); }
 
-    juce::String prefix() const { return processor->autoFollowLogPrefix(); }
+    juce::String prefix() const { return processor->audition().follow().autoFollowLogPrefix(); }
 };
 
 constexpr int midiStack = 1, browser = 2;
@@ -65,7 +67,7 @@ constexpr int midiStack = 1, browser = 2;
 TEST (AuditionFollow, thePrefixNamesTheSessionKey)
 {
     Rig rig (true, true, browser);
-    EXPECT_EQ (rig.prefix(), "Auto-follow[" + rig.processor->getSessionKey().substring (0, 8) + "]: ");
+    EXPECT_EQ (rig.prefix(), "Auto-follow[" + rig.processor->routing().getSessionKey().substring (0, 8) + "]: ");
     EXPECT_EQ (rig.prefix().length(), 23);
 }
 
@@ -92,7 +94,7 @@ TEST (AuditionFollow, aHostStartWithNothingPlayingStartsTheFirstApplicableSource
         rig.stack->prearmedScene = c.prearmedScene;
         rig.stack->loadedCells = c.loadedCells;
         if (c.editorHook)
-            rig.processor->editorStartHook = [] { return true; };
+            rig.processor->audition().follow().editorStartHook = [] { return true; };
         corvane::test::ScopedLogCapture log;
         rig.blockThenTick (true, 0.0);
         EXPECT_TRUE (log.contains ("[REC-DIAG][FOLLOW] transition=START raw=1 local=0 action=start")) << c.what;
@@ -112,7 +114,7 @@ TEST (AuditionFollow, theBrowserHookThatStartedItsAuditionKeepsTheProcessorFromS
     Rig rig (true, true, midiStack);
     rig.stack->loadedCells = true;
     int hookCalls = 0;
-    rig.processor->browserStartHook = [&hookCalls] { ++hookCalls; return true; };
+    rig.processor->audition().follow().browserStartHook = [&hookCalls] { ++hookCalls; return true; };
     corvane::test::ScopedLogCapture log;
     rig.blockThenTick (true, 0.0);
     EXPECT_EQ (hookCalls, 1);
@@ -212,7 +214,7 @@ TEST (AuditionFollow, theStandaloneApplicationNeverFollows)
     corvane::test::ScopedLogCapture log;
     int count = 0;
     double time = 0.0;
-    p->onDawTransportChange (count, time);
+    p->audition().follow().onDawTransportChange (count, time);
     EXPECT_TRUE (log.lines().empty());
     EXPECT_EQ (time, 0.0);
     p->setPlayHead (nullptr);
@@ -231,8 +233,8 @@ TEST (StackTakeover, rowsRunningOnTheOwnClockAreRelaunchedAtTheNextHostBar)
 {
     Rig rig (true, true, midiStack);
     runStackOnOwnClock (*rig.stack);
-    rig.processor->setPlaybackQuantization (CorvaneMasterProcessor::quantizeBar);
-    rig.processor->setAuditionOutputTarget (1, false);
+    rig.processor->audition().setPlaybackQuantization (MasterAudition::quantizeBar);
+    rig.processor->audition().setAuditionOutputTarget (1, false);
     corvane::test::ScopedLogCapture log;
 
     rig.blockThenTick (true, 5.3);
@@ -261,7 +263,7 @@ TEST (StackTakeover, rowsRunningOnTheOwnClockAreRelaunchedAtTheNextHostBar)
     // Row 2 had no play position yet: the clip's own value stands.
     EXPECT_DOUBLE_EQ (second.position.startPosition, -1.0);
     EXPECT_TRUE (log.contains ("[StackTakeover] scope=All rows=2 launchPpq=8.000 out=Receiver"));
-    EXPECT_FALSE (rig.processor->hasPendingStackTakeover());
+    EXPECT_FALSE (rig.processor->audition().follow().hasPendingStackTakeover());
 }
 
 TEST (StackTakeover, aTakeoverIsDroppedWhenAnythingChangesFirst)
@@ -274,7 +276,7 @@ TEST (StackTakeover, aTakeoverIsDroppedWhenAnythingChangesFirst)
     };
     const Case cases[] = {
         { "host stops", [] (Rig& r) { r.playHead.set (false, 6.0); }, "DAW stopped again" },
-        { "source changed", [] (Rig& r) { r.processor->setTransportFollowSource (browser); }, "follow source changed" },
+        { "source changed", [] (Rig& r) { r.processor->audition().follow().setTransportFollowSource (browser); }, "follow source changed" },
         { "user launched", [] (Rig& r) { r.stack->playGeneration = 2; }, "user took over by hand" },
         { "no host clock in time", [] (Rig& r) { r.now += 2.5; }, "timed out waiting for the host clock" },
     };
@@ -289,7 +291,7 @@ TEST (StackTakeover, aTakeoverIsDroppedWhenAnythingChangesFirst)
         runBlock (*rig.processor);
         rig.now += 0.1;
         rig.tick();
-        ASSERT_TRUE (rig.processor->hasPendingStackTakeover()) << c.what;
+        ASSERT_TRUE (rig.processor->audition().follow().hasPendingStackTakeover()) << c.what;
 
         corvane::test::ScopedLogCapture log;
         c.change (rig);
@@ -298,7 +300,7 @@ TEST (StackTakeover, aTakeoverIsDroppedWhenAnythingChangesFirst)
         rig.now += 0.1;
         rig.tick();
         EXPECT_TRUE (log.contains ("[StackTakeover] dropped: " + juce::String (c.reason))) << c.what;
-        EXPECT_FALSE (rig.processor->hasPendingStackTakeover()) << c.what;
+        EXPECT_FALSE (rig.processor->audition().follow().hasPendingStackTakeover()) << c.what;
         EXPECT_TRUE (rig.stack->arms.empty()) << c.what;
     }
 }
@@ -323,7 +325,7 @@ TEST (StackTakeover, nothingIsCapturedWithoutPlayingRowsOrOutsideTheStackSource)
         runBlock (*rig.processor);
         rig.now += 0.1;
         rig.tick();
-        EXPECT_FALSE (rig.processor->hasPendingStackTakeover()) << c.what;
+        EXPECT_FALSE (rig.processor->audition().follow().hasPendingStackTakeover()) << c.what;
     }
 }
 } // namespace CorvaneMasterProcessorAuditionFollowTest

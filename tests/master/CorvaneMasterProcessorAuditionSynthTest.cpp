@@ -2,6 +2,7 @@
 // borrows and gives back, the panic, and the host-follow switches' re-arm of
 // the stack.
 
+#include "master/audition/MasterAudition.h"
 #include "FakeSynthOutput.h"
 #include "LibraryTestSupport.h"
 #include "RecordingStackSeam.h"
@@ -49,18 +50,18 @@ TEST (AuditionSynth, programAndVolumeAreClampedAndReachTheSynthesiser)
     const std::pair<int, int> programs[] = { { 200, 127 }, { -5, -1 }, { 40, 40 } };
     for (auto [given, stored] : programs)
     {
-        p.setAuditionGmProgram (given);
-        EXPECT_EQ (p.getAuditionGmProgram(), stored) << given;
-        EXPECT_EQ (p.getSystemSynth().effectiveProgram (1), stored < 0 ? 0 : stored) << given;
+        p.audition().setAuditionGmProgram (given);
+        EXPECT_EQ (p.audition().getAuditionGmProgram(), stored) << given;
+        EXPECT_EQ (p.audition().outputs().getSystemSynth().effectiveProgram (1), stored < 0 ? 0 : stored) << given;
     }
 
-    p.setSynthMasterVolume (1.5f);
-    EXPECT_EQ (p.getSynthMasterVolume(), 1.0f);
-    EXPECT_EQ (p.getSystemSynth().getMasterVolume(), 1.0f);
+    p.audition().outputs().setSynthMasterVolume (1.5f);
+    EXPECT_EQ (p.audition().outputs().getSynthMasterVolume(), 1.0f);
+    EXPECT_EQ (p.audition().outputs().getSystemSynth().getMasterVolume(), 1.0f);
     EXPECT_EQ (CorvaneSettings().getSynthMasterVolume(), 1.0f);
-    EXPECT_EQ (p.loadSynthMasterVolume(), 1.0f);
-    p.setSynthMasterVolume (-1.0f);
-    EXPECT_EQ (p.getSystemSynth().getMasterVolume(), 0.0f);
+    EXPECT_EQ (p.audition().outputs().loadSynthMasterVolume(), 1.0f);
+    p.audition().outputs().setSynthMasterVolume (-1.0f);
+    EXPECT_EQ (p.audition().outputs().getSystemSynth().getMasterVolume(), 0.0f);
 }
 
 TEST (AuditionSynth, drumModeClearsTheChannelOverrides)
@@ -69,42 +70,42 @@ TEST (AuditionSynth, drumModeClearsTheChannelOverrides)
     auto& p = *rig.processor;
     std::array<int, 16> programs;
     programs.fill (30);
-    p.getSystemSynth().setChannelPrograms (programs);
-    ASSERT_EQ (p.getSystemSynth().effectiveProgram (3), 30);
-    p.setAuditionGmDrums (true);
-    EXPECT_TRUE (p.getAuditionGmDrums());
-    EXPECT_NE (p.getSystemSynth().effectiveProgram (3), 30);
+    p.audition().outputs().getSystemSynth().setChannelPrograms (programs);
+    ASSERT_EQ (p.audition().outputs().getSystemSynth().effectiveProgram (3), 30);
+    p.audition().setAuditionGmDrums (true);
+    EXPECT_TRUE (p.audition().getAuditionGmDrums());
+    EXPECT_NE (p.audition().outputs().getSystemSynth().effectiveProgram (3), 30);
 }
 
 TEST (AuditionSynth, theSynthTestBorrowsTheSynthesiserAndGivesTheTargetBack)
 {
     Rig rig;
     auto& p = *rig.processor;
-    p.setAuditionOutputTarget (2, true);
-    p.setAuditionLooping (true);
-    p.setAuditionLoopRegion (0.25, 0.5);
+    p.audition().setAuditionOutputTarget (2, true);
+    p.audition().setAuditionLooping (true);
+    p.audition().setAuditionLoopRegion (0.25, 0.5);
     corvane::test::ScopedLogCapture log;
 
-    p.startSynthTest();
+    p.audition().startSynthTest();
     EXPECT_TRUE (log.contains ("Synth test started: C/E/G ch1, 2s at 120 BPM, TPQ 480"));
-    EXPECT_TRUE (p.isSynthTestActive());
-    EXPECT_EQ (p.getAuditionOutputTarget(), 0);
-    EXPECT_FALSE (p.getAuditionLooping());
-    EXPECT_FALSE (p.getAuditionLoopRegion().enabled);
+    EXPECT_TRUE (p.audition().isSynthTestActive());
+    EXPECT_EQ (p.audition().getAuditionOutputTarget(), 0);
+    EXPECT_FALSE (p.audition().getAuditionLooping());
+    EXPECT_FALSE (p.audition().getAuditionLoopRegion().enabled);
     // Saved meanwhile, the project and the settings keep the real target.
     EXPECT_EQ (CorvaneSettings().getUnifiedOutputMode(), 2);
     EXPECT_EQ (rig.savedTarget(), 2);
 
     // Started again: the first remembered target is given back and kept.
-    p.startSynthTest();
-    EXPECT_EQ (p.getAuditionOutputTarget(), 0);
+    p.audition().startSynthTest();
+    EXPECT_EQ (p.audition().getAuditionOutputTarget(), 0);
     EXPECT_EQ (rig.savedTarget(), 2);
 
-    p.stopSynthTest();
+    p.audition().stopSynthTest();
     EXPECT_TRUE (log.contains ("Synth test stopped: audition buffer flushed and previous output restored"));
-    EXPECT_FALSE (p.isSynthTestActive());
-    EXPECT_EQ (p.getAuditionOutputTarget(), 2);
-    EXPECT_TRUE (p.getAuditionLooping());
+    EXPECT_FALSE (p.audition().isSynthTestActive());
+    EXPECT_EQ (p.audition().getAuditionOutputTarget(), 2);
+    EXPECT_TRUE (p.audition().getAuditionLooping());
     EXPECT_EQ (rig.savedTarget(), 2);
 }
 
@@ -112,49 +113,49 @@ TEST (AuditionSynth, theTestChordPlaysFromTheStartAndStoppingWithoutATestStillSt
 {
     Rig rig;
     auto& p = *rig.processor;
-    p.startSynthTest();
+    p.audition().startSynthTest();
     // Held while the synthesiser warms up or already playing: either way the
     // chord is the clip in the player.
     runBlock (p);
-    const auto state = p.getPlaybackState();
+    const auto state = p.audition().getPlaybackState();
     EXPECT_TRUE (state.playing);
     EXPECT_EQ (state.lengthBeats, 4.0);
     EXPECT_EQ (state.dbId, -1);
-    p.stopSynthTest();
+    p.audition().stopSynthTest();
     runBlock (p);
-    EXPECT_FALSE (p.getPlaybackState().playing);
+    EXPECT_FALSE (p.audition().getPlaybackState().playing);
 
     // No test runs: the stop still stops the audition.
-    p.setAuditionOutputTarget (2, false);
+    p.audition().setAuditionOutputTarget (2, false);
     auto clip = std::make_unique<AuditionClip>();
     clip->lengthBeats = 4.0;
     clip->events.push_back ({ 0.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90) });
-    p.getAuditionPlayer().startClip (std::move (clip));
+    p.audition().getAuditionPlayer().startClip (std::move (clip));
     runBlock (p);
-    ASSERT_TRUE (p.getPlaybackState().playing);
-    p.stopSynthTest();
+    ASSERT_TRUE (p.audition().getPlaybackState().playing);
+    p.audition().stopSynthTest();
     runBlock (p);
-    EXPECT_FALSE (p.getPlaybackState().playing);
-    EXPECT_EQ (p.getAuditionOutputTarget(), 2);
+    EXPECT_FALSE (p.audition().getPlaybackState().playing);
+    EXPECT_EQ (p.audition().getAuditionOutputTarget(), 2);
 }
 
 TEST (AuditionSynth, theSynthTestRefusesOtherThreads)
 {
     Rig rig;
     corvane::test::ScopedLogCapture log;
-    std::thread other ([&rig] { rig.processor->startSynthTest(); });
+    std::thread other ([&rig] { rig.processor->audition().startSynthTest(); });
     other.join();
     EXPECT_TRUE (log.contains ("Synth test skipped: not on message thread"));
-    EXPECT_FALSE (rig.processor->isSynthTestActive());
+    EXPECT_FALSE (rig.processor->audition().isSynthTestActive());
 }
 
 TEST (AuditionSynth, aPanicSilencesTheNextBlockWhereverTheAuditionGoes)
 {
     Rig rig;
     auto& p = *rig.processor;
-    p.setAuditionOutputTarget (2, false);
+    p.audition().setAuditionOutputTarget (2, false);
     corvane::test::ScopedLogCapture log;
-    p.panicPreviewOutputs();
+    p.audition().panicPreviewOutputs();
     EXPECT_TRUE (log.contains ("[Panic] preview destinations: device=<none>, built-in synth packet queued for the next block"));
 
     auto countAllNotesOff = [] (const juce::MidiBuffer& midi)
@@ -174,14 +175,14 @@ TEST (AuditionSynth, everyFollowSwitchChangeRearmsTheStack)
     auto& p = *rig.processor;
     auto seam = std::make_unique<RecordingStackSeam>();
     auto* stack = seam.get();
-    p.setStackSeam (std::move (seam));
+    p.audition().follow().setStackSeam (std::move (seam));
 
-    p.setDawSyncEnabled (true);
+    p.audition().follow().setDawSyncEnabled (true);
     EXPECT_EQ (stack->count ("refreshStackPrearm"), 1);
-    p.setAutoFollowDawTransport (false);
+    p.audition().follow().setAutoFollowDawTransport (false);
     EXPECT_EQ (stack->count ("refreshStackPrearm"), 2);
     EXPECT_FALSE (CorvaneSettings().getAutoFollowDAWTransport());
-    p.refreshDawFollowSettings();
+    p.audition().follow().refreshDawFollowSettings();
     EXPECT_EQ (stack->count ("refreshStackPrearm"), 3);
 }
 } // namespace CorvaneMasterProcessorAuditionSynthTest

@@ -1,5 +1,7 @@
 // The background scan cycle driven tick by tick with an injected clock.
 
+#include "master/routing/RegistryHandle.h"
+#include "master/library/MasterLibrary.h"
 #include "LibraryTestSupport.h"
 
 #include "registry/SessionRegistry.h"
@@ -42,7 +44,7 @@ struct CycleFixture
         {
             folders.push_back (home.home().getChildFile ("watched" + juce::String (i)));
             folders.back().createDirectory();
-            EXPECT_EQ (p->addWatchedFolder (folders.back()).status, 0);
+            EXPECT_EQ (p->library().addWatchedFolder (folders.back()).status, 0);
         }
         EXPECT_TRUE (waitForScannerIdle (*p));
     }
@@ -51,7 +53,7 @@ struct CycleFixture
     void tickAt (juce::int64 offset)
     {
         clock = t0 + offset;
-        p->backgroundScanTick();
+        p->library().backgroundScanTick();
     }
 };
 
@@ -62,15 +64,15 @@ TEST (BackgroundScanCycle, waitsTenIdleMinutesThenRequestsOneFolderEveryTenSecon
 
     f.tickAt (599999);
     f.tickAt (599999);
-    EXPECT_EQ (f.p->getLastBackgroundRequestId(), 0);
+    EXPECT_EQ (f.p->library().getLastBackgroundRequestId(), 0);
     EXPECT_EQ (log.count ("background scan: skipped (foreground active)"), 1) << "once per activity stamp";
 
     f.tickAt (600000);
-    EXPECT_NE (f.p->getLastBackgroundRequestId(), 0);
+    EXPECT_NE (f.p->library().getLastBackgroundRequestId(), 0);
     EXPECT_EQ (log.count ("background scan: folder 1/2 " + f.folders[0].getFullPathName()), 1);
     ASSERT_TRUE (waitForScannerIdle (*f.p));
     EXPECT_EQ (CorvaneSettings().getBackgroundScanFolderCursor(), 1);
-    EXPECT_FALSE (f.p->isMaintenanceOwnerNoClaim()) << "given back between steps";
+    EXPECT_FALSE (f.p->registry().isMaintenanceOwnerNoClaim()) << "given back between steps";
 
     f.tickAt (609999);
     EXPECT_EQ (log.count ("background scan: folder 2/2"), 0);
@@ -106,7 +108,7 @@ TEST (BackgroundScanCycle, aStaleLayoutMethodEndsTheCycleWithARebuild)
     // change from another process), and no vector is stale.
     f.tickAt (610000);
     EXPECT_EQ (log.count ("background scan: cycle complete, galaxy layout method stale -> rebuild queued"), 1);
-    EXPECT_NE (f.p->getLastBackgroundRequestId(), 0);
+    EXPECT_NE (f.p->library().getLastBackgroundRequestId(), 0);
     ASSERT_TRUE (waitForScannerIdle (*f.p));
 }
 
@@ -115,7 +117,7 @@ TEST (BackgroundScanCycle, aVanishedFolderIsMarkedMissingAndTheNextOneScannedInT
     CycleFixture f (3);
     ASSERT_TRUE (f.folders[1].deleteRecursively());
     int notices = 0;
-    f.p->setLibraryContentChangedCallback ([&] { ++notices; });
+    f.p->library().setLibraryContentChangedCallback ([&] { ++notices; });
     LibraryLogCapture log;
 
     f.tickAt (600000);
@@ -132,7 +134,7 @@ TEST (BackgroundScanCycle, nothingHappensWhenDisabledOrWhileTheHostPlays)
     CycleFixture f (1);
     setBackgroundScanEnabled (false);
     f.tickAt (700000);
-    EXPECT_EQ (f.p->getLastBackgroundRequestId(), 0);
+    EXPECT_EQ (f.p->library().getLastBackgroundRequestId(), 0);
 
     setBackgroundScanEnabled (true);
     FakePlayHead head;
@@ -141,14 +143,14 @@ TEST (BackgroundScanCycle, nothingHappensWhenDisabledOrWhileTheHostPlays)
     f.p->prepareToPlay (48000.0, 512);
     runBlock (*f.p);
     f.tickAt (700000);
-    EXPECT_EQ (f.p->getLastBackgroundRequestId(), 0);
+    EXPECT_EQ (f.p->library().getLastBackgroundRequestId(), 0);
     // The tick renewed the activity stamp: ten more idle minutes are needed.
     head.set (false, 0.0);
     runBlock (*f.p);
     f.tickAt (1299999);
-    EXPECT_EQ (f.p->getLastBackgroundRequestId(), 0);
+    EXPECT_EQ (f.p->library().getLastBackgroundRequestId(), 0);
     f.tickAt (1300000);
-    EXPECT_NE (f.p->getLastBackgroundRequestId(), 0);
+    EXPECT_NE (f.p->library().getLastBackgroundRequestId(), 0);
     ASSERT_TRUE (waitForScannerIdle (*f.p));
     f.p->releaseResources();
     f.p->setPlayHead (nullptr);
@@ -167,26 +169,26 @@ TEST (GenerationsWatch, rescansTheWatchedGenerationsFolderOnlyWhenItChanged)
 
     // Not watched: nothing to do.
     f.clock = t0 + 60000;
-    f.p->checkGenerationsFolder();
+    f.p->library().checkGenerationsFolder();
     EXPECT_EQ (log.count ("generations scan:"), 0);
 
-    ASSERT_EQ (f.p->addWatchedFolder (root).status, 0);
+    ASSERT_EQ (f.p->library().addWatchedFolder (root).status, 0);
     ASSERT_TRUE (waitForScannerIdle (*f.p));
     f.clock = t0 + 120000;
-    f.p->checkGenerationsFolder();
+    f.p->library().checkGenerationsFolder();
     EXPECT_EQ (log.count (line), 1) << "the first check after start rescans";
     ASSERT_TRUE (waitForScannerIdle (*f.p));
 
     f.clock = t0 + 180000;
-    f.p->checkGenerationsFolder();
+    f.p->library().checkGenerationsFolder();
     EXPECT_EQ (log.count (line), 1) << "unchanged";
 
     writeSmallMidiFile (root.getChildFile ("v1.mid"));
     f.clock = t0 + 200000;
-    f.p->checkGenerationsFolder();
+    f.p->library().checkGenerationsFolder();
     EXPECT_EQ (log.count (line), 1) << "checked at most once a minute";
     f.clock = t0 + 240000;
-    f.p->checkGenerationsFolder();
+    f.p->library().checkGenerationsFolder();
     EXPECT_EQ (log.count (line), 2) << "a new file";
     ASSERT_TRUE (waitForScannerIdle (*f.p));
 }

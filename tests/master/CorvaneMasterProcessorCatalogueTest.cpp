@@ -2,11 +2,17 @@
 // files and random sets, saving variations, folder relocation and the close
 // and reopen of the library around an import.
 
+#include "master/stack/MasterStack.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/routing/MasterRouting.h"
+#include "master/state/MasterSavedState.h"
+#include "master/library/MasterLibrary.h"
 #include "LibraryTestSupport.h"
 
 #include "foundation/CorvaneSettings.h"
 #include "registry/SessionRegistry.h"
 #include "services/LegacyImportRunner.h"
+#include "tools/variations/GenerationsManager.h"
 #include "support/TestEnvironment.h"
 
 namespace CorvaneMasterProcessorCatalogueTest
@@ -49,7 +55,7 @@ TEST (GenreRewritePlans, PairRenamesByPositionAndCollectRemovals)
     };
     for (const auto& c : cases)
     {
-        const auto plan = CorvaneMasterProcessor::buildGenreRewritePlan (c.received, c.edited, c.deleted);
+        const auto plan = MasterLibrary::buildGenreRewritePlan (c.received, c.edited, c.deleted);
         EXPECT_EQ (plan.renames, c.renames) << c.what;
         EXPECT_EQ (plan.removedNames, c.removed) << c.what;
     }
@@ -67,9 +73,9 @@ TEST (GenreCatalogue, SavingTheEditorRewritesStoredListsAndCallsTheLatestDoneOnc
 
     int firstDone = 0, secondDone = 0;
     // Pop becomes Dance; Jazz is deleted.
-    p->saveGenresFromEditor (genres ({ "Dance", "Rock" }), received, { "Jazz" }, [&] { ++firstDone; });
+    p->library().saveGenresFromEditor (genres ({ "Dance", "Rock" }), received, { "Jazz" }, [&] { ++firstDone; });
     // A second save while the first may still run: Rock becomes Pop.
-    p->saveGenresFromEditor (genres ({ "Dance", "Pop" }), genres ({ "Dance", "Rock" }), {}, [&] { ++secondDone; });
+    p->library().saveGenresFromEditor (genres ({ "Dance", "Pop" }), genres ({ "Dance", "Rock" }), {}, [&] { ++secondDone; });
     ASSERT_TRUE (pumpUntil ([&] { return secondDone > 0; }));
     pumpUntil ([] { return false; }, 300);
 
@@ -77,7 +83,7 @@ TEST (GenreCatalogue, SavingTheEditorRewritesStoredListsAndCallsTheLatestDoneOnc
     EXPECT_EQ (textOnLibrary ("SELECT genre FROM midi_files WHERE id = 1"), "Dance;Pop");
     EXPECT_EQ (textOnLibrary ("SELECT genre FROM midi_files WHERE id = 2"), "Dance;Pop");
     EXPECT_EQ (textOnLibrary ("SELECT genre || '|' || genre_source FROM midi_files WHERE id = 3"), "|auto");
-    EXPECT_EQ (p->getGenreManager().getGenreNames(), juce::StringArray ("Dance", "Pop"));
+    EXPECT_EQ (p->library().getGenreManager().getGenreNames(), juce::StringArray ("Dance", "Pop"));
     EXPECT_EQ (CorvaneSettings().getGenres().size(), 2) << "the catalogue is stored";
 }
 
@@ -85,17 +91,17 @@ TEST (GenreCatalogue, PinningAFolderStoresItOnceWithoutTrailingSeparators)
 {
     corvane::test::ScopedTestHome home;
     auto p = makeSettledLibraryProcessor();
-    p->saveGenresFromEditor (genres ({ "House" }), p->getGenreManager().getGenres(), {}, {});
+    p->library().saveGenresFromEditor (genres ({ "House" }), p->library().getGenreManager().getGenres(), {}, {});
     LibraryLogCapture log;
 
-    p->pinFolderToGenre ("/music/house///", "House", false);
-    p->pinFolderToGenre ("/MUSIC/House\\", "House", true);
-    p->pinFolderToGenre ("/music/x", "Nope", true);
-    p->pinFolderToGenre ("///", "House", true);
-    p->pinFolderToGenre ("/music/x", "", true);
+    p->library().pinFolderToGenre ("/music/house///", "House", false);
+    p->library().pinFolderToGenre ("/MUSIC/House\\", "House", true);
+    p->library().pinFolderToGenre ("/music/x", "Nope", true);
+    p->library().pinFolderToGenre ("///", "House", true);
+    p->library().pinFolderToGenre ("/music/x", "", true);
 
-    ASSERT_NE (p->getGenreManager().findGenre ("House"), nullptr);
-    EXPECT_EQ (p->getGenreManager().findGenre ("House")->pinnedFolders, juce::StringArray ("/music/house"));
+    ASSERT_NE (p->library().getGenreManager().findGenre ("House"), nullptr);
+    EXPECT_EQ (p->library().getGenreManager().findGenre ("House")->pinnedFolders, juce::StringArray ("/music/house"));
     EXPECT_EQ (log.count ("Pinned folder to House: /music/house (later)"), 1);
     EXPECT_EQ (log.count ("pinFolderToGenre skipped: folder already pinned to House: /MUSIC/House"), 1);
     EXPECT_EQ (log.count ("pinFolderToGenre skipped: genre not found: Nope"), 1);
@@ -119,7 +125,7 @@ TEST (SimilarAndRandomSets, ARandomSetStartsWithItsReferenceAndNeverRepeatsAFile
                                  + rows).toRawUTF8()));
     ActivityNames events;
 
-    const auto set = p->createRandomSet (1);
+    const auto set = p->library().createRandomSet (1);
     ASSERT_FALSE (set.ids.empty());
     EXPECT_EQ (set.ids.front(), 1);
     EXPECT_EQ (set.key, "A minor") << "a remark in brackets is dropped";
@@ -132,12 +138,12 @@ TEST (SimilarAndRandomSets, ARandomSetStartsWithItsReferenceAndNeverRepeatsAFile
     EXPECT_EQ (unique.size(), set.ids.size());
     EXPECT_EQ (events.count ("randomset.create"), 1);
 
-    EXPECT_TRUE (p->createRandomSet (404).ids.empty());
-    EXPECT_TRUE (p->findSimilarFiles (404, 0).empty());
+    EXPECT_TRUE (p->library().createRandomSet (404).ids.empty());
+    EXPECT_TRUE (p->library().findSimilarFiles (404, 0).empty());
     EXPECT_EQ (events.count ("similar.run"), 1);
 
     LibraryLogCapture log;
-    std::thread ([&] { EXPECT_TRUE (p->createRandomSet (1).ids.empty()); }).join();
+    std::thread ([&] { EXPECT_TRUE (p->library().createRandomSet (1).ids.empty()); }).join();
     EXPECT_EQ (log.count ("createRandomSet skipped: not on message thread"), 1);
 }
 
@@ -152,10 +158,10 @@ TEST (SavedVariations, RepeatedNamesGetNumberedAndOnlyTheFirstSaveAddsTheRoot)
 
     for (auto* name : { "Bass Idea", "Bass Idea.MID", "Bass Idea" })
     {
-        EXPECT_TRUE (p->saveVariationToLibrary (source.getFullPathName(), name));
+        EXPECT_TRUE (p->library().saveVariationToLibrary (source.getFullPathName(), name));
         waitForScannerIdle (*p);
     }
-    const auto session = p->getGenerationsManager().getCurrentSession();
+    const auto session = p->library().getGenerationsManager().getCurrentSession();
     ASSERT_TRUE (session.isDirectory());
     for (auto* file : { "Bass Idea.mid", "Bass Idea_1.mid", "Bass Idea_2.mid" })
         EXPECT_TRUE (session.getChildFile (file).existsAsFile()) << file;
@@ -163,13 +169,13 @@ TEST (SavedVariations, RepeatedNamesGetNumberedAndOnlyTheFirstSaveAddsTheRoot)
     EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM midi_files"), 3) << "every copy is scanned in";
 
     // A name cannot lead the copy out of the session folder.
-    EXPECT_TRUE (p->saveVariationToLibrary (source.getFullPathName(), "../../Escape"));
+    EXPECT_TRUE (p->library().saveVariationToLibrary (source.getFullPathName(), "../../Escape"));
     EXPECT_TRUE (session.getChildFile (".._.._Escape.mid").existsAsFile());
     EXPECT_FALSE (session.getParentDirectory().getParentDirectory().getChildFile ("Escape.mid").exists());
 
     LibraryLogCapture log;
-    EXPECT_FALSE (p->saveVariationToLibrary (source.getParentDirectory().getFullPathName(), "x"));
-    EXPECT_FALSE (p->saveVariationToLibrary ({}, "x"));
+    EXPECT_FALSE (p->library().saveVariationToLibrary (source.getParentDirectory().getFullPathName(), "x"));
+    EXPECT_FALSE (p->library().saveVariationToLibrary ({}, "x"));
     EXPECT_EQ (log.count ("saveVariationToLibrary: source not found: "), 2);
 }
 
@@ -179,14 +185,14 @@ TEST (SavedVariations, ARootInsideAWatchedFolderIsLeftToThatFoldersScans)
     auto p = makeSettledLibraryProcessor();
     const auto music = getGenerationsRoot().getParentDirectory();
     ASSERT_TRUE (music.createDirectory());
-    ASSERT_EQ (p->addWatchedFolder (music).status, 0);
+    ASSERT_EQ (p->library().addWatchedFolder (music).status, 0);
     ASSERT_TRUE (waitForScannerIdle (*p));
     const auto source = home.home().getChildFile ("transforms/var.mid");
     writeSmallMidiFile (source);
     LibraryLogCapture log;
 
-    EXPECT_TRUE (p->saveVariationToLibrary (source.getFullPathName(), "Lead"));
-    EXPECT_TRUE (p->getGenerationsManager().getCurrentSession().getChildFile ("Lead.mid").existsAsFile());
+    EXPECT_TRUE (p->library().saveVariationToLibrary (source.getFullPathName(), "Lead"));
+    EXPECT_TRUE (p->library().getGenerationsManager().getCurrentSession().getChildFile ("Lead.mid").existsAsFile());
     EXPECT_EQ (log.count ("saveVariationToLibrary: root not auto-scanned (status 2): "
                           + getGenerationsRoot().getFullPathName()),
                1);
@@ -199,22 +205,22 @@ TEST (FolderRelocation, ASecondRadudeHoldingMaintenanceGetsBusyAtOnce)
     corvane::test::ScopedTestHome home;
     auto first = makeSettledLibraryProcessor();
     auto second = makeLibraryProcessor();
-    first->ensureMasterSlotAndHeartbeat();
-    ASSERT_TRUE (first->isMaintenanceOwner());
+    first->routing().ensureMasterSlotAndHeartbeat();
+    ASSERT_TRUE (first->registry().isMaintenanceOwner());
 
-    std::vector<CorvaneMasterProcessor::RelocateResult> results;
-    second->relocateFoldersAsync ({ { 1, "/old", "/new" } },
-                                  [&] (const CorvaneMasterProcessor::RelocateResult& r) { results.push_back (r); });
+    std::vector<MasterLibrary::RelocateResult> results;
+    second->library().relocateFoldersAsync ({ { 1, "/old", "/new" } },
+                                  [&] (const MasterLibrary::RelocateResult& r) { results.push_back (r); });
     ASSERT_EQ (results.size(), 1u) << "answered before returning";
     EXPECT_FALSE (results[0].ok);
     EXPECT_EQ (results[0].code, "maintenance-busy");
     EXPECT_EQ (results[0].message, "library is temporarily locked by maintenance, please retry");
 
-    second->relocateFoldersAsync ({}, [&] (const auto& r) { results.push_back (r); });
+    second->library().relocateFoldersAsync ({}, [&] (const auto& r) { results.push_back (r); });
     pumpUntil ([] { return false; }, 100);
     EXPECT_EQ (results.size(), 1u) << "an empty plan is never answered";
-    first->stopMasterHeartbeat();
-    first->releaseMasterSlot();
+    first->routing().stopMasterHeartbeat();
+    first->routing().releaseMasterSlot();
 }
 
 TEST (FolderRelocation, MovesFoldersAndFilesInOneGoAndGivesMaintenanceBack)
@@ -226,29 +232,29 @@ TEST (FolderRelocation, MovesFoldersAndFilesInOneGoAndGivesMaintenanceBack)
     ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, relative_path, watched_folder_id, date_added) VALUES "
                                 "(1, 'x.mid', '/old/a/x.mid', 'x.mid', 1, 0), (2, 'y.mid', '/old/b/s/y.mid', 's/y.mid', 2, 0)"));
     int notices = 0;
-    p->setLibraryContentChangedCallback ([&] { ++notices; });
+    p->library().setLibraryContentChangedCallback ([&] { ++notices; });
 
-    std::vector<CorvaneMasterProcessor::RelocateResult> results;
-    auto collect = [&] (const CorvaneMasterProcessor::RelocateResult& r) { results.push_back (r); };
-    p->relocateFoldersAsync ({ { 1, "/old/a", "/new/a" }, { 2, "/old/b", "/new/b" } }, collect);
+    std::vector<MasterLibrary::RelocateResult> results;
+    auto collect = [&] (const MasterLibrary::RelocateResult& r) { results.push_back (r); };
+    p->library().relocateFoldersAsync ({ { 1, "/old/a", "/new/a" }, { 2, "/old/b", "/new/b" } }, collect);
     ASSERT_TRUE (pumpUntil ([&] { return results.size() == 1; }));
     EXPECT_TRUE (results[0].ok) << results[0].code << " " << results[0].message;
     EXPECT_EQ (results[0].relinkedFiles, 2);
     EXPECT_EQ (textOnLibrary ("SELECT group_concat(file_path, ',') FROM (SELECT file_path FROM midi_files ORDER BY id)"),
                "/new/a/x.mid,/new/b/s/y.mid");
     EXPECT_EQ (notices, 1);
-    EXPECT_FALSE (p->isMaintenanceOwnerNoClaim());
+    EXPECT_FALSE (p->registry().isMaintenanceOwnerNoClaim());
 
     // A plan the check refuses changes nothing and announces nothing.
-    p->relocateFoldersAsync ({ { 1, "/new/a", "/x" }, { 1, "/new/a", "/y" } }, collect);
+    p->library().relocateFoldersAsync ({ { 1, "/new/a", "/x" }, { 1, "/new/a", "/y" } }, collect);
     ASSERT_TRUE (pumpUntil ([&] { return results.size() == 2; }));
     EXPECT_FALSE (results[1].ok);
     EXPECT_TRUE (results[1].code.isNotEmpty());
     EXPECT_EQ (notices, 1);
     EXPECT_EQ (textOnLibrary ("SELECT folder_path FROM watched_folders WHERE id = 1"), "/new/a");
 
-    std::vector<CorvaneMasterProcessor::RelocateProbeResult> probes;
-    p->probeRelocateAsync (1, "", 0, [&] (const auto& r) { probes.push_back (r); });
+    std::vector<MasterLibrary::RelocateProbeResult> probes;
+    p->library().probeRelocateAsync (1, "", 0, [&] (const auto& r) { probes.push_back (r); });
     ASSERT_TRUE (pumpUntil ([&] { return probes.size() == 1; }));
     EXPECT_TRUE (probes[0].ran);
     EXPECT_EQ (probes[0].sampled, 0);
@@ -283,22 +289,22 @@ TEST (BatchRenameService, WithoutARunnerEveryRunIsAnsweredBusy)
     corvane::test::ScopedTestHome home;
     auto p = makeLibraryProcessor();
     std::vector<juce::String> errors;
-    EXPECT_FALSE (p->runBatchRename ({ { 1, "/m/a.mid", "b.mid" } }, {},
+    EXPECT_FALSE (p->library().runBatchRename ({ { 1, "/m/a.mid", "b.mid" } }, {},
                                      [&] (const BatchRenameRunner::Result& r) { errors.push_back (r.error); }));
     EXPECT_EQ (errors, (std::vector<juce::String> { "busy" }));
-    EXPECT_FALSE (p->isBatchRenameRunning());
-    p->requestBatchRenameStop();
+    EXPECT_FALSE (p->library().isBatchRenameRunning());
+    p->library().requestBatchRenameStop();
 
     auto runner = std::make_unique<FakeRunner>();
     auto* fake = runner.get();
-    p->setBatchRenameRunner (std::move (runner));
-    EXPECT_TRUE (p->runBatchRename ({ { 1, "/m/a.mid", "b.mid" } }, {}, [&] (const auto& r) { errors.push_back (r.error); }));
-    EXPECT_TRUE (p->isBatchRenameRunning());
-    EXPECT_FALSE (p->runBatchRename ({ { 2, "/m/c.mid", "d.mid" } }, {}, [&] (const auto& r) { errors.push_back (r.error); }));
+    p->library().setBatchRenameRunner (std::move (runner));
+    EXPECT_TRUE (p->library().runBatchRename ({ { 1, "/m/a.mid", "b.mid" } }, {}, [&] (const auto& r) { errors.push_back (r.error); }));
+    EXPECT_TRUE (p->library().isBatchRenameRunning());
+    EXPECT_FALSE (p->library().runBatchRename ({ { 2, "/m/c.mid", "d.mid" } }, {}, [&] (const auto& r) { errors.push_back (r.error); }));
     EXPECT_EQ (errors.size(), 2u);
     EXPECT_EQ (errors.back(), "busy");
     ASSERT_EQ (fake->started.size(), 1u);
-    p->requestBatchRenameStop();
+    p->library().requestBatchRenameStop();
     EXPECT_TRUE (fake->stopRequested);
 }
 
@@ -311,7 +317,7 @@ TEST (BatchRenameService, StackCellsFollowOnlyTheFilesThatWereRenamed)
     writeSmallMidiFile (a);
     writeSmallMidiFile (c);
 
-    CorvaneMasterProcessor::StateRestoreJob job;
+    MasterSavedState::StateRestoreJob job;
     job.shutdownFlag = std::make_shared<std::atomic<bool>> (false);
     auto cellFor = [] (const juce::File& file, juce::int64 id) {
         MidiStack::Cell cell;
@@ -323,18 +329,18 @@ TEST (BatchRenameService, StackCellsFollowOnlyTheFilesThatWereRenamed)
     job.model.setCell (1, 0, cellFor (a, 11));
     job.model.setCell (3, 2, cellFor (a, 11));
     job.model.setCell (2, 1, cellFor (c, 12));
-    p->stateRestore (job);
+    p->savedState().stateRestore (job);
     int notices = 0;
-    p->setLibraryContentChangedCallback ([&] { ++notices; });
+    p->library().setLibraryContentChangedCallback ([&] { ++notices; });
     ActivityNames events;
     LibraryLogCapture log;
 
     BatchRenameRunner::Result result;
     result.items = { { 0 }, { 2 }, { 0 }, { 0 } };
-    p->onBatchRenameFinished (result, { { 11, a.getFullPathName(), "A1.mid" }, { 12, c.getFullPathName(), "C1.mid" },
+    p->library().onBatchRenameFinished (result, { { 11, a.getFullPathName(), "A1.mid" }, { 12, c.getFullPathName(), "C1.mid" },
                                         { 13, "/m/x.mid", "x1.mid" }, { 14, "/m/y.mid", "y1.mid" } });
 
-    const auto model = p->getStackModelCopy();
+    const auto model = p->stack().getStackModelCopy();
     EXPECT_EQ (model.cellAt (1, 0).filePath, folder.getChildFile ("A1.mid").getFullPathName());
     EXPECT_EQ (model.cellAt (3, 2).filePath, folder.getChildFile ("A1.mid").getFullPathName());
     EXPECT_EQ (model.cellAt (2, 1).filePath, c.getFullPathName()) << "a failed rename keeps its path";
@@ -345,7 +351,7 @@ TEST (BatchRenameService, StackCellsFollowOnlyTheFilesThatWereRenamed)
     EXPECT_EQ (event.values, juce::StringArray ("3", "1"));
 
     result.error = "journal write failed";
-    p->onBatchRenameFinished (result, {});
+    p->library().onBatchRenameFinished (result, {});
     EXPECT_EQ (log.count ("BatchRename: renamed 3, failed 1, error: journal write failed"), 1);
 }
 
@@ -355,19 +361,19 @@ TEST (LegacyImportLibrary, CloseLetsGoOfEverythingAndReopenKeepsMaintenanceForTh
     corvane::test::ScopedTestHome home;
     auto p = makeSettledLibraryProcessor();
     int notices = 0;
-    p->setLibraryContentChangedCallback ([&] { ++notices; });
+    p->library().setLibraryContentChangedCallback ([&] { ++notices; });
     LibraryLogCapture log;
 
-    ASSERT_TRUE (p->claimMaintenance());
-    p->closeLibraryForLegacyImport();
-    p->closeLibraryForLegacyImport();
-    EXPECT_EQ (p->getLibraryScanner(), nullptr);
+    ASSERT_TRUE (p->library().claimMaintenance());
+    p->library().closeLibraryForLegacyImport();
+    p->library().closeLibraryForLegacyImport();
+    EXPECT_EQ (p->library().getLibraryScanner(), nullptr);
     EXPECT_EQ (log.count ("legacy import: scanner stopped and plugin database closed"), 2);
-    EXPECT_TRUE (p->getWatchedFolders().empty());
+    EXPECT_TRUE (p->library().getWatchedFolders().empty());
     EXPECT_EQ (log.count ("getWatchedFolders skipped: database not ready"), 1);
 
-    EXPECT_TRUE (p->reopenLibraryAfterLegacyImport (true));
-    EXPECT_NE (p->getLibraryScanner(), nullptr);
+    EXPECT_TRUE (p->library().reopenLibraryAfterLegacyImport (true));
+    EXPECT_NE (p->library().getLibraryScanner(), nullptr);
     const auto lines = log.lines();
     const auto queued = std::find_if (lines.begin(), lines.end(), [] (const juce::String& l) {
         return l.contains ("legacy import: galaxy recompute queued (missing/stale vectors -> holds maintenance until done)");
@@ -379,12 +385,12 @@ TEST (LegacyImportLibrary, CloseLetsGoOfEverythingAndReopenKeepsMaintenanceForTh
     ASSERT_NE (reopened, lines.end());
     EXPECT_LT (queued, reopened);
     EXPECT_GE (notices, 1);
-    EXPECT_TRUE (p->isMaintenanceOwnerNoClaim()) << "the reopened library keeps the import's maintenance";
+    EXPECT_TRUE (p->registry().isMaintenanceOwnerNoClaim()) << "the reopened library keeps the import's maintenance";
 
     ASSERT_TRUE (pumpUntil ([&] { return log.contains ("legacy import: recompute finished -> maintenance released"); }, 30000));
-    EXPECT_FALSE (p->isMaintenanceOwnerNoClaim());
+    EXPECT_FALSE (p->registry().isMaintenanceOwnerNoClaim());
 
-    std::thread ([&] { EXPECT_FALSE (p->reopenLibraryAfterLegacyImport (false)); }).join();
+    std::thread ([&] { EXPECT_FALSE (p->library().reopenLibraryAfterLegacyImport (false)); }).join();
 }
 
 TEST (LegacyImportLibrary, AnImportThroughTheRunnerClosesAndReopensTheProcessorsLibrary)
@@ -396,7 +402,7 @@ TEST (LegacyImportLibrary, AnImportThroughTheRunnerClosesAndReopensTheProcessors
     ASSERT_TRUE (legacy.getChildFile ("db/Corvane_Library.db").replaceWithText ("old library"));
     LibraryLogCapture log;
 
-    LegacyImportRunner runner (*p, legacy);
+    LegacyImportRunner runner (p->library(), legacy);
     std::atomic<bool> importerRan { false };
     runner.setDatabaseImportForTesting ([&] (const juce::String&, const juce::String&, const auto&, const auto&) {
         importerRan = true;
@@ -404,15 +410,15 @@ TEST (LegacyImportLibrary, AnImportThroughTheRunnerClosesAndReopensTheProcessors
     });
     bool finished = false;
     ASSERT_TRUE (runner.start (false, nullptr, {}, [&] (const LegacyImportOutcome&) { finished = true; }));
-    EXPECT_EQ (p->getLibraryScanner(), nullptr) << "the library is let go before the work starts";
-    EXPECT_FALSE (p->isDatabaseReady());
+    EXPECT_EQ (p->library().getLibraryScanner(), nullptr) << "the library is let go before the work starts";
+    EXPECT_FALSE (p->library().isDatabaseReady());
 
     ASSERT_TRUE (pumpUntil ([&] { return finished; }));
     EXPECT_TRUE (importerRan.load());
-    EXPECT_TRUE (p->isDatabaseReady());
-    EXPECT_NE (p->getLibraryScanner(), nullptr);
+    EXPECT_TRUE (p->library().isDatabaseReady());
+    EXPECT_NE (p->library().getLibraryScanner(), nullptr);
     EXPECT_TRUE (log.contains ("legacy import: plugin database runtime reopened"));
-    ASSERT_TRUE (pumpUntil ([&] { return ! p->isMaintenanceOwnerNoClaim(); }, 30000))
+    ASSERT_TRUE (pumpUntil ([&] { return ! p->registry().isMaintenanceOwnerNoClaim(); }, 30000))
         << "maintenance is given back once the recompute has ended";
 }
 } // namespace CorvaneMasterProcessorCatalogueTest

@@ -1,6 +1,8 @@
 // The edit pattern (entry, worker, completion) shown with a small test edit,
 // and the library backfill with its quiesce wait.
 
+#include "master/routing/RegistryHandle.h"
+#include "master/library/MasterLibrary.h"
 #include "LibraryTestSupport.h"
 
 #include "library/service/LibraryBackfill.h"
@@ -13,9 +15,9 @@ namespace CorvaneMasterProcessorEditsTest
 using namespace corvane::test::master;
 
 /** Sets the rating of one file; changed when a row matched. */
-CorvaneMasterProcessor::LibraryEdit ratingEdit (juce::int64 id, int rating, std::function<void()> duringWork = {})
+MasterLibrary::LibraryEdit ratingEdit (juce::int64 id, int rating, std::function<void()> duringWork = {})
 {
-    CorvaneMasterProcessor::LibraryEdit edit;
+    MasterLibrary::LibraryEdit edit;
     edit.name = "testEdit";
     edit.openFailedLog = "test edit worker DB open failed: ";
     edit.postFailedLog = "test edit completion scheduling failed";
@@ -25,7 +27,7 @@ CorvaneMasterProcessor::LibraryEdit ratingEdit (juce::int64 id, int rating, std:
     edit.work = [id, rating, duringWork] (CorvaneDatabase& db) {
         if (duringWork != nullptr)
             duringWork();
-        CorvaneMasterProcessor::LibraryEdit::Outcome outcome;
+        MasterLibrary::LibraryEdit::Outcome outcome;
         outcome.changed = db.updateFileRating (id, rating) == 1;
         return outcome;
     };
@@ -46,7 +48,7 @@ TEST (LibraryEditJobs, aCallFromAnotherThreadIsLoggedAndNeverCompletes)
     LibraryLogCapture log;
     int completions = 0;
 
-    std::thread ([&] { p->launchLibraryEdit (ratingEdit (1, 3), [&] (bool, const juce::String&) { ++completions; }); })
+    std::thread ([&] { p->library().launchLibraryEdit (ratingEdit (1, 3), [&] (bool, const juce::String&) { ++completions; }); })
         .join();
     pumpUntil ([] { return false; }, 200);
 
@@ -59,7 +61,7 @@ TEST (LibraryEditJobs, onlyAnEditThatChangedRowsTellsOtherReaders)
 {
     corvane::test::ScopedTestHome home;
     auto p = makeSettledLibraryProcessor();
-    auto& registry = p->ensureSessionRegistry();
+    auto& registry = p->registry().ensureSessionRegistry();
     ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, rating, date_added) VALUES (4, 'a.mid', '/m/a.mid', 0, 0)"));
     ActivityNames events;
 
@@ -69,7 +71,7 @@ TEST (LibraryEditJobs, onlyAnEditThatChangedRowsTellsOtherReaders)
         const auto seq0 = storedSeq();
         const auto counter0 = registry.getLibraryChangeCounter();
         std::vector<std::pair<bool, juce::String>> calls;
-        p->launchLibraryEdit (ratingEdit (c.id, 5), [&] (bool ok, const juce::String& m) { calls.emplace_back (ok, m); });
+        p->library().launchLibraryEdit (ratingEdit (c.id, 5), [&] (bool ok, const juce::String& m) { calls.emplace_back (ok, m); });
         EXPECT_TRUE (calls.empty()) << "the completion never runs inside the entry";
         ASSERT_TRUE (pumpUntil ([&] { return ! calls.empty(); })) << c.id;
 
@@ -91,7 +93,7 @@ TEST (LibraryEditJobs, aWorkerStillRunningAtShutdownCommitsButPostsNothing)
 
     std::atomic<bool> started { false }, release { false }, finished { false };
     int completions = 0;
-    p->launchLibraryEdit (ratingEdit (4, 2, [&] {
+    p->library().launchLibraryEdit (ratingEdit (4, 2, [&] {
                               started = true;
                               while (! release.load())
                                   std::this_thread::sleep_for (std::chrono::milliseconds (2));

@@ -2,9 +2,12 @@
 // delete on disk, genre, type, key and tempo, drum folder marks, offsets,
 // ratings, notes and play tracking.
 
+#include "master/routing/RegistryHandle.h"
+#include "master/audition/MasterAudition.h"
+#include "master/library/MasterLibrary.h"
 #include "LibraryTestSupport.h"
 
-#include "master/BatchRenameRunner.h"
+#include "master/library/BatchRenameRunner.h"
 #include "registry/SessionRegistry.h"
 #include "support/TestEnvironment.h"
 
@@ -24,7 +27,7 @@ struct EditCall
     juce::String message;
 };
 
-CorvaneMasterProcessor::LibraryEditCompletion recordInto (EditCall& call)
+MasterLibrary::LibraryEditCompletion recordInto (EditCall& call)
 {
     return [&call] (bool ok, const juce::String& message) {
         call.done = true;
@@ -104,7 +107,7 @@ TEST_F (FileEdits, RenameCleansTheNameAndKeepsTheOldExtension)
         const auto file = makeFile (c.oldName);
         addRow (++id, file.getFullPathName(), ", relative_path", ", 'Loops/" + juce::String (c.oldName) + "'");
         EditCall call;
-        p->renameFile (id, file.getFullPathName(), c.typed, recordInto (call));
+        p->library().renameFile (id, file.getFullPathName(), c.typed, recordInto (call));
         waitFor (call);
 
         const auto target = folder.getChildFile (c.expected);
@@ -121,12 +124,12 @@ TEST_F (FileEdits, RenameToTheSameNameSucceedsWithoutTellingAnyone)
 {
     const auto file = makeFile ("Groove.mid");
     addRow (4, file.getFullPathName());
-    auto& registry = p->ensureSessionRegistry();
+    auto& registry = p->registry().ensureSessionRegistry();
     const auto seq0 = storedSeq();
     const auto counter0 = registry.getLibraryChangeCounter();
 
     EditCall call;
-    p->renameFile (4, file.getFullPathName(), "  Groove ", recordInto (call));
+    p->library().renameFile (4, file.getFullPathName(), "  Groove ", recordInto (call));
     waitFor (call);
     EXPECT_TRUE (call.success);
     EXPECT_EQ (call.message, juce::String());
@@ -153,7 +156,7 @@ TEST_F (FileEdits, RenameNeverReplacesAnotherFileEvenOneDifferingOnlyInCase)
     for (const auto& c : { Case { "Groove", "Groove.mid" }, Case { "Other", "Other.mid" } })
     {
         EditCall call;
-        p->renameFile (5, lower.getFullPathName(), c.typed, recordInto (call));
+        p->library().renameFile (5, lower.getFullPathName(), c.typed, recordInto (call));
         waitFor (call);
         EXPECT_FALSE (call.success);
         EXPECT_EQ (call.message, "A file named \"" + juce::String (c.collidingName) + "\" already exists in this folder.");
@@ -197,7 +200,7 @@ TEST_F (FileEdits, RenameNeverReplacesALinkOrTheFileALinkPointsTo)
         addRow (++id, row.getFullPathName());
 
         EditCall call;
-        p->renameFile (id, row.getFullPathName(), c.typed, recordInto (call));
+        p->library().renameFile (id, row.getFullPathName(), c.typed, recordInto (call));
         waitFor (call);
 
         const auto label = juce::String (c.symbolic ? "symbolic " : "hard ") + c.rowName;
@@ -234,7 +237,7 @@ TEST_F (FileEdits, RenameRefusesAStaleSelectionAndAnEmptyName)
     for (const auto& c : cases)
     {
         EditCall call;
-        p->renameFile (c.id, c.path, c.typed, recordInto (call));
+        p->library().renameFile (c.id, c.path, c.typed, recordInto (call));
         waitFor (call);
         EXPECT_EQ (call.message, c.message) << c.id << " " << c.typed;
     }
@@ -243,8 +246,8 @@ TEST_F (FileEdits, RenameRefusesAStaleSelectionAndAnEmptyName)
 
     // Refused inputs leave no trace at all.
     EditCall refused;
-    p->renameFile (0, file.getFullPathName(), "b", recordInto (refused));
-    p->renameFile (6, {}, "b", recordInto (refused));
+    p->library().renameFile (0, file.getFullPathName(), "b", recordInto (refused));
+    p->library().renameFile (6, {}, "b", recordInto (refused));
     pumpUntil ([] { return false; }, 150);
     EXPECT_FALSE (refused.done);
     EXPECT_EQ (events.count ("file.rename"), 3);
@@ -257,7 +260,7 @@ TEST_F (FileEdits, ARenameWhoseRowCannotBeUpdatedPutsTheFileBack)
     ASSERT_TRUE (execOnLibrary ("CREATE TRIGGER test_refuse BEFORE UPDATE OF file_path ON midi_files "
                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     EditCall call;
-    p->renameFile (7, file.getFullPathName(), "b", recordInto (call));
+    p->library().renameFile (7, file.getFullPathName(), "b", recordInto (call));
     waitFor (call);
     EXPECT_EQ (call.message, "Database update failed. File has been restored.");
     EXPECT_TRUE (file.existsAsFile());
@@ -276,7 +279,7 @@ TEST_F (FileEdits, ARenameThatCannotPutTheFileBackSaysWhereItIs)
     ASSERT_TRUE (holder.open (libraryPath()));
     ASSERT_TRUE (holder.execSqlLogged ("BEGIN IMMEDIATE TRANSACTION"));
     EditCall call;
-    p->renameFile (8, file.getFullPathName(), "b", recordInto (call));
+    p->library().renameFile (8, file.getFullPathName(), "b", recordInto (call));
     ASSERT_TRUE (pumpUntil ([&] { return target.existsAsFile(); }, 10000));
     file.replaceWithText ("a newcomer");
     ASSERT_TRUE (holder.execSqlLogged ("CREATE TRIGGER test_refuse BEFORE UPDATE OF file_path ON midi_files "
@@ -302,7 +305,7 @@ TEST_F (FileEdits, DeleteRemovesFilesAndRowsAndSkipsStaleSelections)
     addRow (3, missing.getFullPathName());
 
     EditCall call;
-    p->deleteFiles ({ 1, 2, 3 }, { kept.getFullPathName().toUpperCase(), gone.getFullPathName(), missing.getFullPathName() },
+    p->library().deleteFiles ({ 1, 2, 3 }, { kept.getFullPathName().toUpperCase(), gone.getFullPathName(), missing.getFullPathName() },
                     recordInto (call));
     waitFor (call);
     EXPECT_TRUE (call.success) << call.message;
@@ -311,7 +314,7 @@ TEST_F (FileEdits, DeleteRemovesFilesAndRowsAndSkipsStaleSelections)
     EXPECT_EQ (scalarOnLibrary ("SELECT group_concat(id) FROM midi_files"), 1);
 
     EditCall refused;
-    p->deleteFiles ({ 1, 2 }, { kept.getFullPathName() }, recordInto (refused));
+    p->library().deleteFiles ({ 1, 2 }, { kept.getFullPathName() }, recordInto (refused));
     pumpUntil ([] { return false; }, 150);
     EXPECT_FALSE (refused.done);
     EXPECT_TRUE (kept.existsAsFile());
@@ -343,7 +346,7 @@ TEST_F (FileEdits, UndeletableFilesAreListedFiveAtMostAndKeepTheirRows)
             paths.add (file.getFullPathName());
         }
         EditCall call;
-        p->deleteFiles (ids, paths, recordInto (call));
+        p->library().deleteFiles (ids, paths, recordInto (call));
         waitFor (call);
         for (auto& file : files)
         {
@@ -380,7 +383,7 @@ TEST_F (FileEdits, SettingAGenreTogglesOnOneFileAndOnlyAddsOnSeveral)
     for (const auto& c : cases)
     {
         EditCall call;
-        p->setFilesGenre (c.ids, "Techno", recordInto (call));
+        p->library().setFilesGenre (c.ids, "Techno", recordInto (call));
         waitFor (call);
         EXPECT_TRUE (call.success);
         EXPECT_EQ (textOnLibrary ("SELECT genre || '|' || genre_source FROM midi_files WHERE id = " + juce::String (c.shown)),
@@ -388,7 +391,7 @@ TEST_F (FileEdits, SettingAGenreTogglesOnOneFileAndOnlyAddsOnSeveral)
     }
 
     EditCall cleared;
-    p->clearFilesGenre ({ 1, 3 }, recordInto (cleared));
+    p->library().clearFilesGenre ({ 1, 3 }, recordInto (cleared));
     waitFor (cleared);
     EXPECT_EQ (textOnLibrary ("SELECT group_concat(genre || '|' || genre_source) FROM midi_files WHERE id IN (1, 3)"),
                "|auto,|auto");
@@ -399,15 +402,15 @@ TEST_F (FileEdits, ATypeEditHandsTheAppliedPairsToTheEditorBeforeAnnouncingTheCh
     addRow (1, "/m/a.mid", ", midi_classification", ", 'drums'");
     ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_fingerprints (file_id, version) VALUES (1, 2)"));
     std::vector<juce::String> order;
-    std::vector<CorvaneMasterProcessor::FileTypeUpdate> seen;
-    p->setFileTypesChangedCallback ([&] (const std::vector<CorvaneMasterProcessor::FileTypeUpdate>& applied) {
+    std::vector<MasterLibrary::FileTypeUpdate> seen;
+    p->library().setFileTypesChangedCallback ([&] (const std::vector<MasterLibrary::FileTypeUpdate>& applied) {
         order.push_back ("types");
         seen = applied;
     });
-    p->setLibraryContentChangedCallback ([&] { order.push_back ("library"); });
+    p->library().setLibraryContentChangedCallback ([&] { order.push_back ("library"); });
 
     EditCall call;
-    p->updateFileTypes ({ { 1, "" }, { 99, "bass" } }, recordInto (call));
+    p->library().updateFileTypes ({ { 1, "" }, { 99, "bass" } }, recordInto (call));
     waitFor (call);
     EXPECT_TRUE (call.success);
     EXPECT_EQ (order, (std::vector<juce::String> { "types", "library" }));
@@ -419,7 +422,7 @@ TEST_F (FileEdits, ATypeEditHandsTheAppliedPairsToTheEditorBeforeAnnouncingTheCh
     // Choosing the same type again changes nothing and announces nothing.
     order.clear();
     EditCall again;
-    p->updateFileTypes ({ { 1, "" } }, recordInto (again));
+    p->library().updateFileTypes ({ { 1, "" } }, recordInto (again));
     waitFor (again);
     EXPECT_TRUE (again.success);
     EXPECT_TRUE (order.empty());
@@ -433,10 +436,10 @@ TEST_F (FileEdits, ATypeEditWhoseCommitFailsIsReportedAsAFailure)
     ASSERT_TRUE (execOnLibrary ("CREATE TRIGGER test_refuse AFTER UPDATE OF midi_classification ON midi_files "
                                 "BEGIN INSERT INTO test_child VALUES (404); END"));
     bool typesCalled = false;
-    p->setFileTypesChangedCallback ([&] (const auto&) { typesCalled = true; });
+    p->library().setFileTypesChangedCallback ([&] (const auto&) { typesCalled = true; });
 
     EditCall call;
-    p->updateFileTypes ({ { 1, "bass" } }, recordInto (call));
+    p->library().updateFileTypes ({ { 1, "bass" } }, recordInto (call));
     waitFor (call);
     EXPECT_FALSE (call.success);
     EXPECT_TRUE (call.message.isNotEmpty());
@@ -452,7 +455,7 @@ TEST_F (FileEdits, AGivenKeyIsStoredAsTypedAndAnUnreadableFileIsSkipped)
     ActivityNames events;
 
     EditCall given;
-    p->updateFileKeyBatch ({ 1 }, " F# min ", recordInto (given));
+    p->library().updateFileKeyBatch ({ 1 }, " F# min ", recordInto (given));
     waitFor (given);
     EXPECT_TRUE (given.success);
     EXPECT_EQ (textOnLibrary ("SELECT key || '|' || key_source || '|' || key_unsure FROM midi_files WHERE id = 1"),
@@ -460,7 +463,7 @@ TEST_F (FileEdits, AGivenKeyIsStoredAsTypedAndAnUnreadableFileIsSkipped)
     EXPECT_EQ (events.lastOf ("file.key.set").values[1], "F# min");
 
     EditCall detected;
-    p->updateFileKeyBatch ({ 1, 2 }, "", recordInto (detected));
+    p->library().updateFileKeyBatch ({ 1, 2 }, "", recordInto (detected));
     waitFor (detected);
     EXPECT_TRUE (detected.success);
     EXPECT_EQ (events.lastOf ("file.key.set").values[1], "(detected)");
@@ -476,9 +479,9 @@ TEST_F (FileEdits, TempoEditsAcceptTwentyToOneThousandBeatsPerMinute)
     for (int bpm : { 19, 1001 })
     {
         EditCall call;
-        p->updateFileTempoBatch ({ 1 }, bpm, recordInto (call));
+        p->library().updateFileTempoBatch ({ 1 }, bpm, recordInto (call));
         bool filesDone = false;
-        p->updateFileTempoInFiles ({ 1 }, bpm, [&] (int, int, const juce::String&, const juce::String&, const juce::StringArray&) {
+        p->library().updateFileTempoInFiles ({ 1 }, bpm, [&] (int, int, const juce::String&, const juce::String&, const juce::StringArray&) {
             filesDone = true;
         });
         pumpUntil ([] { return false; }, 100);
@@ -490,7 +493,7 @@ TEST_F (FileEdits, TempoEditsAcceptTwentyToOneThousandBeatsPerMinute)
     for (int bpm : { 20, 1000 })
     {
         EditCall call;
-        p->updateFileTempoBatch ({ 1 }, bpm, recordInto (call));
+        p->library().updateFileTempoBatch ({ 1 }, bpm, recordInto (call));
         waitFor (call);
         EXPECT_EQ (scalarOnLibrary ("SELECT tempo FROM midi_files WHERE id = 1"), bpm);
     }
@@ -509,7 +512,7 @@ TEST_F (FileEdits, TempoInFilesTriesEveryFileAndReportsTheFirstFailure)
     juce::String firstError, firstPath;
     juce::StringArray folders;
     bool done = false;
-    p->updateFileTempoInFiles ({ 1, 2, 3, 404 }, 90,
+    p->library().updateFileTempoInFiles ({ 1, 2, 3, 404 }, 90,
                                [&] (int f, int t, const juce::String& e, const juce::String& path, const juce::StringArray& fs) {
                                    failed = f, total = t, firstError = e, firstPath = path, folders = fs, done = true;
                                });
@@ -551,7 +554,7 @@ TEST_F (FileEdits, TempoInFilesLeavesAnSmpteFileAndItsRowAlone)
     juce::String firstError;
     juce::StringArray folders { "x" };
     bool done = false;
-    p->updateFileTempoInFiles ({ 1 }, 90, [&] (int, int, const juce::String& e, const juce::String&, const juce::StringArray& fs) {
+    p->library().updateFileTempoInFiles ({ 1 }, 90, [&] (int, int, const juce::String& e, const juce::String&, const juce::StringArray& fs) {
         firstError = e, folders = fs, done = true;
     });
     ASSERT_TRUE (pumpUntil ([&] { return done; }));
@@ -578,7 +581,7 @@ TEST_F (FileEdits, RenameDeleteAndBatchRenameStopAnAuditionOfAFileTheyTouchBefor
     const auto b = makeFile ("b.mid");
     addRow (7, a.getFullPathName());
     addRow (8, b.getFullPathName());
-    p->setBatchRenameRunner (std::make_unique<IdleRunner>());
+    p->library().setBatchRenameRunner (std::make_unique<IdleRunner>());
 
     struct Case
     {
@@ -588,23 +591,23 @@ TEST_F (FileEdits, RenameDeleteAndBatchRenameStopAnAuditionOfAFileTheyTouchBefor
     };
     const auto pathA = a.getFullPathName(), pathB = b.getFullPathName();
     const Case cases[] = {
-        { "rename of the playing file", [&] (auto& q, auto& c) { q.renameFile (7, pathA, "a", recordInto (c)); }, true },
-        { "rename of another file", [&] (auto& q, auto& c) { q.renameFile (8, pathB, "b", recordInto (c)); }, false },
-        { "delete including it", [&] (auto& q, auto& c) { q.deleteFiles ({ 8, 7 }, { pathB, pathA }, recordInto (c)); }, true },
-        { "delete of another file", [&] (auto& q, auto& c) { q.deleteFiles ({ 8 }, { pathB }, recordInto (c)); }, false },
+        { "rename of the playing file", [&] (auto& q, auto& c) { q.library().renameFile (7, pathA, "a", recordInto (c)); }, true },
+        { "rename of another file", [&] (auto& q, auto& c) { q.library().renameFile (8, pathB, "b", recordInto (c)); }, false },
+        { "delete including it", [&] (auto& q, auto& c) { q.library().deleteFiles ({ 8, 7 }, { pathB, pathA }, recordInto (c)); }, true },
+        { "delete of another file", [&] (auto& q, auto& c) { q.library().deleteFiles ({ 8 }, { pathB }, recordInto (c)); }, false },
         { "batch rename including it",
           [&] (auto& q, auto& c) {
-              q.runBatchRename ({ { 8, pathB, "c.mid" }, { 7, pathA, "d.mid" } }, {}, {});
+              q.library().runBatchRename ({ { 8, pathB, "c.mid" }, { 7, pathA, "d.mid" } }, {}, {});
               c.done = true;
           },
           true },
         { "batch rename of another file",
           [&] (auto& q, auto& c) {
-              q.runBatchRename ({ { 8, pathB, "c.mid" } }, {}, {});
+              q.library().runBatchRename ({ { 8, pathB, "c.mid" } }, {}, {});
               c.done = true;
           },
           false },
-        { "genre edit of it", [&] (auto& q, auto& c) { q.setFilesGenre ({ 7 }, "House", recordInto (c)); }, false },
+        { "genre edit of it", [&] (auto& q, auto& c) { q.library().setFilesGenre ({ 7 }, "House", recordInto (c)); }, false },
     };
     for (const auto& c : cases)
     {
@@ -613,7 +616,7 @@ TEST_F (FileEdits, RenameDeleteAndBatchRenameStopAnAuditionOfAFileTheyTouchBefor
         auto player = std::make_unique<FakeAuditionPlayer>();
         player->setState (true, false, 4.0);
         player->state.dbId = 7;
-        p->setAuditionPlayer (std::move (player));
+        p->audition().setAuditionPlayer (std::move (player));
         ActivityNames activity;
         EditCall call;
         c.edit (*p, call);

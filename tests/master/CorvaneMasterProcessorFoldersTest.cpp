@@ -2,6 +2,9 @@
 // does: events, the cycle cursor, the rebuild after a user's folder scan and
 // the texts of sizes and times.
 
+#include "master/routing/RegistryHandle.h"
+#include "master/routing/MasterRouting.h"
+#include "master/library/MasterLibrary.h"
 #include "LibraryTestSupport.h"
 
 #include "registry/SessionRegistry.h"
@@ -21,7 +24,7 @@ TEST (ProcessorWatchedFolders, addingAFolderChecksOverlapWithEveryWatchedFolder)
     ASSERT_TRUE (loops.getChildFile ("Drums").createDirectory());
     ASSERT_TRUE (home.home().getChildFile ("loops").createDirectory());
 
-    const auto added = p->addWatchedFolder (loops);
+    const auto added = p->library().addWatchedFolder (loops);
     ASSERT_EQ (added.status, 0);
     EXPECT_GT (added.folderId, 0);
     ASSERT_TRUE (waitForScannerIdle (*p));
@@ -36,16 +39,16 @@ TEST (ProcessorWatchedFolders, addingAFolderChecksOverlapWithEveryWatchedFolder)
     };
     for (const auto& c : cases)
     {
-        const auto r = p->addWatchedFolder (juce::File (c.path));
+        const auto r = p->library().addWatchedFolder (juce::File (c.path));
         EXPECT_EQ (r.status, c.status) << c.path;
         EXPECT_EQ (r.message, c.message) << c.path;
         EXPECT_EQ (r.folderId, c.status == 1 ? added.folderId : 0) << c.path;
     }
 
     // Case matters: a sibling spelled in lower case is a folder of its own.
-    EXPECT_EQ (p->addWatchedFolder (data.getSiblingFile ("loops")).status, 0);
+    EXPECT_EQ (p->library().addWatchedFolder (data.getSiblingFile ("loops")).status, 0);
     ASSERT_TRUE (waitForScannerIdle (*p));
-    EXPECT_EQ (p->getWatchedFolders().size(), 2u);
+    EXPECT_EQ (p->library().getWatchedFolders().size(), 2u);
 }
 
 TEST (ProcessorWatchedFolders, removingAFolderRecordsItAndOtherThreadsAreRefused)
@@ -54,18 +57,18 @@ TEST (ProcessorWatchedFolders, removingAFolderRecordsItAndOtherThreadsAreRefused
     auto p = makeSettledLibraryProcessor();
     const auto folder = home.home().getChildFile ("Beats");
     ASSERT_TRUE (folder.createDirectory());
-    const auto id = p->addWatchedFolder (folder).folderId;
+    const auto id = p->library().addWatchedFolder (folder).folderId;
     ASSERT_TRUE (waitForScannerIdle (*p));
 
     ActivityNames events;
     LibraryLogCapture log;
     bool offThread = true;
-    std::thread ([&] { offThread = p->removeWatchedFolder (id); }).join();
+    std::thread ([&] { offThread = p->library().removeWatchedFolder (id); }).join();
     EXPECT_FALSE (offThread);
     EXPECT_EQ (log.count ("removeWatchedFolder skipped: not on message thread"), 1);
 
-    EXPECT_TRUE (p->removeWatchedFolder (id));
-    EXPECT_TRUE (p->getWatchedFolders().empty());
+    EXPECT_TRUE (p->library().removeWatchedFolder (id));
+    EXPECT_TRUE (p->library().getWatchedFolders().empty());
     EXPECT_EQ (log.count ("folder remove: " + folder.getFullPathName()), 1);
     const auto event = events.lastOf ("folder.remove");
     EXPECT_EQ (event.keys, juce::StringArray ({ "path", "id" }));
@@ -78,25 +81,25 @@ TEST (ProcessorWatchedFolders, shrinkIsRefusedWhileAnotherLiveRadudeHoldsMainten
     auto first = makeLibraryProcessor();
     auto second = makeLibraryProcessor();
     // A holder counts as live while it keeps its Radude slot.
-    first->ensureMasterSlotAndHeartbeat();
-    ASSERT_GE (first->getMasterSlotIndex(), 0);
-    ASSERT_TRUE (first->isMaintenanceOwner());
+    first->routing().ensureMasterSlotAndHeartbeat();
+    ASSERT_GE (first->routing().getMasterSlotIndex(), 0);
+    ASSERT_TRUE (first->registry().isMaintenanceOwner());
 
     ActivityNames events;
     LibraryLogCapture log;
-    EXPECT_FALSE (second->shrinkDatabase());
+    EXPECT_FALSE (second->library().shrinkDatabase());
     EXPECT_EQ (log.count ("shrinkDatabase: not maintenance owner, skipped"), 1);
     EXPECT_EQ (events.count ("db.vacuum"), 0);
 
     // Once the first has no maintenance work left it gives the field back,
     // and the second's request goes through.
-    first->onScanCompleted ({});
-    EXPECT_FALSE (first->isMaintenanceOwnerNoClaim());
-    EXPECT_TRUE (second->shrinkDatabase());
+    first->library().onScanCompleted ({});
+    EXPECT_FALSE (first->registry().isMaintenanceOwnerNoClaim());
+    EXPECT_TRUE (second->library().shrinkDatabase());
     EXPECT_EQ (events.count ("db.vacuum"), 1);
     EXPECT_TRUE (waitForScannerIdle (*second));
-    first->stopMasterHeartbeat();
-    first->releaseMasterSlot();
+    first->routing().stopMasterHeartbeat();
+    first->routing().releaseMasterSlot();
 }
 
 TEST (ProcessorScanCompletion, namesTheScanTimeBucketAndFormatsSizes)
@@ -105,14 +108,14 @@ TEST (ProcessorScanCompletion, namesTheScanTimeBucketAndFormatsSizes)
     for (const auto& b : { Bucket { 0, "lt1s" }, Bucket { 999, "lt1s" }, Bucket { 1000, "1-5s" }, Bucket { 4999, "1-5s" },
                            Bucket { 5000, "5-15s" }, Bucket { 15000, "15-60s" }, Bucket { 59999, "15-60s" },
                            Bucket { 60000, "1-5m" }, Bucket { 299999, "1-5m" }, Bucket { 300000, "gt5m" } })
-        EXPECT_EQ (CorvaneMasterProcessor::scanTimeBucket (b.ms), b.text) << b.ms;
+        EXPECT_EQ (MasterLibrary::scanTimeBucket (b.ms), b.text) << b.ms;
 
     struct Size { juce::int64 bytes; const char* disk; const char* mb; };
     for (const auto& s : { Size { 1610612736, "1.5 GB", "1536.0 MB" }, Size { 524288000, "500 MB", "500.0 MB" },
                            Size { 1073741824, "1.0 GB", "1024.0 MB" }, Size { 1572864, "1.5 MB", "1.5 MB" } })
     {
-        EXPECT_EQ (CorvaneMasterProcessor::formatDiskBytes (s.bytes), s.disk) << s.bytes;
-        EXPECT_EQ (CorvaneMasterProcessor::formatMegabytes (s.bytes), s.mb) << s.bytes;
+        EXPECT_EQ (MasterLibrary::formatDiskBytes (s.bytes), s.disk) << s.bytes;
+        EXPECT_EQ (MasterLibrary::formatMegabytes (s.bytes), s.mb) << s.bytes;
     }
 }
 
@@ -122,11 +125,11 @@ TEST (ProcessorScanCompletion, aUsersFolderScanThatAddedAFileQueuesOneRebuildAnd
     auto p = makeSettledLibraryProcessor();
     ASSERT_TRUE (waitForScannerIdle (*p));
     std::vector<std::tuple<juce::int64, bool, bool>> finished;
-    p->setFolderScanFinishedCallback ([&] (juce::int64 id, bool ok, bool changed) { finished.emplace_back (id, ok, changed); });
+    p->library().setFolderScanFinishedCallback ([&] (juce::int64 id, bool ok, bool changed) { finished.emplace_back (id, ok, changed); });
 
     ActivityNames events;
     LibraryLogCapture log;
-    const auto seq0 = p->getLastLibraryContentSeq();
+    const auto seq0 = p->library().getLastLibraryContentSeq();
 
     LibraryScanner::Completion c;
     c.kind = LibraryScanner::RequestKind::scanFolder;
@@ -135,13 +138,13 @@ TEST (ProcessorScanCompletion, aUsersFolderScanThatAddedAFileQueuesOneRebuildAnd
     c.added = 1;
     c.scanned = 1;
     c.durationMs = 4999;
-    p->onScanCompleted (c);
+    p->library().onScanCompleted (c);
 
     EXPECT_EQ (log.count ("library rescan done: +1 ~0 -0"), 1);
     EXPECT_EQ (events.count ("scan.finish"), 1);
     EXPECT_EQ (events.lastOf ("scan.finish").values, juce::StringArray ({ "1", "1", "0", "0", "0" }));
     EXPECT_EQ (events.count ("perf.scan_ms.1-5s"), 0) << "only a scan of all folders is timed";
-    EXPECT_EQ (p->getLastLibraryContentSeq(), seq0 + 1);
+    EXPECT_EQ (p->library().getLastLibraryContentSeq(), seq0 + 1);
     ASSERT_EQ (finished.size(), 1u);
     EXPECT_EQ (finished[0], std::make_tuple ((juce::int64) 12, true, true));
 
@@ -156,20 +159,20 @@ TEST (ProcessorScanCompletion, aUsersFolderScanThatAddedAFileQueuesOneRebuildAnd
     // moves the cycle's cursor; a cancelled one leaves it.
     CorvaneSettings().setBackgroundScanFolderCursor (2);
     c.source = 1;
-    p->onScanCompleted (c);
-    EXPECT_FALSE (p->getLibraryScanner()->isRunning());
+    p->library().onScanCompleted (c);
+    EXPECT_FALSE (p->library().getLibraryScanner()->isRunning());
     ASSERT_TRUE (waitForScannerIdle (*p));
     EXPECT_EQ (log.count (layoutRun), 1);
     EXPECT_EQ (CorvaneSettings().getBackgroundScanFolderCursor(), 3);
     c.outcome = LibraryScanner::ScanOutcome::cancelled;
-    p->onScanCompleted (c);
+    p->library().onScanCompleted (c);
     EXPECT_EQ (CorvaneSettings().getBackgroundScanFolderCursor(), 3);
 
     LibraryScanner::Completion full;
     for (const auto ms : { (juce::int64) 4999, (juce::int64) 5000, (juce::int64) 300000 })
     {
         full.durationMs = ms;
-        p->onScanCompleted (full);
+        p->library().onScanCompleted (full);
     }
     EXPECT_EQ (events.count ("perf.scan_ms.1-5s"), 1);
     EXPECT_EQ (events.count ("perf.scan_ms.5-15s"), 1);
@@ -182,17 +185,17 @@ TEST (ProcessorScanCompletion, anOfflineFolderWithoutChangesNotifiesWithoutBumpi
     auto p = makeSettledLibraryProcessor();
     ASSERT_TRUE (waitForScannerIdle (*p));
     int notices = 0;
-    p->setLibraryContentChangedCallback ([&] { ++notices; });
+    p->library().setLibraryContentChangedCallback ([&] { ++notices; });
     ActivityNames events;
-    const auto seq0 = p->getLastLibraryContentSeq();
+    const auto seq0 = p->library().getLastLibraryContentSeq();
 
     LibraryScanner::Completion c;
     c.kind = LibraryScanner::RequestKind::scanFolder;
     c.success = true;
     c.offlineSeen = true;
-    p->onScanCompleted (c);
+    p->library().onScanCompleted (c);
     EXPECT_EQ (notices, 1);
-    EXPECT_EQ (p->getLastLibraryContentSeq(), seq0);
+    EXPECT_EQ (p->library().getLastLibraryContentSeq(), seq0);
     EXPECT_EQ (events.count ("scan.finish"), 0);
 
     // Clearing Recent counts as a change of what readers see.
@@ -200,9 +203,9 @@ TEST (ProcessorScanCompletion, anOfflineFolderWithoutChangesNotifiesWithoutBumpi
     recent.kind = LibraryScanner::RequestKind::clearRecent;
     recent.success = true;
     recent.changed = true;
-    p->onScanCompleted (recent);
+    p->library().onScanCompleted (recent);
     EXPECT_EQ (events.lastOf ("scan.finish").values, juce::StringArray ({ "0", "0", "0", "0", "0" }));
-    EXPECT_EQ (p->getLastLibraryContentSeq(), seq0 + 1);
+    EXPECT_EQ (p->library().getLastLibraryContentSeq(), seq0 + 1);
 }
 } // namespace CorvaneMasterProcessorFoldersTest
 
@@ -218,11 +221,11 @@ TEST (ProcessorLibraryEndToEnd, aWatchedFolderIsScannedIntoTheLibraryFile)
     auto p = makeSettledLibraryProcessor();
     bool finished = false;
     bool changed = false;
-    p->setFolderScanFinishedCallback ([&] (juce::int64, bool, bool rowsChanged) {
+    p->library().setFolderScanFinishedCallback ([&] (juce::int64, bool, bool rowsChanged) {
         finished = true;
         changed = rowsChanged;
     });
-    const auto added = p->addWatchedFolder (folder);
+    const auto added = p->library().addWatchedFolder (folder);
     ASSERT_EQ (added.status, 0);
     ASSERT_TRUE (pumpUntil ([&] { return finished; }, 60000));
     EXPECT_TRUE (changed);
@@ -230,9 +233,9 @@ TEST (ProcessorLibraryEndToEnd, aWatchedFolderIsScannedIntoTheLibraryFile)
 
     EXPECT_EQ (juce::File (libraryPath()).getFileName(), "Corvane_Library.db");
     EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM midi_files"), 2);
-    EXPECT_EQ (p->countFilesUnderPath (folder.getFullPathName()), 2);
-    EXPECT_TRUE (p->hasFilesUnderPath (folder.getChildFile ("sub").getFullPathName()));
-    EXPECT_EQ (p->getFileItemsUnderPath (folder.getFullPathName()).size(), 2u);
+    EXPECT_EQ (p->library().countFilesUnderPath (folder.getFullPathName()), 2);
+    EXPECT_TRUE (p->library().hasFilesUnderPath (folder.getChildFile ("sub").getFullPathName()));
+    EXPECT_EQ (p->library().getFileItemsUnderPath (folder.getFullPathName()).size(), 2u);
 }
 } // namespace CorvaneMasterProcessorFoldersTest
 
@@ -244,19 +247,19 @@ TEST (ProcessorWatchedFolders, everySmartCollectionReceivesTheDrumFolderList)
     auto p = makeSettledLibraryProcessor();
     const auto kit = home.home().getChildFile ("Kits");
     ASSERT_TRUE (kit.createDirectory());
-    const auto id = p->addWatchedFolder (kit).folderId;
+    const auto id = p->library().addWatchedFolder (kit).folderId;
     ASSERT_TRUE (waitForScannerIdle (*p));
     ASSERT_TRUE (execOnLibrary (("UPDATE watched_folders SET is_drum = 1 WHERE id = " + juce::String (id)).toRawUTF8()));
     ASSERT_TRUE (execOnLibrary (("INSERT INTO drum_subfolder_paths (watched_folder_id, subfolder_path) VALUES ("
                                  + juce::String (id) + ", '/elsewhere/Perc/')").toRawUTF8()));
 
-    p->refreshDrumFolderPrefixes();
+    p->library().refreshDrumFolderPrefixes();
     const juce::StringArray expected (kit.getFullPathName(), "/elsewhere/Perc");
-    EXPECT_EQ (p->getDrumFolderPrefixes(), std::vector<juce::String> (expected.begin(), expected.end()));
-    ASSERT_EQ (p->getFlexibleCollections().size(), 7u);
-    for (const auto& [cid, collection] : p->getFlexibleCollections())
+    EXPECT_EQ (p->library().getDrumFolderPrefixes(), std::vector<juce::String> (expected.begin(), expected.end()));
+    ASSERT_EQ (p->library().getFlexibleCollections().size(), 7u);
+    for (const auto& [cid, collection] : p->library().getFlexibleCollections())
         EXPECT_EQ (collection.drum_folders, expected) << cid;
-    ASSERT_NE (p->getFlexibleCollection ("drums"), nullptr);
-    EXPECT_EQ (p->getFlexibleCollection ("nope"), nullptr);
+    ASSERT_NE (p->library().getFlexibleCollection ("drums"), nullptr);
+    EXPECT_EQ (p->library().getFlexibleCollection ("nope"), nullptr);
 }
 } // namespace CorvaneMasterProcessorFoldersTest

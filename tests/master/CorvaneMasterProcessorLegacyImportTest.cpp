@@ -2,6 +2,8 @@
 // maintenance claim, the backfill wait, an import that finishes with no
 // window open, and a processor destroyed while its import runs.
 
+#include "master/routing/RegistryHandle.h"
+#include "master/library/MasterLibrary.h"
 #include "LibraryTestSupport.h"
 
 #include "foundation/AppDataFolders.h"
@@ -39,20 +41,20 @@ TEST (ProcessorLegacyImport, anotherLiveRadudeHoldingMaintenanceRefusesAndStopsN
     writeLegacyFiles (false);
     auto other = std::make_unique<CorvaneMasterProcessor>();
     other->prepareToPlay (48000.0, 512);
-    ASSERT_TRUE (other->isMaintenanceOwner());
+    ASSERT_TRUE (other->registry().isMaintenanceOwner());
 
     auto p = makeLibraryProcessor();
-    ASSERT_NE (p->getLibraryScanner(), nullptr);
+    ASSERT_NE (p->library().getLibraryScanner(), nullptr);
     LibraryLogCapture log;
     bool finished = false;
-    EXPECT_FALSE (p->getLegacyImportRunner().start (false, nullptr, {}, [&] (const auto&) { finished = true; }));
+    EXPECT_FALSE (p->library().getLegacyImportRunner().start (false, nullptr, {}, [&] (const auto&) { finished = true; }));
     EXPECT_TRUE (log.contains ("legacy import: aborted -- another instance holds maintenance"));
-    EXPECT_FALSE (p->getLegacyImportRunner().isRunning());
-    EXPECT_NE (p->getLibraryScanner(), nullptr);
-    EXPECT_TRUE (p->isDatabaseReady());
+    EXPECT_FALSE (p->library().getLegacyImportRunner().isRunning());
+    EXPECT_NE (p->library().getLibraryScanner(), nullptr);
+    EXPECT_TRUE (p->library().isDatabaseReady());
     deliverPendingMessages();
     EXPECT_FALSE (finished);
-    EXPECT_TRUE (other->isMaintenanceOwnerNoClaim());
+    EXPECT_TRUE (other->registry().isMaintenanceOwnerNoClaim());
 }
 
 TEST (ProcessorLegacyImport, anImportWithNoWindowCopiesTheFilesAndGivesMaintenanceBack)
@@ -62,9 +64,9 @@ TEST (ProcessorLegacyImport, anImportWithNoWindowCopiesTheFilesAndGivesMaintenan
     auto p = makeLibraryProcessor();
     LibraryLogCapture log;
 
-    ASSERT_TRUE (p->getLegacyImportRunner().start (false, nullptr, {}, {}));
-    EXPECT_TRUE (p->isMaintenanceOwnerNoClaim());
-    ASSERT_TRUE (pumpUntil ([&] { return ! p->getLegacyImportRunner().isRunning(); }));
+    ASSERT_TRUE (p->library().getLegacyImportRunner().start (false, nullptr, {}, {}));
+    EXPECT_TRUE (p->registry().isMaintenanceOwnerNoClaim());
+    ASSERT_TRUE (pumpUntil ([&] { return ! p->library().getLegacyImportRunner().isRunning(); }));
 
     EXPECT_TRUE (log.contains ("backfill quiesced after "));
     EXPECT_TRUE (log.contains ("legacy import: db status=0"));
@@ -73,7 +75,7 @@ TEST (ProcessorLegacyImport, anImportWithNoWindowCopiesTheFilesAndGivesMaintenan
     EXPECT_TRUE ((bool) CorvaneSettings().load()["legacyImportCompleted"]);
     // The reopened library may hold maintenance a little longer for the
     // Galaxy recompute it queues; it must still be given back.
-    EXPECT_TRUE (pumpUntil ([&] { return ! p->isMaintenanceOwnerNoClaim(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! p->registry().isMaintenanceOwnerNoClaim(); }));
     SessionRegistry observer;
     EXPECT_TRUE (observer.claimMaintenanceOwnership ("someone-else"));
 }
@@ -85,7 +87,7 @@ TEST (ProcessorLegacyImport, destroyingTheProcessorMidImportCancelsAndWaitsForTh
     auto p = makeLibraryProcessor();
 
     std::atomic<bool> importing { false }, sawCancel { false };
-    p->getLegacyImportRunner().setDatabaseImportForTesting (
+    p->library().getLegacyImportRunner().setDatabaseImportForTesting (
         [&] (const juce::String&, const juce::String&, const auto&, const std::atomic<bool>& cancel)
         {
             importing = true;
@@ -96,7 +98,7 @@ TEST (ProcessorLegacyImport, destroyingTheProcessorMidImportCancelsAndWaitsForTh
         });
 
     bool finished = false;
-    ASSERT_TRUE (p->getLegacyImportRunner().start (true, nullptr, {}, [&] (const auto&) { finished = true; }));
+    ASSERT_TRUE (p->library().getLegacyImportRunner().start (true, nullptr, {}, [&] (const auto&) { finished = true; }));
     ASSERT_TRUE (pumpUntil ([&] { return importing.load(); }));
 
     const auto token = p->getInstanceToken();

@@ -1,6 +1,8 @@
 // The library start-up of the processor, the guard of its message-thread
 // library entries and the library-change notice.
 
+#include "master/routing/RegistryHandle.h"
+#include "master/library/MasterLibrary.h"
 #include "LibraryTestSupport.h"
 
 #include "registry/SessionRegistry.h"
@@ -17,8 +19,8 @@ TEST (ProcessorLibraryStartUp, opensTheLibraryWiresTheScannerAndLogsTheStartUpLi
     LibraryLogCapture log;
     auto p = makeLibraryProcessor();
 
-    EXPECT_TRUE (p->isDatabaseReady());
-    EXPECT_NE (p->getLibraryScanner(), nullptr);
+    EXPECT_TRUE (p->library().isDatabaseReady());
+    EXPECT_NE (p->library().getLibraryScanner(), nullptr);
     EXPECT_TRUE (juce::File (libraryPath()).existsAsFile());
     EXPECT_EQ (log.count ("DB path: " + libraryPath()), 1);
     EXPECT_EQ (log.count ("Corvane: v2.2.6 ("), 1);
@@ -27,7 +29,7 @@ TEST (ProcessorLibraryStartUp, opensTheLibraryWiresTheScannerAndLogsTheStartUpLi
     EXPECT_TRUE (pumpUntil ([&] { return log.contains ("backfill: done total="); }));
 
     // A second start-up while the library is open does nothing.
-    p->initLibraryDatabase();
+    p->library().initLibraryDatabase();
     EXPECT_EQ (log.count ("DB path: "), 1);
 }
 
@@ -41,13 +43,13 @@ TEST (ProcessorLibraryStartUp, anUnopenableLibraryLeavesNoScannerAndEveryEntryRe
     auto p = makeLibraryProcessor();
 
     EXPECT_EQ (log.count ("DB init failed: " + libraryPath()), 1);
-    EXPECT_EQ (p->getLibraryScanner(), nullptr);
-    EXPECT_FALSE (p->isDatabaseReady());
+    EXPECT_EQ (p->library().getLibraryScanner(), nullptr);
+    EXPECT_FALSE (p->library().isDatabaseReady());
 
     log.clear();
-    EXPECT_TRUE (p->getWatchedFolders().empty());
-    EXPECT_EQ (p->countFilesUnderPath ("/data"), 0);
-    const auto record = p->getLibraryFileById (3);
+    EXPECT_TRUE (p->library().getWatchedFolders().empty());
+    EXPECT_EQ (p->library().countFilesUnderPath ("/data"), 0);
+    const auto record = p->library().getLibraryFileById (3);
     EXPECT_FALSE (record.found);
     EXPECT_TRUE (record.folderOnline);
     EXPECT_EQ (log.count ("getWatchedFolders skipped: database not ready"), 1);
@@ -55,8 +57,8 @@ TEST (ProcessorLibraryStartUp, anUnopenableLibraryLeavesNoScannerAndEveryEntryRe
     EXPECT_EQ (log.count ("getLibraryFileById skipped: database not ready"), 1);
 
     // Nothing is scheduled for later either.
-    p->backgroundScanTick();
-    EXPECT_EQ (p->getLastBackgroundRequestId(), 0);
+    p->library().backgroundScanTick();
+    EXPECT_EQ (p->library().getLastBackgroundRequestId(), 0);
 }
 
 TEST (ProcessorLibraryFacade, refusesCallsFromOtherThreadsWithOneLineEach)
@@ -70,10 +72,10 @@ TEST (ProcessorLibraryFacade, refusesCallsFromOtherThreadsWithOneLineEach)
     int rating = 0;
     bool scanning = true;
     std::thread worker ([&] {
-        folders = p->getWatchedFolders();
-        signatures = p->getDistinctTimeSignatures();
-        rating = p->getFileRating (1);
-        scanning = p->isLibraryScanning();
+        folders = p->library().getWatchedFolders();
+        signatures = p->library().getDistinctTimeSignatures();
+        rating = p->library().getFileRating (1);
+        scanning = p->library().isLibraryScanning();
     });
     worker.join();
 
@@ -99,36 +101,36 @@ TEST (ProcessorLibraryFacade, readsRatingsAndGenrePathsFromTheLibrary)
 
     struct Case { juce::int64 id; int rating; };
     for (const auto& c : { Case { 7, 4 }, Case { 8, 0 }, Case { 99, -1 }, Case { 0, -1 }, Case { -5, -1 } })
-        EXPECT_EQ (p->getFileRating (c.id), c.rating) << "id " << c.id;
+        EXPECT_EQ (p->library().getFileRating (c.id), c.rating) << "id " << c.id;
     EXPECT_TRUE (log.lines().empty());
 
-    EXPECT_EQ (p->getGenreFolderBreakdown ("Techno"), juce::StringArray ({ "/m/a.mid" }));
-    EXPECT_TRUE (p->getGenreFolderBreakdown ("Tech").contains ("/m/b.mid"));
-    EXPECT_FALSE (p->getGenreFolderBreakdown ("Tech").contains ("/m/a.mid"));
+    EXPECT_EQ (p->library().getGenreFolderBreakdown ("Techno"), juce::StringArray ({ "/m/a.mid" }));
+    EXPECT_TRUE (p->library().getGenreFolderBreakdown ("Tech").contains ("/m/b.mid"));
+    EXPECT_FALSE (p->library().getGenreFolderBreakdown ("Tech").contains ("/m/a.mid"));
     // Wildcards in a genre name match only themselves.
-    EXPECT_TRUE (p->getGenreFolderBreakdown ("1%").isEmpty());
-    EXPECT_EQ (p->getGenreFolderBreakdown ("100%"), juce::StringArray ({ "/m/c.mid" }));
+    EXPECT_TRUE (p->library().getGenreFolderBreakdown ("1%").isEmpty());
+    EXPECT_EQ (p->library().getGenreFolderBreakdown ("100%"), juce::StringArray ({ "/m/c.mid" }));
 }
 
 TEST (ProcessorLibraryFacade, notifyLibraryChangedBumpsTheStoredSequenceOnlyWhenAsked)
 {
     corvane::test::ScopedTestHome home;
     auto p = makeSettledLibraryProcessor();
-    auto& registry = p->ensureSessionRegistry();
+    auto& registry = p->registry().ensureSessionRegistry();
     ASSERT_TRUE (registry.isOpen());
     int notices = 0;
-    p->setLibraryContentChangedCallback ([&] { ++notices; });
+    p->library().setLibraryContentChangedCallback ([&] { ++notices; });
 
     const auto seq0 = scalarOnLibrary ("SELECT CAST(value AS INTEGER) FROM app_config WHERE key = 'library_content_seq'");
     const auto counter0 = registry.getLibraryChangeCounter();
 
-    p->notifyLibraryChanged (true);
+    p->library().notifyLibraryChanged (true);
     const auto seq1 = scalarOnLibrary ("SELECT CAST(value AS INTEGER) FROM app_config WHERE key = 'library_content_seq'");
     EXPECT_EQ (seq1, juce::jmax<juce::int64> (seq0, 0) + 1);
-    EXPECT_EQ (p->getLastLibraryContentSeq(), seq1);
+    EXPECT_EQ (p->library().getLastLibraryContentSeq(), seq1);
     EXPECT_EQ (registry.getLibraryChangeCounter(), counter0 + 1);
 
-    p->notifyLibraryChanged (false);
+    p->library().notifyLibraryChanged (false);
     EXPECT_EQ (scalarOnLibrary ("SELECT CAST(value AS INTEGER) FROM app_config WHERE key = 'library_content_seq'"), seq1);
     EXPECT_EQ (registry.getLibraryChangeCounter(), counter0 + 2);
     EXPECT_EQ (notices, 2);
@@ -138,16 +140,16 @@ TEST (ProcessorLibraryFacade, aFailedBumpStillTellsTheEditorButNotOtherProcesses
 {
     corvane::test::ScopedTestHome home;
     auto p = makeSettledLibraryProcessor();
-    auto& registry = p->ensureSessionRegistry();
+    auto& registry = p->registry().ensureSessionRegistry();
     ASSERT_TRUE (execOnLibrary ("CREATE TRIGGER refuse_seq BEFORE UPDATE ON app_config "
                                 "BEGIN SELECT RAISE(ABORT, 'seq refused'); END"));
     ASSERT_TRUE (execOnLibrary ("INSERT OR IGNORE INTO app_config (key, value) VALUES ('library_content_seq', '1')"));
     int notices = 0;
-    p->setLibraryContentChangedCallback ([&] { ++notices; });
+    p->library().setLibraryContentChangedCallback ([&] { ++notices; });
     const auto counter0 = registry.getLibraryChangeCounter();
 
     LibraryLogCapture log;
-    p->notifyLibraryChanged (true);
+    p->library().notifyLibraryChanged (true);
     EXPECT_TRUE (log.contains ("DB library content seq bump failed: "));
     EXPECT_TRUE (log.contains ("seq refused"));
     EXPECT_EQ (registry.getLibraryChangeCounter(), counter0);

@@ -2,6 +2,8 @@
 // offsets, ratings, notes and play tracking, which settle through editor
 // callbacks or a done function instead of an edit completion.
 
+#include "master/routing/RegistryHandle.h"
+#include "master/library/MasterLibrary.h"
 #include "LibraryTestSupport.h"
 
 #include "registry/SessionRegistry.h"
@@ -33,7 +35,7 @@ struct Marks : ::testing::Test
 
     Marks()
     {
-        p->setLibraryContentChangedCallback ([this] { ++libraryNotices; });
+        p->library().setLibraryContentChangedCallback ([this] { ++libraryNotices; });
     }
 
     /** Waits until the workers the processor started have ended and their
@@ -46,7 +48,7 @@ TEST_F (Marks, DrumFolderEditsRefreshThePrefixesAndAnnounceOnlyAChange)
 {
     const auto folder = home.home().getChildFile ("Beats");
     ASSERT_TRUE (folder.getChildFile ("Kicks").createDirectory());
-    const auto added = p->addWatchedFolder (folder);
+    const auto added = p->library().addWatchedFolder (folder);
     ASSERT_TRUE (waitForScannerIdle (*p));
     const auto folderId = added.folderId;
     ASSERT_GT (folderId, 0);
@@ -59,30 +61,30 @@ TEST_F (Marks, DrumFolderEditsRefreshThePrefixesAndAnnounceOnlyAChange)
         std::vector<juce::String> prefixes;
     };
     const Case cases[] = {
-        { [&] { p->addDrumSubfolderPath (folderId, sub); }, 1, { sub } },
-        { [&] { p->addDrumSubfolderPath (folderId, sub); }, 1, { sub } },   // already stored: still a change
-        { [&] { p->removeDrumSubfolderPath (folderId, sub + "/"); }, 0, { sub } },
-        { [&] { p->removeDrumSubfolderPath (folderId, sub); }, 1, {} },
-        { [&] { p->removeDrumSubfolderPath (folderId, sub); }, 0, {} },
-        { [&] { p->setWatchedFolderIsDrum (folderId, true); }, 1, { folder.getFullPathName() } },
-        { [&] { p->setWatchedFolderIsDrum (folderId + 50, true); }, 0, { folder.getFullPathName() } },
-        { [&] { p->addDrumSubfolderPath (folderId + 50, sub); }, 0, { folder.getFullPathName() } },
+        { [&] { p->library().addDrumSubfolderPath (folderId, sub); }, 1, { sub } },
+        { [&] { p->library().addDrumSubfolderPath (folderId, sub); }, 1, { sub } },   // already stored: still a change
+        { [&] { p->library().removeDrumSubfolderPath (folderId, sub + "/"); }, 0, { sub } },
+        { [&] { p->library().removeDrumSubfolderPath (folderId, sub); }, 1, {} },
+        { [&] { p->library().removeDrumSubfolderPath (folderId, sub); }, 0, {} },
+        { [&] { p->library().setWatchedFolderIsDrum (folderId, true); }, 1, { folder.getFullPathName() } },
+        { [&] { p->library().setWatchedFolderIsDrum (folderId + 50, true); }, 0, { folder.getFullPathName() } },
+        { [&] { p->library().addDrumSubfolderPath (folderId + 50, sub); }, 0, { folder.getFullPathName() } },
     };
     int i = 0;
     for (const auto& c : cases)
     {
         libraryNotices = 0;
         c.call();
-        pumpUntil ([&] { return libraryNotices == c.notices && p->getDrumFolderPrefixes() == c.prefixes; }, 5000);
+        pumpUntil ([&] { return libraryNotices == c.notices && p->library().getDrumFolderPrefixes() == c.prefixes; }, 5000);
         settle();
         EXPECT_EQ (libraryNotices, c.notices) << "case " << i;
-        EXPECT_EQ (p->getDrumFolderPrefixes(), c.prefixes) << "case " << i;
+        EXPECT_EQ (p->library().getDrumFolderPrefixes(), c.prefixes) << "case " << i;
         ++i;
     }
 
     LibraryLogCapture log;
-    p->addDrumSubfolderPath (0, sub);
-    std::thread ([&] { p->addDrumSubfolderPath (folderId, sub); }).join();
+    p->library().addDrumSubfolderPath (0, sub);
+    std::thread ([&] { p->library().addDrumSubfolderPath (folderId, sub); }).join();
     settle();
     EXPECT_EQ (log.count ("addDrumSubfolderPath skipped: not on message thread"), 1);
     EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM drum_subfolder_paths"), 0);
@@ -93,15 +95,15 @@ TEST_F (Marks, SingleFileOffsetsAreClampedAndConfirmedToTheEditorOnly)
 {
     addRow (1);
     std::vector<juce::int64> semitones, octaves;
-    p->setFileSemitoneStoredCallback ([&] (juce::int64 id) { semitones.push_back (id); });
-    p->setFileOctaveStoredCallback ([&] (juce::int64 id) { octaves.push_back (id); });
+    p->library().setFileSemitoneStoredCallback ([&] (juce::int64 id) { semitones.push_back (id); });
+    p->library().setFileOctaveStoredCallback ([&] (juce::int64 id) { octaves.push_back (id); });
     const auto seq0 = storedSeq();
     LibraryLogCapture log;
 
-    p->updateFileSemitone (1, 15);
-    p->updateFileOctave (1, -9);
-    p->updateFileSemitone (404, 2);
-    p->updateFileOctave (0, 2);
+    p->library().updateFileSemitone (1, 15);
+    p->library().updateFileOctave (1, -9);
+    p->library().updateFileSemitone (404, 2);
+    p->library().updateFileOctave (0, 2);
     ASSERT_TRUE (pumpUntil ([&] { return semitones.size() == 1 && octaves.size() == 1 && log.contains ("id=404"); }));
     EXPECT_EQ (scalarOnLibrary ("SELECT semitone_offset FROM midi_files WHERE id = 1"), 11);
     EXPECT_EQ (scalarOnLibrary ("SELECT octave_offset FROM midi_files WHERE id = 1"), -4);
@@ -117,14 +119,14 @@ TEST_F (Marks, BatchShiftsAndResetsReportWhatMovedAndTellOtherProcessesOnly)
     addRow (1, ", octave_offset", ", 4");
     addRow (2, ", octave_offset", ", 0");
     addRow (3, ", octave_offset, semitone_offset", ", 0, NULL");
-    auto& registry = p->ensureSessionRegistry();
+    auto& registry = p->registry().ensureSessionRegistry();
     const auto seq0 = storedSeq();
     const auto counter0 = registry.getLibraryChangeCounter();
     LibraryLogCapture log;
 
     std::vector<int> moved;
     auto done = [&] (int m) { moved.push_back (m); };
-    p->shiftTranspose ({ 1, 2, 3 }, 1, 0, done);
+    p->library().shiftTranspose ({ 1, 2, 3 }, 1, 0, done);
     ASSERT_TRUE (pumpUntil ([&] { return moved.size() == 1; }));
     EXPECT_EQ (moved[0], 2);
     EXPECT_EQ (log.count ("transpose write: 3 files, shift octave 1 semitone 0 -> moved 2 in "), 1);
@@ -132,27 +134,27 @@ TEST_F (Marks, BatchShiftsAndResetsReportWhatMovedAndTellOtherProcessesOnly)
     EXPECT_EQ (storedSeq(), seq0) << "offsets leave the stored sequence alone";
     EXPECT_EQ (registry.getLibraryChangeCounter(), counter0 + 1);
 
-    p->shiftTranspose ({ 3 }, 0, -3, done);
+    p->library().shiftTranspose ({ 3 }, 0, -3, done);
     ASSERT_TRUE (pumpUntil ([&] { return moved.size() == 2; }));
     EXPECT_EQ (scalarOnLibrary ("SELECT semitone_offset FROM midi_files WHERE id = 3"), -3) << "null counts as 0";
 
     // Refused shifts never call their done function.
-    p->shiftTranspose ({ 1 }, 1, 1, done);
-    p->shiftTranspose ({ 1 }, 0, 0, done);
-    p->shiftTranspose ({}, 1, 0, done);
-    p->resetTranspose ({}, true, done);
+    p->library().shiftTranspose ({ 1 }, 1, 1, done);
+    p->library().shiftTranspose ({ 1 }, 0, 0, done);
+    p->library().shiftTranspose ({}, 1, 0, done);
+    p->library().resetTranspose ({}, true, done);
     settle();
     EXPECT_EQ (moved.size(), 2u);
 
     libraryNotices = 0;
-    p->resetTranspose ({ 2 }, false, done);
+    p->library().resetTranspose ({ 2 }, false, done);
     ASSERT_TRUE (pumpUntil ([&] { return moved.size() == 3; }));
     EXPECT_EQ (moved[2], 0);
     EXPECT_EQ (libraryNotices, 0) << "nothing moved, nothing announced";
     EXPECT_EQ (log.count ("reset semitone -> moved 0"), 1);
 
-    EXPECT_EQ (p->countFilesAtOffsetLimit ({ 1, 2, 3 }, 1, 0), 1);
-    EXPECT_EQ (p->countFilesAtOffsetLimit ({ 1, 2, 3 }, 0, 0), 0);
+    EXPECT_EQ (p->library().countFilesAtOffsetLimit ({ 1, 2, 3 }, 1, 0), 1);
+    EXPECT_EQ (p->library().countFilesAtOffsetLimit ({ 1, 2, 3 }, 0, 0), 0);
 }
 
 //==============================================================================
@@ -161,29 +163,29 @@ TEST_F (Marks, RatingsAreCheckedRecordedAndSettledPerFile)
     addRow (1);
     addRow (2);
     std::vector<std::pair<juce::int64, int>> stored, failed;
-    p->setFileRatingStoredCallback ([&] (juce::int64 id, int stars) { stored.emplace_back (id, stars); });
-    p->setFileRatingFailedCallback ([&] (juce::int64 id, int stars) { failed.emplace_back (id, stars); });
+    p->library().setFileRatingStoredCallback ([&] (juce::int64 id, int stars) { stored.emplace_back (id, stars); });
+    p->library().setFileRatingFailedCallback ([&] (juce::int64 id, int stars) { failed.emplace_back (id, stars); });
     ActivityNames events;
     LibraryLogCapture log;
 
-    p->setFileRating (1, 6);
-    p->setFileRating (1, -1);
-    p->setFilesRating ({ 1 }, 6);
-    p->setFilesRating ({}, 3);
+    p->library().setFileRating (1, 6);
+    p->library().setFileRating (1, -1);
+    p->library().setFilesRating ({ 1 }, 6);
+    p->library().setFilesRating ({}, 3);
     settle();
     EXPECT_EQ (events.count ("rating.set"), 0);
     EXPECT_TRUE (stored.empty() && failed.empty());
 
-    p->setFileRating (1, 0);
+    p->library().setFileRating (1, 0);
     ASSERT_TRUE (pumpUntil ([&] { return stored.size() == 1; }));
     EXPECT_EQ (stored[0], std::make_pair ((juce::int64) 1, 0));
 
-    p->setFilesRating ({ 2, 404 }, 4);
+    p->library().setFilesRating ({ 2, 404 }, 4);
     ASSERT_TRUE (pumpUntil ([&] { return stored.size() == 3; }));
     EXPECT_EQ (stored[1], std::make_pair ((juce::int64) 2, 4));
     EXPECT_EQ (stored[2], std::make_pair ((juce::int64) 404, 4)) << "one changed row settles every file";
 
-    p->setFilesRating ({ 404, 405 }, 2);
+    p->library().setFilesRating ({ 404, 405 }, 2);
     ASSERT_TRUE (pumpUntil ([&] { return failed.size() == 2; }));
     EXPECT_EQ (log.count ("setFilesRating worker write failed count=2"), 1);
     EXPECT_EQ (events.count ("rating.set"), 3);
@@ -195,26 +197,26 @@ TEST_F (Marks, NotesAreCutToFiveHundredCharactersAndPlaysCountOncePerFile)
     addRow (5);
     addRow (7);
     juce::String storedNote;
-    p->setFileDescriptionStoredCallback ([&] (juce::int64, const juce::String& note) { storedNote = note; });
+    p->library().setFileDescriptionStoredCallback ([&] (juce::int64, const juce::String& note) { storedNote = note; });
     int tracked = 0;
-    p->setPlaybackTrackedCallback ([&] { ++tracked; });
+    p->library().setPlaybackTrackedCallback ([&] { ++tracked; });
     LibraryLogCapture log;
 
-    p->updateFileDescription (5, juce::String::repeatedString ("n", 600));
+    p->library().updateFileDescription (5, juce::String::repeatedString ("n", 600));
     ASSERT_TRUE (pumpUntil ([&] { return storedNote.isNotEmpty(); }));
     EXPECT_EQ (storedNote.length(), 500);
     EXPECT_EQ (scalarOnLibrary ("SELECT length(description) FROM midi_files WHERE id = 5"), 500);
 
-    p->trackPlayback ({ 5, 5, 0, 7 });
+    p->library().trackPlayback ({ 5, 5, 0, 7 });
     ASSERT_TRUE (pumpUntil ([&] { return tracked == 1; }));
     EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM midi_files WHERE id IN (5, 7) AND play_count = 1"), 2);
     EXPECT_EQ (scalarOnLibrary ("SELECT SUM(play_count) FROM midi_files"), 2);
     EXPECT_GT (scalarOnLibrary ("SELECT MIN(last_played) FROM midi_files"), 0);
 
-    p->trackPlayback ({ 404 });
-    p->trackPlaybackOfFile (0);
+    p->library().trackPlayback ({ 404 });
+    p->library().trackPlaybackOfFile (0);
     ASSERT_TRUE (pumpUntil ([&] { return log.contains ("trackPlayback worker write failed"); }));
-    std::thread ([&] { p->trackPlaybackOfFile (5); }).join();
+    std::thread ([&] { p->library().trackPlaybackOfFile (5); }).join();
     settle();
     EXPECT_EQ (log.count ("trackPlayback skipped: not on message thread"), 1);
     EXPECT_EQ (tracked, 1);

@@ -5,6 +5,8 @@
 // stops the audition. The Receiver is played by a second registry handle
 // that claims a slot and answers its commands by hand.
 
+#include "master/routing/MasterRouting.h"
+#include "master/audition/MasterAudition.h"
 #include "FakeSynthOutput.h"
 #include "LibraryTestSupport.h"
 #include "RecordingStackSeam.h"
@@ -71,18 +73,18 @@ struct Rig
         processor = makeSettledLibraryProcessor();
         juce::JUCEApplicationBase::createInstance = nullptr;
         installSilentSynth (*processor);
-        processor->setStackSeam (std::make_unique<RecordingStackSeam>());
-        processor->setFollowClock ([this] { return now; });
-        processor->setTransportFollowSource (CorvaneMasterProcessor::followBrowser);
+        processor->audition().follow().setStackSeam (std::make_unique<RecordingStackSeam>());
+        processor->audition().follow().setFollowClock ([this] { return now; });
+        processor->audition().follow().setTransportFollowSource (DawTransportFollow::followBrowser);
         processor->setPlayHead (&playHead);
         processor->prepareToPlay (44100.0, 512);
 
         rx = std::make_unique<FakeReceiver>();
         EXPECT_GE (rx->claim.slot, 0);
-        processor->runAdoptionTick();
-        processor->setAuditionOutputTarget (1, false);
-        processor->setAuditionReceiverUuid (rx->claim.uuid);
-        EXPECT_FALSE (processor->isAuditionReceiverOffline());
+        processor->routing().runAdoptionTick();
+        processor->audition().setAuditionOutputTarget (1, false);
+        processor->routing().setAuditionReceiverUuid (rx->claim.uuid);
+        EXPECT_FALSE (processor->routing().isAuditionReceiverOffline());
 
         writeBeatsFile (file, 8, 1, 40);
         const auto sql = "INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('line.mid', '"
@@ -104,27 +106,27 @@ struct Rig
         playHead.set (playing, 0.0);
         runBlock (*processor);
         now += 0.1;
-        processor->onDawTransportChange (lastBlockCount, lastBlockTime);
+        processor->audition().follow().onDawTransportChange (lastBlockCount, lastBlockTime);
     }
 
     /** A library audition that waits for the host's next start. */
-    void prestage() { processor->prestageAudition (id, nullptr, 0.0); }
+    void prestage() { processor->audition().prestageAudition (id, nullptr, 0.0); }
 };
 
 TEST (ReceiverAudition, aPrestagedAuditionIsHandedOverWithItsSpeedAndLoopRegion)
 {
     Rig rig;
     auto& p = *rig.processor;
-    p.setAuditionSpeed (2.0);
-    p.setAuditionLoopRegion (0.25, 0.75);
+    p.audition().setAuditionSpeed (2.0);
+    p.audition().setAuditionLoopRegion (0.25, 0.75);
     rig.blockThenTick (false);
     rig.prestage();
 
-    EXPECT_TRUE (p.isReceiverClipEngaged());
+    EXPECT_TRUE (p.routing().isReceiverClipEngaged());
     juce::int64 generation = 0;
     LocalCommand command;
     ASSERT_TRUE (rig.rx->pending (generation, command));
-    EXPECT_EQ (generation, (juce::int64) p.getStagedReceiverGeneration());
+    EXPECT_EQ (generation, (juce::int64) p.routing().getStagedReceiverGeneration());
     EXPECT_EQ (command.kind, LocalCommand::loadAndPlay);
     EXPECT_EQ (command.launchMode, LocalCommand::TransportStart);
     EXPECT_EQ (command.libraryId, rig.id);
@@ -135,7 +137,7 @@ TEST (ReceiverAudition, aPrestagedAuditionIsHandedOverWithItsSpeedAndLoopRegion)
     EXPECT_DOUBLE_EQ (command.regionEnd, 0.75);
 
     // Without a region the whole clip loops.
-    p.resetAuditionLoopRegion();
+    p.audition().resetAuditionLoopRegion();
     rig.prestage();
     ASSERT_TRUE (rig.rx->pending (generation, command));
     EXPECT_EQ (command.loopRegionEnabled, 0);
@@ -151,7 +153,7 @@ TEST (ReceiverAudition, theFollowTickActivatesALoadedTransportStartClipOnlyWhile
     rig.prestage();
     const auto generation = rig.rx->load();
     ASSERT_NE (generation, 0);
-    ASSERT_EQ (generation, (juce::int64) p.getStagedReceiverGeneration());
+    ASSERT_EQ (generation, (juce::int64) p.routing().getStagedReceiverGeneration());
 
     // Armed while the host plays, it would start in the middle of the song.
     rig.blockThenTick (true);
@@ -166,7 +168,7 @@ TEST (ReceiverAudition, theStandaloneApplicationNeverActivatesAStagedClip)
 {
     Rig rig (true);
     auto& p = *rig.processor;
-    p.auditionLibraryFile (rig.id, nullptr, 0.0, true, AuditionClip::TransportStart, false, false, false);
+    p.audition().auditionLibraryFile (rig.id, nullptr, 0.0, true, AuditionClip::TransportStart, false, false, false);
     const auto generation = rig.rx->load();
     ASSERT_NE (generation, 0) << "the clip is staged and loaded all the same";
     for (int i = 0; i < 3; ++i)
@@ -182,15 +184,15 @@ TEST (ReceiverAudition, whatEndsTheAuditionTakesTheStagedClipBack)
         std::function<void (Rig&)> act;
     };
     const Case cases[] = {
-        { "stop", [] (Rig& r) { r.processor->stopPlayback(); } },
+        { "stop", [] (Rig& r) { r.processor->audition().stopPlayback(); } },
         { "file audition", [] (Rig& r) {
-              r.processor->auditionFile (r.file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false,
+              r.processor->audition().auditionFile (r.file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false,
                                          AuditionClip::Bar, 0.0, false, 0, nullptr);
           } },
         { "library audition played at once", [] (Rig& r) {
-              r.processor->auditionLibraryFile (r.id, nullptr, 0.0, true, AuditionClip::Immediate, true, false, false);
+              r.processor->audition().auditionLibraryFile (r.id, nullptr, 0.0, true, AuditionClip::Immediate, true, false, false);
           } },
-        { "another output target", [] (Rig& r) { r.processor->setAuditionOutputTarget (2, false); } },
+        { "another output target", [] (Rig& r) { r.processor->audition().setAuditionOutputTarget (2, false); } },
     };
     for (const auto& c : cases)
     {
@@ -198,13 +200,13 @@ TEST (ReceiverAudition, whatEndsTheAuditionTakesTheStagedClipBack)
         auto& p = *rig.processor;
         rig.blockThenTick (false);
         rig.prestage();
-        const auto staged = (juce::int64) p.getStagedReceiverGeneration();
+        const auto staged = (juce::int64) p.routing().getStagedReceiverGeneration();
         ASSERT_NE (staged, 0) << c.what;
         const auto file = getRuntimeFolder (getAppDataRoot()).getChildFile (auditionClipFileName ((juce::uint64) staged));
         ASSERT_TRUE (file.existsAsFile()) << c.what;
 
         c.act (rig);
-        EXPECT_EQ (p.getStagedReceiverGeneration(), 0u) << c.what;
+        EXPECT_EQ (p.routing().getStagedReceiverGeneration(), 0u) << c.what;
         EXPECT_FALSE (file.exists()) << c.what;
         juce::int64 generation = 0;
         LocalCommand command;
@@ -220,18 +222,18 @@ TEST (ReceiverAudition, aReceiverThatDisappearsStopsTheAudition)
     auto& p = *rig.processor;
     rig.blockThenTick (false);
     rig.prestage();
-    ASSERT_TRUE (p.isPrearmedAudition (rig.id));
-    ASSERT_NE (p.getStagedReceiverGeneration(), 0u);
+    ASSERT_TRUE (p.audition().isPrearmedAudition (rig.id));
+    ASSERT_NE (p.routing().getStagedReceiverGeneration(), 0u);
     runBlock (p);
-    ASSERT_TRUE (p.getPlaybackState().launchPending);
+    ASSERT_TRUE (p.audition().getPlaybackState().launchPending);
 
     rig.rx->release();
-    p.runAdoptionTick();
-    EXPECT_TRUE (p.isAuditionReceiverOffline());
-    EXPECT_EQ (p.getStagedReceiverGeneration(), 0u);
-    EXPECT_FALSE (p.isPrearmedAudition (rig.id)) << "the host's next start must not commit it";
-    EXPECT_FALSE (p.isBrowserPrestaged());
+    p.routing().runAdoptionTick();
+    EXPECT_TRUE (p.routing().isAuditionReceiverOffline());
+    EXPECT_EQ (p.routing().getStagedReceiverGeneration(), 0u);
+    EXPECT_FALSE (p.audition().isPrearmedAudition (rig.id)) << "the host's next start must not commit it";
+    EXPECT_FALSE (p.audition().isBrowserPrestaged());
     runBlock (p);
-    EXPECT_FALSE (p.getPlaybackState().launchPending) << "the local player dropped the waiting clip too";
+    EXPECT_FALSE (p.audition().getPlaybackState().launchPending) << "the local player dropped the waiting clip too";
 }
 } // namespace CorvaneMasterProcessorReceiverAuditionTest

@@ -2,6 +2,11 @@
 // transport domain switch, the same-sample note-off repair and the routing
 // of a row to the host or to its Receivers.
 
+#include "master/stack/MasterStack.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/routing/MasterRouting.h"
+#include "master/audition/MasterAudition.h"
+#include "master/audio/ProcessorAudioState.h"
 #include "MasterProcessorTestSupport.h"
 
 #include "registry/SessionRegistry.h"
@@ -46,7 +51,7 @@ struct RowsRig
     {
         processor = std::make_unique<CorvaneMasterProcessor>();
         processor->setPlayHead (&playHead);
-        processor->setAuditionOutputTarget (2, false);
+        processor->audition().setAuditionOutputTarget (2, false);
         processor->prepareToPlay (48000.0, 480);
     }
     ~RowsRig() { processor->setPlayHead (nullptr); }
@@ -68,7 +73,7 @@ TEST (MasterStackRows, aRowPlaysToTheHostAndTheHostsStopReleasesItsNoteAtOnce)
 {
     RowsRig rig;
     auto clip = clipOf (11, 4, 4.0, { { 0.0, 2.0, 60 } });
-    rig.processor->publishClipToSlot (0, *clip);
+    rig.processor->stack().publishClipToSlot (0, *clip);
 
     rig.playHead.set (true, 0.0);
     const auto first = notesIn (rig.block());
@@ -86,8 +91,8 @@ TEST (MasterStackRows, aRowPlaysToTheHostAndTheHostsStopReleasesItsNoteAtOnce)
     EXPECT_TRUE (stopped[0].second.isNoteOff());
     EXPECT_EQ (stopped[0].second.getNoteNumber(), 60);
     EXPECT_EQ (stopped[0].first, 0);
-    EXPECT_TRUE (rig.processor->consumeTransportDiscontinuity());
-    EXPECT_EQ (rig.processor->getAudioDiagnostics().domainSwitches.load(), 1);
+    EXPECT_TRUE (rig.processor->audioState().consumeTransportDiscontinuity());
+    EXPECT_EQ (rig.processor->audioState().diagnostics.domainSwitches.load(), 1);
 }
 
 TEST (MasterStackRows, aNoteEndingWhereAnotherStartsGetsASecondNoteOffOneSampleLater)
@@ -95,7 +100,7 @@ TEST (MasterStackRows, aNoteEndingWhereAnotherStartsGetsASecondNoteOffOneSampleL
     RowsRig rig;
     // Note 60 ends at beat 1 exactly where note 62 starts on the same channel.
     auto clip = clipOf (12, 2, 0.0, { { 0.0, 1.0, 60 }, { 1.0, 0.5, 62 } });
-    rig.processor->publishClipToSlot (1, *clip);
+    rig.processor->stack().publishClipToSlot (1, *clip);
 
     rig.playHead.set (true, 0.0);
     rig.block();
@@ -119,14 +124,14 @@ TEST (MasterStackRows, aNoteEndingWhereAnotherStartsGetsASecondNoteOffOneSampleL
 TEST (MasterStackRows, aRowOnReceiversStreamsOnlyWhileTheTransportIsInternal)
 {
     RowsRig rig;
-    auto& registry = rig.processor->ensureSessionRegistry();
+    auto& registry = rig.processor->registry().ensureSessionRegistry();
     auto& ring = registry.image()->receivers[7].liveRing;
     corvane::registry::shared::store (ring.readCounter, 0u);
     corvane::registry::shared::store (ring.writeCounter, 0u);
-    rig.processor->setRowRouting (2, true, false);
-    rig.processor->setRowReceiverTargets (2, { { 7, registry.getSlotEpochRealTime (7) } });
+    rig.processor->routing().setRowRouting (2, true, false);
+    rig.processor->routing().setRowReceiverTargets (2, { { 7, registry.getSlotEpochRealTime (7) } });
     auto clip = clipOf (13, 3, 4.0, { { 0.0, 0.01, 64 } });
-    rig.processor->publishClipToSlot (2, *clip);
+    rig.processor->stack().publishClipToSlot (2, *clip);
 
     // The host plays: the Receiver plays the row from its own snapshot, so
     // nothing is streamed and nothing reaches the host either.
@@ -139,9 +144,9 @@ TEST (MasterStackRows, aRowOnReceiversStreamsOnlyWhileTheTransportIsInternal)
     // publishes it again, as its play operations do.
     rig.playHead.hasPosition = false;
     auto again = clipOf (15, 3, 4.0, { { 0.0, 0.01, 64 } });
-    rig.processor->publishClipToSlot (2, *again);
-    rig.processor->setInternalTransportRunning (true);
-    rig.processor->requestInternalTransportRestart();
+    rig.processor->stack().publishClipToSlot (2, *again);
+    rig.processor->audioState().setInternalTransportRunning (true);
+    rig.processor->audioState().requestInternalTransportRestart();
     const auto hostSide = notesIn (rig.block());
     EXPECT_TRUE (hostSide.empty());
     const auto written = corvane::registry::shared::load (ring.writeCounter);
@@ -155,10 +160,10 @@ TEST (MasterStackRows, aFlushRequestSilencesTheRowsChannelOnTheHost)
 {
     RowsRig rig;
     auto clip = clipOf (14, 5, 4.0, { { 0.0, 3.0, 50 } });
-    rig.processor->publishClipToSlot (3, *clip);
+    rig.processor->stack().publishClipToSlot (3, *clip);
     rig.playHead.set (true, 0.0);
     rig.block();
-    rig.processor->requestRowFlush (3);
+    rig.processor->audioState().requestRowFlush (3);
     rig.playHead.set (true, 0.02);
     bool allNotesOff = false;
     for (const auto e : rig.block())

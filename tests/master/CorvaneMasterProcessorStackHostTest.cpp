@@ -4,6 +4,11 @@
 // given to a Receiver or to the synthesiser leaves the processor's own
 // output while Receivers get the row's clip as soon as they join it.
 
+#include "master/stack/MasterStack.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/routing/MasterRouting.h"
+#include "master/library/MasterLibrary.h"
+#include "master/audition/MasterAudition.h"
 #include "FakeSynthOutput.h"
 #include "LibraryTestSupport.h"
 
@@ -47,7 +52,7 @@ struct HostRig
         processor = withLibrary ? makeSettledLibraryProcessor() : std::make_unique<CorvaneMasterProcessor>();
         installSilentSynth (*processor);
         processor->setPlayHead (&playHead);
-        processor->setAuditionOutputTarget (2, false);
+        processor->audition().setAuditionOutputTarget (2, false);
         processor->prepareToPlay (48000.0, 480);
     }
 
@@ -58,7 +63,7 @@ struct HostRig
     {
         const auto file = writeRowFile (home.home().getChildFile ("row" + juce::String (row) + ".mid"),
                                         row == 0 ? 10 : row, program);
-        EXPECT_EQ (processor->loadStackCellFromFile (row, 0, file, dbId, 120, {}, 0.0, 0.0), 0) << row;
+        EXPECT_EQ (processor->stack().loadStackCellFromFile (row, 0, file, dbId, 120, {}, 0.0, 0.0), 0) << row;
         return file;
     }
 
@@ -88,12 +93,12 @@ TEST (MasterStackHost, aLaunchWakesTheBuiltInSynthesiserOnlyWhenStackClipsGoTher
         HostRig rig;
         auto& p = *rig.processor;
         rig.loadRow (1);
-        p.setAuditionOutputTarget (target, false);
+        p.audition().setAuditionOutputTarget (target, false);
         installSilentSynth (p);   // a closed one: choosing the target may have opened the first
-        ASSERT_FALSE (p.isSystemSynthOpen());
+        ASSERT_FALSE (p.audition().outputs().isSystemSynthOpen());
 
-        p.playStackAll();
-        const bool opened = pumpUntil ([&p] { return p.isSystemSynthOpen(); }, target == 0 ? 5000 : 300);
+        p.stack().playStackAll();
+        const bool opened = pumpUntil ([&p] { return p.audition().outputs().isSystemSynthOpen(); }, target == 0 ? 5000 : 300);
         EXPECT_EQ (opened, target == 0) << "output target " << target;
     }
 }
@@ -115,7 +120,7 @@ TEST (MasterStackHost, aFilesProgramChangeChoosesItsRowsInstrumentWhenItSuitsThe
     {
         HostRig rig;
         rig.loadRow (c.row, c.program);
-        EXPECT_EQ (rig.processor->getStackModelCopy().getRowInstrument (c.row), c.expected)
+        EXPECT_EQ (rig.processor->stack().getStackModelCopy().getRowInstrument (c.row), c.expected)
             << "row " << c.row << " program " << c.program;
     }
 }
@@ -132,13 +137,13 @@ TEST (MasterStackHost, launchesCountAsPlaysOfTheirLibraryFiles)
                                      + juce::String (id) + ", '" + file.getFileName() + "', '"
                                      + file.getFullPathName() + "', 0)").toRawUTF8()));
     int tracked = 0;
-    p.setPlaybackTrackedCallback ([&] { ++tracked; });
+    p.library().setPlaybackTrackedCallback ([&] { ++tracked; });
 
-    p.playStackAll();
+    p.stack().playStackAll();
     ASSERT_TRUE (pumpUntil ([&] { return tracked == 1; }));
     EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM midi_files WHERE id IN (11, 13) AND play_count = 1"), 2);
 
-    p.playStackCell (1, 0);
+    p.stack().playStackCell (1, 0);
     ASSERT_TRUE (pumpUntil ([&] { return tracked == 2; }));
     EXPECT_EQ (scalarOnLibrary ("SELECT play_count FROM midi_files WHERE id = 11"), 2);
     EXPECT_EQ (scalarOnLibrary ("SELECT play_count FROM midi_files WHERE id = 13"), 1);
@@ -151,22 +156,22 @@ TEST (MasterStackHost, aRowGivenToAReceiverOrTheSynthesiserLeavesTheProcessorsOu
     rig.loadRow (0);
     rig.loadRow (1);
     rig.loadRow (2);
-    p.playStackAll();
+    p.stack().playStackAll();
     ASSERT_EQ (rig.channelsHeard(), (std::set<int> { 10, 1, 2 }));
 
-    p.ensureSessionRegistry();
-    p.ensureMasterSlotAndHeartbeat();
+    p.registry().ensureSessionRegistry();
+    p.routing().ensureMasterSlotAndHeartbeat();
     SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
     const auto rx = other.claimReceiverSlot ("Bass", juce::Uuid().toString(), {}, "bass-instance");
-    p.runAdoptionTick();
-    ASSERT_TRUE (p.setStackRowReceiver (1, rx.uuid));
+    p.routing().runAdoptionTick();
+    ASSERT_TRUE (p.routing().setStackRowReceiver (1, rx.uuid));
     EXPECT_EQ (rig.channelsHeard(), (std::set<int> { 10, 2 })) << "the Receiver plays the bass row";
 
-    ASSERT_TRUE (p.setStackRowToGm (2));
+    ASSERT_TRUE (p.routing().setStackRowToGm (2));
     EXPECT_EQ (rig.channelsHeard(), (std::set<int> { 10 })) << "the synthesiser plays the harmony row";
-    EXPECT_TRUE (pumpUntil ([&p] { return p.isSystemSynthOpen(); }, 5000)) << "switching the row opens it";
+    EXPECT_TRUE (pumpUntil ([&p] { return p.audition().outputs().isSystemSynthOpen(); }, 5000)) << "switching the row opens it";
 
-    ASSERT_TRUE (p.setStackRowReceiver (1, {}));
+    ASSERT_TRUE (p.routing().setStackRowReceiver (1, {}));
     EXPECT_EQ (rig.channelsHeard(), (std::set<int> { 10, 1 }));
     other.releaseReceiverSlot (rx.slot, rx.uuid);
 }
@@ -176,17 +181,17 @@ TEST (MasterStackHost, aReceiverJoiningARowIsHandedItsClipByTheAdoptionTick)
     HostRig rig;
     auto& p = *rig.processor;
     rig.loadRow (1);
-    p.playStackAll();
-    const auto published = p.getStackEngine().getPublishedSnapshot (1);
+    p.stack().playStackAll();
+    const auto published = p.stack().getStackEngine().getPublishedSnapshot (1);
     ASSERT_NE (published->serial, 0u);
 
-    p.ensureSessionRegistry();
-    p.ensureMasterSlotAndHeartbeat();
+    p.registry().ensureSessionRegistry();
+    p.routing().ensureMasterSlotAndHeartbeat();
     SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
     const auto uuid = juce::Uuid().toString();
     const auto idle = juce::Uuid().toString();
-    ASSERT_TRUE (p.routeReceiverToRow (uuid, 1));
-    ASSERT_TRUE (p.routeReceiverToRow (idle, 9));   // a slot that never published a clip
+    ASSERT_TRUE (p.routing().routeReceiverToRow (uuid, 1));
+    ASSERT_TRUE (p.routing().routeReceiverToRow (idle, 9));   // a slot that never published a clip
     const auto rx = other.claimReceiverSlot ("Bass", uuid, {}, "bass-instance");
     const auto quiet = other.claimReceiverSlot ("Lead", idle, {}, "lead-instance");
     int reader = 1, quietReader = 1;
@@ -194,7 +199,7 @@ TEST (MasterStackHost, aReceiverJoiningARowIsHandedItsClipByTheAdoptionTick)
     received.resetToEmpty();
 
     // Bound on its route's row: the row's clip arrives with the binding.
-    p.runAdoptionTick();
+    p.routing().runAdoptionTick();
     ASSERT_TRUE (other.readRowSnapshotRealTime (rx.slot, reader, received));
     EXPECT_EQ (received.serial, published->serial);
     EXPECT_EQ (received.cellId, 5u);
@@ -202,10 +207,10 @@ TEST (MasterStackHost, aReceiverJoiningARowIsHandedItsClipByTheAdoptionTick)
 
     // Its slot was moved to another row behind the Radude's back: the tick
     // moves it back and hands it the clip again.
-    const auto key = p.getSessionKey();
+    const auto key = p.routing().getSessionKey();
     ASSERT_TRUE (other.setReceiverRow (rx.slot, uuid, key, 2));
     while (other.readRowSnapshotRealTime (rx.slot, reader, received)) {}
-    p.runAdoptionTick();
+    p.routing().runAdoptionTick();
     ASSERT_TRUE (other.readRowSnapshotRealTime (rx.slot, reader, received));
     EXPECT_EQ (received.cellId, 5u);
 

@@ -3,6 +3,9 @@
 // abandons a waiting launch, and restored cells are rendered but stay silent
 // in a stopped stack.
 
+#include "master/transforms/MasterTransformSettings.h"
+#include "master/stack/MasterStack.h"
+#include "master/audition/MasterAudition.h"
 #include "MasterProcessorTestSupport.h"
 
 #include "foundation/CorvaneSettings.h"
@@ -48,7 +51,7 @@ struct StackRig
         deliverPendingMessages();
 
         processor->setPlayHead (&playHead);
-        processor->setAuditionOutputTarget (2, false);
+        processor->audition().setAuditionOutputTarget (2, false);
         processor->prepareToPlay (48000.0, 480);
     }
 
@@ -73,7 +76,7 @@ int firstNoteOnSample (const juce::MidiBuffer& midi)
 TEST (MasterStack, restoredCellsAreRenderedButSilentWhileStopped)
 {
     StackRig rig;
-    const auto clip = rig.processor->getStackEngine().getPublishedSnapshot (0);
+    const auto clip = rig.processor->stack().getStackEngine().getPublishedSnapshot (0);
     EXPECT_EQ (clip->noteCount, 4);
     EXPECT_EQ (clip->playable, 0);
     EXPECT_EQ (clip->cellId, 1u);
@@ -84,10 +87,10 @@ TEST (MasterStack, aLaunchOnARunningHostStartsOnTheExactSampleOfTheNextBeat)
 {
     StackRig rig;   // the playback quantisation is "beat" unless the user chose otherwise
     rig.blockAt (1.51);
-    EXPECT_DOUBLE_EQ (rig.processor->nextLaunchPpq(), 2.0);
+    EXPECT_DOUBLE_EQ (rig.processor->audition().nextLaunchPpq(), 2.0);
 
-    rig.processor->playStackAll();
-    const auto launch = rig.processor->getStackEngine().getPendingLaunch (0);
+    rig.processor->stack().playStackAll();
+    const auto launch = rig.processor->stack().getStackEngine().getPendingLaunch (0);
     ASSERT_TRUE (launch.pending);
     EXPECT_DOUBLE_EQ (launch.launchPpq, 2.0);
 
@@ -101,25 +104,25 @@ TEST (MasterStack, aLaunchOnARunningHostStartsOnTheExactSampleOfTheNextBeat)
     EXPECT_EQ (firstBlock, 24) << "the block from 1.99 to 2.01";
     EXPECT_NEAR (sample, 240, 1);
 
-    rig.processor->expireStackLaunches();
-    EXPECT_TRUE (rig.processor->getStackEngine().hasPendingStackLaunch()) << "the last block began before 2";
+    rig.processor->stack().expireStackLaunches();
+    EXPECT_TRUE (rig.processor->stack().getStackEngine().hasPendingStackLaunch()) << "the last block began before 2";
     rig.blockAt (2.01);
-    rig.processor->expireStackLaunches();
-    EXPECT_FALSE (rig.processor->getStackEngine().hasPendingStackLaunch());
-    EXPECT_TRUE (rig.processor->isStackPlaybackActive());
+    rig.processor->stack().expireStackLaunches();
+    EXPECT_FALSE (rig.processor->stack().getStackEngine().hasPendingStackLaunch());
+    EXPECT_TRUE (rig.processor->stack().isStackPlaybackActive());
 }
 
 TEST (MasterStack, aHostStopBeforeTheLaunchPointRevertsTheLaunch)
 {
     StackRig rig;
     rig.blockAt (1.51);
-    rig.processor->playStackAll();
-    ASSERT_TRUE (rig.processor->getStackEngine().hasPendingStackLaunch());
+    rig.processor->stack().playStackAll();
+    ASSERT_TRUE (rig.processor->stack().getStackEngine().hasPendingStackLaunch());
 
     rig.blockAt (1.53, false);
-    rig.processor->getStackEngine().nextLaunchPpq();
-    EXPECT_FALSE (rig.processor->getStackEngine().hasPendingStackLaunch());
-    EXPECT_EQ (rig.processor->getStackEngine().getPublishedSnapshot (0)->launchPosition, -1.0);
+    rig.processor->stack().getStackEngine().nextLaunchPpq();
+    EXPECT_FALSE (rig.processor->stack().getStackEngine().hasPendingStackLaunch());
+    EXPECT_EQ (rig.processor->stack().getStackEngine().getPublishedSnapshot (0)->launchPosition, -1.0);
 
     for (int k = 0; k < 150; ++k)
         EXPECT_EQ (firstNoteOnSample (rig.blockAt (1.55 + 0.02 * k)), -1) << "nothing starts at the old launch point";
@@ -128,58 +131,58 @@ TEST (MasterStack, keyShiftChangesReRenderOnlyWhatTheStackClipsAreRenderedWith)
 {
     StackRig rig;
     auto& p = *rig.processor;
-    p.playStackAll();   // no block ran yet: at once
-    auto serialOf = [&p] (int row) { return p.getStackEngine().getPublishedSnapshot (row)->serial; };
+    p.stack().playStackAll();   // no block ran yet: at once
+    auto serialOf = [&p] (int row) { return p.stack().getStackEngine().getPublishedSnapshot (row)->serial; };
     const auto row0 = serialOf (0), row1 = serialOf (1);
 
-    auto settings = p.getKeyShiftSettings();
+    auto settings = p.transforms().getKeyShiftSettings();
     settings.targetRootChosen = true;
     settings.sourceRoot = 5;
-    p.setKeyShiftSettings (settings);
+    p.transforms().setKeyShiftSettings (settings);
     EXPECT_EQ (serialOf (1), row1);
 
-    p.setKeyShiftTargetRoot (14);
-    EXPECT_EQ (p.getKeyShiftSettings().targetRoot, 11);
-    p.setKeyShiftTargetRoot (-3);
-    EXPECT_EQ (p.getKeyShiftSettings().targetRoot, 0);
+    p.transforms().setKeyShiftTargetRoot (14);
+    EXPECT_EQ (p.transforms().getKeyShiftSettings().targetRoot, 11);
+    p.transforms().setKeyShiftTargetRoot (-3);
+    EXPECT_EQ (p.transforms().getKeyShiftSettings().targetRoot, 0);
     EXPECT_EQ (serialOf (1), row1) << "the target root alone re-renders nothing";
 
     settings.scaleType = "dorian";
-    p.setKeyShiftSettings (settings);
+    p.transforms().setKeyShiftSettings (settings);
     EXPECT_NE (serialOf (1), row1);
     EXPECT_EQ (serialOf (0), row0) << "the drum row is never key-shifted";
-    EXPECT_EQ (p.getStackEngine().getPublishedSnapshot (1)->cellId, 5u);
+    EXPECT_EQ (p.stack().getStackEngine().getPublishedSnapshot (1)->cellId, 5u);
 }
 
 TEST (MasterStack, transformParameterConversions)
 {
     StackRig rig;
     auto& p = *rig.processor;
-    auto keyShift = p.getKeyShiftSettings();
+    auto keyShift = p.transforms().getKeyShiftSettings();
     keyShift.algorithm = "";
-    p.setKeyShiftSettings (keyShift);
-    EXPECT_EQ (p.getKeyShiftParams().algorithm, 1) << "anything but transpose quantises for previews";
+    p.transforms().setKeyShiftSettings (keyShift);
+    EXPECT_EQ (p.transforms().getKeyShiftParams().algorithm, 1) << "anything but transpose quantises for previews";
 
     ChordFitSettings chordFit;
     chordFit.mappingMode = "Scale";
-    p.setChordFitSettings (chordFit);
-    EXPECT_EQ (p.getChordFitParams().mode, 0);
+    p.transforms().setChordFitSettings (chordFit);
+    EXPECT_EQ (p.transforms().getChordFitParams().mode, 0);
 
     juce::MidiMessageSequence triad;
     corvane::test::midistack::addNotes (triad, 480, { { 0.0, 4.0, 60 }, { 0.0, 4.0, 64 }, { 0.0, 4.0, 67 } });
     const auto reference = corvane::test::midistack::writeMidiFile (rig.home.home().getChildFile ("triad.mid"), 480, { triad });
-    const auto chords = p.loadChordFitReference (reference.getFullPathName());
+    const auto chords = p.transforms().loadChordFitReference (reference.getFullPathName());
     ASSERT_NE (chords, nullptr);
     EXPECT_FALSE (chords->chords.empty());
-    EXPECT_EQ (p.loadChordFitReference (rig.home.home().getChildFile ("none.mid").getFullPathName()), nullptr);
+    EXPECT_EQ (p.transforms().loadChordFitReference (rig.home.home().getChildFile ("none.mid").getFullPathName()), nullptr);
 
-    p.setGrooveSettings ({});
-    EXPECT_TRUE (p.isGroovePresetDirty());
-    p.setGroovePresetNameAndPath ("Swing", "/x/swing.agr");
-    EXPECT_TRUE (p.isGroovePresetDirty());
-    EXPECT_EQ (p.getGroovePresetPath(), "/x/swing.agr");
-    p.setGroovePresetIdentity ("Swing", "/x/swing.agr");
-    EXPECT_FALSE (p.isGroovePresetDirty());
+    p.transforms().setGrooveSettings ({});
+    EXPECT_TRUE (p.transforms().isGroovePresetDirty());
+    p.transforms().setGroovePresetNameAndPath ("Swing", "/x/swing.agr");
+    EXPECT_TRUE (p.transforms().isGroovePresetDirty());
+    EXPECT_EQ (p.transforms().getGroovePresetPath(), "/x/swing.agr");
+    p.transforms().setGroovePresetIdentity ("Swing", "/x/swing.agr");
+    EXPECT_FALSE (p.transforms().isGroovePresetDirty());
 }
 TEST (MasterStack, aDroppedFileIsPlacedOrRefusedWithOneLine)
 {
@@ -187,36 +190,36 @@ TEST (MasterStack, aDroppedFileIsPlacedOrRefusedWithOneLine)
     auto& p = *rig.processor;
     corvane::test::ScopedLogCapture log;
     const auto gone = rig.home.home().getChildFile ("gone.mid");
-    EXPECT_EQ (p.loadFileIntoStackCell (2, 0, gone, 0, 0.0, 0.0), 1);
+    EXPECT_EQ (p.stack().loadFileIntoStackCell (2, 0, gone, 0, 0.0, 0.0), 1);
     EXPECT_EQ (log.count ("Cell drop skipped: no resolvable file (dbId 0)"), 1);
-    EXPECT_EQ (p.loadFileIntoStackCell (4, 0, gone, 0, 0.0, 0.0), 1);
-    EXPECT_EQ (p.loadFileIntoStackCell (0, 7, gone, 0, 0.0, 0.0), 1);
+    EXPECT_EQ (p.stack().loadFileIntoStackCell (4, 0, gone, 0, 0.0, 0.0), 1);
+    EXPECT_EQ (p.stack().loadFileIntoStackCell (0, 7, gone, 0, 0.0, 0.0), 1);
     EXPECT_EQ (log.count ("Cell drop skipped"), 1) << "bad indices are refused without a line";
 
     const auto dropped = rig.home.home().getChildFile ("dropped.mid");
     corvane::test::midistack::writeNoteRun (dropped, 4, 1.0, 0.5);
-    EXPECT_EQ (p.loadFileIntoStackCell (2, 1, dropped, 0, 0.0, 0.0), 0);
-    const auto model = p.getStackModelCopy();
+    EXPECT_EQ (p.stack().loadFileIntoStackCell (2, 1, dropped, 0, 0.0, 0.0), 0);
+    const auto model = p.stack().getStackModelCopy();
     EXPECT_EQ (model.cellAt (2, 1).filePath, dropped.getFullPathName());
     EXPECT_EQ (model.getActiveVariation (2), 1) << "a silent row takes the dropped cell";
 
-    p.loadLibraryFileIntoStackRow (16, 1);
+    p.stack().loadLibraryFileIntoStackRow (16, 1);
     EXPECT_EQ (log.count ("Library load skipped"), 0);
 }
 TEST (MasterStack, theExportWritesWhatPlaysThroughItsDialog)
 {
     StackRig rig;
     auto& p = *rig.processor;
-    p.setStackRowMuted (1, true);
+    p.stack().setStackRowMuted (1, true);
     juce::File proposed;
     std::function<void (const juce::File&)> complete;
-    p.setStackExportChooser ([&] (const juce::File& file, std::function<void (const juce::File&)> done)
+    p.stack().setStackExportChooser ([&] (const juce::File& file, std::function<void (const juce::File&)> done)
     {
         proposed = file;
         complete = std::move (done);
     });
 
-    p.exportStackToMidi();
+    p.stack().exportStackToMidi();
     ASSERT_TRUE (complete != nullptr);
     EXPECT_EQ (proposed.getFileName(), "Untitled Set.mid");
     complete (juce::File());   // cancelled
@@ -229,15 +232,15 @@ TEST (MasterStack, theExportWritesWhatPlaysThroughItsDialog)
     ASSERT_TRUE (in.openedOk() && written.readFrom (in));
     EXPECT_EQ (written.getNumTracks(), 2) << "the tempo track and row 0; the muted row adds none";
 
-    const auto drag = p.renderStackCellDragFile (0, 0);
+    const auto drag = p.stack().renderStackCellDragFile (0, 0);
     EXPECT_TRUE (drag.ok);
-    EXPECT_EQ (drag.path, p.getStackModelCopy().cellAt (0, 0).filePath) << "nothing changes the cell: its own file";
-    EXPECT_FALSE (p.renderStackCellDragFile (0, 3).ok);
+    EXPECT_EQ (drag.path, p.stack().getStackModelCopy().cellAt (0, 0).filePath) << "nothing changes the cell: its own file";
+    EXPECT_FALSE (p.stack().renderStackCellDragFile (0, 3).ok);
 }
 TEST (MasterStack, theStackSeamReachesTheEngine)
 {
     StackRig rig;
-    auto& seam = rig.processor->getStackSeam();
+    auto& seam = rig.processor->audition().follow().getStackSeam();
     EXPECT_TRUE (seam.hasLoadedStackCells());
     const auto generation = seam.getStackPlayGeneration();
 
@@ -255,7 +258,7 @@ TEST (MasterStack, theStackSeamReachesTheEngine)
     EXPECT_FALSE (seam.sendFileToStackRow ("remote.mid", 2)) << "a relative path names no file";
     EXPECT_TRUE (seam.sendFileToStackRow (part.getFullPathName(), 2));
     EXPECT_TRUE (seam.loadPathIntoStackCell (part.getFullPathName(), 3, 3));
-    EXPECT_EQ (rig.processor->getStackModelCopy().cellAt (3, 3).state, 1);
+    EXPECT_EQ (rig.processor->stack().getStackModelCopy().cellAt (3, 3).state, 1);
 
     seam.stopStack();
     EXPECT_EQ (seam.getStackLaunchScope().scope, StackScope::stopped);
@@ -309,7 +312,7 @@ TEST (MasterStack, theLoopLengthOfAFileIsItsLastEventRoundedUpToWholeBars)
         { "missing", dir.getChildFile ("gone.mid"), 0.0 },
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ (CorvaneMasterProcessor::computeLoopLengthBeats (c.file), c.beats) << c.what;
+        EXPECT_DOUBLE_EQ (MasterStack::computeLoopLengthBeats (c.file), c.beats) << c.what;
 }
 // The grid's key-shift label reads the processor's own settings and cells;
 // a cell outside the grid has nothing to show rather than a neighbour's label.
@@ -321,7 +324,7 @@ TEST (MasterStack, aCellsKeyShiftLabelComesFromTheProcessorsSettings)
     settings.algorithm = "quantize";
     settings.targetRoot = 2;
     settings.scaleType = "minor";
-    rig.processor->setKeyShiftSettings (settings);
+    rig.processor->transforms().setKeyShiftSettings (settings);
 
     struct Case { int row, column, status; const char* targetKey; };
     const Case cases[] = {
@@ -335,13 +338,13 @@ TEST (MasterStack, aCellsKeyShiftLabelComesFromTheProcessorsSettings)
     };
     for (const auto& c : cases)
     {
-        const auto info = rig.processor->resolveCellKeyShift (c.row, c.column);
+        const auto info = rig.processor->stack().resolveCellKeyShift (c.row, c.column);
         EXPECT_EQ (info.status, c.status) << c.row << "," << c.column;
         EXPECT_EQ (info.targetKey, c.targetKey) << c.row << "," << c.column;
     }
 
     settings.enabled = false;
-    rig.processor->setKeyShiftSettings (settings);
-    EXPECT_EQ (rig.processor->resolveCellKeyShift (1, 0).status, CellKeyShiftInfo::nothingToShow);
+    rig.processor->transforms().setKeyShiftSettings (settings);
+    EXPECT_EQ (rig.processor->stack().resolveCellKeyShift (1, 0).status, CellKeyShiftInfo::nothingToShow);
 }
 } // namespace CorvaneMasterProcessorStackTest

@@ -1,6 +1,12 @@
 // The saved plug-in state: what a save writes, what a restore reads, and the
 // second stage of a restore on the message thread.
 
+#include "master/transforms/MasterTransformSettings.h"
+#include "master/state/MasterSavedState.h"
+#include "master/stack/MasterStack.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/routing/MasterRouting.h"
+#include "master/audition/MasterAudition.h"
 #include "MasterProcessorTestSupport.h"
 
 #include "foundation/CorvaneLog.h"
@@ -42,7 +48,7 @@ TEST (MasterSavedState, aFreshSaveListsThePropertiesInOrderAndEndsWithTheFormatV
 {
     corvane::test::ScopedTestHome home;
     auto p = std::make_unique<CorvaneMasterProcessor>();
-    p->setAuditionOutputTarget (2, false);
+    p->audition().setAuditionOutputTarget (2, false);
 
     juce::MemoryBlock block;
     p->getStateInformation (block);
@@ -70,7 +76,7 @@ TEST (MasterSavedState, aFreshSaveListsThePropertiesInOrderAndEndsWithTheFormatV
     EXPECT_EQ ((int) tree.getProperty ("formatVersion"), 12);
     EXPECT_EQ ((int) tree.getProperty ("unifiedOutputMode"), 2);
     EXPECT_EQ ((int) tree.getProperty ("auditionOutput"), 0);
-    EXPECT_EQ (tree.getProperty ("sessionId").toString(), p->getSessionKey());
+    EXPECT_EQ (tree.getProperty ("sessionId").toString(), p->routing().getSessionKey());
     ASSERT_EQ (tree.getNumChildren(), 3);
     EXPECT_EQ (tree.getChild (0).getType().toString(), "Routing");
     EXPECT_EQ (tree.getChild (1).getType().toString(), "Rows");
@@ -86,7 +92,7 @@ TEST (MasterSavedState, theLegacyOutputKeyFollowsTheUnifiedMode)
     const std::pair<int, int> cases[] = { { 2, 0 }, { 1, 1 }, { 0, 2 } };
     for (auto [unified, legacy] : cases)
     {
-        p->setAuditionOutputTarget (unified, false);
+        p->audition().setAuditionOutputTarget (unified, false);
         EXPECT_EQ ((int) savedTree (*p).getProperty ("auditionOutput"), legacy) << unified;
     }
 }
@@ -116,8 +122,8 @@ TEST (MasterStateRestore, readsTheOutputModeByFormatVersionAndClampsAuditionValu
         for (const auto& [key, value] : c.properties)
             tree.setProperty (key, value, nullptr);
         restore (*p, tree, c.version);
-        EXPECT_EQ (p->getAuditionOutputTarget(), c.expectedMode) << c.name;
-        EXPECT_TRUE (p->isStackRestoredFromState()) << c.name;
+        EXPECT_EQ (p->audition().getAuditionOutputTarget(), c.expectedMode) << c.name;
+        EXPECT_TRUE (p->stack().isStackRestoredFromState()) << c.name;
     }
 
     // A tempo that is not a number (a damaged or hand-edited project) means no
@@ -133,8 +139,8 @@ TEST (MasterStateRestore, readsTheOutputModeByFormatVersionAndClampsAuditionValu
         tree.setProperty ("customInternalGmBpm", bpm, nullptr);
         tree.setProperty ("auditionGmInstrument", program, nullptr);
         restore (*p, tree, 12);
-        EXPECT_EQ (p->getCustomInternalGmBpm(), expectedBpm);
-        EXPECT_EQ (p->getAuditionGmProgram(), expectedProgram);
+        EXPECT_EQ (p->audition().getCustomInternalGmBpm(), expectedBpm);
+        EXPECT_EQ (p->audition().getAuditionGmProgram(), expectedProgram);
     }
 }
 
@@ -149,7 +155,7 @@ TEST (MasterStateRestore, grooveKeysCountFromVersionTenAndOlderBlobsResetTheGroo
     tree.setProperty ("groovePresetName", "Shuffle", nullptr);
     restore (*p, tree, 12);
 
-    auto g = p->getGrooveSettings();
+    auto g = p->transforms().getGrooveSettings();
     EXPECT_TRUE (g.enabled);
     EXPECT_EQ (g.swing, 100);
     for (int note = 0; note < 128; ++note)
@@ -158,7 +164,7 @@ TEST (MasterStateRestore, grooveKeysCountFromVersionTenAndOlderBlobsResetTheGroo
     EXPECT_EQ (savedTree (*p).getProperty ("grooveLaneStrength").toString(), "36:80");
 
     restore (*p, tree, 9);
-    g = p->getGrooveSettings();
+    g = p->transforms().getGrooveSettings();
     EXPECT_FALSE (g.enabled);
     EXPECT_EQ (g.swing, 0);
     EXPECT_EQ ((int) g.laneStrength[36], 100);
@@ -177,14 +183,14 @@ TEST (MasterStateRestore, keyShiftModesOutsideTheThreeFallBack)
     tree.setProperty ("keyShiftForeignNotesMode", "explode", nullptr);
     tree.setProperty ("keyShiftTransposeScale", "filter", nullptr);
     restore (*p, tree, 5);
-    const auto k = p->getKeyShiftSettings();
+    const auto k = p->transforms().getKeyShiftSettings();
     EXPECT_TRUE (k.enabled);
     EXPECT_EQ (k.targetRoot, 11);
     EXPECT_EQ (k.foreignNotesMode, "constrain");
     EXPECT_EQ (k.transposeScale, "filter");
 
     restore (*p, tree, 4);   // before key shift was saved: defaults
-    EXPECT_FALSE (p->getKeyShiftSettings().enabled);
+    EXPECT_FALSE (p->transforms().getKeyShiftSettings().enabled);
 }
 
 TEST (MasterStateRestore, routingEntriesAreTrimmedClampedAndClearTheirRowsSynthFlag)
@@ -218,17 +224,17 @@ TEST (MasterStateRestore, routingEntriesAreTrimmedClampedAndClearTheirRowsSynthF
     tree.appendChild (routing, nullptr);
     restore (*p, tree, 12);
 
-    const auto map = p->getReceiverRoutingCopy();
+    const auto map = p->routing().getReceiverRoutingCopy();
     ASSERT_EQ (map.size(), 2u);
     EXPECT_EQ (map.at ("rx-a").row, 3);
     EXPECT_EQ (map.at ("rx-a").name, "Keys");
     EXPECT_EQ (map.at ("rx-b").row, 15);
-    EXPECT_EQ (p->getReceiverRouting(), (std::map<juce::String, int> { { "rx-a", 3 }, { "rx-b", 15 } }));
-    EXPECT_TRUE (p->isRowGmTarget (0));
-    EXPECT_TRUE (p->isRowGmTarget (1));   // the empty uuid was ignored
-    EXPECT_FALSE (p->isRowGmTarget (2));
-    EXPECT_FALSE (p->isRowGmTarget (3));
-    EXPECT_EQ (p->getRememberedTarget (1).uuid, "rem-1");
+    EXPECT_EQ (p->routing().getReceiverRouting(), (std::map<juce::String, int> { { "rx-a", 3 }, { "rx-b", 15 } }));
+    EXPECT_TRUE (p->routing().isRowGmTarget (0));
+    EXPECT_TRUE (p->routing().isRowGmTarget (1));   // the empty uuid was ignored
+    EXPECT_FALSE (p->routing().isRowGmTarget (2));
+    EXPECT_FALSE (p->routing().isRowGmTarget (3));
+    EXPECT_EQ (p->routing().getRememberedTarget (1).uuid, "rem-1");
 
     const auto saved = savedTree (*p).getChildWithName ("Routing");
     ASSERT_EQ (saved.getNumChildren(), 2);
@@ -275,7 +281,7 @@ TEST (MasterStateRestore, aRejectedBlobChangesNothing)
     p->setStateInformation (garbage, (int) sizeof (garbage));
     p->setStateInformation (nullptr, 100);
     deliverPendingMessages();
-    EXPECT_EQ (p->getCustomInternalGmBpm(), 90.0);
+    EXPECT_EQ (p->audition().getCustomInternalGmBpm(), 90.0);
     EXPECT_EQ (savedTree (*p).getProperty ("futureKey").toString(), "kept");
 }
 
@@ -285,19 +291,19 @@ TEST (MasterStateRestore, anEmptySessionIdKeepsTheKeyAndAnotherIsAdoptedWithoutA
     auto p = std::make_unique<CorvaneMasterProcessor>();
     // The library start-up opens the registry for its maintenance check; the
     // restore must neither create another handle nor claim a slot.
-    const auto* registryBefore = p->getSessionRegistry();
-    const auto original = p->getSessionKey();
+    const auto* registryBefore = p->registry().getSessionRegistry();
+    const auto original = p->routing().getSessionKey();
     juce::ValueTree tree ("CorvaneMaster");
     tree.setProperty ("sessionId", "   ", nullptr);
     restore (*p, tree, 12);
-    EXPECT_EQ (p->getSessionKey(), original);
+    EXPECT_EQ (p->routing().getSessionKey(), original);
 
     const auto restored = juce::Uuid().toString();
     tree.setProperty ("sessionId", " " + restored + " ", nullptr);
     restore (*p, tree, 12);
-    EXPECT_EQ (p->getSessionKey(), restored);
-    EXPECT_EQ (p->getMasterSlotIndex(), -1);   // no slot held: the registry is not touched
-    EXPECT_EQ (p->getSessionRegistry(), registryBefore);
+    EXPECT_EQ (p->routing().getSessionKey(), restored);
+    EXPECT_EQ (p->routing().getMasterSlotIndex(), -1);   // no slot held: the registry is not touched
+    EXPECT_EQ (p->registry().getSessionRegistry(), registryBefore);
 }
 
 TEST (MasterStateRestore, theJobRepublishesTheRowsAndKeepsMissingClipsMarked)
@@ -336,10 +342,10 @@ TEST (MasterStateRestore, theJobRepublishesTheRowsAndKeepsMissingClipsMarked)
     corvane::test::ScopedLogCapture log;
     restore (*p, tree, 12);
 
-    EXPECT_FALSE (p->isStateRestorePending());
+    EXPECT_FALSE (p->savedState().isStateRestorePending());
     EXPECT_TRUE (log.contains ("[StateRestore] republished 4 model rows (nonEmpty=4) after forcing scope=Stopped; "
                                "unifiedOutput=1 standalone=0"));
-    const auto model = p->getStackModelCopy();
+    const auto model = p->stack().getStackModelCopy();
     EXPECT_EQ (model.cellAt (0, 0).state, 1);
     EXPECT_FALSE (model.cellAt (0, 0).fileMissing);
     EXPECT_EQ (model.cellAt (0, 0).assignedChannel, 10);   // the row's channel, not the stored one
@@ -347,9 +353,9 @@ TEST (MasterStateRestore, theJobRepublishesTheRowsAndKeepsMissingClipsMarked)
     EXPECT_TRUE (model.cellAt (3, 0).fileMissing);
     EXPECT_EQ (model.cellAt (3, 0).filePath, folder.getChildFile ("gone.mid").getFullPathName());
 
-    EXPECT_EQ (p->getSlotCell (9).filePath, folder.getChildFile ("row0.mid").getFullPathName());
-    EXPECT_EQ (p->getSlotCell (9).assignedChannel, 9);
-    EXPECT_TRUE (p->getSlotCell (10).filePath.isEmpty());
+    EXPECT_EQ (p->stack().getSlotCell (9).filePath, folder.getChildFile ("row0.mid").getFullPathName());
+    EXPECT_EQ (p->stack().getSlotCell (9).assignedChannel, 9);
+    EXPECT_TRUE (p->stack().getSlotCell (10).filePath.isEmpty());
 }
 
 // Only a regular file is a clip: a pipe or a device under a saved path stays
@@ -388,7 +394,7 @@ TEST (MasterStateRestore, aPathThatIsNoRegularFileIsKeptAsMissing)
     tree.appendChild (cells, nullptr);
     restore (*p, tree, 12);
 
-    const auto model = p->getStackModelCopy();
+    const auto model = p->stack().getStackModelCopy();
     for (int row = 0; row < 4; ++row)
     {
         SCOPED_TRACE (cases[row].what);
@@ -432,7 +438,7 @@ TEST (MasterStateRestore, restoredClipsGetTheirLoopLengthFromTheFile)
     tree.appendChild (cells, nullptr);
     restore (*p, tree, 12);
 
-    const auto model = p->getStackModelCopy();
+    const auto model = p->stack().getStackModelCopy();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.row);
@@ -452,7 +458,7 @@ TEST (MasterStateRestore, aProcessorDestroyedBeforeTheJobRunsIsNeverTouched)
         juce::MemoryBlock block;
         p->getStateInformation (block);
         p->setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_TRUE (p->isStateRestorePending());
+        EXPECT_TRUE (p->savedState().isStateRestorePending());
     }
     deliverPendingMessages();
     EXPECT_FALSE (log.contains ("[StateRestore]"));
@@ -462,9 +468,9 @@ TEST (MasterStateRestore, aRestoreFromTheHostsThreadTouchesTheRegistryOnlyOnTheM
     corvane::test::ScopedTestHome home;
     auto p = std::make_unique<CorvaneMasterProcessor>();
     p->prepareToPlay (48000.0, 512);
-    const int slot = p->getMasterSlotIndex();
+    const int slot = p->routing().getMasterSlotIndex();
     ASSERT_GE (slot, 0);
-    const auto before = p->getSessionKey();
+    const auto before = p->routing().getSessionKey();
 
     juce::ValueTree tree ("CorvaneMaster");
     const auto restored = juce::Uuid().toString();
@@ -480,21 +486,21 @@ TEST (MasterStateRestore, aRestoreFromTheHostsThreadTouchesTheRegistryOnlyOnTheM
 
     // Parsed and swapped in, but the key, the slot and the output target wait
     // for the message thread, where the adopt timer uses the same objects.
-    EXPECT_TRUE (p->isStateRestorePending());
-    EXPECT_EQ (p->getSessionKey(), before);
-    EXPECT_EQ (p->getAuditionOutputTarget(), 0);
-    const auto& image = p->getSessionRegistry()->image()->masters[slot];
+    EXPECT_TRUE (p->savedState().isStateRestorePending());
+    EXPECT_EQ (p->routing().getSessionKey(), before);
+    EXPECT_EQ (p->audition().getAuditionOutputTarget(), 0);
+    const auto& image = p->registry().getSessionRegistry()->image()->masters[slot];
     EXPECT_EQ (SessionRegistry::readFixedString (image.sessionKey, sizeof (image.sessionKey)), before);
 
     deliverPendingMessages();
-    EXPECT_FALSE (p->isStateRestorePending());
-    EXPECT_EQ (p->getSessionKey(), restored);
-    EXPECT_EQ (p->getAuditionOutputTarget(), 1);
-    const int now = p->getMasterSlotIndex();
+    EXPECT_FALSE (p->savedState().isStateRestorePending());
+    EXPECT_EQ (p->routing().getSessionKey(), restored);
+    EXPECT_EQ (p->audition().getAuditionOutputTarget(), 1);
+    const int now = p->routing().getMasterSlotIndex();
     ASSERT_GE (now, 0);
-    const auto& claimed = p->getSessionRegistry()->image()->masters[now];
+    const auto& claimed = p->registry().getSessionRegistry()->image()->masters[now];
     EXPECT_EQ (SessionRegistry::readFixedString (claimed.sessionKey, sizeof (claimed.sessionKey)), restored);
-    EXPECT_TRUE (p->isHeartbeatRunning());
+    EXPECT_TRUE (p->routing().isHeartbeatRunning());
 }
 
 // A host may save right after restoring, before the message thread took the
@@ -517,7 +523,7 @@ TEST (MasterStateRestore, aSaveBeforeTheMessageThreadStepsWritesTheRestoredValue
 
     std::thread host ([&] { p->setStateInformation (out.getData(), (int) out.getDataSize()); });
     host.join();
-    ASSERT_TRUE (p->isStateRestorePending());
+    ASSERT_TRUE (p->savedState().isStateRestorePending());
 
     for (const bool stepsRan : { false, true })
     {
@@ -531,7 +537,7 @@ TEST (MasterStateRestore, aSaveBeforeTheMessageThreadStepsWritesTheRestoredValue
         EXPECT_EQ (saved.getProperty ("auditionReceiverUuid").toString(), "rx-9");
         EXPECT_EQ (saved.getProperty ("auditionReceiverName").toString(), "Keys");
     }
-    EXPECT_FALSE (p->isStateRestorePending());
+    EXPECT_FALSE (p->savedState().isStateRestorePending());
 }
 
 TEST (MasterStateRestore, aPrepareOnTheHostsThreadClaimsTheSlotOnTheMessageThread)
@@ -540,10 +546,10 @@ TEST (MasterStateRestore, aPrepareOnTheHostsThreadClaimsTheSlotOnTheMessageThrea
     auto p = std::make_unique<CorvaneMasterProcessor>();
     std::thread host ([&] { p->prepareToPlay (48000.0, 512); });
     host.join();
-    EXPECT_EQ (p->getMasterSlotIndex(), -1);
-    EXPECT_FALSE (p->isHeartbeatRunning());
+    EXPECT_EQ (p->routing().getMasterSlotIndex(), -1);
+    EXPECT_FALSE (p->routing().isHeartbeatRunning());
     deliverPendingMessages();
-    EXPECT_GE (p->getMasterSlotIndex(), 0);
-    EXPECT_TRUE (p->isHeartbeatRunning());
+    EXPECT_GE (p->routing().getMasterSlotIndex(), 0);
+    EXPECT_TRUE (p->routing().isHeartbeatRunning());
 }
 } // namespace CorvaneMasterProcessorStateTest

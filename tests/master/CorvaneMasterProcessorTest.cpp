@@ -1,6 +1,11 @@
 // The processor's construction, its small overrides, the settings it reads
 // once, and the Radude slot it claims in the session registry.
 
+#include "master/transforms/MasterTransformSettings.h"
+#include "master/stack/MasterStack.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/routing/MasterRouting.h"
+#include "master/audition/MasterAudition.h"
 #include "MasterProcessorTestSupport.h"
 
 #include "foundation/CorvaneActivity.h"
@@ -45,11 +50,11 @@ TEST (CorvaneMasterProcessor, makesDistinctKeysAndAHexLoopbackToken)
     auto b = std::make_unique<CorvaneMasterProcessor>();
     const auto isHex = [] (const juce::String& s) { return s.containsOnly ("0123456789abcdef"); };
 
-    EXPECT_EQ (a->getSessionKey().length(), 32);
-    EXPECT_TRUE (isHex (a->getSessionKey()));
+    EXPECT_EQ (a->routing().getSessionKey().length(), 32);
+    EXPECT_TRUE (isHex (a->routing().getSessionKey()));
     EXPECT_EQ (a->getInstanceToken().length(), 32);
-    EXPECT_NE (a->getSessionKey(), a->getInstanceToken());
-    EXPECT_NE (a->getSessionKey(), b->getSessionKey());
+    EXPECT_NE (a->routing().getSessionKey(), a->getInstanceToken());
+    EXPECT_NE (a->routing().getSessionKey(), b->routing().getSessionKey());
     EXPECT_EQ (a->getLoopbackToken().length(), 64);
     EXPECT_TRUE (isHex (a->getLoopbackToken()));
     EXPECT_NE (a->getLoopbackToken(), b->getLoopbackToken());
@@ -92,8 +97,8 @@ TEST (CorvaneMasterProcessor, clampsTheStoredSynthVolumeAndMapsTheStoredOutputMo
         settings.save (object);
 
         auto p = std::make_unique<CorvaneMasterProcessor>();
-        EXPECT_FLOAT_EQ (p->getSynthMasterVolume(), c.appliedVolume) << c.storedVolume;
-        EXPECT_EQ (p->getAuditionOutputTarget(), c.appliedTarget) << c.storedMode;
+        EXPECT_FLOAT_EQ (p->audition().outputs().getSynthMasterVolume(), c.appliedVolume) << c.storedVolume;
+        EXPECT_EQ (p->audition().getAuditionOutputTarget(), c.appliedTarget) << c.storedMode;
     }
 }
 
@@ -109,20 +114,20 @@ TEST (CorvaneMasterProcessorSlot, aSecondPrepareKeepsTheSlotAndTheOneHeartbeat)
 {
     corvane::test::ScopedTestHome home;
     auto p = std::make_unique<CorvaneMasterProcessor>();
-    EXPECT_EQ (p->getMasterSlotIndex(), -1);   // nothing is claimed before prepareToPlay
+    EXPECT_EQ (p->routing().getMasterSlotIndex(), -1);   // nothing is claimed before prepareToPlay
 
     p->prepareToPlay (48000.0, 512);
-    const int slot = p->getMasterSlotIndex();
+    const int slot = p->routing().getMasterSlotIndex();
     ASSERT_GE (slot, 0);
-    ASSERT_TRUE (p->isHeartbeatRunning());
-    const auto key = p->getSessionKey();
+    ASSERT_TRUE (p->routing().isHeartbeatRunning());
+    const auto key = p->routing().getSessionKey();
 
     p->prepareToPlay (44100.0, 256);
-    EXPECT_EQ (p->getMasterSlotIndex(), slot);
-    EXPECT_EQ (p->getSessionKey(), key);
-    EXPECT_TRUE (p->isHeartbeatRunning());
+    EXPECT_EQ (p->routing().getMasterSlotIndex(), slot);
+    EXPECT_EQ (p->routing().getSessionKey(), key);
+    EXPECT_TRUE (p->routing().isHeartbeatRunning());
 
-    auto* registry = p->getSessionRegistry();
+    auto* registry = p->registry().getSessionRegistry();
     ASSERT_NE (registry, nullptr);
     const auto& image = registry->image()->masters[slot];
     EXPECT_EQ (SessionRegistry::readFixedString (image.sessionKey, sizeof (image.sessionKey)), key);
@@ -140,10 +145,10 @@ TEST (CorvaneMasterProcessorSlot, theDestructorGivesTheSlotAndMaintenanceOwnersh
     {
         auto p = std::make_unique<CorvaneMasterProcessor>();
         p->prepareToPlay (48000.0, 512);
-        slot = p->getMasterSlotIndex();
+        slot = p->routing().getMasterSlotIndex();
         token = p->getInstanceToken();
-        ASSERT_TRUE (p->isMaintenanceOwner());
-        EXPECT_TRUE (p->isMaintenanceOwnerNoClaim());
+        ASSERT_TRUE (p->registry().isMaintenanceOwner());
+        EXPECT_TRUE (p->registry().isMaintenanceOwnerNoClaim());
         EXPECT_TRUE (observer.isLiveMasterInstance (token));
     }
     ASSERT_GE (slot, 0);
@@ -159,21 +164,21 @@ TEST (CorvaneMasterProcessorSlot, adoptingAKeyHeldByAnotherLiveRadudeGetsAFreshO
     auto second = std::make_unique<CorvaneMasterProcessor>();
     first->prepareToPlay (48000.0, 512);
     second->prepareToPlay (48000.0, 512);
-    ASSERT_GE (first->getMasterSlotIndex(), 0);
-    ASSERT_GE (second->getMasterSlotIndex(), 0);
+    ASSERT_GE (first->routing().getMasterSlotIndex(), 0);
+    ASSERT_GE (second->routing().getMasterSlotIndex(), 0);
 
-    second->adoptSessionKey (first->getSessionKey());
-    EXPECT_GE (second->getMasterSlotIndex(), 0);
-    EXPECT_NE (second->getSessionKey(), first->getSessionKey());
-    EXPECT_EQ (second->getSessionKey().length(), 32);
+    second->routing().adoptSessionKey (first->routing().getSessionKey());
+    EXPECT_GE (second->routing().getMasterSlotIndex(), 0);
+    EXPECT_NE (second->routing().getSessionKey(), first->routing().getSessionKey());
+    EXPECT_EQ (second->routing().getSessionKey().length(), 32);
 
-    second->adoptSessionKey ({});
-    EXPECT_EQ (second->getSessionKey().length(), 32);
-    EXPECT_NE (second->getSessionKey(), first->getSessionKey());
+    second->routing().adoptSessionKey ({});
+    EXPECT_EQ (second->routing().getSessionKey().length(), 32);
+    EXPECT_NE (second->routing().getSessionKey(), first->routing().getSessionKey());
 
     const auto mine = juce::Uuid().toString();
-    second->adoptSessionKey (mine);
-    EXPECT_EQ (second->getSessionKey(), mine);
+    second->routing().adoptSessionKey (mine);
+    EXPECT_EQ (second->routing().getSessionKey(), mine);
 }
 
 TEST (CorvaneMasterProcessorSettings, transformSettersStoreAndTheGrooveSetterMarksThePresetDirty)
@@ -186,20 +191,20 @@ TEST (CorvaneMasterProcessorSettings, transformSettersStoreAndTheGrooveSetterMar
     keyShift.algorithm = "transpose";
     keyShift.targetRoot = 7;
     keyShift.scaleType = "minor";
-    p->setKeyShiftSettings (keyShift);
-    const auto params = p->getKeyShiftParams();
+    p->transforms().setKeyShiftSettings (keyShift);
+    const auto params = p->transforms().getKeyShiftParams();
     EXPECT_TRUE (params.enabled);
     EXPECT_EQ (params.algorithm, 0);
     EXPECT_EQ (params.targetRoot, 7);
-    EXPECT_EQ (p->getKeyShiftSettings().scaleType, "minor");
+    EXPECT_EQ (p->transforms().getKeyShiftSettings().scaleType, "minor");
 
-    p->setGroovePresetIdentity ("Swing", "/presets/swing.json");
+    p->transforms().setGroovePresetIdentity ("Swing", "/presets/swing.json");
     GrooveSettings groove;
     groove.enabled = true;
     groove.swing = 40;
     groove.laneStrength[36] = 10;
-    p->setGrooveSettings (groove);
-    const auto g = p->getGrooveSettings();
+    p->transforms().setGrooveSettings (groove);
+    const auto g = p->transforms().getGrooveSettings();
     EXPECT_TRUE (g.enabled);
     EXPECT_EQ (g.swing, 40);
     EXPECT_EQ ((int) g.laneStrength[36], 10);
@@ -211,7 +216,7 @@ TEST (CorvaneMasterProcessorSettings, transformSettersStoreAndTheGrooveSetterMar
     EXPECT_TRUE ((bool) tree.getProperty ("groovePresetDirty"));
     EXPECT_EQ (tree.getProperty ("groovePresetName").toString(), "Swing");
 
-    p->setGroovePresetIdentity ("Straight", "/presets/straight.json");
+    p->transforms().setGroovePresetIdentity ("Straight", "/presets/straight.json");
     p->getStateInformation (saved);
     tree = juce::ValueTree::readFromData (static_cast<const char*> (saved.getData()) + 4, saved.getSize() - 4);
     EXPECT_FALSE ((bool) tree.getProperty ("groovePresetDirty"));
@@ -256,10 +261,10 @@ TEST (CorvaneMasterProcessorFeatures, newlyPlayingRowsReportTheirCellsLibraryIds
     p->setStateInformation (out.getData(), (int) out.getDataSize());
     deliverPendingMessages();
 
-    const auto ids = p->collectNewlyPlayingDbIds ({ true, true, true, true }, { false, false, false, false });
+    const auto ids = p->stack().collectNewlyPlayingDbIds ({ true, true, true, true }, { false, false, false, false });
     EXPECT_EQ (ids, (std::vector<juce::int64> { 41, 77 }));
-    EXPECT_TRUE (p->collectNewlyPlayingDbIds ({ false, true, true, true }, { false, true, true, true }).empty());
-    EXPECT_EQ (p->collectNewlyPlayingDbIds ({ false, false, false, true }, { true, true, true, false }),
+    EXPECT_TRUE (p->stack().collectNewlyPlayingDbIds ({ false, true, true, true }, { false, true, true, true }).empty());
+    EXPECT_EQ (p->stack().collectNewlyPlayingDbIds ({ false, false, false, true }, { true, true, true, false }),
                (std::vector<juce::int64> { 77 }));
 }
 
@@ -269,7 +274,7 @@ TEST (CorvaneMasterProcessorFeatures, aPlayedFileIsRecordedAsAnActivityEvent)
     auto p = std::make_unique<CorvaneMasterProcessor>();
     RecordingSink sink;
     CorvaneActivity::addSink (&sink);
-    p->logFilePlayedEvent ("receiver_none", "Groove 1.mid", 1234, -1);
+    p->audition().logFilePlayedEvent ("receiver_none", "Groove 1.mid", 1234, -1);
     CorvaneActivity::removeSink (&sink);
     ASSERT_EQ (sink.events.size(), 1u);
     const auto& e = sink.events.front();

@@ -6,6 +6,7 @@
 // than the synthesiser's worker is given to stop when the processor goes.
 
 #include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
 
 #include <memory>
 
@@ -29,6 +30,6 @@ private:
 
 inline void installSilentSynth (CorvaneMasterProcessor& p)
 {
-    p.replaceSystemSynth (std::make_unique<SystemSynthEngine> (std::make_unique<SilentSynthOutput>()));
+    p.audition().outputs().replaceSystemSynth (std::make_unique<SystemSynthEngine> (std::make_unique<SilentSynthOutput>()));
 }
 } // namespace corvane::test::master

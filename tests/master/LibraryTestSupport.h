@@ -4,6 +4,7 @@
 // for the scanner and workers, raw SQL on the library file, a small MIDI file
 // and an activity sink that keeps the event names.
 
+#include "master/library/MasterLibrary.h"
 #include "MasterProcessorTestSupport.h"
 
 #include "foundation/AppDataFolders.h"
@@ -57,7 +58,7 @@ inline bool waitForScannerIdle (CorvaneMasterProcessor& p, int timeoutMs = 30000
 {
     int idleRounds = 0;
     return pumpUntil ([&] {
-        auto* scanner = p.getLibraryScanner();
+        auto* scanner = p.library().getLibraryScanner();
         idleRounds = (scanner == nullptr || ! scanner->isRunning()) ? idleRounds + 1 : 0;
         return idleRounds >= 10;
     }, timeoutMs);

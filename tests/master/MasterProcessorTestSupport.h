@@ -5,6 +5,7 @@
 // the message pump, and settings written before a processor reads them.
 
 #include "foundation/CorvaneSettings.h"
+#include "audition/AuditionPlayer.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "support/MidiTestFiles.h"
 #include "support/FakePlayHead.h"

@@ -6,6 +6,9 @@
 #include "audition/AuditionClipFile.h"
 #include "foundation/CorvaneSettings.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/routing/MasterRouting.h"
+#include "master/audition/MasterAudition.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +46,11 @@ struct RadudeWithReceiver : ::testing::Test
         rx = preparedReceiver();
         ASSERT_GE (rx->getSlot(), 0);
         radude = std::make_unique<CorvaneMasterProcessor>();
-        radude->runAdoptionTick();
-        ASSERT_GE (radude->getBoundReceiverCount(), 1);
-        radude->setAuditionOutputTarget (1, false);
-        radude->setAuditionReceiverUuid (rx->getUuid());
-        ASSERT_FALSE (radude->isAuditionReceiverOffline());
+        radude->routing().runAdoptionTick();
+        ASSERT_GE (radude->routing().getBoundReceiverCount(), 1);
+        radude->audition().setAuditionOutputTarget (1, false);
+        radude->routing().setAuditionReceiverUuid (rx->getUuid());
+        ASSERT_FALSE (radude->routing().isAuditionReceiverOffline());
         runBlock (*rx, 512);   // absorbs the bind's new epoch
     }
 
@@ -59,7 +62,7 @@ struct RadudeWithReceiver : ::testing::Test
 
     juce::int64 loadedGeneration()
     {
-        return radude->getSessionRegistry()->getCommandGenerationsRealTime (rx->getSlot()).loaded;
+        return radude->registry().getSessionRegistry()->getCommandGenerationsRealTime (rx->getSlot()).loaded;
     }
 
     std::unique_ptr<CorvaneReceiverProcessor> rx;
@@ -70,10 +73,10 @@ TEST_F (RadudeWithReceiver, AStagedClipIsLoadedWithin50MsActivatedAndPlayedByThe
 {
     CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
-    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), false));
-    EXPECT_TRUE (radude->isReceiverClipEngaged());
+    ASSERT_TRUE (radude->routing().stageClipOnReceiver (barClip(), false));
+    EXPECT_TRUE (radude->routing().isReceiverClipEngaged());
 
-    const auto generation = radude->getStagedReceiverGeneration();
+    const auto generation = radude->routing().getStagedReceiverGeneration();
     const auto file = CorvaneReceiverProcessor::clipFolder().getChildFile (
         "audition-follow-" + juce::String::toHexString ((juce::int64) generation) + ".cvac");
     EXPECT_TRUE (file.existsAsFile());
@@ -86,7 +89,7 @@ TEST_F (RadudeWithReceiver, AStagedClipIsLoadedWithin50MsActivatedAndPlayedByThe
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 250.0) << "the Receiver polls every 50 ms";
 
     // Host stopped: a bar clip is activated as soon as it is loaded.
-    radude->activateReceiverClip (false);
+    radude->routing().activateReceiverClip (false);
     EXPECT_TRUE (log.contains ("[REC-DIAG][LOCAL-TX] activated commandGen=" + juce::String (generation) + " slot="
                                + juce::String (rx->getSlot()) + " playing=0"));
 
@@ -105,25 +108,25 @@ TEST_F (RadudeWithReceiver, AStagedClipIsLoadedWithin50MsActivatedAndPlayedByThe
 
     // Stopping publishes a stop command; the engagement ends when the
     // Receiver has acknowledged it, and the clip file is gone at once.
-    radude->stopReceiverClip();
+    radude->routing().stopReceiverClip();
     EXPECT_FALSE (file.exists());
-    EXPECT_TRUE (radude->isReceiverClipEngaged());
+    EXPECT_TRUE (radude->routing().isReceiverClipEngaged());
     ASSERT_TRUE (waitUntil ([&] { return rx->getLoadedGeneration() > (juce::int64) generation; }, 2000));
-    ASSERT_TRUE (waitUntil ([&] { radude->activateReceiverClip (false); return ! radude->isReceiverClipEngaged(); }, 2000));
+    ASSERT_TRUE (waitUntil ([&] { radude->routing().activateReceiverClip (false); return ! radude->routing().isReceiverClipEngaged(); }, 2000));
     EXPECT_TRUE (log.contains ("engaged-cleared stopGen=" + juce::String (rx->getLoadedGeneration()) + " acked=1 targetGone=0"));
 }
 
 TEST_F (RadudeWithReceiver, TwoStagingsInARowGetIncreasingGenerationsAndTheOlderFileGoes)
 {
-    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), false));
-    const auto first = radude->getStagedReceiverGeneration();
+    ASSERT_TRUE (radude->routing().stageClipOnReceiver (barClip(), false));
+    const auto first = radude->routing().getStagedReceiverGeneration();
     const auto firstFile = CorvaneReceiverProcessor::clipFolder().getChildFile (auditionClipFileName (first));
-    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), true));
-    const auto second = radude->getStagedReceiverGeneration();
+    ASSERT_TRUE (radude->routing().stageClipOnReceiver (barClip(), true));
+    const auto second = radude->routing().getStagedReceiverGeneration();
     EXPECT_GT (second, first);
     EXPECT_FALSE (firstFile.exists());
     EXPECT_TRUE (CorvaneReceiverProcessor::clipFolder().getChildFile (auditionClipFileName (second)).existsAsFile());
-    radude->stopReceiverClip();
+    radude->routing().stopReceiverClip();
 }
 
 // A clip note that is sounding when the host stops, or when the host
@@ -133,10 +136,10 @@ TEST_F (RadudeWithReceiver, TwoStagingsInARowGetIncreasingGenerationsAndTheOlder
 // next block has to end the notes that were sounding.
 TEST_F (RadudeWithReceiver, PreparingAgainEndsTheClipsSoundingNoteInTheNextBlock)
 {
-    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), false));
-    const auto generation = radude->getStagedReceiverGeneration();
+    ASSERT_TRUE (radude->routing().stageClipOnReceiver (barClip(), false));
+    const auto generation = radude->routing().getStagedReceiverGeneration();
     ASSERT_TRUE (waitUntil ([&] { return loadedGeneration() == (juce::int64) generation; }, 2000));
-    radude->activateReceiverClip (false);
+    radude->routing().activateReceiverClip (false);
 
     FakePlayHead head;
     rx->setPlayHead (&head);
@@ -171,7 +174,7 @@ TEST_F (RadudeWithReceiver, PreparingAgainEndsTheClipsSoundingNoteInTheNextBlock
     }
     EXPECT_EQ (offBlocks, std::vector<int> { 0 });
     rx->setPlayHead (nullptr);
-    radude->stopReceiverClip();
+    radude->routing().stopReceiverClip();
 }
 
 TEST (RadudeHandOff, AReceiverThatNeverLoadsTheClipIsGivenLiveEventsAfterTheBoundedWait)
@@ -179,28 +182,28 @@ TEST (RadudeHandOff, AReceiverThatNeverLoadsTheClipIsGivenLiveEventsAfterTheBoun
     CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
     auto radude = std::make_unique<CorvaneMasterProcessor>();
-    auto& registry = radude->ensureSessionRegistry();
+    auto& registry = radude->registry().ensureSessionRegistry();
 
     // A Receiver slot whose owner never polls (a hung plug-in).
     SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
     const auto claim = other.claimReceiverSlot ("Hung", {}, {}, "hung-instance");
     ASSERT_GE (claim.slot, 0);
-    radude->runAdoptionTick();
-    radude->setAuditionOutputTarget (1, false);
-    radude->setAuditionReceiverUuid (claim.uuid);
-    ASSERT_FALSE (radude->isAuditionReceiverOffline());
+    radude->routing().runAdoptionTick();
+    radude->audition().setAuditionOutputTarget (1, false);
+    radude->routing().setAuditionReceiverUuid (claim.uuid);
+    ASSERT_FALSE (radude->routing().isAuditionReceiverOffline());
 
-    ASSERT_TRUE (radude->stageClipOnReceiver (barClip(), false));
-    const auto generation = radude->getStagedReceiverGeneration();
-    radude->activateReceiverClip (false);
-    EXPECT_TRUE (radude->isReceiverClipEngaged()) << "still waiting";
+    ASSERT_TRUE (radude->routing().stageClipOnReceiver (barClip(), false));
+    const auto generation = radude->routing().getStagedReceiverGeneration();
+    radude->routing().activateReceiverClip (false);
+    EXPECT_TRUE (radude->routing().isReceiverClipEngaged()) << "still waiting";
 
-    juce::Thread::sleep (CorvaneMasterProcessor::receiverLoadTimeoutMs + 50);
-    radude->activateReceiverClip (false);
-    radude->activateReceiverClip (false);
-    EXPECT_FALSE (radude->isReceiverClipEngaged());
+    juce::Thread::sleep (MasterRouting::receiverLoadTimeoutMs + 50);
+    radude->routing().activateReceiverClip (false);
+    radude->routing().activateReceiverClip (false);
+    EXPECT_FALSE (radude->routing().isReceiverClipEngaged());
     EXPECT_EQ (log.count ("[REC-DIAG][LOCAL-TX] loadTimeout commandGen=" + juce::String (generation)), 1);
-    EXPECT_EQ (radude->getStagedReceiverGeneration(), 0u);
+    EXPECT_EQ (radude->routing().getStagedReceiverGeneration(), 0u);
     EXPECT_GT (registry.getCommandGenerationsRealTime (claim.slot).staged, (juce::int64) generation) << "a stop was staged";
 
     other.releaseReceiverSlot (claim.slot, claim.uuid);
@@ -211,33 +214,33 @@ TEST (RadudeHandOff, TheAuditionReceiverIsFoundAgainByNameWhenItReturnsUnderANew
     CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
     auto radude = std::make_unique<CorvaneMasterProcessor>();
-    radude->ensureSessionRegistry();
+    radude->registry().ensureSessionRegistry();
     SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
 
     const auto first = other.claimReceiverSlot ("Keys", {}, {}, "first-instance");
-    radude->runAdoptionTick();
-    radude->setAuditionOutputTarget (1, false);
-    radude->setAuditionReceiverUuid (first.uuid);
-    ASSERT_FALSE (radude->isAuditionReceiverOffline());
+    radude->routing().runAdoptionTick();
+    radude->audition().setAuditionOutputTarget (1, false);
+    radude->routing().setAuditionReceiverUuid (first.uuid);
+    ASSERT_FALSE (radude->routing().isAuditionReceiverOffline());
 
     other.releaseReceiverSlot (first.slot, first.uuid);
     const auto second = other.claimReceiverSlot ("Keys", {}, {}, "second-instance");
-    radude->runAdoptionTick();
-    EXPECT_EQ (radude->getAuditionReceiverUuid(), second.uuid);
+    radude->routing().runAdoptionTick();
+    EXPECT_EQ (radude->routing().getAuditionReceiverUuid(), second.uuid);
     EXPECT_TRUE (log.contains ("Audition self-heal: name=Keys " + first.uuid + " -> " + second.uuid));
     EXPECT_TRUE (log.contains ("[AuditionTarget] unresolved uuid=" + second.uuid.substring (0, 8) + " name=\"Keys\" slot="
                                + juce::String (second.slot) + " healed=1"));
-    radude->runAdoptionTick();
+    radude->routing().runAdoptionTick();
     EXPECT_TRUE (log.contains ("[AuditionTarget] resolved uuid=" + second.uuid.substring (0, 8)));
 
     // Two Receivers with the name: no heal.
     const auto twin = other.claimReceiverSlot ("Keys", {}, {}, "twin-instance");
     other.releaseReceiverSlot (second.slot, second.uuid);
     const auto third = other.claimReceiverSlot ("Keys", {}, {}, "third-instance");
-    radude->runAdoptionTick();
-    radude->runAdoptionTick();
-    EXPECT_EQ (radude->getAuditionReceiverUuid(), second.uuid);
-    EXPECT_TRUE (radude->isAuditionReceiverOffline());
+    radude->routing().runAdoptionTick();
+    radude->routing().runAdoptionTick();
+    EXPECT_EQ (radude->routing().getAuditionReceiverUuid(), second.uuid);
+    EXPECT_TRUE (radude->routing().isAuditionReceiverOffline());
 
     other.releaseReceiverSlot (twin.slot, twin.uuid);
     other.releaseReceiverSlot (third.slot, third.uuid);
@@ -247,76 +250,76 @@ TEST (RadudeHandOff, WithAuditionsGoingElsewhereTheReceiverIsNotLookedUpButItsSt
     CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
     auto radude = std::make_unique<CorvaneMasterProcessor>();
-    radude->ensureSessionRegistry();
+    radude->registry().ensureSessionRegistry();
     SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
 
     const auto rx = other.claimReceiverSlot ("Pad", {}, {}, "pad-instance");
-    radude->runAdoptionTick();
-    radude->setAuditionOutputTarget (1, false);
-    radude->setAuditionReceiverUuid (rx.uuid);
-    radude->runAdoptionTick();
+    radude->routing().runAdoptionTick();
+    radude->audition().setAuditionOutputTarget (1, false);
+    radude->routing().setAuditionReceiverUuid (rx.uuid);
+    radude->routing().runAdoptionTick();
     const auto prefix = "[AuditionTarget] resolved uuid=" + rx.uuid.substring (0, 8);
     EXPECT_TRUE (log.contains (prefix + " name=\"Pad\" slot=" + juce::String (rx.slot) + " healed=0 | slots: "));
 
     // Auditions go to another output: the gone Receiver is not looked up
     // (it does not turn offline), and the status line says so once.
-    radude->setAuditionOutputTarget (0, false);
+    radude->audition().setAuditionOutputTarget (0, false);
     other.releaseReceiverSlot (rx.slot, rx.uuid);
-    radude->runAdoptionTick();
-    radude->runAdoptionTick();
-    EXPECT_FALSE (radude->isAuditionReceiverOffline());
+    radude->routing().runAdoptionTick();
+    radude->routing().runAdoptionTick();
+    EXPECT_FALSE (radude->routing().isAuditionReceiverOffline());
     EXPECT_EQ (log.count ("[AuditionTarget] unresolved uuid=" + rx.uuid.substring (0, 8) + " name=\"\" slot=-1 healed=0 | slots: "), 1);
 }
 TEST (RadudeRouting, AReceiverIsAdoptedOnItsRoutesRowAndTheRoutingFollowsItsSlot)
 {
     auto radude = std::make_unique<CorvaneMasterProcessor>();
-    radude->ensureSessionRegistry();
-    radude->ensureMasterSlotAndHeartbeat();
+    radude->registry().ensureSessionRegistry();
+    radude->routing().ensureMasterSlotAndHeartbeat();
     SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
     auto& img = *other.image();
 
     // Routes remembered before the Receivers come up.
     const auto seven = juce::Uuid().toString();
     const auto refused = juce::Uuid().toString();
-    EXPECT_TRUE (radude->routeReceiverToRow (seven, 7));
-    EXPECT_FALSE (radude->routeReceiverToRow (refused, -5));
-    EXPECT_FALSE (radude->routeReceiverToRow ("", 1));
-    EXPECT_FALSE (radude->routeReceiverToRow (seven, 16));
+    EXPECT_TRUE (radude->routing().routeReceiverToRow (seven, 7));
+    EXPECT_FALSE (radude->routing().routeReceiverToRow (refused, -5));
+    EXPECT_FALSE (radude->routing().routeReceiverToRow ("", 1));
+    EXPECT_FALSE (radude->routing().routeReceiverToRow (seven, 16));
 
     const auto a = other.claimReceiverSlot ("Bass", seven, {}, "a-instance");
     const auto b = other.claimReceiverSlot ("Lead", refused, {}, "b-instance");
-    radude->runAdoptionTick();
+    radude->routing().runAdoptionTick();
     EXPECT_EQ (img.receivers[a.slot].assignedRow, 7);
     EXPECT_EQ (img.receivers[b.slot].assignedRow, -1);
-    EXPECT_EQ (radude->getBoundReceiverCount(), 2);
+    EXPECT_EQ (radude->routing().getBoundReceiverCount(), 2);
 
     // Routing a bound Receiver writes its slot; a row has one Receiver.
-    EXPECT_TRUE (radude->setStackRowReceiver (2, seven));
+    EXPECT_TRUE (radude->routing().setStackRowReceiver (2, seven));
     EXPECT_EQ (img.receivers[a.slot].assignedRow, 2);
-    EXPECT_EQ (radude->getReceiverRoutingCopy()[seven].name, "Bass");
-    EXPECT_TRUE (radude->setStackRowReceiver (2, refused));
+    EXPECT_EQ (radude->routing().getReceiverRoutingCopy()[seven].name, "Bass");
+    EXPECT_TRUE (radude->routing().setStackRowReceiver (2, refused));
     EXPECT_EQ (img.receivers[a.slot].assignedRow, -1);
     EXPECT_EQ (img.receivers[b.slot].assignedRow, 2);
 
     // The synthesiser takes the row and remembers its Receiver; the row's
     // Receiver comes back by uuid, or by a unique name.
-    EXPECT_TRUE (radude->setStackRowToGm (2));
-    EXPECT_TRUE (radude->isRowGmTarget (2));
+    EXPECT_TRUE (radude->routing().setStackRowToGm (2));
+    EXPECT_TRUE (radude->routing().isRowGmTarget (2));
     EXPECT_EQ (img.receivers[b.slot].assignedRow, -1);
-    EXPECT_EQ (radude->rememberedRowReceiver (2), refused);
-    EXPECT_TRUE (radude->setStackRowReceiver (2, radude->rememberedRowReceiver (2)));
-    EXPECT_FALSE (radude->isRowGmTarget (2));
-    EXPECT_TRUE (radude->takeRowTargetChanged (2));
-    EXPECT_FALSE (radude->takeRowTargetChanged (2));
-    EXPECT_EQ (radude->rememberedRowReceiver (2), "") << "routing it cleared the memory";
+    EXPECT_EQ (radude->routing().rememberedRowReceiver (2), refused);
+    EXPECT_TRUE (radude->routing().setStackRowReceiver (2, radude->routing().rememberedRowReceiver (2)));
+    EXPECT_FALSE (radude->routing().isRowGmTarget (2));
+    EXPECT_TRUE (radude->routing().takeRowTargetChanged (2));
+    EXPECT_FALSE (radude->routing().takeRowTargetChanged (2));
+    EXPECT_EQ (radude->routing().rememberedRowReceiver (2), "") << "routing it cleared the memory";
 
     // The remote choice of the audition Receiver accepts only live, bound ones.
-    EXPECT_FALSE (radude->selectAuditionReceiver ("not-live"));
-    EXPECT_TRUE (radude->selectAuditionReceiver (" " + seven + " "));
-    EXPECT_EQ (radude->getAuditionReceiverUuid(), seven);
-    EXPECT_EQ (radude->getAuditionReceiverName(), "Bass");
-    EXPECT_TRUE (radude->selectAuditionReceiver (""));
-    EXPECT_EQ (radude->getAuditionReceiverUuid(), "");
+    EXPECT_FALSE (radude->routing().selectAuditionReceiver ("not-live"));
+    EXPECT_TRUE (radude->routing().selectAuditionReceiver (" " + seven + " "));
+    EXPECT_EQ (radude->routing().getAuditionReceiverUuid(), seven);
+    EXPECT_EQ (radude->routing().getAuditionReceiverName(), "Bass");
+    EXPECT_TRUE (radude->routing().selectAuditionReceiver (""));
+    EXPECT_EQ (radude->routing().getAuditionReceiverUuid(), "");
 
     other.releaseReceiverSlot (a.slot, a.uuid);
     other.releaseReceiverSlot (b.slot, b.uuid);
@@ -329,8 +332,8 @@ TEST (RadudeConflict, ASecondRadudeIsAnsweredOncePerAppearanceLastingFourSeconds
     auto radude = std::make_unique<CorvaneMasterProcessor>();
     auto clock = std::make_shared<juce::int64> (1'000'000);
     radude->setWallClock ([clock] { return *clock; });
-    radude->ensureSessionRegistry();
-    radude->ensureMasterSlotAndHeartbeat();
+    radude->registry().ensureSessionRegistry();
+    radude->routing().ensureMasterSlotAndHeartbeat();
     SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
     const juce::String silenced = "MasterConflictWarn: second live master detected -> silenced by user setting";
 
@@ -339,11 +342,11 @@ TEST (RadudeConflict, ASecondRadudeIsAnsweredOncePerAppearanceLastingFourSeconds
         const auto second = other.claimMasterSlot ({}, "second-radude");
         for (juce::int64 t = 0; t <= lifetimeMs; t += 100)
         {
-            radude->MasterConflictWarn();
+            radude->routing().MasterConflictWarn();
             *clock += 100;
         }
         other.releaseMasterSlot (second.slot, "second-radude");
-        radude->MasterConflictWarn();
+        radude->routing().MasterConflictWarn();
     };
 
     appearFor (3'900);
@@ -359,29 +362,29 @@ TEST (RadudeRouting, ARoutedReceiverBackUnderANewUuidGetsItsRowBackUnlessItsName
     CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
     auto radude = std::make_unique<CorvaneMasterProcessor>();
-    radude->ensureSessionRegistry();
-    radude->ensureMasterSlotAndHeartbeat();
+    radude->registry().ensureSessionRegistry();
+    radude->routing().ensureMasterSlotAndHeartbeat();
     SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
     auto& img = *other.image();
 
     const auto bass = other.claimReceiverSlot ("Bass", {}, {}, "bass-1");
-    radude->runAdoptionTick();
-    ASSERT_TRUE (radude->setStackRowReceiver (1, bass.uuid));
+    radude->routing().runAdoptionTick();
+    ASSERT_TRUE (radude->routing().setStackRowReceiver (1, bass.uuid));
     other.releaseReceiverSlot (bass.slot, bass.uuid);
 
     // Two Receivers named "Bass": nobody can tell which one it was.
     const auto twinA = other.claimReceiverSlot ("Bass", {}, {}, "bass-2");
     const auto twinB = other.claimReceiverSlot ("Bass", {}, {}, "bass-3");
-    radude->runAdoptionTick();
+    radude->routing().runAdoptionTick();
     EXPECT_EQ (log.count ("Routing self-heal"), 0);
     EXPECT_EQ (img.receivers[twinA.slot].assignedRow, -1);
     EXPECT_EQ (img.receivers[twinB.slot].assignedRow, -1);
 
     other.releaseReceiverSlot (twinB.slot, twinB.uuid);
-    radude->runAdoptionTick();
+    radude->routing().runAdoptionTick();
     EXPECT_EQ (log.count ("Routing self-heal: row=1 name=Bass " + bass.uuid + " -> " + twinA.uuid), 1);
     EXPECT_EQ (img.receivers[twinA.slot].assignedRow, 1);
-    const auto routing = radude->getReceiverRoutingCopy();
+    const auto routing = radude->routing().getReceiverRoutingCopy();
     EXPECT_EQ (routing.at (twinA.uuid).row, 1);
     EXPECT_EQ (routing.at (bass.uuid).row, -1) << "the old uuid no longer plays the row";
 

@@ -4,7 +4,9 @@
 // the internal transport, the live-event ring, Receiver targets and held-note
 // tables, note ownership, GhostMop bitsets and diagnostics. prepareToPlay
 // sizes and resets it while no block runs; afterwards only processBlock
-// touches the plain fields. Fields another thread writes or reads are atomic.
+// touches the plain fields. Fields another thread writes or reads are atomic,
+// but for the message thread's last reads of the two transports, which only
+// the message thread touches.
 
 #include "master/audio/SameSampleNoteOffRepair.h"
 #include "master/audio/TransportSnapshot.h"
@@ -28,6 +30,23 @@ struct ReceiverTarget
     bool operator== (const ReceiverTarget& other) const noexcept { return slot == other.slot && epoch == other.epoch; }
     bool operator!= (const ReceiverTarget& other) const noexcept { return ! operator== (other); }
 };
+
+/** A target as one word (slot in the high 32 bits, epoch in the low ones,
+    -1 for none), so that a reader on another thread never sees a slot with
+    another slot's epoch. */
+inline juce::int64 packReceiverTarget (ReceiverTarget target) noexcept
+{
+    if (! target.isValid())
+        return -1;
+    return (juce::int64) (((juce::uint64) (juce::uint32) target.slot << 32) | (juce::uint32) target.epoch);
+}
+
+inline ReceiverTarget unpackReceiverTarget (juce::int64 word) noexcept
+{
+    if (word < 0)
+        return {};
+    return { (int) (word >> 32), (int) (juce::uint32) (word & 0xffffffff) };
+}
 
 /** Up to 128 targets of one stack row, compared whole between blocks. */
 struct ReceiverTargetList
@@ -172,6 +191,19 @@ constexpr size_t midiBufferEventBytes (int numBytes) noexcept
     return sizeof (int32_t) + sizeof (uint16_t) + (size_t) numBytes;
 }
 
+/** Sustain off, all sound off and all notes off on all 16 channels, with
+    room made for them first. */
+inline void addControllersOnAllChannels (juce::MidiBuffer& out, int sample)
+{
+    makeRoomInHostBuffer (out, 48 * midiBufferEventBytes (3));
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        out.addEvent (juce::MidiMessage::controllerEvent (ch, 64, 0), sample);
+        out.addEvent (juce::MidiMessage::controllerEvent (ch, 123, 0), sample);
+        out.addEvent (juce::MidiMessage::controllerEvent (ch, 120, 0), sample);
+    }
+}
+
 struct ProcessorAudioState
 {
     static constexpr int numRows = 4;
@@ -199,6 +231,51 @@ struct ProcessorAudioState
     int32_t numerator = 4, denominator = 4;
     TripleBufferSlot<TransportSnapshot> hostTransport, effectiveTransport;
     std::atomic<bool> transportDiscontinuity { false };
+    std::atomic<int> hostPlayingFlag { 0 };   // written every block
+
+    // Requests to the audio thread, consumed by the next block.
+    std::atomic<bool> restartInternalTransportRequest { false };
+    std::atomic<bool> hostPanicRequest { false };
+    /** The stack's play operations start and stop the internal transport. */
+    std::atomic<bool> internalTransportRunning { false };
+    /** Set by releaseResources. */
+    std::atomic<bool> resourcesReleased { false };
+
+    /** Message thread: the latest host and effective transport. */
+    TransportSnapshot readHostTransport()
+    {
+        hostTransport.takeRealTime (lastHostTransportRead);
+        return lastHostTransportRead;
+    }
+    TransportSnapshot readEffectiveTransport()
+    {
+        effectiveTransport.takeRealTime (lastEffectiveTransportRead);
+        return lastEffectiveTransportRead;
+    }
+    bool consumeTransportDiscontinuity() noexcept { return transportDiscontinuity.exchange (false); }
+    bool consumeResourcesReleased() noexcept { return resourcesReleased.exchange (false); }
+    bool isHostPlaying() const noexcept { return hostPlayingFlag.load() != 0; }
+
+    // Requests from other threads (rows outside 0..3 are ignored).
+    void requestHostPanic() noexcept { hostPanicRequest.store (true); }
+    void requestInternalTransportRestart() noexcept { restartInternalTransportRequest.store (true); }
+    void setInternalTransportRunning (bool running) noexcept { internalTransportRunning.store (running); }
+    void requestRowFlush (int row) noexcept
+    {
+        if (juce::isPositiveAndBelow (row, numRows))
+            rowFlushRequest[(size_t) row].store (true);
+    }
+    void requestRowAllNotesOff (int row) noexcept
+    {
+        if (juce::isPositiveAndBelow (row, numRows))
+            rowAllNotesOffRequest[(size_t) row].store (true);
+    }
+    /** The stack launch code: the next block launches this slot generation at once. */
+    void setImmediateLaunchGeneration (int row, juce::uint64 generation) noexcept
+    {
+        if (juce::isPositiveAndBelow (row, numRows))
+            immediateLaunchGeneration[(size_t) row] = generation;
+    }
 
     // Live events.
     LocalLiveEventRing liveRing;
@@ -239,4 +316,7 @@ struct ProcessorAudioState
     int tailCounter = 0;
 
     AudioDiagnostics diagnostics;
+
+private:
+    TransportSnapshot lastHostTransportRead, lastEffectiveTransportRead;   // message thread
 };

@@ -1,26 +1,31 @@
 #include "master/remote/MasterRemoteTarget.h"
 
-#include "master/CorvaneMasterProcessor.h"
+#include "master/MasterContext.h"
+#include "master/audition/MasterAudition.h"
+#include "master/remote/MasterRemote.h"
+#include "master/routing/MasterRouting.h"
+#include "master/stack/MasterStack.h"
+#include "master/transforms/MasterTransformSettings.h"
 #include "registry/SessionRegistry.h"
 
-void MasterRemoteTarget::playStackCell (int row, int col) { processor.playStackCell (row, col); }
-void MasterRemoteTarget::playStackColumn (int col) { processor.playStackColumn (col); }
-void MasterRemoteTarget::playStackAll() { processor.playStackAll(); }
-void MasterRemoteTarget::stopStack() { processor.stopStack(); }
-void MasterRemoteTarget::clearStackCell (int row, int col) { processor.clearStackCell (row, col); }
-void MasterRemoteTarget::clearStackRow (int row) { processor.clearStackRow (row); }
-void MasterRemoteTarget::clearStackColumn (int col) { processor.clearStackColumn (col); }
-void MasterRemoteTarget::clearAllStackCells() { processor.clearAllStackCells(); }
+void MasterRemoteTarget::playStackCell (int row, int col) { ctx.stack().playStackCell (row, col); }
+void MasterRemoteTarget::playStackColumn (int col) { ctx.stack().playStackColumn (col); }
+void MasterRemoteTarget::playStackAll() { ctx.stack().playStackAll(); }
+void MasterRemoteTarget::stopStack() { ctx.stack().stopStack(); }
+void MasterRemoteTarget::clearStackCell (int row, int col) { ctx.stack().clearStackCell (row, col); }
+void MasterRemoteTarget::clearStackRow (int row) { ctx.stack().clearStackRow (row); }
+void MasterRemoteTarget::clearStackColumn (int col) { ctx.stack().clearStackColumn (col); }
+void MasterRemoteTarget::clearAllStackCells() { ctx.stack().clearAllStackCells(); }
 
-bool MasterRemoteTarget::isStackChordFitEnabled() { return processor.isStackChordFitEnabled(); }
-void MasterRemoteTarget::setStackKeyFitAnchor (int row) { processor.setStackKeyFitAnchor (row); }
-void MasterRemoteTarget::setStackChordFitEnabled (bool enabled) { processor.setStackChordFitEnabled (enabled); }
+bool MasterRemoteTarget::isStackChordFitEnabled() { return ctx.transforms().isStackChordFitEnabled(); }
+void MasterRemoteTarget::setStackKeyFitAnchor (int row) { ctx.stack().setStackKeyFitAnchor (row); }
+void MasterRemoteTarget::setStackChordFitEnabled (bool enabled) { ctx.stack().setStackChordFitEnabled (enabled); }
 
-int MasterRemoteTarget::getKeyFitAnchorRow() { return processor.getKeyFitAnchorRow(); }
+int MasterRemoteTarget::getKeyFitAnchorRow() { return ctx.stack().getKeyFitAnchorRow(); }
 
 RemoteKeyFitAnchor MasterRemoteTarget::resolveKeyFitAnchor (int mode, int column)
 {
-    const auto model = processor.getStackModelCopy();
+    const auto model = ctx.stack().getStackModelCopy();
     auto hasClipAt = [&model, mode, column] (int row) {
         const int col = mode == 2 ? column : model.getActiveVariation (row);
         return col >= 0 && col < MidiStackModel::numColumns && model.cellAt (row, col).state != 0;
@@ -36,21 +41,21 @@ RemoteKeyFitAnchor MasterRemoteTarget::resolveKeyFitAnchor (int mode, int column
 
 bool MasterRemoteTarget::selectAuditionReceiver (const juce::String& uuid)
 {
-    return processor.selectAuditionReceiver (uuid);
+    return ctx.routing().selectAuditionReceiver (uuid);
 }
 
-void MasterRemoteTarget::stopPlayback() { processor.stopPlayback(); }
+void MasterRemoteTarget::stopPlayback() { ctx.audition().stopPlayback(); }
 
-void MasterRemoteTarget::seekAudition (double position) { processor.getAuditionPlayer().seekTo (position); }
+void MasterRemoteTarget::seekAudition (double position) { ctx.audition().getAuditionPlayer().seekTo (position); }
 
-int MasterRemoteTarget::getAuditionOutputTarget() { return processor.getAuditionOutputTarget(); }
+int MasterRemoteTarget::getAuditionOutputTarget() { return ctx.audition().getAuditionOutputTarget(); }
 
-juce::String MasterRemoteTarget::getAuditionReceiverUuid() { return processor.getAuditionReceiverUuid(); }
+juce::String MasterRemoteTarget::getAuditionReceiverUuid() { return ctx.routing().getAuditionReceiverUuid(); }
 
 std::vector<RemoteReceiver> MasterRemoteTarget::listAuditionReceivers()
 {
     std::vector<RemoteReceiver> receivers;
-    for (const auto& bound : processor.ensureSessionRegistry().listBoundReceivers (processor.getSessionKey()))
+    for (const auto& bound : ctx.registry.ensureSessionRegistry().listBoundReceivers (ctx.routing().getSessionKey()))
         receivers.push_back ({ bound.uuid, bound.displayName, bound.slot });
     return receivers;
 }
@@ -58,23 +63,23 @@ std::vector<RemoteReceiver> MasterRemoteTarget::listAuditionReceivers()
 RemotePlaybackState MasterRemoteTarget::getPlaybackState()
 {
     RemotePlaybackState state;
-    const auto player = processor.getAuditionPlayer().getPlaybackState();
+    const auto player = ctx.audition().getAuditionPlayer().getPlaybackState();
     state.active = player.active;
-    state.receiverOffline = processor.isAuditionReceiverOffline();
+    state.receiverOffline = ctx.routing().isAuditionReceiverOffline();
     return state;
 }
 
-int MasterRemoteTarget::getAuditionGmProgram() { return processor.getAuditionGmProgram(); }
+int MasterRemoteTarget::getAuditionGmProgram() { return ctx.audition().getAuditionGmProgram(); }
 
 double MasterRemoteTarget::getAuditionTempo()
 {
-    const auto bpm = processor.getCustomInternalGmBpm();
+    const auto bpm = ctx.audition().getCustomInternalGmBpm();
     return bpm > 0.0 ? bpm : 120.0;
 }
 
 RemoteStackSnapshot MasterRemoteTarget::getStackGridSnapshot()
 {
-    const auto model = processor.getStackModelCopy();
+    const auto model = ctx.stack().getStackModelCopy();
     bool anySolo = false;
     for (int r = 0; r < MidiStackModel::numRows; ++r)
         anySolo = anySolo || model.isRowSoloed (r);
@@ -92,14 +97,14 @@ RemoteStackSnapshot MasterRemoteTarget::getStackGridSnapshot()
     return snapshot;
 }
 
-GrooveSettings MasterRemoteTarget::getGrooveSettingsCopy() { return processor.getGrooveSettingsCopy(); }
-juce::String MasterRemoteTarget::getGroovePresetName() { return processor.getGroovePresetName(); }
-bool MasterRemoteTarget::isGroovePresetDirty() { return processor.isGroovePresetDirty(); }
-KeyShiftSettings MasterRemoteTarget::getKeyShiftSettings() { return processor.getKeyShiftSettings(); }
+GrooveSettings MasterRemoteTarget::getGrooveSettingsCopy() { return ctx.transforms().getGrooveSettingsCopy(); }
+juce::String MasterRemoteTarget::getGroovePresetName() { return ctx.transforms().getGroovePresetName(); }
+bool MasterRemoteTarget::isGroovePresetDirty() { return ctx.transforms().isGroovePresetDirty(); }
+KeyShiftSettings MasterRemoteTarget::getKeyShiftSettings() { return ctx.transforms().getKeyShiftSettings(); }
 
 void MasterRemoteTarget::installCommandHandlers (LoopbackCommandServer::Dispatchers& d)
 {
-    auto* p = &processor;
+    auto* p = &remote;
     d.play = [p] (const juce::File& file) { return p->remotePlayFile (file); };
     d.setOutput = [p] (const juce::String& mode) { return p->remoteSetOutput (mode); };
     d.setKeyShift = [p] (const LoopbackCommandServer::KeyShiftPatch& patch) { return p->remotePatchKeyShift (patch); };
@@ -109,6 +114,6 @@ void MasterRemoteTarget::installCommandHandlers (LoopbackCommandServer::Dispatch
         return p->remoteStackLoad (file, tempo, key, placement);
     };
     d.generateVariations = [] (const LoopbackCommandServer::GenerateRequest& request) {
-        return CorvaneMasterProcessor::remoteGenerateVariations (request);
+        return MasterRemote::remoteGenerateVariations (request);
     };
 }

@@ -13,12 +13,13 @@
 
 #include "remote/RemoteControlTarget.h"
 
-class CorvaneMasterProcessor;
+class MasterContext;
+class MasterRemote;
 
 class MasterRemoteTarget final : public RemoteControlTarget
 {
 public:
-    explicit MasterRemoteTarget (CorvaneMasterProcessor& processorToUse) : processor (processorToUse) {}
+    MasterRemoteTarget (MasterContext& context, MasterRemote& remoteToUse) : ctx (context), remote (remoteToUse) {}
 
     bool hasMidiInputAdapter() const override { return false; }
     void handleIncomingMidiMessage (const juce::MidiMessage&) override {}
@@ -60,5 +61,6 @@ public:
     void installCommandHandlers (LoopbackCommandServer::Dispatchers& dispatchers) override;
 
 private:
-    CorvaneMasterProcessor& processor;
+    MasterContext& ctx;
+    MasterRemote& remote;
 };

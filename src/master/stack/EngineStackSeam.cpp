@@ -1,6 +1,7 @@
 #include "master/stack/EngineStackSeam.h"
 
-#include "master/CorvaneMasterProcessor.h"
+#include "master/audio/ProcessorAudioState.h"
+#include "master/stack/MasterStack.h"
 
 #include <cmath>
 
@@ -31,7 +32,7 @@ ProcessorStackSeam::PlaybackStatus EngineStackSeam::getStackPlaybackStatus()
 {
     PlaybackStatus status;
     const auto records = owner.getStackEngine().getStackPlaybackStatus();
-    const auto clock = owner.readEffectiveTransport();
+    const auto clock = audio.readEffectiveTransport();
     for (int r = 0; r < numRows; ++r)
     {
         const auto& record = records[(size_t) r];

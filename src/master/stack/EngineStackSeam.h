@@ -6,12 +6,13 @@
 
 #include "master/stack/ProcessorStackSeam.h"
 
-class CorvaneMasterProcessor;
+class MasterStack;
+struct ProcessorAudioState;
 
 class EngineStackSeam final : public ProcessorStackSeam
 {
 public:
-    explicit EngineStackSeam (CorvaneMasterProcessor& processor) : owner (processor) {}
+    EngineStackSeam (MasterStack& stack, ProcessorAudioState& audioState) : owner (stack), audio (audioState) {}
 
     void stopStack() override;
     void playStackAll() override;
@@ -31,7 +32,8 @@ public:
     void rerenderPlayingStackRows() override;
 
 private:
-    CorvaneMasterProcessor& owner;
+    MasterStack& owner;
+    ProcessorAudioState& audio;
 
     JUCE_DECLARE_NON_COPYABLE (EngineStackSeam)
 };

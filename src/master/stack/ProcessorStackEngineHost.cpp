@@ -3,7 +3,12 @@
 #include "analysis/roles/GmProgramForRole.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
-#include "master/CorvaneMasterProcessor.h"
+#include "master/MasterContext.h"
+#include "master/audition/MasterAudition.h"
+#include "master/library/MasterLibrary.h"
+#include "master/routing/MasterRouting.h"
+#include "master/stack/MasterStack.h"
+#include "master/transforms/MasterTransformSettings.h"
 #include "registry/SessionRegistry.h"
 
 StackTransport toStackTransport (const TransportSnapshot& t)
@@ -24,93 +29,89 @@ StackTransport toStackTransport (const TransportSnapshot& t)
 }
 
 //==============================================================================
-StackTransport ProcessorStackEngineHost::readLaunchClock() { return toStackTransport (owner.readEffectiveTransport()); }
-StackTransport ProcessorStackEngineHost::readHostClock() { return toStackTransport (owner.readHostTransport()); }
+StackTransport ProcessorStackEngineHost::readLaunchClock() { return toStackTransport (ctx.audio.readEffectiveTransport()); }
+StackTransport ProcessorStackEngineHost::readHostClock() { return toStackTransport (ctx.audio.readHostTransport()); }
 
 double ProcessorStackEngineHost::lastBlockLaunchPosition()
 {
-    const auto clock = owner.readEffectiveTransport();
+    const auto clock = ctx.audio.readEffectiveTransport();
     return clock.playing && clock.ppqValid ? clock.ppq : 0.0;
 }
 
-bool ProcessorStackEngineHost::isInternalClockInUse() { return owner.audio.diagnostics.lastBlockInternal.load(); }
-bool ProcessorStackEngineHost::isStandalone() { return owner.runsInStandalone; }
-bool ProcessorStackEngineHost::hostSuppliedPosition() { return owner.readHostTransport().ppqValid; }
+bool ProcessorStackEngineHost::isInternalClockInUse() { return ctx.audio.diagnostics.lastBlockInternal.load(); }
+bool ProcessorStackEngineHost::isStandalone() { return ctx.host.runsInStandalone; }
+bool ProcessorStackEngineHost::hostSuppliedPosition() { return ctx.audio.readHostTransport().ppqValid; }
 
 bool ProcessorStackEngineHost::isTransportStartMode()
 {
-    const auto host = owner.readHostTransport();
-    return ! owner.runsInStandalone && owner.dawSyncEnabled.load() && host.ppqValid && ! host.playing
-           && owner.auditionOutputTarget.load() != 1;
+    const auto host = ctx.audio.readHostTransport();
+    return ! ctx.host.runsInStandalone && ctx.audition().follow().getDawSyncEnabled() && host.ppqValid && ! host.playing
+           && ctx.audition().getAuditionOutputTarget() != 1;
 }
 
-bool ProcessorStackEngineHost::takeTransportStoppedOrJumpedBack() { return owner.consumeTransportDiscontinuity(); }
+bool ProcessorStackEngineHost::takeTransportStoppedOrJumpedBack() { return ctx.audio.consumeTransportDiscontinuity(); }
 
 void ProcessorStackEngineHost::requestInternalClockRestart()
 {
     // The internal clock runs from the first scene started on it.
-    owner.setInternalTransportRunning (true);
-    owner.requestInternalTransportRestart();
+    ctx.audio.setInternalTransportRunning (true);
+    ctx.audio.requestInternalTransportRestart();
 }
 
-bool ProcessorStackEngineHost::isInternalClockRestartPending() { return owner.restartInternalTransportRequest.load(); }
+bool ProcessorStackEngineHost::isInternalClockRestartPending() { return ctx.audio.restartInternalTransportRequest.load(); }
 
-bool ProcessorStackEngineHost::isStackTakeoverPending() { return owner.hasPendingStackTakeover(); }
+bool ProcessorStackEngineHost::isStackTakeoverPending() { return ctx.audition().follow().hasPendingStackTakeover(); }
 
-int ProcessorStackEngineHost::getPlaybackQuantization() { return owner.getPlaybackQuantization(); }
+int ProcessorStackEngineHost::getPlaybackQuantization() { return ctx.audition().getPlaybackQuantization(); }
 
-bool ProcessorStackEngineHost::isDawSyncEnabled() { return owner.dawSyncEnabled.load(); }
-bool ProcessorStackEngineHost::isAutoFollowDawTransport() { return owner.autoFollowDAWTransport.load(); }
-int ProcessorStackEngineHost::getAuditionOutputTarget() { return owner.auditionOutputTarget.load(); }
-KeyShiftSettings ProcessorStackEngineHost::getKeyShiftSettings() { return owner.getKeyShiftSettings(); }
-bool ProcessorStackEngineHost::isStackChordFitEnabled() { return owner.isStackChordFitEnabled(); }
+bool ProcessorStackEngineHost::isDawSyncEnabled() { return ctx.audition().follow().getDawSyncEnabled(); }
+bool ProcessorStackEngineHost::isAutoFollowDawTransport() { return ctx.audition().follow().getAutoFollowDawTransport(); }
+int ProcessorStackEngineHost::getAuditionOutputTarget() { return ctx.audition().getAuditionOutputTarget(); }
+KeyShiftSettings ProcessorStackEngineHost::getKeyShiftSettings() { return ctx.transforms().getKeyShiftSettings(); }
+bool ProcessorStackEngineHost::isStackChordFitEnabled() { return ctx.transforms().isStackChordFitEnabled(); }
 
 bool ProcessorStackEngineHost::storeStackChordFitEnabled (bool enabled)
 {
-    const juce::ScopedLock sl (owner.stackLock);
-    if (owner.stackChordFitEnabled == enabled)
-        return false;
-    owner.stackChordFitEnabled = enabled;
-    return true;
+    return ctx.transforms().storeStackChordFitEnabled (enabled);
 }
 
 void ProcessorStackEngineHost::notifyStackChordFitChanged()
 {
-    if (owner.onStackChordFitChanged)
-        owner.onStackChordFitChanged();
+    if (ctx.notifications.onStackChordFitChanged)
+        ctx.notifications.onStackChordFitChanged();
 }
 
 MidiStackEngineHost::AuditionStatus ProcessorStackEngineHost::getAuditionStatus()
 {
     // Read from the player itself: the processor's own state query writes
     // its diagnostics to the log as a side effect.
-    const auto player = owner.auditionPlayer->getPlaybackState();
+    const auto player = ctx.audition().getAuditionPlayer().getPlaybackState();
     AuditionStatus status;
     status.playing = player.playing && ! player.launchPending;
     status.waiting = player.launchPending;
     status.waitingLaunchMode = player.launchPending ? player.launchMode : 0;
-    status.silentTransportStartClipArmed = owner.isBrowserPrestaged();
+    status.silentTransportStartClipArmed = ctx.audition().isBrowserPrestaged();
     return status;
 }
 
-void ProcessorStackEngineHost::stopAudition() { owner.stopPlayback(); }
+void ProcessorStackEngineHost::stopAudition() { ctx.audition().stopPlayback(); }
 
 juce::String ProcessorStackEngineHost::getFollowLogPrefix()
 {
-    return "Auto-follow[" + owner.getSessionKey().substring (0, 8) + "]: ";
+    return "Auto-follow[" + ctx.routing().getSessionKey().substring (0, 8) + "]: ";
 }
 
 std::uint64_t ProcessorStackEngineHost::nextSnapshotId() { return ++owner.snapshotGeneration; }
 
 void ProcessorStackEngineHost::writeClipSlot (int slot, const RowSnapshot& snapshot)
 {
-    if (juce::isPositiveAndBelow (slot, CorvaneMasterProcessor::numClipSlots))
+    if (juce::isPositiveAndBelow (slot, MasterStack::numClipSlots))
         owner.clipSlots[(size_t) slot].publish (snapshot);
 }
 
 void ProcessorStackEngineHost::setRowSyncAnchor (int row, std::uint64_t snapshotId)
 {
-    owner.setImmediateLaunchGeneration (row, snapshotId);
+    ctx.audio.setImmediateLaunchGeneration (row, snapshotId);
 }
 
 bool ProcessorStackEngineHost::readRowAnchorReport (int row, std::uint64_t& snapshotId, double& anchorPpq)
@@ -121,9 +122,9 @@ bool ProcessorStackEngineHost::readRowAnchorReport (int row, std::uint64_t& snap
     return record.generation != 0;
 }
 
-void ProcessorStackEngineHost::setRowRouting (int row, bool routed, bool onSynth) { owner.setRowRouting (row, routed, onSynth); }
-void ProcessorStackEngineHost::requestRowFlush (int row) { owner.requestRowFlush (row); }
-void ProcessorStackEngineHost::requestRowChannelReset (int row) { owner.requestRowAllNotesOff (row); }
+void ProcessorStackEngineHost::setRowRouting (int row, bool routed, bool onSynth) { ctx.routing().setRowRouting (row, routed, onSynth); }
+void ProcessorStackEngineHost::requestRowFlush (int row) { ctx.audio.requestRowFlush (row); }
+void ProcessorStackEngineHost::requestRowChannelReset (int row) { ctx.audio.requestRowAllNotesOff (row); }
 
 void ProcessorStackEngineHost::setRowReceiverList (int row, const std::vector<juce::int64>& entries)
 {
@@ -131,61 +132,54 @@ void ProcessorStackEngineHost::setRowReceiverList (int row, const std::vector<ju
     targets.reserve (entries.size());
     for (auto entry : entries)
         targets.push_back ({ (int) (entry & 0xffffffff), (int) (entry >> 32) });
-    owner.setRowReceiverTargets (row, targets);
+    ctx.routing().setRowReceiverTargets (row, targets);
 }
 
 std::array<bool, 4> ProcessorStackEngineHost::getRoutedRows()
 {
-    std::array<bool, 4> routed {};
-    const juce::ScopedLock sl (owner.stackLock);
-    for (const auto& entry : owner.receiverRouting)
-        if (juce::isPositiveAndBelow (entry.second.row, CorvaneMasterProcessor::numStackRows))
-            routed[(size_t) entry.second.row] = true;
-    return routed;
+    return ctx.routing().getRoutedRows();
 }
 
 std::array<bool, 4> ProcessorStackEngineHost::getInternalSynthFlags()
 {
-    const juce::ScopedLock sl (owner.stackLock);
-    return owner.gmTargets;
+    return ctx.routing().getInternalSynthFlags();
 }
 
 MidiStackEngineHost::RegistryAnswer ProcessorStackEngineHost::listStackReceivers (std::vector<StackReceiver>& out)
 {
-    auto* registry = owner.sessionRegistry.get();
-    const auto key = owner.getSessionKey();
+    auto* registry = ctx.registry.getSessionRegistry();
+    const auto key = ctx.routing().getSessionKey();
     if (registry == nullptr || ! registry->isOpen() || key.isEmpty())
         return RegistryAnswer::refused;
     const auto bound = registry->listBoundReceivers (key);
-    const juce::ScopedLock sl (owner.stackLock);
+    const auto routing = ctx.routing().getReceiverRouting();
     for (const auto& receiver : bound)
     {
-        const auto route = owner.receiverRouting.find (receiver.uuid);
-        out.push_back ({ receiver.slot, receiver.epoch, receiver.uuid,
-                         route != owner.receiverRouting.end() ? route->second.row : -1 });
+        const auto route = routing.find (receiver.uuid);
+        out.push_back ({ receiver.slot, receiver.epoch, receiver.uuid, route != routing.end() ? route->second : -1 });
     }
     return RegistryAnswer::done;
 }
 
-int& ProcessorStackEngineHost::receiverWriterIndex (int receiverSlot) { return owner.snapshotWriterIndexFor (receiverSlot); }
+int& ProcessorStackEngineHost::receiverWriterIndex (int receiverSlot) { return ctx.routing().snapshotWriterIndexFor (receiverSlot); }
 
 MidiStackEngineHost::RegistryAnswer ProcessorStackEngineHost::writeReceiverSnapshot (const StackReceiver& receiver, int row,
                                                                                      int& writerIndex,
                                                                                      const RowSnapshot& snapshot)
 {
-    auto* registry = owner.sessionRegistry.get();
+    auto* registry = ctx.registry.getSessionRegistry();
     if (registry == nullptr)
         return RegistryAnswer::refused;
-    return registry->publishRowSnapshot (receiver.slot, receiver.uuid, owner.getSessionKey(), row, writerIndex, snapshot)
+    return registry->publishRowSnapshot (receiver.slot, receiver.uuid, ctx.routing().getSessionKey(), row, writerIndex, snapshot)
                ? RegistryAnswer::done
                : RegistryAnswer::refused;
 }
 
 bool ProcessorStackEngineHost::lookUpLibraryFile (const juce::String& path, double& durationBars, int& tempo)
 {
-    if (! owner.isDatabaseReady())
+    if (! ctx.library().isDatabaseReady())
         return false;
-    const auto record = owner.libraryDb->getMidiFileByPath (path);
+    const auto record = ctx.library().database().getMidiFileByPath (path);
     if (! record.found)
         return false;
     durationBars = record.duration;
@@ -201,29 +195,29 @@ int ProcessorStackEngineHost::chooseGmProgramForRole (int row, const juce::File&
     return ::chooseGmProgramForRole (row, file);
 }
 
-bool ProcessorStackEngineHost::isLibraryOpen() { return owner.isDatabaseReady(); }
+bool ProcessorStackEngineHost::isLibraryOpen() { return ctx.library().isDatabaseReady(); }
 
 MidiStackEngineHost::LibraryRecord ProcessorStackEngineHost::getLibraryRecord (juce::int64 id)
 {
-    if (! owner.isDatabaseReady())
+    if (! ctx.library().isDatabaseReady())
         return {};
-    const auto record = owner.libraryDb->getMidiFileById (id);
+    const auto record = ctx.library().database().getMidiFileById (id);
     return { record.found, record.id, record.filePath, record.key, record.tempo };
 }
 
 juce::int64 ProcessorStackEngineHost::pickRandomSeedFileId()
 {
-    return owner.isDatabaseReady() ? owner.libraryDb->getRandomKeyedFileId() : 0;
+    return ctx.library().isDatabaseReady() ? ctx.library().database().getRandomKeyedFileId() : 0;
 }
 
 juce::String ProcessorStackEngineHost::getRandomLibraryKey()
 {
-    return owner.isDatabaseReady() ? owner.libraryDb->getRandomKey() : juce::String();
+    return ctx.library().isDatabaseReady() ? ctx.library().database().getRandomKey() : juce::String();
 }
 
 std::vector<juce::int64> ProcessorStackEngineHost::pickRandomDrumFileIds (int count, const std::vector<juce::int64>& excluded)
 {
-    return owner.isDatabaseReady() ? owner.libraryDb->pickRandomDrumFileIds (count, excluded) : std::vector<juce::int64>();
+    return ctx.library().isDatabaseReady() ? ctx.library().database().pickRandomDrumFileIds (count, excluded) : std::vector<juce::int64>();
 }
 
 // The library has no role picker and no similarity ranking near a seed yet:
@@ -245,11 +239,11 @@ void ProcessorStackEngineHost::wakeInternalSynth (bool programsChanged)
 {
     // The same warm-up as an audition's: the clock holds at the launch until
     // the synthesiser is ready, so the first beat is heard.
-    owner.prepareSynthForAudition();
-    owner.systemSynth->requestProgramRefresh (programsChanged);
+    ctx.audition().prepareSynthForAudition();
+    ctx.audition().outputs().getSystemSynth().requestProgramRefresh (programsChanged);
 }
 
-void ProcessorStackEngineHost::trackPlayback (const std::vector<juce::int64>& dbIds) { owner.trackPlayback (dbIds); }
+void ProcessorStackEngineHost::trackPlayback (const std::vector<juce::int64>& dbIds) { ctx.library().trackPlayback (dbIds); }
 
 void ProcessorStackEngineHost::recordActivity (const CorvaneActivity::Event& event) { CorvaneActivity::record (event); }
 void ProcessorStackEngineHost::log (const juce::String& line) { CorvaneLog::log (line); }

@@ -1,9 +1,9 @@
 #pragma once
 
-// ProcessorStackEngineHost: what the MidiStack engine reaches of
-// CorvaneMasterProcessor: the clocks the audio thread publishes, the clip
-// slots and row flags, the audition, the session registry's Receivers, the
-// activity log and the log. The processor owns one and hands it to its
+// ProcessorStackEngineHost: what the MidiStack engine reaches of the rest of
+// the processor: the clocks the audio thread publishes, the clip slots and
+// row flags, the audition, the routing's Receivers, the library, the
+// activity log and the log. The stack part owns one and hands it to its
 // engine. Every member runs on the message thread; the engine calls the
 // registry members with the stack lock held, so the registry lock is taken
 // inside it.
@@ -11,7 +11,8 @@
 #include "master/audio/TransportSnapshot.h"
 #include "midistack/MidiStackEngineHost.h"
 
-class CorvaneMasterProcessor;
+class MasterContext;
+class MasterStack;
 
 /** The processor's transport record in the engine's form. */
 StackTransport toStackTransport (const TransportSnapshot& t);
@@ -19,7 +20,7 @@ StackTransport toStackTransport (const TransportSnapshot& t);
 class ProcessorStackEngineHost final : public MidiStackEngineHost
 {
 public:
-    explicit ProcessorStackEngineHost (CorvaneMasterProcessor& processor) : owner (processor) {}
+    ProcessorStackEngineHost (MasterContext& context, MasterStack& stack) : ctx (context), owner (stack) {}
 
     StackTransport readLaunchClock() override;
     StackTransport readHostClock() override;
@@ -75,7 +76,8 @@ public:
     void log (const juce::String& line) override;
 
 private:
-    CorvaneMasterProcessor& owner;
+    MasterContext& ctx;
+    MasterStack& owner;
 
     JUCE_DECLARE_NON_COPYABLE (ProcessorStackEngineHost)
 };

@@ -2,6 +2,10 @@
 // when remote control is on, answers get_state from its own state, and stops
 // the server before it goes.
 
+#include "master/transforms/MasterTransformSettings.h"
+#include "master/stack/MasterStack.h"
+#include "master/remote/MasterRemote.h"
+#include "master/audition/MasterAudition.h"
 #include "master/FakeSynthOutput.h"
 #include "master/LibraryTestSupport.h"
 #include "master/MasterProcessorTestSupport.h"
@@ -35,8 +39,8 @@ TEST (MasterRemoteControl, listensWithItsOwnTokensAndAnswersGetStateFromItsModel
     corvane::test::master::writeSettings ([] (CorvaneSettings& s) { s.setRemoteControlEnabled (true); });
 
     auto processor = std::make_unique<CorvaneMasterProcessor>();
-    ASSERT_TRUE (processor->isLoopbackListening());
-    const int port = processor->getLoopbackPort();
+    ASSERT_TRUE (processor->remote().isLoopbackListening());
+    const int port = processor->remote().getLoopbackPort();
     EXPECT_GT (port, 0);
 
     const auto runtime = getAppDataRoot().getChildFile ("runtime");
@@ -74,23 +78,23 @@ TEST (MasterRemoteControl, listensWithItsOwnTokensAndAnswersGetStateFromItsModel
             return client.readReply();
         });
     };
-    ASSERT_FALSE (processor->isStackChordFitEnabled());
+    ASSERT_FALSE (processor->transforms().isStackChordFitEnabled());
     const auto chordFit = send ("\"cmd\":\"stack_chordfit\",\"enabled\":true,\"anchorRow\":2");
     ASSERT_TRUE (chordFit.has_value());
     EXPECT_EQ (*chordFit, "{\"reqId\": 3, \"ok\": true}");
-    EXPECT_TRUE (processor->isStackChordFitEnabled());
-    EXPECT_EQ (processor->getKeyFitAnchorRow(), 2);
+    EXPECT_TRUE (processor->transforms().isStackChordFitEnabled());
+    EXPECT_EQ (processor->stack().getKeyFitAnchorRow(), 2);
 
     const auto launch = send ("\"cmd\":\"stack_launch\",\"scope\":\"all\"");
     ASSERT_TRUE (launch.has_value());
     EXPECT_EQ (*launch, "{\"reqId\": 3, \"scope\": \"all\", \"ok\": true}");
 
-    processor->setRemoteControlEnabled (false);
-    EXPECT_FALSE (processor->isLoopbackListening());
+    processor->remote().setRemoteControlEnabled (false);
+    EXPECT_FALSE (processor->remote().isLoopbackListening());
     EXPECT_TRUE (runtime.findChildFiles (juce::File::findFiles, false, "loopback-*.json").isEmpty());
 
-    processor->setRemoteControlEnabled (true);
-    ASSERT_TRUE (processor->isLoopbackListening());
+    processor->remote().setRemoteControlEnabled (true);
+    ASSERT_TRUE (processor->remote().isLoopbackListening());
     processor.reset();
     EXPECT_TRUE (runtime.findChildFiles (juce::File::findFiles, false, "loopback-*.json").isEmpty());
 }
@@ -100,8 +104,8 @@ TEST (MasterRemoteControl, staysOffByDefault)
     corvane::test::ScopedTestHome home;
     getAppDataRoot().createDirectory();
     auto processor = std::make_unique<CorvaneMasterProcessor>();
-    EXPECT_FALSE (processor->isLoopbackListening());
-    EXPECT_EQ (processor->getLoopbackPort(), 0);
+    EXPECT_FALSE (processor->remote().isLoopbackListening());
+    EXPECT_EQ (processor->remote().getLoopbackPort(), 0);
 }
 
 TEST (MasterRemoteControl, auditionStopStopsTheAuditionInProgress)
@@ -115,16 +119,16 @@ TEST (MasterRemoteControl, auditionStopStopsTheAuditionInProgress)
     head.set (true, 0.0);
     processor->setPlayHead (&head);
     processor->prepareToPlay (44100.0, 512);
-    processor->setAuditionOutputTarget (2, false);   // no synthesiser warm-up to wait for
-    ASSERT_TRUE (processor->isLoopbackListening());
+    processor->audition().setAuditionOutputTarget (2, false);   // no synthesiser warm-up to wait for
+    ASSERT_TRUE (processor->remote().isLoopbackListening());
 
     const auto file = home.home().getChildFile ("midi/tune.mid");
     corvane::test::master::writeSmallMidiFile (file);
-    processor->auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
+    processor->audition().auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
     corvane::test::master::runBlock (*processor);
-    ASSERT_TRUE (processor->getPlaybackState().playing);
+    ASSERT_TRUE (processor->audition().getPlaybackState().playing);
 
-    const int port = processor->getLoopbackPort();
+    const int port = processor->remote().getLoopbackPort();
     const auto token = processor->getLoopbackToken();
     for (int reqId : { 4, 5 })   // stopping when nothing plays is still ok
     {
@@ -136,9 +140,9 @@ TEST (MasterRemoteControl, auditionStopStopsTheAuditionInProgress)
         });
         ASSERT_TRUE (reply.has_value());
         EXPECT_EQ (*reply, "{\"reqId\": " + juce::String (reqId) + ", \"ok\": true}");
-        EXPECT_TRUE (processor->getCurrentAuditionPath().isEmpty());
+        EXPECT_TRUE (processor->audition().getCurrentAuditionPath().isEmpty());
         corvane::test::master::runBlock (*processor);
-        EXPECT_FALSE (processor->getPlaybackState().playing);
+        EXPECT_FALSE (processor->audition().getPlaybackState().playing);
     }
     processor->setPlayHead (nullptr);
 }

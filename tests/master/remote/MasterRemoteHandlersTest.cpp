@@ -2,6 +2,9 @@
 // set_keyshift, set_groove, stack_load (the MidiStack and audition engines
 // behind recording fakes) and generate_variations.
 
+#include "master/transforms/MasterTransformSettings.h"
+#include "master/remote/MasterRemote.h"
+#include "master/audition/MasterAudition.h"
 #include "master/LibraryTestSupport.h"
 
 #include "master/remote/MasterRemoteTarget.h"
@@ -83,8 +86,8 @@ struct Handlers : ::testing::Test
     void SetUp() override
     {
         processor = makeSettledLibraryProcessor();
-        processor->setRemoteAuditionSeam (std::make_unique<RecordingAudition> (auditions));
-        processor->setRemoteStackSeam (std::make_unique<RecordingStack> (stack));
+        processor->remote().setRemoteAuditionSeam (std::make_unique<RecordingAudition> (auditions));
+        processor->remote().setRemoteStackSeam (std::make_unique<RecordingStack> (stack));
     }
     void TearDown() override { processor.reset(); }
 
@@ -115,7 +118,7 @@ TEST_F (Handlers, PlayChecksTheFileThenAuditionsItUntransformedWithWhatTheLibrar
     for (const auto& c : cases)
     {
         auditions.clear();
-        const auto result = processor->remotePlayFile (c.target);
+        const auto result = processor->remote().remotePlayFile (c.target);
         EXPECT_EQ (result.ok, c.error.isEmpty()) << c.target.getFileName();
         EXPECT_EQ (result.error, c.error);
         EXPECT_EQ (auditions.size(), c.error.isEmpty() ? 1u : 0u) << c.target.getFileName();
@@ -124,9 +127,9 @@ TEST_F (Handlers, PlayChecksTheFileThenAuditionsItUntransformedWithWhatTheLibrar
     // Not in the library: no tempo, no classification, no library id.
     const auto unknown = getAppDataRoot().getChildFile ("unknown.mid");
     writeSmallMidiFile (unknown);
-    processor->setAuditionOutputTarget (1, false);
+    processor->audition().setAuditionOutputTarget (1, false);
     auditions.clear();
-    auto result = processor->remotePlayFile (unknown);
+    auto result = processor->remote().remotePlayFile (unknown);
     ASSERT_TRUE (result.ok);
     EXPECT_EQ (result.route, "viaReceiver");
     ASSERT_EQ (auditions.size(), 1u);
@@ -134,7 +137,7 @@ TEST_F (Handlers, PlayChecksTheFileThenAuditionsItUntransformedWithWhatTheLibrar
     EXPECT_FALSE (auditions[0].chainActive);
     EXPECT_EQ (auditions[0].tempo, 0.0);
     EXPECT_TRUE (auditions[0].classification.isEmpty());
-    EXPECT_EQ (processor->getCurrentAuditionLibraryId(), -1);
+    EXPECT_EQ (processor->remote().getCurrentAuditionLibraryId(), -1);
 
     // In the library: its tempo (never negative), classification and id.
     const auto known = getAppDataRoot().getChildFile ("known.mid");
@@ -150,20 +153,20 @@ TEST_F (Handlers, PlayChecksTheFileThenAuditionsItUntransformedWithWhatTheLibrar
                                 + negative.getFullPathName() + "', -20, 0)";
     ASSERT_TRUE (execOnLibrary (insertNegative.toRawUTF8()));
 
-    processor->setAuditionOutputTarget (0, false);
+    processor->audition().setAuditionOutputTarget (0, false);
     auditions.clear();
-    result = processor->remotePlayFile (known);
+    result = processor->remote().remotePlayFile (known);
     ASSERT_TRUE (result.ok);
     EXPECT_EQ (result.route, "internalGM");
     ASSERT_EQ (auditions.size(), 1u);
     EXPECT_EQ (auditions[0].tempo, 96.0);
     EXPECT_EQ (auditions[0].classification, "drums");
-    EXPECT_EQ (processor->getCurrentAuditionLibraryId(), 42);
+    EXPECT_EQ (processor->remote().getCurrentAuditionLibraryId(), 42);
 
     auditions.clear();
-    ASSERT_TRUE (processor->remotePlayFile (negative).ok);
+    ASSERT_TRUE (processor->remote().remotePlayFile (negative).ok);
     EXPECT_EQ (auditions.at (0).tempo, 0.0);
-    EXPECT_EQ (processor->getCurrentAuditionLibraryId(), 43);
+    EXPECT_EQ (processor->remote().getCurrentAuditionLibraryId(), 43);
 }
 
 TEST_F (Handlers, SetOutputAcceptsTheThreeModesInAnyCaseAndReportsTheRouteInEffect)
@@ -181,7 +184,7 @@ TEST_F (Handlers, SetOutputAcceptsTheThreeModesInAnyCaseAndReportsTheRouteInEffe
     for (const auto& c : cases)
     {
         LibraryLogCapture log;
-        const auto result = processor->remoteSetOutput (c.mode);
+        const auto result = processor->remote().remoteSetOutput (c.mode);
         const auto trimmed = juce::String (c.mode).trim();
         if (c.route == nullptr)
         {
@@ -191,7 +194,7 @@ TEST_F (Handlers, SetOutputAcceptsTheThreeModesInAnyCaseAndReportsTheRouteInEffe
         }
         EXPECT_TRUE (result.ok) << c.mode;
         EXPECT_EQ (result.route, c.route);
-        EXPECT_EQ (processor->getAuditionOutputTarget(), c.stored);
+        EXPECT_EQ (processor->audition().getAuditionOutputTarget(), c.stored);
         EXPECT_EQ (CorvaneSettings().getUnifiedOutputMode(), c.stored);
         EXPECT_EQ (log.count ("LoopbackCommandServer: set_output '" + trimmed + "' applied, route=" + c.route), 1);
     }
@@ -205,85 +208,85 @@ TEST (HandlersStandalone, DirectOutputInTheStandaloneIsTheSynthesiser)
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     auto processor = std::make_unique<CorvaneMasterProcessor>();
     deliverPendingMessages();
-    const auto result = processor->remoteSetOutput (" DIRECT ");
+    const auto result = processor->remote().remoteSetOutput (" DIRECT ");
     juce::JUCEApplicationBase::createInstance = previous;
 
     ASSERT_TRUE (result.ok);
     EXPECT_EQ (result.route, "internalGM");
-    EXPECT_EQ (processor->getAuditionOutputTarget(), 0);
+    EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 0);
     processor.reset();
 }
 
 TEST_F (Handlers, KeyShiftPatchesAreCheckedWhollyBeforeAnythingIsApplied)
 {
-    const auto before = processor->getKeyShiftSettings();
+    const auto before = processor->transforms().getKeyShiftSettings();
     LoopbackCommandServer::KeyShiftPatch bad;
     bad.algorithm = juce::String ("transpose");
     bad.scaleType = juce::String ("foo");
-    const auto refused = processor->remotePatchKeyShift (bad);
+    const auto refused = processor->remote().remotePatchKeyShift (bad);
     EXPECT_FALSE (refused.ok);
     EXPECT_EQ (refused.error, "unknown scaleType 'foo'");
-    EXPECT_EQ (processor->getKeyShiftSettings().algorithm, before.algorithm);
-    EXPECT_EQ (processor->getKeyShiftRevision(), 0);
+    EXPECT_EQ (processor->transforms().getKeyShiftSettings().algorithm, before.algorithm);
+    EXPECT_EQ (processor->transforms().getKeyShiftRevision(), 0);
 
     // An empty patch changes nothing.
-    EXPECT_TRUE (processor->remotePatchKeyShift ({}).ok);
-    EXPECT_EQ (processor->getKeyShiftRevision(), 0);
+    EXPECT_TRUE (processor->remote().remotePatchKeyShift ({}).ok);
+    EXPECT_EQ (processor->transforms().getKeyShiftRevision(), 0);
 
     LoopbackCommandServer::KeyShiftPatch dorian;
     dorian.scaleType = juce::String ("Dorian");
     dorian.enabled = true;
-    ASSERT_TRUE (processor->remotePatchKeyShift (dorian).ok);
-    EXPECT_EQ (processor->getKeyShiftSettings().scaleType, "Dorian"); // as sent, not lower-cased
-    EXPECT_TRUE (processor->getKeyShiftSettings().enabled);
-    EXPECT_EQ (processor->getKeyShiftRevision(), 1);
+    ASSERT_TRUE (processor->remote().remotePatchKeyShift (dorian).ok);
+    EXPECT_EQ (processor->transforms().getKeyShiftSettings().scaleType, "Dorian"); // as sent, not lower-cased
+    EXPECT_TRUE (processor->transforms().getKeyShiftSettings().enabled);
+    EXPECT_EQ (processor->transforms().getKeyShiftRevision(), 1);
     EXPECT_EQ (stack.rerenders, 1);
 
     // The same values again: nothing stored, nothing re-rendered.
-    ASSERT_TRUE (processor->remotePatchKeyShift (dorian).ok);
-    EXPECT_EQ (processor->getKeyShiftRevision(), 1);
+    ASSERT_TRUE (processor->remote().remotePatchKeyShift (dorian).ok);
+    EXPECT_EQ (processor->transforms().getKeyShiftRevision(), 1);
     EXPECT_EQ (stack.rerenders, 1);
 
     // Choosing the root already stored only marks it chosen.
-    ASSERT_FALSE (processor->getKeyShiftSettings().targetRootChosen);
+    ASSERT_FALSE (processor->transforms().getKeyShiftSettings().targetRootChosen);
     LoopbackCommandServer::KeyShiftPatch sameRoot;
-    sameRoot.targetRoot = processor->getKeyShiftSettings().targetRoot;
-    ASSERT_TRUE (processor->remotePatchKeyShift (sameRoot).ok);
-    EXPECT_TRUE (processor->getKeyShiftSettings().targetRootChosen);
-    EXPECT_EQ (processor->getKeyShiftRevision(), 2);
+    sameRoot.targetRoot = processor->transforms().getKeyShiftSettings().targetRoot;
+    ASSERT_TRUE (processor->remote().remotePatchKeyShift (sameRoot).ok);
+    EXPECT_TRUE (processor->transforms().getKeyShiftSettings().targetRootChosen);
+    EXPECT_EQ (processor->transforms().getKeyShiftRevision(), 2);
     EXPECT_EQ (stack.rerenders, 1);
 
     LoopbackCommandServer::KeyShiftPatch modes;
     modes.foreignNotesMode = juce::String ("filter");
     modes.transposeScaleMode = juce::String ("constrain");
-    ASSERT_TRUE (processor->remotePatchKeyShift (modes).ok);
-    EXPECT_EQ (processor->getKeyShiftSettings().foreignNotesMode, "filter");
-    EXPECT_EQ (processor->getKeyShiftSettings().transposeScale, "constrain");
+    ASSERT_TRUE (processor->remote().remotePatchKeyShift (modes).ok);
+    EXPECT_EQ (processor->transforms().getKeyShiftSettings().foreignNotesMode, "filter");
+    EXPECT_EQ (processor->transforms().getKeyShiftSettings().transposeScale, "constrain");
     EXPECT_EQ (stack.rerenders, 2);
 }
 
 TEST_F (Handlers, GroovePatchesMarkThePresetChangedOnlyWhenAValueChanges)
 {
-    const auto stored = processor->getGrooveSettingsCopy();
+    const auto stored = processor->transforms().getGrooveSettingsCopy();
     LoopbackCommandServer::GroovePatch same;
     same.swing = stored.swing;
     same.timing = stored.timing;
-    ASSERT_TRUE (processor->remotePatchGroove (same).ok);
-    EXPECT_FALSE (processor->isGroovePresetDirty());
-    EXPECT_EQ (processor->getGrooveRevision(), 0);
+    ASSERT_TRUE (processor->remote().remotePatchGroove (same).ok);
+    EXPECT_FALSE (processor->transforms().isGroovePresetDirty());
+    EXPECT_EQ (processor->transforms().getGrooveRevision(), 0);
 
     LoopbackCommandServer::GroovePatch change;
     change.enabled = true;
     change.swing = 57;
     change.quantize = 30;
-    ASSERT_TRUE (processor->remotePatchGroove (change).ok);
-    const auto now = processor->getGrooveSettingsCopy();
+    ASSERT_TRUE (processor->remote().remotePatchGroove (change).ok);
+    const auto now = processor->transforms().getGrooveSettingsCopy();
     EXPECT_TRUE (now.enabled);
     EXPECT_EQ (now.swing, 57);
     EXPECT_EQ (now.quantize, 30);
     EXPECT_EQ (now.timing, stored.timing);
-    EXPECT_TRUE (processor->isGroovePresetDirty());
-    EXPECT_EQ (processor->getGrooveRevision(), 1);
+    EXPECT_TRUE (processor->transforms().isGroovePresetDirty());
+    EXPECT_EQ (processor->transforms().getGrooveRevision(), 1);
     EXPECT_EQ (stack.rerenders, 0);
 }
 
@@ -298,14 +301,14 @@ TEST_F (Handlers, StackLoadPlacesThroughTheStackAndReportsWhereOrWhyNot)
            std::pair{ Placement{ Placement::Kind::cell, 0, -1 }, "row/col out of range" },
            std::pair{ Placement{ Placement::Kind::row, 4, 0 }, "row out of range" } })
     {
-        const auto result = processor->remoteStackLoad (clip, 0, {}, placement);
+        const auto result = processor->remote().remoteStackLoad (clip, 0, {}, placement);
         EXPECT_FALSE (result.ok);
         EXPECT_EQ (result.error, juce::String (error));
         EXPECT_TRUE (result.state.isVoid());
     }
     EXPECT_TRUE (stack.lines.empty());
 
-    auto result = processor->remoteStackLoad (clip, 128, "Am", { Placement::Kind::cell, 2, 3 });
+    auto result = processor->remote().remoteStackLoad (clip, 128, "Am", { Placement::Kind::cell, 2, 3 });
     ASSERT_TRUE (result.ok);
     EXPECT_EQ (result.state["status"].toString(), "loaded");
     EXPECT_EQ ((int) result.state["row"], 2);
@@ -313,7 +316,7 @@ TEST_F (Handlers, StackLoadPlacesThroughTheStackAndReportsWhereOrWhyNot)
     EXPECT_EQ (stack.lines.back(), "cell clip.mid 2,3 128 'Am' ''");
 
     stack.cellResult = 1;
-    result = processor->remoteStackLoad (clip, 0, {}, { Placement::Kind::cell, 1, 1 });
+    result = processor->remote().remoteStackLoad (clip, 0, {}, { Placement::Kind::cell, 1, 1 });
     EXPECT_FALSE (result.ok);
     EXPECT_EQ (result.error, "cell load rejected");
     EXPECT_EQ (result.state["status"].toString(), "rejected");
@@ -364,7 +367,7 @@ TEST_F (Handlers, StackLoadPlacesThroughTheStackAndReportsWhereOrWhyNot)
     for (const auto& c : cases)
     {
         stack.placement = c.outcome;
-        result = processor->remoteStackLoad (clip, 0, {}, c.placement);
+        result = processor->remote().remoteStackLoad (clip, 0, {}, c.placement);
         EXPECT_EQ (stack.lines.back(), c.askedFor);
         EXPECT_EQ (result.ok, c.ok) << c.status;
         EXPECT_EQ (result.error, c.error);
@@ -379,17 +382,17 @@ TEST_F (Handlers, StackLoadPlacesThroughTheStackAndReportsWhereOrWhyNot)
 
 TEST_F (Handlers, TheLoopbackServerReachesTheSixHandlers)
 {
-    MasterRemoteTarget target (*processor);
+    auto& target = processor->remote().getRemoteTarget();
     const auto dispatchers = RemoteDispatchers::make (target);
     ASSERT_TRUE (dispatchers.play && dispatchers.setOutput && dispatchers.setKeyShift && dispatchers.setGroove
                  && dispatchers.stackLoad && dispatchers.generateVariations);
 
     EXPECT_EQ (dispatchers.setOutput ("receiver").route, "viaReceiver");
-    EXPECT_EQ (processor->getAuditionOutputTarget(), 1);
+    EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 1);
     LoopbackCommandServer::GroovePatch groove;
     groove.swing = 61;
     EXPECT_TRUE (dispatchers.setGroove (groove).ok);
-    EXPECT_EQ (processor->getGrooveSettingsCopy().swing, 61);
+    EXPECT_EQ (processor->transforms().getGrooveSettingsCopy().swing, 61);
     EXPECT_EQ (dispatchers.stackLoad (juce::File ("/x.mid"), 0, {}, { Placement::Kind::cell, 9, 9 }).error,
                "row/col out of range");
     LoopbackCommandServer::GenerateRequest request;
@@ -420,7 +423,7 @@ struct Generate : ::testing::Test
         request.outDir = folder;
         request.rngSeed = rngSeed;
         request.count = 2;
-        return CorvaneMasterProcessor::remoteGenerateVariations (request);
+        return MasterRemote::remoteGenerateVariations (request);
     }
 };
 

@@ -6,6 +6,12 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/stack/MasterStack.h"
+#include "master/library/MasterLibrary.h"
+#include "master/audition/MasterAudition.h"
+#include "master/audio/ProcessorAudioState.h"
+#include "master/MasterUpdateCheck.h"
+#include "master/MasterContext.h"
 #include "ui/browser/look/UiLanguage.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/UiScaleSteps.h"
@@ -76,16 +82,16 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
 
     // A newer version reported by the processor is offered over the window;
     // one found while no window was open is offered now.
-    processor->onUpdateAvailable = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this),
+    processor->notifications().onUpdateAvailable = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this),
                                     flag = destroyedFlag] (const juce::String& version) {
         if (flag->load())
             return;
         if (auto* editor = safe.getComponent())
             editor->showUpdateNotice (version);
     };
-    if (processor->getPendingUpdateNotice().isNotEmpty())
-        showUpdateNotice (processor->getPendingUpdateNotice());
-    processor->startUpdateCheckOnce();
+    if (processor->updateCheck().getPendingUpdateNotice().isNotEmpty())
+        showUpdateNotice (processor->updateCheck().getPendingUpdateNotice());
+    processor->updateCheck().startUpdateCheckOnce();
 
     buildHeader();
     buildSidebarAndDrawerToggles();
@@ -104,11 +110,11 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     content.addChildComponent (scanCancelButton);
 
     // An audition recorded in Recent and a finished Galaxy rebuild.
-    processor->setPlaybackTrackedCallback ([this] { onRecentCollectionChanged(); });
-    processor->setGalaxyRebuiltCallback ([this] { requestGalaxyReload(); });
+    processor->library().setPlaybackTrackedCallback ([this] { onRecentCollectionChanged(); });
+    processor->library().setGalaxyRebuiltCallback ([this] { requestGalaxyReload(); });
 
     // Sizing comes last, once every member the layout and the timer read is set.
-    registryChangeCounterSeen = processor->getRegistryLibraryChangeCounter();
+    registryChangeCounterSeen = processor->library().getRegistryLibraryChangeCounter();
     startTimer (20);
     setUiScale (BrowseSettings::getUiScaleFactor (settings));
     chevronPulsePending = ! BrowseSettings::getChevronAttentionPulseSeen (settings);
@@ -132,7 +138,7 @@ void CorvaneBrowseEditor::buildImportAndPrompts()
 
     importOverlay = std::make_unique<WindowImportOverlay> (*this);
     windowDialogs = std::make_unique<WindowDialogs> (*this);
-    legacyImport = std::make_unique<EditorLegacyImport> (processor->getLegacyImportRunner(), libraryBarrier,
+    legacyImport = std::make_unique<EditorLegacyImport> (processor->library().getLegacyImportRunner(), libraryBarrier,
                                                          *importOverlay, *windowDialogs, destroyedFlag);
     notificationCallbacks = std::make_unique<EditorNotificationCallbacks> (static_cast<EditorNotificationHost&> (*this), destroyedFlag);
     if (seams.setupPager != nullptr)
@@ -301,7 +307,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
 
         // From here on no posted closure or overlay completion acts.
         destroyedFlag->store (true);
-        processor->onUpdateAvailable = nullptr;
+        processor->notifications().onUpdateAvailable = nullptr;
 
         // The pages' pager goes and the flag it holds is given back.
         startupPages.reset();
@@ -346,8 +352,8 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
             galaxyLoadPool->removeAllJobs (true, 2000);
         }
 
-        processor->setGalaxyRebuiltCallback (nullptr);
-        processor->setPlaybackTrackedCallback (nullptr);
+        processor->library().setGalaxyRebuiltCallback (nullptr);
+        processor->library().setPlaybackTrackedCallback (nullptr);
         notificationCallbacks.reset();
 
         saveWindowLayout();
@@ -521,15 +527,15 @@ void CorvaneBrowseEditor::stopAll()
 {
     // The host-output reset is asked for in the standalone program too: it
     // costs nothing there and clears notes a plug-in host may still hold.
-    processor->stopPlayback();
-    processor->stopStack();
-    processor->requestHostPanic();
-    processor->panicPreviewOutputs();
+    processor->audition().stopPlayback();
+    processor->stack().stopStack();
+    processor->audioState().requestHostPanic();
+    processor->audition().panicPreviewOutputs();
 }
 
 void CorvaneBrowseEditor::onSearchTextChanged()
 {
-    processor->noteLibraryActivity();
+    processor->library().noteLibraryActivity();
     searchText = searchBox.getText();
     searchClearButton.setVisible (searchText.isNotEmpty());
     if (searchLiveTyping)
@@ -538,7 +544,7 @@ void CorvaneBrowseEditor::onSearchTextChanged()
 
 void CorvaneBrowseEditor::onSearchSubmitted()
 {
-    processor->noteLibraryActivity();
+    processor->library().noteLibraryActivity();
     searchText = searchBox.getText();
     searchPending = false;
 
@@ -565,8 +571,8 @@ void CorvaneBrowseEditor::clearSearch()
 
 void CorvaneBrowseEditor::cancelScan()
 {
-    processor->cancelLibraryScan();
-    if (auto state = processor->getBackfillState())
+    processor->library().cancelLibraryScan();
+    if (auto state = processor->library().getBackfillState())
         state->cancelRequested.exchange (true);
 }
 
@@ -654,7 +660,7 @@ void CorvaneBrowseEditor::onRecentCollectionChanged() { notificationCallbacks->o
 
 void CorvaneBrowseEditor::requestGalaxyReload() { notificationCallbacks->requestGalaxyReload(); }
 
-bool CorvaneBrowseEditor::isScanActiveOrSettling() const { return processor->isLibraryScanning(); }
+bool CorvaneBrowseEditor::isScanActiveOrSettling() const { return processor->library().isLibraryScanning(); }
 
 //==============================================================================
 void CorvaneBrowseEditor::showUpdateNotice (const juce::String& version)
@@ -688,6 +694,6 @@ void CorvaneBrowseEditor::dismissUpdateNotice (const juce::String& version)
     notificationCallbacks->dismissUpdateNotice (version);
 }
 
-void CorvaneBrowseEditor::clearPendingUpdateVersion() { processor->clearPendingUpdateNotice(); }
+void CorvaneBrowseEditor::clearPendingUpdateVersion() { processor->updateCheck().clearPendingUpdateNotice(); }
 
 void CorvaneBrowseEditor::closeUpdateNotice() { updateNotice.reset(); }

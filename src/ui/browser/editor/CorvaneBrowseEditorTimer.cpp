@@ -5,6 +5,11 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/routing/MasterRouting.h"
+#include "master/library/MasterLibrary.h"
+#include "master/audition/MasterAudition.h"
+#include "master/audio/ProcessorAudioState.h"
 #include "registry/SessionRegistry.h"
 
 namespace
@@ -13,7 +18,7 @@ constexpr juce::int64 noticeLifetimeMs = 8000;
 
 bool isBackfillRunning (CorvaneMasterProcessor& processor)
 {
-    const auto state = processor.getBackfillState();
+    const auto state = processor.library().getBackfillState();
     return state != nullptr && state->running.load();
 }
 } // namespace
@@ -29,7 +34,7 @@ void CorvaneBrowseEditor::timerCallback()
 
     // How responsive the message thread is.
     timingMonitor.tick (now, [this] {
-        return EditorTimingMonitor::Activity { processor->isLibraryScanning(), isBackfillRunning (*processor),
+        return EditorTimingMonitor::Activity { processor->library().isLibraryScanning(), isBackfillRunning (*processor),
                                                juce::DragAndDropContainer::isDragAndDropActive() };
     });
 
@@ -71,11 +76,11 @@ void CorvaneBrowseEditor::timerCallback()
     }
 
     // Another process changed the library: re-read the content sequence.
-    const auto counter = processor->getRegistryLibraryChangeCounter();
+    const auto counter = processor->library().getRegistryLibraryChangeCounter();
     if (counter != registryChangeCounterSeen)
     {
         registryChangeCounterSeen = counter;
-        processor->refreshLibraryContentSeq();
+        processor->library().refreshLibraryContentSeq();
     }
 
     // Scan controls, notices that expire, the status text.
@@ -85,7 +90,7 @@ void CorvaneBrowseEditor::timerCallback()
     updateStatusBar();
 
     // The host's tempo, logged when it changes.
-    const auto hostBpm = processor->readHostTransport().bpm;
+    const auto hostBpm = processor->audioState().readHostTransport().bpm;
     if (hostBpm > 0.0)
     {
         if (lastHostBpm <= 0.0)
@@ -102,7 +107,7 @@ void CorvaneBrowseEditor::timerCallback()
 
 void CorvaneBrowseEditor::updateScanControls()
 {
-    const bool busy = processor->isLibraryScanning() || isBackfillRunning (*processor);
+    const bool busy = processor->library().isLibraryScanning() || isBackfillRunning (*processor);
     if (! busy)
     {
         if (scanCancelButton.isVisible())
@@ -121,20 +126,20 @@ EditorStatusSnapshot CorvaneBrowseEditor::takeStatusSnapshot()
 {
     EditorStatusSnapshot s;
     s.nowMs = (juce::int64) nowMs();
-    s.outputIsReceiver = processor->getAuditionOutputTarget() == 1;
+    s.outputIsReceiver = processor->audition().getAuditionOutputTarget() == 1;
     if (s.outputIsReceiver)
     {
-        if (auto* registry = processor->getSessionRegistry())
-            s.receiverCount = (int) registry->listBoundReceivers (processor->getSessionKey()).size();
-        s.noReceiverSelected = processor->getAuditionReceiverUuid().isEmpty();
-        s.receiverOffline = processor->isAuditionReceiverOffline();
+        if (auto* registry = processor->registry().getSessionRegistry())
+            s.receiverCount = (int) registry->listBoundReceivers (processor->routing().getSessionKey()).size();
+        s.noReceiverSelected = processor->routing().getAuditionReceiverUuid().isEmpty();
+        s.receiverOffline = processor->routing().isAuditionReceiverOffline();
     }
-    s.scanning = processor->isLibraryScanning();
+    s.scanning = processor->library().isLibraryScanning();
     if (s.scanning)
-        processor->getScanProgress (s.scanDone, s.scanTotal, &s.scanPhase);
+        processor->library().getScanProgress (s.scanDone, s.scanTotal, &s.scanPhase);
     s.backfillRunning = isBackfillRunning (*processor);
     if (s.backfillRunning)
-        processor->getBackfillProgress (s.backfillDone, s.backfillTotal);
+        processor->library().getBackfillProgress (s.backfillDone, s.backfillTotal);
     s.filterOrSearchActive = searchText.isNotEmpty();
     s.shortNotice = shortNotice;
 

@@ -7,6 +7,8 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/routing/MasterRouting.h"
+#include "master/audition/MasterAudition.h"
 
 namespace
 {
@@ -116,14 +118,14 @@ void CorvaneBrowseEditor::chooseOutputTarget (int kind, const juce::String& rece
     juce::String mode;
     switch (kind)
     {
-        case 0: processor->setAuditionOutputTarget (2, true); mode = "direct"; break;
-        case 1: processor->setAuditionOutputTarget (0, true); mode = "gm"; break;
+        case 0: processor->audition().setAuditionOutputTarget (2, true); mode = "direct"; break;
+        case 1: processor->audition().setAuditionOutputTarget (0, true); mode = "gm"; break;
         case 2:
             // An entry naming one Receiver chooses it first, so that the
             // switch plays to that one and not the one chosen before.
             if (namesOne)
-                processor->setAuditionReceiverUuid (receiverUuid);
-            processor->setAuditionOutputTarget (1, true);
+                processor->routing().setAuditionReceiverUuid (receiverUuid);
+            processor->audition().setAuditionOutputTarget (1, true);
             mode = "receiver";
             break;
         default: return;
@@ -147,8 +149,8 @@ void CorvaneBrowseEditor::forgetOutputReceiver()
 {
     // An empty uuid stops a clip staged on the Receiver and forgets it, so a
     // later Receiver choice does not quietly pick the removed one again.
-    processor->setAuditionReceiverUuid ({});
-    processor->setAuditionOutputTarget (isStandaloneApp() ? 0 : 2, true);
+    processor->routing().setAuditionReceiverUuid ({});
+    processor->audition().setAuditionOutputTarget (isStandaloneApp() ? 0 : 2, true);
 }
 
 void CorvaneBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)

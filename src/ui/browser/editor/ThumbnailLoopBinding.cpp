@@ -1,6 +1,7 @@
 #include "ui/browser/editor/ThumbnailLoopBinding.h"
 
 #include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
 #include "ui/browser/editor/BrowseInputRules.h"
 
 void bindThumbnailLoopSelection (NoteThumbnailComponent& thumbnail, CorvaneMasterProcessor& processor,
@@ -26,7 +27,7 @@ void bindThumbnailLoopSelection (NoteThumbnailComponent& thumbnail, CorvaneMaste
     thumbnail.snapPosition = [&processor, source = std::move (isAuditionSource), fallback = std::move (fallbackBeats)] (double x) {
         double beats = 0.0;
         if (source && source())
-            beats = processor.getAuditionPlayer().getPlaybackState().lengthBeats;
+            beats = processor.audition().getAuditionPlayer().getPlaybackState().lengthBeats;
         if (! (beats > 0.0))
             beats = fallback ? fallback() : 0.0;
         return BrowseInputRules::snapToWholeBeat (x, beats);

@@ -9,6 +9,10 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/library/MasterLibrary.h"
+#include "master/MasterUpdateCheck.h"
+#include "master/MasterContext.h"
 #include "master/LibraryTestSupport.h"
 #include "registry/SessionRegistry.h"
 #include "support/LocalHttpServer.h"
@@ -104,7 +108,7 @@ protected:
     std::unique_ptr<CorvaneMasterProcessor> makeProcessor()
     {
         auto p = std::make_unique<CorvaneMasterProcessor>();
-        p->setUpdateVersionFileUrl (server.url ("/downloads/version.json"));
+        p->updateCheck().setUpdateVersionFileUrl (server.url ("/downloads/version.json"));
         deliverPendingMessages();
         return p;
     }
@@ -141,7 +145,7 @@ TEST_F (BrowseEditorServices, TheFirstEditorStartsOneCheckAndANewerVersionIsOffe
     const auto target = server.requests()[0].target;
     EXPECT_TRUE (target.startsWith ("/downloads/version.json?t=")) << target;
     EXPECT_TRUE (target.fromFirstOccurrenceOf ("?t=", false, false).containsOnly ("0123456789")) << target;
-    EXPECT_EQ (processor->getPendingUpdateNotice(), "2.3");
+    EXPECT_EQ (processor->updateCheck().getPendingUpdateNotice(), "2.3");
 
     // A later window of the same processor offers the pending version at once
     // and asks the service no second time.
@@ -151,7 +155,7 @@ TEST_F (BrowseEditorServices, TheFirstEditorStartsOneCheckAndANewerVersionIsOffe
     editor->getUpdateNotice()->onDismiss();
     ASSERT_TRUE (pumpUntil ([&] { return editor->getUpdateNotice() == nullptr; }));
     EXPECT_EQ (CorvaneSettings().getDismissedUpdateVersion(), "2.3");
-    EXPECT_TRUE (processor->getPendingUpdateNotice().isEmpty());
+    EXPECT_TRUE (processor->updateCheck().getPendingUpdateNotice().isEmpty());
     EXPECT_EQ (server.requests().size(), 1u);
     closeEditor (editor);
 
@@ -159,20 +163,20 @@ TEST_F (BrowseEditorServices, TheFirstEditorStartsOneCheckAndANewerVersionIsOffe
     processor = makeProcessor();
     editor = openOnDesktop();
     ASSERT_TRUE (server.waitForRequests (2, 10000));
-    processor->startUpdateCheckOnce();
+    processor->updateCheck().startUpdateCheckOnce();
     const auto until = juce::Time::getMillisecondCounter() + 500;
     pumpUntil ([&] { return juce::Time::getMillisecondCounter() > until; }, 1000);
     EXPECT_EQ (editor->getUpdateNotice(), nullptr);
-    EXPECT_TRUE (processor->getPendingUpdateNotice().isEmpty());
+    EXPECT_TRUE (processor->updateCheck().getPendingUpdateNotice().isEmpty());
     EXPECT_EQ (server.requests().size(), 2u);
 }
 
 TEST_F (BrowseEditorServices, AVersionFoundWithNoWindowOpenIsOfferedByTheNextEditor)
 {
     server.setDefaultReply ({ 200, R"({"version":3.1})" });
-    processor->startUpdateCheckOnce();
-    ASSERT_TRUE (pumpUntil ([&] { return processor->getPendingUpdateNotice().isNotEmpty(); }));
-    EXPECT_EQ (processor->getPendingUpdateNotice(), "3.1");
+    processor->updateCheck().startUpdateCheckOnce();
+    ASSERT_TRUE (pumpUntil ([&] { return processor->updateCheck().getPendingUpdateNotice().isNotEmpty(); }));
+    EXPECT_EQ (processor->updateCheck().getPendingUpdateNotice(), "3.1");
 
     auto editor = openOnDesktop();
     ASSERT_NE (editor->getUpdateNotice(), nullptr);
@@ -203,12 +207,12 @@ TEST_F (BrowseEditorServices, CheckResultsThatOfferNothing)
         LocalHttpServer local;
         local.setDefaultReply (c.reply);
         auto p = std::make_unique<CorvaneMasterProcessor>();
-        p->setUpdateVersionFileUrl (c.closedPort ? LocalHttpServer::closedPortUrl ("/downloads/version.json")
+        p->updateCheck().setUpdateVersionFileUrl (c.closedPort ? LocalHttpServer::closedPortUrl ("/downloads/version.json")
                                                  : local.url ("/downloads/version.json"));
         juce::StringArray offered;
-        p->onUpdateAvailable = [&] (const juce::String& v) { offered.add (v); };
-        p->startUpdateCheckOnce();
-        p->startUpdateCheckOnce();
+        p->notifications().onUpdateAvailable = [&] (const juce::String& v) { offered.add (v); };
+        p->updateCheck().startUpdateCheckOnce();
+        p->updateCheck().startUpdateCheckOnce();
         if (juce::String (c.logLine).isNotEmpty())
             ASSERT_TRUE (pumpUntil ([&] { return log.count (c.logLine) == 1; }, 15000));
         else
@@ -216,7 +220,7 @@ TEST_F (BrowseEditorServices, CheckResultsThatOfferNothing)
         const auto until = juce::Time::getMillisecondCounter() + 300;
         pumpUntil ([&] { return juce::Time::getMillisecondCounter() > until; }, 1000);
         EXPECT_TRUE (offered.isEmpty());
-        EXPECT_TRUE (p->getPendingUpdateNotice().isEmpty());
+        EXPECT_TRUE (p->updateCheck().getPendingUpdateNotice().isEmpty());
         EXPECT_EQ (log.count ("Update check failed"), juce::String (c.logLine).isEmpty() ? 0 : 1);
         if (! c.closedPort)
             EXPECT_EQ (local.requests().size(), 1u) << "one check per processor";
@@ -227,8 +231,8 @@ TEST_F (BrowseEditorServices, AProcessorClosedWhileTheServiceStallsGoesAtOnceAnd
 {
     server.setDefaultReply ({ 200, R"({"version":"2.3"})", 8000 });
     bool offered = false;
-    processor->onUpdateAvailable = [&] (const juce::String&) { offered = true; };
-    processor->startUpdateCheckOnce();
+    processor->notifications().onUpdateAvailable = [&] (const juce::String&) { offered = true; };
+    processor->updateCheck().startUpdateCheckOnce();
     ASSERT_TRUE (server.waitForRequests (1, 10000));
     const auto started = std::chrono::steady_clock::now();
     processor.reset();
@@ -242,7 +246,7 @@ TEST_F (BrowseEditorServices, AnImportCoversTheWindowLetsGoOfTheLibraryAndReport
 {
     writeLegacyFiles (true);
     std::atomic<bool> importing { false }, release { false };
-    processor->getLegacyImportRunner().setDatabaseImportForTesting (
+    processor->library().getLegacyImportRunner().setDatabaseImportForTesting (
         [&] (const juce::String&, const juce::String&, const auto&, const std::atomic<bool>&) {
             importing = true;
             while (! release.load())
@@ -267,7 +271,7 @@ TEST_F (BrowseEditorServices, AnImportCoversTheWindowLetsGoOfTheLibraryAndReport
     ASSERT_TRUE (pumpUntil ([&] { return editor->getLegacyImportOverlay() == nullptr; }));
     EXPECT_FALSE (editor->getLibraryBarrier().isLibraryPaused());
     EXPECT_EQ (log.count ("legacy import: finished (overwrite=1)"), 1);
-    EXPECT_TRUE (processor->isDatabaseReady());
+    EXPECT_TRUE (processor->library().isDatabaseReady());
     EXPECT_EQ (done, 0) << "the report is still open";
     ASSERT_TRUE (closeTopDialog());
     ASSERT_TRUE (pumpUntil ([&] { return done == 1; }));
@@ -278,7 +282,7 @@ TEST_F (BrowseEditorServices, ClosingTheWindowMidImportReopensTheLibraryAndGives
 {
     writeLegacyFiles (true);
     std::atomic<bool> importing { false };
-    processor->getLegacyImportRunner().setDatabaseImportForTesting (
+    processor->library().getLegacyImportRunner().setDatabaseImportForTesting (
         [&] (const juce::String&, const juce::String&, const auto&, const std::atomic<bool>& cancel) {
             importing = true;
             while (! cancel.load())
@@ -288,16 +292,16 @@ TEST_F (BrowseEditorServices, ClosingTheWindowMidImportReopensTheLibraryAndGives
     auto editor = openOnDesktop();
     editor->startLegacyImport (false, {});
     ASSERT_TRUE (pumpUntil ([&] { return importing.load(); }));
-    EXPECT_FALSE (processor->isDatabaseReady());
+    EXPECT_FALSE (processor->library().isDatabaseReady());
 
     const auto started = std::chrono::steady_clock::now();
     closeEditor (editor);
     EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count(), 4.0)
         << "the window does not wait for the job";
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! processor->getLegacyImportRunner().isRunning(); }));
-    EXPECT_TRUE (processor->isDatabaseReady());
-    EXPECT_TRUE (pumpUntil ([&] { return ! processor->isMaintenanceOwnerNoClaim(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor->library().getLegacyImportRunner().isRunning(); }));
+    EXPECT_TRUE (processor->library().isDatabaseReady());
+    EXPECT_TRUE (pumpUntil ([&] { return ! processor->registry().isMaintenanceOwnerNoClaim(); }));
     SessionRegistry observer;
     EXPECT_TRUE (observer.claimMaintenanceOwnership ("someone-else"));
 }
@@ -357,17 +361,17 @@ TEST_F (BrowseEditorServices, AWindowClosedWhileItShowsPagesGivesTheFlagBack)
 //==============================================================================
 TEST_F (BrowseEditorServices, AnAuditionRecordedInRecentReachesTheWindow)
 {
-    ASSERT_TRUE (pumpUntil ([&] { return processor->isDatabaseReady(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return processor->library().isDatabaseReady(); }));
     ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, date_added) VALUES (5, 'x.mid', '/nowhere/x.mid', 0)"));
     auto editor = openOnDesktop();
     const int before = editor->getRecentGeneration();
-    processor->trackPlayback ({ 5 });
+    processor->library().trackPlayback ({ 5 });
     ASSERT_TRUE (pumpUntil ([&] { return editor->getRecentGeneration() == before + 1; }));
 
     // A closed window is no longer told (a callback left behind would reach
     // the deleted window here).
     closeEditor (editor);
-    processor->trackPlayback ({ 5 });
+    processor->library().trackPlayback ({ 5 });
     ASSERT_TRUE (pumpUntil ([&] { return scalarOnLibrary ("SELECT play_count FROM midi_files WHERE id = 5") == 2; }));
     deliverPendingMessages();
 }

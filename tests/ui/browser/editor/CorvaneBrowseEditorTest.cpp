@@ -11,6 +11,11 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/routing/MasterRouting.h"
+#include "master/library/MasterLibrary.h"
+#include "master/audition/MasterAudition.h"
+#include "master/MasterUpdateCheck.h"
+#include "master/MasterContext.h"
 #include "master/MasterEditorFactory.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
@@ -67,7 +72,7 @@ protected:
         seams.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         // The editor starts the processor's update check: it asks no one.
-        processor->setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
     }
 
     ~BrowseEditor() override
@@ -572,8 +577,8 @@ TEST_F (BrowseEditor, TheTimerLogsGapsAndWritesTheStatusBar)
     processor.reset();
     EditorLogCapture log;
     processor = std::make_unique<CorvaneMasterProcessor>();
-    processor->setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
-    ASSERT_TRUE (pumpUntil ([&] { return log.count ("backfill: done") == 1 && ! processor->getBackfillState()->running.load(); }));
+    processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("backfill: done") == 1 && ! processor->library().getBackfillState()->running.load(); }));
 
     auto editor = open();
     editor->timerCallback();
@@ -585,7 +590,7 @@ TEST_F (BrowseEditor, TheTimerLogsGapsAndWritesTheStatusBar)
     EXPECT_EQ (log.count ("[timing] mt-gap 250 ms"), 1);
     EXPECT_EQ (editor->getStatusPanel().getStatusText(), "Ready");
 
-    processor->setAuditionOutputTarget (1, false);
+    processor->audition().setAuditionOutputTarget (1, false);
     editor->showStatusNotice ("Copied");
     for (int i = 0; i < 3; ++i)
         editor->timerCallback();
@@ -599,8 +604,8 @@ TEST_F (BrowseEditor, TheTimerLogsGapsAndWritesTheStatusBar)
 
 TEST_F (BrowseEditor, AScanShowsCancelWithinOneSlowTick)
 {
-    processor->initLibraryDatabase();
-    ASSERT_TRUE (processor->isDatabaseReady());
+    processor->library().initLibraryDatabase();
+    ASSERT_TRUE (processor->library().isDatabaseReady());
     const auto folder = home.home().getChildFile ("midi");
     ASSERT_TRUE (folder.createDirectory());
     juce::MidiMessageSequence track;
@@ -617,10 +622,10 @@ TEST_F (BrowseEditor, AScanShowsCancelWithinOneSlowTick)
 
     auto editor = open();
     EXPECT_FALSE (editor->getScanCancelButton().isVisible());
-    const auto added = processor->addWatchedFolder (folder);
+    const auto added = processor->library().addWatchedFolder (folder);
     ASSERT_GT (added.folderId, 0) << added.message;
-    ASSERT_TRUE (processor->startLibraryScan (folder, added.folderId));
-    if (! processor->isLibraryScanning())
+    ASSERT_TRUE (processor->library().startLibraryScan (folder, added.folderId));
+    if (! processor->library().isLibraryScanning())
         GTEST_SKIP() << "the scan ended before the editor could look";
 
     for (int i = 0; i < 3; ++i)   // 60 ms of ticks
@@ -629,7 +634,7 @@ TEST_F (BrowseEditor, AScanShowsCancelWithinOneSlowTick)
     EXPECT_EQ (editor->getStatusPanel().getRightInset(), 100);
 
     editor->getScanCancelButton().triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ! processor->isLibraryScanning(); }, 60000));
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor->library().isLibraryScanning(); }, 60000));
     ASSERT_TRUE (pumpUntil ([&] {
         for (int i = 0; i < 3; ++i)
             editor->timerCallback();
@@ -763,7 +768,7 @@ TEST_F (BrowseEditor, OutputChoicesSetTheTargetAndRecordTheMode)
     {
         recorder.events.clear();
         editor->chooseOutputTarget (c.kind, c.uuid, c.namesOne);
-        EXPECT_EQ (processor->getAuditionOutputTarget(), c.target) << c.kind;
+        EXPECT_EQ (processor->audition().getAuditionOutputTarget(), c.target) << c.kind;
         ASSERT_EQ (recorder.events.size(), 1u);
         EXPECT_EQ (recorder.events[0].name, "output.mode.set");
         EXPECT_EQ (recorder.events[0].keys, c.keys);
@@ -773,21 +778,21 @@ TEST_F (BrowseEditor, OutputChoicesSetTheTargetAndRecordTheMode)
     recorder.events.clear();
     editor->chooseOutputTarget (7, {}, false);
     EXPECT_TRUE (recorder.events.empty());
-    EXPECT_EQ (processor->getAuditionOutputTarget(), 1);
+    EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 1);
 
     // An entry naming one Receiver chooses it; "Remove" forgets it again.
-    processor->setAuditionOutputTarget (2, false);
+    processor->audition().setAuditionOutputTarget (2, false);
     editor->chooseOutputTarget (2, "u-2", true);
-    EXPECT_EQ (processor->getAuditionReceiverUuid(), "u-2");
-    EXPECT_EQ (processor->getAuditionOutputTarget(), 1);
+    EXPECT_EQ (processor->routing().getAuditionReceiverUuid(), "u-2");
+    EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 1);
     ASSERT_EQ (recorder.events.size(), 1u);
     EXPECT_EQ (recorder.events[0].values, (juce::StringArray { "receiver", "u-2" }));
     editor->chooseOutputTarget (2, "u-3", false);
-    EXPECT_EQ (processor->getAuditionReceiverUuid(), "u-2") << "an entry naming none keeps the chosen one";
+    EXPECT_EQ (processor->routing().getAuditionReceiverUuid(), "u-2") << "an entry naming none keeps the chosen one";
 
     editor->forgetOutputReceiver();
-    EXPECT_EQ (processor->getAuditionOutputTarget(), 2) << "the plug-in falls back to its own track";
-    EXPECT_TRUE (processor->getAuditionReceiverUuid().isEmpty());
+    EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 2) << "the plug-in falls back to its own track";
+    EXPECT_TRUE (processor->routing().getAuditionReceiverUuid().isEmpty());
     editor.reset();
 
     seams.forceStandalone = true;
@@ -795,7 +800,7 @@ TEST_F (BrowseEditor, OutputChoicesSetTheTargetAndRecordTheMode)
     auto standalone = open();
     standalone->chooseOutputTarget (2, {}, false);
     standalone->forgetOutputReceiver();
-    EXPECT_EQ (processor->getAuditionOutputTarget(), 0) << "the standalone program falls back to the synthesiser";
+    EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 0) << "the standalone program falls back to the synthesiser";
     ASSERT_FALSE (recorder.events.empty());
     EXPECT_EQ (recorder.events.back().values, juce::StringArray ("receiver"));
 }
@@ -821,16 +826,16 @@ TEST_F (BrowseEditor, StopAllStopsTheAuditionAndAsksTheHostOutputForItsControlle
         out.truncate();
         ASSERT_TRUE (midiFile.writeTo (out));
     }
-    processor->auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
+    processor->audition().auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
     processor->processBlock (buffer, midi);
-    ASSERT_TRUE (processor->getPlaybackState().playing);
+    ASSERT_TRUE (processor->audition().getPlaybackState().playing);
     midi.clear();
 
-    const auto panicsBefore = processor->getAudioDiagnostics().panicCount.load();
+    const auto panicsBefore = processor->audioState().diagnostics.panicCount.load();
     editor->getStopAllButton().onClick();
     processor->processBlock (buffer, midi);
-    EXPECT_FALSE (processor->getPlaybackState().playing);
-    EXPECT_EQ (processor->getAudioDiagnostics().panicCount.load(), panicsBefore + 1);
+    EXPECT_FALSE (processor->audition().getPlaybackState().playing);
+    EXPECT_EQ (processor->audioState().diagnostics.panicCount.load(), panicsBefore + 1);
     EXPECT_FALSE (midi.isEmpty()) << "the controller resets went out on the plug-in's own output";
     processor->releaseResources();
 }
@@ -839,8 +844,8 @@ TEST_F (BrowseEditor, AnUpdateNoticeIsShownOnceAndAnAnsweredVersionNeverAgain)
 {
     EditorLogCapture log;
     auto editor = open();
-    ASSERT_TRUE (processor->onUpdateAvailable != nullptr);
-    processor->onUpdateAvailable ("2.3.0");
+    ASSERT_TRUE (processor->notifications().onUpdateAvailable != nullptr);
+    processor->notifications().onUpdateAvailable ("2.3.0");
     auto* notice = editor->getUpdateNotice();
     ASSERT_NE (notice, nullptr);
     EXPECT_TRUE (notice->isVisible());
@@ -857,7 +862,7 @@ TEST_F (BrowseEditor, AnUpdateNoticeIsShownOnceAndAnAnsweredVersionNeverAgain)
     EXPECT_EQ (editor->getUpdateNotice(), nullptr) << "an answered version is not offered again";
 
     editor.reset();
-    EXPECT_TRUE (processor->onUpdateAvailable == nullptr) << "the closed window takes its callback back";
+    EXPECT_TRUE (processor->notifications().onUpdateAvailable == nullptr) << "the closed window takes its callback back";
 }
 
 TEST_F (BrowseEditor, AnUpdateNoticeWaitsWhileAModalOverlayIsOpen)
@@ -937,7 +942,7 @@ TEST_F (BrowseEditor, TypingWaitsForReturnUnlessLiveTypingIsOn)
 TEST_F (BrowseEditor, CancelStopsTheScanAndTheBackgroundJob)
 {
     auto editor = open();
-    auto state = processor->getBackfillState();
+    auto state = processor->library().getBackfillState();
     ASSERT_NE (state, nullptr);
     state->cancelRequested = false;
     editor->getScanCancelButton().triggerClick();

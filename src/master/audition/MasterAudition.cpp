@@ -1,17 +1,15 @@
-// CorvaneMasterProcessor: the audition state every audition shares: output
-// target, tempo, launch quantisation, looping and loop region, the record of
-// the audition in progress, stop, the state query and the diagnostics flush.
-//
-// Message thread, except resolveAuditionTempo and customTempoOr, which the
-// audio callback calls once per block: they read only relaxed atomic words,
-// so a change takes effect with the next block.
+// MasterAudition: the audition state every audition shares: output target,
+// tempo, launch quantisation, looping and loop region, the record of the
+// audition in progress, stop, the state query and the diagnostics flush.
 
-#include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
 
-#include "foundation/music/AuditionTargetNames.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
+#include "foundation/music/AuditionTargetNames.h"
+#include "master/MasterContext.h"
+#include "master/routing/MasterRouting.h"
 
 namespace
 {
@@ -19,65 +17,140 @@ constexpr double minAuditionSpeed = 0.25, maxAuditionSpeed = 4.0;
 constexpr double minCustomTempo = 20.0, maxCustomTempo = 1000.0;
 } // namespace
 
+MasterAudition::MasterAudition (MasterContext& context) : ctx (context), dawFollow (context, *this) {}
+
+MasterAudition::~MasterAudition() = default;
+
 //==============================================================================
-void CorvaneMasterProcessor::setAuditionOutputTarget (int target, bool persist)
+void MasterAudition::loadSettings()
+{
+    CorvaneSettings settings;
+    auditionUsesFileTempo = settings.getAuditionUsesFileTempo();
+    auditionDrumsOnChannel10 = settings.getAuditionDrumsOnChannel10();
+    auditionOutputs.restoreSynthMasterVolume (settings.getSynthMasterVolume());
+
+    // Other values mean the internal synthesiser; the setting is not written
+    // back, so a later build that knows more modes still finds it.
+    const int mode = settings.getUnifiedOutputMode();
+    auditionOutputTarget = (mode == 1) ? 1 : (mode == 2 && ! ctx.host.runsInStandalone ? 2 : 0);
+}
+
+MasterAudition::SavedValues MasterAudition::getSavedValues() const
+{
+    SavedValues values;
+    values.unifiedOutputMode = synthTestActive.load() ? synthTestRememberedTarget.load() : auditionOutputTarget.load();
+    values.customBpm = customInternalGmBpm.load();
+    values.loop = auditionLoop.load();
+    values.gmProgram = auditionGmProgram.load();
+    values.gmDrums = auditionGmDrums.load();
+    return values;
+}
+
+void MasterAudition::restoreSavedLoopAndTempo (bool loop, double customBpm)
+{
+    auditionOutputTarget = 0;
+    auditionLoop = loop;
+    customInternalGmBpm = customBpm;
+    auditionPlayer->setLooping (loop);
+}
+
+void MasterAudition::restoreSavedSynthChoice (bool gmDrums, int gmProgram)
+{
+    auditionGmDrums = gmDrums;
+    setAuditionGmProgram (gmProgram);
+}
+
+void MasterAudition::setAuditionOutputTarget (int target, bool persist)
 {
     target = corvane::normalizeAuditionTarget (target);
     // The standalone application has no host output to send to.
-    if (target == 2 && runsInStandalone)
+    if (target == 2 && ctx.host.runsInStandalone)
         target = 0;
     if (target != 1)
-        stopReceiverClip();
+        ctx.routing().stopReceiverClip();
 
+    // The outputs do not exist yet while the constructor reads the settings.
+    auto* sink = auditionOutputs.previewSinkOrNull();
+    auto* synthesiser = auditionOutputs.systemSynthOrNull();
     if (target != 0)
     {
-        if (previewSink != nullptr)
-            previewSink->allNotesOff();
+        if (sink != nullptr)
+            sink->allNotesOff();
     }
-    else if (systemSynth != nullptr && (previewSink == nullptr || ! previewSink->isOpen()))
+    else if (synthesiser != nullptr && (sink == nullptr || ! sink->isOpen()))
     {
-        systemSynth->requestOpen();
-        systemSynth->requestProgramRefresh (true);
+        synthesiser->requestOpen();
+        synthesiser->requestProgramRefresh (true);
     }
 
     auditionOutputTarget = target;
-    {
-        const juce::ScopedLock sl (stackLock);
-        if (target != 1)
-        {
-            auditionReceiverSlotWord = -1;
-            auditionReceiverOffline = false;
-        }
-    }
+    if (target != 1)
+        ctx.routing().forgetResolvedAuditionReceiver();
     if (persist)
         CorvaneSettings().setUnifiedOutputMode (target);
 }
 
-//==============================================================================
-double CorvaneMasterProcessor::customTempoOr (double bpm, bool allowCustom) const noexcept
+int MasterAudition::getOutputRoute() const noexcept
+{
+    const int target = auditionOutputTarget.load();
+    return target == 1 ? 1 : (target == 2 ? 0 : 2);
+}
+
+void MasterAudition::setAuditionGmProgram (int program)
+{
+    const int p = juce::jlimit (-1, 127, program);
+    auditionGmProgram = p;
+    if (auto* synthesiser = auditionOutputs.systemSynthOrNull())
+        synthesiser->setGlobalProgram (p);
+}
+
+void MasterAudition::setAuditionGmDrums (bool drums)
+{
+    auditionGmDrums = drums;
+    // Notes started on a melodic channel would hang once everything moves to
+    // the drum channel (and the other way round).
+    synthAllNotesOffRequest.store (true);
+    std::array<int, 16> noOverrides;
+    noOverrides.fill (-1);
+    synth().setChannelPrograms (noOverrides);
+}
+
+void MasterAudition::setAuditionUsesFileTempo (bool enabled)
+{
+    CorvaneSettings().setAuditionUsesFileTempo (enabled);
+    auditionUsesFileTempo = enabled;
+}
+
+void MasterAudition::setAuditionDrumsOnChannel10 (bool enabled)
+{
+    CorvaneSettings().setAuditionDrumsOnChannel10 (enabled);
+    auditionDrumsOnChannel10 = enabled;
+}
+
+double MasterAudition::customTempoOr (double bpm, bool allowCustom) const noexcept
 {
     const double custom = customInternalGmBpm.load (std::memory_order_relaxed);
     return allowCustom && custom > 0.0 ? custom : bpm;
 }
 
-double CorvaneMasterProcessor::resolveAuditionTempo (double bpm, bool allowCustom) const noexcept
+double MasterAudition::resolveAuditionTempo (double bpm, bool allowCustom) const noexcept
 {
     const double custom = customInternalGmBpm.load (std::memory_order_relaxed);
     if (allowCustom && custom > 0.0)
         return custom;   // a typed tempo is what the user wants to hear: no speed on top
     const double speed = auditionSpeed.load (std::memory_order_relaxed);
     const double fileTempo = auditionFileTempo.load (std::memory_order_relaxed);
-    if (allowCustom && runsInStandalone && auditionUsesFileTempo.load (std::memory_order_relaxed) && fileTempo > 0.0)
+    if (allowCustom && ctx.host.runsInStandalone && auditionUsesFileTempo.load (std::memory_order_relaxed) && fileTempo > 0.0)
         return fileTempo * speed;
     return bpm * speed;
 }
 
-double CorvaneMasterProcessor::getAuditionTempo() const
+double MasterAudition::getAuditionTempo() const
 {
     const bool toSynth = auditionOutputTarget.load() == 0;
     const double selected = selectedFileTempo.load (std::memory_order_relaxed);
     // Nothing plays yet: show the tempo the selected file would play at.
-    if (toSynth && runsInStandalone && auditionUsesFileTempo.load() && customInternalGmBpm.load() <= 0.0
+    if (toSynth && ctx.host.runsInStandalone && auditionUsesFileTempo.load() && customInternalGmBpm.load() <= 0.0
         && ! auditionPlayer->getPlaybackState().playing && selected > 0.0)
         return selected * auditionSpeed.load (std::memory_order_relaxed);
 
@@ -85,9 +158,9 @@ double CorvaneMasterProcessor::getAuditionTempo() const
     return resolveAuditionTempo (host > 0.0 ? host : 120.0, toSynth);
 }
 
-void CorvaneMasterProcessor::logAuditionTempo (const juce::String& source) const
+void MasterAudition::logAuditionTempo (const juce::String& source) const
 {
-    if (! runsInStandalone)
+    if (! ctx.host.runsInStandalone)
         return;
     const double host = lastHostTempo.load (std::memory_order_relaxed);
     const double resolved = resolveAuditionTempo (host > 0.0 ? host : 120.0, auditionOutputTarget.load() == 0);
@@ -98,37 +171,24 @@ void CorvaneMasterProcessor::logAuditionTempo (const juce::String& source) const
                      + " resolved=" + juce::String (resolved, 1));
 }
 
-void CorvaneMasterProcessor::setAuditionSpeed (double factor)
+void MasterAudition::setAuditionSpeed (double factor)
 {
     auditionSpeed.store (juce::jlimit (minAuditionSpeed, maxAuditionSpeed, factor), std::memory_order_relaxed);
     customInternalGmBpm.store (0.0, std::memory_order_relaxed);
 }
 
-void CorvaneMasterProcessor::setCustomTempo (double bpm)
+void MasterAudition::setCustomTempo (double bpm)
 {
     customInternalGmBpm.store (bpm > 0.0 ? juce::jlimit (minCustomTempo, maxCustomTempo, bpm) : 0.0,
                                std::memory_order_relaxed);
 }
 
-void CorvaneMasterProcessor::setSelectedFileTempo (double bpm)
+void MasterAudition::setSelectedFileTempo (double bpm)
 {
     selectedFileTempo.store (bpm > 0.0 ? bpm : 0.0, std::memory_order_relaxed);
 }
 
-void CorvaneMasterProcessor::setAuditionUsesFileTempo (bool enabled)
-{
-    CorvaneSettings().setAuditionUsesFileTempo (enabled);
-    auditionUsesFileTempo = enabled;
-}
-
-void CorvaneMasterProcessor::setAuditionDrumsOnChannel10 (bool enabled)
-{
-    CorvaneSettings().setAuditionDrumsOnChannel10 (enabled);
-    auditionDrumsOnChannel10 = enabled;
-}
-
-//==============================================================================
-int CorvaneMasterProcessor::loadPlaybackQuantization()
+int MasterAudition::loadPlaybackQuantization()
 {
     const auto text = CorvaneSettings().getPlaybackQuantization();
     const int mode = text == "bar" ? quantizeBar : (text == "song" ? quantizeSong : quantizeBeat);
@@ -136,45 +196,43 @@ int CorvaneMasterProcessor::loadPlaybackQuantization()
     return mode;
 }
 
-void CorvaneMasterProcessor::setPlaybackQuantization (int value)
+void MasterAudition::setPlaybackQuantization (int value)
 {
     playbackQuantizationMode.store (value, std::memory_order_relaxed);
     CorvaneSettings().setPlaybackQuantization (value == quantizeBar ? "bar" : (value == quantizeSong ? "song" : "beat"));
 }
 
-double CorvaneMasterProcessor::nextLaunchPpq()
+double MasterAudition::nextLaunchPpq()
 {
-    const auto host = readHostTransport();
+    const auto host = ctx.audio.readHostTransport();
     return playbackQuantizationMode.load (std::memory_order_relaxed) == quantizeBeat ? host.nextBeatBoundary()
                                                                                       : host.nextBarBoundary();
 }
 
-//==============================================================================
-void CorvaneMasterProcessor::setAuditionLooping (bool shouldLoop)
+void MasterAudition::setAuditionLooping (bool shouldLoop)
 {
     auditionLoop = shouldLoop;
     auditionPlayer->setLooping (shouldLoop);
 }
 
-void CorvaneMasterProcessor::setAuditionLoopRegion (double start, double end)
+void MasterAudition::setAuditionLoopRegion (double start, double end)
 {
     auditionLoopRegion = { start, end, start < end };
     auditionPlayer->setLoopRegion (start, end);
 }
 
-void CorvaneMasterProcessor::resetAuditionLoopRegion()
+void MasterAudition::resetAuditionLoopRegion()
 {
     auditionLoopRegion = {};
     auditionPlayer->clearLoopRegion();
 }
 
-void CorvaneMasterProcessor::seekAudition (double fraction)
+void MasterAudition::seekAudition (double fraction)
 {
     auditionPlayer->seekTo (fraction);
 }
 
-//==============================================================================
-void CorvaneMasterProcessor::clearAuditionRecord()
+void MasterAudition::clearAuditionRecord()
 {
     currentAuditionPath.clear();
     currentAuditionDbId = -1;
@@ -183,13 +241,13 @@ void CorvaneMasterProcessor::clearAuditionRecord()
     browserPrestaged = false;
 }
 
-void CorvaneMasterProcessor::stopPlayback()
+void MasterAudition::stopPlayback()
 {
-    stopReceiverClip();
+    ctx.routing().stopReceiverClip();
     clearAuditionRecord();
     std::array<int, 16> noPrograms;
     noPrograms.fill (-1);
-    systemSynth->setChannelPrograms (noPrograms);
+    synth().setChannelPrograms (noPrograms);
 
     const auto before = auditionPlayer->getPlaybackState();
     // The audio thread flushes the audition Receiver's live stream with its
@@ -204,16 +262,30 @@ void CorvaneMasterProcessor::stopPlayback()
     }
 }
 
-void CorvaneMasterProcessor::panicPreviewOutputs()
+void MasterAudition::stopAuditionWaitingForHost()
 {
-    const auto device = previewSink->isOpen() ? previewSink->getOpenDeviceName() : juce::String ("<none>");
+    // An audition armed to start with the host transport would start after
+    // the switch that makes it follow the host went off.
+    if (prearmedDbId > 0)
+    {
+        stopPlayback();
+        return;
+    }
+    const auto state = auditionPlayer->getPlaybackState();
+    if (state.launchPending && state.launchMode == AuditionClip::TransportStart && state.launchDbId > 0)
+        auditionPlayer->stop();
+}
+
+void MasterAudition::panicPreviewOutputs()
+{
+    const auto device = previewDevice().isOpen() ? previewDevice().getOpenDeviceName() : juce::String ("<none>");
     CorvaneLog::log ("[Panic] preview destinations: device=" + device
                      + ", built-in synth packet queued for the next block");
-    previewSink->allNotesOff();
+    previewDevice().allNotesOff();
     auditionPanicRequest.store (true);
 }
 
-CorvaneMasterProcessor::PlaybackState CorvaneMasterProcessor::getPlaybackState()
+MasterAudition::PlaybackState MasterAudition::getPlaybackState()
 {
     flushAuditionDiagnostics();
 
@@ -236,23 +308,36 @@ CorvaneMasterProcessor::PlaybackState CorvaneMasterProcessor::getPlaybackState()
         state.fileDbId = currentAuditionDbId;
         state.filePath = currentAuditionPath;
     }
-    {
-        const juce::ScopedLock sl (stackLock);
-        state.receiverOffline = auditionReceiverOffline ? 1 : 0;
-    }
+    state.receiverOffline = ctx.routing().isAuditionReceiverOffline() ? 1 : 0;
     return state;
 }
 
+void MasterAudition::setAuditionPlayer (std::unique_ptr<AuditionPlayer> player)
+{
+    if (player != nullptr)
+        auditionPlayer = std::move (player);
+}
+
+void MasterAudition::logFilePlayedEvent (const juce::String& targetText, const juce::String& name,
+                                         juce::int64 dbId, int receiverCount)
+{
+    CorvaneActivity::record (CorvaneActivity::Category::Playback, "file.play." + targetText, "Played file",
+                             { "name", "dbId" }, { name, juce::String (dbId) });
+    // The first-play report of the usage counts is not part of this build.
+    juce::ignoreUnused (receiverCount);
+}
+
+
 //==============================================================================
-void CorvaneMasterProcessor::flushAuditionDiagnostics()
+void MasterAudition::flushAuditionDiagnostics()
 {
     auto& written = diagnosticsWritten;
-    const auto& diag = audio.diagnostics;
+    const auto& diag = ctx.audio.diagnostics;
     const auto& rec = auditionDiagnostics;
     constexpr auto relaxed = std::memory_order_relaxed;
 
-    systemSynth->flushDiagnostics();
-    previewSink->flushDiagnostics();
+    synth().flushDiagnostics();
+    previewDevice().flushDiagnostics();
 
     // The synthesiser's warm-up: said once, when a library audition that was
     // held for it becomes active.

@@ -1,11 +1,17 @@
-// The six larger remote commands as processor operations: play, set_output,
-// set_keyshift, set_groove and stack_load run on the message thread while the
-// loopback server waits; generate_variations runs on the server's thread and
-// touches no processor state. MasterRemoteTarget installs them as the
-// server's dispatchers. Each keeps its own checks, so it may be called
-// directly too.
+// MasterRemote: the loopback server's lifetime and the six larger remote
+// commands.
 
-#include "master/CorvaneMasterProcessor.h"
+#include "master/remote/MasterRemote.h"
+
+#include "analysis/transform/TransformChain.h"
+#include "foundation/CorvaneSettings.h"
+#include "master/MasterContext.h"
+#include "master/audition/MasterAudition.h"
+#include "master/library/MasterLibrary.h"
+#include "master/remote/MasterRemoteTarget.h"
+#include "master/stack/MasterStack.h"
+#include "master/transforms/MasterTransformSettings.h"
+#include "remote/LoopbackRemoteControl.h"
 
 #include "algorithms/ai/AiAlgorithmRegistry.h"
 #include "analysis/harmony/KeyShift.h"
@@ -39,12 +45,12 @@ namespace
 class ProcessorRemoteStack final : public RemoteStackSeam
 {
 public:
-    explicit ProcessorRemoteStack (CorvaneMasterProcessor& p) : processor (p) {}
+    explicit ProcessorRemoteStack (MasterStack& s) : stack (s) {}
 
     Placement sendFileToStackRow (const juce::File& file, int preferredRow, int tempo, const juce::String& key,
                                   const juce::File&, bool restrictToRow) override
     {
-        const auto placed = processor.sendFileToStackRow (file, preferredRow, tempo, key, restrictToRow);
+        const auto placed = stack.sendFileToStackRow (file, preferredRow, tempo, key, restrictToRow);
         Placement placement;
         placement.row = placed.row;
         placement.col = placed.column;
@@ -61,57 +67,83 @@ public:
     int loadPathIntoStackCell (int row, int col, const juce::File& file, int tempo, const juce::String& key,
                                const juce::File&) override
     {
-        return processor.loadPathIntoStackCell (row, col, file, tempo, key, 0.0, 0.0);
+        return stack.loadPathIntoStackCell (row, col, file, tempo, key, 0.0, 0.0);
     }
 
-    void rerenderPlayingStackRows() override { processor.rerenderPlayingStackRows(); }
+    void rerenderPlayingStackRows() override { stack.rerenderPlayingStackRows(); }
 
 private:
-    CorvaneMasterProcessor& processor;
+    MasterStack& stack;
 };
 
 class ProcessorRemoteAudition final : public RemoteAuditionSeam
 {
 public:
-    explicit ProcessorRemoteAudition (CorvaneMasterProcessor& p) : processor (p) {}
+    explicit ProcessorRemoteAudition (MasterAudition& a) : audition (a) {}
 
     void auditionFile (const juce::File& file, const TransformChain& chain, double fileTempo,
                        const juce::String& classification) override
     {
-        processor.auditionFile (file.getFullPathName(), &chain, 0.0, nullptr, nullptr, false, 0, fileTempo, false, 0,
+        audition.auditionFile (file.getFullPathName(), &chain, 0.0, nullptr, nullptr, false, 0, fileTempo, false, 0,
                                 classification.isNotEmpty() ? &classification : nullptr);
     }
 
 private:
-    CorvaneMasterProcessor& processor;
+    MasterAudition& audition;
 };
 } // namespace
 
-RemoteStackSeam& CorvaneMasterProcessor::remoteStack()
+MasterRemote::MasterRemote (MasterContext& context, const juce::String& loopbackToken, const juce::String& wrapperText)
+    : ctx (context), remoteControlEnabled (CorvaneSettings().getRemoteControlEnabled())
+{
+    remoteTarget = std::make_unique<MasterRemoteTarget> (context, *this);
+    remoteControl = std::make_unique<LoopbackRemoteControl> (*remoteTarget, context.registry.getInstanceToken(),
+                                                             loopbackToken, wrapperText);
+}
+
+MasterRemote::~MasterRemote()
+{
+    // No remote command may run against a half-destroyed processor.
+    remoteControl.reset();
+}
+
+void MasterRemote::startLoopbackServer() { remoteControl->startLoopbackServer(); }
+
+void MasterRemote::setRemoteControlEnabled (bool enabled)
+{
+    remoteControlEnabled = enabled;
+    remoteControl->setRemoteControlEnabled (enabled);
+}
+
+int MasterRemote::getLoopbackPort() const { return remoteControl->getLoopbackPort(); }
+bool MasterRemote::isLoopbackListening() const { return remoteControl->isLoopbackListening(); }
+
+//==============================================================================
+RemoteStackSeam& MasterRemote::remoteStack()
 {
     if (remoteStackSeam == nullptr)
-        remoteStackSeam = std::make_unique<ProcessorRemoteStack> (*this);
+        remoteStackSeam = std::make_unique<ProcessorRemoteStack> (ctx.stack());
     return *remoteStackSeam;
 }
 
-RemoteAuditionSeam& CorvaneMasterProcessor::remoteAudition()
+RemoteAuditionSeam& MasterRemote::remoteAudition()
 {
     if (remoteAuditionSeam == nullptr)
-        remoteAuditionSeam = std::make_unique<ProcessorRemoteAudition> (*this);
+        remoteAuditionSeam = std::make_unique<ProcessorRemoteAudition> (ctx.audition());
     return *remoteAuditionSeam;
 }
 
-void CorvaneMasterProcessor::setRemoteStackSeam (std::unique_ptr<RemoteStackSeam> seam)
+void MasterRemote::setRemoteStackSeam (std::unique_ptr<RemoteStackSeam> seam)
 {
     remoteStackSeam = std::move (seam);
 }
 
-void CorvaneMasterProcessor::setRemoteAuditionSeam (std::unique_ptr<RemoteAuditionSeam> seam)
+void MasterRemote::setRemoteAuditionSeam (std::unique_ptr<RemoteAuditionSeam> seam)
 {
     remoteAuditionSeam = std::move (seam);
 }
 
-RemoteAuditionResult CorvaneMasterProcessor::remotePlayFile (const juce::File& file)
+RemoteAuditionResult MasterRemote::remotePlayFile (const juce::File& file)
 {
     const auto path = file.getFullPathName();
     if (path.isEmpty() || ! file.exists() || file.isDirectory())
@@ -121,11 +153,11 @@ RemoteAuditionResult CorvaneMasterProcessor::remotePlayFile (const juce::File& f
         return RemoteAuditionResult::failure ("file size out of range");
 
     auto result = RemoteAuditionResult::success();
-    result.route = RemoteStateSnapshot::routeName (getAuditionOutputTarget());
+    result.route = RemoteStateSnapshot::routeName (ctx.audition().getAuditionOutputTarget());
 
     CorvaneDatabase::FileRecord record;
-    if (libraryDb != nullptr && libraryDb->isOpen())
-        record = libraryDb->getMidiFileByPath (path);
+    if (ctx.library().isOpen())
+        record = ctx.library().database().getMidiFileByPath (path);
 
     // A remote play hears the file as it is: no live transform applies.
     remoteAudition().auditionFile (file, TransformChain(), record.found ? juce::jmax (0, record.tempo) : 0,
@@ -134,7 +166,7 @@ RemoteAuditionResult CorvaneMasterProcessor::remotePlayFile (const juce::File& f
     return result;
 }
 
-RemoteAuditionResult CorvaneMasterProcessor::remoteSetOutput (const juce::String& mode)
+RemoteAuditionResult MasterRemote::remoteSetOutput (const juce::String& mode)
 {
     const auto trimmed = mode.trim();
     int target = -1;
@@ -147,14 +179,14 @@ RemoteAuditionResult CorvaneMasterProcessor::remoteSetOutput (const juce::String
     if (target < 0)
         return RemoteAuditionResult::failure ("unknown mode '" + trimmed + "' (systemSynth|receiver|direct)");
 
-    setAuditionOutputTarget (target, true);
+    ctx.audition().setAuditionOutputTarget (target, true);
     auto result = RemoteAuditionResult::success();
-    result.route = RemoteStateSnapshot::routeName (getAuditionOutputTarget());
+    result.route = RemoteStateSnapshot::routeName (ctx.audition().getAuditionOutputTarget());
     CorvaneLog::log ("LoopbackCommandServer: set_output '" + trimmed + "' applied, route=" + result.route);
     return result;
 }
 
-RemoteAuditionResult CorvaneMasterProcessor::remotePatchKeyShift (const LoopbackCommandServer::KeyShiftPatch& patch)
+RemoteAuditionResult MasterRemote::remotePatchKeyShift (const LoopbackCommandServer::KeyShiftPatch& patch)
 {
     if (patch.isEmpty())
         return RemoteAuditionResult::success();
@@ -163,8 +195,8 @@ RemoteAuditionResult CorvaneMasterProcessor::remotePatchKeyShift (const Loopback
 
     bool fullChange = false, stored = false;
     {
-        const juce::ScopedLock sl (stackLock);
-        auto next = keyShiftSettings;
+        const juce::ScopedLock sl (ctx.stackLock);
+        auto next = ctx.transforms().getKeyShiftSettings();
         if (patch.enabled)
             next.enabled = *patch.enabled;
         if (patch.algorithm)
@@ -181,32 +213,32 @@ RemoteAuditionResult CorvaneMasterProcessor::remotePatchKeyShift (const Loopback
         if (patch.transposeScaleMode)
             next.transposeScale = *patch.transposeScaleMode;
 
-        const auto& now = keyShiftSettings;
+        const auto now = ctx.transforms().getKeyShiftSettings();
         fullChange = next.enabled != now.enabled || next.algorithm != now.algorithm || next.targetRoot != now.targetRoot
                      || next.scaleType != now.scaleType || next.foreignNotesMode != now.foreignNotesMode
                      || next.transposeScale != now.transposeScale;
         stored = fullChange || next.targetRootChosen != now.targetRootChosen;
         if (stored)
-            keyShiftSettings = next;
+            ctx.transforms().storeKeyShiftSettings (next);
     }
 
     if (stored)
-        ++keyShiftRevision;
+        ctx.transforms().noteRemoteKeyShiftChange();
     // Choosing the root it already had changes no note: nothing to re-render.
     if (fullChange)
         remoteStack().rerenderPlayingStackRows();
     return RemoteAuditionResult::success();
 }
 
-RemoteAuditionResult CorvaneMasterProcessor::remotePatchGroove (const LoopbackCommandServer::GroovePatch& patch)
+RemoteAuditionResult MasterRemote::remotePatchGroove (const LoopbackCommandServer::GroovePatch& patch)
 {
     if (patch.isEmpty())
         return RemoteAuditionResult::success();
 
     bool stored = false;
     {
-        const juce::ScopedLock sl (stackLock);
-        auto next = grooveSettings;
+        const juce::ScopedLock sl (ctx.stackLock);
+        auto next = ctx.transforms().getGrooveSettingsCopy();
         if (patch.enabled)
             next.enabled = *patch.enabled;
         if (patch.swing)
@@ -220,26 +252,25 @@ RemoteAuditionResult CorvaneMasterProcessor::remotePatchGroove (const LoopbackCo
         if (patch.quantize)
             next.quantize = *patch.quantize;
 
-        const auto& now = grooveSettings;
+        const auto now = ctx.transforms().getGrooveSettingsCopy();
         stored = next.enabled != now.enabled || next.swing != now.swing || next.timing != now.timing
                  || next.velocity != now.velocity || next.random != now.random || next.quantize != now.quantize;
         if (stored)
         {
-            grooveSettings = next;
-            groovePresetDirty = true;
+            ctx.transforms().setGrooveSettings (next);
         }
     }
     if (stored)
-        ++grooveRevision;
+        ctx.transforms().noteRemoteGrooveChange();
     return RemoteAuditionResult::success();
 }
 
-RemoteAuditionResult CorvaneMasterProcessor::remoteStackLoad (const juce::File& file, int tempo,
+RemoteAuditionResult MasterRemote::remoteStackLoad (const juce::File& file, int tempo,
                                                               const juce::String& key,
                                                               LoopbackCommandServer::StackLoadPlacement placement)
 {
     using Kind = LoopbackCommandServer::StackLoadPlacement::Kind;
-    const auto inGrid = [] (int i) { return i >= 0 && i < numStackRows; };
+    const auto inGrid = [] (int i) { return i >= 0 && i < MasterStack::numStackRows; };
 
     if (placement.kind == Kind::cell)
     {
@@ -278,7 +309,7 @@ RemoteAuditionResult CorvaneMasterProcessor::remoteStackLoad (const juce::File& 
     return failed;
 }
 
-LoopbackCommandServer::GenerateResult CorvaneMasterProcessor::remoteGenerateVariations (
+LoopbackCommandServer::GenerateResult MasterRemote::remoteGenerateVariations (
     const LoopbackCommandServer::GenerateRequest& request)
 {
     LoopbackCommandServer::GenerateResult result;

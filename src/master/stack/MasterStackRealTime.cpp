@@ -1,8 +1,11 @@
-// CorvaneMasterProcessor: the four stack rows of the audio callback: taking
-// the clip slots, rendering each row, and routing it to the host, the
-// synthesiser stream or its Receivers.
+// MasterStack: the four stack rows of the ctx.audio callback: taking the clip
+// slots, rendering each row, and routing it to the host, the synthesiser
+// stream or its Receivers.
 
-#include "master/CorvaneMasterProcessor.h"
+#include "master/stack/MasterStack.h"
+
+#include "master/MasterContext.h"
+#include "master/routing/MasterRouting.h"
 
 namespace
 {
@@ -24,13 +27,14 @@ juce::AudioPlayHead::PositionInfo positionOf (const TransportSnapshot& t)
 }
 } // namespace
 
-void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool internal,
-                                                      const TransportSnapshot& host,
-                                                      const TransportSnapshot& internalSnapshot,
-                                                      bool hasPosition) noexcept
+void MasterStack::renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool internal,
+                                           const TransportSnapshot& host,
+                                           const TransportSnapshot& internalSnapshot,
+                                           bool hasPosition) noexcept
 {
-    auto& a = audio;
+    auto& a = ctx.audio;
     auto& diag = a.diagnostics;
+    auto& streams = ctx.routing().streams();
     const double sr = a.sampleRate;
 
     // 16. Fresh clip snapshots.
@@ -121,7 +125,7 @@ void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, in
 
         // Only a Receiver re-arms a transport-started clip when the position
         // loops back below 0; the Radude's stack engine arms its own scenes.
-        player.renderBlock (copy, info, n, sr, out, isBitwigHost && toHost, domain, false);
+        player.renderBlock (copy, info, n, sr, out, ctx.host.isBitwigHost && toHost, domain, false);
 
         if (player.hasNewNowPlaying())
             nowPlaying[(size_t) r].publish (player.getNowPlaying());
@@ -173,17 +177,17 @@ void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, in
 
         if (toHost)
         {
-            flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
+            streams.flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
             a.prevRowTargets[(size_t) r].clear();
             // In Bitwig Studio a cell change adds a note-off for every pitch of
             // the old clip to the row's output: room for that burst, at once.
-            if (isBitwigHost)
+            if (ctx.host.isBitwigHost)
                 makeRoomInHostBuffer (midi, (size_t) out.data.size());
             midi.addEvents (out, 0, -1, 0);
         }
         else if (a.rowToSynth[(size_t) r].load (std::memory_order_relaxed))
         {
-            flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
+            streams.flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
             a.prevRowTargets[(size_t) r].clear();
             for (const auto event : out)
             {
@@ -196,24 +200,24 @@ void CorvaneMasterProcessor::renderStackRowsRealTime (juce::MidiBuffer& midi, in
             }
         }
         else if (internal)
-            sendToReceiverTargetsRealTime (r, out, n);
+            streams.sendToReceiverTargetsRealTime (r, out, n);
         else
         {
-            flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
+            streams.flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
             a.rowTargets[(size_t) r].readInto (a.prevRowTargets[(size_t) r]);
         }
     }
 }
 
-void CorvaneMasterProcessor::repairSameSampleNoteOffsRealTime (int row, int n) noexcept
+void MasterStack::repairSameSampleNoteOffsRealTime (int row, int n) noexcept
 {
-    auto& a = audio;
+    auto& a = ctx.audio;
     a.noteOffRepair.apply (a.rowBuffers[(size_t) row], a.rowScratchBuffers[(size_t) row], n);
 }
 
-void CorvaneMasterProcessor::updateNoteOwnershipRealTime (int row, juce::uint64 generation) noexcept
+void MasterStack::updateNoteOwnershipRealTime (int row, juce::uint64 generation) noexcept
 {
-    auto& a = audio;
+    auto& a = ctx.audio;
     for (const auto event : a.rowBuffers[(size_t) row])
     {
         const auto m = event.getMessage();
@@ -244,4 +248,15 @@ void CorvaneMasterProcessor::updateNoteOwnershipRealTime (int row, juce::uint64 
                 --rowCount;
         }
     }
+}
+
+void MasterStack::prepareRowsRealTime (int outputCapacity)
+{
+    for (auto& player : rowPlayers)
+    {
+        player.setOutputCapacity (outputCapacity);
+        player.reset();
+    }
+    for (auto& record : nowPlaying)
+        record.publish ({});
 }

@@ -1,7 +1,9 @@
-// CorvaneMasterProcessor: the user's watched folders, the scanner requests
+// MasterLibrary: the user's watched folders, the scanner requests
 // the user starts by hand, and the drum-folder list of the smart collections.
 
-#include "master/CorvaneMasterProcessor.h"
+#include "master/library/MasterLibrary.h"
+
+#include "master/MasterContext.h"
 
 #include "foundation/CorvaneLog.h"
 #include "registry/SessionRegistry.h"
@@ -39,12 +41,12 @@ bool isInsideFolder (const juce::String& path, const juce::String& folder)
 } // namespace
 
 //==============================================================================
-CorvaneMasterProcessor::AddFolderResult CorvaneMasterProcessor::addWatchedFolder (const juce::File& folder)
+MasterLibrary::AddFolderResult MasterLibrary::addWatchedFolder (const juce::File& folder)
 {
     noteLibraryActivity();
     AddFolderResult result;
 
-    if (! isCallerOnMessageThread())
+    if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("addWatchedFolder skipped: not on message thread");
         return { 5, 0, "Database not ready." };
@@ -87,10 +89,10 @@ CorvaneMasterProcessor::AddFolderResult CorvaneMasterProcessor::addWatchedFolder
     return result;
 }
 
-bool CorvaneMasterProcessor::removeWatchedFolder (juce::int64 folderId)
+bool MasterLibrary::removeWatchedFolder (juce::int64 folderId)
 {
     noteLibraryActivity();
-    if (! isCallerOnMessageThread())
+    if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("removeWatchedFolder skipped: not on message thread");
         return false;
@@ -114,10 +116,10 @@ bool CorvaneMasterProcessor::removeWatchedFolder (juce::int64 folderId)
     return removed;
 }
 
-bool CorvaneMasterProcessor::reorderWatchedFolders (const std::vector<juce::int64>& folderIds)
+bool MasterLibrary::reorderWatchedFolders (const std::vector<juce::int64>& folderIds)
 {
     noteLibraryActivity();
-    if (! isCallerOnMessageThread())
+    if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("reorderWatchedFolders skipped: not on message thread");
         return false;
@@ -130,7 +132,7 @@ bool CorvaneMasterProcessor::reorderWatchedFolders (const std::vector<juce::int6
     return ok;
 }
 
-bool CorvaneMasterProcessor::setWatchedFolderOnline (juce::int64 folderId, bool online)
+bool MasterLibrary::setWatchedFolderOnline (juce::int64 folderId, bool online)
 {
     if (! libraryGuard ("setWatchedFolderOnline"))
         return false;
@@ -142,7 +144,7 @@ bool CorvaneMasterProcessor::setWatchedFolderOnline (juce::int64 folderId, bool 
     return ok;
 }
 
-bool CorvaneMasterProcessor::startLibraryScan (const juce::File& folder, juce::int64 folderId)
+bool MasterLibrary::startLibraryScan (const juce::File& folder, juce::int64 folderId)
 {
     noteLibraryActivity();
     if (scanner == nullptr)
@@ -155,7 +157,7 @@ bool CorvaneMasterProcessor::startLibraryScan (const juce::File& folder, juce::i
     return true;
 }
 
-void CorvaneMasterProcessor::cancelLibraryScan()
+void MasterLibrary::cancelLibraryScan()
 {
     if (scanner == nullptr)
         return;
@@ -163,14 +165,14 @@ void CorvaneMasterProcessor::cancelLibraryScan()
     CorvaneActivity::record (CorvaneActivity::Category::Library, "scan.cancel", "User cancelled library scan");
 }
 
-bool CorvaneMasterProcessor::startGalaxyRebuild()
+bool MasterLibrary::startGalaxyRebuild()
 {
     noteLibraryActivity();
     CorvaneActivity::record (CorvaneActivity::Category::System, "galaxy.rebuild", "Requested galaxy rebuild");
     return scanner != nullptr && scanner->requestStaleRecompute (1) != 0;
 }
 
-bool CorvaneMasterProcessor::requestFullRescan (juce::uint8 force)
+bool MasterLibrary::requestFullRescan (juce::uint8 force)
 {
     noteLibraryActivity();
     if (scanner == nullptr)
@@ -179,11 +181,11 @@ bool CorvaneMasterProcessor::requestFullRescan (juce::uint8 force)
     return true;
 }
 
-bool CorvaneMasterProcessor::shrinkDatabase()
+bool MasterLibrary::shrinkDatabase()
 {
     noteLibraryActivity();
-    auto& registry = ensureSessionRegistry();
-    if (! registry.isOpen() || ! registry.claimMaintenanceOwnership (instanceToken))
+    auto& registry = ctx.registry.ensureSessionRegistry();
+    if (! registry.isOpen() || ! registry.claimMaintenanceOwnership (ctx.registry.getInstanceToken()))
     {
         CorvaneLog::log ("shrinkDatabase: not maintenance owner, skipped");
         return false;
@@ -197,11 +199,11 @@ bool CorvaneMasterProcessor::shrinkDatabase()
     return scanner->requestVacuum();
 }
 
-bool CorvaneMasterProcessor::clearRecentCollection()
+bool MasterLibrary::clearRecentCollection()
 {
     noteLibraryActivity();
-    auto& registry = ensureSessionRegistry();
-    if (! registry.isOpen() || ! registry.claimMaintenanceOwnership (instanceToken))
+    auto& registry = ctx.registry.ensureSessionRegistry();
+    if (! registry.isOpen() || ! registry.claimMaintenanceOwnership (ctx.registry.getInstanceToken()))
     {
         CorvaneLog::log ("clearRecentCollection: not maintenance owner, skipped");
         return false;
@@ -215,9 +217,9 @@ bool CorvaneMasterProcessor::clearRecentCollection()
     return scanner->requestClearRecent();
 }
 
-void CorvaneMasterProcessor::refreshDrumFolderPrefixes()
+void MasterLibrary::refreshDrumFolderPrefixes()
 {
-    if (! isCallerOnMessageThread())
+    if (! MasterContext::isMessageThread())
         return;
     std::vector<juce::String> list;
     if (libraryDb != nullptr && libraryDb->isOpen())
@@ -236,7 +238,7 @@ void CorvaneMasterProcessor::refreshDrumFolderPrefixes()
     drumFolderPrefixes = std::move (list);
 }
 
-FlexibleCollection* CorvaneMasterProcessor::getFlexibleCollection (const juce::String& id)
+FlexibleCollection* MasterLibrary::getFlexibleCollection (const juce::String& id)
 {
     auto it = flexibleCollections.find (id);
     return it == flexibleCollections.end() ? nullptr : &it->second;

@@ -1,21 +1,27 @@
-// CorvaneMasterProcessor: the once-per-processor update check. The processor
-// owns the checker, so the pending version outlives a closed window and a
-// later editor still offers it.
-
-#include "master/CorvaneMasterProcessor.h"
+#include "master/MasterUpdateCheck.h"
 
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
+#include "master/MasterContext.h"
+#include "services/UpdateChecker.h"
 
-void CorvaneMasterProcessor::startUpdateCheckOnce()
+MasterUpdateCheck::MasterUpdateCheck (MasterContext& context) : ctx (context) {}
+
+MasterUpdateCheck::~MasterUpdateCheck()
+{
+    destroyed->store (true);
+    updateChecker.reset();
+}
+
+void MasterUpdateCheck::startUpdateCheckOnce()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (updateCheckStarted.exchange (true))
         return;
 
     updateChecker = std::make_unique<UpdateChecker> (updateVersionFileUrl);
-    updateChecker->checkAsync ([this, destroyed = updateCheckDestroyed] (const UpdateChecker::Result& result) {
-        if (destroyed->load())
+    updateChecker->checkAsync ([this, gone = destroyed] (const UpdateChecker::Result& result) {
+        if (gone->load())
             return;
         if (result.error.isNotEmpty())
         {
@@ -26,7 +32,7 @@ void CorvaneMasterProcessor::startUpdateCheckOnce()
         if (! result.updateAvailable || result.latestVersion == CorvaneSettings().getDismissedUpdateVersion())
             return;
         pendingUpdateVersion = result.latestVersion;
-        if (onUpdateAvailable != nullptr)
-            onUpdateAvailable (pendingUpdateVersion);
+        if (ctx.notifications.onUpdateAvailable != nullptr)
+            ctx.notifications.onUpdateAvailable (pendingUpdateVersion);
     });
 }

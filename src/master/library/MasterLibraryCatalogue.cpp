@@ -1,4 +1,4 @@
-// CorvaneMasterProcessor: the genre catalogue and the smart collections as
+// MasterLibrary: the genre catalogue and the smart collections as
 // stored in "settings.json", the genre editor's save and folder pinning, the
 // background rewrite of the genre lists stored with the files, and the
 // similar-file and random-set lists of the browser.
@@ -8,7 +8,9 @@
 // done function are replaced) and are taken by one more run; only the done
 // function of a run that no newer request overtook is ever called.
 
-#include "master/CorvaneMasterProcessor.h"
+#include "master/library/MasterLibrary.h"
+
+#include "master/MasterContext.h"
 
 #include "analysis/harmony/KeyRootParsing.h"
 #include "analysis/similarity/MidiFingerprint.h"
@@ -20,9 +22,9 @@
 #include <random>
 
 //==============================================================================
-CorvaneMasterProcessor::GenreRewritePlan CorvaneMasterProcessor::buildGenreRewritePlan (
-    const std::vector<GenreManager::Genre>& received, const std::vector<GenreManager::Genre>& edited,
-    const std::vector<juce::String>& deletedNames)
+MasterLibrary::GenreRewritePlan MasterLibrary::buildGenreRewritePlan (
+                                                                      const std::vector<GenreManager::Genre>& received, const std::vector<GenreManager::Genre>& edited,
+                                                                      const std::vector<juce::String>& deletedNames)
 {
     auto editedHas = [&] (const juce::String& name) {
         return std::any_of (edited.begin(), edited.end(), [&] (const GenreManager::Genre& g) { return g.name == name; });
@@ -52,13 +54,13 @@ CorvaneMasterProcessor::GenreRewritePlan CorvaneMasterProcessor::buildGenreRewri
     return plan;
 }
 
-void CorvaneMasterProcessor::saveGenresFromEditor (const std::vector<GenreManager::Genre>& edited,
-                                                   const std::vector<GenreManager::Genre>& received,
-                                                   const std::vector<juce::String>& deletedNames,
-                                                   std::function<void()> done)
+void MasterLibrary::saveGenresFromEditor (const std::vector<GenreManager::Genre>& edited,
+                                          const std::vector<GenreManager::Genre>& received,
+                                          const std::vector<juce::String>& deletedNames,
+                                          std::function<void()> done)
 {
-    lastLibraryActivityMs = nowMs();
-    if (! isCallerOnMessageThread())
+    lastLibraryActivityMs = ctx.nowMs();
+    if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("saveGenresFromEditor skipped: not on message thread");
         return;
@@ -79,9 +81,9 @@ void CorvaneMasterProcessor::saveGenresFromEditor (const std::vector<GenreManage
     notifyLibraryChanged (true);
 }
 
-void CorvaneMasterProcessor::pinFolderToGenre (const juce::String& folderPath, const juce::String& genreName, bool applyNow)
+void MasterLibrary::pinFolderToGenre (const juce::String& folderPath, const juce::String& genreName, bool applyNow)
 {
-    if (! isCallerOnMessageThread())
+    if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("pinFolderToGenre skipped: not on message thread");
         return;
@@ -123,7 +125,7 @@ void CorvaneMasterProcessor::pinFolderToGenre (const juce::String& folderPath, c
         queueGenreRewrite ({}, std::move (tables), {});
 }
 
-void CorvaneMasterProcessor::loadGenres()
+void MasterLibrary::loadGenres()
 {
     const auto stored = CorvaneSettings().getGenres();
     if (stored.isArray())
@@ -132,12 +134,12 @@ void CorvaneMasterProcessor::loadGenres()
     CorvaneLog::log ("GenreManager loaded " + juce::String ((int) genreManager.getGenres().size()) + " genres");
 }
 
-void CorvaneMasterProcessor::saveGenres()
+void MasterLibrary::saveGenres()
 {
     CorvaneSettings().setGenres (genreManager.toVar());
 }
 
-void CorvaneMasterProcessor::loadFlexibleCollections()
+void MasterLibrary::loadFlexibleCollections()
 {
     const auto stored = CorvaneSettings().getFlexibleCollections();
     if (stored.isObject() || stored.isArray())
@@ -145,14 +147,14 @@ void CorvaneMasterProcessor::loadFlexibleCollections()
     storeFlexibleCollections();
 }
 
-void CorvaneMasterProcessor::storeFlexibleCollections()
+void MasterLibrary::storeFlexibleCollections()
 {
     CorvaneSettings().setFlexibleCollections (FlexibleCollectionJson::flexibleCollectionsToVar (flexibleCollections));
 }
 
-void CorvaneMasterProcessor::saveFlexibleCollections()
+void MasterLibrary::saveFlexibleCollections()
 {
-    if (! isCallerOnMessageThread())
+    if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("saveFlexibleCollections skipped: not on message thread");
         return;
@@ -162,7 +164,7 @@ void CorvaneMasterProcessor::saveFlexibleCollections()
 }
 
 //==============================================================================
-void CorvaneMasterProcessor::queueGenreRewrite (GenreRewritePlan plan, GenreMatchTables tables, std::function<void()> done)
+void MasterLibrary::queueGenreRewrite (GenreRewritePlan plan, GenreMatchTables tables, std::function<void()> done)
 {
     {
         const std::lock_guard<std::mutex> guard (genreRewriteLock);
@@ -177,7 +179,7 @@ void CorvaneMasterProcessor::queueGenreRewrite (GenreRewritePlan plan, GenreMatc
     startGenreRewriteRun();
 }
 
-void CorvaneMasterProcessor::startGenreRewriteRun()
+void MasterLibrary::startGenreRewriteRun()
 {
     bool expected = false;
     if (! genreRewriteRunning->compare_exchange_strong (expected, true))
@@ -200,7 +202,7 @@ void CorvaneMasterProcessor::startGenreRewriteRun()
 
     const auto generationAtStart = genreRewriteGeneration->load();
     const auto databasePath = getLibraryDatabaseFile().getFullPathName();
-    const bool launched = libraryWorkers.launch ([processor = this, flag = shutdownFlag, running = genreRewriteRunning,
+    const bool launched = libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, running = genreRewriteRunning,
                                                   rerun = genreRewriteRerun, generation = genreRewriteGeneration,
                                                   generationAtStart, databasePath, renames = std::move (renames),
                                                   removals = std::move (removals), tables = std::move (tables),
@@ -228,14 +230,14 @@ void CorvaneMasterProcessor::startGenreRewriteRun()
         running->store (false);
         if (flag->load())
             return;
-        if (! juce::MessageManager::callAsync ([processor, flag, rerun, generation, generationAtStart, done] {
+        if (! juce::MessageManager::callAsync ([library, flag, rerun, generation, generationAtStart, done] {
                 if (flag->load())
                     return;
-                processor->notifyLibraryChanged (true);
+                library->notifyLibraryChanged (true);
                 if (generation->load() == generationAtStart && done != nullptr)
                     done();
                 if (rerun->exchange (false))
-                    processor->startGenreRewriteRun();
+                    library->startGenreRewriteRun();
             }))
             CorvaneLog::log ("genre redetect completion scheduling failed");
     });
@@ -244,7 +246,7 @@ void CorvaneMasterProcessor::startGenreRewriteRun()
 }
 
 //==============================================================================
-std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneMasterProcessor::findSimilarFiles (juce::int64 sourceId, int mode)
+std::vector<CorvaneDatabase::SimilarFileRecord> MasterLibrary::findSimilarFiles (juce::int64 sourceId, int mode)
 {
     if (! libraryGuard ("findSimilarFiles"))
         return {};
@@ -260,7 +262,7 @@ std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneMasterProcessor::findSimi
     return rows;
 }
 
-CorvaneMasterProcessor::RandomSet CorvaneMasterProcessor::createRandomSet (juce::int64 referenceId)
+MasterLibrary::RandomSet MasterLibrary::createRandomSet (juce::int64 referenceId)
 {
     if (! libraryGuard ("createRandomSet"))
         return {};
@@ -319,9 +321,9 @@ CorvaneMasterProcessor::RandomSet CorvaneMasterProcessor::createRandomSet (juce:
     return set;
 }
 
-std::vector<CorvaneMasterProcessor::ScoredFileId> CorvaneMasterProcessor::pickSimilarForRole (
-    juce::int64 sourceId, const juce::String& key, const juce::String& role, int count,
-    const std::vector<juce::int64>& excludedIds)
+std::vector<MasterLibrary::ScoredFileId> MasterLibrary::pickSimilarForRole (
+                                                                            juce::int64 sourceId, const juce::String& key, const juce::String& role, int count,
+                                                                            const std::vector<juce::int64>& excludedIds)
 {
     if (libraryDb == nullptr || ! libraryDb->isOpen())
         return {};

@@ -1,18 +1,20 @@
-// CorvaneMasterProcessor: the library start-up, the message-thread facade
-// over the processor's own library connection and the library-change notice.
+// MasterLibrary: the library start-up, the message-thread facade over its
+// own library connection, the library-change notice and the shutdown.
 //
 // The facade's guard is one rule for every entry: the message thread first,
 // then an open connection; a refusal is one log line and the empty result,
 // never an exception or a dialog.
 
-#include "master/CorvaneMasterProcessor.h"
+#include "master/library/MasterLibrary.h"
 
 #include "analysis/similarity/GenreMatching.h"
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
 #include "library/database/SqliteStatement.h"
+#include "master/MasterContext.h"
 #include "registry/SessionRegistry.h"
+#include "tools/variations/GenerationsManager.h"
 
 #ifndef CORVANE_BUILD_REVISION
  #define CORVANE_BUILD_REVISION "0000000"
@@ -22,7 +24,6 @@ namespace
 {
 constexpr const char* programVersion = "v2.2.6";
 
-
 void recordDbOpenFailed()
 {
     CorvaneActivity::record (CorvaneActivity::Category::System, "error.db_open_failed", "DB open failed");
@@ -30,25 +31,37 @@ void recordDbOpenFailed()
 } // namespace
 
 //==============================================================================
-bool CorvaneMasterProcessor::isCallerOnMessageThread()
+MasterLibrary::MasterLibrary (MasterContext& context, std::function<void (bool run)> runTimer)
+    : ctx (context),
+      runBackgroundScanTimer (std::move (runTimer)),
+      generationsManager (std::make_unique<GenerationsManager>())
 {
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
 }
 
-juce::int64 CorvaneMasterProcessor::nowMs() const
+MasterLibrary::~MasterLibrary() = default;
+
+void MasterLibrary::loadCatalogues()
 {
-    return wallClockMs != nullptr ? wallClockMs() : juce::Time::currentTimeMillis();
+    FlexibleCollectionJson::validateFlexibleCollection (flexibleCollections, CorvaneSettings().getFlexibleCollections());
+    genreManager.seedDefaultGenres();
+    genreManager.loadFromVar (CorvaneSettings().getGenres());
 }
 
-void CorvaneMasterProcessor::setWallClock (std::function<juce::int64()> clock)
+void MasterLibrary::closeForShutdown()
 {
-    wallClockMs = std::move (clock);
+    // Edit, backfill and count workers see the shutdown flag and end;
+    // joining them here means no thread of ours runs once the processor (and
+    // the module holding its code) is gone. The scanner's destructor stops
+    // its thread and closes its own connection before ours goes.
+    libraryWorkers.joinAll();
+    scanner.reset();
+    libraryDb.reset();
 }
 
-bool CorvaneMasterProcessor::libraryGuard (const char* name) const
+//==============================================================================
+bool MasterLibrary::libraryGuard (const char* name) const
 {
-    if (! isCallerOnMessageThread())
+    if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log (juce::String (name) + " skipped: not on message thread");
         return false;
@@ -61,22 +74,22 @@ bool CorvaneMasterProcessor::libraryGuard (const char* name) const
     return true;
 }
 
-juce::File CorvaneMasterProcessor::getLibraryDatabaseFile() const
+juce::File MasterLibrary::getLibraryDatabaseFile() const
 {
     return ::getLibraryDatabaseFile (getAppDataRoot());
 }
 
 //==============================================================================
-void CorvaneMasterProcessor::initLibraryDatabaseAsync()
+void MasterLibrary::initLibraryDatabaseAsync()
 {
-    if (isCallerOnMessageThread())
+    if (MasterContext::isMessageThread())
     {
-        if (! shutdownFlag->load())
+        if (! ctx.shutdownFlag->load())
             initLibraryDatabase();
         return;
     }
 
-    auto flag = shutdownFlag;
+    auto flag = ctx.shutdownFlag;
     if (! juce::MessageManager::callAsync ([this, flag] {
             if (! flag->load())
                 initLibraryDatabase();
@@ -84,9 +97,9 @@ void CorvaneMasterProcessor::initLibraryDatabaseAsync()
         CorvaneLog::log ("DB async init scheduling failed");
 }
 
-void CorvaneMasterProcessor::initLibraryDatabase()
+void MasterLibrary::initLibraryDatabase()
 {
-    if (shutdownFlag->load() || libraryDb != nullptr)
+    if (ctx.shutdownFlag->load() || libraryDb != nullptr)
         return;
 
     const auto root = getAppDataRoot();
@@ -109,12 +122,12 @@ void CorvaneMasterProcessor::initLibraryDatabase()
 
     // A caller that already holds maintenance (the reopen after an import)
     // keeps it: only an ownership claimed here for the repair is given back.
-    const bool heldMaintenance = isMaintenanceOwnerNoClaim();
-    if (isMaintenanceOwner() && ! heldMaintenance)
+    const bool heldMaintenance = ctx.registry.isMaintenanceOwnerNoClaim();
+    if (ctx.registry.isMaintenanceOwner() && ! heldMaintenance)
     {
         // Repairing an interrupted batch rename belongs to the batch-rename
         // subsystem; the ownership is claimed and given back as it will be then.
-        releaseMaintenanceOwnership();
+        ctx.registry.releaseMaintenanceOwnership();
     }
 
     libraryContentSeq = libraryDb->getLibraryContentSeq();
@@ -130,7 +143,7 @@ void CorvaneMasterProcessor::initLibraryDatabase()
     scanner->setQuiesceBackfill ([backfill] { return LibraryBackfill::waitForQuiesce (*backfill); });
     scanner->setGenreMatchTables (buildGenreMatchTables (genreManager.getEnabledGenres()));
 
-    auto flag = shutdownFlag;
+    auto flag = ctx.shutdownFlag;
     scanner->setOnComplete ([this, flag] (const LibraryScanner::Completion& completion) {
         if (! flag->load())
             onScanCompleted (completion);
@@ -152,7 +165,7 @@ void CorvaneMasterProcessor::initLibraryDatabase()
         startupInfoLogged = true;
         CorvaneLog::log ("Corvane: " + juce::String (programVersion) + " (" + CORVANE_BUILD_REVISION + ")");
         CorvaneLog::log ("DAW: " + juce::String (juce::PluginHostType().getHostDescription()));
-        CorvaneLog::log ("format: " + juce::String (juce::AudioProcessor::getWrapperTypeDescription (wrapperType)));
+        CorvaneLog::log ("format: " + juce::String (juce::AudioProcessor::getWrapperTypeDescription (ctx.processor.wrapperType)));
         CorvaneLog::log ("DB path: " + dbFile.getFullPathName());
         CorvaneLog::log ("DB size: " + juce::String ((double) dbFile.getSize() / 1048576.0, 1) + " MB");
         CorvaneLog::log ("DB modified: " + dbFile.getLastModificationTime().formatted ("%Y-%m-%d %I:%M %p"));
@@ -165,44 +178,26 @@ void CorvaneMasterProcessor::initLibraryDatabase()
     noteLibraryActivity();
 
     LibraryBackfill::Job job;
-    job.shutdownFlag = shutdownFlag;
+    job.shutdownFlag = ctx.shutdownFlag;
     job.databasePath = ::getLibraryDatabaseFile (getAppDataRoot()).getFullPathName();
     job.state = backfillState;
     job.genreTables = buildGenreMatchTables (genreManager.getEnabledGenres());
     job.onFilesUpdated = [this] { notifyLibraryChanged (true); };
     libraryWorkers.launch ([job = std::move (job)]() mutable { LibraryBackfill::run (std::move (job)); });
 
-    startBackgroundScanTimer();
+    runBackgroundScanTimer (true);
 }
 
-void CorvaneMasterProcessor::autoLoadLastStackSet()
-{
-    if (shutdownFlag->load() || stackRestoredFromState.load())
-        return;
-    const auto name = CorvaneSettings().getLastSetName();
-    if (name.isEmpty())
-        return;
-
-    const auto file = getSetsFolder (getAppDataRoot()).getChildFile (name + ".json");
-    if (! file.existsAsFile())
-    {
-        CorvaneLog::log ("MidiStack: last set '" + name + "' not found, skipping auto-load");
-        return;
-    }
-    if (! stackEngine->loadStackSet (file))
-        return;
-    CorvaneLog::log ("MidiStack: auto-loaded last set '" + name + "'");
-}
 
 //==============================================================================
-bool CorvaneMasterProcessor::isDatabaseReady() const
+bool MasterLibrary::isDatabaseReady() const
 {
-    return isCallerOnMessageThread() && libraryDb != nullptr && libraryDb->isOpen();
+    return MasterContext::isMessageThread() && libraryDb != nullptr && libraryDb->isOpen();
 }
 
-bool CorvaneMasterProcessor::isLibraryScanning() const
+bool MasterLibrary::isLibraryScanning() const
 {
-    if (! isCallerOnMessageThread())
+    if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("isLibraryScanning skipped: not on message thread");
         return false;
@@ -210,7 +205,7 @@ bool CorvaneMasterProcessor::isLibraryScanning() const
     return scanner != nullptr && scanner->isRunning();
 }
 
-int CorvaneMasterProcessor::getFileRating (juce::int64 dbId)
+int MasterLibrary::getFileRating (juce::int64 dbId)
 {
     if (! isDatabaseReady() || dbId <= 0)
         return -1;
@@ -226,54 +221,54 @@ int CorvaneMasterProcessor::getFileRating (juce::int64 dbId)
     return rating;
 }
 
-CorvaneDatabase::FileRecord CorvaneMasterProcessor::getLibraryFileById (juce::int64 dbId)
+CorvaneDatabase::FileRecord MasterLibrary::getLibraryFileById (juce::int64 dbId)
 {
     if (! libraryGuard ("getLibraryFileById"))
         return {};
     return libraryDb->getMidiFileById (dbId);
 }
 
-juce::StringArray CorvaneMasterProcessor::getDistinctTimeSignatures()
+juce::StringArray MasterLibrary::getDistinctTimeSignatures()
 {
     return libraryGuard ("getDistinctTimeSignatures") ? libraryDb->getDistinctTimeSignatures() : juce::StringArray();
 }
 
-bool CorvaneMasterProcessor::hasFilesUnderPath (const juce::String& folderPath)
+bool MasterLibrary::hasFilesUnderPath (const juce::String& folderPath)
 {
     return libraryGuard ("hasFilesUnderPath") && libraryDb->hasFilesUnderPath (folderPath);
 }
 
-int CorvaneMasterProcessor::countFilesUnderPath (const juce::String& folderPath)
+int MasterLibrary::countFilesUnderPath (const juce::String& folderPath)
 {
     return libraryGuard ("countFilesUnderPath") ? libraryDb->countFilesUnderPath (folderPath) : 0;
 }
 
-juce::StringArray CorvaneMasterProcessor::getGenreFolderBreakdown (const juce::String& genre)
+juce::StringArray MasterLibrary::getGenreFolderBreakdown (const juce::String& genre)
 {
     return libraryGuard ("getGenreFolderBreakdown") ? libraryDb->getFilePathsWithGenre (genre) : juce::StringArray();
 }
 
-std::vector<std::pair<juce::String, juce::int32>> CorvaneMasterProcessor::getGenreCounts()
+std::vector<std::pair<juce::String, juce::int32>> MasterLibrary::getGenreCounts()
 {
     if (! libraryGuard ("getGenreCounts"))
         return {};
     return libraryDb->getGenreCounts();
 }
 
-std::vector<std::pair<juce::int64, std::vector<float>>> CorvaneMasterProcessor::getAllGalaxyVectors()
+std::vector<std::pair<juce::int64, std::vector<float>>> MasterLibrary::getAllGalaxyVectors()
 {
     if (! libraryGuard ("getAllGalaxyVectors"))
         return {};
     return libraryDb->getGalaxyVectors (0);
 }
 
-juce::StringArray CorvaneMasterProcessor::getDrumSubfolderPathsForFolder (juce::int64 folderId)
+juce::StringArray MasterLibrary::getDrumSubfolderPathsForFolder (juce::int64 folderId)
 {
     return libraryGuard ("getDrumSubfolderPathsForFolder") ? libraryDb->getDrumSubfolderPaths (folderId)
                                                             : juce::StringArray();
 }
 
-std::vector<CorvaneDatabase::FolderFileItem> CorvaneMasterProcessor::getFileItemsUnderPath (const juce::String& folderPath)
+std::vector<CorvaneDatabase::FolderFileItem> MasterLibrary::getFileItemsUnderPath (const juce::String& folderPath)
 {
     if (! libraryGuard ("getFileItemsUnderPath"))
         return {};
@@ -285,7 +280,7 @@ std::vector<CorvaneDatabase::FolderFileItem> CorvaneMasterProcessor::getFileItem
     return items;
 }
 
-std::vector<CorvaneDatabase::BrowseRow> CorvaneMasterProcessor::getBrowseRowsByIds (const std::vector<juce::int64>& ids)
+std::vector<CorvaneDatabase::BrowseRow> MasterLibrary::getBrowseRowsByIds (const std::vector<juce::int64>& ids)
 {
     if (! libraryGuard ("getBrowseRowsByIds"))
         return {};
@@ -297,7 +292,7 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneMasterProcessor::getBrowseRowsByI
     return rows;
 }
 
-std::vector<CorvaneDatabase::WatchedFolder> CorvaneMasterProcessor::getWatchedFolders()
+std::vector<CorvaneDatabase::WatchedFolder> MasterLibrary::getWatchedFolders()
 {
     if (! libraryGuard ("getWatchedFolders"))
         return {};
@@ -305,7 +300,7 @@ std::vector<CorvaneDatabase::WatchedFolder> CorvaneMasterProcessor::getWatchedFo
 }
 
 //==============================================================================
-void CorvaneMasterProcessor::notifyLibraryChanged (bool bumpStoredSequence)
+void MasterLibrary::notifyLibraryChanged (bool bumpStoredSequence)
 {
     bool tellOthers = true;
     if (bumpStoredSequence && libraryDb != nullptr)
@@ -323,25 +318,25 @@ void CorvaneMasterProcessor::notifyLibraryChanged (bool bumpStoredSequence)
             libraryContentSeq = libraryDb->getLibraryContentSeq();
     }
 
-    if (tellOthers && sessionRegistry != nullptr && sessionRegistry->isOpen())
-        sessionRegistry->incrementLibraryChangeCounter();
+    if (auto* registry = ctx.registry.getSessionRegistry(); tellOthers && registry != nullptr && registry->isOpen())
+        registry->incrementLibraryChangeCounter();
 
     if (onLibraryContentChanged != nullptr)
         onLibraryContentChanged();
 }
 
-void CorvaneMasterProcessor::refreshLibraryContentSeq()
+void MasterLibrary::refreshLibraryContentSeq()
 {
     if (libraryDb != nullptr)
         libraryContentSeq = libraryDb->getLibraryContentSeq();
 }
 
-juce::uint32 CorvaneMasterProcessor::getRegistryLibraryChangeCounter() const
+juce::uint32 MasterLibrary::getRegistryLibraryChangeCounter() const
 {
-    return sessionRegistry != nullptr && sessionRegistry->isOpen() ? sessionRegistry->getLibraryChangeCounter() : 0u;
+    return ctx.registry.getLibraryChangeCounter();
 }
 
-bool CorvaneMasterProcessor::getScanProgress (int& done, int& total, int* phase) const
+bool MasterLibrary::getScanProgress (int& done, int& total, int* phase) const
 {
     done = scanProgressDone.load();
     total = scanProgressTotal.load();
@@ -350,9 +345,26 @@ bool CorvaneMasterProcessor::getScanProgress (int& done, int& total, int* phase)
     return total > 0;
 }
 
-bool CorvaneMasterProcessor::getBackfillProgress (int& done, int& total) const
+bool MasterLibrary::getBackfillProgress (int& done, int& total) const
 {
     done = backfillState->done.load();
     total = backfillState->total.load();
     return total > 0;
+}
+
+//==============================================================================
+LegacyImportRunner& MasterLibrary::getLegacyImportRunner()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (legacyImportRunner == nullptr)
+        legacyImportRunner = std::make_unique<LegacyImportRunner> (static_cast<LegacyImportLibraryHost&> (*this));
+    return *legacyImportRunner;
+}
+
+void MasterLibrary::shutDownLegacyImport()
+{
+    // Cancels and waits for a running job before the library and the
+    // registry it uses go away; the runner settles an outcome whose
+    // completion has not arrived (log, "done" flag, maintenance).
+    legacyImportRunner.reset();
 }

@@ -1,4 +1,4 @@
-// CorvaneMasterProcessor: library work that moves whole folders or the
+// MasterLibrary: library work that moves whole folders or the
 // library itself: saving a kept variation into the generations session
 // folder, relocating watched folders to new roots (with the probe that
 // tries a candidate root first), and letting go of the library around an
@@ -8,17 +8,21 @@
 // until its completion step on the message thread (or the destructor), so
 // that no other Radude maintains or relocates the library meanwhile.
 
-#include "master/CorvaneMasterProcessor.h"
+#include "master/library/MasterLibrary.h"
+
+#include "master/MasterContext.h"
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
 #include "library/database/StoredPathRelocation.h"
+#include "master/stack/MasterStack.h"
 #include "registry/SessionRegistry.h"
+#include "tools/variations/GenerationsManager.h"
 
 //==============================================================================
-bool CorvaneMasterProcessor::saveVariationToLibrary (const juce::String& sourcePath, const juce::String& name)
+bool MasterLibrary::saveVariationToLibrary (const juce::String& sourcePath, const juce::String& name)
 {
-    if (! isCallerOnMessageThread())
+    if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("saveVariationToLibrary skipped: not on message thread");
         return false;
@@ -65,11 +69,11 @@ bool CorvaneMasterProcessor::saveVariationToLibrary (const juce::String& sourceP
 }
 
 //==============================================================================
-void CorvaneMasterProcessor::relocateFoldersAsync (std::vector<RelocateItem> items,
-                                                   std::function<void (const RelocateResult&)> completion)
+void MasterLibrary::relocateFoldersAsync (std::vector<RelocateItem> items,
+                                          std::function<void (const RelocateResult&)> completion)
 {
-    lastLibraryActivityMs = nowMs();
-    if (! isCallerOnMessageThread())
+    lastLibraryActivityMs = ctx.nowMs();
+    if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("relocateFoldersAsync skipped: not on message thread");
         return;
@@ -77,7 +81,7 @@ void CorvaneMasterProcessor::relocateFoldersAsync (std::vector<RelocateItem> ite
     if (items.empty())
         return;
 
-    if (! isMaintenanceOwner())
+    if (! ctx.registry.isMaintenanceOwner())
     {
         RelocateResult busy;
         busy.code = "maintenance-busy";
@@ -89,7 +93,7 @@ void CorvaneMasterProcessor::relocateFoldersAsync (std::vector<RelocateItem> ite
 
     const auto databasePath = getLibraryDatabaseFile().getFullPathName();
     const auto dataRoot = getAppDataRoot();
-    libraryWorkers.launch ([processor = this, flag = shutdownFlag, databasePath, dataRoot, items = std::move (items),
+    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, dataRoot, items = std::move (items),
                             completion = std::move (completion)] {
         if (flag->load())
             return;
@@ -140,12 +144,12 @@ void CorvaneMasterProcessor::relocateFoldersAsync (std::vector<RelocateItem> ite
 
         if (flag->load())
             return;
-        if (! juce::MessageManager::callAsync ([processor, flag, applied, result, completion] {
+        if (! juce::MessageManager::callAsync ([library, flag, applied, result, completion] {
                 if (flag->load())
                     return;
-                processor->releaseMaintenanceOwnership();
+                library->ctx.registry.releaseMaintenanceOwnership();
                 if (applied)
-                    processor->notifyLibraryChanged (true);
+                    library->notifyLibraryChanged (true);
                 if (completion != nullptr)
                     completion (result);
             }))
@@ -153,18 +157,18 @@ void CorvaneMasterProcessor::relocateFoldersAsync (std::vector<RelocateItem> ite
     });
 }
 
-void CorvaneMasterProcessor::probeRelocateAsync (juce::int64 folderId, juce::String candidateRoot, int sampleCount,
-                                                 std::function<void (const RelocateProbeResult&)> completion)
+void MasterLibrary::probeRelocateAsync (juce::int64 folderId, juce::String candidateRoot, int sampleCount,
+                                        std::function<void (const RelocateProbeResult&)> completion)
 {
-    lastLibraryActivityMs = nowMs();
-    if (! isCallerOnMessageThread())
+    lastLibraryActivityMs = ctx.nowMs();
+    if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("probeRelocateAsync skipped: not on message thread");
         return;
     }
 
     const auto databasePath = getLibraryDatabaseFile().getFullPathName();
-    libraryWorkers.launch ([flag = shutdownFlag, databasePath, folderId, candidateRoot = std::move (candidateRoot),
+    libraryWorkers.launch ([flag = ctx.shutdownFlag, databasePath, folderId, candidateRoot = std::move (candidateRoot),
                             sampleCount, completion = std::move (completion)] {
         RelocateProbeResult result;
         if (! flag->load())
@@ -195,13 +199,13 @@ void CorvaneMasterProcessor::probeRelocateAsync (juce::int64 folderId, juce::Str
 }
 
 //==============================================================================
-void CorvaneMasterProcessor::closeLibraryForLegacyImport()
+void MasterLibrary::closeLibraryForLegacyImport()
 {
-    if (! isCallerOnMessageThread())
+    if (! MasterContext::isMessageThread())
         return;
 
     backfillState->cancelRequested.exchange (true);
-    stopBackgroundScanTimer();
+    runBackgroundScanTimer (false);
     legacyRecomputeRequestId = 0;
     lastBackgroundRequestId = 0;
     lastCancelLoggedId = 0;
@@ -215,9 +219,9 @@ void CorvaneMasterProcessor::closeLibraryForLegacyImport()
     CorvaneLog::log ("legacy import: scanner stopped and plugin database closed");
 }
 
-bool CorvaneMasterProcessor::reopenLibraryAfterLegacyImport (bool bumpStoredSequence)
+bool MasterLibrary::reopenLibraryAfterLegacyImport (bool bumpStoredSequence)
 {
-    if (! isCallerOnMessageThread())
+    if (! MasterContext::isMessageThread())
         return false;
 
     initLibraryDatabase();
@@ -250,22 +254,79 @@ bool CorvaneMasterProcessor::reopenLibraryAfterLegacyImport (bool bumpStoredSequ
     return holdsMaintenance;
 }
 
-bool CorvaneMasterProcessor::claimMaintenance()
+bool MasterLibrary::claimMaintenance()
 {
-    return isMaintenanceOwner();
+    return ctx.registry.isMaintenanceOwner();
 }
 
-void CorvaneMasterProcessor::releaseMaintenance()
+void MasterLibrary::releaseMaintenance()
 {
-    releaseMaintenanceOwnership();
+    ctx.registry.releaseMaintenanceOwnership();
 }
 
-bool CorvaneMasterProcessor::waitForBackfillQuiesce()
+bool MasterLibrary::waitForBackfillQuiesce()
 {
     return LibraryBackfill::waitForQuiesce (*backfillState);
 }
 
-bool CorvaneMasterProcessor::reopenLibraryAfterImport (bool databaseImported)
+bool MasterLibrary::reopenLibraryAfterImport (bool databaseImported)
 {
     return reopenLibraryAfterLegacyImport (databaseImported);
+}
+
+//==============================================================================
+bool MasterLibrary::runBatchRename (std::vector<BatchRenameRunner::Item> items,
+                                    BatchRenameRunner::Progress progress,
+                                    BatchRenameRunner::Completion completion)
+{
+    if (batchRenameRunner == nullptr)
+    {
+        BatchRenameRunner::Result busy;
+        busy.error = "busy";
+        if (completion != nullptr)
+            completion (busy);
+        return false;
+    }
+    std::vector<juce::int64> ids;
+    for (const auto& item : items)
+        ids.push_back (item.dbId);
+    stopAuditionOfAny (ids);
+    return batchRenameRunner->start (std::move (items), std::move (progress), std::move (completion), ctx.shutdownFlag);
+}
+
+bool MasterLibrary::isBatchRenameRunning() const
+{
+    return batchRenameRunner != nullptr && batchRenameRunner->isBusy();
+}
+
+void MasterLibrary::requestBatchRenameStop()
+{
+    if (batchRenameRunner != nullptr)
+        batchRenameRunner->requestStop();
+}
+
+void MasterLibrary::onBatchRenameFinished (const BatchRenameRunner::Result& result,
+                                           const std::vector<BatchRenameRunner::Item>& items)
+{
+    std::vector<std::pair<juce::int64, juce::String>> renamedFiles;
+    const auto count = juce::jmin (items.size(), result.items.size());
+    for (size_t i = 0; i < count; ++i)
+        if (result.items[i].status == 0)
+            renamedFiles.emplace_back (items[i].dbId,
+                                       juce::File (items[i].oldPath).getSiblingFile (items[i].newFileName).getFullPathName());
+    ctx.stack().followRenamedFiles (renamedFiles);
+
+    notifyLibraryChanged (true);
+
+    int renamed = 0, failed = 0;
+    for (auto& item : result.items)
+    {
+        renamed += item.status == 0 ? 1 : 0;
+        failed += item.status == 2 ? 1 : 0;
+    }
+    CorvaneLog::log ("BatchRename: renamed " + juce::String (renamed) + ", failed " + juce::String (failed)
+                     + (result.error.isNotEmpty() ? ", error: " + result.error : juce::String()));
+
+    CorvaneActivity::record (CorvaneActivity::Category::Library, "file.rename.batch", "Renamed files",
+                             { "renamed", "failed" }, { juce::String (renamed), juce::String (failed) });
 }

@@ -1,17 +1,21 @@
-// CorvaneMasterProcessor: the entry points that start an audition, of a file
-// by path or of a library item by id, the pre-staging of a library item for
-// the next host start and its commit, and the automatic instrument choice.
+// MasterAudition: the entry points that start an audition, of a file by path
+// or of a library item by id, the pre-staging of a library item for the next
+// host start and its commit, the automatic instrument choice and the
+// synthesiser's test chord.
 //
 // Message thread only. Every refusal is one "Audition skipped: " line that
 // leaves the player as it was; only a file that yields no playable events
 // also stops what plays.
 
-#include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
 
 #include "analysis/transform/TransformChain.h"
 #include "audition/AuditionLength.h"
-#include "foundation/music/AuditionTargetNames.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/music/AuditionTargetNames.h"
+#include "master/MasterContext.h"
+#include "master/library/MasterLibrary.h"
+#include "master/routing/MasterRouting.h"
 
 #include <set>
 
@@ -46,7 +50,7 @@ juce::String autoDrumsDecisionText (const AuditionInstrumentChoice& choice)
 } // namespace
 
 //==============================================================================
-bool CorvaneMasterProcessor::pathIsUnderAnyFolder (const juce::String& path, const std::vector<juce::String>& folders)
+bool MasterAudition::pathIsUnderAnyFolder (const juce::String& path, const std::vector<juce::String>& folders)
 {
     for (const auto& folder : folders)
     {
@@ -59,15 +63,15 @@ bool CorvaneMasterProcessor::pathIsUnderAnyFolder (const juce::String& path, con
     return false;
 }
 
-bool CorvaneMasterProcessor::isUnderDrumFolder (const juce::String& path) const
+bool MasterAudition::isUnderDrumFolder (const juce::String& path) const
 {
-    return pathIsUnderAnyFolder (path, drumFolderPrefixes);
+    return pathIsUnderAnyFolder (path, ctx.library().getDrumFolderPrefixes());
 }
 
-AuditionInstrumentChoice CorvaneMasterProcessor::chooseFileAuditionInstrument (const AuditionClip& clip,
-                                                                               const juce::String& fileType,
-                                                                               const juce::String& path,
-                                                                               const juce::String& collection) const
+AuditionInstrumentChoice MasterAudition::chooseFileAuditionInstrument (const AuditionClip& clip,
+                                                                       const juce::String& fileType,
+                                                                       const juce::String& path,
+                                                                       const juce::String& collection) const
 {
     std::set<int> channels;
     for (const auto& e : clip.events)
@@ -99,7 +103,7 @@ AuditionInstrumentChoice CorvaneMasterProcessor::chooseFileAuditionInstrument (c
     return choice;
 }
 
-void CorvaneMasterProcessor::applyAuditionInstrument (AuditionClip& clip, const AuditionInstrumentChoice& choice)
+void MasterAudition::applyAuditionInstrument (AuditionClip& clip, const AuditionInstrumentChoice& choice)
 {
     if (choice.routeToDrums)
     {
@@ -114,8 +118,8 @@ void CorvaneMasterProcessor::applyAuditionInstrument (AuditionClip& clip, const 
     }
 }
 
-std::optional<AuditionInstrumentQuery> CorvaneMasterProcessor::makeDrumChannelContext (const juce::String& fileType,
-                                                                                      const juce::String& path) const
+std::optional<AuditionInstrumentQuery> MasterAudition::makeDrumChannelContext (const juce::String& fileType,
+                                                                               const juce::String& path) const
 {
     if (! auditionDrumsOnChannel10.load())
         return std::nullopt;
@@ -127,49 +131,48 @@ std::optional<AuditionInstrumentQuery> CorvaneMasterProcessor::makeDrumChannelCo
     return query;
 }
 
-//==============================================================================
-double CorvaneMasterProcessor::snappedStartFraction (double startFraction, double clipLength)
+double MasterAudition::snappedStartFraction (double startFraction, double clipLength)
 {
-    const auto host = readHostTransport();
+    const auto host = ctx.audio.readHostTransport();
     const double unit = playbackQuantizationMode.load (std::memory_order_relaxed) == quantizeBeat
                             ? host.beatLengthBeats()
                             : host.barLengthBeats();
     return snapNormalizedPosition (startFraction, clipLength, unit);
 }
 
-bool CorvaneMasterProcessor::hostClockHasLaunchPoints()
+bool MasterAudition::hostClockHasLaunchPoints()
 {
-    const auto host = readHostTransport();
+    const auto host = ctx.audio.readHostTransport();
     return host.playing && host.ppqValid;
 }
 
-bool CorvaneMasterProcessor::alignsToSong (int launchMode, double startFraction, bool keepPosition) const noexcept
+bool MasterAudition::alignsToSong (int launchMode, double startFraction, bool keepPosition) const noexcept
 {
     return playbackQuantizationMode.load (std::memory_order_relaxed) == quantizeSong
            && (launchMode == AuditionClip::Bar || launchMode == AuditionClip::TransportStart) && startFraction == 0.0
            && ! keepPosition;
 }
 
-void CorvaneMasterProcessor::prepareSynthForAudition()
+void MasterAudition::prepareSynthForAudition()
 {
     warmupHoldBlocks.store (0, std::memory_order_relaxed);
-    requestSynthOpen();
+    synth().requestOpen();
 }
 
-void CorvaneMasterProcessor::requestSynthOpen() { systemSynth->requestOpen(); }
-void CorvaneMasterProcessor::setSynthChannelPrograms (const std::array<int, 16>& programs)
-{
-    systemSynth->setChannelPrograms (programs);
-}
-void CorvaneMasterProcessor::requestSynthProgramRefresh() { systemSynth->requestProgramRefresh (false); }
 
-//==============================================================================
-void CorvaneMasterProcessor::auditionFile (const juce::String& path, const TransformChain* chain, double startFraction,
-                                           const std::array<int, 16>* programs, const AuditionLoopRegion* loop,
-                                           bool useOverviewLength, int launchMode, double fileTempo,
-                                           bool keepPosition, int forcedChannel, const juce::String* fileType)
+void MasterAudition::setSynthChannelPrograms (const std::array<int, 16>& programs)
 {
-    if (! isCallerOnMessageThread())
+    synth().setChannelPrograms (programs);
+}
+
+void MasterAudition::requestSynthProgramRefresh() { synth().requestProgramRefresh (false); }
+
+void MasterAudition::auditionFile (const juce::String& path, const TransformChain* chain, double startFraction,
+                                   const std::array<int, 16>* programs, const AuditionLoopRegion* loop,
+                                   bool useOverviewLength, int launchMode, double fileTempo,
+                                   bool keepPosition, int forcedChannel, const juce::String* fileType)
+{
+    if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("Audition skipped: not on message thread");
         return;
@@ -238,20 +241,20 @@ void CorvaneMasterProcessor::auditionFile (const juce::String& path, const Trans
     clip->keepPosition = keepPosition ? 1 : 0;
     clip->alignToSong = alignsToSong (launchMode, startFraction, keepPosition) ? 1 : 0;
 
-    stopReceiverClip();
+    ctx.routing().stopReceiverClip();
     auditionPlayer->startClip (std::move (clip));
     logAuditionTempo ("file");
     if (toSynth)
         requestSynthProgramRefresh();
 }
 
-void CorvaneMasterProcessor::auditionLibraryFile (juce::int64 dbId, const TransformChain* chain, double startFraction,
-                                                  bool useOverviewLength, int launchMode, bool playNow,
-                                                  bool countAsPlayed, bool keepPosition)
+void MasterAudition::auditionLibraryFile (juce::int64 dbId, const TransformChain* chain, double startFraction,
+                                          bool useOverviewLength, int launchMode, bool playNow,
+                                          bool countAsPlayed, bool keepPosition)
 {
-    if (! libraryGuard ("Audition"))
+    if (! ctx.library().libraryGuard ("Audition"))
         return;
-    const auto record = libraryDb->getMidiFileById (dbId);
+    const auto record = ctx.library().database().getMidiFileById (dbId);
     if (! record.found)
     {
         CorvaneLog::log ("Audition skipped: db id not found " + juce::String (dbId));
@@ -301,11 +304,11 @@ void CorvaneMasterProcessor::auditionLibraryFile (juce::int64 dbId, const Transf
     const bool toReceiver = auditionOutputTarget.load() == 1;
     const bool waitsForHostStart = launchMode == AuditionClip::TransportStart && ! playNow;
     const bool launchesOnHostGrid = (launchMode == AuditionClip::Beat || launchMode == AuditionClip::Bar)
-                                    && ! runsInStandalone && dawSyncEnabled.load() && hostClockHasLaunchPoints();
+                                    && ! ctx.host.runsInStandalone && dawFollow.getDawSyncEnabled() && hostClockHasLaunchPoints();
     const bool staged = toReceiver && (waitsForHostStart || launchesOnHostGrid)
-                        && stageClipOnReceiver (*clip, receiverHandoff.engaged.load());
+                        && ctx.routing().stageClipOnReceiver (*clip, ctx.routing().isReceiverClipEngaged());
     if (! staged)
-        stopReceiverClip();
+        ctx.routing().stopReceiverClip();
 
     auditionPlayer->startClip (std::move (clip));
     logAuditionTempo ("library");
@@ -324,8 +327,8 @@ void CorvaneMasterProcessor::auditionLibraryFile (juce::int64 dbId, const Transf
         if (playNow)
         {
             if (countAsPlayed && dbId > 0)
-                trackPlaybackOfFile (dbId);
-            logFilePlayedEvent (corvane::auditionTargetName (auditionOutputTarget.load(), hasResolvedAuditionReceiver()),
+                ctx.library().trackPlaybackOfFile (dbId);
+            logFilePlayedEvent (corvane::auditionTargetName (auditionOutputTarget.load(), ctx.routing().hasResolvedAuditionReceiver()),
                                 record.fileName, dbId, 0);
         }
     }
@@ -333,19 +336,19 @@ void CorvaneMasterProcessor::auditionLibraryFile (juce::int64 dbId, const Transf
         requestSynthProgramRefresh();
 }
 
-void CorvaneMasterProcessor::prestageAudition (juce::int64 dbId, const TransformChain* chain, double startFraction)
+void MasterAudition::prestageAudition (juce::int64 dbId, const TransformChain* chain, double startFraction)
 {
     auditionLibraryFile (dbId, chain, startFraction, true, AuditionClip::TransportStart, false, false, false);
     if (isPrearmedAudition (dbId))
-        CorvaneLog::log (autoFollowLogPrefix() + "Pre-staged audition dbId=" + juce::String (dbId));
+        CorvaneLog::log (dawFollow.autoFollowLogPrefix() + "Pre-staged audition dbId=" + juce::String (dbId));
 }
 
-bool CorvaneMasterProcessor::commitPrearmedAudition()
+bool MasterAudition::commitPrearmedAudition()
 {
     if (prearmedDbId <= 0)
         return false;
-    if (runsInStandalone || ! dawSyncEnabled.load() || ! autoFollowDAWTransport.load()
-        || transportFollowSource.load() != followBrowser)
+    if (ctx.host.runsInStandalone || ! dawFollow.getDawSyncEnabled() || ! dawFollow.getAutoFollowDawTransport()
+        || dawFollow.getTransportFollowSource() != DawTransportFollow::followBrowser)
     {
         stopPlayback();
         return false;
@@ -357,23 +360,66 @@ bool CorvaneMasterProcessor::commitPrearmedAudition()
     const auto name = prearmedName;
     prearmedDbId = -1;
     prearmedName.clear();
-    trackPlaybackOfFile (id);
-    logFilePlayedEvent (corvane::auditionTargetName (auditionOutputTarget.load(), hasResolvedAuditionReceiver()), name,
+    ctx.library().trackPlaybackOfFile (id);
+    logFilePlayedEvent (corvane::auditionTargetName (auditionOutputTarget.load(), ctx.routing().hasResolvedAuditionReceiver()), name,
                         id, 0);
-    CorvaneLog::log (autoFollowLogPrefix() + "Committed pre-armed audition dbId=" + juce::String (id));
+    CorvaneLog::log (dawFollow.autoFollowLogPrefix() + "Committed pre-armed audition dbId=" + juce::String (id));
     return true;
 }
 
-bool CorvaneMasterProcessor::canPrearmBrowserAudition()
+bool MasterAudition::canPrearmBrowserAudition()
 {
-    if (runsInStandalone || ! dawSyncEnabled.load() || ! autoFollowDAWTransport.load()
-        || transportFollowSource.load() != followBrowser)
+    if (ctx.host.runsInStandalone || ! dawFollow.getDawSyncEnabled() || ! dawFollow.getAutoFollowDawTransport()
+        || dawFollow.getTransportFollowSource() != DawTransportFollow::followBrowser)
         return false;
-    const auto host = readHostTransport();
+    const auto host = ctx.audio.readHostTransport();
     return host.ppqValid && ! host.playing && ! auditionPlayer->getPlaybackState().playing;
 }
 
-bool CorvaneMasterProcessor::hasResolvedAuditionReceiver() const noexcept
+
+void MasterAudition::startSynthTest()
 {
-    return unpackReceiverTarget (auditionReceiverSlotWord.load()).isValid();
+    if (! MasterContext::isMessageThread())
+    {
+        CorvaneLog::log ("Synth test skipped: not on message thread");
+        return;
+    }
+    if (synthTestActive.load())
+        stopSynthTest();
+
+    synthTestRememberedTarget = auditionOutputTarget.load();
+    synthTestRememberedLooping = auditionLoop.load();
+    setAuditionOutputTarget (0, false);
+    setAuditionLooping (false);
+    resetAuditionLoopRegion();
+    warmupHoldBlocks.store (0, std::memory_order_relaxed);
+    synth().requestOpen();
+    synth().requestProgramRefresh (true);
+
+    // C, E and G for one bar on channel 1.
+    auto clip = std::make_unique<AuditionClip>();
+    clip->lengthBeats = 4.0;
+    for (const int note : { 60, 64, 67 })
+        clip->events.push_back ({ 0.0, juce::MidiMessage::noteOn (1, note, (juce::uint8) 102) });
+    for (const int note : { 60, 64, 67 })
+        clip->events.push_back ({ 4.0, juce::MidiMessage::noteOff (1, note, (juce::uint8) 0) });
+    clip->sortEvents();
+
+    clearAuditionRecord();
+    auditionFileTempo.store (0.0, std::memory_order_relaxed);
+    auditionPlayer->startClip (std::move (clip));
+    synthTestActive = true;
+    CorvaneLog::log ("Synth test started: C/E/G ch1, 2s at 120 BPM, TPQ 480");
+}
+
+void MasterAudition::stopSynthTest()
+{
+    stopPlayback();
+    if (! synthTestActive.load())
+        return;
+    setAuditionLooping (synthTestRememberedLooping);
+    // Cleared first, so the restore below is not mistaken for a test target.
+    synthTestActive = false;
+    setAuditionOutputTarget (synthTestRememberedTarget.load(), false);
+    CorvaneLog::log ("Synth test stopped: audition buffer flushed and previous output restored");
 }

@@ -1,21 +1,13 @@
-// CorvaneMasterProcessor: following the host transport in the plug-in build.
-//
-// The 100 ms tick (onDawTransportChange) samples the host's playing flag from
-// the newest transport snapshot, counts the host as stopped when no audio
-// block arrived for a quarter second, and lets DawTransportEdgeDetector turn
-// it into START and STOP edges. A START starts the follow source (the
-// browser's audition or the MidiStack); a STOP stops everything. When the
-// MidiStack already runs on the Radude's own clock as the host starts, its
-// playing rows are captured (StackTakeover) and relaunched on the host clock
-// at its first valid launch point, or dropped when anything changes first.
-//
-// Message thread only. The stack's state is read through the stack seam
-// under the stack lock.
+#include "master/audition/DawTransportFollow.h"
 
-#include "master/CorvaneMasterProcessor.h"
-
-#include "foundation/music/AuditionTargetNames.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/CorvaneSettings.h"
+#include "foundation/music/AuditionTargetNames.h"
+#include "master/MasterContext.h"
+#include "master/audition/MasterAudition.h"
+#include "master/routing/MasterRouting.h"
+#include "master/stack/MasterStack.h"
+#include "midistack/MidiStackEngine.h"
 
 namespace
 {
@@ -25,31 +17,76 @@ constexpr double takeoverPatienceMs = 2000.0;
 juce::String followFlagText (bool b) { return b ? "1" : "0"; }
 } // namespace
 
+DawTransportFollow::DawTransportFollow (MasterContext& context, MasterAudition& owner) : ctx (context), audition (owner) {}
+
+DawTransportFollow::~DawTransportFollow() = default;
+
+void DawTransportFollow::loadDawFollowSwitches()
+{
+    CorvaneSettings settings;
+    dawSyncEnabled = settings.getDawSyncEnabled();
+    autoFollowDAWTransport = settings.getAutoFollowDAWTransport();
+}
+
 //==============================================================================
-void CorvaneMasterProcessor::setStackSeam (std::unique_ptr<ProcessorStackSeam> seam)
+void DawTransportFollow::setTransportFollowSource (int source)
+{
+    transportFollowSource.store (source);
+    ctx.stack().getStackEngine().setTransportFollowSource (source);
+}
+
+void DawTransportFollow::setDawSyncEnabled (bool enabled)
+{
+    CorvaneSettings().setDawSyncEnabled (enabled);
+    dawSyncEnabled = enabled;
+    if (! enabled)
+        audition.stopAuditionWaitingForHost();
+    stackSeam->refreshStackPrearm();
+}
+
+void DawTransportFollow::setAutoFollowDawTransport (bool enabled)
+{
+    CorvaneSettings().setAutoFollowDAWTransport (enabled);
+    autoFollowDAWTransport = enabled;
+    if (! enabled)
+        audition.stopAuditionWaitingForHost();
+    stackSeam->refreshStackPrearm();
+}
+
+void DawTransportFollow::refreshDawFollowSettings()
+{
+    CorvaneSettings settings;
+    dawSyncEnabled = settings.getDawSyncEnabled();
+    autoFollowDAWTransport = settings.getAutoFollowDAWTransport();
+    if (! dawSyncEnabled.load() || ! autoFollowDAWTransport.load())
+        audition.stopAuditionWaitingForHost();
+    stackSeam->refreshStackPrearm();
+}
+
+void DawTransportFollow::setStackSeam (std::unique_ptr<ProcessorStackSeam> seam)
 {
     stackSeam = seam != nullptr ? std::move (seam) : std::make_unique<ProcessorStackSeam>();
 }
 
-void CorvaneMasterProcessor::setFollowClock (std::function<double()> secondsNow)
+void DawTransportFollow::setFollowClock (std::function<double()> secondsNow)
 {
     followClockSeconds = std::move (secondsNow);
 }
 
-double CorvaneMasterProcessor::followNowSeconds() const
+double DawTransportFollow::followNowSeconds() const
 {
     return followClockSeconds ? followClockSeconds() : juce::Time::getMillisecondCounterHiRes() / 1000.0;
 }
 
-juce::String CorvaneMasterProcessor::autoFollowLogPrefix() const
+juce::String DawTransportFollow::autoFollowLogPrefix() const
 {
-    return "Auto-follow[" + getSessionKey().substring (0, 8) + "]: ";
+    return "Auto-follow[" + ctx.routing().getSessionKey().substring (0, 8) + "]: ";
 }
 
-bool CorvaneMasterProcessor::isLocalPlaybackRunning()
+bool DawTransportFollow::isLocalPlaybackRunning()
 {
     {
-        const juce::ScopedLock sl (stackLock);
+        const juce::ScopedLock sl (ctx.stackLock);
         if (stackSeam->getStackLaunchScope().scope != 0)
         {
             const auto status = stackSeam->getStackPlaybackStatus();
@@ -58,17 +95,16 @@ bool CorvaneMasterProcessor::isLocalPlaybackRunning()
                     return true;
         }
     }
-    return getPlaybackState().playing;
+    return audition.getPlaybackState().playing;
 }
 
-//==============================================================================
-void CorvaneMasterProcessor::onDawTransportChange (int& lastBlockCount, double& lastBlockCountTime)
+void DawTransportFollow::onDawTransportChange (int& lastBlockCount, double& lastBlockCountTime)
 {
-    if (runsInStandalone)
+    if (ctx.host.runsInStandalone)
         return;
 
     const double now = followNowSeconds();
-    const int blockCount = (int) audio.diagnostics.blockCounter.load (std::memory_order_relaxed);
+    const int blockCount = (int) ctx.audio.diagnostics.blockCounter.load (std::memory_order_relaxed);
     if (followResetRequest.exchange (false))
     {
         dawEdgeDetector.reset();
@@ -83,9 +119,9 @@ void CorvaneMasterProcessor::onDawTransportChange (int& lastBlockCount, double& 
 
     // A host that stopped calling the audio callback (bypass, a stalled
     // device) still reports its last snapshot as playing.
-    const auto host = readHostTransport();
+    const auto host = ctx.audio.readHostTransport();
     const bool playing = host.playing && ! (now - lastBlockCountTime > stalledHostSeconds);
-    activateReceiverClip (playing);
+    ctx.routing().activateReceiverClip (playing);
 
     if (playing && ! lastEffectivePlaying)
     {
@@ -95,9 +131,9 @@ void CorvaneMasterProcessor::onDawTransportChange (int& lastBlockCount, double& 
     else
     {
         lastEffectivePlaying = playing;
-        if (! playing && transportFollowSource.load() != followBrowser && browserPrestaged)
+        if (! playing && transportFollowSource.load() != followBrowser && audition.isBrowserPrestaged())
         {
-            stopPlayback();
+            audition.stopPlayback();
             CorvaneLog::log (autoFollowLogPrefix() + "Cleared Browser transport-start clip after source change");
         }
     }
@@ -136,7 +172,7 @@ void CorvaneMasterProcessor::onDawTransportChange (int& lastBlockCount, double& 
     updateStackTakeover (playing);
 }
 
-void CorvaneMasterProcessor::describeDawTransportEdge (const DawTransportDecision& decision)
+void DawTransportFollow::describeDawTransportEdge (const DawTransportDecision& decision)
 {
     const juce::String what = decision.edge == DawTransportDecision::startEdge ? "started" : "stopped";
     if (decision.kind == DawTransportDecision::autoFollowOff)
@@ -145,9 +181,9 @@ void CorvaneMasterProcessor::describeDawTransportEdge (const DawTransportDecisio
         CorvaneLog::log (autoFollowLogPrefix() + "DAW " + what + " but 'Sync to DAW' master toggle is OFF");
 }
 
-void CorvaneMasterProcessor::logFollowTransition (const DawTransportDecision& decision, bool playing, bool local)
+void DawTransportFollow::logFollowTransition (const DawTransportDecision& decision, bool playing, bool local)
 {
-    const auto state = getPlaybackState();
+    const auto state = audition.getPlaybackState();
     const juce::String action = decision.action == DawTransportDecision::start
                                     ? "start"
                                     : (decision.action == DawTransportDecision::stop ? "stop" : "none");
@@ -155,12 +191,12 @@ void CorvaneMasterProcessor::logFollowTransition (const DawTransportDecision& de
                      + (decision.edge == DawTransportDecision::startEdge ? "START" : "STOP")
                      + " raw=" + followFlagText (playing) + " local=" + followFlagText (local) + " action=" + action
                      + " target=" + (transportFollowSource.load() == followMidiStack ? "midistack" : "browser")
-                     + " browserOwned=" + followFlagText (browserPrestaged) + " stagedDbId=" + juce::String (prearmedDbId)
+                     + " browserOwned=" + followFlagText (audition.isBrowserPrestaged()) + " stagedDbId=" + juce::String (audition.getPrearmedDbId())
                      + " auditionActive=" + followFlagText (state.playing) + " launchArmed=" + followFlagText (state.launchPending)
                      + " dbId=" + juce::String (state.dbId));
 }
 
-void CorvaneMasterProcessor::startPlaybackForDawStart()
+void DawTransportFollow::startPlaybackForDawStart()
 {
     const auto prefix = autoFollowLogPrefix();
     if (editorStartHook && editorStartHook())
@@ -176,26 +212,25 @@ void CorvaneMasterProcessor::startPlaybackForDawStart()
         CorvaneLog::log (prefix + "nothing to start");
 }
 
-void CorvaneMasterProcessor::stopPlaybackForDawStop()
+void DawTransportFollow::stopPlaybackForDawStop()
 {
     stackSeam->stopStack();
-    stopPlayback();
+    audition.stopPlayback();
     stackSeam->refreshStackPrearm();
     CorvaneLog::log (autoFollowLogPrefix() + "Stopped playback (DAW stopped)");
 }
 
-//==============================================================================
-void CorvaneMasterProcessor::captureStackTakeover()
+void DawTransportFollow::captureStackTakeover()
 {
     pendingTakeover.reset();
-    if (runsInStandalone || transportFollowSource.load() != followMidiStack || ! dawSyncEnabled.load()
+    if (ctx.host.runsInStandalone || transportFollowSource.load() != followMidiStack || ! dawSyncEnabled.load()
         || ! autoFollowDAWTransport.load())
         return;
 
     auto takeover = std::make_unique<StackTakeover>();
     int captured = 0;
     {
-        const juce::ScopedLock sl (stackLock);
+        const juce::ScopedLock sl (ctx.stackLock);
         stackSeam->expireStackLaunches (followNowSeconds() * 1000.0);
         const auto scope = stackSeam->getStackLaunchScope();
         if (scope.scope != 0)
@@ -223,13 +258,13 @@ void CorvaneMasterProcessor::captureStackTakeover()
     pendingTakeover = std::move (takeover);
 }
 
-void CorvaneMasterProcessor::dropStackTakeover (const juce::String& reason)
+void DawTransportFollow::dropStackTakeover (const juce::String& reason)
 {
     pendingTakeover.reset();
     CorvaneLog::log ("[StackTakeover] dropped: " + reason);
 }
 
-void CorvaneMasterProcessor::updateStackTakeover (bool playing)
+void DawTransportFollow::updateStackTakeover (bool playing)
 {
     if (pendingTakeover == nullptr || ! pendingTakeover->armed)
         return;
@@ -241,16 +276,16 @@ void CorvaneMasterProcessor::updateStackTakeover (bool playing)
     if (transportFollowSource.load() != followMidiStack)
         return dropStackTakeover ("follow source changed");
     {
-        const juce::ScopedLock sl (stackLock);
+        const juce::ScopedLock sl (ctx.stackLock);
         if (stackSeam->getStackPlayGeneration() != pendingTakeover->playGeneration)
             return dropStackTakeover ("user took over by hand");
     }
     if (followNowSeconds() * 1000.0 > pendingTakeover->deadlineMs)
         return dropStackTakeover ("timed out waiting for the host clock");
 
-    if (runsInStandalone || internalTransportRunning.load())
+    if (ctx.host.runsInStandalone || ctx.audio.internalTransportRunning.load())
         return;
-    const double launchPpq = nextLaunchPpq();
+    const double launchPpq = audition.nextLaunchPpq();
     if (! (launchPpq > 0.0))
         return;
 
@@ -262,7 +297,7 @@ void CorvaneMasterProcessor::updateStackTakeover (bool playing)
 
     int relaunched = 0;
     {
-        const juce::ScopedLock sl (stackLock);
+        const juce::ScopedLock sl (ctx.stackLock);
         stackSeam->armStackLaunch (scope, takeover->row, takeover->column, launchPpq, flags);
         for (int r = 0; r < StackTakeover::numRows; ++r)
         {
@@ -288,5 +323,5 @@ void CorvaneMasterProcessor::updateStackTakeover (bool playing)
     const juce::String scopeName = scope == 2 ? "Column" : (scope == 3 ? "All" : "Cell");
     CorvaneLog::log ("[StackTakeover] scope=" + scopeName + " rows=" + juce::String (relaunched)
                      + " launchPpq=" + juce::String (launchPpq, 3)
-                     + " out=" + corvane::auditionTargetLabel (auditionOutputTarget.load()));
+                     + " out=" + corvane::auditionTargetLabel (audition.getAuditionOutputTarget()));
 }

@@ -1,4 +1,4 @@
-// CorvaneMasterProcessor: what happens when the scanner finishes a request,
+// MasterLibrary: what happens when the scanner finishes a request,
 // and the background scan cycle that keeps the library in step with the
 // watched folders while nobody uses it.
 //
@@ -11,7 +11,9 @@
 // or idle, and its shrink or batch rename is not refused for the first
 // Radude's whole lifetime.
 
-#include "master/CorvaneMasterProcessor.h"
+#include "master/library/MasterLibrary.h"
+
+#include "master/MasterContext.h"
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
@@ -28,7 +30,7 @@ constexpr juce::int64 generationsCheckIntervalMs = 60000;
 } // namespace
 
 //==============================================================================
-juce::String CorvaneMasterProcessor::scanTimeBucket (juce::int64 durationMs)
+juce::String MasterLibrary::scanTimeBucket (juce::int64 durationMs)
 {
     if (durationMs < 1000) return "lt1s";
     if (durationMs < 5000) return "1-5s";
@@ -38,7 +40,7 @@ juce::String CorvaneMasterProcessor::scanTimeBucket (juce::int64 durationMs)
     return "gt5m";
 }
 
-juce::String CorvaneMasterProcessor::formatDiskBytes (juce::int64 bytes)
+juce::String MasterLibrary::formatDiskBytes (juce::int64 bytes)
 {
     const double mib = (double) bytes / 1048576.0;
     if (mib >= 1024.0)
@@ -47,29 +49,29 @@ juce::String CorvaneMasterProcessor::formatDiskBytes (juce::int64 bytes)
     return juce::String (juce::String::formatted ("%g", mib)) + " MB";
 }
 
-juce::String CorvaneMasterProcessor::formatMegabytes (juce::int64 bytes)
+juce::String MasterLibrary::formatMegabytes (juce::int64 bytes)
 {
     return juce::String ((double) bytes / 1048576.0, 1) + " MB";
 }
 
 //==============================================================================
-void CorvaneMasterProcessor::noteLibraryActivity()
+void MasterLibrary::noteLibraryActivity()
 {
-    lastLibraryActivityMs = nowMs();
+    lastLibraryActivityMs = ctx.nowMs();
 }
 
-void CorvaneMasterProcessor::releaseMaintenanceWhenIdle()
+void MasterLibrary::releaseMaintenanceWhenIdle()
 {
     // The legacy-import recompute keeps the field until it finishes; a queued
     // background step keeps it until its completion.
     if (legacyRecomputeRequestId != 0 || lastBackgroundRequestId != 0)
         return;
-    releaseMaintenanceOwnership();
+    ctx.registry.releaseMaintenanceOwnership();
 }
 
-void CorvaneMasterProcessor::onScanCompleted (const LibraryScanner::Completion& c)
+void MasterLibrary::onScanCompleted (const LibraryScanner::Completion& c)
 {
-    if (shutdownFlag->load())
+    if (ctx.shutdownFlag->load())
         return;
 
     using Kind = LibraryScanner::RequestKind;
@@ -96,8 +98,8 @@ void CorvaneMasterProcessor::onScanCompleted (const LibraryScanner::Completion& 
     if (legacyRecomputeRequestId != 0 && legacyRecomputeRequestId == c.requestId)
     {
         legacyRecomputeRequestId = 0;
-        if (sessionRegistry != nullptr)
-            releaseMaintenanceOwnership();
+        if (ctx.registry.getSessionRegistry() != nullptr)
+            ctx.registry.releaseMaintenanceOwnership();
         CorvaneLog::log ("legacy import: recompute finished -> maintenance released");
     }
     releaseMaintenanceWhenIdle();
@@ -143,13 +145,13 @@ void CorvaneMasterProcessor::onScanCompleted (const LibraryScanner::Completion& 
 }
 
 //==============================================================================
-void CorvaneMasterProcessor::backgroundScanTick()
+void MasterLibrary::backgroundScanTick()
 {
     CorvaneSettings settings;
     if (! settings.getBackgroundScanEnabled() || libraryDb == nullptr || ! libraryDb->isOpen() || scanner == nullptr)
         return;
 
-    const auto now = nowMs();
+    const auto now = ctx.nowMs();
 
     if (lastBackgroundRequestId != 0 && now - lastLibraryActivityMs < idleBeforeBackgroundMs)
     {
@@ -166,7 +168,7 @@ void CorvaneMasterProcessor::backgroundScanTick()
 
     // Auditions and stack rows report their playing state once the audition
     // and MidiStack engines drive them; the host's transport does already.
-    if (isHostPlaying())
+    if (ctx.audio.isHostPlaying())
     {
         noteLibraryActivity();
         return;
@@ -200,7 +202,7 @@ void CorvaneMasterProcessor::backgroundScanTick()
         newCycle = list.empty() || completeMs > 0;
     }
 
-    if (! isMaintenanceOwner())
+    if (! ctx.registry.isMaintenanceOwner())
         return;
 
     if (newCycle)
@@ -280,11 +282,11 @@ void CorvaneMasterProcessor::backgroundScanTick()
     releaseMaintenanceWhenIdle();
 }
 
-void CorvaneMasterProcessor::checkGenerationsFolder()
+void MasterLibrary::checkGenerationsFolder()
 {
     if (libraryDb == nullptr || ! libraryDb->isOpen() || scanner == nullptr || scanner->isRunning())
         return;
-    const auto now = nowMs();
+    const auto now = ctx.nowMs();
     if (now - lastGenerationsCheckMs < generationsCheckIntervalMs)
         return;
     lastGenerationsCheckMs = now;
@@ -302,7 +304,7 @@ void CorvaneMasterProcessor::checkGenerationsFolder()
     const auto signature = FolderSignature::compute (root);
     if (signature.fileCount == generationsSignatureCount && signature.newestModifiedMs == generationsSignatureNewestMs)
         return;
-    if (! isMaintenanceOwner())
+    if (! ctx.registry.isMaintenanceOwner())
         return;
 
     const auto id = scanner->requestScanFolder (root.getFullPathName(), match->id, 0, 0);

@@ -1,0 +1,313 @@
+#pragma once
+
+// MasterAudition: playing one file to hear it. It owns the audition player,
+// the audition's settings (output target, General MIDI program and drum
+// mode, looping, file tempo, drums on channel 10), its tempo and launch
+// quantisation, the record of the audition in progress, the entry points
+// that start one, the preview ring of single notes, the diagnostics the
+// audio thread records, and two parts of its own: the outputs (built-in
+// synthesiser and preview device) and the DAW transport follow.
+//
+// Threads. Message thread, except the ...RealTime members and the atomic
+// reads, which the audio callback uses once per block: the settings, the
+// tempo fields and the quantisation are atomic words, so a change takes
+// effect with the next block. The audition Receiver's uuid and offline flag
+// belong to the routing (stack lock).
+
+#include "audition/AuditionClip.h"
+#include "audition/AuditionPlayer.h"
+#include "foundation/music/AuditionInstrument.h"
+#include "master/audio/AuditionDiagnostics.h"
+#include "master/audio/ProcessorAudioState.h"
+#include "master/audition/AuditionOutputs.h"
+#include "master/audition/DawTransportFollow.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MasterContext;
+struct TransformChain;
+
+class MasterAudition
+{
+public:
+    /** playbackQuantization as the processor holds it. */
+    enum LaunchQuantization : int { quantizeBar = 0, quantizeBeat = 1, quantizeSong = 2 };
+
+    /** A loop region in fractions 0..1 of the clip. */
+    struct AuditionLoopRegion
+    {
+        double start = 0.0;
+        double end = 1.0;
+        bool enabled = false;
+    };
+
+    struct PlaybackState
+    {
+        bool active = false;
+        bool playing = false;
+        juce::int64 dbId = -1;
+        juce::int64 fileDbId = -1;
+        float progress = 0.0f;
+        double lengthBeats = 0.0;
+        bool launchPending = false;
+        juce::int64 launchDbId = -1;
+        int launchMode = 0;
+        bool drumRouted = false;
+        int program = -1;
+        juce::String filePath;
+        int receiverOffline = 0;
+    };
+
+    explicit MasterAudition (MasterContext& context);
+    ~MasterAudition();
+
+    AuditionOutputs& outputs() noexcept { return auditionOutputs; }
+    DawTransportFollow& follow() noexcept { return dawFollow; }
+
+    //==========================================================================
+    // Settings (the saved state carries the target, tempo, loop and program).
+
+    int getAuditionOutputTarget() const noexcept { return auditionOutputTarget.load(); }
+    void setAuditionOutputTarget (int target, bool persist);
+    void setAuditionOutputTargetAndSave (int target) { setAuditionOutputTarget (target, true); }
+    /** The target in route numbering: 0 direct, 1 via a Receiver, 2 synthesiser. */
+    int getOutputRoute() const noexcept;
+    double getCustomInternalGmBpm() const noexcept { return customInternalGmBpm.load(); }
+    int getAuditionGmProgram() const noexcept { return auditionGmProgram.load(); }
+    void setAuditionGmProgram (int program);
+    bool getAuditionGmDrums() const noexcept { return auditionGmDrums.load(); }
+    void setAuditionGmDrums (bool drums);
+    bool getAuditionUsesFileTempo() const noexcept { return auditionUsesFileTempo.load(); }
+    void setAuditionUsesFileTempo (bool enabled);
+    bool getAuditionDrumsOnChannel10() const noexcept { return auditionDrumsOnChannel10.load(); }
+    void setAuditionDrumsOnChannel10 (bool enabled);
+    /** Reads the settings the constructor takes from "settings.json". */
+    void loadSettings();
+
+    struct SavedValues
+    {
+        int unifiedOutputMode = 0;
+        double customBpm = 0.0;
+        bool loop = true;
+        int gmProgram = -1;
+        bool gmDrums = false;
+    };
+    /** The synth test borrows the synthesiser without persisting it: a
+        project saved meanwhile keeps the target the test will restore. */
+    SavedValues getSavedValues() const;
+    /** The first stage of a restore: the built-in synthesiser until the
+        message thread applies the saved target; loop (the player's too) and
+        tempo as saved. */
+    void restoreSavedLoopAndTempo (bool loop, double customBpm);
+    /** Then the drum mode and program as saved. */
+    void restoreSavedSynthChoice (bool gmDrums, int gmProgram);
+
+    //==========================================================================
+    // Tempo and launch quantisation.
+
+    /** Any thread (the audio callback calls it once per block). */
+    double resolveAuditionTempo (double bpm, bool allowCustom) const noexcept;
+    double customTempoOr (double bpm, bool allowCustom) const noexcept;
+    /** The tempo the next block would play. */
+    double getAuditionTempo() const;
+    void logAuditionTempo (const juce::String& source) const;
+    void setAuditionSpeed (double factor);
+    double getAuditionSpeed() const noexcept { return auditionSpeed.load (std::memory_order_relaxed); }
+    void setCustomTempo (double bpm);
+    double getCustomTempo() const noexcept { return customInternalGmBpm.load (std::memory_order_relaxed); }
+    void setSelectedFileTempo (double bpm);
+    double getSelectedFileTempo() const noexcept { return selectedFileTempo.load (std::memory_order_relaxed); }
+    double getLastHostTempo() const noexcept { return lastHostTempo.load (std::memory_order_relaxed); }
+    /** Audio thread: the host's tempo of this block. */
+    void noteHostTempoRealTime (double bpm) noexcept { lastHostTempo.store (bpm, std::memory_order_relaxed); }
+
+    int loadPlaybackQuantization();
+    void setPlaybackQuantization (int value);
+    int getPlaybackQuantization() const noexcept { return playbackQuantizationMode.load (std::memory_order_relaxed); }
+    /** The next beat ("beat" quantisation) or bar of the host transport, in
+        quarter notes; 0 while it does not run. */
+    double nextLaunchPpq();
+
+    //==========================================================================
+    // Looping, stop and state.
+
+    void setAuditionLooping (bool shouldLoop);
+    bool getAuditionLooping() const noexcept { return auditionLoop.load(); }
+    bool getAuditionLoop() const noexcept { return auditionLoop.load(); }
+    void setAuditionLoopRegion (double start, double end);
+    void resetAuditionLoopRegion();
+    AuditionLoopRegion getAuditionLoopRegion() const noexcept { return auditionLoopRegion; }
+    void seekAudition (double fraction);
+
+    /** Stops the audition and clears the record of the audition in progress. */
+    void stopPlayback();
+    /** An audition armed to start with the host transport would start after
+        the switch that makes it follow the host went off: stop it. */
+    void stopAuditionWaitingForHost();
+    /** All notes off on the preview device and, with the next block, wherever the audition goes. */
+    void panicPreviewOutputs();
+    /** Writes the pending diagnostics to the log, then reads the player. */
+    PlaybackState getPlaybackState();
+    void flushAuditionDiagnostics();
+    /** Audio thread writes, the flush reads (tests write it as the audio thread would). */
+    AuditionDiagnosticsRecord& getAuditionDiagnosticsRecord() noexcept { return auditionDiagnostics; }
+
+    juce::String getCurrentAuditionPath() const { return currentAuditionPath; }
+    juce::int64 getCurrentAuditionDbId() const noexcept { return currentAuditionDbId; }
+    /** The loopback play command stores the library id of a file it found. */
+    void setCurrentAuditionDbId (juce::int64 dbId) noexcept { currentAuditionDbId = dbId; }
+    juce::int64 getPrearmedDbId() const noexcept { return prearmedDbId; }
+    juce::String getPrearmedName() const { return prearmedName; }
+    bool isBrowserPrestaged() const noexcept { return browserPrestaged; }
+
+    //==========================================================================
+    // Starting auditions. `launchMode` is AuditionClip::LaunchMode. A file
+    // tempo below 0 takes the selected file's tempo; a forced channel <= 0
+    // is none; null pointers are "none". Every refusal is one "Audition
+    // skipped: " log line that leaves the player as it was.
+
+    void auditionFile (const juce::String& path, const TransformChain* chain, double startFraction,
+                       const std::array<int, 16>* programs, const AuditionLoopRegion* loop, bool useOverviewLength,
+                       int launchMode, double fileTempo, bool keepPosition, int forcedChannel,
+                       const juce::String* fileType);
+    void auditionLibraryFile (juce::int64 dbId, const TransformChain* chain, double startFraction,
+                              bool useOverviewLength, int launchMode, bool playNow, bool countAsPlayed,
+                              bool keepPosition);
+    /** Prepares a library item to start with the next host start. */
+    void prestageAudition (juce::int64 dbId, const TransformChain* chain, double startFraction);
+    /** At a host start: counts the pre-staged item as played; true when it did. */
+    bool commitPrearmedAudition();
+    bool isPrearmedAudition (juce::int64 dbId) const noexcept { return dbId > 0 && dbId == prearmedDbId; }
+    bool canPrearmBrowserAudition();
+    /** Records the "file.play." activity event of an audition that starts. */
+    void logFilePlayedEvent (const juce::String& targetText, const juce::String& name, juce::int64 dbId,
+                             int receiverCount);
+
+    AuditionInstrumentChoice chooseFileAuditionInstrument (const AuditionClip& clip, const juce::String& fileType,
+                                                           const juce::String& path,
+                                                           const juce::String& collection) const;
+    static void applyAuditionInstrument (AuditionClip& clip, const AuditionInstrumentChoice& choice);
+    /** For renderers of transformed copies: none unless drums on channel 10 is on. */
+    std::optional<AuditionInstrumentQuery> makeDrumChannelContext (const juce::String& fileType,
+                                                                  const juce::String& path) const;
+    bool isUnderDrumFolder (const juce::String& path) const;
+    /** Whether the path lies inside one of the folders (ignoring case; "/" or "\\" after it). */
+    static bool pathIsUnderAnyFolder (const juce::String& path, const std::vector<juce::String>& folders);
+    /** The browser's current collection text, a hint for the instrument choice. */
+    void setBrowserCollection (const juce::String& text) { browserCollection = text; }
+
+    /** Before notes go to the built-in synthesiser: opens it and holds the
+        clock at the launch until it is ready, so the first beat is heard. */
+    void prepareSynthForAudition();
+
+    // The synthesiser's test chord: C, E and G for one bar on channel 1.
+    void startSynthTest();
+    void stopSynthTest();
+    bool isSynthTestActive() const noexcept { return synthTestActive.load(); }
+
+    //==========================================================================
+    // The preview ring: single messages from the message thread (note
+    // previews, live events) into the next audio blocks.
+
+    /** Any thread: false (and a drop counted) when the 64-entry ring is full. */
+    bool pushPreviewMidi (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept;
+    bool pushLiveEvent (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept;
+    void previewDrumNoteOn (int note) noexcept;
+    void previewDrumNoteOff (int note) noexcept;
+    bool popPreviewMidi (std::array<juce::uint8, 3>& message) noexcept;
+    juce::int64 getPreviewOverflowCount() const noexcept;
+    /** Audio thread: moves waiting previews into `out` (cleared first). Unless
+        forced or the audition goes to the preview device, they wait while the
+        synthesiser is not ready. Returns the number moved. */
+    int drainPreviewMidi (juce::MidiBuffer& out, int blockSize, bool force) noexcept;
+    /** About 600 ms of blocks, at least 4. */
+    int previewHoldBlocks (int blockSize) const noexcept;
+    int getPreviewHoldBlocks() const noexcept { return previewHold.load(); }
+
+    //==========================================================================
+    // The player and the audio thread.
+
+    /** Replaces the audition player (tests; before prepareToPlay). */
+    void setAuditionPlayer (std::unique_ptr<AuditionPlayer> player);
+    AuditionPlayer& getAuditionPlayer() noexcept { return *auditionPlayer; }
+
+    /** The next bar (or beat) of `snapshot`, aligned to its bar start, that
+        lies after position + 2 block lengths + 1e-4 quarter note; 0 when it
+        does not play or has no position. */
+    static double nextLaunchBoundary (const TransportSnapshot& snapshot, bool bar) noexcept;
+    AuditionClock makeAuditionClockRealTime (const TransportSnapshot& host, const TransportSnapshot& launch,
+                                             bool useLaunchView) const noexcept;
+    /** One block of the audition into the host buffer, the synthesiser or
+        the audition Receiver (renderMode 0, 2, 1), with the live events. */
+    void renderAuditionRealTime (juce::MidiBuffer& midi, int n, int renderMode, double auditionTempo,
+                                 const AuditionClock& clock, bool hostPlaying, bool liveJoinsAudition,
+                                 ReceiverTarget auditionReceiver) noexcept;
+
+private:
+    bool auditionAdvancesRealTime (int renderMode) noexcept;
+    void routeAuditionToSynthRealTime (const juce::MidiBuffer& events) noexcept;
+    bool auditionGoesToPreviewDeviceRealTime() const noexcept;
+    void clearAuditionRecord();
+    double snappedStartFraction (double startFraction, double clipLength);
+    bool hostClockHasLaunchPoints();
+    bool alignsToSong (int launchMode, double startFraction, bool keepPosition) const noexcept;
+    // What the entry points ask of the synthesiser, kept in one place.
+    void setSynthChannelPrograms (const std::array<int, 16>& programs);
+    void requestSynthProgramRefresh();
+    SystemSynthEngine& synth() noexcept { return auditionOutputs.getSystemSynth(); }
+    MidiOutputSink& previewDevice() noexcept { return auditionOutputs.getPreviewSink(); }
+
+    MasterContext& ctx;
+    AuditionOutputs auditionOutputs;
+    std::unique_ptr<AuditionPlayer> auditionPlayer = std::make_unique<AuditionPlayer>();
+
+    std::atomic<int> auditionOutputTarget { 0 };
+    std::atomic<double> customInternalGmBpm { 0.0 };
+    std::atomic<int> auditionGmProgram { -1 };
+    std::atomic<bool> auditionGmDrums { false };
+    std::atomic<bool> auditionLoop { true };
+    std::atomic<bool> auditionUsesFileTempo { true };
+    std::atomic<bool> auditionDrumsOnChannel10 { false };
+
+    // The audio thread reads the tempo fields and the quantisation and
+    // writes lastHostTempo: relaxed atomics.
+    std::atomic<double> auditionSpeed { 1.0 };
+    std::atomic<double> selectedFileTempo { 0.0 };
+    std::atomic<double> auditionFileTempo { 0.0 };
+    std::atomic<double> lastHostTempo { 0.0 };
+    std::atomic<int> playbackQuantizationMode { quantizeBeat };
+    std::atomic<int> warmupHoldBlocks { 0 };
+    std::atomic<int> previewHold { 0 };
+
+    // The record of the audition in progress (message thread).
+    AuditionLoopRegion auditionLoopRegion;
+    juce::String currentAuditionPath;
+    juce::int64 currentAuditionDbId = -1;
+    juce::int64 prearmedDbId = -1;
+    juce::String prearmedName;
+    bool browserPrestaged = false;
+    juce::String browserCollection;
+
+    // Requests to the audio thread.
+    std::atomic<bool> auditionPanicRequest { false };
+    std::atomic<bool> synthAllNotesOffRequest { false };
+    std::atomic<bool> auditionTargetResetRequest { false };
+
+    std::atomic<bool> synthTestActive { false };
+    std::atomic<int> synthTestRememberedTarget { 0 };
+    bool synthTestRememberedLooping = true;
+
+    AuditionDiagnosticsRecord auditionDiagnostics;
+    AuditionDiagnosticsMemory diagnosticsWritten;
+
+    // Last: it reaches the audition's members through its reference.
+    DawTransportFollow dawFollow;
+
+    JUCE_DECLARE_NON_COPYABLE (MasterAudition)
+};

@@ -1,0 +1,394 @@
+#pragma once
+
+// MasterLibrary: the Radude's library service. It owns the message thread's
+// library connection, the scanner, the backfill state, the edit workers, the
+// genre catalogue and smart collections, the generations folder and the
+// batch rename's runner; it starts the library, answers the window's library
+// calls, keeps the watched folders, handles scan completions, runs the
+// background scan cycle, launches every edit of library files, relocates
+// folders and lets go of the library around an import of the previous
+// generation's data (whose library half it implements).
+//
+// Threads. Every entry runs on the message thread and guards itself: off
+// the message thread it logs "<name> skipped: not on message thread",
+// without an open library "<name> skipped: database not ready", and returns
+// the empty form of its result. Workers (edits, backfill, counts, genre
+// rewrite, relocation) open a connection of their own, touch no member and
+// post their completion back guarded by the context's shutdown flag; they
+// run on threads this part owns and joins (closeForShutdown), so none
+// outlives the processor. The genre rewrite's pending work has a lock of
+// its own. Stamps of library activity may come from any thread.
+
+#include "analysis/similarity/GenreManager.h"
+#include "analysis/similarity/GenreMatching.h"
+#include "foundation/CorvaneActivity.h"
+#include "library/database/CorvaneDatabase.h"
+#include "library/database/rules/FlexibleCollectionJson.h"
+#include "library/service/LibraryBackfill.h"
+#include "library/service/LibraryScanner.h"
+#include "library/service/LibraryWorkerThreads.h"
+#include "master/library/BatchRenameRunner.h"
+#include "services/LegacyImportRunner.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+class GenerationsManager;
+class MasterContext;
+
+class MasterLibrary final : public LegacyImportLibraryHost
+{
+public:
+    using BackfillState = LibraryBackfill::State;
+    using LibraryEditCompletion = std::function<void (bool success, const juce::String& message)>;
+    using FileTypeUpdate = std::pair<juce::int64, juce::String>;
+
+    /** `runBackgroundScanTimer` starts (true) or stops the processor's
+        background-scan timer, which calls backgroundScanTick and
+        checkGenerationsFolder every second while the library is open. */
+    MasterLibrary (MasterContext& context, std::function<void (bool run)> runBackgroundScanTimer);
+    ~MasterLibrary() override;
+
+    /** The seeded genres and the stored smart collections; the constructor's
+        first step. */
+    void loadCatalogues();
+    /** The processor's destructor, first: cancels and waits for a running
+        import before the library and the registry it uses go away. */
+    void shutDownLegacyImport();
+    /** The processor's destructor, once the shutdown flag is set: joins
+        every worker, then closes the scanner and the connection. */
+    void closeForShutdown();
+
+    //==========================================================================
+    // Start-up and the window's library calls.
+
+    /** Runs the library start-up now on the message thread, else posts it. */
+    void initLibraryDatabaseAsync();
+    /** The library start-up; nothing when shutting down or already open. */
+    void initLibraryDatabase();
+    /** Message thread, an open library: logs the refusal under `name`. */
+    bool libraryGuard (const char* name) const;
+    /** The message thread's connection; only after a passed guard. */
+    CorvaneDatabase& database() const noexcept { return *libraryDb; }
+
+    /** The connection exists and is open; unlike isDatabaseReady, this
+        does not check the caller's thread. */
+    bool isOpen() const noexcept { return libraryDb != nullptr && libraryDb->isOpen(); }
+    bool isDatabaseReady() const;
+    bool isLibraryScanning() const;
+    int getFileRating (juce::int64 dbId);
+    CorvaneDatabase::FileRecord getLibraryFileById (juce::int64 dbId);
+    juce::StringArray getDistinctTimeSignatures();
+    bool hasFilesUnderPath (const juce::String& folderPath);
+    int countFilesUnderPath (const juce::String& folderPath);
+    juce::StringArray getGenreFolderBreakdown (const juce::String& genre);
+    std::vector<std::pair<juce::String, juce::int32>> getGenreCounts();
+    std::vector<std::pair<juce::int64, std::vector<float>>> getAllGalaxyVectors();
+    juce::StringArray getDrumSubfolderPathsForFolder (juce::int64 folderId);
+    std::vector<CorvaneDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath);
+    std::vector<CorvaneDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<juce::int64>& ids);
+    std::vector<CorvaneDatabase::WatchedFolder> getWatchedFolders();
+    std::vector<juce::int64> getFileIdsUnderPath (const juce::String& folderPath);
+
+    /** Bumps the stored content sequence when asked, then the registry's
+        library change counter, then calls onLibraryContentChanged. */
+    void notifyLibraryChanged (bool bumpStoredSequence);
+    void refreshLibraryContentSeq();
+    juce::int64 getLastLibraryContentSeq() const noexcept { return libraryContentSeq; }
+    juce::uint32 getRegistryLibraryChangeCounter() const;
+
+    juce::File getLibraryDatabaseFile() const;
+    bool getScanProgress (int& done, int& total, int* phase = nullptr) const;
+    bool getBackfillProgress (int& done, int& total) const;
+    std::shared_ptr<BackfillState> getBackfillState() const { return backfillState; }
+    LibraryScanner* getLibraryScanner() const noexcept { return scanner.get(); }
+    const std::vector<juce::String>& getDrumFolderPrefixes() const noexcept { return drumFolderPrefixes; }
+
+    //==========================================================================
+    // Watched folders and the user's scanner requests.
+
+    struct AddFolderResult
+    {
+        juce::int32 status = 4;
+        juce::int64 folderId = 0;
+        juce::String message;
+    };
+    AddFolderResult addWatchedFolder (const juce::File& folder);
+    bool removeWatchedFolder (juce::int64 folderId);
+    bool reorderWatchedFolders (const std::vector<juce::int64>& folderIds);
+    bool setWatchedFolderOnline (juce::int64 folderId, bool online);
+    bool startLibraryScan (const juce::File& folder, juce::int64 folderId);
+    void cancelLibraryScan();
+    bool startGalaxyRebuild();
+    bool requestFullRescan (juce::uint8 force);
+    bool shrinkDatabase();
+    bool clearRecentCollection();
+    void refreshDrumFolderPrefixes();
+
+    //==========================================================================
+    // Scan completions and the background scan cycle (the 1000 ms timer).
+
+    void onScanCompleted (const LibraryScanner::Completion& completion);
+    static juce::String scanTimeBucket (juce::int64 durationMs);
+    static juce::String formatDiskBytes (juce::int64 bytes);
+    static juce::String formatMegabytes (juce::int64 bytes);
+    void backgroundScanTick();
+    void checkGenerationsFolder();
+    /** Any thread: the user did something with the library now. */
+    void noteLibraryActivity();
+    juce::int64 getLastBackgroundRequestId() const noexcept { return lastBackgroundRequestId; }
+
+    //==========================================================================
+    // Edits of library files. One edit is a worker with its own connection,
+    // then a completion on the message thread.
+
+    struct LibraryEdit
+    {
+        struct Outcome
+        {
+            bool changed = false;
+            juce::String message;   // empty on success
+            /** A type edit's pairs, handed to onFileTypesChanged before the
+                change is announced. */
+            std::vector<FileTypeUpdate> appliedTypes;
+        };
+
+        juce::String name;                 // "renameFile": the guard's log line
+        juce::String openFailedLog;        // followed by the library path
+        juce::String postFailedLog;
+        CorvaneActivity::Event event;      // recorded before any work
+        bool accepted = true;              // false: dropped without a trace
+        /** Library ids the edit touches on disk: an audition of one of
+            them is stopped before the worker starts. */
+        std::vector<juce::int64> stopsAuditionOf;
+        /** Worker thread: the edit's work on the worker's connection. */
+        std::function<Outcome (CorvaneDatabase&)> work;
+    };
+    /** Stamps activity, checks the thread, records the event and starts the
+        worker. The completion runs at most once, later, on the message thread. */
+    void launchLibraryEdit (LibraryEdit edit, LibraryEditCompletion completion);
+    /** Stops the audition when it plays the library file of one of the ids. */
+    void stopAuditionOfAny (const std::vector<juce::int64>& ids);
+
+    void renameFile (juce::int64 dbId, const juce::String& oldPath, const juce::String& newName,
+                     LibraryEditCompletion completion);
+    void deleteFiles (const std::vector<juce::int64>& ids, const juce::StringArray& paths,
+                      LibraryEditCompletion completion);
+
+    using TempoRewriteCompletion = std::function<void (int failedCount, int totalCount, const juce::String& firstError,
+                                                       const juce::String& firstErrorPath,
+                                                       const juce::StringArray& rewrittenFolders)>;
+    void clearFilesGenre (const std::vector<juce::int64>& ids, LibraryEditCompletion completion);
+    void setFilesGenre (const std::vector<juce::int64>& ids, const juce::String& genre, LibraryEditCompletion completion);
+    void updateFileTypes (const std::vector<FileTypeUpdate>& updates, LibraryEditCompletion completion);
+    void updateFileKeyBatch (const std::vector<juce::int64>& ids, const juce::String& key, LibraryEditCompletion completion);
+    void updateFileTempoBatch (const std::vector<juce::int64>& ids, int bpm, LibraryEditCompletion completion);
+    void updateFileTempoInFiles (const std::vector<juce::int64>& ids, int bpm, TempoRewriteCompletion completion);
+
+    struct DetectedFileKey
+    {
+        juce::String key;   // empty when the file cannot be read
+        bool unsure = false;
+    };
+    /** Any thread: the key of the MIDI file at path, from its notes and name. */
+    static DetectedFileKey detectKeyForFile (const juce::String& path);
+
+    // Drum folders: no completion; the prefixes are refreshed afterwards.
+    void setWatchedFolderIsDrum (juce::int64 folderId, bool isDrum);
+    void addDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath);
+    void removeDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath);
+
+    // Transposition offsets.
+    using TransposeDone = std::function<void (int moved)>;   // moved -1: the write failed
+    using TransposeWrite = std::function<int (CorvaneDatabase&)>;
+    void updateFileSemitone (juce::int64 dbId, int semitones);
+    void updateFileOctave (juce::int64 dbId, int octaves);
+    void resetTranspose (std::vector<juce::int64> ids, bool octave, TransposeDone done);
+    void shiftTranspose (std::vector<juce::int64> ids, int octaveDelta, int semitoneDelta, TransposeDone done);
+    void runTransposeWrite (const std::vector<juce::int64>& ids, TransposeWrite write, const juce::String& label,
+                            TransposeDone done);
+    int countFilesAtOffsetLimit (const std::vector<juce::int64>& ids, int octaveDelta, int semitoneDelta);
+
+    // Ratings, notes and plays: the callbacks below settle the result.
+    void setFileRating (juce::int64 dbId, int stars);
+    void setFilesRating (std::vector<juce::int64> ids, int stars);
+    void updateFileDescription (juce::int64 dbId, const juce::String& note);
+    void trackPlayback (std::vector<juce::int64> ids);
+    void trackPlaybackOfFile (juce::int64 dbId);
+
+    //==========================================================================
+    // The genre catalogue, the smart collections, similar files.
+
+    struct GenreRewritePlan
+    {
+        std::vector<std::pair<juce::String, juce::String>> renames;   // (old name, new name)
+        std::vector<juce::String> removedNames;
+    };
+    static GenreRewritePlan buildGenreRewritePlan (const std::vector<GenreManager::Genre>& received,
+                                                   const std::vector<GenreManager::Genre>& edited,
+                                                   const std::vector<juce::String>& deletedNames);
+    void saveGenresFromEditor (const std::vector<GenreManager::Genre>& edited,
+                               const std::vector<GenreManager::Genre>& received,
+                               const std::vector<juce::String>& deletedNames, std::function<void()> done);
+    void pinFolderToGenre (const juce::String& folderPath, const juce::String& genreName, bool applyNow);
+    void loadGenres();
+    void saveGenres();
+    void queueGenreRewrite (GenreRewritePlan plan, GenreMatchTables tables, std::function<void()> done);
+    GenreManager& getGenreManager() noexcept { return genreManager; }
+
+    /** The smart collections; null when the id is absent. */
+    FlexibleCollection* getFlexibleCollection (const juce::String& id);
+    FlexibleCollectionMap& getFlexibleCollections() noexcept { return flexibleCollections; }
+    void loadFlexibleCollections();
+    void storeFlexibleCollections();
+    void saveFlexibleCollections();
+
+    struct ScoredFileId
+    {
+        juce::int64 dbId = 0;
+        float score = 0.0f;
+    };
+    struct RandomSet
+    {
+        std::vector<juce::int64> ids;   // the reference first, then drums, bass, chords, melodies
+        std::unordered_map<juce::int64, float> scores;
+        juce::String referenceName;
+        juce::String key;
+        juce::int32 drumCount = 0, bassCount = 0, chordCount = 0, melodyCount = 0;
+    };
+    std::vector<CorvaneDatabase::SimilarFileRecord> findSimilarFiles (juce::int64 sourceId, int mode);
+    RandomSet createRandomSet (juce::int64 referenceId);
+    std::vector<ScoredFileId> pickSimilarForRole (juce::int64 sourceId, const juce::String& key,
+                                                  const juce::String& role, int count,
+                                                  const std::vector<juce::int64>& excludedIds);
+
+    //==========================================================================
+    // Batch rename, saved variations, relocation, the import.
+
+    bool runBatchRename (std::vector<BatchRenameRunner::Item> items, BatchRenameRunner::Progress progress,
+                         BatchRenameRunner::Completion completion);
+    bool isBatchRenameRunning() const;
+    void requestBatchRenameStop();
+    /** Called by the runner when a run ends: stack cells follow their
+        renamed files, the change is announced and logged. */
+    void onBatchRenameFinished (const BatchRenameRunner::Result& result, const std::vector<BatchRenameRunner::Item>& items);
+    void setBatchRenameRunner (std::unique_ptr<BatchRenameRunner> runner) { batchRenameRunner = std::move (runner); }
+
+    /** Copies a generated variation into the generations session folder. */
+    bool saveVariationToLibrary (const juce::String& sourcePath, const juce::String& name);
+    GenerationsManager& getGenerationsManager() noexcept { return *generationsManager; }
+
+    struct RelocateItem
+    {
+        juce::int64 folderId = 0;
+        juce::String oldRoot, newRoot;
+    };
+    struct RelocateResult
+    {
+        bool ok = false;
+        juce::String code, message;
+        int relinkedFiles = 0;
+    };
+    struct RelocateProbeResult
+    {
+        bool ran = false;
+        int sampled = 0, found = 0, total = 0;
+    };
+    /** Holds maintenance from the entry until its completion step. */
+    void relocateFoldersAsync (std::vector<RelocateItem> items, std::function<void (const RelocateResult&)> completion);
+    void probeRelocateAsync (juce::int64 folderId, juce::String candidateRoot, int sampleCount,
+                             std::function<void (const RelocateProbeResult&)> completion);
+
+    // The import of the previous generation's data: the runner lives here,
+    // not with the window, so an import that outlives its window still
+    // reopens the library and gives maintenance back.
+    LegacyImportRunner& getLegacyImportRunner();
+    void closeLibraryForLegacyImport();
+    bool reopenLibraryAfterLegacyImport (bool bumpStoredSequence);
+    bool claimMaintenance() override;
+    void releaseMaintenance() override;
+    void closeLibraryForImport() override { closeLibraryForLegacyImport(); }
+    bool waitForBackfillQuiesce() override;
+    bool reopenLibraryAfterImport (bool databaseImported) override;
+
+    //==========================================================================
+    // The editor's callbacks (installed and cleared on the message thread).
+
+    void setLibraryContentChangedCallback (std::function<void()> fn) { onLibraryContentChanged = std::move (fn); }
+    void setFolderScanFinishedCallback (std::function<void (juce::int64, bool, bool)> fn) { onFolderScanFinished = std::move (fn); }
+    void setGalaxyRebuiltCallback (std::function<void()> fn) { onGalaxyRebuilt = std::move (fn); }
+    void setFileTypesChangedCallback (std::function<void (const std::vector<FileTypeUpdate>&)> fn) { onFileTypesChanged = std::move (fn); }
+    void setFileRatingStoredCallback (std::function<void (juce::int64, int)> fn) { onFileRatingStored = std::move (fn); }
+    void setFileRatingFailedCallback (std::function<void (juce::int64, int)> fn) { onFileRatingFailed = std::move (fn); }
+    void setPlaybackTrackedCallback (std::function<void()> fn) { onPlaybackTracked = std::move (fn); }
+    void setFileDescriptionStoredCallback (std::function<void (juce::int64, const juce::String&)> fn) { onFileDescriptionStored = std::move (fn); }
+    void setFileDescriptionFailedCallback (std::function<void (juce::int64, const juce::String&)> fn) { onFileDescriptionFailed = std::move (fn); }
+    void setFileOctaveStoredCallback (std::function<void (juce::int64)> fn) { onFileOctaveStored = std::move (fn); }
+    void setFileSemitoneStoredCallback (std::function<void (juce::int64)> fn) { onFileSemitoneStored = std::move (fn); }
+
+private:
+    void releaseMaintenanceWhenIdle();
+    void startGenreRewriteRun();
+    void launchDrumFolderEdit (const char* openFailedLog, const char* postFailedLog,
+                               std::function<bool (CorvaneDatabase&)> statement);
+    void launchOffsetWrite (const char* name, const char* openFailedLog, const char* postFailedLog,
+                            const char* writeFailedLog, juce::int64 dbId, int value, bool octave);
+
+    MasterContext& ctx;
+    const std::function<void (bool run)> runBackgroundScanTimer;
+
+    std::unique_ptr<CorvaneDatabase> libraryDb;
+    std::unique_ptr<LibraryScanner> scanner;
+    std::shared_ptr<BackfillState> backfillState = std::make_shared<BackfillState>();
+    LibraryWorkerThreads libraryWorkers;
+    juce::int64 libraryContentSeq = 0;
+    bool startupInfoLogged = false;
+    std::vector<juce::String> drumFolderPrefixes;
+    GenreManager genreManager;
+    FlexibleCollectionMap flexibleCollections;
+
+    // The genre rewrite's pending work (rewrite lock) and its shared run flags.
+    std::mutex genreRewriteLock;
+    std::vector<std::pair<juce::String, juce::String>> pendingGenreRenames;
+    std::vector<juce::String> pendingGenreRemovals;
+    GenreMatchTables pendingGenreTables;
+    std::function<void()> pendingGenreRewriteDone;
+    std::shared_ptr<std::atomic<bool>> genreRewriteRunning = std::make_shared<std::atomic<bool>> (false);
+    std::shared_ptr<std::atomic<bool>> genreRewriteRerun = std::make_shared<std::atomic<bool>> (false);
+    std::shared_ptr<std::atomic<juce::int32>> genreRewriteGeneration = std::make_shared<std::atomic<juce::int32>> (0);
+
+    std::unique_ptr<GenerationsManager> generationsManager;
+    std::unique_ptr<BatchRenameRunner> batchRenameRunner;
+
+    std::atomic<juce::int64> lastScanProgressMs { 0 };
+    std::atomic<juce::int32> scanProgressDone { 0 }, scanProgressTotal { 0 }, scanProgressPhase { 0 };
+
+    // The background cycle. Activity is stamped by edit entries before their
+    // thread check, so possibly from another thread.
+    std::atomic<juce::int64> lastLibraryActivityMs { 0 };
+    juce::int64 lastBackgroundStepMs = 0;
+    juce::int64 lastSkipLoggedActivityMs = -1;
+    juce::int64 lastBackgroundRequestId = 0;
+    juce::int64 lastCancelLoggedId = 0;
+    juce::int64 legacyRecomputeRequestId = 0;
+    juce::uint32 cycleStartChangeCounter = 0;
+    juce::int64 lastGenerationsCheckMs = 0;
+    juce::int32 generationsSignatureCount = -1;
+    juce::int64 generationsSignatureNewestMs = -1;
+
+    std::function<void()> onLibraryContentChanged, onGalaxyRebuilt, onPlaybackTracked;
+    std::function<void (juce::int64, bool, bool)> onFolderScanFinished;
+    std::function<void (const std::vector<FileTypeUpdate>&)> onFileTypesChanged;
+    std::function<void (juce::int64, int)> onFileRatingStored, onFileRatingFailed;
+    std::function<void (juce::int64, const juce::String&)> onFileDescriptionStored, onFileDescriptionFailed;
+    std::function<void (juce::int64)> onFileOctaveStored, onFileSemitoneStored;
+
+    // Destroyed first: it waits for its job, which calls this part.
+    std::unique_ptr<LegacyImportRunner> legacyImportRunner;
+
+    JUCE_DECLARE_NON_COPYABLE (MasterLibrary)
+};

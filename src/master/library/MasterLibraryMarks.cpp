@@ -1,0 +1,433 @@
+// MasterLibrary: the quieter edits of library files: the drum-folder
+// marks, the transposition offsets, ratings, notes and play tracking. They
+// follow the edit pattern (entry on the message thread, a worker with its
+// own connection, a completion guarded by the shutdown flag) but report
+// through the editor's callbacks instead of a completion, and record no
+// activity event where they say so.
+
+#include "master/library/MasterLibrary.h"
+
+#include "foundation/CorvaneLog.h"
+#include "library/database/SqliteStatement.h"
+#include "master/MasterContext.h"
+#include "master/library/LibraryEditEvent.h"
+
+namespace
+{
+using LibraryEditEvent::addEventValue;
+using LibraryEditEvent::fileEditEvent;
+
+constexpr int maxNoteLength = 500;
+} // namespace
+
+//==============================================================================
+void MasterLibrary::launchDrumFolderEdit (const char* openFailedLog, const char* postFailedLog,
+                                          std::function<bool (CorvaneDatabase&)> statement)
+{
+    const juce::String postFailed (postFailedLog);
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    const juce::String openFailed (openFailedLog);
+
+    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, openFailed, postFailed,
+                            statement = std::move (statement)] {
+        if (flag->load())
+            return;
+
+        bool changed = false;
+        {
+            CorvaneDatabase db;
+            if (! db.open (databasePath))
+            {
+                CorvaneLog::log (openFailed + databasePath);
+            }
+            else
+            {
+                changed = statement (db);
+                if (changed && ! flag->load())
+                    LibraryScanner::reextractDrumFolderVectors (
+                        db, [flag] { return flag->load(); }, [] (const juce::String& line) { CorvaneLog::log (line); });
+            }
+        }
+
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([library, flag, changed] {
+                if (flag->load())
+                    return;
+                // Always: two quick edits may finish in either order, and the
+                // last refresh must match what is stored.
+                library->refreshDrumFolderPrefixes();
+                if (changed)
+                    library->notifyLibraryChanged (true);
+            }))
+            CorvaneLog::log (postFailed);
+    });
+}
+
+void MasterLibrary::setWatchedFolderIsDrum (juce::int64 folderId, bool isDrum)
+{
+    lastLibraryActivityMs = ctx.nowMs();
+    if (! MasterContext::isMessageThread())
+    {
+        CorvaneLog::log ("setWatchedFolderIsDrum skipped: not on message thread");
+        return;
+    }
+    if (folderId <= 0)
+        return;
+    launchDrumFolderEdit ("set watched folder drum worker DB open failed: ",
+                          "set watched folder drum completion scheduling failed",
+                          [folderId, isDrum] (CorvaneDatabase& db) { return db.setWatchedFolderIsDrum (folderId, isDrum); });
+}
+
+void MasterLibrary::addDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath)
+{
+    lastLibraryActivityMs = ctx.nowMs();
+    if (! MasterContext::isMessageThread())
+    {
+        CorvaneLog::log ("addDrumSubfolderPath skipped: not on message thread");
+        return;
+    }
+    if (folderId <= 0 || subfolderPath.isEmpty())
+        return;
+    launchDrumFolderEdit ("add drum subfolder worker DB open failed: ",
+                          "add drum subfolder completion scheduling failed", [folderId, subfolderPath] (CorvaneDatabase& db) {
+                              return db.addDrumSubfolderPath (folderId, subfolderPath);
+                          });
+}
+
+void MasterLibrary::removeDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath)
+{
+    lastLibraryActivityMs = ctx.nowMs();
+    if (! MasterContext::isMessageThread())
+    {
+        CorvaneLog::log ("removeDrumSubfolderPath skipped: not on message thread");
+        return;
+    }
+    if (folderId <= 0 || subfolderPath.isEmpty())
+        return;
+    launchDrumFolderEdit ("remove drum subfolder worker DB open failed: ",
+                          "remove drum subfolder completion scheduling failed",
+                          [folderId, subfolderPath] (CorvaneDatabase& db) {
+                              return db.removeDrumSubfolderPath (folderId, subfolderPath);
+                          });
+}
+
+//==============================================================================
+void MasterLibrary::launchOffsetWrite (const char* name, const char* openFailedLog, const char* postFailedLog,
+                                       const char* writeFailedLog, juce::int64 dbId, int value, bool octave)
+{
+    if (! MasterContext::isMessageThread())
+    {
+        CorvaneLog::log (juce::String (name) + " skipped: not on message thread");
+        return;
+    }
+    if (dbId <= 0)
+        return;
+
+    const int limit = octave ? 4 : 11;
+    const int clamped = juce::jlimit (-limit, limit, value);
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, dbId, clamped, octave,
+                            openFailed = juce::String (openFailedLog), postFailed = juce::String (postFailedLog),
+                            writeFailed = juce::String (writeFailedLog)] {
+        if (flag->load())
+            return;
+        bool stored = false;
+        {
+            CorvaneDatabase db;
+            if (! db.open (databasePath))
+                CorvaneLog::log (openFailed + databasePath);
+            else
+                stored = octave ? db.setFileOctaveOffset (dbId, clamped) : db.setFileSemitoneOffset (dbId, clamped);
+        }
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([library, flag, dbId, stored, octave, writeFailed] {
+                if (flag->load())
+                    return;
+                if (! stored)
+                {
+                    CorvaneLog::log (writeFailed + juce::String (dbId));
+                    return;
+                }
+                auto& callback = octave ? library->onFileOctaveStored : library->onFileSemitoneStored;
+                if (callback != nullptr)
+                    callback (dbId);
+            }))
+            CorvaneLog::log (postFailed);
+    });
+}
+
+void MasterLibrary::updateFileSemitone (juce::int64 dbId, int semitones)
+{
+    launchOffsetWrite ("updateFileSemitone", "update file semitone worker DB open failed: ",
+                       "update file semitone completion scheduling failed", "updateFileSemitone worker write failed id=",
+                       dbId, semitones, false);
+}
+
+void MasterLibrary::updateFileOctave (juce::int64 dbId, int octaves)
+{
+    launchOffsetWrite ("updateFileOctave", "update file octave worker DB open failed: ",
+                       "update file octave completion scheduling failed", "updateFileOctave worker write failed id=",
+                       dbId, octaves, true);
+}
+
+void MasterLibrary::resetTranspose (std::vector<juce::int64> ids, bool octave, TransposeDone done)
+{
+    if (ids.empty())
+        return;
+    auto write = [ids, octave] (CorvaneDatabase& db) { return db.resetFileOffsets (ids, octave); };
+    runTransposeWrite (ids, std::move (write), octave ? "reset octave" : "reset semitone", std::move (done));
+}
+
+void MasterLibrary::shiftTranspose (std::vector<juce::int64> ids, int octaveDelta, int semitoneDelta,
+                                    TransposeDone done)
+{
+    if (ids.empty() || (octaveDelta != 0) == (semitoneDelta != 0))
+        return;
+    auto write = [ids, octaveDelta, semitoneDelta] (CorvaneDatabase& db) {
+        return db.shiftFileOffsets (ids, octaveDelta, semitoneDelta);
+    };
+    runTransposeWrite (ids, std::move (write),
+                       "shift octave " + juce::String (octaveDelta) + " semitone " + juce::String (semitoneDelta),
+                       std::move (done));
+}
+
+void MasterLibrary::runTransposeWrite (const std::vector<juce::int64>& ids, TransposeWrite write,
+                                       const juce::String& label, TransposeDone done)
+{
+    lastLibraryActivityMs = ctx.nowMs();
+    if (! MasterContext::isMessageThread())
+    {
+        CorvaneLog::log ("transpose write skipped: not on message thread");
+        return;
+    }
+
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    const int fileCount = (int) ids.size();
+    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, fileCount, write = std::move (write),
+                            label, done = std::move (done)] {
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        int moved = -1;
+        if (! flag->load())
+        {
+            CorvaneDatabase db;
+            if (db.open (databasePath))
+                moved = write (db);
+            else
+                CorvaneLog::log ("transpose write worker DB open failed: " + databasePath);
+        }
+        const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+        CorvaneLog::log ("transpose write: " + juce::String (fileCount) + " files, " + label + " -> moved "
+                         + juce::String (moved) + " in " + juce::String (elapsed) + " ms");
+
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([library, flag, moved, done] {
+                if (flag->load())
+                    return;
+                if (done != nullptr)
+                    done (moved);
+                // Other processes reload through the registry counter; the
+                // stored sequence is left alone for offsets.
+                if (moved != 0)
+                    library->notifyLibraryChanged (false);
+            }))
+            CorvaneLog::log ("transpose write completion scheduling failed");
+    });
+}
+
+int MasterLibrary::countFilesAtOffsetLimit (const std::vector<juce::int64>& ids, int octaveDelta, int semitoneDelta)
+{
+    if (libraryDb == nullptr || ! libraryDb->isOpen())
+        return 0;
+    return libraryDb->countFilesAtOffsetLimit (ids, octaveDelta, semitoneDelta);
+}
+
+std::vector<juce::int64> MasterLibrary::getFileIdsUnderPath (const juce::String& folderPath)
+{
+    if (libraryDb == nullptr || ! libraryDb->isOpen())
+        return {};
+    return libraryDb->getFileIdsUnderPath (folderPath);
+}
+
+//==============================================================================
+void MasterLibrary::setFileRating (juce::int64 dbId, int stars)
+{
+    if (! MasterContext::isMessageThread())
+    {
+        CorvaneLog::log ("setFileRating skipped: not on message thread");
+        return;
+    }
+    if (dbId <= 0 || (unsigned) stars > 5u)
+        return;
+    auto event = fileEditEvent ("rating.set", "Set file rating");
+    addEventValue (event, "dbId", juce::String (dbId));
+    addEventValue (event, "stars", juce::String (stars));
+    CorvaneActivity::record (event);
+
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, dbId, stars] {
+        if (flag->load())
+            return;
+        bool stored = false;
+        {
+            CorvaneDatabase db;
+            if (! db.open (databasePath))
+                CorvaneLog::log ("set file rating worker DB open failed: " + databasePath);
+            else
+                stored = db.setFileRating (dbId, stars);
+        }
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([library, flag, dbId, stars, stored] {
+                if (flag->load())
+                    return;
+                if (stored)
+                {
+                    if (library->onFileRatingStored != nullptr)
+                        library->onFileRatingStored (dbId, stars);
+                    return;
+                }
+                CorvaneLog::log ("setFileRating worker write failed id=" + juce::String (dbId));
+                if (library->onFileRatingFailed != nullptr)
+                    library->onFileRatingFailed (dbId, stars);
+            }))
+            CorvaneLog::log ("set file rating completion scheduling failed");
+    });
+}
+
+void MasterLibrary::setFilesRating (std::vector<juce::int64> ids, int stars)
+{
+    if (! MasterContext::isMessageThread())
+    {
+        CorvaneLog::log ("setFilesRating skipped: not on message thread");
+        return;
+    }
+    if (ids.empty() || (unsigned) stars > 5u)
+        return;
+    auto event = fileEditEvent ("rating.set", "Set file rating");
+    addEventValue (event, "count", juce::String ((int) ids.size()));
+    addEventValue (event, "stars", juce::String (stars));
+    CorvaneActivity::record (event);
+
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, ids = std::move (ids), stars] {
+        if (flag->load())
+            return;
+        bool stored = false;
+        {
+            CorvaneDatabase db;
+            if (! db.open (databasePath))
+                CorvaneLog::log ("set files rating worker DB open failed: " + databasePath);
+            else
+                stored = db.setFilesRating (ids, stars);
+        }
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([library, flag, ids, stars, stored] {
+                if (flag->load())
+                    return;
+                if (! stored)
+                    CorvaneLog::log ("setFilesRating worker write failed count=" + juce::String ((int) ids.size()));
+                auto& callback = stored ? library->onFileRatingStored : library->onFileRatingFailed;
+                for (auto id : ids)
+                    if (callback != nullptr)
+                        callback (id, stars);
+            }))
+            CorvaneLog::log ("set files rating completion scheduling failed");
+    });
+}
+
+void MasterLibrary::updateFileDescription (juce::int64 dbId, const juce::String& note)
+{
+    if (! MasterContext::isMessageThread())
+    {
+        CorvaneLog::log ("updateFileDescription skipped: not on message thread");
+        return;
+    }
+    if (dbId <= 0)
+        return;
+    auto event = fileEditEvent ("file.notes.set", "Set file notes");
+    addEventValue (event, "dbId", juce::String (dbId));
+    CorvaneActivity::record (event);
+
+    const auto shortened = note.substring (0, maxNoteLength);
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, dbId, shortened] {
+        if (flag->load())
+            return;
+        bool stored = false;
+        {
+            CorvaneDatabase db;
+            if (! db.open (databasePath))
+                CorvaneLog::log ("update file description worker DB open failed: " + databasePath);
+            else
+                stored = db.setFileDescription (dbId, shortened);
+        }
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([library, flag, dbId, shortened, stored] {
+                if (flag->load())
+                    return;
+                if (stored)
+                {
+                    if (library->onFileDescriptionStored != nullptr)
+                        library->onFileDescriptionStored (dbId, shortened);
+                    return;
+                }
+                CorvaneLog::log ("updateFileDescription worker write failed id=" + juce::String (dbId));
+                if (library->onFileDescriptionFailed != nullptr)
+                    library->onFileDescriptionFailed (dbId, shortened);
+            }))
+            CorvaneLog::log ("update file description completion scheduling failed");
+    });
+}
+
+void MasterLibrary::trackPlayback (std::vector<juce::int64> ids)
+{
+    if (! MasterContext::isMessageThread())
+    {
+        CorvaneLog::log ("trackPlayback skipped: not on message thread");
+        return;
+    }
+    std::vector<juce::int64> filtered;
+    for (auto id : ids)
+        if (id > 0 && std::find (filtered.begin(), filtered.end(), id) == filtered.end())
+            filtered.push_back (id);
+    if (filtered.empty())
+        return;
+
+    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, ids = std::move (filtered)] {
+        if (flag->load())
+            return;
+        bool anyUpdated = false;
+        {
+            CorvaneDatabase db;
+            if (! db.open (databasePath))
+                CorvaneLog::log ("track playback worker DB open failed: " + databasePath);
+            else
+                for (auto id : ids)
+                    anyUpdated = db.markFilePlayed (id) || anyUpdated;
+        }
+        if (flag->load())
+            return;
+        if (! juce::MessageManager::callAsync ([library, flag, anyUpdated] {
+                if (flag->load())
+                    return;
+                if (! anyUpdated)
+                    CorvaneLog::log ("trackPlayback worker write failed");
+                else if (library->onPlaybackTracked != nullptr)
+                    library->onPlaybackTracked();
+            }))
+            CorvaneLog::log ("track playback completion scheduling failed");
+    });
+}
+
+void MasterLibrary::trackPlaybackOfFile (juce::int64 dbId)
+{
+    if (dbId <= 0)
+        return;
+    trackPlayback ({ dbId });
+}
