@@ -15,9 +15,9 @@ namespace CorvaneMasterProcessorEditsTest
 using namespace corvane::test::master;
 
 /** Sets the rating of one file; changed when a row matched. */
-MasterLibrary::LibraryEdit ratingEdit (juce::int64 id, int rating, std::function<void()> duringWork = {})
+LibraryEdits::LibraryEdit ratingEdit (juce::int64 id, int rating, std::function<void()> duringWork = {})
 {
-    MasterLibrary::LibraryEdit edit;
+    LibraryEdits::LibraryEdit edit;
     edit.name = "testEdit";
     edit.openFailedLog = "test edit worker DB open failed: ";
     edit.postFailedLog = "test edit completion scheduling failed";
@@ -27,7 +27,7 @@ MasterLibrary::LibraryEdit ratingEdit (juce::int64 id, int rating, std::function
     edit.work = [id, rating, duringWork] (CorvaneDatabase& db) {
         if (duringWork != nullptr)
             duringWork();
-        MasterLibrary::LibraryEdit::Outcome outcome;
+        LibraryEdits::LibraryEdit::Outcome outcome;
         outcome.changed = db.updateFileRating (id, rating) == 1;
         return outcome;
     };
@@ -48,7 +48,7 @@ TEST (LibraryEditJobs, aCallFromAnotherThreadIsLoggedAndNeverCompletes)
     LibraryLogCapture log;
     int completions = 0;
 
-    std::thread ([&] { p->library().launchLibraryEdit (ratingEdit (1, 3), [&] (bool, const juce::String&) { ++completions; }); })
+    std::thread ([&] { p->library().edits().launchLibraryEdit (ratingEdit (1, 3), [&] (bool, const juce::String&) { ++completions; }); })
         .join();
     pumpUntil ([] { return false; }, 200);
 
@@ -71,7 +71,7 @@ TEST (LibraryEditJobs, onlyAnEditThatChangedRowsTellsOtherReaders)
         const auto seq0 = storedSeq();
         const auto counter0 = registry.getLibraryChangeCounter();
         std::vector<std::pair<bool, juce::String>> calls;
-        p->library().launchLibraryEdit (ratingEdit (c.id, 5), [&] (bool ok, const juce::String& m) { calls.emplace_back (ok, m); });
+        p->library().edits().launchLibraryEdit (ratingEdit (c.id, 5), [&] (bool ok, const juce::String& m) { calls.emplace_back (ok, m); });
         EXPECT_TRUE (calls.empty()) << "the completion never runs inside the entry";
         ASSERT_TRUE (pumpUntil ([&] { return ! calls.empty(); })) << c.id;
 
@@ -93,7 +93,7 @@ TEST (LibraryEditJobs, aWorkerStillRunningAtShutdownCommitsButPostsNothing)
 
     std::atomic<bool> started { false }, release { false }, finished { false };
     int completions = 0;
-    p->library().launchLibraryEdit (ratingEdit (4, 2, [&] {
+    p->library().edits().launchLibraryEdit (ratingEdit (4, 2, [&] {
                               started = true;
                               while (! release.load())
                                   std::this_thread::sleep_for (std::chrono::milliseconds (2));

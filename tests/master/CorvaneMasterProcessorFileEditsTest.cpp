@@ -27,7 +27,7 @@ struct EditCall
     juce::String message;
 };
 
-MasterLibrary::LibraryEditCompletion recordInto (EditCall& call)
+LibraryEdits::LibraryEditCompletion recordInto (EditCall& call)
 {
     return [&call] (bool ok, const juce::String& message) {
         call.done = true;
@@ -107,7 +107,7 @@ TEST_F (FileEdits, RenameCleansTheNameAndKeepsTheOldExtension)
         const auto file = makeFile (c.oldName);
         addRow (++id, file.getFullPathName(), ", relative_path", ", 'Loops/" + juce::String (c.oldName) + "'");
         EditCall call;
-        p->library().renameFile (id, file.getFullPathName(), c.typed, recordInto (call));
+        p->library().edits().renameFile (id, file.getFullPathName(), c.typed, recordInto (call));
         waitFor (call);
 
         const auto target = folder.getChildFile (c.expected);
@@ -129,7 +129,7 @@ TEST_F (FileEdits, RenameToTheSameNameSucceedsWithoutTellingAnyone)
     const auto counter0 = registry.getLibraryChangeCounter();
 
     EditCall call;
-    p->library().renameFile (4, file.getFullPathName(), "  Groove ", recordInto (call));
+    p->library().edits().renameFile (4, file.getFullPathName(), "  Groove ", recordInto (call));
     waitFor (call);
     EXPECT_TRUE (call.success);
     EXPECT_EQ (call.message, juce::String());
@@ -156,7 +156,7 @@ TEST_F (FileEdits, RenameNeverReplacesAnotherFileEvenOneDifferingOnlyInCase)
     for (const auto& c : { Case { "Groove", "Groove.mid" }, Case { "Other", "Other.mid" } })
     {
         EditCall call;
-        p->library().renameFile (5, lower.getFullPathName(), c.typed, recordInto (call));
+        p->library().edits().renameFile (5, lower.getFullPathName(), c.typed, recordInto (call));
         waitFor (call);
         EXPECT_FALSE (call.success);
         EXPECT_EQ (call.message, "A file named \"" + juce::String (c.collidingName) + "\" already exists in this folder.");
@@ -200,7 +200,7 @@ TEST_F (FileEdits, RenameNeverReplacesALinkOrTheFileALinkPointsTo)
         addRow (++id, row.getFullPathName());
 
         EditCall call;
-        p->library().renameFile (id, row.getFullPathName(), c.typed, recordInto (call));
+        p->library().edits().renameFile (id, row.getFullPathName(), c.typed, recordInto (call));
         waitFor (call);
 
         const auto label = juce::String (c.symbolic ? "symbolic " : "hard ") + c.rowName;
@@ -237,7 +237,7 @@ TEST_F (FileEdits, RenameRefusesAStaleSelectionAndAnEmptyName)
     for (const auto& c : cases)
     {
         EditCall call;
-        p->library().renameFile (c.id, c.path, c.typed, recordInto (call));
+        p->library().edits().renameFile (c.id, c.path, c.typed, recordInto (call));
         waitFor (call);
         EXPECT_EQ (call.message, c.message) << c.id << " " << c.typed;
     }
@@ -246,8 +246,8 @@ TEST_F (FileEdits, RenameRefusesAStaleSelectionAndAnEmptyName)
 
     // Refused inputs leave no trace at all.
     EditCall refused;
-    p->library().renameFile (0, file.getFullPathName(), "b", recordInto (refused));
-    p->library().renameFile (6, {}, "b", recordInto (refused));
+    p->library().edits().renameFile (0, file.getFullPathName(), "b", recordInto (refused));
+    p->library().edits().renameFile (6, {}, "b", recordInto (refused));
     pumpUntil ([] { return false; }, 150);
     EXPECT_FALSE (refused.done);
     EXPECT_EQ (events.count ("file.rename"), 3);
@@ -260,7 +260,7 @@ TEST_F (FileEdits, ARenameWhoseRowCannotBeUpdatedPutsTheFileBack)
     ASSERT_TRUE (execOnLibrary ("CREATE TRIGGER test_refuse BEFORE UPDATE OF file_path ON midi_files "
                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     EditCall call;
-    p->library().renameFile (7, file.getFullPathName(), "b", recordInto (call));
+    p->library().edits().renameFile (7, file.getFullPathName(), "b", recordInto (call));
     waitFor (call);
     EXPECT_EQ (call.message, "Database update failed. File has been restored.");
     EXPECT_TRUE (file.existsAsFile());
@@ -279,7 +279,7 @@ TEST_F (FileEdits, ARenameThatCannotPutTheFileBackSaysWhereItIs)
     ASSERT_TRUE (holder.open (libraryPath()));
     ASSERT_TRUE (holder.execSqlLogged ("BEGIN IMMEDIATE TRANSACTION"));
     EditCall call;
-    p->library().renameFile (8, file.getFullPathName(), "b", recordInto (call));
+    p->library().edits().renameFile (8, file.getFullPathName(), "b", recordInto (call));
     ASSERT_TRUE (pumpUntil ([&] { return target.existsAsFile(); }, 10000));
     file.replaceWithText ("a newcomer");
     ASSERT_TRUE (holder.execSqlLogged ("CREATE TRIGGER test_refuse BEFORE UPDATE OF file_path ON midi_files "
@@ -305,7 +305,7 @@ TEST_F (FileEdits, DeleteRemovesFilesAndRowsAndSkipsStaleSelections)
     addRow (3, missing.getFullPathName());
 
     EditCall call;
-    p->library().deleteFiles ({ 1, 2, 3 }, { kept.getFullPathName().toUpperCase(), gone.getFullPathName(), missing.getFullPathName() },
+    p->library().edits().deleteFiles ({ 1, 2, 3 }, { kept.getFullPathName().toUpperCase(), gone.getFullPathName(), missing.getFullPathName() },
                     recordInto (call));
     waitFor (call);
     EXPECT_TRUE (call.success) << call.message;
@@ -314,7 +314,7 @@ TEST_F (FileEdits, DeleteRemovesFilesAndRowsAndSkipsStaleSelections)
     EXPECT_EQ (scalarOnLibrary ("SELECT group_concat(id) FROM midi_files"), 1);
 
     EditCall refused;
-    p->library().deleteFiles ({ 1, 2 }, { kept.getFullPathName() }, recordInto (refused));
+    p->library().edits().deleteFiles ({ 1, 2 }, { kept.getFullPathName() }, recordInto (refused));
     pumpUntil ([] { return false; }, 150);
     EXPECT_FALSE (refused.done);
     EXPECT_TRUE (kept.existsAsFile());
@@ -346,7 +346,7 @@ TEST_F (FileEdits, UndeletableFilesAreListedFiveAtMostAndKeepTheirRows)
             paths.add (file.getFullPathName());
         }
         EditCall call;
-        p->library().deleteFiles (ids, paths, recordInto (call));
+        p->library().edits().deleteFiles (ids, paths, recordInto (call));
         waitFor (call);
         for (auto& file : files)
         {
@@ -383,7 +383,7 @@ TEST_F (FileEdits, SettingAGenreTogglesOnOneFileAndOnlyAddsOnSeveral)
     for (const auto& c : cases)
     {
         EditCall call;
-        p->library().setFilesGenre (c.ids, "Techno", recordInto (call));
+        p->library().edits().setFilesGenre (c.ids, "Techno", recordInto (call));
         waitFor (call);
         EXPECT_TRUE (call.success);
         EXPECT_EQ (textOnLibrary ("SELECT genre || '|' || genre_source FROM midi_files WHERE id = " + juce::String (c.shown)),
@@ -391,7 +391,7 @@ TEST_F (FileEdits, SettingAGenreTogglesOnOneFileAndOnlyAddsOnSeveral)
     }
 
     EditCall cleared;
-    p->library().clearFilesGenre ({ 1, 3 }, recordInto (cleared));
+    p->library().edits().clearFilesGenre ({ 1, 3 }, recordInto (cleared));
     waitFor (cleared);
     EXPECT_EQ (textOnLibrary ("SELECT group_concat(genre || '|' || genre_source) FROM midi_files WHERE id IN (1, 3)"),
                "|auto,|auto");
@@ -402,15 +402,15 @@ TEST_F (FileEdits, ATypeEditHandsTheAppliedPairsToTheEditorBeforeAnnouncingTheCh
     addRow (1, "/m/a.mid", ", midi_classification", ", 'drums'");
     ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_fingerprints (file_id, version) VALUES (1, 2)"));
     std::vector<juce::String> order;
-    std::vector<MasterLibrary::FileTypeUpdate> seen;
-    p->library().setFileTypesChangedCallback ([&] (const std::vector<MasterLibrary::FileTypeUpdate>& applied) {
+    std::vector<LibraryEdits::FileTypeUpdate> seen;
+    p->library().edits().setFileTypesChangedCallback ([&] (const std::vector<LibraryEdits::FileTypeUpdate>& applied) {
         order.push_back ("types");
         seen = applied;
     });
     p->library().setLibraryContentChangedCallback ([&] { order.push_back ("library"); });
 
     EditCall call;
-    p->library().updateFileTypes ({ { 1, "" }, { 99, "bass" } }, recordInto (call));
+    p->library().edits().updateFileTypes ({ { 1, "" }, { 99, "bass" } }, recordInto (call));
     waitFor (call);
     EXPECT_TRUE (call.success);
     EXPECT_EQ (order, (std::vector<juce::String> { "types", "library" }));
@@ -422,7 +422,7 @@ TEST_F (FileEdits, ATypeEditHandsTheAppliedPairsToTheEditorBeforeAnnouncingTheCh
     // Choosing the same type again changes nothing and announces nothing.
     order.clear();
     EditCall again;
-    p->library().updateFileTypes ({ { 1, "" } }, recordInto (again));
+    p->library().edits().updateFileTypes ({ { 1, "" } }, recordInto (again));
     waitFor (again);
     EXPECT_TRUE (again.success);
     EXPECT_TRUE (order.empty());
@@ -436,10 +436,10 @@ TEST_F (FileEdits, ATypeEditWhoseCommitFailsIsReportedAsAFailure)
     ASSERT_TRUE (execOnLibrary ("CREATE TRIGGER test_refuse AFTER UPDATE OF midi_classification ON midi_files "
                                 "BEGIN INSERT INTO test_child VALUES (404); END"));
     bool typesCalled = false;
-    p->library().setFileTypesChangedCallback ([&] (const auto&) { typesCalled = true; });
+    p->library().edits().setFileTypesChangedCallback ([&] (const auto&) { typesCalled = true; });
 
     EditCall call;
-    p->library().updateFileTypes ({ { 1, "bass" } }, recordInto (call));
+    p->library().edits().updateFileTypes ({ { 1, "bass" } }, recordInto (call));
     waitFor (call);
     EXPECT_FALSE (call.success);
     EXPECT_TRUE (call.message.isNotEmpty());
@@ -455,7 +455,7 @@ TEST_F (FileEdits, AGivenKeyIsStoredAsTypedAndAnUnreadableFileIsSkipped)
     ActivityNames events;
 
     EditCall given;
-    p->library().updateFileKeyBatch ({ 1 }, " F# min ", recordInto (given));
+    p->library().edits().updateFileKeyBatch ({ 1 }, " F# min ", recordInto (given));
     waitFor (given);
     EXPECT_TRUE (given.success);
     EXPECT_EQ (textOnLibrary ("SELECT key || '|' || key_source || '|' || key_unsure FROM midi_files WHERE id = 1"),
@@ -463,7 +463,7 @@ TEST_F (FileEdits, AGivenKeyIsStoredAsTypedAndAnUnreadableFileIsSkipped)
     EXPECT_EQ (events.lastOf ("file.key.set").values[1], "F# min");
 
     EditCall detected;
-    p->library().updateFileKeyBatch ({ 1, 2 }, "", recordInto (detected));
+    p->library().edits().updateFileKeyBatch ({ 1, 2 }, "", recordInto (detected));
     waitFor (detected);
     EXPECT_TRUE (detected.success);
     EXPECT_EQ (events.lastOf ("file.key.set").values[1], "(detected)");
@@ -479,9 +479,9 @@ TEST_F (FileEdits, TempoEditsAcceptTwentyToOneThousandBeatsPerMinute)
     for (int bpm : { 19, 1001 })
     {
         EditCall call;
-        p->library().updateFileTempoBatch ({ 1 }, bpm, recordInto (call));
+        p->library().edits().updateFileTempoBatch ({ 1 }, bpm, recordInto (call));
         bool filesDone = false;
-        p->library().updateFileTempoInFiles ({ 1 }, bpm, [&] (int, int, const juce::String&, const juce::String&, const juce::StringArray&) {
+        p->library().edits().updateFileTempoInFiles ({ 1 }, bpm, [&] (int, int, const juce::String&, const juce::String&, const juce::StringArray&) {
             filesDone = true;
         });
         pumpUntil ([] { return false; }, 100);
@@ -493,7 +493,7 @@ TEST_F (FileEdits, TempoEditsAcceptTwentyToOneThousandBeatsPerMinute)
     for (int bpm : { 20, 1000 })
     {
         EditCall call;
-        p->library().updateFileTempoBatch ({ 1 }, bpm, recordInto (call));
+        p->library().edits().updateFileTempoBatch ({ 1 }, bpm, recordInto (call));
         waitFor (call);
         EXPECT_EQ (scalarOnLibrary ("SELECT tempo FROM midi_files WHERE id = 1"), bpm);
     }
@@ -512,7 +512,7 @@ TEST_F (FileEdits, TempoInFilesTriesEveryFileAndReportsTheFirstFailure)
     juce::String firstError, firstPath;
     juce::StringArray folders;
     bool done = false;
-    p->library().updateFileTempoInFiles ({ 1, 2, 3, 404 }, 90,
+    p->library().edits().updateFileTempoInFiles ({ 1, 2, 3, 404 }, 90,
                                [&] (int f, int t, const juce::String& e, const juce::String& path, const juce::StringArray& fs) {
                                    failed = f, total = t, firstError = e, firstPath = path, folders = fs, done = true;
                                });
@@ -554,7 +554,7 @@ TEST_F (FileEdits, TempoInFilesLeavesAnSmpteFileAndItsRowAlone)
     juce::String firstError;
     juce::StringArray folders { "x" };
     bool done = false;
-    p->library().updateFileTempoInFiles ({ 1 }, 90, [&] (int, int, const juce::String& e, const juce::String&, const juce::StringArray& fs) {
+    p->library().edits().updateFileTempoInFiles ({ 1 }, 90, [&] (int, int, const juce::String& e, const juce::String&, const juce::StringArray& fs) {
         firstError = e, folders = fs, done = true;
     });
     ASSERT_TRUE (pumpUntil ([&] { return done; }));
@@ -591,10 +591,10 @@ TEST_F (FileEdits, RenameDeleteAndBatchRenameStopAnAuditionOfAFileTheyTouchBefor
     };
     const auto pathA = a.getFullPathName(), pathB = b.getFullPathName();
     const Case cases[] = {
-        { "rename of the playing file", [&] (auto& q, auto& c) { q.library().renameFile (7, pathA, "a", recordInto (c)); }, true },
-        { "rename of another file", [&] (auto& q, auto& c) { q.library().renameFile (8, pathB, "b", recordInto (c)); }, false },
-        { "delete including it", [&] (auto& q, auto& c) { q.library().deleteFiles ({ 8, 7 }, { pathB, pathA }, recordInto (c)); }, true },
-        { "delete of another file", [&] (auto& q, auto& c) { q.library().deleteFiles ({ 8 }, { pathB }, recordInto (c)); }, false },
+        { "rename of the playing file", [&] (auto& q, auto& c) { q.library().edits().renameFile (7, pathA, "a", recordInto (c)); }, true },
+        { "rename of another file", [&] (auto& q, auto& c) { q.library().edits().renameFile (8, pathB, "b", recordInto (c)); }, false },
+        { "delete including it", [&] (auto& q, auto& c) { q.library().edits().deleteFiles ({ 8, 7 }, { pathB, pathA }, recordInto (c)); }, true },
+        { "delete of another file", [&] (auto& q, auto& c) { q.library().edits().deleteFiles ({ 8 }, { pathB }, recordInto (c)); }, false },
         { "batch rename including it",
           [&] (auto& q, auto& c) {
               q.library().runBatchRename ({ { 8, pathB, "c.mid" }, { 7, pathA, "d.mid" } }, {}, {});
@@ -607,7 +607,7 @@ TEST_F (FileEdits, RenameDeleteAndBatchRenameStopAnAuditionOfAFileTheyTouchBefor
               c.done = true;
           },
           false },
-        { "genre edit of it", [&] (auto& q, auto& c) { q.library().setFilesGenre ({ 7 }, "House", recordInto (c)); }, false },
+        { "genre edit of it", [&] (auto& q, auto& c) { q.library().edits().setFilesGenre ({ 7 }, "House", recordInto (c)); }, false },
     };
     for (const auto& c : cases)
     {

@@ -61,14 +61,14 @@ TEST_F (Marks, DrumFolderEditsRefreshThePrefixesAndAnnounceOnlyAChange)
         std::vector<juce::String> prefixes;
     };
     const Case cases[] = {
-        { [&] { p->library().addDrumSubfolderPath (folderId, sub); }, 1, { sub } },
-        { [&] { p->library().addDrumSubfolderPath (folderId, sub); }, 1, { sub } },   // already stored: still a change
-        { [&] { p->library().removeDrumSubfolderPath (folderId, sub + "/"); }, 0, { sub } },
-        { [&] { p->library().removeDrumSubfolderPath (folderId, sub); }, 1, {} },
-        { [&] { p->library().removeDrumSubfolderPath (folderId, sub); }, 0, {} },
-        { [&] { p->library().setWatchedFolderIsDrum (folderId, true); }, 1, { folder.getFullPathName() } },
-        { [&] { p->library().setWatchedFolderIsDrum (folderId + 50, true); }, 0, { folder.getFullPathName() } },
-        { [&] { p->library().addDrumSubfolderPath (folderId + 50, sub); }, 0, { folder.getFullPathName() } },
+        { [&] { p->library().edits().addDrumSubfolderPath (folderId, sub); }, 1, { sub } },
+        { [&] { p->library().edits().addDrumSubfolderPath (folderId, sub); }, 1, { sub } },   // already stored: still a change
+        { [&] { p->library().edits().removeDrumSubfolderPath (folderId, sub + "/"); }, 0, { sub } },
+        { [&] { p->library().edits().removeDrumSubfolderPath (folderId, sub); }, 1, {} },
+        { [&] { p->library().edits().removeDrumSubfolderPath (folderId, sub); }, 0, {} },
+        { [&] { p->library().edits().setWatchedFolderIsDrum (folderId, true); }, 1, { folder.getFullPathName() } },
+        { [&] { p->library().edits().setWatchedFolderIsDrum (folderId + 50, true); }, 0, { folder.getFullPathName() } },
+        { [&] { p->library().edits().addDrumSubfolderPath (folderId + 50, sub); }, 0, { folder.getFullPathName() } },
     };
     int i = 0;
     for (const auto& c : cases)
@@ -83,8 +83,8 @@ TEST_F (Marks, DrumFolderEditsRefreshThePrefixesAndAnnounceOnlyAChange)
     }
 
     LibraryLogCapture log;
-    p->library().addDrumSubfolderPath (0, sub);
-    std::thread ([&] { p->library().addDrumSubfolderPath (folderId, sub); }).join();
+    p->library().edits().addDrumSubfolderPath (0, sub);
+    std::thread ([&] { p->library().edits().addDrumSubfolderPath (folderId, sub); }).join();
     settle();
     EXPECT_EQ (log.count ("addDrumSubfolderPath skipped: not on message thread"), 1);
     EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM drum_subfolder_paths"), 0);
@@ -95,15 +95,15 @@ TEST_F (Marks, SingleFileOffsetsAreClampedAndConfirmedToTheEditorOnly)
 {
     addRow (1);
     std::vector<juce::int64> semitones, octaves;
-    p->library().setFileSemitoneStoredCallback ([&] (juce::int64 id) { semitones.push_back (id); });
-    p->library().setFileOctaveStoredCallback ([&] (juce::int64 id) { octaves.push_back (id); });
+    p->library().edits().setFileSemitoneStoredCallback ([&] (juce::int64 id) { semitones.push_back (id); });
+    p->library().edits().setFileOctaveStoredCallback ([&] (juce::int64 id) { octaves.push_back (id); });
     const auto seq0 = storedSeq();
     LibraryLogCapture log;
 
-    p->library().updateFileSemitone (1, 15);
-    p->library().updateFileOctave (1, -9);
-    p->library().updateFileSemitone (404, 2);
-    p->library().updateFileOctave (0, 2);
+    p->library().edits().updateFileSemitone (1, 15);
+    p->library().edits().updateFileOctave (1, -9);
+    p->library().edits().updateFileSemitone (404, 2);
+    p->library().edits().updateFileOctave (0, 2);
     ASSERT_TRUE (pumpUntil ([&] { return semitones.size() == 1 && octaves.size() == 1 && log.contains ("id=404"); }));
     EXPECT_EQ (scalarOnLibrary ("SELECT semitone_offset FROM midi_files WHERE id = 1"), 11);
     EXPECT_EQ (scalarOnLibrary ("SELECT octave_offset FROM midi_files WHERE id = 1"), -4);
@@ -126,7 +126,7 @@ TEST_F (Marks, BatchShiftsAndResetsReportWhatMovedAndTellOtherProcessesOnly)
 
     std::vector<int> moved;
     auto done = [&] (int m) { moved.push_back (m); };
-    p->library().shiftTranspose ({ 1, 2, 3 }, 1, 0, done);
+    p->library().edits().shiftTranspose ({ 1, 2, 3 }, 1, 0, done);
     ASSERT_TRUE (pumpUntil ([&] { return moved.size() == 1; }));
     EXPECT_EQ (moved[0], 2);
     EXPECT_EQ (log.count ("transpose write: 3 files, shift octave 1 semitone 0 -> moved 2 in "), 1);
@@ -134,27 +134,27 @@ TEST_F (Marks, BatchShiftsAndResetsReportWhatMovedAndTellOtherProcessesOnly)
     EXPECT_EQ (storedSeq(), seq0) << "offsets leave the stored sequence alone";
     EXPECT_EQ (registry.getLibraryChangeCounter(), counter0 + 1);
 
-    p->library().shiftTranspose ({ 3 }, 0, -3, done);
+    p->library().edits().shiftTranspose ({ 3 }, 0, -3, done);
     ASSERT_TRUE (pumpUntil ([&] { return moved.size() == 2; }));
     EXPECT_EQ (scalarOnLibrary ("SELECT semitone_offset FROM midi_files WHERE id = 3"), -3) << "null counts as 0";
 
     // Refused shifts never call their done function.
-    p->library().shiftTranspose ({ 1 }, 1, 1, done);
-    p->library().shiftTranspose ({ 1 }, 0, 0, done);
-    p->library().shiftTranspose ({}, 1, 0, done);
-    p->library().resetTranspose ({}, true, done);
+    p->library().edits().shiftTranspose ({ 1 }, 1, 1, done);
+    p->library().edits().shiftTranspose ({ 1 }, 0, 0, done);
+    p->library().edits().shiftTranspose ({}, 1, 0, done);
+    p->library().edits().resetTranspose ({}, true, done);
     settle();
     EXPECT_EQ (moved.size(), 2u);
 
     libraryNotices = 0;
-    p->library().resetTranspose ({ 2 }, false, done);
+    p->library().edits().resetTranspose ({ 2 }, false, done);
     ASSERT_TRUE (pumpUntil ([&] { return moved.size() == 3; }));
     EXPECT_EQ (moved[2], 0);
     EXPECT_EQ (libraryNotices, 0) << "nothing moved, nothing announced";
     EXPECT_EQ (log.count ("reset semitone -> moved 0"), 1);
 
-    EXPECT_EQ (p->library().countFilesAtOffsetLimit ({ 1, 2, 3 }, 1, 0), 1);
-    EXPECT_EQ (p->library().countFilesAtOffsetLimit ({ 1, 2, 3 }, 0, 0), 0);
+    EXPECT_EQ (p->library().edits().countFilesAtOffsetLimit ({ 1, 2, 3 }, 1, 0), 1);
+    EXPECT_EQ (p->library().edits().countFilesAtOffsetLimit ({ 1, 2, 3 }, 0, 0), 0);
 }
 
 //==============================================================================
@@ -163,29 +163,29 @@ TEST_F (Marks, RatingsAreCheckedRecordedAndSettledPerFile)
     addRow (1);
     addRow (2);
     std::vector<std::pair<juce::int64, int>> stored, failed;
-    p->library().setFileRatingStoredCallback ([&] (juce::int64 id, int stars) { stored.emplace_back (id, stars); });
-    p->library().setFileRatingFailedCallback ([&] (juce::int64 id, int stars) { failed.emplace_back (id, stars); });
+    p->library().edits().setFileRatingStoredCallback ([&] (juce::int64 id, int stars) { stored.emplace_back (id, stars); });
+    p->library().edits().setFileRatingFailedCallback ([&] (juce::int64 id, int stars) { failed.emplace_back (id, stars); });
     ActivityNames events;
     LibraryLogCapture log;
 
-    p->library().setFileRating (1, 6);
-    p->library().setFileRating (1, -1);
-    p->library().setFilesRating ({ 1 }, 6);
-    p->library().setFilesRating ({}, 3);
+    p->library().edits().setFileRating (1, 6);
+    p->library().edits().setFileRating (1, -1);
+    p->library().edits().setFilesRating ({ 1 }, 6);
+    p->library().edits().setFilesRating ({}, 3);
     settle();
     EXPECT_EQ (events.count ("rating.set"), 0);
     EXPECT_TRUE (stored.empty() && failed.empty());
 
-    p->library().setFileRating (1, 0);
+    p->library().edits().setFileRating (1, 0);
     ASSERT_TRUE (pumpUntil ([&] { return stored.size() == 1; }));
     EXPECT_EQ (stored[0], std::make_pair ((juce::int64) 1, 0));
 
-    p->library().setFilesRating ({ 2, 404 }, 4);
+    p->library().edits().setFilesRating ({ 2, 404 }, 4);
     ASSERT_TRUE (pumpUntil ([&] { return stored.size() == 3; }));
     EXPECT_EQ (stored[1], std::make_pair ((juce::int64) 2, 4));
     EXPECT_EQ (stored[2], std::make_pair ((juce::int64) 404, 4)) << "one changed row settles every file";
 
-    p->library().setFilesRating ({ 404, 405 }, 2);
+    p->library().edits().setFilesRating ({ 404, 405 }, 2);
     ASSERT_TRUE (pumpUntil ([&] { return failed.size() == 2; }));
     EXPECT_EQ (log.count ("setFilesRating worker write failed count=2"), 1);
     EXPECT_EQ (events.count ("rating.set"), 3);
@@ -197,26 +197,26 @@ TEST_F (Marks, NotesAreCutToFiveHundredCharactersAndPlaysCountOncePerFile)
     addRow (5);
     addRow (7);
     juce::String storedNote;
-    p->library().setFileDescriptionStoredCallback ([&] (juce::int64, const juce::String& note) { storedNote = note; });
+    p->library().edits().setFileDescriptionStoredCallback ([&] (juce::int64, const juce::String& note) { storedNote = note; });
     int tracked = 0;
-    p->library().setPlaybackTrackedCallback ([&] { ++tracked; });
+    p->library().edits().setPlaybackTrackedCallback ([&] { ++tracked; });
     LibraryLogCapture log;
 
-    p->library().updateFileDescription (5, juce::String::repeatedString ("n", 600));
+    p->library().edits().updateFileDescription (5, juce::String::repeatedString ("n", 600));
     ASSERT_TRUE (pumpUntil ([&] { return storedNote.isNotEmpty(); }));
     EXPECT_EQ (storedNote.length(), 500);
     EXPECT_EQ (scalarOnLibrary ("SELECT length(description) FROM midi_files WHERE id = 5"), 500);
 
-    p->library().trackPlayback ({ 5, 5, 0, 7 });
+    p->library().edits().trackPlayback ({ 5, 5, 0, 7 });
     ASSERT_TRUE (pumpUntil ([&] { return tracked == 1; }));
     EXPECT_EQ (scalarOnLibrary ("SELECT COUNT(*) FROM midi_files WHERE id IN (5, 7) AND play_count = 1"), 2);
     EXPECT_EQ (scalarOnLibrary ("SELECT SUM(play_count) FROM midi_files"), 2);
     EXPECT_GT (scalarOnLibrary ("SELECT MIN(last_played) FROM midi_files"), 0);
 
-    p->library().trackPlayback ({ 404 });
-    p->library().trackPlaybackOfFile (0);
+    p->library().edits().trackPlayback ({ 404 });
+    p->library().edits().trackPlaybackOfFile (0);
     ASSERT_TRUE (pumpUntil ([&] { return log.contains ("trackPlayback worker write failed"); }));
-    std::thread ([&] { p->library().trackPlaybackOfFile (5); }).join();
+    std::thread ([&] { p->library().edits().trackPlaybackOfFile (5); }).join();
     settle();
     EXPECT_EQ (log.count ("trackPlayback skipped: not on message thread"), 1);
     EXPECT_EQ (tracked, 1);

@@ -137,7 +137,7 @@ TEST (MasterStackHost, launchesCountAsPlaysOfTheirLibraryFiles)
                                      + juce::String (id) + ", '" + file.getFileName() + "', '"
                                      + file.getFullPathName() + "', 0)").toRawUTF8()));
     int tracked = 0;
-    p.library().setPlaybackTrackedCallback ([&] { ++tracked; });
+    p.library().edits().setPlaybackTrackedCallback ([&] { ++tracked; });
 
     p.stack().playStackAll();
     ASSERT_TRUE (pumpUntil ([&] { return tracked == 1; }));

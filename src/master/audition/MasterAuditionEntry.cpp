@@ -327,7 +327,7 @@ void MasterAudition::auditionLibraryFile (juce::int64 dbId, const TransformChain
         if (playNow)
         {
             if (countAsPlayed && dbId > 0)
-                ctx.library().trackPlaybackOfFile (dbId);
+                ctx.library().edits().trackPlaybackOfFile (dbId);
             logFilePlayedEvent (corvane::auditionTargetName (auditionOutputTarget.load(), ctx.routing().hasResolvedAuditionReceiver()),
                                 record.fileName, dbId, 0);
         }
@@ -360,7 +360,7 @@ bool MasterAudition::commitPrearmedAudition()
     const auto name = prearmedName;
     prearmedDbId = -1;
     prearmedName.clear();
-    ctx.library().trackPlaybackOfFile (id);
+    ctx.library().edits().trackPlaybackOfFile (id);
     logFilePlayedEvent (corvane::auditionTargetName (auditionOutputTarget.load(), ctx.routing().hasResolvedAuditionReceiver()), name,
                         id, 0);
     CorvaneLog::log (dawFollow.autoFollowLogPrefix() + "Committed pre-armed audition dbId=" + juce::String (id));

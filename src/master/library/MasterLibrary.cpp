@@ -13,6 +13,7 @@
 #include "foundation/CorvaneSettings.h"
 #include "library/database/SqliteStatement.h"
 #include "master/MasterContext.h"
+#include "master/audition/MasterAudition.h"
 #include "registry/SessionRegistry.h"
 #include "tools/variations/GenerationsManager.h"
 
@@ -350,6 +351,24 @@ bool MasterLibrary::getBackfillProgress (int& done, int& total) const
     done = backfillState->done.load();
     total = backfillState->total.load();
     return total > 0;
+}
+
+std::vector<juce::int64> MasterLibrary::getFileIdsUnderPath (const juce::String& folderPath)
+{
+    if (libraryDb == nullptr || ! libraryDb->isOpen())
+        return {};
+    return libraryDb->getFileIdsUnderPath (folderPath);
+}
+
+void MasterLibrary::stopAuditionOfAny (const std::vector<juce::int64>& ids)
+{
+    if (ids.empty())
+        return;
+    // The player still reads the old file's clip; renaming or deleting the
+    // file under it would leave it playing something the library lost.
+    const auto playing = ctx.audition().getPlaybackState().dbId;
+    if (playing > 0 && std::find (ids.begin(), ids.end(), playing) != ids.end())
+        ctx.audition().stopPlayback();
 }
 
 //==============================================================================

@@ -1,13 +1,13 @@
 #pragma once
 
 // MasterLibrary: the Radude's library service. It owns the message thread's
-// library connection, the scanner, the backfill state, the edit workers, the
+// library connection, the scanner, the backfill state, the workers, the
 // genre catalogue and smart collections, the generations folder and the
-// batch rename's runner; it starts the library, answers the window's library
-// calls, keeps the watched folders, handles scan completions, runs the
-// background scan cycle, launches every edit of library files, relocates
-// folders and lets go of the library around an import of the previous
-// generation's data (whose library half it implements).
+// batch rename's runner. It starts the library, answers the window's
+// library calls, keeps the watched folders, handles scan completions, runs
+// the background scan cycle, relocates folders and lets go of the library
+// around an import of the previous generation's data (whose library half it
+// implements). Every edit of library files goes through edits().
 //
 // Threads. Every entry runs on the message thread and guards itself: off
 // the message thread it logs "<name> skipped: not on message thread",
@@ -28,6 +28,7 @@
 #include "library/service/LibraryScanner.h"
 #include "library/service/LibraryWorkerThreads.h"
 #include "master/library/BatchRenameRunner.h"
+#include "master/library/LibraryEdits.h"
 #include "services/LegacyImportRunner.h"
 
 #include <atomic>
@@ -44,8 +45,6 @@ class MasterLibrary final : public LegacyImportLibraryHost
 {
 public:
     using BackfillState = LibraryBackfill::State;
-    using LibraryEditCompletion = std::function<void (bool success, const juce::String& message)>;
-    using FileTypeUpdate = std::pair<juce::int64, juce::String>;
 
     /** `runBackgroundScanTimer` starts (true) or stops the processor's
         background-scan timer, which calls backgroundScanTick and
@@ -74,6 +73,8 @@ public:
     bool libraryGuard (const char* name) const;
     /** The message thread's connection; only after a passed guard. */
     CorvaneDatabase& database() const noexcept { return *libraryDb; }
+    /** Every edit of library files, with the callbacks that report them. */
+    LibraryEdits& edits() noexcept { return fileEdits; }
 
     /** The connection exists and is open; unlike isDatabaseReady, this
         does not check the caller's thread. */
@@ -142,83 +143,8 @@ public:
     void noteLibraryActivity();
     juce::int64 getLastBackgroundRequestId() const noexcept { return lastBackgroundRequestId; }
 
-    //==========================================================================
-    // Edits of library files. One edit is a worker with its own connection,
-    // then a completion on the message thread.
-
-    struct LibraryEdit
-    {
-        struct Outcome
-        {
-            bool changed = false;
-            juce::String message;   // empty on success
-            /** A type edit's pairs, handed to onFileTypesChanged before the
-                change is announced. */
-            std::vector<FileTypeUpdate> appliedTypes;
-        };
-
-        juce::String name;                 // "renameFile": the guard's log line
-        juce::String openFailedLog;        // followed by the library path
-        juce::String postFailedLog;
-        CorvaneActivity::Event event;      // recorded before any work
-        bool accepted = true;              // false: dropped without a trace
-        /** Library ids the edit touches on disk: an audition of one of
-            them is stopped before the worker starts. */
-        std::vector<juce::int64> stopsAuditionOf;
-        /** Worker thread: the edit's work on the worker's connection. */
-        std::function<Outcome (CorvaneDatabase&)> work;
-    };
-    /** Stamps activity, checks the thread, records the event and starts the
-        worker. The completion runs at most once, later, on the message thread. */
-    void launchLibraryEdit (LibraryEdit edit, LibraryEditCompletion completion);
     /** Stops the audition when it plays the library file of one of the ids. */
     void stopAuditionOfAny (const std::vector<juce::int64>& ids);
-
-    void renameFile (juce::int64 dbId, const juce::String& oldPath, const juce::String& newName,
-                     LibraryEditCompletion completion);
-    void deleteFiles (const std::vector<juce::int64>& ids, const juce::StringArray& paths,
-                      LibraryEditCompletion completion);
-
-    using TempoRewriteCompletion = std::function<void (int failedCount, int totalCount, const juce::String& firstError,
-                                                       const juce::String& firstErrorPath,
-                                                       const juce::StringArray& rewrittenFolders)>;
-    void clearFilesGenre (const std::vector<juce::int64>& ids, LibraryEditCompletion completion);
-    void setFilesGenre (const std::vector<juce::int64>& ids, const juce::String& genre, LibraryEditCompletion completion);
-    void updateFileTypes (const std::vector<FileTypeUpdate>& updates, LibraryEditCompletion completion);
-    void updateFileKeyBatch (const std::vector<juce::int64>& ids, const juce::String& key, LibraryEditCompletion completion);
-    void updateFileTempoBatch (const std::vector<juce::int64>& ids, int bpm, LibraryEditCompletion completion);
-    void updateFileTempoInFiles (const std::vector<juce::int64>& ids, int bpm, TempoRewriteCompletion completion);
-
-    struct DetectedFileKey
-    {
-        juce::String key;   // empty when the file cannot be read
-        bool unsure = false;
-    };
-    /** Any thread: the key of the MIDI file at path, from its notes and name. */
-    static DetectedFileKey detectKeyForFile (const juce::String& path);
-
-    // Drum folders: no completion; the prefixes are refreshed afterwards.
-    void setWatchedFolderIsDrum (juce::int64 folderId, bool isDrum);
-    void addDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath);
-    void removeDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath);
-
-    // Transposition offsets.
-    using TransposeDone = std::function<void (int moved)>;   // moved -1: the write failed
-    using TransposeWrite = std::function<int (CorvaneDatabase&)>;
-    void updateFileSemitone (juce::int64 dbId, int semitones);
-    void updateFileOctave (juce::int64 dbId, int octaves);
-    void resetTranspose (std::vector<juce::int64> ids, bool octave, TransposeDone done);
-    void shiftTranspose (std::vector<juce::int64> ids, int octaveDelta, int semitoneDelta, TransposeDone done);
-    void runTransposeWrite (const std::vector<juce::int64>& ids, TransposeWrite write, const juce::String& label,
-                            TransposeDone done);
-    int countFilesAtOffsetLimit (const std::vector<juce::int64>& ids, int octaveDelta, int semitoneDelta);
-
-    // Ratings, notes and plays: the callbacks below settle the result.
-    void setFileRating (juce::int64 dbId, int stars);
-    void setFilesRating (std::vector<juce::int64> ids, int stars);
-    void updateFileDescription (juce::int64 dbId, const juce::String& note);
-    void trackPlayback (std::vector<juce::int64> ids);
-    void trackPlaybackOfFile (juce::int64 dbId);
 
     //==========================================================================
     // The genre catalogue, the smart collections, similar files.
@@ -321,22 +247,12 @@ public:
     void setLibraryContentChangedCallback (std::function<void()> fn) { onLibraryContentChanged = std::move (fn); }
     void setFolderScanFinishedCallback (std::function<void (juce::int64, bool, bool)> fn) { onFolderScanFinished = std::move (fn); }
     void setGalaxyRebuiltCallback (std::function<void()> fn) { onGalaxyRebuilt = std::move (fn); }
-    void setFileTypesChangedCallback (std::function<void (const std::vector<FileTypeUpdate>&)> fn) { onFileTypesChanged = std::move (fn); }
-    void setFileRatingStoredCallback (std::function<void (juce::int64, int)> fn) { onFileRatingStored = std::move (fn); }
-    void setFileRatingFailedCallback (std::function<void (juce::int64, int)> fn) { onFileRatingFailed = std::move (fn); }
-    void setPlaybackTrackedCallback (std::function<void()> fn) { onPlaybackTracked = std::move (fn); }
-    void setFileDescriptionStoredCallback (std::function<void (juce::int64, const juce::String&)> fn) { onFileDescriptionStored = std::move (fn); }
-    void setFileDescriptionFailedCallback (std::function<void (juce::int64, const juce::String&)> fn) { onFileDescriptionFailed = std::move (fn); }
-    void setFileOctaveStoredCallback (std::function<void (juce::int64)> fn) { onFileOctaveStored = std::move (fn); }
-    void setFileSemitoneStoredCallback (std::function<void (juce::int64)> fn) { onFileSemitoneStored = std::move (fn); }
 
 private:
     void releaseMaintenanceWhenIdle();
     void startGenreRewriteRun();
-    void launchDrumFolderEdit (const char* openFailedLog, const char* postFailedLog,
-                               std::function<bool (CorvaneDatabase&)> statement);
-    void launchOffsetWrite (const char* name, const char* openFailedLog, const char* postFailedLog,
-                            const char* writeFailedLog, juce::int64 dbId, int value, bool octave);
+    // The edits share the workers and the message thread's connection.
+    friend class LibraryEdits;
 
     MasterContext& ctx;
     const std::function<void (bool run)> runBackgroundScanTimer;
@@ -380,12 +296,10 @@ private:
     juce::int32 generationsSignatureCount = -1;
     juce::int64 generationsSignatureNewestMs = -1;
 
-    std::function<void()> onLibraryContentChanged, onGalaxyRebuilt, onPlaybackTracked;
+    std::function<void()> onLibraryContentChanged, onGalaxyRebuilt;
     std::function<void (juce::int64, bool, bool)> onFolderScanFinished;
-    std::function<void (const std::vector<FileTypeUpdate>&)> onFileTypesChanged;
-    std::function<void (juce::int64, int)> onFileRatingStored, onFileRatingFailed;
-    std::function<void (juce::int64, const juce::String&)> onFileDescriptionStored, onFileDescriptionFailed;
-    std::function<void (juce::int64)> onFileOctaveStored, onFileSemitoneStored;
+
+    LibraryEdits fileEdits { ctx, *this };
 
     // Destroyed first: it waits for its job, which calls this part.
     std::unique_ptr<LegacyImportRunner> legacyImportRunner;

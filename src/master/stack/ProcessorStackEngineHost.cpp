@@ -243,7 +243,7 @@ void ProcessorStackEngineHost::wakeInternalSynth (bool programsChanged)
     ctx.audition().outputs().getSystemSynth().requestProgramRefresh (programsChanged);
 }
 
-void ProcessorStackEngineHost::trackPlayback (const std::vector<juce::int64>& dbIds) { ctx.library().trackPlayback (dbIds); }
+void ProcessorStackEngineHost::trackPlayback (const std::vector<juce::int64>& dbIds) { ctx.library().edits().trackPlayback (dbIds); }
 
 void ProcessorStackEngineHost::recordActivity (const CorvaneActivity::Event& event) { CorvaneActivity::record (event); }
 void ProcessorStackEngineHost::log (const juce::String& line) { CorvaneLog::log (line); }

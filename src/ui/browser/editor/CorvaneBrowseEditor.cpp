@@ -110,7 +110,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     content.addChildComponent (scanCancelButton);
 
     // An audition recorded in Recent and a finished Galaxy rebuild.
-    processor->library().setPlaybackTrackedCallback ([this] { onRecentCollectionChanged(); });
+    processor->library().edits().setPlaybackTrackedCallback ([this] { onRecentCollectionChanged(); });
     processor->library().setGalaxyRebuiltCallback ([this] { requestGalaxyReload(); });
 
     // Sizing comes last, once every member the layout and the timer read is set.
@@ -353,7 +353,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         }
 
         processor->library().setGalaxyRebuiltCallback (nullptr);
-        processor->library().setPlaybackTrackedCallback (nullptr);
+        processor->library().edits().setPlaybackTrackedCallback (nullptr);
         notificationCallbacks.reset();
 
         saveWindowLayout();

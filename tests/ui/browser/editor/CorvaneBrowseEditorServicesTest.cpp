@@ -365,13 +365,13 @@ TEST_F (BrowseEditorServices, AnAuditionRecordedInRecentReachesTheWindow)
     ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, date_added) VALUES (5, 'x.mid', '/nowhere/x.mid', 0)"));
     auto editor = openOnDesktop();
     const int before = editor->getRecentGeneration();
-    processor->library().trackPlayback ({ 5 });
+    processor->library().edits().trackPlayback ({ 5 });
     ASSERT_TRUE (pumpUntil ([&] { return editor->getRecentGeneration() == before + 1; }));
 
     // A closed window is no longer told (a callback left behind would reach
     // the deleted window here).
     closeEditor (editor);
-    processor->library().trackPlayback ({ 5 });
+    processor->library().edits().trackPlayback ({ 5 });
     ASSERT_TRUE (pumpUntil ([&] { return scalarOnLibrary ("SELECT play_count FROM midi_files WHERE id = 5") == 2; }));
     deliverPendingMessages();
 }

@@ -1,18 +1,11 @@
-// MasterLibrary: the pattern every user edit of library files
-// follows. The entry (message thread) checks the thread, records the request
-// and starts one worker; the worker opens a connection of its own, does the
-// work and posts the result; the completion (message thread) tells the rest
-// of the system what changed and then calls the caller's completion.
-//
-// Workers hold a raw processor pointer guarded by a copy of ctx.shutdownFlag and
-// touch nothing of the processor. They run on threads the processor owns
-// and joins in its destructor, so none outlives the processor or the module.
+// LibraryEdits: the edit pattern's launcher and the edits of the files
+// themselves: rename and delete, genre, type, key and tempo.
 
-#include "master/library/MasterLibrary.h"
+#include "master/library/LibraryEdits.h"
 
 #include "master/MasterContext.h"
-#include "master/audition/MasterAudition.h"
 #include "master/library/LibraryEditEvent.h"
+#include "master/library/MasterLibrary.h"
 
 #include "analysis/harmony/KeyDetection.h"
 #include "analysis/read/RobustMidiLoader.h"
@@ -28,14 +21,14 @@ namespace
 {
 using LibraryEditEvent::addEventValue;
 using LibraryEditEvent::fileEditEvent;
-using EditOutcome = MasterLibrary::LibraryEdit::Outcome;
+using EditOutcome = LibraryEdits::LibraryEdit::Outcome;
 
 constexpr int maxListedDeleteFailures = 5;
 
-MasterLibrary::LibraryEdit makeFileEdit (const char* name, const char* openFailedLog, const char* postFailedLog,
+LibraryEdits::LibraryEdit makeFileEdit (const char* name, const char* openFailedLog, const char* postFailedLog,
                                               CorvaneActivity::Event event)
 {
-    MasterLibrary::LibraryEdit edit;
+    LibraryEdits::LibraryEdit edit;
     edit.name = name;
     edit.openFailedLog = openFailedLog;
     edit.postFailedLog = postFailedLog;
@@ -221,8 +214,8 @@ EditOutcome deleteFromDiskAndLibrary (CorvaneDatabase& db, const std::vector<juc
 } // namespace
 
 //==============================================================================
-void MasterLibrary::renameFile (juce::int64 dbId, const juce::String& oldPath, const juce::String& newName,
-                                LibraryEditCompletion completion)
+void LibraryEdits::renameFile (juce::int64 dbId, const juce::String& oldPath, const juce::String& newName,
+                               LibraryEditCompletion completion)
 {
     auto event = fileEditEvent ("file.rename", "Renamed file");
     addEventValue (event, "oldName", fileNameOfPath (oldPath));
@@ -237,8 +230,8 @@ void MasterLibrary::renameFile (juce::int64 dbId, const juce::String& oldPath, c
     launchLibraryEdit (std::move (edit), std::move (completion));
 }
 
-void MasterLibrary::deleteFiles (const std::vector<juce::int64>& ids, const juce::StringArray& paths,
-                                 LibraryEditCompletion completion)
+void LibraryEdits::deleteFiles (const std::vector<juce::int64>& ids, const juce::StringArray& paths,
+                                LibraryEditCompletion completion)
 {
     auto event = fileEditEvent ("file.delete", "Deleted file(s)");
     addEventValue (event, "count", juce::String ((int) ids.size()));
@@ -251,7 +244,7 @@ void MasterLibrary::deleteFiles (const std::vector<juce::int64>& ids, const juce
 }
 
 //==============================================================================
-void MasterLibrary::clearFilesGenre (const std::vector<juce::int64>& ids, LibraryEditCompletion completion)
+void LibraryEdits::clearFilesGenre (const std::vector<juce::int64>& ids, LibraryEditCompletion completion)
 {
     auto event = fileEditEvent ("file.genre.set", "Cleared file genre");
     addEventValue (event, "count", juce::String ((int) ids.size()));
@@ -268,8 +261,8 @@ void MasterLibrary::clearFilesGenre (const std::vector<juce::int64>& ids, Librar
     launchLibraryEdit (std::move (edit), std::move (completion));
 }
 
-void MasterLibrary::setFilesGenre (const std::vector<juce::int64>& ids, const juce::String& genre,
-                                   LibraryEditCompletion completion)
+void LibraryEdits::setFilesGenre (const std::vector<juce::int64>& ids, const juce::String& genre,
+                                  LibraryEditCompletion completion)
 {
     auto event = fileEditEvent ("file.genre.set", "Set file genre");
     addEventValue (event, "count", juce::String ((int) ids.size()));
@@ -287,7 +280,7 @@ void MasterLibrary::setFilesGenre (const std::vector<juce::int64>& ids, const ju
     launchLibraryEdit (std::move (edit), std::move (completion));
 }
 
-void MasterLibrary::updateFileTypes (const std::vector<FileTypeUpdate>& updates, LibraryEditCompletion completion)
+void LibraryEdits::updateFileTypes (const std::vector<FileTypeUpdate>& updates, LibraryEditCompletion completion)
 {
     auto event = fileEditEvent ("file.type.set", "Set file type");
     addEventValue (event, "count", juce::String ((int) updates.size()));
@@ -315,7 +308,7 @@ void MasterLibrary::updateFileTypes (const std::vector<FileTypeUpdate>& updates,
     launchLibraryEdit (std::move (edit), std::move (completion));
 }
 
-MasterLibrary::DetectedFileKey MasterLibrary::detectKeyForFile (const juce::String& path)
+LibraryEdits::DetectedFileKey LibraryEdits::detectKeyForFile (const juce::String& path)
 {
     if (path.isEmpty() || ! juce::File (path).existsAsFile())
         return {};
@@ -327,8 +320,8 @@ MasterLibrary::DetectedFileKey MasterLibrary::detectKeyForFile (const juce::Stri
     return { merged.text, merged.unsure };
 }
 
-void MasterLibrary::updateFileKeyBatch (const std::vector<juce::int64>& ids, const juce::String& key,
-                                        LibraryEditCompletion completion)
+void LibraryEdits::updateFileKeyBatch (const std::vector<juce::int64>& ids, const juce::String& key,
+                                       LibraryEditCompletion completion)
 {
     const auto trimmed = key.trim();
     auto event = fileEditEvent ("file.key.set", "Set file key");
@@ -361,8 +354,8 @@ void MasterLibrary::updateFileKeyBatch (const std::vector<juce::int64>& ids, con
     launchLibraryEdit (std::move (edit), std::move (translated));
 }
 
-void MasterLibrary::updateFileTempoBatch (const std::vector<juce::int64>& ids, int bpm,
-                                          LibraryEditCompletion completion)
+void LibraryEdits::updateFileTempoBatch (const std::vector<juce::int64>& ids, int bpm,
+                                         LibraryEditCompletion completion)
 {
     auto event = fileEditEvent ("file.bpm.set", "Set file BPM");
     addEventValue (event, "count", juce::String ((int) ids.size()));
@@ -379,8 +372,8 @@ void MasterLibrary::updateFileTempoBatch (const std::vector<juce::int64>& ids, i
     launchLibraryEdit (std::move (edit), std::move (completion));
 }
 
-void MasterLibrary::updateFileTempoInFiles (const std::vector<juce::int64>& ids, int bpm,
-                                            TempoRewriteCompletion completion)
+void LibraryEdits::updateFileTempoInFiles (const std::vector<juce::int64>& ids, int bpm,
+                                           TempoRewriteCompletion completion)
 {
     struct TempoResult
     {
@@ -441,7 +434,7 @@ void MasterLibrary::updateFileTempoInFiles (const std::vector<juce::int64>& ids,
     };
 
     const int total = (int) ids.size();
-    auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    auto databasePath = library.getLibraryDatabaseFile().getFullPathName();
     auto finish = [result, total, databasePath, done = std::move (completion)] (bool, const juce::String& message) {
         if (message.isNotEmpty())
         {
@@ -458,20 +451,10 @@ void MasterLibrary::updateFileTempoInFiles (const std::vector<juce::int64>& ids,
 
 
 //==============================================================================
-void MasterLibrary::stopAuditionOfAny (const std::vector<juce::int64>& ids)
-{
-    if (ids.empty())
-        return;
-    // The player still reads the old file's clip; renaming or deleting the
-    // file under it would leave it playing something the library lost.
-    const auto playing = ctx.audition().getPlaybackState().dbId;
-    if (playing > 0 && std::find (ids.begin(), ids.end(), playing) != ids.end())
-        ctx.audition().stopPlayback();
-}
 
-void MasterLibrary::launchLibraryEdit (LibraryEdit edit, LibraryEditCompletion completion)
+void LibraryEdits::launchLibraryEdit (LibraryEdit edit, LibraryEditCompletion completion)
 {
-    lastLibraryActivityMs = ctx.nowMs();
+    library.noteLibraryActivity();
 
     if (! MasterContext::isMessageThread())
     {
@@ -483,21 +466,21 @@ void MasterLibrary::launchLibraryEdit (LibraryEdit edit, LibraryEditCompletion c
         return;
 
     CorvaneActivity::record (edit.event);
-    stopAuditionOfAny (edit.stopsAuditionOf);
+    library.stopAuditionOfAny (edit.stopsAuditionOf);
 
     struct Request
     {
-        MasterLibrary* library;
+        LibraryEdits* edits;
         std::shared_ptr<std::atomic<bool>> shutdownFlag;
         juce::String databasePath;
         LibraryEdit edit;
         LibraryEditCompletion completion;
     };
 
-    Request request { this, ctx.shutdownFlag, getLibraryDatabaseFile().getFullPathName(), std::move (edit),
+    Request request { this, ctx.shutdownFlag, library.getLibraryDatabaseFile().getFullPathName(), std::move (edit),
                       std::move (completion) };
 
-    libraryWorkers.launch ([request = std::move (request)]() mutable {
+    library.libraryWorkers.launch ([request = std::move (request)]() mutable {
         if (request.shutdownFlag->load())
             return;
 
@@ -518,17 +501,17 @@ void MasterLibrary::launchLibraryEdit (LibraryEdit edit, LibraryEditCompletion c
         if (request.shutdownFlag->load())
             return;
 
-        auto* library = request.library;
+        auto* edits = request.edits;
         auto flag = request.shutdownFlag;
         auto done = request.completion;
-        if (! juce::MessageManager::callAsync ([library, flag, outcome, done] {
+        if (! juce::MessageManager::callAsync ([edits, flag, outcome, done] {
                 if (flag->load())
                     return;
                 if (outcome.changed)
                 {
-                    if (! outcome.appliedTypes.empty() && library->onFileTypesChanged != nullptr)
-                        library->onFileTypesChanged (outcome.appliedTypes);
-                    library->notifyLibraryChanged (true);
+                    if (! outcome.appliedTypes.empty() && edits->onFileTypesChanged != nullptr)
+                        edits->onFileTypesChanged (outcome.appliedTypes);
+                    edits->library.notifyLibraryChanged (true);
                 }
                 if (done != nullptr)
                     done (outcome.message.isEmpty(), outcome.message);

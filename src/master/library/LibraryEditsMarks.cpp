@@ -1,16 +1,17 @@
-// MasterLibrary: the quieter edits of library files: the drum-folder
+// LibraryEdits: the quieter edits of library files: the drum-folder
 // marks, the transposition offsets, ratings, notes and play tracking. They
 // follow the edit pattern (entry on the message thread, a worker with its
 // own connection, a completion guarded by the shutdown flag) but report
 // through the editor's callbacks instead of a completion, and record no
 // activity event where they say so.
 
-#include "master/library/MasterLibrary.h"
+#include "master/library/LibraryEdits.h"
 
 #include "foundation/CorvaneLog.h"
 #include "library/database/SqliteStatement.h"
 #include "master/MasterContext.h"
 #include "master/library/LibraryEditEvent.h"
+#include "master/library/MasterLibrary.h"
 
 namespace
 {
@@ -21,14 +22,14 @@ constexpr int maxNoteLength = 500;
 } // namespace
 
 //==============================================================================
-void MasterLibrary::launchDrumFolderEdit (const char* openFailedLog, const char* postFailedLog,
-                                          std::function<bool (CorvaneDatabase&)> statement)
+void LibraryEdits::launchDrumFolderEdit (const char* openFailedLog, const char* postFailedLog,
+                                         std::function<bool (CorvaneDatabase&)> statement)
 {
     const juce::String postFailed (postFailedLog);
-    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    const auto databasePath = library.getLibraryDatabaseFile().getFullPathName();
     const juce::String openFailed (openFailedLog);
 
-    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, openFailed, postFailed,
+    library.libraryWorkers.launch ([edits = this, flag = ctx.shutdownFlag, databasePath, openFailed, postFailed,
                             statement = std::move (statement)] {
         if (flag->load())
             return;
@@ -51,22 +52,22 @@ void MasterLibrary::launchDrumFolderEdit (const char* openFailedLog, const char*
 
         if (flag->load())
             return;
-        if (! juce::MessageManager::callAsync ([library, flag, changed] {
+        if (! juce::MessageManager::callAsync ([edits, flag, changed] {
                 if (flag->load())
                     return;
                 // Always: two quick edits may finish in either order, and the
                 // last refresh must match what is stored.
-                library->refreshDrumFolderPrefixes();
+                edits->library.refreshDrumFolderPrefixes();
                 if (changed)
-                    library->notifyLibraryChanged (true);
+                    edits->library.notifyLibraryChanged (true);
             }))
             CorvaneLog::log (postFailed);
     });
 }
 
-void MasterLibrary::setWatchedFolderIsDrum (juce::int64 folderId, bool isDrum)
+void LibraryEdits::setWatchedFolderIsDrum (juce::int64 folderId, bool isDrum)
 {
-    lastLibraryActivityMs = ctx.nowMs();
+    library.noteLibraryActivity();
     if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("setWatchedFolderIsDrum skipped: not on message thread");
@@ -79,9 +80,9 @@ void MasterLibrary::setWatchedFolderIsDrum (juce::int64 folderId, bool isDrum)
                           [folderId, isDrum] (CorvaneDatabase& db) { return db.setWatchedFolderIsDrum (folderId, isDrum); });
 }
 
-void MasterLibrary::addDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath)
+void LibraryEdits::addDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath)
 {
-    lastLibraryActivityMs = ctx.nowMs();
+    library.noteLibraryActivity();
     if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("addDrumSubfolderPath skipped: not on message thread");
@@ -95,9 +96,9 @@ void MasterLibrary::addDrumSubfolderPath (juce::int64 folderId, const juce::Stri
                           });
 }
 
-void MasterLibrary::removeDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath)
+void LibraryEdits::removeDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath)
 {
-    lastLibraryActivityMs = ctx.nowMs();
+    library.noteLibraryActivity();
     if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("removeDrumSubfolderPath skipped: not on message thread");
@@ -113,8 +114,8 @@ void MasterLibrary::removeDrumSubfolderPath (juce::int64 folderId, const juce::S
 }
 
 //==============================================================================
-void MasterLibrary::launchOffsetWrite (const char* name, const char* openFailedLog, const char* postFailedLog,
-                                       const char* writeFailedLog, juce::int64 dbId, int value, bool octave)
+void LibraryEdits::launchOffsetWrite (const char* name, const char* openFailedLog, const char* postFailedLog,
+                                      const char* writeFailedLog, juce::int64 dbId, int value, bool octave)
 {
     if (! MasterContext::isMessageThread())
     {
@@ -126,8 +127,8 @@ void MasterLibrary::launchOffsetWrite (const char* name, const char* openFailedL
 
     const int limit = octave ? 4 : 11;
     const int clamped = juce::jlimit (-limit, limit, value);
-    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
-    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, dbId, clamped, octave,
+    const auto databasePath = library.getLibraryDatabaseFile().getFullPathName();
+    library.libraryWorkers.launch ([edits = this, flag = ctx.shutdownFlag, databasePath, dbId, clamped, octave,
                             openFailed = juce::String (openFailedLog), postFailed = juce::String (postFailedLog),
                             writeFailed = juce::String (writeFailedLog)] {
         if (flag->load())
@@ -142,7 +143,7 @@ void MasterLibrary::launchOffsetWrite (const char* name, const char* openFailedL
         }
         if (flag->load())
             return;
-        if (! juce::MessageManager::callAsync ([library, flag, dbId, stored, octave, writeFailed] {
+        if (! juce::MessageManager::callAsync ([edits, flag, dbId, stored, octave, writeFailed] {
                 if (flag->load())
                     return;
                 if (! stored)
@@ -150,7 +151,7 @@ void MasterLibrary::launchOffsetWrite (const char* name, const char* openFailedL
                     CorvaneLog::log (writeFailed + juce::String (dbId));
                     return;
                 }
-                auto& callback = octave ? library->onFileOctaveStored : library->onFileSemitoneStored;
+                auto& callback = octave ? edits->onFileOctaveStored : edits->onFileSemitoneStored;
                 if (callback != nullptr)
                     callback (dbId);
             }))
@@ -158,21 +159,21 @@ void MasterLibrary::launchOffsetWrite (const char* name, const char* openFailedL
     });
 }
 
-void MasterLibrary::updateFileSemitone (juce::int64 dbId, int semitones)
+void LibraryEdits::updateFileSemitone (juce::int64 dbId, int semitones)
 {
     launchOffsetWrite ("updateFileSemitone", "update file semitone worker DB open failed: ",
                        "update file semitone completion scheduling failed", "updateFileSemitone worker write failed id=",
                        dbId, semitones, false);
 }
 
-void MasterLibrary::updateFileOctave (juce::int64 dbId, int octaves)
+void LibraryEdits::updateFileOctave (juce::int64 dbId, int octaves)
 {
     launchOffsetWrite ("updateFileOctave", "update file octave worker DB open failed: ",
                        "update file octave completion scheduling failed", "updateFileOctave worker write failed id=",
                        dbId, octaves, true);
 }
 
-void MasterLibrary::resetTranspose (std::vector<juce::int64> ids, bool octave, TransposeDone done)
+void LibraryEdits::resetTranspose (std::vector<juce::int64> ids, bool octave, TransposeDone done)
 {
     if (ids.empty())
         return;
@@ -180,8 +181,8 @@ void MasterLibrary::resetTranspose (std::vector<juce::int64> ids, bool octave, T
     runTransposeWrite (ids, std::move (write), octave ? "reset octave" : "reset semitone", std::move (done));
 }
 
-void MasterLibrary::shiftTranspose (std::vector<juce::int64> ids, int octaveDelta, int semitoneDelta,
-                                    TransposeDone done)
+void LibraryEdits::shiftTranspose (std::vector<juce::int64> ids, int octaveDelta, int semitoneDelta,
+                                   TransposeDone done)
 {
     if (ids.empty() || (octaveDelta != 0) == (semitoneDelta != 0))
         return;
@@ -193,19 +194,19 @@ void MasterLibrary::shiftTranspose (std::vector<juce::int64> ids, int octaveDelt
                        std::move (done));
 }
 
-void MasterLibrary::runTransposeWrite (const std::vector<juce::int64>& ids, TransposeWrite write,
-                                       const juce::String& label, TransposeDone done)
+void LibraryEdits::runTransposeWrite (const std::vector<juce::int64>& ids, TransposeWrite write,
+                                      const juce::String& label, TransposeDone done)
 {
-    lastLibraryActivityMs = ctx.nowMs();
+    library.noteLibraryActivity();
     if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("transpose write skipped: not on message thread");
         return;
     }
 
-    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
+    const auto databasePath = library.getLibraryDatabaseFile().getFullPathName();
     const int fileCount = (int) ids.size();
-    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, fileCount, write = std::move (write),
+    library.libraryWorkers.launch ([edits = this, flag = ctx.shutdownFlag, databasePath, fileCount, write = std::move (write),
                             label, done = std::move (done)] {
         const double start = juce::Time::getMillisecondCounterHiRes();
         int moved = -1;
@@ -223,7 +224,7 @@ void MasterLibrary::runTransposeWrite (const std::vector<juce::int64>& ids, Tran
 
         if (flag->load())
             return;
-        if (! juce::MessageManager::callAsync ([library, flag, moved, done] {
+        if (! juce::MessageManager::callAsync ([edits, flag, moved, done] {
                 if (flag->load())
                     return;
                 if (done != nullptr)
@@ -231,28 +232,22 @@ void MasterLibrary::runTransposeWrite (const std::vector<juce::int64>& ids, Tran
                 // Other processes reload through the registry counter; the
                 // stored sequence is left alone for offsets.
                 if (moved != 0)
-                    library->notifyLibraryChanged (false);
+                    edits->library.notifyLibraryChanged (false);
             }))
             CorvaneLog::log ("transpose write completion scheduling failed");
     });
 }
 
-int MasterLibrary::countFilesAtOffsetLimit (const std::vector<juce::int64>& ids, int octaveDelta, int semitoneDelta)
+int LibraryEdits::countFilesAtOffsetLimit (const std::vector<juce::int64>& ids, int octaveDelta, int semitoneDelta)
 {
-    if (libraryDb == nullptr || ! libraryDb->isOpen())
+    if (library.libraryDb == nullptr || ! library.libraryDb->isOpen())
         return 0;
-    return libraryDb->countFilesAtOffsetLimit (ids, octaveDelta, semitoneDelta);
+    return library.libraryDb->countFilesAtOffsetLimit (ids, octaveDelta, semitoneDelta);
 }
 
-std::vector<juce::int64> MasterLibrary::getFileIdsUnderPath (const juce::String& folderPath)
-{
-    if (libraryDb == nullptr || ! libraryDb->isOpen())
-        return {};
-    return libraryDb->getFileIdsUnderPath (folderPath);
-}
 
 //==============================================================================
-void MasterLibrary::setFileRating (juce::int64 dbId, int stars)
+void LibraryEdits::setFileRating (juce::int64 dbId, int stars)
 {
     if (! MasterContext::isMessageThread())
     {
@@ -266,8 +261,8 @@ void MasterLibrary::setFileRating (juce::int64 dbId, int stars)
     addEventValue (event, "stars", juce::String (stars));
     CorvaneActivity::record (event);
 
-    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
-    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, dbId, stars] {
+    const auto databasePath = library.getLibraryDatabaseFile().getFullPathName();
+    library.libraryWorkers.launch ([edits = this, flag = ctx.shutdownFlag, databasePath, dbId, stars] {
         if (flag->load())
             return;
         bool stored = false;
@@ -280,24 +275,24 @@ void MasterLibrary::setFileRating (juce::int64 dbId, int stars)
         }
         if (flag->load())
             return;
-        if (! juce::MessageManager::callAsync ([library, flag, dbId, stars, stored] {
+        if (! juce::MessageManager::callAsync ([edits, flag, dbId, stars, stored] {
                 if (flag->load())
                     return;
                 if (stored)
                 {
-                    if (library->onFileRatingStored != nullptr)
-                        library->onFileRatingStored (dbId, stars);
+                    if (edits->onFileRatingStored != nullptr)
+                        edits->onFileRatingStored (dbId, stars);
                     return;
                 }
                 CorvaneLog::log ("setFileRating worker write failed id=" + juce::String (dbId));
-                if (library->onFileRatingFailed != nullptr)
-                    library->onFileRatingFailed (dbId, stars);
+                if (edits->onFileRatingFailed != nullptr)
+                    edits->onFileRatingFailed (dbId, stars);
             }))
             CorvaneLog::log ("set file rating completion scheduling failed");
     });
 }
 
-void MasterLibrary::setFilesRating (std::vector<juce::int64> ids, int stars)
+void LibraryEdits::setFilesRating (std::vector<juce::int64> ids, int stars)
 {
     if (! MasterContext::isMessageThread())
     {
@@ -311,8 +306,8 @@ void MasterLibrary::setFilesRating (std::vector<juce::int64> ids, int stars)
     addEventValue (event, "stars", juce::String (stars));
     CorvaneActivity::record (event);
 
-    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
-    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, ids = std::move (ids), stars] {
+    const auto databasePath = library.getLibraryDatabaseFile().getFullPathName();
+    library.libraryWorkers.launch ([edits = this, flag = ctx.shutdownFlag, databasePath, ids = std::move (ids), stars] {
         if (flag->load())
             return;
         bool stored = false;
@@ -325,12 +320,12 @@ void MasterLibrary::setFilesRating (std::vector<juce::int64> ids, int stars)
         }
         if (flag->load())
             return;
-        if (! juce::MessageManager::callAsync ([library, flag, ids, stars, stored] {
+        if (! juce::MessageManager::callAsync ([edits, flag, ids, stars, stored] {
                 if (flag->load())
                     return;
                 if (! stored)
                     CorvaneLog::log ("setFilesRating worker write failed count=" + juce::String ((int) ids.size()));
-                auto& callback = stored ? library->onFileRatingStored : library->onFileRatingFailed;
+                auto& callback = stored ? edits->onFileRatingStored : edits->onFileRatingFailed;
                 for (auto id : ids)
                     if (callback != nullptr)
                         callback (id, stars);
@@ -339,7 +334,7 @@ void MasterLibrary::setFilesRating (std::vector<juce::int64> ids, int stars)
     });
 }
 
-void MasterLibrary::updateFileDescription (juce::int64 dbId, const juce::String& note)
+void LibraryEdits::updateFileDescription (juce::int64 dbId, const juce::String& note)
 {
     if (! MasterContext::isMessageThread())
     {
@@ -353,8 +348,8 @@ void MasterLibrary::updateFileDescription (juce::int64 dbId, const juce::String&
     CorvaneActivity::record (event);
 
     const auto shortened = note.substring (0, maxNoteLength);
-    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
-    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, dbId, shortened] {
+    const auto databasePath = library.getLibraryDatabaseFile().getFullPathName();
+    library.libraryWorkers.launch ([edits = this, flag = ctx.shutdownFlag, databasePath, dbId, shortened] {
         if (flag->load())
             return;
         bool stored = false;
@@ -367,24 +362,24 @@ void MasterLibrary::updateFileDescription (juce::int64 dbId, const juce::String&
         }
         if (flag->load())
             return;
-        if (! juce::MessageManager::callAsync ([library, flag, dbId, shortened, stored] {
+        if (! juce::MessageManager::callAsync ([edits, flag, dbId, shortened, stored] {
                 if (flag->load())
                     return;
                 if (stored)
                 {
-                    if (library->onFileDescriptionStored != nullptr)
-                        library->onFileDescriptionStored (dbId, shortened);
+                    if (edits->onFileDescriptionStored != nullptr)
+                        edits->onFileDescriptionStored (dbId, shortened);
                     return;
                 }
                 CorvaneLog::log ("updateFileDescription worker write failed id=" + juce::String (dbId));
-                if (library->onFileDescriptionFailed != nullptr)
-                    library->onFileDescriptionFailed (dbId, shortened);
+                if (edits->onFileDescriptionFailed != nullptr)
+                    edits->onFileDescriptionFailed (dbId, shortened);
             }))
             CorvaneLog::log ("update file description completion scheduling failed");
     });
 }
 
-void MasterLibrary::trackPlayback (std::vector<juce::int64> ids)
+void LibraryEdits::trackPlayback (std::vector<juce::int64> ids)
 {
     if (! MasterContext::isMessageThread())
     {
@@ -398,8 +393,8 @@ void MasterLibrary::trackPlayback (std::vector<juce::int64> ids)
     if (filtered.empty())
         return;
 
-    const auto databasePath = getLibraryDatabaseFile().getFullPathName();
-    libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, ids = std::move (filtered)] {
+    const auto databasePath = library.getLibraryDatabaseFile().getFullPathName();
+    library.libraryWorkers.launch ([edits = this, flag = ctx.shutdownFlag, databasePath, ids = std::move (filtered)] {
         if (flag->load())
             return;
         bool anyUpdated = false;
@@ -413,19 +408,19 @@ void MasterLibrary::trackPlayback (std::vector<juce::int64> ids)
         }
         if (flag->load())
             return;
-        if (! juce::MessageManager::callAsync ([library, flag, anyUpdated] {
+        if (! juce::MessageManager::callAsync ([edits, flag, anyUpdated] {
                 if (flag->load())
                     return;
                 if (! anyUpdated)
                     CorvaneLog::log ("trackPlayback worker write failed");
-                else if (library->onPlaybackTracked != nullptr)
-                    library->onPlaybackTracked();
+                else if (edits->onPlaybackTracked != nullptr)
+                    edits->onPlaybackTracked();
             }))
             CorvaneLog::log ("track playback completion scheduling failed");
     });
 }
 
-void MasterLibrary::trackPlaybackOfFile (juce::int64 dbId)
+void LibraryEdits::trackPlaybackOfFile (juce::int64 dbId)
 {
     if (dbId <= 0)
         return;
