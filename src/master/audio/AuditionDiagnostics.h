@@ -3,11 +3,11 @@
 // What the audio callback records about auditions and the stack's
 // synthesiser route, and what the message thread last wrote of it. The audio
 // thread may not write to the log, so it keeps these relaxed atomic words;
-// CorvaneMasterProcessor::flushAuditionDiagnostics writes a line for each
-// group that changed since the last flush. A group may be read in the middle
-// of an update: its line then mixes two blocks and the next change writes
-// again. The transport-start alignment, domain switch, panic and GhostMop
-// counters live in AudioDiagnostics (master/ProcessorAudioState.h).
+// MasterAudition::flushAuditionDiagnostics writes a line for each group that
+// changed since the last flush. A group may be read in the middle of an
+// update: its line then mixes two blocks and the next change writes again.
+// The transport-start alignment, domain switch, panic and GhostMop counters
+// live in AudioDiagnostics (master/audio/ProcessorAudioState.h).
 
 #include <juce_core/juce_core.h>
 

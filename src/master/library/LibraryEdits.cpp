@@ -26,7 +26,7 @@ using EditOutcome = LibraryEdits::LibraryEdit::Outcome;
 constexpr int maxListedDeleteFailures = 5;
 
 LibraryEdits::LibraryEdit makeFileEdit (const char* name, const char* openFailedLog, const char* postFailedLog,
-                                              CorvaneActivity::Event event)
+                                        CorvaneActivity::Event event)
 {
     LibraryEdits::LibraryEdit edit;
     edit.name = name;

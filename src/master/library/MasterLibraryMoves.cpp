@@ -211,7 +211,7 @@ void MasterLibrary::closeLibraryForLegacyImport()
     lastCancelLoggedId = 0;
 
     // The scanner first: its destructor stops its thread and closes its own
-    // connection before the processor's goes.
+    // connection before ours goes.
     auto oldScanner = std::move (scanner);
     oldScanner.reset();
     auto oldDb = std::move (libraryDb);

@@ -2,8 +2,8 @@
 
 // The audition operation that the remote play handler calls, as a seam: the
 // processor answers it with its own audition entry unless a test installs a
-// recording fake (CorvaneMasterProcessor::setRemoteAuditionSeam). The base
-// class plays nothing and logs so.
+// recording fake (MasterRemote::setRemoteAuditionSeam). The base class plays
+// nothing and logs so.
 //
 // Message thread.
 #include "analysis/transform/TransformChain.h"

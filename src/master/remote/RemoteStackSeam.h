@@ -3,7 +3,7 @@
 // The MidiStack operations that the remote set_keyshift and stack_load
 // handlers call, as one seam: the processor answers it with its own MidiStack
 // engine unless a test installs a recording fake
-// (CorvaneMasterProcessor::setRemoteStackSeam). The base class's answers are
+// (MasterRemote::setRemoteStackSeam). The base class's answers are
 // those of an engine that loads and re-renders nothing.
 //
 // Message thread, like the handlers.

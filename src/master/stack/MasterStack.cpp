@@ -24,13 +24,9 @@ MasterStack::~MasterStack() = default;
 
 //==============================================================================
 juce::uint64 MasterStack::nextStackSnapshotId() { return stackEngineHost->nextSnapshotId(); }
-
 void MasterStack::playStackCell (int row, int column) { stackEngine->playStackCell (row, column); }
-
 void MasterStack::playStackColumn (int column) { stackEngine->playStackColumn (column); }
-
 void MasterStack::playStackAll() { stackEngine->playStackAll(); }
-
 void MasterStack::stopStack() { stackEngine->stopStack(); }
 
 bool MasterStack::seekStackCell (int row, int column, double fraction)
@@ -46,13 +42,9 @@ void MasterStack::expireStackLaunches()
 }
 
 void MasterStack::clearPendingStackLaunches() { stackEngine->clearPendingLaunches(); }
-
 void MasterStack::refreshStackPrearm() { stackEngine->refreshStackPrearm(); }
-
 bool MasterStack::commitPrearmedStackScene() { return stackEngine->commitPrearmedStackScene(); }
-
 bool MasterStack::republishStackSlot (int slot) { return stackEngine->republishStackSlot (slot); }
-
 void MasterStack::refreshStackRowTargets() { stackEngine->refreshStackRowTargets(); }
 
 std::array<StackRowPlayback, MasterStack::numStackRows> MasterStack::getStackPlaybackStatus()
@@ -61,7 +53,6 @@ std::array<StackRowPlayback, MasterStack::numStackRows> MasterStack::getStackPla
 }
 
 bool MasterStack::isStackPlaybackActive() const { return stackEngine->isAnyStackRowAudible(); }
-
 void MasterStack::setStackRowLabel (int row, const juce::String& text) { stackEngine->setStackRowLabel (row, text); }
 
 void MasterStack::setStackActiveVariation (int row, int column)
@@ -70,11 +61,8 @@ void MasterStack::setStackActiveVariation (int row, int column)
 }
 
 void MasterStack::setStackRowInstrument (int row, int program) { stackEngine->setStackRowInstrument (row, program); }
-
 void MasterStack::setStackRowChannel (int row, int channel) { stackEngine->setStackRowChannel (row, channel); }
-
 void MasterStack::setStackRowSoloed (int row, bool soloed) { stackEngine->setStackRowSoloed (row, soloed); }
-
 void MasterStack::setStackRowMuted (int row, bool muted) { stackEngine->setStackRowMuted (row, muted); }
 
 void MasterStack::setStackCellKeyShiftEnabled (int row, int column, bool enabled)
@@ -93,13 +81,9 @@ void MasterStack::nudgeStackCellOctave (int row, int column, int delta)
 }
 
 juce::StringArray MasterStack::getStackRowLabels() const { return stackEngine->getStackRowLabels(); }
-
 bool MasterStack::isStackSetDirty() const { return stackEngine->isStackSetDirty(); }
-
 void MasterStack::setStackChordFitEnabled (bool enabled) { stackEngine->setStackChordFitEnabled (enabled); }
-
 void MasterStack::setStackKeyFitAnchor (int row) { stackEngine->setStackKeyFitAnchor (row); }
-
 int MasterStack::getKeyFitAnchorRow() const { return stackEngine->getKeyFitAnchorRow(); }
 
 CellKeyShiftInfo MasterStack::resolveCellKeyShift (int row, int column) const
@@ -122,21 +106,13 @@ CellRenderRequest MasterStack::getChordAnchorSource (int kind, int column) const
 }
 
 void MasterStack::rerenderPlayingStackRows() { stackEngine->rerenderPlayingStackRows(); }
-
 void MasterStack::onStackFollowTimer() { stackEngine->onStackFollowTimer(); }
-
 void MasterStack::setStackFollowEnabled (bool enabled) { stackEngine->setStackFollowEnabled (enabled); }
-
 void MasterStack::setStackFollowMode (int mode) { stackEngine->setStackFollowMode (mode); }
-
 void MasterStack::setStackFollowPeriodBars (int bars) { stackEngine->setStackFollowPeriodBars (bars); }
-
 StackFollowStatus MasterStack::getStackFollowState() const { return stackEngine->getStackFollowState(); }
-
 void MasterStack::resetStackFollowState() { stackEngine->resetStackFollowState(); }
-
 void MasterStack::stopStackRow (int row) { stackEngine->stopStackRow (row); }
-
 void MasterStack::stopStackColumn (int column) { stackEngine->stopStackColumn (column); }
 
 MidiStackModel MasterStack::getStackModelCopy() const

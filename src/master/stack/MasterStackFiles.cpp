@@ -16,13 +16,9 @@
 #include <cmath>
 
 void MasterStack::newEmptyStackSet() { stackEngine->newEmptyStackSet(); }
-
 bool MasterStack::loadStackSet (const juce::File& file) { return stackEngine->loadStackSet (file); }
-
 bool MasterStack::saveStackSet() { return stackEngine->saveStackSet(); }
-
 bool MasterStack::saveStackSetAs (const juce::String& name) { return stackEngine->saveStackSetAs (name); }
-
 juce::String MasterStack::getStackSetName() const { return stackEngine->getStackSetName(); }
 
 int MasterStack::loadStackCellFromFile (int row, int column, const juce::File& file, juce::int64 dbId, int tempo,
@@ -226,17 +222,11 @@ StackCellDragFile MasterStack::renderStackCellDragFile (int row, int column) con
 }
 
 bool MasterStack::canUndoStackGridChange() const { return stackEngine->canUndoStackGridChange(); }
-
 void MasterStack::backupStackGridForUndo() { stackEngine->backupStackGridForUndo(); }
-
 bool MasterStack::undoStackGridChange() { return stackEngine->undoStackGridChange(); }
-
 void MasterStack::clearStackCell (int row, int column) { stackEngine->clearStackCell (row, column); }
-
 void MasterStack::clearStackRow (int row) { stackEngine->clearStackRow (row); }
-
 void MasterStack::clearStackColumn (int column) { stackEngine->clearStackColumn (column); }
-
 void MasterStack::clearAllStackCells() { stackEngine->clearAllStackCells(); }
 
 bool MasterStack::moveStackCell (int fromRow, int fromColumn, int toRow, int toColumn, bool copyOnly)
