@@ -5,7 +5,7 @@
 // warm-up line is written once.
 
 #include "master/audition/MasterAudition.h"
-#include "LibraryTestSupport.h"
+#include "master/LibraryTestSupport.h"
 
 #include "audition/AuditionClip.h"
 #include "audition/output/FluidSynthRenderer.h"
@@ -15,7 +15,7 @@
 #include <mutex>
 #include <thread>
 
-namespace CorvaneMasterProcessorAuditionEndToEndTest
+namespace MasterAuditionEndToEndTest
 {
 using namespace corvane::test::master;
 
@@ -178,4 +178,4 @@ TEST (AuditionEndToEnd, fluidSynthRendersEnergyInTheFirstBeat)
         energy += left[i] * left[i] + right[i] * right[i];
     EXPECT_GT (std::sqrt (energy / (2.0 * (double) left.size())), 1.0e-3);
 }
-} // namespace CorvaneMasterProcessorAuditionEndToEndTest
+} // namespace MasterAuditionEndToEndTest

@@ -7,7 +7,7 @@
 #include "master/routing/MasterRouting.h"
 #include "master/state/MasterSavedState.h"
 #include "master/library/MasterLibrary.h"
-#include "LibraryTestSupport.h"
+#include "master/LibraryTestSupport.h"
 
 #include "foundation/CorvaneSettings.h"
 #include "registry/SessionRegistry.h"
@@ -15,7 +15,7 @@
 #include "tools/variations/GenerationsManager.h"
 #include "support/TestEnvironment.h"
 
-namespace CorvaneMasterProcessorCatalogueTest
+namespace MasterLibraryCatalogueTest
 {
 using namespace corvane::test::master;
 
@@ -421,4 +421,4 @@ TEST (LegacyImportLibrary, AnImportThroughTheRunnerClosesAndReopensTheProcessors
     ASSERT_TRUE (pumpUntil ([&] { return ! p->registry().isMaintenanceOwnerNoClaim(); }, 30000))
         << "maintenance is given back once the recompute has ended";
 }
-} // namespace CorvaneMasterProcessorCatalogueTest
+} // namespace MasterLibraryCatalogueTest

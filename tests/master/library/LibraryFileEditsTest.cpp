@@ -5,7 +5,7 @@
 #include "master/routing/RegistryHandle.h"
 #include "master/audition/MasterAudition.h"
 #include "master/library/MasterLibrary.h"
-#include "LibraryTestSupport.h"
+#include "master/LibraryTestSupport.h"
 
 #include "master/library/BatchRenameRunner.h"
 #include "registry/SessionRegistry.h"
@@ -16,7 +16,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace CorvaneMasterProcessorFileEditsTest
+namespace LibraryFileEditsTest
 {
 using namespace corvane::test::master;
 
@@ -624,4 +624,4 @@ TEST_F (FileEdits, RenameDeleteAndBatchRenameStopAnAuditionOfAFileTheyTouchBefor
         waitFor (call);
     }
 }
-} // namespace CorvaneMasterProcessorFileEditsTest
+} // namespace LibraryFileEditsTest

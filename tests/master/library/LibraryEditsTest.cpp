@@ -3,14 +3,14 @@
 
 #include "master/routing/RegistryHandle.h"
 #include "master/library/MasterLibrary.h"
-#include "LibraryTestSupport.h"
+#include "master/LibraryTestSupport.h"
 
 #include "library/service/LibraryBackfill.h"
 #include "registry/SessionRegistry.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
-namespace CorvaneMasterProcessorEditsTest
+namespace LibraryEditsTest
 {
 using namespace corvane::test::master;
 
@@ -190,4 +190,4 @@ TEST (LibraryBackfillJob, theQuiesceWaitAsksTheBackfillToStopAndWaitsForIt)
     EXPECT_FALSE (LibraryBackfill::waitForQuiesce (state, 10, 50));
     EXPECT_EQ (log.count ("backfill quiesce TIMEOUT after 50 ms (still running)"), 1);
 }
-} // namespace CorvaneMasterProcessorEditsTest
+} // namespace LibraryEditsTest

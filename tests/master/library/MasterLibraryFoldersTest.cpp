@@ -5,13 +5,13 @@
 #include "master/routing/RegistryHandle.h"
 #include "master/routing/MasterRouting.h"
 #include "master/library/MasterLibrary.h"
-#include "LibraryTestSupport.h"
+#include "master/LibraryTestSupport.h"
 
 #include "registry/SessionRegistry.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
-namespace CorvaneMasterProcessorFoldersTest
+namespace MasterLibraryFoldersTest
 {
 using namespace corvane::test::master;
 
@@ -207,9 +207,9 @@ TEST (ProcessorScanCompletion, anOfflineFolderWithoutChangesNotifiesWithoutBumpi
     EXPECT_EQ (events.lastOf ("scan.finish").values, juce::StringArray ({ "0", "0", "0", "0", "0" }));
     EXPECT_EQ (p->library().getLastLibraryContentSeq(), seq0 + 1);
 }
-} // namespace CorvaneMasterProcessorFoldersTest
+} // namespace MasterLibraryFoldersTest
 
-namespace CorvaneMasterProcessorFoldersTest
+namespace MasterLibraryFoldersTest
 {
 TEST (ProcessorLibraryEndToEnd, aWatchedFolderIsScannedIntoTheLibraryFile)
 {
@@ -237,9 +237,9 @@ TEST (ProcessorLibraryEndToEnd, aWatchedFolderIsScannedIntoTheLibraryFile)
     EXPECT_TRUE (p->library().hasFilesUnderPath (folder.getChildFile ("sub").getFullPathName()));
     EXPECT_EQ (p->library().getFileItemsUnderPath (folder.getFullPathName()).size(), 2u);
 }
-} // namespace CorvaneMasterProcessorFoldersTest
+} // namespace MasterLibraryFoldersTest
 
-namespace CorvaneMasterProcessorFoldersTest
+namespace MasterLibraryFoldersTest
 {
 TEST (ProcessorWatchedFolders, everySmartCollectionReceivesTheDrumFolderList)
 {
@@ -262,4 +262,4 @@ TEST (ProcessorWatchedFolders, everySmartCollectionReceivesTheDrumFolderList)
     ASSERT_NE (p->library().getFlexibleCollection ("drums"), nullptr);
     EXPECT_EQ (p->library().getFlexibleCollection ("nope"), nullptr);
 }
-} // namespace CorvaneMasterProcessorFoldersTest
+} // namespace MasterLibraryFoldersTest

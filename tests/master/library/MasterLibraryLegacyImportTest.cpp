@@ -4,7 +4,7 @@
 
 #include "master/routing/RegistryHandle.h"
 #include "master/library/MasterLibrary.h"
-#include "LibraryTestSupport.h"
+#include "master/LibraryTestSupport.h"
 
 #include "foundation/AppDataFolders.h"
 #include "registry/SessionRegistry.h"
@@ -16,7 +16,7 @@
 #include <optional>
 #include <thread>
 
-namespace CorvaneMasterProcessorLegacyImportTest
+namespace MasterLibraryLegacyImportTest
 {
 using namespace corvane::test::master;
 
@@ -112,4 +112,4 @@ TEST (ProcessorLegacyImport, destroyingTheProcessorMidImportCancelsAndWaitsForTh
     SessionRegistry observer;
     EXPECT_FALSE (observer.isMaintenanceOwner (token));
 }
-} // namespace CorvaneMasterProcessorLegacyImportTest
+} // namespace MasterLibraryLegacyImportTest

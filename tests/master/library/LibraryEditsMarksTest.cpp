@@ -4,12 +4,12 @@
 
 #include "master/routing/RegistryHandle.h"
 #include "master/library/MasterLibrary.h"
-#include "LibraryTestSupport.h"
+#include "master/LibraryTestSupport.h"
 
 #include "registry/SessionRegistry.h"
 #include "support/TestEnvironment.h"
 
-namespace CorvaneMasterProcessorMarksTest
+namespace LibraryEditsMarksTest
 {
 using namespace corvane::test::master;
 
@@ -222,4 +222,4 @@ TEST_F (Marks, NotesAreCutToFiveHundredCharactersAndPlaysCountOncePerFile)
     EXPECT_EQ (tracked, 1);
     EXPECT_EQ (libraryNotices, 0);
 }
-} // namespace CorvaneMasterProcessorMarksTest
+} // namespace LibraryEditsMarksTest

@@ -3,9 +3,9 @@
 // the stack.
 
 #include "master/audition/MasterAudition.h"
-#include "FakeSynthOutput.h"
-#include "LibraryTestSupport.h"
-#include "RecordingStackSeam.h"
+#include "master/FakeSynthOutput.h"
+#include "master/LibraryTestSupport.h"
+#include "master/RecordingStackSeam.h"
 
 #include "master/state/MasterStateBlob.h"
 #include "support/LogCapture.h"
@@ -13,7 +13,7 @@
 
 #include <thread>
 
-namespace CorvaneMasterProcessorAuditionSynthTest
+namespace MasterAuditionSynthTest
 {
 using namespace corvane::test::master;
 
@@ -185,4 +185,4 @@ TEST (AuditionSynth, everyFollowSwitchChangeRearmsTheStack)
     p.audition().follow().refreshDawFollowSettings();
     EXPECT_EQ (stack->count ("refreshStackPrearm"), 3);
 }
-} // namespace CorvaneMasterProcessorAuditionSynthTest
+} // namespace MasterAuditionSynthTest

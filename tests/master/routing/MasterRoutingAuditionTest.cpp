@@ -7,16 +7,16 @@
 
 #include "master/routing/MasterRouting.h"
 #include "master/audition/MasterAudition.h"
-#include "FakeSynthOutput.h"
-#include "LibraryTestSupport.h"
-#include "RecordingStackSeam.h"
+#include "master/FakeSynthOutput.h"
+#include "master/LibraryTestSupport.h"
+#include "master/RecordingStackSeam.h"
 
 #include "audition/AuditionClip.h"
 #include "audition/AuditionClipFile.h"
 #include "registry/SessionRegistry.h"
 #include "support/TestEnvironment.h"
 
-namespace CorvaneMasterProcessorReceiverAuditionTest
+namespace MasterRoutingAuditionTest
 {
 using namespace corvane::test::master;
 
@@ -236,4 +236,4 @@ TEST (ReceiverAudition, aReceiverThatDisappearsStopsTheAudition)
     runBlock (p);
     EXPECT_FALSE (p.audition().getPlaybackState().launchPending) << "the local player dropped the waiting clip too";
 }
-} // namespace CorvaneMasterProcessorReceiverAuditionTest
+} // namespace MasterRoutingAuditionTest

@@ -6,14 +6,14 @@
 #include "master/transforms/MasterTransformSettings.h"
 #include "master/stack/MasterStack.h"
 #include "master/audition/MasterAudition.h"
-#include "MasterProcessorTestSupport.h"
+#include "master/MasterProcessorTestSupport.h"
 
 #include "foundation/CorvaneSettings.h"
 #include "midistack/MidiFileFixture.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
-namespace CorvaneMasterProcessorStackTest
+namespace MasterStackTest
 {
 using namespace corvane::test::master;
 
@@ -347,4 +347,4 @@ TEST (MasterStack, aCellsKeyShiftLabelComesFromTheProcessorsSettings)
     rig.processor->transforms().setKeyShiftSettings (settings);
     EXPECT_EQ (rig.processor->stack().resolveCellKeyShift (1, 0).status, CellKeyShiftInfo::nothingToShow);
 }
-} // namespace CorvaneMasterProcessorStackTest
+} // namespace MasterStackTest

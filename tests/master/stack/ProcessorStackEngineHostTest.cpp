@@ -9,8 +9,8 @@
 #include "master/routing/MasterRouting.h"
 #include "master/library/MasterLibrary.h"
 #include "master/audition/MasterAudition.h"
-#include "FakeSynthOutput.h"
-#include "LibraryTestSupport.h"
+#include "master/FakeSynthOutput.h"
+#include "master/LibraryTestSupport.h"
 
 #include "foundation/CorvaneSettings.h"
 #include "registry/SessionRegistry.h"
@@ -18,7 +18,7 @@
 
 #include <set>
 
-namespace CorvaneMasterProcessorStackHostTest
+namespace ProcessorStackEngineHostTest
 {
 using namespace corvane::test::master;
 
@@ -217,4 +217,4 @@ TEST (MasterStackHost, aReceiverJoiningARowIsHandedItsClipByTheAdoptionTick)
     other.releaseReceiverSlot (rx.slot, rx.uuid);
     other.releaseReceiverSlot (quiet.slot, quiet.uuid);
 }
-} // namespace CorvaneMasterProcessorStackHostTest
+} // namespace ProcessorStackEngineHostTest

@@ -5,14 +5,14 @@
 
 #include "master/routing/MasterRouting.h"
 #include "master/audition/MasterAudition.h"
-#include "FakeSynthOutput.h"
-#include "LibraryTestSupport.h"
-#include "RecordingStackSeam.h"
+#include "master/FakeSynthOutput.h"
+#include "master/LibraryTestSupport.h"
+#include "master/RecordingStackSeam.h"
 
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
-namespace CorvaneMasterProcessorAuditionFollowTest
+namespace DawTransportFollowTest
 {
 using namespace corvane::test::master;
 
@@ -328,4 +328,4 @@ TEST (StackTakeover, nothingIsCapturedWithoutPlayingRowsOrOutsideTheStackSource)
         EXPECT_FALSE (rig.processor->audition().follow().hasPendingStackTakeover()) << c.what;
     }
 }
-} // namespace CorvaneMasterProcessorAuditionFollowTest
+} // namespace DawTransportFollowTest

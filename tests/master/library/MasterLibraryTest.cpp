@@ -3,13 +3,13 @@
 
 #include "master/routing/RegistryHandle.h"
 #include "master/library/MasterLibrary.h"
-#include "LibraryTestSupport.h"
+#include "master/LibraryTestSupport.h"
 
 #include "registry/SessionRegistry.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
-namespace CorvaneMasterProcessorLibraryTest
+namespace MasterLibraryTest
 {
 using namespace corvane::test::master;
 
@@ -181,4 +181,4 @@ TEST (ProcessorLibraryStartUp, reportsAMissingLastSetAndLoadsAnExistingOne)
         EXPECT_EQ (log.count ("MidiStack: "), 0);
     }
 }
-} // namespace CorvaneMasterProcessorLibraryTest
+} // namespace MasterLibraryTest

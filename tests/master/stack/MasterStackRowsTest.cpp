@@ -7,13 +7,13 @@
 #include "master/routing/MasterRouting.h"
 #include "master/audition/MasterAudition.h"
 #include "master/audio/ProcessorAudioState.h"
-#include "MasterProcessorTestSupport.h"
+#include "master/MasterProcessorTestSupport.h"
 
 #include "registry/SessionRegistry.h"
 #include "registry/SharedWord.h"
 #include "support/TestEnvironment.h"
 
-namespace CorvaneMasterProcessorRowsTest
+namespace MasterStackRowsTest
 {
 using namespace corvane::test::master;
 
@@ -174,4 +174,4 @@ TEST (MasterStackRows, aFlushRequestSilencesTheRowsChannelOnTheHost)
     }
     EXPECT_TRUE (allNotesOff);
 }
-} // namespace CorvaneMasterProcessorRowsTest
+} // namespace MasterStackRowsTest

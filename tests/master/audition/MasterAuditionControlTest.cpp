@@ -3,15 +3,15 @@
 // launch points, and the diagnostics that the state query writes out.
 
 #include "master/audition/MasterAudition.h"
-#include "FakeSynthOutput.h"
-#include "LibraryTestSupport.h"
+#include "master/FakeSynthOutput.h"
+#include "master/LibraryTestSupport.h"
 
 #include "audition/AuditionClip.h"
 #include "foundation/CorvaneActivity.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
-namespace CorvaneMasterProcessorAuditionControlTest
+namespace MasterAuditionControlTest
 {
 using namespace corvane::test::master;
 
@@ -513,4 +513,4 @@ TEST (AuditionDiagnostics, aHostStartWhileALaunchWaitsIsReportedAsArmed)
     rig.processor->audition().getPlaybackState();
     EXPECT_TRUE (log.contains ("[PreviewAlign] transport start -> skipped (launch armed, anchors itself)"));
 }
-} // namespace CorvaneMasterProcessorAuditionControlTest
+} // namespace MasterAuditionControlTest

@@ -7,7 +7,7 @@
 #include "master/routing/RegistryHandle.h"
 #include "master/routing/MasterRouting.h"
 #include "master/audition/MasterAudition.h"
-#include "MasterProcessorTestSupport.h"
+#include "master/MasterProcessorTestSupport.h"
 
 #include "foundation/CorvaneLog.h"
 #include "master/state/MasterStateBlob.h"
@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-namespace CorvaneMasterProcessorStateTest
+namespace MasterSavedStateTest
 {
 using namespace corvane::test::master;
 
@@ -552,4 +552,4 @@ TEST (MasterStateRestore, aPrepareOnTheHostsThreadClaimsTheSlotOnTheMessageThrea
     EXPECT_GE (p->routing().getMasterSlotIndex(), 0);
     EXPECT_TRUE (p->routing().isHeartbeatRunning());
 }
-} // namespace CorvaneMasterProcessorStateTest
+} // namespace MasterSavedStateTest

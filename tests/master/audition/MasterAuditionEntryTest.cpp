@@ -4,14 +4,14 @@
 // host start with its commit.
 
 #include "master/audition/MasterAudition.h"
-#include "FakeSynthOutput.h"
-#include "LibraryTestSupport.h"
-#include "RecordingStackSeam.h"
+#include "master/FakeSynthOutput.h"
+#include "master/LibraryTestSupport.h"
+#include "master/RecordingStackSeam.h"
 
 #include "audition/AuditionClip.h"
 #include "support/TestEnvironment.h"
 
-namespace CorvaneMasterProcessorAuditionEntryTest
+namespace MasterAuditionEntryTest
 {
 using namespace corvane::test::master;
 
@@ -391,4 +391,4 @@ TEST (AuditionEntry, aPlayCountedAsPlayedOrACommittedPrestageIsTrackedInTheLibra
     EXPECT_EQ (playCount (ids[2]), 0);
     EXPECT_EQ (playCount (ids[1]), 1);
 }
-} // namespace CorvaneMasterProcessorAuditionEntryTest
+} // namespace MasterAuditionEntryTest

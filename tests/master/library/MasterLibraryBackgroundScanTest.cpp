@@ -2,13 +2,13 @@
 
 #include "master/routing/RegistryHandle.h"
 #include "master/library/MasterLibrary.h"
-#include "LibraryTestSupport.h"
+#include "master/LibraryTestSupport.h"
 
 #include "registry/SessionRegistry.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
-namespace CorvaneMasterProcessorBackgroundScanTest
+namespace MasterLibraryBackgroundScanTest
 {
 using namespace corvane::test::master;
 
@@ -155,9 +155,9 @@ TEST (BackgroundScanCycle, nothingHappensWhenDisabledOrWhileTheHostPlays)
     f.p->releaseResources();
     f.p->setPlayHead (nullptr);
 }
-} // namespace CorvaneMasterProcessorBackgroundScanTest
+} // namespace MasterLibraryBackgroundScanTest
 
-namespace CorvaneMasterProcessorBackgroundScanTest
+namespace MasterLibraryBackgroundScanTest
 {
 TEST (GenerationsWatch, rescansTheWatchedGenerationsFolderOnlyWhenItChanged)
 {
@@ -192,4 +192,4 @@ TEST (GenerationsWatch, rescansTheWatchedGenerationsFolderOnlyWhenItChanged)
     EXPECT_EQ (log.count (line), 2) << "a new file";
     ASSERT_TRUE (waitForScannerIdle (*f.p));
 }
-} // namespace CorvaneMasterProcessorBackgroundScanTest
+} // namespace MasterLibraryBackgroundScanTest

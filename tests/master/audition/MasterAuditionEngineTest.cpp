@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace CorvaneMasterProcessorAuditionEngineTest
+namespace MasterAuditionEngineTest
 {
 TransportSnapshot playingAt (double ppq, double blockBeats, int num = 4, int den = 4, double barStart = -1.0)
 {
@@ -51,14 +51,14 @@ TEST (MasterAuditionClock, launchPointsLieAtLeastTwoBlocksAheadOnTheBarGrid)
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (MasterAudition::nextLaunchBoundary (c.snapshot, c.bar), c.expected) << c.name;
 }
-} // namespace CorvaneMasterProcessorAuditionEngineTest
+} // namespace MasterAuditionEngineTest
 
 #include "foundation/CorvaneSettings.h"
 #include "foundation/MidiBootstrap.h"
 #include "master/MasterProcessorTestSupport.h"
 #include "support/TestEnvironment.h"
 
-namespace CorvaneMasterProcessorAuditionEngineTest
+namespace MasterAuditionEngineTest
 {
 using namespace corvane::test::master;
 
@@ -210,4 +210,4 @@ TEST (MasterAuditionOutputs, anAuditionForTheSynthesiserWaitsWhileItOpensButNotO
     runBlock (p);
     EXPECT_GT (p.audition().getAuditionPlayer().getPlaybackState().positionBeats, 0.0);
 }
-} // namespace CorvaneMasterProcessorAuditionEngineTest
+} // namespace MasterAuditionEngineTest
