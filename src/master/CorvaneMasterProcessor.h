@@ -66,7 +66,7 @@
 #include "master/remote/RemoteStackSeam.h"
 #include "master/audio/TransportSnapshot.h"
 #include "midistack/ClipSlot.h"
-#include "midistack/MidiStackEngine.h"
+#include "midistack/engine/MidiStackEngine.h"
 #include "midistack/RowSnapshotPlayer.h"
 #include "midistack/TripleBufferSlot.h"
 #include "registry/RowSnapshot.h"
