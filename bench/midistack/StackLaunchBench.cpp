@@ -14,7 +14,7 @@
 // renders the rows' next clips inside the same window.
 
 #include "midistack/CellToSnapshot.h"
-#include "midistack/MidiStackEngine.h"
+#include "midistack/engine/MidiStackEngine.h"
 
 #include "TimedCalls.h"
 

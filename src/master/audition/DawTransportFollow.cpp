@@ -7,7 +7,7 @@
 #include "master/audition/MasterAudition.h"
 #include "master/routing/MasterRouting.h"
 #include "master/stack/MasterStack.h"
-#include "midistack/MidiStackEngine.h"
+#include "midistack/engine/MidiStackEngine.h"
 
 namespace
 {

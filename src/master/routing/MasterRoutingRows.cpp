@@ -9,7 +9,7 @@
 #include "master/MasterContext.h"
 #include "master/audition/MasterAudition.h"
 #include "master/stack/MasterStack.h"
-#include "midistack/MidiStackEngine.h"
+#include "midistack/engine/MidiStackEngine.h"
 #include "registry/SessionRegistry.h"
 
 #include <algorithm>

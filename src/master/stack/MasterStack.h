@@ -19,7 +19,7 @@
 
 #include "foundation/userdata/MidiStackModel.h"
 #include "midistack/ClipSlot.h"
-#include "midistack/MidiStackEngine.h"
+#include "midistack/engine/MidiStackEngine.h"
 #include "midistack/RowSnapshotPlayer.h"
 #include "midistack/TripleBufferSlot.h"
 

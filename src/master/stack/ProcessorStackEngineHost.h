@@ -9,7 +9,7 @@
 // inside it.
 
 #include "master/audio/TransportSnapshot.h"
-#include "midistack/MidiStackEngineHost.h"
+#include "midistack/engine/MidiStackEngineHost.h"
 
 class MasterContext;
 class MasterStack;

@@ -4,7 +4,7 @@
 // follow is on, its mode and its period) and the status the grid shows.
 
 #include "analysis/plans/MidiStackFollowPlanning.h"
-#include "midistack/StackPlayRecords.h"
+#include "midistack/engine/StackPlayRecords.h"
 
 #include <array>
 #include <cstdint>

@@ -30,11 +30,11 @@
 
 #include "analysis/harmony/KeyShiftParams.h"
 #include "foundation/userdata/MidiStackModel.h"
-#include "midistack/MidiStackEngineHost.h"
 #include "midistack/StackCellDragFile.h"
 #include "midistack/StackKeyFit.h"
-#include "midistack/StackFollowRecords.h"
-#include "midistack/StackPlayRecords.h"
+#include "midistack/engine/MidiStackEngineHost.h"
+#include "midistack/engine/StackFollowRecords.h"
+#include "midistack/engine/StackPlayRecords.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>

@@ -4,12 +4,12 @@
 // settings, the audition and the registry's Receivers, and read back every
 // clip written to a slot, every flag raised, and the log and activity lines.
 
-#include "MidiFileFixture.h"
+#include "midistack/MidiFileFixture.h"
 
 #include "support/TestEnvironment.h"
 
 #include "midistack/CellToSnapshot.h"
-#include "midistack/MidiStackEngine.h"
+#include "midistack/engine/MidiStackEngine.h"
 
 #include <algorithm>
 #include <map>
