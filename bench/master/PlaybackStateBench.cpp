@@ -9,8 +9,8 @@
 // counters give the median and the 99th percentile in microseconds and the
 // medians' ratio to the baseline.
 
-#include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
+#include "master/CorvaneMasterProcessor.h"
 
 #include <benchmark/benchmark.h>
 

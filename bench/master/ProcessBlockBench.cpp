@@ -8,11 +8,11 @@
 // row players into plain buffers: the counters give the callback's share of
 // the block's duration and its cost over the bare rendering.
 
-#include "master/CorvaneMasterProcessor.h"
-#include "master/stack/MasterStack.h"
-#include "master/routing/RegistryHandle.h"
-#include "master/routing/MasterRouting.h"
 #include "master/audio/ProcessorAudioState.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/routing/MasterRouting.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/stack/MasterStack.h"
 #include "midistack/RowSnapshotPlayer.h"
 #include "registry/SessionRegistry.h"
 #include "registry/SharedWord.h"

@@ -3,10 +3,10 @@
 // activates the clip once acknowledged, and the bundle plays the clip's notes.
 
 #include "audition/AuditionClip.h"
-#include "master/CorvaneMasterProcessor.h"
-#include "master/routing/RegistryHandle.h"
-#include "master/routing/MasterRouting.h"
 #include "master/audition/MasterAudition.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/routing/MasterRouting.h"
+#include "master/routing/RegistryHandle.h"
 #include "registry/SessionRegistry.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // transport discontinuities, the DAW-synced seek, the Receiver live ring, and
 // the absence of heap allocations.
 
-#include "master/stack/MasterStack.h"
-#include "master/routing/RegistryHandle.h"
-#include "master/routing/MasterRouting.h"
-#include "master/audition/MasterAudition.h"
 #include "master/audio/ProcessorAudioState.h"
+#include "master/audition/MasterAudition.h"
+#include "master/routing/MasterRouting.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/stack/MasterStack.h"
 #include "MasterProcessorTestSupport.h"
 
 #include "registry/SessionRegistry.h"

@@ -1,11 +1,11 @@
 // The processor's construction, its small overrides, the settings it reads
 // once, and the Radude slot it claims in the session registry.
 
-#include "master/transforms/MasterTransformSettings.h"
-#include "master/stack/MasterStack.h"
-#include "master/routing/RegistryHandle.h"
-#include "master/routing/MasterRouting.h"
 #include "master/audition/MasterAudition.h"
+#include "master/routing/MasterRouting.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/stack/MasterStack.h"
+#include "master/transforms/MasterTransformSettings.h"
 #include "MasterProcessorTestSupport.h"
 
 #include "foundation/CorvaneActivity.h"

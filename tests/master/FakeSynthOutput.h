@@ -5,8 +5,8 @@
 // an audio output) can take seconds to open on a loaded test machine, longer
 // than the synthesiser's worker is given to stop when the processor goes.
 
-#include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
+#include "master/CorvaneMasterProcessor.h"
 
 #include <memory>
 

@@ -5,10 +5,10 @@
 
 #include "audition/AuditionClipFile.h"
 #include "foundation/CorvaneSettings.h"
-#include "master/CorvaneMasterProcessor.h"
-#include "master/routing/RegistryHandle.h"
-#include "master/routing/MasterRouting.h"
 #include "master/audition/MasterAudition.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/routing/MasterRouting.h"
+#include "master/routing/RegistryHandle.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

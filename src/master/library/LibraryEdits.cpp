@@ -3,9 +3,9 @@
 
 #include "master/library/LibraryEdits.h"
 
-#include "master/MasterContext.h"
 #include "master/library/LibraryEditEvent.h"
 #include "master/library/MasterLibrary.h"
+#include "master/MasterContext.h"
 
 #include "analysis/harmony/KeyDetection.h"
 #include "analysis/read/RobustMidiLoader.h"

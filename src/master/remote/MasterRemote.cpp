@@ -5,9 +5,9 @@
 
 #include "analysis/transform/TransformChain.h"
 #include "foundation/CorvaneSettings.h"
-#include "master/MasterContext.h"
 #include "master/audition/MasterAudition.h"
 #include "master/library/MasterLibrary.h"
+#include "master/MasterContext.h"
 #include "master/remote/MasterRemoteTarget.h"
 #include "master/stack/MasterStack.h"
 #include "master/transforms/MasterTransformSettings.h"

@@ -3,11 +3,11 @@
 // of each case, and the takeover of stack rows that run on the Radude's own
 // clock when the host starts.
 
-#include "master/routing/MasterRouting.h"
 #include "master/audition/MasterAudition.h"
 #include "master/FakeSynthOutput.h"
 #include "master/LibraryTestSupport.h"
 #include "master/RecordingStackSeam.h"
+#include "master/routing/MasterRouting.h"
 
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"

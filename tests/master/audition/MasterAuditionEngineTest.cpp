@@ -1,7 +1,7 @@
 // The audition clock the processor builds for its player: launch points.
 
-#include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
+#include "master/CorvaneMasterProcessor.h"
 
 #include <gtest/gtest.h>
 

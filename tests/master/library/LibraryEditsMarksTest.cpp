@@ -2,9 +2,9 @@
 // offsets, ratings, notes and play tracking, which settle through editor
 // callbacks or a done function instead of an edit completion.
 
-#include "master/routing/RegistryHandle.h"
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
+#include "master/routing/RegistryHandle.h"
 
 #include "registry/SessionRegistry.h"
 #include "support/TestEnvironment.h"

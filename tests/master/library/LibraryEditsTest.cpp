@@ -1,9 +1,9 @@
 // The edit pattern (entry, worker, completion) shown with a small test edit,
 // and the library backfill with its quiesce wait.
 
-#include "master/routing/RegistryHandle.h"
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
+#include "master/routing/RegistryHandle.h"
 
 #include "library/service/LibraryBackfill.h"
 #include "registry/SessionRegistry.h"

@@ -2,10 +2,10 @@
 // delete on disk, genre, type, key and tempo, drum folder marks, offsets,
 // ratings, notes and play tracking.
 
-#include "master/routing/RegistryHandle.h"
 #include "master/audition/MasterAudition.h"
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
+#include "master/routing/RegistryHandle.h"
 
 #include "master/library/BatchRenameRunner.h"
 #include "registry/SessionRegistry.h"

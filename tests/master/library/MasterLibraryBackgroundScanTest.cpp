@@ -1,8 +1,8 @@
 // The background scan cycle driven tick by tick with an injected clock.
 
-#include "master/routing/RegistryHandle.h"
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
+#include "master/routing/RegistryHandle.h"
 
 #include "registry/SessionRegistry.h"
 #include "support/LogCapture.h"

@@ -2,12 +2,12 @@
 // files and random sets, saving variations, folder relocation and the close
 // and reopen of the library around an import.
 
-#include "master/stack/MasterStack.h"
-#include "master/routing/RegistryHandle.h"
-#include "master/routing/MasterRouting.h"
-#include "master/state/MasterSavedState.h"
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
+#include "master/routing/MasterRouting.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/stack/MasterStack.h"
+#include "master/state/MasterSavedState.h"
 
 #include "foundation/CorvaneSettings.h"
 #include "registry/SessionRegistry.h"

@@ -2,10 +2,10 @@
 // does: events, the cycle cursor, the rebuild after a user's folder scan and
 // the texts of sizes and times.
 
-#include "master/routing/RegistryHandle.h"
-#include "master/routing/MasterRouting.h"
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
+#include "master/routing/MasterRouting.h"
+#include "master/routing/RegistryHandle.h"
 
 #include "registry/SessionRegistry.h"
 #include "support/LogCapture.h"

@@ -2,9 +2,9 @@
 // maintenance claim, the backfill wait, an import that finishes with no
 // window open, and a processor destroyed while its import runs.
 
-#include "master/routing/RegistryHandle.h"
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
+#include "master/routing/RegistryHandle.h"
 
 #include "foundation/AppDataFolders.h"
 #include "registry/SessionRegistry.h"

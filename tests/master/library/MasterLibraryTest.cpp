@@ -1,9 +1,9 @@
 // The library start-up of the processor, the guard of its message-thread
 // library entries and the library-change notice.
 
-#include "master/routing/RegistryHandle.h"
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
+#include "master/routing/RegistryHandle.h"
 
 #include "registry/SessionRegistry.h"
 #include "support/LogCapture.h"

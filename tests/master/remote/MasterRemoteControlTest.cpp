@@ -2,13 +2,13 @@
 // when remote control is on, answers get_state from its own state, and stops
 // the server before it goes.
 
-#include "master/transforms/MasterTransformSettings.h"
-#include "master/stack/MasterStack.h"
-#include "master/remote/MasterRemote.h"
 #include "master/audition/MasterAudition.h"
 #include "master/FakeSynthOutput.h"
 #include "master/LibraryTestSupport.h"
 #include "master/MasterProcessorTestSupport.h"
+#include "master/remote/MasterRemote.h"
+#include "master/stack/MasterStack.h"
+#include "master/transforms/MasterTransformSettings.h"
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/StrictJson.h"

@@ -2,10 +2,10 @@
 // set_keyshift, set_groove, stack_load (the MidiStack and audition engines
 // behind recording fakes) and generate_variations.
 
-#include "master/transforms/MasterTransformSettings.h"
-#include "master/remote/MasterRemote.h"
 #include "master/audition/MasterAudition.h"
 #include "master/LibraryTestSupport.h"
+#include "master/remote/MasterRemote.h"
+#include "master/transforms/MasterTransformSettings.h"
 
 #include "master/remote/MasterRemoteTarget.h"
 #include "master/remote/RemoteAuditionSeam.h"

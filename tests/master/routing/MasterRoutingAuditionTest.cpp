@@ -5,11 +5,11 @@
 // stops the audition. The Receiver is played by a second registry handle
 // that claims a slot and answers its commands by hand.
 
-#include "master/routing/MasterRouting.h"
 #include "master/audition/MasterAudition.h"
 #include "master/FakeSynthOutput.h"
 #include "master/LibraryTestSupport.h"
 #include "master/RecordingStackSeam.h"
+#include "master/routing/MasterRouting.h"
 
 #include "audition/AuditionClip.h"
 #include "audition/AuditionClipFile.h"

@@ -1,6 +1,6 @@
-#include "master/routing/RegistryHandle.h"
-#include "master/routing/MasterRouting.h"
 #include "master/MasterProcessorTestSupport.h"
+#include "master/routing/MasterRouting.h"
+#include "master/routing/RegistryHandle.h"
 
 #include "foundation/CorvaneSettings.h"
 #include "registry/SessionRegistry.h"

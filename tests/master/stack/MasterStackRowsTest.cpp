@@ -2,12 +2,12 @@
 // transport domain switch, the same-sample note-off repair and the routing
 // of a row to the host or to its Receivers.
 
-#include "master/stack/MasterStack.h"
-#include "master/routing/RegistryHandle.h"
-#include "master/routing/MasterRouting.h"
-#include "master/audition/MasterAudition.h"
 #include "master/audio/ProcessorAudioState.h"
+#include "master/audition/MasterAudition.h"
 #include "master/MasterProcessorTestSupport.h"
+#include "master/routing/MasterRouting.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/stack/MasterStack.h"
 
 #include "registry/SessionRegistry.h"
 #include "registry/SharedWord.h"

@@ -3,10 +3,10 @@
 // abandons a waiting launch, and restored cells are rendered but stay silent
 // in a stopped stack.
 
-#include "master/transforms/MasterTransformSettings.h"
-#include "master/stack/MasterStack.h"
 #include "master/audition/MasterAudition.h"
 #include "master/MasterProcessorTestSupport.h"
+#include "master/stack/MasterStack.h"
+#include "master/transforms/MasterTransformSettings.h"
 
 #include "foundation/CorvaneSettings.h"
 #include "midistack/MidiFileFixture.h"

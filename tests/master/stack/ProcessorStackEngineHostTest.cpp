@@ -4,13 +4,13 @@
 // given to a Receiver or to the synthesiser leaves the processor's own
 // output while Receivers get the row's clip as soon as they join it.
 
-#include "master/stack/MasterStack.h"
-#include "master/routing/RegistryHandle.h"
-#include "master/routing/MasterRouting.h"
-#include "master/library/MasterLibrary.h"
 #include "master/audition/MasterAudition.h"
 #include "master/FakeSynthOutput.h"
+#include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
+#include "master/routing/MasterRouting.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/stack/MasterStack.h"
 
 #include "foundation/CorvaneSettings.h"
 #include "registry/SessionRegistry.h"

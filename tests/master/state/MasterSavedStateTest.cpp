@@ -1,13 +1,13 @@
 // The saved plug-in state: what a save writes, what a restore reads, and the
 // second stage of a restore on the message thread.
 
-#include "master/transforms/MasterTransformSettings.h"
-#include "master/state/MasterSavedState.h"
-#include "master/stack/MasterStack.h"
-#include "master/routing/RegistryHandle.h"
-#include "master/routing/MasterRouting.h"
 #include "master/audition/MasterAudition.h"
 #include "master/MasterProcessorTestSupport.h"
+#include "master/routing/MasterRouting.h"
+#include "master/routing/RegistryHandle.h"
+#include "master/stack/MasterStack.h"
+#include "master/state/MasterSavedState.h"
+#include "master/transforms/MasterTransformSettings.h"
 
 #include "foundation/CorvaneLog.h"
 #include "master/state/MasterStateBlob.h"

@@ -4,12 +4,12 @@
 
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
-#include "master/CorvaneMasterProcessor.h"
-#include "master/routing/RegistryHandle.h"
-#include "master/routing/MasterRouting.h"
-#include "master/library/MasterLibrary.h"
-#include "master/audition/MasterAudition.h"
 #include "master/audio/ProcessorAudioState.h"
+#include "master/audition/MasterAudition.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/library/MasterLibrary.h"
+#include "master/routing/MasterRouting.h"
+#include "master/routing/RegistryHandle.h"
 #include "registry/SessionRegistry.h"
 
 namespace

@@ -6,9 +6,9 @@
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
+#include "master/audition/MasterAudition.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/routing/MasterRouting.h"
-#include "master/audition/MasterAudition.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "ui/browser/editor/ThumbnailLoopBinding.h"
 
-#include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
+#include "master/CorvaneMasterProcessor.h"
 #include "ui/browser/editor/BrowseInputRules.h"
 
 void bindThumbnailLoopSelection (NoteThumbnailComponent& thumbnail, CorvaneMasterProcessor& processor,
