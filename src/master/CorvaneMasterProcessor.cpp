@@ -14,11 +14,11 @@
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
-#include "master/audition/MasterAudition.h"
-#include "master/library/MasterLibrary.h"
 #include "master/MasterContext.h"
 #include "master/MasterEditorFactory.h"
 #include "master/MasterUpdateCheck.h"
+#include "master/audition/MasterAudition.h"
+#include "master/library/MasterLibrary.h"
 #include "master/remote/MasterRemote.h"
 #include "master/routing/MasterRouting.h"
 #include "master/stack/EngineStackSeam.h"
@@ -152,8 +152,14 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
         UsageMetrics::getInstance().initSession ("v2.2.6", juce::SystemStats::getOperatingSystemName(), wrapperText,
                                                  usageHostName (host));
 
-    auditionPart->follow().loadDawFollowSwitches();
-    auditionPart->loadSettings();
+    bool remoteControlEnabled = false;
+    {
+        CorvaneSettings settings;
+        auditionPart->follow().loadDawFollowSwitches();
+        auditionPart->loadSettings();
+        remoteControlEnabled = settings.getRemoteControlEnabled();
+        libraryPart->getGenreManager().loadFromVar (settings.getGenres());
+    }
 
     libraryPart->initLibraryDatabaseAsync();
     auto flag = context->shutdownFlag;
@@ -168,7 +174,7 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
 
     auditionPart->outputs().initAuditionOutputs();
 
-    remotePart = std::make_unique<MasterRemote> (*context, loopbackToken, wrapperText);
+    remotePart = std::make_unique<MasterRemote> (*context, remoteControlEnabled, loopbackToken, wrapperText);
     remotePart->startLoopbackServer();
 }
 
@@ -197,9 +203,17 @@ CorvaneMasterProcessor::~CorvaneMasterProcessor()
     adoptTimer->stopTimer();
     routingPart->shutDownSlot();
 
-    // The registry unmaps its file with the context; nothing reaches it
-    // through the audio thread's pointer after this.
+    // Nothing reaches the registry through the audio thread's pointer after
+    // this.
     context->registry.detachRealTime();
+
+    // The rest goes in the order it always went: the library service (the
+    // import's runner, the batch rename's runner, the generations session),
+    // the registry, the synthesiser and the preview device; then the stack
+    // and the audition with the other parts, as declared.
+    libraryPart.reset();
+    context->registry.close();
+    auditionPart->outputs().close();
 }
 
 //==============================================================================

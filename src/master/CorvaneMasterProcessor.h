@@ -136,12 +136,15 @@ private:
     // Built first and destroyed last: every part holds a reference.
     std::unique_ptr<MasterContext> context;
 
+    // Declared so that what the destructor leaves goes as it always went:
+    // the stack (engine, clip slots, row renderers) before the audition
+    // (stack seam, player), before the routing tables.
     std::unique_ptr<MasterTransformSettings> transformsPart;
-    std::unique_ptr<MasterAudition> auditionPart;
     std::unique_ptr<MasterRouting> routingPart;
+    std::unique_ptr<MasterAudition> auditionPart;
     std::unique_ptr<MasterStack> stackPart;
-    std::unique_ptr<MasterLibrary> libraryPart;
     std::unique_ptr<MasterSavedState> savedStatePart;
+    std::unique_ptr<MasterLibrary> libraryPart;
     std::unique_ptr<MasterUpdateCheck> updateCheckPart;
 
     std::unique_ptr<ProcessorTimer> adoptTimer, transportFollowTimer, stackFollowTimer, backgroundScanTimer;

@@ -10,6 +10,12 @@
 AuditionOutputs::AuditionOutputs() = default;
 AuditionOutputs::~AuditionOutputs() = default;
 
+void AuditionOutputs::close()
+{
+    systemSynth.reset();
+    previewSink.reset();
+}
+
 void AuditionOutputs::initAuditionOutputs()
 {
     previewSink = std::make_unique<MidiOutputSink>();

@@ -30,6 +30,8 @@ public:
     void prepareAuditionOutputs();
     /** releaseResources: the synthesiser lets go of its device. */
     void releaseAuditionOutputs();
+    /** The processor's destructor: the synthesiser, then the preview sink. */
+    void close();
 
     SystemSynthEngine& getSystemSynth() noexcept { return *systemSynth; }
     MidiOutputSink& getPreviewSink() noexcept { return *previewSink; }

@@ -13,8 +13,8 @@
 #include "audition/AuditionLength.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/music/AuditionTargetNames.h"
-#include "master/library/MasterLibrary.h"
 #include "master/MasterContext.h"
+#include "master/library/MasterLibrary.h"
 #include "master/routing/MasterRouting.h"
 
 #include <set>

@@ -1,4 +1,4 @@
-// MasterAudition: the ctx.audio thread's side: the clock the audition player
+// MasterAudition: the audio thread's side: the clock the audition player
 // sees, one block of the audition to its output with the warm-up hold of the
 // built-in synthesiser, and the preview ring of single notes.
 

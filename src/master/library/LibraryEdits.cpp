@@ -3,15 +3,14 @@
 
 #include "master/library/LibraryEdits.h"
 
-#include "master/library/LibraryEditEvent.h"
-#include "master/library/MasterLibrary.h"
-#include "master/MasterContext.h"
-
 #include "analysis/harmony/KeyDetection.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "analysis/transform/MidiFileRewrites.h"
 #include "foundation/CorvaneLog.h"
 #include "library/database/SqliteStatement.h"
+#include "master/MasterContext.h"
+#include "master/library/LibraryEditEvent.h"
+#include "master/library/MasterLibrary.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/NoReplaceRename.h"
 

@@ -9,9 +9,9 @@
 
 #include "foundation/CorvaneLog.h"
 #include "library/database/SqliteStatement.h"
+#include "master/MasterContext.h"
 #include "master/library/LibraryEditEvent.h"
 #include "master/library/MasterLibrary.h"
-#include "master/MasterContext.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
 #include "library/database/SqliteStatement.h"
-#include "master/audition/MasterAudition.h"
 #include "master/MasterContext.h"
+#include "master/audition/MasterAudition.h"
 #include "registry/SessionRegistry.h"
 #include "tools/variations/GenerationsManager.h"
 
@@ -45,7 +45,6 @@ void MasterLibrary::loadCatalogues()
 {
     FlexibleCollectionJson::validateFlexibleCollection (flexibleCollections, CorvaneSettings().getFlexibleCollections());
     genreManager.seedDefaultGenres();
-    genreManager.loadFromVar (CorvaneSettings().getGenres());
 }
 
 void MasterLibrary::closeForShutdown()

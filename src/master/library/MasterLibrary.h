@@ -52,8 +52,7 @@ public:
     MasterLibrary (MasterContext& context, std::function<void (bool run)> runBackgroundScanTimer);
     ~MasterLibrary() override;
 
-    /** The seeded genres and the stored smart collections; the constructor's
-        first step. */
+    /** The stored smart collections and the seeded genres. */
     void loadCatalogues();
     /** The processor's destructor, first: cancels and waits for a running
         import before the library and the registry it uses go away. */

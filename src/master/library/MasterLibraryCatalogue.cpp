@@ -10,13 +10,12 @@
 
 #include "master/library/MasterLibrary.h"
 
-#include "master/MasterContext.h"
-
 #include "analysis/harmony/KeyRootParsing.h"
 #include "analysis/similarity/MidiFingerprint.h"
 #include "analysis/similarity/SequenceSimilarity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
+#include "master/MasterContext.h"
 
 #include <algorithm>
 #include <random>

@@ -3,9 +3,8 @@
 
 #include "master/library/MasterLibrary.h"
 
-#include "master/MasterContext.h"
-
 #include "foundation/CorvaneLog.h"
+#include "master/MasterContext.h"
 #include "registry/SessionRegistry.h"
 
 namespace

@@ -10,11 +10,10 @@
 
 #include "master/library/MasterLibrary.h"
 
-#include "master/MasterContext.h"
-
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
 #include "library/database/StoredPathRelocation.h"
+#include "master/MasterContext.h"
 #include "master/stack/MasterStack.h"
 #include "registry/SessionRegistry.h"
 #include "tools/variations/GenerationsManager.h"

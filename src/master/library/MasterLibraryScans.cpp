@@ -13,12 +13,11 @@
 
 #include "master/library/MasterLibrary.h"
 
-#include "master/MasterContext.h"
-
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
 #include "library/service/FolderSignature.h"
+#include "master/MasterContext.h"
 #include "registry/SessionRegistry.h"
 
 namespace

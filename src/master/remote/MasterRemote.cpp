@@ -3,22 +3,20 @@
 
 #include "master/remote/MasterRemote.h"
 
-#include "analysis/transform/TransformChain.h"
-#include "foundation/CorvaneSettings.h"
-#include "master/audition/MasterAudition.h"
-#include "master/library/MasterLibrary.h"
-#include "master/MasterContext.h"
-#include "master/remote/MasterRemoteTarget.h"
-#include "master/stack/MasterStack.h"
-#include "master/transforms/MasterTransformSettings.h"
-#include "remote/LoopbackRemoteControl.h"
-
 #include "algorithms/ai/AiAlgorithmRegistry.h"
 #include "analysis/harmony/KeyShift.h"
+#include "analysis/transform/TransformChain.h"
 #include "foundation/CorvaneLog.h"
+#include "master/MasterContext.h"
+#include "master/audition/MasterAudition.h"
+#include "master/library/MasterLibrary.h"
+#include "master/remote/MasterRemoteTarget.h"
 #include "master/remote/RemoteAuditionSeam.h"
 #include "master/remote/RemoteGenerateInputs.h"
 #include "master/remote/RemoteStackSeam.h"
+#include "master/stack/MasterStack.h"
+#include "master/transforms/MasterTransformSettings.h"
+#include "remote/LoopbackRemoteControl.h"
 #include "remote/RemoteStateSnapshot.h"
 
 namespace
@@ -93,8 +91,9 @@ private:
 };
 } // namespace
 
-MasterRemote::MasterRemote (MasterContext& context, const juce::String& loopbackToken, const juce::String& wrapperText)
-    : ctx (context), remoteControlEnabled (CorvaneSettings().getRemoteControlEnabled())
+MasterRemote::MasterRemote (MasterContext& context, bool enabled, const juce::String& loopbackToken,
+                            const juce::String& wrapperText)
+    : ctx (context), remoteControlEnabled (enabled)
 {
     remoteTarget = std::make_unique<MasterRemoteTarget> (context, *this);
     remoteControl = std::make_unique<LoopbackRemoteControl> (*remoteTarget, context.registry.getInstanceToken(),

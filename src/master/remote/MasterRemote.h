@@ -27,7 +27,9 @@ class MasterRemoteTarget;
 class MasterRemote
 {
 public:
-    MasterRemote (MasterContext& context, const juce::String& loopbackToken, const juce::String& wrapperText);
+    /** `remoteControlEnabled` is the user's setting, read with the others. */
+    MasterRemote (MasterContext& context, bool remoteControlEnabled, const juce::String& loopbackToken,
+                  const juce::String& wrapperText);
     ~MasterRemote();
 
     /** Starts the loopback server when remote control is on and none runs. */

@@ -1,7 +1,7 @@
 #include "master/remote/MasterRemoteTarget.h"
 
-#include "master/audition/MasterAudition.h"
 #include "master/MasterContext.h"
+#include "master/audition/MasterAudition.h"
 #include "master/remote/MasterRemote.h"
 #include "master/routing/MasterRouting.h"
 #include "master/stack/MasterStack.h"

@@ -9,8 +9,8 @@
 #include "audition/AuditionClipFile.h"
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
-#include "master/audition/MasterAudition.h"
 #include "master/MasterContext.h"
+#include "master/audition/MasterAudition.h"
 #include "registry/SessionRegistry.h"
 
 #include <algorithm>

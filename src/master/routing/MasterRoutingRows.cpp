@@ -6,8 +6,8 @@
 
 #include "foundation/CorvaneLog.h"
 #include "foundation/SlowStepLog.h"
-#include "master/audition/MasterAudition.h"
 #include "master/MasterContext.h"
+#include "master/audition/MasterAudition.h"
 #include "master/stack/MasterStack.h"
 #include "midistack/engine/MidiStackEngine.h"
 #include "registry/SessionRegistry.h"

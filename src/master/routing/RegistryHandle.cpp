@@ -6,6 +6,12 @@ RegistryHandle::RegistryHandle (juce::String token) : instanceToken (std::move (
 
 RegistryHandle::~RegistryHandle() = default;
 
+void RegistryHandle::close()
+{
+    realTime.store (nullptr, std::memory_order_release);
+    registry.reset();
+}
+
 SessionRegistry& RegistryHandle::ensureSessionRegistry()
 {
     if (registry == nullptr)

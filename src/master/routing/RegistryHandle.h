@@ -32,6 +32,8 @@ public:
     /** The destructor's last step: nothing reaches the registry through the
         audio thread's pointer any more. */
     void detachRealTime() noexcept { realTime.store (nullptr, std::memory_order_release); }
+    /** Unmaps the registry; the processor's destructor, after detachRealTime. */
+    void close();
 
     const juce::String& getInstanceToken() const noexcept { return instanceToken; }
 

@@ -48,7 +48,8 @@ public:
         MidiStack::Cell cell;
     };
 
-    /** Makes the engine and installs it as the audition's stack seam. */
+    /** Makes the engine with its host (the processor then installs the
+        engine as the audition's stack seam). */
     explicit MasterStack (MasterContext& context);
     ~MasterStack();
 

@@ -9,8 +9,8 @@
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
-#include "master/library/MasterLibrary.h"
 #include "master/MasterContext.h"
+#include "master/library/MasterLibrary.h"
 #include "midistack/StackExport.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// MasterStack: the four stack rows of the ctx.audio callback: taking the clip
+// MasterStack: the four stack rows of the audio callback: taking the clip
 // slots, rendering each row, and routing it to the host, the synthesiser
 // stream or its Receivers.
 

@@ -1,8 +1,8 @@
 #include "master/state/MasterSavedState.h"
 
 #include "foundation/ValueTreeChildren.h"
-#include "master/audition/MasterAudition.h"
 #include "master/MasterContext.h"
+#include "master/audition/MasterAudition.h"
 #include "master/routing/MasterRouting.h"
 #include "master/state/MasterStateBlob.h"
 #include "master/state/MasterStateIds.h"
