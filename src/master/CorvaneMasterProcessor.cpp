@@ -211,6 +211,7 @@ CorvaneMasterProcessor::~CorvaneMasterProcessor()
     // import's runner, the batch rename's runner, the generations session),
     // the registry, the synthesiser and the preview device; then the stack
     // and the audition with the other parts, as declared.
+    context->parts.library = nullptr;
     libraryPart.reset();
     context->registry.close();
     auditionPart->outputs().close();
