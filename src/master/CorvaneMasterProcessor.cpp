@@ -286,6 +286,10 @@ void CorvaneMasterProcessor::prepareToPlay (double sampleRate, int maximumExpect
     a.programCache.fill (-1);
     a.programCacheValid = false;
     a.tailCounter = 0;
+    a.previewRouteActive = false;
+    a.streamHeld.reset();
+    a.streamHeldCount = 0;
+    a.streamSustain = 0;
 
     const auto general = (size_t) juce::jmax (64 * blockLength, 65536);
     for (auto* b : { &a.auditionBuffer, &a.synthFlushBuffer, &a.rowsUnionBuffer, &a.synthRowsBuffer,
@@ -354,8 +358,10 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const int n = buffer.getNumSamples();
     const double sr = a.sampleRate;
 
-    // 1-2. Block counter, host position, silence.
+    // 1-2. Block counter, the host's offline rendering for the preview
+    // device, host position, silence.
     diag.blockCounter.fetch_add (1);
+    audition.outputs().getPreviewSink().setOfflineRender (isNonRealtime());
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
     if (auto* hostPlayHead = getPlayHead())
         position = hostPlayHead->getPosition();
@@ -482,18 +488,21 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         diag.seekCounter.fetch_add (1);
     }
 
-    // 13. Live events (the preview ring). Events meant for the built-in
-    // synthesiser wait in the ring until it is ready.
+    // 13. Live events (the preview ring). They join the audition where it
+    // goes to the host or to a Receiver that plays no staged clip; otherwise
+    // they go to the General MIDI stream, where they wait in the ring until
+    // the synthesiser is ready (unless the preview route takes the stream).
     a.liveBuffer.clear();
     const auto auditionReceiver = routingPart->getAuditionReceiverTarget();
-    const bool auditionHasReceiver = renderMode == 1 && auditionReceiver.isValid();
-    const bool liveJoinsAudition = renderMode == 0 || auditionHasReceiver;
-    if (liveJoinsAudition || renderMode == 2)
-        audition.drainPreviewMidi (a.liveBuffer, n, liveJoinsAudition);
+    const bool liveJoinsAudition = ! a.previewRouteActive
+                                   && (renderMode == 0
+                                       || (renderMode == 1 && auditionReceiver.isValid()
+                                           && ! routingPart->isReceiverClipEngaged()));
+    audition.drainPreviewMidi (a.liveBuffer, n, liveJoinsAudition);
 
     // 14. Audition.
     audition.renderAuditionRealTime (midi, n, renderMode, auditionTempo, clock, hostPlaying, liveJoinsAudition,
-                            auditionReceiver);
+                                     auditionReceiver);
 
     // 15. Effective transport out.
     a.effectiveTransport.publish (effective);
@@ -555,4 +564,17 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     diag.stackOutputEvents.fetch_add (a.rowsUnionBuffer.getNumEvents());
     diag.lastRenderMode = renderMode;
     diag.lastBlockInternal = internal;
+
+    // 27. The programs of the rows that play on the synthesiser.
+    stackPart->collectSynthRowProgramsRealTime (a.rowPrograms);
+    if (! a.programCacheValid || a.rowPrograms != a.programCache)
+    {
+        audition.outputs().getSystemSynth().setRowProgramsRealTime (a.rowPrograms);
+        a.programCache = a.rowPrograms;
+        a.programCacheValid = true;
+    }
+
+    // 28. The General MIDI stream and the rows to the synthesiser or the
+    // preview device.
+    audition.renderSynthOutputRealTime (renderMode);
 }

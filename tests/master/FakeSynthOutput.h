@@ -1,14 +1,19 @@
 #pragma once
 
-// A built-in synthesiser whose device opens at once and plays nowhere, for
-// processor suites that do not listen to it: the real device (FluidSynth on
-// an audio output) can take seconds to open on a loaded test machine, longer
-// than the synthesiser's worker is given to stop when the processor goes.
+// Built-in synthesisers whose device opens at once: one that plays nowhere,
+// for processor suites that do not listen to it (the real device, FluidSynth
+// on an audio output, can take seconds to open on a loaded test machine,
+// longer than the synthesiser's worker is given to stop when the processor
+// goes), and one that records what reaches it.
 
 #include "master/audition/MasterAudition.h"
 #include "master/CorvaneMasterProcessor.h"
 
+#include "audition/output/FluidSynthRenderer.h"
+
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace corvane::test::master
 {
@@ -26,6 +31,40 @@ public:
 
 private:
     std::atomic<bool> opened { false };
+};
+
+/** The synthesiser's device: records what reaches it and, when given a
+    renderer, plays it there. */
+class RecordingSynthOutput final : public SystemSynthEngine::Output
+{
+public:
+    struct Shared
+    {
+        std::mutex lock;
+        std::vector<juce::MidiMessage> sent;
+        FluidSynthRenderer* renderer = nullptr;
+    };
+
+    explicit RecordingSynthOutput (std::shared_ptr<Shared> s) : shared (std::move (s)) {}
+
+    std::vector<SystemSynthEngine::DeviceInfo> listDevices() override
+    {
+        return { { SystemSynthEngine::synthDeviceName, "synth-1" } };
+    }
+    bool open (const juce::String&) override { return opened = true; }
+    bool isOpen() const override { return opened; }
+    void send (const juce::MidiMessage& m) override
+    {
+        std::lock_guard<std::mutex> g (shared->lock);
+        shared->sent.push_back (m);
+        if (shared->renderer != nullptr)
+            shared->renderer->handleMessage (m);
+    }
+    void close() override { opened = false; }
+
+private:
+    std::shared_ptr<Shared> shared;
+    bool opened = false;
 };
 
 inline void installSilentSynth (CorvaneMasterProcessor& p)

@@ -192,15 +192,36 @@ private:
             engine.deviceOpen = false;
     }
 
+    void refreshPrograms()
+    {
+        if (output != nullptr && output->isOpen())
+        {
+            const bool full = engine.fullResetPending.exchange (false);
+            for (int ch = 1; ch <= 16; ++ch)
+            {
+                if (full)
+                    sendResetControllers (ch);
+                sendProgramBlock (ch);
+            }
+        }
+        if (engineFlagsWritable())
+            engine.programRefreshPending = false;
+    }
+
     bool runCommands()
     {
+        // The audio thread cannot queue a command: it leaves a flag instead.
+        const bool refreshedForRows = engine.rowProgramsChanged.exchange (false);
+        if (refreshedForRows)
+            refreshPrograms();
+
         std::vector<Command> batch;
         {
             std::lock_guard<std::mutex> guard (commandLock);
             batch.swap (commands);
         }
         if (batch.empty())
-            return false;
+            return refreshedForRows;
         for (const auto& c : batch)
         {
             if (threadShouldExit())
@@ -208,18 +229,7 @@ private:
             switch (c.kind)
             {
                 case refreshProgramsCommand:
-                    if (output != nullptr && output->isOpen())
-                    {
-                        const bool full = engine.fullResetPending.exchange (false);
-                        for (int ch = 1; ch <= 16; ++ch)
-                        {
-                            if (full)
-                                sendResetControllers (ch);
-                            sendProgramBlock (ch);
-                        }
-                    }
-                    if (engineFlagsWritable())
-                        engine.programRefreshPending = false;
+                    refreshPrograms();
                     break;
                 case masterVolumeCommand:
                     sendMasterVolume (c.value);
@@ -349,6 +359,8 @@ SystemSynthEngine::SystemSynthEngine (std::unique_ptr<Output> output)
         p.store (0);
     for (auto& p : channelOverrides)
         p.store (-1);
+    for (auto& p : rowPrograms)
+        p.store (-1);
     if (output == nullptr)
         output = std::make_unique<FluidSynthOutput>();
     worker = std::make_unique<MidiOutWorker> (*this, shuttingDown, std::move (output));
@@ -475,6 +487,9 @@ int SystemSynthEngine::effectiveProgram (int channel) const noexcept
     const int override = channelOverrides[c].load();
     if (override >= 0)
         return juce::jmin (override, 127);
+    const int row = rowPrograms[c].load();
+    if (row >= 0)
+        return juce::jmin (row, 127);
     const int global = globalProgram.load();
     if (global >= 0 && channel != 10)
         return juce::jmin (global, 127);
@@ -512,6 +527,16 @@ void SystemSynthEngine::postProgramTriple (int channel) noexcept
     postSlot (3, (juce::uint8) (0xb0 | c), 0, 0);
     postSlot (3, (juce::uint8) (0xb0 | c), 32, 0);
     postSlot (2, (juce::uint8) (0xc0 | c), (juce::uint8) effectiveProgram (channel), 0);
+}
+
+void SystemSynthEngine::setRowProgramsRealTime (const std::array<int, 16>& programs) noexcept
+{
+    for (size_t i = 0; i < 16; ++i)
+        rowPrograms[i].store (juce::jlimit (-1, 127, programs[i]));
+    if (worker == nullptr || programRefreshPending.exchange (true))
+        return;
+    rowProgramsChanged.store (true);
+    worker->notify();
 }
 
 void SystemSynthEngine::postRenderBuffer (const juce::MidiBuffer& buffer) noexcept

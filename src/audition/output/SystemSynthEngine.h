@@ -81,8 +81,15 @@ public:
     /** True once an open sequence failed and no later one began. */
     bool hasOpenFailed() const noexcept { return openFailed.load(); }
     void postRenderBuffer (const juce::MidiBuffer& buffer) noexcept;
+    /** The programs of the stack rows that play on the synthesiser, by
+        channel (-1: none). A changed table queues one program refresh unless
+        one is queued already; the worker serves it without the command lock. */
+    void setRowProgramsRealTime (const std::array<int, 16>& programs) noexcept;
 
-    /** The effective program of channel 1..16 (0 outside), always 0..127. */
+    /** The effective program of channel 1..16 (0 outside), always 0..127:
+        the audition's program forced on the channel, else a stack row's
+        program on it, else the audition's program for every channel but 10,
+        else the program the stream last sent there. */
     int effectiveProgram (int channel) const noexcept;
 
     int getFifoOverflowCount() const noexcept { return fifoOverflowCount.load(); }
@@ -115,6 +122,8 @@ private:
     std::atomic<int> globalProgram { -1 };
     std::array<std::atomic<int>, 16> streamPrograms {};
     std::array<std::atomic<int>, 16> channelOverrides {};
+    std::array<std::atomic<int>, 16> rowPrograms {};
+    std::atomic<bool> rowProgramsChanged { false };   // set by the audio thread, taken by the worker
     std::atomic<int> droppedLongCount { 0 }, fifoOverflowCount { 0 };
 
     std::shared_ptr<std::atomic<bool>> shuttingDown;

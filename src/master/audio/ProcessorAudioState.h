@@ -279,7 +279,6 @@ struct ProcessorAudioState
 
     // Live events.
     LocalLiveEventRing liveRing;
-    int liveCountdown = 0;
 
     // Receiver output.
     ReceiverTarget prevAuditionTarget;
@@ -310,10 +309,21 @@ struct ProcessorAudioState
     HeldNoteTable ghostEverOn, ghostOnNow;
     bool ghostSweepDue = false;   // a host row changed its clip in this block
 
-    // Synthesiser output.
-    std::array<int32_t, 16> programCache {};
+    // Synthesiser output: the programs of the rows on the synthesiser, the
+    // blocks it is still fed after its last row event, and the General MIDI
+    // stream's preview route with the notes and sustain held on the stream.
+    std::array<int, 16> rowPrograms {};
+    std::array<int, 16> programCache {};
     bool programCacheValid = false;
+    bool rowOnSynthThisBlock = false;
     int tailCounter = 0;
+    bool previewRouteActive = false;
+    HeldNoteTable streamHeld;
+    int streamHeldCount = 0;
+    std::uint16_t streamSustain = 0;   // one bit per channel
+    /** The preview outputs' panic: the route starts afresh and the
+        synthesiser is silenced. */
+    std::atomic<bool> previewRouteResetRequest { false };
 
     AudioDiagnostics diagnostics;
 

@@ -86,6 +86,12 @@ void AuditionOutputs::replaceSystemSynth (std::unique_ptr<SystemSynthEngine> eng
     systemSynth = std::move (engine);
 }
 
+void AuditionOutputs::replacePreviewSink (std::unique_ptr<MidiOutputSink> sink)
+{
+    if (sink != nullptr)
+        previewSink = std::move (sink);
+}
+
 void AuditionOutputs::resetSystemSynthScheduler()
 {
     if (previewSink->isOpen())

@@ -44,6 +44,8 @@ public:
     bool isSystemSynthOpen() const noexcept { return systemSynth->isOpen(); }
     /** Replaces the synthesiser (tests: a fake output; before prepareToPlay). */
     void replaceSystemSynth (std::unique_ptr<SystemSynthEngine> engine);
+    /** Replaces the preview device (tests: a fake device; before prepareToPlay). */
+    void replacePreviewSink (std::unique_ptr<MidiOutputSink> sink);
     /** Before drum previews: reopens the synthesiser unless a preview device plays. */
     void resetSystemSynthScheduler();
     float loadSynthMasterVolume() const;

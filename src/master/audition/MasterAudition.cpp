@@ -283,6 +283,7 @@ void MasterAudition::panicPreviewOutputs()
                      + ", built-in synth packet queued for the next block");
     previewDevice().allNotesOff();
     auditionPanicRequest.store (true);
+    ctx.audio.previewRouteResetRequest.store (true);
 }
 
 MasterAudition::PlaybackState MasterAudition::getPlaybackState()

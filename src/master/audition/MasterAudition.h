@@ -243,15 +243,24 @@ public:
     static double nextLaunchBoundary (const TransportSnapshot& snapshot, bool bar) noexcept;
     AuditionClock makeAuditionClockRealTime (const TransportSnapshot& host, const TransportSnapshot& launch,
                                              bool useLaunchView) const noexcept;
-    /** One block of the audition into the host buffer, the synthesiser or
-        the audition Receiver (renderMode 0, 2, 1), with the live events. */
+    /** One block of the audition into the host buffer or to the audition
+        Receiver (renderMode 0, 1), with the live events that join it; for
+        the synthesiser (renderMode 2) it stays in the audio state's audition
+        buffer for renderSynthOutputRealTime. */
     void renderAuditionRealTime (juce::MidiBuffer& midi, int n, int renderMode, double auditionTempo,
                                  const AuditionClock& clock, bool hostPlaying, bool liveJoinsAudition,
                                  ReceiverTarget auditionReceiver) noexcept;
+    /** The block's General MIDI stream (the audition in renderMode 2, the
+        live events meant for the synthesiser, the notes a mode change left)
+        to the preview device or the synthesiser, and the rows that play on
+        the synthesiser to it, fed for a tail of blocks after their last event. */
+    void renderSynthOutputRealTime (int renderMode) noexcept;
+    /** Blocks the synthesiser is still fed after the rows' last event. */
+    static constexpr int synthTailBlocks = 24;
 
 private:
     bool auditionAdvancesRealTime (int renderMode) noexcept;
-    void routeAuditionToSynthRealTime (const juce::MidiBuffer& events) noexcept;
+    void trackStreamNotesRealTime (const juce::MidiBuffer& stream) noexcept;
     bool auditionGoesToPreviewDeviceRealTime() const noexcept;
     void clearAuditionRecord();
     double snappedStartFraction (double startFraction, double clipLength);

@@ -59,34 +59,6 @@ bool MasterAudition::auditionAdvancesRealTime (int renderMode) noexcept
     return true;
 }
 
-void MasterAudition::routeAuditionToSynthRealTime (const juce::MidiBuffer& events) noexcept
-{
-    if (auditionGoesToPreviewDeviceRealTime())
-    {
-        previewDevice().postBlock (events);
-        return;
-    }
-    if (! auditionGmDrums.load())
-    {
-        synth().postRenderBuffer (events);
-        return;
-    }
-    // Drum mode: everything plays on the drum channel; programs and banks of
-    // the file would only fight the kit.
-    auto& drums = ctx.audio.synthPostBuffer;
-    drums.clear();
-    for (const auto event : events)
-    {
-        auto m = event.getMessage();
-        if (m.getChannel() == 0 || m.isProgramChange()
-            || (m.isController() && (m.getControllerNumber() == 0 || m.getControllerNumber() == 32)))
-            continue;
-        m.setChannel (10);
-        drums.addEvent (m, event.samplePosition);
-    }
-    synth().postRenderBuffer (drums);
-}
-
 void MasterAudition::renderAuditionRealTime (juce::MidiBuffer& midi, int n, int renderMode,
                                              double auditionTempo, const AuditionClock& clock,
                                              bool hostPlaying, bool liveJoinsAudition,
@@ -121,36 +93,22 @@ void MasterAudition::renderAuditionRealTime (juce::MidiBuffer& midi, int n, int 
     const bool advance = auditionAdvancesRealTime (renderMode);
     a.auditionBuffer.clear();
     auditionPlayer->renderBlock (a.auditionBuffer, n, auditionTempo, a.sampleRate, clock, advance);
-    if (liveJoinsAudition || renderMode == 2)
+    if (liveJoinsAudition)
     {
         a.auditionBuffer.addEvents (a.liveBuffer, 0, -1, 0);
         a.liveBuffer.clear();
     }
-    // Message-thread requests: the panic packet goes wherever the audition
-    // goes; a drum-mode change silences the synthesiser's channels.
-    if (auditionPanicRequest.exchange (false))
+    // The panic packet goes where the audition goes; the synthesiser's share
+    // is the General MIDI stream's (renderSynthOutputRealTime).
+    if (auditionPanicRequest.exchange (false) && renderMode != 2)
         addControllersOnAllChannels (a.auditionBuffer, 0);
-    if (renderMode == 2 && synthAllNotesOffRequest.exchange (false))
-        for (int ch = 1; ch <= 16; ++ch)
-            a.auditionBuffer.addEvent (juce::MidiMessage::controllerEvent (ch, 123, 0), 0);
-    if (a.synthFlushPending)
-    {
-        synth().postRenderBuffer (a.synthFlushBuffer);
-        a.synthFlushBuffer.clear();
-        a.synthFlushPending = false;
-    }
 
     if (renderMode == 0)
     {
         midi.addEvents (a.auditionBuffer, 0, -1, 0);
         return;
     }
-    if (renderMode == 2)
-    {
-        routeAuditionToSynthRealTime (a.auditionBuffer);
-        return;
-    }
-    if (! target.isValid())
+    if (renderMode == 2 || ! target.isValid())
         return;
     if (ctx.routing().holdLiveEventsForStagedClipRealTime (target))
         return;
@@ -196,7 +154,7 @@ bool MasterAudition::popPreviewMidi (std::array<juce::uint8, 3>& message) noexce
 int MasterAudition::drainPreviewMidi (juce::MidiBuffer& out, int blockSize, bool force) noexcept
 {
     out.clear();
-    if (! force && ! auditionGoesToPreviewDeviceRealTime() && ! synth().isReady())
+    if (! force && ! ctx.audio.previewRouteActive && ! synth().isReady())
         return 0;
     const int moved = ctx.audio.liveRing.drain ([&out] (const std::array<juce::uint8, 3>& e)
     {
@@ -218,3 +176,143 @@ int MasterAudition::previewHoldBlocks (int blockSize) const noexcept
         return juce::jmax (4, (int) std::ceil (rate * 0.6 / blockSize));
     return 4;
 }
+
+//==============================================================================
+void MasterAudition::renderSynthOutputRealTime (int renderMode) noexcept
+{
+    auto& a = ctx.audio;
+
+    // The preview outputs' panic: the route starts afresh and the synthesiser
+    // is silenced with this block.
+    bool silenceSynth = false;
+    if (a.previewRouteResetRequest.exchange (false))
+    {
+        a.previewRouteActive = false;
+        a.streamHeld.reset();
+        a.streamHeldCount = 0;
+        a.streamSustain = 0;
+        silenceSynth = true;
+    }
+
+    // The stream moves to the preview device only between notes, so that no
+    // note started on one output ends on the other; it moves back at once.
+    const bool deviceTakesStream = auditionGoesToPreviewDeviceRealTime();
+    if (! deviceTakesStream)
+        a.previewRouteActive = false;
+    else if (! a.previewRouteActive && a.streamHeldCount == 0 && a.streamSustain == 0)
+        a.previewRouteActive = true;
+
+    auto& stream = a.synthStreamBuffer;
+    auto& post = a.synthPostBuffer;
+    stream.clear();
+    post.clear();
+    if (a.synthFlushPending)
+    {
+        stream.addEvents (a.synthFlushBuffer, 0, -1, 0);
+        a.synthFlushBuffer.clear();
+        a.synthFlushPending = false;
+    }
+
+    if (renderMode == 2)
+    {
+        // A drum-mode change silences the channels the notes were on.
+        if (synthAllNotesOffRequest.exchange (false))
+            for (int ch = 1; ch <= 16; ++ch)
+                stream.addEvent (juce::MidiMessage::controllerEvent (ch, 123, 0), 0);
+        if (! auditionGmDrums.load())
+            stream.addEvents (a.auditionBuffer, 0, -1, 0);
+        else
+            // Drum mode: everything plays on the drum channel; programs and
+            // banks of the file would only fight the kit.
+            for (const auto event : a.auditionBuffer)
+            {
+                auto m = event.getMessage();
+                if (m.getChannel() == 0 || m.isProgramChange()
+                    || (m.isController() && (m.getControllerNumber() == 0 || m.getControllerNumber() == 32)))
+                    continue;
+                m.setChannel (10);
+                stream.addEvent (m, event.samplePosition);
+            }
+        stream.addEvents (a.liveBuffer, 0, -1, 0);
+    }
+    else if (const int hold = previewHold.load (std::memory_order_relaxed); hold > 0)
+    {
+        stream.addEvents (a.liveBuffer, 0, -1, 0);
+        previewHold.store (hold - 1, std::memory_order_relaxed);
+    }
+
+    bool streamToSynth = false;
+    if (a.previewRouteActive)
+        previewDevice().postBlock (stream);
+    else
+    {
+        post.addEvents (stream, 0, -1, 0);
+        streamToSynth = ! stream.isEmpty();
+    }
+    if (silenceSynth)
+        addControllersOnAllChannels (post, 0);
+
+    trackStreamNotesRealTime (stream);
+
+    post.addEvents (a.synthRowsBuffer, 0, -1, 0);
+    if (a.rowOnSynthThisBlock || ! a.synthRowsBuffer.isEmpty())
+        a.tailCounter = synthTailBlocks;
+    else if (a.tailCounter > 0)
+        --a.tailCounter;
+
+    if (streamToSynth || silenceSynth || a.rowOnSynthThisBlock || a.tailCounter > 0)
+        synth().postRenderBuffer (post);
+}
+
+void MasterAudition::trackStreamNotesRealTime (const juce::MidiBuffer& stream) noexcept
+{
+    auto& a = ctx.audio;
+    for (const auto event : stream)
+    {
+        const auto m = event.getMessage();
+        const int channel = m.getChannel();
+        if (channel < 1 || channel > 16)
+            continue;
+        const auto bit = (std::uint16_t) (1u << (channel - 1));
+        if (m.isNoteOn())
+        {
+            const auto i = heldNoteIndex (channel, m.getNoteNumber());
+            if (! a.streamHeld.test (i))
+            {
+                a.streamHeld.set (i);
+                ++a.streamHeldCount;
+            }
+        }
+        else if (m.isNoteOff())
+        {
+            const auto i = heldNoteIndex (channel, m.getNoteNumber());
+            if (a.streamHeld.test (i))
+            {
+                a.streamHeld.reset (i);
+                --a.streamHeldCount;
+            }
+        }
+        else if (m.isController())
+        {
+            const int number = m.getControllerNumber();
+            if (number == 64)
+                a.streamSustain = m.getControllerValue() >= 64 ? (std::uint16_t) (a.streamSustain | bit)
+                                                               : (std::uint16_t) (a.streamSustain & ~bit);
+            else if (number == 120 || number == 121 || number == 123)
+            {
+                for (int note = 0; note < 128; ++note)
+                {
+                    const auto i = heldNoteIndex (channel, note);
+                    if (a.streamHeld.test (i))
+                    {
+                        a.streamHeld.reset (i);
+                        --a.streamHeldCount;
+                    }
+                }
+                if (number != 123)
+                    a.streamSustain = (std::uint16_t) (a.streamSustain & ~bit);
+            }
+        }
+    }
+}
+

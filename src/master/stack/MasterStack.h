@@ -210,6 +210,9 @@ public:
         the synthesiser stream or their Receivers. */
     void renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool internal, const TransportSnapshot& host,
                                   const TransportSnapshot& internalSnapshot, bool hasPosition) noexcept;
+    /** The programs of the rows that play on the synthesiser, on their
+        channels (rows 0..3 on 10, 1, 2, 3); -1 elsewhere. */
+    void collectSynthRowProgramsRealTime (std::array<int, 16>& programs) const noexcept;
 
 private:
     friend class ProcessorStackEngineHost;

@@ -40,6 +40,7 @@ void MasterStack::renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool i
     // 16. Fresh clip snapshots.
     a.rowsUnionBuffer.clear();
     a.synthRowsBuffer.clear();
+    a.rowOnSynthThisBlock = false;
     for (auto& b : a.rowBuffers)
         b.clear();
     int activeSlots = 0;
@@ -189,6 +190,7 @@ void MasterStack::renderStackRowsRealTime (juce::MidiBuffer& midi, int n, bool i
         {
             streams.flushRowTargetsRealTime (r, a.prevRowTargets[(size_t) r]);
             a.prevRowTargets[(size_t) r].clear();
+            a.rowOnSynthThisBlock = true;
             for (const auto event : out)
             {
                 if (event.samplePosition < 0 || event.samplePosition >= juce::jmax (1, n))
@@ -259,4 +261,17 @@ void MasterStack::prepareRowsRealTime (int outputCapacity)
     }
     for (auto& record : nowPlaying)
         record.publish ({});
+}
+
+void MasterStack::collectSynthRowProgramsRealTime (std::array<int, 16>& programs) const noexcept
+{
+    programs.fill (-1);
+    for (int r = 0; r < numStackRows; ++r)
+    {
+        if (! ctx.audio.rowToSynth[(size_t) r].load (std::memory_order_relaxed))
+            continue;
+        const int program = clipSlots[(size_t) r].audioCopy().gmProgram;
+        if (program >= 0)
+            programs[(size_t) rowTableChannel[r] - 1] = program;
+    }
 }

@@ -5,6 +5,7 @@
 // warm-up line is written once.
 
 #include "master/audition/MasterAudition.h"
+#include "master/FakeSynthOutput.h"
 #include "master/LibraryTestSupport.h"
 
 #include "audition/AuditionClip.h"
@@ -18,40 +19,6 @@
 namespace MasterAuditionEndToEndTest
 {
 using namespace corvane::test::master;
-
-/** The synthesiser's device: records what reaches it and, when given a
-    renderer, plays it there. */
-class RecordingSynthOutput final : public SystemSynthEngine::Output
-{
-public:
-    struct Shared
-    {
-        std::mutex lock;
-        std::vector<juce::MidiMessage> sent;
-        FluidSynthRenderer* renderer = nullptr;
-    };
-
-    explicit RecordingSynthOutput (std::shared_ptr<Shared> s) : shared (std::move (s)) {}
-
-    std::vector<SystemSynthEngine::DeviceInfo> listDevices() override
-    {
-        return { { SystemSynthEngine::synthDeviceName, "synth-1" } };
-    }
-    bool open (const juce::String&) override { return opened = true; }
-    bool isOpen() const override { return opened; }
-    void send (const juce::MidiMessage& m) override
-    {
-        std::lock_guard<std::mutex> g (shared->lock);
-        shared->sent.push_back (m);
-        if (shared->renderer != nullptr)
-            shared->renderer->handleMessage (m);
-    }
-    void close() override { opened = false; }
-
-private:
-    std::shared_ptr<Shared> shared;
-    bool opened = false;
-};
 
 struct Rig
 {

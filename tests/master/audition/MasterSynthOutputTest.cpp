@@ -1,0 +1,242 @@
+// The General MIDI stream of the audio callback: stack rows routed to the
+// built-in synthesiser reach it with their programs, live notes that have no
+// other way out play there, the stream moves to the preview device only
+// between notes, and the preview outputs' panic silences the synthesiser.
+
+#include "master/audio/ProcessorAudioState.h"
+#include "master/audition/MasterAudition.h"
+#include "master/FakeSynthOutput.h"
+#include "master/MasterProcessorTestSupport.h"
+#include "master/routing/MasterRouting.h"
+#include "master/stack/MasterStack.h"
+
+#include "audition/output/MidiOutputSinkEngine.h"
+#include "foundation/MidiBootstrap.h"
+#include "support/TestEnvironment.h"
+
+#include <chrono>
+#include <thread>
+
+namespace MasterSynthOutputTest
+{
+using namespace corvane::test::master;
+
+/** A preview MIDI device that opens at once and records what it is sent;
+    the sink's engine runs only when the test steps it. */
+struct PreviewDevice
+{
+    struct Io final : public MidiOutputSink::DeviceIo
+    {
+        explicit Io (PreviewDevice& d) : device (d) {}
+        std::vector<MidiOutputSink::DeviceInfo> listOutputs() override { return { { "Preview Port", "port-1" } }; }
+        bool open (const juce::String&) override { return device.opened = true; }
+        void close() override { device.opened = false; }
+        bool isOpen() const override { return device.opened; }
+        void send (const juce::MidiMessage& m) override { device.sent.push_back (m); }
+        PreviewDevice& device;
+    };
+
+    bool opened = false;
+    std::vector<juce::MidiMessage> sent;
+};
+
+struct Rig
+{
+    corvane::test::ScopedTestHome home;
+    MidiBootstrap::Holder midi;
+    std::shared_ptr<RecordingSynthOutput::Shared> synthOutput = std::make_shared<RecordingSynthOutput::Shared>();
+    PreviewDevice preview;
+    MidiOutputSink* sink = nullptr;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+
+    explicit Rig (int target)
+    {
+        for (int i = 0; i < 100 && ! MidiBootstrap::isReady(); ++i)
+            juce::dispatchNextMessageOnSystemQueue (true);
+        processor = std::make_unique<CorvaneMasterProcessor>();
+        auto& outputs = processor->audition().outputs();
+        outputs.replaceSystemSynth (
+            std::make_unique<SystemSynthEngine> (std::make_unique<RecordingSynthOutput> (synthOutput)));
+        auto fake = std::make_unique<MidiOutputSink> (std::make_unique<PreviewDevice::Io> (preview), nullptr, false, false);
+        sink = fake.get();
+        outputs.replacePreviewSink (std::move (fake));
+        processor->audition().setAuditionOutputTarget (target, false);
+        processor->prepareToPlay (48000.0, 480);
+    }
+
+    juce::MidiBuffer block() { return runBlock (*processor, 480); }
+
+    SystemSynthEngine& synth() { return processor->audition().outputs().getSystemSynth(); }
+
+    /** Blocks, with the message loop served, until the synthesiser plays. */
+    bool runUntilSynthReady()
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            deliverPendingMessages();
+            if (synth().isReady())
+                return true;
+            block();
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+        return false;
+    }
+
+    /** What reached the synthesiser's device once its queue has drained. */
+    std::vector<juce::MidiMessage> synthReceived()
+    {
+        for (int i = 0; i < 1000 && synth().numQueued() > 0; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        std::lock_guard<std::mutex> g (synthOutput->lock);
+        return synthOutput->sent;
+    }
+
+    void openPreviewDevice()
+    {
+        sink->selectDevice ("port-1", "Preview Port");
+        sink->getEngine().serviceStep();
+        ASSERT_TRUE (sink->isOpen());
+    }
+
+    /** What reached the preview device once the test stepped its engine. */
+    const std::vector<juce::MidiMessage>& previewReceived()
+    {
+        sink->getEngine().serviceStep();
+        return preview.sent;
+    }
+};
+
+int noteOns (const std::vector<juce::MidiMessage>& messages, int channel, int note = -1)
+{
+    int n = 0;
+    for (const auto& m : messages)
+        n += m.isNoteOn() && m.getChannel() == channel && (note < 0 || m.getNoteNumber() == note) ? 1 : 0;
+    return n;
+}
+
+std::unique_ptr<RowSnapshot> rowClip (juce::uint64 serial, int program)
+{
+    auto clip = std::make_unique<RowSnapshot>();
+    clip->resetToEmpty();
+    clip->serial = serial;
+    clip->cellId = 5;
+    clip->playable = 1;
+    clip->midiChannel = 4;
+    clip->gmProgram = program;
+    clip->length = 4.0;
+    clip->tempo = 120.0;
+    clip->noteCount = 8;
+    clip->sourceNoteCount = 8;
+    for (int i = 0; i < 8; ++i)
+        clip->notes[(size_t) i] = { i * 0.5, 0.25, 60 + i, 100, 4, 0 };
+    return clip;
+}
+
+// 480 samples at 48 kHz and 120 bpm are 0.02 quarter notes: 400 blocks are
+// two passes of the four-beat clip.
+constexpr int passBlocks = 400;
+
+TEST (MasterSynthOutput, aRowOnTheSynthesiserIsHeardThereAsOftenAsOnTheHostAndWithItsProgram)
+{
+    int hostNotes = 0;
+    {
+        Rig rig (2);
+        auto clip = rowClip (21, 33);
+        rig.processor->stack().publishClipToSlot (1, *clip);
+        rig.processor->audioState().setInternalTransportRunning (true);
+        for (int i = 0; i < passBlocks; ++i)
+            for (const auto e : rig.block())
+                hostNotes += e.getMessage().isNoteOn() ? 1 : 0;
+    }
+    ASSERT_EQ (hostNotes, 16);
+
+    Rig rig (2);
+    ASSERT_TRUE (rig.runUntilSynthReady());
+    auto clip = rowClip (21, 33);
+    rig.processor->stack().publishClipToSlot (1, *clip);
+    rig.processor->routing().setRowRouting (1, false, true);
+    rig.processor->audioState().setInternalTransportRunning (true);
+    int notesToHost = 0;
+    for (int i = 0; i < passBlocks; ++i)
+        for (const auto e : rig.block())
+            notesToHost += e.getMessage().isNoteOn() ? 1 : 0;
+    EXPECT_EQ (notesToHost, 0);
+
+    const auto received = rig.synthReceived();
+    EXPECT_EQ (noteOns (received, 1), hostNotes) << "row 1 plays on the synthesiser's channel 1";
+    EXPECT_EQ (rig.synth().effectiveProgram (1), 33);
+    bool programSent = false;
+    for (const auto& m : received)
+        programSent = programSent || (m.isProgramChange() && m.getChannel() == 1 && m.getProgramChangeNumber() == 33);
+    EXPECT_TRUE (programSent);
+}
+TEST (MasterSynthOutput, liveNotesWithNoOtherWayOutPlayOnTheSynthesiser)
+{
+    // Auditions go to a Receiver, but none is chosen: a previewed note
+    // would otherwise wait in its ring for good.
+    Rig rig (1);
+    ASSERT_TRUE (rig.runUntilSynthReady());
+    ASSERT_TRUE (rig.processor->audition().pushLiveEvent (0x90, 62, 100));
+    int toHost = 0;
+    for (int i = 0; i < 4; ++i)
+        for (const auto e : rig.block())
+            toHost += e.getMessage().isNoteOn() ? 1 : 0;
+    EXPECT_EQ (toHost, 0);
+    EXPECT_EQ (noteOns (rig.synthReceived(), 1, 62), 1);
+}
+
+TEST (MasterSynthOutput, theStreamMovesToThePreviewDeviceOnlyBetweenNotes)
+{
+    Rig rig (0);
+    ASSERT_TRUE (rig.runUntilSynthReady());
+    auto& audition = rig.processor->audition();
+    auto live = [&] (juce::uint8 status, juce::uint8 note, juce::uint8 velocity)
+    {
+        ASSERT_TRUE (audition.pushLiveEvent (status, note, velocity));
+        rig.block();
+    };
+
+    live (0x90, 60, 100);            // sounds on the synthesiser
+    rig.openPreviewDevice();
+    live (0x90, 64, 100);            // C is still held: E follows it there
+    live (0xb0, 64, 127);            // and so does the sustain pedal
+    live (0x80, 60, 0);
+    live (0x80, 64, 0);
+    live (0x90, 67, 100);            // the pedal is still down
+    live (0xb0, 64, 0);
+    live (0x80, 67, 0);
+    live (0x90, 72, 100);            // nothing held: the device takes it
+
+    const auto synth = rig.synthReceived();
+    for (const int note : { 60, 64, 67 })
+        EXPECT_EQ (noteOns (synth, 1, note), 1) << note;
+    EXPECT_EQ (noteOns (synth, 1, 72), 0);
+    const auto& device = rig.previewReceived();
+    EXPECT_EQ (noteOns (device, 1), 1);
+    EXPECT_EQ (noteOns (device, 1, 72), 1);
+
+    // Back at once when the device goes.
+    rig.sink->selectNone();
+    rig.sink->getEngine().serviceStep();
+    live (0x90, 74, 100);
+    EXPECT_EQ (noteOns (rig.synthReceived(), 1, 74), 1);
+}
+
+TEST (MasterSynthOutput, thePreviewPanicSilencesTheSynthesiserWithTheNextBlock)
+{
+    Rig rig (0);
+    ASSERT_TRUE (rig.runUntilSynthReady());
+    const auto before = rig.synthReceived().size();
+    rig.processor->audition().panicPreviewOutputs();
+    rig.block();
+    const auto after = rig.synthReceived();
+
+    std::array<int, 16> silenced {};
+    for (size_t i = before; i < after.size(); ++i)
+        if (const auto& m = after[i]; m.isController())
+            for (const int cc : { 64, 123, 120 })
+                silenced[(size_t) m.getChannel() - 1] += m.getControllerNumber() == cc ? 1 : 0;
+    for (int ch = 0; ch < 16; ++ch)
+        EXPECT_EQ (silenced[(size_t) ch], 3) << "channel " << ch + 1;
+}
+} // namespace MasterSynthOutputTest
