@@ -116,6 +116,44 @@ TEST_F (RadudeWithReceiver, AStagedClipIsLoadedWithin50MsActivatedAndPlayedByThe
     EXPECT_TRUE (log.contains ("engaged-cleared stopGen=" + juce::String (rx->getLoadedGeneration()) + " acked=1 targetGone=0"));
 }
 
+// A note held for four seconds of live stream: blocks without events still
+// tell the Receiver that the Radude streams, so it does not take the quiet
+// for a Radude that went away and end the note after a fifth of a second.
+TEST_F (RadudeWithReceiver, ALiveNoteHeldThroughTheReceiverLastsItsFullLength)
+{
+    radude->prepareToPlay (48000.0, 512);
+    auto radudeBlock = [this]
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        midi.ensureSize (1 << 16);
+        radude->processBlock (audio, midi);
+    };
+    radudeBlock();   // the audition target's first block
+    ASSERT_TRUE (radude->audition().pushLiveEvent (0x90, 60, 100));
+
+    int noteOns = 0, endings = 0;
+    const int fourSeconds = 48000 * 4 / 512;
+    for (int block = 0; block < fourSeconds; ++block)
+    {
+        radudeBlock();
+        for (const auto& m : messagesOf (runBlock (*rx, 512)))
+        {
+            noteOns += m.isNoteOn() && m.getNoteNumber() == 60 ? 1 : 0;
+            endings += (m.isNoteOff() && m.getNoteNumber() == 60) || m.isAllNotesOff() ? 1 : 0;
+        }
+    }
+    EXPECT_EQ (noteOns, 1);
+    EXPECT_EQ (endings, 0) << "the held note was cut before its end";
+
+    ASSERT_TRUE (radude->audition().pushLiveEvent (0x80, 60, 0));
+    radudeBlock();
+    int noteOffs = 0;
+    for (const auto& m : messagesOf (runBlock (*rx, 512)))
+        noteOffs += m.isNoteOff() && m.getNoteNumber() == 60 ? 1 : 0;
+    EXPECT_EQ (noteOffs, 1);
+}
+
 TEST_F (RadudeWithReceiver, TwoStagingsInARowGetIncreasingGenerationsAndTheOlderFileGoes)
 {
     ASSERT_TRUE (radude->routing().stageClipOnReceiver (barClip(), false));

@@ -58,6 +58,13 @@ void ReceiverStreams::pushBatchRealTime (ReceiverTarget target, const corvane::r
     }
 }
 
+void ReceiverStreams::advanceStreamRealTime (ReceiverTarget target) noexcept
+{
+    auto* registry = registryHandle.getRealTime();
+    if (registry != nullptr && registry->isOpen() && target.isValid())
+        registry->pushLiveEventsRealTime (target.slot, target.epoch, nullptr, 0);
+}
+
 int ReceiverStreams::buildFlushEntries (const HeldNoteTable& held) noexcept
 {
     auto& out = audio.flushEntries;
@@ -109,11 +116,13 @@ void ReceiverStreams::sendBufferToTargetsRealTime (const juce::MidiBuffer& event
 {
     auto& batch = audio.batchEntries;
     int count = 0;
+    bool pushed = false;
     auto flushBatch = [&]
     {
         for (int t = 0; t < numTargets; ++t)
             pushBatchRealTime (targets[t], batch.data(), count);
         count = 0;
+        pushed = true;
     };
     for (const auto event : events)
     {
@@ -126,6 +135,13 @@ void ReceiverStreams::sendBufferToTargetsRealTime (const juce::MidiBuffer& event
     }
     if (count > 0)
         flushBatch();
+
+    // A block without events still advances each target's stream: a Receiver
+    // holding a long note must hear that this Radude streams, or it takes the
+    // silence for a Radude that is gone and ends the note.
+    if (! pushed)
+        for (int t = 0; t < numTargets; ++t)
+            advanceStreamRealTime (targets[t]);
 }
 
 void ReceiverStreams::sendToReceiverTargetsRealTime (int row, const juce::MidiBuffer& rowBuffer,

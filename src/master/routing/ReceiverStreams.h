@@ -26,7 +26,8 @@ public:
     void flushAuditionTargetRealTime (ReceiverTarget target) noexcept;
     /** Ends what row `row` left sounding on each of `targets`. */
     void flushRowTargetsRealTime (int row, const ReceiverTargetList& targets) noexcept;
-    /** Sends every event to each target, tracking held notes in `held`. */
+    /** Sends every event to each target, tracking held notes in `held`;
+        each target's stream advances once per call even without events. */
     void sendBufferToTargetsRealTime (const juce::MidiBuffer& events, HeldNoteTable& held, const ReceiverTarget* targets,
                                       int numTargets) noexcept;
     /** A row's block to the Receivers the message thread routed it to; a
@@ -35,6 +36,8 @@ public:
 
 private:
     void pushBatchRealTime (ReceiverTarget target, const corvane::registry::LiveRingEntry* entries, int count) noexcept;
+    /** An empty push: the stream generation moves on. */
+    void advanceStreamRealTime (ReceiverTarget target) noexcept;
     int buildFlushEntries (const HeldNoteTable& held) noexcept;
 
     ProcessorAudioState& audio;
