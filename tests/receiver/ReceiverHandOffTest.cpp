@@ -252,6 +252,8 @@ TEST (RadudeHandOff, TheAuditionReceiverIsFoundAgainByNameWhenItReturnsUnderANew
     CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
     auto radude = std::make_unique<CorvaneMasterProcessor>();
+    juce::int64 now = 1'000'000;
+    radude->setWallClock ([&now] { return now; });
     radude->registry().ensureSessionRegistry();
     SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
 
@@ -263,6 +265,10 @@ TEST (RadudeHandOff, TheAuditionReceiverIsFoundAgainByNameWhenItReturnsUnderANew
 
     other.releaseReceiverSlot (first.slot, first.uuid);
     const auto second = other.claimReceiverSlot ("Keys", {}, {}, "second-instance");
+    radude->routing().runAdoptionTick();
+    EXPECT_EQ (radude->routing().getAuditionReceiverUuid(), first.uuid) << "bound only now: not taken by its name yet";
+    EXPECT_TRUE (radude->routing().isAuditionReceiverOffline());
+    now += corvane::registry::receiverLivenessWindowMs;
     radude->routing().runAdoptionTick();
     EXPECT_EQ (radude->routing().getAuditionReceiverUuid(), second.uuid);
     EXPECT_TRUE (log.contains ("Audition self-heal: name=Keys " + first.uuid + " -> " + second.uuid));
@@ -283,6 +289,56 @@ TEST (RadudeHandOff, TheAuditionReceiverIsFoundAgainByNameWhenItReturnsUnderANew
     other.releaseReceiverSlot (twin.slot, twin.uuid);
     other.releaseReceiverSlot (third.slot, third.uuid);
 }
+// A host that reopens a project starts the Receiver under a fresh uuid and
+// gives it its saved one a moment later: the Radude must not settle for the
+// passing registration, and takes the saved uuid back whenever it is live.
+TEST (RadudeHandOff, AReopenedReceiverKeepsItsSavedUuidOverItsPassingRegistration)
+{
+    CorvaneLog::ensureLogger();   // its first use would replace the capture
+    corvane::test::ScopedLogCapture log;
+    auto radude = std::make_unique<CorvaneMasterProcessor>();
+    juce::int64 now = 1'000'000;
+    radude->setWallClock ([&now] { return now; });
+    radude->registry().ensureSessionRegistry();
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    auto& routing = radude->routing();
+
+    const auto saved = other.claimReceiverSlot ("Receiver 1", {}, {}, "saved-instance");
+    routing.runAdoptionTick();
+    radude->audition().setAuditionOutputTarget (1, false);
+    routing.setAuditionReceiverUuid (saved.uuid);
+    ASSERT_FALSE (routing.isAuditionReceiverOffline());
+
+    other.releaseReceiverSlot (saved.slot, saved.uuid);
+    const auto passing = other.claimReceiverSlot ("Receiver 1", {}, {}, "reopened-instance");
+    now += 500;
+    routing.runAdoptionTick();
+    EXPECT_EQ (routing.getAuditionReceiverUuid(), saved.uuid);
+    EXPECT_EQ (log.count ("Audition self-heal"), 0);
+
+    const auto back = other.claimReceiverSlot ("Receiver 1", saved.uuid, {}, "reopened-instance");
+    ASSERT_EQ (back.uuid, saved.uuid);
+    now += 500;
+    routing.runAdoptionTick();
+    EXPECT_EQ (routing.getAuditionReceiverUuid(), saved.uuid);
+    EXPECT_FALSE (routing.isAuditionReceiverOffline());
+
+    // The saved Receiver goes; the other, bound long enough, stands in for
+    // it by its name, until the saved one is live again.
+    other.releaseReceiverSlot (back.slot, back.uuid);
+    now += corvane::registry::receiverLivenessWindowMs;
+    routing.runAdoptionTick();
+    EXPECT_EQ (routing.getAuditionReceiverUuid(), passing.uuid);
+    const auto again = other.claimReceiverSlot ("Receiver 1", saved.uuid, {}, "reopened-instance");
+    routing.runAdoptionTick();
+    EXPECT_EQ (routing.getAuditionReceiverUuid(), saved.uuid);
+    EXPECT_FALSE (routing.isAuditionReceiverOffline());
+    EXPECT_TRUE (log.contains ("Audition self-heal: name=Receiver 1 " + passing.uuid + " -> " + saved.uuid));
+
+    other.releaseReceiverSlot (passing.slot, passing.uuid);
+    other.releaseReceiverSlot (again.slot, again.uuid);
+}
+
 TEST (RadudeHandOff, WithAuditionsGoingElsewhereTheReceiverIsNotLookedUpButItsStatusIsStillLogged)
 {
     CorvaneLog::ensureLogger();   // its first use would replace the capture

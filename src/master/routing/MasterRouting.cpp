@@ -157,6 +157,7 @@ void MasterRouting::pruneSnapshotWriters (const std::vector<int>& aliveSlots)
 void MasterRouting::resolveAuditionReceiver (const juce::String& uuid)
 {
     auditionReceiverUuid = uuid;
+    requestedAuditionReceiverUuid = uuid;
     auditionReceiverSlotWord = -1;
     if (uuid.isEmpty())
     {
@@ -206,6 +207,7 @@ bool MasterRouting::selectAuditionReceiver (const juce::String& uuidToSelect)
         stopReceiverClip();
         const juce::ScopedLock sl (ctx.stackLock);
         auditionReceiverUuid.clear();
+        requestedAuditionReceiverUuid.clear();
         auditionReceiverName.clear();
         auditionReceiverSlotWord = -1;
         auditionReceiverOffline = false;
@@ -223,6 +225,7 @@ bool MasterRouting::selectAuditionReceiver (const juce::String& uuidToSelect)
     if (! registry.findReceiverForMaster (sessionKey, uuid, found))
         return false;   // gone meanwhile
     auditionReceiverUuid = uuid;
+    requestedAuditionReceiverUuid = uuid;
     auditionReceiverName = found.displayName.trim();
     auditionReceiverSlotWord = packReceiverTarget ({ found.slot, found.epoch });
     auditionReceiverOffline = false;
@@ -339,6 +342,7 @@ void MasterRouting::restoreSavedValues (const SavedValues& saved)
     auditionReceiverSlotWord = -1;
     auditionReceiverOffline = false;
     auditionReceiverUuid = {};
+    requestedAuditionReceiverUuid = {};
     auditionReceiverName = saved.receiverUuid.isNotEmpty() ? saved.receiverName : juce::String();
     receiverRouting = saved.routing;
     gmTargets = saved.gmTargets;
@@ -368,6 +372,7 @@ void MasterRouting::restoreSession (const juce::String& sessionId, const juce::S
         const bool isFound = registry.findReceiverForMaster (getSessionKey(), receiverUuid, found);
         const juce::ScopedLock sl (ctx.stackLock);
         auditionReceiverUuid = receiverUuid;
+        requestedAuditionReceiverUuid = receiverUuid;
         auditionReceiverOffline = ! isFound;
         auditionReceiverSlotWord = isFound ? packReceiverTarget ({ found.slot, found.epoch }) : -1;
         if (isFound && found.displayName.isNotEmpty())

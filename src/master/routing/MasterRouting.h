@@ -230,6 +230,9 @@ private:
     static int clampRouteRow (int row) noexcept { return row < -1 ? -1 : (row > 15 ? 15 : row); }
     SessionRegistry* sessionRegistry() const noexcept;
     SessionRegistry& ensureSessionRegistry();
+    /** The adoption tick: remembers since when each bound Receiver is bound. */
+    void noteBoundReceivers (const std::vector<juce::String>& uuids);
+    bool hasBeenBoundForLivenessWindow (const juce::String& uuid) const;
 
     MasterContext& ctx;
     const juce::String& instanceToken;
@@ -245,6 +248,9 @@ private:
     std::array<RememberedTarget, numStackRows> rememberedTargets;
     std::array<bool, numStackRows> gmTargets {};
     juce::String auditionReceiverUuid, auditionReceiverName;
+    // The uuid the user chose or the saved state named. A Receiver found by
+    // its name stands in for it, but it is taken back whenever it is live.
+    juce::String requestedAuditionReceiverUuid;
     bool auditionReceiverOffline = false;
     std::map<int, int> snapshotWriterIndexes, snapshotWriterEpochs;
 
@@ -272,6 +278,7 @@ private:
     std::atomic<int> boundReceiverCount { -1 };
     std::array<std::atomic<bool>, numStackRows> rowTargetChanged {};
     juce::String lastAuditionTargetStatus;
+    std::map<juce::String, juce::int64> boundSinceMs;   // message thread: first seen bound, per uuid
 
     juce::int64 conflictSinceMs = 0;
     bool conflictHandled = false;

@@ -244,6 +244,10 @@ void MasterRouting::runAdoptionTick()
     if (ok)
     {
         boundReceiverCount = static_cast<int> (bound.size());
+        std::vector<juce::String> boundUuids;
+        for (const auto& info : bound)
+            boundUuids.push_back (info.uuid);
+        noteBoundReceivers (boundUuids);
         int matches = 0;
         for (const auto& info : bound)
             if (auditionName.isNotEmpty() && info.displayName == auditionName)
@@ -251,7 +255,11 @@ void MasterRouting::runAdoptionTick()
                 ++matches;
                 nameMatchUuid = info.uuid;
             }
-        if (matches != 1)
+        // A Receiver that a host restores registers under a fresh uuid first
+        // and under its saved one a moment later: a Receiver bound only since
+        // less than the liveness window may still be that first, passing
+        // registration, so it is not taken for the audition Receiver yet.
+        if (matches != 1 || ! hasBeenBoundForLivenessWindow (nameMatchUuid))
             nameMatchUuid.clear();
 
         // Routing self-heal: a routed Receiver that came back under a new
@@ -327,7 +335,21 @@ void MasterRouting::runAdoptionTick()
         if (ctx.audition().getAuditionOutputTarget() == 1 && auditionReceiverUuid.isNotEmpty())
         {
             SessionRegistry::ReceiverLookup found;
-            if (registry.findReceiverForMaster (key, auditionReceiverUuid, found))
+            if (requestedAuditionReceiverUuid.isNotEmpty() && requestedAuditionReceiverUuid != auditionReceiverUuid
+                && registry.findReceiverForMaster (key, requestedAuditionReceiverUuid, found))
+            {
+                // The Receiver that was asked for is live again: it wins over
+                // the one found by its name.
+                healed = resolved = true;
+                oldUuid = auditionReceiverUuid;
+                auditionReceiverUuid = requestedAuditionReceiverUuid;
+                auditionReceiverName = found.displayName.trim();
+                auditionReceiverSlotWord = packReceiverTarget ({ found.slot, found.epoch });
+                auditionReceiverOffline = false;
+                statusName = auditionReceiverName;
+                statusSlot = found.slot;
+            }
+            else if (registry.findReceiverForMaster (key, auditionReceiverUuid, found))
             {
                 resolved = true;
                 auditionReceiverSlotWord = packReceiverTarget ({ found.slot, found.epoch });
@@ -411,4 +433,22 @@ std::array<bool, MasterRouting::numStackRows> MasterRouting::getInternalSynthFla
 {
     const juce::ScopedLock sl (ctx.stackLock);
     return gmTargets;
+}
+
+void MasterRouting::noteBoundReceivers (const std::vector<juce::String>& uuids)
+{
+    const auto now = ctx.nowMs();
+    std::map<juce::String, juce::int64> seen;
+    for (const auto& uuid : uuids)
+    {
+        const auto known = boundSinceMs.find (uuid);
+        seen[uuid] = known != boundSinceMs.end() ? known->second : now;
+    }
+    boundSinceMs = std::move (seen);
+}
+
+bool MasterRouting::hasBeenBoundForLivenessWindow (const juce::String& uuid) const
+{
+    const auto known = boundSinceMs.find (uuid);
+    return known != boundSinceMs.end() && ctx.nowMs() - known->second >= corvane::registry::receiverLivenessWindowMs;
 }
