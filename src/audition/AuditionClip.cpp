@@ -3,6 +3,8 @@
 #include "audition/AuditionClipFile.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 
 namespace
 {
@@ -64,6 +66,54 @@ void AuditionClip::applyProgram (int newProgram)
             result.push_back ({ 0.0, juce::MidiMessage::programChange (ch, newProgram) });
     for (auto& e : kept)
         result.push_back (std::move (e));
+    events = std::move (result);
+}
+
+void AuditionClip::startFromGeneralMidiDefaults (int melodicProgram)
+{
+    constexpr double never = std::numeric_limits<double>::infinity();
+    std::array<double, 17> firstNote;
+    firstNote.fill (never);
+    for (const auto& e : events)
+    {
+        const int ch = e.message.getChannel();
+        if (ch >= 1 && e.message.isNoteOn() && firstNote[(size_t) ch] == never)
+            firstNote[(size_t) ch] = e.time;
+    }
+
+    // What the clip sets itself before its first note on a channel.
+    std::array<bool, 17> setsVolume {}, setsPan {}, setsProgram {};
+    for (const auto& e : events)
+    {
+        const int ch = e.message.getChannel();
+        if (ch < 1 || e.time > firstNote[(size_t) ch])
+            continue;
+        const auto& m = e.message;
+        setsProgram[(size_t) ch] = setsProgram[(size_t) ch] || m.isProgramChange();
+        setsVolume[(size_t) ch] = setsVolume[(size_t) ch] || (m.isController() && m.getControllerNumber() == 7);
+        setsPan[(size_t) ch] = setsPan[(size_t) ch] || (m.isController() && m.getControllerNumber() == 10);
+    }
+
+    std::vector<Event> result;
+    result.reserve (events.size() + 16 * 4);
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        const auto c = (size_t) ch;
+        if (firstNote[c] == never)
+            continue;
+        result.push_back ({ 0.0, juce::MidiMessage::controllerEvent (ch, 121, 0) });
+        if (! setsProgram[c] && melodicProgram >= 0 && melodicProgram <= 127)
+            result.push_back ({ 0.0, juce::MidiMessage::programChange (ch, ch == 10 ? 0 : melodicProgram) });
+        if (! setsVolume[c])
+            result.push_back ({ 0.0, juce::MidiMessage::controllerEvent (ch, 7, 100) });
+        if (! setsPan[c])
+            result.push_back ({ 0.0, juce::MidiMessage::controllerEvent (ch, 10, 64) });
+    }
+    if (result.empty())
+        return;
+    for (auto& e : events)
+        result.push_back (std::move (e));
+    // Clip times never go below 0, so the clip stays in order.
     events = std::move (result);
 }
 

@@ -53,6 +53,14 @@ struct AuditionClip
         stays as it is. Other values do nothing. */
     void applyProgram (int program);
 
+    /** Puts the General MIDI starting state at time 0 on every channel that
+        plays notes, so nothing an earlier audition left on an instrument
+        carries into this one: reset all controllers, volume 100, pan centre
+        and, when `melodicProgram` is 0..127, that program (channel 10: kit
+        0). A volume, pan or program the clip itself sets on a channel by its
+        first note stays the clip's alone. */
+    void startFromGeneralMidiDefaults (int melodicProgram);
+
     /** Stable sort into the event order above. */
     void sortEvents();
 

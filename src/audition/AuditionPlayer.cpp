@@ -636,8 +636,9 @@ void AuditionPlayer::emitEvents (juce::MidiBuffer& out, const AuditionClip& clip
     const auto& events = clip.events;
     const size_t size = events.size();
 
-    // Chase: the bank and program in force at the piece start, when events
-    // before it are skipped (after a seek, a wrap or a late start).
+    // Chase: the controller reset, bank, program, volume and pan in force at
+    // the piece start, when events before it are skipped (after a seek, a
+    // wrap or a late start).
     // Region bounds travel as 32-bit fractions, so a region that starts on a
     // note decodes a hair after it; events that close before a piece belong
     // to it, or the first note of every loop pass would be skipped.
@@ -647,34 +648,49 @@ void AuditionPlayer::emitEvents (juce::MidiBuffer& out, const AuditionClip& clip
 
     if (nextEvent < size && events[nextEvent].time < pieceStart)
     {
-        std::array<int, 16> lastProgram, lastBankMsb, lastBankLsb;
-        lastProgram.fill (-1);
-        lastBankMsb.fill (-1);
-        lastBankLsb.fill (-1);
+        std::array<int, 16> lastProgram, lastBankMsb, lastBankLsb, lastVolume, lastPan;
+        for (auto* table : { &lastProgram, &lastBankMsb, &lastBankLsb, &lastVolume, &lastPan })
+            table->fill (-1);
+        std::bitset<16> reset;
         while (nextEvent < size && events[nextEvent].time < pieceStart)
         {
             const auto& m = events[nextEvent].message;
-            const int ch = m.getChannel();
-            if (ch >= 1)
+            if (const int ch = m.getChannel(); ch >= 1)
             {
+                const auto c = (size_t) ch - 1;
                 if (m.isProgramChange())
-                    lastProgram[(size_t) ch - 1] = m.getProgramChangeNumber();
-                else if (m.isController() && m.getControllerNumber() == 0)
-                    lastBankMsb[(size_t) ch - 1] = m.getControllerValue();
-                else if (m.isController() && m.getControllerNumber() == 32)
-                    lastBankLsb[(size_t) ch - 1] = m.getControllerValue();
+                    lastProgram[c] = m.getProgramChangeNumber();
+                else if (m.isController())
+                {
+                    switch (m.getControllerNumber())
+                    {
+                        case 0:   lastBankMsb[c] = m.getControllerValue(); break;
+                        case 32:  lastBankLsb[c] = m.getControllerValue(); break;
+                        case 7:   lastVolume[c] = m.getControllerValue(); break;
+                        case 10:  lastPan[c] = m.getControllerValue(); break;
+                        case 121: reset.set (c); break;
+                        default:  break;
+                    }
+                }
             }
             ++nextEvent;
         }
         for (int ch = 1; ch <= 16; ++ch)
         {
             const auto c = (size_t) ch - 1;
+            // The reset leaves volume and pan alone, so it can go first.
+            if (reset.test (c))
+                out.addEvent (juce::MidiMessage::controllerEvent (ch, 121, 0), first);
             if (lastBankMsb[c] >= 0)
                 out.addEvent (juce::MidiMessage::controllerEvent (ch, 0, lastBankMsb[c]), first);
             if (lastBankLsb[c] >= 0)
                 out.addEvent (juce::MidiMessage::controllerEvent (ch, 32, lastBankLsb[c]), first);
             if (lastProgram[c] >= 0)
                 out.addEvent (juce::MidiMessage::programChange (ch, lastProgram[c]), first);
+            if (lastVolume[c] >= 0)
+                out.addEvent (juce::MidiMessage::controllerEvent (ch, 7, lastVolume[c]), first);
+            if (lastPan[c] >= 0)
+                out.addEvent (juce::MidiMessage::controllerEvent (ch, 10, lastPan[c]), first);
         }
     }
 

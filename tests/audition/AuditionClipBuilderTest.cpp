@@ -164,6 +164,80 @@ TEST (AuditionClipBuilder, routingAndProgramOperationsKeepTheDrumChannelApart)
     EXPECT_EQ (unchanged.events.size(), clip.events.size());
 }
 
+/** The channel's state at its first note-on, from the clip's own events:
+    program, volume, pan (-1: never set) and whether a reset came first. */
+struct ChannelStart
+{
+    int program = -1, volume = -1, pan = -1;
+    bool reset = false;
+};
+
+ChannelStart stateAtFirstNote (const AuditionClip& clip, int channel)
+{
+    ChannelStart s;
+    for (const auto& e : clip.events)
+    {
+        const auto& m = e.message;
+        if (m.getChannel() != channel)
+            continue;
+        if (m.isNoteOn())
+            break;
+        if (m.isProgramChange())
+            s.program = m.getProgramChangeNumber();
+        else if (m.isController() && m.getControllerNumber() == 121)
+            s.reset = s.volume < 0 && s.pan < 0;   // a reset after a level would be late
+        else if (m.isController() && m.getControllerNumber() == 7)
+            s.volume = m.getControllerValue();
+        else if (m.isController() && m.getControllerNumber() == 10)
+            s.pan = m.getControllerValue();
+    }
+    return s;
+}
+
+TEST (AuditionClipBuilder, anAuditionStartsItsChannelsFromTheGeneralMidiDefaultsUnlessItSetsThemItself)
+{
+    AuditionClip clip;
+    clip.lengthBeats = 8;
+    clip.events = { { 0.0, Msg::controllerEvent (2, 7, 90) },          // channel 2 sets its volume
+                    { 0.0, Msg::noteOn (1, 60, (juce::uint8) 100) },
+                    { 1.0, Msg::programChange (3, 40) },                // channel 3 its program, before its note
+                    { 1.0, Msg::controllerEvent (1, 10, 0) },          // after channel 1's note: no say
+                    { 1.0, Msg::noteOn (2, 62, (juce::uint8) 100) },
+                    { 2.0, Msg::controllerEvent (2, 10, 20) },         // after channel 2's note
+                    { 2.0, Msg::noteOn (3, 64, (juce::uint8) 100) },
+                    { 2.0, Msg::noteOn (10, 36, (juce::uint8) 100) },
+                    { 3.0, Msg::controllerEvent (5, 7, 10) } };        // channel 5 plays no note
+    clip.sortEvents();
+
+    struct Case { int channel; ChannelStart expected; };
+    const Case withProgram[] = { { 1, { 12, 100, 64, true } },
+                                 { 2, { 12, 90, 64, true } },
+                                 { 3, { 40, 100, 64, true } },
+                                 { 10, { 0, 100, 64, true } } };   // the drum channel takes kit 0
+    auto synth = clip;
+    synth.startFromGeneralMidiDefaults (12);
+    for (const auto& c : withProgram)
+    {
+        const auto s = stateAtFirstNote (synth, c.channel);
+        EXPECT_EQ (s.program, c.expected.program) << c.channel;
+        EXPECT_EQ (s.volume, c.expected.volume) << c.channel;
+        EXPECT_EQ (s.pan, c.expected.pan) << c.channel;
+        EXPECT_EQ (s.reset, c.expected.reset) << c.channel;
+    }
+    EXPECT_EQ (countOn (synth, 5, [] (const Msg&) { return true; }), 1);   // nothing added where no note plays
+    for (size_t i = 1; i < synth.events.size(); ++i)
+        EXPECT_LE (synth.events[i - 1].time, synth.events[i].time);
+
+    // Without a program (an instrument behind a Receiver) only the levels
+    // and the reset are set.
+    auto receiver = clip;
+    receiver.startFromGeneralMidiDefaults (-1);
+    EXPECT_EQ (stateAtFirstNote (receiver, 1).program, -1);
+    EXPECT_EQ (stateAtFirstNote (receiver, 1).volume, 100);
+    EXPECT_EQ (stateAtFirstNote (receiver, 3).program, 40);
+    EXPECT_EQ (receiver.events.size(), clip.events.size() + 3 + 2 + 3 + 3);   // channels 1, 2, 3 and 10
+}
+
 TEST (AuditionClipBuilder, lengthArithmetic)
 {
     struct Snap { double fraction, total, unit, expected; };

@@ -239,6 +239,43 @@ TEST (AuditionPlayer, aSeekChasesTheBankAndProgramBeforeAnyNote)
     }
 }
 
+TEST (AuditionPlayer, aStartPastTheClipsBeginningChasesItsResetVolumeAndPan)
+{
+    // The levels the clip sets before the start point are the ones its notes
+    // are meant to play at, also when an earlier clip left others behind.
+    Rig rig;
+    auto clip = std::make_unique<AuditionClip>();
+    clip->lengthBeats = 8;
+    clip->startFraction = 0.5;
+    clip->events = { { 0.0, Msg::controllerEvent (3, 121, 0) },
+                     { 0.0, Msg::controllerEvent (3, 7, 100) },
+                     { 0.0, Msg::controllerEvent (3, 10, 64) },
+                     { 0.0, Msg::noteOn (3, 40, (juce::uint8) 100) },
+                     { 1.0, Msg::noteOff (3, 40, (juce::uint8) 0) },
+                     { 2.0, Msg::controllerEvent (3, 7, 80) },
+                     { 4.0, Msg::noteOn (3, 41, (juce::uint8) 100) },
+                     { 5.0, Msg::noteOff (3, 41, (juce::uint8) 0) } };
+    rig.player.startClip (std::move (clip));
+    const auto sent = rig.block();
+
+    std::vector<std::pair<int, int>> controllers;   // number, value before the first note-on
+    bool noteSeen = false;
+    for (const auto& s : sent)
+    {
+        if (s.message.isNoteOn())
+        {
+            EXPECT_EQ (s.message.getNoteNumber(), 41);
+            noteSeen = true;
+            break;
+        }
+        if (s.message.isController())
+            controllers.emplace_back (s.message.getControllerNumber(), s.message.getControllerValue());
+    }
+    EXPECT_TRUE (noteSeen);
+    const std::vector<std::pair<int, int>> expected { { 121, 0 }, { 7, 80 }, { 10, 64 } };
+    EXPECT_EQ (controllers, expected);
+}
+
 TEST (AuditionPlayer, aLoopEndingOnABlockBoundaryOwesItsNoteOffsToTheNextBlock)
 {
     Rig rig;

@@ -131,6 +131,16 @@ std::optional<AuditionInstrumentQuery> MasterAudition::makeDrumChannelContext (c
     return query;
 }
 
+int MasterAudition::generalMidiStartProgram() const
+{
+    // The synthesiser plays the program the audition settings choose (its
+    // own tables put a fixed program over this one); an instrument behind a
+    // Receiver or the host keeps the sound its user picked.
+    if (auditionOutputTarget.load() != 0)
+        return -1;
+    return juce::jmax (0, auditionGmProgram.load());
+}
+
 double MasterAudition::snappedStartFraction (double startFraction, double clipLength)
 {
     const auto host = ctx.audio.readHostTransport();
@@ -206,6 +216,8 @@ void MasterAudition::auditionFile (const juce::String& path, const TransformChai
         if (choice.routeToDrums || choice.program >= 0)
             CorvaneLog::log ("[AutoDrums] file " + autoDrumsDecisionText (choice) + ": " + fileName + " type=" + *fileType);
     }
+
+    clip->startFromGeneralMidiDefaults (generalMidiStartProgram());
 
     // A Receiver hears a file audition only as live events: nothing is
     // staged, so nothing could wait for a launch point there.
@@ -288,6 +300,8 @@ void MasterAudition::auditionLibraryFile (juce::int64 dbId, const TransformChain
         CorvaneLog::log ("[AutoDrums] library file " + autoDrumsDecisionText (choice) + ": " + record.fileName
                          + " type=" + record.classification
                          + " collection=" + (browserCollection.isEmpty() ? juce::String ("-") : browserCollection));
+
+    clip->startFromGeneralMidiDefaults (generalMidiStartProgram());
 
     if (toSynth)
         prepareSynthForAudition();
@@ -404,6 +418,7 @@ void MasterAudition::startSynthTest()
     for (const int note : { 60, 64, 67 })
         clip->events.push_back ({ 4.0, juce::MidiMessage::noteOff (1, note, (juce::uint8) 0) });
     clip->sortEvents();
+    clip->startFromGeneralMidiDefaults (generalMidiStartProgram());
 
     clearAuditionRecord();
     auditionFileTempo.store (0.0, std::memory_order_relaxed);

@@ -239,4 +239,75 @@ TEST (MasterSynthOutput, thePreviewPanicSilencesTheSynthesiserWithTheNextBlock)
     for (int ch = 0; ch < 16; ++ch)
         EXPECT_EQ (silenced[(size_t) ch], 3) << "channel " << ch + 1;
 }
+/** One bar on channel 1: `setup` at the start, then one note. */
+juce::File writeOneNoteFile (const juce::File& file, int note, const std::vector<juce::MidiMessage>& setup)
+{
+    juce::MidiMessageSequence track;
+    for (const auto& m : setup)
+        track.addEvent (m, 0.0);
+    track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0), 480.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 0, (juce::uint8) 0), 4 * 480.0);   // the bar's end
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (midi.writeTo (out));
+    return file;
+}
+
+TEST (MasterSynthOutput, anAuditionDoesNotInheritTheProgramVolumeAndPanOfTheOneBefore)
+{
+    Rig rig (0);
+    ASSERT_TRUE (rig.runUntilSynthReady());
+    auto& audition = rig.processor->audition();
+    const auto dir = rig.home.home();
+    const auto loud = writeOneNoteFile (dir.getChildFile ("loud organ.mid"), 60,
+                                        { juce::MidiMessage::programChange (1, 19),
+                                          juce::MidiMessage::controllerEvent (1, 7, 127),
+                                          juce::MidiMessage::controllerEvent (1, 10, 0) });
+    const auto plain = writeOneNoteFile (dir.getChildFile ("plain.mid"), 72, {});
+
+    auto playUntilHeard = [&] (const juce::File& file, int note)
+    {
+        audition.auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
+        for (int i = 0; i < 200 && noteOns (rig.synthReceived(), 1, note) == 0; ++i)
+        {
+            deliverPendingMessages();
+            rig.block();
+        }
+        ASSERT_EQ (noteOns (rig.synthReceived(), 1, note), 1);
+    };
+    playUntilHeard (loud, 60);
+    audition.stopPlayback();
+    for (int i = 0; i < 4; ++i)
+        rig.block();
+    playUntilHeard (plain, 72);
+
+    // Channel 1 as the synthesiser had it when each file's note began.
+    struct Channel { int program = 0, volume = 100, pan = 64; };
+    std::vector<Channel> atNote;
+    Channel now;
+    for (const auto& m : rig.synthReceived())
+    {
+        if (m.getChannel() != 1)
+            continue;
+        if (m.isNoteOn())
+            atNote.push_back (now);
+        else if (m.isProgramChange())
+            now.program = m.getProgramChangeNumber();
+        else if (m.isController() && m.getControllerNumber() == 7)
+            now.volume = m.getControllerValue();
+        else if (m.isController() && m.getControllerNumber() == 10)
+            now.pan = m.getControllerValue();
+    }
+    ASSERT_EQ (atNote.size(), 2u);
+    EXPECT_EQ (atNote[0].program, 19);
+    EXPECT_EQ (atNote[0].volume, 127);
+    EXPECT_EQ (atNote[0].pan, 0);
+    EXPECT_EQ (atNote[1].program, 0);
+    EXPECT_EQ (atNote[1].volume, 100);
+    EXPECT_EQ (atNote[1].pan, 64);
+}
 } // namespace MasterSynthOutputTest
