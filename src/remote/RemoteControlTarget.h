@@ -33,8 +33,7 @@ struct RemotePlaybackState
     bool playing = false;
     bool active = false;            // a clip is loaded in the player
     bool fileClip = false;          // the active clip came from a file
-    double positionSeconds = 0.0;
-    double lengthSeconds = 0.0;
+    double progress = 0.0;          // position / length, 0..1
     juce::String sourcePath;
     bool receiverOffline = false;   // the audition Receiver is marked offline
 };

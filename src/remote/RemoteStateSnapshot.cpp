@@ -1,5 +1,7 @@
 #include "remote/RemoteStateSnapshot.h"
 
+#include <cmath>
+
 namespace RemoteStateSnapshot
 {
 namespace
@@ -102,9 +104,7 @@ RemoteAuditionResult build (RemoteControlTarget& target)
 
     // 4. Audition player.
     const auto playback = target.getPlaybackState();
-    double progress = 0.0;
-    if (playback.lengthSeconds > 0.0)
-        progress = juce::jlimit (0.0, 1.0, playback.positionSeconds / playback.lengthSeconds);
+    const double progress = std::isfinite (playback.progress) ? juce::jlimit (0.0, 1.0, playback.progress) : 0.0;
     ObjectBuilder audition;
     audition.set ("playing", playback.playing)
         .set ("active", playback.active)

@@ -113,13 +113,13 @@ TEST (RemoteStateSnapshot, theChosenReceiverIsLiveOnlyWhenListedWithExactlyThatU
 TEST (RemoteStateSnapshot, auditionProgressIsClampedAndThePathShownOnlyForAnActiveFileClip)
 {
     FakeRemoteTarget target;
-    target.playback = { true, true, true, 30.0, 20.0, "/a.mid", true };
+    target.playback = { true, true, true, 1.5, "/a.mid", true };
     auto audition = stateOf (target)["audition"];
     EXPECT_EQ ((double) audition["progress"], 1.0);
     EXPECT_EQ (audition["sourcePath"].toString(), "/a.mid");
     EXPECT_EQ (audition["status"].toString(), "Receiver offline");
 
-    target.playback = { false, false, true, 5.0, 0.0, "/a.mid", false };
+    target.playback = { false, false, true, -0.5, "/a.mid", false };
     audition = stateOf (target)["audition"];
     EXPECT_EQ ((double) audition["progress"], 0.0);
     EXPECT_EQ (audition["sourcePath"].toString(), "");

@@ -62,10 +62,17 @@ std::vector<RemoteReceiver> MasterRemoteTarget::listAuditionReceivers()
 
 RemotePlaybackState MasterRemoteTarget::getPlaybackState()
 {
+    // The player's "active" means a library clip plays; a remote client is
+    // told a clip is active whenever the player has one (a file too, which
+    // then carries its path) and playing only for a library audition.
+    const auto audition = ctx.audition().getPlaybackState();
     RemotePlaybackState state;
-    const auto player = ctx.audition().getAuditionPlayer().getPlaybackState();
-    state.active = player.active;
-    state.receiverOffline = ctx.routing().isAuditionReceiverOffline();
+    state.active = audition.playing;
+    state.playing = audition.active;
+    state.fileClip = audition.dbId < 0;
+    state.progress = audition.progress;
+    state.sourcePath = audition.filePath;
+    state.receiverOffline = audition.receiverOffline != 0;
     return state;
 }
 
@@ -79,18 +86,28 @@ double MasterRemoteTarget::getAuditionTempo()
 
 RemoteStackSnapshot MasterRemoteTarget::getStackGridSnapshot()
 {
-    const auto model = ctx.stack().getStackModelCopy();
+    RemoteStackSnapshot snapshot;
+    auto& stack = ctx.stack();
+    auto& engine = stack.getStackEngine();
+    // One hold of the (re-entrant) stack lock makes the grid one picture.
+    const juce::ScopedLock sl (ctx.stackLock);
+    stack.expireStackLaunches();
+    const auto model = stack.getStackModelCopy();
     bool anySolo = false;
     for (int r = 0; r < MidiStackModel::numRows; ++r)
         anySolo = anySolo || model.isRowSoloed (r);
 
-    RemoteStackSnapshot snapshot;
+    const int scope = engine.getScope();
+    snapshot.columnLaunch = scope == StackScope::column;
+    snapshot.playingCol = scope == StackScope::column || scope == StackScope::cell ? engine.getScopeColumn() : -1;
     for (int r = 0; r < MidiStackModel::numRows; ++r)
     {
         auto& row = snapshot.rows[(size_t) r];
         row.label = model.getRowLabel (r);
         row.activeVariation = model.getActiveVariation (r);
         row.silenced = model.isRowMuted (r) || (anySolo && ! model.isRowSoloed (r));
+        row.liveCol = engine.getLiveColumn (r);
+        row.playing = row.liveCol >= 0;
         for (int c = 0; c < MidiStackModel::numColumns; ++c)
             row.cells[(size_t) c] = model.cellAt (r, c);
     }

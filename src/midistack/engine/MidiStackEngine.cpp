@@ -86,6 +86,14 @@ int MidiStackEngine::getScopeColumn() const
     return scopeColumn;
 }
 
+int MidiStackEngine::getLiveColumn (int row) const
+{
+    const juce::ScopedLock sl (lock);
+    if (scope == StackScope::stopped || row < 0 || row >= numRows)
+        return -1;
+    return currentColumnOf (row);
+}
+
 int MidiStackEngine::getRevision() const
 {
     const juce::ScopedLock sl (lock);

@@ -259,6 +259,8 @@ public:
     int getScope() const;
     int getScopeRow() const;
     int getScopeColumn() const;
+    /** The column whose clip the row sounds while the stack plays, else -1. */
+    int getLiveColumn (int row) const;
     int getRevision() const;
     /** The four rows' playback records with the audio thread's latest anchors. */
     std::array<StackRowPlayback, numRows> getStackPlaybackStatus();

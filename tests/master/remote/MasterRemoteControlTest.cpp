@@ -146,4 +146,65 @@ TEST (MasterRemoteControl, auditionStopStopsTheAuditionInProgress)
     }
     processor->setPlayHead (nullptr);
 }
+TEST (MasterRemoteControl, getStateShowsTheAuditionAndTheStackColumnThatPlay)
+{
+    corvane::test::ScopedTestHome home;
+    getAppDataRoot().createDirectory();
+    corvane::test::master::writeSettings ([] (CorvaneSettings& s) { s.setRemoteControlEnabled (true); });
+    auto processor = corvane::test::master::makeSettledLibraryProcessor();
+    corvane::test::master::installSilentSynth (*processor);
+    corvane::test::master::FakePlayHead head;
+    processor->setPlayHead (&head);
+    processor->prepareToPlay (48000.0, 480);
+    processor->audition().setAuditionOutputTarget (2, false);
+    ASSERT_TRUE (processor->remote().isLoopbackListening());
+    const int port = processor->remote().getLoopbackPort();
+    const auto token = processor->getLoopbackToken();
+    double ppq = 0.0;
+    auto play = [&] (int blocks)
+    {
+        for (int i = 0; i < blocks; ++i, ppq += 0.02)   // 480 samples at 120 BPM
+        {
+            head.set (true, ppq);
+            corvane::test::master::runBlock (*processor, 480);
+        }
+    };
+
+    const auto file = home.home().getChildFile ("midi/tune one.mid");
+    corvane::test::master::writeSmallMidiFile (file);
+    processor->audition().auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
+    play (50);   // one beat of the four-beat clip
+
+    auto audition = askState (port, token)["state"]["audition"];
+    EXPECT_TRUE ((bool) audition["active"]);
+    EXPECT_FALSE ((bool) audition["playing"]) << "a file, not a library audition";
+    EXPECT_NEAR ((double) audition["progress"], 0.25, 0.05);
+    EXPECT_EQ (audition["sourcePath"].toString(), file.getFullPathName());
+
+    processor->audition().stopPlayback();
+    play (1);
+    audition = askState (port, token)["state"]["audition"];
+    EXPECT_FALSE ((bool) audition["active"]);
+    EXPECT_EQ ((double) audition["progress"], 0.0);
+    EXPECT_EQ (audition["sourcePath"].toString(), "");
+
+    ASSERT_EQ (processor->stack().loadStackCellFromFile (1, 2, file, 0, 120, {}, 0.0, 0.0), 0);
+    processor->stack().playStackColumn (2);
+    play (10);
+    auto stack = askState (port, token)["state"]["stack"];
+    EXPECT_EQ ((int) stack["playingCol"], 2);
+    EXPECT_EQ ((int) stack["rows"][1]["liveCol"], 2);
+    EXPECT_TRUE ((bool) stack["rows"][1]["playing"]);
+    EXPECT_TRUE ((bool) stack["rows"][1]["cells"][2]["playing"]);
+    EXPECT_EQ ((int) stack["rows"][0]["liveCol"], -1) << "an empty row sounds nothing";
+    EXPECT_FALSE ((bool) stack["rows"][0]["playing"]);
+
+    processor->stack().stopStack();
+    play (2);
+    stack = askState (port, token)["state"]["stack"];
+    EXPECT_EQ ((int) stack["playingCol"], -1);
+    EXPECT_EQ ((int) stack["rows"][1]["liveCol"], -1);
+    EXPECT_FALSE ((bool) stack["rows"][1]["cells"][2]["playing"]);
+    processor->setPlayHead (nullptr);
+}
 } // namespace master_remote_control_test
