@@ -339,6 +339,68 @@ TEST (RadudeHandOff, AReopenedReceiverKeepsItsSavedUuidOverItsPassingRegistratio
     other.releaseReceiverSlot (again.slot, again.uuid);
 }
 
+// Twenty reopens of a saved project: each time the host starts the Receiver
+// under a fresh uuid and hands it its saved one 200 to 900 ms later, while the
+// restored Radude checks every 500 ms from a phase of its own; the passing
+// registration takes the saved name, the Receiver's default name follows its
+// slot, and the passing one lapses after ten seconds. Every reopen ends on
+// the saved Receiver.
+TEST (RadudeHandOff, TwentyReopensOfASavedProjectNeverLoseTheAuditionReceiver)
+{
+    std::unique_ptr<SessionRegistry> receivers;
+    juce::MemoryBlock savedState;
+    juce::String savedUuid;
+    {
+        auto radude = std::make_unique<CorvaneMasterProcessor>();
+        radude->registry().ensureSessionRegistry();
+        receivers = std::make_unique<SessionRegistry> (SessionRegistry::defaultRegistryFile(), juce::String());
+        auto& other = *receivers;
+        const auto rx = other.claimReceiverSlot ("Receiver 1", {}, {}, "saved-instance");
+        radude->routing().runAdoptionTick();
+        radude->audition().setAuditionOutputTarget (1, false);
+        radude->routing().setAuditionReceiverUuid (rx.uuid);
+        radude->getStateInformation (savedState);
+        savedUuid = rx.uuid;
+        other.releaseReceiverSlot (rx.slot, rx.uuid);
+    }
+
+    auto& other = *receivers;
+    int lost = 0;
+    for (int reopen = 0; reopen < 20; ++reopen)
+    {
+        const int handOverMs = 200 + reopen * 35;       // 200 .. 865
+        const int firstCheckMs = (reopen * 150) % 500;  // 0 .. 450
+        const auto instance = "reopened-" + juce::String (reopen);
+
+        auto radude = std::make_unique<CorvaneMasterProcessor>();
+        juce::int64 now = 1'000'000;
+        radude->setWallClock ([&now] { return now; });
+        radude->registry().ensureSessionRegistry();
+        radude->setStateInformation (savedState.getData(), (int) savedState.getSize());
+        auto& routing = radude->routing();
+
+        const auto passing = other.claimReceiverSlot ("Receiver 1", {}, {}, instance);
+        SessionRegistry::ReceiverClaimResult back;
+        for (int t = 0; t <= 12'000; t += 5)
+        {
+            now = 1'000'000 + t;
+            if (t == handOverMs)
+                back = other.claimReceiverSlot ("Receiver 2", savedUuid, {}, instance);   // named by its new slot
+            if (t == 10'000)
+                other.releaseReceiverSlot (passing.slot, passing.uuid);
+            if (t >= firstCheckMs && (t - firstCheckMs) % 500 == 0)
+                routing.runAdoptionTick();
+        }
+        ASSERT_EQ (back.uuid, savedUuid);
+        const bool kept = routing.getAuditionReceiverUuid() == savedUuid && ! routing.isAuditionReceiverOffline();
+        lost += kept ? 0 : 1;
+        EXPECT_TRUE (kept) << "reopen " << reopen << ": hand-over at " << handOverMs << " ms, first check at "
+                           << firstCheckMs << " ms";
+        other.releaseReceiverSlot (back.slot, back.uuid);
+    }
+    EXPECT_EQ (lost, 0);
+}
+
 TEST (RadudeHandOff, WithAuditionsGoingElsewhereTheReceiverIsNotLookedUpButItsStatusIsStillLogged)
 {
     CorvaneLog::ensureLogger();   // its first use would replace the capture
