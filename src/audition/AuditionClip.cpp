@@ -69,8 +69,9 @@ void AuditionClip::applyProgram (int newProgram)
     events = std::move (result);
 }
 
-void AuditionClip::startFromGeneralMidiDefaults (int melodicProgram)
+void AuditionClip::startFromGeneralMidiDefaults (int melodicProgram, int volume)
 {
+    volume = juce::jlimit (0, 127, volume);
     constexpr double never = std::numeric_limits<double>::infinity();
     std::array<double, 17> firstNote;
     firstNote.fill (never);
@@ -105,7 +106,7 @@ void AuditionClip::startFromGeneralMidiDefaults (int melodicProgram)
         if (! setsProgram[c] && melodicProgram >= 0 && melodicProgram <= 127)
             result.push_back ({ 0.0, juce::MidiMessage::programChange (ch, ch == 10 ? 0 : melodicProgram) });
         if (! setsVolume[c])
-            result.push_back ({ 0.0, juce::MidiMessage::controllerEvent (ch, 7, 100) });
+            result.push_back ({ 0.0, juce::MidiMessage::controllerEvent (ch, 7, volume) });
         if (! setsPan[c])
             result.push_back ({ 0.0, juce::MidiMessage::controllerEvent (ch, 10, 64) });
     }

@@ -55,11 +55,11 @@ struct AuditionClip
 
     /** Puts the General MIDI starting state at time 0 on every channel that
         plays notes, so nothing an earlier audition left on an instrument
-        carries into this one: reset all controllers, volume 100, pan centre
-        and, when `melodicProgram` is 0..127, that program (channel 10: kit
-        0). A volume, pan or program the clip itself sets on a channel by its
-        first note stays the clip's alone. */
-    void startFromGeneralMidiDefaults (int melodicProgram);
+        carries into this one: reset all controllers, `volume` (General MIDI's
+        is 100), pan centre and, when `melodicProgram` is 0..127, that program
+        (channel 10: kit 0). A volume, pan or program the clip itself sets on
+        a channel by its first note stays the clip's alone. */
+    void startFromGeneralMidiDefaults (int melodicProgram, int volume = 100);
 
     /** Stable sort into the event order above. */
     void sortEvents();

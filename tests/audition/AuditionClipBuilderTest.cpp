@@ -210,12 +210,12 @@ TEST (AuditionClipBuilder, anAuditionStartsItsChannelsFromTheGeneralMidiDefaults
     clip.sortEvents();
 
     struct Case { int channel; ChannelStart expected; };
-    const Case withProgram[] = { { 1, { 12, 100, 64, true } },
+    const Case withProgram[] = { { 1, { 12, 80, 64, true } },
                                  { 2, { 12, 90, 64, true } },
-                                 { 3, { 40, 100, 64, true } },
-                                 { 10, { 0, 100, 64, true } } };   // the drum channel takes kit 0
+                                 { 3, { 40, 80, 64, true } },
+                                 { 10, { 0, 80, 64, true } } };   // the drum channel takes kit 0
     auto synth = clip;
-    synth.startFromGeneralMidiDefaults (12);
+    synth.startFromGeneralMidiDefaults (12, 80);
     for (const auto& c : withProgram)
     {
         const auto s = stateAtFirstNote (synth, c.channel);

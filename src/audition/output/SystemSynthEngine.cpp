@@ -163,7 +163,7 @@ private:
     {
         if (output == nullptr || ! output->isOpen())
             return;
-        const int level = (int) (juce::jlimit (0.0f, 1.0f, value) * 127.0f);
+        const int level = masterVolumeLevel (value);
         for (int ch = 1; ch <= 16; ++ch)
             output->send (juce::MidiMessage::controllerEvent (ch, 7, level));
     }
@@ -458,6 +458,11 @@ void SystemSynthEngine::setMasterVolume (float volume)
     masterVolume.store (v);
     if (worker != nullptr)
         worker->enqueueCommand ({ masterVolumeCommand, 0, v });
+}
+
+int SystemSynthEngine::masterVolumeLevel (float volume) noexcept
+{
+    return (int) (juce::jlimit (0.0f, 1.0f, volume) * 127.0f);
 }
 
 void SystemSynthEngine::flushDiagnostics()

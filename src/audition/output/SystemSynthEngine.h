@@ -72,6 +72,8 @@ public:
     void setGlobalProgram (int program);
     void requestProgramRefresh (bool fullReset);
     void setMasterVolume (float volume);
+    /** The channel volume (controller 7) that carries a master volume. */
+    static int masterVolumeLevel (float volume) noexcept;
     void flushDiagnostics();
 
     //==========================================================================

@@ -263,8 +263,8 @@ private:
     void trackStreamNotesRealTime (const juce::MidiBuffer& stream) noexcept;
     bool auditionGoesToPreviewDeviceRealTime() const noexcept;
     void clearAuditionRecord();
-    /** The program an audition starts its channels on, -1 for none. */
-    int generalMidiStartProgram() const;
+    /** Starts the clip's channels from the defaults of where it plays. */
+    void startChannelsFromDefaults (AuditionClip& clip);
     double snappedStartFraction (double startFraction, double clipLength);
     bool hostClockHasLaunchPoints();
     bool alignsToSong (int launchMode, double startFraction, bool keepPosition) const noexcept;

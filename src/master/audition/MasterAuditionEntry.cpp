@@ -131,14 +131,17 @@ std::optional<AuditionInstrumentQuery> MasterAudition::makeDrumChannelContext (c
     return query;
 }
 
-int MasterAudition::generalMidiStartProgram() const
+void MasterAudition::startChannelsFromDefaults (AuditionClip& clip)
 {
     // The synthesiser plays the program the audition settings choose (its
-    // own tables put a fixed program over this one); an instrument behind a
+    // own tables put a fixed program over this one) at the master volume,
+    // which it keeps as every channel's volume; an instrument behind a
     // Receiver or the host keeps the sound its user picked.
-    if (auditionOutputTarget.load() != 0)
-        return -1;
-    return juce::jmax (0, auditionGmProgram.load());
+    if (auditionOutputTarget.load() == 0)
+        clip.startFromGeneralMidiDefaults (juce::jmax (0, auditionGmProgram.load()),
+                                           SystemSynthEngine::masterVolumeLevel (synth().getMasterVolume()));
+    else
+        clip.startFromGeneralMidiDefaults (-1);
 }
 
 double MasterAudition::snappedStartFraction (double startFraction, double clipLength)
@@ -217,7 +220,7 @@ void MasterAudition::auditionFile (const juce::String& path, const TransformChai
             CorvaneLog::log ("[AutoDrums] file " + autoDrumsDecisionText (choice) + ": " + fileName + " type=" + *fileType);
     }
 
-    clip->startFromGeneralMidiDefaults (generalMidiStartProgram());
+    startChannelsFromDefaults (*clip);
 
     // A Receiver hears a file audition only as live events: nothing is
     // staged, so nothing could wait for a launch point there.
@@ -301,7 +304,7 @@ void MasterAudition::auditionLibraryFile (juce::int64 dbId, const TransformChain
                          + " type=" + record.classification
                          + " collection=" + (browserCollection.isEmpty() ? juce::String ("-") : browserCollection));
 
-    clip->startFromGeneralMidiDefaults (generalMidiStartProgram());
+    startChannelsFromDefaults (*clip);
 
     if (toSynth)
         prepareSynthForAudition();
@@ -418,7 +421,7 @@ void MasterAudition::startSynthTest()
     for (const int note : { 60, 64, 67 })
         clip->events.push_back ({ 4.0, juce::MidiMessage::noteOff (1, note, (juce::uint8) 0) });
     clip->sortEvents();
-    clip->startFromGeneralMidiDefaults (generalMidiStartProgram());
+    startChannelsFromDefaults (*clip);
 
     clearAuditionRecord();
     auditionFileTempo.store (0.0, std::memory_order_relaxed);

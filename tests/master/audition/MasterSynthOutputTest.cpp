@@ -262,6 +262,8 @@ TEST (MasterSynthOutput, anAuditionDoesNotInheritTheProgramVolumeAndPanOfTheOneB
     Rig rig (0);
     ASSERT_TRUE (rig.runUntilSynthReady());
     auto& audition = rig.processor->audition();
+    audition.outputs().setSynthMasterVolume (0.8f);   // the synthesiser's channels rest at this volume
+    const int restingVolume = SystemSynthEngine::masterVolumeLevel (0.8f);
     const auto dir = rig.home.home();
     const auto loud = writeOneNoteFile (dir.getChildFile ("loud organ.mid"), 60,
                                         { juce::MidiMessage::programChange (1, 19),
@@ -307,7 +309,7 @@ TEST (MasterSynthOutput, anAuditionDoesNotInheritTheProgramVolumeAndPanOfTheOneB
     EXPECT_EQ (atNote[0].volume, 127);
     EXPECT_EQ (atNote[0].pan, 0);
     EXPECT_EQ (atNote[1].program, 0);
-    EXPECT_EQ (atNote[1].volume, 100);
+    EXPECT_EQ (atNote[1].volume, restingVolume);
     EXPECT_EQ (atNote[1].pan, 64);
 }
 } // namespace MasterSynthOutputTest
