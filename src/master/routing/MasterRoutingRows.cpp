@@ -335,19 +335,24 @@ void MasterRouting::runAdoptionTick()
         if (ctx.audition().getAuditionOutputTarget() == 1 && auditionReceiverUuid.isNotEmpty())
         {
             SessionRegistry::ReceiverLookup found;
-            if (requestedAuditionReceiverUuid.isNotEmpty() && requestedAuditionReceiverUuid != auditionReceiverUuid
-                && registry.findReceiverForMaster (key, requestedAuditionReceiverUuid, found))
+            auto healTo = [&] (const juce::String& uuid)
             {
-                // The Receiver that was asked for is live again: it wins over
-                // the one found by its name.
-                healed = resolved = true;
+                healed = true;
                 oldUuid = auditionReceiverUuid;
-                auditionReceiverUuid = requestedAuditionReceiverUuid;
+                auditionReceiverUuid = uuid;
                 auditionReceiverName = found.displayName.trim();
                 auditionReceiverSlotWord = packReceiverTarget ({ found.slot, found.epoch });
                 auditionReceiverOffline = false;
                 statusName = auditionReceiverName;
                 statusSlot = found.slot;
+            };
+            if (requestedAuditionReceiverUuid.isNotEmpty() && requestedAuditionReceiverUuid != auditionReceiverUuid
+                && registry.findReceiverForMaster (key, requestedAuditionReceiverUuid, found))
+            {
+                // The Receiver that was asked for is live again: it wins over
+                // the one found by its name.
+                healTo (requestedAuditionReceiverUuid);
+                resolved = true;
             }
             else if (registry.findReceiverForMaster (key, auditionReceiverUuid, found))
             {
@@ -361,14 +366,7 @@ void MasterRouting::runAdoptionTick()
             {
                 // The same Receiver came back under a new uuid (a copied
                 // project, a lost state): follow it by its name.
-                healed = true;
-                oldUuid = auditionReceiverUuid;
-                auditionReceiverUuid = nameMatchUuid;
-                auditionReceiverName = found.displayName.trim();
-                auditionReceiverSlotWord = packReceiverTarget ({ found.slot, found.epoch });
-                auditionReceiverOffline = false;
-                statusName = auditionReceiverName;
-                statusSlot = found.slot;
+                healTo (nameMatchUuid);
             }
             else
             {
