@@ -309,8 +309,12 @@ TEST (MelodyVariationYAnalysis, SplittingALongChordTrackTakesSecondsNotMinutes)
     // file (the loader takes files of a few MiB).
     constexpr int changes = 150000;
     std::vector<NoteEvent> notes;
+    // Named arrays: a loop over "c ? initializer list : initializer list"
+    // reads arrays that ended with the condition's temporaries.
+    static constexpr int cMajor[] { 60, 64, 67 };
+    static constexpr int gMajor[] { 55, 59, 62 };
     for (int i = 0; i < changes; ++i)
-        for (const int p : i % 2 == 0 ? std::initializer_list<int> { 60, 64, 67 } : std::initializer_list<int> { 55, 59, 62 })
+        for (const int p : i % 2 == 0 ? cMajor : gMajor)
             notes.push_back (noteEvent (p, i * 480, 480));
 
     ScopedLogCapture log; // the detection's line lists every segment
