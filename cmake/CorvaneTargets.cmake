@@ -153,10 +153,12 @@ function(corvane_add_test_suite name)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
         target_compile_options(corvane_${name}_tests PRIVATE -Werror=dangling-pointer)
     endif()
+    # The label is the suite's name: scripts/corvane runs chosen suites of
+    # another build configuration with ctest -L.
     gtest_discover_tests(corvane_${name}_tests
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 600)
+        PROPERTIES TIMEOUT 600 LABELS ${name})
 endfunction()
 
 # Adds the subfolders of the calling folder that hold a CMakeLists.txt, in the
