@@ -211,7 +211,9 @@ std::vector<VariationResult> MotifExtractorAlgorithm::generate (const juce::File
         return value.isVoid() ? fallback : value;
     };
     const auto arrangement = read ("arrangement", "Sequential").toString();
-    const int count = std::min (8, (int) read ("count", 1));   // like the sibling generators: at most eight
+    // Unlike the sibling generators, the count is the caller's: an export asks
+    // for as many distinct variants as it needs, and each costs one search.
+    const int count = (int) read ("count", 1);
     const int numBars = (int) read ("numBars", 0);
     const int minMotifLength = (int) read ("minMotifLength", 3);
     const int maxMotifLength = (int) read ("maxMotifLength", 8);

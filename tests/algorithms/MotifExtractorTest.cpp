@@ -236,7 +236,25 @@ TEST_F (MotifFixture, CountNumbersTheFilesAndSeedRepeats)
     EXPECT_TRUE (x == y);   // variant 0 of a seed is the same whatever the count
 
     EXPECT_TRUE (run (source, 1, object ({ { "count", 0 } })).empty());
-    EXPECT_EQ (run (source, 1, object ({ { "count", 30 } })).size(), 8u);
+    EXPECT_TRUE (run (source, 1, object ({ { "count", -3 } })).empty());
+}
+
+TEST_F (MotifFixture, CountIsNotCappedAtTheSiblingsEight)
+{
+    // The other generators stop at eight files a run; this one makes every
+    // variant asked for, each numbered and written.
+    const auto source = writeTracks (in.getChildFile ("hook.mid"), { hookTune() });
+    const auto results = run (source, 1, object ({ { "count", 12 } }));
+    ASSERT_EQ (results.size(), 12u);
+    juce::StringArray names;
+    for (size_t i = 0; i < results.size(); ++i)
+    {
+        EXPECT_TRUE (results[i].success) << i << ": " << results[i].error;
+        EXPECT_EQ (results[i].label, "Motif" + juce::String ((int) i + 1));
+        EXPECT_TRUE (juce::File (results[i].path).existsAsFile()) << i;
+        names.addIfNotAlreadyThere (juce::File (results[i].path).getFileName());
+    }
+    EXPECT_EQ (names.size(), 12) << "each variant has a file of its own";
 }
 
 TEST_F (MotifFixture, BarCountSetsTheLengthAndTimeCodeUsesFourEighty)
