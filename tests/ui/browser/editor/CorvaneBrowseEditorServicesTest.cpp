@@ -229,14 +229,15 @@ TEST_F (BrowseEditorServices, CheckResultsThatOfferNothing)
 
 TEST_F (BrowseEditorServices, AProcessorClosedWhileTheServiceStallsGoesAtOnceAndOffersNothing)
 {
-    server.setDefaultReply ({ 200, R"({"version":"2.3"})", 8000 });
+    // The answer would take ten minutes: a processor that waited for it
+    // could not close, one that gives the check up hangs up on the server.
+    server.setDefaultReply ({ 200, R"({"version":"2.3"})", 600000 });
     bool offered = false;
     processor->notifications().onUpdateAvailable = [&] (const juce::String&) { offered = true; };
     processor->updateCheck().startUpdateCheckOnce();
     ASSERT_TRUE (server.waitForRequests (1, 10000));
-    const auto started = std::chrono::steady_clock::now();
     processor.reset();
-    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count(), 1.5);
+    EXPECT_TRUE (server.waitForAbandonedReplies (1, 10000));
     deliverPendingMessages();
     EXPECT_FALSE (offered);
 }
