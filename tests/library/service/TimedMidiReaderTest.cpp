@@ -378,13 +378,22 @@ TEST (TimedMidiReader, aHungReadTimesOutAtItsDeadlineAndDoesNotStarveLaterReads)
         return loadMidiFileWithRecovery (file, midi, true).ok;
     };
 
+    // The first read runs on a clock that moves 10 ms at every reading: its
+    // polls are counted, whatever the machine's load.
     juce::String error;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_EQ (readMidiFileWithTimeout (hung, error, settings), nullptr);
-    const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
+    std::vector<double> clockReadings;
+    auto counted = settings;
+    counted.steadyClockMs = [&clockReadings]
+    {
+        clockReadings.push_back (10.0 * (double) clockReadings.size());
+        return clockReadings.back();
+    };
+    EXPECT_EQ (readMidiFileWithTimeout (hung, error, counted), nullptr);
     EXPECT_EQ (error, "File read timed out");
-    EXPECT_GE (waited, 150.0);
-    EXPECT_LT (waited, 1500.0);
+    ASSERT_GE (clockReadings.size(), 3u);
+    const auto deadline = clockReadings.front() + 150.0;
+    EXPECT_GE (clockReadings.back(), deadline) << "given up only once its clock reached the deadline";
+    EXPECT_LT (clockReadings[clockReadings.size() - 2], deadline) << "at the first poll that did";
 
     // The only base reader is still blocked; a replacement serves the next read.
     EXPECT_EQ (pool.getStuckThreadCount(), 1);
