@@ -1,9 +1,9 @@
-// Cost of the same-sample note-off repair on the audio thread, as a share of
-// a 512-sample block at 48 kHz (10.7 ms): a row buffer of 2,000 note-offs
+// Cost of the same-sample note-off repair on the audio thread against a
+// 512-sample block at 48 kHz (10.7 ms): a row buffer of 2,000 note-offs
 // beside 2,000 other notes' starts, all at one sample, against the plain
 // copy of the same buffer into the scratch buffer (the baseline, measured in
-// the same run). The counters give the time per block in microseconds and
-// the share of the block's time.
+// the same run). The counter "per_call" is the time of one call, to compare
+// with the block's 10.7 ms.
 
 #include "master/audio/SameSampleNoteOffRepair.h"
 
@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr double blockMicroseconds = 512.0 / 48000.0 * 1.0e6;
-
 juce::MidiBuffer crowdedSample (int pairs)
 {
     juce::MidiBuffer buffer;
@@ -24,12 +22,10 @@ juce::MidiBuffer crowdedSample (int pairs)
     return buffer;
 }
 
-void reportPerBlock (benchmark::State& state)
+void reportPerCall (benchmark::State& state)
 {
-    state.counters["us_per_block"] = benchmark::Counter ((double) state.iterations() * 1.0e6,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["block_share"] = benchmark::Counter ((double) state.iterations() * blockMicroseconds * 1.0e-6,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_call"] = benchmark::Counter ((double) state.iterations(),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_RepairFourThousandEventsAtOneSample (benchmark::State& state)
@@ -44,7 +40,7 @@ void BM_RepairFourThousandEventsAtOneSample (benchmark::State& state)
         row.data = source.data;
         benchmark::DoNotOptimize (repair.apply (row, scratch, 512));
     }
-    reportPerBlock (state);
+    reportPerCall (state);
 }
 
 void BM_CopyFourThousandEventsAtOneSample (benchmark::State& state)
@@ -59,7 +55,7 @@ void BM_CopyFourThousandEventsAtOneSample (benchmark::State& state)
         scratch.data = row.data;
         benchmark::DoNotOptimize (scratch.data.getRawDataPointer());
     }
-    reportPerBlock (state);
+    reportPerCall (state);
 }
 } // namespace
 
