@@ -371,22 +371,30 @@ TEST (TimedMidiReader, aHungReadTimesOutAtItsDeadlineAndDoesNotStarveLaterReads)
     settings.localTimeoutMs = 150;
     settings.networkTimeoutMs = 5000;
     settings.isNetworkPath = [] (const juce::String&) { return false; };
+    std::atomic<bool> hungReadStarted { false };
     settings.load = [&] (const juce::File& file, juce::MidiFile& midi)
     {
         if (file == hung)
+        {
+            hungReadStarted = true;
             released.wait();
+        }
         return loadMidiFileWithRecovery (file, midi, true).ok;
     };
 
-    // The first read runs on a clock that moves 10 ms at every reading: its
+    // The first read runs on a clock that stands still until the read has
+    // started on its pool thread and then moves 10 ms at every reading: its
     // polls are counted, whatever the machine's load.
     juce::String error;
     std::vector<double> clockReadings;
+    double fakeNow = 0.0;
     auto counted = settings;
-    counted.steadyClockMs = [&clockReadings]
+    counted.steadyClockMs = [&]
     {
-        clockReadings.push_back (10.0 * (double) clockReadings.size());
-        return clockReadings.back();
+        if (hungReadStarted.load())
+            fakeNow += 10.0;
+        clockReadings.push_back (fakeNow);
+        return fakeNow;
     };
     EXPECT_EQ (readMidiFileWithTimeout (hung, error, counted), nullptr);
     EXPECT_EQ (error, "File read timed out");
