@@ -108,6 +108,9 @@ function(corvane_add_module name)
     if(CORVANE_PCH)
         target_precompile_headers(corvane_${name} REUSE_FROM corvane_module_pch)
     endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+        target_compile_options(corvane_${name} PRIVATE -Werror=dangling-pointer)
+    endif()
     if(ARG_UNITY AND CORVANE_UNITY_MODULES)
         set_target_properties(corvane_${name} PROPERTIES
             UNITY_BUILD ON
@@ -143,10 +146,19 @@ function(corvane_add_test_suite name)
             target_compile_options(corvane_${name}_tests PRIVATE -Wno-subobject-linkage)
         endif()
     endif()
+    # GCC 12 and later see an initializer list or other temporary read after
+    # its lifetime through the optimiser's eyes: a test fixture that did so
+    # passed at -O0 and built different notes at -O3. Such a read is an
+    # error wherever it can be seen.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+        target_compile_options(corvane_${name}_tests PRIVATE -Werror=dangling-pointer)
+    endif()
+    # The label is the suite's name: scripts/corvane runs chosen suites of
+    # another build configuration with ctest -L.
     gtest_discover_tests(corvane_${name}_tests
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 600)
+        PROPERTIES TIMEOUT 600 LABELS ${name})
 endfunction()
 
 # Adds the subfolders of the calling folder that hold a CMakeLists.txt, in the

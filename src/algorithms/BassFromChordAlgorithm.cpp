@@ -3,6 +3,7 @@
 #include "algorithms/VariationOutputFile.h"
 #include "analysis/harmony/ChordDetector.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/WorkCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,6 +159,7 @@ std::vector<Bass::ChordSegment> BassFromChordAlgorithm::findChordSegments (const
             const auto last = std::partition_point (first, byStart.end(),
                                                     [&] (size_t i) { return notes[i].startTick < span.endTick; });
             std::vector<size_t> inSpan (first, last);
+            corvane::WorkCount::add (1 + inSpan.size());
             std::sort (inSpan.begin(), inSpan.end());
 
             BassNotes members;
@@ -181,6 +183,7 @@ std::vector<Bass::ChordSegment> BassFromChordAlgorithm::findChordSegments (const
         size_t j = i + 1;
         while (j < sorted.size() && sorted[j].startTick - sorted[i].startTick <= window)
             group.push_back (sorted[j++]);
+        corvane::WorkCount::add (group.size());
         if (group.size() >= 2)
             segments.push_back (segmentOf (sorted[i].startTick, std::move (group)));
         i = j;

@@ -3,6 +3,7 @@
 #include "algorithms/VariationOutputFile.h"
 #include "analysis/harmony/KrumhanslKey.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/WorkCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -399,8 +400,11 @@ std::vector<NoteEvent> MelodyVariationMarkovAlgorithm::filterNotes (const std::v
     if (strategy == "random")
     {
         for (const auto& n : notes)
+        {
+            corvane::WorkCount::add();
             if (x < random.nextUnit())
                 kept.push_back (n);
+        }
     }
     else if (strategy == "weak-velocity")
     {
@@ -410,6 +414,7 @@ std::vector<NoteEvent> MelodyVariationMarkovAlgorithm::filterNotes (const std::v
         mean /= (double) notes.size();
         for (const auto& n : notes)
         {
+            corvane::WorkCount::add();
             const auto relative = mean > 0.0 ? std::min ((double) n.velocity / mean, 1.0) : 1.0;
             if (random.nextUnit() < (1.0 - x) * relative)
                 kept.push_back (n);
@@ -419,6 +424,7 @@ std::vector<NoteEvent> MelodyVariationMarkovAlgorithm::filterNotes (const std::v
     {
         for (const auto& n : notes)
         {
+            corvane::WorkCount::add();
             const int beatIndex = ((n.startTick % (4 * beat) + 4 * beat) % (4 * beat)) / beat;
             const double d = (beatIndex == 0 || beatIndex == 2) ? 0.3 * x : 0.7 * x;
             if (d < random.nextUnit())
@@ -442,6 +448,7 @@ std::vector<NoteEvent> MelodyVariationMarkovAlgorithm::filterNotes (const std::v
             const auto last = std::lower_bound (starts.begin(), starts.end(), start + tpq);
             // The note itself lies in the range; with no resolution nothing is near.
             const auto neighbours = tpq > 0 ? (int) (last - first) - 1 : 0;
+            corvane::WorkCount::add (1 + (std::uint64_t) std::max (neighbours, 0));
             if ((0.5 + 0.5 * std::min (neighbours / 4.0, 1.0)) * x < random.nextUnit())
                 kept.push_back (notes[i]);
         }
@@ -449,8 +456,11 @@ std::vector<NoteEvent> MelodyVariationMarkovAlgorithm::filterNotes (const std::v
     else if (strategy == "melodic-contour")
     {
         for (const auto& n : keepContourNotes (notes, random))
+        {
+            corvane::WorkCount::add();
             if (x <= 0.5 || (x - 0.5) * 2.0 < random.nextUnit())
                 kept.push_back (n);
+        }
     }
     else if (strategy == "harmonic-importance")
     {
@@ -472,6 +482,7 @@ std::vector<NoteEvent> MelodyVariationMarkovAlgorithm::keepContourNotes (const s
     std::vector<NoteEvent> kept { notes.front() };
     for (size_t i = 1; i + 1 < notes.size(); ++i)
     {
+        corvane::WorkCount::add();
         const int in = notes[i].note - notes[i - 1].note;
         const int out = notes[i + 1].note - notes[i].note;
         const bool leapAndTurn = std::abs (in) >= 8 && std::abs (out) >= 8 && ((in > 0) != (out > 0));
@@ -492,6 +503,7 @@ std::vector<NoteEvent> MelodyVariationMarkovAlgorithm::keepHarmonicNotes (const 
     std::vector<NoteEvent> kept;
     for (const auto& n : notes)
     {
+        corvane::WorkCount::add();
         const double d = isTriadTone (n.note, key) ? 1.0 : markovIsScaleTone (n.note, key) ? 0.8 : 0.3;
         if (random.nextUnit() < 1.0 - (1.0 - d) * strength)
             kept.push_back (n);

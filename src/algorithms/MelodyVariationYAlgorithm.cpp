@@ -4,6 +4,7 @@
 #include "analysis/harmony/ChordDetector.h"
 #include "analysis/harmony/ChordFitMapping.h"
 #include "analysis/harmony/KrumhanslKey.h"
+#include "foundation/WorkCount.h"
 #include "foundation/music/MusicTables.h"
 
 #include <algorithm>
@@ -184,6 +185,7 @@ void MelodyVariationYAlgorithm::splitTexture (const std::vector<NoteEvent>& note
 
             for (const auto& note : notes)
             {
+                corvane::WorkCount::add();
                 const auto after = std::upper_bound (ranges.begin(), ranges.end(), note.startTick,
                                                      [] (int start, const std::pair<int, int>& range)
                                                      { return start < range.first; });
@@ -199,6 +201,7 @@ void MelodyVariationYAlgorithm::splitTexture (const std::vector<NoteEvent>& note
     std::map<int, std::vector<size_t>> groups;
     for (size_t i = 0; i < notes.size(); ++i)
     {
+        corvane::WorkCount::add();
         const auto start = notes[i].startTick;
         const auto floored = (start >= 0 ? start / quantum : -((-start + quantum - 1) / quantum)) * quantum;
         groups[floored].push_back (i);

@@ -2,6 +2,7 @@
 
 #include "algorithms/VariationOutputFile.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/WorkCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,7 @@ std::vector<Motif> findMotifs (const std::vector<NoteEvent>& input, const MotifS
     {
         for (int t = 0; t <= (n - 1) - length; ++t)
         {
+            corvane::WorkCount::add();
             std::vector<int> patternGaps (gaps.begin() + t, gaps.begin() + t + length);
             for (auto& g : patternGaps)
                 g = motifQuantise (g, options.rhythmQuantum);
@@ -117,6 +119,7 @@ std::vector<Motif> findMotifs (const std::vector<NoteEvent>& input, const MotifS
         int keptEnd = std::numeric_limits<int>::min();
         for (const auto& o : found.occurrences)
         {
+            corvane::WorkCount::add();
             if (o.startIndex >= keptEnd)
             {
                 kept.push_back (o);
@@ -143,7 +146,8 @@ std::vector<Motif> findMotifs (const std::vector<NoteEvent>& input, const MotifS
     {
         const auto& inner = candidates[p];
         const bool covered = std::any_of (candidates.begin(), candidates.end(), [&] (const Motif& outer)
-                                          { return outer.noteCount > inner.noteCount
+                                          { corvane::WorkCount::add();
+                                            return outer.noteCount > inner.noteCount
                                                    && outer.occurrenceCount >= inner.occurrenceCount
                                                    && motifContains (outer, inner); });
         if (! covered)
@@ -211,7 +215,9 @@ std::vector<VariationResult> MotifExtractorAlgorithm::generate (const juce::File
         return value.isVoid() ? fallback : value;
     };
     const auto arrangement = read ("arrangement", "Sequential").toString();
-    const int count = std::min (8, (int) read ("count", 1));   // like the sibling generators: at most eight
+    // Unlike the sibling generators, the count is the caller's: an export asks
+    // for as many distinct variants as it needs, and each costs one search.
+    const int count = (int) read ("count", 1);
     const int numBars = (int) read ("numBars", 0);
     const int minMotifLength = (int) read ("minMotifLength", 3);
     const int maxMotifLength = (int) read ("maxMotifLength", 8);

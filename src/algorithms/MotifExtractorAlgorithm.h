@@ -62,8 +62,8 @@ public:
     int getDefaultVariationCount() const override { return 1; }
     bool takesParameters() const override { return true; }
 
-    /** Reads "arrangement", "count" (1 by default, at most 8, none for 0 or
-        less), "numBars", "minMotifLength" and "maxMotifLength". */
+    /** Reads "arrangement", "count" (1 by default, as many as asked, none for
+        0 or less), "numBars", "minMotifLength" and "maxMotifLength". */
     std::vector<VariationResult> generate (const juce::File& sourceFile, const juce::File& outputFolder,
                                            const AlgorithmParameters& params) const override;
 

@@ -14,6 +14,21 @@ namespace
 {
 constexpr int pollIntervalMs = 2;
 
+thread_local const NamedLock::WaitTiming* threadWaitTiming = nullptr;
+
+double waitClockMs()
+{
+    return threadWaitTiming != nullptr ? threadWaitTiming->nowMs() : juce::Time::getMillisecondCounterHiRes();
+}
+
+void pauseBetweenAttempts (int ms)
+{
+    if (threadWaitTiming != nullptr)
+        threadWaitTiming->pause (ms);
+    else
+        juce::Thread::sleep (ms);
+}
+
 juce::String fileNameFor (const juce::String& name)
 {
     auto safe = name.replaceCharacters ("/\\:*?\"<>|", "_________");
@@ -26,6 +41,15 @@ juce::String fileNameFor (const juce::String& name)
 NamedLock::NamedLock (juce::String lockName) : name (std::move (lockName)) {}
 
 NamedLock::~NamedLock() { unlock(); }
+
+NamedLock::ScopedWaitTiming::ScopedWaitTiming (WaitTiming timingForThisThread)
+    : timing (std::move (timingForThisThread)), previous (threadWaitTiming)
+{
+    jassert (timing.nowMs != nullptr && timing.pause != nullptr);
+    threadWaitTiming = &timing;
+}
+
+NamedLock::ScopedWaitTiming::~ScopedWaitTiming() { threadWaitTiming = previous; }
 
 juce::File NamedLock::getLockFile() const
 {
@@ -41,7 +65,7 @@ bool NamedLock::tryLock (int timeoutMs)
     if (! file.getParentDirectory().isDirectory())
         OwnerOnly::createFolder (file.getParentDirectory());
 
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + juce::jmax (0, timeoutMs);
+    const auto deadline = waitClockMs() + juce::jmax (0, timeoutMs);
     for (;;)
     {
         // A fresh open file description per attempt: flock on a descriptor we
@@ -66,9 +90,9 @@ bool NamedLock::tryLock (int timeoutMs)
         if (! busy)
             return false;
 
-        if (timeoutMs >= 0 && juce::Time::getMillisecondCounterHiRes() >= deadline)
+        if (timeoutMs >= 0 && waitClockMs() >= deadline)
             return false;
-        juce::Thread::sleep (pollIntervalMs);
+        pauseBetweenAttempts (pollIntervalMs);
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace corvane::platform
 {
 class NamedLock
@@ -39,6 +41,31 @@ public:
 
     /** The file behind the lock (in the runtime folder's "locks" folder). */
     juce::File getLockFile() const;
+
+    /** The clock and the pause that tryLock's waits use on one thread: the
+        steady clock and a real sleep unless a ScopedWaitTiming replaces them
+        there. Tests record the pauses a wait made (and that it gave up at
+        its time-out) instead of timing it on a machine whose load they do not
+        control. */
+    struct WaitTiming
+    {
+        std::function<double()> nowMs;
+        std::function<void (int milliseconds)> pause;
+    };
+
+    class ScopedWaitTiming
+    {
+    public:
+        explicit ScopedWaitTiming (WaitTiming timingForThisThread);
+        ~ScopedWaitTiming();
+
+        ScopedWaitTiming (const ScopedWaitTiming&) = delete;
+        ScopedWaitTiming& operator= (const ScopedWaitTiming&) = delete;
+
+    private:
+        WaitTiming timing;
+        const WaitTiming* previous;
+    };
 
 private:
     juce::String name;

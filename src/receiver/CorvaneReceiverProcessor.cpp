@@ -262,6 +262,7 @@ bool CorvaneReceiverProcessor::loadCommandClip (const LocalCommand& command, juc
     loadedLaunchMode = clip->launchMode;
     clipPlayer.startClip (std::move (clip));
     loadedGeneration = generation;
+    passOfLatestLoad = heartbeatPasses.load();
 
     CorvaneLog::log ("[REC-DIAG][LOCAL-RX] loaded commandGen=" + juce::String (generation) + " dbId="
                      + juce::String (command.libraryId) + " speed=" + juce::String (command.speed, 3)

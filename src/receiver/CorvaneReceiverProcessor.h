@@ -137,6 +137,14 @@ public:
     juce::int64 getLoadedGeneration() const noexcept { return loadedGeneration.load(); }
     bool isHeartbeatRunning() const noexcept { return heartbeatThread != nullptr; }
 
+    /** Heartbeat thread: counts one pass of its loop. */
+    void noteHeartbeatPass() noexcept { heartbeatPasses.fetch_add (1); }
+    /** The heartbeat passes so far, and the pass that loaded the latest clip:
+        how many polls a staged command waited, which no clock can tell on a
+        loaded machine. */
+    juce::int64 getHeartbeatPasses() const noexcept { return heartbeatPasses.load(); }
+    juce::int64 getPassOfLatestLoad() const noexcept { return passOfLatestLoad.load(); }
+
     /** Audio thread: the panic (CC 64, 123, 120 and a note-off per held note
         on every channel, at sample 0). */
     void sendAllNotesOff (juce::MidiBuffer& midi, int reason) noexcept;
@@ -202,6 +210,7 @@ private:
     AuditionPlayer clipPlayer;
     juce::MidiBuffer clipBuffer;
     std::atomic<juce::int64> loadedGeneration { 0 };
+    std::atomic<juce::int64> heartbeatPasses { 0 }, passOfLatestLoad { 0 };
     std::atomic<double> speed { 1.0 };
     std::atomic<int> loadedLaunchMode { -1 };
     juce::int64 lastAudioGeneration = 0;

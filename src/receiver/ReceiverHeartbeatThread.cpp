@@ -57,6 +57,7 @@ void ReceiverHeartbeatThread::run()
 
 int ReceiverHeartbeatThread::runOnePass()
 {
+    processor.noteHeartbeatPass();
     const int slot = processor.getSlot();
     if (slot < 0)
     {

@@ -3,13 +3,14 @@
 #include "registry/SessionRegistry.h"
 
 MasterHeartbeatThread::MasterHeartbeatThread (SessionRegistry& registryToBeat, int slot, juce::String key,
-                                              juce::String token, std::shared_ptr<std::atomic<bool>> flag)
+                                              juce::String token, std::shared_ptr<std::atomic<bool>> flag, int beatIntervalMs)
     : juce::Thread ("CorvaneMasterHB"),
       registry (registryToBeat),
       masterSlot (slot),
       sessionKey (std::move (key)),
       instanceToken (std::move (token)),
-      stopFlag (flag != nullptr ? std::move (flag) : std::make_shared<std::atomic<bool>> (false))
+      stopFlag (flag != nullptr ? std::move (flag) : std::make_shared<std::atomic<bool>> (false)),
+      beatInterval (beatIntervalMs)
 {
 }
 
@@ -27,7 +28,7 @@ void MasterHeartbeatThread::run()
         registry.writeMasterHeartbeat (masterSlot, sessionKey, instanceToken);
         if (shouldStop())
             return;
-        wait (intervalMs);
+        wait (beatInterval);
         if (shouldStop())
             return;
     }

@@ -20,8 +20,10 @@ class MasterHeartbeatThread : public juce::Thread
 public:
     static constexpr int intervalMs = 1000;
 
+    /** beatIntervalMs: the wait between beats; tests pass one longer than
+        they could wait out, so that only a stop that wakes the thread ends it. */
     MasterHeartbeatThread (SessionRegistry& registry, int masterSlot, juce::String sessionKey, juce::String instanceToken,
-                           std::shared_ptr<std::atomic<bool>> stopFlag);
+                           std::shared_ptr<std::atomic<bool>> stopFlag, int beatIntervalMs = intervalMs);
     ~MasterHeartbeatThread() override;
 
     void run() override;
@@ -34,4 +36,5 @@ private:
     const juce::String sessionKey;
     const juce::String instanceToken;
     const std::shared_ptr<std::atomic<bool>> stopFlag;
+    const int beatInterval;
 };

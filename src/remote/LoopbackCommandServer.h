@@ -158,6 +158,12 @@ public:
         when all three succeeded. Called once, on the message thread. */
     bool start();
 
+    /** The time a connection has to deliver its request (requestDeadlineMs
+        unless changed); set before start. Tests lengthen it past anything
+        they could wait out, to tell a server that serves connections side by
+        side from one that drops them in turn. */
+    void setRequestDeadlineMs (int ms) noexcept { requestDeadline = ms; }
+
     int getPort() const noexcept { return port.load(); }
     bool isListening() const noexcept { return listening.load(); }
     juce::File getDiscoveryFile() const { return discoveryFile; }
@@ -194,6 +200,7 @@ private:
     juce::String runCommand (const juce::String& cmd, const juce::var& request, juce::int64 reqId);
     juce::String runGenerate (const juce::var& request, juce::int64 reqId);
 
+    int requestDeadline = requestDeadlineMs;
     const juce::int64 pid;
     const juce::String ownerToken;
     const juce::String authToken;

@@ -5,10 +5,9 @@
 #include "foundation/CorvaneLog.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+#include "support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 namespace BassFromChordTest
 {
@@ -240,24 +239,35 @@ TEST (BassFromChordParts, ChordSegmentsKeepTheFilesNoteOrder)
     EXPECT_EQ (second, (std::vector<int> { 74, 67, 71 }));
 }
 
-TEST (BassFromChordParts, ChordSegmentsOfALongFileTakeSecondsNotMinutes)
+TEST (BassFromChordParts, ChordSegmentsOfALongFileTakeLinearWork)
 {
     // A hundred and fifty thousand chord changes, as in a long generated
-    // file (the loader takes files of a few MiB).
+    // file (the loader takes files of a few MiB): going through every note
+    // for every span took minutes.
+    const auto alternating = [] (int changes)
+    {
+        // Named arrays: a loop over "c ? initializer list : initializer list"
+        // reads arrays that ended with the condition's temporaries.
+        static constexpr int cMajor[] { 60, 64, 67 };
+        static constexpr int gMajor[] { 55, 59, 62 };
+        std::vector<NoteEvent> notes;
+        for (int i = 0; i < changes; ++i)
+            for (const int p : i % 2 == 0 ? cMajor : gMajor)
+                notes.push_back (noteEvent (p, i * 480, 480));
+        return notes;
+    };
     constexpr int changes = 150000;
-    std::vector<NoteEvent> notes;
-    for (int i = 0; i < changes; ++i)
-        for (const int p : i % 2 == 0 ? std::initializer_list<int> { 60, 64, 67 } : std::initializer_list<int> { 55, 59, 62 })
-            notes.push_back (noteEvent (p, i * 480, 480));
+    const auto notes = alternating (changes);
+    const auto quarter = alternating (changes / 4);
 
     corvane::test::ScopedLogCapture log; // the detection's line lists every segment
-    const auto started = std::chrono::steady_clock::now();
-    const auto segments = Bass::findChordSegments (notes, 480);
-    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    const auto smallSteps = corvane::test::countSteps ([&] { Bass::findChordSegments (quarter, 480); });
+    std::vector<Bass::ChordSegment> segments;
+    const auto steps = corvane::test::countSteps ([&] { segments = Bass::findChordSegments (notes, 480); });
 
     ASSERT_EQ (segments.size(), (size_t) changes);
     EXPECT_EQ (segments.back().startTick, (changes - 1) * 480);
     EXPECT_EQ (segments.back().notes.size(), 3u);
-    EXPECT_LT (seconds, 20.0);
+    EXPECT_TRUE (corvane::test::growsLinearly (smallSteps, steps, 4.0, notes.size()));
 }
 } // namespace BassFromChordTest

@@ -5,10 +5,9 @@
 #include "foundation/CorvaneLog.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+#include "support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 namespace MelodyVariationMarkovTest
 {
@@ -264,23 +263,29 @@ TEST (MelodyVariationMarkovParts, DensityThinningCountsTheNotesLessThanABeatAway
     }
 }
 
-TEST (MelodyVariationMarkovParts, ThinningALongTrackTakesSecondsNotMinutes)
+TEST (MelodyVariationMarkovParts, ThinningALongTrackIsLinearInItsNotes)
 {
     // A long generated track (the loader takes files of a few MiB, hundreds
     // of thousands of notes): no strategy may compare every pair of notes.
-    std::vector<NoteEvent> notes;
-    for (int i = 0; i < 200000; ++i)
-        notes.push_back (noteEvent (48 + (i * 7) % 24, i * 60, 60));
+    const auto track = [] (int count)
+    {
+        std::vector<NoteEvent> notes;
+        for (int i = 0; i < count; ++i)
+            notes.push_back (noteEvent (48 + (i * 7) % 24, i * 60, 60));
+        return notes;
+    };
+    const auto notes = track (200000);
+    const auto quarter = track (50000);
 
     for (const auto& strategy : Markov::strategies())
     {
         SCOPED_TRACE (strategy);
         Random random (3);
-        const auto started = std::chrono::steady_clock::now();
-        const auto kept = Markov::filterNotes (notes, 0.9, strategy, tpq, random);
-        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+        const auto smallSteps = corvane::test::countSteps ([&] { Markov::filterNotes (quarter, 0.9, strategy, tpq, random); });
+        std::vector<NoteEvent> kept;
+        const auto steps = corvane::test::countSteps ([&] { kept = Markov::filterNotes (notes, 0.9, strategy, tpq, random); });
         EXPECT_LT (kept.size(), notes.size());
-        EXPECT_LT (seconds, 10.0);
+        EXPECT_TRUE (corvane::test::growsLinearly (smallSteps, steps, 4.0, notes.size()));
     }
 }
 } // namespace MelodyVariationMarkovTest

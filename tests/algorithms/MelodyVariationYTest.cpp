@@ -6,10 +6,10 @@
 #include "analysis/harmony/ChordDetector.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+#include "support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 namespace MelodyVariationYTest
 {
@@ -303,24 +303,35 @@ TEST (MelodyVariationYAnalysis, ChordAndMelodyNotesSplitByTheDetectedChordSpans)
     EXPECT_EQ (starts (profile.melodyNotes), starts (melodyNotes));
 }
 
-TEST (MelodyVariationYAnalysis, SplittingALongChordTrackTakesSecondsNotMinutes)
+TEST (MelodyVariationYAnalysis, SplittingALongChordTrackTakesLinearWork)
 {
     // A hundred and fifty thousand chord changes, as in a long generated
-    // file (the loader takes files of a few MiB).
+    // file (the loader takes files of a few MiB): trying every chord span
+    // for every note took minutes.
+    const auto alternating = [] (int changes)
+    {
+        // Named arrays: a loop over "c ? initializer list : initializer list"
+        // reads arrays that ended with the condition's temporaries.
+        static constexpr int cMajor[] { 60, 64, 67 };
+        static constexpr int gMajor[] { 55, 59, 62 };
+        std::vector<NoteEvent> notes;
+        for (int i = 0; i < changes; ++i)
+            for (const int p : i % 2 == 0 ? cMajor : gMajor)
+                notes.push_back (noteEvent (p, i * 480, 480));
+        return notes;
+    };
     constexpr int changes = 150000;
-    std::vector<NoteEvent> notes;
-    for (int i = 0; i < changes; ++i)
-        for (const int p : i % 2 == 0 ? std::initializer_list<int> { 60, 64, 67 } : std::initializer_list<int> { 55, 59, 62 })
-            notes.push_back (noteEvent (p, i * 480, 480));
+    const auto notes = alternating (changes);
+    const auto quarter = alternating (changes / 4);
 
     ScopedLogCapture log; // the detection's line lists every segment
-    Y::TrackProfile profile;
-    const auto started = std::chrono::steady_clock::now();
-    Y::splitTexture (notes, tpq, profile);
-    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    Y::TrackProfile smallProfile, profile;
+    const auto smallSteps = corvane::test::countSteps ([&] { Y::splitTexture (quarter, tpq, smallProfile); });
+    const auto steps = corvane::test::countSteps ([&] { Y::splitTexture (notes, tpq, profile); });
 
     EXPECT_EQ (profile.texture, Y::Texture::chordal);
     EXPECT_EQ (profile.chordNotes.size(), notes.size());
-    EXPECT_LT (seconds, 20.0);
+    EXPECT_TRUE (profile.melodyNotes.empty());
+    EXPECT_TRUE (corvane::test::growsLinearly (smallSteps, steps, 4.0, notes.size()));
 }
 } // namespace MelodyVariationYTest

@@ -3,15 +3,16 @@
 
 #include "algorithms/MotifExtractorAlgorithm.h"
 #include "support/TestEnvironment.h"
+#include "support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 namespace MotifExtractorTest
 {
 using namespace corvane::test::notes;
 using Extractor = MotifExtractorAlgorithm;
+using corvane::test::countSteps;
+using corvane::test::growsLinearly;
 
 struct MotifFixture : corvane::test::GeneratorFixture<MotifExtractorAlgorithm>
 {
@@ -75,21 +76,28 @@ TEST (MotifSearch, OverlappingOccurrencesAreSkipped)
     EXPECT_TRUE (findMotifs (repeated, options).empty());
 }
 
-TEST (MotifSearch, ALongRepetitiveLineTakesSecondsNotMinutes)
+TEST (MotifSearch, ALongRepetitiveLineIsSearchedInLinearWork)
 {
     // A ten-note figure repeated through a long file: each of its patterns
-    // has tens of thousands of occurrences to keep apart.
+    // has tens of thousands of occurrences to keep apart, which comparing
+    // every occurrence with every one kept turned into minutes.
     const int figure[] { 60, 62, 64, 65, 67, 69, 71, 72, 67, 64 };
-    std::vector<NoteEvent> notes;
-    for (int i = 0; i < 600000; ++i)
-        notes.push_back (noteEvent (figure[i % 10], i * 60));
+    const auto line = [&figure] (int count)
+    {
+        std::vector<NoteEvent> notes;
+        for (int i = 0; i < count; ++i)
+            notes.push_back (noteEvent (figure[i % 10], i * 60));
+        return notes;
+    };
+    const auto notes = line (600000);
 
     MotifSearchOptions options;
     options.minLength = 2;
     options.maxLength = 3;
-    const auto started = std::chrono::steady_clock::now();
-    const auto motifs = findMotifs (notes, options);
-    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    const auto quarter = line (150000);
+    const auto smallSteps = countSteps ([&] { findMotifs (quarter, options); });
+    std::vector<Motif> motifs;
+    const auto steps = countSteps ([&] { motifs = findMotifs (notes, options); });
 
     // The four-note patterns of the figure (the three-note ones only sound
     // inside them); the run up 2, 2, 1 starts twice in every repeat, the
@@ -102,7 +110,7 @@ TEST (MotifSearch, ALongRepetitiveLineTakesSecondsNotMinutes)
         EXPECT_EQ (motifs[i].noteCount, 4);
         EXPECT_EQ (motifs[i].occurrenceCount, 60000 - (motifs[i].occurrences.front().startIndex >= 7 ? 1 : 0));
     }
-    EXPECT_LT (seconds, 10.0);
+    EXPECT_TRUE (growsLinearly (smallSteps, steps, 4.0, notes.size()));
 }
 
 TEST (MotifSearch, QuantumTopLineAndContainedPatterns)
@@ -236,7 +244,25 @@ TEST_F (MotifFixture, CountNumbersTheFilesAndSeedRepeats)
     EXPECT_TRUE (x == y);   // variant 0 of a seed is the same whatever the count
 
     EXPECT_TRUE (run (source, 1, object ({ { "count", 0 } })).empty());
-    EXPECT_EQ (run (source, 1, object ({ { "count", 30 } })).size(), 8u);
+    EXPECT_TRUE (run (source, 1, object ({ { "count", -3 } })).empty());
+}
+
+TEST_F (MotifFixture, CountIsNotCappedAtTheSiblingsEight)
+{
+    // The other generators stop at eight files a run; this one makes every
+    // variant asked for, each numbered and written.
+    const auto source = writeTracks (in.getChildFile ("hook.mid"), { hookTune() });
+    const auto results = run (source, 1, object ({ { "count", 12 } }));
+    ASSERT_EQ (results.size(), 12u);
+    juce::StringArray names;
+    for (size_t i = 0; i < results.size(); ++i)
+    {
+        EXPECT_TRUE (results[i].success) << i << ": " << results[i].error;
+        EXPECT_EQ (results[i].label, "Motif" + juce::String ((int) i + 1));
+        EXPECT_TRUE (juce::File (results[i].path).existsAsFile()) << i;
+        names.addIfNotAlreadyThere (juce::File (results[i].path).getFileName());
+    }
+    EXPECT_EQ (names.size(), 12) << "each variant has a file of its own";
 }
 
 TEST_F (MotifFixture, BarCountSetsTheLengthAndTimeCodeUsesFourEighty)

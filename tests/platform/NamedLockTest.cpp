@@ -1,6 +1,7 @@
 #include "platform/NamedLock.h"
 
 #include "support/PausedChildProcess.h"
+#include "support/RecordedLockWaits.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,14 @@ TEST (NamedLock, timedWaitGivesUpAfterItsTimeoutAndSucceedsOnceReleased)
     NamedLock holder ("CorvaneTest_timed"), waiter ("CorvaneTest_timed");
     ASSERT_TRUE (holder.tryLock (0));
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_FALSE (waiter.tryLock (120));
-    const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_GE (waited, 120.0);
-    EXPECT_LT (waited, 2000.0);
+    {
+        corvane::test::RecordedLockWaits waits;
+        EXPECT_FALSE (waiter.tryLock (120));
+        EXPECT_TRUE (waits.gaveUpAfter (120));
+        waits.clear();
+        EXPECT_FALSE (waiter.tryLock (0));
+        EXPECT_TRUE (waits.recordedPauses().empty()) << "a time-out of 0 tries once";
+    }
 
     std::thread releaser ([&] { juce::Thread::sleep (50); holder.unlock(); });
     EXPECT_TRUE (waiter.tryLock (5000));

@@ -26,12 +26,17 @@ TEST (ProcessInfo, currentProcessIsAliveAndStartedRecently)
     EXPECT_LE (started, now + 20);
     EXPECT_GT (started, now - 3600 * 1000);
 
-    // A child started now is younger than this process.
+    // A child started now is younger than this process, and its start lies
+    // between the clock readings taken around its start (give or take the
+    // rounding of the boot time), however long starting it took.
+    const auto beforeChild = juce::Time::currentTimeMillis();
     PausedChildProcess child;
     ASSERT_TRUE (child.started());
+    const auto afterChild = juce::Time::currentTimeMillis();
     const auto childStarted = ProcessInfo::creationTimeMs ((juce::uint32) child.getPid());
     EXPECT_GE (childStarted, started);
-    EXPECT_NEAR ((double) childStarted, (double) juce::Time::currentTimeMillis(), 2000.0);
+    EXPECT_GE (childStarted, beforeChild - 2000);
+    EXPECT_LE (childStarted, afterChild + 2000);
     child.end();
     EXPECT_TRUE (ProcessInfo::isSameProcessInstance (self, started));
     EXPECT_FALSE (ProcessInfo::isSameProcessInstance (self, started - 60 * 1000));

@@ -3,6 +3,7 @@
 #include "audition/AuditionClip.h"
 #include "audition/AuditionClipFile.h"
 #include "platform/NamedLock.h"
+#include "receiver/ReceiverHeartbeatThread.h"
 #include "support/LogCapture.h"
 #include "support/PausedChildProcess.h"
 
@@ -170,11 +171,13 @@ TEST_F (ClipHandOff, AStagedClipIsLoadedAcknowledgedAndPlaysOnlyOnceActivated)
     rx->setPlayHead (&head);
 
     const auto file = writeClip (CorvaneReceiverProcessor::clipFolder().getChildFile (auditionClipFileName (0x2a)));
+    const auto passesBeforeStaging = rx->getHeartbeatPasses();
     ASSERT_EQ (stage (file, 0x2a), 0x2a);
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (waitForAcknowledgement (0x2a));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 500.0) << "the heartbeat thread polls every 50 ms";
+    // The pass running while the clip was staged may have polled before it;
+    // the next one (every 50 ms) loads it.
+    EXPECT_LE (rx->getPassOfLatestLoad() - passesBeforeStaging, 2) << "loaded by the first poll after staging";
     EXPECT_EQ (rx->getLoadedGeneration(), 0x2a);
 
     // A bar clip plays from the next bar once active; 512 samples at 48 kHz
@@ -199,6 +202,16 @@ TEST_F (ClipHandOff, AStagedClipIsLoadedAcknowledgedAndPlaysOnlyOnceActivated)
     ASSERT_TRUE (radude.registry.activateLocalCommand (radude.slot, radude.epoch, rx->getUuid(), radude.key, 0x2a));
     EXPECT_TRUE (playFor (400));
     rx->setPlayHead (nullptr);
+}
+
+TEST_F (BoundReceiver, ABoundReceiverPollsEveryFiftyMillisecondsAndCountsItsPasses)
+{
+    // A pass of its own beside the running thread: nothing is staged, so it
+    // only beats and polls.
+    ReceiverHeartbeatThread probe (*rx->getRegistry(), *rx, std::make_shared<std::atomic<bool>> (false));
+    const auto passes = rx->getHeartbeatPasses();
+    EXPECT_EQ (probe.runOnePass(), 50);
+    EXPECT_GE (rx->getHeartbeatPasses(), passes + 1);
 }
 
 TEST_F (ClipHandOff, AClipOutsideTheRuntimeFolderIsNeitherReadNorAcknowledgedAndItsFailureIsLoggedOnce)

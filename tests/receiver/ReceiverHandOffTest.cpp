@@ -69,10 +69,11 @@ struct RadudeWithReceiver : ::testing::Test
     std::unique_ptr<CorvaneMasterProcessor> radude;
 };
 
-TEST_F (RadudeWithReceiver, AStagedClipIsLoadedWithin50MsActivatedAndPlayedByTheReceiver)
+TEST_F (RadudeWithReceiver, AStagedClipIsLoadedAtTheNextPollActivatedAndPlayedByTheReceiver)
 {
     CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
+    const auto passesBeforeStaging = rx->getHeartbeatPasses();
     ASSERT_TRUE (radude->routing().stageClipOnReceiver (barClip(), false));
     EXPECT_TRUE (radude->routing().isReceiverClipEngaged());
 
@@ -84,9 +85,10 @@ TEST_F (RadudeWithReceiver, AStagedClipIsLoadedWithin50MsActivatedAndPlayedByThe
                                + juce::String (rx->getSlot())));
     EXPECT_TRUE (log.contains ("dbId=12 keepEngaged=0 events=2"));
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (waitUntil ([&] { return loadedGeneration() == (juce::int64) generation; }, 2000));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 250.0) << "the Receiver polls every 50 ms";
+    // The pass running while the clip was staged may have polled before it;
+    // the next one (every 50 ms) loads it.
+    EXPECT_LE (rx->getPassOfLatestLoad() - passesBeforeStaging, 2) << "loaded by the first poll after staging";
 
     // Host stopped: a bar clip is activated as soon as it is loaded.
     radude->routing().activateReceiverClip (false);

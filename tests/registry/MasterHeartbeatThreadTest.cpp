@@ -29,16 +29,17 @@ TEST (MasterHeartbeatThread, BeatsAtOnceAndStopsWhenAskedWithoutWaitingOutItsInt
     auto& slot = registry.image()->masters[claim.slot];
     clock.advance (4321);
 
+    // An interval of ten minutes, longer than the test may run: a thread
+    // that waited it out would never let the stop below return; only a wait
+    // that the stop wakes ends in time.
     auto stop = std::make_shared<std::atomic<bool>> (false);
-    MasterHeartbeatThread thread (registry, claim.slot, "key", "token", stop);
+    MasterHeartbeatThread thread (registry, claim.slot, "key", "token", stop, 600000);
     EXPECT_EQ (thread.getThreadName(), "CorvaneMasterHB");
     thread.startThread();
     EXPECT_TRUE (waitFor ([&] { return shared::load (slot.heartbeatMs) == clock.now(); }));
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
     stop->store (true);
-    EXPECT_TRUE (thread.stopThread (2000));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 500.0);
+    EXPECT_TRUE (thread.stopThread (-1));
 }
 
 TEST (MasterHeartbeatThread, AThreadWhoseStopFlagIsAlreadySetNeverBeats)

@@ -3,6 +3,7 @@
 #include "platform/NamedLock.h"
 #include "support/LogCapture.h"
 #include "support/PausedChildProcess.h"
+#include "support/RecordedLockWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,11 @@ TEST (SessionRegistryLock, AnOutageLogsOneTimeoutLineAndTheNextSuccessLogsTheRec
         PausedChildProcess holder (lockFileOf (registry.getLockName()));
         ASSERT_TRUE (holder.holdsLock());
 
-        const auto started = juce::Time::getMillisecondCounterHiRes();
-        EXPECT_EQ (registry.countOtherLiveMasters ("token"), -1);
-        EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - started, 1990.0);
+        {
+            corvane::test::RecordedLockWaits waits;
+            EXPECT_EQ (registry.countOtherLiveMasters ("token"), -1);
+            EXPECT_TRUE (waits.gaveUpAfter (SessionRegistry::lockTimeoutMs));
+        }
         EXPECT_EQ (registry.describeSlots ("key"), "registry=lock-timeout");
         EXPECT_EQ (log.count (timeoutLine), 1);
         EXPECT_EQ (log.count (recoveredLine), 0);

@@ -2,6 +2,7 @@
 
 #include "platform/NamedLock.h"
 #include "support/PausedChildProcess.h"
+#include "support/RecordedLockWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -226,17 +227,22 @@ TEST_F (ReceiverFixture, WhileAnotherProcessHoldsTheLockTheNothingNewPollReturns
     corvane::test::PausedChildProcess holder (corvane::platform::NamedLock (registry.getLockName()).getLockFile());
     ASSERT_TRUE (holder.holdsLock());
 
+    // The lock's waits are recorded, not slept: the poll must not wait at
+    // all, the calls that need the lock wait their whole time-out.
+    corvane::test::RecordedLockWaits waits;
     juce::int64 generation = -1;
-    const auto started = juce::Time::getMillisecondCounterHiRes();
     EXPECT_FALSE (registry.readPendingCommand (c.slot, "rx", "inst", 9, generation, command));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 500.0);
+    EXPECT_TRUE (waits.recordedPauses().empty()) << "nothing new: the lock is not waited for";
 
     // A check that cannot get the lock says so instead of "lost", so the
     // heartbeat thread does not claim a second slot during an outage.
     EXPECT_EQ (registry.checkReceiverSlot (c.slot, "rx", "inst"), SessionRegistry::slotCheckTimedOut);
+    EXPECT_TRUE (waits.gaveUpAfter (SessionRegistry::lockTimeoutMs));
+    waits.clear();
     bool obtained = true;
     EXPECT_TRUE (registry.listLiveReceivers (obtained).empty());
     EXPECT_FALSE (obtained);
+    EXPECT_TRUE (waits.gaveUpAfter (SessionRegistry::lockTimeoutMs));
 }
 
 TEST_F (ReceiverFixture, ARadudeIsAliveOnlyWhileItsProcessRunsUnderTheSameStartTime)

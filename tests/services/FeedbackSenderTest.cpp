@@ -128,18 +128,19 @@ TEST_F (FeedbackSenderRequests, withoutAKeyNothingIsSent)
     EXPECT_TRUE (server.requests().empty());
 }
 
-TEST_F (FeedbackSenderRequests, cancelInFlightReturnsWithinASecondWithNoLogLineAndNoCallback)
+TEST_F (FeedbackSenderRequests, cancelInFlightHangsUpWithNoLogLineAndNoCallback)
 {
-    server.setDefaultReply ({ 200, "", 20000 });
+    // The answer would take ten minutes: a sender that waited for it could
+    // not be destroyed, one that cancels hangs up on the server.
+    server.setDefaultReply ({ 200, "", 600000 });
     ScopedLogCapture log;
     bool called = false;
     auto sender = std::make_unique<FeedbackSender> (endpointFor (server.url ("/corvane/feedback")));
     sender->send (form (false), [&called] (const FeedbackSender::Result&) { called = true; });
     ASSERT_TRUE (server.waitForRequests (1, 5000));
 
-    const auto start = juce::Time::getMillisecondCounter();
     sender.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1200u);
+    EXPECT_TRUE (server.waitForAbandonedReplies (1, 10000));
     pumpFor (200);
     EXPECT_FALSE (called);
     EXPECT_FALSE (log.contains ("FeedbackSender:"));

@@ -133,20 +133,26 @@ TEST_F (LegacyImportRunnerFlow, closingTheWindowMidImportCancelsWithoutWaitingAn
     legacy.getChildFile ("db/Corvane_Library.db").replaceWithText ("SQLite format 3");
 
     LegacyImportRunner runner (processor, legacy, target);
-    std::atomic<bool> importing { false };
-    runner.setDatabaseImportForTesting ([&importing] (const juce::String&, const juce::String&, const auto&, const std::atomic<bool>& cancel)
+    // The job, once cancelled, is held until the test lets it go: a
+    // detachWindow that waited for it would never return.
+    std::atomic<bool> importing { false }, cancelled { false }, letGo { false };
+    runner.setDatabaseImportForTesting ([&] (const juce::String&, const juce::String&, const auto&, const std::atomic<bool>& cancel)
     {
         importing = true;
         while (! cancel.load())
+            juce::Thread::sleep (5);
+        cancelled = true;
+        while (! letGo.load())
             juce::Thread::sleep (5);
         return std::pair<int, juce::String> { 1, "cancelled" };
     });
     ASSERT_TRUE (runner.start (false, &window, {}, recordFinish()));
     ASSERT_TRUE (pumpUntil ([&importing] { return importing.load(); }, 10000));
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     runner.detachWindow();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 100.0);
+    EXPECT_TRUE (runner.isRunning()) << "the window is let go while the job still runs";
+    EXPECT_TRUE (pumpUntil ([&cancelled] { return cancelled.load(); }, 10000)) << "and the job is cancelled";
+    letGo = true;
 
     ASSERT_TRUE (pumpUntil ([&runner] { return ! runner.isRunning(); }, 10000));
     EXPECT_FALSE (finished.has_value());

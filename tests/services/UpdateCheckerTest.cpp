@@ -109,7 +109,10 @@ TEST (UpdateChecker, doesNotFollowARedirect)
 TEST (UpdateChecker, aNewCheckDropsTheResultOfTheOneStillRunning)
 {
     LocalHttpServer server;
-    server.addReply ({ 200, R"({"version":"5.0"})", 5000 });
+    // The first answer would take ten minutes: a new check that waited for
+    // it could not finish, and the server serves the second request only
+    // once the first connection is given up.
+    server.addReply ({ 200, R"({"version":"5.0"})", 600000 });
     server.addReply ({ 200, R"({"version":"2.2.6"})" });
 
     std::vector<UpdateChecker::Result> results;
@@ -117,29 +120,29 @@ TEST (UpdateChecker, aNewCheckDropsTheResultOfTheOneStillRunning)
     checker.checkAsync ([&results] (const UpdateChecker::Result& r) { results.push_back (r); });
     ASSERT_TRUE (server.waitForRequests (1, 5000));
 
-    const auto start = juce::Time::getMillisecondCounter();
     checker.checkAsync ([&results] (const UpdateChecker::Result& r) { results.push_back (r); });
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1500u);
 
     pumpUntil ([&results] { return ! results.empty(); }, 10000);
     pumpFor (200);
     ASSERT_EQ (results.size(), 1u);
     EXPECT_EQ (results[0].latestVersion, "2.2.6");
+    EXPECT_EQ (server.abandonedReplies(), 1) << "the running check hung up instead of waiting for its answer";
 }
 
-TEST (UpdateChecker, destroyedWhileTheServerStallsReturnsWithinASecondWithoutCallingBack)
+TEST (UpdateChecker, destroyedWhileTheServerStallsHangsUpWithoutCallingBack)
 {
+    // The answer would take ten minutes: a checker that waited for it could
+    // not be destroyed, one that gives the request up hangs up on the server.
     LocalHttpServer server;
-    server.setDefaultReply ({ 200, R"({"version":"5.0"})", 20000 });
+    server.setDefaultReply ({ 200, R"({"version":"5.0"})", 600000 });
 
     bool called = false;
     auto checker = std::make_unique<UpdateChecker> (server.url ("/downloads/version.json"));
     checker->checkAsync ([&called] (const UpdateChecker::Result&) { called = true; });
     ASSERT_TRUE (server.waitForRequests (1, 5000));
 
-    const auto start = juce::Time::getMillisecondCounter();
     checker.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1200u);
+    EXPECT_TRUE (server.waitForAbandonedReplies (1, 10000));
 
     pumpFor (200);
     EXPECT_FALSE (called);

@@ -7,6 +7,7 @@
 #include "services/UsageMetrics.h"
 
 #include "support/LogCapture.h"
+#include "support/RecordedLockWaits.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -77,11 +78,12 @@ TEST (UsageMetricsMcp, aStuckLockHolderCostsAtMostTwoSecondsAndTheCallIsNotCount
     ASSERT_TRUE (holder.tryLock (0));
 
     corvane::test::ScopedLogCapture log;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    UsageMetrics::recordMcpUse ("get_state");
-    const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_GE (waited, 1900.0);
-    EXPECT_LT (waited, 3500.0);
+    {
+        corvane::test::RecordedLockWaits waits;
+        UsageMetrics::recordMcpUse ("get_state");
+        EXPECT_TRUE (waits.gaveUpAfter (UsageMetrics::mcpLockTimeoutMs));
+        EXPECT_EQ (UsageMetrics::mcpLockTimeoutMs, 2000);
+    }
     EXPECT_TRUE (log.contains ("UsageMetrics: failed to acquire lock for MCP tool tracking"));
     EXPECT_FALSE (UsageMetrics::countsFileLocation().exists());
 

@@ -68,14 +68,36 @@ bool LocalHttpServer::waitForRequests (size_t n, int timeoutMs) const
     return requests().size() >= n;
 }
 
-bool LocalHttpServer::sleepUnlessStopped (int ms) const
+bool LocalHttpServer::waitForAbandonedReplies (int n, int timeoutMs) const
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (abandoned.load() >= n)
+            return true;
+        juce::Thread::sleep (5);
+    }
+    return abandoned.load() >= n;
+}
+
+bool LocalHttpServer::delayUnlessStoppedOrHungUp (int ms, juce::StreamingSocket& connection)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
     while (juce::Time::getMillisecondCounter() < end)
     {
         if (stopping)
             return false;
-        juce::Thread::sleep (5);
+        // The request is whole, so anything readable now is the client's
+        // end of the connection: it gave up waiting for the answer.
+        if (connection.waitUntilReady (true, 5) != 0)
+        {
+            char c = 0;
+            if (connection.read (&c, 1, false) <= 0)
+            {
+                ++abandoned;
+                return false;
+            }
+        }
     }
     return ! stopping;
 }
@@ -158,7 +180,7 @@ void LocalHttpServer::handle (juce::StreamingSocket& connection)
         }
     }
 
-    if (reply.delayMs > 0 && ! sleepUnlessStopped (reply.delayMs))
+    if (reply.delayMs > 0 && ! delayUnlessStoppedOrHungUp (reply.delayMs, connection))
         return;
     if (reply.closeWithoutAnswer)
         return;

@@ -4,7 +4,9 @@
 // nothing a test sends leaves the machine. It listens on a free port, serves
 // one connection at a time, records every request and answers from a script
 // of replies (then from the default reply). A reply may be delayed, may
-// redirect, or may close the connection without an answer.
+// redirect, or may close the connection without an answer. A client that
+// closes its connection during a delay ends it and is counted, so tests see
+// that a request was given up rather than waited for.
 
 #include <juce_core/juce_core.h>
 
@@ -30,7 +32,7 @@ public:
 
         int status = 200;
         juce::String body;
-        int delayMs = 0;                 // before the answer; stop() ends it early
+        int delayMs = 0;                 // before the answer; stop() or the client's hang-up ends it early
         juce::String location;           // a Location header when not empty
         bool closeWithoutAnswer = false;
     };
@@ -60,6 +62,13 @@ public:
     /** Waits until at least n requests have arrived; false on time-out. */
     bool waitForRequests (size_t n, int timeoutMs) const;
 
+    /** Waits until the clients have hung up on at least n delayed replies
+        (closed the connection before the answer); false on time-out. A
+        client that gives up a request shows here, one that waits for the
+        answer does not. */
+    bool waitForAbandonedReplies (int n, int timeoutMs) const;
+    int abandonedReplies() const { return abandoned.load(); }
+
     void stop();
 
     /** An address on which nothing listens. */
@@ -68,11 +77,12 @@ public:
 private:
     void serve();
     void handle (juce::StreamingSocket& connection);
-    bool sleepUnlessStopped (int ms) const;
+    bool delayUnlessStoppedOrHungUp (int ms, juce::StreamingSocket& connection);
 
     juce::StreamingSocket listener;
     int port = 0;
     std::atomic<bool> stopping { false };
+    std::atomic<int> abandoned { 0 };
     mutable std::mutex lock;
     std::deque<Reply> script;
     Reply defaultReply;

@@ -4,6 +4,7 @@
 
 #include "analysis/harmony/ChordDetector.h"
 #include "analysis/harmony/ChordDetectorDetail.h"
+#include "foundation/WorkCount.h"
 
 
 #include <algorithm>
@@ -48,6 +49,7 @@ BoundaryCandidate featuresFromNearbyNotes (int tick, const std::vector<const Cho
 
     for (auto* n : near)
     {
+        corvane::WorkCount::add();
         const std::int64_t start = n->startTick, end = n->endTick;
         if (start < t + q && end > t - q)
             ++nearby;
@@ -129,6 +131,7 @@ std::vector<BoundaryCandidate> scoreCandidates (const std::vector<int>& ticks, c
         const std::int64_t t = tick, q = ticksPerQuarter;
         while (nextNote < notes.size() && notes[nextNote].startTick < t + q)
             near.push_back (&notes[nextNote++]);
+        corvane::WorkCount::add (near.size());
         near.erase (std::remove_if (near.begin(), near.end(), [&] (const ChordNote* n) { return n->endTick <= t - q; }),
                     near.end());
 
@@ -167,8 +170,11 @@ void logSegments (const std::vector<ChordSegment>& segments, const TextureStats&
     line << "[ChordDetector] " << (int) segments.size() << " segments"
          << (texture.staccato ? " (staccato, D/G=" : " (sustained, D/G=") << juce::String (texture.durationGapRatio, 2) << "):";
     for (auto& s : segments)
+    {
+        corvane::WorkCount::add();
         line << " " << rootNames[pitchClassOf (s.root)] << s.quality << "(" << s.startTick << "-" << s.endTick
              << " c=" << juce::String (s.confidence, 2) << ")";
+    }
     juce::Logger::writeToLog (line.toString());
 }
 } // namespace
@@ -399,6 +405,7 @@ std::vector<ChordSegment> buildSegmentsFromBoundaries (const std::vector<Boundar
     for (size_t i = 0; i + 1 < ticks.size(); ++i)
     {
         const auto spanNotes = notesStartingIn (texture.notes, ticks[i], ticks[i + 1]);
+        corvane::WorkCount::add (1 + spanNotes.size());
         if (spanNotes.empty())
             continue;
 
@@ -424,6 +431,7 @@ std::vector<ChordSegment> mergeEqualChordSegments (const std::vector<ChordSegmen
     auto current = segments.front();
     for (size_t i = 1; i < segments.size(); ++i)
     {
+        corvane::WorkCount::add();
         const auto& next = segments[i];
         if (next.root == current.root && next.quality == current.quality)
         {

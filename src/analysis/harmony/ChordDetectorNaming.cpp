@@ -4,6 +4,7 @@
 
 #include "analysis/harmony/ChordDetector.h"
 #include "analysis/harmony/ChordDetectorDetail.h"
+#include "foundation/WorkCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,7 @@ std::vector<ChordSegment> detectOnsetGroupChords (const std::vector<ChordNote>& 
 
     for (auto& n : notes)
     {
+        corvane::WorkCount::add();
         if (! groupPitches.empty() && (std::int64_t) n.startTick - groupStart > window)
         {
             if (groupPitches.size() >= 2)
@@ -156,6 +158,7 @@ std::vector<OnsetWindow> buildOnsetWindows (const std::vector<ChordNote>& unsort
     std::vector<OnsetWindow> windows;
     for (auto& n : notes)
     {
+        corvane::WorkCount::add();
         if (windows.empty() || (std::int64_t) n.startTick - windows.back().startTick > toleranceTicks)
             windows.push_back ({ n.startTick, n.endTick, {} });
 
@@ -302,6 +305,7 @@ std::vector<ChordSegment> mergeAndSnapWindowChords (const std::vector<ChordSegme
     std::vector<ChordSegment> out;
     for (auto& s : segments)
     {
+        corvane::WorkCount::add();
         if (! out.empty() && out.back().root == s.root && out.back().quality == s.quality)
         {
             out.back().endTick = s.endTick;

@@ -2,6 +2,7 @@
 
 #include "analysis/read/AsciiText.h"
 #include "analysis/read/RobustMidiLoader.h"
+#include "foundation/WorkCount.h"
 #include "platform/LocaleIndependentText.h"
 
 #include <set>
@@ -24,6 +25,17 @@ constexpr std::string_view hostNamePrefixes[] = { "Hardware Interface", "Int ", 
                                                   "Inst ", "Out ", "Ch ", "Transport" };
 constexpr std::string_view hostNames[] = { "transport", "control", "master", "output", "input", "device",
                                            "port", "channel", "bus", "send", "return", "monitor" };
+
+// Byte order of names, counting each comparison: a file can offer a million
+// names, and the duplicate check must stay a search, not a scan.
+struct CountedNameOrder
+{
+    bool operator() (const std::string& a, const std::string& b) const
+    {
+        corvane::WorkCount::add();
+        return a < b;
+    }
+};
 
 class NameCollector
 {
@@ -75,7 +87,7 @@ private:
 
     juce::String ownNameLower;
     juce::StringArray accepted;
-    std::set<std::string> acceptedBytes;   // a file can offer a million names: no linear search
+    std::set<std::string, CountedNameOrder> acceptedBytes;   // a file can offer a million names: no linear search
 };
 
 /** Meta text whose declared length is 1..1024 bytes and fits in the event. */

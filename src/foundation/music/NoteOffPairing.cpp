@@ -1,5 +1,7 @@
 #include "foundation/music/NoteOffPairing.h"
 
+#include "foundation/WorkCount.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -48,6 +50,7 @@ bool linkWithoutInserting (const juce::MidiMessageSequence& sequence, std::vecto
 
     for (auto* holder : sequence)
     {
+        corvane::WorkCount::add();
         const auto& m = holder->message;
 
         if (isSoundingNoteOn (m))
@@ -86,6 +89,7 @@ void linkWithInserting (juce::MidiMessageSequence& sequence, std::vector<Holder*
 
     for (int i = 0; i < numEvents; ++i)
     {
+        corvane::WorkCount::add();
         auto* holder = sequence.getEventPointer (i);
         const auto& m = holder->message;
 

@@ -6,7 +6,6 @@
 #include "platform/files/FileIdentity.h"
 
 #include <limits>
-#include <thread>
 
 namespace
 {
@@ -361,7 +360,7 @@ int CorvaneDatabase::runChunkedWrite (const char* sql, const std::vector<juce::i
         for (int attempt = 0; attempt < 3 && changed < 0; ++attempt)
         {
             if (attempt > 0)
-                std::this_thread::sleep_for (std::chrono::milliseconds (retryPausesMs[attempt - 1]));
+                pauseBeforeRetry (retryPausesMs[attempt - 1]);
             if (! beginImmediate())
                 continue;
 

@@ -822,17 +822,24 @@ public:
 
     /** Process-wide seams of optimise and safe import, for tests: the time
         the library lock is waited for (0: the lock's default of 60 s), the
-        free-space probe (null: the platform's; -1 means unknown) and an
+        free-space probe (null: the platform's; -1 means unknown), an
         observer told the name of each point of the swap that an import
-        passes (null: none). Set while no maintenance runs. */
+        passes (null: none) and the pause before a failed write is tried
+        again (null: a real sleep; tests record the pauses instead of timing
+        them). Set while no maintenance runs. */
     struct MaintenanceSeams
     {
         int libraryLockTimeoutMs = 0;
         juce::int64 (*freeSpace) (const juce::File& folder) = nullptr;
         void (*checkpoint) (const char* name) = nullptr;
+        void (*retryPause) (int milliseconds) = nullptr;
     };
     static void setMaintenanceSeams (const MaintenanceSeams& seams);
     static int libraryLockTimeoutMs();
+
+    /** The pause before a failed write is tried again: the retryPause seam,
+        else a sleep of that long. */
+    static void pauseBeforeRetry (int milliseconds);
 
     /** Opens like open() with SQLite's defensive mode on, for files that come
         from outside: SQL kept in the file (triggers, views) can then write

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <map>
-#include <thread>
 
 using Text = corvane::platform::LocaleIndependentText;
 
@@ -29,7 +28,7 @@ constexpr int genreFolderRows = 12;
 void pauseAfterFailedAttempt (int attempt)
 {
     if (attempt < maxAttempts)
-        std::this_thread::sleep_for (std::chrono::milliseconds (retryPausesMs[attempt - 1]));
+        CorvaneDatabase::pauseBeforeRetry (retryPausesMs[attempt - 1]);
 }
 
 bool sameIgnoringCase (const juce::String& a, const juce::String& b)

@@ -29,9 +29,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -44,6 +46,7 @@ constexpr int importBusyTimeoutMs = 30000;
 std::atomic<int> lockTimeoutSeam { 0 };
 std::atomic<juce::int64 (*) (const juce::File&)> freeSpaceSeam { nullptr };
 std::atomic<void (*) (const char*)> checkpointSeam { nullptr };
+std::atomic<void (*) (int)> retryPauseSeam { nullptr };
 
 
 juce::int64 freeBytesFor (const juce::File& folder)
@@ -505,6 +508,15 @@ void CorvaneDatabase::setMaintenanceSeams (const MaintenanceSeams& seams)
     lockTimeoutSeam = seams.libraryLockTimeoutMs;
     freeSpaceSeam = seams.freeSpace;
     checkpointSeam = seams.checkpoint;
+    retryPauseSeam = seams.retryPause;
+}
+
+void CorvaneDatabase::pauseBeforeRetry (int milliseconds)
+{
+    if (auto* pause = retryPauseSeam.load())
+        pause (milliseconds);
+    else
+        std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
 }
 
 int CorvaneDatabase::libraryLockTimeoutMs()

@@ -42,7 +42,10 @@ SameSampleNoteOffRepair::Iterator SameSampleNoteOffRepair::endOfRun (Iterator it
 {
     const int sample = (*it).samplePosition;
     while (it != end && (*it).samplePosition == sample)
+    {
+        ++visits;
         ++it;
+    }
     return it;
 }
 
@@ -51,6 +54,7 @@ void SameSampleNoteOffRepair::markStarts (Iterator begin, Iterator end, bool set
     juce::MidiMessage m;
     for (auto it = begin; it != end; ++it)
     {
+        ++visits;
         if (! decodeNote (*it, m) || ! m.isNoteOn())
             continue;
         const auto ch = (size_t) m.getChannel() - 1;
@@ -72,6 +76,7 @@ void SameSampleNoteOffRepair::markStarts (Iterator begin, Iterator end, bool set
 
 bool SameSampleNoteOffRepair::needsExtra (const juce::MidiMessageMetadata& event) const noexcept
 {
+    ++visits;
     juce::MidiMessage m;
     if (! decodeNote (event, m) || ! m.isNoteOff (true))
         return false;

@@ -20,6 +20,10 @@ public:
         has too little room; takes no locks. */
     bool apply (juce::MidiBuffer& rowBuffer, juce::MidiBuffer& scratch, int numSamples) noexcept;
 
+    /** The events looked at by every apply so far (the tests hold it to a
+        fixed number per event); a plain count, safe on the audio thread. */
+    std::uint64_t eventsVisited() const noexcept { return visits; }
+
 private:
     using Iterator = juce::MidiBufferIterator;
 
@@ -31,4 +35,5 @@ private:
     // at, per channel, and how many distinct notes that is per channel.
     std::array<std::array<std::uint64_t, 2>, 16> started {};
     std::array<std::uint8_t, 16> startedCount {};
+    mutable std::uint64_t visits = 0;
 };

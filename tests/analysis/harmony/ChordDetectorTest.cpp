@@ -1,10 +1,65 @@
 #include "analysis/harmony/ChordDetector.h"
 
 #include "support/LogCapture.h"
+#include "support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// The bytes asked of the C allocator on a thread that counts them (operator
+// new reaches malloc too). AddressSanitizer and ThreadSanitizer own the
+// allocator: beside them nothing is wrapped and the byte checks are left out.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define CORVANE_ALLOCATOR_WRAPPED 0
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define CORVANE_ALLOCATOR_WRAPPED 0
+ #endif
+#endif
+#ifndef CORVANE_ALLOCATOR_WRAPPED
+ #define CORVANE_ALLOCATOR_WRAPPED 1
+#endif
+
+namespace ChordDetectorAllocations
+{
+thread_local std::uint64_t* bytesCounted = nullptr;
+
+inline void noteAllocation (std::size_t size) noexcept
+{
+    if (bytesCounted != nullptr)
+        *bytesCounted += size;
+}
+} // namespace ChordDetectorAllocations
+
+#if CORVANE_ALLOCATOR_WRAPPED
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+
+void* malloc (std::size_t size)
+{
+    ChordDetectorAllocations::noteAllocation (size);
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    ChordDetectorAllocations::noteAllocation (count * size);
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    ChordDetectorAllocations::noteAllocation (size);
+    return __libc_realloc (p, size);
+}
+}
+#endif
 
 namespace
 {
@@ -15,6 +70,22 @@ void addChord (std::vector<NoteEvent>& notes, std::initializer_list<int> pitches
     for (auto p : pitches)
         notes.push_back ({ p, start, length, velocity, 0 });
 }
+
+/** Counts the bytes allocated on this thread while it lives. */
+class CountedAllocations
+{
+public:
+    CountedAllocations() noexcept : previous (ChordDetectorAllocations::bytesCounted)
+    {
+        ChordDetectorAllocations::bytesCounted = &counted;
+    }
+    ~CountedAllocations() { ChordDetectorAllocations::bytesCounted = previous; }
+    std::uint64_t bytes() const noexcept { return counted; }
+
+private:
+    std::uint64_t* previous;
+    std::uint64_t counted = 0;
+};
 
 ChordNote chordNote (int pitch, int start, int end, int velocity = 90)
 {
@@ -258,28 +329,47 @@ TEST (ChordDetection, SplitsAtChordChangesAndCoversTheWholeSpan)
     EXPECT_TRUE (log.lines().back().endsWith ("GDom7(1920-3840 c=0.50)"));
 }
 
-TEST (ChordDetection, LogsEverySegmentOfALongFileWithoutStalling)
+TEST (ChordDetection, LogsEverySegmentOfALongFileInLinearWork)
 {
     // Tens of thousands of chord changes, as in a long generated file: the
-    // log line lists them all, and writing it must not take longer than the
-    // detection itself (it once took minutes, growing the line piece by
-    // piece).
+    // log line lists them all. Growing the line piece by piece once copied
+    // it once per segment (minutes): the bytes allocated on the way tell
+    // that apart, and the detector's own loops count their steps.
+    const auto alternating = [] (int changes)
+    {
+        std::vector<NoteEvent> notes;
+        for (int i = 0; i < changes; ++i)
+            addChord (notes, i % 2 == 0 ? std::initializer_list<int> { 60, 64, 67 } : std::initializer_list<int> { 55, 59, 62 },
+                      i * q, q);
+        return notes;
+    };
     constexpr int changes = 100000;
-    std::vector<NoteEvent> notes;
-    for (int i = 0; i < changes; ++i)
-        addChord (notes, i % 2 == 0 ? std::initializer_list<int> { 60, 64, 67 } : std::initializer_list<int> { 55, 59, 62 },
-                  i * q, q);
+    const auto notes = alternating (changes);
+    const auto quarter = alternating (changes / 4);
 
     corvane::test::ScopedLogCapture log;
-    const auto started = std::chrono::steady_clock::now();
-    const auto segments = ChordDetector::detectChords (notes, q, 0);
-    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    std::uint64_t smallBytes = 0, bytes = 0;
+    const auto smallSteps = corvane::test::countSteps ([&] {
+        const CountedAllocations counted;
+        ChordDetector::detectChords (quarter, q, 0);
+        smallBytes = counted.bytes();
+    });
+    std::vector<ChordSegment> segments;
+    const auto steps = corvane::test::countSteps ([&] {
+        const CountedAllocations counted;
+        segments = ChordDetector::detectChords (notes, q, 0);
+        bytes = counted.bytes();
+    });
 
     ASSERT_EQ (segments.size(), (size_t) changes);
-    ASSERT_EQ (log.lines().size(), 1u);
-    EXPECT_TRUE (log.lines()[0].startsWith ("[ChordDetector] 100000 segments (sustained, D/G=1.00): CMajor(0-480 c="));
-    EXPECT_TRUE (log.lines()[0].endsWith ("GMajor(47999520-48000000 c=0.50)"));
-    EXPECT_LT (seconds, 20.0);
+    ASSERT_EQ (log.lines().size(), 2u);
+    EXPECT_TRUE (log.lines()[1].startsWith ("[ChordDetector] 100000 segments (sustained, D/G=1.00): CMajor(0-480 c="));
+    EXPECT_TRUE (log.lines()[1].endsWith ("GMajor(47999520-48000000 c=0.50)"));
+    EXPECT_TRUE (corvane::test::growsLinearly (smallSteps, steps, 4.0, notes.size()));
+#if CORVANE_ALLOCATOR_WRAPPED
+    EXPECT_GE (bytes, (std::uint64_t) log.lines()[1].length()) << "the count sees the line's allocations";
+    EXPECT_TRUE (corvane::test::growsLinearly (smallBytes, bytes, 4.0, notes.size())) << "bytes allocated";
+#endif
 }
 
 TEST (ChordDetection, MergesRepeatedChordsOnlyWhenStaccato)

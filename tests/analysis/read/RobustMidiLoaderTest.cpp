@@ -2,10 +2,11 @@
 
 #include "analysis/read/RobustMidiLoader.h"
 #include "support/LogCapture.h"
+#include "support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 
@@ -229,25 +230,31 @@ TEST (RobustMidiLoader, PairsNoteOffsExactlyAsTheReaderDoes)
     }
 }
 
-TEST (RobustMidiLoader, LoadsAFileOfUnterminatedNotesInLinearTime)
+TEST (RobustMidiLoader, LoadsAFileOfUnterminatedNotesInLinearWork)
 {
     // A million note-ons of one note and no note-off: pairing them by
     // inserting into the middle of the event array takes most of a minute.
-    juce::MidiMessageSequence track;
-    for (int i = 0; i < 1000000; ++i)
-        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100).withTimeStamp (i));
+    // The pairing counts a step per event it walks; a loader that left the
+    // pairing to JUCE would count none.
+    const auto heldNotes = [] (const char* name, int count)
+    {
+        juce::MidiMessageSequence track;
+        for (int i = 0; i < count; ++i)
+            track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100).withTimeStamp (i));
+        return writeMidi (freshFolder(), name, fileOf ({ track }));
+    };
+    const auto file = heldNotes ("held.mid", 1000000);
+    const auto quarter = heldNotes ("quarter.mid", 250000);
 
-    const auto file = writeMidi (freshFolder(), "held.mid", fileOf ({ track }));
+    const auto smallSteps = countSteps ([&] { load (quarter); });
+    std::optional<Loaded> l;
+    const auto steps = countSteps ([&] { l.emplace (load (file)); });
 
-    const auto start = std::chrono::steady_clock::now();
-    const auto l = load (file);
-    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-
-    ASSERT_TRUE (l.result.ok);
-    const auto& loaded = *l.midi.getTrack (0);
+    ASSERT_TRUE (l->result.ok);
+    const auto& loaded = *l->midi.getTrack (0);
     EXPECT_EQ (loaded.getNumEvents(), 1000000 + 999999 + 1);   // a note-off before every later note-on, end of track
     EXPECT_EQ (loaded.getTimeOfMatchingKeyUp (0), 1.0);
-    EXPECT_LT (seconds, 15.0);
+    EXPECT_TRUE (growsLinearly (smallSteps, steps, 4.0, 1000000));
 }
 
 TEST (RobustMidiLoader, KeepsUnmatchedNoteOnsWhenAskedTo)

@@ -8,6 +8,7 @@
 #include "tools/variations/ChannelPart.h"
 
 #include "support/TestEnvironment.h"
+#include "support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,10 @@ namespace
 {
 constexpr int noteCount = 500000;
 
-juce::MidiFile fileOfUnterminatedNotes()
+juce::MidiFile fileOfUnterminatedNotes (int count)
 {
     juce::MidiMessageSequence track;
-    for (int i = 0; i < noteCount; ++i)
+    for (int i = 0; i < count; ++i)
         track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), i);
     juce::MidiFile file;
     file.setTicksPerQuarterNote (480);
@@ -26,33 +27,39 @@ juce::MidiFile fileOfUnterminatedNotes()
     return file;
 }
 
-double secondsFor (const std::function<void()>& work)
+juce::File writtenUnterminated (const juce::MidiFile& midi, const char* name)
 {
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    work();
-    return (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    auto file = corvane::test::processTestHome().getChildFile (name);
+    juce::FileOutputStream out (file);
+    out.setPosition (0);
+    out.truncate();
+    EXPECT_TRUE (midi.writeTo (out));
+    return file;
 }
 } // namespace
 
 TEST (UnterminatedNotes, featureVectorAndChannelSplitStayLinearOnAFileOfUnterminatedNotes)
 {
-    auto midi = fileOfUnterminatedNotes();
-    auto file = corvane::test::processTestHome().getChildFile ("unterminated.mid");
-    {
-        juce::FileOutputStream out (file);
-        out.setPosition (0);
-        out.truncate();
-        ASSERT_TRUE (midi.writeTo (out));
-    }
+    // The note-off pairing counts a step per event it walks: four times the
+    // notes cost four times the steps, where pairing by insertion grows with
+    // their square (tens of seconds here), and pairing left to JUCE counts none.
+    const auto midi = fileOfUnterminatedNotes (noteCount);
+    const auto quarterMidi = fileOfUnterminatedNotes (noteCount / 4);
+    const auto file = writtenUnterminated (midi, "unterminated.mid");
+    const auto quarterFile = writtenUnterminated (quarterMidi, "unterminated-quarter.mid");
+    using corvane::test::countSteps;
+    using corvane::test::growsLinearly;
 
-    // Linear pairing takes a fraction of a second here; pairing by insertion
-    // takes tens of seconds. The bound leaves room for a slow, busy machine.
     GalaxyFeatures features;
-    EXPECT_LT (secondsFor ([&] { features = buildGalaxyVector (file, MidiFingerprint {}, GalaxyFileInfo {}); }), 8.0);
+    const auto smallVectorSteps = countSteps ([&] { buildGalaxyVector (quarterFile, MidiFingerprint {}, GalaxyFileInfo {}); });
+    const auto vectorSteps = countSteps ([&] { features = buildGalaxyVector (file, MidiFingerprint {}, GalaxyFileInfo {}); });
     EXPECT_EQ (features.status, 1);
+    EXPECT_TRUE (growsLinearly (smallVectorSteps, vectorSteps, 4.0, noteCount)) << "feature vector";
 
     std::vector<ChannelPart> parts;
-    EXPECT_LT (secondsFor ([&] { parts = splitByChannel (midi); }), 8.0);
+    const auto smallSplitSteps = countSteps ([&] { splitByChannel (quarterMidi); });
+    const auto splitSteps = countSteps ([&] { parts = splitByChannel (midi); });
     ASSERT_EQ (parts.size(), 1u);
     EXPECT_EQ (parts[0].noteCount, noteCount);
+    EXPECT_TRUE (growsLinearly (smallSplitSteps, splitSteps, 4.0, noteCount)) << "channel split";
 }

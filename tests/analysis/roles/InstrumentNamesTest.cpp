@@ -1,10 +1,10 @@
 #include "analysis/MidiTestFiles.h"
 
 #include "analysis/roles/InstrumentNames.h"
+#include "support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 using namespace corvane::test;
 
@@ -58,24 +58,32 @@ TEST (CollectInstrumentNames, ReadsOnlyTheFirstThousandEventsOfATrack)
     EXPECT_EQ (collectInstrumentNames (fileOf ({ busy }), {}, {}), "");
 }
 
-TEST (CollectInstrumentNames, StaysQuickWhenAFileOffersHundredsOfThousandsOfNames)
+TEST (CollectInstrumentNames, AFileOfferingHundredsOfThousandsOfNamesTakesLinearWork)
 {
     // 200 tracks of 1,000 distinct names: checking each against every name
-    // accepted before would take minutes.
-    juce::MidiMessageSequence tracks[200];
-    for (int t = 0; t < 200; ++t)
-        for (int i = 0; i < 1000; ++i)
-            tracks[t].addEvent (name (("Voice " + juce::String (t * 1000 + i)).toRawUTF8()));
+    // accepted before took minutes. The duplicate check counts its
+    // comparisons; four times the names may cost a little more than four
+    // times the comparisons (a search), not sixteen (a scan).
+    const auto fileOfNames = [] (int trackCount)
+    {
+        juce::MidiFile file;
+        for (int t = 0; t < trackCount; ++t)
+        {
+            juce::MidiMessageSequence track;
+            for (int i = 0; i < 1000; ++i)
+                track.addEvent (name (("Voice " + juce::String (t * 1000 + i)).toRawUTF8()));
+            file.addTrack (track);
+        }
+        return file;
+    };
+    const auto file = fileOfNames (200);
+    const auto quarter = fileOfNames (50);
 
-    juce::MidiFile file;
-    for (const auto& t : tracks)
-        file.addTrack (t);
-
-    const auto start = std::chrono::steady_clock::now();
-    const auto names = collectInstrumentNames (file, {}, {});
-    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    const auto smallSteps = corvane::test::countSteps ([&] { collectInstrumentNames (quarter, {}, {}); });
+    juce::String names;
+    const auto steps = corvane::test::countSteps ([&] { names = collectInstrumentNames (file, {}, {}); });
 
     EXPECT_EQ (juce::StringArray::fromTokens (names, ";", {}).size(), 200000);
     EXPECT_TRUE (names.endsWith ("; Voice 199999"));
-    EXPECT_LT (seconds, 10.0);
+    EXPECT_TRUE (corvane::test::growsLinearly (smallSteps, steps, 4.0, 200000));
 }

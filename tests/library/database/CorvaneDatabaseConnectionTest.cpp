@@ -13,6 +13,7 @@
 #include <thread>
 
 using corvane::test::RawDb;
+using corvane::test::RecordedRetryPauses;
 using corvane::test::ScopedLogCapture;
 using corvane::test::freshLibraryPath;
 
@@ -255,13 +256,12 @@ TEST (CorvaneDatabaseConnection, AChunkThatKeepsFailingIsTriedThreeTimesAndEarli
     CommitCounter counter;
     db.withConnection ([&] (sqlite3* c) { counter.install (c); });
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
+    RecordedRetryPauses retries;
     EXPECT_EQ (db.runChunkedWrite ("UPDATE probe SET v = ?1 WHERE id = ?2", idsUpTo (2500), 5), -1);
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
 
     EXPECT_EQ (counter.committed, (std::vector<int> { 1000, 1000 }));
     EXPECT_EQ (counter.pending, 3 * 500) << "each of the three attempts updated the chunk up to the refused row";
-    EXPECT_GE (elapsed, 75.0) << "25 ms and 50 ms pauses between the attempts";
+    EXPECT_EQ (retries.pauses(), (std::vector<int> { 25, 50 })) << "25 ms and 50 ms pauses between the attempts";
     EXPECT_EQ (queryText (db, "SELECT COUNT(*) FROM probe WHERE v = 5"), "2000");
 }
 

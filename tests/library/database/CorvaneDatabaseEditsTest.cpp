@@ -98,9 +98,11 @@ TEST_F (Edits, ASingleWriteThatKeepsFailingIsGivenUpAfterThreeAttempts)
     const auto id = addFile ("/m/a.mid");
     exec ("CREATE TRIGGER refuse BEFORE UPDATE OF description ON midi_files BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_FALSE (db.setFileDescription (id, "text"));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 70.0) << "25 ms and 50 ms between the attempts";
+    {
+        corvane::test::RecordedRetryPauses retries;
+        EXPECT_FALSE (db.setFileDescription (id, "text"));
+        EXPECT_EQ (retries.pauses(), (std::vector<int> { 25, 50 })) << "25 ms and 50 ms between the attempts";
+    }
 
     exec ("DROP TRIGGER refuse");
     EXPECT_TRUE (db.setFileDescription (id, "text"));

@@ -3,6 +3,7 @@
 // Small helpers for the library database tests: fresh file paths and raw
 // SQLite access that does not go through the class under test.
 
+#include "library/database/CorvaneDatabase.h"
 #include "support/TestEnvironment.h"
 
 #include <juce_core/juce_core.h>
@@ -77,5 +78,33 @@ public:
 
 private:
     sqlite3* db = nullptr;
+};
+
+/** Records the pauses the database makes before trying a failed write again,
+    instead of sleeping them, while it lives (one at a time, on a process
+    with no other database work running). */
+class RecordedRetryPauses
+{
+public:
+    RecordedRetryPauses()
+    {
+        recorded().clear();
+        CorvaneDatabase::MaintenanceSeams seams;
+        seams.retryPause = [] (int ms) { recorded().push_back (ms); };
+        CorvaneDatabase::setMaintenanceSeams (seams);
+    }
+    ~RecordedRetryPauses() { CorvaneDatabase::setMaintenanceSeams ({}); }
+
+    RecordedRetryPauses (const RecordedRetryPauses&) = delete;
+    RecordedRetryPauses& operator= (const RecordedRetryPauses&) = delete;
+
+    std::vector<int> pauses() const { return recorded(); }
+
+private:
+    static std::vector<int>& recorded()
+    {
+        static std::vector<int> pausesMs;
+        return pausesMs;
+    }
 };
 } // namespace corvane::test

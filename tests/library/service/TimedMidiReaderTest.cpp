@@ -371,20 +371,37 @@ TEST (TimedMidiReader, aHungReadTimesOutAtItsDeadlineAndDoesNotStarveLaterReads)
     settings.localTimeoutMs = 150;
     settings.networkTimeoutMs = 5000;
     settings.isNetworkPath = [] (const juce::String&) { return false; };
+    std::atomic<bool> hungReadStarted { false };
     settings.load = [&] (const juce::File& file, juce::MidiFile& midi)
     {
         if (file == hung)
+        {
+            hungReadStarted = true;
             released.wait();
+        }
         return loadMidiFileWithRecovery (file, midi, true).ok;
     };
 
+    // The first read runs on a clock that stands still until the read has
+    // started on its pool thread and then moves 10 ms at every reading: its
+    // polls are counted, whatever the machine's load.
     juce::String error;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_EQ (readMidiFileWithTimeout (hung, error, settings), nullptr);
-    const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
+    std::vector<double> clockReadings;
+    double fakeNow = 0.0;
+    auto counted = settings;
+    counted.steadyClockMs = [&]
+    {
+        if (hungReadStarted.load())
+            fakeNow += 10.0;
+        clockReadings.push_back (fakeNow);
+        return fakeNow;
+    };
+    EXPECT_EQ (readMidiFileWithTimeout (hung, error, counted), nullptr);
     EXPECT_EQ (error, "File read timed out");
-    EXPECT_GE (waited, 150.0);
-    EXPECT_LT (waited, 1500.0);
+    ASSERT_GE (clockReadings.size(), 3u);
+    const auto deadline = clockReadings.front() + 150.0;
+    EXPECT_GE (clockReadings.back(), deadline) << "given up only once its clock reached the deadline";
+    EXPECT_LT (clockReadings[clockReadings.size() - 2], deadline) << "at the first poll that did";
 
     // The only base reader is still blocked; a replacement serves the next read.
     EXPECT_EQ (pool.getStuckThreadCount(), 1);

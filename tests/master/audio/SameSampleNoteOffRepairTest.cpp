@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <vector>
 
@@ -178,23 +177,33 @@ TEST (SameSampleNoteOffRepair, RandomBuffersFollowTheRule)
 TEST (SameSampleNoteOffRepair, FourThousandEventsAtOneSampleStayCheap)
 {
     // 2,000 note-offs beside 2,000 other notes' starts, all at one sample:
-    // every note-off gets its extra, in far less than a block's time.
-    std::vector<Ev> in;
-    for (int i = 0; i < 2000; ++i)
+    // every note-off gets its extra, and each event is looked at a fixed
+    // number of times (comparing the events of a sample pairwise would look
+    // at four times the events sixteen times as often).
+    const auto oneSample = [] (int pairs)
     {
-        in.push_back (on (100, 1 + i % 16, 64 + (i / 16) % 64));
-        in.push_back (off (100, 1 + i % 16, (i / 16) % 64));
-    }
-    auto row = bufferOf (in);
+        std::vector<Ev> in;
+        for (int i = 0; i < pairs; ++i)
+        {
+            in.push_back (on (100, 1 + i % 16, 64 + (i / 16) % 64));
+            in.push_back (off (100, 1 + i % 16, (i / 16) % 64));
+        }
+        return bufferOf (in);
+    };
+    auto quarter = oneSample (500);
+    juce::MidiBuffer quarterScratch;
+    quarterScratch.ensureSize ((size_t) quarter.data.size() * 2);
+    SameSampleNoteOffRepair quarterRepair;
+    ASSERT_TRUE (quarterRepair.apply (quarter, quarterScratch, 512));
+
+    auto row = oneSample (2000);
     juce::MidiBuffer scratch;
     scratch.ensureSize ((size_t) row.data.size() * 2);
     SameSampleNoteOffRepair repair;
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE (repair.apply (row, scratch, 512));
-    const auto ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ (row.getNumEvents(), 6000);
     EXPECT_EQ (row.getLastEventTime(), 101);
-    RecordProperty ("repairMicroseconds", (int) (ms * 1000.0));
-    EXPECT_LT (ms, 20.0);
+    EXPECT_GE (repair.eventsVisited(), 4000u);
+    EXPECT_LE (repair.eventsVisited(), 4 * quarterRepair.eventsVisited() + 16);
 }
 } // namespace SameSampleNoteOffRepairTest

@@ -102,9 +102,7 @@ TEST (ProcessorLegacyImport, destroyingTheProcessorMidImportCancelsAndWaitsForTh
     ASSERT_TRUE (pumpUntil ([&] { return importing.load(); }));
 
     const auto token = p->getInstanceToken();
-    const auto started = juce::Time::getMillisecondCounter();
-    p.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 5000u);
+    p.reset();   // the import ends only when cancelled: a processor that did not cancel it could not go
     EXPECT_TRUE (sawCancel.load());
 
     deliverPendingMessages();

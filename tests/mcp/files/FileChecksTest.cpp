@@ -5,6 +5,7 @@
 #include "mcp/files/StagedPublish.h"
 
 #include "platform/NamedLock.h"
+#include "support/RecordedLockWaits.h"
 #include "support/TestEnvironment.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -234,9 +235,10 @@ TEST_F (Publish, aPublisherWaitsForTheFolderLockAndGivesUpAfterTenSeconds)
 {
     corvane::platform::NamedLock other (publishLockName (outDir));
     ASSERT_TRUE (other.tryLock (0));
-    const auto start = juce::Time::getMillisecondCounter();
+    corvane::test::RecordedLockWaits waits;
     const auto busy = publishOutput (source, outDir, "Song.mid", sourceHash, CollisionPolicy::findAlternativeName);
-    EXPECT_GE (juce::Time::getMillisecondCounter() - start, (juce::uint32) publishLockTimeoutMs - 50);
+    EXPECT_TRUE (waits.gaveUpAfter (publishLockTimeoutMs));
+    EXPECT_EQ (publishLockTimeoutMs, 10000);
     EXPECT_EQ (busy.status, PublishResult::failed);
     EXPECT_EQ (busy.error, "out_dir busy (could not acquire publish lock)");
     other.unlock();

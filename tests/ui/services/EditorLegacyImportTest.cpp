@@ -211,9 +211,8 @@ TEST_F (EditorLegacyImportFlow, closingTheWindowMidImportCancelsWithoutWaitingAn
     ASSERT_TRUE (pumpUntil ([&] { return copying.load(); }));
 
     destroyed->store (true);
-    const auto started = juce::Time::getMillisecondCounter();
-    glue.reset();   // the job is still blocked: this must not wait for it
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+    glue.reset();   // the job is held until released below: waiting for it would never return
+    EXPECT_TRUE (runner->isRunning()) << "the glue went while the job still runs";
 
     release = true;
     ASSERT_TRUE (pumpUntil ([this] { return ! runner->isRunning(); }));

@@ -188,15 +188,16 @@ TEST (FeedbackDialog, aSuccessfulSendThanksTheUserAndClosesWithResultOneAfterAPa
 TEST (FeedbackDialog, closingDuringASendAbortsItAndEscapeOrCancelCloseWithZero)
 {
     LocalHttpServer server;
-    server.setDefaultReply ({ 200, "", 20000 });
+    // The answer would take ten minutes: a dialog that waited for it could
+    // not close, one that aborts the send hangs up on the server.
+    server.setDefaultReply ({ 200, "", 600000 });
     {
         LaunchedDialog launched (senderFor (server.url ("/corvane/feedback")));
         launched.dialog->getMessageEditor().setText ("Slow", true);
         launched.dialog->getSendButton().onClick();
         ASSERT_TRUE (server.waitForRequests (1, 5000));
-        const auto start = juce::Time::getMillisecondCounterHiRes();
         delete launched.dialog.getComponent();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1200.0);
+        EXPECT_TRUE (server.waitForAbandonedReplies (1, 10000));
     }
 
     for (const bool useEscape : { true, false })

@@ -229,14 +229,15 @@ TEST_F (BrowseEditorServices, CheckResultsThatOfferNothing)
 
 TEST_F (BrowseEditorServices, AProcessorClosedWhileTheServiceStallsGoesAtOnceAndOffersNothing)
 {
-    server.setDefaultReply ({ 200, R"({"version":"2.3"})", 8000 });
+    // The answer would take ten minutes: a processor that waited for it
+    // could not close, one that gives the check up hangs up on the server.
+    server.setDefaultReply ({ 200, R"({"version":"2.3"})", 600000 });
     bool offered = false;
     processor->notifications().onUpdateAvailable = [&] (const juce::String&) { offered = true; };
     processor->updateCheck().startUpdateCheckOnce();
     ASSERT_TRUE (server.waitForRequests (1, 10000));
-    const auto started = std::chrono::steady_clock::now();
     processor.reset();
-    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count(), 1.5);
+    EXPECT_TRUE (server.waitForAbandonedReplies (1, 10000));
     deliverPendingMessages();
     EXPECT_FALSE (offered);
 }
@@ -281,11 +282,16 @@ TEST_F (BrowseEditorServices, AnImportCoversTheWindowLetsGoOfTheLibraryAndReport
 TEST_F (BrowseEditorServices, ClosingTheWindowMidImportReopensTheLibraryAndGivesMaintenanceBack)
 {
     writeLegacyFiles (true);
-    std::atomic<bool> importing { false };
+    // The job, once cancelled, is held until the test lets it go: a window
+    // that waited for it could not close.
+    std::atomic<bool> importing { false }, cancelled { false }, letGo { false };
     processor->library().getLegacyImportRunner().setDatabaseImportForTesting (
         [&] (const juce::String&, const juce::String&, const auto&, const std::atomic<bool>& cancel) {
             importing = true;
             while (! cancel.load())
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            cancelled = true;
+            while (! letGo.load())
                 std::this_thread::sleep_for (std::chrono::milliseconds (5));
             return std::pair<int, juce::String> { 1, "cancelled" };
         });
@@ -294,10 +300,10 @@ TEST_F (BrowseEditorServices, ClosingTheWindowMidImportReopensTheLibraryAndGives
     ASSERT_TRUE (pumpUntil ([&] { return importing.load(); }));
     EXPECT_FALSE (processor->library().isDatabaseReady());
 
-    const auto started = std::chrono::steady_clock::now();
     closeEditor (editor);
-    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count(), 4.0)
-        << "the window does not wait for the job";
+    EXPECT_TRUE (processor->library().getLegacyImportRunner().isRunning()) << "the window does not wait for the job";
+    EXPECT_TRUE (pumpUntil ([&] { return cancelled.load(); })) << "closing the window cancels it";
+    letGo = true;
 
     ASSERT_TRUE (pumpUntil ([&] { return ! processor->library().getLegacyImportRunner().isRunning(); }));
     EXPECT_TRUE (processor->library().isDatabaseReady());

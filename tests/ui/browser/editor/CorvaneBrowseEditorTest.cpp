@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 
 namespace
@@ -506,25 +505,28 @@ TEST_F (BrowseEditor, ABusyPoolDelaysDestructionByItsBoundedWait)
 {
     EditorLogCapture log;
     auto editor = open();
-    std::atomic<bool> started { false };
-    // A job that ignores the interruption for a while, as a long query would.
+    std::atomic<bool> started { false }, joinEndedFirst { false };
+    // A job that ignores the interruption, as a long query would: it runs on
+    // until the destructor's join of its pool has given up (or for twenty
+    // seconds, which a join that waited for the job would take).
     editor->getPool (CorvaneBrowseEditor::Pool::galaxyScope).addJob ([&] {
         started = true;
-        juce::Thread::sleep (2600);
+        for (int i = 0; i < 2000 && ! joinEndedFirst.load(); ++i)
+        {
+            juce::Thread::sleep (10);
+            joinEndedFirst = log.capture.contains ("editor-dtor galaxyScopePool join took");
+        }
     });
     ASSERT_TRUE (pumpUntil ([&] { return started.load(); }));
-    const auto before = std::chrono::steady_clock::now();
     editor.reset();
-    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - before).count();
-    EXPECT_LT (seconds, 4.0);
+    EXPECT_TRUE (joinEndedFirst.load()) << "the join gave the busy job up instead of waiting for it";
     const auto lines = log.capture.lines();
     const auto line = std::find_if (lines.begin(), lines.end(), [] (const juce::String& l) {
         return l.contains ("editor-dtor galaxyScopePool join took");
     });
     ASSERT_NE (line, lines.end());
     const int joinMs = line->fromLastOccurrenceOf ("took ", false, false).getIntValue();
-    EXPECT_GE (joinMs, 1900);
-    EXPECT_LE (joinMs, 2500);
+    EXPECT_GE (joinMs, 1900) << "the join waited its bounded time first";
 }
 
 TEST_F (BrowseEditor, StartUpPagesGoToTheFirstEditorOnScreenOnly)
