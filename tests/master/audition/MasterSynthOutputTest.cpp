@@ -273,11 +273,13 @@ TEST (MasterSynthOutput, anAuditionDoesNotInheritTheProgramVolumeAndPanOfTheOneB
 
     auto playUntilHeard = [&] (const juce::File& file, int note)
     {
+        // The synthesiser may warm up again first; the audition waits for it.
         audition.auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
-        for (int i = 0; i < 200 && noteOns (rig.synthReceived(), 1, note) == 0; ++i)
+        for (int i = 0; i < 2000 && noteOns (rig.synthReceived(), 1, note) == 0; ++i)
         {
             deliverPendingMessages();
             rig.block();
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
         ASSERT_EQ (noteOns (rig.synthReceived(), 1, note), 1);
     };
