@@ -168,13 +168,21 @@ TEST (LibraryBackfillJob, theQuiesceWaitAsksTheBackfillToStopAndWaitsForIt)
     EXPECT_EQ (log.count ("backfill quiesced after 0 ms"), 1);
     EXPECT_TRUE (state.cancelRequested.load());
 
-    // A job that notices the request after a while.
+    // A job that stops only at the wait's third poll: it takes the first two
+    // requests back, so each one it sees was set by a poll of its own, and
+    // stops once the third is set. However slowly either thread runs, the
+    // wait has polled three times (slept twice) before it can see the job
+    // stopped, and the time it logs is its polls, not a clock reading.
     state.running = true;
     state.cancelRequested = false;
     std::thread job ([&] {
+        for (int taken = 0; taken < 2;)
+            if (state.cancelRequested.exchange (false))
+                ++taken;
+            else
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
         while (! state.cancelRequested.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        std::this_thread::sleep_for (std::chrono::milliseconds (120));
         state.running = false;
     });
     EXPECT_TRUE (LibraryBackfill::waitForQuiesce (state));
@@ -182,8 +190,9 @@ TEST (LibraryBackfillJob, theQuiesceWaitAsksTheBackfillToStopAndWaitsForIt)
     const auto lines = log.lines();
     ASSERT_FALSE (lines.empty());
     const int ms = lines.back().fromFirstOccurrenceOf ("after ", false, false).getIntValue();
-    EXPECT_GE (ms, 100);
+    EXPECT_GE (ms, 100) << "logged before its third poll of 50 ms";
     EXPECT_EQ (ms % 50, 0);
+    EXPECT_TRUE (state.cancelRequested.load()) << "the request stays set once the job has stopped";
 
     // A job that never stops: the wait gives up.
     state.running = true;
