@@ -32,15 +32,19 @@ Children startOpeners (int count)
     return children;
 }
 
-/** Every child opens the path at once; the failures, one line each. */
-juce::StringArray openTogether (Children& openers, const juce::String& path)
+/** Every child opens the path at once; the failures, one line each. With a
+    marker, an open that returned before the marker file existed is a failure
+    too. */
+juce::StringArray openTogether (Children& openers, const juce::String& path, const juce::String& marker = {})
 {
     for (auto& child : openers)
-        child->sendLine (path);
+        child->sendLine (marker.isEmpty() ? path : path + "\t" + marker);
 
     juce::StringArray failures;
     for (size_t i = 0; i < openers.size(); ++i)
     {
+        if (marker.isNotEmpty() && openers[i]->waitForLine ("marker") != juce::String ("seen"))
+            failures.add ("opener " + juce::String ((int) i) + " returned from its open before the marker existed");
         const auto outcome = openers[i]->waitForLine ("opened");
         if (! outcome)
             failures.add ("opener " + juce::String ((int) i) + " ended without an answer");
@@ -82,20 +86,23 @@ TEST (CorvaneDatabaseAcrossProcesses, FourProcessesOpeningOneNewLibraryTogetherA
 
 TEST (CorvaneDatabaseAcrossProcesses, OpensOfANewLibraryWaitWhileAnotherProcessHoldsItsWriteLock)
 {
+    // The holder creates the marker just before it releases the lock, and
+    // each opener looks for it as its open returns: an open that had not
+    // waited for the lock would return before the marker existed, however
+    // fast or slow the machine.
     constexpr int holdMs = 3000;
     auto openers = startOpeners (4);
-    const auto path = newFolder ("locked-open").getChildFile ("Corvane_Library.db").getFullPathName();
+    const auto folder = newFolder ("locked-open");
+    const auto path = folder.getChildFile ("Corvane_Library.db").getFullPathName();
+    const auto marker = folder.getChildFile ("releasing").getFullPathName();
 
-    DatabaseChildProcess holder ("hold-write-lock", { path, juce::String (holdMs) });
+    DatabaseChildProcess holder ("hold-write-lock", { path, juce::String (holdMs), marker });
     ASSERT_EQ (holder.waitForLine ("locked"), juce::String ("1"));
-    const auto lockedAt = juce::Time::getMillisecondCounter();
 
-    const auto failures = openTogether (openers, path);
-    const auto waitedMs = (int) (juce::Time::getMillisecondCounter() - lockedAt);
+    const auto failures = openTogether (openers, path, marker);
 
     EXPECT_TRUE (failures.isEmpty()) << failures.joinIntoString ("\n");
     EXPECT_TRUE (holder.waitForLine ("released").has_value());
-    EXPECT_GE (waitedMs, holdMs - 200) << "the opens finished while the lock was still held";
 }
 
 //==============================================================================

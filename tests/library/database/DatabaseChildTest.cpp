@@ -39,20 +39,28 @@ void importLibrary (const juce::StringArray& args)
 }
 
 /** Opens the library at every path the parent sends, one line each, and
-    reports "1 " or "0 " followed by the open's last error. */
+    reports "1 " or "0 " followed by the open's last error. A line may name a
+    marker file after a tab: the opener then first reports "marker seen" or
+    "marker missing", whether that file existed when the open returned. */
 void openOnRequest()
 {
     reportToParent ("ready");
-    while (const auto path = readLineFromParent())
+    while (const auto line = readLineFromParent())
     {
+        const auto path = line->upToFirstOccurrenceOf ("\t", false, false);
+        const auto marker = line->fromFirstOccurrenceOf ("\t", false, false);
         CorvaneDatabase db;
-        const bool opened = db.open (*path);
+        const bool opened = db.open (path);
+        if (marker.isNotEmpty())
+            reportToParent ("marker", juce::File (marker).exists() ? "seen" : "missing");
         reportToParent ("opened", juce::String (opened ? 1 : 0) + " " + db.getLastError());
     }
 }
 
 /** Creates the file at args[0] when missing and holds SQLite's write lock on
-    it for args[1] milliseconds, as any writer in another process may. */
+    it for args[1] milliseconds, as any writer in another process may, then
+    creates the marker file args[2] and only after it releases the lock: an
+    open that still needed the lock cannot return before the marker exists. */
 void holdWriteLock (const juce::StringArray& args)
 {
     juce::File (args[0]).getParentDirectory().createDirectory();
@@ -61,6 +69,7 @@ void holdWriteLock (const juce::StringArray& args)
                         && sqlite3_exec (db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     reportToParent ("locked", locked ? "1" : "0");
     juce::Thread::sleep (args[1].getIntValue());
+    juce::File (args[2]).create();
     sqlite3_exec (db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close (db);
     reportToParent ("released");
