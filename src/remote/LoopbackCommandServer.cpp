@@ -9,8 +9,6 @@
 
 namespace
 {
-double monotonicMs() { return juce::Time::getMillisecondCounterHiRes(); }
-
 juce::String ownerPrefix (const juce::String& ownerToken) { return ownerToken.substring (0, 8); }
 } // namespace
 
@@ -154,7 +152,7 @@ bool LoopbackCommandServer::readExact (Socket& client, void* buffer, int count, 
     {
         if (stopping.load())
             return false;
-        const auto left = deadlineMs - monotonicMs();
+        const auto left = deadlineMs - clock();
         if (left <= 0 || ! client.isOpen())
             return false;
 
@@ -184,14 +182,14 @@ bool LoopbackCommandServer::sendFrame (Socket& client, const juce::String& json)
     frame.append (header, 4);
     frame.append (utf8, length);
 
-    const auto start = monotonicMs();
+    const auto start = clock();
     const auto* data = static_cast<const char*> (frame.getData());
     size_t sent = 0;
     while (sent < frame.getSize())
     {
         if (stopping.load())
             return false;
-        if (monotonicMs() - start >= replyWriteLimitMs || ! client.isOpen())
+        if (clock() - start >= replyWriteLimitMs || ! client.isOpen())
             return false;
         const auto readiness = client.waitUntilWritable (200);
         if (readiness == Socket::Readiness::failed)

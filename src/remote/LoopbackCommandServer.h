@@ -164,6 +164,14 @@ public:
         side from one that drops them in turn. */
     void setRequestDeadlineMs (int ms) noexcept { requestDeadline = ms; }
 
+    /** The millisecond clock that a connection's deadlines (its request's and
+        its reply's) are measured on: juce::Time::getMillisecondCounterHiRes
+        unless changed; set before start. Tests hold it still and move it on
+        themselves, to see a connection kept just short of its deadline and
+        dropped at it without waiting out seconds on a machine whose speed
+        they do not control. */
+    void setClock (std::function<double()> clockMs) { clock = std::move (clockMs); }
+
     int getPort() const noexcept { return port.load(); }
     bool isListening() const noexcept { return listening.load(); }
     juce::File getDiscoveryFile() const { return discoveryFile; }
@@ -201,6 +209,7 @@ private:
     juce::String runGenerate (const juce::var& request, juce::int64 reqId);
 
     int requestDeadline = requestDeadlineMs;
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
     const juce::int64 pid;
     const juce::String ownerToken;
     const juce::String authToken;

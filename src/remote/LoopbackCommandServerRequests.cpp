@@ -182,7 +182,7 @@ private:
 //==============================================================================
 void LoopbackCommandServer::handleRequest (Socket& client)
 {
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + requestDeadline;
+    const auto deadline = clock() + requestDeadline;
 
     char magic[4] {};
     if (! readExact (client, magic, 4, deadline) || std::memcmp (magic, "CVK1", 4) != 0)

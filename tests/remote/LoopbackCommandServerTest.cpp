@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 
@@ -26,6 +30,54 @@ int permissionBits (const juce::File& f)
     ::stat (f.getFullPathName().toRawUTF8(), &info);
     return (int) (info.st_mode & 07777);
 }
+
+/** A millisecond clock that stands still until the test moves it, counting
+    how often each thread has read it since it last moved: a connection thread
+    that reads it twice went on waiting after it saw the time. */
+class HeldClock
+{
+public:
+    std::function<double()> function()
+    {
+        return [this] {
+            const std::lock_guard<std::mutex> lock (mutex);
+            ++readsSinceMoved[std::this_thread::get_id()];
+            readsChanged.notify_all();
+            return now;
+        };
+    }
+
+    double time() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return now;
+    }
+
+    void moveTo (double ms)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        now = ms;
+        readsSinceMoved.clear();
+    }
+
+    /** Whether `threads` threads have each read the time at least `reads`
+        times since it last moved; gives up after a minute. */
+    bool waitForReads (size_t threads, int reads)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        return readsChanged.wait_for (lock, std::chrono::minutes (1), [&] {
+            return (size_t) std::count_if (readsSinceMoved.begin(), readsSinceMoved.end(),
+                                           [reads] (const auto& entry) { return entry.second >= reads; })
+                   >= threads;
+        });
+    }
+
+private:
+    mutable std::mutex mutex;
+    std::condition_variable readsChanged;
+    double now = 1.0e6;
+    std::map<std::thread::id, int> readsSinceMoved;
+};
 
 class LoopbackServer : public ::testing::Test
 {
@@ -154,18 +206,42 @@ TEST_F (LoopbackServer, aSilentClientIsDroppedAfterFourSecondsWhileOthersAreServ
         EXPECT_FALSE (halfHeader.waitForClose (1)) << "served while the half header was pending";
     }
 
-    // The real deadline: both are dropped, and not before four seconds (a
-    // lower bound, which a busy machine only makes easier to meet).
+    {
+        // The deadline on a clock that moves only when the test moves it: one
+        // millisecond short of four seconds after the connections began, both
+        // connection threads look at the time and go on waiting; at four
+        // seconds both connections are dropped.
+        HeldClock clock;
+        const auto began = clock.time();
+        auto server = makeServer();
+        server->setClock (clock.function());
+        ASSERT_TRUE (server->start());
+        const int port = server->getPort();
+        LoopbackTestClient silent (port);
+        LoopbackTestClient halfHeader (port);
+        halfHeader.send (juce::MemoryBlock ("CVK1\x05", 5));
+        ASSERT_TRUE (clock.waitForReads (2, 2)) << "both connections took their deadline from the clock";
+
+        clock.moveTo (began + 3999.0);
+        ASSERT_TRUE (clock.waitForReads (2, 2)) << "a connection was dropped before its deadline";
+        EXPECT_FALSE (silent.waitForClose (1)) << "dropped before the deadline";
+        EXPECT_FALSE (halfHeader.waitForClose (1)) << "dropped before the deadline";
+
+        clock.moveTo (began + 4000.0);
+        EXPECT_TRUE (silent.waitForClose (60000));
+        EXPECT_TRUE (halfHeader.waitForClose (60000));
+    }
+
+    // On the real clock, which the server uses unless told otherwise, both
+    // are dropped too.
     auto server = makeServer();
     ASSERT_TRUE (server->start());
     const int port = server->getPort();
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     LoopbackTestClient silent (port);
     LoopbackTestClient halfHeader (port);
     halfHeader.send (juce::MemoryBlock ("CVK1\x05", 5));
     EXPECT_TRUE (silent.waitForClose (60000));
     EXPECT_TRUE (halfHeader.waitForClose (60000));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 3800.0);
 }
 
 TEST_F (LoopbackServer, stoppingWhileACommandWaitsForTheMessageThreadEndsTheWait)
