@@ -337,19 +337,19 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         }
         {
             ScopedTimingLog timing ("editor-dtor galaxyScopePool join");
-            galaxyScopePool->removeAllJobs (true, 2000);
+            galaxyScopePool->removeAllJobs (true, seams.poolJoinTimeoutMs);
         }
         countCancelFlag->exchange (true);
         membershipCancelFlag->exchange (true);
         folderCountCancelFlag->exchange (true);
         {
             ScopedTimingLog timing ("editor-dtor folderCountPool join");
-            folderRecountPool->removeAllJobs (true, 2000);
+            folderRecountPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
         }
         juce::PopupMenu::dismissAllActiveMenus();
         {
             ScopedTimingLog timing ("editor-dtor galaxyLoadPool join");
-            galaxyLoadPool->removeAllJobs (true, 2000);
+            galaxyLoadPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
         }
 
         processor->library().setGalaxyRebuiltCallback (nullptr);

@@ -115,6 +115,12 @@ public:
         std::function<bool()> legacyImportCandidate;
         /** Runs the standalone build's window paths in a test program. */
         bool forceStandalone = false;
+        /** How long the destructor waits for the jobs of each of its worker
+            pools (galaxy scope, folder recount, galaxy load) before it gives
+            them up. Tests lengthen it past anything they could wait out, so
+            that a job which ends when asked is waited for however slow the
+            machine. */
+        int poolJoinTimeoutMs = 2000;
     };
 
     /** Seams for editors built from now on (the host builds editors itself). */

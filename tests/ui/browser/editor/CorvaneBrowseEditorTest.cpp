@@ -504,6 +504,38 @@ TEST_F (BrowseEditor, ClosuresPostedBeforeDestructionDoNothingAfterIt)
 TEST_F (BrowseEditor, ABusyPoolDelaysDestructionByItsBoundedWait)
 {
     EditorLogCapture log;
+    const auto joinLogged = [&log] { return log.capture.contains ("editor-dtor galaxyScopePool join took"); };
+    {
+        // The join waits for a job that stops when asked: with ten minutes
+        // to wait, the job's wind-down, however slow, ends before the join
+        // does. A join that did not wait would be logged while the job still
+        // winds down (for up to half a second, or until that log line).
+        seams.poolJoinTimeoutMs = 600000;
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+        auto editor = open();
+        std::atomic<bool> started { false }, ended { false }, joinEndedFirst { false };
+        editor->getPool (CorvaneBrowseEditor::Pool::galaxyScope).addJob ([&] {
+            auto* self = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+            started = true;
+            while (! self->shouldExit())
+                juce::Thread::sleep (1);
+            for (int i = 0; i < 50 && ! joinEndedFirst.load(); ++i)
+            {
+                juce::Thread::sleep (10);
+                joinEndedFirst = joinLogged();
+            }
+            ended = true;
+        });
+        ASSERT_TRUE (pumpUntil ([&] { return started.load(); }));
+        editor.reset();
+        EXPECT_TRUE (ended.load());
+        EXPECT_FALSE (joinEndedFirst.load()) << "the join returned before the job it had asked to stop had ended";
+        EXPECT_TRUE (joinLogged());
+        log.capture.clear();
+        seams.poolJoinTimeoutMs = CorvaneBrowseEditor::Seams().poolJoinTimeoutMs;
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    }
+
     auto editor = open();
     std::atomic<bool> started { false }, joinEndedFirst { false };
     // A job that ignores the interruption, as a long query would: it runs on
@@ -514,19 +546,12 @@ TEST_F (BrowseEditor, ABusyPoolDelaysDestructionByItsBoundedWait)
         for (int i = 0; i < 2000 && ! joinEndedFirst.load(); ++i)
         {
             juce::Thread::sleep (10);
-            joinEndedFirst = log.capture.contains ("editor-dtor galaxyScopePool join took");
+            joinEndedFirst = joinLogged();
         }
     });
     ASSERT_TRUE (pumpUntil ([&] { return started.load(); }));
     editor.reset();
     EXPECT_TRUE (joinEndedFirst.load()) << "the join gave the busy job up instead of waiting for it";
-    const auto lines = log.capture.lines();
-    const auto line = std::find_if (lines.begin(), lines.end(), [] (const juce::String& l) {
-        return l.contains ("editor-dtor galaxyScopePool join took");
-    });
-    ASSERT_NE (line, lines.end());
-    const int joinMs = line->fromLastOccurrenceOf ("took ", false, false).getIntValue();
-    EXPECT_GE (joinMs, 1900) << "the join waited its bounded time first";
 }
 
 TEST_F (BrowseEditor, StartUpPagesGoToTheFirstEditorOnScreenOnly)
