@@ -195,7 +195,7 @@ void FeedbackDialog::onSendResult (const FeedbackSender::Result& result)
     {
         setStatus (TRANS ("Thanks, your message arrived."), juce::Colour (0xff4caf50));
         juce::WeakReference<FeedbackDialog> self (this);
-        juce::Timer::callAfterDelay (successCloseDelayMs, [self]
+        delayedCall (successCloseDelayMs, [self]
         {
             auto* dialog = self.get();
             if (dialog != nullptr && dialog->isCurrentlyModal (false))

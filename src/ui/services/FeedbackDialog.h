@@ -17,6 +17,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class FeedbackDialog final : public juce::Component
@@ -45,6 +46,16 @@ public:
 
     /** What Copy text puts on the clipboard. */
     juce::String getCopyText() const;
+
+    /** Runs a call on the message thread once a pause is over. */
+    using DelayedCall = std::function<void (int delayMs, std::function<void()> call)>;
+
+    /** How the pause between the thank-you and the closing is waited out:
+        juce::Timer::callAfterDelay unless changed. Tests keep the call and run
+        it themselves, to see the dialog stay open until its pause is over
+        without waiting for a timer on a machine whose load they do not
+        control. */
+    void setDelayedCall (DelayedCall call) { delayedCall = std::move (call); }
 
     void parentHierarchyChanged() override;
     void paint (juce::Graphics& g) override;
@@ -78,6 +89,8 @@ private:
     StyledButton sendButton { "Send", StyledButton::primary };
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<FeedbackSender> sender;
+    DelayedCall delayedCall = [] (int delayMs, std::function<void()> call)
+    { juce::Timer::callAfterDelay (delayMs, std::move (call)); };
     bool sending = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FeedbackDialog)

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace FeedbackDialogTest
 {
@@ -166,22 +169,44 @@ TEST (FeedbackDialog, aFailedSendOffersCopyTextAndLetsTheUserTryAgain)
 TEST (FeedbackDialog, aSuccessfulSendThanksTheUserAndClosesWithResultOneAfterAPause)
 {
     LocalHttpServer server;
+    {
+        // The pause is kept by the test: until it runs the call the dialog
+        // asked for, nothing may close the dialog, however long that takes.
+        std::vector<std::pair<int, std::function<void()>>> pauses;
+        LaunchedDialog launched (senderFor (server.url ("/corvane/feedback")));
+        launched.dialog->setDelayedCall ([&pauses] (int delayMs, std::function<void()> call) {
+            pauses.emplace_back (delayMs, std::move (call));
+        });
+        launched.dialog->getMessageEditor().setText ("Lovely", true);
+        launched.dialog->getSendButton().onClick();
+
+        ASSERT_TRUE (pumpUntil ([&launched] {
+            return launched.dialog == nullptr || launched.dialog->getStatusLabel().getText().startsWith ("Thanks");
+        }, 10000));
+        ASSERT_NE (launched.dialog, nullptr);
+        EXPECT_EQ (launched.dialog->getStatusLabel().getText(), "Thanks, your message arrived.");
+        EXPECT_TRUE (launched.dialog->isSending());
+        EXPECT_TRUE (launched.dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+
+        corvane::test::deliverPendingMessages();
+        ASSERT_NE (launched.dialog, nullptr);
+        EXPECT_TRUE (launched.dialog->isCurrentlyModal (false)) << "closed before its pause was over";
+        EXPECT_FALSE (launched.result.has_value()) << "closed before its pause was over";
+        ASSERT_EQ (pauses.size(), 1u);
+        EXPECT_EQ (pauses[0].first, 1500) << "the thank-you is shown for a second and a half";
+
+        pauses[0].second();
+        ASSERT_TRUE (pumpUntil ([&launched] { return launched.result.has_value(); }, 5000));
+        EXPECT_EQ (*launched.result, 1);
+        EXPECT_TRUE (pumpUntil ([&launched] { return launched.dialog == nullptr; }, 2000));
+    }
+
+    // The dialog's own timer ends the pause when no test keeps it.
     LaunchedDialog launched (senderFor (server.url ("/corvane/feedback")));
     launched.dialog->getMessageEditor().setText ("Lovely", true);
     launched.dialog->getSendButton().onClick();
-
-    ASSERT_TRUE (pumpUntil ([&launched] {
-        return launched.dialog == nullptr || launched.dialog->getStatusLabel().getText().startsWith ("Thanks");
-    }, 10000));
-    ASSERT_NE (launched.dialog, nullptr);
-    const auto thanked = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_EQ (launched.dialog->getStatusLabel().getText(), "Thanks, your message arrived.");
-    EXPECT_TRUE (launched.dialog->isSending());
-    EXPECT_TRUE (launched.dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-
-    ASSERT_TRUE (pumpUntil ([&launched] { return launched.result.has_value(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&launched] { return launched.result.has_value(); }, 30000));
     EXPECT_EQ (*launched.result, 1);
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - thanked, 1300.0);
     EXPECT_TRUE (pumpUntil ([&launched] { return launched.dialog == nullptr; }, 2000));
 }
 
