@@ -63,14 +63,15 @@ juce::File getLoopRegionsFile (const juce::File& dataRoot)
     return dataRoot.getChildFile ("loop_regions.json");
 }
 
-LoopRegionStore::LoopRegionStore (juce::File fileToUse) : file (std::move (fileToUse))
+LoopRegionStore::LoopRegionStore (juce::File fileToUse, QuietPeriod quietPeriodToUse)
+    : file (std::move (fileToUse)), quietPeriod (std::move (quietPeriodToUse))
 {
     load();
 }
 
 LoopRegionStore::~LoopRegionStore()
 {
-    stopTimer();
+    stopQuietPeriod();
     if (dirty && ! save())
         juce::Logger::writeToLog ("LoopRegionStore: Final save failed");
 }
@@ -161,9 +162,25 @@ void LoopRegionStore::load()
 
 void LoopRegionStore::timerCallback()
 {
-    stopTimer();
+    stopQuietPeriod();
     if (dirty && ! save())
+        restartQuietPeriod();
+}
+
+void LoopRegionStore::restartQuietPeriod()
+{
+    if (quietPeriod.restart != nullptr)
+        quietPeriod.restart (saveDelayMs);
+    else
         startTimer (saveDelayMs);
+}
+
+void LoopRegionStore::stopQuietPeriod()
+{
+    if (quietPeriod.restart == nullptr)
+        stopTimer();
+    else if (quietPeriod.stop != nullptr)
+        quietPeriod.stop();
 }
 
 bool LoopRegionStore::save()
@@ -214,5 +231,5 @@ void LoopRegionStore::evictOldest()
 void LoopRegionStore::markDirty()
 {
     dirty = true;
-    startTimer (saveDelayMs);
+    restartQuietPeriod();
 }

@@ -20,6 +20,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -41,8 +42,18 @@ public:
     static constexpr int maxSavedRegions = 500;
     static constexpr int saveDelayMs = 2000;
 
+    /** How the quiet period before a save is counted: by the store's own
+        timer unless a test counts it on a clock of its own. restart (ms)
+        begins a period of ms anew, stop ends it; whoever counts calls
+        timerCallback each time a period runs out, as the timer does. */
+    struct QuietPeriod
+    {
+        std::function<void (int ms)> restart;
+        std::function<void()> stop;
+    };
+
     /** Takes the file and loads it; the timer is not started. */
-    explicit LoopRegionStore (juce::File file);
+    explicit LoopRegionStore (juce::File file, QuietPeriod quietPeriod = {});
 
     /** Saves once more when changes are unsaved. */
     ~LoopRegionStore() override;
@@ -75,8 +86,11 @@ public:
 private:
     void load();
     void markDirty();
+    void restartQuietPeriod();
+    void stopQuietPeriod();
 
     juce::File file;
+    QuietPeriod quietPeriod;
     std::unordered_map<juce::String, Region> regions;
     bool dirty = false;
 

@@ -364,29 +364,74 @@ TEST_F (LoopRegionStoreTest, FailedSavesAreLoggedRetriedAndReportedAtTheEnd)
     }
 }
 
-TEST_F (LoopRegionStoreTest, TenQuickChangesProduceOneWriteAfterTheLast)
+/** The store's quiet period counted on a clock that only the test moves:
+    a restart sets the period's end, and moving the clock to or past it runs
+    the store's timer callback, as its timer would, once for every period
+    that ran out until the store stops counting. */
+struct QuietPeriodOnTestClock
 {
-    using corvane::test::pumpUntil;
-    const auto written = [this] { return file.exists(); };
+    double now = 0.0;
+    std::optional<double> periodEnds;
+    int periodMs = 0;
 
-    LoopRegionStore store (file);
-    double lastChange = 0.0;
-    for (int i = 0; i < 10; ++i)
+    LoopRegionStore::QuietPeriod seam()
     {
-        store.setRegion ("/lib/drag.mid", 0.1f + 0.01f * (float) i, 0.5f);
-        lastChange = juce::Time::getMillisecondCounterHiRes();
-        ASSERT_FALSE (pumpUntil (written, 90)) << "written during the burst, after change " << i;
+        return { [this] (int ms)
+                 {
+                     periodMs = ms;
+                     periodEnds = now + ms;
+                 },
+                 [this] { periodEnds.reset(); } };
     }
 
-    ASSERT_FALSE (pumpUntil (written, 1700)) << "written before the quiet period was over";
-    ASSERT_TRUE (pumpUntil (written, 2000));
-    // JUCE's timer thread counts down in steps of up to 100 ms, so a timer
-    // may fire that much before its interval is over.
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - lastChange, 1850.0);
-    EXPECT_FALSE (store.isTimerRunning()) << "no second write is pending";
+    void advance (LoopRegionStore& store, double ms)
+    {
+        now += ms;
+        while (periodEnds && *periodEnds <= now && periodMs > 0)
+        {
+            periodEnds = *periodEnds + periodMs;
+            store.timerCallback();
+        }
+    }
+};
 
-    const auto members = savedMembers();
-    ASSERT_EQ (members.size(), 1);
-    EXPECT_FLOAT_EQ ((float) (double) members["/lib/drag.mid"][0], 0.19f) << "the write holds the last change";
+TEST_F (LoopRegionStoreTest, TenQuickChangesProduceOneWriteAfterTheLast)
+{
+    {
+        // A drag: a change every 90 ms. Until two seconds have passed on the
+        // test's clock since the last change nothing is written, then once.
+        QuietPeriodOnTestClock clock;
+        LoopRegionStore store (file, clock.seam());
+        for (int i = 0; i < 10; ++i)
+        {
+            store.setRegion ("/lib/drag.mid", 0.1f + 0.01f * (float) i, 0.5f);
+            clock.advance (store, 90.0);
+            ASSERT_FALSE (file.exists()) << "written during the burst, after change " << i;
+        }
+
+        clock.advance (store, 2000.0 - 90.0 - 1.0);
+        ASSERT_FALSE (file.exists()) << "written before two quiet seconds after the last change";
+        clock.advance (store, 1.0);
+        ASSERT_TRUE (file.exists()) << "not written once two quiet seconds had passed";
+        EXPECT_FALSE (clock.periodEnds.has_value()) << "a second write is pending";
+        EXPECT_FALSE (store.isTimerRunning()) << "the store's own timer ran beside the test's clock";
+
+        const auto members = savedMembers();
+        ASSERT_EQ (members.size(), 1);
+        EXPECT_FLOAT_EQ ((float) (double) members["/lib/drag.mid"][0], 0.19f) << "the write holds the last change";
+
+        ASSERT_TRUE (file.deleteFile());
+        clock.advance (store, 60000.0);
+        EXPECT_FALSE (file.exists()) << "written again without a change";
+    }
+
+    // Without a test's clock the store's own timer ends the period and
+    // writes on the message thread.
+    LoopRegionStore store (file);
+    store.setRegion ("/lib/drag.mid", 0.3f, 0.5f);
+    EXPECT_TRUE (store.isTimerRunning());
+    ASSERT_TRUE (corvane::test::pumpUntil ([this] { return file.exists(); }));
+    EXPECT_FALSE (store.isTimerRunning()) << "no second write is pending";
+    EXPECT_FLOAT_EQ ((float) (double) savedMembers()["/lib/drag.mid"][0], 0.3f);
 }
 } // namespace loop_region_store_test
