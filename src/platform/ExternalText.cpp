@@ -157,16 +157,25 @@ juce::String ExternalText::loadFile (const juce::File& file)
     juce::MemoryBlock block;
     if (! file.loadFileAsData (block))
         return {};
+    return fromFileBytes (block.getData(), block.getSize());
+}
 
-    const auto* bytes = static_cast<const Byte*> (block.getData());
-    const auto size = block.getSize();
+bool ExternalText::startsWithUtf16ByteOrderMark (const void* data, size_t size) noexcept
+{
+    const auto* bytes = static_cast<const Byte*> (data);
+    return size >= 2 && ((bytes[0] == 0xfe && bytes[1] == 0xff) || (bytes[0] == 0xff && bytes[1] == 0xfe));
+}
+
+juce::String ExternalText::fromFileBytes (const void* data, size_t size)
+{
+    if (data == nullptr)
+        return {};
+    const auto* bytes = static_cast<const Byte*> (data);
 
     if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
         return fromBytes (bytes + 3, size - 3);
-    if (size >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff)
-        return fromUtf16 (bytes + 2, size - 2, true);
-    if (size >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe)
-        return fromUtf16 (bytes + 2, size - 2, false);
+    if (startsWithUtf16ByteOrderMark (bytes, size))
+        return fromUtf16 (bytes + 2, size - 2, bytes[0] == 0xfe);
     return fromBytes (bytes, size);
 }
 } // namespace corvane::platform

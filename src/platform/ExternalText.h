@@ -45,5 +45,12 @@ struct ExternalText
         is read as UTF-16, an unpaired surrogate becoming U+FFFD; otherwise
         fromBytes. Empty when the file cannot be read. */
     static juce::String loadFile (const juce::File& file);
+
+    /** The text of a file's bytes already read, as loadFile reads them. */
+    static juce::String fromFileBytes (const void* bytes, size_t size);
+
+    /** True when the bytes start with a UTF-16 byte-order mark (either byte
+        order). */
+    static bool startsWithUtf16ByteOrderMark (const void* bytes, size_t size) noexcept;
 };
 } // namespace corvane::platform
