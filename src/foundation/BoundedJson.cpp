@@ -408,7 +408,7 @@ juce::var parse (const juce::String& text)
     return result;
 }
 
-juce::Result parseFile (const juce::File& file, juce::var& result, FileText how, size_t maxFileBytes)
+juce::Result parseFile (const juce::File& file, juce::var& result, size_t maxFileBytes)
 {
     using namespace bounded_json_detail;
     maxFileBytes = juce::jmin (maxFileBytes, maxBytes);
@@ -422,17 +422,6 @@ juce::Result parseFile (const juce::File& file, juce::var& result, FileText how,
     if (block.getSize() > maxFileBytes)   // grown since it was looked at
         return juce::Result::fail ("File longer than " + juce::String ((juce::int64) maxFileBytes) + " bytes");
 
-    const auto* bytes = static_cast<const unsigned char*> (block.getData());
-    auto size = block.getSize();
-
-    if (how == FileText::utf8OrLatin1 || ExternalText::startsWithUtf16ByteOrderMark (bytes, size))
-        return parse (ExternalText::fromFileBytes (bytes, size), result);
-
-    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-    {
-        bytes += 3;
-        size -= 3;
-    }
-    return parseUtf8 (bytes, size, result);
+    return parse (ExternalText::fromFileBytes (block.getData(), block.getSize()), result);
 }
 } // namespace BoundedJson

@@ -13,7 +13,9 @@
 // whatever follows the first complete object or array is ignored, empty
 // text is void), but refuses what would make JUCE's reader overflow or
 // over-read:
-// - text that is not well-formed UTF-8 (RFC 3629), or longer than maxBytes;
+// - text that is not well-formed UTF-8 (RFC 3629), or longer than maxBytes
+//   (a file's bytes become text through ExternalText first, as every file's
+//   do; bytes from another process must be UTF-8 as they come);
 // - objects and arrays nested more than maxDepth deep, counted by the parser
 //   itself, so a bracket inside a string of either quote style never counts
 //   and every one outside does;
@@ -53,15 +55,10 @@ juce::Result parse (const juce::String& text, juce::var& result);
 /** The value, or void when the text is refused (as juce::JSON::parse). */
 juce::var parse (const juce::String& text);
 
-/** How a file's bytes become text. Both drop a UTF-8 byte-order mark and
-    read text after a UTF-16 one as ExternalText does. */
-enum class FileText
-{
-    utf8,          // other bytes must be well-formed UTF-8
-    utf8OrLatin1   // ExternalText::loadFile: bytes that are not UTF-8 are Latin-1
-};
-
-/** A whole file read as JSON: refused unless it is a regular file (links
-    followed) of at most maxFileBytes bytes that can be read. */
-juce::Result parseFile (const juce::File& file, juce::var& result, FileText how, size_t maxFileBytes = maxBytes);
+/** A whole file read as JSON, its bytes made text as ExternalText::loadFile
+    makes them (a byte-order mark honoured, bytes that are not UTF-8 read as
+    Latin-1). Refused unless it is a regular file (links followed) of at most
+    maxFileBytes bytes that can be read: a FIFO would block the reader, a
+    device never end. */
+juce::Result parseFile (const juce::File& file, juce::var& result, size_t maxFileBytes = maxBytes);
 } // namespace BoundedJson

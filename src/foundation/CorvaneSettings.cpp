@@ -1,7 +1,7 @@
 #include "foundation/CorvaneSettings.h"
 
 #include "foundation/AppDataFolders.h"
-#include "platform/ExternalText.h"
+#include "foundation/BoundedJson.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/NoReplaceRename.h"
 
@@ -29,9 +29,9 @@ struct ParseOutcome
     juce::String error;
 };
 
-ParseOutcome parseObject (const juce::String& text, juce::var& object)
+ParseOutcome readObject (const juce::File& file, juce::var& object)
 {
-    const auto result = juce::JSON::parse (text, object);
+    const auto result = BoundedJson::parseFile (file, object);
     if (result.failed())
         return { false, result.getErrorMessage() };
     return { isObject (object), {} };
@@ -85,7 +85,7 @@ juce::var readLegacyConfig (const juce::File& configFile)
         return {};
 
     juce::var object;
-    if (! parseObject (corvane::platform::ExternalText::loadFile (file), object).ok)
+    if (! readObject (file, object).ok)
         return {};
     return object;
 }
@@ -134,7 +134,7 @@ juce::var CorvaneSettings::load() const
 
         const auto identity = fileIdentityOf (settingsFile);
         juce::var object;
-        const auto parsed = detail::parseObject (corvane::platform::ExternalText::loadFile (settingsFile), object);
+        const auto parsed = detail::readObject (settingsFile, object);
         if (parsed.ok)
             return object;
 
@@ -197,7 +197,7 @@ void CorvaneSettings::save (const juce::var& object) const
     if (settingsFile.existsAsFile())
     {
         juce::var existing;
-        const auto parsed = detail::parseObject (corvane::platform::ExternalText::loadFile (settingsFile), existing);
+        const auto parsed = detail::readObject (settingsFile, existing);
         if (! parsed.ok)
         {
             detail::log ("refusing to overwrite unreadable settings.json - " + parsed.error);

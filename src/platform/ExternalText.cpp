@@ -160,12 +160,6 @@ juce::String ExternalText::loadFile (const juce::File& file)
     return fromFileBytes (block.getData(), block.getSize());
 }
 
-bool ExternalText::startsWithUtf16ByteOrderMark (const void* data, size_t size) noexcept
-{
-    const auto* bytes = static_cast<const Byte*> (data);
-    return size >= 2 && ((bytes[0] == 0xfe && bytes[1] == 0xff) || (bytes[0] == 0xff && bytes[1] == 0xfe));
-}
-
 juce::String ExternalText::fromFileBytes (const void* data, size_t size)
 {
     if (data == nullptr)
@@ -174,8 +168,10 @@ juce::String ExternalText::fromFileBytes (const void* data, size_t size)
 
     if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
         return fromBytes (bytes + 3, size - 3);
-    if (startsWithUtf16ByteOrderMark (bytes, size))
-        return fromUtf16 (bytes + 2, size - 2, bytes[0] == 0xfe);
+    if (size >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff)
+        return fromUtf16 (bytes + 2, size - 2, true);
+    if (size >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe)
+        return fromUtf16 (bytes + 2, size - 2, false);
     return fromBytes (bytes, size);
 }
 } // namespace corvane::platform

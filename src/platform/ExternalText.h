@@ -48,9 +48,5 @@ struct ExternalText
 
     /** The text of a file's bytes already read, as loadFile reads them. */
     static juce::String fromFileBytes (const void* bytes, size_t size);
-
-    /** True when the bytes start with a UTF-16 byte-order mark (either byte
-        order). */
-    static bool startsWithUtf16ByteOrderMark (const void* bytes, size_t size) noexcept;
 };
 } // namespace corvane::platform

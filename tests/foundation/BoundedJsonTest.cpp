@@ -246,12 +246,12 @@ TEST (BoundedJson, theDeepNestingFoundByFuzzingIsRefused)
     const auto file = corvane::test::fixturesFolder().getChildFile ("json__deep-nesting-4KiB.json");
     ASSERT_TRUE (file.existsAsFile());
     juce::var result;
-    const auto outcome = BoundedJson::parseFile (file, result, BoundedJson::FileText::utf8);
+    const auto outcome = BoundedJson::parseFile (file, result);
     ASSERT_TRUE (outcome.failed());
     EXPECT_TRUE (outcome.getErrorMessage().contains ("Nested too deeply")) << outcome.getErrorMessage();
 }
 
-TEST (BoundedJson, filesAreReadAsTheirTextKindSaysWithinTheirSize)
+TEST (BoundedJson, filesAreReadAsExternalTextReadsThemWithinTheirSize)
 {
     corvane::test::ScopedTestHome home;
     const auto folder = home.home();
@@ -260,29 +260,25 @@ TEST (BoundedJson, filesAreReadAsTheirTextKindSaysWithinTheirSize)
         file.replaceWithData (bytes.data(), bytes.size());
         return file;
     };
-    using Kind = BoundedJson::FileText;
 
     struct Case
     {
         const char* what;
         std::string bytes;
-        Kind kind;
         const char* expected;   // the first element's text, or nullptr for a refusal
     };
     const Case cases[] = {
-        { "plain UTF-8", "[\"caf\xc3\xa9\"]", Kind::utf8, "caf\xc3\xa9" },
-        { "UTF-8 byte-order mark", "\xef\xbb\xbf[\"a\"]", Kind::utf8, "a" },
-        { "UTF-16 little-endian", std::string ("\xff\xfe[\0\"\0\xe9\0\"\0]\0", 12), Kind::utf8, "\xc3\xa9" },
-        { "UTF-16 big-endian", std::string ("\xfe\xff\0[\0\"\0\xe9\0\"\0]", 12), Kind::utf8, "\xc3\xa9" },
-        { "Latin-1 where UTF-8 is required", "[\"caf\xe9\"]", Kind::utf8, nullptr },
-        { "Latin-1 where it is allowed", "[\"caf\xe9\"]", Kind::utf8OrLatin1, "caf\xc3\xa9" },
-        { "UTF-8 where Latin-1 is allowed", "[\"caf\xc3\xa9\"]", Kind::utf8OrLatin1, "caf\xc3\xa9" },
-        { "an overflow in a Latin-1 file", "[99999999999999999999]", Kind::utf8OrLatin1, nullptr },
+        { "UTF-8", "[\"caf\xc3\xa9\"]", "caf\xc3\xa9" },
+        { "UTF-8 byte-order mark", "\xef\xbb\xbf[\"a\"]", "a" },
+        { "UTF-16 little-endian", std::string ("\xff\xfe[\0\"\0\xe9\0\"\0]\0", 12), "\xc3\xa9" },
+        { "UTF-16 big-endian", std::string ("\xfe\xff\0[\0\"\0\xe9\0\"\0]", 12), "\xc3\xa9" },
+        { "Latin-1", "[\"caf\xe9\"]", "caf\xc3\xa9" },
+        { "an overflowing number", "[99999999999999999999]", nullptr },
     };
     for (const auto& c : cases)
     {
         juce::var result;
-        const auto outcome = BoundedJson::parseFile (write ("case.json", c.bytes), result, c.kind);
+        const auto outcome = BoundedJson::parseFile (write ("case.json", c.bytes), result);
         EXPECT_EQ (outcome.wasOk(), c.expected != nullptr) << c.what << " " << outcome.getErrorMessage();
         if (c.expected != nullptr)
         {
@@ -292,14 +288,14 @@ TEST (BoundedJson, filesAreReadAsTheirTextKindSaysWithinTheirSize)
 
     juce::var result;
     const auto sized = write ("sized.json", "[1234]");
-    EXPECT_TRUE (BoundedJson::parseFile (sized, result, Kind::utf8, 6).wasOk());
-    EXPECT_TRUE (BoundedJson::parseFile (sized, result, Kind::utf8, 5).failed());
-    EXPECT_TRUE (BoundedJson::parseFile (folder.getChildFile ("missing.json"), result, Kind::utf8).failed());
-    EXPECT_TRUE (BoundedJson::parseFile (folder, result, Kind::utf8).failed());
+    EXPECT_TRUE (BoundedJson::parseFile (sized, result, 6).wasOk());
+    EXPECT_TRUE (BoundedJson::parseFile (sized, result, 5).failed());
+    EXPECT_TRUE (BoundedJson::parseFile (folder.getChildFile ("missing.json"), result).failed());
+    EXPECT_TRUE (BoundedJson::parseFile (folder, result).failed());
 
     // A FIFO would block a reader that opened it.
     const auto fifo = folder.getChildFile ("fifo.json");
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    EXPECT_TRUE (BoundedJson::parseFile (fifo, result, Kind::utf8OrLatin1).failed());
+    EXPECT_TRUE (BoundedJson::parseFile (fifo, result).failed());
 }
 } // namespace bounded_json_test

@@ -146,8 +146,16 @@ TEST (CorvaneSettings, ghostMopDefaultIsWrittenOnlyWhenMissing)
 
 TEST (CorvaneSettings, anUnreadableFileIsQuarantinedByTheFirstReadAndReplacedByAnEmptyObject)
 {
-    struct Case { const char* content; bool errorText; };
-    for (auto c : { Case { "[]", false }, Case { "", false }, Case { "{ \"a\": ", true }, Case { "42", true } })
+    // The last ones are refused by the JSON reader: a number JUCE would wrap,
+    // an exponent it would overflow, nesting past the reader's limit (the
+    // input the fuzzing found).
+    const auto deep = corvane::test::fixturesFolder().getChildFile ("json__deep-nesting-4KiB.json").loadFileAsString();
+    ASSERT_EQ (deep.length(), 4096);
+    struct Case { juce::String content; bool errorText; };
+    for (auto c : { Case { "[]", false }, Case { "", false }, Case { "{ \"a\": ", true }, Case { "42", true },
+                    Case { "{ \"unifiedOutputMode\": 1, \"n\": 99999999999999999999 }", true },
+                    Case { "{ \"unifiedOutputMode\": 1, \"n\": 0e9999999999 }", true },
+                    Case { "{ \"unifiedOutputMode\": 1, \"n\": " + deep + " }", true }, Case { deep, true } })
     {
         SettingsFolder s;
         s.write (c.content);
@@ -155,11 +163,11 @@ TEST (CorvaneSettings, anUnreadableFileIsQuarantinedByTheFirstReadAndReplacedByA
         corvane::test::ScopedLogCapture capture;
 
         const auto before = juce::Time::currentTimeMillis();
-        EXPECT_EQ (settings.getUnifiedOutputMode(), 2) << c.content;
+        EXPECT_EQ (settings.getUnifiedOutputMode(), 2) << c.content.substring (0, 60);
         const auto after = juce::Time::currentTimeMillis();
 
         const auto moved = s.quarantined();
-        ASSERT_EQ (moved.size(), 1) << c.content;
+        ASSERT_EQ (moved.size(), 1) << c.content.substring (0, 60);
         EXPECT_EQ (moved[0].loadFileAsString(), c.content);
         const auto stamp = moved[0].getFileName().fromFirstOccurrenceOf (".corrupt-", false, false).getLargeIntValue();
         EXPECT_GE (stamp, before);
@@ -228,6 +236,13 @@ TEST (CorvaneSettings, legacyConfigReadersFallBackToTheOlderKeyAndIgnoreBadFiles
 
     ASSERT_TRUE (config.replaceWithText ("[ 1 ]"));
     EXPECT_TRUE (readLegacyConfigCollections (config).isVoid());
+    // Refused by the JSON reader: nesting past its limit, a wrapped number.
+    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House" ], "x": )" + juce::String::repeatedString ("[", 300)));
+    EXPECT_TRUE (readLegacyConfigGenres (config).isVoid());
+    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House", 99999999999999999999 ] })"));
+    EXPECT_TRUE (readLegacyConfigGenres (config).isVoid());
+    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House", 9999999999999999999e0 ] })"));
+    EXPECT_EQ (readLegacyConfigGenres (config)[0].toString(), "House") << "a large double is no overflow";
     EXPECT_TRUE (readLegacyConfigCollections (s.home.home().getChildFile ("missing.json")).isVoid());
 
     EXPECT_EQ (normaliseLegacyCollections ("text").toString(), "text");

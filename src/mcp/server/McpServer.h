@@ -11,6 +11,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <functional>
 
 namespace corvane::mcp
@@ -23,8 +24,13 @@ public:
 
     explicit McpServer (LineWriter writer);
 
-    /** Handles one input line (already decoded); writes zero or one reply. */
+    /** Handles one input line (already decoded); writes zero or one reply.
+        A line that is not well-formed UTF-8 is a parse error. */
     void handleLine (const juce::String& line);
+
+    /** Handles the bytes of one input line as they came, without its line
+        feed: a parse error unless they are well-formed UTF-8. */
+    void handleLineBytes (const char* bytes, size_t size);
 
     /** The initialize result for a client's protocol version. */
     static juce::var initializeResult (const juce::String& clientVersion);

@@ -9,6 +9,7 @@
 #include "master/state/MasterSavedState.h"
 #include "master/transforms/MasterTransformSettings.h"
 
+#include "analysis/rhythm/GroovePresets.h"
 #include "foundation/CorvaneLog.h"
 #include "master/state/MasterStateBlob.h"
 #include "midistack/MidiFileFixture.h"
@@ -171,6 +172,34 @@ TEST (MasterStateRestore, grooveKeysCountFromVersionTenAndOlderBlobsResetTheGroo
     const auto saved = savedTree (*p);
     EXPECT_EQ (saved.getProperty ("groovePresetName").toString(), "");
     EXPECT_FALSE (saved.hasProperty ("grooveLaneStrength"));   // removed even though the restored tree had it
+}
+
+TEST (MasterStateRestore, aGrooveTemplateTextTheJsonReaderRefusesRestoresNoTemplate)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    const auto written = writeGrooveTemplateJson (makeSwingTemplate (1, 16, 0.2), "Swing", "agr");
+
+    struct Case
+    {
+        juce::String text;
+        bool restored;
+    };
+    const Case cases[] = {
+        { written, true },
+        { written.replace ("\"lengthSteps\": 16", "\"lengthSteps\": 99999999999999999999"), false },
+        { written.replace ("\"lengthSteps\": 16", "\"lengthSteps\": 16, \"x\": 1e9999999999"), false },
+        { written.replace ("\"lengthSteps\": 16", "\"lengthSteps\": 16, \"x\": " + juce::String::repeatedString ("[", 100000)),
+          false },
+    };
+    ASSERT_NE (cases[1].text, written);
+    for (const auto& c : cases)
+    {
+        juce::ValueTree tree ("CorvaneMaster");
+        tree.setProperty ("grooveTemplate", c.text, nullptr);
+        restore (*p, tree, 12);
+        EXPECT_EQ (p->transforms().getGrooveSettings().grooveTemplate.isValid(), c.restored) << c.text.substring (0, 80);
+    }
 }
 
 TEST (MasterStateRestore, keyShiftModesOutsideTheThreeFallBack)

@@ -5,6 +5,7 @@
 #include "foundation/AppDataFolders.h"
 #include "mcp/server/ToolCatalogue.h"
 #include "services/UsageMetrics.h"
+#include "support/MalformedUtf8.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -167,10 +168,65 @@ TEST_F (McpServerLines, argumentsOfTheWrongTypeAreJsonRpcErrorsAndControlCharact
 
 TEST_F (McpServerLines, deeplyNestedInputIsAParseErrorNotACrash)
 {
+    const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
     const auto deep = juce::String::repeatedString ("[", 200000);
-    EXPECT_EQ (send (deep)[0], R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j");
-    // Brackets inside strings do not count as nesting.
-    const auto inString = R"j({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":")j" + juce::String::repeatedString ("[", 1000) + "\"}}";
-    EXPECT_EQ (send (inString)[0], R"j({"jsonrpc": "2.0", "id": 1, "result": {}})j");
+    EXPECT_EQ (send (deep)[0], parseError);
+    // Brackets inside strings of either quote style do not count as nesting;
+    // a quote of the other style inside a string opens nothing.
+    for (const auto* quote : { "\"", "'" })
+    {
+        const auto inString = R"j({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":)j" + juce::String (quote)
+                              + juce::String::repeatedString ("[", 1000) + quote + "}}";
+        EXPECT_EQ (send (inString)[0], R"j({"jsonrpc": "2.0", "id": 1, "result": {}})j") << quote;
+    }
+    const auto bypass = R"j({"jsonrpc":"2.0","id":1,"method":"ping","params":['"',)j" + deep;
+    EXPECT_EQ (send (bypass)[0], parseError);
+}
+
+TEST_F (McpServerLines, linesThatAreNotUtf8OrOverflowANumberAreParseErrors)
+{
+    const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
+    std::vector<std::string> lines;
+    for (const auto& [what, bytes] : corvane::test::malformedUtf8)
+    {
+        std::string line = R"j({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":")j";
+        line.append (bytes.begin(), bytes.end());
+        lines.push_back (line + "\"}}");
+        lines.emplace_back (bytes.begin(), bytes.end());
+    }
+    lines.push_back (R"j({"jsonrpc":"2.0","id":99999999999999999999,"method":"ping"})j");
+    lines.push_back (R"j({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":0e9999999999}})j");
+
+    for (const auto& line : lines)
+    {
+        written.clear();
+        server.handleLineBytes (line.data(), line.size());
+        ASSERT_EQ (written.size(), 1) << line;
+        EXPECT_EQ (written[0], parseError) << line;
+        // The same bytes in a String made without a check.
+        EXPECT_EQ (send (juce::String::fromUTF8 (line.data(), (int) line.size()))[0], parseError) << line;
+    }
+
+    const std::string accented = "{\"jsonrpc\":\"2.0\",\"id\":\"caf\xc3\xa9\",\"method\":\"ping\"}";
+    written.clear();
+    server.handleLineBytes (accented.data(), accented.size());
+    ASSERT_EQ (written.size(), 1);
+    EXPECT_EQ (written[0], R"j({"jsonrpc": "2.0", "id": "caf\u00e9", "result": {}})j");
+}
+
+TEST_F (McpServerLines, everyLineTheFuzzingFoundIsAParseError)
+{
+    const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
+    const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "mcp__*");
+    ASSERT_EQ (found.size(), 3);
+    for (const auto& file : found)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        written.clear();
+        server.handleLineBytes (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        ASSERT_EQ (written.size(), 1) << file.getFileName();
+        EXPECT_EQ (written[0], parseError) << file.getFileName();
+    }
 }
 } // namespace mcp_server_test
