@@ -11,10 +11,12 @@ namespace legacy_properties_xml_detail
 {
 bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// JUCE's reader takes other letters in names only where the process locale
+// calls them letters; the writer's names are ASCII.
 bool isNameChar (char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
-           || c == ':' || c == '.' || (unsigned char) c >= 0x80;
+           || c == ':' || c == '.';
 }
 
 bool equalsIgnoringAsciiCase (const char* a, size_t length, const char* b)

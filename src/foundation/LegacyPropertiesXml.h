@@ -22,8 +22,9 @@
 //   or, when it holds an element, that element's text as written (JUCE
 //   writes it again, which keeps its leading '<', the only part a number
 //   reader sees); other elements are skipped;
-// - attribute values in either quote style with the five named entities and
-//   numeric character references to Unicode scalar values.
+// - names of ASCII letters, digits and "_-:."; attribute values in either
+//   quote style with the five named entities and numeric character
+//   references to Unicode scalar values.
 // Refused: a processing instruction other than the declaration, a DOCTYPE,
 // text directly inside PROPERTIES or VALUE, any other entity, a closing tag
 // that does not match, elements nested more than maxDepth deep, and

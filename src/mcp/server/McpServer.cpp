@@ -30,7 +30,7 @@ juce::var idOf (const juce::var& object)
 }
 } // namespace
 
-McpServer::McpServer (LineWriter writer) : writeLine (std::move (writer)) {}
+McpServer::McpServer (LineWriter writer, ToolRunner runner) : writeLine (std::move (writer)), runTool (std::move (runner)) {}
 
 juce::var McpServer::initializeResult (const juce::String& clientVersion)
 {
@@ -148,7 +148,7 @@ void McpServer::handleToolsCall (const juce::var& id, const juce::var& params)
     bool isError = false;
     try
     {
-        text = toCompactJson (dispatchTool (toolName, arguments));
+        text = toCompactJson (runTool (toolName, arguments));
     }
     catch (const ToolError& e)
     {

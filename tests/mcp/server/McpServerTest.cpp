@@ -1,6 +1,8 @@
 // The JSON-RPC framing, validation and methods of CorvaneMCP's stdio server.
 
 #include "mcp/server/McpServer.h"
+#include "mcp/server/McpErrors.h"
+#include "mcp/server/McpJson.h"
 
 #include "foundation/AppDataFolders.h"
 #include "mcp/server/ToolCatalogue.h"
@@ -164,6 +166,26 @@ TEST_F (McpServerLines, argumentsOfTheWrongTypeAreJsonRpcErrorsAndControlCharact
     ASSERT_EQ (lines.size(), 1);
     EXPECT_TRUE (lines[0].contains ("unknown tool: a\\u0007b")) << lines[0];
     EXPECT_FALSE (lines[0].contains ("\\a"));
+}
+
+TEST (McpServerTools, aGivenRunnerRunsEveryToolCallAndItsErrorsBecomeToolErrors)
+{
+    corvane::test::ScopedTestHome home;
+    juce::StringArray written, calls;
+    McpServer server ([&written] (const juce::String& line) { written.add (line); },
+                      [&calls] (const juce::String& name, const juce::var& args) -> juce::var {
+                          calls.add (name + " " + corvane::mcp::toCompactJson (args));
+                          if (name == "fails")
+                              throw corvane::mcp::ToolError ("it failed");
+                          return args;
+                      });
+
+    server.handleLine (R"j({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"echo","arguments":{"n":[1,"x"]}}})j");
+    server.handleLine (R"j({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"fails"}})j");
+    EXPECT_EQ (calls, juce::StringArray ({ R"j(echo {"n": [1, "x"]})j", "fails null" }));
+    ASSERT_EQ (written.size(), 2);
+    EXPECT_EQ (written[0], R"j({"jsonrpc": "2.0", "id": 1, "result": {"content": [{"type": "text", "text": "{\"n\": [1, \"x\"]}"}], "isError": false}})j");
+    EXPECT_EQ (written[1], R"j({"jsonrpc": "2.0", "id": 2, "result": {"content": [{"type": "text", "text": "it failed"}], "isError": true}})j");
 }
 
 TEST_F (McpServerLines, deeplyNestedInputIsAParseErrorNotACrash)
