@@ -5,9 +5,14 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+
+// libFuzzer's entry, defined by each target.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);
 
 namespace corvane::fuzz
 {

@@ -32,7 +32,7 @@ bool hasLongDigitRun (const char* text, size_t size)
 
 void checkDecimalText (const char* text, size_t size)
 {
-    const juce::String copy (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + size));
+    const auto copy = juce::String::fromUTF8 (text, (int) size);
 
     const char* p = text;
     if (const auto value = DecimalText::readDouble (p, text + size))
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     if (read.wasOk() && ! hasLongDigitRun (text, length))
     {
         juce::var expected;
-        const juce::String copy (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + length));
+        const auto copy = juce::String::fromUTF8 (text, (int) length);
         if (juce::JSON::parse (copy, expected).failed())
             mismatch ("BoundedJson takes text JUCE refuses", copy.substring (0, 60));
         if (const auto d = varDifference (fromBytes, expected); d.isNotEmpty())

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         text += 3;
         length -= 3;
     }
-    const auto expected = readAsPropertiesFile (juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + length)));
+    const auto expected = readAsPropertiesFile (juce::String::fromUTF8 (text, (int) length));
     if (! expected)
         mismatch ("the reader takes a file JUCE cannot read", why);
     if (expected->getAllKeys() != values->getAllKeys())

@@ -130,6 +130,10 @@ private:
         JUCE keeps them. */
     static juce::String stringOf (const std::uint8_t* from, const std::uint8_t* to)
     {
+        // JUCE looks at the first byte of even an empty range, which may lie
+        // past the end of the bytes.
+        if (from == to)
+            return {};
         if (const auto* zero = static_cast<const std::uint8_t*> (std::memchr (from, 0, (size_t) (to - from))))
             to = zero;
         const auto* text = reinterpret_cast<const char*> (from);

@@ -38,6 +38,9 @@ bool equalsIgnoringAsciiCase (const char* a, size_t length, const char* b)
 
 juce::String textOf (const char* from, const char* to)
 {
+    // JUCE looks at the first byte of even an empty range.
+    if (from == to)
+        return {};
     return juce::String (juce::CharPointer_UTF8 (from), juce::CharPointer_UTF8 (to));
 }
 

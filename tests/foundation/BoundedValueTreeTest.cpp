@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace bounded_value_tree_test
@@ -195,6 +196,13 @@ TEST (BoundedValueTree, countsAndSizesBeyondTheBytesLeftAndCorruptFormsAreRefuse
     };
     for (const auto& c : cases)
         EXPECT_FALSE (readBytes (c.bytes).has_value()) << c.what;
+
+    // An empty string as the very last bytes, read from a copy exactly as
+    // long (the fuzzing found JUCE's string reading one byte past it).
+    const Bytes emptyStringLast { 'A', 0, 1, 1, 'p', 0, 1, 1, 5 };
+    const auto exact = std::make_unique<unsigned char[]> (emptyStringLast.size());
+    std::memcpy (exact.get(), emptyStringLast.data(), emptyStringLast.size());
+    EXPECT_FALSE (BoundedValueTree::read (exact.get(), emptyStringLast.size()).has_value());
 
     // The same shapes with honest counts read.
     EXPECT_TRUE (readBytes ({ 'A', 0, 0, 1, 1, 'B', 0, 0, 0 }).has_value());

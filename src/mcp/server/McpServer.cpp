@@ -59,7 +59,8 @@ void McpServer::handleLineBytes (const char* bytes, size_t size)
     // that are not UTF-8.
     if (size > BoundedJson::maxBytes || ! corvane::platform::ExternalText::isValidUtf8 (bytes, size))
         return writeError ({}, -32700, "parse error");
-    handleLine (juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + size)));
+    // fromUTF8 reads nothing of an empty line, whose bytes may end a buffer.
+    handleLine (juce::String::fromUTF8 (bytes, (int) size));
 }
 
 void McpServer::handleLine (const juce::String& rawLine)

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 namespace mcp_server_test
 {
 using corvane::mcp::McpServer;
@@ -188,6 +191,34 @@ TEST (McpServerTools, aGivenRunnerRunsEveryToolCallAndItsErrorsBecomeToolErrors)
     EXPECT_EQ (written[1], R"j({"jsonrpc": "2.0", "id": 2, "result": {"content": [{"type": "text", "text": "it failed"}], "isError": true}})j");
 }
 
+TEST_F (McpServerLines, anEmptyLastLineIsReadWithoutTouchingTheBytesAfterIt)
+{
+    // Input split at its line feeds as the stdio loop splits it, from a copy
+    // exactly as long as the input: the empty line after the last line feed
+    // starts where the copy ends (the fuzzing found JUCE's string reading
+    // its first byte there).
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile ("mcp__empty-last-line-overread").loadFileAsData (bytes));
+    ASSERT_EQ (static_cast<const char*> (bytes.getData())[bytes.getSize() - 1], '\n');
+    const auto copy = std::make_unique<char[]> (bytes.getSize());
+    std::memcpy (copy.get(), bytes.getData(), bytes.getSize());
+
+    juce::StringArray lines;
+    const auto* const end = copy.get() + bytes.getSize();
+    for (const char* text = copy.get(); text <= end;)
+    {
+        const auto* lineEnd = static_cast<const char*> (std::memchr (text, '\n', (size_t) (end - text)));
+        if (lineEnd == nullptr)
+            lineEnd = end;
+        written.clear();
+        server.handleLineBytes (text, (size_t) (lineEnd - text));
+        lines.add (written.joinIntoString ("|"));
+        text = lineEnd + 1;
+    }
+    const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
+    EXPECT_EQ (lines, juce::StringArray ({ parseError, parseError, "" }));
+}
+
 TEST_F (McpServerLines, deeplyNestedInputIsAParseErrorNotACrash)
 {
     const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
@@ -240,9 +271,11 @@ TEST_F (McpServerLines, everyLineTheFuzzingFoundIsAParseError)
 {
     const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
     const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "mcp__*");
-    ASSERT_EQ (found.size(), 3);
+    ASSERT_EQ (found.size(), 4);
     for (const auto& file : found)
     {
+        if (file.getFileName().contains ("last-line"))
+            continue;   // several lines: the test below
         juce::MemoryBlock bytes;
         ASSERT_TRUE (file.loadFileAsData (bytes));
         written.clear();
