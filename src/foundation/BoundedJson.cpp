@@ -15,10 +15,10 @@ namespace bounded_json_detail
 {
 using corvane::platform::ExternalText;
 
-bool isSpace (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit (char c) { return c >= '0' && c <= '9'; }
+static bool isSpace (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+static bool isDigit (char c) { return c >= '0' && c <= '9'; }
 
-int hexValue (char c)
+static int hexValue (char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -29,7 +29,7 @@ int hexValue (char c)
     return -1;
 }
 
-void appendUtf8 (std::string& out, juce::uint32 c)
+static void appendUtf8 (std::string& out, juce::uint32 c)
 {
     // Code points from \u escapes only: 1..0xFFFF, a lone surrogate written
     // in three bytes as JUCE writes it.

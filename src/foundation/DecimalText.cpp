@@ -12,11 +12,11 @@ namespace DecimalText
 {
 namespace decimal_text_detail
 {
-bool isAsciiSpace (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit (char c) { return c >= '0' && c <= '9'; }
-char lower (char c) { return (c >= 'A' && c <= 'Z') ? (char) (c - 'A' + 'a') : c; }
+static bool isAsciiSpace (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+static bool isDigit (char c) { return c >= '0' && c <= '9'; }
+static char lower (char c) { return (c >= 'A' && c <= 'Z') ? (char) (c - 'A' + 'a') : c; }
 
-bool startsWithIgnoringCase (const char* p, const char* end, const char* word)
+static bool startsWithIgnoringCase (const char* p, const char* end, const char* word)
 {
     for (; *word != 0; ++p, ++word)
         if (p >= end || lower (*p) != *word)
@@ -25,7 +25,7 @@ bool startsWithIgnoringCase (const char* p, const char* end, const char* word)
 }
 
 /** strtod in the "C" locale, whatever the process has set. */
-double strtodC (const char* text)
+static double strtodC (const char* text)
 {
     static const locale_t cLocale = newlocale (LC_ALL_MASK, "C", nullptr);
     return strtod_l (text, nullptr, cLocale);
@@ -33,7 +33,7 @@ double strtodC (const char* text)
 
 /** Three characters for the exponent, written as JUCE writes them: a
     hundreds "digit" above 9 is not a digit, and strtod stops there. */
-char* writeExponentDigits (int exponent, char* destination)
+static char* writeExponentDigits (int exponent, char* destination)
 {
     auto divisor = 100;
     while (divisor > 1)

@@ -9,17 +9,17 @@
 
 namespace legacy_properties_xml_detail
 {
-bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // JUCE's reader takes other letters in names only where the process locale
 // calls them letters; the writer's names are ASCII.
-bool isNameChar (char c)
+static bool isNameChar (char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
            || c == ':' || c == '.';
 }
 
-bool equalsIgnoringAsciiCase (const char* a, size_t length, const char* b)
+static bool equalsIgnoringAsciiCase (const char* a, size_t length, const char* b)
 {
     if (std::strlen (b) != length)
         return false;
@@ -36,7 +36,7 @@ bool equalsIgnoringAsciiCase (const char* a, size_t length, const char* b)
     return true;
 }
 
-juce::String textOf (const char* from, const char* to)
+static juce::String textOf (const char* from, const char* to)
 {
     // JUCE looks at the first byte of even an empty range.
     if (from == to)
