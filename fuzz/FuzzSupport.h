@@ -69,7 +69,15 @@ inline juce::String varDifference (const juce::var& a, const juce::var& b)
     if (a.isString())
         return std::strcmp (a.toString().toRawUTF8(), b.toString().toRawUTF8()) == 0 ? juce::String() : "strings";
     if (a.isBinaryData())
-        return *a.getBinaryData() == *b.getBinaryData() ? juce::String() : "binary";
+    {
+        // Not MemoryBlock's ==, which hands memcmp the null data of an empty
+        // block.
+        const auto& x = *a.getBinaryData();
+        const auto& y = *b.getBinaryData();
+        return x.getSize() == y.getSize() && (x.isEmpty() || std::memcmp (x.getData(), y.getData(), x.getSize()) == 0)
+                   ? juce::String()
+                   : "binary";
+    }
     if (a.isArray())
     {
         if (a.size() != b.size())

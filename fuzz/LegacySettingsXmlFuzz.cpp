@@ -4,7 +4,7 @@
 // XML reader too (safe on what the reader takes: UTF-8, no instructions, no
 // DTD) and a difference from what juce::PropertiesFile would have taken
 // from it is reported as a crash: other names, other values, or a value
-// stored as an element that does not start with '<' in both.
+// stored as an element that does not start with '<' in ours.
 
 #include "FuzzSupport.h"
 
@@ -17,7 +17,11 @@ namespace
 {
 using namespace corvane::fuzz;
 
-/** What juce::PropertiesFile::loadAsXml takes from the text. */
+/** What juce::PropertiesFile::loadAsXml takes from the text, but "<" for a
+    value stored as an element: JUCE writes such an element again with
+    XmlElement::toString, which hands strlen a null pointer for an element
+    holding text on one line (the fuzzing found it); only the leading '<'
+    matters to a number reader. */
 std::optional<juce::StringPairArray> readAsPropertiesFile (const juce::String& text)
 {
     juce::XmlDocument document (text);
@@ -30,9 +34,7 @@ std::optional<juce::StringPairArray> readAsPropertiesFile (const juce::String& t
     {
         const auto name = e->getStringAttribute ("name");
         if (name.isNotEmpty())
-            values.set (name, e->getFirstChildElement() != nullptr
-                                  ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                  : e->getStringAttribute ("val"));
+            values.set (name, e->getFirstChildElement() != nullptr ? juce::String ("<") : e->getStringAttribute ("val"));
     }
     return values;
 }

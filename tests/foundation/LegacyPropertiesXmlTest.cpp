@@ -170,6 +170,22 @@ TEST (LegacyPropertiesXml, theFilesTheFuzzingFoundAreRefused)
     }
 }
 
+TEST (LegacyPropertiesXml, aValueStoredAsAnElementIsItsTextAsWritten)
+{
+    // JUCE's PropertiesFile would write the element again on one line, which
+    // hands strlen a null pointer when the element holds text (the fuzzing
+    // found this file); the text as written starts with the same '<'.
+    juce::String why;
+    const auto values = LegacyPropertiesXml::readFile (
+        corvane::test::fixturesFolder().getChildFile ("legacy_xml__element-value-holding-text"), why);
+    ASSERT_TRUE (values.has_value()) << why;
+    ASSERT_EQ (values->getAllKeys(), juce::StringArray ({ "window" }));
+    const auto window = (*values)["window"];
+    EXPECT_TRUE (window.startsWith ("<WINDOW x=\"1\" y='2'>")) << window;
+    EXPECT_TRUE (window.endsWith ("</WINDOW>")) << window;
+    EXPECT_TRUE (window.contains ("555555555"));
+}
+
 TEST (LegacyPropertiesXml, onlyARegularFileOfBoundedSizeIsRead)
 {
     corvane::test::ScopedTestHome home;
