@@ -44,7 +44,7 @@ public:
         juce::ValueTree tree { juce::Identifier (*type) };
 
         const auto numProperties = readCount (minPropertyBytes);
-        if (! numProperties)
+        if (! numProperties || *numProperties > BoundedValueTree::maxProperties)
             return std::nullopt;
         for (int i = 0; i < *numProperties; ++i)
         {
@@ -54,7 +54,13 @@ public:
             auto value = readVar (depth);
             if (! value)
                 return std::nullopt;
-            tree.setProperty (juce::Identifier (*name), std::move (*value), nullptr);
+
+            // Setting a name again compares the values, and JUCE compares
+            // two empty binary values by handing memcmp null pointers.
+            const juce::Identifier id (*name);
+            if (tree.hasProperty (id))
+                return std::nullopt;
+            tree.setProperty (id, std::move (*value), nullptr);
         }
 
         const auto numChildren = readCount (minChildBytes);

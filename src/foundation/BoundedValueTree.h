@@ -17,7 +17,11 @@
 // that runs past the end:
 // - a size byte of a compressed count above 4, a negative count or size
 //   (JUCE's reader calls either corrupt data), an empty type or property
-//   name (JUCE's writer writes neither for a valid tree);
+//   name, a property named twice (JUCE's writer writes none of these for a
+//   valid tree; setting a name again makes JUCE compare the two values,
+//   which for two empty binary values hands memcmp null pointers), more than
+//   maxProperties properties on one tree (each one set is a search of those
+//   before it);
 // - a value whose size does not match its kind (an int is 5 bytes with its
 //   marker, an int64 or a double 9, a bool 1), an array whose elements do
 //   not fill its size exactly, a marker JUCE does not write;
@@ -36,6 +40,9 @@ struct BoundedValueTree
     /** Deepest nesting of trees and array values read; a root without
         children or arrays is 1. Our saved states nest four or five deep. */
     static constexpr int maxDepth = 64;
+
+    /** Most properties on one tree; ours carry a few dozen. */
+    static constexpr int maxProperties = 4096;
 
     struct Read
     {

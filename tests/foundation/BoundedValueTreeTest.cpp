@@ -201,6 +201,10 @@ TEST (BoundedValueTree, countsAndSizesBeyondTheBytesLeftAndCorruptFormsAreRefuse
         { "an array shorter than its elements", { 'A', 0, 1, 1, 'p', 0, 1, 3, 7, 1, 1, 0, 0 } },
         { "an array longer than its elements", { 'A', 0, 1, 1, 'p', 0, 1, 5, 7, 1, 1, 0, 0, 0 } },
         { "a type without its zero", { 'A', 'B' } },
+        // Setting the name again would make JUCE compare two empty binary
+        // values with memcmp on null pointers (the fuzzing found this).
+        { "a property named twice", { 'A', 0, 1, 2, 'p', 0, 1, 1, 8, 'p', 0, 1, 1, 8, 0 } },
+        { "a property named twice with other values", { 'A', 0, 1, 2, 'p', 0, 1, 1, 2, 'p', 0, 1, 1, 3, 0 } },
     };
     for (const auto& c : cases)
         EXPECT_FALSE (readBytes (c.bytes).has_value()) << c.what;
@@ -211,6 +215,15 @@ TEST (BoundedValueTree, countsAndSizesBeyondTheBytesLeftAndCorruptFormsAreRefuse
     const auto exact = std::make_unique<unsigned char[]> (emptyStringLast.size());
     std::memcpy (exact.get(), emptyStringLast.data(), emptyStringLast.size());
     EXPECT_FALSE (BoundedValueTree::read (exact.get(), emptyStringLast.size()).has_value());
+
+    // The most properties a tree may carry, and one more.
+    for (const int count : { BoundedValueTree::maxProperties, BoundedValueTree::maxProperties + 1 })
+    {
+        juce::ValueTree wide ("W");
+        for (int i = 0; i < count; ++i)
+            wide.setProperty ("p" + juce::String (i), i, nullptr);
+        EXPECT_EQ (readBytes (bytesOf (wide)).has_value(), count == BoundedValueTree::maxProperties) << count;
+    }
 
     // The same shapes with honest counts read.
     EXPECT_TRUE (readBytes ({ 'A', 0, 0, 1, 1, 'B', 0, 0, 0 }).has_value());

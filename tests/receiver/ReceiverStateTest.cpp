@@ -105,9 +105,11 @@ TEST (ReceiverState, ASavedStateReadsBackAsJucesReaderReadsIt)
 TEST (ReceiverState, StatesTheFuzzingFoundChangeNothing)
 {
     // Counts of properties, children or array elements far beyond the bytes
-    // that follow: JUCE's reader looped for ever or reserved gigabytes.
+    // that follow (JUCE's reader looped for ever or reserved gigabytes), and
+    // a binary property named twice (JUCE compares the two empty values with
+    // memcmp on null pointers).
     const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "receiver_state__*");
-    ASSERT_EQ (found.size(), 4);
+    ASSERT_EQ (found.size(), 5);
     for (const auto& file : found)
     {
         juce::MemoryBlock bytes;

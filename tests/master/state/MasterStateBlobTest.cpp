@@ -100,10 +100,11 @@ TEST (MasterStateBlob, refusesShortNullWrongMagicAndGarbageBlobs)
 TEST (MasterStateBlob, statesTheFuzzingFoundAreRefused)
 {
     // Counts of properties, children or array elements far beyond the bytes
-    // that follow: JUCE's reader looped for ever, reserved 12.9 GB or
-    // overflowed a size.
+    // that follow (JUCE's reader looped for ever, reserved 12.9 GB or
+    // overflowed a size), and a binary property named twice (JUCE compares
+    // the two empty values with memcmp on null pointers).
     const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "radude_state__*");
-    ASSERT_EQ (found.size(), 5);
+    ASSERT_EQ (found.size(), 6);
     for (const auto& file : found)
     {
         juce::MemoryBlock bytes;
