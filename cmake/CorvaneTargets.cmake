@@ -161,6 +161,20 @@ function(corvane_add_test_suite name)
         PROPERTIES TIMEOUT 600 LABELS ${name})
 endfunction()
 
+# corvane_add_test_fixtures(<name> <folders>...)
+#   Copies the files of the given folders (relative to the calling folder)
+#   into "fixtures" beside the suite's executable, where
+#   corvane::test::fixturesFolder() finds them, whenever the suite is built.
+function(corvane_add_test_fixtures name)
+    set(commands)
+    foreach(dir IN LISTS ARGN)
+        list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_directory
+             "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "$<TARGET_FILE_DIR:corvane_${name}_tests>/fixtures")
+    endforeach()
+    add_custom_target(corvane_${name}_test_fixtures ${commands} VERBATIM)
+    add_dependencies(corvane_${name}_tests corvane_${name}_test_fixtures)
+endfunction()
+
 # Adds the subfolders of the calling folder that hold a CMakeLists.txt, in the
 # order given; folders not yet written are skipped.
 function(corvane_add_subdirectories)

@@ -1,11 +1,12 @@
 #include "foundation/CorvaneSettings.h"
 
 #include "foundation/AppDataFolders.h"
-#include "platform/ExternalText.h"
+#include "foundation/BoundedJson.h"
+#include "foundation/DecimalText.h"
+#include "foundation/LegacyPropertiesXml.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/NoReplaceRename.h"
 
-#include <juce_data_structures/juce_data_structures.h>
 
 #include <cmath>
 
@@ -29,9 +30,9 @@ struct ParseOutcome
     juce::String error;
 };
 
-ParseOutcome parseObject (const juce::String& text, juce::var& object)
+ParseOutcome readObject (const juce::File& file, juce::var& object)
 {
-    const auto result = juce::JSON::parse (text, object);
+    const auto result = BoundedJson::parseFile (file, object);
     if (result.failed())
         return { false, result.getErrorMessage() };
     return { isObject (object), {} };
@@ -85,7 +86,7 @@ juce::var readLegacyConfig (const juce::File& configFile)
         return {};
 
     juce::var object;
-    if (! parseObject (corvane::platform::ExternalText::loadFile (file), object).ok)
+    if (! readObject (file, object).ok)
         return {};
     return object;
 }
@@ -134,7 +135,7 @@ juce::var CorvaneSettings::load() const
 
         const auto identity = fileIdentityOf (settingsFile);
         juce::var object;
-        const auto parsed = detail::parseObject (corvane::platform::ExternalText::loadFile (settingsFile), object);
+        const auto parsed = detail::readObject (settingsFile, object);
         if (parsed.ok)
             return object;
 
@@ -197,7 +198,7 @@ void CorvaneSettings::save (const juce::var& object) const
     if (settingsFile.existsAsFile())
     {
         juce::var existing;
-        const auto parsed = detail::parseObject (corvane::platform::ExternalText::loadFile (settingsFile), existing);
+        const auto parsed = detail::readObject (settingsFile, existing);
         if (! parsed.ok)
         {
             detail::log ("refusing to overwrite unreadable settings.json - " + parsed.error);
@@ -395,25 +396,36 @@ void CorvaneSettings::migrateFromLegacyXml() const
     if (settingsFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "settings.json.corrupt-*") > 0)
         return;
 
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile legacy (legacyFile, options);
+    // JUCE's XML reader can loop for ever or read past the end of a damaged
+    // file, so the flat property list is read here. A file it refuses is
+    // taken as one without values, as JUCE's PropertiesFile takes a file it
+    // cannot parse; a value that is no number read without overflow is not
+    // taken over.
+    juce::String whyRefused;
+    auto legacy = LegacyPropertiesXml::readFile (legacyFile, whyRefused);
+    if (! legacy)
+    {
+        detail::log ("unreadable settings.xml, nothing taken over - " + whyRefused);
+        legacy = juce::StringPairArray (false);
+    }
 
     auto object = detail::newObject();
     auto* target = object.getDynamicObject();
 
-    if (legacy.containsKey ("uiScaleFactor"))
+    if (legacy->containsKey ("uiScaleFactor"))
     {
-        const auto scale = legacy.getDoubleValue ("uiScaleFactor");
-        if (! std::isnan (scale))
-            target->setProperty ("uiScaleFactor", juce::jlimit (0.5, 2.0, scale));
+        const auto scale = DecimalText::readDouble ((*legacy)["uiScaleFactor"]);
+        if (scale && ! std::isnan (*scale))
+            target->setProperty ("uiScaleFactor", juce::jlimit (0.5, 2.0, *scale));
     }
 
-    if (legacy.containsKey ("drawerHeightStep"))
-        target->setProperty ("drawerHeightStep", juce::jlimit (0, 1, legacy.getIntValue ("drawerHeightStep")));
+    if (legacy->containsKey ("drawerHeightStep"))
+        if (const auto step = DecimalText::readInt ((*legacy)["drawerHeightStep"]))
+            target->setProperty ("drawerHeightStep", juce::jlimit (0, 1, *step));
 
-    if (legacy.containsKey ("drawerCollapsed"))
-        target->setProperty ("drawerCollapsed", legacy.getIntValue ("drawerCollapsed") != 0);
+    if (legacy->containsKey ("drawerCollapsed"))
+        if (const auto collapsed = DecimalText::readInt ((*legacy)["drawerCollapsed"]))
+            target->setProperty ("drawerCollapsed", *collapsed != 0);
 
     if (writeText (juce::JSON::toString (object, false, 15)))
         detail::log ("migrated settings.xml -> settings.json");

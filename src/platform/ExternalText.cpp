@@ -157,9 +157,14 @@ juce::String ExternalText::loadFile (const juce::File& file)
     juce::MemoryBlock block;
     if (! file.loadFileAsData (block))
         return {};
+    return fromFileBytes (block.getData(), block.getSize());
+}
 
-    const auto* bytes = static_cast<const Byte*> (block.getData());
-    const auto size = block.getSize();
+juce::String ExternalText::fromFileBytes (const void* data, size_t size)
+{
+    if (data == nullptr)
+        return {};
+    const auto* bytes = static_cast<const Byte*> (data);
 
     if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
         return fromBytes (bytes + 3, size - 3);

@@ -45,5 +45,8 @@ struct ExternalText
         is read as UTF-16, an unpaired surrogate becoming U+FFFD; otherwise
         fromBytes. Empty when the file cannot be read. */
     static juce::String loadFile (const juce::File& file);
+
+    /** The text of a file's bytes already read, as loadFile reads them. */
+    static juce::String fromFileBytes (const void* bytes, size_t size);
 };
 } // namespace corvane::platform

@@ -1,5 +1,6 @@
 #include "receiver/CorvaneReceiverEditor.h"
 
+#include "foundation/BoundedJson.h"
 #include "platform/files/DurableFile.h"
 #include "receiver/CorvaneReceiverProcessor.h"
 #include "receiver/ReceiverLogo.h"
@@ -363,7 +364,8 @@ void CorvaneReceiverEditor::loadNamePresets()
     const auto file = receiverPresetsFile();
     if (file.existsAsFile())
     {
-        const auto parsed = juce::JSON::parse (file.loadFileAsString());
+        juce::var parsed;
+        BoundedJson::parseFile (file, parsed);
         if (auto* object = parsed.getDynamicObject())
         {
             if (const auto* presets = object->getProperty ("presets").getArray())

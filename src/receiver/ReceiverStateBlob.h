@@ -34,5 +34,6 @@ struct ReceiverStateBlob
 void writeReceiverStateBlob (juce::MemoryBlock& block, juce::ValueTree tree);
 
 /** ok only when there are more than 3 bytes, the magic matches and a valid
-    tree follows whole (a tree cut short by the end of the bytes is refused). */
+    tree follows whole, as BoundedValueTree reads it (a tree cut short by the
+    end of the bytes, or with counts beyond them, is refused). */
 ReceiverStateBlob readReceiverStateBlob (const void* data, int size);

@@ -4,6 +4,7 @@
 
 #include "remote/LoopbackCommandServer.h"
 
+#include "foundation/BoundedJson.h"
 #include "foundation/StrictJson.h"
 
 #include <juce_events/juce_events.h>
@@ -212,9 +213,9 @@ std::optional<juce::String> LoopbackCommandServer::replyToPayload (const juce::M
     if (payload.getSize() == 0 || payload.getSize() > (size_t) maxRequestBytes)
         return juce::String (badLengthReply);
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (payload.getData()), (int) payload.getSize());
     juce::var request;
-    if (juce::JSON::parse (text, request).failed() || ! request.isObject() || request.getDynamicObject() == nullptr)
+    if (BoundedJson::parseUtf8 (payload.getData(), payload.getSize(), request).failed() || ! request.isObject()
+        || request.getDynamicObject() == nullptr)
         return juce::String (invalidJsonReply);
 
     const auto cmd = request["cmd"].toString();

@@ -1,6 +1,7 @@
 #include "services/LegacyMigration.h"
 
 #include "foundation/AppDataFolders.h"
+#include "foundation/BoundedJson.h"
 #include "foundation/CorvaneSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "platform/files/DurableFile.h"
@@ -299,7 +300,8 @@ bool settingsHasKey (const juce::File& targetRoot, const juce::String& key)
     const auto file = targetRoot.getChildFile ("settings.json");
     if (! file.existsAsFile())
         return false;
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    juce::var parsed;
+    BoundedJson::parseFile (file, parsed);
     auto* object = parsed.getDynamicObject();
     if (object == nullptr || ! object->hasProperty (juce::Identifier (key)))
         return false;

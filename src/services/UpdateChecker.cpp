@@ -1,5 +1,6 @@
 #include "services/UpdateChecker.h"
 
+#include "foundation/BoundedJson.h"
 #include "foundation/StaticConstants.h"
 
 #include <juce_events/juce_events.h>
@@ -74,7 +75,7 @@ UpdateChecker::Result UpdateChecker::evaluateResponse (const juce::String& body)
         return result;
     }
 
-    const auto parsed = juce::JSON::parse (body);
+    const auto parsed = BoundedJson::parse (body);
     auto* object = parsed.getDynamicObject();
     if (! parsed.isObject() || object == nullptr || ! object->hasProperty ("version"))
     {

@@ -1,6 +1,7 @@
 #include "services/UsageMetrics.h"
 
 #include "foundation/AppDataFolders.h"
+#include "foundation/BoundedJson.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
 #include "platform/files/DurableFile.h"
@@ -86,7 +87,7 @@ juce::var readCountsState (const juce::File& file)
 {
     juce::var parsed;
     if (file.existsAsFile())
-        parsed = juce::JSON::parse (file.loadFileAsString());
+        BoundedJson::parseFile (file, parsed);
     if (parsed.getDynamicObject() == nullptr)
         parsed = juce::var();
 

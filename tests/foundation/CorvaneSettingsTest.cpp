@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 namespace
@@ -146,8 +147,16 @@ TEST (CorvaneSettings, ghostMopDefaultIsWrittenOnlyWhenMissing)
 
 TEST (CorvaneSettings, anUnreadableFileIsQuarantinedByTheFirstReadAndReplacedByAnEmptyObject)
 {
-    struct Case { const char* content; bool errorText; };
-    for (auto c : { Case { "[]", false }, Case { "", false }, Case { "{ \"a\": ", true }, Case { "42", true } })
+    // The last ones are refused by the JSON reader: a number JUCE would wrap,
+    // an exponent it would overflow, nesting past the reader's limit (the
+    // input the fuzzing found).
+    const auto deep = corvane::test::fixturesFolder().getChildFile ("json__deep-nesting-4KiB.json").loadFileAsString();
+    ASSERT_EQ (deep.length(), 4096);
+    struct Case { juce::String content; bool errorText; };
+    for (auto c : { Case { "[]", false }, Case { "", false }, Case { "{ \"a\": ", true }, Case { "42", true },
+                    Case { "{ \"unifiedOutputMode\": 1, \"n\": 99999999999999999999 }", true },
+                    Case { "{ \"unifiedOutputMode\": 1, \"n\": 0e9999999999 }", true },
+                    Case { "{ \"unifiedOutputMode\": 1, \"n\": " + deep + " }", true }, Case { deep, true } })
     {
         SettingsFolder s;
         s.write (c.content);
@@ -155,11 +164,11 @@ TEST (CorvaneSettings, anUnreadableFileIsQuarantinedByTheFirstReadAndReplacedByA
         corvane::test::ScopedLogCapture capture;
 
         const auto before = juce::Time::currentTimeMillis();
-        EXPECT_EQ (settings.getUnifiedOutputMode(), 2) << c.content;
+        EXPECT_EQ (settings.getUnifiedOutputMode(), 2) << c.content.substring (0, 60);
         const auto after = juce::Time::currentTimeMillis();
 
         const auto moved = s.quarantined();
-        ASSERT_EQ (moved.size(), 1) << c.content;
+        ASSERT_EQ (moved.size(), 1) << c.content.substring (0, 60);
         EXPECT_EQ (moved[0].loadFileAsString(), c.content);
         const auto stamp = moved[0].getFileName().fromFirstOccurrenceOf (".corrupt-", false, false).getLargeIntValue();
         EXPECT_GE (stamp, before);
@@ -228,6 +237,13 @@ TEST (CorvaneSettings, legacyConfigReadersFallBackToTheOlderKeyAndIgnoreBadFiles
 
     ASSERT_TRUE (config.replaceWithText ("[ 1 ]"));
     EXPECT_TRUE (readLegacyConfigCollections (config).isVoid());
+    // Refused by the JSON reader: nesting past its limit, a wrapped number.
+    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House" ], "x": )" + juce::String::repeatedString ("[", 300)));
+    EXPECT_TRUE (readLegacyConfigGenres (config).isVoid());
+    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House", 99999999999999999999 ] })"));
+    EXPECT_TRUE (readLegacyConfigGenres (config).isVoid());
+    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House", 9999999999999999999e0 ] })"));
+    EXPECT_EQ (readLegacyConfigGenres (config)[0].toString(), "House") << "a large double is no overflow";
     EXPECT_TRUE (readLegacyConfigCollections (s.home.home().getChildFile ("missing.json")).isVoid());
 
     EXPECT_EQ (normaliseLegacyCollections ("text").toString(), "text");
@@ -263,6 +279,70 @@ TEST (CorvaneSettings, olderXmlSettingsAreMigratedOnceWithTheirRanges)
     CorvaneSettings second (s.folder);
     EXPECT_EQ (second.getLastSetName(), "kept");
     EXPECT_EQ (capture.count ("migrated"), 1);
+}
+
+TEST (CorvaneSettings, anOlderXmlFileTheReaderRefusesMigratesNothingAsAnUnparsableOneDid)
+{
+    // The files the fuzzing found (JUCE's reader looped for ever on the
+    // first two and read past the end of the third), and a few more that it
+    // would hang on, over-read or that no writer of ours produced.
+    std::vector<juce::MemoryBlock> files;
+    for (const auto& file : corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "settings__*"))
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        files.push_back (bytes);
+    }
+    ASSERT_EQ (files.size(), 3u);
+    for (const char* text : { "<PROPERTIES><VALUE name=\"drawerHeightStep\" val=\"1\"/><?pi?> text</PROPERTIES>",
+                              "<PROPERTIES><VALUE name=\"drawerHeightStep\" val=\"1\"/>\xff</PROPERTIES>",
+                              "<PROPERTIES><VALUE name=\"drawerHeightStep\" val=\"1\"/>" })
+        files.emplace_back (text, std::strlen (text));
+
+    for (const auto& bytes : files)
+    {
+        SettingsFolder s;
+        s.folder.createDirectory();
+        ASSERT_TRUE (s.folder.getChildFile ("settings.xml").replaceWithData (bytes.getData(), bytes.getSize()));
+        corvane::test::ScopedLogCapture capture;
+        CorvaneSettings settings (s.folder);
+
+        EXPECT_EQ (s.file.loadFileAsString().removeCharacters (" \r\n"), "{}") << bytes.toString();
+        EXPECT_EQ (capture.count ("CorvaneSettings: unreadable settings.xml, nothing taken over - "), 1);
+        EXPECT_EQ (capture.count ("CorvaneSettings: migrated settings.xml -> settings.json"), 1);
+    }
+}
+
+TEST (CorvaneSettings, olderXmlValuesJuceWouldOverflowOnOrWrapAreNotTakenOver)
+{
+    struct Case
+    {
+        const char* scale;
+        const char* step;
+        const char* collapsed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "1.5", "1", "1", R"({"uiScaleFactor":1.5,"drawerHeightStep":1,"drawerCollapsed":true})" },
+        { " 2.5e0xyz", "-3", "+7", R"({"uiScaleFactor":2.0,"drawerHeightStep":0,"drawerCollapsed":true})" },
+        { "text", "text", "text", R"({"uiScaleFactor":0.5,"drawerHeightStep":0,"drawerCollapsed":false})" },
+        { "nan", "2147483647", "-2147483648", R"({"drawerHeightStep":1,"drawerCollapsed":true})" },
+        // An exponent JUCE's reader overflows; whole numbers atoi would wrap
+        // (to 0 and false).
+        { "0e9999999999", "4294967296", "4294967296", "{}" },
+    };
+    for (const auto& c : cases)
+    {
+        SettingsFolder s;
+        s.folder.createDirectory();
+        const auto xml = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n")
+                         + "  <VALUE name=\"uiScaleFactor\" val=\"" + c.scale + "\"/>\n"
+                         + "  <VALUE name=\"drawerHeightStep\" val=\"" + c.step + "\"/>\n"
+                         + "  <VALUE name=\"drawerCollapsed\" val=\"" + c.collapsed + "\"/>\n</PROPERTIES>\n";
+        ASSERT_TRUE (s.folder.getChildFile ("settings.xml").replaceWithText (xml));
+        CorvaneSettings settings (s.folder);
+        EXPECT_EQ (s.file.loadFileAsString().removeCharacters (" \r\n"), c.expected) << c.scale;
+    }
 }
 
 TEST (CorvaneSettings, noMigrationReplacesAQuarantinedStore)

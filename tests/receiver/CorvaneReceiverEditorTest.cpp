@@ -62,6 +62,10 @@ TEST (ReceiverEditor, RecentNamesComeFromThePresetsFileOrTheEightDefaults)
         { R"({"presets": ["n1","n2","n3","n4","n5","n6","n7","n8","n9","n10","n11","n12"]})",
           { "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9" } },
         { R"({"presets": ["Only"]})", { "Only" } },
+        // Refused by the JSON reader: a number JUCE would wrap, an exponent
+        // it would overflow.
+        { R"({"presets": ["Only"], "n": 99999999999999999999})", defaults },
+        { R"({"presets": ["Only", 1e9999999999]})", defaults },
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,7 @@
 #include "ReceiverTestSupport.h"
 
 #include "receiver/ReceiverStateBlob.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,47 @@ TEST (ReceiverState, ABlobCutShortAnywhereInItsTreeChangesNothing)
         rx.setStateInformation (good.getData(), size);
         EXPECT_EQ (rx.getUuid(), uuid) << size;
         EXPECT_TRUE (rx.hasDefaultName()) << size;
+    }
+}
+
+TEST (ReceiverState, ASavedStateReadsBackAsJucesReaderReadsIt)
+{
+    auto rx = preparedReceiver();
+    rx->setDisplayName (juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 Keys")));
+    juce::MemoryBlock saved;
+    rx->getStateInformation (saved);
+
+    const auto blob = readReceiverStateBlob (saved.getData(), (int) saved.getSize());
+    ASSERT_TRUE (blob.ok);
+    juce::MemoryInputStream in (static_cast<const char*> (saved.getData()) + 4, saved.getSize() - 4, false);
+    const auto expected = juce::ValueTree::readFromStream (in);
+    EXPECT_TRUE (blob.tree.isEquivalentTo (expected));
+
+    juce::MemoryOutputStream again;
+    again.writeInt (static_cast<int> (ReceiverStateBlob::magic));
+    blob.tree.writeToStream (again);
+    EXPECT_EQ (again.getMemoryBlock(), saved) << "written again, byte for byte";
+}
+
+TEST (ReceiverState, StatesTheFuzzingFoundChangeNothing)
+{
+    // Counts of properties, children or array elements far beyond the bytes
+    // that follow (JUCE's reader looped for ever or reserved gigabytes), and
+    // a binary property named twice (JUCE compares the two empty values with
+    // memcmp on null pointers).
+    const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "receiver_state__*");
+    ASSERT_EQ (found.size(), 5);
+    for (const auto& file : found)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        EXPECT_FALSE (readReceiverStateBlob (bytes.getData(), (int) bytes.getSize()).ok) << file.getFileName();
+
+        CorvaneReceiverProcessor rx;
+        const auto uuid = rx.getUuid();
+        rx.setStateInformation (bytes.getData(), (int) bytes.getSize());
+        EXPECT_EQ (rx.getUuid(), uuid) << file.getFileName();
+        EXPECT_TRUE (rx.hasDefaultName()) << file.getFileName();
     }
 }
 

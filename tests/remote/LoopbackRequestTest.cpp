@@ -4,6 +4,7 @@
 #include "remote/LoopbackCommandServer.h"
 
 #include "support/MessagePump.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,39 @@ TEST_F (LoopbackRequest, envelopeChecksRunInOrderAndUseTheFixedTexts)
     };
     for (const auto& [request, reply] : cases)
         EXPECT_EQ (ask (request), reply) << request;
+}
+
+TEST_F (LoopbackRequest, payloadsTheReaderRefusesGetTheInvalidJsonReply)
+{
+    const juce::String invalid = R"({"ok":false,"error":"invalid JSON"})";
+    auto askBytes = [this] (const void* data, size_t size) {
+        const juce::MemoryBlock payload (data, size);
+        auto reply = corvane::test::runWhilePumpingMessages ([this, payload] { return server->replyToPayload (payload); });
+        return reply ? *reply : juce::String ("<none>");
+    };
+
+    std::vector<std::string> payloads {
+        "{\"cmd\":\"ping\",\"n\":99999999999999999999}",
+        "{\"cmd\":\"ping\",\"n\":1e99999999999}",
+        "{\"cmd\":\"ping\",\"x\":['\"'," + std::string (8000, '[') + "}",
+        "{\"cmd\":\"ping\",\"x\":" + std::string (300, '[') + std::string (300, ']') + "}",
+        "{\"cmd\":\"pi\xe9ng\"}",
+        "{\"cmd\":\"ping\",\"x\":\"\xc5\"}",
+    };
+    for (const auto& file : corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "remote__*"))
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        payloads.emplace_back (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    }
+    ASSERT_EQ (payloads.size(), 8u) << "both fixtures found";
+
+    for (const auto& payload : payloads)
+        EXPECT_EQ (askBytes (payload.data(), payload.size()), invalid) << payload.substr (0, 60);
+
+    // Nesting up to the reader's limit is still read.
+    const auto nested = "{\"cmd\":\"ping\",\"x\":" + std::string (255, '[') + std::string (255, ']') + "}";
+    EXPECT_TRUE (askBytes (nested.data(), nested.size()).startsWith ("{\"ok\": true"));
 }
 
 TEST_F (LoopbackRequest, argumentChecksRefuseBeforeAnyDispatcherRuns)

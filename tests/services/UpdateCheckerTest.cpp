@@ -50,6 +50,10 @@ TEST (UpdateChecker, decidesEachServerAnswerAgainstTheRunningVersion)
         { "not json", false, "", "Invalid response from update server" },
         { R"({"latest":"3.0"})", false, "", "Invalid response from update server" },
         { R"({"version":""})", false, "", "Invalid version in server response" },
+        // Refused by the JSON reader: a number JUCE would wrap, an exponent
+        // it would overflow.
+        { R"({"version":"9.9","n":99999999999999999999})", false, "", "Invalid response from update server" },
+        { R"({"version":"9.9","n":1e9999999999})", false, "", "Invalid response from update server" },
     };
 
     LocalHttpServer server;

@@ -51,15 +51,23 @@ TEST (UsageMetricsMcp, countsEveryCallAndEachNamedToolAndKeepsTheRestOfTheFile)
 
 TEST (UsageMetricsMcp, startsAPeriodInAMissingOrUnreadableFile)
 {
-    corvane::test::ScopedTestHome home;
-    getAppDataRoot().createDirectory();
-    UsageMetrics::countsFileLocation().replaceWithText ("[not an object]");
-    const auto before = juce::Time::currentTimeMillis();
-    UsageMetrics::recordMcpUse ("list_masters");
-    const auto file = countsFile();
-    EXPECT_GE ((juce::int64) file["periodStart"], before);
-    EXPECT_EQ ((int) file["counts"]["mcp.list_masters"], 1);
-    EXPECT_FALSE (file.getDynamicObject()->hasProperty ("claim"));
+    // The last two are refused by the JSON reader (a wrapped number, nesting
+    // past its limit); JUCE's reader would have kept the wrapped count.
+    for (const juce::String text : { juce::String ("[not an object]"),
+                                     juce::String (R"({"periodStart": 5, "counts": {"mcp.used": 99999999999999999999}})"),
+                                     R"({"periodStart": 5, "x": )" + juce::String::repeatedString ("[", 5000) })
+    {
+        corvane::test::ScopedTestHome home;
+        getAppDataRoot().createDirectory();
+        UsageMetrics::countsFileLocation().replaceWithText (text);
+        const auto before = juce::Time::currentTimeMillis();
+        UsageMetrics::recordMcpUse ("list_masters");
+        const auto file = countsFile();
+        EXPECT_GE ((juce::int64) file["periodStart"], before) << text.substring (0, 40);
+        EXPECT_EQ ((int) file["counts"]["mcp.used"], 1) << text.substring (0, 40);
+        EXPECT_EQ ((int) file["counts"]["mcp.list_masters"], 1);
+        EXPECT_FALSE (file.getDynamicObject()->hasProperty ("claim"));
+    }
 }
 
 TEST (UsageMetricsMcp, countsNothingWhenConsentIsDenied)

@@ -1,5 +1,7 @@
 #include "analysis/rhythm/GroovePresets.h"
 
+#include "foundation/BoundedJson.h"
+
 #include <cmath>
 #include <limits>
 
@@ -88,7 +90,7 @@ std::vector<GrooveEntry> builtInGrooves()
 juce::String writeGroovePresetJson (const GrooveTemplate& groove, const GrooveConfig& config, const juce::String& name,
                                     const juce::String& sourceExt)
 {
-    auto preset = juce::JSON::parse (writeGrooveTemplateJson (groove, name, sourceExt));
+    auto preset = BoundedJson::parse (writeGrooveTemplateJson (groove, name, sourceExt));
     auto* object = preset.getDynamicObject();
     if (object == nullptr)
         return {};
@@ -115,7 +117,18 @@ juce::String writeGroovePresetJson (const GrooveTemplate& groove, const GrooveCo
 
 GrooveEntry readGroovePresetJson (const juce::String& text, const juce::File& file)
 {
-    const auto parsed = juce::JSON::parse (text);
+    return readGroovePreset (BoundedJson::parse (text), file);
+}
+
+GrooveEntry readGroovePresetFile (const juce::File& file)
+{
+    juce::var parsed;
+    BoundedJson::parseFile (file, parsed);
+    return readGroovePreset (parsed, file);
+}
+
+GrooveEntry readGroovePreset (const juce::var& parsed, const juce::File& file)
+{
     auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return {};

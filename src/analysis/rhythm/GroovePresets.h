@@ -39,3 +39,10 @@ juce::String writeGroovePresetJson (const GrooveTemplate& groove, const GrooveCo
     name without extension; config values are clamped to their ranges and
     malformed lanes ignored. */
 GrooveEntry readGroovePresetJson (const juce::String& text, const juce::File& file);
+
+/** The entry of a preset file read from disk (a regular file, read as
+    BoundedJson::parseFile reads it); blank as above when it cannot be read. */
+GrooveEntry readGroovePresetFile (const juce::File& file);
+
+/** The entry of a preset's JSON value, blank when it is not an object. */
+GrooveEntry readGroovePreset (const juce::var& parsed, const juce::File& file);

@@ -2,7 +2,6 @@
 
 #include "analysis/read/AsciiText.h"
 #include "analysis/rhythm/GroovePresets.h"
-#include "platform/ExternalText.h"
 #include "platform/LocaleIndependentText.h"
 #include "platform/files/NoReplaceRename.h"
 
@@ -50,7 +49,7 @@ void GrooveStore::reload()
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.json"))
     {
-        auto entry = readGroovePresetJson (corvane::platform::ExternalText::loadFile (file), file);
+        auto entry = readGroovePresetFile (file);
         if (entry.isValid())
             presets.push_back (std::move (entry));
     }
@@ -109,7 +108,7 @@ juce::File GrooveStore::renamePreset (const juce::File& file, const juce::String
     if (! file.existsAsFile())
         return {};
 
-    const auto entry = readGroovePresetJson (corvane::platform::ExternalText::loadFile (file), file);
+    const auto entry = readGroovePresetFile (file);
     if (! entry.isValid())
         return {};
 

@@ -9,7 +9,7 @@
 // to lengthSteps, and a position at or beyond the end of the list simply has
 // no step.
 //
-//     auto t = readGrooveTemplateJson (juce::JSON::parse (text));
+//     auto t = readGrooveTemplateJson (BoundedJson::parse (text));
 //     if (auto* step = t.stepAt (timeInTicks, ticksPerQuarter))
 //         shift += step->offset;
 

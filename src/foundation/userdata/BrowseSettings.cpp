@@ -1,6 +1,7 @@
 #include "foundation/userdata/BrowseSettings.h"
 
 #include "foundation/AppDataFolders.h"
+#include "foundation/BoundedJson.h"
 
 namespace
 {
@@ -255,7 +256,8 @@ juce::var readFolderConfigJson (const juce::String& key, const juce::File& confi
     const auto file = configFile == juce::File() ? getRoamingAppDataRoot().getChildFile ("config.json") : configFile;
     if (! file.existsAsFile())
         return {};
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    juce::var parsed;
+    BoundedJson::parseFile (file, parsed);
     auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return {};

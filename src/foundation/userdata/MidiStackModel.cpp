@@ -1,7 +1,7 @@
 #include "foundation/userdata/MidiStackModel.h"
 
+#include "foundation/BoundedJson.h"
 #include "platform/files/DurableFile.h"
-#include "platform/ExternalText.h"
 #include "platform/files/RegularFile.h"
 
 #include <cmath>
@@ -633,9 +633,16 @@ bool MidiStackModel::loadFromFile (const juce::File& file)
         return false;
     }
     // Only a regular file of sane size is opened: a FIFO would block the
-    // message thread, a device would never end.
-    if (! corvane::platform::RegularFile::isRegularFileOfAtMost (file, maxSetFileBytes)
-        || ! fromJson (juce::JSON::parse (corvane::platform::ExternalText::loadFile (file))))
+    // message thread, a device would never end. Text the reader refuses
+    // leaves the value void, which fromJson refuses.
+    bool loaded = false;
+    if (corvane::platform::RegularFile::isRegularFileOfAtMost (file, maxSetFileBytes))
+    {
+        juce::var json;
+        BoundedJson::parseFile (file, json, (size_t) maxSetFileBytes);
+        loaded = fromJson (json);
+    }
+    if (! loaded)
     {
         juce::Logger::writeToLog ("MidiStackModel: Failed to parse set from " + file.getFullPathName());
         return false;

@@ -1,10 +1,10 @@
 #include "library/database/StoredPathRelocation.h"
 
 #include "foundation/AppDataFolders.h"
+#include "foundation/BoundedJson.h"
 #include "foundation/CorvaneSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "foundation/userdata/MidiStackModel.h"
-#include "platform/ExternalText.h"
 
 namespace
 {
@@ -42,7 +42,8 @@ bool relocateLoopRegionsFile (const juce::File& file, const std::vector<PathPref
     if (! file.existsAsFile())
         return true;
 
-    const auto parsed = juce::JSON::parse (corvane::platform::ExternalText::loadFile (file));
+    juce::var parsed;
+    BoundedJson::parseFile (file, parsed);
     auto* regions = parsed.getDynamicObject();
     if (regions == nullptr)
         return failWith (result, "loop-regions-parse-failed", file.getFullPathName());

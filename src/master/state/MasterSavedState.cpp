@@ -1,5 +1,6 @@
 #include "master/state/MasterSavedState.h"
 
+#include "foundation/BoundedJson.h"
 #include "foundation/ValueTreeChildren.h"
 #include "master/MasterContext.h"
 #include "master/audition/MasterAudition.h"
@@ -115,7 +116,7 @@ ParsedState parseState (const juce::ValueTree& t, int v)
         g.seed = (juce::int64) t.getProperty (ids::Settings::grooveSeed, (juce::int64) 0);
         const auto templateText = t.getProperty (ids::Settings::grooveTemplate, juce::String()).toString();
         if (templateText.isNotEmpty())
-            g.grooveTemplate = readGrooveTemplateJson (juce::JSON::parse (templateText));
+            g.grooveTemplate = readGrooveTemplateJson (BoundedJson::parse (templateText));
         g.laneStrength = readLaneStrengthText (t.getProperty (ids::Settings::grooveLaneStrength, juce::String()).toString());
     }
 

@@ -1,5 +1,6 @@
 #include "master/state/MasterStateBlob.h"
 
+#include "foundation/BoundedValueTree.h"
 #include "master/state/MasterStateIds.h"
 
 #include <cstring>
@@ -23,46 +24,6 @@ int readDigitsSaturating (const juce::String& digits, int ceiling)
         value = juce::jmin (ceiling, value * 10 + (int) (c - '0'));
     return value;
 }
-
-// A stream over memory that remembers a read it could not fill. JUCE's tree
-// reader takes the missing bytes as zeros and still returns a tree, so text
-// that is no tree at all (a type name running to the end) reads as one
-// unless the reader is caught running out.
-class BoundedInputStream final : public juce::InputStream
-{
-public:
-    BoundedInputStream (const char* dataToUse, size_t sizeToUse) : data (dataToUse), size (sizeToUse) {}
-
-    bool ranOut() const noexcept { return readPastEnd; }
-
-    juce::int64 getTotalLength() override { return (juce::int64) size; }
-    bool isExhausted() override { return position >= size; }
-    juce::int64 getPosition() override { return (juce::int64) position; }
-
-    bool setPosition (juce::int64 newPosition) override
-    {
-        position = (size_t) juce::jlimit ((juce::int64) 0, (juce::int64) size, newPosition);
-        return true;
-    }
-
-    int read (void* destBuffer, int maxBytesToRead) override
-    {
-        if (maxBytesToRead <= 0)
-            return 0;
-        const auto count = juce::jmin ((size_t) maxBytesToRead, size - position);
-        if (count < (size_t) maxBytesToRead)
-            readPastEnd = true;
-        std::memcpy (destBuffer, data + position, count);
-        position += count;
-        return (int) count;
-    }
-
-private:
-    const char* data;
-    size_t size;
-    size_t position = 0;
-    bool readPastEnd = false;
-};
 } // namespace
 
 void writeStateBlob (juce::MemoryBlock& block, juce::ValueTree tree)
@@ -80,22 +41,23 @@ StateBlob readStateBlob (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes < 4 || std::memcmp (data, magic, sizeof (magic)) != 0)
         return result;
 
+    // The host hands back whatever bytes it kept: every count in them is
+    // checked against the bytes left before the tree is built.
     const auto* bytes = static_cast<const char*> (data);
     const auto rest = (size_t) (sizeInBytes - 4);
-    BoundedInputStream in (bytes + 4, rest);
-    auto tree = juce::ValueTree::readFromStream (in);
-    if (! tree.isValid() || in.ranOut())
+    auto read = BoundedValueTree::read (bytes + 4, rest);
+    if (! read)
         return result;
 
     // Hosts and file copies may pad a blob with zeros; anything else after
     // the tree means the bytes were never one.
-    for (auto i = (size_t) in.getPosition(); i < rest; ++i)
+    for (auto i = read->bytesRead; i < rest; ++i)
         if (bytes[4 + i] != 0)
             return result;
 
     result.ok = true;
-    result.formatVersion = (int) tree.getProperty (MasterStateIds::Root::formatVersion, 0);
-    result.tree = std::move (tree);
+    result.formatVersion = (int) read->tree.getProperty (MasterStateIds::Root::formatVersion, 0);
+    result.tree = std::move (read->tree);
     return result;
 }
 

@@ -21,8 +21,9 @@ struct StateBlob
 void writeStateBlob (juce::MemoryBlock& block, juce::ValueTree tree);
 
 /** ok only for a non-null pointer, at least 4 bytes, the magic and a tree
-    that reads whole. The root may have any type; formatVersion is 0 when the
-    root has none. */
+    that BoundedValueTree reads whole (every count checked against the bytes
+    left), followed by nothing but zero bytes. The root may have any type;
+    formatVersion is 0 when the root has none. */
 StateBlob readStateBlob (const void* data, int sizeInBytes);
 
 /** The groove lanes whose strength is not 100, as "note:strength" items

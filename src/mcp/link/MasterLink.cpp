@@ -3,6 +3,7 @@
 #include "mcp/server/McpJson.h"
 
 #include "foundation/AppDataFolders.h"
+#include "foundation/BoundedJson.h"
 #include "platform/LoopbackSocket.h"
 #include "platform/files/OwnerOnly.h"
 #include "platform/ProcessInfo.h"
@@ -52,7 +53,7 @@ juce::var readDiscoveryFile (const juce::File& file)
     if (! corvane::platform::OwnerOnly::isPrivateToCurrentUser (file) || ! file.existsAsFile())
         return {};
     juce::var parsed;
-    if (juce::JSON::parse (file.loadFileAsString(), parsed).failed() || parsed.getDynamicObject() == nullptr)
+    if (BoundedJson::parseFile (file, parsed).failed() || parsed.getDynamicObject() == nullptr)
         return {};
     return parsed;
 }
@@ -235,8 +236,8 @@ juce::var loopbackRoundTrip (const juce::var& request, int port, int timeoutMs)
         throw ToolError ("read timeout/short read (payload)");
 
     juce::var reply;
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (replyPayload.getData()), (int) replyLength);
-    if (replyLength == 0 || juce::JSON::parse (text, reply).failed() || reply.getDynamicObject() == nullptr)
+    if (replyLength == 0 || BoundedJson::parseUtf8 (replyPayload.getData(), replyLength, reply).failed()
+        || reply.getDynamicObject() == nullptr)
         throw ToolError ("malformed JSON response");
     return reply;
 }

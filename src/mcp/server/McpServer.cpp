@@ -6,12 +6,15 @@
 #include "mcp/server/ToolCatalogue.h"
 #include "mcp/server/ToolDispatch.h"
 
+#include "foundation/BoundedJson.h"
+#include "platform/ExternalText.h"
 #include "services/UsageMetrics.h"
 
 #include <juce_events/juce_events.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -21,46 +24,13 @@ namespace
 {
 const char* const supportedVersions[] = { "2024-11-05", "2025-03-26", "2025-06-18", "2025-11-25" };
 
-// JUCE's parser recurses once per nesting level: a line of a million '['
-// would exhaust the stack. No request nests anywhere near this deep.
-constexpr int maxNestingDepth = 256;
-
-bool nestsTooDeep (const juce::String& text)
-{
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maxNestingDepth)
-                return true;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return false;
-}
-
 juce::var idOf (const juce::var& object)
 {
     return hasKey (object, "id") ? object.getDynamicObject()->getProperty ("id") : juce::var();
 }
 } // namespace
 
-McpServer::McpServer (LineWriter writer) : writeLine (std::move (writer)) {}
+McpServer::McpServer (LineWriter writer, ToolRunner runner) : writeLine (std::move (writer)), runTool (std::move (runner)) {}
 
 juce::var McpServer::initializeResult (const juce::String& clientVersion)
 {
@@ -82,14 +52,30 @@ juce::var McpServer::initializeResult (const juce::String& clientVersion)
     return result;
 }
 
+void McpServer::handleLineBytes (const char* bytes, size_t size)
+{
+    // JUCE walks a string by its lead bytes and runs past the end of one that
+    // is cut short (a line holding only 0xC5), so nothing is made of bytes
+    // that are not UTF-8.
+    if (size > BoundedJson::maxBytes || ! corvane::platform::ExternalText::isValidUtf8 (bytes, size))
+        return writeError ({}, -32700, "parse error");
+    // fromUTF8 reads nothing of an empty line, whose bytes may end a buffer.
+    handleLine (juce::String::fromUTF8 (bytes, (int) size));
+}
+
 void McpServer::handleLine (const juce::String& rawLine)
 {
+    const auto* utf8 = rawLine.toRawUTF8();
+    if (! corvane::platform::ExternalText::isValidUtf8 (utf8, std::strlen (utf8)))
+        return writeError ({}, -32700, "parse error");
+
     const auto line = rawLine.trim();
     if (line.isEmpty())
         return;
 
+    // The reader counts nesting itself, in strings of both quote styles.
     juce::var message;
-    if (nestsTooDeep (line) || juce::JSON::parse (line, message).failed())
+    if (BoundedJson::parse (line, message).failed())
         return writeError ({}, -32700, "parse error");
 
     if (message.isArray())
@@ -132,7 +118,7 @@ void McpServer::handleRequest (const juce::var& request)
         else if (name == "tools/list")
         {
             auto result = makeObject();
-            setField (result, "tools", juce::JSON::parse (juce::String::fromUTF8 (toolCatalogueJson())));
+            setField (result, "tools", BoundedJson::parse (juce::String::fromUTF8 (toolCatalogueJson())));
             writeResult (id, result);
         }
         else if (name == "tools/call")
@@ -163,7 +149,7 @@ void McpServer::handleToolsCall (const juce::var& id, const juce::var& params)
     bool isError = false;
     try
     {
-        text = toCompactJson (dispatchTool (toolName, arguments));
+        text = toCompactJson (runTool (toolName, arguments));
     }
     catch (const ToolError& e)
     {
@@ -236,7 +222,7 @@ int runStdioLoop()
 
     std::string line;
     while (std::getline (std::cin, line))
-        server.handleLine (juce::String::fromUTF8 (line.data(), (int) line.size()));
+        server.handleLineBytes (line.data(), line.size());
     return 0;
 }
 } // namespace corvane::mcp

@@ -9,8 +9,11 @@
 // ready banner goes to standard error. The server keeps no state between
 // requests.
 
+#include "mcp/server/ToolDispatch.h"
+
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <functional>
 
 namespace corvane::mcp
@@ -21,10 +24,21 @@ public:
     /** Receives each reply line without its line feed. */
     using LineWriter = std::function<void (const juce::String&)>;
 
-    explicit McpServer (LineWriter writer);
+    /** Runs the named tool on its arguments (an object or void): its result
+        value, or a thrown ToolError or RpcError. */
+    using ToolRunner = std::function<juce::var (const juce::String& name, const juce::var& arguments)>;
 
-    /** Handles one input line (already decoded); writes zero or one reply. */
+    /** The tools are the catalogue's (dispatchTool) unless a runner is
+        given; the fuzz target gives one that only reads the arguments. */
+    explicit McpServer (LineWriter writer, ToolRunner runner = dispatchTool);
+
+    /** Handles one input line (already decoded); writes zero or one reply.
+        A line that is not well-formed UTF-8 is a parse error. */
     void handleLine (const juce::String& line);
+
+    /** Handles the bytes of one input line as they came, without its line
+        feed: a parse error unless they are well-formed UTF-8. */
+    void handleLineBytes (const char* bytes, size_t size);
 
     /** The initialize result for a client's protocol version. */
     static juce::var initializeResult (const juce::String& clientVersion);
@@ -36,6 +50,7 @@ private:
     void writeError (const juce::var& id, int code, const juce::String& message);
 
     LineWriter writeLine;
+    ToolRunner runTool;
 };
 
 /** The program's entry: sweeps stale work folders, prints the banner, serves

@@ -129,6 +129,37 @@ TEST (GroovePresets, ReaderClampsConfigAndIgnoresMalformedLanes)
     EXPECT_EQ (blank.file, juce::File());
 }
 
+TEST (GroovePresets, TextsAndFilesTheJsonReaderRefusesAreBlankEntries)
+{
+    const auto good = R"({"name": "Good", "lengthSteps": 1, "steps": [{}]})";
+    ASSERT_TRUE (readGroovePresetJson (good, {}).isValid());
+
+    // A number JUCE would wrap, an exponent it would overflow, nesting past
+    // the reader's limit.
+    for (const juce::String text : { juce::String (R"({"name": "A", "lengthSteps": 1, "steps": [{}], "n": 99999999999999999999})"),
+                                     juce::String (R"({"name": "A", "lengthSteps": 1e9999999999, "steps": [{}]})"),
+                                     R"({"name": "A", "lengthSteps": 1, "steps": [{}], "x": )" + juce::String::repeatedString ("[", 20000) })
+        EXPECT_FALSE (readGroovePresetJson (text, {}).isValid()) << text.substring (0, 60);
+
+    // The preset the fuzzing found, as a file in the store and as text made
+    // from its bytes without a check (JUCE reads its 0xB2 bytes as digits).
+    corvane::test::ScopedTestHome home;
+    const auto folder = getGroovesFolder (getAppDataRoot());
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto fixture = corvane::test::fixturesFolder().getChildFile ("groove_preset__min-json-int64-overflow");
+    ASSERT_TRUE (fixture.copyFileTo (folder.getChildFile ("found.json")));
+    folder.getChildFile ("good.json").replaceWithText (good);
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (fixture.loadFileAsData (bytes));
+    EXPECT_FALSE (readGroovePresetJson (bytes.toString(), fixture).isValid());
+    EXPECT_FALSE (readGroovePresetFile (folder.getChildFile ("found.json")).isValid());
+
+    GrooveStore store (folder);
+    ASSERT_EQ (store.getPresets().size(), 1u);
+    EXPECT_EQ (store.getPresets()[0].name, "Good");
+}
+
 TEST (GrooveStore, SavesPresetsUnderFreeFileNames)
 {
     corvane::test::ScopedTestHome home;

@@ -127,3 +127,17 @@ TEST_F (BrowseState, RecentReferencesKeepFiveNonEmptyEntries)
     EXPECT_EQ (juce::JSON::toString (storedMember ("browseChordFitRecentRefs"), true), R"(["/a", "/b", "/c", "/d"])")
         << "the first five entries, without the empty one";
 }
+
+TEST_F (BrowseState, ThePreviousGenerationsConfigIsReadUnlessTheJsonReaderRefusesIt)
+{
+    const auto config = home.home().getChildFile ("config.json");
+    ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"]})"));
+    EXPECT_EQ (readFolderConfigJson ("watchedFolders", config)[0].toString(), "/music");
+
+    // A number JUCE would wrap, nesting past the reader's limit, a missing file.
+    ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": 99999999999999999999})"));
+    EXPECT_TRUE (readFolderConfigJson ("watchedFolders", config).isVoid());
+    ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": )" + juce::String::repeatedString ("[", 300)));
+    EXPECT_TRUE (readFolderConfigJson ("watchedFolders", config).isVoid());
+    EXPECT_TRUE (readFolderConfigJson ("watchedFolders", home.home().getChildFile ("none.json")).isVoid());
+}

@@ -127,6 +127,41 @@ TEST (MidiStackSetFile, LoadingOpensOnlyRegularFilesOfSaneSize)
     EXPECT_TRUE (log.contains ("MidiStackModel: File not found: " + sets.getFullPathName()));
 }
 
+TEST (MidiStackSetFile, SetFilesTheJsonReaderRefusesAreNotLoaded)
+{
+    corvane::test::ScopedTestHome home;
+    const auto sets = home.home().getChildFile ("sets");
+    ASSERT_TRUE (sets.createDirectory().wasOk());
+
+    // The set file the fuzzing found (a number JUCE wraps), a megabyte of
+    // nesting (the largest set file read), an exponent JUCE would overflow.
+    const auto found = sets.getChildFile ("Found.json");
+    ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile ("stack_set__min-json-int64-overflow").copyFileTo (found));
+    const auto deep = sets.getChildFile ("Deep.json");
+    {
+        const juce::String head = R"({"schemaVersion": 1, "setName": "Deep", "x": )";
+        ASSERT_TRUE (deep.replaceWithText (head + juce::String::repeatedString ("[", (int) MidiStackModel::maxSetFileBytes - head.length())));
+        ASSERT_EQ (deep.getSize(), MidiStackModel::maxSetFileBytes);
+    }
+    const auto exponent = sets.getChildFile ("Exponent.json");
+    ASSERT_TRUE (exponent.replaceWithText (R"({"schemaVersion": 1, "setName": "E", "masterTempo": 1e9999999999})"));
+    const auto good = sets.getChildFile ("Good.json");
+    ASSERT_TRUE (good.replaceWithText (R"({"schemaVersion": 1, "setName": "Good", "masterTempo": 1e2})"));
+
+    ScopedLogCapture log;
+    for (const auto& file : { found, deep, exponent })
+    {
+        MidiStackModel model;
+        model.setSetName ("Before");
+        EXPECT_FALSE (model.loadFromFile (file)) << file.getFileName();
+        EXPECT_EQ (model.getSetName(), "Before") << file.getFileName();
+        EXPECT_TRUE (log.contains ("MidiStackModel: Failed to parse set from " + file.getFullPathName()));
+    }
+    MidiStackModel model;
+    ASSERT_TRUE (model.loadFromFile (good));
+    EXPECT_EQ (model.getSetName(), "Good");
+}
+
 TEST (MidiStackSetFile, DamagedLoopValuesReadAsNone)
 {
     struct Case { const char* json; double start, length; };

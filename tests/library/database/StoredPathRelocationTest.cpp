@@ -119,10 +119,16 @@ TEST_F (StoredPaths, TwoKeysMeetingIsACollisionAndTheFileStaysAsItWas)
 
 TEST_F (StoredPaths, AnUnreadableStoreStopsTheRunBeforeTheSettings)
 {
-    writeLoopRegions ("[1, 2]");
-    auto result = relocateStoredPaths (moveA, root);
-    EXPECT_EQ (result.errorCode, "loop-regions-parse-failed");
-    EXPECT_EQ (result.errorDetail, loopRegions().getFullPathName());
+    StoredPathRelocationResult result;
+    for (const juce::String text : { juce::String ("[1, 2]"), juce::String::repeatedString ("{\"/music/A/a.mid\":", 300),
+                                     juce::String (R"({"/music/A/a.mid": [0.1, 0.2, 18446744073709551616]})") })
+    {
+        writeLoopRegions (text);
+        result = relocateStoredPaths (moveA, root);
+        EXPECT_EQ (result.errorCode, "loop-regions-parse-failed") << text.substring (0, 40);
+        EXPECT_EQ (result.errorDetail, loopRegions().getFullPathName());
+        EXPECT_EQ (loopRegions().loadFileAsString(), text) << "a refused file is left as it was";
+    }
 
     loopRegions().deleteFile();
     writeSet ("good", "/music/A/a.mid");

@@ -9,6 +9,7 @@
 #include "master/state/MasterSavedState.h"
 #include "master/transforms/MasterTransformSettings.h"
 
+#include "analysis/rhythm/GroovePresets.h"
 #include "foundation/CorvaneLog.h"
 #include "master/state/MasterStateBlob.h"
 #include "midistack/MidiFileFixture.h"
@@ -173,6 +174,34 @@ TEST (MasterStateRestore, grooveKeysCountFromVersionTenAndOlderBlobsResetTheGroo
     EXPECT_FALSE (saved.hasProperty ("grooveLaneStrength"));   // removed even though the restored tree had it
 }
 
+TEST (MasterStateRestore, aGrooveTemplateTextTheJsonReaderRefusesRestoresNoTemplate)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    const auto written = writeGrooveTemplateJson (makeSwingTemplate (1, 16, 0.2), "Swing", "agr");
+
+    struct Case
+    {
+        juce::String text;
+        bool restored;
+    };
+    const Case cases[] = {
+        { written, true },
+        { written.replace ("\"lengthSteps\": 16", "\"lengthSteps\": 99999999999999999999"), false },
+        { written.replace ("\"lengthSteps\": 16", "\"lengthSteps\": 16, \"x\": 1e9999999999"), false },
+        { written.replace ("\"lengthSteps\": 16", "\"lengthSteps\": 16, \"x\": " + juce::String::repeatedString ("[", 100000)),
+          false },
+    };
+    ASSERT_NE (cases[1].text, written);
+    for (const auto& c : cases)
+    {
+        juce::ValueTree tree ("CorvaneMaster");
+        tree.setProperty ("grooveTemplate", c.text, nullptr);
+        restore (*p, tree, 12);
+        EXPECT_EQ (p->transforms().getGrooveSettings().grooveTemplate.isValid(), c.restored) << c.text.substring (0, 80);
+    }
+}
+
 TEST (MasterStateRestore, keyShiftModesOutsideTheThreeFallBack)
 {
     corvane::test::ScopedTestHome home;
@@ -266,6 +295,43 @@ TEST (MasterStateRestore, unknownKeysAndChildrenSurviveARestoreAndSave)
     const auto fresh = savedTree (*p);
     EXPECT_EQ (fresh.getType().toString(), "CorvaneMaster");
     EXPECT_FALSE (fresh.hasProperty ("futureKey"));
+}
+
+TEST (MasterSavedState, aSavedStateReadsBackAsJucesReaderReadsIt)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = std::make_unique<CorvaneMasterProcessor>();
+    juce::ValueTree tree ("CorvaneMaster");
+    tree.setProperty ("futureText", juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")), nullptr);
+    tree.setProperty ("futureList", juce::Array<juce::var> { 1, (juce::int64) 1 << 40, 0.5, true, "x" }, nullptr);
+    tree.setProperty ("futureBinary", juce::var (juce::MemoryBlock ("\0\1\2", 3)), nullptr);
+    tree.setProperty ("grooveEnabled", true, nullptr);
+    tree.setProperty ("grooveLaneStrength", "36:80", nullptr);
+    juce::ValueTree cells ("Cells");
+    for (int row = 0; row < 3; ++row)
+    {
+        juce::ValueTree c ("C");
+        c.setProperty ("rowId", row, nullptr);
+        c.setProperty ("colId", 0, nullptr);
+        c.setProperty ("state", 1, nullptr);
+        c.setProperty ("path", "/missing/row" + juce::String (row) + ".mid", nullptr);
+        cells.appendChild (c, nullptr);
+    }
+    tree.appendChild (cells, nullptr);
+    restore (*p, tree, 12);
+
+    juce::MemoryBlock block;
+    p->getStateInformation (block);
+    const auto read = readStateBlob (block.getData(), (int) block.getSize());
+    ASSERT_TRUE (read.ok);
+    ASSERT_GT (read.tree.getNumChildren(), 0);
+
+    juce::MemoryInputStream in (static_cast<const char*> (block.getData()) + 4, block.getSize() - 4, false);
+    EXPECT_TRUE (read.tree.isEquivalentTo (juce::ValueTree::readFromStream (in)));
+    juce::MemoryOutputStream again;
+    again.write ("sMvC", 4);
+    read.tree.writeToStream (again);
+    EXPECT_EQ (again.getMemoryBlock(), block) << "written again, byte for byte";
 }
 
 TEST (MasterStateRestore, aRejectedBlobChangesNothing)

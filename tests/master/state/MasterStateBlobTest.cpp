@@ -2,6 +2,8 @@
 
 #include "master/state/MasterStateBlob.h"
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 namespace MasterStateBlobTest
@@ -92,6 +94,24 @@ TEST (MasterStateBlob, refusesShortNullWrongMagicAndGarbageBlobs)
         const auto read = readStateBlob (c.data, c.size);
         EXPECT_FALSE (read.ok) << c.name;
         EXPECT_FALSE (read.tree.isValid()) << c.name;
+    }
+}
+
+TEST (MasterStateBlob, statesTheFuzzingFoundAreRefused)
+{
+    // Counts of properties, children or array elements far beyond the bytes
+    // that follow (JUCE's reader looped for ever, reserved 12.9 GB or
+    // overflowed a size), and a binary property named twice (JUCE compares
+    // the two empty values with memcmp on null pointers).
+    const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "radude_state__*");
+    ASSERT_EQ (found.size(), 6);
+    for (const auto& file : found)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        const auto read = readStateBlob (bytes.getData(), (int) bytes.getSize());
+        EXPECT_FALSE (read.ok) << file.getFileName();
+        EXPECT_FALSE (read.tree.isValid()) << file.getFileName();
     }
 }
 

@@ -106,6 +106,10 @@ TEST_F (DiscoveryFolder, filesAreKeptSkippedOrDeletedByWhatTheyHold)
         { "loopback-badport.json", discoveryJson (deadPid, 70000, "dead", auth), true },
         { "loopback-broken.json", "{\"pid\":", true },
         { "loopback-array.json", "[1]", true },
+        // Refused by the JSON reader: a pid JUCE would wrap, nesting past
+        // its limit; skipped like any unreadable file.
+        { "loopback-wrapped.json", "{\"pid\":18446744073709551617,\"port\":1}", true },
+        { "loopback-deep.json", "{\"pid\":1,\"x\":" + juce::String::repeatedString ("[", 300), true },
     };
     for (const auto& c : cases)
         writeDiscovery (c.name, c.json);
@@ -248,6 +252,14 @@ TEST (LoopbackRoundTrip, repliesAreCheckedFrameByFrame)
     EXPECT_EQ (roundTripError (replyFrame ("CVK2", 2, "{}")), "bad magic in response");
     EXPECT_EQ (roundTripError (replyFrame ("CVK1", 0, "")), "malformed JSON response");
     EXPECT_EQ (roundTripError (replyFrame ("CVK1", 3, "[1]")), "malformed JSON response");
+    // Refused by the JSON reader: a number JUCE would wrap, bytes that are
+    // not UTF-8, nesting past its limit.
+    for (const auto& body : { juce::String (R"({"ok":true,"n":1e9999999999})"),
+                              juce::String::fromUTF8 ("{\"ok\":\"\xc5\"}"),
+                              "{\"ok\":" + juce::String::repeatedString ("[", 300) })
+        EXPECT_EQ (roundTripError (replyFrame ("CVK1", (juce::uint32) std::strlen (body.toRawUTF8()), body)),
+                   "malformed JSON response")
+            << body.substring (0, 20);
     EXPECT_EQ (roundTripError (replyFrame ("CVK1", 10, "{}")), "read timeout/short read (payload)");
     EXPECT_EQ (roundTripError (juce::MemoryBlock ("CVK", 3)), "read timeout/short read (header)");
 

@@ -1,13 +1,19 @@
 // The JSON-RPC framing, validation and methods of CorvaneMCP's stdio server.
 
 #include "mcp/server/McpServer.h"
+#include "mcp/server/McpErrors.h"
+#include "mcp/server/McpJson.h"
 
 #include "foundation/AppDataFolders.h"
 #include "mcp/server/ToolCatalogue.h"
 #include "services/UsageMetrics.h"
+#include "support/MalformedUtf8.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
 
 namespace mcp_server_test
 {
@@ -165,12 +171,117 @@ TEST_F (McpServerLines, argumentsOfTheWrongTypeAreJsonRpcErrorsAndControlCharact
     EXPECT_FALSE (lines[0].contains ("\\a"));
 }
 
+TEST (McpServerTools, aGivenRunnerRunsEveryToolCallAndItsErrorsBecomeToolErrors)
+{
+    corvane::test::ScopedTestHome home;
+    juce::StringArray written, calls;
+    McpServer server ([&written] (const juce::String& line) { written.add (line); },
+                      [&calls] (const juce::String& name, const juce::var& args) -> juce::var {
+                          calls.add (name + " " + corvane::mcp::toCompactJson (args));
+                          if (name == "fails")
+                              throw corvane::mcp::ToolError ("it failed");
+                          return args;
+                      });
+
+    server.handleLine (R"j({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"echo","arguments":{"n":[1,"x"]}}})j");
+    server.handleLine (R"j({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"fails"}})j");
+    EXPECT_EQ (calls, juce::StringArray ({ R"j(echo {"n": [1, "x"]})j", "fails null" }));
+    ASSERT_EQ (written.size(), 2);
+    EXPECT_EQ (written[0], R"j({"jsonrpc": "2.0", "id": 1, "result": {"content": [{"type": "text", "text": "{\"n\": [1, \"x\"]}"}], "isError": false}})j");
+    EXPECT_EQ (written[1], R"j({"jsonrpc": "2.0", "id": 2, "result": {"content": [{"type": "text", "text": "it failed"}], "isError": true}})j");
+}
+
+TEST_F (McpServerLines, anEmptyLastLineIsReadWithoutTouchingTheBytesAfterIt)
+{
+    // Input split at its line feeds as the stdio loop splits it, from a copy
+    // exactly as long as the input: the empty line after the last line feed
+    // starts where the copy ends (the fuzzing found JUCE's string reading
+    // its first byte there).
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile ("mcp__empty-last-line-overread").loadFileAsData (bytes));
+    ASSERT_EQ (static_cast<const char*> (bytes.getData())[bytes.getSize() - 1], '\n');
+    const auto copy = std::make_unique<char[]> (bytes.getSize());
+    std::memcpy (copy.get(), bytes.getData(), bytes.getSize());
+
+    juce::StringArray lines;
+    const auto* const end = copy.get() + bytes.getSize();
+    for (const char* text = copy.get(); text <= end;)
+    {
+        const auto* lineEnd = static_cast<const char*> (std::memchr (text, '\n', (size_t) (end - text)));
+        if (lineEnd == nullptr)
+            lineEnd = end;
+        written.clear();
+        server.handleLineBytes (text, (size_t) (lineEnd - text));
+        lines.add (written.joinIntoString ("|"));
+        text = lineEnd + 1;
+    }
+    const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
+    EXPECT_EQ (lines, juce::StringArray ({ parseError, parseError, "" }));
+}
+
 TEST_F (McpServerLines, deeplyNestedInputIsAParseErrorNotACrash)
 {
+    const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
     const auto deep = juce::String::repeatedString ("[", 200000);
-    EXPECT_EQ (send (deep)[0], R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j");
-    // Brackets inside strings do not count as nesting.
-    const auto inString = R"j({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":")j" + juce::String::repeatedString ("[", 1000) + "\"}}";
-    EXPECT_EQ (send (inString)[0], R"j({"jsonrpc": "2.0", "id": 1, "result": {}})j");
+    EXPECT_EQ (send (deep)[0], parseError);
+    // Brackets inside strings of either quote style do not count as nesting;
+    // a quote of the other style inside a string opens nothing.
+    for (const auto* quote : { "\"", "'" })
+    {
+        const auto inString = R"j({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":)j" + juce::String (quote)
+                              + juce::String::repeatedString ("[", 1000) + quote + "}}";
+        EXPECT_EQ (send (inString)[0], R"j({"jsonrpc": "2.0", "id": 1, "result": {}})j") << quote;
+    }
+    const auto bypass = R"j({"jsonrpc":"2.0","id":1,"method":"ping","params":['"',)j" + deep;
+    EXPECT_EQ (send (bypass)[0], parseError);
+}
+
+TEST_F (McpServerLines, linesThatAreNotUtf8OrOverflowANumberAreParseErrors)
+{
+    const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
+    std::vector<std::string> lines;
+    for (const auto& [what, bytes] : corvane::test::malformedUtf8)
+    {
+        std::string line = R"j({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":")j";
+        line.append (bytes.begin(), bytes.end());
+        lines.push_back (line + "\"}}");
+        lines.emplace_back (bytes.begin(), bytes.end());
+    }
+    lines.push_back (R"j({"jsonrpc":"2.0","id":99999999999999999999,"method":"ping"})j");
+    lines.push_back (R"j({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":0e9999999999}})j");
+
+    for (const auto& line : lines)
+    {
+        written.clear();
+        server.handleLineBytes (line.data(), line.size());
+        ASSERT_EQ (written.size(), 1) << line;
+        EXPECT_EQ (written[0], parseError) << line;
+        // The same bytes in a String made without a check.
+        EXPECT_EQ (send (juce::String::fromUTF8 (line.data(), (int) line.size()))[0], parseError) << line;
+    }
+
+    const std::string accented = "{\"jsonrpc\":\"2.0\",\"id\":\"caf\xc3\xa9\",\"method\":\"ping\"}";
+    written.clear();
+    server.handleLineBytes (accented.data(), accented.size());
+    ASSERT_EQ (written.size(), 1);
+    EXPECT_EQ (written[0], R"j({"jsonrpc": "2.0", "id": "caf\u00e9", "result": {}})j");
+}
+
+TEST_F (McpServerLines, everyLineTheFuzzingFoundIsAParseError)
+{
+    const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
+    const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "mcp__*");
+    ASSERT_EQ (found.size(), 4);
+    for (const auto& file : found)
+    {
+        if (file.getFileName().contains ("last-line"))
+            continue;   // several lines: the test below
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        written.clear();
+        server.handleLineBytes (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        ASSERT_EQ (written.size(), 1) << file.getFileName();
+        EXPECT_EQ (written[0], parseError) << file.getFileName();
+    }
 }
 } // namespace mcp_server_test

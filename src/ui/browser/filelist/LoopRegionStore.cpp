@@ -1,5 +1,6 @@
 #include "ui/browser/filelist/LoopRegionStore.h"
 
+#include "foundation/BoundedJson.h"
 #include "platform/files/DurableFile.h"
 
 #include <algorithm>
@@ -135,7 +136,8 @@ void LoopRegionStore::load()
     if (! file.existsAsFile())
         return;
 
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    juce::var parsed;
+    BoundedJson::parseFile (file, parsed);
     auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return;

@@ -146,12 +146,18 @@ TEST_F (LoopRegionStoreTest, LoadKeepsValidMembersAndSkipsTheRest)
 
 TEST_F (LoopRegionStoreTest, UnreadableFilesLeaveTheStoreEmpty)
 {
-    for (const char* text : { " ", "not json", "[[0.2, 0.5]]", "\"/lib/a.mid\"" })
+    // The last three are refused by the JSON reader: nesting past its limit,
+    // a number JUCE would wrap, an exponent JUCE would overflow.
+    const auto deep = R"({"/lib/a.mid": [0.2, 0.5], "x": )" + juce::String::repeatedString ("[", 100000);
+    for (const juce::String text : { juce::String (" "), juce::String ("not json"), juce::String ("[[0.2, 0.5]]"),
+                                     juce::String ("\"/lib/a.mid\""), deep,
+                                     juce::String (R"({"/lib/a.mid": [0.2, 0.5, 99999999999999999999]})"),
+                                     juce::String (R"({"/lib/a.mid": [0.2, 0.5e9999999999]})") })
     {
         writeFile (text);
         LoopRegionStore store (file);
-        expectRange (store.getRegion ("/lib/a.mid"), std::nullopt, text);
-        EXPECT_FALSE (store.isTimerRunning()) << text;
+        expectRange (store.getRegion ("/lib/a.mid"), std::nullopt, text.substring (0, 40));
+        EXPECT_FALSE (store.isTimerRunning()) << text.substring (0, 40);
     }
 
     file.deleteFile();

@@ -1,0 +1,427 @@
+#include "foundation/BoundedJson.h"
+
+#include "foundation/DecimalText.h"
+#include "platform/ExternalText.h"
+#include "platform/files/RegularFile.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace BoundedJson
+{
+namespace bounded_json_detail
+{
+using corvane::platform::ExternalText;
+
+static bool isSpace (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+static bool isDigit (char c) { return c >= '0' && c <= '9'; }
+
+static int hexValue (char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+static void appendUtf8 (std::string& out, juce::uint32 c)
+{
+    // Code points from \u escapes only: 1..0xFFFF, a lone surrogate written
+    // in three bytes as JUCE writes it.
+    if (c < 0x80)
+        out += (char) c;
+    else if (c < 0x800)
+    {
+        out += (char) (0xc0 | (c >> 6));
+        out += (char) (0x80 | (c & 0x3f));
+    }
+    else
+    {
+        out += (char) (0xe0 | (c >> 12));
+        out += (char) (0x80 | ((c >> 6) & 0x3f));
+        out += (char) (0x80 | (c & 0x3f));
+    }
+}
+
+/** A recursive reader of [begin, end), which is well-formed UTF-8 without a
+    zero byte. The first failure stops it; every caller returns at once. */
+class Parser
+{
+public:
+    Parser (const char* b, const char* e) : begin (b), end (e), p (b) {}
+
+    juce::Result parseTop (juce::var& result)
+    {
+        skipWhitespace();
+        juce::var value;
+        if (p < end && *p == '{')
+        {
+            ++p;
+            value = parseObject (1);
+        }
+        else if (p < end && *p == '[')
+        {
+            ++p;
+            value = parseArray (1);
+        }
+        else if (p < end)
+            fail ("Expected '{' or '['", p);
+
+        if (failed())
+            return juce::Result::fail (describeFailure());
+        result = std::move (value);
+        return juce::Result::ok();
+    }
+
+private:
+    const char* const begin;
+    const char* const end;
+    const char* p;
+    const char* errorAt = nullptr;
+    const char* errorMessage = nullptr;
+
+    bool failed() const noexcept { return errorMessage != nullptr; }
+
+    juce::var fail (const char* message, const char* where)
+    {
+        if (! failed())
+        {
+            errorMessage = message;
+            errorAt = where;
+        }
+        return {};
+    }
+
+    juce::String describeFailure() const
+    {
+        int line = 1, column = 1;
+        for (auto* i = begin; i < errorAt; ++i)
+        {
+            if (*i == '\n')
+            {
+                ++line;
+                column = 1;
+            }
+            else if (((unsigned char) *i & 0xc0) != 0x80)
+                ++column;
+        }
+        return juce::String (line) + ":" + juce::String (column) + ": error: " + errorMessage;
+    }
+
+    void skipWhitespace()
+    {
+        while (p < end && isSpace (*p))
+            ++p;
+    }
+
+    bool matchIf (char c)
+    {
+        if (p < end && *p == c)
+        {
+            ++p;
+            return true;
+        }
+        return false;
+    }
+
+    bool matchWord (const char* rest)
+    {
+        for (; *rest != 0; ++rest)
+            if (! matchIf (*rest))
+                return false;
+        return true;
+    }
+
+    juce::var parseAny (int depth)
+    {
+        skipWhitespace();
+        const auto* const start = p;
+        if (p == end)
+            return fail ("Syntax error", start);
+
+        const auto c = *p++;
+        switch (c)
+        {
+            case '{': return parseObject (depth + 1);
+            case '[': return parseArray (depth + 1);
+            case '"':
+            case '\'':
+            {
+                auto text = parseString (c);
+                return failed() ? juce::var() : juce::var (std::move (text));
+            }
+            case '-':
+                skipWhitespace();
+                if (p == end || ! isDigit (*p))
+                    return fail ("Syntax error in number", p);
+                return parseNumber (true);
+            case 't':
+                if (matchWord ("rue"))
+                    return true;
+                break;
+            case 'f':
+                if (matchWord ("alse"))
+                    return false;
+                break;
+            case 'n':
+                if (matchWord ("ull"))
+                    return {};
+                break;
+            default:
+                if (isDigit (c))
+                {
+                    p = start;
+                    return parseNumber (false);
+                }
+                break;
+        }
+        return fail ("Syntax error", start);
+    }
+
+    /** p at the number's first digit. */
+    juce::var parseNumber (bool negative)
+    {
+        const auto* const start = p;
+        std::uint64_t magnitude = 0;
+        bool tooLarge = false;
+        for (; p < end && isDigit (*p); ++p)
+        {
+            const auto digit = (std::uint64_t) (*p - '0');
+            if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+                tooLarge = true;
+            else
+                magnitude = magnitude * 10 + digit;
+        }
+
+        if (p < end && (*p == 'e' || *p == 'E' || *p == '.'))
+        {
+            p = start;
+            const auto value = DecimalText::readDouble (p, end);
+            if (! value)
+                return fail ("Number out of range", start);
+            return negative ? -*value : *value;
+        }
+
+        if (p < end && ! (isSpace (*p) || *p == ',' || *p == '}' || *p == ']'))
+            return fail ("Syntax error in number", p);
+
+        constexpr auto largest = (std::uint64_t) std::numeric_limits<juce::int64>::max();
+        if (tooLarge || magnitude > largest + (negative ? 1 : 0))
+            return fail ("Number out of range", start);
+
+        // Two's complement gives -2^63 for the one magnitude past the range.
+        const auto value = negative ? (juce::int64) (0 - magnitude) : (juce::int64) magnitude;
+        if ((magnitude >> 31) != 0)
+            return value;
+        return (int) value;
+    }
+
+    /** p after the opening quote. */
+    juce::String parseString (char quote)
+    {
+        std::string out;
+        for (;;)
+        {
+            if (p == end)
+            {
+                fail ("Unexpected EOF in string constant", p);
+                return {};
+            }
+
+            const auto* const from = p;
+            auto c = *p++;
+            if (c == quote)
+                break;
+
+            if (c != '\\')
+            {
+                out += c;   // the bytes of a UTF-8 sequence one by one
+                continue;
+            }
+
+            if (p == end)
+            {
+                fail ("Unexpected EOF in string constant", p);
+                return {};
+            }
+
+            c = *p++;
+            switch (c)
+            {
+                case 'a': out += '\a'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u':
+                {
+                    juce::uint32 unit = 0;
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        const auto digit = p < end ? hexValue (*p) : -1;
+                        if (digit < 0)
+                        {
+                            fail ("Syntax error in unicode escape sequence", from + 1);
+                            return {};
+                        }
+                        ++p;
+                        unit = (unit << 4) | (juce::uint32) digit;
+                    }
+                    if (unit == 0)
+                    {
+                        fail ("Unexpected EOF in string constant", p);
+                        return {};
+                    }
+                    appendUtf8 (out, unit);
+                    break;
+                }
+                default:
+                    // Any other escaped character stands for itself, as in
+                    // JUCE: \" \' \\ \/ and also \x or \é.
+                    out += c;
+                    while (p < end && ((unsigned char) *p & 0xc0) == 0x80)
+                        out += *p++;
+                    break;
+            }
+        }
+        return juce::String (juce::CharPointer_UTF8 (out.data()), juce::CharPointer_UTF8 (out.data() + out.size()));
+    }
+
+    /** p after '{'. */
+    juce::var parseObject (int depth)
+    {
+        if (depth > maxDepth)
+            return fail ("Nested too deeply", p - 1);
+
+        auto* object = new juce::DynamicObject();
+        juce::var result (object);
+        const auto* const startOfObject = p;
+
+        for (;;)
+        {
+            skipWhitespace();
+            const auto* const at = p;
+            if (p == end)
+                return fail ("Unexpected EOF in object declaration", startOfObject);
+
+            const auto c = *p++;
+            if (c == '}')
+                break;
+            if (c != '"')
+                return fail ("Expected a property name in double-quotes", at);
+
+            const auto* const nameAt = p;
+            const auto name = parseString ('"');
+            if (failed())
+                return {};
+            if (name.isEmpty())
+                return fail ("Invalid property name", nameAt);
+
+            skipWhitespace();
+            if (! matchIf (':'))
+                return fail ("Expected ':'", p);
+
+            auto value = parseAny (depth);
+            if (failed())
+                return {};
+            object->setProperty (juce::Identifier (name), std::move (value));
+
+            skipWhitespace();
+            if (matchIf (','))
+                continue;
+            if (matchIf ('}'))
+                break;
+            return fail ("Expected ',' or '}'", p);
+        }
+        return result;
+    }
+
+    /** p after '['. */
+    juce::var parseArray (int depth)
+    {
+        if (depth > maxDepth)
+            return fail ("Nested too deeply", p - 1);
+
+        juce::var result { juce::Array<juce::var>() };
+        auto* items = result.getArray();
+        const auto* const startOfArray = p;
+
+        for (;;)
+        {
+            skipWhitespace();
+            if (matchIf (']'))
+                break;
+            if (p == end)
+                return fail ("Unexpected EOF in array declaration", startOfArray);
+
+            auto value = parseAny (depth);
+            if (failed())
+                return {};
+            items->add (std::move (value));
+
+            skipWhitespace();
+            if (matchIf (','))
+                continue;
+            if (matchIf (']'))
+                break;
+            return fail ("Expected ',' or ']'", p);
+        }
+        return result;
+    }
+};
+} // namespace bounded_json_detail
+
+juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result)
+{
+    using namespace bounded_json_detail;
+    const auto* text = static_cast<const char*> (bytes);
+    if (text == nullptr)
+        size = 0;
+    if (const auto* zero = size > 0 ? static_cast<const char*> (std::memchr (text, 0, size)) : nullptr)
+        size = (size_t) (zero - text);
+
+    if (size > maxBytes)
+        return juce::Result::fail ("1:1: error: Text longer than " + juce::String ((juce::int64) maxBytes) + " bytes");
+    if (! ExternalText::isValidUtf8 (text, size))
+        return juce::Result::fail ("1:1: error: Text is not well-formed UTF-8");
+
+    return Parser (text, text + size).parseTop (result);
+}
+
+juce::Result parse (const juce::String& text, juce::var& result)
+{
+    const auto* utf8 = text.toRawUTF8();
+    return parseUtf8 (utf8, std::strlen (utf8), result);
+}
+
+juce::var parse (const juce::String& text)
+{
+    juce::var result;
+    if (parse (text, result).failed())
+        return {};
+    return result;
+}
+
+juce::Result parseFile (const juce::File& file, juce::var& result, size_t maxFileBytes)
+{
+    using namespace bounded_json_detail;
+    maxFileBytes = juce::jmin (maxFileBytes, maxBytes);
+    if (! corvane::platform::RegularFile::isRegularFileOfAtMost (file, (std::int64_t) maxFileBytes))
+        return juce::Result::fail ("Not a regular file of at most " + juce::String ((juce::int64) maxFileBytes)
+                                   + " bytes");
+
+    juce::MemoryBlock block;
+    if (! file.loadFileAsData (block))
+        return juce::Result::fail ("Unreadable file");
+    if (block.getSize() > maxFileBytes)   // grown since it was looked at
+        return juce::Result::fail ("File longer than " + juce::String ((juce::int64) maxFileBytes) + " bytes");
+
+    return parse (ExternalText::fromFileBytes (block.getData(), block.getSize()), result);
+}
+} // namespace BoundedJson

@@ -1,0 +1,64 @@
+#pragma once
+
+// The one reader of JSON that comes from outside the process: MCP lines,
+// loopback payloads and replies, set files, groove presets, loop regions,
+// settings, the previous generation's config.json, discovery files, the
+// update server's answer.
+//
+// It reads what juce::JSON::parse (text, result) reads and gives the same
+// var for it (objects keep their key order, a repeated key keeps its first
+// place and its last value, numbers below 2^31 in size are ints, larger
+// whole numbers int64, the rest doubles with JUCE's rounding, strings in
+// either quote style with JUCE's escapes, a trailing comma is allowed,
+// whatever follows the first complete object or array is ignored, empty
+// text is void), but refuses what would make JUCE's reader overflow or
+// over-read:
+// - text that is not well-formed UTF-8 (RFC 3629), or longer than maxBytes
+//   (a file's bytes become text through ExternalText first, as every file's
+//   do; bytes from another process must be UTF-8 as they come);
+// - objects and arrays nested more than maxDepth deep, counted by the parser
+//   itself, so a bracket inside a string of either quote style never counts
+//   and every one outside does;
+// - a whole number outside the 64-bit signed range, which JUCE wraps
+//   (-9223372036854775808 is inside it and reads exactly), and an exponent
+//   JUCE's reader would overflow (see DecimalText): JSON has no such number
+//   that any writer of ours produces, so it is bad input, not a value;
+// - the spellings JUCE reads by accident: a '-' that no digit follows
+//   (JUCE reads "-]" as -45), and white space other than ASCII's (JUCE asks
+//   the process locale).
+// Everything refused is a failed Result with "line:column: error: ..."; the
+// caller treats it as it treats text that does not parse.
+//
+//     juce::var request;
+//     if (BoundedJson::parseUtf8 (bytes, size, request).failed()) ...
+//     auto preset = BoundedJson::parse (text);             // void if refused
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+
+namespace BoundedJson
+{
+/** Deepest nesting of objects and arrays read; the outermost counts 1. No
+    file or message of ours nests beyond a handful of levels. */
+constexpr int maxDepth = 256;
+
+/** Longest text read (64 MiB). */
+constexpr size_t maxBytes = (size_t) 64 * 1024 * 1024;
+
+/** The text's bytes up to its first zero byte, read as described above. */
+juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result);
+
+/** As parseUtf8 on the string's UTF-8 bytes. */
+juce::Result parse (const juce::String& text, juce::var& result);
+
+/** The value, or void when the text is refused (as juce::JSON::parse). */
+juce::var parse (const juce::String& text);
+
+/** A whole file read as JSON, its bytes made text as ExternalText::loadFile
+    makes them (a byte-order mark honoured, bytes that are not UTF-8 read as
+    Latin-1). Refused unless it is a regular file (links followed) of at most
+    maxFileBytes bytes that can be read: a FIFO would block the reader, a
+    device never end. */
+juce::Result parseFile (const juce::File& file, juce::var& result, size_t maxFileBytes = maxBytes);
+} // namespace BoundedJson

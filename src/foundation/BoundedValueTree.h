@@ -1,0 +1,55 @@
+#pragma once
+
+// A reader of juce::ValueTree's binary form (ValueTree::writeToStream) for
+// bytes from outside the process: the plug-in states a host hands back.
+//
+// juce::ValueTree::readFromStream trusts every count it reads: 11 bytes that
+// announce 2^31 properties keep it looping long after the bytes are gone
+// (each read past the end gives zeros), a child count of 0x40000000 makes it
+// reserve 12.9 GB before the first child, a count with the sign bit set
+// overflows its negation, and nesting recurses without limit. This reader
+// checks each count and size against the bytes left before it allocates or
+// loops, so its work and memory stay proportional to the bytes given.
+//
+// A tree JUCE's writer wrote reads back exactly as JUCE reads it (the same
+// types, property order, values and children; strings keep their bytes, up
+// to their first zero byte, as JUCE keeps them). Refused, besides anything
+// that runs past the end:
+// - a size byte of a compressed count above 4, a negative count or size
+//   (JUCE's reader calls either corrupt data), an empty type or property
+//   name, a property named twice (JUCE's writer writes none of these for a
+//   valid tree; setting a name again makes JUCE compare the two values,
+//   which for two empty binary values hands memcmp null pointers), more than
+//   maxProperties properties on one tree (each one set is a search of those
+//   before it);
+// - a value whose size does not match its kind (an int is 5 bytes with its
+//   marker, an int64 or a double 9, a bool 1), an array whose elements do
+//   not fill its size exactly, a marker JUCE does not write;
+// - trees and arrays nested more than maxDepth deep together.
+//
+//     if (auto read = BoundedValueTree::read (bytes, size))
+//         use (read->tree, read->bytesRead);
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cstddef>
+#include <optional>
+
+struct BoundedValueTree
+{
+    /** Deepest nesting of trees and array values read; a root without
+        children or arrays is 1. Our saved states nest four or five deep. */
+    static constexpr int maxDepth = 64;
+
+    /** Most properties on one tree; ours carry a few dozen. */
+    static constexpr int maxProperties = 4096;
+
+    struct Read
+    {
+        juce::ValueTree tree;
+        size_t bytesRead = 0;   // the tree's bytes; what follows is the caller's
+    };
+
+    /** The tree at the start of the bytes; nothing when it is refused. */
+    static std::optional<Read> read (const void* data, size_t size);
+};

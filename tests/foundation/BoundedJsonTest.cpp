@@ -1,0 +1,301 @@
+// The bounded reader of outside JSON: JUCE's values for what JUCE reads
+// safely, a refusal for what would overflow or over-read it.
+
+#include "foundation/BoundedJson.h"
+
+#include "support/MalformedUtf8.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+namespace bounded_json_test
+{
+/** Empty when both values have the same types, values and key order all the
+    way down (an int and an int64 of the same value differ, doubles compare
+    bit for bit); else where they first differ. */
+juce::String differenceBetween (const juce::var& a, const juce::var& b, const juce::String& at = "$")
+{
+    auto kind = [] (const juce::var& v) {
+        return v.isVoid() ? 0 : v.isBool() ? 1 : v.isInt() ? 2 : v.isInt64() ? 3 : v.isDouble() ? 4
+             : v.isString() ? 5 : v.isArray() ? 6 : v.getDynamicObject() != nullptr ? 7 : 8;
+    };
+    if (kind (a) != kind (b))
+        return at + ": kinds " + juce::String (kind (a)) + " and " + juce::String (kind (b));
+
+    if (a.isDouble())
+    {
+        const double x = a, y = b;
+        return std::memcmp (&x, &y, sizeof (double)) == 0 ? juce::String() : at + ": " + a.toString() + " vs " + b.toString();
+    }
+    if (a.isArray())
+    {
+        if (a.size() != b.size())
+            return at + ": sizes";
+        for (int i = 0; i < a.size(); ++i)
+            if (auto d = differenceBetween (a[i], b[i], at + "[" + juce::String (i) + "]"); d.isNotEmpty())
+                return d;
+        return {};
+    }
+    if (auto* x = a.getDynamicObject())
+    {
+        const auto& px = x->getProperties();
+        const auto& py = b.getDynamicObject()->getProperties();
+        if (px.size() != py.size())
+            return at + ": key counts";
+        for (int i = 0; i < px.size(); ++i)
+        {
+            if (px.getName (i) != py.getName (i))
+                return at + ": key " + px.getName (i).toString() + " vs " + py.getName (i).toString();
+            if (auto d = differenceBetween (px.getValueAt (i), py.getValueAt (i), at + "." + px.getName (i).toString());
+                d.isNotEmpty())
+                return d;
+        }
+        return {};
+    }
+    if (a.isString())
+        return std::strcmp (a.toString().toRawUTF8(), b.toString().toRawUTF8()) == 0 ? juce::String() : at + ": texts";
+    return a == b ? juce::String() : at + ": values";
+}
+
+juce::Result readBytes (const std::string& bytes, juce::var& result)
+{
+    return BoundedJson::parseUtf8 (bytes.data(), bytes.size(), result);
+}
+
+TEST (BoundedJson, readsWhatJuceReadsToTheSameValue)
+{
+    const char* const texts[] = {
+        "",
+        " \r\n\t",
+        "{}",
+        "[]",
+        R"({"a": 1, "b": [true, false, null], "c": {"d": "e"}})",
+        R"(['single', "double", 'it\'s', "say \"hi\"", "both ' and \"", '[[[', "]]}"])",
+        R"(["\a\b\f\n\r\t\/\\\x\q\u00e9\u20AC\uFFFF"])",
+        R"(["\ud83d\ude00", "\udc00 alone"])",
+        "[\"caf\xc3\xa9 \xf0\x9f\x8e\xb9 \\\xc3\xa9\"]",
+        "[\"raw\tcontrol\ncharacters\x01\"]",
+        "[0, -0, 007, 2147483647, 2147483648, -2147483647, -2147483648, 9223372036854775807]",
+        "[1.5, -1.5, 1e5, 1E+5, 1.e5, 2e-3, -0.0, 00.25, 1e308, 1e309, 1e400, 1e-400, 0e400]",
+        "[123456789012345678.5, 0.00000000000000000000012345, 3.14159265358979323846]",
+        "[- 5, -\n7.5, 1 , 2\t]",
+        "[1, 2, ]",
+        R"({"a": 1, })",
+        R"({"a": 1, "b": 2, "a": 3})",
+        R"({"k\u00e9y": {"nested": [[[], {}], [1]]}})",
+        R"({"a": 1} trailing [ { text)",
+        "[1]]",
+        R"({"one": 1}{"two": 2})",
+    };
+
+    for (const auto* text : texts)
+    {
+        juce::var expected, ours;
+        ASSERT_TRUE (juce::JSON::parse (juce::String::fromUTF8 (text), expected).wasOk()) << text;
+        const auto result = readBytes (text, ours);
+        ASSERT_TRUE (result.wasOk()) << text << " " << result.getErrorMessage();
+        EXPECT_EQ (differenceBetween (ours, expected), "") << text;
+
+        juce::var fromString;
+        ASSERT_TRUE (BoundedJson::parse (juce::String::fromUTF8 (text), fromString).wasOk()) << text;
+        EXPECT_EQ (differenceBetween (fromString, expected), "") << text;
+    }
+}
+
+TEST (BoundedJson, refusesWhatJuceRefuses)
+{
+    for (const char* text : { "{", "[", "42", "\"text\"", "true", "x", R"({'a': 1})", R"({"": 1})", R"(["\u0000"])",
+                              R"(["\u12G4"])", R"(["\u12)", R"(["unterminated)", "[\"\\", "[1 2]", R"({"a" 1})",
+                              "[1,,2]", "[,]", "[truex]", "[nul]", "[1.5x]", "[1e]", "[1e+]", "[01a]", R"({"a":})",
+                              R"({"a":1 "b":2})", "[1}", R"({"a":1])", "[{]}" })
+    {
+        juce::var juceResult, ours = "untouched";
+        ASSERT_TRUE (juce::JSON::parse (text, juceResult).failed()) << text;
+        const auto result = readBytes (text, ours);
+        EXPECT_TRUE (result.failed()) << text;
+        EXPECT_TRUE (result.getErrorMessage().contains (": error: ")) << result.getErrorMessage();
+        EXPECT_EQ (ours.toString(), "untouched") << text;
+        EXPECT_TRUE (BoundedJson::parse (juce::String (text)).isVoid()) << text;
+    }
+}
+
+TEST (BoundedJson, refusesNumbersJuceWouldOverflowOn)
+{
+    // JUCE's reader overflows a signed integer on each of these (so they are
+    // not given to it here).
+    for (const char* text : { "[9999999999999999999]", "[9223372036854775808]", "[-9223372036854775809]",
+                              "[123456789012345678901234567890]", "{\"n\": 18446744073709551616}",
+                              "[0e9999999999]", "[0e9999999999", "[1e2147483648]", "[1.5e-99999999999]" })
+    {
+        juce::var ours;
+        const auto result = readBytes (text, ours);
+        EXPECT_TRUE (result.failed()) << text;
+        EXPECT_TRUE (result.getErrorMessage().contains ("Number out of range")) << text << " " << result.getErrorMessage();
+    }
+
+    // The ends of the range read exactly.
+    juce::var ends;
+    ASSERT_TRUE (readBytes ("[9223372036854775807, -9223372036854775808, 2147483648, -2147483648]", ends).wasOk());
+    EXPECT_TRUE (ends[0].isInt64() && (juce::int64) ends[0] == std::numeric_limits<juce::int64>::max());
+    EXPECT_TRUE (ends[1].isInt64() && (juce::int64) ends[1] == std::numeric_limits<juce::int64>::min());
+    EXPECT_TRUE (ends[2].isInt64() && (juce::int64) ends[2] == 2147483648LL);
+    EXPECT_TRUE (ends[3].isInt64() && (juce::int64) ends[3] == -2147483648LL);
+}
+
+TEST (BoundedJson, refusesTheSpellingsJuceReadsByAccident)
+{
+    // JUCE reads "[-x]" as [-72] and "[-]" runs its number into the bracket.
+    juce::var juceResult;
+    ASSERT_TRUE (juce::JSON::parse ("[-x]", juceResult).wasOk());
+    EXPECT_EQ ((int) juceResult[0], -72);
+
+    // U+2003 is white space to JUCE in a UTF-8 locale only.
+    for (const char* text : { "[-x]", "[-]", "[- ]", "[-\"1\"]", "[1,\xe2\x80\x83" "2]", "\xc2\xa0[]" })
+    {
+        juce::var ours;
+        EXPECT_TRUE (readBytes (text, ours).failed()) << text;
+    }
+}
+
+TEST (BoundedJson, nestingIsCountedOutsideStringsOfBothQuoteStyles)
+{
+    auto nested = [] (const juce::String& prefix, int depth) {
+        return prefix + juce::String::repeatedString ("[", depth) + juce::String::repeatedString ("]", depth);
+    };
+    struct Case
+    {
+        juce::String text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { nested ("", BoundedJson::maxDepth), true },
+        { nested ("", BoundedJson::maxDepth + 1), false },
+        { "{\"a\":" + nested ("", BoundedJson::maxDepth - 1) + "}", true },
+        { "{\"a\":" + nested ("", BoundedJson::maxDepth) + "}", false },
+        // A double quote inside a single-quoted string opens nothing.
+        { "['\"'," + nested ("", BoundedJson::maxDepth) + "]", false },
+        { "['\"'," + nested ("", BoundedJson::maxDepth - 1) + "]", true },
+        { "[\"'\"," + nested ("", BoundedJson::maxDepth) + "]", false },
+        // Brackets inside strings of either style never count.
+        { "[\"" + juce::String::repeatedString ("[", 5000) + "\", '" + juce::String::repeatedString ("{", 5000) + "']",
+          true },
+        { "[\"\\\"\"," + nested ("", BoundedJson::maxDepth) + "]", false },
+        { juce::String::repeatedString ("{\"a\":", BoundedJson::maxDepth + 1), false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::var result;
+        const auto outcome = BoundedJson::parse (c.text, result);
+        EXPECT_EQ (outcome.wasOk(), c.accepted) << c.text.substring (0, 40) << " " << outcome.getErrorMessage();
+    }
+
+    // A megabyte of brackets is refused without reading past the limit.
+    const std::string deep (1 << 20, '[');
+    juce::var result;
+    const auto outcome = readBytes (deep, result);
+    ASSERT_TRUE (outcome.failed());
+    EXPECT_TRUE (outcome.getErrorMessage().startsWith ("1:" + juce::String (BoundedJson::maxDepth + 1) + ": error: Nested"))
+        << outcome.getErrorMessage();
+}
+
+TEST (BoundedJson, textMustBeWellFormedUtf8)
+{
+    for (const auto& [what, bytes] : corvane::test::malformedUtf8)
+    {
+        std::string text = "[\"";
+        text.append (bytes.begin(), bytes.end());
+        text += "\"]";
+        juce::var result;
+        EXPECT_TRUE (readBytes (text, result).failed()) << what;
+
+        // A String made from the bytes without a check holds them as they are.
+        EXPECT_TRUE (BoundedJson::parse (juce::String::fromUTF8 (text.data(), (int) text.size())).isVoid()) << what;
+    }
+
+    // Outside strings too; the fuzzing found single bytes like these.
+    for (const auto* bytes : { "\xc5", "\xeb", "[\xc5]", "{\"n\":\xb2\xb2}" })
+    {
+        juce::var result;
+        EXPECT_TRUE (readBytes (bytes, result).failed()) << bytes;
+    }
+}
+
+TEST (BoundedJson, theTextEndsAtItsFirstZeroByteAndItsLengthIsBounded)
+{
+    juce::var result;
+    ASSERT_TRUE (readBytes (std::string ("[1]\0\xff garbage", 13), result).wasOk());
+    EXPECT_EQ (result.size(), 1);
+    EXPECT_TRUE (readBytes (std::string ("[1,\0 2]", 7), result).failed());
+    EXPECT_TRUE (BoundedJson::parseUtf8 (nullptr, 10, result).wasOk());
+    EXPECT_TRUE (result.isVoid());
+
+    std::string longest (BoundedJson::maxBytes + 1, ' ');
+    longest[0] = '[';
+    longest[1] = ']';
+    const auto outcome = readBytes (longest, result);
+    EXPECT_TRUE (outcome.failed());
+    EXPECT_TRUE (outcome.getErrorMessage().contains ("longer than"));
+}
+
+TEST (BoundedJson, theDeepNestingFoundByFuzzingIsRefused)
+{
+    const auto file = corvane::test::fixturesFolder().getChildFile ("json__deep-nesting-4KiB.json");
+    ASSERT_TRUE (file.existsAsFile());
+    juce::var result;
+    const auto outcome = BoundedJson::parseFile (file, result);
+    ASSERT_TRUE (outcome.failed());
+    EXPECT_TRUE (outcome.getErrorMessage().contains ("Nested too deeply")) << outcome.getErrorMessage();
+}
+
+TEST (BoundedJson, filesAreReadAsExternalTextReadsThemWithinTheirSize)
+{
+    corvane::test::ScopedTestHome home;
+    const auto folder = home.home();
+    auto write = [&folder] (const char* name, const std::string& bytes) {
+        const auto file = folder.getChildFile (name);
+        file.replaceWithData (bytes.data(), bytes.size());
+        return file;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* expected;   // the first element's text, or nullptr for a refusal
+    };
+    const Case cases[] = {
+        { "UTF-8", "[\"caf\xc3\xa9\"]", "caf\xc3\xa9" },
+        { "UTF-8 byte-order mark", "\xef\xbb\xbf[\"a\"]", "a" },
+        { "UTF-16 little-endian", std::string ("\xff\xfe[\0\"\0\xe9\0\"\0]\0", 12), "\xc3\xa9" },
+        { "UTF-16 big-endian", std::string ("\xfe\xff\0[\0\"\0\xe9\0\"\0]", 12), "\xc3\xa9" },
+        { "Latin-1", "[\"caf\xe9\"]", "caf\xc3\xa9" },
+        { "an overflowing number", "[99999999999999999999]", nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        juce::var result;
+        const auto outcome = BoundedJson::parseFile (write ("case.json", c.bytes), result);
+        EXPECT_EQ (outcome.wasOk(), c.expected != nullptr) << c.what << " " << outcome.getErrorMessage();
+        if (c.expected != nullptr)
+        {
+            EXPECT_STREQ (result[0].toString().toRawUTF8(), c.expected) << c.what;
+        }
+    }
+
+    juce::var result;
+    const auto sized = write ("sized.json", "[1234]");
+    EXPECT_TRUE (BoundedJson::parseFile (sized, result, 6).wasOk());
+    EXPECT_TRUE (BoundedJson::parseFile (sized, result, 5).failed());
+    EXPECT_TRUE (BoundedJson::parseFile (folder.getChildFile ("missing.json"), result).failed());
+    EXPECT_TRUE (BoundedJson::parseFile (folder, result).failed());
+
+    // A FIFO would block a reader that opened it.
+    const auto fifo = folder.getChildFile ("fifo.json");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_TRUE (BoundedJson::parseFile (fifo, result).failed());
+}
+} // namespace bounded_json_test

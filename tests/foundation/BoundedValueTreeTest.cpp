@@ -1,0 +1,268 @@
+// Saved-state trees read with every count checked against the bytes left.
+
+#include "foundation/BoundedValueTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace bounded_value_tree_test
+{
+using Bytes = std::vector<unsigned char>;
+
+Bytes bytesOf (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    const auto* data = static_cast<const unsigned char*> (out.getData());
+    return Bytes (data, data + out.getDataSize());
+}
+
+/** Empty when both values have the same kinds and values all the way down
+    (an int and an int64 of the same value differ, doubles compare bit for
+    bit, strings byte for byte). */
+juce::String varDifference (const juce::var& a, const juce::var& b)
+{
+    auto kind = [] (const juce::var& v) {
+        return v.isVoid() ? 0 : v.isBool() ? 1 : v.isInt() ? 2 : v.isInt64() ? 3 : v.isDouble() ? 4
+             : v.isString() ? 5 : v.isArray() ? 6 : v.isBinaryData() ? 7 : 8;
+    };
+    if (kind (a) != kind (b))
+        return "kinds " + juce::String (kind (a)) + " and " + juce::String (kind (b));
+    if (a.isDouble())
+    {
+        const double x = a, y = b;
+        return std::memcmp (&x, &y, sizeof (double)) == 0 ? juce::String() : "doubles";
+    }
+    if (a.isString())
+        return std::strcmp (a.toString().toRawUTF8(), b.toString().toRawUTF8()) == 0 ? juce::String() : "strings";
+    if (a.isBinaryData())
+    {
+        // Not MemoryBlock's ==, which hands memcmp the null data of an empty
+        // block (undefined, and reported by the sanitizers).
+        const auto& x = *a.getBinaryData();
+        const auto& y = *b.getBinaryData();
+        return x.getSize() == y.getSize() && (x.isEmpty() || std::memcmp (x.getData(), y.getData(), x.getSize()) == 0)
+                   ? juce::String()
+                   : "binary";
+    }
+    if (a.isArray())
+    {
+        if (a.size() != b.size())
+            return "array sizes";
+        for (int i = 0; i < a.size(); ++i)
+            if (auto d = varDifference (a[i], b[i]); d.isNotEmpty())
+                return "[" + juce::String (i) + "] " + d;
+        return {};
+    }
+    return a == b ? juce::String() : "values";
+}
+
+juce::String treeDifference (const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    if (a.getType() != b.getType() || a.getNumProperties() != b.getNumProperties()
+        || a.getNumChildren() != b.getNumChildren())
+        return a.getType().toString() + ": shape";
+    for (int i = 0; i < a.getNumProperties(); ++i)
+    {
+        const auto name = a.getPropertyName (i);
+        if (name != b.getPropertyName (i))
+            return a.getType().toString() + ": property order";
+        if (auto d = varDifference (a[name], b[name]); d.isNotEmpty())
+            return a.getType().toString() + "." + name.toString() + ": " + d;
+    }
+    for (int i = 0; i < a.getNumChildren(); ++i)
+        if (auto d = treeDifference (a.getChild (i), b.getChild (i)); d.isNotEmpty())
+            return d;
+    return {};
+}
+
+std::optional<BoundedValueTree::Read> readBytes (const Bytes& bytes)
+{
+    return BoundedValueTree::read (bytes.data(), bytes.size());
+}
+
+juce::ValueTree everyKindOfValue()
+{
+    juce::ValueTree root ("CorvaneMaster");
+    root.setProperty ("int", 42, nullptr);
+    root.setProperty ("negative", -7, nullptr);
+    root.setProperty ("int64", (juce::int64) 1 << 40, nullptr);
+    root.setProperty ("double", 0.1, nullptr);
+    root.setProperty ("negativeZero", -0.0, nullptr);
+    root.setProperty ("infinity", std::numeric_limits<double>::infinity(), nullptr);
+    root.setProperty ("yes", true, nullptr);
+    root.setProperty ("no", false, nullptr);
+    root.setProperty ("empty", "", nullptr);
+    root.setProperty ("text", juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9 \xf0\x9f\x8e\xb9")), nullptr);
+    // A path whose name on disk is Latin-1: its bytes are kept as they are.
+    root.setProperty ("latin1Path", juce::String::fromUTF8 ("/music/caf\xe9.mid"), nullptr);
+    root.setProperty ("binary", juce::var (juce::MemoryBlock ("\0\1\2\3", 4)), nullptr);
+    root.setProperty ("emptyBinary", juce::var (juce::MemoryBlock()), nullptr);
+    root.setProperty ("void", juce::var(), nullptr);
+    root.setProperty ("list", juce::Array<juce::var> { 1, "two", juce::Array<juce::var> { 3.5, juce::var() }, juce::Array<juce::var>() },
+                      nullptr);
+
+    juce::ValueTree rows ("Rows");
+    for (int i = 0; i < 4; ++i)
+    {
+        juce::ValueTree row ("Row");
+        row.setProperty ("index", i, nullptr);
+        juce::ValueTree cell ("Cell");
+        cell.setProperty ("path", "/lib/" + juce::String (i) + ".mid", nullptr);
+        row.appendChild (cell, nullptr);
+        rows.appendChild (row, nullptr);
+    }
+    root.appendChild (rows, nullptr);
+    root.appendChild (juce::ValueTree ("Empty"), nullptr);
+    return root;
+}
+
+TEST (BoundedValueTree, treesJucesWriterWroteReadBackAsJuceReadsThem)
+{
+    juce::ValueTree undefinedValue ("U");
+    undefinedValue.setProperty ("u", juce::var::undefined(), nullptr);
+    juce::ValueTree deepest ("D");
+    for (int depth = 1; depth < BoundedValueTree::maxDepth; ++depth)
+    {
+        juce::ValueTree parent ("D");
+        parent.appendChild (deepest, nullptr);
+        deepest = parent;
+    }
+
+    for (const auto& tree : { everyKindOfValue(), juce::ValueTree ("Bare"), undefinedValue, deepest })
+    {
+        const auto bytes = bytesOf (tree);
+        juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
+        const auto expected = juce::ValueTree::readFromStream (in);
+
+        const auto read = readBytes (bytes);
+        ASSERT_TRUE (read.has_value()) << tree.getType().toString();
+        EXPECT_EQ (read->bytesRead, bytes.size());
+        EXPECT_EQ (treeDifference (read->tree, expected), "");
+        EXPECT_EQ (bytesOf (read->tree), bytesOf (expected)) << "written again, byte for byte";
+        // JUCE reads the undefined value back as void; everything else is
+        // written again exactly as it came.
+        if (! tree.hasProperty ("u"))
+        {
+            EXPECT_EQ (bytesOf (read->tree), bytes);
+        }
+    }
+
+    // Whatever follows the tree is the caller's.
+    auto padded = bytesOf (everyKindOfValue());
+    const auto size = padded.size();
+    padded.insert (padded.end(), { 0, 0, 'x' });
+    const auto read = readBytes (padded);
+    ASSERT_TRUE (read.has_value());
+    EXPECT_EQ (read->bytesRead, size);
+}
+
+TEST (BoundedValueTree, everyCutShortTreeIsRefused)
+{
+    const auto bytes = bytesOf (everyKindOfValue());
+    for (size_t size = 0; size < bytes.size(); ++size)
+        EXPECT_FALSE (BoundedValueTree::read (bytes.data(), size).has_value()) << size << " of " << bytes.size();
+    EXPECT_FALSE (BoundedValueTree::read (nullptr, 10).has_value());
+}
+
+TEST (BoundedValueTree, countsAndSizesBeyondTheBytesLeftAndCorruptFormsAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        // Counts far beyond the bytes that follow; JUCE's reader loops,
+        // reserves gigabytes or overflows on these.
+        { "2^31 - 1 properties", { 'C', 0, 0x04, 0xff, 0xff, 0xff, 0x7f } },
+        { "0x40000000 children", { 'A', 0, 0, 0x04, 0, 0, 0, 0x40 } },
+        { "0x60000000 children", { 'A', 0, 0, 0x04, 0, 0, 0, 0x60 } },
+        { "an array of 2^31 - 1 elements", { 'A', 0, 1, 1, 'p', 0, 1, 6, 7, 4, 0xff, 0xff, 0xff, 0x7f, 0 } },
+        { "a string longer than the bytes", { 'A', 0, 1, 1, 'p', 0, 2, 0xff, 0x7f, 5, 'x', 0, 0 } },
+        { "a binary value longer than the bytes", { 'A', 0, 1, 1, 'p', 0, 4, 0, 0, 0, 0x40, 8, 0 } },
+        { "two children with room for one", { 'A', 0, 0, 1, 2, 'B', 0, 0, 0 } },
+        // Forms JUCE's reader calls corrupt, or its writer never writes.
+        { "a size byte above 4", { 'A', 0, 0x05, 1, 0, 0, 0, 0, 0 } },
+        { "a negative property count", { 'A', 0, 0x81, 1, 0 } },
+        { "a negative child count", { 'A', 0, 0, 0x81, 1 } },
+        { "a count of -2^31 negated", { 'A', 0, 0, 0x84, 0, 0, 0, 0x80 } },
+        { "a negative value size", { 'A', 0, 1, 1, 'p', 0, 0x81, 5, 0 } },
+        { "an empty type", { 0, 0, 0 } },
+        { "an empty child type", { 'A', 0, 0, 1, 1, 0, 0, 0 } },
+        { "an empty property name", { 'A', 0, 1, 1, 0, 0, 0 } },
+        { "an int of seven bytes", { 'A', 0, 1, 1, 'p', 0, 1, 7, 1, 1, 0, 0, 0, 0, 0, 0 } },
+        { "a double of five bytes", { 'A', 0, 1, 1, 'p', 0, 1, 5, 4, 0, 0, 0, 0, 0 } },
+        { "a bool with a byte after it", { 'A', 0, 1, 1, 'p', 0, 1, 2, 2, 0, 0 } },
+        { "an unknown marker", { 'A', 0, 1, 1, 'p', 0, 1, 1, 10, 0 } },
+        { "an array shorter than its elements", { 'A', 0, 1, 1, 'p', 0, 1, 3, 7, 1, 1, 0, 0 } },
+        { "an array longer than its elements", { 'A', 0, 1, 1, 'p', 0, 1, 5, 7, 1, 1, 0, 0, 0 } },
+        { "a type without its zero", { 'A', 'B' } },
+        // Setting the name again would make JUCE compare two empty binary
+        // values with memcmp on null pointers (the fuzzing found this).
+        { "a property named twice", { 'A', 0, 1, 2, 'p', 0, 1, 1, 8, 'p', 0, 1, 1, 8, 0 } },
+        { "a property named twice with other values", { 'A', 0, 1, 2, 'p', 0, 1, 1, 2, 'p', 0, 1, 1, 3, 0 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE (readBytes (c.bytes).has_value()) << c.what;
+
+    // An empty string as the very last bytes, read from a copy exactly as
+    // long (the fuzzing found JUCE's string reading one byte past it).
+    const Bytes emptyStringLast { 'A', 0, 1, 1, 'p', 0, 1, 1, 5 };
+    const auto exact = std::make_unique<unsigned char[]> (emptyStringLast.size());
+    std::memcpy (exact.get(), emptyStringLast.data(), emptyStringLast.size());
+    EXPECT_FALSE (BoundedValueTree::read (exact.get(), emptyStringLast.size()).has_value());
+
+    // The most properties a tree may carry, and one more.
+    for (const int count : { BoundedValueTree::maxProperties, BoundedValueTree::maxProperties + 1 })
+    {
+        juce::ValueTree wide ("W");
+        for (int i = 0; i < count; ++i)
+            wide.setProperty ("p" + juce::String (i), i, nullptr);
+        EXPECT_EQ (readBytes (bytesOf (wide)).has_value(), count == BoundedValueTree::maxProperties) << count;
+    }
+
+    // The same shapes with honest counts read.
+    EXPECT_TRUE (readBytes ({ 'A', 0, 0, 1, 1, 'B', 0, 0, 0 }).has_value());
+    EXPECT_TRUE (readBytes ({ 'A', 0, 1, 1, 'p', 0, 1, 4, 7, 1, 1, 0, 0 }).has_value());
+    EXPECT_TRUE (readBytes ({ 'A', 0, 1, 1, 'p', 0, 1, 1, 9, 0 }).has_value());
+}
+
+TEST (BoundedValueTree, nestingOfTreesAndArraysTogetherIsBounded)
+{
+    auto nestedTrees = [] (int depth) {
+        juce::ValueTree tree ("D");
+        for (int i = 1; i < depth; ++i)
+        {
+            juce::ValueTree parent ("D");
+            parent.appendChild (tree, nullptr);
+            tree = parent;
+        }
+        return tree;
+    };
+    auto nestedArrays = [] (int depth) {
+        juce::var value { juce::Array<juce::var>() };
+        for (int i = 1; i < depth; ++i)
+            value = juce::Array<juce::var> { value };
+        juce::ValueTree tree ("A");
+        tree.setProperty ("p", value, nullptr);
+        return tree;
+    };
+
+    EXPECT_TRUE (readBytes (bytesOf (nestedTrees (BoundedValueTree::maxDepth))).has_value());
+    EXPECT_FALSE (readBytes (bytesOf (nestedTrees (BoundedValueTree::maxDepth + 1))).has_value());
+    // The tree counts one level, each array one more.
+    EXPECT_TRUE (readBytes (bytesOf (nestedArrays (BoundedValueTree::maxDepth - 1))).has_value());
+    EXPECT_FALSE (readBytes (bytesOf (nestedArrays (BoundedValueTree::maxDepth))).has_value());
+
+    // A megabyte of nested children (a type of one byte, no properties and
+    // one child each) is refused at the limit, not read to its end.
+    Bytes deep;
+    for (int i = 0; i < (1 << 20) / 5; ++i)
+        deep.insert (deep.end(), { 'D', 0, 0, 1, 1 });
+    EXPECT_FALSE (readBytes (deep).has_value());
+}
+} // namespace bounded_value_tree_test
