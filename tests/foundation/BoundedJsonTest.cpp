@@ -5,61 +5,16 @@
 
 #include "support/MalformedUtf8.h"
 #include "support/TestEnvironment.h"
+#include "support/VarDifference.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
 namespace bounded_json_test
 {
-/** Empty when both values have the same types, values and key order all the
-    way down (an int and an int64 of the same value differ, doubles compare
-    bit for bit); else where they first differ. */
-juce::String differenceBetween (const juce::var& a, const juce::var& b, const juce::String& at = "$")
-{
-    auto kind = [] (const juce::var& v) {
-        return v.isVoid() ? 0 : v.isBool() ? 1 : v.isInt() ? 2 : v.isInt64() ? 3 : v.isDouble() ? 4
-             : v.isString() ? 5 : v.isArray() ? 6 : v.getDynamicObject() != nullptr ? 7 : 8;
-    };
-    if (kind (a) != kind (b))
-        return at + ": kinds " + juce::String (kind (a)) + " and " + juce::String (kind (b));
-
-    if (a.isDouble())
-    {
-        const double x = a, y = b;
-        return std::memcmp (&x, &y, sizeof (double)) == 0 ? juce::String() : at + ": " + a.toString() + " vs " + b.toString();
-    }
-    if (a.isArray())
-    {
-        if (a.size() != b.size())
-            return at + ": sizes";
-        for (int i = 0; i < a.size(); ++i)
-            if (auto d = differenceBetween (a[i], b[i], at + "[" + juce::String (i) + "]"); d.isNotEmpty())
-                return d;
-        return {};
-    }
-    if (auto* x = a.getDynamicObject())
-    {
-        const auto& px = x->getProperties();
-        const auto& py = b.getDynamicObject()->getProperties();
-        if (px.size() != py.size())
-            return at + ": key counts";
-        for (int i = 0; i < px.size(); ++i)
-        {
-            if (px.getName (i) != py.getName (i))
-                return at + ": key " + px.getName (i).toString() + " vs " + py.getName (i).toString();
-            if (auto d = differenceBetween (px.getValueAt (i), py.getValueAt (i), at + "." + px.getName (i).toString());
-                d.isNotEmpty())
-                return d;
-        }
-        return {};
-    }
-    if (a.isString())
-        return std::strcmp (a.toString().toRawUTF8(), b.toString().toRawUTF8()) == 0 ? juce::String() : at + ": texts";
-    return a == b ? juce::String() : at + ": values";
-}
+using corvane::test::varDifference;
 
 juce::Result readBytes (const std::string& bytes, juce::var& result)
 {
@@ -98,11 +53,11 @@ TEST (BoundedJson, readsWhatJuceReadsToTheSameValue)
         ASSERT_TRUE (juce::JSON::parse (juce::String::fromUTF8 (text), expected).wasOk()) << text;
         const auto result = readBytes (text, ours);
         ASSERT_TRUE (result.wasOk()) << text << " " << result.getErrorMessage();
-        EXPECT_EQ (differenceBetween (ours, expected), "") << text;
+        EXPECT_EQ (varDifference (ours, expected), "") << text;
 
         juce::var fromString;
         ASSERT_TRUE (BoundedJson::parse (juce::String::fromUTF8 (text), fromString).wasOk()) << text;
-        EXPECT_EQ (differenceBetween (fromString, expected), "") << text;
+        EXPECT_EQ (varDifference (fromString, expected), "") << text;
     }
 }
 

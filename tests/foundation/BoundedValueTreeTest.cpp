@@ -2,9 +2,10 @@
 
 #include "foundation/BoundedValueTree.h"
 
+#include "support/VarDifference.h"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,64 +21,8 @@ Bytes bytesOf (const juce::ValueTree& tree)
     return Bytes (data, data + out.getDataSize());
 }
 
-/** Empty when both values have the same kinds and values all the way down
-    (an int and an int64 of the same value differ, doubles compare bit for
-    bit, strings byte for byte). */
-juce::String varDifference (const juce::var& a, const juce::var& b)
-{
-    auto kind = [] (const juce::var& v) {
-        return v.isVoid() ? 0 : v.isBool() ? 1 : v.isInt() ? 2 : v.isInt64() ? 3 : v.isDouble() ? 4
-             : v.isString() ? 5 : v.isArray() ? 6 : v.isBinaryData() ? 7 : 8;
-    };
-    if (kind (a) != kind (b))
-        return "kinds " + juce::String (kind (a)) + " and " + juce::String (kind (b));
-    if (a.isDouble())
-    {
-        const double x = a, y = b;
-        return std::memcmp (&x, &y, sizeof (double)) == 0 ? juce::String() : "doubles";
-    }
-    if (a.isString())
-        return std::strcmp (a.toString().toRawUTF8(), b.toString().toRawUTF8()) == 0 ? juce::String() : "strings";
-    if (a.isBinaryData())
-    {
-        // Not MemoryBlock's ==, which hands memcmp the null data of an empty
-        // block (undefined, and reported by the sanitizers).
-        const auto& x = *a.getBinaryData();
-        const auto& y = *b.getBinaryData();
-        return x.getSize() == y.getSize() && (x.isEmpty() || std::memcmp (x.getData(), y.getData(), x.getSize()) == 0)
-                   ? juce::String()
-                   : "binary";
-    }
-    if (a.isArray())
-    {
-        if (a.size() != b.size())
-            return "array sizes";
-        for (int i = 0; i < a.size(); ++i)
-            if (auto d = varDifference (a[i], b[i]); d.isNotEmpty())
-                return "[" + juce::String (i) + "] " + d;
-        return {};
-    }
-    return a == b ? juce::String() : "values";
-}
-
-juce::String treeDifference (const juce::ValueTree& a, const juce::ValueTree& b)
-{
-    if (a.getType() != b.getType() || a.getNumProperties() != b.getNumProperties()
-        || a.getNumChildren() != b.getNumChildren())
-        return a.getType().toString() + ": shape";
-    for (int i = 0; i < a.getNumProperties(); ++i)
-    {
-        const auto name = a.getPropertyName (i);
-        if (name != b.getPropertyName (i))
-            return a.getType().toString() + ": property order";
-        if (auto d = varDifference (a[name], b[name]); d.isNotEmpty())
-            return a.getType().toString() + "." + name.toString() + ": " + d;
-    }
-    for (int i = 0; i < a.getNumChildren(); ++i)
-        if (auto d = treeDifference (a.getChild (i), b.getChild (i)); d.isNotEmpty())
-            return d;
-    return {};
-}
+using corvane::test::treeDifference;
+using corvane::test::varDifference;
 
 std::optional<BoundedValueTree::Read> readBytes (const Bytes& bytes)
 {
