@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -629,6 +630,86 @@ void AuditionPlayer::sendNote (juce::MidiBuffer& out, const juce::MidiMessage& m
         held.reset (index);
 }
 
+namespace
+{
+// Controllers a chase leaves out: the parameter-number selectors and their
+// data entry mean something only in the order they came, and 120 and above
+// are channel mode messages, not values.
+bool isChasedController (int number) noexcept
+{
+    return number < 120 && number != 6 && number != 38 && (number < 96 || number > 101);
+}
+
+// What a controller reset leaves as it was: bank, volume, pan, the sound and
+// effect controllers.
+bool survivesReset (int number) noexcept
+{
+    return number == 0 || number == 32 || number == 7 || number == 10 || (number >= 70 && number <= 79)
+        || (number >= 91 && number <= 95);
+}
+} // namespace
+
+void AuditionPlayer::chaseSkippedEvents (const std::vector<AuditionClip::Event>& events, double pieceStart,
+                                         juce::MidiBuffer& out, int sample) noexcept
+{
+    // Per channel, since its last controller reset: each controller's last
+    // value, the program and the pitch bend (-1: none).
+    std::array<std::array<std::int16_t, 120>, 16> controllers;
+    for (auto& channel : controllers)
+        channel.fill (-1);
+    std::array<int, 16> programs, bends;
+    programs.fill (-1);
+    bends.fill (-1);
+    std::bitset<16> reset;
+
+    const size_t size = events.size();
+    for (; nextEvent < size && events[nextEvent].time < pieceStart; ++nextEvent)
+    {
+        const auto& m = events[nextEvent].message;
+        const int ch = m.getChannel();
+        if (ch < 1)
+            continue;
+        const auto c = (size_t) ch - 1;
+        if (m.isProgramChange())
+            programs[c] = m.getProgramChangeNumber() & 0x7f;
+        else if (m.isPitchWheel())
+            bends[c] = m.getPitchWheelValue();
+        else if (m.isController())
+        {
+            const int number = m.getControllerNumber();
+            if (number == 121)
+            {
+                reset.set (c);
+                bends[c] = -1;
+                for (int n = 0; n < 120; ++n)
+                    if (! survivesReset (n))
+                        controllers[c][(size_t) n] = -1;
+            }
+            else if (isChasedController (number))
+                controllers[c][(size_t) number] = (std::int16_t) (m.getControllerValue() & 0x7f);
+        }
+    }
+
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        const auto c = (size_t) ch - 1;
+        // The reset goes first, as it came before every value kept; the bank
+        // before the program it selects.
+        if (reset.test (c))
+            out.addEvent (juce::MidiMessage::controllerEvent (ch, 121, 0), sample);
+        for (const int bank : { 0, 32 })
+            if (const int value = controllers[c][(size_t) bank]; value >= 0)
+                out.addEvent (juce::MidiMessage::controllerEvent (ch, bank, value), sample);
+        if (programs[c] >= 0)
+            out.addEvent (juce::MidiMessage::programChange (ch, programs[c]), sample);
+        for (int n = 1; n < 120; ++n)
+            if (const int value = controllers[c][(size_t) n]; value >= 0 && n != 32)
+                out.addEvent (juce::MidiMessage::controllerEvent (ch, n, value), sample);
+        if (bends[c] >= 0)
+            out.addEvent (juce::MidiMessage::pitchWheel (ch, bends[c]), sample);
+    }
+}
+
 void AuditionPlayer::emitEvents (juce::MidiBuffer& out, const AuditionClip& clip, double pieceStart,
                                  double pieceEnd, int first, int count, double samplesPerBeat,
                                  const SwitchFacts& facts) noexcept
@@ -636,9 +717,8 @@ void AuditionPlayer::emitEvents (juce::MidiBuffer& out, const AuditionClip& clip
     const auto& events = clip.events;
     const size_t size = events.size();
 
-    // Chase: the controller reset, bank, program, volume and pan in force at
-    // the piece start, when events before it are skipped (after a seek, a
-    // wrap or a late start).
+    // Chase: what the skipped events set before the piece start (after a
+    // seek, a wrap or a late start) is sent before its first event.
     // Region bounds travel as 32-bit fractions, so a region that starts on a
     // note decodes a hair after it; events that close before a piece belong
     // to it, or the first note of every loop pass would be skipped.
@@ -647,52 +727,7 @@ void AuditionPlayer::emitEvents (juce::MidiBuffer& out, const AuditionClip& clip
     pieceEnd -= tolerance;
 
     if (nextEvent < size && events[nextEvent].time < pieceStart)
-    {
-        std::array<int, 16> lastProgram, lastBankMsb, lastBankLsb, lastVolume, lastPan;
-        for (auto* table : { &lastProgram, &lastBankMsb, &lastBankLsb, &lastVolume, &lastPan })
-            table->fill (-1);
-        std::bitset<16> reset;
-        while (nextEvent < size && events[nextEvent].time < pieceStart)
-        {
-            const auto& m = events[nextEvent].message;
-            if (const int ch = m.getChannel(); ch >= 1)
-            {
-                const auto c = (size_t) ch - 1;
-                if (m.isProgramChange())
-                    lastProgram[c] = m.getProgramChangeNumber();
-                else if (m.isController())
-                {
-                    switch (m.getControllerNumber())
-                    {
-                        case 0:   lastBankMsb[c] = m.getControllerValue(); break;
-                        case 32:  lastBankLsb[c] = m.getControllerValue(); break;
-                        case 7:   lastVolume[c] = m.getControllerValue(); break;
-                        case 10:  lastPan[c] = m.getControllerValue(); break;
-                        case 121: reset.set (c); break;
-                        default:  break;
-                    }
-                }
-            }
-            ++nextEvent;
-        }
-        for (int ch = 1; ch <= 16; ++ch)
-        {
-            const auto c = (size_t) ch - 1;
-            // The reset leaves volume and pan alone, so it can go first.
-            if (reset.test (c))
-                out.addEvent (juce::MidiMessage::controllerEvent (ch, 121, 0), first);
-            if (lastBankMsb[c] >= 0)
-                out.addEvent (juce::MidiMessage::controllerEvent (ch, 0, lastBankMsb[c]), first);
-            if (lastBankLsb[c] >= 0)
-                out.addEvent (juce::MidiMessage::controllerEvent (ch, 32, lastBankLsb[c]), first);
-            if (lastProgram[c] >= 0)
-                out.addEvent (juce::MidiMessage::programChange (ch, lastProgram[c]), first);
-            if (lastVolume[c] >= 0)
-                out.addEvent (juce::MidiMessage::controllerEvent (ch, 7, lastVolume[c]), first);
-            if (lastPan[c] >= 0)
-                out.addEvent (juce::MidiMessage::controllerEvent (ch, 10, lastPan[c]), first);
-        }
-    }
+        chaseSkippedEvents (events, pieceStart, out, first);
 
     while (nextEvent < size && events[nextEvent].time < pieceEnd)
     {

@@ -125,6 +125,11 @@ private:
                      const LoopBounds& bounds, const SwitchFacts& facts) noexcept;
     void emitEvents (juce::MidiBuffer& out, const AuditionClip& clip, double pieceStart, double pieceEnd,
                      int first, int count, double samplesPerBeat, const SwitchFacts& facts) noexcept;
+    /** Moves past the events before pieceStart and sends, at sample, what they
+        set: per channel the controller reset, bank, program, every other
+        controller's value and the pitch bend in force there. */
+    void chaseSkippedEvents (const std::vector<AuditionClip::Event>& events, double pieceStart, juce::MidiBuffer& out,
+                             int sample) noexcept;
     void sendNote (juce::MidiBuffer& out, const juce::MidiMessage& m, int sample) noexcept;
     void setLaunchStatus (int status, juce::int64 dbId) noexcept;
 

@@ -239,18 +239,27 @@ TEST (AuditionPlayer, aSeekChasesTheBankAndProgramBeforeAnyNote)
     }
 }
 
-TEST (AuditionPlayer, aStartPastTheClipsBeginningChasesItsResetVolumeAndPan)
+TEST (AuditionPlayer, aStartPastTheClipsBeginningChasesWhatTheClipSetSinceItsReset)
 {
     // The levels the clip sets before the start point are the ones its notes
-    // are meant to play at, also when an earlier clip left others behind.
+    // are meant to play at, also when an earlier clip left others behind:
+    // the reset first, then every controller's last value and the bend. What
+    // came before the reset is gone with it, and parameter-number data, which
+    // means something only in its order, is not replayed.
     Rig rig;
     auto clip = std::make_unique<AuditionClip>();
     clip->lengthBeats = 8;
     clip->startFraction = 0.5;
-    clip->events = { { 0.0, Msg::controllerEvent (3, 121, 0) },
+    clip->events = { { 0.0, Msg::controllerEvent (3, 11, 20) },
+                     { 0.0, Msg::controllerEvent (3, 121, 0) },
                      { 0.0, Msg::controllerEvent (3, 7, 100) },
                      { 0.0, Msg::controllerEvent (3, 10, 64) },
+                     { 0.0, Msg::controllerEvent (3, 11, 90) },
+                     { 0.0, Msg::controllerEvent (3, 101, 0) },
+                     { 0.0, Msg::controllerEvent (3, 6, 12) },
                      { 0.0, Msg::noteOn (3, 40, (juce::uint8) 100) },
+                     { 0.5, Msg::controllerEvent (3, 1, 30) },
+                     { 1.0, Msg::pitchWheel (3, 9000) },
                      { 1.0, Msg::noteOff (3, 40, (juce::uint8) 0) },
                      { 2.0, Msg::controllerEvent (3, 7, 80) },
                      { 4.0, Msg::noteOn (3, 41, (juce::uint8) 100) },
@@ -259,6 +268,7 @@ TEST (AuditionPlayer, aStartPastTheClipsBeginningChasesItsResetVolumeAndPan)
     const auto sent = rig.block();
 
     std::vector<std::pair<int, int>> controllers;   // number, value before the first note-on
+    int bend = -1;
     bool noteSeen = false;
     for (const auto& s : sent)
     {
@@ -270,10 +280,13 @@ TEST (AuditionPlayer, aStartPastTheClipsBeginningChasesItsResetVolumeAndPan)
         }
         if (s.message.isController())
             controllers.emplace_back (s.message.getControllerNumber(), s.message.getControllerValue());
+        if (s.message.isPitchWheel())
+            bend = s.message.getPitchWheelValue();
     }
     EXPECT_TRUE (noteSeen);
-    const std::vector<std::pair<int, int>> expected { { 121, 0 }, { 7, 80 }, { 10, 64 } };
+    const std::vector<std::pair<int, int>> expected { { 121, 0 }, { 1, 30 }, { 7, 80 }, { 10, 64 }, { 11, 90 } };
     EXPECT_EQ (controllers, expected);
+    EXPECT_EQ (bend, 9000);
 }
 
 TEST (AuditionPlayer, aLoopEndingOnABlockBoundaryOwesItsNoteOffsToTheNextBlock)
