@@ -31,9 +31,10 @@ public:
         float value = 0.0f;
     };
 
-    MidiOutWorker (SystemSynthEngine& e, std::shared_ptr<std::atomic<bool>> flag, std::unique_ptr<Output> out)
+    MidiOutWorker (SystemSynthEngine& e, std::shared_ptr<std::atomic<bool>> flag, std::unique_ptr<Output> out,
+                   bool steppedByCaller)
         : juce::Thread ("Corvane Windows GM MIDI Out"), engine (e), shuttingDown (std::move (flag)),
-          output (std::move (out))
+          output (std::move (out)), stepped (steppedByCaller)
     {
     }
 
@@ -50,7 +51,7 @@ public:
             std::lock_guard<std::mutex> guard (commandLock);
             commands.push_back (c);
         }
-        if (! isThreadRunning())
+        if (! stepped && ! isThreadRunning())
             startThread (juce::Thread::Priority::high);
         notify();
     }
@@ -77,26 +78,29 @@ public:
 
     void run() override
     {
-        if (threadShouldExit())
-            return;
         while (! threadShouldExit())
-        {
-            const bool sent = drainFifo();
-            const bool ran = runCommands();
-            bool work = sent || ran;
-            if (! threadShouldExit() && openRequested.load())
-            {
-                if (MidiBootstrap::isReady())
-                {
-                    runOpenSequence();
-                    work = true;
-                }
-                else
-                    MidiBootstrap::ensure();
-            }
-            if (! work)
+            if (! step() && ! threadShouldExit())
                 wait (2);
+    }
+
+    /** One round of the worker's work: the FIFO, the commands and a requested
+        open; whether there was any. */
+    bool step()
+    {
+        const bool sent = drainFifo();
+        const bool ran = runCommands();
+        bool work = sent || ran;
+        if (! threadShouldExit() && openRequested.load())
+        {
+            if (MidiBootstrap::isReady())
+            {
+                runOpenSequence();
+                work = true;
+            }
+            else
+                MidiBootstrap::ensure();
         }
+        return work;
     }
 
 private:
@@ -210,18 +214,13 @@ private:
 
     bool runCommands()
     {
-        // The audio thread cannot queue a command: it leaves a flag instead.
-        const bool refreshedForRows = engine.rowProgramsChanged.exchange (false);
-        if (refreshedForRows)
-            refreshPrograms();
-
         std::vector<Command> batch;
         {
             std::lock_guard<std::mutex> guard (commandLock);
             batch.swap (commands);
         }
         if (batch.empty())
-            return refreshedForRows;
+            return false;
         for (const auto& c : batch)
         {
             if (threadShouldExit())
@@ -349,10 +348,11 @@ private:
     juce::String deviceName;
     std::mutex commandLock;
     std::vector<Command> commands;
+    const bool stepped;
 };
 
 //==============================================================================
-SystemSynthEngine::SystemSynthEngine (std::unique_ptr<Output> output)
+SystemSynthEngine::SystemSynthEngine (std::unique_ptr<Output> output, WorkerThread workerThread)
     : shuttingDown (std::make_shared<std::atomic<bool>> (false))
 {
     for (auto& p : streamPrograms)
@@ -363,8 +363,11 @@ SystemSynthEngine::SystemSynthEngine (std::unique_ptr<Output> output)
         p.store (-1);
     if (output == nullptr)
         output = std::make_unique<FluidSynthOutput>();
-    worker = std::make_unique<MidiOutWorker> (*this, shuttingDown, std::move (output));
+    worker = std::make_unique<MidiOutWorker> (*this, shuttingDown, std::move (output),
+                                              workerThread == WorkerThread::steppedByCaller);
 }
+
+bool SystemSynthEngine::serviceStep() { return worker != nullptr && worker->step(); }
 
 SystemSynthEngine::~SystemSynthEngine()
 {
@@ -536,12 +539,20 @@ void SystemSynthEngine::postProgramTriple (int channel) noexcept
 
 void SystemSynthEngine::setRowProgramsRealTime (const std::array<int, 16>& programs) noexcept
 {
-    for (size_t i = 0; i < 16; ++i)
-        rowPrograms[i].store (juce::jlimit (-1, 127, programs[i]));
-    if (worker == nullptr || programRefreshPending.exchange (true))
-        return;
-    rowProgramsChanged.store (true);
-    worker->notify();
+    // A changed program goes into the FIFO like the stream's own, ahead of
+    // the row's notes the same block posts, so the first of them already
+    // sounds with it.
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        const auto c = (size_t) channel - 1;
+        const int program = juce::jlimit (-1, 127, programs[c]);
+        if (rowPrograms[c].load() == program)
+            continue;
+        const int before = effectiveProgram (channel);
+        rowPrograms[c].store (program);
+        if (realtimeEnabled.load() && effectiveProgram (channel) != before)
+            postProgramTriple (channel);
+    }
 }
 
 void SystemSynthEngine::postRenderBuffer (const juce::MidiBuffer& buffer) noexcept

@@ -59,8 +59,16 @@ public:
         virtual void close() = 0;
     };
 
+    /** Who runs the worker's work: its own thread, or whoever calls
+        serviceStep (a test that needs to know what reached the device when). */
+    enum class WorkerThread
+    {
+        own,
+        steppedByCaller
+    };
+
     /** A null output uses FluidSynthOutput. */
-    explicit SystemSynthEngine (std::unique_ptr<Output> output = nullptr);
+    explicit SystemSynthEngine (std::unique_ptr<Output> output = nullptr, WorkerThread workerThread = WorkerThread::own);
     ~SystemSynthEngine();
 
     //==========================================================================
@@ -75,6 +83,9 @@ public:
     /** The channel volume (controller 7) that carries a master volume. */
     static int masterVolumeLevel (float volume) noexcept;
     void flushDiagnostics();
+    /** With WorkerThread::steppedByCaller: one round of the worker's work on
+        the calling thread; whether there was any. */
+    bool serviceStep();
 
     //==========================================================================
     // Audio thread (and any thread for the readers).
@@ -84,8 +95,9 @@ public:
     bool hasOpenFailed() const noexcept { return openFailed.load(); }
     void postRenderBuffer (const juce::MidiBuffer& buffer) noexcept;
     /** The programs of the stack rows that play on the synthesiser, by
-        channel (-1: none). A changed table queues one program refresh unless
-        one is queued already; the worker serves it without the command lock. */
+        channel (-1: none). A channel whose program this changes is sent its
+        bank and program through the FIFO, ahead of what the audio thread
+        posts after. */
     void setRowProgramsRealTime (const std::array<int, 16>& programs) noexcept;
 
     /** The effective program of channel 1..16 (0 outside), always 0..127:
@@ -125,7 +137,6 @@ private:
     std::array<std::atomic<int>, 16> streamPrograms {};
     std::array<std::atomic<int>, 16> channelOverrides {};
     std::array<std::atomic<int>, 16> rowPrograms {};
-    std::atomic<bool> rowProgramsChanged { false };   // set by the audio thread, taken by the worker
     std::atomic<int> droppedLongCount { 0 }, fifoOverflowCount { 0 };
 
     std::shared_ptr<std::atomic<bool>> shuttingDown;

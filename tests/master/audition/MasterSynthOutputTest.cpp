@@ -14,6 +14,7 @@
 #include "foundation/MidiBootstrap.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -56,7 +57,8 @@ struct Rig
         processor = std::make_unique<CorvaneMasterProcessor>();
         auto& outputs = processor->audition().outputs();
         outputs.replaceSystemSynth (
-            std::make_unique<SystemSynthEngine> (std::make_unique<RecordingSynthOutput> (synthOutput)));
+            std::make_unique<SystemSynthEngine> (std::make_unique<RecordingSynthOutput> (synthOutput),
+                                                 SystemSynthEngine::WorkerThread::steppedByCaller));
         auto fake = std::make_unique<MidiOutputSink> (std::make_unique<PreviewDevice::Io> (preview), nullptr, false, false);
         sink = fake.get();
         outputs.replacePreviewSink (std::move (fake));
@@ -68,25 +70,28 @@ struct Rig
 
     SystemSynthEngine& synth() { return processor->audition().outputs().getSystemSynth(); }
 
-    /** Blocks, with the message loop served, until the synthesiser plays. */
+    /** Blocks, with the message loop and the synthesiser's worker served,
+        until the synthesiser plays. */
     bool runUntilSynthReady()
     {
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < 100; ++i)
         {
             deliverPendingMessages();
+            synth().serviceStep();
             if (synth().isReady())
                 return true;
             block();
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
         return false;
     }
 
-    /** What reached the synthesiser's device once its queue has drained. */
+    /** What reached the synthesiser's device once its worker has done all it
+        was given. */
     std::vector<juce::MidiMessage> synthReceived()
     {
-        for (int i = 0; i < 1000 && synth().numQueued() > 0; ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        while (synth().serviceStep())
+        {
+        }
         std::lock_guard<std::mutex> g (synthOutput->lock);
         return synthOutput->sent;
     }
@@ -161,14 +166,19 @@ TEST (MasterSynthOutput, aRowOnTheSynthesiserIsHeardThereAsOftenAsOnTheHostAndWi
         for (const auto e : rig.block())
             notesToHost += e.getMessage().isNoteOn() ? 1 : 0;
     EXPECT_EQ (notesToHost, 0);
+    // The row's program goes with its notes: the synthesiser never stops
+    // taking the audition to send it.
+    EXPECT_TRUE (rig.synth().isReady());
 
     const auto received = rig.synthReceived();
     EXPECT_EQ (noteOns (received, 1), hostNotes) << "row 1 plays on the synthesiser's channel 1";
-    EXPECT_EQ (rig.synth().effectiveProgram (1), 33);
-    bool programSent = false;
-    for (const auto& m : received)
-        programSent = programSent || (m.isProgramChange() && m.getChannel() == 1 && m.getProgramChangeNumber() == 33);
-    EXPECT_TRUE (programSent);
+    // The row's program reaches the channel before its first note does.
+    const auto isRowProgram = [] (const juce::MidiMessage& m)
+    { return m.isProgramChange() && m.getChannel() == 1 && m.getProgramChangeNumber() == 33; };
+    const auto isRowNote = [] (const juce::MidiMessage& m) { return m.isNoteOn() && m.getChannel() == 1; };
+    const auto program = std::find_if (received.begin(), received.end(), isRowProgram);
+    ASSERT_NE (program, received.end());
+    EXPECT_LT (program - received.begin(), std::find_if (received.begin(), received.end(), isRowNote) - received.begin());
 }
 TEST (MasterSynthOutput, liveNotesWithNoOtherWayOutPlayOnTheSynthesiser)
 {
@@ -274,8 +284,9 @@ TEST (MasterSynthOutput, anAuditionDoesNotInheritTheProgramVolumeAndPanOfTheOneB
     auto playUntilHeard = [&] (const juce::File& file, int note)
     {
         // The synthesiser may warm up again first; the audition waits for it.
+        // The file is read on a worker of its own, which the loop waits for.
         audition.auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
-        for (int i = 0; i < 2000 && noteOns (rig.synthReceived(), 1, note) == 0; ++i)
+        for (int i = 0; i < 10000 && noteOns (rig.synthReceived(), 1, note) == 0; ++i)
         {
             deliverPendingMessages();
             rig.block();
