@@ -62,13 +62,13 @@ std::vector<RemoteReceiver> MasterRemoteTarget::listAuditionReceivers()
 
 RemotePlaybackState MasterRemoteTarget::getPlaybackState()
 {
-    // The player's "active" means a library clip plays; a remote client is
-    // told a clip is active whenever the player has one (a file too, which
-    // then carries its path) and playing only for a library audition.
+    // A remote client is told the player plays whenever it sounds a clip, a
+    // library clip or a file; it has an active clip also while one waits for
+    // its launch point. (The player's own "active" means a library clip.)
     const auto audition = ctx.audition().getPlaybackState();
     RemotePlaybackState state;
-    state.active = audition.playing;
-    state.playing = audition.active;
+    state.playing = audition.playing;
+    state.active = audition.playing || audition.launchPending;
     state.fileClip = audition.dbId < 0;
     state.progress = audition.progress;
     state.sourcePath = audition.filePath;

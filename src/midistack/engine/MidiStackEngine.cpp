@@ -91,7 +91,12 @@ int MidiStackEngine::getLiveColumn (int row) const
     const juce::ScopedLock sl (lock);
     if (scope == StackScope::stopped || row < 0 || row >= numRows)
         return -1;
-    return currentColumnOf (row);
+    // A launch that waits for its point is published already; until then the
+    // row still sounds the clip it had.
+    const auto& record = pending[(size_t) row];
+    if (! record.pending)
+        return currentColumnOf (row);
+    return record.baseline != nullptr ? columnOfClip (row, *record.baseline) : -1;
 }
 
 int MidiStackEngine::getRevision() const

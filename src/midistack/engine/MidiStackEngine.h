@@ -294,6 +294,8 @@ private:
     FollowState buildFollowPlanInput (const StackTransport& clock) const;
     std::array<std::array<bool, 4>, 4> getPlayableCellMap() const;
     int currentColumnOf (int row) const;
+    /** The column of row whose cell clip holds, -1 when it holds none of the row's. */
+    static int columnOfClip (int row, const RowSnapshot& clip) noexcept;
     void noteRegistryTimeOut();
     bool rowPlaysColumn (int row, int column) const;
     /** A clip re-rendered or edited for a row keeps the row's launch timing:

@@ -47,13 +47,14 @@ std::array<std::array<bool, 4>, 4> MidiStackEngine::getPlayableCellMap() const
     return map;
 }
 
-int MidiStackEngine::currentColumnOf (int row) const
+int MidiStackEngine::columnOfClip (int row, const RowSnapshot& clip) noexcept
 {
-    const auto& slot = (*published)[(size_t) row];
-    if (slot.playable == 0 || slot.cellId == 0 || (int) ((slot.cellId - 1) / 4) != row)
+    if (clip.playable == 0 || clip.cellId == 0 || (int) ((clip.cellId - 1) / 4) != row)
         return -1;
-    return (int) ((slot.cellId - 1) % 4);
+    return (int) ((clip.cellId - 1) % 4);
 }
+
+int MidiStackEngine::currentColumnOf (int row) const { return columnOfClip (row, (*published)[(size_t) row]); }
 
 FollowState MidiStackEngine::buildFollowPlanInput (const StackTransport& clock) const
 {

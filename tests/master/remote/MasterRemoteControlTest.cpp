@@ -177,7 +177,7 @@ TEST (MasterRemoteControl, getStateShowsTheAuditionAndTheStackColumnThatPlay)
 
     auto audition = askState (port, token)["state"]["audition"];
     EXPECT_TRUE ((bool) audition["active"]);
-    EXPECT_FALSE ((bool) audition["playing"]) << "a file, not a library audition";
+    EXPECT_TRUE ((bool) audition["playing"]) << "a file plays as a library clip does";
     EXPECT_NEAR ((double) audition["progress"], 0.25, 0.05);
     EXPECT_EQ (audition["sourcePath"].toString(), file.getFullPathName());
 
@@ -185,6 +185,7 @@ TEST (MasterRemoteControl, getStateShowsTheAuditionAndTheStackColumnThatPlay)
     play (1);
     audition = askState (port, token)["state"]["audition"];
     EXPECT_FALSE ((bool) audition["active"]);
+    EXPECT_FALSE ((bool) audition["playing"]);
     EXPECT_EQ ((double) audition["progress"], 0.0);
     EXPECT_EQ (audition["sourcePath"].toString(), "");
 

@@ -101,6 +101,7 @@ TEST (MidiStackEnginePlayback, SecondPressBeforeTheLaunchPointCancelsAndRestores
         const auto launch = rig.engine->getPendingLaunch (1);
         ASSERT_TRUE (launch.pending);
         EXPECT_EQ (launch.baseline->serial, playingRow1);
+        EXPECT_EQ (rig.engine->getLiveColumn (1), 0) << "the row sounds its first column until the launch point";
         EXPECT_FALSE (rig.engine->getPendingLaunch (0).pending) << "the other rows keep playing";
     }
 
