@@ -254,8 +254,6 @@ TEST (RadudeHandOff, TheAuditionReceiverIsFoundAgainByNameWhenItReturnsUnderANew
     CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
     auto radude = std::make_unique<CorvaneMasterProcessor>();
-    juce::int64 now = 1'000'000;
-    radude->setWallClock ([&now] { return now; });
     radude->registry().ensureSessionRegistry();
     SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
 
@@ -268,11 +266,7 @@ TEST (RadudeHandOff, TheAuditionReceiverIsFoundAgainByNameWhenItReturnsUnderANew
     other.releaseReceiverSlot (first.slot, first.uuid);
     const auto second = other.claimReceiverSlot ("Keys", {}, {}, "second-instance");
     radude->routing().runAdoptionTick();
-    EXPECT_EQ (radude->routing().getAuditionReceiverUuid(), first.uuid) << "bound only now: not taken by its name yet";
-    EXPECT_TRUE (radude->routing().isAuditionReceiverOffline());
-    now += corvane::registry::receiverLivenessWindowMs;
-    radude->routing().runAdoptionTick();
-    EXPECT_EQ (radude->routing().getAuditionReceiverUuid(), second.uuid);
+    EXPECT_EQ (radude->routing().getAuditionReceiverUuid(), second.uuid) << "adopted and healed in one tick";
     EXPECT_TRUE (log.contains ("Audition self-heal: name=Keys " + first.uuid + " -> " + second.uuid));
     EXPECT_TRUE (log.contains ("[AuditionTarget] unresolved uuid=" + second.uuid.substring (0, 8) + " name=\"Keys\" slot="
                                + juce::String (second.slot) + " healed=1"));
@@ -292,16 +286,15 @@ TEST (RadudeHandOff, TheAuditionReceiverIsFoundAgainByNameWhenItReturnsUnderANew
     other.releaseReceiverSlot (third.slot, third.uuid);
 }
 // A host that reopens a project starts the Receiver under a fresh uuid and
-// gives it its saved one a moment later: the Radude must not settle for the
-// passing registration, and takes the saved uuid back whenever it is live.
-TEST (RadudeHandOff, AReopenedReceiverKeepsItsSavedUuidOverItsPassingRegistration)
+// gives it its saved one a moment later: the passing registration may stand
+// in for it by its name, but the saved uuid is taken back whenever it is
+// live, and a clip staged on the stand-in is stopped there.
+TEST (RadudeHandOff, AReopenedReceiverTakesItsSavedUuidBackFromItsPassingRegistration)
 {
     CorvaneLog::ensureLogger();   // its first use would replace the capture
     corvane::test::ScopedLogCapture log;
     auto radude = std::make_unique<CorvaneMasterProcessor>();
-    juce::int64 now = 1'000'000;
-    radude->setWallClock ([&now] { return now; });
-    radude->registry().ensureSessionRegistry();
+    auto& registry = radude->registry().ensureSessionRegistry();
     SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
     auto& routing = radude->routing();
 
@@ -313,32 +306,27 @@ TEST (RadudeHandOff, AReopenedReceiverKeepsItsSavedUuidOverItsPassingRegistratio
 
     other.releaseReceiverSlot (saved.slot, saved.uuid);
     const auto passing = other.claimReceiverSlot ("Receiver 1", {}, {}, "reopened-instance");
-    now += 500;
     routing.runAdoptionTick();
-    EXPECT_EQ (routing.getAuditionReceiverUuid(), saved.uuid);
-    EXPECT_EQ (log.count ("Audition self-heal"), 0);
+    ASSERT_EQ (routing.getAuditionReceiverUuid(), passing.uuid) << "it stands in by its name";
+    ASSERT_TRUE (routing.stageClipOnReceiver (barClip(), false));
+    const auto staged = (juce::int64) routing.getStagedReceiverGeneration();
 
-    const auto back = other.claimReceiverSlot ("Receiver 1", saved.uuid, {}, "reopened-instance");
+    const auto back = other.claimReceiverSlot ("Receiver 2", saved.uuid, {}, "reopened-instance");
     ASSERT_EQ (back.uuid, saved.uuid);
-    now += 500;
     routing.runAdoptionTick();
     EXPECT_EQ (routing.getAuditionReceiverUuid(), saved.uuid);
     EXPECT_FALSE (routing.isAuditionReceiverOffline());
+    EXPECT_TRUE (log.contains ("Audition self-heal: name=Receiver 2 " + passing.uuid + " -> " + saved.uuid));
+    EXPECT_EQ (routing.getStagedReceiverGeneration(), 0u);
+    EXPECT_GT (registry.getCommandGenerationsRealTime (passing.slot).staged, staged) << "a stop was staged on the stand-in";
 
-    // The saved Receiver goes; the other, bound long enough, stands in for
-    // it by its name, until the saved one is live again.
-    other.releaseReceiverSlot (back.slot, back.uuid);
-    now += corvane::registry::receiverLivenessWindowMs;
-    routing.runAdoptionTick();
-    EXPECT_EQ (routing.getAuditionReceiverUuid(), passing.uuid);
-    const auto again = other.claimReceiverSlot ("Receiver 1", saved.uuid, {}, "reopened-instance");
-    routing.runAdoptionTick();
-    EXPECT_EQ (routing.getAuditionReceiverUuid(), saved.uuid);
-    EXPECT_FALSE (routing.isAuditionReceiverOffline());
-    EXPECT_TRUE (log.contains ("Audition self-heal: name=Receiver 1 " + passing.uuid + " -> " + saved.uuid));
-
+    // The passing registration lapses; the saved Receiver stays.
     other.releaseReceiverSlot (passing.slot, passing.uuid);
-    other.releaseReceiverSlot (again.slot, again.uuid);
+    routing.runAdoptionTick();
+    EXPECT_EQ (routing.getAuditionReceiverUuid(), saved.uuid);
+    EXPECT_FALSE (routing.isAuditionReceiverOffline());
+
+    other.releaseReceiverSlot (back.slot, back.uuid);
 }
 
 // Twenty reopens of a saved project: each time the host starts the Receiver

@@ -230,9 +230,6 @@ private:
     static int clampRouteRow (int row) noexcept { return row < -1 ? -1 : (row > 15 ? 15 : row); }
     SessionRegistry* sessionRegistry() const noexcept;
     SessionRegistry& ensureSessionRegistry();
-    /** The adoption tick: remembers since when each bound Receiver is bound. */
-    void noteBoundReceivers (const std::vector<juce::String>& uuids);
-    bool hasBeenBoundForLivenessWindow (const juce::String& uuid) const;
 
     MasterContext& ctx;
     const juce::String& instanceToken;
@@ -278,7 +275,6 @@ private:
     std::atomic<int> boundReceiverCount { -1 };
     std::array<std::atomic<bool>, numStackRows> rowTargetChanged {};
     juce::String lastAuditionTargetStatus;
-    std::map<juce::String, juce::int64> boundSinceMs;   // message thread: first seen bound, per uuid
 
     juce::int64 conflictSinceMs = 0;
     bool conflictHandled = false;

@@ -244,10 +244,6 @@ void MasterRouting::runAdoptionTick()
     if (ok)
     {
         boundReceiverCount = static_cast<int> (bound.size());
-        std::vector<juce::String> boundUuids;
-        for (const auto& info : bound)
-            boundUuids.push_back (info.uuid);
-        noteBoundReceivers (boundUuids);
         int matches = 0;
         for (const auto& info : bound)
             if (auditionName.isNotEmpty() && info.displayName == auditionName)
@@ -255,11 +251,7 @@ void MasterRouting::runAdoptionTick()
                 ++matches;
                 nameMatchUuid = info.uuid;
             }
-        // A Receiver that a host restores registers under a fresh uuid first
-        // and under its saved one a moment later: a Receiver bound only since
-        // less than the liveness window may still be that first, passing
-        // registration, so it is not taken for the audition Receiver yet.
-        if (matches != 1 || ! hasBeenBoundForLivenessWindow (nameMatchUuid))
+        if (matches != 1)
             nameMatchUuid.clear();
 
         // Routing self-heal: a routed Receiver that came back under a new
@@ -330,6 +322,7 @@ void MasterRouting::runAdoptionTick()
     juce::String oldUuid, statusName;
     int statusSlot = -1;
     bool lostReceiver = false;
+    bool leftStandIn = false;
     {
         const juce::ScopedLock sl (ctx.stackLock);
         if (ctx.audition().getAuditionOutputTarget() == 1 && auditionReceiverUuid.isNotEmpty())
@@ -350,9 +343,11 @@ void MasterRouting::runAdoptionTick()
                 && registry.findReceiverForMaster (key, requestedAuditionReceiverUuid, found))
             {
                 // The Receiver that was asked for is live again: it wins over
-                // the one found by its name.
+                // the one found by its name (a host that restores a Receiver
+                // starts it under a fresh uuid and gives it its saved one a
+                // moment later, while the name already matched).
                 healTo (requestedAuditionReceiverUuid);
-                resolved = true;
+                leftStandIn = true;
             }
             else if (registry.findReceiverForMaster (key, auditionReceiverUuid, found))
             {
@@ -378,6 +373,8 @@ void MasterRouting::runAdoptionTick()
     }
     if (lostReceiver)
         ctx.audition().stopPlayback();   // also stops the clip staged on the lost Receiver
+    else if (leftStandIn)
+        stopReceiverClip();   // a clip staged on the stand-in would play on there
     if (healed)
         CorvaneLog::log ("Audition self-heal: name=" + statusName + " " + oldUuid + " -> " + getAuditionReceiverUuid());
 
@@ -433,20 +430,3 @@ std::array<bool, MasterRouting::numStackRows> MasterRouting::getInternalSynthFla
     return gmTargets;
 }
 
-void MasterRouting::noteBoundReceivers (const std::vector<juce::String>& uuids)
-{
-    const auto now = ctx.nowMs();
-    std::map<juce::String, juce::int64> seen;
-    for (const auto& uuid : uuids)
-    {
-        const auto known = boundSinceMs.find (uuid);
-        seen[uuid] = known != boundSinceMs.end() ? known->second : now;
-    }
-    boundSinceMs = std::move (seen);
-}
-
-bool MasterRouting::hasBeenBoundForLivenessWindow (const juce::String& uuid) const
-{
-    const auto known = boundSinceMs.find (uuid);
-    return known != boundSinceMs.end() && ctx.nowMs() - known->second >= corvane::registry::receiverLivenessWindowMs;
-}
