@@ -133,15 +133,18 @@ std::optional<AuditionInstrumentQuery> MasterAudition::makeDrumChannelContext (c
 
 void MasterAudition::startChannelsFromDefaults (AuditionClip& clip)
 {
-    // The synthesiser plays the program the audition settings choose (its
-    // own tables put a fixed program over this one) at the master volume,
-    // which it keeps as every channel's volume; an instrument behind a
-    // Receiver or the host keeps the sound its user picked.
-    if (auditionOutputTarget.load() == 0)
+    // The General MIDI stream plays the program the audition settings choose
+    // (the synthesiser's own tables put a fixed program over this one); the
+    // synthesiser at the master volume, which it keeps as every channel's
+    // volume, a preview device at the General MIDI default. An instrument
+    // behind a Receiver or the host keeps the sound its user picked.
+    if (auditionOutputTarget.load() != 0)
+        clip.startFromGeneralMidiDefaults (-1);
+    else if (previewDevice().isOpen())
+        clip.startFromGeneralMidiDefaults (juce::jmax (0, auditionGmProgram.load()));
+    else
         clip.startFromGeneralMidiDefaults (juce::jmax (0, auditionGmProgram.load()),
                                            SystemSynthEngine::masterVolumeLevel (synth().getMasterVolume()));
-    else
-        clip.startFromGeneralMidiDefaults (-1);
 }
 
 double MasterAudition::snappedStartFraction (double startFraction, double clipLength)

@@ -325,4 +325,32 @@ TEST (MasterSynthOutput, anAuditionDoesNotInheritTheProgramVolumeAndPanOfTheOneB
     EXPECT_EQ (atNote[1].volume, restingVolume);
     EXPECT_EQ (atNote[1].pan, 64);
 }
+
+TEST (MasterSynthOutput, onAPreviewDeviceAnAuditionStartsAtTheGeneralMidiVolumeNotTheSynthesisersMaster)
+{
+    Rig rig (0);
+    ASSERT_TRUE (rig.runUntilSynthReady());
+    rig.openPreviewDevice();
+    auto& audition = rig.processor->audition();
+    audition.outputs().setSynthMasterVolume (0.5f);
+    const auto plain = writeOneNoteFile (rig.home.home().getChildFile ("plain.mid"), 72, {});
+    audition.auditionFile (plain.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
+    for (int i = 0; i < 10000 && noteOns (rig.previewReceived(), 1, 72) == 0; ++i)
+    {
+        // The file is read on a worker of its own, which the loop waits for.
+        deliverPendingMessages();
+        rig.block();
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    int volume = -1;
+    for (const auto& m : rig.previewReceived())
+    {
+        if (m.isNoteOn())
+            break;
+        if (m.isController() && m.getChannel() == 1 && m.getControllerNumber() == 7)
+            volume = m.getControllerValue();
+    }
+    EXPECT_EQ (noteOns (rig.previewReceived(), 1, 72), 1);
+    EXPECT_EQ (volume, 100);
+}
 } // namespace MasterSynthOutputTest
