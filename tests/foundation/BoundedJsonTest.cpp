@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
@@ -99,6 +100,76 @@ TEST (BoundedJson, refusesNumbersJuceWouldOverflowOn)
     EXPECT_TRUE (ends[1].isInt64() && (juce::int64) ends[1] == std::numeric_limits<juce::int64>::min());
     EXPECT_TRUE (ends[2].isInt64() && (juce::int64) ends[2] == 2147483648LL);
     EXPECT_TRUE (ends[3].isInt64() && (juce::int64) ends[3] == -2147483648LL);
+}
+
+TEST (BoundedJson, namesAndMembersPastTheLimitsAreRefused)
+{
+    // Each distinct name costs a place in JUCE's global pool of names, each
+    // member a search of the members before it in its object.
+    BoundedJson::Limits small;
+    small.maxNames = 4;
+    small.maxMembers = 3;
+
+    struct Case
+    {
+        const char* text;
+        const char* refusal;   // nullptr when read
+    };
+    const Case cases[] = {
+        { R"([{"a":0},{"b":0},{"c":0},{"d":0}])", nullptr },
+        { R"([{"a":0},{"b":0},{"c":0},{"d":0},{"e":0}])", "1:36: error: Too many distinct property names" },
+        // A name counts once however often it comes, and as its decoded bytes.
+        { R"([{"a":0,"a":1,"a":2,"a":3,"a":4},{"\u0061":0},{"b":{"c":{"d":0}}}])", nullptr },
+        { R"([{"a":{"b":{"c":{"d":{"e":0}}}}}])", "1:24: error: Too many distinct property names" },
+        { R"({"a":0,"b":0,"c":0})", nullptr },
+        { R"({"a":0,"b":0,"c":0,"a":1})", nullptr },
+        { R"({"a":0,"b":0,"c":0,"d":0})", "1:21: error: Too many properties in one object" },
+        // The searches of all objects together look at no more than
+        // maxMembers * maxMembers members: here three full objects.
+        { R"([{"a":0,"b":0,"c":0},{"a":0,"b":0,"c":0},{"a":0,"b":0,"c":0}])", nullptr },
+        { R"([{"a":0,"b":0,"c":0},{"a":0,"b":0,"c":0},{"a":0,"b":0,"c":0},{"a":0,"b":0,"c":0}])",
+          "1:70: error: Too many properties in large objects" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::var result = "untouched";
+        const auto outcome = BoundedJson::parseUtf8 (c.text, std::strlen (c.text), result, small);
+        if (c.refusal == nullptr)
+        {
+            EXPECT_TRUE (outcome.wasOk()) << c.text << " " << outcome.getErrorMessage();
+            EXPECT_TRUE (result.isObject() || result.isArray()) << c.text;
+        }
+        else
+        {
+            EXPECT_EQ (outcome.getErrorMessage(), c.refusal) << c.text;
+            EXPECT_EQ (result.toString(), "untouched") << c.text;
+        }
+    }
+
+    // The defaults: one object per name, as in the text that took minutes
+    // before names were counted.
+    auto objectPerName = [] (int count) {
+        std::string text = "[";
+        for (int i = 0; i < count; ++i)
+            text += "{\"k" + std::to_string (i) + "\":0},";
+        return text + "]";
+    };
+    const BoundedJson::Limits defaults;
+    juce::var result;
+    EXPECT_TRUE (readBytes (objectPerName (defaults.maxNames), result).wasOk());
+    EXPECT_EQ (result.size(), defaults.maxNames);
+    const auto outcome = readBytes (objectPerName (defaults.maxNames + 1), result);
+    EXPECT_TRUE (outcome.getErrorMessage().endsWith (": error: Too many distinct property names")) << outcome.getErrorMessage();
+
+    auto oneObject = [] (int count) {
+        std::string text = "{";
+        for (int i = 0; i < count; ++i)
+            text += "\"k" + std::to_string (i) + "\":0,";
+        return text + "}";
+    };
+    EXPECT_TRUE (readBytes (oneObject (defaults.maxMembers), result).wasOk());
+    EXPECT_EQ (result.getDynamicObject()->getProperties().size(), defaults.maxMembers);
+    EXPECT_TRUE (readBytes (oneObject (defaults.maxMembers + 1), result).getErrorMessage().endsWith ("Too many properties in one object"));
 }
 
 TEST (BoundedJson, refusesTheSpellingsJuceReadsByAccident)

@@ -158,6 +158,36 @@ TEST (LegacyPropertiesXml, refusesWhatJucesReaderHangsOnOverReadsOrTheWriterNeve
     EXPECT_TRUE (readText (nested).has_value());
 }
 
+TEST (LegacyPropertiesXml, distinctNamesAreBoundedAndARepeatedNameKeepsItsFirstPlace)
+{
+    // Each name set in the list searches those before it.
+    auto listOf = [] (int distinct, int passes) {
+        std::string text = "<PROPERTIES>";
+        for (int pass = 0; pass < passes; ++pass)
+            for (int i = 0; i < distinct; ++i)
+                text += "<VALUE name=\"n" + std::to_string (i) + "\" val=\"" + std::to_string (pass) + "\"/>";
+        return text + "</PROPERTIES>";
+    };
+
+    const auto atLimit = readText (listOf (LegacyPropertiesXml::maxNames, 3));
+    ASSERT_TRUE (atLimit.has_value());
+    ASSERT_EQ (atLimit->size(), LegacyPropertiesXml::maxNames);
+    EXPECT_EQ (atLimit->getAllKeys()[0], "n0");
+    EXPECT_EQ (atLimit->getAllKeys()[LegacyPropertiesXml::maxNames - 1], "n" + juce::String (LegacyPropertiesXml::maxNames - 1));
+    EXPECT_EQ ((*atLimit)["n7"], "2");
+
+    juce::String why;
+    const auto pastLimit = listOf (LegacyPropertiesXml::maxNames + 1, 1);
+    EXPECT_FALSE (LegacyPropertiesXml::read (pastLimit.data(), pastLimit.size(), why).has_value());
+    EXPECT_EQ (why, "more than " + juce::String (LegacyPropertiesXml::maxNames) + " distinct names");
+
+    const auto repeated = readText (R"(<PROPERTIES><VALUE name="b" val="1"/><VALUE name="a" val="2"/>)"
+                                    R"(<VALUE name="b" val="3"/><VALUE name="B" val="4"/></PROPERTIES>)");
+    ASSERT_TRUE (repeated.has_value());
+    EXPECT_EQ (repeated->getAllKeys().joinIntoString (","), "b,a,B");
+    EXPECT_EQ (repeated->getAllValues().joinIntoString (","), "3,2,4");
+}
+
 TEST (LegacyPropertiesXml, theFilesTheFuzzingFoundAreRefused)
 {
     const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "settings__*");
