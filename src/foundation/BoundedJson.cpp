@@ -4,6 +4,7 @@
 #include "platform/ExternalText.h"
 #include "platform/files/RegularFile.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -219,7 +220,23 @@ private:
 
         constexpr auto largest = (std::uint64_t) std::numeric_limits<juce::int64>::max();
         if (tooLarge || magnitude > largest + (negative ? 1 : 0))
-            return fail ("Number out of range", start);
+        {
+            // JUCE wraps it; JSON.stringify writes every whole double below
+            // 1e21 in digits, so it means the double, read as JUCE reads a
+            // number with a fraction. No finite double has more than 309
+            // digits, and DecimalText writes the exponent of a longer run in
+            // three places only.
+            const auto* first = start;
+            while (first < p && *first == '0')
+                ++first;
+            if (p - first > std::numeric_limits<double>::max_exponent10 + 1)
+                return fail ("Number out of range", start);
+            const auto* digits = start;
+            const auto value = DecimalText::readDouble (digits, p);
+            if (! value || ! std::isfinite (*value))
+                return fail ("Number out of range", start);
+            return negative ? -*value : *value;
+        }
 
         // Two's complement gives -2^63 for the one magnitude past the range.
         const auto value = negative ? (juce::int64) (0 - magnitude) : (juce::int64) magnitude;

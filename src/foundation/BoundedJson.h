@@ -11,7 +11,9 @@
 // whole numbers int64, the rest doubles with JUCE's rounding, strings in
 // either quote style with JUCE's escapes, a trailing comma is allowed,
 // whatever follows the first complete object or array is ignored, empty
-// text is void), but refuses what would make JUCE's reader overflow or
+// text is void; a whole number outside the 64-bit signed range, which JUCE
+// wraps, is the double JavaScript's JSON.stringify meant by it: that writer
+// spells 1e20 as 100000000000000000000), but refuses what would make JUCE's reader overflow or
 // over-read:
 // - text that is not well-formed UTF-8 (RFC 3629), or longer than maxBytes
 //   (a file's bytes become text through ExternalText first, as every file's
@@ -19,10 +21,9 @@
 // - objects and arrays nested more than maxDepth deep, counted by the parser
 //   itself, so a bracket inside a string of either quote style never counts
 //   and every one outside does;
-// - a whole number outside the 64-bit signed range, which JUCE wraps
-//   (-9223372036854775808 is inside it and reads exactly), and an exponent
-//   JUCE's reader would overflow (see DecimalText): JSON has no such number
-//   that any writer of ours produces, so it is bad input, not a value;
+// - an exponent JUCE's reader would overflow (see DecimalText), and a whole
+//   number written out past a double's range: JSON has no such number that
+//   any writer produces, so it is bad input, not a value;
 // - more distinct member names, or members in one object, than the caller's
 //   Limits allow (see there);
 // - the spellings JUCE reads by accident: a '-' that no digit follows

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 
@@ -79,27 +80,58 @@ TEST (BoundedJson, refusesWhatJuceRefuses)
     }
 }
 
-TEST (BoundedJson, refusesNumbersJuceWouldOverflowOn)
+TEST (BoundedJson, wholeNumbersPastTheInt64RangeAreTheDoublesTheyMean)
 {
-    // JUCE's reader overflows a signed integer on each of these (so they are
-    // not given to it here).
-    for (const char* text : { "[9999999999999999999]", "[9223372036854775808]", "[-9223372036854775809]",
-                              "[123456789012345678901234567890]", "{\"n\": 18446744073709551616}",
-                              "[0e9999999999]", "[0e9999999999", "[1e2147483648]", "[1.5e-99999999999]" })
+    // JUCE wraps these; JSON.stringify writes 1e20 as the first one.
+    struct Case
+    {
+        std::string text;
+        double value;
+    };
+    const Case cases[] = {
+        { "100000000000000000000", 1e20 },
+        { "-100000000000000000000", -1e20 },
+        { "9223372036854775808", 9223372036854775808.0 },
+        { "-9223372036854775809", -9223372036854775808.0 },
+        { "18446744073709551616", 18446744073709551616.0 },
+        { "0000000000000000000000018446744073709551616", 18446744073709551616.0 },
+        { "123456789012345678901234567890", 123456789012345678901234567890.0 },
+        { "999999999999999999999", 1e21 },
+        { "1" + std::string (308, '0'), 1e308 },
+    };
+    for (const auto& c : cases)
     {
         juce::var ours;
-        const auto result = readBytes (text, ours);
-        EXPECT_TRUE (result.failed()) << text;
-        EXPECT_TRUE (result.getErrorMessage().contains ("Number out of range")) << text << " " << result.getErrorMessage();
+        const auto result = readBytes ("{\"n\": " + c.text + "}", ours);
+        ASSERT_TRUE (result.wasOk()) << c.text << " " << result.getErrorMessage();
+        EXPECT_TRUE (ours["n"].isDouble()) << c.text;
+        EXPECT_EQ ((double) ours["n"], c.value) << c.text;
     }
 
-    // The ends of the range read exactly.
+    // The ends of the 64-bit range stay whole numbers, read exactly.
     juce::var ends;
     ASSERT_TRUE (readBytes ("[9223372036854775807, -9223372036854775808, 2147483648, -2147483648]", ends).wasOk());
     EXPECT_TRUE (ends[0].isInt64() && (juce::int64) ends[0] == std::numeric_limits<juce::int64>::max());
     EXPECT_TRUE (ends[1].isInt64() && (juce::int64) ends[1] == std::numeric_limits<juce::int64>::min());
     EXPECT_TRUE (ends[2].isInt64() && (juce::int64) ends[2] == 2147483648LL);
     EXPECT_TRUE (ends[3].isInt64() && (juce::int64) ends[3] == -2147483648LL);
+}
+
+TEST (BoundedJson, refusesNumbersPastADoubleOrWithExponentsJuceWouldOverflowOn)
+{
+    // A double holds no whole number of 309 digits from 2e308 up, and JUCE's
+    // reader overflows an int on the exponents.
+    const auto twoE308 = "[2" + std::string (308, '0') + "]";
+    const auto tenE309 = "[-1" + std::string (309, '0') + "]";
+    const auto thousandDigits = "[" + std::string (1000, '7') + "]";
+    for (const auto& text : { twoE308, tenE309, thousandDigits, std::string ("[0e9999999999]"), std::string ("[0e9999999999"),
+                              std::string ("[1e2147483648]"), std::string ("[1.5e-99999999999]") })
+    {
+        juce::var ours = "untouched";
+        const auto result = readBytes (text, ours);
+        EXPECT_TRUE (result.getErrorMessage().endsWith (": error: Number out of range")) << text.substr (0, 40) << " " << result.getErrorMessage();
+        EXPECT_EQ (ours.toString(), "untouched");
+    }
 }
 
 TEST (BoundedJson, namesAndMembersPastTheLimitsAreRefused)
@@ -299,7 +331,7 @@ TEST (BoundedJson, filesAreReadAsExternalTextReadsThemWithinTheirSize)
         { "UTF-16 little-endian", std::string ("\xff\xfe[\0\"\0\xe9\0\"\0]\0", 12), "\xc3\xa9" },
         { "UTF-16 big-endian", std::string ("\xfe\xff\0[\0\"\0\xe9\0\"\0]", 12), "\xc3\xa9" },
         { "Latin-1", "[\"caf\xe9\"]", "caf\xc3\xa9" },
-        { "an overflowing number", "[99999999999999999999]", nullptr },
+        { "an overflowing exponent", "[1e9999999999]", nullptr },
     };
     for (const auto& c : cases)
     {

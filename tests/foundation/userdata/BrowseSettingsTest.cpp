@@ -134,8 +134,9 @@ TEST_F (BrowseState, ThePreviousGenerationsConfigIsReadUnlessTheJsonReaderRefuse
     ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"]})"));
     EXPECT_EQ (readFolderConfigJson ("watchedFolders", config)[0].toString(), "/music");
 
-    // A number JUCE would wrap, nesting past the reader's limit, a missing file.
-    ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": 99999999999999999999})"));
+    // A number past a double's range, nesting past the reader's limit, a
+    // missing file.
+    ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": )" + juce::String::repeatedString ("9", 310) + "}"));
     EXPECT_TRUE (readFolderConfigJson ("watchedFolders", config).isVoid());
     ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": )" + juce::String::repeatedString ("[", 300)));
     EXPECT_TRUE (readFolderConfigJson ("watchedFolders", config).isVoid());

@@ -121,7 +121,7 @@ TEST_F (StoredPaths, AnUnreadableStoreStopsTheRunBeforeTheSettings)
 {
     StoredPathRelocationResult result;
     for (const juce::String text : { juce::String ("[1, 2]"), juce::String::repeatedString ("{\"/music/A/a.mid\":", 300),
-                                     juce::String (R"({"/music/A/a.mid": [0.1, 0.2, 18446744073709551616]})") })
+                                     R"({"/music/A/a.mid": [0.1, 0.2, )" + juce::String::repeatedString ("9", 310) + "]}" })
     {
         writeLoopRegions (text);
         result = relocateStoredPaths (moveA, root);

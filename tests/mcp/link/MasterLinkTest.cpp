@@ -106,9 +106,9 @@ TEST_F (DiscoveryFolder, filesAreKeptSkippedOrDeletedByWhatTheyHold)
         { "loopback-badport.json", discoveryJson (deadPid, 70000, "dead", auth), true },
         { "loopback-broken.json", "{\"pid\":", true },
         { "loopback-array.json", "[1]", true },
-        // Refused by the JSON reader: a pid JUCE would wrap, nesting past
-        // its limit; skipped like any unreadable file.
-        { "loopback-wrapped.json", "{\"pid\":18446744073709551617,\"port\":1}", true },
+        // Refused by the JSON reader: a pid past a double's range, nesting
+        // past its limit; skipped like any unreadable file.
+        { "loopback-wrapped.json", "{\"pid\":" + juce::String::repeatedString ("9", 310) + ",\"port\":1}", true },
         { "loopback-deep.json", "{\"pid\":1,\"x\":" + juce::String::repeatedString ("[", 300), true },
     };
     for (const auto& c : cases)

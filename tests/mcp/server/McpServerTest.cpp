@@ -236,7 +236,7 @@ TEST_F (McpServerLines, deeplyNestedInputIsAParseErrorNotACrash)
     EXPECT_EQ (send (bypass)[0], parseError);
 }
 
-TEST_F (McpServerLines, linesThatAreNotUtf8OrOverflowANumberAreParseErrors)
+TEST_F (McpServerLines, linesThatAreNotUtf8OrOverflowADoubleAreParseErrors)
 {
     const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
     std::vector<std::string> lines;
@@ -247,7 +247,7 @@ TEST_F (McpServerLines, linesThatAreNotUtf8OrOverflowANumberAreParseErrors)
         lines.push_back (line + "\"}}");
         lines.emplace_back (bytes.begin(), bytes.end());
     }
-    lines.push_back (R"j({"jsonrpc":"2.0","id":99999999999999999999,"method":"ping"})j");
+    lines.push_back (R"j({"jsonrpc":"2.0","id":1)j" + std::string (309, '0') + R"j(,"method":"ping"})j");
     lines.push_back (R"j({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":0e9999999999}})j");
 
     for (const auto& line : lines)
@@ -259,6 +259,16 @@ TEST_F (McpServerLines, linesThatAreNotUtf8OrOverflowANumberAreParseErrors)
         // The same bytes in a String made without a check.
         EXPECT_EQ (send (juce::String::fromUTF8 (line.data(), (int) line.size()))[0], parseError) << line;
     }
+
+    // JSON.stringify, which the MCP SDK writes with, spells 1e20 in digits:
+    // the request is answered, not a parse error.
+    const std::string wide = R"j({"jsonrpc":"2.0","id":100000000000000000000,"method":"ping"})j";
+    written.clear();
+    server.handleLineBytes (wide.data(), wide.size());
+    ASSERT_EQ (written.size(), 1);
+    const auto wideReply = juce::JSON::parse (written[0]);
+    EXPECT_EQ ((double) wideReply["id"], 1e20) << written[0];
+    EXPECT_TRUE (wideReply.getDynamicObject()->hasProperty ("result")) << written[0];
 
     const std::string accented = "{\"jsonrpc\":\"2.0\",\"id\":\"caf\xc3\xa9\",\"method\":\"ping\"}";
     written.clear();
