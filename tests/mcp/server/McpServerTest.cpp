@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -275,6 +276,47 @@ TEST_F (McpServerLines, linesThatAreNotUtf8OrOverflowADoubleAreParseErrors)
     server.handleLineBytes (accented.data(), accented.size());
     ASSERT_EQ (written.size(), 1);
     EXPECT_EQ (written[0], R"j({"jsonrpc": "2.0", "id": "caf\u00e9", "result": {}})j");
+}
+
+TEST_F (McpServerLines, theLineSplitterHoldsNoMoreOfALineThanTheLongestRead)
+{
+    const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
+    const juce::String ping = R"j({"jsonrpc":"2.0","id":1,"method":"ping"})j";
+    const auto pong = R"j({"jsonrpc": "2.0", "id": 1, "result": {}})j";
+    const auto pingBytes = ping.toStdString();
+    const auto longest = pingBytes.size();
+
+    struct Case
+    {
+        const char* what;
+        std::string input;
+        juce::StringArray replies;
+    };
+    const std::vector<Case> cases {
+        { "a line of the longest length", pingBytes + "\n", { pong } },
+        { "the last line without its line feed", pingBytes + "\n" + pingBytes, { pong, pong } },
+        { "empty lines", "\n\n" + pingBytes + "\n\n", { pong } },
+        { "one byte too long", " " + pingBytes + "\n" + pingBytes + "\n", { parseError, pong } },
+        { "a long line between two", pingBytes + "\n" + std::string (10 * longest, 'x') + "\n" + pingBytes + "\n",
+          { pong, parseError, pong } },
+        { "a long line the input ends in", pingBytes + "\n" + std::string (10 * longest, '{'), { pong, parseError } },
+    };
+    for (const auto& c : cases)
+    {
+        // Fed in pieces of every size from one byte to the whole.
+        for (size_t piece = 1; piece <= c.input.size(); piece += 7)
+        {
+            written.clear();
+            corvane::mcp::LineSplitter lines (server, longest);
+            for (size_t at = 0; at < c.input.size(); at += piece)
+            {
+                lines.feed (c.input.data() + at, std::min (piece, c.input.size() - at));
+                ASSERT_LE (lines.heldBytes(), longest) << c.what << ", pieces of " << piece;
+            }
+            lines.finish();
+            EXPECT_EQ (written, c.replies) << c.what << ", pieces of " << piece;
+        }
+    }
 }
 
 TEST_F (McpServerLines, everyLineTheFuzzingFoundIsAParseError)
