@@ -265,11 +265,15 @@ private:
                 return false;
             }
         }
-        if (code == 0 || (code >= 0xd800 && code <= 0xdfff))
+        if (code == 0)
         {
             fail ("a character reference to no character");
             return false;
         }
+        // JUCE's writer writes a String's lone surrogate as a reference to
+        // it; one such value must not cost the file's other settings.
+        if (code >= 0xd800 && code <= 0xdfff)
+            code = 0xfffd;
         out += juce::String::charToString ((juce::juce_wchar) code).toStdString();
         return true;
     }

@@ -24,7 +24,8 @@
 //   reader sees); other elements are skipped;
 // - names of ASCII letters, digits and "_-:."; attribute values in either
 //   quote style with the five named entities and numeric character
-//   references to Unicode scalar values.
+//   references to Unicode scalar values; a reference to a lone surrogate,
+//   which JUCE's writer writes for a String holding one, reads as U+FFFD.
 // Refused: a processing instruction other than the declaration, a DOCTYPE,
 // text directly inside PROPERTIES or VALUE, any other entity, a closing tag
 // that does not match, elements nested more than maxDepth deep, and
