@@ -224,6 +224,9 @@ TEST (BoundedJson, nestingIsCountedOutsideStringsOfBothQuoteStyles)
     auto nested = [] (const juce::String& prefix, int depth) {
         return prefix + juce::String::repeatedString ("[", depth) + juce::String::repeatedString ("]", depth);
     };
+    auto objects = [] (int depth) {
+        return juce::String::repeatedString ("{\"a\":", depth) + "0" + juce::String::repeatedString ("}", depth);
+    };
     struct Case
     {
         juce::String text;
@@ -242,13 +245,16 @@ TEST (BoundedJson, nestingIsCountedOutsideStringsOfBothQuoteStyles)
         { "[\"" + juce::String::repeatedString ("[", 5000) + "\", '" + juce::String::repeatedString ("{", 5000) + "']",
           true },
         { "[\"\\\"\"," + nested ("", BoundedJson::maxDepth) + "]", false },
-        { juce::String::repeatedString ("{\"a\":", BoundedJson::maxDepth + 1), false },
+        { objects (BoundedJson::maxDepth), true },
+        { objects (BoundedJson::maxDepth + 1), false },
     };
     for (const auto& c : cases)
     {
         juce::var result;
         const auto outcome = BoundedJson::parse (c.text, result);
         EXPECT_EQ (outcome.wasOk(), c.accepted) << c.text.substring (0, 40) << " " << outcome.getErrorMessage();
+        if (! c.accepted)
+            EXPECT_TRUE (outcome.getErrorMessage().contains ("error: Nested too deeply")) << c.text.substring (0, 40);
     }
 
     // A megabyte of brackets is refused without reading past the limit.

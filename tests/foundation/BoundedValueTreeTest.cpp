@@ -244,11 +244,19 @@ TEST (BoundedValueTree, nestingOfTreesAndArraysTogetherIsBounded)
     EXPECT_TRUE (readBytes (bytesOf (nestedArrays (BoundedValueTree::maxDepth - 1))).has_value());
     EXPECT_FALSE (readBytes (bytesOf (nestedArrays (BoundedValueTree::maxDepth))).has_value());
 
-    // A megabyte of nested children (a type of one byte, no properties and
-    // one child each) is refused at the limit, not read to its end.
-    Bytes deep;
-    for (int i = 0; i < (1 << 20) / 5; ++i)
-        deep.insert (deep.end(), { 'D', 0, 0, 1, 1 });
-    EXPECT_FALSE (readBytes (deep).has_value());
+    // Children nested in the bytes (a type of one byte, no properties and
+    // one child each, the innermost none), complete at every depth: up to the
+    // limit they read, and a megabyte of them is refused at the limit, not
+    // read to its end.
+    auto nestedChildren = [] (int depth) {
+        Bytes bytes;
+        for (int i = 1; i < depth; ++i)
+            bytes.insert (bytes.end(), { 'D', 0, 0, 1, 1 });
+        bytes.insert (bytes.end(), { 'D', 0, 0, 0 });
+        return bytes;
+    };
+    EXPECT_TRUE (readBytes (nestedChildren (BoundedValueTree::maxDepth)).has_value());
+    EXPECT_FALSE (readBytes (nestedChildren (BoundedValueTree::maxDepth + 1)).has_value());
+    EXPECT_FALSE (readBytes (nestedChildren ((1 << 20) / 5)).has_value());
 }
 } // namespace bounded_value_tree_test

@@ -1,6 +1,7 @@
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneSettings.h"
 
+#include "support/JsonNesting.h"
 #include "support/LogCapture.h"
 #include "support/MalformedUtf8.h"
 #include "support/TestEnvironment.h"
@@ -237,9 +238,11 @@ TEST (CorvaneSettings, legacyConfigReadersFallBackToTheOlderKeyAndIgnoreBadFiles
 
     ASSERT_TRUE (config.replaceWithText ("[ 1 ]"));
     EXPECT_TRUE (readLegacyConfigCollections (config).isVoid());
-    // Refused by the JSON reader: nesting past its limit, a number past a
-    // double's range.
-    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House" ], "x": )" + juce::String::repeatedString ("[", 300)));
+    // Refused by the JSON reader: nesting past its limit (and read up to
+    // it), a number past a double's range.
+    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House" ], "x": )" + corvane::test::nestingFromDepth (1, true) + "}"));
+    EXPECT_EQ (readLegacyConfigGenres (config)[0].toString(), "House");
+    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House" ], "x": )" + corvane::test::nestingFromDepth (1, false) + "}"));
     EXPECT_TRUE (readLegacyConfigGenres (config).isVoid());
     ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House", )" + juce::String::repeatedString ("9", 310) + " ] }"));
     EXPECT_TRUE (readLegacyConfigGenres (config).isVoid());

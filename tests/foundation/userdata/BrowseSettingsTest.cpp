@@ -1,6 +1,7 @@
 // The browser's saved tabs, pinned items, folder paths and recent references
 // in "settings.json".
 
+#include "support/JsonNesting.h"
 #include "support/TestEnvironment.h"
 
 #include "foundation/userdata/BrowseSettings.h"
@@ -138,7 +139,9 @@ TEST_F (BrowseState, ThePreviousGenerationsConfigIsReadUnlessTheJsonReaderRefuse
     // missing file.
     ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": )" + juce::String::repeatedString ("9", 310) + "}"));
     EXPECT_TRUE (readFolderConfigJson ("watchedFolders", config).isVoid());
-    ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": )" + juce::String::repeatedString ("[", 300)));
+    ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": )" + corvane::test::nestingFromDepth (1, false) + "}"));
     EXPECT_TRUE (readFolderConfigJson ("watchedFolders", config).isVoid());
+    ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": )" + corvane::test::nestingFromDepth (1, true) + "}"));
+    EXPECT_EQ (readFolderConfigJson ("watchedFolders", config)[0].toString(), "/music");
     EXPECT_TRUE (readFolderConfigJson ("watchedFolders", home.home().getChildFile ("none.json")).isVoid());
 }
