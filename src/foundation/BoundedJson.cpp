@@ -17,8 +17,8 @@ namespace bounded_json_detail
 {
 using corvane::platform::ExternalText;
 
-static bool isSpace (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-static bool isDigit (char c) { return c >= '0' && c <= '9'; }
+using DecimalText::isAsciiSpace;
+using DecimalText::isDigit;
 
 static int hexValue (char c)
 {
@@ -29,25 +29,6 @@ static int hexValue (char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-static void appendUtf8 (std::string& out, juce::uint32 c)
-{
-    // Code points from \u escapes only: 1..0xFFFF, a lone surrogate written
-    // in three bytes as JUCE writes it.
-    if (c < 0x80)
-        out += (char) c;
-    else if (c < 0x800)
-    {
-        out += (char) (0xc0 | (c >> 6));
-        out += (char) (0x80 | (c & 0x3f));
-    }
-    else
-    {
-        out += (char) (0xe0 | (c >> 12));
-        out += (char) (0x80 | ((c >> 6) & 0x3f));
-        out += (char) (0x80 | (c & 0x3f));
-    }
 }
 
 /** A recursive reader of [begin, end), which is well-formed UTF-8 without a
@@ -123,7 +104,7 @@ private:
 
     void skipWhitespace()
     {
-        while (p < end && isSpace (*p))
+        while (p < end && isAsciiSpace (*p))
             ++p;
     }
 
@@ -215,7 +196,7 @@ private:
             return negative ? -*value : *value;
         }
 
-        if (p < end && ! (isSpace (*p) || *p == ',' || *p == '}' || *p == ']'))
+        if (p < end && ! (isAsciiSpace (*p) || *p == ',' || *p == '}' || *p == ']'))
             return fail ("Syntax error in number", p);
 
         constexpr auto largest = (std::uint64_t) std::numeric_limits<juce::int64>::max();
@@ -311,7 +292,9 @@ private:
                         fail ("Unexpected EOF in string constant", p);
                         return {};
                     }
-                    appendUtf8 (out, unit);
+                    // 1..0xFFFF, a lone surrogate in three bytes as JUCE
+                    // writes it.
+                    ExternalText::appendUtf8 (out, unit);
                     break;
                 }
                 default:
