@@ -254,7 +254,9 @@ TEST (BoundedJson, nestingIsCountedOutsideStringsOfBothQuoteStyles)
         const auto outcome = BoundedJson::parse (c.text, result);
         EXPECT_EQ (outcome.wasOk(), c.accepted) << c.text.substring (0, 40) << " " << outcome.getErrorMessage();
         if (! c.accepted)
+        {
             EXPECT_TRUE (outcome.getErrorMessage().contains ("error: Nested too deeply")) << c.text.substring (0, 40);
+        }
     }
 
     // A megabyte of brackets is refused without reading past the limit.
