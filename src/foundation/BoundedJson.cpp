@@ -4,10 +4,12 @@
 #include "platform/ExternalText.h"
 #include "platform/files/RegularFile.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_set>
 
 namespace BoundedJson
 {
@@ -15,8 +17,8 @@ namespace bounded_json_detail
 {
 using corvane::platform::ExternalText;
 
-static bool isSpace (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-static bool isDigit (char c) { return c >= '0' && c <= '9'; }
+using DecimalText::isAsciiSpace;
+using DecimalText::isDigit;
 
 static int hexValue (char c)
 {
@@ -29,31 +31,12 @@ static int hexValue (char c)
     return -1;
 }
 
-static void appendUtf8 (std::string& out, juce::uint32 c)
-{
-    // Code points from \u escapes only: 1..0xFFFF, a lone surrogate written
-    // in three bytes as JUCE writes it.
-    if (c < 0x80)
-        out += (char) c;
-    else if (c < 0x800)
-    {
-        out += (char) (0xc0 | (c >> 6));
-        out += (char) (0x80 | (c & 0x3f));
-    }
-    else
-    {
-        out += (char) (0xe0 | (c >> 12));
-        out += (char) (0x80 | ((c >> 6) & 0x3f));
-        out += (char) (0x80 | (c & 0x3f));
-    }
-}
-
 /** A recursive reader of [begin, end), which is well-formed UTF-8 without a
     zero byte. The first failure stops it; every caller returns at once. */
 class Parser
 {
 public:
-    Parser (const char* b, const char* e) : begin (b), end (e), p (b) {}
+    Parser (const char* b, const char* e, const Limits& l) : begin (b), end (e), p (b), limits (l) {}
 
     juce::Result parseTop (juce::var& result)
     {
@@ -82,8 +65,14 @@ private:
     const char* const begin;
     const char* const end;
     const char* p;
+    const Limits limits;
     const char* errorAt = nullptr;
     const char* errorMessage = nullptr;
+
+    // The names met so far, and the members the objects' searches have
+    // looked at (see Limits).
+    std::unordered_set<std::string> names;
+    std::uint64_t membersSearched = 0;
 
     bool failed() const noexcept { return errorMessage != nullptr; }
 
@@ -115,7 +104,7 @@ private:
 
     void skipWhitespace()
     {
-        while (p < end && isSpace (*p))
+        while (p < end && isAsciiSpace (*p))
             ++p;
     }
 
@@ -207,12 +196,28 @@ private:
             return negative ? -*value : *value;
         }
 
-        if (p < end && ! (isSpace (*p) || *p == ',' || *p == '}' || *p == ']'))
+        if (p < end && ! (isAsciiSpace (*p) || *p == ',' || *p == '}' || *p == ']'))
             return fail ("Syntax error in number", p);
 
         constexpr auto largest = (std::uint64_t) std::numeric_limits<juce::int64>::max();
         if (tooLarge || magnitude > largest + (negative ? 1 : 0))
-            return fail ("Number out of range", start);
+        {
+            // JUCE wraps it; JSON.stringify writes every whole double below
+            // 1e21 in digits, so it means the double, read as JUCE reads a
+            // number with a fraction. No finite double has more than 309
+            // digits, and DecimalText writes the exponent of a longer run in
+            // three places only.
+            const auto* first = start;
+            while (first < p && *first == '0')
+                ++first;
+            if (p - first > std::numeric_limits<double>::max_exponent10 + 1)
+                return fail ("Number out of range", start);
+            const auto* digits = start;
+            const auto value = DecimalText::readDouble (digits, p);
+            if (! value || ! std::isfinite (*value))
+                return fail ("Number out of range", start);
+            return negative ? -*value : *value;
+        }
 
         // Two's complement gives -2^63 for the one magnitude past the range.
         const auto value = negative ? (juce::int64) (0 - magnitude) : (juce::int64) magnitude;
@@ -221,8 +226,17 @@ private:
         return (int) value;
     }
 
+    static juce::String stringOf (const std::string& bytes)
+    {
+        return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+    }
+
     /** p after the opening quote. */
-    juce::String parseString (char quote)
+    juce::String parseString (char quote) { return stringOf (parseStringBytes (quote)); }
+
+    /** p after the opening quote: the string's UTF-8 bytes, escapes
+        decoded. */
+    std::string parseStringBytes (char quote)
     {
         std::string out;
         for (;;)
@@ -278,7 +292,9 @@ private:
                         fail ("Unexpected EOF in string constant", p);
                         return {};
                     }
-                    appendUtf8 (out, unit);
+                    // 1..0xFFFF, a lone surrogate in three bytes as JUCE
+                    // writes it.
+                    ExternalText::appendUtf8 (out, unit);
                     break;
                 }
                 default:
@@ -290,7 +306,7 @@ private:
                     break;
             }
         }
-        return juce::String (juce::CharPointer_UTF8 (out.data()), juce::CharPointer_UTF8 (out.data() + out.size()));
+        return out;
     }
 
     /** p after '{'. */
@@ -317,11 +333,15 @@ private:
                 return fail ("Expected a property name in double-quotes", at);
 
             const auto* const nameAt = p;
-            const auto name = parseString ('"');
+            auto name = parseStringBytes ('"');
             if (failed())
                 return {};
-            if (name.isEmpty())
+            if (name.empty())
                 return fail ("Invalid property name", nameAt);
+            // Counted before the name becomes an Identifier, which is what
+            // costs (see Limits).
+            if (names.insert (name).second && names.size() > (size_t) juce::jmax (0, limits.maxNames))
+                return fail ("Too many distinct property names", nameAt);
 
             skipWhitespace();
             if (! matchIf (':'))
@@ -330,7 +350,15 @@ private:
             auto value = parseAny (depth);
             if (failed())
                 return {};
-            object->setProperty (juce::Identifier (name), std::move (value));
+
+            // Setting a member searches those before it (see Limits).
+            const auto maxMembers = (std::uint64_t) juce::jmax (0, limits.maxMembers);
+            membersSearched += (std::uint64_t) object->getProperties().size();
+            if (membersSearched > maxMembers * maxMembers)
+                return fail ("Too many properties in large objects", nameAt);
+            object->setProperty (juce::Identifier (stringOf (name)), std::move (value));
+            if ((std::uint64_t) object->getProperties().size() > maxMembers)
+                return fail ("Too many properties in one object", nameAt);
 
             skipWhitespace();
             if (matchIf (','))
@@ -377,7 +405,7 @@ private:
 };
 } // namespace bounded_json_detail
 
-juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result)
+juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, const Limits& limits)
 {
     using namespace bounded_json_detail;
     const auto* text = static_cast<const char*> (bytes);
@@ -391,13 +419,13 @@ juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result)
     if (! ExternalText::isValidUtf8 (text, size))
         return juce::Result::fail ("1:1: error: Text is not well-formed UTF-8");
 
-    return Parser (text, text + size).parseTop (result);
+    return Parser (text, text + size, limits).parseTop (result);
 }
 
-juce::Result parse (const juce::String& text, juce::var& result)
+juce::Result parse (const juce::String& text, juce::var& result, const Limits& limits)
 {
     const auto* utf8 = text.toRawUTF8();
-    return parseUtf8 (utf8, std::strlen (utf8), result);
+    return parseUtf8 (utf8, std::strlen (utf8), result, limits);
 }
 
 juce::var parse (const juce::String& text)
@@ -408,7 +436,7 @@ juce::var parse (const juce::String& text)
     return result;
 }
 
-juce::Result parseFile (const juce::File& file, juce::var& result, size_t maxFileBytes)
+juce::Result parseFile (const juce::File& file, juce::var& result, size_t maxFileBytes, const Limits& limits)
 {
     using namespace bounded_json_detail;
     maxFileBytes = juce::jmin (maxFileBytes, maxBytes);
@@ -422,6 +450,6 @@ juce::Result parseFile (const juce::File& file, juce::var& result, size_t maxFil
     if (block.getSize() > maxFileBytes)   // grown since it was looked at
         return juce::Result::fail ("File longer than " + juce::String ((juce::int64) maxFileBytes) + " bytes");
 
-    return parse (ExternalText::fromFileBytes (block.getData(), block.getSize()), result);
+    return parse (ExternalText::fromFileBytes (block.getData(), block.getSize()), result, limits);
 }
 } // namespace BoundedJson

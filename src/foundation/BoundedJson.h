@@ -11,7 +11,9 @@
 // whole numbers int64, the rest doubles with JUCE's rounding, strings in
 // either quote style with JUCE's escapes, a trailing comma is allowed,
 // whatever follows the first complete object or array is ignored, empty
-// text is void), but refuses what would make JUCE's reader overflow or
+// text is void; a whole number outside the 64-bit signed range, which JUCE
+// wraps, is the double JavaScript's JSON.stringify meant by it: that writer
+// spells 1e20 as 100000000000000000000), but refuses what would make JUCE's reader overflow or
 // over-read:
 // - text that is not well-formed UTF-8 (RFC 3629), or longer than maxBytes
 //   (a file's bytes become text through ExternalText first, as every file's
@@ -19,10 +21,11 @@
 // - objects and arrays nested more than maxDepth deep, counted by the parser
 //   itself, so a bracket inside a string of either quote style never counts
 //   and every one outside does;
-// - a whole number outside the 64-bit signed range, which JUCE wraps
-//   (-9223372036854775808 is inside it and reads exactly), and an exponent
-//   JUCE's reader would overflow (see DecimalText): JSON has no such number
-//   that any writer of ours produces, so it is bad input, not a value;
+// - an exponent JUCE's reader would overflow (see DecimalText), and a whole
+//   number written out past a double's range: JSON has no such number that
+//   any writer produces, so it is bad input, not a value;
+// - more distinct member names, or members in one object, than the caller's
+//   Limits allow (see there);
 // - the spellings JUCE reads by accident: a '-' that no digit follows
 //   (JUCE reads "-]" as -45), and white space other than ASCII's (JUCE asks
 //   the process locale).
@@ -46,11 +49,35 @@ constexpr int maxDepth = 256;
 /** Longest text read (64 MiB). */
 constexpr size_t maxBytes = (size_t) 64 * 1024 * 1024;
 
+/** How many member names a text may hold. Every name becomes a
+    juce::Identifier, which JUCE keeps in one global sorted array of strings
+    (each new name moves those after it), and every member set searches the
+    members before it in its object, so both grow with the square of the
+    count: 160,000 distinct names in 1.8 MB took 70 seconds. The reader
+    counts names before it makes Identifiers of them and refuses the text
+    past these.
+
+    The defaults are far above anything our files hold (a loop-regions file
+    keeps at most 500 paths as names, set files and settings a few hundred
+    names, an MCP request or a loopback payload a handful) and keep the
+    worst text to about 2^28 steps of either kind. */
+struct Limits
+{
+    /** Distinct member names in the whole text, compared as decoded bytes. */
+    int maxNames = 32768;
+
+    /** Members of one object (a repeated name is one member). The searches
+        of all objects together may look at maxMembers * maxMembers members,
+        twice what filling one object to this size takes, so a text of many
+        large objects made of the same few names is refused too. */
+    int maxMembers = 16384;
+};
+
 /** The text's bytes up to its first zero byte, read as described above. */
-juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result);
+juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, const Limits& limits = {});
 
 /** As parseUtf8 on the string's UTF-8 bytes. */
-juce::Result parse (const juce::String& text, juce::var& result);
+juce::Result parse (const juce::String& text, juce::var& result, const Limits& limits = {});
 
 /** The value, or void when the text is refused (as juce::JSON::parse). */
 juce::var parse (const juce::String& text);
@@ -60,5 +87,6 @@ juce::var parse (const juce::String& text);
     Latin-1). Refused unless it is a regular file (links followed) of at most
     maxFileBytes bytes that can be read: a FIFO would block the reader, a
     device never end. */
-juce::Result parseFile (const juce::File& file, juce::var& result, size_t maxFileBytes = maxBytes);
+juce::Result parseFile (const juce::File& file, juce::var& result, size_t maxFileBytes = maxBytes,
+                        const Limits& limits = {});
 } // namespace BoundedJson

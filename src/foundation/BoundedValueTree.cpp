@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <unordered_set>
 
 namespace bounded_value_tree_detail
 {
@@ -41,7 +43,10 @@ public:
         const auto type = readName();
         if (! type)
             return std::nullopt;
-        juce::ValueTree tree { juce::Identifier (*type) };
+        const auto typeId = identifierOf (*type);
+        if (! typeId)
+            return std::nullopt;
+        juce::ValueTree tree { *typeId };
 
         const auto numProperties = readCount (minPropertyBytes);
         if (! numProperties || *numProperties > BoundedValueTree::maxProperties)
@@ -55,12 +60,16 @@ public:
             if (! value)
                 return std::nullopt;
 
+            propertiesSearched += 2 * (std::uint64_t) tree.getNumProperties();
+            if (propertiesSearched > BoundedValueTree::maxPropertySearch)
+                return std::nullopt;
+
             // Setting a name again compares the values, and JUCE compares
             // two empty binary values by handing memcmp null pointers.
-            const juce::Identifier id (*name);
-            if (tree.hasProperty (id))
+            const auto id = identifierOf (*name);
+            if (! id || tree.hasProperty (*id))
                 return std::nullopt;
-            tree.setProperty (id, std::move (*value), nullptr);
+            tree.setProperty (*id, std::move (*value), nullptr);
         }
 
         const auto numChildren = readCount (minChildBytes);
@@ -83,7 +92,22 @@ private:
     const std::uint8_t* p;
     const std::uint8_t* const end;
 
+    // The names met so far, and the properties the searches of setting them
+    // have looked at (see BoundedValueTree).
+    std::unordered_set<std::string> names;
+    std::uint64_t propertiesSearched = 0;
+
     size_t left() const noexcept { return (size_t) (end - p); }
+
+    /** The name as an Identifier, unless it is one too many: each new one
+        is an insertion into JUCE's sorted pool, so names are counted
+        before they go there. */
+    std::optional<juce::Identifier> identifierOf (const juce::String& name)
+    {
+        if (names.insert (name.toStdString()).second && names.size() > (size_t) BoundedValueTree::maxNames)
+            return std::nullopt;
+        return juce::Identifier (name);
+    }
 
     /** OutputStream::writeCompressedInt's form: a size byte (the count of
         little-endian bytes that follow, the top bit the sign), then those

@@ -21,7 +21,9 @@
 //   valid tree; setting a name again makes JUCE compare the two values,
 //   which for two empty binary values hands memcmp null pointers), more than
 //   maxProperties properties on one tree (each one set is a search of those
-//   before it);
+//   before it), more than maxNames distinct type and property names (each
+//   new one is an insertion into JUCE's global sorted pool of names), more
+//   than maxPropertySearch properties looked at by those searches together;
 // - a value whose size does not match its kind (an int is 5 bytes with its
 //   marker, an int64 or a double 9, a bool 1), an array whose elements do
 //   not fill its size exactly, a marker JUCE does not write;
@@ -33,6 +35,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 struct BoundedValueTree
@@ -43,6 +46,16 @@ struct BoundedValueTree
 
     /** Most properties on one tree; ours carry a few dozen. */
     static constexpr int maxProperties = 4096;
+
+    /** Most distinct type and property names in one state, counted before
+        they become Identifiers; ours use a few dozen names however many
+        trees they hold. */
+    static constexpr int maxNames = 8192;
+
+    /** Most properties looked at by the two searches that setting each
+        property makes (is it there, where is it), all trees together: room
+        for four trees of maxProperties each, or fifty thousand of thirty. */
+    static constexpr std::uint64_t maxPropertySearch = (std::uint64_t) 4 * maxProperties * maxProperties;
 
     struct Read
     {

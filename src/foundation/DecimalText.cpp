@@ -12,8 +12,6 @@ namespace DecimalText
 {
 namespace decimal_text_detail
 {
-static bool isAsciiSpace (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-static bool isDigit (char c) { return c >= '0' && c <= '9'; }
 static char lower (char c) { return (c >= 'A' && c <= 'Z') ? (char) (c - 'A' + 'a') : c; }
 
 static bool startsWithIgnoringCase (const char* p, const char* end, const char* word)
@@ -197,7 +195,7 @@ std::optional<double> readDouble (const juce::String& text)
 std::optional<int> readInt (const juce::String& text)
 {
     const auto* p = text.toRawUTF8();
-    while (decimal_text_detail::isAsciiSpace (*p))
+    while (isAsciiSpace (*p))
         ++p;
 
     const bool negative = *p == '-';
@@ -207,7 +205,7 @@ std::optional<int> readInt (const juce::String& text)
     // One past the int range is as far as the value needs to go to be refused.
     constexpr auto limit = (std::int64_t) std::numeric_limits<int>::max() + 1;
     std::int64_t magnitude = 0;
-    for (; decimal_text_detail::isDigit (*p); ++p)
+    for (; isDigit (*p); ++p)
         if ((magnitude = magnitude * 10 + (*p - '0')) > limit)
             return std::nullopt;
 

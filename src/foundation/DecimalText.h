@@ -21,6 +21,12 @@
 
 namespace DecimalText
 {
+/** ASCII's white space: tab, line feed, vertical tab, form feed, carriage
+    return, space. */
+inline bool isAsciiSpace (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+inline bool isDigit (char c) { return c >= '0' && c <= '9'; }
+
 /** Reads a number from p (at most up to end) as readDoubleValue does: white
     space, an optional sign, "nan" or "inf" in any case, else digits with at
     most one '.' and an optional exponent ('e' or 'E', a sign, digits). p is

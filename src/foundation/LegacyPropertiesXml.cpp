@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace legacy_properties_xml_detail
 {
@@ -78,6 +81,12 @@ public:
             whyRefused = reason;
             return std::nullopt;
         }
+
+        // Each name is set once, so the array's searches stay within the
+        // square of maxNames however often the file repeats a name.
+        juce::StringPairArray values { false };
+        for (const auto& [name, value] : entries)
+            values.set (name, value);
         return values;
     }
 
@@ -85,7 +94,22 @@ private:
     const char* p;
     const char* const end;
     const char* reason = nullptr;
-    juce::StringPairArray values { false };
+
+    // The names in file order with their last values, and where each is.
+    std::vector<std::pair<juce::String, juce::String>> entries;
+    std::unordered_map<std::string, size_t> entryOfName;
+
+    void setValue (const juce::String& name, const juce::String& value)
+    {
+        static_assert (LegacyPropertiesXml::maxNames == 4096, "the refusal below names the limit");
+        const auto [found, isNew] = entryOfName.emplace (name.toStdString(), entries.size());
+        if (! isNew)
+            entries[found->second].second = value;
+        else if (entries.size() >= (size_t) LegacyPropertiesXml::maxNames)
+            fail ("more than 4096 distinct names");
+        else
+            entries.emplace_back (name, value);
+    }
 
     bool failed() const noexcept { return reason != nullptr; }
     void fail (const char* why)
@@ -241,11 +265,15 @@ private:
                 return false;
             }
         }
-        if (code == 0 || (code >= 0xd800 && code <= 0xdfff))
+        if (code == 0)
         {
             fail ("a character reference to no character");
             return false;
         }
+        // JUCE's writer writes a String's lone surrogate as a reference to
+        // it; one such value must not cost the file's other settings.
+        if (code >= 0xd800 && code <= 0xdfff)
+            code = 0xfffd;
         out += juce::String::charToString ((juce::juce_wchar) code).toStdString();
         return true;
     }
@@ -364,7 +392,7 @@ private:
 
             const auto name = nameAndValue.first.value_or (juce::String());
             if (isValue && name.isNotEmpty())
-                values.set (name, childText ? *childText : nameAndValue.second.value_or (juce::String()));
+                setValue (name, childText ? *childText : nameAndValue.second.value_or (juce::String()));
         }
     }
 

@@ -24,12 +24,15 @@
 //   reader sees); other elements are skipped;
 // - names of ASCII letters, digits and "_-:."; attribute values in either
 //   quote style with the five named entities and numeric character
-//   references to Unicode scalar values.
+//   references to Unicode scalar values; a reference to a lone surrogate,
+//   which JUCE's writer writes for a String holding one, reads as U+FFFD.
 // Refused: a processing instruction other than the declaration, a DOCTYPE,
 // text directly inside PROPERTIES or VALUE, any other entity, a closing tag
 // that does not match, elements nested more than maxDepth deep, and
-// anything cut short. A name given twice keeps the last value, as
-// PropertiesFile does; an element without a name is skipped.
+// anything cut short, and more than maxNames distinct names (each one set
+// in a StringPairArray is a search of those before it). A name given twice
+// keeps its first place and its last value, as PropertiesFile does; an
+// element without a name is skipped.
 
 #include <juce_core/juce_core.h>
 
@@ -40,6 +43,9 @@ struct LegacyPropertiesXml
 {
     static constexpr size_t maxBytes = (size_t) 4 * 1024 * 1024;
     static constexpr int maxDepth = 32;
+
+    /** Most distinct names; the older versions wrote a few dozen. */
+    static constexpr int maxNames = 4096;
 
     /** The names and values (keys compared case-sensitively, in file order),
         or nothing with the reason in `whyRefused`. */

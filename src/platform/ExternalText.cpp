@@ -16,7 +16,40 @@ juce::String fromValidUtf8 (const char* bytes, size_t size)
 
 juce::String fromValidUtf8 (const std::string& bytes) { return fromValidUtf8 (bytes.data(), bytes.size()); }
 
-void appendUtf8 (std::string& out, juce::uint32 c)
+/** Text after a UTF-16 byte-order mark: pairs of surrogates combine, an
+    unpaired one becomes U+FFFD, a zero unit ends the text and an odd last
+    byte is ignored. */
+juce::String fromUtf16 (const Byte* bytes, size_t size, bool bigEndian)
+{
+    const auto units = size / 2;
+    auto unitAt = [&] (size_t i) -> juce::uint32
+    {
+        const auto* u = bytes + 2 * i;
+        return bigEndian ? ((juce::uint32) u[0] << 8) | u[1] : ((juce::uint32) u[1] << 8) | u[0];
+    };
+    auto isHigh = [] (juce::uint32 u) { return u >= 0xd800 && u <= 0xdbff; };
+    auto isLow = [] (juce::uint32 u) { return u >= 0xdc00 && u <= 0xdfff; };
+
+    std::string out;
+    out.reserve (units * 3 / 2);
+    for (size_t i = 0; i < units; ++i)
+    {
+        const auto u = unitAt (i);
+        if (u == 0)
+            break;
+
+        if (isHigh (u) && i + 1 < units && isLow (unitAt (i + 1)))
+            ExternalText::appendUtf8 (out, 0x10000 + ((u - 0xd800) << 10) + (unitAt (++i) - 0xdc00));
+        else if (isHigh (u) || isLow (u))
+            ExternalText::appendUtf8 (out, 0xfffd);
+        else
+            ExternalText::appendUtf8 (out, u);
+    }
+    return fromValidUtf8 (out);
+}
+} // namespace
+
+void ExternalText::appendUtf8 (std::string& out, juce::uint32 c)
 {
     if (c < 0x80)
     {
@@ -41,39 +74,6 @@ void appendUtf8 (std::string& out, juce::uint32 c)
         out += (char) (0x80 | (c & 0x3f));
     }
 }
-
-/** Text after a UTF-16 byte-order mark: pairs of surrogates combine, an
-    unpaired one becomes U+FFFD, a zero unit ends the text and an odd last
-    byte is ignored. */
-juce::String fromUtf16 (const Byte* bytes, size_t size, bool bigEndian)
-{
-    const auto units = size / 2;
-    auto unitAt = [&] (size_t i) -> juce::uint32
-    {
-        const auto* u = bytes + 2 * i;
-        return bigEndian ? ((juce::uint32) u[0] << 8) | u[1] : ((juce::uint32) u[1] << 8) | u[0];
-    };
-    auto isHigh = [] (juce::uint32 u) { return u >= 0xd800 && u <= 0xdbff; };
-    auto isLow = [] (juce::uint32 u) { return u >= 0xdc00 && u <= 0xdfff; };
-
-    std::string out;
-    out.reserve (units * 3 / 2);
-    for (size_t i = 0; i < units; ++i)
-    {
-        const auto u = unitAt (i);
-        if (u == 0)
-            break;
-
-        if (isHigh (u) && i + 1 < units && isLow (unitAt (i + 1)))
-            appendUtf8 (out, 0x10000 + ((u - 0xd800) << 10) + (unitAt (++i) - 0xdc00));
-        else if (isHigh (u) || isLow (u))
-            appendUtf8 (out, 0xfffd);
-        else
-            appendUtf8 (out, u);
-    }
-    return fromValidUtf8 (out);
-}
-} // namespace
 
 bool ExternalText::isValidUtf8 (const void* bytes, size_t size) noexcept
 {

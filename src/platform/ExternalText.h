@@ -26,6 +26,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <string>
 
 namespace corvane::platform
 {
@@ -48,5 +49,9 @@ struct ExternalText
 
     /** The text of a file's bytes already read, as loadFile reads them. */
     static juce::String fromFileBytes (const void* bytes, size_t size);
+
+    /** Appends the code point's UTF-8 bytes: one to four, a surrogate in
+        three as JUCE writes a lone one. */
+    static void appendUtf8 (std::string& out, juce::uint32 codePoint);
 };
 } // namespace corvane::platform

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 
@@ -78,27 +80,128 @@ TEST (BoundedJson, refusesWhatJuceRefuses)
     }
 }
 
-TEST (BoundedJson, refusesNumbersJuceWouldOverflowOn)
+TEST (BoundedJson, wholeNumbersPastTheInt64RangeAreTheDoublesTheyMean)
 {
-    // JUCE's reader overflows a signed integer on each of these (so they are
-    // not given to it here).
-    for (const char* text : { "[9999999999999999999]", "[9223372036854775808]", "[-9223372036854775809]",
-                              "[123456789012345678901234567890]", "{\"n\": 18446744073709551616}",
-                              "[0e9999999999]", "[0e9999999999", "[1e2147483648]", "[1.5e-99999999999]" })
+    // JUCE wraps these; JSON.stringify writes 1e20 as the first one.
+    struct Case
+    {
+        std::string text;
+        double value;
+    };
+    const Case cases[] = {
+        { "100000000000000000000", 1e20 },
+        { "-100000000000000000000", -1e20 },
+        { "9223372036854775808", 9223372036854775808.0 },
+        { "-9223372036854775809", -9223372036854775808.0 },
+        { "18446744073709551616", 18446744073709551616.0 },
+        { "0000000000000000000000018446744073709551616", 18446744073709551616.0 },
+        { "123456789012345678901234567890", 123456789012345678901234567890.0 },
+        { "999999999999999999999", 1e21 },
+        { "1" + std::string (308, '0'), 1e308 },
+    };
+    for (const auto& c : cases)
     {
         juce::var ours;
-        const auto result = readBytes (text, ours);
-        EXPECT_TRUE (result.failed()) << text;
-        EXPECT_TRUE (result.getErrorMessage().contains ("Number out of range")) << text << " " << result.getErrorMessage();
+        const auto result = readBytes ("{\"n\": " + c.text + "}", ours);
+        ASSERT_TRUE (result.wasOk()) << c.text << " " << result.getErrorMessage();
+        EXPECT_TRUE (ours["n"].isDouble()) << c.text;
+        EXPECT_EQ ((double) ours["n"], c.value) << c.text;
     }
 
-    // The ends of the range read exactly.
+    // The ends of the 64-bit range stay whole numbers, read exactly.
     juce::var ends;
     ASSERT_TRUE (readBytes ("[9223372036854775807, -9223372036854775808, 2147483648, -2147483648]", ends).wasOk());
     EXPECT_TRUE (ends[0].isInt64() && (juce::int64) ends[0] == std::numeric_limits<juce::int64>::max());
     EXPECT_TRUE (ends[1].isInt64() && (juce::int64) ends[1] == std::numeric_limits<juce::int64>::min());
     EXPECT_TRUE (ends[2].isInt64() && (juce::int64) ends[2] == 2147483648LL);
     EXPECT_TRUE (ends[3].isInt64() && (juce::int64) ends[3] == -2147483648LL);
+}
+
+TEST (BoundedJson, refusesNumbersPastADoubleOrWithExponentsJuceWouldOverflowOn)
+{
+    // A double holds no whole number of 309 digits from 2e308 up, and JUCE's
+    // reader overflows an int on the exponents.
+    const auto twoE308 = "[2" + std::string (308, '0') + "]";
+    const auto tenE309 = "[-1" + std::string (309, '0') + "]";
+    const auto thousandDigits = "[" + std::string (1000, '7') + "]";
+    for (const auto& text : { twoE308, tenE309, thousandDigits, std::string ("[0e9999999999]"), std::string ("[0e9999999999"),
+                              std::string ("[1e2147483648]"), std::string ("[1.5e-99999999999]") })
+    {
+        juce::var ours = "untouched";
+        const auto result = readBytes (text, ours);
+        EXPECT_TRUE (result.getErrorMessage().endsWith (": error: Number out of range")) << text.substr (0, 40) << " " << result.getErrorMessage();
+        EXPECT_EQ (ours.toString(), "untouched");
+    }
+}
+
+TEST (BoundedJson, namesAndMembersPastTheLimitsAreRefused)
+{
+    // Each distinct name costs a place in JUCE's global pool of names, each
+    // member a search of the members before it in its object.
+    BoundedJson::Limits small;
+    small.maxNames = 4;
+    small.maxMembers = 3;
+
+    struct Case
+    {
+        const char* text;
+        const char* refusal;   // nullptr when read
+    };
+    const Case cases[] = {
+        { R"([{"a":0},{"b":0},{"c":0},{"d":0}])", nullptr },
+        { R"([{"a":0},{"b":0},{"c":0},{"d":0},{"e":0}])", "1:36: error: Too many distinct property names" },
+        // A name counts once however often it comes, and as its decoded bytes.
+        { R"([{"a":0,"a":1,"a":2,"a":3,"a":4},{"\u0061":0},{"b":{"c":{"d":0}}}])", nullptr },
+        { R"([{"a":{"b":{"c":{"d":{"e":0}}}}}])", "1:24: error: Too many distinct property names" },
+        { R"({"a":0,"b":0,"c":0})", nullptr },
+        { R"({"a":0,"b":0,"c":0,"a":1})", nullptr },
+        { R"({"a":0,"b":0,"c":0,"d":0})", "1:21: error: Too many properties in one object" },
+        // The searches of all objects together look at no more than
+        // maxMembers * maxMembers members: here three full objects.
+        { R"([{"a":0,"b":0,"c":0},{"a":0,"b":0,"c":0},{"a":0,"b":0,"c":0}])", nullptr },
+        { R"([{"a":0,"b":0,"c":0},{"a":0,"b":0,"c":0},{"a":0,"b":0,"c":0},{"a":0,"b":0,"c":0}])",
+          "1:70: error: Too many properties in large objects" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::var result = "untouched";
+        const auto outcome = BoundedJson::parseUtf8 (c.text, std::strlen (c.text), result, small);
+        if (c.refusal == nullptr)
+        {
+            EXPECT_TRUE (outcome.wasOk()) << c.text << " " << outcome.getErrorMessage();
+            EXPECT_TRUE (result.isObject() || result.isArray()) << c.text;
+        }
+        else
+        {
+            EXPECT_EQ (outcome.getErrorMessage(), c.refusal) << c.text;
+            EXPECT_EQ (result.toString(), "untouched") << c.text;
+        }
+    }
+
+    // The defaults: one object per name, as in the text that took minutes
+    // before names were counted.
+    auto objectPerName = [] (int count) {
+        std::string text = "[";
+        for (int i = 0; i < count; ++i)
+            text += "{\"k" + std::to_string (i) + "\":0},";
+        return text + "]";
+    };
+    const BoundedJson::Limits defaults;
+    juce::var result;
+    EXPECT_TRUE (readBytes (objectPerName (defaults.maxNames), result).wasOk());
+    EXPECT_EQ (result.size(), defaults.maxNames);
+    const auto outcome = readBytes (objectPerName (defaults.maxNames + 1), result);
+    EXPECT_TRUE (outcome.getErrorMessage().endsWith (": error: Too many distinct property names")) << outcome.getErrorMessage();
+
+    auto oneObject = [] (int count) {
+        std::string text = "{";
+        for (int i = 0; i < count; ++i)
+            text += "\"k" + std::to_string (i) + "\":0,";
+        return text + "}";
+    };
+    EXPECT_TRUE (readBytes (oneObject (defaults.maxMembers), result).wasOk());
+    EXPECT_EQ (result.getDynamicObject()->getProperties().size(), defaults.maxMembers);
+    EXPECT_TRUE (readBytes (oneObject (defaults.maxMembers + 1), result).getErrorMessage().endsWith ("Too many properties in one object"));
 }
 
 TEST (BoundedJson, refusesTheSpellingsJuceReadsByAccident)
@@ -121,6 +224,9 @@ TEST (BoundedJson, nestingIsCountedOutsideStringsOfBothQuoteStyles)
     auto nested = [] (const juce::String& prefix, int depth) {
         return prefix + juce::String::repeatedString ("[", depth) + juce::String::repeatedString ("]", depth);
     };
+    auto objects = [] (int depth) {
+        return juce::String::repeatedString ("{\"a\":", depth) + "0" + juce::String::repeatedString ("}", depth);
+    };
     struct Case
     {
         juce::String text;
@@ -139,13 +245,18 @@ TEST (BoundedJson, nestingIsCountedOutsideStringsOfBothQuoteStyles)
         { "[\"" + juce::String::repeatedString ("[", 5000) + "\", '" + juce::String::repeatedString ("{", 5000) + "']",
           true },
         { "[\"\\\"\"," + nested ("", BoundedJson::maxDepth) + "]", false },
-        { juce::String::repeatedString ("{\"a\":", BoundedJson::maxDepth + 1), false },
+        { objects (BoundedJson::maxDepth), true },
+        { objects (BoundedJson::maxDepth + 1), false },
     };
     for (const auto& c : cases)
     {
         juce::var result;
         const auto outcome = BoundedJson::parse (c.text, result);
         EXPECT_EQ (outcome.wasOk(), c.accepted) << c.text.substring (0, 40) << " " << outcome.getErrorMessage();
+        if (! c.accepted)
+        {
+            EXPECT_TRUE (outcome.getErrorMessage().contains ("error: Nested too deeply")) << c.text.substring (0, 40);
+        }
     }
 
     // A megabyte of brackets is refused without reading past the limit.
@@ -228,7 +339,7 @@ TEST (BoundedJson, filesAreReadAsExternalTextReadsThemWithinTheirSize)
         { "UTF-16 little-endian", std::string ("\xff\xfe[\0\"\0\xe9\0\"\0]\0", 12), "\xc3\xa9" },
         { "UTF-16 big-endian", std::string ("\xfe\xff\0[\0\"\0\xe9\0\"\0]", 12), "\xc3\xa9" },
         { "Latin-1", "[\"caf\xe9\"]", "caf\xc3\xa9" },
-        { "an overflowing number", "[99999999999999999999]", nullptr },
+        { "an overflowing exponent", "[1e9999999999]", nullptr },
     };
     for (const auto& c : cases)
     {

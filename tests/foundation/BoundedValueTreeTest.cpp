@@ -154,12 +154,16 @@ TEST (BoundedValueTree, countsAndSizesBeyondTheBytesLeftAndCorruptFormsAreRefuse
     for (const auto& c : cases)
         EXPECT_FALSE (readBytes (c.bytes).has_value()) << c.what;
 
-    // An empty string as the very last bytes, read from a copy exactly as
-    // long (the fuzzing found JUCE's string reading one byte past it).
-    const Bytes emptyStringLast { 'A', 0, 1, 1, 'p', 0, 1, 1, 5 };
+    // An empty string as the last value, read from a copy exactly as long
+    // as the state (the fuzzing found JUCE's string reading the byte after
+    // it); only its child count follows it.
+    const Bytes emptyStringLast { 'A', 0, 1, 1, 'p', 0, 1, 1, 5, 0 };
     const auto exact = std::make_unique<unsigned char[]> (emptyStringLast.size());
     std::memcpy (exact.get(), emptyStringLast.data(), emptyStringLast.size());
-    EXPECT_FALSE (BoundedValueTree::read (exact.get(), emptyStringLast.size()).has_value());
+    const auto withEmptyString = BoundedValueTree::read (exact.get(), emptyStringLast.size());
+    ASSERT_TRUE (withEmptyString.has_value());
+    EXPECT_TRUE (withEmptyString->tree["p"].isString() && withEmptyString->tree["p"].toString().isEmpty());
+    EXPECT_EQ (withEmptyString->bytesRead, emptyStringLast.size());
 
     // The most properties a tree may carry, and one more.
     for (const int count : { BoundedValueTree::maxProperties, BoundedValueTree::maxProperties + 1 })
@@ -174,6 +178,43 @@ TEST (BoundedValueTree, countsAndSizesBeyondTheBytesLeftAndCorruptFormsAreRefuse
     EXPECT_TRUE (readBytes ({ 'A', 0, 0, 1, 1, 'B', 0, 0, 0 }).has_value());
     EXPECT_TRUE (readBytes ({ 'A', 0, 1, 1, 'p', 0, 1, 4, 7, 1, 1, 0, 0 }).has_value());
     EXPECT_TRUE (readBytes ({ 'A', 0, 1, 1, 'p', 0, 1, 1, 9, 0 }).has_value());
+}
+
+TEST (BoundedValueTree, namesAndPropertySearchesAreCountedAcrossTheWholeState)
+{
+    // Every distinct name is an insertion into JUCE's global pool, every
+    // property set two searches of those before it on its tree.
+    auto treesOfDistinctTypes = [] (int count) {
+        juce::ValueTree root ("T0");
+        for (int i = 1; i < count; ++i)
+            root.appendChild (juce::ValueTree ("T" + juce::String (i)), nullptr);
+        return root;
+    };
+    EXPECT_TRUE (readBytes (bytesOf (treesOfDistinctTypes (BoundedValueTree::maxNames))).has_value());
+    EXPECT_FALSE (readBytes (bytesOf (treesOfDistinctTypes (BoundedValueTree::maxNames + 1))).has_value());
+
+    // Property names count with the types.
+    auto root = treesOfDistinctTypes (BoundedValueTree::maxNames);
+    root.getChild (0).setProperty ("p", 1, nullptr);
+    EXPECT_FALSE (readBytes (bytesOf (root)).has_value());
+    root.getChild (0).removeProperty ("p", nullptr);
+    root.getChild (0).setProperty ("T5", 1, nullptr);
+    EXPECT_TRUE (readBytes (bytesOf (root)).has_value());
+
+    // Four trees of the most properties one may carry fill the searches'
+    // room; a fifth, with the same few names, is refused.
+    for (const int count : { 4, 5 })
+    {
+        juce::ValueTree wide ("R");
+        for (int t = 0; t < count; ++t)
+        {
+            juce::ValueTree child ("W");
+            for (int i = 0; i < BoundedValueTree::maxProperties; ++i)
+                child.setProperty ("p" + juce::String (i), i, nullptr);
+            wide.appendChild (child, nullptr);
+        }
+        EXPECT_EQ (readBytes (bytesOf (wide)).has_value(), count == 4) << count;
+    }
 }
 
 TEST (BoundedValueTree, nestingOfTreesAndArraysTogetherIsBounded)
@@ -203,11 +244,19 @@ TEST (BoundedValueTree, nestingOfTreesAndArraysTogetherIsBounded)
     EXPECT_TRUE (readBytes (bytesOf (nestedArrays (BoundedValueTree::maxDepth - 1))).has_value());
     EXPECT_FALSE (readBytes (bytesOf (nestedArrays (BoundedValueTree::maxDepth))).has_value());
 
-    // A megabyte of nested children (a type of one byte, no properties and
-    // one child each) is refused at the limit, not read to its end.
-    Bytes deep;
-    for (int i = 0; i < (1 << 20) / 5; ++i)
-        deep.insert (deep.end(), { 'D', 0, 0, 1, 1 });
-    EXPECT_FALSE (readBytes (deep).has_value());
+    // Children nested in the bytes (a type of one byte, no properties and
+    // one child each, the innermost none), complete at every depth: up to the
+    // limit they read, and a megabyte of them is refused at the limit, not
+    // read to its end.
+    auto nestedChildren = [] (int depth) {
+        Bytes bytes;
+        for (int i = 1; i < depth; ++i)
+            bytes.insert (bytes.end(), { 'D', 0, 0, 1, 1 });
+        bytes.insert (bytes.end(), { 'D', 0, 0, 0 });
+        return bytes;
+    };
+    EXPECT_TRUE (readBytes (nestedChildren (BoundedValueTree::maxDepth)).has_value());
+    EXPECT_FALSE (readBytes (nestedChildren (BoundedValueTree::maxDepth + 1)).has_value());
+    EXPECT_FALSE (readBytes (nestedChildren ((1 << 20) / 5)).has_value());
 }
 } // namespace bounded_value_tree_test

@@ -1,6 +1,7 @@
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneSettings.h"
 
+#include "support/JsonNesting.h"
 #include "support/LogCapture.h"
 #include "support/MalformedUtf8.h"
 #include "support/TestEnvironment.h"
@@ -147,14 +148,14 @@ TEST (CorvaneSettings, ghostMopDefaultIsWrittenOnlyWhenMissing)
 
 TEST (CorvaneSettings, anUnreadableFileIsQuarantinedByTheFirstReadAndReplacedByAnEmptyObject)
 {
-    // The last ones are refused by the JSON reader: a number JUCE would wrap,
-    // an exponent it would overflow, nesting past the reader's limit (the
+    // The last ones are refused by the JSON reader: a number past a double's
+    // range, an exponent it would overflow, nesting past the reader's limit (the
     // input the fuzzing found).
     const auto deep = corvane::test::fixturesFolder().getChildFile ("json__deep-nesting-4KiB.json").loadFileAsString();
     ASSERT_EQ (deep.length(), 4096);
     struct Case { juce::String content; bool errorText; };
     for (auto c : { Case { "[]", false }, Case { "", false }, Case { "{ \"a\": ", true }, Case { "42", true },
-                    Case { "{ \"unifiedOutputMode\": 1, \"n\": 99999999999999999999 }", true },
+                    Case { "{ \"unifiedOutputMode\": 1, \"n\": " + juce::String::repeatedString ("9", 310) + " }", true },
                     Case { "{ \"unifiedOutputMode\": 1, \"n\": 0e9999999999 }", true },
                     Case { "{ \"unifiedOutputMode\": 1, \"n\": " + deep + " }", true }, Case { deep, true } })
     {
@@ -237,10 +238,13 @@ TEST (CorvaneSettings, legacyConfigReadersFallBackToTheOlderKeyAndIgnoreBadFiles
 
     ASSERT_TRUE (config.replaceWithText ("[ 1 ]"));
     EXPECT_TRUE (readLegacyConfigCollections (config).isVoid());
-    // Refused by the JSON reader: nesting past its limit, a wrapped number.
-    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House" ], "x": )" + juce::String::repeatedString ("[", 300)));
+    // Refused by the JSON reader: nesting past its limit (and read up to
+    // it), a number past a double's range.
+    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House" ], "x": )" + corvane::test::nestingFromDepth (1, true) + "}"));
+    EXPECT_EQ (readLegacyConfigGenres (config)[0].toString(), "House");
+    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House" ], "x": )" + corvane::test::nestingFromDepth (1, false) + "}"));
     EXPECT_TRUE (readLegacyConfigGenres (config).isVoid());
-    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House", 99999999999999999999 ] })"));
+    ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House", )" + juce::String::repeatedString ("9", 310) + " ] }"));
     EXPECT_TRUE (readLegacyConfigGenres (config).isVoid());
     ASSERT_TRUE (config.replaceWithText (R"({ "genres": [ "House", 9999999999999999999e0 ] })"));
     EXPECT_EQ (readLegacyConfigGenres (config)[0].toString(), "House") << "a large double is no overflow";

@@ -126,7 +126,6 @@ TEST (LegacyPropertiesXml, refusesWhatJucesReaderHangsOnOverReadsOrTheWriterNeve
         { "an unknown entity", "<PROPERTIES><VALUE name=\"a\" val=\"&e;\"/></PROPERTIES>" },
         { "a bare ampersand", "<PROPERTIES><VALUE name=\"a\" val=\"a & b\"/></PROPERTIES>" },
         { "a reference to U+0000", "<PROPERTIES><VALUE name=\"a\" val=\"&#0;\"/></PROPERTIES>" },
-        { "a reference to a surrogate", "<PROPERTIES><VALUE name=\"a\" val=\"&#xD800;\"/></PROPERTIES>" },
         { "a reference past U+10FFFF", "<PROPERTIES><VALUE name=\"a\" val=\"&#x110000;\"/></PROPERTIES>" },
         { "a closing tag that does not match", "<PROPERTIES><VALUE name=\"a\"><X></Y></VALUE></PROPERTIES>" },
         { "another root", "<SETTINGS><VALUE name=\"a\" val=\"1\"/></SETTINGS>" },
@@ -156,6 +155,63 @@ TEST (LegacyPropertiesXml, refusesWhatJucesReaderHangsOnOverReadsOrTheWriterNeve
     const auto nested = "<PROPERTIES><VALUE name=\"a\">" + juce::String::repeatedString ("<X>", LegacyPropertiesXml::maxDepth).toStdString()
                         + juce::String::repeatedString ("</X>", LegacyPropertiesXml::maxDepth).toStdString() + "</VALUE></PROPERTIES>";
     EXPECT_TRUE (readText (nested).has_value());
+}
+
+TEST (LegacyPropertiesXml, aReferenceToALoneSurrogateIsTheReplacementCharacter)
+{
+    // JUCE's writer writes a String's lone surrogate as a reference to it.
+    juce::String lone;
+    lone += (juce::juce_wchar) 0xd800;
+    juce::XmlElement written ("VALUE");
+    written.setAttribute ("val", lone);
+    ASSERT_TRUE (written.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).contains ("&#55296;"));
+
+    const juce::String replacement = juce::String::charToString (0xfffd);
+    const std::pair<const char*, juce::String> cases[] = {
+        { "&#55296;", replacement },
+        { "&#xD800;", replacement },
+        { "&#xdfff;", replacement },
+        { "a&#56320;b&#xD83D;&#xDE00;", "a" + replacement + "b" + replacement + replacement },
+        { "&#xD7FF;&#xE000;", juce::String::charToString (0xd7ff) + juce::String::charToString (0xe000) },
+    };
+    for (const auto& [reference, expected] : cases)
+    {
+        const auto values = readText (std::string ("<PROPERTIES><VALUE name=\"a\" val=\"") + reference
+                                      + "\"/><VALUE name=\"b\" val=\"after\"/></PROPERTIES>");
+        ASSERT_TRUE (values.has_value()) << reference;
+        EXPECT_EQ ((*values)["a"], expected) << reference;
+        EXPECT_EQ ((*values)["b"], "after") << reference;
+    }
+}
+
+TEST (LegacyPropertiesXml, distinctNamesAreBoundedAndARepeatedNameKeepsItsFirstPlace)
+{
+    // Each name set in the list searches those before it.
+    auto listOf = [] (int distinct, int passes) {
+        std::string text = "<PROPERTIES>";
+        for (int pass = 0; pass < passes; ++pass)
+            for (int i = 0; i < distinct; ++i)
+                text += "<VALUE name=\"n" + std::to_string (i) + "\" val=\"" + std::to_string (pass) + "\"/>";
+        return text + "</PROPERTIES>";
+    };
+
+    const auto atLimit = readText (listOf (LegacyPropertiesXml::maxNames, 3));
+    ASSERT_TRUE (atLimit.has_value());
+    ASSERT_EQ (atLimit->size(), LegacyPropertiesXml::maxNames);
+    EXPECT_EQ (atLimit->getAllKeys()[0], "n0");
+    EXPECT_EQ (atLimit->getAllKeys()[LegacyPropertiesXml::maxNames - 1], "n" + juce::String (LegacyPropertiesXml::maxNames - 1));
+    EXPECT_EQ ((*atLimit)["n7"], "2");
+
+    juce::String why;
+    const auto pastLimit = listOf (LegacyPropertiesXml::maxNames + 1, 1);
+    EXPECT_FALSE (LegacyPropertiesXml::read (pastLimit.data(), pastLimit.size(), why).has_value());
+    EXPECT_EQ (why, "more than " + juce::String (LegacyPropertiesXml::maxNames) + " distinct names");
+
+    const auto repeated = readText (R"(<PROPERTIES><VALUE name="b" val="1"/><VALUE name="a" val="2"/>)"
+                                    R"(<VALUE name="b" val="3"/><VALUE name="B" val="4"/></PROPERTIES>)");
+    ASSERT_TRUE (repeated.has_value());
+    EXPECT_EQ (repeated->getAllKeys().joinIntoString (","), "b,a,B");
+    EXPECT_EQ (repeated->getAllValues().joinIntoString (","), "3,2,4");
 }
 
 TEST (LegacyPropertiesXml, theFilesTheFuzzingFoundAreRefused)

@@ -62,9 +62,9 @@ TEST (ReceiverEditor, RecentNamesComeFromThePresetsFileOrTheEightDefaults)
         { R"({"presets": ["n1","n2","n3","n4","n5","n6","n7","n8","n9","n10","n11","n12"]})",
           { "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9" } },
         { R"({"presets": ["Only"]})", { "Only" } },
-        // Refused by the JSON reader: a number JUCE would wrap, an exponent
-        // it would overflow.
-        { R"({"presets": ["Only"], "n": 99999999999999999999})", defaults },
+        // A whole number JUCE would wrap is the double it means; an exponent
+        // JUCE would overflow is refused by the JSON reader.
+        { R"({"presets": ["Only"], "n": 99999999999999999999})", { "Only" } },
         { R"({"presets": ["Only", 1e9999999999]})", defaults },
     };
     for (const auto& c : cases)

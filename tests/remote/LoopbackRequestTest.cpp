@@ -153,13 +153,15 @@ TEST_F (LoopbackRequest, payloadsTheReaderRefusesGetTheInvalidJsonReply)
     };
 
     std::vector<std::string> payloads {
-        "{\"cmd\":\"ping\",\"n\":99999999999999999999}",
         "{\"cmd\":\"ping\",\"n\":1e99999999999}",
+        "{\"cmd\":\"ping\",\"n\":1" + std::string (309, '0') + "}",
         "{\"cmd\":\"ping\",\"x\":['\"'," + std::string (8000, '[') + "}",
         "{\"cmd\":\"ping\",\"x\":" + std::string (300, '[') + std::string (300, ']') + "}",
         "{\"cmd\":\"pi\xe9ng\"}",
         "{\"cmd\":\"ping\",\"x\":\"\xc5\"}",
     };
+    // The payloads the fuzzing found: an exponent JUCE overflows on, and an
+    // array (no request) of a number JUCE wraps.
     for (const auto& file : corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "remote__*"))
     {
         juce::MemoryBlock bytes;
@@ -170,6 +172,10 @@ TEST_F (LoopbackRequest, payloadsTheReaderRefusesGetTheInvalidJsonReply)
 
     for (const auto& payload : payloads)
         EXPECT_EQ (askBytes (payload.data(), payload.size()), invalid) << payload.substr (0, 60);
+
+    // A whole number past the 64-bit range is the double it means.
+    const std::string wide = "{\"cmd\":\"ping\",\"n\":99999999999999999999}";
+    EXPECT_TRUE (askBytes (wide.data(), wide.size()).startsWith ("{\"ok\": true"));
 
     // Nesting up to the reader's limit is still read.
     const auto nested = "{\"cmd\":\"ping\",\"x\":" + std::string (255, '[') + std::string (255, ']') + "}";

@@ -250,8 +250,9 @@ TEST (LegacyMigrationValues, contentAndKeyTests)
     EXPECT_FALSE (settingsHasKey (folder, "genres"));
     folder.getChildFile ("settings.json").replaceWithText (R"({"genres":null})");
     EXPECT_TRUE (settingsHasKey (folder, "genres"));
-    // Refused by the JSON reader (a number JUCE would wrap), so as unreadable.
-    folder.getChildFile ("settings.json").replaceWithText (R"({"genres":null,"n":-99999999999999999999})");
+    // Refused by the JSON reader (a number past a double's range), so as
+    // unreadable.
+    folder.getChildFile ("settings.json").replaceWithText (R"({"genres":null,"n":-)" + juce::String::repeatedString ("9", 310) + "}");
     EXPECT_FALSE (settingsHasKey (folder, "genres"));
     EXPECT_FALSE (settingsHasKey ({}, "genres"));
     folder.deleteRecursively();

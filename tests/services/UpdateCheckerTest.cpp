@@ -50,9 +50,9 @@ TEST (UpdateChecker, decidesEachServerAnswerAgainstTheRunningVersion)
         { "not json", false, "", "Invalid response from update server" },
         { R"({"latest":"3.0"})", false, "", "Invalid response from update server" },
         { R"({"version":""})", false, "", "Invalid version in server response" },
-        // Refused by the JSON reader: a number JUCE would wrap, an exponent
-        // it would overflow.
-        { R"({"version":"9.9","n":99999999999999999999})", false, "", "Invalid response from update server" },
+        // A whole number JUCE would wrap is the double it means; an exponent
+        // JUCE would overflow is refused by the JSON reader.
+        { R"({"version":"9.9","n":99999999999999999999})", true, "9.9", "" },
         { R"({"version":"9.9","n":1e9999999999})", false, "", "Invalid response from update server" },
     };
 

@@ -51,10 +51,11 @@ TEST (UsageMetricsMcp, countsEveryCallAndEachNamedToolAndKeepsTheRestOfTheFile)
 
 TEST (UsageMetricsMcp, startsAPeriodInAMissingOrUnreadableFile)
 {
-    // The last two are refused by the JSON reader (a wrapped number, nesting
-    // past its limit); JUCE's reader would have kept the wrapped count.
+    // The last two are refused by the JSON reader (a number past a double's
+    // range, nesting past its limit); JUCE's reader would have kept a wrapped
+    // count.
     for (const juce::String text : { juce::String ("[not an object]"),
-                                     juce::String (R"({"periodStart": 5, "counts": {"mcp.used": 99999999999999999999}})"),
+                                     R"({"periodStart": 5, "counts": {"mcp.used": )" + juce::String::repeatedString ("9", 310) + "}}",
                                      R"({"periodStart": 5, "x": )" + juce::String::repeatedString ("[", 5000) })
     {
         corvane::test::ScopedTestHome home;

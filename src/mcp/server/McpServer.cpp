@@ -12,11 +12,14 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace corvane::mcp
 {
@@ -61,6 +64,11 @@ void McpServer::handleLineBytes (const char* bytes, size_t size)
         return writeError ({}, -32700, "parse error");
     // fromUTF8 reads nothing of an empty line, whose bytes may end a buffer.
     handleLine (juce::String::fromUTF8 (bytes, (int) size));
+}
+
+void McpServer::handleOverLongLine()
+{
+    writeError ({}, -32700, "parse error");
 }
 
 void McpServer::handleLine (const juce::String& rawLine)
@@ -201,6 +209,50 @@ void McpServer::writeError (const juce::var& id, int code, const juce::String& m
 }
 
 //==============================================================================
+LineSplitter::LineSplitter (McpServer& s, size_t maxBytes) : server (s), maxLineBytes (maxBytes) {}
+
+void LineSplitter::feed (const char* bytes, size_t size)
+{
+    const auto* const end = bytes + size;
+    while (bytes < end)
+    {
+        const auto* lineFeed = static_cast<const char*> (std::memchr (bytes, '\n', (size_t) (end - bytes)));
+        const auto* const stop = lineFeed != nullptr ? lineFeed : end;
+        const auto length = (size_t) (stop - bytes);
+        started = started || length > 0;
+        if (! overLong && length > maxLineBytes - line.size())
+        {
+            overLong = true;
+            std::string().swap (line);
+        }
+        if (! overLong)
+            line.append (bytes, length);
+
+        if (lineFeed == nullptr)
+            return;
+        started = true;
+        endLine();
+        bytes = lineFeed + 1;
+    }
+}
+
+void LineSplitter::finish()
+{
+    if (started)
+        endLine();
+}
+
+void LineSplitter::endLine()
+{
+    if (overLong)
+        server.handleOverLongLine();
+    else
+        server.handleLineBytes (line.data(), line.size());
+    line.clear();
+    overLong = false;
+    started = false;
+}
+
 int runStdioLoop()
 {
     // A client that goes away must end the loop through the end of input,
@@ -220,9 +272,20 @@ int runStdioLoop()
         std::fflush (stdout);
     });
 
-    std::string line;
-    while (std::getline (std::cin, line))
-        server.handleLineBytes (line.data(), line.size());
+    // Whatever has come, not a whole line: a line is held only up to the
+    // longest read.
+    LineSplitter lines (server);
+    std::vector<char> chunk (1 << 16);
+    for (;;)
+    {
+        const auto got = ::read (STDIN_FILENO, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        lines.feed (chunk.data(), (size_t) got);
+    }
+    lines.finish();
     return 0;
 }
 } // namespace corvane::mcp

@@ -9,12 +9,14 @@
 // ready banner goes to standard error. The server keeps no state between
 // requests.
 
+#include "foundation/BoundedJson.h"
 #include "mcp/server/ToolDispatch.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace corvane::mcp
 {
@@ -40,6 +42,10 @@ public:
         feed: a parse error unless they are well-formed UTF-8. */
     void handleLineBytes (const char* bytes, size_t size);
 
+    /** Answers a line longer than the longest read, whose bytes were
+        dropped as they came: a parse error, as for any line not read. */
+    void handleOverLongLine();
+
     /** The initialize result for a client's protocol version. */
     static juce::var initializeResult (const juce::String& clientVersion);
 
@@ -51,6 +57,38 @@ private:
 
     LineWriter writeLine;
     ToolRunner runTool;
+};
+
+/** Cuts the bytes of standard input into lines for a server as they come.
+    A line is held until its line feed, but never more than maxLineBytes of
+    it: a client that writes without one would otherwise grow the held line
+    until memory runs out. The rest of such a line is dropped as it comes,
+    and its line feed (or the end of input) gets the parse error. The last
+    line needs no line feed; an empty one after the last line feed is
+    none. */
+class LineSplitter
+{
+public:
+    explicit LineSplitter (McpServer& server, size_t maxLineBytes = BoundedJson::maxBytes);
+
+    /** The next bytes of input, handing each line they complete to the
+        server. */
+    void feed (const char* bytes, size_t size);
+
+    /** The end of input: the last line, when it had no line feed. */
+    void finish();
+
+    /** The bytes of the line held so far. */
+    size_t heldBytes() const noexcept { return line.size(); }
+
+private:
+    void endLine();
+
+    McpServer& server;
+    const size_t maxLineBytes;
+    std::string line;
+    bool overLong = false;
+    bool started = false;   // bytes of a line came, perhaps all dropped
 };
 
 /** The program's entry: sweeps stale work folders, prints the banner, serves

@@ -134,9 +134,9 @@ TEST (GroovePresets, TextsAndFilesTheJsonReaderRefusesAreBlankEntries)
     const auto good = R"({"name": "Good", "lengthSteps": 1, "steps": [{}]})";
     ASSERT_TRUE (readGroovePresetJson (good, {}).isValid());
 
-    // A number JUCE would wrap, an exponent it would overflow, nesting past
+    // A number past a double's range, an exponent JUCE would overflow, nesting past
     // the reader's limit.
-    for (const juce::String text : { juce::String (R"({"name": "A", "lengthSteps": 1, "steps": [{}], "n": 99999999999999999999})"),
+    for (const juce::String text : { R"({"name": "A", "lengthSteps": 1, "steps": [{}], "n": )" + juce::String::repeatedString ("9", 310) + "}",
                                      juce::String (R"({"name": "A", "lengthSteps": 1e9999999999, "steps": [{}]})"),
                                      R"({"name": "A", "lengthSteps": 1, "steps": [{}], "x": )" + juce::String::repeatedString ("[", 20000) })
         EXPECT_FALSE (readGroovePresetJson (text, {}).isValid()) << text.substring (0, 60);

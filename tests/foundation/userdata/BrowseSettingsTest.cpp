@@ -1,6 +1,7 @@
 // The browser's saved tabs, pinned items, folder paths and recent references
 // in "settings.json".
 
+#include "support/JsonNesting.h"
 #include "support/TestEnvironment.h"
 
 #include "foundation/userdata/BrowseSettings.h"
@@ -134,10 +135,13 @@ TEST_F (BrowseState, ThePreviousGenerationsConfigIsReadUnlessTheJsonReaderRefuse
     ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"]})"));
     EXPECT_EQ (readFolderConfigJson ("watchedFolders", config)[0].toString(), "/music");
 
-    // A number JUCE would wrap, nesting past the reader's limit, a missing file.
-    ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": 99999999999999999999})"));
+    // A number past a double's range, nesting past the reader's limit, a
+    // missing file.
+    ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": )" + juce::String::repeatedString ("9", 310) + "}"));
     EXPECT_TRUE (readFolderConfigJson ("watchedFolders", config).isVoid());
-    ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": )" + juce::String::repeatedString ("[", 300)));
+    ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": )" + corvane::test::nestingFromDepth (1, false) + "}"));
     EXPECT_TRUE (readFolderConfigJson ("watchedFolders", config).isVoid());
+    ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": )" + corvane::test::nestingFromDepth (1, true) + "}"));
+    EXPECT_EQ (readFolderConfigJson ("watchedFolders", config)[0].toString(), "/music");
     EXPECT_TRUE (readFolderConfigJson ("watchedFolders", home.home().getChildFile ("none.json")).isVoid());
 }

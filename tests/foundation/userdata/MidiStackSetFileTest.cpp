@@ -133,8 +133,9 @@ TEST (MidiStackSetFile, SetFilesTheJsonReaderRefusesAreNotLoaded)
     const auto sets = home.home().getChildFile ("sets");
     ASSERT_TRUE (sets.createDirectory().wasOk());
 
-    // The set file the fuzzing found (a number JUCE wraps), a megabyte of
-    // nesting (the largest set file read), an exponent JUCE would overflow.
+    // The set file the fuzzing found (a number JUCE wraps, then the text
+    // ends), a megabyte of nesting (the largest set file read), an exponent
+    // JUCE would overflow.
     const auto found = sets.getChildFile ("Found.json");
     ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile ("stack_set__min-json-int64-overflow").copyFileTo (found));
     const auto deep = sets.getChildFile ("Deep.json");
@@ -160,6 +161,12 @@ TEST (MidiStackSetFile, SetFilesTheJsonReaderRefusesAreNotLoaded)
     MidiStackModel model;
     ASSERT_TRUE (model.loadFromFile (good));
     EXPECT_EQ (model.getSetName(), "Good");
+
+    // The fuzzing's number in a whole file is a double, not a refusal.
+    const auto whole = sets.getChildFile ("Whole.json");
+    ASSERT_TRUE (whole.replaceWithText (R"({"schemaVersion": 1, "setName": "Whole", "m": 55555555555555555555})"));
+    ASSERT_TRUE (model.loadFromFile (whole));
+    EXPECT_EQ (model.getSetName(), "Whole");
 }
 
 TEST (MidiStackSetFile, DamagedLoopValuesReadAsNone)

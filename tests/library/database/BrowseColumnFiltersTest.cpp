@@ -77,6 +77,46 @@ TEST (BrowseColumnFilters, ReadingClampsSwapsAndDropsWhatThePopupsCannotProduce)
     EXPECT_FALSE (f.key.isActive());   // keys are case-sensitive
 }
 
+TEST (BrowseColumnFilters, NumbersGivenAsTextSaturateInsteadOfWrapping)
+{
+    // getIntValue wraps 4294967297 to 1; getDoubleValue gathers the
+    // exponent 4294967297 in an int, which wraps it to 1 as well.
+    struct Case
+    {
+        const char* text;
+        int tempoMin;
+        double maxBars;
+    };
+    const Case cases[] = {
+        { "120", 120, 120.0 },
+        { " 7.9", 7, 7.9 },
+        { "2147483647", 999, 9999.0 },
+        { "4294967297", 999, 9999.0 },
+        { "99999999999999999999", 999, 9999.0 },
+        { "-4294967295", 0, 0.0 },
+        { "5e4294967297", 5, 9999.0 },
+        { "-5e4294967297", 0, 0.0 },
+        { "5e-4294967295", 5, 0.0 },
+        { "0e99999999999", 0, 0.0 },
+        { "1e400", 1, 0.0 },   // an infinity, as getDoubleValue reads it
+        { "x", 0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        auto* tempo = new juce::DynamicObject();
+        tempo->setProperty ("min", c.text);
+        auto* duration = new juce::DynamicObject();
+        duration->setProperty ("maxBars", c.text);
+        auto* root = new juce::DynamicObject();
+        root->setProperty ("tempo", juce::var (tempo));
+        root->setProperty ("duration", juce::var (duration));
+
+        const auto f = BrowseColumnFilters::fromVar (juce::var (root));
+        EXPECT_EQ (f.tempo.min, c.tempoMin) << c.text;
+        EXPECT_EQ (f.duration.maxBars, c.maxBars) << c.text;
+    }
+}
+
 TEST (BrowseColumnFilters, OnlyActiveFiltersAreWrittenAndTheyReadBack)
 {
     BrowseColumnFilters f;

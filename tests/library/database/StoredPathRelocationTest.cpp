@@ -1,6 +1,7 @@
 // Rewriting remembered paths in "loop_regions.json", the set files and the
 // browser's keys of "settings.json".
 
+#include "support/JsonNesting.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -120,8 +121,8 @@ TEST_F (StoredPaths, TwoKeysMeetingIsACollisionAndTheFileStaysAsItWas)
 TEST_F (StoredPaths, AnUnreadableStoreStopsTheRunBeforeTheSettings)
 {
     StoredPathRelocationResult result;
-    for (const juce::String text : { juce::String ("[1, 2]"), juce::String::repeatedString ("{\"/music/A/a.mid\":", 300),
-                                     juce::String (R"({"/music/A/a.mid": [0.1, 0.2, 18446744073709551616]})") })
+    for (const juce::String text : { juce::String ("[1, 2]"), R"({"/music/A/a.mid": [0.1, 0.2], "x": )" + corvane::test::nestingFromDepth (1, false) + "}",
+                                     R"({"/music/A/a.mid": [0.1, 0.2, )" + juce::String::repeatedString ("9", 310) + "]}" })
     {
         writeLoopRegions (text);
         result = relocateStoredPaths (moveA, root);

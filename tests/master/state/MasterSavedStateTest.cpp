@@ -187,7 +187,7 @@ TEST (MasterStateRestore, aGrooveTemplateTextTheJsonReaderRefusesRestoresNoTempl
     };
     const Case cases[] = {
         { written, true },
-        { written.replace ("\"lengthSteps\": 16", "\"lengthSteps\": 99999999999999999999"), false },
+        { written.replace ("\"lengthSteps\": 16", "\"lengthSteps\": " + juce::String::repeatedString ("9", 310)), false },
         { written.replace ("\"lengthSteps\": 16", "\"lengthSteps\": 16, \"x\": 1e9999999999"), false },
         { written.replace ("\"lengthSteps\": 16", "\"lengthSteps\": 16, \"x\": " + juce::String::repeatedString ("[", 100000)),
           false },

@@ -8,6 +8,7 @@
 
 #include "platform/LoopbackSocket.h"
 #include "platform/ProcessInfo.h"
+#include "support/JsonNesting.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -106,10 +107,18 @@ TEST_F (DiscoveryFolder, filesAreKeptSkippedOrDeletedByWhatTheyHold)
         { "loopback-badport.json", discoveryJson (deadPid, 70000, "dead", auth), true },
         { "loopback-broken.json", "{\"pid\":", true },
         { "loopback-array.json", "[1]", true },
-        // Refused by the JSON reader: a pid JUCE would wrap, nesting past
-        // its limit; skipped like any unreadable file.
-        { "loopback-wrapped.json", "{\"pid\":18446744073709551617,\"port\":1}", true },
-        { "loopback-deep.json", "{\"pid\":1,\"x\":" + juce::String::repeatedString ("[", 300), true },
+        // Refused by the JSON reader: a pid past a double's range, nesting
+        // past its limit; skipped like any unreadable file.
+        { "loopback-wrapped.json", "{\"pid\":" + juce::String::repeatedString ("9", 310) + ",\"port\":1}", true },
+        // Read, it would be deleted as "loopback-other.json" is.
+        { "loopback-deep.json",
+          "{\"x\":" + corvane::test::nestingFromDepth (1, false) + ","
+              + discoveryJson (ownPid(), livePort, "someone-else", auth).substring (1),
+          true },
+        { "loopback-deep-at-limit.json",
+          "{\"x\":" + corvane::test::nestingFromDepth (1, true) + ","
+              + discoveryJson (ownPid(), livePort, "someone-else", auth).substring (1),
+          false },
     };
     for (const auto& c : cases)
         writeDiscovery (c.name, c.json);
@@ -256,10 +265,13 @@ TEST (LoopbackRoundTrip, repliesAreCheckedFrameByFrame)
     // not UTF-8, nesting past its limit.
     for (const auto& body : { juce::String (R"({"ok":true,"n":1e9999999999})"),
                               juce::String::fromUTF8 ("{\"ok\":\"\xc5\"}"),
-                              "{\"ok\":" + juce::String::repeatedString ("[", 300) })
+                              "{\"ok\":true,\"x\":" + corvane::test::nestingFromDepth (1, false) + "}" })
         EXPECT_EQ (roundTripError (replyFrame ("CVK1", (juce::uint32) std::strlen (body.toRawUTF8()), body)),
                    "malformed JSON response")
             << body.substring (0, 20);
+    // Nesting up to the limit is read.
+    const auto atLimit = "{\"ok\":true,\"x\":" + corvane::test::nestingFromDepth (1, true) + "}";
+    EXPECT_EQ (roundTripError (replyFrame ("CVK1", (juce::uint32) std::strlen (atLimit.toRawUTF8()), atLimit)), "<no error>");
     EXPECT_EQ (roundTripError (replyFrame ("CVK1", 10, "{}")), "read timeout/short read (payload)");
     EXPECT_EQ (roundTripError (juce::MemoryBlock ("CVK", 3)), "read timeout/short read (header)");
 

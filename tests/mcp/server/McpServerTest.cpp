@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -236,7 +237,7 @@ TEST_F (McpServerLines, deeplyNestedInputIsAParseErrorNotACrash)
     EXPECT_EQ (send (bypass)[0], parseError);
 }
 
-TEST_F (McpServerLines, linesThatAreNotUtf8OrOverflowANumberAreParseErrors)
+TEST_F (McpServerLines, linesThatAreNotUtf8OrOverflowADoubleAreParseErrors)
 {
     const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
     std::vector<std::string> lines;
@@ -247,7 +248,7 @@ TEST_F (McpServerLines, linesThatAreNotUtf8OrOverflowANumberAreParseErrors)
         lines.push_back (line + "\"}}");
         lines.emplace_back (bytes.begin(), bytes.end());
     }
-    lines.push_back (R"j({"jsonrpc":"2.0","id":99999999999999999999,"method":"ping"})j");
+    lines.push_back (R"j({"jsonrpc":"2.0","id":1)j" + std::string (309, '0') + R"j(,"method":"ping"})j");
     lines.push_back (R"j({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":0e9999999999}})j");
 
     for (const auto& line : lines)
@@ -260,11 +261,62 @@ TEST_F (McpServerLines, linesThatAreNotUtf8OrOverflowANumberAreParseErrors)
         EXPECT_EQ (send (juce::String::fromUTF8 (line.data(), (int) line.size()))[0], parseError) << line;
     }
 
+    // JSON.stringify, which the MCP SDK writes with, spells 1e20 in digits:
+    // the request is answered, not a parse error.
+    const std::string wide = R"j({"jsonrpc":"2.0","id":100000000000000000000,"method":"ping"})j";
+    written.clear();
+    server.handleLineBytes (wide.data(), wide.size());
+    ASSERT_EQ (written.size(), 1);
+    const auto wideReply = juce::JSON::parse (written[0]);
+    EXPECT_EQ ((double) wideReply["id"], 1e20) << written[0];
+    EXPECT_TRUE (wideReply.getDynamicObject()->hasProperty ("result")) << written[0];
+
     const std::string accented = "{\"jsonrpc\":\"2.0\",\"id\":\"caf\xc3\xa9\",\"method\":\"ping\"}";
     written.clear();
     server.handleLineBytes (accented.data(), accented.size());
     ASSERT_EQ (written.size(), 1);
     EXPECT_EQ (written[0], R"j({"jsonrpc": "2.0", "id": "caf\u00e9", "result": {}})j");
+}
+
+TEST_F (McpServerLines, theLineSplitterHoldsNoMoreOfALineThanTheLongestRead)
+{
+    const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
+    const juce::String ping = R"j({"jsonrpc":"2.0","id":1,"method":"ping"})j";
+    const auto pong = R"j({"jsonrpc": "2.0", "id": 1, "result": {}})j";
+    const auto pingBytes = ping.toStdString();
+    const auto longest = pingBytes.size();
+
+    struct Case
+    {
+        const char* what;
+        std::string input;
+        juce::StringArray replies;
+    };
+    const std::vector<Case> cases {
+        { "a line of the longest length", pingBytes + "\n", { pong } },
+        { "the last line without its line feed", pingBytes + "\n" + pingBytes, { pong, pong } },
+        { "empty lines", "\n\n" + pingBytes + "\n\n", { pong } },
+        { "one byte too long", " " + pingBytes + "\n" + pingBytes + "\n", { parseError, pong } },
+        { "a long line between two", pingBytes + "\n" + std::string (10 * longest, 'x') + "\n" + pingBytes + "\n",
+          { pong, parseError, pong } },
+        { "a long line the input ends in", pingBytes + "\n" + std::string (10 * longest, '{'), { pong, parseError } },
+    };
+    for (const auto& c : cases)
+    {
+        // Fed in pieces of every size from one byte to the whole.
+        for (size_t piece = 1; piece <= c.input.size(); piece += 7)
+        {
+            written.clear();
+            corvane::mcp::LineSplitter lines (server, longest);
+            for (size_t at = 0; at < c.input.size(); at += piece)
+            {
+                lines.feed (c.input.data() + at, std::min (piece, c.input.size() - at));
+                ASSERT_LE (lines.heldBytes(), longest) << c.what << ", pieces of " << piece;
+            }
+            lines.finish();
+            EXPECT_EQ (written, c.replies) << c.what << ", pieces of " << piece;
+        }
+    }
 }
 
 TEST_F (McpServerLines, everyLineTheFuzzingFoundIsAParseError)

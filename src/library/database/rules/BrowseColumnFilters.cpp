@@ -1,10 +1,42 @@
 #include "library/database/rules/BrowseColumnFilters.h"
 
+#include "foundation/DecimalText.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
 {
+// Text reads as String::getIntValue reads it (the leading digits), but a
+// value beyond int32 saturates where getIntValue would wrap it.
+int stringToInt32 (const juce::String& text)
+{
+    if (const auto value = DecimalText::readInt (text))
+        return *value;
+    // readInt refuses only digits past the range, after white space and
+    // an optional sign.
+    return text.trimStart().startsWithChar ('-') ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+}
+
+// Text reads as String::getDoubleValue reads it, but an exponent beyond
+// JUCE's int (which getDoubleValue would overflow) saturates: to the largest
+// double of the number's sign above, to zero below.
+double stringToDouble (const juce::String& text)
+{
+    if (const auto value = DecimalText::readDouble (text))
+        return *value;
+    const auto* p = text.toRawUTF8();
+    const auto* const end = p + std::strlen (p);
+    const auto* const exponent = std::find_if (p, end, [] (char c) { return c == 'e' || c == 'E'; });
+    const auto* q = p;
+    const auto mantissa = DecimalText::readDouble (q, exponent).value_or (0.0);
+    if (mantissa == 0.0 || (exponent + 1 < end && exponent[1] == '-'))
+        return std::copysign (0.0, mantissa);
+    return std::copysign (std::numeric_limits<double>::max(), mantissa);
+}
+
 // JSON numbers may be doubles, 64-bit integers or text; all become int32 by
 // truncation, and values beyond int32 saturate instead of overflowing.
 int toInt32 (const juce::var& v)
@@ -17,7 +49,7 @@ int toInt32 (const juce::var& v)
     else if (v.isDouble())
         d = (double) v;
     else if (v.isString())
-        return v.toString().getIntValue();
+        return stringToInt32 (v.toString());
     else
         return 0;
 
@@ -34,7 +66,7 @@ int toInt32 (const juce::var& v)
 double toNumber (const juce::var& v)
 {
     if (v.isString())
-        return v.toString().getDoubleValue();
+        return stringToDouble (v.toString());
     if (v.isInt() || v.isInt64() || v.isDouble() || v.isBool())
         return (double) v;
     return 0.0;
