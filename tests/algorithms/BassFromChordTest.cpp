@@ -244,21 +244,9 @@ TEST (BassFromChordParts, ChordSegmentsOfALongFileTakeLinearWork)
     // A hundred and fifty thousand chord changes, as in a long generated
     // file (the loader takes files of a few MiB): going through every note
     // for every span took minutes.
-    const auto alternating = [] (int changes)
-    {
-        // Named arrays: a loop over "c ? initializer list : initializer list"
-        // reads arrays that ended with the condition's temporaries.
-        static constexpr int cMajor[] { 60, 64, 67 };
-        static constexpr int gMajor[] { 55, 59, 62 };
-        std::vector<NoteEvent> notes;
-        for (int i = 0; i < changes; ++i)
-            for (const int p : i % 2 == 0 ? cMajor : gMajor)
-                notes.push_back (noteEvent (p, i * 480, 480));
-        return notes;
-    };
     constexpr int changes = 150000;
-    const auto notes = alternating (changes);
-    const auto quarter = alternating (changes / 4);
+    const auto notes = alternatingChords (changes);
+    const auto quarter = alternatingChords (changes / 4);
 
     corvane::test::ScopedLogCapture log; // the detection's line lists every segment
     const auto smallSteps = corvane::test::countSteps ([&] { Bass::findChordSegments (quarter, 480); });

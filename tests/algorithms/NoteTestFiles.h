@@ -86,4 +86,19 @@ inline NoteEvent noteEvent (int note, int start, int length = 240, int velocity 
 {
     return { note, start, length, velocity, channel };
 }
+
+/** A long chord track: C major and G major triads, a quarter note each, in
+    turn. */
+inline std::vector<NoteEvent> alternatingChords (int changes)
+{
+    // Named arrays: a loop over "c ? initializer list : initializer list"
+    // reads arrays that ended with the condition's temporaries.
+    static constexpr int cMajor[] { 60, 64, 67 };
+    static constexpr int gMajor[] { 55, 59, 62 };
+    std::vector<NoteEvent> notes;
+    for (int i = 0; i < changes; ++i)
+        for (const int p : i % 2 == 0 ? cMajor : gMajor)
+            notes.push_back (noteEvent (p, i * tpq, tpq));
+    return notes;
+}
 } // namespace corvane::test::notes

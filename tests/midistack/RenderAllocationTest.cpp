@@ -4,27 +4,12 @@
 #include "MidiStackTestSupport.h"
 
 #include "midistack/ClipSlot.h"
+#include "support/AllocatorWrapped.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
-
-// AddressSanitizer owns the C allocator: wrapping malloc beside it sends
-// blocks from glibc to ASan's free, which aborts the whole executable.
-// ThreadSanitizer allocates while it starts, before an instrumented wrapper
-// could run. Sanitizer builds therefore leave the allocator alone and skip
-// these tests.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define CORVANE_ALLOCATOR_WRAPPED 0
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  #define CORVANE_ALLOCATOR_WRAPPED 0
- #endif
-#endif
-#ifndef CORVANE_ALLOCATOR_WRAPPED
- #define CORVANE_ALLOCATOR_WRAPPED 1
-#endif
 
 // Counts every heap allocation made on the thread that set the flag. JUCE's
 // containers (MidiBuffer's storage among them) allocate with malloc and

@@ -1,5 +1,6 @@
 #include "analysis/harmony/ChordDetector.h"
 
+#include "support/AllocatorWrapped.h"
 #include "support/LogCapture.h"
 #include "support/WorkGrowth.h"
 
@@ -10,18 +11,8 @@
 #include <cstdint>
 
 // The bytes asked of the C allocator on a thread that counts them (operator
-// new reaches malloc too). AddressSanitizer and ThreadSanitizer own the
-// allocator: beside them nothing is wrapped and the byte checks are left out.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define CORVANE_ALLOCATOR_WRAPPED 0
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  #define CORVANE_ALLOCATOR_WRAPPED 0
- #endif
-#endif
-#ifndef CORVANE_ALLOCATOR_WRAPPED
- #define CORVANE_ALLOCATOR_WRAPPED 1
-#endif
+// new reaches malloc too); beside a sanitizer nothing is wrapped and the byte
+// checks are left out.
 
 namespace ChordDetectorAllocations
 {
