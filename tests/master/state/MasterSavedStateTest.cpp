@@ -34,14 +34,22 @@ juce::ValueTree savedTree (CorvaneMasterProcessor& p)
     return read.tree;
 }
 
-void restore (CorvaneMasterProcessor& p, juce::ValueTree tree, int formatVersion)
+/** A saved state as a host hands it back: the tag, then the tree, written
+    here rather than by the code under test. */
+juce::MemoryBlock blobOf (const juce::ValueTree& tree)
 {
     juce::MemoryOutputStream out;
     out.write ("sMvC", 4);
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+void restore (CorvaneMasterProcessor& p, juce::ValueTree tree, int formatVersion)
+{
     if (formatVersion >= 0)
         tree.setProperty ("formatVersion", formatVersion, nullptr);
-    tree.writeToStream (out);
-    p.setStateInformation (out.getData(), (int) out.getDataSize());
+    const auto blob = blobOf (tree);
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
     deliverPendingMessages();
 }
 
@@ -328,10 +336,7 @@ TEST (MasterSavedState, aSavedStateReadsBackAsJucesReaderReadsIt)
 
     juce::MemoryInputStream in (static_cast<const char*> (block.getData()) + 4, block.getSize() - 4, false);
     EXPECT_TRUE (read.tree.isEquivalentTo (juce::ValueTree::readFromStream (in)));
-    juce::MemoryOutputStream again;
-    again.write ("sMvC", 4);
-    read.tree.writeToStream (again);
-    EXPECT_EQ (again.getMemoryBlock(), block) << "written again, byte for byte";
+    EXPECT_EQ (blobOf (read.tree), block) << "written again, byte for byte";
 }
 
 TEST (MasterStateRestore, aRejectedBlobChangesNothing)
@@ -543,11 +548,9 @@ TEST (MasterStateRestore, aRestoreFromTheHostsThreadTouchesTheRegistryOnlyOnTheM
     tree.setProperty ("sessionId", restored, nullptr);
     tree.setProperty ("unifiedOutputMode", 1, nullptr);
     tree.setProperty ("formatVersion", 12, nullptr);
-    juce::MemoryOutputStream out;
-    out.write ("sMvC", 4);
-    tree.writeToStream (out);
+    const auto blob = blobOf (tree);
 
-    std::thread host ([&] { p->setStateInformation (out.getData(), (int) out.getDataSize()); });
+    std::thread host ([&] { p->setStateInformation (blob.getData(), (int) blob.getSize()); });
     host.join();
 
     // Parsed and swapped in, but the key, the slot and the output target wait
@@ -583,11 +586,9 @@ TEST (MasterStateRestore, aSaveBeforeTheMessageThreadStepsWritesTheRestoredValue
     tree.setProperty ("auditionReceiverUuid", "rx-9", nullptr);
     tree.setProperty ("auditionReceiverName", "Keys", nullptr);
     tree.setProperty ("formatVersion", 12, nullptr);
-    juce::MemoryOutputStream out;
-    out.write ("sMvC", 4);
-    tree.writeToStream (out);
+    const auto blob = blobOf (tree);
 
-    std::thread host ([&] { p->setStateInformation (out.getData(), (int) out.getDataSize()); });
+    std::thread host ([&] { p->setStateInformation (blob.getData(), (int) blob.getSize()); });
     host.join();
     ASSERT_TRUE (p->savedState().isStateRestorePending());
 
