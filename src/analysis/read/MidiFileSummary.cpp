@@ -103,6 +103,19 @@ std::int32_t wholeBpm (double secondsPerQuarter)
     return (std::int32_t) bpm;
 }
 
+/** The tempo of a tempo event in BPM as the file means it: a whole tempo as
+    stored (see wholeBpm) is that whole number, any other keeps its fraction. */
+double exactBpm (double secondsPerQuarter)
+{
+    const double bpm = 60.0 / secondsPerQuarter;
+    const auto nearest = std::lround (bpm);
+
+    if (nearest > 0 && std::lround (60000000.0 / (double) nearest) == std::lround (secondsPerQuarter * 1000000.0))
+        return (double) nearest;
+
+    return bpm;
+}
+
 /** Time of the track's last channel event, scanning from the end, among
     events whose time is finite and from 0 to `latest`; 0 when there is none. */
 double trackEndTime (const juce::MidiMessageSequence& track, double latest)
@@ -254,10 +267,15 @@ MidiFileSummary summarise (const juce::MidiFile& fileInSeconds, std::int32_t bpm
     {
         // With one tempo the seconds measure the file in that tempo; once the
         // tempo or the metre changes, only the metre map counts its bars.
+        // The file's own tempo counts at its exact value; a tempo from the
+        // file name is taken as written.
+        const bool tempoIsTheFiles = timing != nullptr && timing->exactBpm > 0.0 && bpm == timing->bpm;
+        const double barTempo = tempoIsTheFiles ? timing->exactBpm : (double) bpm;
+
         if (timing != nullptr && timing->barsAlongMetreMap >= 0.0)
             summary.bars = wholeBars (timing->barsAlongMetreMap);
         else
-            summary.bars = wholeBars (bpm * duration / (beatsPerBarOf (summary.timeSigNumerator, summary.timeSigDenominator) * 60.0));
+            summary.bars = wholeBars (barTempo * duration / (beatsPerBarOf (summary.timeSigNumerator, summary.timeSigDenominator) * 60.0));
     }
 
     return summary;
@@ -324,6 +342,9 @@ LibraryTiming findLibraryTiming (const juce::MidiFile& fileInTicks)
         timing.timeSigNumerator = (std::int32_t) (metres.front().listed >> 32);
         timing.timeSigDenominator = (std::int32_t) (metres.front().listed & 0xffffffff);
     }
+
+    if (! changesValue (tempos))
+        timing.exactBpm = tempos.empty() ? (double) timing.bpm : exactBpm (tempos.front().exact);
 
     // Most files keep one tempo and one metre: their notes need no second look.
     if (! changesValue (tempos) && ! changesValue (metres))

@@ -48,6 +48,11 @@ struct LibraryTiming
         file with one tempo and one metre, or in SMPTE time, whose bars come
         from the tempo and its length in seconds. */
     double barsAlongMetreMap = -1.0;
+    /** The exact tempo behind `bpm` when the file keeps one tempo throughout
+        (`bpm` is that tempo cut to whole BPM and held to 40..220); 0 when the
+        tempo changes. Bars are counted with it, so 128.985 BPM is not read
+        as 128 over the length of a long file. */
+    double exactBpm = 0.0;
 };
 
 inline constexpr std::int32_t minFileBpm = 40;

@@ -225,6 +225,29 @@ TEST (LibraryTiming, AFileWithOneTempoAndOneMetreKeepsTheFirstEventsAndItsBarsIn
     EXPECT_EQ (librarySummary (file, 100).bars, 7.0) << "100 BPM over the seconds of 8 bars at 127.9";
 }
 
+TEST (LibraryTiming, BarsCountWithTheFilesExactTempoWhileTheListedTempoIsWhole)
+{
+    struct Case
+    {
+        double bpm;
+        double bars;
+    };
+
+    // Long files at a fractional tempo: cut to whole BPM, the seconds of 324
+    // bars at 128.985 BPM read as 322 bars.
+    for (const auto& c : { Case { 128.985, 324 }, Case { 89.5, 300 }, Case { 90, 301 }, Case { 300.25, 200 } })
+    {
+        const auto file = fileOf ({ conductor ({ { 0, c.bpm, 4 } }), quarterNotes (0, c.bars * 1920) });
+        const auto summary = librarySummary (file);
+        EXPECT_EQ (summary.bpm, std::min (220, (int) c.bpm)) << c.bpm;
+        EXPECT_EQ (summary.bars, c.bars) << c.bpm;
+    }
+
+    // A tempo taken from the file name still measures the file's seconds.
+    const auto named = fileOf ({ conductor ({ { 0, 128.985, 4 } }), quarterNotes (0, 324 * 1920) });
+    EXPECT_EQ (librarySummary (named, 64).bars, 161.0) << "324 x 64 / 128.985 = 160.8";
+}
+
 TEST (LibraryTiming, WithoutAStretchOfNotesTheFirstEventsInTrackOrderHold)
 {
     const auto noNotes = fileOf ({ conductor ({ { 960, 90, 3 } }), conductor ({ { 0, 150, 6, 8 } }) });
