@@ -90,30 +90,37 @@ std::array<float, 12> toFloats (const std::array<double, 12>& weights)
 }
 } // namespace
 
-KeyProfile computeKeyProfile (const juce::MidiFile& file, const MonotonicNanosecondClock& clock)
+KeyProfile computeKeyProfile (const juce::MidiFile& file)
 {
     KeyProfile profile;
 
-    const std::int64_t start = clock();
     std::vector<KeyEstimateNote> notes;
     int noteCount = 0;
-    bool timedOut = false;
+    std::int64_t eventsLookedAt = 0;
+    bool budgetSpent = false;
 
     // Pitched notes first: a drum track that opens the file would otherwise
     // fill the note cap, and the key would come from drum note numbers. Once
     // the cap is reached a further track can add or change nothing, so it is
-    // not read at all.
+    // not read at all. The drum check reads every event of its track, and
+    // that counts against the budget too.
     const double beatTempo = tempoReadingTicksAsBeats (file);
-    for (int t = 0; t < file.getNumTracks() && ! timedOut && noteCount < keyEstimateNoteCap; ++t)
-        if (const auto& track = *file.getTrack (t); ! isDrumTrack (track, beatTempo))
-            collectTimedNotes (track, notes, noteCount, start, timedOut, clock, KeyNoteChannels::skipDrumChannel);
+    for (int t = 0; t < file.getNumTracks() && ! budgetSpent && noteCount < keyEstimateNoteCap; ++t)
+    {
+        const auto& track = *file.getTrack (t);
+        const bool drums = isDrumTrack (track, beatTempo);
+        eventsLookedAt += track.getNumEvents();
+
+        if (! drums)
+            collectTimedNotes (track, notes, noteCount, eventsLookedAt, budgetSpent, KeyNoteChannels::skipDrumChannel);
+    }
 
     // A file without pitched notes is read whole, drums included.
     if (notes.empty())
     {
         noteCount = 0;
-        for (int t = 0; t < file.getNumTracks() && ! timedOut && noteCount < keyEstimateNoteCap; ++t)
-            collectTimedNotes (*file.getTrack (t), notes, noteCount, start, timedOut, clock);
+        for (int t = 0; t < file.getNumTracks() && ! budgetSpent && noteCount < keyEstimateNoteCap; ++t)
+            collectTimedNotes (*file.getTrack (t), notes, noteCount, eventsLookedAt, budgetSpent);
     }
 
     profile.noteCount = noteCount;
@@ -187,10 +194,10 @@ KeyEstimate estimateKey (const KeyProfile& profile)
     return estimate;
 }
 
-DetectedKey detectKey (const juce::MidiFile& file, const MonotonicNanosecondClock& clock)
+DetectedKey detectKey (const juce::MidiFile& file)
 {
     DetectedKey detected;
-    const auto profile = computeKeyProfile (file, clock);
+    const auto profile = computeKeyProfile (file);
     detected.noteCount = profile.noteCount;
 
     if (const auto estimate = estimateKey (profile); estimate.ok)

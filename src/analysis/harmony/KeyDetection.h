@@ -12,9 +12,9 @@
 // drums are left out before the note cap counts them. A file without pitched
 // notes is read whole, drums included.
 //
-// Pure functions apart from the clock that bounds the work on huge files
-// (at most 1000 notes and 51 ms); the clock is a parameter so tests can run
-// the budget deterministically.
+// Pure functions: the work on huge files is bounded by a count of notes
+// (1000) and of events looked at, never by time, so one file always gives
+// one key.
 
 #include "analysis/harmony/KeyEstimateNotes.h"
 
@@ -63,11 +63,9 @@ struct DetectedKeyRoot
     bool valid = false;
 };
 
-DetectedKey detectKey (const juce::MidiFile& file,
-                       const MonotonicNanosecondClock& clock = steadyClockNanoseconds);
+DetectedKey detectKey (const juce::MidiFile& file);
 
-KeyProfile computeKeyProfile (const juce::MidiFile& file,
-                              const MonotonicNanosecondClock& clock = steadyClockNanoseconds);
+KeyProfile computeKeyProfile (const juce::MidiFile& file);
 
 KeyEstimate estimateKey (const KeyProfile& profile);
 

@@ -1,11 +1,10 @@
 #include "analysis/harmony/KeyEstimateNotes.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace
 {
-constexpr int clockCheckInterval = 256;
+constexpr int budgetCheckInterval = 256;
 constexpr int pairingSlots = 16 * 128;
 
 int pairingSlotIndex (const KeyEstimateEvent& e)
@@ -14,19 +13,11 @@ int pairingSlotIndex (const KeyEstimateEvent& e)
 }
 } // namespace
 
-std::int64_t steadyClockNanoseconds()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds> (
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 void collectTimedNotes (const juce::MidiMessageSequence& track,
                         std::vector<KeyEstimateNote>& notes,
                         int& noteCount,
-                        std::int64_t startTime,
-                        bool& timedOut,
-                        const MonotonicNanosecondClock& clock,
+                        std::int64_t& eventsLookedAt,
+                        bool& budgetSpent,
                         KeyNoteChannels channels)
 {
     const bool skipDrumChannel = channels == KeyNoteChannels::skipDrumChannel;
@@ -35,12 +26,12 @@ void collectTimedNotes (const juce::MidiMessageSequence& track,
     std::vector<KeyEstimateEvent> events;
     events.reserve ((size_t) numEvents);
 
-    for (int i = 0; i < numEvents; ++i)
+    int i = 0;
+    for (; i < numEvents; ++i)
     {
-        if (i % clockCheckInterval == clockCheckInterval - 1
-            && clock() - startTime >= keyEstimateBudgetNanoseconds)
+        if (i % budgetCheckInterval == budgetCheckInterval - 1 && eventsLookedAt + i >= keyEstimateWorkBudget)
         {
-            timedOut = true;
+            budgetSpent = true;
             break;
         }
 
@@ -59,6 +50,8 @@ void collectTimedNotes (const juce::MidiMessageSequence& track,
 
         events.push_back ({ message.getTimeStamp(), channel, note, status == 0x90 && raw[2] != 0 });
     }
+
+    eventsLookedAt += i;
 
     // Tracks as read are already in this order; sorting is then skipped.
     if (! std::is_sorted (events.begin(), events.end(), keyEventBefore))

@@ -4,9 +4,10 @@
 //
 // The key estimate turns the notes of a file into a 12-bin pitch-class profile
 // and scores the 24 major and minor keys against it. These are its building
-// blocks; the estimate itself owns the note list, the running note count and
-// the time-out flag, and passes the same objects for every track so that the
-// note cap (1000) and the time budget (51 ms) hold for the whole file.
+// blocks; the estimate itself owns the note list, the running note count, the
+// count of events looked at and the spent flag, and passes the same objects
+// for every track so that the note cap (1000) and the work budget hold for
+// the whole file.
 //
 // Everything here is reentrant: the functions touch only what the caller
 // hands in. Tracks are read only.
@@ -15,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 /** One note-on or note-off taken from a track, alive during one collection. */
@@ -56,16 +56,12 @@ inline constexpr std::array<int, 7> minorScaleSteps { 0, 2, 3, 5, 7, 8, 10 };
 /** Most notes one estimate collects over all tracks. */
 inline constexpr int keyEstimateNoteCap = 1000;
 
-/** Time budget of one estimate, in nanoseconds of the monotonic clock. */
-inline constexpr std::int64_t keyEstimateBudgetNanoseconds = 51'000'000;
-
-/** A monotonic clock in nanoseconds. The estimate reads it through this seam
-    so that tests can drive the time budget without depending on the speed of
-    the machine. */
-using MonotonicNanosecondClock = std::function<std::int64_t()>;
-
-/** The process's steady clock, in nanoseconds. */
-std::int64_t steadyClockNanoseconds();
+/** Work budget of one estimate: the track events it looks at, those the drum
+    check reads included. It bounds the work on huge files the way a time limit
+    would, but a file always stops at the same event, so one file always gives
+    one key however the process is scheduled. Two million events take about
+    51 ms on a typical machine. */
+inline constexpr std::int64_t keyEstimateWorkBudget = 2'000'000;
 
 /** Which notes a collection takes: all of them, or none on MIDI channel 10,
     which are then left out before the note cap counts them. */
@@ -78,17 +74,18 @@ enum class KeyNoteChannels
 /** Collects the notes of one track into `notes`.
 
     Looks at note-on and note-off events on channels 1..16 with notes 0..127;
-    before every 256th event it reads the clock and, once the budget since
-    `startTime` is spent, sets `timedOut` and takes no further event of this
-    track. The events taken are paired per channel and note; note-ons beyond
-    the cap of 1000 notes (counted by `noteCount` over all tracks) are ignored.
-    Notes that never end keep duration 1. */
+    before every 256th event it checks the work done, `eventsLookedAt` (from
+    earlier tracks and checks) plus this track's events so far, and once that
+    reaches the budget, sets `budgetSpent` and takes no further event of this
+    track. Adds the events it looked at to `eventsLookedAt`. The events taken
+    are paired per channel and note; note-ons beyond the cap of 1000 notes
+    (counted by `noteCount` over all tracks) are ignored. Notes that never end
+    keep duration 1. */
 void collectTimedNotes (const juce::MidiMessageSequence& track,
                         std::vector<KeyEstimateNote>& notes,
                         int& noteCount,
-                        std::int64_t startTime,
-                        bool& timedOut,
-                        const MonotonicNanosecondClock& clock = steadyClockNanoseconds,
+                        std::int64_t& eventsLookedAt,
+                        bool& budgetSpent,
                         KeyNoteChannels channels = KeyNoteChannels::all);
 
 /** Time order; at equal times note-offs come before note-ons. */

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <numeric>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace corvane::test;
 
@@ -185,21 +192,93 @@ TEST (DetectKey, FallsBackToTheFirstUsableKeySignature)
     }
 }
 
-TEST (DetectKey, StopsReadingWhenTheTimeBudgetIsSpent)
+/** One track that reads as C major from its first 100 notes and as C minor
+    from all 500, with `padding` controller events between the two parts. */
+juce::MidiFile majorThenMinor (int padding)
 {
-    juce::MidiMessageSequence d;
-    for (int i = 0; i < 600; ++i)
-        d.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100).withTimeStamp (i));
-    const auto file = fileOf ({ d, scale ({ 60, 64, 67 }) });
+    juce::MidiMessageSequence s;
+    double t = 0;
+    auto addNotes = [&] (std::initializer_list<int> pitches, int count)
+    {
+        std::vector<int> cycle (pitches);
+        for (int i = 0; i < count; ++i, t += 480)
+        {
+            const int pitch = cycle[(size_t) i % cycle.size()];
+            s.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 100).withTimeStamp (t));
+            s.addEvent (juce::MidiMessage::noteOff (1, pitch).withTimeStamp (t + 240));
+        }
+    };
 
-    int calls = 0;
-    const auto late = [&calls] { return calls++ == 0 ? std::int64_t { 0 } : std::int64_t { 60'000'000 }; };
-    const auto rushed = detectKey (file, late);
+    addNotes ({ 60, 64, 67 }, 100);
+    for (int i = 0; i < padding; ++i)
+        s.addEvent (juce::MidiMessage::controllerEvent (1, 1, i % 128).withTimeStamp (t + i * 0.001));
+    t += padding * 0.001 + 480;
+    addNotes ({ 60, 63, 67, 68, 70, 62, 65 }, 400);
+    return fileOf ({ s });
+}
 
-    EXPECT_EQ (rushed.noteCount, 255);   // the first clock check ends the estimate
-    EXPECT_EQ (rushed.text, "D major");
+TEST (DetectKey, StopsReadingOnceItHasLookedAtItsBudgetOfEvents)
+{
+    // The drum check reads the whole track first, and that counts: past the
+    // budget, the notes after the padding are never reached.
+    struct Case
+    {
+        int padding;
+        const char* text;
+        int notes;
+    };
 
-    EXPECT_EQ (detectKey (file, [] { return std::int64_t { 0 }; }).noteCount, 603);
+    for (const auto& c : { Case { 100'000, "C minor", 500 }, Case { 1'100'000, "C major", 100 } })
+    {
+        const auto key = detectKey (majorThenMinor (c.padding));
+        EXPECT_EQ (key.text, c.text) << c.padding;
+        EXPECT_EQ (key.noteCount, c.notes) << c.padding;
+    }
+}
+
+TEST (DetectKey, OneFileGivesOneKeyHoweverTheProcessIsPaused)
+{
+    // A child works out the key 50 times while it is stopped and resumed at
+    // random; pauses must not cut the estimate short.
+    const auto file = majorThenMinor (300'000);
+    constexpr int runs = 50;
+
+    int fds[2];
+    ASSERT_EQ (pipe (fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        close (fds[0]);
+        for (int i = 0; i < runs; ++i)
+        {
+            const char minor = detectKey (file).text == "C minor" ? 'm' : 'x';
+            if (write (fds[1], &minor, 1) != 1)
+                _exit (2);
+        }
+        _exit (0);
+    }
+
+    close (fds[1]);
+    juce::Random random (1234);
+    int status = 0;
+    while (waitpid (child, &status, WNOHANG) == 0)
+    {
+        std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (8000)));
+        kill (child, SIGSTOP);
+        std::this_thread::sleep_for (std::chrono::milliseconds (60));
+        kill (child, SIGCONT);
+    }
+
+    std::string results;
+    char buffer[64];
+    for (ssize_t n; (n = read (fds[0], buffer, sizeof (buffer))) > 0;)
+        results.append (buffer, (size_t) n);
+    close (fds[0]);
+
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 0);
+    EXPECT_EQ (results, std::string (runs, 'm'));
 }
 
 TEST (EstimateKey, MeasuresTheMarginAgainstKeysOutsideTheRelativePair)

@@ -26,20 +26,15 @@ struct Collected
 {
     std::vector<KeyEstimateNote> notes;
     int count = 0;
-    bool timedOut = false;
+    std::int64_t eventsLookedAt = 0;
+    bool budgetSpent = false;
 };
 
 Collected collect (const juce::MidiMessageSequence& s)
 {
     Collected c;
-    collectTimedNotes (s, c.notes, c.count, 0, c.timedOut, [] { return std::int64_t { 0 }; });
+    collectTimedNotes (s, c.notes, c.count, c.eventsLookedAt, c.budgetSpent);
     return c;
-}
-
-/** A clock that reads `late` from the given call on, 0 before. */
-MonotonicNanosecondClock clockJumpingAt (int call, std::int64_t late, int& calls)
-{
-    return [call, late, &calls] { return ++calls >= call ? late : std::int64_t { 0 }; };
 }
 
 std::array<double, 12> onlyPitchClass (int pc)
@@ -68,7 +63,8 @@ TEST (CollectTimedNotes, PairsNotesPerChannelAndNoteWithNoteOffsFirstAtEqualTime
     EXPECT_EQ (c.notes[3].note, 62);
     EXPECT_EQ (c.notes[3].duration, 1.0);     // never ended
     EXPECT_EQ (c.notes[1].channel, 2);
-    EXPECT_FALSE (c.timedOut);
+    EXPECT_FALSE (c.budgetSpent);
+    EXPECT_EQ (c.eventsLookedAt, 8);
 }
 
 TEST (CollectTimedNotes, GivesEveryNoteAtLeastOneTick)
@@ -90,8 +86,8 @@ TEST (CollectTimedNotes, StopsAtAThousandNotesOverAllTracksAndKeepsTheOpenNote)
     second.addEvent (off (3, 70, 9000));
 
     Collected c;
-    collectTimedNotes (first, c.notes, c.count, 0, c.timedOut, [] { return std::int64_t { 0 }; });
-    collectTimedNotes (second, c.notes, c.count, 0, c.timedOut, [] { return std::int64_t { 0 }; });
+    collectTimedNotes (first, c.notes, c.count, c.eventsLookedAt, c.budgetSpent);
+    collectTimedNotes (second, c.notes, c.count, c.eventsLookedAt, c.budgetSpent);
 
     EXPECT_EQ (c.count, 1000);
     EXPECT_EQ (c.notes.size(), 1000u);
@@ -101,7 +97,7 @@ TEST (CollectTimedNotes, StopsAtAThousandNotesOverAllTracksAndKeepsTheOpenNote)
     EXPECT_EQ (c.notes[600].duration, 9000.0);
 }
 
-TEST (CollectTimedNotes, ReadsTheClockBeforeEvery256thEventAndStopsOnceTheBudgetIsSpent)
+TEST (CollectTimedNotes, ChecksTheWorkBeforeEvery256thEventAndStopsOnceTheBudgetIsSpent)
 {
     juce::MidiMessageSequence s;
     for (int i = 0; i < 600; ++i)
@@ -109,43 +105,39 @@ TEST (CollectTimedNotes, ReadsTheClockBeforeEvery256thEventAndStopsOnceTheBudget
 
     struct Case
     {
-        std::int64_t late;
-        int jumpAtCall;
-        bool timedOut;
+        std::int64_t lookedAtBefore;
+        bool spent;
         size_t notes;
     };
 
+    constexpr auto budget = keyEstimateWorkBudget;
     const Case cases[] {
-        { 50'999'999, 1, false, 600 },         // just inside the budget
-        { 51'000'000, 1, true, 255 },          // spent at the check before event 255
-        { 51'000'000, 2, true, 511 },          // spent at the second check
+        { budget - 512, false, 600 },   // one event short at the last check
+        { budget - 255, true, 255 },    // spent at the check before event 255
+        { budget - 256, true, 511 },    // spent at the second check
+        { budget * 2, true, 255 },      // the first 255 events are always read
     };
 
     for (const auto& c : cases)
     {
-        int calls = 0;
         Collected got;
-        collectTimedNotes (s, got.notes, got.count, 0, got.timedOut, clockJumpingAt (c.jumpAtCall, c.late, calls));
+        got.eventsLookedAt = c.lookedAtBefore;
+        collectTimedNotes (s, got.notes, got.count, got.eventsLookedAt, got.budgetSpent);
 
-        EXPECT_EQ (got.timedOut, c.timedOut);
-        EXPECT_EQ (got.notes.size(), c.notes);
-        EXPECT_EQ (calls, 2 - (c.timedOut && c.jumpAtCall == 1 ? 1 : 0));
+        EXPECT_EQ (got.budgetSpent, c.spent) << c.lookedAtBefore;
+        EXPECT_EQ (got.notes.size(), c.notes) << c.lookedAtBefore;
+        EXPECT_EQ (got.eventsLookedAt, c.lookedAtBefore + (std::int64_t) c.notes) << c.lookedAtBefore;
     }
-}
 
-TEST (CollectTimedNotes, NeverReadsTheClockForTracksOfAtMost255Events)
-{
-    juce::MidiMessageSequence s;
+    // A short track is read whole however much work came before it.
+    juce::MidiMessageSequence shortTrack;
     for (int i = 0; i < 255; ++i)
-        s.addEvent (on (1, 60, i));
-
-    int calls = 0;
-    Collected got;
-    collectTimedNotes (s, got.notes, got.count, 0, got.timedOut, [&calls] { ++calls; return std::int64_t { 1'000'000'000 }; });
-
-    EXPECT_EQ (calls, 0);
-    EXPECT_FALSE (got.timedOut);
-    EXPECT_EQ (got.notes.size(), 255u);
+        shortTrack.addEvent (on (1, 60, i));
+    Collected late;
+    late.eventsLookedAt = budget * 2;
+    collectTimedNotes (shortTrack, late.notes, late.count, late.eventsLookedAt, late.budgetSpent);
+    EXPECT_FALSE (late.budgetSpent);
+    EXPECT_EQ (late.notes.size(), 255u);
 }
 
 TEST (KeyEventBefore, OrdersByTimeThenNoteOffsFirst)
