@@ -136,6 +136,37 @@ bool buildUnion (BrowseQueryPlan& plan, const juce::String& selectList, bool pag
         plan.sql << " LIMIT ? OFFSET ?";
     return true;
 }
+/** The paged shape in rank order, bounded by the page's last rank.
+
+    Every match must be ranked (the rank depends on each row's own token
+    counts, and no index holds it), but only the rows that can reach the page
+    need their full row read and sorted: a page ending at position k holds no
+    row ranked after the k-th best rank, and it holds every row ranked before
+    it. The matches' ids and ranks are collected once; the k-th best rank is
+    read from them; only the rows ranked at or before it (the ties at the
+    boundary included) are joined to their rows and sorted by rank, name and
+    id, as the whole match set would be. So the page's rows and order are
+    those of the unbounded statement. Ranking the matches stays most of the
+    cost (about 3 microseconds a match, mostly FTS5 reading each row's token
+    counts for bm25); what the bound saves is reading and sorting the whole
+    row of every match, about a fifth of the page's time for a word in
+    10,000 of 100,000 files.
+
+    The page size and offset are bound at the usual two indices after the
+    WHERE values, named explicitly because the bound reads them too. */
+void buildRankedPage (BrowseQueryPlan& plan, const juce::String& selectList, const juce::String& where)
+{
+    const auto pageSize = "?" + juce::String ((int) plan.parameters.size() + 1);
+    const auto pageOffset = "?" + juce::String ((int) plan.parameters.size() + 2);
+    plan.sql = juce::String ("WITH ranked AS MATERIALIZED (SELECT m.id AS id, midi_files_fts.rank AS search_rank")
+             + ftsFrom + where + ") "
+             + "SELECT " + selectList + " FROM (SELECT " + browseInnerColumns + ", ranked.search_rank"
+             + " FROM ranked CROSS JOIN midi_files m ON m.id = ranked.id"
+             + " WHERE ranked.search_rank <= COALESCE((SELECT search_rank FROM ranked ORDER BY search_rank LIMIT 1 OFFSET "
+             + pageOffset + " + " + pageSize + " - 1), 9e999)"
+             + " ORDER BY " + rankOrder + " LIMIT " + pageSize + " OFFSET " + pageOffset + ") m" + folderJoin
+             + " ORDER BY " + rankOrder;
+}
 } // namespace
 
 //==============================================================================
@@ -203,9 +234,13 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
         return plan;
     }
 
-    plan.sql = "SELECT " + selectList + " FROM (SELECT " + browseInnerColumns;
     if (ranked)
-        plan.sql << rankColumn;
+    {
+        buildRankedPage (plan, selectList, where);
+        return plan;
+    }
+
+    plan.sql = "SELECT " + selectList + " FROM (SELECT " + browseInnerColumns;
     plan.sql << (ftsJoined ? ftsFrom : " FROM midi_files m");
     if (useNameIndexHint (plan, query))
         plan.sql << " INDEXED BY idx_midi_files_file_name";

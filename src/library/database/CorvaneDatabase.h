@@ -462,7 +462,9 @@ public:
     //==============================================================================
     // The browse list (CorvaneDatabaseBrowse.cpp). A query with search text
     // that fails through the full-text index is run again with LIKE; the rank
-    // and the probes have no such fallback.
+    // and the probes have no such fallback. A query whose search text is
+    // longer than BrowseQuery::maxSearchTextLength is refused with a log line
+    // and the empty result (BrowseQuery::searchTextProblem says why).
 
     /** One page (limit clamped to 1..1000, negative offset 0), in the query's order. */
     std::vector<BrowseRow> browseMidiFiles (const BrowseQuery& query);

@@ -99,6 +99,17 @@ OptionalStringList readDistinctTexts (sqlite3* connection, const char* column, A
     return kept;
 }
 
+/** True (with a log line) when the query's search text is too long to run:
+    such a query is refused as a whole, never searched for a cut-down text. */
+bool refusesSearchText (const BrowseQuery& query, const char* operation)
+{
+    const auto problem = query.searchTextProblem();
+    if (problem.isEmpty())
+        return false;
+    juce::Logger::writeToLog (juce::String ("DB ") + operation + " refused: " + problem);
+    return true;
+}
+
 bool containsAnyNeedle (const juce::String& haystack, const juce::StringArray& needles)
 {
     for (auto& n : needles)
@@ -145,7 +156,7 @@ juce::StringArray CorvaneDatabase::folderRootsFor (const BrowseQuery& query)
 std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const BrowseQuery& query)
 {
     std::vector<BrowseRow> rows;
-    if (connection == nullptr)
+    if (connection == nullptr || refusesSearchText (query, "browse"))
         return rows;
 
     ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
@@ -194,7 +205,7 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
 std::vector<juce::int64> CorvaneDatabase::browseMidiFileIds (const BrowseQuery& query)
 {
     std::vector<juce::int64> ids;
-    if (connection == nullptr)
+    if (connection == nullptr || refusesSearchText (query, "browse ids"))
         return ids;
 
     ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
@@ -287,7 +298,7 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFilesByIds (c
 
 juce::int64 CorvaneDatabase::countBrowseMidiFiles (const BrowseQuery& query)
 {
-    if (connection == nullptr)
+    if (connection == nullptr || refusesSearchText (query, "browse count"))
         return 0;
 
     const bool membershipOnly = query.collectionRef >= 0 && query.searchAlt.empty() && ! query.hasSearchText()
@@ -342,7 +353,7 @@ juce::int64 CorvaneDatabase::countBrowseMidiFiles (const BrowseQuery& query)
 
 juce::int64 CorvaneDatabase::getBrowseRank (const BrowseQuery& query, juce::int64 targetId)
 {
-    if (connection == nullptr || targetId < 1)
+    if (connection == nullptr || targetId < 1 || refusesSearchText (query, "browse rank"))
         return -1;
 
     ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
@@ -413,7 +424,7 @@ juce::int64 CorvaneDatabase::getBrowseRank (const BrowseQuery& query, juce::int6
 
 juce::int64 CorvaneDatabase::probeFilterDensity (const BrowseQuery& query, int limit)
 {
-    if (connection == nullptr)
+    if (connection == nullptr || refusesSearchText (query, "key filter density probe"))
         return -1;
 
     ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));

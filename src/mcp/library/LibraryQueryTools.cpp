@@ -207,6 +207,9 @@ juce::var libraryQueryTool (const juce::var& args)
     query.limit = juce::jlimit (1, maxRows, optIntArg (args, "limit", 10));
     query.offset = juce::jmax (0, optIntArg (args, "offset", 0));
 
+    if (const auto problem = query.searchTextProblem(); problem.isNotEmpty())
+        throw ToolError (problem);
+
     juce::Array<juce::var> rows;
     for (const auto& row : db.browseMidiFiles (query))
         rows.add (queryRow (row));

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using testing::HasSubstr;
 using testing::Not;
 
@@ -39,18 +41,26 @@ juce::String whereOf (const BrowseQueryPlan& p)
 std::string str (const juce::String& s) { return s.toStdString(); }
 
 /** Placeholders outside string literals. */
+/** The number of values a statement takes, by SQLite's rule: a plain "?"
+    is the next index after the highest so far, and "?N" is index N (a value
+    that a statement reads twice is bound once). */
 int countPlaceholders (const juce::String& sql)
 {
-    int count = 0;
+    int highest = 0;
     bool quoted = false;
     for (auto p = sql.getCharPointer(); ! p.isEmpty(); ++p)
     {
         if (*p == '\'')
             quoted = ! quoted;
         else if (*p == '?' && ! quoted)
-            ++count;
+        {
+            int number = 0;
+            for (auto d = p + 1; *d >= '0' && *d <= '9'; ++d)
+                number = number * 10 + (int) (*d - '0');
+            highest = number > 0 ? std::max (highest, number) : highest + 1;
+        }
     }
-    return count;
+    return highest;
 }
 
 std::vector<juce::String> texts (const std::vector<SqlParameter>& values)

@@ -118,6 +118,18 @@ TEST_F (LibraryQueryTools, argumentsOfTheWrongShapeOrRangeAreRefusedWithTheirOwn
         EXPECT_EQ (outcomeOf (c.tool, json (c.args)), c.expected) << c.tool << " " << c.args;
 }
 
+TEST_F (LibraryQueryTools, aSearchTextLongerThanAnyoneTypesIsRefusedWithItsReason)
+{
+    for (auto* field : { "text", "name" })
+    {
+        auto args = json ("{}");
+        args.getDynamicObject()->setProperty (field, juce::String::repeatedString ("a", 1001));
+        EXPECT_EQ (outcomeOf ("library_query", args), "tool: search text too long (more than 1000 characters)") << field;
+        args.getDynamicObject()->setProperty (field, juce::String::repeatedString ("a", 1000));
+        EXPECT_EQ (outcomeOf ("library_query", args), "ok") << field;
+    }
+}
+
 TEST_F (LibraryQueryTools, filtersSelectTheMatchingFilesInTheRequestedOrder)
 {
     addFile ("/lib/a/Waltz.mid", 90, 8.0, "chord", "3/4", 4);

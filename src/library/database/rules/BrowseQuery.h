@@ -59,4 +59,19 @@ struct BrowseQuery
         holds a free-text, file-name or description term. Such a query is
         matched through the full-text index, with LIKE as the fallback. */
     bool hasSearchText() const;
+
+    /** The longest search text a browse accepts, in characters, for each of
+        text, fileNameText, descText and every searchAlt term. Nobody types a
+        search line of this length; a longer one is a pasted file or a
+        runaway client, and would otherwise tie up the connection that runs
+        it (a statement with millions of terms). */
+    static constexpr int maxSearchTextLength = 1000;
+
+    /** Empty when every search text is within maxSearchTextLength; otherwise
+        the message that refuses the query, naming the limit. The browse
+        operations refuse such a query rather than search for a cut-down
+        text; callers that take the text from a user or a client check first
+        and show this message. Reads at most maxSearchTextLength + 1
+        characters of each text. */
+    juce::String searchTextProblem() const;
 };

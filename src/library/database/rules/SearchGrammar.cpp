@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 using Text = corvane::platform::LocaleIndependentText;
 
@@ -17,10 +18,40 @@ struct Token
     bool phrase = false;
 };
 
+/** The current token's text as UTF-8. Appending a character to a juce::String
+    measures the whole string and copies it into a buffer four bytes larger,
+    which made a long word cost the square of its length; this buffer grows
+    geometrically, so tokenising is linear in the text. */
+class TokenText
+{
+public:
+    void append (juce::juce_wchar c)
+    {
+        char encoded[8];
+        juce::CharPointer_UTF8 writer (encoded);
+        writer.write (c);
+        bytes.append (encoded, (size_t) (writer.getAddress() - encoded));
+    }
+
+    bool isEmpty() const noexcept { return bytes.empty(); }
+    void clear() noexcept { bytes.clear(); }
+
+    juce::String take()
+    {
+        const auto* start = bytes.data();
+        juce::String text (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + bytes.size()));
+        bytes.clear();
+        return text;
+    }
+
+private:
+    std::string bytes;
+};
+
 std::vector<Token> tokenise (const juce::String& text)
 {
     std::vector<Token> tokens;
-    juce::String current;
+    TokenText current;
     bool inQuotes = false;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
@@ -33,24 +64,22 @@ std::vector<Token> tokenise (const juce::String& text)
         }
         else if (c == '"')
         {
-            if (current.isNotEmpty())
-                tokens.push_back ({ current, true });
-            current.clear();
+            if (! current.isEmpty())
+                tokens.push_back ({ current.take(), true });
             inQuotes = false;
         }
         else if ((c == ' ' || c == '\t') && ! inQuotes)
         {
-            if (current.isNotEmpty())
-                tokens.push_back ({ current, false });
-            current.clear();
+            if (! current.isEmpty())
+                tokens.push_back ({ current.take(), false });
         }
         else
         {
-            current += c;
+            current.append (c);
         }
     }
-    if (current.isNotEmpty())
-        tokens.push_back ({ current, false });
+    if (! current.isEmpty())
+        tokens.push_back ({ current.take(), false });
     return tokens;
 }
 
