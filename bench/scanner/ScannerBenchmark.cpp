@@ -18,6 +18,15 @@
 //   plan_ms, parse_ms, write_ms
 //                      the scan's own timing line: walk and compare, the
 //                      parallel analysis, and the one-transaction write
+//   library_scan_files_per_s
+//                      files per second of CorvaneMCP's library_scan (the
+//                      tool's own call, in this process) into another fresh
+//                      library: its lock, plan, workers and one write
+//   library_scan_vs_checked
+//                      checked_files_per_s / library_scan_files_per_s: how
+//                      much slower the tool is than the scanner's own
+//                      per-file analysis on the same threads (target: at
+//                      most 1.3 on 8 cores)
 
 #include "analysis/harmony/KeyDetection.h"
 #include "analysis/read/MidiFileSummary.h"
@@ -30,12 +39,17 @@
 #include "library/database/CorvaneDatabase.h"
 #include "library/service/LibraryScanner.h"
 #include "library/service/ScannedRoles.h"
+#include "mcp/library/LibraryScanTool.h"
+#include "mcp/server/McpJson.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <random>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -151,9 +165,43 @@ double filesPerSecondOn (const std::vector<juce::File>& files, int threads, Work
     return (double) files.size() / ((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
 }
 
+/** The tool writes beside the library (logs, the session registry): a home
+    of its own under root keeps it out of the user's. */
+void useHomeBelow (const juce::File& root)
+{
+    for (const auto& [variable, sub] : { std::pair { "HOME", "home" }, { "XDG_DATA_HOME", "home/.local/share" },
+                                         { "XDG_CONFIG_HOME", "home/.config" }, { "XDG_CACHE_HOME", "home/.cache" },
+                                         { "XDG_RUNTIME_DIR", "home/run" } })
+    {
+        const auto folder = root.getChildFile (sub);
+        folder.createDirectory();
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+        ::setenv (variable, folder.getFullPathName().toRawUTF8(), 1);
+    }
+}
+
+/** Files per second of one library_scan of the folder into a fresh library. */
+double libraryScanFilesPerSecond (const juce::File& root, const juce::File& songs, size_t files)
+{
+    const auto databaseFile = root.getChildFile ("mcp-db/Corvane_Library.db");
+    ::setenv ("CORVANE_MCP_DB", databaseFile.getFullPathName().toRawUTF8(), 1);
+    auto args = corvane::mcp::makeObject();
+    corvane::mcp::setField (args, "folder", songs.getFullPathName());
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto result = corvane::mcp::libraryScanTool (args);
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    if (result["counts"]["added"].toString().getIntValue() != (int) files)
+        std::fprintf (stderr, "library_scan added %s of %d files\n", result["counts"]["added"].toString().toRawUTF8(),
+                      (int) files);
+    databaseFile.getParentDirectory().deleteRecursively();
+    return (double) files / seconds;
+}
+
 void ScanIntoFreshLibrary (benchmark::State& state)
 {
     const auto root = juce::File::createTempFile ("corvane-scan-bench");
+    useHomeBelow (root);
     const auto songs = makeFolderOfSongs (root.getChildFile ("songs"), fileCount);
     const auto files = songs.findChildFiles (juce::File::findFiles, true, "*.mid");
     const int threads = juce::jmax (juce::SystemStats::getNumCpus() - 1, 1);
@@ -197,6 +245,10 @@ void ScanIntoFreshLibrary (benchmark::State& state)
         state.counters["parse_ms"] = catcher.field ("parse=");
         state.counters["write_ms"] = catcher.field ("write=");
         databaseFile.getParentDirectory().deleteRecursively();
+
+        const double tool = libraryScanFilesPerSecond (root, songs, (size_t) files.size());
+        state.counters["library_scan_files_per_s"] = tool;
+        state.counters["library_scan_vs_checked"] = checked / tool;
     }
     root.deleteRecursively();
 }

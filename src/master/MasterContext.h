@@ -55,6 +55,9 @@ struct MasterNotifications
     std::function<void()> onNotification7;
     /** A newer version the user has not dismissed. */
     std::function<void (const juce::String&)> onUpdateAvailable;
+    /** A finished scan left files out that the user would not otherwise
+        hear of (MasterLibrary::scanSkipsNotice). */
+    std::function<void (const juce::String&)> onScanNotice;
 };
 
 class MasterContext

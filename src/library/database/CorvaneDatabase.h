@@ -191,6 +191,18 @@ public:
         juce::int64 fileSize = 0;
     };
 
+    /** A file the scanner refused when it read it (not a MIDI file after
+        all, cut short, a parse that failed or ran out of time), with the
+        stamps of the content it read and the reason it gave. While the file
+        keeps both stamps, scans report it again without reading it. */
+    struct RefusedFileStamp
+    {
+        juce::String filePath;
+        juce::int64 lastModified = 0;
+        juce::int64 fileSize = 0;
+        juce::String reason;
+    };
+
     struct WatchedFolder
     {
         juce::int64 id = 0;
@@ -555,6 +567,14 @@ public:
                                                          const CancelCheck& isCancelled, bool& cancelled);
     std::vector<StoredFileStamp> getFileStampsInFolder (juce::int64 folderId, const CancelCheck& isCancelled,
                                                         bool& cancelled);
+    /** The refused files remembered for the folder: all of them, or those
+        whose path lies under subtreePath (or is it) when it is not empty. */
+    std::vector<RefusedFileStamp> getRefusedFiles (juce::int64 folderId, const juce::String& subtreePath = {});
+    /** Forgets the paths, then remembers the refused files for the folder,
+        in one transaction of its own. False (and nothing changed) on failure:
+        those files are then simply read again by the next scan. */
+    bool updateRefusedFiles (juce::int64 folderId, const std::vector<juce::String>& forget,
+                             const std::vector<RefusedFileStamp>& remember);
     /** Every row; only the fields up to timeSignature are filled. */
     std::vector<FileRecord> getAllFileRecords();
     int countFilesInFolder (juce::int64 folderId);
@@ -871,6 +891,7 @@ private:
     bool stepFtsRebuild();
     bool stepCollectionMembership();
     bool stepDisplayOrderColumn();
+    bool stepRefusedFilesTable();
     bool stepSchemaSanityCheck();
     bool stepRuntimePragmas();
     struct ColumnAddition { const char* table; const char* column; const char* alterSql; const char* logLine; };

@@ -96,6 +96,7 @@ bool CorvaneDatabase::removeWatchedFolder (juce::int64 folderId)
         "DELETE FROM collection_membership WHERE file_id IN (SELECT id FROM midi_files WHERE watched_folder_id = ?1)",
         "DELETE FROM midi_files WHERE watched_folder_id = ?1",
         "DELETE FROM drum_subfolder_paths WHERE watched_folder_id = ?1",
+        "DELETE FROM refused_files WHERE watched_folder_id = ?1",
         "DELETE FROM watched_folders WHERE id = ?1",
     };
     for (int i = 0; i < (int) std::size (statements); ++i)

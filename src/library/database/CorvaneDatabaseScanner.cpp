@@ -243,6 +243,75 @@ std::vector<CorvaneDatabase::StoredFileStamp> CorvaneDatabase::getFileStampsInFo
     });
 }
 
+std::vector<CorvaneDatabase::RefusedFileStamp> CorvaneDatabase::getRefusedFiles (juce::int64 folderId,
+                                                                                  const juce::String& subtreePath)
+{
+    std::vector<RefusedFileStamp> rows;
+    if (connection == nullptr)
+        return rows;
+    ScopedStatement s (connection, subtreePath.isEmpty()
+                                       ? "SELECT file_path, last_modified, file_size, reason FROM refused_files "
+                                         "WHERE watched_folder_id = ?1"
+                                       : "SELECT file_path, last_modified, file_size, reason FROM refused_files "
+                                         "WHERE watched_folder_id = ?1 AND (file_path = ?2 OR (file_path >= ?3 AND file_path < ?4))");
+    if (! s)
+        return rows;
+    s.bind (1, folderId);
+    if (subtreePath.isNotEmpty())
+    {
+        const auto self = fullPathNameOf (subtreePath);
+        const auto lower = (self.endsWithChar ('/') ? self : self + "/").toStdString();
+        s.bind (2, self).bind (3, lower).bind (4, folderPrefixUpperBound (lower));
+    }
+    while (s.step() == SQLITE_ROW)
+        rows.push_back ({ s.columnText (0), s.columnInt64 (1), s.columnInt64 (2), s.columnText (3) });
+    return rows;
+}
+
+bool CorvaneDatabase::updateRefusedFiles (juce::int64 folderId, const std::vector<juce::String>& forget,
+                                          const std::vector<RefusedFileStamp>& remember)
+{
+    if (connection == nullptr)
+        return false;
+    if (forget.empty() && remember.empty())
+        return true;
+    if (! execSqlLogged ("BEGIN IMMEDIATE TRANSACTION"))
+        return false;
+
+    bool ok = true;
+    {
+        ScopedStatement drop (connection, "DELETE FROM refused_files WHERE file_path = ?1");
+        ok = (bool) drop;
+        for (size_t i = 0; ok && i < forget.size(); ++i)
+        {
+            drop.bind (1, forget[i]);
+            ok = drop.step() == SQLITE_DONE;
+            drop.reset();
+        }
+    }
+    if (ok && ! remember.empty())
+    {
+        ScopedStatement keep (connection, "INSERT OR REPLACE INTO refused_files "
+                                          "(file_path, watched_folder_id, file_size, last_modified, reason) "
+                                          "VALUES (?1, ?2, ?3, ?4, ?5)");
+        ok = (bool) keep;
+        for (size_t i = 0; ok && i < remember.size(); ++i)
+        {
+            const auto& file = remember[i];
+            keep.bind (1, file.filePath).bind (2, folderId).bind (3, file.fileSize).bind (4, file.lastModified)
+                .bind (5, file.reason);
+            ok = keep.step() == SQLITE_DONE;
+            keep.reset();
+        }
+    }
+
+    if (ok && commit())
+        return true;
+    juce::Logger::writeToLog ("DB refused files update failed: " + getLastErrorMessage());
+    rollback();
+    return false;
+}
+
 int CorvaneDatabase::countFilesInFolder (juce::int64 folderId)
 {
     ScopedStatement s (connection, "SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1");

@@ -1,7 +1,7 @@
 // The schema and the named migration steps of the read-write open.
 //
 // The file has no version number. Each step inspects the schema (columns,
-// objects, pragmas) and does only what is missing, so all 21 run at every open:
+// objects, pragmas) and does only what is missing, so all 22 run at every open:
 // on a new file they build the current schema, on a file of any older layout
 // they complete it, and on an up-to-date file they change nothing. DDL commits
 // statement by statement, so a step that fails part-way leaves what it did,
@@ -207,6 +207,21 @@ const char* const drumSubfolderPaths =
     "subfolder_path TEXT NOT NULL, "
     "UNIQUE(watched_folder_id, subfolder_path), "
     "FOREIGN KEY (watched_folder_id) REFERENCES watched_folders(id) ON DELETE CASCADE)";
+
+// Files a scan refused when it read them, by the stamps of what it read, so
+// that the next scan reports them again without reading them (a bad file can
+// take its whole read deadline).
+const char* const refusedFiles =
+    "CREATE TABLE IF NOT EXISTS refused_files ("
+    "file_path TEXT PRIMARY KEY, "
+    "watched_folder_id INTEGER NOT NULL, "
+    "file_size INTEGER NOT NULL, "
+    "last_modified INTEGER NOT NULL, "
+    "reason TEXT NOT NULL, "
+    "FOREIGN KEY (watched_folder_id) REFERENCES watched_folders(id) ON DELETE CASCADE)";
+
+const char* const refusedFilesIndex =
+    "CREATE INDEX IF NOT EXISTS idx_refused_files_folder ON refused_files(watched_folder_id)";
 } // namespace sql
 
 // What the other queries name, and so what every open (read-only included)
@@ -297,6 +312,7 @@ std::vector<CorvaneDatabase::MigrationStep> CorvaneDatabase::buildMigrationSteps
               { "galaxy_layout", "earth_x", "ALTER TABLE galaxy_layout ADD COLUMN earth_x REAL", "DB added earth_x column to galaxy_layout" },
               { "galaxy_layout", "earth_y", "ALTER TABLE galaxy_layout ADD COLUMN earth_y REAL", "DB added earth_y column to galaxy_layout" },
               { "galaxy_layout_meta", "earth_grid_size", "ALTER TABLE galaxy_layout_meta ADD COLUMN earth_grid_size INTEGER DEFAULT 0", "DB added earth_grid_size column to galaxy_layout_meta" } }) },
+        { "refused_files table", [this] { return stepRefusedFilesTable(); } },
         { "schema sanity check", [this] { return stepSchemaSanityCheck(); } },
         { "runtime pragmas", [this] { return stepRuntimePragmas(); } },
     };
@@ -557,6 +573,16 @@ bool CorvaneDatabase::stepDisplayOrderColumn()
     }
     juce::Logger::writeToLog ("DB added display_order column to watched_folders (backfilled " + juce::String ((int) ids.size()) + " rows)");
     return true;
+}
+
+bool CorvaneDatabase::stepRefusedFilesTable()
+{
+    if (connection == nullptr)
+        return false;
+    if (! tableExists ("refused_files")
+        && execSchemaChange (sql::refusedFiles, [this] { return tableExists ("refused_files"); }) == SchemaChange::failed)
+        return false;
+    return execSqlLogged (sql::refusedFilesIndex);
 }
 
 bool CorvaneDatabase::stepSchemaSanityCheck()

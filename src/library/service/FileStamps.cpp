@@ -1,5 +1,7 @@
 #include "library/service/FileStamps.h"
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 juce::int64 fileModificationTimeMs (const juce::String& path)
@@ -16,4 +18,11 @@ juce::int64 fileSizeBytes (const juce::String& path)
     if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
         return 0;
     return (juce::int64) info.st_size;
+}
+
+bool isDanglingLink (const juce::String& path)
+{
+    struct stat own {}, target {};
+    return path.isNotEmpty() && ::lstat (path.toRawUTF8(), &own) == 0 && S_ISLNK (own.st_mode)
+           && ::stat (path.toRawUTF8(), &target) != 0 && errno == ENOENT;
 }

@@ -12,6 +12,9 @@ juce::int64 fileModificationTimeMs (const juce::String& path);
 /** Size in bytes of a regular file (links followed), 0 otherwise. */
 juce::int64 fileSizeBytes (const juce::String& path);
 
+/** The path is a symbolic link whose target does not exist. */
+bool isDanglingLink (const juce::String& path);
+
 /** Whether a stored last-modified value stands for the current time: equal,
     or equal to it in whole seconds (rows written by older versions). */
 inline bool lastModifiedMatches (juce::int64 storedValue, juce::int64 currentMs) noexcept

@@ -41,7 +41,7 @@ LibraryScanner::LibraryScanner (const juce::File& file, Seams seamsToUse)
       scannerDb (std::make_unique<CorvaneDatabase>()),
       databaseFile (file),
       seams (std::move (seamsToUse)),
-      parsePool (juce::jmax (juce::SystemStats::getNumCpus() - 1, 1)),
+      parsePool (parsePoolThreadCount()),
       backgroundPool (juce::jmax (juce::SystemStats::getNumCpus() / 4, 1))
 {
 }
@@ -388,6 +388,7 @@ void LibraryScanner::run()
                 completion.corrupted = pass.corrupted;
                 completion.unreadableFolders = pass.unreadableFolders;
                 completion.overlongPaths = pass.overlongPaths;
+                completion.skipped = std::move (pass.skipped);
                 completion.changed = pass.changed;
                 completion.offlineSeen = pass.offlineSeen;
                 completion.outcome = pass.outcome;

@@ -53,6 +53,17 @@
 #include <thread>
 #include <vector>
 
+/** How LibraryScanner::scanFolderPassNow analyses; the defaults are the
+    real ones. */
+struct FolderPassWork
+{
+    /** Analysis threads; 0: as many as the scanner's own parse pool. */
+    int analysisThreads = 0;
+    corvane::TimedReadSettings reads;
+    /** How the plan lists a folder; empty: the system's listing. */
+    FolderLister listFolder;
+};
+
 class LibraryScanner : public juce::Thread
 {
 public:
@@ -104,6 +115,7 @@ public:
         juce::int32 corrupted = 0;
         juce::int32 unreadableFolders = 0; // folders the walk could not list (logged one by one)
         juce::int32 overlongPaths = 0;     // folders and MIDI files beyond the system's path length
+        std::vector<MidiFileWalkProblem> skipped; // those folders and paths, each once, in the order found
         bool changed = false;
         bool offlineSeen = false;
         juce::int32 kind = 0;
@@ -131,6 +143,7 @@ public:
         juce::int32 corrupted = 0;
         juce::int32 unreadableFolders = 0;
         juce::int32 overlongPaths = 0;
+        std::vector<MidiFileWalkProblem> skipped;   // the unreadable folders and over-long paths
         bool changed = false;
         bool offlineSeen = false;
         juce::int32 outcome = ScanOutcome::completed;
@@ -262,6 +275,9 @@ public:
 
     static bool isKnownFailedPath (ScanSharedState& shared, const juce::String& path);
     static void addFailedPath (ScanSharedState& shared, const juce::String& path);
+    /** Keeps a file refused for what was read, with the stamps of that
+        content, for the pass to remember (see refusedReads). */
+    static void addRefusedRead (ScanSharedState& shared, CorvaneDatabase::RefusedFileStamp refused);
     /** Lists the file and logs "Corrupted MIDI file: <path> - Reason: <reason>"
         to "corrupted.log". */
     static void addCorruptFile (ScanSharedState& shared, const juce::String& path, const juce::String& reason);
@@ -325,16 +341,21 @@ public:
         subtree        // path lies inside the watched folder; never forced
     };
 
-    /** One folder pass on the caller's thread and connection (CorvaneMCP has
-        no scanner thread): the same planning, analysis, batch write and
-        delete guard as the scanner's own pass, one file after the other,
-        without progress reports or a layout step. Corrupt files are added
-        to failedFiles in the order they are found. An unreachable folder is
+    /** Threads of the scanner's parse pool: all cores but one. */
+    static int parsePoolThreadCount();
+
+    /** One folder pass on the caller's connection (CorvaneMCP has no scanner
+        thread): the same planning, analysis on parallel workers, batch write
+        and delete guard as the scanner's own pass, without progress reports
+        or a layout step. The caller's thread plans and writes; it waits
+        while a pool of its own analyses. Corrupt files are added to
+        failedFiles in the order they are found. An unreachable folder is
         marked offline and reported with offlineSeen and zero counts. */
     static ScanPassResult scanFolderPassNow (CorvaneDatabase& db, const juce::String& path, juce::int64 folderId,
                                              FolderPassScope scope, bool force,
                                              const std::vector<juce::String>& drumFolderPrefixes,
-                                             const GenreMatchTables& tables, ScanSharedState& failedFiles);
+                                             const GenreMatchTables& tables, ScanSharedState& failedFiles,
+                                             const FolderPassWork& work = {});
 
     /** Every enabled drum watched folder, then every drum subfolder path,
         without trailing separators and with exactly one "/" appended. */

@@ -117,6 +117,12 @@ void LibraryScanner::addFailedPath (ScanSharedState& shared, const juce::String&
     shared.failedPaths.insert (std::move (key));
 }
 
+void LibraryScanner::addRefusedRead (ScanSharedState& shared, CorvaneDatabase::RefusedFileStamp refused)
+{
+    std::lock_guard<std::mutex> guard (shared.lock);
+    shared.refusedReads.push_back (std::move (refused));
+}
+
 void LibraryScanner::addCorruptFile (ScanSharedState& shared, const juce::String& path, const juce::String& reason)
 {
     {
@@ -153,8 +159,10 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     {
         if (! isGone (systemError))
             return refuse (cannotReadReason (systemError));
-        juce::Logger::writeToLog ("scan: skipped " + path + ": it vanished during the scan ("
-                                  + corvane::platform::systemErrorText (systemError) + ")");
+        juce::Logger::writeToLog ("scan: skipped " + path + ": "
+                                  + (isDanglingLink (path) ? juce::String ("a link whose target does not exist")
+                                                           : "it vanished during the scan ("
+                                                                 + corvane::platform::systemErrorText (systemError) + ")"));
         return std::nullopt;
     };
 
@@ -177,16 +185,24 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     const auto sizeAtRead = fileSizeBytes (path);
     const auto modifiedAtRead = fileModificationTimeMs (path);
 
+    // A refusal of what was read is remembered with these stamps, so the
+    // file is not read again until it changes.
+    auto refuseContent = [&] (const juce::String& reason)
+    {
+        addRefusedRead (state, { path, modifiedAtRead, sizeAtRead, reason });
+        return refuse (reason);
+    };
+
     auto read = corvane::readCheckedMidiFileWithTimeout (file, reads);
     if (read.failure == corvane::TimedReadFailure::unreadable)
         return refuseUnreadable (read.systemError);
     if (read.failure == corvane::TimedReadFailure::truncated)
-        return refuse (reasonTruncated);
+        return refuseContent (reasonTruncated);
     if (read.file == nullptr)
     {
         if (nameCheck.verdict == NameVerdict::tooSmall)
-            return refuse (reasonFormat);
-        return refuse (read.failure == corvane::TimedReadFailure::invalidHeader ? reasonHeader : reasonRead);
+            return refuseContent (reasonFormat);
+        return refuseContent (read.failure == corvane::TimedReadFailure::invalidHeader ? reasonHeader : reasonRead);
     }
 
     auto& midi = *read.file;

@@ -13,6 +13,8 @@
 #include "platform/files/FreeSpace.h"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -33,11 +35,20 @@ struct StoredStamp
     juce::int64 fileSize = 0;
 };
 
-/** Steps 3-7 shared by both plans: compare the rows read with the disk. */
+/** Steps 3-7 shared by both plans: compare the rows read with the disk.
+    A file refused before is not read again while it keeps the size and time
+    it had when it was refused (unless forced); a refusal that no longer holds
+    is forgotten. */
 void compareWithDisk (ScanFolderState& plan, const std::vector<CorvaneDatabase::StoredFileStamp>& rows,
-                      const juce::String& path, bool force, const LibraryScanner::CancelCheck& cancel,
-                      const FolderLister& lister, double* walkMs)
+                      const std::vector<CorvaneDatabase::RefusedFileStamp>& refusedRows, const juce::String& path,
+                      bool force, const LibraryScanner::CancelCheck& cancel, const FolderLister& lister,
+                      double* walkMs)
 {
+    std::unordered_map<juce::String, const CorvaneDatabase::RefusedFileStamp*> refused;
+    refused.reserve (refusedRows.size());
+    for (const auto& row : refusedRows)
+        refused[row.filePath] = &row;
+
     std::unordered_map<juce::String, StoredStamp> stored;
     stored.reserve (rows.size());
     plan.knownPaths.reserve (rows.size());
@@ -71,20 +82,46 @@ void compareWithDisk (ScanFolderState& plan, const std::vector<CorvaneDatabase::
             return;
         }
 
+        const CorvaneDatabase::RefusedFileStamp* stillRefused = nullptr;
+        if (const auto refusal = refused.find (file); refusal != refused.end())
+        {
+            const auto& stamp = *refusal->second;
+            if (! force && stamp.lastModified == fileModificationTimeMs (file) && stamp.fileSize == fileSizeBytes (file))
+                stillRefused = &stamp;
+            else
+                plan.refusedForget.push_back (file);
+            refused.erase (refusal);
+        }
+
         const auto found = stored.find (file);
         if (found == stored.end())
         {
-            plan.toAdd.push_back (file);
+            if (stillRefused != nullptr)
+                plan.refusedUnchanged.push_back (*stillRefused);
+            else
+                plan.toAdd.push_back (file);
             continue;
         }
 
         if (! force && lastModifiedMatches (found->second.lastModified, fileModificationTimeMs (file))
             && fileSizeBytes (file) == found->second.fileSize)
+        {
             ++plan.unchangedCount;
+            if (stillRefused != nullptr)
+                plan.refusedForget.push_back (file);
+        }
+        else if (stillRefused != nullptr)
+        {
+            plan.refusedUnchanged.push_back (*stillRefused);   // its row keeps what was read before
+        }
         else
+        {
             plan.toUpdate.push_back (file);
+        }
         stored.erase (found);
     }
+    for (const auto& gone : refused)
+        plan.refusedForget.push_back (gone.first);
 
     // A drive or share configured to be mounted inside this folder but
     // missing now leaves an empty folder behind, and a folder the system
@@ -131,12 +168,137 @@ void reportWalkProblems (const ScanFolderState& plan, ScanSharedState& shared, s
                 break;
             case MidiFileWalkProblem::Kind::unreadableFolder:
                 ++result.unreadableFolders;
+                result.skipped.push_back (problem);
                 break;
             case MidiFileWalkProblem::Kind::pathTooLong:
                 ++result.overlongPaths;
+                result.skipped.push_back (problem);
                 break;
         }
     }
+}
+
+/** Files refused before and unchanged since are reported as the read
+    reported them, without reading them; they count as files without a
+    record, as they did when they were read. */
+juce::int32 reportKnownRefusals (const ScanFolderState& plan, ScanSharedState& shared)
+{
+    juce::int32 reported = 0;
+    for (const auto& refused : plan.refusedUnchanged)
+    {
+        if (LibraryScanner::isKnownFailedPath (shared, refused.filePath))
+            continue;
+        LibraryScanner::addFailedPath (shared, refused.filePath);
+        LibraryScanner::addCorruptFile (shared, refused.filePath, refused.reason);
+        ++reported;
+    }
+    return reported;
+}
+
+/** Remembers the files of this folder that the analysis refused for what it
+    read, and forgets refusals that no longer hold. Only after a write of the
+    folder: a cancelled pass remembers nothing. */
+void rememberRefusals (CorvaneDatabase& db, juce::int64 folderId, const ScanFolderState& plan, ScanSharedState& shared)
+{
+    std::vector<CorvaneDatabase::RefusedFileStamp> refused;
+    {
+        const std::lock_guard<std::mutex> guard (shared.lock);
+        refused.swap (shared.refusedReads);
+    }
+    db.updateRefusedFiles (folderId, plan.refusedForget, refused);
+}
+
+/** The corrupt files the workers found (from entry `from` on) in the order
+    of the plan's lists rather than the order the workers finished in, so a
+    caller that shows the first few shows the same ones every time. */
+void listInPlanOrder (ScanSharedState& shared, size_t from, const ScanFolderState& plan)
+{
+    std::unordered_map<juce::String, size_t> rank;
+    for (const auto* list : { &plan.toAdd, &plan.toUpdate })
+        for (const auto& path : *list)
+            rank.emplace (path, rank.size());
+    const auto rankOf = [&rank] (const juce::String& path)
+    {
+        const auto found = rank.find (path);
+        return found != rank.end() ? found->second : rank.size();
+    };
+
+    const std::lock_guard<std::mutex> guard (shared.lock);
+    if (from < shared.corruptFiles.size())
+        std::stable_sort (shared.corruptFiles.begin() + (std::ptrdiff_t) from, shared.corruptFiles.end(),
+                          [&] (const auto& a, const auto& b) { return rankOf (a.first) < rankOf (b.first); });
+}
+
+/** What every analysis job of one list shares. */
+struct AnalysisJobs
+{
+    const juce::String& root;
+    juce::int64 folderId;
+    const std::vector<juce::String>& drumPrefixes;
+    const GenreMatchTables& tables;
+    ScanSharedState& shared;
+    const corvane::TimedReadSettings& reads;
+};
+
+struct AnalysisCounts
+{
+    int failed = 0;
+    int finished = 0;
+};
+
+/** Analyses the paths on the pool, one job per file, and waits until all are
+    done or cancel holds (then queued jobs are removed and running ones
+    awaited). Records are appended in the order of paths, whatever order the
+    jobs finish in, so row ids follow the walk. onFileDone gets the number
+    of files finished so far, on the pool's threads. */
+AnalysisCounts analyseOnPool (juce::ThreadPool& pool, const std::vector<juce::String>& paths, const AnalysisJobs& jobs,
+                              std::vector<LibraryScanner::ScannedFileRecord>& results,
+                              const LibraryScanner::CancelCheck& cancel, const std::function<void (int)>& onFileDone)
+{
+    if (paths.empty())
+        return {};
+
+    std::vector<std::optional<LibraryScanner::ScannedFileRecord>> slots (paths.size());
+    juce::WaitableEvent done;
+    std::atomic<int> outstanding { (int) paths.size() };
+    std::atomic<int> failed { 0 };
+    std::atomic<int> finished { 0 };
+
+    // The jobs refer to this frame: it is left only after every job ended or
+    // was removed (below). Each job writes its own slot.
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        pool.addJob ([&, i]
+        {
+            if (cancel())
+                ++failed;
+            else if (! (slots[i] = LibraryScanner::analyseFile (juce::File (paths[i]), jobs.root, jobs.folderId,
+                                                                jobs.drumPrefixes, jobs.tables, &jobs.shared, jobs.reads)))
+                ++failed;
+
+            const int n = ++finished;
+            if (onFileDone)
+                onFileDone (n);
+            if (--outstanding == 0)
+                done.signal();
+        });
+    }
+
+    while (! cancel() && ! done.wait (50))
+    {
+    }
+
+    if (cancel())
+    {
+        pool.removeAllJobs (true, -1);
+        return { failed.load(), finished.load() };
+    }
+
+    results.reserve (results.size() + paths.size());
+    for (auto& slot : slots)
+        if (slot)
+            results.push_back (std::move (*slot));
+    return { failed.load(), finished.load() };
 }
 
 /** A folder the plan can trust: an existing directory that is not the empty
@@ -186,7 +348,7 @@ ScanFolderState LibraryScanner::planWholeFolder (CorvaneDatabase& db, const juce
         return plan;
     }
 
-    compareWithDisk (plan, rows, folderPath, force, cancel, listFolder, nullptr);
+    compareWithDisk (plan, rows, db.getRefusedFiles (folderId), folderPath, force, cancel, listFolder, nullptr);
     return plan;
 }
 
@@ -210,7 +372,7 @@ ScanFolderState LibraryScanner::planFolderSubtree (CorvaneDatabase& db, const ju
         return plan;
     }
 
-    compareWithDisk (plan, rows, path, false, cancel, listFolder, &plan.walkMs);
+    compareWithDisk (plan, rows, db.getRefusedFiles (folderId, path), path, false, cancel, listFolder, &plan.walkMs);
     return plan;
 }
 
@@ -257,61 +419,25 @@ bool LibraryScanner::checkDiskEstimate (juce::int64 galaxyRows, const juce::File
 }
 
 //==============================================================================
+int LibraryScanner::parsePoolThreadCount()
+{
+    return juce::jmax (juce::SystemStats::getNumCpus() - 1, 1);
+}
+
 juce::int32 LibraryScanner::analyseFilesInPool (const std::vector<juce::String>& paths, const juce::String& root,
                                                 juce::int64 folderId, const std::vector<juce::String>& drumPrefixes,
                                                 const GenreMatchTables& tables,
                                                 std::vector<ScannedFileRecord>& results, int& doneBase, int total,
                                                 bool useBackgroundPool, ScanSharedState& shared)
 {
-    if (paths.empty())
-        return 0;
-
-    juce::WaitableEvent done;
-    juce::CriticalSection resultsLock;
-    std::atomic<int> outstanding { (int) paths.size() };
-    std::atomic<int> failed { 0 };
-    std::atomic<int> finished { 0 };
     const int base = doneBase;
-    auto& pool = useBackgroundPool ? backgroundPool : parsePool;
-
-    // The jobs refer to this frame: it is left only after every job ended or
-    // was removed (below).
-    for (const auto& path : paths)
-    {
-        pool.addJob ([&, path]
-        {
-            if (isCancelled())
-            {
-                ++failed;
-            }
-            else if (auto record = analyseFile (juce::File (path), root, folderId, drumPrefixes, tables, &shared,
-                                                seams.reads))
-            {
-                const juce::ScopedLock lock (resultsLock);
-                results.push_back (std::move (*record));
-            }
-            else
-            {
-                ++failed;
-            }
-
-            const int n = ++finished;
-            reportProgress (base + n, total, ScanPhase::scanning, false);
-            if (--outstanding == 0)
-                done.signal();
-        });
-    }
-
-    while (! threadShouldExit() && ! isCancelled() && ! done.wait (50))
-    {
-    }
-
-    if (isCancelled())
-        pool.removeAllJobs (true, -1);
-    else
-        doneBase += finished.load();
-
-    return failed.load();
+    const auto counts = analyseOnPool (useBackgroundPool ? backgroundPool : parsePool, paths,
+                                       { root, folderId, drumPrefixes, tables, shared, seams.reads }, results,
+                                       cancelCheck(),
+                                       [this, base, total] (int n) { reportProgress (base + n, total, ScanPhase::scanning, false); });
+    if (! isCancelled())
+        doneBase += counts.finished;
+    return counts.failed;
 }
 
 //==============================================================================
@@ -382,6 +508,7 @@ LibraryScanner::ScanPassResult LibraryScanner::scanAllPass (juce::uint8 force)
             continue;
         }
 
+        result.failed += reportKnownRefusals (plan, shared);
         std::vector<ScannedFileRecord> newRecords, changedRecords;
         const auto failedNew = analyseFilesInPool (plan.toAdd, folder.folderPath, folder.id, drumPrefixes, tables,
                                                    newRecords, doneBase, total, false, shared);
@@ -392,6 +519,7 @@ LibraryScanner::ScanPassResult LibraryScanner::scanAllPass (juce::uint8 force)
 
         const auto written = writeBatchWithFallback (*scannerDb, newRecords, changedRecords, plan, folder.id,
                                                      &deferred, cancel, {}, nullptr);
+        rememberRefusals (*scannerDb, folder.id, plan, shared);
         result.scanned += written.written;
         result.added += written.added;
         result.updated += written.updated;
@@ -477,6 +605,8 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::Strin
     std::set<juce::String> reportedProblems;
     reportWalkProblems (plan, shared, reportedProblems, result);
 
+    const auto knownRefusals = reportKnownRefusals (plan, shared);
+
     const auto parseStart = nowMs();
     const int total = (int) (plan.toAdd.size() + plan.toUpdate.size());
     int doneBase = 0;
@@ -496,11 +626,12 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPass (const juce::Strin
     std::vector<DeferredWrite> deferred;
     const auto written = writeBatchWithFallback (*scannerDb, newRecords, changedRecords, plan, folderId, &deferred,
                                                  cancel, {}, &timing);
+    rememberRefusals (*scannerDb, folderId, plan, shared);
     result.scanned = written.written;
     result.added = written.added;
     result.updated = written.updated;
     result.removed = written.deleted;
-    result.failed = failedNew + failedChanged;
+    result.failed = failedNew + failedChanged + knownRefusals;
     lowerGalaxyRowCache (written.deleted);
 
     const auto files = plan.toUpdate.size() + (size_t) plan.unchangedCount + plan.toAdd.size();
@@ -546,11 +677,14 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPassNow (CorvaneDatabas
                                                                   bool force,
                                                                   const std::vector<juce::String>& drumFolderPrefixes,
                                                                   const GenreMatchTables& tables,
-                                                                  ScanSharedState& failedFiles)
+                                                                  ScanSharedState& failedFiles,
+                                                                  const FolderPassWork& work)
 {
-    // The caller's thread and connection do everything, one file after the
-    // other: no pool, no progress, no layout step. Planning, analysis, the
-    // batch write and its delete guard are the scanner thread's own.
+    // The caller's thread plans and writes on its connection; the files are
+    // analysed on a pool of this call's own, as many threads as the
+    // scanner's parse pool, so a synchronous scan reads as fast as the
+    // window's. No progress, no layout step. Planning, analysis, the batch
+    // write and its delete guard are the scanner thread's own.
     ScanPassResult result;
     const CancelCheck never = [] { return false; };
 
@@ -559,8 +693,8 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPassNow (CorvaneDatabas
         if (folder.id == folderId)
             root = folder.folderPath;
 
-    auto plan = scope == FolderPassScope::wholeFolder ? planWholeFolder (db, path, folderId, force, never, {})
-                                                      : planFolderSubtree (db, path, folderId, never, {});
+    auto plan = scope == FolderPassScope::wholeFolder ? planWholeFolder (db, path, folderId, force, never, work.listFolder)
+                                                      : planFolderSubtree (db, path, folderId, never, work.listFolder);
     if (plan.offline)
     {
         db.setWatchedFolderOnline (folderId, false);
@@ -571,23 +705,23 @@ LibraryScanner::ScanPassResult LibraryScanner::scanFolderPassNow (CorvaneDatabas
 
     std::set<juce::String> reportedProblems;
     reportWalkProblems (plan, failedFiles, reportedProblems, result);
+    result.failed += reportKnownRefusals (plan, failedFiles);
 
     std::vector<ScannedFileRecord> newRecords, changedRecords;
-    auto analyse = [&] (const std::vector<juce::String>& paths, std::vector<ScannedFileRecord>& records) {
-        for (const auto& file : paths)
-        {
-            if (auto record = analyseFile (juce::File (file), root, folderId, drumFolderPrefixes, tables, &failedFiles))
-                records.push_back (std::move (*record));
-            else
-                ++result.failed;
-        }
-    };
-    analyse (plan.toAdd, newRecords);
-    analyse (plan.toUpdate, changedRecords);
+    if (! plan.toAdd.empty() || ! plan.toUpdate.empty())
+    {
+        const auto listedBefore = (size_t) countCorruptFiles (failedFiles);
+        juce::ThreadPool workers (work.analysisThreads > 0 ? work.analysisThreads : parsePoolThreadCount());
+        const AnalysisJobs jobs { root, folderId, drumFolderPrefixes, tables, failedFiles, work.reads };
+        result.failed += analyseOnPool (workers, plan.toAdd, jobs, newRecords, never, {}).failed;
+        result.failed += analyseOnPool (workers, plan.toUpdate, jobs, changedRecords, never, {}).failed;
+        listInPlanOrder (failedFiles, listedBefore, plan);
+    }
 
     std::vector<DeferredWrite> deferred;
     const auto written = writeBatchWithFallback (db, newRecords, changedRecords, plan, folderId, &deferred, never, {},
                                                  nullptr);
+    rememberRefusals (db, folderId, plan, failedFiles);
     result.scanned = written.written;
     result.added = written.added;
     result.updated = written.updated;

@@ -175,7 +175,7 @@ MidiFileWalkResult walkMidiFolder (const juce::String& root, const std::function
     // tree is walked first, in name order, and links are followed only after it,
     // also in name order. A folder in the tree then always keeps its own path.
     std::set<Identity> visited;
-    std::vector<Folder> stack, links;
+    std::vector<Folder> stack, links, fileLinks;
     const Identity rootIdentity { (juce::uint64) rootInfo.st_dev, (juce::uint64) rootInfo.st_ino };
     visited.insert (rootIdentity);
     stack.push_back ({ rootPath, isValidUtf8 (rootPath), rootIdentity });
@@ -218,7 +218,7 @@ MidiFileWalkResult walkMidiFolder (const juce::String& root, const std::function
             auto path = childPath (folder.path, entry.name);
             const bool utf8 = folder.utf8 && isValidUtf8 (entry.name);
 
-            if (entry.kind != Kind::other)
+            if (entry.kind == Kind::folder || entry.kind == Kind::linkToFolder)
             {
                 if (isBeyondPathLimit (path))
                 {
@@ -241,11 +241,37 @@ MidiFileWalkResult walkMidiFolder (const juce::String& root, const std::function
             else if (! utf8)
                 problem (MidiFileWalkProblem::Kind::nameNotUtf8, path,
                          isValidUtf8 (entry.name) ? folderNameNotUtf8 : fileNameNotUtf8);
+            else if (entry.kind == Kind::linkToOther)
+                fileLinks.push_back ({ std::move (path), true, { entry.device, entry.inode } });
             else
                 result.files.push_back (juce::String::fromUTF8 (path.data(), (int) path.size()));
         }
         stack.insert (stack.end(), std::make_move_iterator (subfolders.rbegin()),
                       std::make_move_iterator (subfolders.rend()));
+    }
+
+    // A link to a file that the walk also finds under its own path (or through
+    // an earlier link) would give one file two rows. As with folders, the
+    // file's own path wins whatever the names: links are taken after every
+    // file found without one, in walk order, and only when their target is
+    // new. A dangling link is listed; the analysis says what it is.
+    if (! fileLinks.empty())
+    {
+        std::set<Identity> seenFiles;
+        for (const auto& file : result.files)
+        {
+            struct stat info {};
+            if (::stat (file.toRawUTF8(), &info) == 0)
+                seenFiles.insert ({ (juce::uint64) info.st_dev, (juce::uint64) info.st_ino });
+        }
+        for (const auto& link : fileLinks)
+        {
+            if (stop())
+                return result;
+            const bool dangling = link.identity == Identity { 0, 0 };
+            if (dangling || seenFiles.insert (link.identity).second)
+                result.files.push_back (juce::String::fromUTF8 (link.path.data(), (int) link.path.size()));
+        }
     }
     return result;
 }

@@ -6,6 +6,9 @@
 // The walk is depth first with an explicit stack (the folder listed last is
 // visited first), follows symbolic links, and visits every directory once:
 // a visited set of (device, inode) stops link cycles and bind-mount loops.
+// Links are followed after the real tree, and a link to a file is listed
+// only when no file found before it is the same file (device, inode), so a
+// file keeps its own path and never becomes two rows.
 // Hidden entries are included; AppleDouble companions ("._name.mid") are not
 // MIDI files. Within a folder, names are taken in byte order.
 //

@@ -23,6 +23,8 @@ struct ScanFolderState
     std::vector<juce::String> toUpdate;    // row and file differ (every known file when forced)
     std::vector<juce::String> toDelete;    // row without a file: the delete candidates
     std::vector<MidiFileWalkProblem> walkProblems; // what the walk could not list, for the pass to report
+    std::vector<CorvaneDatabase::RefusedFileStamp> refusedUnchanged; // refused before, unchanged since: not read again
+    std::vector<juce::String> refusedForget; // remembered refusals that no longer hold (changed, gone, forced)
     juce::String root;                     // the path that was planned
     std::vector<juce::String> knownPaths;  // every row read for the plan, in query order
     juce::int32 knownCount = 0;
@@ -42,12 +44,15 @@ struct ScanBatchEntry
 
 /** Failures met by the analysis jobs of one pass. A path that failed its
     checks or its read is kept in failedPaths so that it is reported once per
-    pass; corruptFiles lists (path, reason) in the order found. */
+    pass; corruptFiles lists (path, reason) in the order found. refusedReads
+    holds the files refused for what was read, with the stamps of that
+    content, for the pass to remember once it has written its folder. */
 struct ScanSharedState
 {
     std::mutex lock;
     std::unordered_set<std::string> failedPaths;    // UTF-8 full paths
     std::vector<std::pair<juce::String, juce::String>> corruptFiles;
+    std::vector<CorvaneDatabase::RefusedFileStamp> refusedReads;
 };
 
 /** Lets tests drive the delete guard without a network share. An empty

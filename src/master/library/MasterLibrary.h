@@ -136,6 +136,9 @@ public:
     static juce::String scanTimeBucket (juce::int64 durationMs);
     static juce::String formatDiskBytes (juce::int64 bytes);
     static juce::String formatMegabytes (juce::int64 bytes);
+    /** What a scan could not reach (folders it could not list, paths too
+        long to open), for the window's status notice; empty when nothing. */
+    static juce::String scanSkipsNotice (const LibraryScanner::Completion& completion);
     void backgroundScanTick();
     void checkGenerationsFolder();
     /** Any thread: the user did something with the library now. */

@@ -53,6 +53,25 @@ juce::String MasterLibrary::formatMegabytes (juce::int64 bytes)
     return juce::String ((double) bytes / 1048576.0, 1) + " MB";
 }
 
+juce::String MasterLibrary::scanSkipsNotice (const LibraryScanner::Completion& c)
+{
+    auto counted = [] (juce::int32 n, const char* one, const char* many)
+    {
+        return juce::String (n) + " " + (n == 1 ? one : many);
+    };
+    juce::StringArray parts;
+    if (c.unreadableFolders > 0)
+        parts.add (counted (c.unreadableFolders, "folder that cannot be read", "folders that cannot be read"));
+    if (c.overlongPaths > 0)
+        parts.add (counted (c.overlongPaths, "path too long to open", "paths too long to open"));
+    if (parts.isEmpty())
+        return {};
+    auto text = "Scan skipped " + parts.joinIntoString (" and ");
+    if (! c.skipped.empty())
+        text << ": " << c.skipped.front().path << (c.skipped.size() > 1 ? " ..." : "");
+    return text;
+}
+
 //==============================================================================
 void MasterLibrary::noteLibraryActivity()
 {
@@ -130,6 +149,12 @@ void MasterLibrary::onScanCompleted (const LibraryScanner::Completion& c)
 
     if (c.kind == Kind::scanFolder && onFolderScanFinished != nullptr)
         onFolderScanFinished (c.folderId, c.success, rowsChanged);
+
+    // Their files are missing from the library; the log alone would leave
+    // the user guessing why.
+    if (c.kind == Kind::scanAll || c.kind == Kind::scanFolder)
+        if (const auto notice = scanSkipsNotice (c); notice.isNotEmpty() && ctx.notifications.onScanNotice != nullptr)
+            ctx.notifications.onScanNotice (notice);
 
     if (c.outcome == LibraryScanner::ScanOutcome::refusedDiskSpace && c.source != 0)
         CorvaneLog::log ("DiskGuard: background scan refused (insufficient disk) need=" + juce::String (c.needBytes)

@@ -58,7 +58,28 @@ juce::var countsOf (const LibraryScanner::ScanPassResult& pass)
     setField (counts, "removed", pass.removed);
     setField (counts, "skipped", juce::jmax (0, pass.failed - pass.corrupted));
     setField (counts, "corrupted", pass.corrupted);
+    // Files below these are missing from the library without being counted
+    // anywhere else.
+    setField (counts, "unreadable_folders", pass.unreadableFolders);
+    setField (counts, "overlong_paths", pass.overlongPaths);
     return counts;
+}
+
+/** The folders the walk could not list and the paths too long to open, each
+    with its reason, in the order found; as many as the corrupt list holds. */
+juce::var skippedPathsOf (const LibraryScanner::ScanPassResult& pass)
+{
+    juce::Array<juce::var> skipped;
+    for (const auto& problem : pass.skipped)
+    {
+        if (skipped.size() >= maxListedCorruptFiles)
+            break;
+        auto entry = makeObject();
+        setField (entry, "path", problem.path);
+        setField (entry, "reason", problem.reason);
+        skipped.add (entry);
+    }
+    return skipped;
 }
 
 /** Bumps the content sequence and the registry counter; a failed bump is
@@ -179,6 +200,7 @@ juce::var libraryScanTool (const juce::var& args)
         }
     }
     setField (result, "corrupted", corrupted);
+    setField (result, "skipped_paths", skippedPathsOf (pass));
     if (changed)
         publishScanChange (db, result);
     return result;

@@ -1,8 +1,9 @@
 #pragma once
 
 // library_scan and the scan after an export: CorvaneMCP brings the library
-// up to date itself, synchronously on the request thread, with the
-// scanner's one-folder pass writing through its own connection, under the
+// up to date itself, synchronously: the request thread plans and writes with
+// the scanner's one-folder pass through its own connection while a pool as
+// large as the scanner's analyses the files, under the
 // library lock, and tells running Radudes about a change as every CorvaneMCP
 // library write does.
 

@@ -51,15 +51,17 @@ FolderListing listFolder (const std::string& path)
         if (type == DT_DIR || type == DT_LNK)
         {
             struct stat target {};
-            if (::fstatat (descriptor, name, &target, 0) == 0 && S_ISDIR (target.st_mode))
-            {
+            const bool targetExists = ::fstatat (descriptor, name, &target, 0) == 0;
+            if (targetExists && S_ISDIR (target.st_mode))
                 item.kind = type == DT_DIR ? FolderEntry::Kind::folder : FolderEntry::Kind::linkToFolder;
+            else if (type == DT_DIR)
+                continue; // removed since it was listed
+            else
+                item.kind = FolderEntry::Kind::linkToOther;
+            if (targetExists)
+            {
                 item.device = (juce::uint64) target.st_dev;
                 item.inode = (juce::uint64) target.st_ino;
-            }
-            else if (type == DT_DIR)
-            {
-                continue; // removed since it was listed
             }
         }
         listing.entries.push_back (std::move (item));

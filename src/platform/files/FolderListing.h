@@ -17,14 +17,15 @@ struct FolderEntry
 {
     enum class Kind
     {
-        other,              // a regular file, a link to one, a dangling link, a FIFO, a device
+        other,              // a regular file, a FIFO, a device
         folder,             // a real folder (not a link)
-        linkToFolder        // a symbolic link whose target is a folder
+        linkToFolder,       // a symbolic link whose target is a folder
+        linkToOther         // a symbolic link to anything else, or to nothing (dangling)
     };
 
     std::string name;       // the name's bytes, not necessarily UTF-8
     Kind kind = Kind::other;
-    juce::uint64 device = 0; // folders and links to folders: the target's identity
+    juce::uint64 device = 0; // links and folders: the target's identity (0, 0: a dangling link)
     juce::uint64 inode = 0;
 };
 

@@ -42,7 +42,7 @@ std::vector<std::string> schemaDump (const juce::String& path)
 const std::set<std::string> expectedTables {
     "watched_folders", "midi_files", "app_config", "collection_keys", "collection_membership",
     "collection_stats", "search_cache", "midi_fingerprints", "galaxy_vectors", "galaxy_layout",
-    "galaxy_layout_meta", "drum_subfolder_paths", "midi_files_fts",
+    "galaxy_layout_meta", "drum_subfolder_paths", "midi_files_fts", "refused_files",
 };
 
 const std::set<std::string> expectedIndexes {
@@ -51,6 +51,7 @@ const std::set<std::string> expectedIndexes {
     "idx_collection_membership_file", "idx_search_cache_expires", "idx_galaxy_vectors_version",
     "idx_midi_files_genre", "idx_midi_files_time_signature", "idx_midi_files_classification",
     "idx_midi_files_drums_key", "idx_midi_files_note_count", "idx_midi_files_fav_name", "idx_midi_files_recent_name",
+    "idx_refused_files_folder",
 };
 
 const std::set<std::string> expectedTriggers {

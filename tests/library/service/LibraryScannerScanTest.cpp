@@ -9,6 +9,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include <unistd.h>
 
 using namespace corvane::test;
 using Outcome = LibraryScanner::ScanOutcome;
@@ -196,6 +201,9 @@ TEST (LibraryScannerScan, whatTheWalkCannotListIsReportedAndAFileDeletedMidScanI
     ASSERT_TRUE (h.waitForCompletions (2));
     EXPECT_TRUE (h.last().success);
     EXPECT_EQ (h.last().unreadableFolders, 1);
+    ASSERT_EQ (h.last().skipped.size(), 1u);
+    EXPECT_EQ (h.last().skipped[0].path, lockedPath);
+    EXPECT_EQ (h.last().skipped[0].reason, "folder cannot be read: Permission denied");
     EXPECT_EQ (h.last().removed, 0);
     EXPECT_EQ (h.last().added + h.last().updated, 0);
     EXPECT_EQ (h.last().corrupted, 1);
@@ -396,4 +404,204 @@ TEST (LibraryScannerScan, aFileRewrittenWhileItIsReadIsReadAgainByTheNextScan)
     EXPECT_EQ (h.last().updated, 1) << "the stored stamp is that of the content that was read";
     EXPECT_EQ (h.setup.getMidiFileByPath (song.getFullPathName()).tempo, 100);
     EXPECT_EQ (h.scalar ("SELECT last_modified FROM midi_files"), fileModificationTimeMs (song.getFullPathName()));
+}
+
+TEST (LibraryScannerScan, aRefusedFileIsReportedAgainWithoutBeingReadUntilItChanges)
+{
+    // "bad.mid" passes the header walk but its parse fails (as a timed-out
+    // or corrupt read does); the load seam counts the reads of each file.
+    std::mutex readsLock;
+    std::map<juce::String, int> reads;
+    std::atomic<bool> badParses { false };
+    LibraryScanner::Seams seams;
+    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (readsLock);
+            ++reads[file.getFileName()];
+        }
+        if (file.getFileName() == "bad.mid" && ! badParses)
+            return false;
+        return loadMidiFileWithRecovery (file, midi, true).ok;
+    };
+    auto readsOf = [&] (const char* name)
+    {
+        const std::lock_guard<std::mutex> guard (readsLock);
+        return reads[name];
+    };
+    ScannerHarness h (std::move (seams));
+    juce::File folder;
+    const auto folderId = h.addFolder ("music", &folder);
+    writeMidi (folder, "good.mid", simpleSong());
+    const auto bad = writeMidi (folder, "bad.mid", simpleSong (90.0));
+    const juce::String reason = "Failed to parse MIDI data (timeout or corrupted)";
+
+    enum class Scan { folder, all, allForced };
+    struct Step
+    {
+        const char* what;
+        Scan scan;
+        bool touchFirst;
+        int badReads;       // in all, after the step
+    };
+    auto touch = [&] { setModificationTime (bad, bad.getLastModificationTime().toMilliseconds() + 5000); };
+    const Step steps[] = {
+        { "first scan", Scan::folder, false, 1 },
+        { "unchanged: reported, not read", Scan::folder, false, 1 },
+        { "unchanged, full scan", Scan::all, false, 1 },
+        { "touched: read again", Scan::folder, true, 2 },
+        { "unchanged again", Scan::all, false, 2 },
+        { "forced: read again", Scan::allForced, false, 3 },
+    };
+    size_t done = 0;
+    for (const auto& step : steps)
+    {
+        if (step.touchFirst)
+            touch();
+        ScopedLogCapture log;
+        if (step.scan == Scan::folder)
+            h.scanner->requestScanFolder (folder.getFullPathName(), folderId, 0, 0);
+        else
+            h.scanner->requestScanAll (step.scan == Scan::allForced ? 1 : 0);
+        ASSERT_TRUE (h.waitForCompletions (++done)) << step.what;
+        EXPECT_EQ (readsOf ("bad.mid"), step.badReads) << step.what;
+        EXPECT_EQ (h.last().corrupted, 1) << step.what;
+        EXPECT_EQ (h.last().failed, 1) << step.what;
+        EXPECT_TRUE (log.contains ("Scan complete: 1 corrupted file(s)")) << step.what;
+        EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM refused_files"), 1) << step.what;
+    }
+    EXPECT_EQ (readsOf ("good.mid"), 2) << "the first scan and the forced one";
+    EXPECT_TRUE (getCorruptedLogFile().loadFileAsString().contains (bad.getFullPathName() + " - Reason: " + reason));
+
+    // Mended: read once more, stored, and no longer remembered as refused.
+    badParses = true;
+    touch();
+    h.scanner->requestScanFolder (folder.getFullPathName(), folderId, 0, 0);
+    ASSERT_TRUE (h.waitForCompletions (++done));
+    EXPECT_EQ (readsOf ("bad.mid"), 4);
+    EXPECT_EQ (h.last().added, 1);
+    EXPECT_EQ (h.last().corrupted, 0);
+    EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM refused_files"), 0);
+
+    // A stored file that turns bad keeps its row and is remembered; once
+    // deleted, both go.
+    badParses = false;
+    touch();
+    h.scanner->requestScanFolder (folder.getFullPathName(), folderId, 0, 0);
+    ASSERT_TRUE (h.waitForCompletions (++done));
+    EXPECT_EQ (readsOf ("bad.mid"), 5);
+    EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM refused_files"), 1);
+    EXPECT_TRUE (h.setup.getMidiFileByPath (bad.getFullPathName()).found);
+    ASSERT_TRUE (bad.deleteFile());
+    h.scanner->requestScanFolder (folder.getFullPathName(), folderId, 0, 0);
+    ASSERT_TRUE (h.waitForCompletions (++done));
+    EXPECT_EQ (h.last().removed, 1);
+    EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM refused_files"), 0);
+}
+
+TEST (LibraryScannerScan, aLinkedFileIsOneRowAndADanglingLinkIsToldAsSuch)
+{
+    ScannerHarness h;
+    juce::File folder;
+    const auto folderId = h.addFolder ("music", &folder);
+    const auto real = writeMidi (folder, "real.mid", simpleSong());
+    const auto outside = writeMidi (h.root, "outside.mid", simpleSong (90.0));
+    const auto link = [&] (const juce::File& target, const char* name)
+    {
+        return ::symlink (target.getFullPathName().toRawUTF8(), folder.getChildFile (name).getFullPathName().toRawUTF8());
+    };
+    ASSERT_EQ (link (real, "a link to real.mid"), 0);      // sorts before the real name
+    ASSERT_EQ (link (real, "zz link.mid"), 0);
+    ASSERT_EQ (link (outside, "outside link.mid"), 0);
+    ASSERT_EQ (link (h.root.getChildFile ("missing.mid"), "dangling.mid"), 0);
+    ScopedLogCapture log;
+
+    h.scanner->requestScanFolder (folder.getFullPathName(), folderId, 0, 0);
+    ASSERT_TRUE (h.waitForCompletions (1));
+    EXPECT_EQ (h.last().added, 2);
+    EXPECT_EQ (h.scalar ("SELECT COUNT(*) FROM midi_files"), 2);
+    EXPECT_TRUE (h.setup.getMidiFileByPath (real.getFullPathName()).found) << "the file's own path wins";
+    EXPECT_TRUE (h.setup.getMidiFileByPath (folder.getChildFile ("outside link.mid").getFullPathName()).found);
+    EXPECT_EQ (h.last().failed, 1);
+    EXPECT_EQ (h.last().corrupted, 0);
+    const auto dangling = folder.getChildFile ("dangling.mid").getFullPathName();
+    EXPECT_TRUE (log.contains ("scan: skipped " + dangling + ": a link whose target does not exist"));
+    EXPECT_FALSE (log.contains ("vanished"));
+}
+
+TEST (LibraryScannerScan, theSynchronousPassAnalysesOnItsWorkersAndWritesTheSameRows)
+{
+    // Each read waits until `threads` reads are under way at once (or gives
+    // up after a while): one worker after the other never gets there.
+    constexpr int threads = 3;
+    std::mutex lock;
+    std::condition_variable arrived;
+    int inFlight = 0, mostInFlight = 0;
+    corvane::MidiReaderPool readers (threads + 1, 0);
+    auto work = [&] (int analysisThreads, bool waitForOthers)
+    {
+        FolderPassWork w;
+        w.analysisThreads = analysisThreads;
+        w.reads.pool = &readers;
+        w.reads.localTimeoutMs = 60000;
+        w.reads.load = [&, waitForOthers] (const juce::File& file, juce::MidiFile& midi)
+        {
+            {
+                std::unique_lock<std::mutex> guard (lock);
+                mostInFlight = std::max (mostInFlight, ++inFlight);
+                arrived.notify_all();
+                if (waitForOthers)
+                    arrived.wait_for (guard, std::chrono::seconds (2), [&] { return inFlight >= threads; });
+            }
+            const bool ok = loadMidiFileWithRecovery (file, midi, true).ok;
+            const std::lock_guard<std::mutex> guard (lock);
+            --inFlight;
+            return ok;
+        };
+        return w;
+    };
+
+    auto scanWith = [&] (int analysisThreads, const juce::String& name)
+    {
+        ScannerHarness h;
+        juce::File folder;
+        const auto folderId = h.addFolder (name, &folder);
+        for (int i = 0; i < 2 * threads; ++i)
+            writeSong (folder, "set" + juce::String (i % 2) + "/song " + juce::String (i) + ".mid", simpleSong (80.0 + i, 48 + i));
+        writeFile (folder, "broken.mid", notMidiBytes());
+        ScanSharedState failed;
+        mostInFlight = 0;
+        const auto pass = LibraryScanner::scanFolderPassNow (h.setup, folder.getFullPathName(), folderId,
+                                                             LibraryScanner::FolderPassScope::wholeFolder, false, {}, {},
+                                                             failed, work (analysisThreads, analysisThreads > 1));
+        EXPECT_EQ (pass.added, 2 * threads);
+        EXPECT_EQ (pass.corrupted, 1);
+        // Every stored value, the ids (in walk order) included, with the
+        // folder's own name taken out of the paths.
+        juce::StringArray rows;
+        h.setup.withConnection ([&] (sqlite3* c)
+        {
+            ScopedStatement s (c, "SELECT m.id, m.relative_path, m.key, m.duration, m.tempo, m.note_count, m.track_count, "
+                                  "m.file_size, m.time_signature, m.midi_classification, m.instruments_data, "
+                                  "hex(f.melody_intervals), hex(f.rhythm_onsets), hex(g.vector) FROM midi_files m "
+                                  "JOIN midi_fingerprints f ON f.file_id = m.id JOIN galaxy_vectors g ON g.file_id = m.id "
+                                  "ORDER BY m.id");
+            while (s.step() == SQLITE_ROW)
+            {
+                juce::StringArray columns;
+                for (int i = 0; i < 14; ++i)
+                    columns.add (s.columnText (i));
+                rows.add (columns.joinIntoString ("|"));
+            }
+        });
+        return rows;
+    };
+
+    const auto oneByOne = scanWith (1, "one");
+    EXPECT_EQ (mostInFlight, 1);
+    const auto onWorkers = scanWith (threads, "many");
+    EXPECT_EQ (mostInFlight, threads) << "the files are read by several workers at once";
+    EXPECT_EQ (oneByOne.size(), 2 * threads);
+    EXPECT_EQ (onWorkers, oneByOne);
+    EXPECT_EQ (LibraryScanner::parsePoolThreadCount(), juce::jmax (juce::SystemStats::getNumCpus() - 1, 1));
 }

@@ -19,6 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace library_scan_tool_test
@@ -113,7 +119,8 @@ TEST_F (LibraryScanTool, aNewFolderIsRegisteredAndScannedAndAnUnchangedRescanIsA
     const auto first = scanOf (empty);
     EXPECT_EQ (toCompactJson (first), corvane::test::canonicalJson ("{\"ok\":true,\"status\":\"scanned\",\"folder\":\"" + empty.getFullPathName()
                                           + "\",\"counts\":{\"scanned\":0,\"added\":0,\"updated\":0,\"removed\":0,\"skipped\":0,"
-                                            "\"corrupted\":0},\"corrupted\":[]}"));
+                                            "\"corrupted\":0,\"unreadable_folders\":0,\"overlong_paths\":0},\"corrupted\":[],"
+                                            "\"skipped_paths\":[]}"));
     EXPECT_EQ (registry.getLibraryChangeCounter(), before + 1);
     EXPECT_EQ (scanOf (empty)["status"].toString(), "noop");
     EXPECT_EQ (registry.getLibraryChangeCounter(), before + 1);
@@ -169,6 +176,79 @@ TEST_F (LibraryScanTool, corruptFilesAreCountedAndTheFirstFiftyListed)
     EXPECT_EQ (result["corrupted"].size(), 50);
     EXPECT_TRUE (result["corrupted"][0]["path"].toString().startsWith (folder.getFullPathName() + "/bad"));
     EXPECT_TRUE (result["corrupted"][0]["reason"].toString().isNotEmpty());
+
+    // Unchanged, they are told again the same way (without being read again).
+    const auto again = scanOf (folder);
+    EXPECT_EQ (again["status"].toString(), "noop");
+    EXPECT_EQ (again["counts"]["corrupted"].toString(), "60");
+    EXPECT_EQ (toCompactJson (again["corrupted"]), toCompactJson (result["corrupted"]));
+}
+
+TEST_F (LibraryScanTool, foldersThatCannotBeReadAndPathsTooLongAreCountedAndListed)
+{
+    const auto folder = dir ("music");
+    writeMidi (folder.getChildFile ("ok.mid"), 60);
+
+    // A file below folders whose path passes the system's limit, made by
+    // descriptors (by name the system refuses it).
+    const std::string level (250, 'd');
+    std::string deepest = folder.getFullPathName().toStdString();
+    int fd = ::open (deepest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE (fd, 0);
+    while (deepest.size() + 1 + level.size() < (size_t) PATH_MAX)
+    {
+        ASSERT_EQ (::mkdirat (fd, level.c_str(), 0755), 0);
+        const int next = ::openat (fd, level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close (fd);
+        fd = next;
+        ASSERT_GE (fd, 0);
+        deepest += "/" + level;
+    }
+    const std::string tooLong = std::string (PATH_MAX - deepest.size(), 'x') + ".mid";
+    ::close (::openat (fd, tooLong.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    ::close (fd);
+    std::vector<std::pair<juce::String, juce::String>> expected {
+        { juce::String (deepest + "/" + tooLong), "path is longer than the system allows" } };
+
+    // The system does not stop root from reading a folder of mode 000.
+    const auto locked = folder.getChildFile ("locked");
+    writeMidi (locked.getChildFile ("inside.mid"), 62);
+    const bool canLock = ::geteuid() != 0;
+    if (canLock)
+    {
+        ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0), 0);
+        expected.insert (expected.begin(), { locked.getFullPathName(), "folder cannot be read: Permission denied" });
+    }
+
+    const auto result = scanOf (folder);
+    ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
+    EXPECT_EQ (result["counts"]["added"].toString(), canLock ? "1" : "2");
+    EXPECT_EQ (result["counts"]["unreadable_folders"].toString(), canLock ? "1" : "0");
+    EXPECT_EQ (result["counts"]["overlong_paths"].toString(), "1");
+    std::vector<std::pair<juce::String, juce::String>> listed;
+    for (const auto& entry : *result["skipped_paths"].getArray())
+        listed.emplace_back (entry["path"].toString(), entry["reason"].toString());
+    std::sort (listed.begin(), listed.end());
+    std::sort (expected.begin(), expected.end());
+    EXPECT_EQ (listed, expected);
+    if (! canLock)
+        GTEST_LOG_ (INFO) << "running as root: the unreadable folder case is not tried";
+
+    // The deep folders go by descriptors too.
+    const std::function<void (int, const char*)> removeTree = [&] (int parent, const char* name)
+    {
+        const int dirFd = ::openat (parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dirFd >= 0)
+        {
+            ::unlinkat (dirFd, tooLong.c_str(), 0);
+            removeTree (dirFd, level.c_str());
+            ::close (dirFd);
+        }
+        ::unlinkat (parent, name, AT_REMOVEDIR);
+    };
+    const int top = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    removeTree (top, level.c_str());
+    ::close (top);
 }
 
 TEST_F (LibraryScanTool, aHeldLibraryLockFailsTheScanButOnlySkipsTheExportScan)
@@ -196,7 +276,8 @@ TEST_F (LibraryScanTool, anExportScanCoversOnlyTheExportFolderInsideAnEnabledWat
     writeMidi (music.getChildFile ("unscanned.mid"), 65);
     EXPECT_EQ (toCompactJson (scanAfterExport (gen.getFullPathName())),
                corvane::test::canonicalJson ("{\"status\":\"scanned\",\"watched_folder\":\"" + music.getFullPathName()
-                   + "\",\"counts\":{\"scanned\":1,\"added\":1,\"updated\":0,\"removed\":0,\"skipped\":0,\"corrupted\":0}}"));
+                   + "\",\"counts\":{\"scanned\":1,\"added\":1,\"updated\":0,\"removed\":0,\"skipped\":0,\"corrupted\":0,"
+                   "\"unreadable_folders\":0,\"overlong_paths\":0}}"));
     EXPECT_EQ (registry.getLibraryChangeCounter(), before + 1);
     EXPECT_EQ (scanAfterExport (gen.getFullPathName())["status"].toString(), "noop");
 

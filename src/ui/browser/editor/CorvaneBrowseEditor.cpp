@@ -89,6 +89,14 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
         if (auto* editor = safe.getComponent())
             editor->showUpdateNotice (version);
     };
+    // What a finished scan could not reach shows as the status bar's notice.
+    processor->notifications().onScanNotice = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this),
+                                               flag = destroyedFlag] (const juce::String& text) {
+        if (flag->load())
+            return;
+        if (auto* editor = safe.getComponent())
+            editor->showStatusNotice (text);
+    };
     if (processor->updateCheck().getPendingUpdateNotice().isNotEmpty())
         showUpdateNotice (processor->updateCheck().getPendingUpdateNotice());
     processor->updateCheck().startUpdateCheckOnce();
@@ -308,6 +316,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         // From here on no posted closure or overlay completion acts.
         destroyedFlag->store (true);
         processor->notifications().onUpdateAvailable = nullptr;
+        processor->notifications().onScanNotice = nullptr;
 
         // The pages' pager goes and the flag it holds is given back.
         startupPages.reset();

@@ -629,6 +629,47 @@ TEST_F (BrowseEditor, TheTimerLogsGapsAndWritesTheStatusBar)
     EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isEmpty()) << "notices last 8 s";
 }
 
+TEST_F (BrowseEditor, AScanThatCouldNotReachFoldersOrPathsSaysSoInTheStatusNotice)
+{
+    auto editor = open();
+    auto tick = [&] { for (int i = 0; i < 3; ++i) editor->timerCallback(); };   // the status follows within three ticks
+    LibraryScanner::Completion c;
+    c.kind = LibraryScanner::RequestKind::scanFolder;
+    c.success = true;
+    processor->library().onScanCompleted (c);
+    tick();
+    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isEmpty()) << "nothing skipped, nothing to say";
+
+    using Kind = MidiFileWalkProblem::Kind;
+    const struct
+    {
+        juce::int32 folders, paths;
+        std::vector<MidiFileWalkProblem> skipped;
+        juce::String notice;
+    } cases[] = {
+        { 1, 0, { { Kind::unreadableFolder, "/m/locked", "folder cannot be read: Permission denied" } },
+          "Scan skipped 1 folder that cannot be read: /m/locked" },
+        { 2, 3, { { Kind::pathTooLong, "/m/deep/x.mid", "path is longer than the system allows" },
+                  { Kind::unreadableFolder, "/m/locked", "folder cannot be read: Permission denied" } },
+          "Scan skipped 2 folders that cannot be read and 3 paths too long to open: /m/deep/x.mid ..." },
+        { 0, 1, { { Kind::pathTooLong, "/m/deep/x.mid", "path is longer than the system allows" } },
+          "Scan skipped 1 path too long to open: /m/deep/x.mid" },
+    };
+    for (const auto& scan : cases)
+    {
+        c.kind = LibraryScanner::RequestKind::scanAll;
+        c.unreadableFolders = scan.folders;
+        c.overlongPaths = scan.paths;
+        c.skipped = scan.skipped;
+        processor->library().onScanCompleted (c);
+        tick();
+        EXPECT_EQ (editor->getStatusPanel().getNoticeText(), scan.notice);
+    }
+
+    editor.reset();
+    processor->library().onScanCompleted (c);   // no window: nobody to tell, nothing breaks
+}
+
 TEST_F (BrowseEditor, AScanShowsCancelWithinOneSlowTick)
 {
     processor->library().initLibraryDatabase();
