@@ -7,6 +7,7 @@
 #include "mcp/server/ToolDispatch.h"
 
 #include "foundation/BoundedJson.h"
+#include "foundation/CorvaneLog.h"
 #include "platform/ExternalText.h"
 #include "services/UsageMetrics.h"
 
@@ -260,6 +261,11 @@ int runStdioLoop()
     std::signal (SIGPIPE, SIG_IGN);
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;
+
+    // Every log line goes to the shared log file. Without a logger JUCE
+    // writes them to standard error, which a client may show to its user or
+    // read as a sign of trouble: that stream carries the banner only.
+    CorvaneLog::ensureLogger();
 
     cleanTempCommands (GenerationWorkRoot::get(), 3600000);
     std::fprintf (stderr, "[CorvaneMCP] %s ready (stdio MCP)\n", serverVersion);

@@ -6,8 +6,8 @@
 // reply before reading the next, so replies keep the requests' order.
 //
 // Standard output carries replies only, each one line of strict JSON; the
-// ready banner goes to standard error. The server keeps no state between
-// requests.
+// ready banner goes to standard error, and nothing else does: log lines go
+// to the shared log file.
 
 #include "foundation/BoundedJson.h"
 #include "mcp/server/ToolDispatch.h"

@@ -319,6 +319,22 @@ TEST_F (McpServerLines, theLineSplitterHoldsNoMoreOfALineThanTheLongestRead)
     }
 }
 
+TEST (McpServerProgram, writesOnlyItsBannerToStandardErrorAndItsLogLinesToTheLogFile)
+{
+    corvane::test::ScopedTestHome home;
+    const auto missing = home.home().getChildFile ("none.db").getFullPathName();
+    const auto request = R"j({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"library_query","arguments":{}}})j";
+
+    // Standard output goes nowhere: what comes back is standard error alone.
+    juce::ChildProcess program;
+    ASSERT_TRUE (program.start (juce::StringArray { "/bin/sh", "-c", R"(printf '%s\n' "$1" | CORVANE_MCP_DB="$2" "$3" 2>&1 >/dev/null)",
+                                                    "sh", request, missing, CORVANE_MCP_PATH }));
+    const auto standardError = program.readAllProcessOutput();
+    ASSERT_TRUE (program.waitForProcessToFinish (30000));
+    EXPECT_EQ (standardError, "[CorvaneMCP] 2.2.6 ready (stdio MCP)\n");
+    EXPECT_TRUE (getPluginLogFile().loadFileAsString().contains ("DB openReadOnly failed: database file not found: " + missing));
+}
+
 TEST_F (McpServerLines, everyLineTheFuzzingFoundIsAParseError)
 {
     const auto parseError = R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32700, "message": "parse error"}})j";
