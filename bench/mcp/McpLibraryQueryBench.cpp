@@ -104,7 +104,8 @@ size_t rowsInReply (const std::string& reply)
 BrowseQuery bareQuery()
 {
     BrowseQuery query;
-    query.keyRoot = queryKeyRoot;
+    query.keyRoot = "A";          // "Am": root A, minor
+    query.keyRootMode = 2;
     query.text = queryText;
     query.limit = pageRows;
     return query;
