@@ -49,11 +49,27 @@ public:
     /** The initialize result for a client's protocol version. */
     static juce::var initializeResult (const juce::String& clientVersion);
 
+    /** The longest reply line written, its line feed included. The official
+        SDK's client reads at most 10 MiB at a time and closes the connection
+        past that; a reply line and the start of the next one may arrive in
+        one read of up to 64 KiB, so a line leaves that much room. */
+    static constexpr size_t maxReplyBytes = (size_t) 10 * 1024 * 1024 - (size_t) 64 * 1024;
+
 private:
-    void handleRequest (const juce::var& request);
-    void handleToolsCall (const juce::var& id, const juce::var& params);
-    void writeResult (const juce::var& id, const juce::var& result);
-    void writeError (const juce::var& id, int code, const juce::String& message);
+    /** A request's id as its reply gives it back: the value, and for a
+        number the JSON text it came as, which may hold more digits than the
+        value keeps. Void (null) when the request had none. */
+    struct RequestId
+    {
+        juce::var value;
+        juce::String numberText;
+    };
+
+    void handleRequest (const juce::var& request, const RequestId& id);
+    void handleToolsCall (const RequestId& id, const juce::var& params);
+    void writeResult (const RequestId& id, const juce::var& result);
+    void writeError (const RequestId& id, int code, const juce::String& message);
+    void writeReply (const RequestId& id, const char* member, const juce::var& body);
 
     LineWriter writeLine;
     ToolRunner runTool;

@@ -83,6 +83,40 @@ TEST_F (McpServerLines, malformedMessagesGetTheirErrorRepliesAndNotificationsNon
         EXPECT_TRUE (send (silent).isEmpty()) << silent;
 }
 
+TEST_F (McpServerLines, anIdComesBackAsItWasWrittenAndOneThatIsNotUnicodeIsRefused)
+{
+    const std::vector<std::pair<const char*, const char*>> echoed {
+        { "123456789012345678901234567890", "123456789012345678901234567890" },
+        { "18446744073709551616", "18446744073709551616" },   // 2^64
+        { "-9223372036854775809", "-9223372036854775809" },
+        { "9007199254740993", "9007199254740993" },           // 2^53 + 1
+        { "1e2", "1e2" },
+        { "1.50", "1.50" },
+        { "-0", "-0" },
+        { " 42 ", "42" },
+        { "007", "7" },                                       // not JSON: the value as read
+        { R"j("a\ud83d\ude00")j", R"j("a\ud83d\ude00")j" },  // a pair is one character
+    };
+    for (const auto& [id, expected] : echoed)
+        EXPECT_EQ (send (R"j({"jsonrpc":"2.0","id":)j" + juce::String (id) + R"j(,"method":"ping"})j"),
+                   juce::StringArray (R"j({"jsonrpc": "2.0", "id": )j" + juce::String (expected) + R"j(, "result": {}})j"))
+            << id;
+
+    // Only the request's own id counts; a repeated one by its last value, as
+    // every member does.
+    EXPECT_EQ (send (R"j({"jsonrpc":"2.0","id":1.0,"method":"ping","params":{"id":2.0}})j")[0],
+               R"j({"jsonrpc": "2.0", "id": 1.0, "result": {}})j");
+    EXPECT_EQ (send (R"j({"jsonrpc":"2.0","id":123456789012345678901234567890,"id":5,"method":"ping"})j")[0],
+               R"j({"jsonrpc": "2.0", "id": 5, "result": {}})j");
+    EXPECT_EQ (send (R"j({"jsonrpc":"1.0","id":123456789012345678901234567890,"method":"ping"})j")[0],
+               R"j({"jsonrpc": "2.0", "id": 123456789012345678901234567890, "error": {"code": -32600, "message": "invalid request (jsonrpc must be '2.0')"}})j");
+
+    for (const auto* id : { R"j("\ud800")j", R"j("\udc00")j", R"j("x\ud83d")j", R"j("\ude00\ud83d")j" })
+        EXPECT_EQ (send (R"j({"jsonrpc":"2.0","id":)j" + juce::String (id) + R"j(,"method":"ping"})j"),
+                   juce::StringArray (R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32600, "message": "invalid request (id is not valid UTF-8)"}})j"))
+            << id;
+}
+
 TEST_F (McpServerLines, initializeEchoesAKnownVersionAndAnswersTheNewestOtherwise)
 {
     const std::vector<std::pair<const char*, const char*>> cases {
@@ -267,7 +301,7 @@ TEST_F (McpServerLines, linesThatAreNotUtf8OrOverflowADoubleAreParseErrors)
     written.clear();
     server.handleLineBytes (wide.data(), wide.size());
     ASSERT_EQ (written.size(), 1);
-    const auto wideReply = juce::JSON::parse (written[0]);
+    const auto wideReply = BoundedJson::parse (written[0]);   // JUCE's own reader wraps it
     EXPECT_EQ ((double) wideReply["id"], 1e20) << written[0];
     EXPECT_TRUE (wideReply.getDynamicObject()->hasProperty ("result")) << written[0];
 
