@@ -237,6 +237,22 @@ void McpServer::handleToolsCall (const RequestId& id, const juce::var& params)
         isError = true;
     }
 
+    auto reply = replyLine (id, "result", toolResult (text, isError));
+    if ((size_t) reply.getNumBytesAsUTF8() + 1 > maxReplyBytes)
+    {
+        // A client drops a longer line and its connection with it; this
+        // answer tells it what happened and that a smaller request works.
+        const auto message = "the result of " + toolName + " is too large to send: "
+                           + juce::String ((juce::int64) reply.getNumBytesAsUTF8() + 1) + " bytes, and a client reads at most "
+                           + juce::String ((juce::int64) maxReplyBytes) + " in one message; ask for less at a time "
+                           + "(a smaller limit, fewer paths or sections)";
+        reply = replyLine (id, "result", toolResult (message, true));
+    }
+    writeReplyLine (reply);
+}
+
+juce::var McpServer::toolResult (const juce::String& text, bool isError)
+{
     auto content = makeObject();
     setField (content, "type", "text");
     setField (content, "text", text);
@@ -246,12 +262,12 @@ void McpServer::handleToolsCall (const RequestId& id, const juce::var& params)
     auto result = makeObject();
     setField (result, "content", contents);
     setField (result, "isError", isError);
-    writeResult (id, result);
+    return result;
 }
 
 void McpServer::writeResult (const RequestId& id, const juce::var& result)
 {
-    writeReply (id, "result", result);
+    writeReplyLine (replyLine (id, "result", result));
 }
 
 void McpServer::writeError (const RequestId& id, int code, const juce::String& message)
@@ -259,15 +275,27 @@ void McpServer::writeError (const RequestId& id, int code, const juce::String& m
     auto error = makeObject();
     setField (error, "code", code);
     setField (error, "message", message);
-    writeReply (id, "error", error);
+    writeReplyLine (replyLine (id, "error", error));
 }
 
-void McpServer::writeReply (const RequestId& id, const char* member, const juce::var& body)
+juce::String McpServer::replyLine (const RequestId& id, const char* member, const juce::var& body)
 {
     // The reply object's layout as the JSON writer spells it, with the id's
     // own text in its place.
     const auto idJson = id.numberText.isNotEmpty() ? id.numberText : toCompactJson (id.value);
-    writeLine ("{\"jsonrpc\": \"2.0\", \"id\": " + idJson + ", \"" + member + "\": " + toCompactJson (body) + "}");
+    return "{\"jsonrpc\": \"2.0\", \"id\": " + idJson + ", \"" + member + "\": " + toCompactJson (body) + "}";
+}
+
+void McpServer::writeReplyLine (const juce::String& line)
+{
+    if ((size_t) line.getNumBytesAsUTF8() + 1 <= maxReplyBytes)
+        return writeLine (line);
+    // Every reply but a tool's result is short, so only its id can make it
+    // this long, and such an id cannot be given back.
+    auto error = makeObject();
+    setField (error, "code", -32600);
+    setField (error, "message", "invalid request (id too long)");
+    writeLine (replyLine ({}, "error", error));
 }
 
 //==============================================================================

@@ -69,7 +69,16 @@ private:
     void handleToolsCall (const RequestId& id, const juce::var& params);
     void writeResult (const RequestId& id, const juce::var& result);
     void writeError (const RequestId& id, int code, const juce::String& message);
-    void writeReply (const RequestId& id, const char* member, const juce::var& body);
+
+    /** {"content": [{"type": "text", "text": text}], "isError": isError} */
+    static juce::var toolResult (const juce::String& text, bool isError);
+
+    /** The reply {"jsonrpc", "id", member: body} as one line. */
+    static juce::String replyLine (const RequestId& id, const char* member, const juce::var& body);
+
+    /** Writes the line when it fits in maxReplyBytes, else the error reply
+        for an id too long to give back. */
+    void writeReplyLine (const juce::String& line);
 
     LineWriter writeLine;
     ToolRunner runTool;

@@ -226,6 +226,41 @@ TEST (McpServerTools, aGivenRunnerRunsEveryToolCallAndItsErrorsBecomeToolErrors)
     EXPECT_EQ (written[1], R"j({"jsonrpc": "2.0", "id": 2, "result": {"content": [{"type": "text", "text": "it failed"}], "isError": true}})j");
 }
 
+TEST (McpServerTools, aReplyLongerThanAClientReadsIsAToolErrorThatSaysSo)
+{
+    corvane::test::ScopedTestHome home;
+    juce::StringArray written;
+    McpServer server ([&written] (const juce::String& line) { written.add (line); },
+                      [] (const juce::String&, const juce::var& args) -> juce::var {
+                          return juce::String::repeatedString ("x", (int) args["length"]);
+                      });
+    auto call = [&] (size_t length) {
+        written.clear();
+        server.handleLine (R"j({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"t","arguments":{"length":)j"
+                           + juce::String ((juce::int64) length) + "}}}");
+        EXPECT_EQ (written.size(), 1);
+        return written.isEmpty() ? juce::String() : written[0];
+    };
+    // The longest result that fits, line feed included, and one more byte.
+    const auto longest = McpServer::maxReplyBytes - 1 - (size_t) call (0).getNumBytesAsUTF8();
+    const auto fits = call (longest);
+    EXPECT_EQ ((size_t) fits.getNumBytesAsUTF8() + 1, McpServer::maxReplyBytes);
+    EXPECT_TRUE (fits.endsWith (R"j(xx\""}], "isError": false}})j"));
+
+    const auto refused = BoundedJson::parse (call (longest + 1));
+    EXPECT_EQ ((int) refused["id"], 1);
+    EXPECT_TRUE ((bool) refused["result"]["isError"]);
+    EXPECT_EQ (refused["result"]["content"][0]["text"].toString(),
+               "the result of t is too large to send: " + juce::String ((juce::int64) McpServer::maxReplyBytes + 1)
+                   + " bytes, and a client reads at most " + juce::String ((juce::int64) McpServer::maxReplyBytes)
+                   + " in one message; ask for less at a time (a smaller limit, fewer paths or sections)");
+
+    // An id too long to give back in any reply.
+    written.clear();
+    server.handleLine (R"j({"jsonrpc":"2.0","method":"ping","id":")j" + juce::String::repeatedString ("i", (int) McpServer::maxReplyBytes) + "\"}");
+    EXPECT_EQ (written, juce::StringArray (R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32600, "message": "invalid request (id too long)"}})j"));
+}
+
 TEST_F (McpServerLines, anEmptyLastLineIsReadWithoutTouchingTheBytesAfterIt)
 {
     // Input split at its line feeds as the stdio loop splits it, from a copy
