@@ -5,6 +5,7 @@
 #include "library/database/rules/FlexibleCollection.h"
 #include "library/database/rules/SearchGrammar.h"
 #include "mcp/library/LibraryDbPath.h"
+#include "mcp/library/LibraryReadConnection.h"
 #include "mcp/server/McpJson.h"
 
 #include <cmath>
@@ -14,15 +15,6 @@ namespace corvane::mcp
 namespace
 {
 constexpr int maxRows = 200;
-
-void openReadOnlyOrThrow (CorvaneDatabase& db)
-{
-    const auto file = libraryDbPath();
-    if (db.openReadOnly (file.getFullPathName()))
-        return;
-    const auto reason = db.getLastError();
-    throw ToolError ("cannot open library database (read-only): " + (reason.isNotEmpty() ? reason : file.getFullPathName()));
-}
 
 bool isDigitsOnly (const juce::String& text)
 {
@@ -211,8 +203,7 @@ double optBarsArg (const juce::var& args, const char* name)
 
 juce::var libraryQueryTool (const juce::var& args)
 {
-    CorvaneDatabase db;
-    openReadOnlyOrThrow (db);
+    auto& db = LibraryReadConnection::shared().acquire (libraryDbPath());
 
     BrowseQuery query;
     BrowseColumnFilters filters;
@@ -317,8 +308,7 @@ juce::var librarySimilarTool (const juce::var& args)
 
     const auto limit = juce::jlimit (1, maxRows, optIntArg (args, "limit", 20));
 
-    CorvaneDatabase db;
-    openReadOnlyOrThrow (db);
+    auto& db = LibraryReadConnection::shared().acquire (libraryDbPath());
 
     const auto record = db.getMidiFileByPath (sourcePath);
     if (! record.found)
