@@ -1,8 +1,9 @@
 // library_query as an AI client sees it: one tools/call line written to a
 // running CorvaneMCP until its reply line arrives, on a library of 100,000
-// files. That covers parsing the request, opening the library read-only, the
-// browse statement, closing the connection and writing the reply's JSON. The
-// query is a typical one: a key root and a free-text word, 50 rows.
+// files. That covers parsing the request, the check that the library is the
+// one the kept read-only connection was opened on, the browse statement and
+// writing the reply's JSON. The query is a typical one: a key and a
+// free-text word, 50 rows.
 //
 // In the same run, the bare query: the same browse call with the same
 // BrowseQuery on a connection that is already open, in this process. The
@@ -104,7 +105,8 @@ size_t rowsInReply (const std::string& reply)
 BrowseQuery bareQuery()
 {
     BrowseQuery query;
-    query.keyRoot = queryKeyRoot;
+    query.keyRoot = "A";          // "Am": root A, minor
+    query.keyRootMode = 2;
     query.text = queryText;
     query.limit = pageRows;
     return query;

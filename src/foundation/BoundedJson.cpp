@@ -36,7 +36,10 @@ static int hexValue (char c)
 class Parser
 {
 public:
-    Parser (const char* b, const char* e, const Limits& l) : begin (b), end (e), p (b), limits (l) {}
+    Parser (const char* b, const char* e, const Limits& l, MemberText* m = nullptr)
+        : begin (b), end (e), p (b), limits (l), watched (m)
+    {
+    }
 
     juce::Result parseTop (juce::var& result)
     {
@@ -66,6 +69,7 @@ private:
     const char* const end;
     const char* p;
     const Limits limits;
+    MemberText* const watched;
     const char* errorAt = nullptr;
     const char* errorMessage = nullptr;
 
@@ -347,9 +351,13 @@ private:
             if (! matchIf (':'))
                 return fail ("Expected ':'", p);
 
+            skipWhitespace();
+            const auto* const valueAt = p;
             auto value = parseAny (depth);
             if (failed())
                 return {};
+            if (depth == 1 && watched != nullptr && name == watched->name)
+                watched->text.assign (valueAt, p);
 
             // Setting a member searches those before it (see Limits).
             const auto maxMembers = (std::uint64_t) juce::jmax (0, limits.maxMembers);
@@ -403,11 +411,9 @@ private:
         return result;
     }
 };
-} // namespace bounded_json_detail
 
-juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, const Limits& limits)
+static juce::Result parseText (const void* bytes, size_t size, juce::var& result, const Limits& limits, MemberText* member)
 {
-    using namespace bounded_json_detail;
     const auto* text = static_cast<const char*> (bytes);
     if (text == nullptr)
         size = 0;
@@ -419,7 +425,22 @@ juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, const
     if (! ExternalText::isValidUtf8 (text, size))
         return juce::Result::fail ("1:1: error: Text is not well-formed UTF-8");
 
-    return Parser (text, text + size, limits).parseTop (result);
+    return Parser (text, text + size, limits, member).parseTop (result);
+}
+} // namespace bounded_json_detail
+
+juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, const Limits& limits)
+{
+    return bounded_json_detail::parseText (bytes, size, result, limits, nullptr);
+}
+
+juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, MemberText& member, const Limits& limits)
+{
+    member.text.clear();
+    const auto parsed = bounded_json_detail::parseText (bytes, size, result, limits, &member);
+    if (parsed.failed())
+        member.text.clear();
+    return parsed;
 }
 
 juce::Result parse (const juce::String& text, juce::var& result, const Limits& limits)

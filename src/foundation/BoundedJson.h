@@ -39,6 +39,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <string>
 
 namespace BoundedJson
 {
@@ -75,6 +76,21 @@ struct Limits
 
 /** The text's bytes up to its first zero byte, read as described above. */
 juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, const Limits& limits = {});
+
+/** One member of the top-level object as its text stood, for a caller that
+    must give a value back exactly as it came: a JSON-RPC request's id, whose
+    number may hold more digits than a double keeps. */
+struct MemberText
+{
+    std::string name;    // the member's name, as UTF-8
+    std::string text;    // its value's characters without the white space
+                         // around them (of a repeated member the last);
+                         // empty when the member is absent
+};
+
+/** As parseUtf8, also filling member.text. */
+juce::Result parseUtf8 (const void* bytes, size_t size, juce::var& result, MemberText& member,
+                        const Limits& limits = {});
 
 /** As parseUtf8 on the string's UTF-8 bytes. */
 juce::Result parse (const juce::String& text, juce::var& result, const Limits& limits = {});

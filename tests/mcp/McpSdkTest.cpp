@@ -62,7 +62,8 @@ TEST (McpSdkClient, connectsListsAndCallsToolsWithoutAnyProtocolError)
             << output;
     }
 
-    // A library of one drum loop, for the library and export tools.
+    // A library of one drum loop and two rows without files, for the
+    // library and export tools.
     corvane::test::ScopedTestHome home;
     const auto seed = home.home().getChildFile ("Groove.mid");
     ASSERT_TRUE (corvane::test::writeDrumLoop (seed));
@@ -71,6 +72,10 @@ TEST (McpSdkClient, connectsListsAndCallsToolsWithoutAnyProtocolError)
         ASSERT_TRUE (db.open (getLibraryDatabaseFile (getAppDataRoot()).getFullPathName()));
         ASSERT_TRUE (db.execSqlLogged ("INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('Groove.mid', '"
                                        + seed.getFullPathName().replace ("'", "''") + "', 1)"));
+        // Two more keyed rows after it in name order, for the key's mode.
+        for (const auto* key : { "A maj", "A min" })
+            ASSERT_TRUE (db.execSqlLogged ("INSERT INTO midi_files (file_name, file_path, date_added, key) VALUES ('Loop "
+                                           + juce::String (key) + ".mid', '/lib/Loop " + key + ".mid', 1, '" + key + "')"));
     }
 
     const bool passed = run ({ "node", "client.mjs", CORVANE_MCP_PATH, seed.getFullPathName(),

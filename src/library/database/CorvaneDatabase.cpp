@@ -91,6 +91,7 @@ void CorvaneDatabase::resetForOpen (const juce::String& newPath)
     close();
     path = newPath;
     identity = {};
+    checkedSchema = {};
     lastError.clear();
     ftsShapeMigrated = false;
 }
@@ -199,7 +200,7 @@ bool CorvaneDatabase::openDefensive (const juce::String& newPath)
     return opened;
 }
 
-bool CorvaneDatabase::openReadOnly (const juce::String& newPath)
+bool CorvaneDatabase::openReadOnly (const juce::String& newPath, const CheckedSchema& alreadyChecked)
 {
     resetForOpen (newPath);
 
@@ -248,7 +249,17 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath)
         return false;
     }
 
-    if (! stepSchemaSanityCheck())
+    // The check reads dozens of schema rows and column lists, several times
+    // the cost of a small query; a file already checked at this cookie has
+    // the same schema.
+    CheckedSchema now { identity, -1 };
+    if (! runScalarInt ("PRAGMA schema_version", now.schemaCookie))
+        now.schemaCookie = -1;
+    const bool checkedBefore = now.identity.valid && alreadyChecked.identity.valid && now.schemaCookie >= 0
+                            && now.identity.volumeSerial == alreadyChecked.identity.volumeSerial
+                            && now.identity.fileIndex == alreadyChecked.identity.fileIndex
+                            && now.schemaCookie == alreadyChecked.schemaCookie;
+    if (! checkedBefore && ! stepSchemaSanityCheck())
     {
         if (lastError.isEmpty())
             lastError = "schema sanity check failed: " + getLastErrorMessage();
@@ -256,6 +267,7 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath)
         close();
         return false;
     }
+    checkedSchema = now;
     return true;
 }
 

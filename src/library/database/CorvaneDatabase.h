@@ -90,6 +90,16 @@ public:
         juce::uint64 fileIndex = 0;
     };
 
+    /** A library file and its schema cookie (SQLite's schema_version, which
+        every change of the schema moves) at which a read-only open found the
+        schema complete. A later read-only open of the same file at the same
+        cookie would find the same, so it need not look again. */
+    struct CheckedSchema
+    {
+        FileIdentity identity;
+        juce::int64 schemaCookie = -1;
+    };
+
     /** One named step of the open; run() returns false on failure. */
     struct MigrationStep
     {
@@ -239,8 +249,16 @@ public:
     bool open (const juce::String& path);
 
     /** Read-only open of an existing file (CorvaneMCP's queries): no folder,
-        no file, no migration; only the schema sanity check. */
-    bool openReadOnly (const juce::String& path);
+        no file, no migration; only the schema sanity check, which is skipped
+        when the file and its schema cookie are still those of
+        alreadyChecked (a caller that opens the same library again and
+        again passes what getCheckedSchema gave it last time). */
+    bool openReadOnly (const juce::String& path, const CheckedSchema& alreadyChecked);
+    bool openReadOnly (const juce::String& newPath) { return openReadOnly (newPath, CheckedSchema()); }
+
+    /** After a successful read-only open: the file and schema cookie whose
+        schema it found (or was told was) complete; empty otherwise. */
+    const CheckedSchema& getCheckedSchema() const noexcept { return checkedSchema; }
 
     bool isOpen() const noexcept { return connection != nullptr; }
     bool isReadOnly() const noexcept;
@@ -946,6 +964,7 @@ private:
     sqlite3* connection = nullptr;
     juce::String path;
     FileIdentity identity;
+    CheckedSchema checkedSchema;
     juce::String lastError;
     bool ftsShapeMigrated = false;
     const FlexibleCollection* activeCollection = nullptr;

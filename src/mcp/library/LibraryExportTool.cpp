@@ -48,10 +48,14 @@ void readKeyShift (const juce::var& keyshift, LibraryExportTransform& t)
     }
     else
         t.scaleType = optStringArg (keyshift, "scaleType");
-    t.transposeScaleMode = requireStringArg (keyshift, "transposeScaleMode");
+    // The two modes are optional in the advertised schema, with these
+    // defaults; a value that is given must still be one of the names.
+    t.transposeScaleMode = hasArg (keyshift, "transposeScaleMode") ? requireStringArg (keyshift, "transposeScaleMode")
+                                                                   : juce::String ("keep");
     if (t.transposeScaleMode != "keep" && t.transposeScaleMode != "filter" && t.transposeScaleMode != "constrain")
         throw TransformRefusal { "transform.keyshift.transposeScaleMode must be 'keep', 'filter' or 'constrain'" };
-    const auto foreignMode = requireStringArg (keyshift, "foreignNotesMode");
+    const auto foreignMode = hasArg (keyshift, "foreignNotesMode") ? requireStringArg (keyshift, "foreignNotesMode")
+                                                                   : juce::String ("constrain");
     if (foreignMode != "constrain" && foreignMode != "filter")
         throw TransformRefusal { "transform.keyshift.foreignNotesMode must be 'constrain' or 'filter'" };
     t.foreignConstrain = foreignMode == "constrain";

@@ -3,7 +3,9 @@
 #include "library/database/CorvaneDatabase.h"
 #include "library/database/rules/BrowseColumnFilters.h"
 #include "library/database/rules/FlexibleCollection.h"
+#include "library/database/rules/SearchGrammar.h"
 #include "mcp/library/LibraryDbPath.h"
+#include "mcp/library/LibraryReadConnection.h"
 #include "mcp/server/McpJson.h"
 
 #include <cmath>
@@ -13,15 +15,6 @@ namespace corvane::mcp
 namespace
 {
 constexpr int maxRows = 200;
-
-void openReadOnlyOrThrow (CorvaneDatabase& db)
-{
-    const auto file = libraryDbPath();
-    if (db.openReadOnly (file.getFullPathName()))
-        return;
-    const auto reason = db.getLastError();
-    throw ToolError ("cannot open library database (read-only): " + (reason.isNotEmpty() ? reason : file.getFullPathName()));
-}
 
 bool isDigitsOnly (const juce::String& text)
 {
@@ -61,6 +54,83 @@ void readTimeSignatures (const juce::var& args, BrowseColumnFilters& filters)
             throw ToolError ("time_signature entries must look like \"3/4\"");
         filters.timeSignature.values.insert (entry);
     }
+}
+
+/** A key as a client writes it ("Am", "F#", "Bb major", "c minor") read as
+    the search box reads "key:": the root, and the mode when the text names
+    one (0 any, 1 major, 2 minor). A text that starts with no note letter is
+    kept whole as the root, which no stored key has. */
+void readKeyArgument (const juce::String& key, BrowseQuery& query)
+{
+    const auto root = parseSearchKeyRoot (key);
+    query.keyRoot = root.isNotEmpty() ? root : key;
+    query.keyRootMode = root.isNotEmpty() ? parseSearchKeyMode (key) : 0;
+}
+
+/** Whether the search grammar reads the word as a plain word to look for. */
+bool isPlainSearchWord (const juce::String& word)
+{
+    if (word.equalsIgnoreCase ("OR") || word.equalsIgnoreCase ("AND"))
+        return true;   // operators keep their meaning
+    const auto parsed = parseSearchQuery (word);
+    return parsed.freeTerms.size() == 1 && ! parsed.freeTerms[0].phrase && parsed.freeTerms[0].text == word;
+}
+
+/** The free text with every word that the search box would take for a field
+    ("key:Am", "tempo:>200", "name:x") put between double quotes, so the
+    browse engine looks for it as it stands instead of dropping it: this
+    tool's text is words to find, and its fields are arguments of their own.
+    Words split as the search grammar splits them (blanks outside double
+    quotes; text typed right before an opening quote joins the phrase); a
+    text without such a word is returned as it came. */
+juce::String quoteFieldWords (const juce::String& text)
+{
+    struct Word
+    {
+        juce::String text;
+        bool quoted = false;
+    };
+    std::vector<Word> words;
+    bool anyField = false;
+    juce::String current;   // the word so far, up to segmentStart
+    auto segmentStart = text.getCharPointer();
+    auto finishWord = [&] (bool phrase) {
+        if (current.isNotEmpty())
+        {
+            const bool field = ! phrase && ! isPlainSearchWord (current);
+            anyField = anyField || field;
+            words.push_back ({ current, phrase || field });
+        }
+        current.clear();
+    };
+
+    bool inQuotes = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto at = p;
+        const auto c = p.getAndAdvance();
+        const bool quote = c == '"';
+        if (! quote && ! ((c == ' ' || c == '\t') && ! inQuotes))
+            continue;
+        current += juce::String (segmentStart, at);
+        segmentStart = p;
+        if (quote && ! inQuotes)
+        {
+            inQuotes = true;
+            continue;
+        }
+        finishWord (quote);
+        inQuotes = false;
+    }
+    current += juce::String (segmentStart, text.getCharPointer().findTerminatingNull());
+    finishWord (false);
+
+    if (! anyField)
+        return text;
+    juce::StringArray rebuilt;
+    for (const auto& word : words)
+        rebuilt.add (word.quoted ? "\"" + word.text + "\"" : word.text);
+    return rebuilt.joinIntoString (" ");
 }
 
 int sortColumnFor (const juce::String& sort)
@@ -133,8 +203,7 @@ double optBarsArg (const juce::var& args, const char* name)
 
 juce::var libraryQueryTool (const juce::var& args)
 {
-    CorvaneDatabase db;
-    openReadOnlyOrThrow (db);
+    auto& db = LibraryReadConnection::shared().acquire (libraryDbPath());
 
     BrowseQuery query;
     BrowseColumnFilters filters;
@@ -145,7 +214,7 @@ juce::var libraryQueryTool (const juce::var& args)
         query.maxTempo = tempoMax;
 
     if (const auto key = optStringArg (args, "key").trim(); key.isNotEmpty())
-        query.keyRoot = key;
+        readKeyArgument (key, query);
 
     if (const auto name = optStringArg (args, "name"); name.isNotEmpty())
         query.fileNameText = name;
@@ -190,7 +259,7 @@ juce::var libraryQueryTool (const juce::var& args)
     if (const auto genre = optStringArg (args, "genre").trim(); genre.isNotEmpty())
         filters.genre.values.insert (genre);
 
-    query.text = optStringArg (args, "text").trim();
+    query.text = quoteFieldWords (optStringArg (args, "text").trim());
 
     if (filters.isAnyActive())
         query.columnFilters = &filters;
@@ -242,8 +311,7 @@ juce::var librarySimilarTool (const juce::var& args)
 
     const auto limit = juce::jlimit (1, maxRows, optIntArg (args, "limit", 20));
 
-    CorvaneDatabase db;
-    openReadOnlyOrThrow (db);
+    auto& db = LibraryReadConnection::shared().acquire (libraryDbPath());
 
     const auto record = db.getMidiFileByPath (sourcePath);
     if (! record.found)

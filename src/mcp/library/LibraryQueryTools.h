@@ -2,8 +2,8 @@
 
 // The two read-only library tools: library_query pages the library through
 // the same browse engine as the Radude's file list, library_similar ranks
-// files by their similarity to one file already in the library. Each call
-// opens its own read-only connection and closes it on return.
+// files by their similarity to one file already in the library. Both read
+// through the server's one read-only connection (LibraryReadConnection).
 
 #include <juce_core/juce_core.h>
 

@@ -3,6 +3,7 @@
 #include "library/database/CorvaneDatabase.h"
 #include "library/database/KeyCountsByRoot.h"
 #include "mcp/library/LibraryDbPath.h"
+#include "mcp/library/LibraryReadConnection.h"
 #include "mcp/server/McpJson.h"
 
 namespace corvane::mcp
@@ -13,13 +14,7 @@ juce::var libraryStatsTool (const juce::var& args)
     if (recentDays < 1 || recentDays > 3650)
         throw RpcError (invalidParams, "recent_days out of range (1..3650)");
 
-    CorvaneDatabase db;
-    const auto file = libraryDbPath();
-    if (! db.openReadOnly (file.getFullPathName()))
-    {
-        const auto reason = db.getLastError();
-        throw ToolError ("cannot open library database (read-only): " + (reason.isNotEmpty() ? reason : file.getFullPathName()));
-    }
+    auto& db = LibraryReadConnection::shared().acquire (libraryDbPath());
 
     const auto since = juce::Time::currentTimeMillis() - (juce::int64) recentDays * 86'400'000;
     const auto stats = db.getLibraryStats (since);

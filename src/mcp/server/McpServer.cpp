@@ -7,6 +7,7 @@
 #include "mcp/server/ToolDispatch.h"
 
 #include "foundation/BoundedJson.h"
+#include "foundation/CorvaneLog.h"
 #include "platform/ExternalText.h"
 #include "services/UsageMetrics.h"
 
@@ -30,6 +31,58 @@ const char* const supportedVersions[] = { "2024-11-05", "2025-03-26", "2025-06-1
 juce::var idOf (const juce::var& object)
 {
     return hasKey (object, "id") ? object.getDynamicObject()->getProperty ("id") : juce::var();
+}
+
+/** A number as JSON spells it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+    (the reader also takes "- 5" and "007", which are not JSON). */
+bool isJsonNumberText (const std::string& text)
+{
+    size_t i = 0;
+    const auto n = text.size();
+    auto digits = [&] {
+        const auto from = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    if (i < n && text[i] == '-')
+        ++i;
+    if (i < n && text[i] == '0')
+        ++i;
+    else if (digits() == 0)
+        return false;
+    if (i < n && text[i] == '.')
+    {
+        ++i;
+        if (digits() == 0)
+            return false;
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E'))
+    {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == n;
+}
+
+/** Whether a string holds a UTF-16 surrogate that is not half of a pair: the
+    reader takes "\ud800" as it takes any escape, but no UTF-8 text holds it,
+    and what a writer makes of it is no longer the client's string. */
+bool hasLoneSurrogate (const juce::String& text)
+{
+    bool awaitingLow = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        const bool high = c >= 0xd800 && c <= 0xdbff, low = c >= 0xdc00 && c <= 0xdfff;
+        if (low != awaitingLow)
+            return true;
+        awaitingLow = high;
+    }
+    return awaitingLow;
 }
 } // namespace
 
@@ -83,7 +136,9 @@ void McpServer::handleLine (const juce::String& rawLine)
 
     // The reader counts nesting itself, in strings of both quote styles.
     juce::var message;
-    if (BoundedJson::parse (line, message).failed())
+    BoundedJson::MemberText idText { "id", {} };
+    const auto* lineUtf8 = line.toRawUTF8();
+    if (BoundedJson::parseUtf8 (lineUtf8, std::strlen (lineUtf8), message, idText).failed())
         return writeError ({}, -32700, "parse error");
 
     if (message.isArray())
@@ -92,17 +147,24 @@ void McpServer::handleLine (const juce::String& rawLine)
     if (message.getDynamicObject() == nullptr)
         return writeError ({}, -32600, "invalid request");
 
+    // The id comes back as it was written: a number by its own text, since
+    // a double would change one of more than 15 digits.
+    RequestId id { idOf (message), {} };
+    if (isJsonNumber (id.value) && isJsonNumberText (idText.text))
+        id.numberText = juce::String::fromUTF8 (idText.text.data(), (int) idText.text.size());
+    else if (id.value.isString() && hasLoneSurrogate (id.value.toString()))
+        return writeError ({}, -32600, "invalid request (id is not valid UTF-8)");
+
     const auto& jsonrpc = message["jsonrpc"];
     if (! jsonrpc.isString() || jsonrpc.toString() != "2.0")
-        return writeError (idOf (message), -32600, "invalid request (jsonrpc must be '2.0')");
+        return writeError (id, -32600, "invalid request (jsonrpc must be '2.0')");
 
-    handleRequest (message);
+    handleRequest (message, id);
 }
 
-void McpServer::handleRequest (const juce::var& request)
+void McpServer::handleRequest (const juce::var& request, const RequestId& id)
 {
     const bool hasId = hasKey (request, "id");
-    const auto id = idOf (request);
 
     const auto& method = request["method"];
     if (! method.isString() || method.toString().isEmpty())
@@ -140,7 +202,7 @@ void McpServer::handleRequest (const juce::var& request)
     }
 }
 
-void McpServer::handleToolsCall (const juce::var& id, const juce::var& params)
+void McpServer::handleToolsCall (const RequestId& id, const juce::var& params)
 {
     if (params.getDynamicObject() == nullptr || ! params["name"].isString() || params["name"].toString().isEmpty())
         throw RpcError (invalidParams, "missing or non-string required parameter 'name'");
@@ -175,6 +237,22 @@ void McpServer::handleToolsCall (const juce::var& id, const juce::var& params)
         isError = true;
     }
 
+    auto reply = replyLine (id, "result", toolResult (text, isError));
+    if ((size_t) reply.getNumBytesAsUTF8() + 1 > maxReplyBytes)
+    {
+        // A client drops a longer line and its connection with it; this
+        // answer tells it what happened and that a smaller request works.
+        const auto message = "the result of " + toolName + " is too large to send: "
+                           + juce::String ((juce::int64) reply.getNumBytesAsUTF8() + 1) + " bytes, and a client reads at most "
+                           + juce::String ((juce::int64) maxReplyBytes) + " in one message; ask for less at a time "
+                           + "(a smaller limit, fewer paths or sections)";
+        reply = replyLine (id, "result", toolResult (message, true));
+    }
+    writeReplyLine (reply);
+}
+
+juce::var McpServer::toolResult (const juce::String& text, bool isError)
+{
     auto content = makeObject();
     setField (content, "type", "text");
     setField (content, "text", text);
@@ -184,28 +262,40 @@ void McpServer::handleToolsCall (const juce::var& id, const juce::var& params)
     auto result = makeObject();
     setField (result, "content", contents);
     setField (result, "isError", isError);
-    writeResult (id, result);
+    return result;
 }
 
-void McpServer::writeResult (const juce::var& id, const juce::var& result)
+void McpServer::writeResult (const RequestId& id, const juce::var& result)
 {
-    auto reply = makeObject();
-    setField (reply, "jsonrpc", "2.0");
-    setField (reply, "id", id);
-    setField (reply, "result", result);
-    writeLine (toCompactJson (reply));
+    writeReplyLine (replyLine (id, "result", result));
 }
 
-void McpServer::writeError (const juce::var& id, int code, const juce::String& message)
+void McpServer::writeError (const RequestId& id, int code, const juce::String& message)
 {
     auto error = makeObject();
     setField (error, "code", code);
     setField (error, "message", message);
-    auto reply = makeObject();
-    setField (reply, "jsonrpc", "2.0");
-    setField (reply, "id", id);
-    setField (reply, "error", error);
-    writeLine (toCompactJson (reply));
+    writeReplyLine (replyLine (id, "error", error));
+}
+
+juce::String McpServer::replyLine (const RequestId& id, const char* member, const juce::var& body)
+{
+    // The reply object's layout as the JSON writer spells it, with the id's
+    // own text in its place.
+    const auto idJson = id.numberText.isNotEmpty() ? id.numberText : toCompactJson (id.value);
+    return "{\"jsonrpc\": \"2.0\", \"id\": " + idJson + ", \"" + member + "\": " + toCompactJson (body) + "}";
+}
+
+void McpServer::writeReplyLine (const juce::String& line)
+{
+    if ((size_t) line.getNumBytesAsUTF8() + 1 <= maxReplyBytes)
+        return writeLine (line);
+    // Every reply but a tool's result is short, so only its id can make it
+    // this long, and such an id cannot be given back.
+    auto error = makeObject();
+    setField (error, "code", -32600);
+    setField (error, "message", "invalid request (id too long)");
+    writeLine (replyLine ({}, "error", error));
 }
 
 //==============================================================================
@@ -260,6 +350,11 @@ int runStdioLoop()
     std::signal (SIGPIPE, SIG_IGN);
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;
+
+    // Every log line goes to the shared log file. Without a logger JUCE
+    // writes them to standard error, which a client may show to its user or
+    // read as a sign of trouble: that stream carries the banner only.
+    CorvaneLog::ensureLogger();
 
     cleanTempCommands (GenerationWorkRoot::get(), 3600000);
     std::fprintf (stderr, "[CorvaneMCP] %s ready (stdio MCP)\n", serverVersion);

@@ -6,8 +6,8 @@
 // reply before reading the next, so replies keep the requests' order.
 //
 // Standard output carries replies only, each one line of strict JSON; the
-// ready banner goes to standard error. The server keeps no state between
-// requests.
+// ready banner goes to standard error, and nothing else does: log lines go
+// to the shared log file.
 
 #include "foundation/BoundedJson.h"
 #include "mcp/server/ToolDispatch.h"
@@ -49,11 +49,36 @@ public:
     /** The initialize result for a client's protocol version. */
     static juce::var initializeResult (const juce::String& clientVersion);
 
+    /** The longest reply line written, its line feed included. The official
+        SDK's client reads at most 10 MiB at a time and closes the connection
+        past that; a reply line and the start of the next one may arrive in
+        one read of up to 64 KiB, so a line leaves that much room. */
+    static constexpr size_t maxReplyBytes = (size_t) 10 * 1024 * 1024 - (size_t) 64 * 1024;
+
 private:
-    void handleRequest (const juce::var& request);
-    void handleToolsCall (const juce::var& id, const juce::var& params);
-    void writeResult (const juce::var& id, const juce::var& result);
-    void writeError (const juce::var& id, int code, const juce::String& message);
+    /** A request's id as its reply gives it back: the value, and for a
+        number the JSON text it came as, which may hold more digits than the
+        value keeps. Void (null) when the request had none. */
+    struct RequestId
+    {
+        juce::var value;
+        juce::String numberText;
+    };
+
+    void handleRequest (const juce::var& request, const RequestId& id);
+    void handleToolsCall (const RequestId& id, const juce::var& params);
+    void writeResult (const RequestId& id, const juce::var& result);
+    void writeError (const RequestId& id, int code, const juce::String& message);
+
+    /** {"content": [{"type": "text", "text": text}], "isError": isError} */
+    static juce::var toolResult (const juce::String& text, bool isError);
+
+    /** The reply {"jsonrpc", "id", member: body} as one line. */
+    static juce::String replyLine (const RequestId& id, const char* member, const juce::var& body);
+
+    /** Writes the line when it fits in maxReplyBytes, else the error reply
+        for an id too long to give back. */
+    void writeReplyLine (const juce::String& line);
 
     LineWriter writeLine;
     ToolRunner runTool;

@@ -278,6 +278,36 @@ TEST (CorvaneDatabaseSchema, AnEmptyFullTextIndexIsRebuiltAtTheNextOpen)
     EXPECT_FALSE (log.contains ("fts"));
 }
 
+TEST (CorvaneDatabaseSchema, AReadOnlyOpenChecksTheSchemaAgainOnlyForAnotherFileOrAChangedSchema)
+{
+    const auto path = freshLibraryPath();
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (path));
+    }
+    CorvaneDatabase reader;
+    ASSERT_TRUE (reader.openReadOnly (path)) << reader.getLastError();
+    const auto checked = reader.getCheckedSchema();
+    EXPECT_EQ (checked.identity.fileIndex, reader.getFileIdentity().fileIndex);
+
+    // Dropping an index moves the cookie: the open looks again and finds it.
+    {
+        RawDb raw (path, false);
+        raw.exec ("DROP INDEX idx_midi_files_genre");
+    }
+    EXPECT_FALSE (reader.openReadOnly (path, checked));
+    EXPECT_EQ (reader.getLastError(), "missing index idx_midi_files_genre");
+
+    // Told that this file was found complete at its present cookie, it does
+    // not look; told so of another file, it does.
+    RawDb raw (path, false);
+    auto told = checked;
+    told.schemaCookie = std::stoll (raw.column ("PRAGMA schema_version").at (0));
+    EXPECT_TRUE (reader.openReadOnly (path, told));
+    told.identity.fileIndex += 1;
+    EXPECT_FALSE (reader.openReadOnly (path, told));
+}
+
 TEST (CorvaneDatabaseSchema, MissingObjectsAreRecreatedByTheNextOpen)
 {
     const auto path = freshLibraryPath();

@@ -226,6 +226,34 @@ TEST_F (ExportTools, transformedExportsAreNamedByTheirTransformAndRespectTheSour
                hashText ("t=-5;k=q,tr=1,sc=minor,fm=c;g=sw0,bsixteenth,r10,q0,s0;").substring (0, 8));
 }
 
+TEST_F (ExportTools, aKeyShiftWithoutItsModesUsesTheDefaultsTheSchemaAdvertises)
+{
+    // Song.mid holds D, F# and A in D major. Each call leaves the two modes
+    // out; the call after it names the defaults and must find the same file.
+    struct Case
+    {
+        const char* keyshift;
+        const char* defaults;
+        std::vector<int> notes;
+    };
+    const Case cases[] = {
+        { R"("algorithm":"transpose","targetRoot":0)", R"(,"transposeScaleMode":"keep")", { 60, 64, 67 } },
+        { R"("algorithm":"quantize","targetRoot":0,"scaleType":"major")", R"(,"foreignNotesMode":"constrain")", { 62, 65, 69 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto transform = juce::String (",\"name_contains\":\"Song\",\"transform\":{\"keyshift\":{") + c.keyshift;
+        const auto implicit = exportWith (transform + "}}");
+        ASSERT_EQ (implicit["files"].size(), 1) << toCompactJson (implicit);
+        EXPECT_EQ (implicit["files"][0]["status"].toString(), "created");
+        EXPECT_EQ (notesOf (out.getChildFile (implicit["files"][0]["file_name"].toString())), c.notes) << c.keyshift;
+
+        const auto named = exportWith (transform + c.defaults + "}}");
+        EXPECT_EQ (named["files"][0]["status"].toString(), "existing") << toCompactJson (named);
+        EXPECT_EQ (named["files"][0]["file_name"], implicit["files"][0]["file_name"]);
+    }
+}
+
 TEST_F (ExportTools, aVariationExportRerunFindsItsFilesAndAnUnwatchedFolderIsNotScanned)
 {
     const auto seed = home.home().getChildFile ("Groove.mid");

@@ -157,6 +157,47 @@ TEST_F (LibraryQueryTools, filtersSelectTheMatchingFilesInTheRequestedOrder)
                R"("duration":8.0,"classification":"chord","rating":4,"track_count":1,"time_signature":"3/4"})"));
 }
 
+TEST_F (LibraryQueryTools, aKeyMatchesItsRootAndTheModeItNames)
+{
+    for (const auto* key : { "A maj", "A min", "Am", "C maj (A min)", "A# min", "Bb maj", "F#m" })
+        addFile ("/lib/" + juce::String (key) + ".mid", 100, 4.0, "chord", "4/4", 0, key);
+
+    auto query = [] (const juce::String& key) {
+        auto args = makeObject();
+        setField (args, "key", key);
+        setField (args, "sort", "filename");
+        return namesOf (libraryQueryTool (args)).joinIntoString (", ");
+    };
+    EXPECT_EQ (query ("Am"), "A min.mid, Am.mid, C maj (A min).mid");
+    EXPECT_EQ (query (" a minor "), "A min.mid, Am.mid, C maj (A min).mid");
+    EXPECT_EQ (query ("A major"), "A maj.mid, C maj (A min).mid");
+    EXPECT_EQ (query ("A"), "A maj.mid, A min.mid, Am.mid, C maj (A min).mid");
+    EXPECT_EQ (query ("Bbm"), "A# min.mid");
+    EXPECT_EQ (query ("Gb"), "F#m.mid");
+    EXPECT_EQ (query ("H"), "");
+}
+
+TEST_F (LibraryQueryTools, fieldWordsInTheFreeTextAreWordsToFindNotDropped)
+{
+    addFile ("/lib/key:Am sketch.mid", 100, 4.0, "chord", "4/4");
+    addFile ("/lib/Tempo 200 idea.mid", 210, 4.0, "chord", "4/4");
+    addFile ("/lib/Plain.mid", 100, 4.0, "chord", "4/4");
+
+    auto query = [] (const juce::String& text) {
+        auto args = makeObject();
+        setField (args, "text", text);
+        return namesOf (libraryQueryTool (args)).joinIntoString (", ");
+    };
+    EXPECT_EQ (query ("key:Am"), "key:Am sketch.mid");
+    EXPECT_EQ (query ("sketch key:Am"), "key:Am sketch.mid");
+    EXPECT_EQ (query ("tempo:>200"), "Tempo 200 idea.mid");
+    EXPECT_EQ (query ("rating:5 Plain"), "");
+    EXPECT_EQ (query ("name:Plain"), "");
+    // Words the grammar keeps as words still search as before.
+    EXPECT_EQ (query ("pla"), "Plain.mid");
+    EXPECT_EQ (query ("\"tempo 200\""), "Tempo 200 idea.mid");
+}
+
 TEST_F (LibraryQueryTools, atMostTwoHundredRowsComeBackWhateverTheLimit)
 {
     exec ("BEGIN");

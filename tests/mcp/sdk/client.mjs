@@ -3,6 +3,17 @@
 // code 1 and the reason on standard error. Prints "sdk-ok" when all passed.
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { ReadBuffer } from "@modelcontextprotocol/sdk/shared/stdio.js";
+
+// Every byte the SDK's transports read, as it came: the SDK's own schema
+// takes only ids within JavaScript's safe integers and no null id, so the
+// replies to other ids are checked on the wire.
+let received = "";
+const append = ReadBuffer.prototype.append;
+ReadBuffer.prototype.append = function (chunk) {
+  received += chunk.toString("utf8");
+  return append.call(this, chunk);
+};
 
 const serverPath = process.argv[2];
 const seedPath = process.argv[3];
@@ -53,11 +64,41 @@ try {
   }
   check(code === -32602, `wrong argument type gives -32602, got ${code}`);
 
+  // Ids beyond JavaScript's safe integers come back as JSON.stringify wrote
+  // them; a string id that is no Unicode (a lone surrogate) is refused.
+  const raw = new StdioClientTransport({ command: serverPath, args: [], env, stderr: "pipe" });
+  const wireErrors = [];
+  raw.onerror = (e) => wireErrors.push(e);
+  await raw.start();
+  for (const id of [123456789012345678901234567890, 2 ** 64, "\ud800", 7])
+    await raw.send({ jsonrpc: "2.0", id, method: "ping" });
+  for (let waited = 0; !received.includes('"id": 7,') && waited < 100; ++waited)
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  await raw.close();
+  const lines = received.split("\n");
+  for (const expected of ['{"jsonrpc": "2.0", "id": 1.2345678901234568e+29, "result": {}}',
+                          '{"jsonrpc": "2.0", "id": 18446744073709552000, "result": {}}',
+                          '{"jsonrpc": "2.0", "id": null, "error": {"code": -32600, "message": "invalid request (id is not valid UTF-8)"}}',
+                          '{"jsonrpc": "2.0", "id": 7, "result": {}}'])
+    check(lines.includes(expected), `reply ${expected} among: ${received}`);
+
   if (seedPath) {
     const query = await client.callTool({ name: "library_query", arguments: { limit: 1000 } }, undefined, timeout);
     check(query.isError === false, `library_query: ${query.content[0].text}`);
     const rows = JSON.parse(query.content[0].text);
-    check(rows.length === 1 && rows[0].file_path === seedPath, `library_query rows: ${query.content[0].text}`);
+    check(rows.length === 3 && rows[0].file_path === seedPath, `library_query rows: ${query.content[0].text}`);
+
+    const minor = await client.callTool({ name: "library_query", arguments: { key: "Am" } }, undefined, timeout);
+    check(JSON.stringify(JSON.parse(minor.content[0].text).map((r) => r.key)) === '["A min"]',
+          `library_query key Am: ${minor.content[0].text}`);
+
+    // The key shift's two modes are optional, with the defaults the schema names.
+    const shiftArgs = { out_dir: exportFolder + "-shifted", name_contains: "Groove",
+                        transform: { keyshift: { algorithm: "transpose", targetRoot: 0, sourceRoot: 2 } } };
+    const shifted = await client.callTool({ name: "library_export", arguments: shiftArgs }, undefined, timeout);
+    const shift = JSON.parse(shifted.content[0].text);
+    check(shift.status === "exported" && shift.files.length === 1 && shift.files[0].transformed === true,
+          `library_export key shift: ${shifted.content[0].text}`);
 
     const rate = await client.callTool({ name: "library_rate", arguments: { rating: 4, paths: [seedPath] } }, undefined, timeout);
     check(JSON.parse(rate.content[0].text).status === "updated", `library_rate: ${rate.content[0].text}`);
@@ -73,7 +114,8 @@ try {
   }
 
   await client.close();
-  check(banner.includes("[CorvaneMCP] 2.2.6 ready (stdio MCP)"), `banner on stderr: ${banner}`);
+  // The banner and nothing else: log lines go to the log file.
+  check(banner === "[CorvaneMCP] 2.2.6 ready (stdio MCP)\n", `standard error: ${banner}`);
   console.log("sdk-ok");
   process.exit(0);
 } catch (e) {

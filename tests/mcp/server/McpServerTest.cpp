@@ -83,6 +83,40 @@ TEST_F (McpServerLines, malformedMessagesGetTheirErrorRepliesAndNotificationsNon
         EXPECT_TRUE (send (silent).isEmpty()) << silent;
 }
 
+TEST_F (McpServerLines, anIdComesBackAsItWasWrittenAndOneThatIsNotUnicodeIsRefused)
+{
+    const std::vector<std::pair<const char*, const char*>> echoed {
+        { "123456789012345678901234567890", "123456789012345678901234567890" },
+        { "18446744073709551616", "18446744073709551616" },   // 2^64
+        { "-9223372036854775809", "-9223372036854775809" },
+        { "9007199254740993", "9007199254740993" },           // 2^53 + 1
+        { "1e2", "1e2" },
+        { "1.50", "1.50" },
+        { "-0", "-0" },
+        { " 42 ", "42" },
+        { "007", "7" },                                       // not JSON: the value as read
+        { R"j("a\ud83d\ude00")j", R"j("a\ud83d\ude00")j" },  // a pair is one character
+    };
+    for (const auto& [id, expected] : echoed)
+        EXPECT_EQ (send (R"j({"jsonrpc":"2.0","id":)j" + juce::String (id) + R"j(,"method":"ping"})j"),
+                   juce::StringArray (R"j({"jsonrpc": "2.0", "id": )j" + juce::String (expected) + R"j(, "result": {}})j"))
+            << id;
+
+    // Only the request's own id counts; a repeated one by its last value, as
+    // every member does.
+    EXPECT_EQ (send (R"j({"jsonrpc":"2.0","id":1.0,"method":"ping","params":{"id":2.0}})j")[0],
+               R"j({"jsonrpc": "2.0", "id": 1.0, "result": {}})j");
+    EXPECT_EQ (send (R"j({"jsonrpc":"2.0","id":123456789012345678901234567890,"id":5,"method":"ping"})j")[0],
+               R"j({"jsonrpc": "2.0", "id": 5, "result": {}})j");
+    EXPECT_EQ (send (R"j({"jsonrpc":"1.0","id":123456789012345678901234567890,"method":"ping"})j")[0],
+               R"j({"jsonrpc": "2.0", "id": 123456789012345678901234567890, "error": {"code": -32600, "message": "invalid request (jsonrpc must be '2.0')"}})j");
+
+    for (const auto* id : { R"j("\ud800")j", R"j("\udc00")j", R"j("x\ud83d")j", R"j("\ude00\ud83d")j" })
+        EXPECT_EQ (send (R"j({"jsonrpc":"2.0","id":)j" + juce::String (id) + R"j(,"method":"ping"})j"),
+                   juce::StringArray (R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32600, "message": "invalid request (id is not valid UTF-8)"}})j"))
+            << id;
+}
+
 TEST_F (McpServerLines, initializeEchoesAKnownVersionAndAnswersTheNewestOtherwise)
 {
     const std::vector<std::pair<const char*, const char*>> cases {
@@ -192,6 +226,41 @@ TEST (McpServerTools, aGivenRunnerRunsEveryToolCallAndItsErrorsBecomeToolErrors)
     EXPECT_EQ (written[1], R"j({"jsonrpc": "2.0", "id": 2, "result": {"content": [{"type": "text", "text": "it failed"}], "isError": true}})j");
 }
 
+TEST (McpServerTools, aReplyLongerThanAClientReadsIsAToolErrorThatSaysSo)
+{
+    corvane::test::ScopedTestHome home;
+    juce::StringArray written;
+    McpServer server ([&written] (const juce::String& line) { written.add (line); },
+                      [] (const juce::String&, const juce::var& args) -> juce::var {
+                          return juce::String::repeatedString ("x", (int) args["length"]);
+                      });
+    auto call = [&] (size_t length) {
+        written.clear();
+        server.handleLine (R"j({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"t","arguments":{"length":)j"
+                           + juce::String ((juce::int64) length) + "}}}");
+        EXPECT_EQ (written.size(), 1);
+        return written.isEmpty() ? juce::String() : written[0];
+    };
+    // The longest result that fits, line feed included, and one more byte.
+    const auto longest = McpServer::maxReplyBytes - 1 - (size_t) call (0).getNumBytesAsUTF8();
+    const auto fits = call (longest);
+    EXPECT_EQ ((size_t) fits.getNumBytesAsUTF8() + 1, McpServer::maxReplyBytes);
+    EXPECT_TRUE (fits.endsWith (R"j(xx\""}], "isError": false}})j"));
+
+    const auto refused = BoundedJson::parse (call (longest + 1));
+    EXPECT_EQ ((int) refused["id"], 1);
+    EXPECT_TRUE ((bool) refused["result"]["isError"]);
+    EXPECT_EQ (refused["result"]["content"][0]["text"].toString(),
+               "the result of t is too large to send: " + juce::String ((juce::int64) McpServer::maxReplyBytes + 1)
+                   + " bytes, and a client reads at most " + juce::String ((juce::int64) McpServer::maxReplyBytes)
+                   + " in one message; ask for less at a time (a smaller limit, fewer paths or sections)");
+
+    // An id too long to give back in any reply.
+    written.clear();
+    server.handleLine (R"j({"jsonrpc":"2.0","method":"ping","id":")j" + juce::String::repeatedString ("i", (int) McpServer::maxReplyBytes) + "\"}");
+    EXPECT_EQ (written, juce::StringArray (R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32600, "message": "invalid request (id too long)"}})j"));
+}
+
 TEST_F (McpServerLines, anEmptyLastLineIsReadWithoutTouchingTheBytesAfterIt)
 {
     // Input split at its line feeds as the stdio loop splits it, from a copy
@@ -267,7 +336,7 @@ TEST_F (McpServerLines, linesThatAreNotUtf8OrOverflowADoubleAreParseErrors)
     written.clear();
     server.handleLineBytes (wide.data(), wide.size());
     ASSERT_EQ (written.size(), 1);
-    const auto wideReply = juce::JSON::parse (written[0]);
+    const auto wideReply = BoundedJson::parse (written[0]);   // JUCE's own reader wraps it
     EXPECT_EQ ((double) wideReply["id"], 1e20) << written[0];
     EXPECT_TRUE (wideReply.getDynamicObject()->hasProperty ("result")) << written[0];
 
@@ -317,6 +386,22 @@ TEST_F (McpServerLines, theLineSplitterHoldsNoMoreOfALineThanTheLongestRead)
             EXPECT_EQ (written, c.replies) << c.what << ", pieces of " << piece;
         }
     }
+}
+
+TEST (McpServerProgram, writesOnlyItsBannerToStandardErrorAndItsLogLinesToTheLogFile)
+{
+    corvane::test::ScopedTestHome home;
+    const auto missing = home.home().getChildFile ("none.db").getFullPathName();
+    const auto request = R"j({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"library_query","arguments":{}}})j";
+
+    // Standard output goes nowhere: what comes back is standard error alone.
+    juce::ChildProcess program;
+    ASSERT_TRUE (program.start (juce::StringArray { "/bin/sh", "-c", R"(printf '%s\n' "$1" | CORVANE_MCP_DB="$2" "$3" 2>&1 >/dev/null)",
+                                                    "sh", request, missing, CORVANE_MCP_PATH }));
+    const auto standardError = program.readAllProcessOutput();
+    ASSERT_TRUE (program.waitForProcessToFinish (30000));
+    EXPECT_EQ (standardError, "[CorvaneMCP] 2.2.6 ready (stdio MCP)\n");
+    EXPECT_TRUE (getPluginLogFile().loadFileAsString().contains ("DB openReadOnly failed: database file not found: " + missing));
 }
 
 TEST_F (McpServerLines, everyLineTheFuzzingFoundIsAParseError)
