@@ -2,19 +2,22 @@
 // describes a loaded file. Each input is written to a file (the loader reads
 // from disk, as in real use) and loaded with and without note-off pairing;
 // a loaded file then goes through the scanner's whole description. Besides
-// crashes and sanitizer reports, a difference between our note-off pairing
-// and the reader's own is reported as a crash.
+// crashes and sanitizer reports, a difference between our parse and note-off
+// pairing and the reader's own, or between our conversion of ticks to
+// seconds and JUCE's, is reported as a crash.
 
 #include "analysis/harmony/KeyDetection.h"
 #include "analysis/read/MidiFileSummary.h"
 #include "analysis/read/NoteList.h"
 #include "analysis/read/NoteOverview.h"
 #include "analysis/read/RobustMidiLoader.h"
+#include "analysis/read/TempoMap.h"
 #include "analysis/roles/InstrumentNames.h"
 #include "analysis/roles/TrackRoles.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +72,35 @@ void checkPairingMatchesReader (const juce::MidiFile& ours, const std::uint8_t* 
     }
 }
 
+/** JUCE reads a tempo event's three data bytes without looking at its
+    length; only where every tempo event holds them can the two agree. */
+bool juceReadsTheTempoMapSafely (const juce::MidiFile& midi)
+{
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        for (const auto* h : *midi.getTrack (t))
+            if (h->message.getMetaEventType() == 0x51 && h->message.getMetaEventLength() < 3)
+                return false;
+    return true;
+}
+
+/** Aborts when our conversion to seconds differs from JUCE's in any bit. */
+void checkConversionMatchesJuce (const juce::MidiFile& ticks, const juce::MidiFile& ours)
+{
+    if (! juceReadsTheTempoMapSafely (ticks))
+        return;
+
+    juce::MidiFile reference (ticks);
+    reference.convertTimestampTicksToSeconds();
+    for (int t = 0; t < ours.getNumTracks(); ++t)
+        for (int i = 0; i < ours.getTrack (t)->getNumEvents(); ++i)
+        {
+            const double a = ours.getTrack (t)->getEventPointer (i)->message.getTimeStamp();
+            const double b = reference.getTrack (t)->getEventPointer (i)->message.getTimeStamp();
+            if (std::memcmp (&a, &b, sizeof a) != 0 && ! (std::isnan (a) && std::isnan (b)))
+                std::abort();
+        }
+}
+
 void describe (const juce::MidiFile& midi, const juce::File& file)
 {
     const auto name = file.getFileName();
@@ -100,7 +132,8 @@ void describe (const juce::MidiFile& midi, const juce::File& file)
     }
 
     juce::MidiFile seconds (midi);
-    seconds.convertTimestampTicksToSeconds();
+    corvane::convertTicksToSeconds (seconds);
+    checkConversionMatchesJuce (midi, seconds);
     const auto summary = computeFileSummary (seconds, bpm, merged.text);
     const auto names = collectInstrumentNames (seconds, name, noteTracks);
     const auto roles = analyzeFileRoles (seconds, tempo);

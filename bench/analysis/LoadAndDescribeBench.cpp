@@ -13,6 +13,7 @@
 #include "analysis/plans/Random.h"
 #include "analysis/read/MidiFileSummary.h"
 #include "analysis/read/RobustMidiLoader.h"
+#include "analysis/read/TempoMap.h"
 #include "analysis/roles/InstrumentNames.h"
 #include "analysis/roles/TrackRoles.h"
 
@@ -162,7 +163,7 @@ int loadAndDescribe (const juce::File& file)
             }
     }
 
-    midi.convertTimestampTicksToSeconds();
+    corvane::convertTicksToSeconds (midi);
     const auto summary = computeFileSummary (midi, bpm, key.text, timing);
     const auto names = collectInstrumentNames (midi, file.getFileNameWithoutExtension(), noteTracks);
     const auto roles = analyzeFileRoles (midi, tempo);

@@ -31,6 +31,7 @@
 #include "analysis/harmony/KeyDetection.h"
 #include "analysis/read/MidiFileSummary.h"
 #include "analysis/read/RobustMidiLoader.h"
+#include "analysis/read/TempoMap.h"
 #include "analysis/roles/InstrumentNames.h"
 #include "analysis/roles/TrackRoles.h"
 #include "analysis/similarity/GalaxyFeatures.h"
@@ -106,7 +107,7 @@ void describe (const juce::File& file, const GenreMatchTables& tables)
     const auto noteTracks = LibraryScanner::collectTracksWithNotes (midi);
     const auto merged = mergeDetectedAndNamedKey (detected, file.getFileName());
     const auto fingerprint = extractMidiFingerprint (midi, merged.text);
-    midi.convertTimestampTicksToSeconds();
+    corvane::convertTicksToSeconds (midi);
     const auto summary = computeFileSummary (midi, tempo, detected.text, timing);
     const auto instruments = collectInstrumentNames (midi, file.getFileNameWithoutExtension(), noteTracks);
     GalaxyFileInfo info;

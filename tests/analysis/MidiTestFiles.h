@@ -3,7 +3,11 @@
 // Small MIDI fixtures built in code: sequences from note lists, files from
 // sequences, and raw Standard MIDI File bytes for damaged files.
 
+#include "analysis/read/TempoMap.h"
+#include "foundation/WorkCount.h"
 #include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -119,6 +123,59 @@ inline std::vector<std::uint8_t> concat (std::initializer_list<std::vector<std::
     for (const auto& p : parts)
         all.insert (all.end(), p.begin(), p.end());
     return all;
+}
+
+/** A conductor track that changes tempo `changes` times, 10 ticks apart,
+    and its metre at every tenth change; beside it a track of 2,000 notes.
+    Its analysis must cost in proportion to the changes, not their square. */
+inline juce::MidiFile tempoChangesFile (int changes)
+{
+    juce::MidiMessageSequence conductor, notes;
+    for (int i = 0; i < changes; ++i)
+    {
+        conductor.addEvent (juce::MidiMessage::tempoMetaEvent (400000 + (i % 200) * 1000).withTimeStamp (i * 10.0));
+        if (i % 10 == 0)
+            conductor.addEvent (juce::MidiMessage::timeSignatureMetaEvent (1 + (i / 10) % 12, 4).withTimeStamp (i * 10.0));
+    }
+    for (int i = 0; i < 2000; ++i)
+    {
+        notes.addEvent (juce::MidiMessage::noteOn (1, 48 + i % 24, (juce::uint8) 90).withTimeStamp (i * 240.0));
+        notes.addEvent (juce::MidiMessage::noteOff (1, 48 + i % 24).withTimeStamp (i * 240.0 + 200.0));
+    }
+    notes.updateMatchedPairs();
+    return fileOf ({ conductor, notes });
+}
+
+/** The work of the tempo maps run by `work` on this thread, and all its
+    counted steps. */
+struct TempoMapWork
+{
+    std::uint64_t tempoMap = 0;
+    std::uint64_t all = 0;
+};
+
+template <typename Work>
+TempoMapWork countTempoMapWork (Work&& work)
+{
+    const auto before = corvane::TempoMap::workOnThisThread();
+    corvane::WorkCount count;
+    work();
+    return { corvane::TempoMap::workOnThisThread() - before, count.steps() };
+}
+
+/** A file's description converted its times through a tempo map (not
+    JUCE's conversion, which walks the map again for every event) and all its
+    counted work grew linearly, from a file of 10,000 changes to one of
+    100,000. */
+inline ::testing::AssertionResult describedInLinearWork (const TempoMapWork& small, const TempoMapWork& large)
+{
+    if (small.tempoMap == 0 || large.tempoMap < 100'000)
+        return ::testing::AssertionFailure() << "the times did not go through a tempo map: " << small.tempoMap
+                                             << " then " << large.tempoMap << " steps";
+    const auto growth = (double) large.all / (double) small.all;
+    if (growth >= 10.0)
+        return ::testing::AssertionFailure() << "the work grew " << growth << " times for ten times the changes";
+    return ::testing::AssertionSuccess() << "the work grew " << growth << " times";
 }
 
 /** A fresh folder for one test, below the process's test home. */

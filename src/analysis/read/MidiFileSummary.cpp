@@ -3,6 +3,7 @@
 #include "analysis/harmony/KeyNames.h"
 #include "analysis/read/AsciiText.h"
 #include "analysis/read/MidiMetaEvents.h"
+#include "foundation/WorkCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -179,18 +181,22 @@ std::optional<std::int64_t> longestHolding (const std::vector<TimingEvent>& sort
     if (sorted.empty() || ! (to > from))
         return std::nullopt;
 
+    // A file may change its metre at every bar, through thousands of values:
+    // each value's total is found by its key, not by a walk of the totals.
     std::vector<std::pair<std::int64_t, double>> totals;   // in the order values come into force
+    std::unordered_map<std::int64_t, size_t> indexOfValue;
     for (size_t i = 0; i < sorted.size(); ++i)
     {
+        corvane::WorkCount::add();
         const double start = i == 0 ? from : std::max (from, sorted[i].tick);
         const double end = i + 1 < sorted.size() ? std::min (to, sorted[i + 1].tick) : to;
         const double held = std::max (0.0, end - start);
 
-        auto found = std::find_if (totals.begin(), totals.end(), [&] (const auto& t) { return t.first == sorted[i].listed; });
-        if (found == totals.end())
+        const auto [found, isNew] = indexOfValue.try_emplace (sorted[i].listed, totals.size());
+        if (isNew)
             totals.emplace_back (sorted[i].listed, held);
         else
-            found->second += held;
+            totals[found->second].second += held;
     }
 
     auto best = totals.front();
@@ -315,6 +321,7 @@ LibraryTiming findLibraryTiming (const juce::MidiFile& fileInTicks)
     {
         for (const auto* holder : *fileInTicks.getTrack (t))
         {
+            corvane::WorkCount::add();
             const auto& m = holder->message;
             if (! m.isMetaEvent() || ! std::isfinite (m.getTimeStamp()))
                 continue;

@@ -1,15 +1,20 @@
 #include "analysis/read/RobustMidiLoader.h"
 
+#include "analysis/read/MidiFileParser.h"
 #include "foundation/music/NoteOffPairing.h"
 #include "platform/ExternalText.h"
 #include "platform/files/RegularFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
-constexpr int readBufferBytes = 8192;
 constexpr size_t headerBytes = 14;
+
+/** The file's bytes are read in slices of this size, so that a stop is
+    noticed between them. */
+constexpr size_t readSliceBytes = 1 << 20;
 
 std::uint32_t bigEndian32 (const juce::uint8* p)
 {
@@ -21,25 +26,64 @@ int bigEndian16 (const juce::uint8* p)
     return (p[0] << 8) | p[1];
 }
 
-bool readMidi (juce::InputStream& stream, juce::MidiFile& into, bool createMatchingNoteOffs, int& fileType)
-{
-    if (! into.readFrom (stream, false, &fileType))
-        return false;
+enum class Parse { ok, failed, stopped };
 
-    // The reader takes a division of 0 as 0 ticks per quarter note, which no
-    // reader can turn into beats, bars or seconds: the file is unusable, not
-    // a file of some length.
+Parse parseMidi (const juce::uint8* data, size_t size, juce::MidiFile& into, bool createMatchingNoteOffs, int& fileType,
+                 const corvane::StopCheck& shouldStop)
+{
+    const auto outcome = corvane::parseMidiFile (data, size, into, fileType, shouldStop);
+    if (outcome != corvane::MidiParseOutcome::parsed)
+        return outcome == corvane::MidiParseOutcome::stopped ? Parse::stopped : Parse::failed;
+
+    // A division of 0 is 0 ticks per quarter note, which no reader can turn
+    // into beats, bars or seconds: the file is unusable, not a file of some
+    // length.
     if (into.getTimeFormat() == 0)
     {
         into = juce::MidiFile();
-        return false;
+        return Parse::failed;
     }
 
-    // Reading with the reader's own pairing is quadratic on unterminated
-    // notes; the linear pairing gives the same result.
-    if (createMatchingNoteOffs)
-        corvane::matchNoteOffPairs (into);
+    // The reader's own pairing is quadratic on unterminated notes; the
+    // linear pairing gives the same result.
+    if (createMatchingNoteOffs && ! corvane::matchNoteOffPairs (into, shouldStop))
+    {
+        into = juce::MidiFile();
+        return Parse::stopped;
+    }
 
+    return Parse::ok;
+}
+
+/** The first `limit` bytes of the stream (all of a shorter one), as
+    InputStream::readIntoMemoryBlock reads them; false when stopped. */
+bool readBytes (juce::InputStream& stream, juce::MemoryBlock& block, size_t limit, const corvane::StopCheck& shouldStop)
+{
+    const auto total = stream.getTotalLength();
+    block.setSize (total > 0 ? std::min ((size_t) total, limit) : 0);
+
+    size_t filled = 0;
+    while (filled < limit)
+    {
+        if (shouldStop && shouldStop())
+            return false;
+
+        // The size known at the start is all there is, unless the file grew.
+        if (filled == block.getSize())
+        {
+            if (stream.isExhausted())
+                break;
+            block.setSize (std::min (limit, filled + readSliceBytes));
+        }
+
+        const auto wanted = std::min (readSliceBytes, block.getSize() - filled);
+        const auto got = stream.read (static_cast<char*> (block.getData()) + filled, (int) wanted);
+        if (got <= 0)
+            break;
+        filled += (size_t) got;
+    }
+
+    block.setSize (filled);
     return true;
 }
 
@@ -83,47 +127,58 @@ ChunkScan scanCompleteChunks (const juce::uint8* data, size_t size)
 } // namespace
 
 //==============================================================================
-MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile& midiFile, bool createMatchingNoteOffs)
+MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile& midiFile, bool createMatchingNoteOffs,
+                                         MidiLoadStop* stop)
 {
     midiFile = juce::MidiFile();
     MidiLoadResult result;
+
+    const corvane::StopCheck shouldStop = stop != nullptr ? corvane::StopCheck ([stop] { return stop->stopRequested(); })
+                                                          : corvane::StopCheck();
+    auto stopped = [&result, &midiFile]
+    {
+        midiFile = juce::MidiFile();
+        result.stopped = true;
+        return result;
+    };
 
     // Opening a FIFO or a device would block or never end; only regular files
     // (or links to them) are read.
     if (! corvane::platform::RegularFile::isRegularFile (file))
         return result;
 
-    {
-        auto stream = file.createInputStream();
-        if (stream == nullptr || ! stream->openedOk())
-            return result;
-
-        result.opened = true;
-
-        juce::BufferedInputStream buffered (*stream, readBufferBytes);
-        int fileType = -1;
-
-        if (readMidi (buffered, midiFile, createMatchingNoteOffs, fileType))
-        {
-            result.ok = true;
-            result.fileType = fileType;
-            result.tracksLoaded = result.tracksDeclared = midiFile.getNumTracks();
-            return result;
-        }
-    }
-
-    midiFile = juce::MidiFile();
-
+    // The bytes are read once: the salvage below cuts the same bytes instead
+    // of reading the file again.
     juce::MemoryBlock block;
     {
         auto stream = file.createInputStream();
         if (stream == nullptr || ! stream->openedOk())
             return result;
 
-        stream->readIntoMemoryBlock (block, (ssize_t) maxSalvageBytes);
+        result.opened = true;
+        if (! readBytes (*stream, block, (size_t) maxSalvageBytes, shouldStop))
+            return stopped();
     }
 
+    if (stop != nullptr && ! stop->startParsing())
+        return stopped();
+
     auto* data = static_cast<juce::uint8*> (block.getData());
+    int fileType = -1;
+
+    switch (parseMidi (data, block.getSize(), midiFile, createMatchingNoteOffs, fileType, shouldStop))
+    {
+        case Parse::ok:
+            result.ok = true;
+            result.fileType = fileType;
+            result.tracksLoaded = result.tracksDeclared = midiFile.getNumTracks();
+            return result;
+        case Parse::stopped:
+            return stopped();
+        case Parse::failed:
+            break;
+    }
+
     const auto scan = scanCompleteChunks (data, block.getSize());
 
     result.tracksDeclared = scan.headerValid ? scan.declaredTracks : 0;
@@ -135,13 +190,15 @@ MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile&
     data[10] = (juce::uint8) (scan.completeTracks >> 8);
     data[11] = (juce::uint8) (scan.completeTracks & 0xff);
 
-    juce::MemoryInputStream cut (data, scan.end, false);
-    int fileType = -1;
-
-    if (! readMidi (cut, midiFile, createMatchingNoteOffs, fileType))
+    switch (parseMidi (data, scan.end, midiFile, createMatchingNoteOffs, fileType, shouldStop))
     {
-        midiFile = juce::MidiFile();
-        return result;
+        case Parse::ok:
+            break;
+        case Parse::stopped:
+            return stopped();
+        case Parse::failed:
+            midiFile = juce::MidiFile();
+            return result;
     }
 
     result.ok = true;

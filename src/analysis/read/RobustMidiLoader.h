@@ -10,10 +10,15 @@
 // All functions are stateless and reentrant: call them from any thread, each
 // with its own MidiFile. Nothing throws; every outcome is in the result.
 //
-// Limits: the raw bytes read are capped at 200 MiB on both paths (the reader's
-// own cap, and the salvage buffer). Pairing note-offs with note-ons is linear
-// in the number of events, so a file full of unterminated notes loads as fast
-// as any other.
+// The file's bytes (at most the first 200 MiB) are read into memory once and
+// parsed there (MidiFileParser.h, which gives what juce::MidiFile::readFrom
+// gives); the salvage works on the same bytes. Pairing note-offs with
+// note-ons is linear in the number of events, so a file full of unterminated
+// notes loads as fast as any other.
+//
+// A load can be stopped from another thread (MidiLoadStop): the library's
+// timed read gives up on a file that takes too long and must get the
+// memory of the parse back before its next file.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -29,6 +34,25 @@ struct MidiLoadResult
     std::int32_t tracksLoaded = 0;   // tracks now in the MidiFile
     std::int32_t tracksDeclared = 0; // parsed track count, or on the salvage path the header's count (0 if no valid header)
     std::int32_t fileType = -1;      // SMF format 0, 1 or 2; -1 when nothing was parsed
+    bool stopped = false;            // a MidiLoadStop ended the load early (ok is false)
+};
+
+/** Lets another thread stop a load in progress. The loader asks
+    stopRequested between reads of the file's bytes, between tracks and
+    every few thousand events, and when it is true returns at once (ok false,
+    stopped true) with everything it held freed and the MidiFile empty. */
+class MidiLoadStop
+{
+public:
+    virtual ~MidiLoadStop() = default;
+
+    virtual bool stopRequested() noexcept = 0;
+
+    /** Called once the file's bytes are in memory. From here to the return
+        the load reads nothing from disk and so notices a stop within a
+        bounded number of steps; before it a read from a stalled file system
+        may block for any time. Returning false stops the load at once. */
+    virtual bool startParsing() noexcept { return ! stopRequested(); }
 };
 
 /** The header fields that decide whether a file is worth parsing. Both
@@ -51,8 +75,10 @@ inline constexpr std::int64_t peekSizeLimit = 10'485'760;
     every note-on is paired with its note-off, and a note-off is added before a
     note-on that restarts a note still sounding. A division of 0 (no ticks
     per quarter note, not SMPTE) fails like an unparsable file. Logs
-    "Recovered k/n tracks: <path>" when the file had to be salvaged. */
-MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile& midiFile, bool createMatchingNoteOffs);
+    "Recovered k/n tracks: <path>" when the file had to be salvaged. `stop`
+    (may be null) lets another thread end the load early. */
+MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile& midiFile, bool createMatchingNoteOffs,
+                                         MidiLoadStop* stop = nullptr);
 
 /** Accepts a file of 14 bytes up to (not including) 10 MiB that starts with
     "MThd", declares 1 to 64 tracks and a metrical, non-zero division. */

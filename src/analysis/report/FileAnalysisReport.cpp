@@ -3,6 +3,7 @@
 #include "analysis/harmony/ChordDetection.h"
 #include "analysis/read/MidiMetaEvents.h"
 #include "analysis/read/RobustMidiLoader.h"
+#include "analysis/read/TempoMap.h"
 #include "analysis/read/TrackFlattening.h"
 #include "analysis/report/HookScore.h"
 #include "analysis/rhythm/GrooveExtraction.h"
@@ -194,7 +195,7 @@ void describeHarmony (const juce::MidiFile& m, FileAnalysisResult& r)
 void describeStatistics (const juce::MidiFile& m, double tempoBpm, FileAnalysisResult& r)
 {
     auto inSeconds = m;
-    inSeconds.convertTimestampTicksToSeconds();
+    corvane::convertTicksToSeconds (inSeconds);
 
     double durationBeats = 0.0, voiceSeconds = 0.0, soundingSeconds = 0.0, silenceSeconds = 0.0, longestSpan = 0.0;
     std::vector<std::int32_t> velocities;

@@ -4,6 +4,7 @@
 
 #include "analysis/read/RobustMidiLoader.h"
 #include "analysis/read/MidiNumbers.h"
+#include "analysis/read/TempoMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -540,7 +541,7 @@ GalaxyFeatures buildGalaxyVector (const juce::File& file, const MidiFingerprint&
         features.status = -1;
         return features;
     }
-    midi.convertTimestampTicksToSeconds();
+    corvane::convertTicksToSeconds (midi);
     addFileRows (midi, features);
     return features;
 }

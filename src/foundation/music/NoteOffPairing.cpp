@@ -135,10 +135,18 @@ void matchNoteOffPairs (juce::MidiMessageSequence& sequence)
 
 void matchNoteOffPairs (juce::MidiFile& file)
 {
+    matchNoteOffPairs (file, {});
+}
+
+bool matchNoteOffPairs (juce::MidiFile& file, const std::function<bool()>& shouldStop)
+{
     std::vector<Holder*> open (pairingSlots, nullptr);
 
     for (int t = 0; t < file.getNumTracks(); ++t)
     {
+        if (shouldStop && shouldStop())
+            return false;
+
         if (linkWithoutInserting (*file.getTrack (t), open))
             continue;
 
@@ -148,5 +156,6 @@ void matchNoteOffPairs (juce::MidiFile& file)
         // event of every track twice.
         linkWithInserting (*const_cast<juce::MidiMessageSequence*> (file.getTrack (t)), open);
     }
+    return true;
 }
 } // namespace corvane

@@ -17,6 +17,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <functional>
+
 namespace corvane
 {
 /** Pairs the note-ons and note-offs of `sequence`. */
@@ -25,4 +27,8 @@ void matchNoteOffPairs (juce::MidiMessageSequence& sequence);
 /** Pairs every track of `file` in place, as reading it with
     createMatchingNoteOffs would have. */
 void matchNoteOffPairs (juce::MidiFile& file);
+
+/** The same, asking `shouldStop` before each track; false when it said to
+    stop (some tracks are then paired, the rest not). */
+bool matchNoteOffPairs (juce::MidiFile& file, const std::function<bool()>& shouldStop);
 } // namespace corvane

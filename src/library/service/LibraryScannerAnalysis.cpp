@@ -8,6 +8,7 @@
 
 #include "analysis/harmony/KeyDetection.h"
 #include "analysis/read/MidiFileSummary.h"
+#include "analysis/read/TempoMap.h"
 #include "analysis/roles/InstrumentNames.h"
 #include "analysis/roles/TrackRoles.h"
 #include "analysis/similarity/GalaxyFeatures.h"
@@ -213,22 +214,39 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
         return std::nullopt;
     }
 
+    // The analysis keeps to the read's deadline: a file that parses in time
+    // but costs minutes to describe must not hold the scan either. It is
+    // refused as a read that timed out, so the pass does not try it again.
+    // Each step is linear in the file's events; the deadline is looked at
+    // between them and, inside the conversion to seconds, every few
+    // thousand events.
+    const auto pastDeadline = [&] { return corvane::timedReadNowMs (reads) >= read.deadlineMs; };
+
     const auto fileName = file.getFileName();
     const auto baseName = file.getFileNameWithoutExtension();
 
+    if (pastDeadline())
+        return refuse (reasonRead);
     const double trackTempo = firstTrackTempo (midi);
     const auto timing = findLibraryTiming (midi);   // still in ticks
     auto tempo = bpmFromFileName (fileName);
     if (tempo == 0)
         tempo = timing.bpm;
+    if (pastDeadline())
+        return refuse (reasonRead);
     const auto detectedKey = detectKey (midi);
     const auto noteTracks = collectTracksWithNotes (midi);
     const auto mergedKey = mergeDetectedAndNamedKey (detectedKey, fileName);
+    if (pastDeadline())
+        return refuse (reasonRead);
     const auto fingerprint = extractMidiFingerprint (midi, mergedKey.text); // still in ticks
 
-    midi.convertTimestampTicksToSeconds();
+    if (pastDeadline() || ! corvane::convertTicksToSeconds (midi, pastDeadline))
+        return refuse (reasonRead);
     const auto summary = computeFileSummary (midi, tempo, detectedKey.text, timing);
     const auto instruments = collectInstrumentNames (midi, baseName, noteTracks);
+    if (pastDeadline())
+        return refuse (reasonRead);
     const auto classification = classifyScannedRoles (analyzeFileRoles (midi, trackTempo), path);
 
     ScannedFileRecord record;
@@ -275,6 +293,8 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     // parsed whole, so that read is reused: no second read of the file, and
     // none outside the deadline. A salvaged file is read again the Galaxy's
     // own way.
+    if (pastDeadline())
+        return refuse (reasonRead);
     const auto features = read.wholeFileParse ? buildGalaxyVectorFromParsedFile (midi, fingerprint, info)
                                               : buildGalaxyVector (file, fingerprint, info);
 

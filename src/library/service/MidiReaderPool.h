@@ -15,6 +15,8 @@
 // A stuck thread whose read finally returns serves on only while the pool
 // has no more than baseThreads unstuck threads; otherwise it ends quietly.
 // A stuck read is never interrupted: its result goes to a state nobody reads.
+// (A read that is parsing is not abandoned: its waiter stops the parse and
+// waits for it, see TimedMidiReader.h.)
 //
 // Threads are detached and share the pool's state, so destroying a pool
 // while reads hang does not block; idle threads end at once, stuck ones when

@@ -33,8 +33,16 @@ double steadyNowMs()
 
 /** Shared by one waiter and its job. The job writes the result fields and
     then sets done (release); the waiter reads them only after it has seen
-    done (acquire), and never after it gave up. */
-struct ReadState
+    done (acquire), and never after it gave up.
+
+    Giving up: the waiter sets stop. A job that is parsing (its bytes are in
+    memory, so it only computes) notices within a bounded number of steps,
+    and the waiter waits for that: the memory of the parse is free before
+    the waiter's caller goes on to its next file, and no parse outlives its
+    waiter. A job still reading from the file system may block there for any
+    time; it is left to the pool as a stuck read, and stops before parsing
+    once its read returns. */
+struct ReadState final : MidiLoadStop
 {
     std::atomic<bool> done { false };
     std::unique_ptr<juce::MidiFile> file;
@@ -42,11 +50,42 @@ struct ReadState
     int systemError = 0;
     bool wholeFileParse = false;
 
+    std::atomic<bool> stop { false };
+
     // Wakes a sleeping waiter at once instead of at its next poll. The job
     // signals only when the waiter said, under the lock, that it sleeps.
     std::mutex lock;
     std::condition_variable finished;
     bool waiterSleeps = false;
+    bool parsing = false;       // guarded by lock
+
+    bool stopRequested() noexcept override { return stop.load (std::memory_order_acquire); }
+
+    bool startParsing() noexcept override
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        parsing = ! stop.load (std::memory_order_acquire);
+        return parsing;
+    }
+
+    /** Called by the job when the load has returned. A file parsed after all
+        while the waiter gave up is freed here, before the waiter goes on.
+        True when the waiter has given up. */
+    bool parsingEnded (std::unique_ptr<juce::MidiFile>& parsed)
+    {
+        bool wake = false, stopped = false;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            stopped = stop.load (std::memory_order_acquire);
+            if (stopped)
+                parsed.reset();
+            parsing = false;
+            wake = waiterSleeps;
+        }
+        if (wake)
+            finished.notify_one();
+        return stopped;
+    }
 
     void markDone()
     {
@@ -67,6 +106,21 @@ struct ReadState
         waiterSleeps = true;
         finished.wait_for (guard, std::chrono::milliseconds (ms), [this] { return done.load (std::memory_order_acquire); });
         waiterSleeps = false;
+    }
+
+    /** Asks the job to stop. When it is parsing, waits until its load has
+        returned (a bounded number of steps) and gives true; false when the
+        job has not started parsing and may be blocked in the file system. */
+    bool stopAndWaitForParse()
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        stop.store (true, std::memory_order_release);
+        if (! parsing)
+            return false;
+        waiterSleeps = true;
+        finished.wait (guard, [this] { return ! parsing; });
+        waiterSleeps = false;
+        return true;
     }
 };
 
@@ -91,7 +145,7 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
 {
     auto& pool = settings.pool != nullptr ? *settings.pool : readerPool();
     const int allowedMs = allowedReadTimeMs (file.getFullPathName(), settings);
-    auto clock = [&settings] { return settings.steadyClockMs ? settings.steadyClockMs() : steadyNowMs(); };
+    auto clock = [&settings] { return timedReadNowMs (settings); };
 
     auto state = std::make_shared<ReadState>();
     auto job = pool.submit ([state, file, checkHeaderFirst, load = settings.load]
@@ -110,21 +164,27 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
         {
             state->failure = TimedReadFailure::invalidHeader;
         }
+        else if (state->stopRequested())
+        {
+            state->failure = TimedReadFailure::timedOut;
+        }
         else
         {
             auto midi = std::make_unique<juce::MidiFile>();
             bool ok = false;
             if (load)
             {
-                ok = load (file, *midi);
+                ok = load (file, *midi, *state);
             }
             else
             {
-                const auto loaded = loadMidiFileWithRecovery (file, *midi, true);
+                const auto loaded = loadMidiFileWithRecovery (file, *midi, true, state.get());
                 ok = loaded.ok;
                 state->wholeFileParse = loaded.ok && ! loaded.salvaged;
             }
-            if (ok)
+            if (state->parsingEnded (midi))
+                state->failure = TimedReadFailure::timedOut;   // nobody waits for the result
+            else if (ok)
                 state->file = std::move (midi);
             else if ((state->systemError = systemCauseOfFailedRead (file)) != 0)
                 state->failure = TimedReadFailure::unreadable;
@@ -137,6 +197,7 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
     const double deadline = clock() + allowedMs;
     const double spinStart = steadyNowMs();
     TimedMidiRead result;
+    result.deadlineMs = deadline;
 
     for (;;)
     {
@@ -145,7 +206,8 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
         const double now = clock();
         if (now >= deadline)
         {
-            pool.abandon (job);
+            if (! state->stopAndWaitForParse())
+                pool.abandon (job);
             result.failure = TimedReadFailure::timedOut;
             result.error = timedOutText;
             return result;
@@ -171,6 +233,11 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
     }
 }
 } // namespace
+
+double timedReadNowMs (const TimedReadSettings& settings)
+{
+    return settings.steadyClockMs ? settings.steadyClockMs() : steadyNowMs();
+}
 
 int allowedReadTimeMs (const juce::String& fullPath, const TimedReadSettings& settings)
 {

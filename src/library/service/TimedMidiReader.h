@@ -13,11 +13,15 @@
 // not hold a scan: the header walk and the parse run on the reader pool
 // (MidiReaderPool.h) while the calling thread waits until the deadline (5 s,
 // 10 s on a network file system). Waiting in the pool's queue counts against
-// the deadline. A read that overruns is given up, not interrupted; it ends on
-// its pool thread and its result is thrown away.
+// the deadline. A read that overruns is stopped: a parse is stopped within a
+// bounded number of steps and the waiter returns only once its memory is
+// free, so a scan of many huge files holds at most one parse per reader; a
+// read blocked in the file system cannot be interrupted, is left to the pool
+// as stuck and stops before parsing once its read returns.
 //
 // All functions are safe on any thread and never throw.
 
+#include "analysis/read/RobustMidiLoader.h"
 #include "library/service/MidiReaderPool.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -44,8 +48,9 @@ struct TimedReadSettings
     MidiReaderPool* pool = nullptr;
 
     /** Empty: loadMidiFileWithRecovery (matching note-offs on). Tests put a
-        read here that hangs the way a stalled share does. */
-    std::function<bool (const juce::File&, juce::MidiFile&)> load;
+        read here that hangs the way a stalled share does, or pass the stop
+        on to the loader. */
+    std::function<bool (const juce::File&, juce::MidiFile&, MidiLoadStop& stop)> load;
 };
 
 /** Why a checked read gave no file. */
@@ -71,7 +76,15 @@ struct TimedMidiRead
         note-offs gives, so later analysis may use it instead of parsing the
         file again. False for a salvaged file and for a load seam's read. */
     bool wholeFileParse = false;
+
+    /** When the read had to be done, on the settings' clock (timedReadNowMs).
+        What the scanner does with the file afterwards keeps to the same
+        deadline: one file may not hold a scan longer, whatever it costs. */
+    double deadlineMs = 0.0;
 };
+
+/** The time on the settings' clock (steadyClockMs, else the steady clock). */
+double timedReadNowMs (const TimedReadSettings& settings);
 
 /** The allowed time for a path under the settings. */
 int allowedReadTimeMs (const juce::String& fullPath, const TimedReadSettings& settings);

@@ -1,6 +1,7 @@
 #include "analysis/MidiTestFiles.h"
 
 #include "analysis/read/MidiFileSummary.h"
+#include "support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -264,5 +265,32 @@ TEST (LibraryTiming, WithoutAStretchOfNotesTheFirstEventsInTrackOrderHold)
     EXPECT_EQ (none.bpm, 120);
     EXPECT_EQ (none.timeSigNumerator, 4);
     EXPECT_EQ (none.timeSigDenominator, 4);
+}
+} // namespace midi_file_summary_test
+
+namespace midi_file_summary_test
+{
+/** A metre change at every bar, each to a metre not used before (a file
+    holds at most 256 numerators times 31 denominators), over one long note. */
+juce::MidiFile everyBarANewMetre (int changes)
+{
+    juce::MidiMessageSequence metres, notes;
+    for (int i = 0; i < changes; ++i)
+    {
+        const std::vector<juce::uint8> event { 0xff, 0x58, 0x04, (juce::uint8) (i % 256), (juce::uint8) (i / 256), 24, 8 };
+        metres.addEvent (juce::MidiMessage (event.data(), (int) event.size(), i * 480.0));
+    }
+    notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90).withTimeStamp (0.0));
+    notes.addEvent (juce::MidiMessage::noteOff (1, 60).withTimeStamp (changes * 480.0));
+    return fileOf ({ metres, notes });
+}
+
+TEST (LibraryTiming, ItsWorkGrowsLinearlyWithTheNumberOfDifferentMetres)
+{
+    const auto small = everyBarANewMetre (1'000);
+    const auto large = everyBarANewMetre (7'936);
+    const auto smallSteps = countSteps ([&] { findLibraryTiming (small); });
+    const auto largeSteps = countSteps ([&] { findLibraryTiming (large); });
+    EXPECT_TRUE (growsLinearly (smallSteps, largeSteps, 7.936, 7'936));
 }
 } // namespace midi_file_summary_test

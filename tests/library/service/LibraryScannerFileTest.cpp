@@ -55,7 +55,7 @@ TEST (ScannedFileAnalysis, theReasonIsWhatTheSystemOrTheBytesSayAndAVanishedFile
     // Removed between its checks and its parse, as by a user tidying up.
     const auto removedDuringRead = writeMidi (folder, "removed during read.mid", simpleSong());
     corvane::TimedReadSettings reads;
-    reads.load = [&] (const juce::File& file, juce::MidiFile& midi)
+    reads.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&)
     {
         if (file == removedDuringRead)
             file.deleteFile();
@@ -246,4 +246,49 @@ TEST (ScannedFileAnalysis, aCountInOrSetUpBarDoesNotSetTheListedTempoMetreOrBars
         EXPECT_EQ (record->timeSignature, juce::String (c.metre)) << c.file.getFileName();
         EXPECT_EQ (record->duration, c.bars) << c.file.getFileName();
     }
+}
+
+TEST (ScannedFileAnalysis, aFilesAnalysisGrowsLinearlyWithItsTempoAndMetreChanges)
+{
+    const auto root = freshFolder();
+    const auto small = writeMidi (root, "small.mid", tempoChangesFile (10'000));
+    const auto large = writeMidi (root, "large.mid", tempoChangesFile (100'000));
+
+    // The parse runs on the reader pool; what is counted here is the work
+    // after it, on the scanning thread.
+    auto analyse = [&] (const juce::File& file) { EXPECT_TRUE (LibraryScanner::analyseFile (file, root.getFullPathName(), 1, {}, {}, nullptr).has_value()); };
+    const auto smallWork = countTempoMapWork ([&] { analyse (small); });
+    const auto largeWork = countTempoMapWork ([&] { analyse (large); });
+    EXPECT_TRUE (describedInLinearWork (smallWork, largeWork));
+}
+
+TEST (ScannedFileAnalysis, theAnalysisAfterTheReadKeepsToTheReadsDeadline)
+{
+    const auto root = freshFolder();
+    const auto file = writeMidi (root, "many tempo changes.mid", tempoChangesFile (100'000));
+
+    // Time on this clock is the work done on the scanning thread: it stands
+    // still while the pool parses, and the analysis after the read moves it.
+    corvane::WorkCount work;
+    corvane::TimedReadSettings reads;
+    reads.isNetworkPath = [] (const juce::String&) { return false; };
+    reads.steadyClockMs = [&work] { return (double) work.steps() / 1000.0; };
+
+    reads.localTimeoutMs = 1'000'000;
+    const auto unhurried = LibraryScanner::analyseFile (file, root.getFullPathName(), 1, {}, {}, nullptr, reads);
+    ASSERT_TRUE (unhurried.has_value());
+    const auto wholeAnalysis = work.steps();
+    ASSERT_GT (wholeAnalysis, 200'000u);
+
+    // A deadline a quarter of the way through the analysis: the file is
+    // refused as a read that timed out, and the work ends soon after it.
+    work.reset();
+    reads.localTimeoutMs = (int) (wholeAnalysis / 4 / 1000);
+    ScanSharedState shared;
+    EXPECT_FALSE (LibraryScanner::analyseFile (file, root.getFullPathName(), 1, {}, {}, &shared, reads).has_value());
+    EXPECT_LT (work.steps(), wholeAnalysis / 2) << "the analysis went on past its deadline";
+    const auto entries = LibraryScanner::snapshotCorruptFiles (shared);
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].second, "Failed to parse MIDI data (timeout or corrupted)");
+    EXPECT_TRUE (LibraryScanner::isKnownFailedPath (shared, file.getFullPathName()));
 }

@@ -26,7 +26,7 @@ struct HeldReads
     {
         LibraryScanner::Seams s;
         auto gate = released;
-        s.reads.load = [gate, this] (const juce::File& file, juce::MidiFile& midi)
+        s.reads.load = [gate, this] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&)
         {
             if (file.getFileName().contains ("hold"))
             {

@@ -151,7 +151,7 @@ TEST (LibraryScannerScan, whatTheWalkCannotListIsReportedAndAFileDeletedMidScanI
             return corvane::platform::FolderListing { EACCES, {} };
         return corvane::platform::listFolder (path);
     };
-    seams.reads.load = [] (const juce::File& file, juce::MidiFile& midi)
+    seams.reads.load = [] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&)
     {
         if (file.getFileName() == "deleted while scanning.mid")
             file.deleteFile();
@@ -288,7 +288,7 @@ TEST (LibraryScannerScan, aCancelledFullScanKeepsTheCountsOfFoldersAlreadyWritte
     LibraryScanner* scanner = nullptr;
     std::atomic<juce::int64> scanId { 0 };
     LibraryScanner::Seams seams;
-    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi)
+    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&)
     {
         if (file.getParentDirectory().getFileName() == "second")
             scanner->cancelRequest (scanId.load());
@@ -317,7 +317,7 @@ TEST (LibraryScannerScan, cancellingAFolderScanDuringAnalysisWritesNothing)
 {
     LibraryScanner* scanner = nullptr;
     LibraryScanner::Seams seams;
-    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi)
+    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&)
     {
         scanner->cancelRequest (1);
         return loadMidiFileWithRecovery (file, midi, true).ok;
@@ -380,7 +380,7 @@ TEST (LibraryScannerScan, aFileRewrittenWhileItIsReadIsReadAgainByTheNextScan)
     std::atomic<int> reads { 0 };
     juce::File song;
     LibraryScanner::Seams seams;
-    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi)
+    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&)
     {
         const bool ok = loadMidiFileWithRecovery (file, midi, true).ok;
         if (++reads == 1)

@@ -4,6 +4,7 @@
 #include "analysis/read/RobustMidiLoader.h"
 
 #include "analysis/MidiTestFiles.h"
+#include "support/AllocatorWrapped.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,76 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The bytes a thread holds: what it allocated minus what it freed, while it
+// counts. JUCE's containers use malloc and realloc rather than operator new,
+// so the C allocator itself is wrapped; operator new reaches it too.
+namespace timed_read_memory
+{
+thread_local bool counting = false;
+thread_local long long liveBytes = 0;
+thread_local long long peakBytes = 0;
+
+inline void allocated (void* p) noexcept
+{
+    if (counting && p != nullptr)
+    {
+        liveBytes += (long long) malloc_usable_size (p);
+        peakBytes = std::max (peakBytes, liveBytes);
+    }
+}
+
+inline void released (void* p) noexcept
+{
+    if (counting && p != nullptr)
+        liveBytes -= (long long) malloc_usable_size (p);
+}
+} // namespace timed_read_memory
+
+#if CORVANE_ALLOCATOR_WRAPPED
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void __libc_free (void*);
+
+void* malloc (std::size_t size)
+{
+    auto* p = __libc_malloc (size);
+    timed_read_memory::allocated (p);
+    return p;
+}
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    auto* p = __libc_calloc (count, size);
+    timed_read_memory::allocated (p);
+    return p;
+}
+
+void* realloc (void* old, std::size_t size)
+{
+    const auto oldBytes = (timed_read_memory::counting && old != nullptr) ? (long long) malloc_usable_size (old) : 0;
+    auto* p = __libc_realloc (old, size);
+    if (p != nullptr || size == 0)
+    {
+        timed_read_memory::liveBytes -= oldBytes;
+        timed_read_memory::allocated (p);
+    }
+    return p;
+}
+
+void free (void* p)
+{
+    timed_read_memory::released (p);
+    __libc_free (p);
+}
+}
+#endif
 
 using namespace corvane;
 using namespace corvane::test;
@@ -168,7 +237,7 @@ TEST (TimedMidiReader, aWholeFileReadIsMarkedReusableAndASalvagedOrSeamReadIsNot
     // Format 0 declaring two tracks: parsed only after cutting it back to one.
     const auto salvaged = writeFile (folder, "salvaged.mid", concat ({ headerChunk (0, 2, 480), oneNoteTrack(), chunk ("XTRa", { 1, 2 }) }));
     TimedReadSettings seam;
-    seam.load = [] (const juce::File& file, juce::MidiFile& midi) { return loadMidiFileWithRecovery (file, midi, true).ok; };
+    seam.load = [] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&) { return loadMidiFileWithRecovery (file, midi, true).ok; };
 
     const struct { juce::File file; const TimedReadSettings* settings; bool reusable; } cases[] {
         { whole, nullptr, true },
@@ -318,7 +387,7 @@ TEST (TimedMidiReader, aFileRemovedDuringItsReadIsToldApartFromABrokenOne)
 {
     const auto folder = freshFolder();
     TimedReadSettings settings;
-    settings.load = [] (const juce::File& file, juce::MidiFile& midi)
+    settings.load = [] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&)
     {
         if (file.getFileName().startsWith ("removed"))
             file.deleteFile();
@@ -372,7 +441,7 @@ TEST (TimedMidiReader, aHungReadTimesOutAtItsDeadlineAndDoesNotStarveLaterReads)
     settings.networkTimeoutMs = 5000;
     settings.isNetworkPath = [] (const juce::String&) { return false; };
     std::atomic<bool> hungReadStarted { false };
-    settings.load = [&] (const juce::File& file, juce::MidiFile& midi)
+    settings.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&)
     {
         if (file == hung)
         {
@@ -445,4 +514,90 @@ TEST (TimedMidiReader, theDeadlineIsTestedBeforeTheResult)
     const auto read = readCheckedMidiFileWithTimeout (writeFile (folder, "ok.mid", goodFile()), settings);
     EXPECT_EQ (read.failure, TimedReadFailure::timedOut);
     EXPECT_EQ (read.error, "File read timed out");
+}
+
+TEST (TimedMidiReader, aParseGivenUpAtItsDeadlineIsStoppedAndHasFreedItsMemoryWhenTheWaiterReturns)
+{
+    // A file whose parse takes megabytes: 4 tracks of 30,000 notes.
+    const auto folder = freshFolder();
+    juce::MidiFile big;
+    big.setTicksPerQuarterNote (480);
+    for (int t = 0; t < 4; ++t)
+    {
+        juce::MidiMessageSequence track;
+        for (int n = 0; n < 30'000; ++n)
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1 + t, 40 + n % 40, (juce::uint8) 90).withTimeStamp (n * 60.0));
+            track.addEvent (juce::MidiMessage::noteOff (1 + t, 40 + n % 40).withTimeStamp (n * 60.0 + 50.0));
+        }
+        big.addTrack (track);
+    }
+    const auto file = writeMidi (folder, "big.mid", big);
+
+    // The clock stands still until the parse has begun and then jumps past
+    // the deadline; the parse waits at its first look at the stop until the
+    // waiter has seen its deadline pass. So the read is given up mid-parse,
+    // whatever the machine's load.
+    std::atomic<bool> parseStarted { false }, deadlineSeen { false }, loadReturned { false };
+    std::atomic<long long> bytesHeldAtReturn { -1 }, peakBytes { 0 };
+    std::atomic<bool> loadStopped { false };
+    struct HeldStop final : MidiLoadStop
+    {
+        HeldStop (MidiLoadStop& s, std::atomic<bool>& started, std::atomic<bool>& seen) : inner (s), parseStarted (started), deadlineSeen (seen) {}
+        bool stopRequested() noexcept override
+        {
+            while (parseStarted && ! deadlineSeen)
+                std::this_thread::yield();
+            return inner.stopRequested();
+        }
+        bool startParsing() noexcept override { return parseStarted = inner.startParsing(); }
+        MidiLoadStop& inner;
+        std::atomic<bool>& parseStarted;
+        std::atomic<bool>& deadlineSeen;
+    };
+
+    MidiReaderPool pool (1, 0);
+    TimedReadSettings settings;
+    settings.pool = &pool;
+    settings.localTimeoutMs = 150;
+    settings.isNetworkPath = [] (const juce::String&) { return false; };
+    double fakeNow = 0.0;
+    settings.steadyClockMs = [&]
+    {
+        if (parseStarted)
+        {
+            fakeNow += 1000.0;
+            deadlineSeen = true;
+        }
+        return fakeNow;
+    };
+    settings.load = [&] (const juce::File& f, juce::MidiFile& midi, MidiLoadStop& stop)
+    {
+        HeldStop held (stop, parseStarted, deadlineSeen);
+        timed_read_memory::liveBytes = timed_read_memory::peakBytes = 0;
+        timed_read_memory::counting = true;
+        const auto loaded = loadMidiFileWithRecovery (f, midi, true, &held);
+        timed_read_memory::counting = false;
+        bytesHeldAtReturn = timed_read_memory::liveBytes;
+        peakBytes = timed_read_memory::peakBytes;
+        loadStopped = loaded.stopped;
+        loadReturned = true;
+        return loaded.ok;
+    };
+
+    juce::String error;
+    EXPECT_EQ (readMidiFileWithTimeout (file, error, settings), nullptr);
+    EXPECT_EQ (error, "File read timed out");
+
+    // When the waiter returns, the parse has stopped and given its memory
+    // back; the pool's one reader is free for the next file, not stuck.
+    EXPECT_TRUE (loadReturned.load()) << "the waiter returned while its parse went on";
+    EXPECT_TRUE (loadStopped.load());
+    EXPECT_EQ (pool.getStuckThreadCount(), 0);
+#if CORVANE_ALLOCATOR_WRAPPED
+    EXPECT_GE (peakBytes.load(), file.getSize()) << "the count sees the parse's memory";
+    EXPECT_LE (bytesHeldAtReturn.load(), 1024) << "bytes the stopped load still held";
+#endif
+
+    ASSERT_TRUE (waitUntil ([&] { return loadReturned.load(); }));
 }

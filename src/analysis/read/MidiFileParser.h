@@ -1,0 +1,42 @@
+#pragma once
+
+// The Standard MIDI File parser under loadMidiFileWithRecovery: the bytes of
+// a file in memory become a juce::MidiFile.
+//
+// It gives exactly what juce::MidiFile::readFrom gives without note-off
+// pairing: the same events with the same bytes and times in the same order
+// (each track sorted by time, note-offs before note-ons at one time), the
+// same time format and file type, and the same refusals: a header that is
+// not "MThd" (or "MThd" within the first words after "RIFF"), a header
+// length beyond the data, a format above 2, a format 0 file that declares
+// more than one track, a chunk that runs past the data, or bytes left over
+// after the declared tracks. Events are read as JUCE reads them (running
+// status, system exclusive, meta events), by JUCE's own MidiMessage.
+//
+// Unlike readFrom it can be stopped: it asks its stop check between tracks
+// and every few thousand events, so a thread that gave up on a huge file
+// gets its memory back at once instead of after the whole parse.
+//
+// Stateless; any thread, each call with its own MidiFile.
+
+#include "analysis/read/StopCheck.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstddef>
+
+namespace corvane
+{
+enum class MidiParseOutcome
+{
+    parsed,
+    failed,     // not a file readFrom would take
+    stopped     // the stop check said so
+};
+
+/** Parses `size` bytes at `data` into `into` (replaced; left empty unless
+    parsed) and sets fileType to the header's format when parsed. Counts one
+    WorkCount step per event read. */
+MidiParseOutcome parseMidiFile (const juce::uint8* data, size_t size, juce::MidiFile& into, int& fileType,
+                                const StopCheck& shouldStop = {});
+} // namespace corvane
