@@ -414,7 +414,7 @@ TEST (LibraryScannerScan, aRefusedFileIsReportedAgainWithoutBeingReadUntilItChan
     std::map<juce::String, int> reads;
     std::atomic<bool> badParses { false };
     LibraryScanner::Seams seams;
-    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi)
+    seams.reads.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&)
     {
         {
             const std::lock_guard<std::mutex> guard (readsLock);
@@ -544,7 +544,7 @@ TEST (LibraryScannerScan, theSynchronousPassAnalysesOnItsWorkersAndWritesTheSame
         w.analysisThreads = analysisThreads;
         w.reads.pool = &readers;
         w.reads.localTimeoutMs = 60000;
-        w.reads.load = [&, waitForOthers] (const juce::File& file, juce::MidiFile& midi)
+        w.reads.load = [&, waitForOthers] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&)
         {
             {
                 std::unique_lock<std::mutex> guard (lock);
