@@ -187,10 +187,13 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     const auto modifiedAtRead = fileModificationTimeMs (path);
 
     // A refusal of what was read is remembered with these stamps, so the
-    // file is not read again until it changes.
-    auto refuseContent = [&] (const juce::String& reason)
+    // file is not read again until it changes. A read that ran out of time
+    // is not: a busy machine or a slow share can cause it, and remembering
+    // it would keep a sound file out of the library until it was touched.
+    auto refuseContent = [&] (const juce::String& reason, bool remember = true)
     {
-        addRefusedRead (state, { path, modifiedAtRead, sizeAtRead, reason });
+        if (remember)
+            addRefusedRead (state, { path, modifiedAtRead, sizeAtRead, reason });
         return refuse (reason);
     };
 
@@ -203,7 +206,8 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     {
         if (nameCheck.verdict == NameVerdict::tooSmall)
             return refuseContent (reasonFormat);
-        return refuseContent (read.failure == corvane::TimedReadFailure::invalidHeader ? reasonHeader : reasonRead);
+        return refuseContent (read.failure == corvane::TimedReadFailure::invalidHeader ? reasonHeader : reasonRead,
+                              read.failure != corvane::TimedReadFailure::timedOut);
     }
 
     auto& midi = *read.file;
