@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <unistd.h>
 
 using namespace corvane::test;
@@ -291,4 +294,42 @@ TEST (ScannedFileAnalysis, theAnalysisAfterTheReadKeepsToTheReadsDeadline)
     ASSERT_EQ (entries.size(), 1u);
     EXPECT_EQ (entries[0].second, "Failed to parse MIDI data (timeout or corrupted)");
     EXPECT_TRUE (LibraryScanner::isKnownFailedPath (shared, file.getFullPathName()));
+}
+
+TEST (ScannedFileAnalysis, aReadThatRanOutOfTimeIsRefusedButNotRememberedAsRefused)
+{
+    // Remembered refusals are not read again until the file changes; a read
+    // that timed out says nothing about the file, so it must be tried again.
+    const auto folder = freshFolder();
+    const auto slow = writeMidi (folder, "slow.mid", simpleSong());
+    const auto unparsable = writeFile (folder, "broken.mid", concat ({ headerChunk (0, 2, 480), oneNoteTrack(), oneNoteTrack() }));
+
+    // The clock jumps past the deadline while the slow file is parsing; the
+    // parse then waits for the stop that the given-up read sends.
+    std::atomic<double> nowMs { 0.0 };
+    corvane::TimedReadSettings reads;
+    reads.isNetworkPath = [] (const juce::String&) { return false; };
+    reads.steadyClockMs = [&nowMs] { return nowMs.load(); };
+    reads.load = [&] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop& stop)
+    {
+        if (file == slow)
+        {
+            nowMs = 1.0e9;
+            while (! stop.stopRequested())
+                std::this_thread::yield();
+            return false;
+        }
+        return loadMidiFileWithRecovery (file, midi, true).ok;
+    };
+
+    ScanSharedState shared;
+    for (const auto& file : { slow, unparsable })
+        EXPECT_FALSE (LibraryScanner::analyseFile (file, folder.getFullPathName(), 1, {}, {}, &shared, reads).has_value())
+            << file.getFileName();
+
+    const auto entries = LibraryScanner::snapshotCorruptFiles (shared);
+    ASSERT_EQ (entries.size(), 2u);
+    EXPECT_EQ (entries[0], std::make_pair (slow.getFullPathName(), juce::String ("Failed to parse MIDI data (timeout or corrupted)")));
+    ASSERT_EQ (shared.refusedReads.size(), 1u);
+    EXPECT_EQ (shared.refusedReads[0].filePath, unparsable.getFullPathName());
 }

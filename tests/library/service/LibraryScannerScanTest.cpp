@@ -408,8 +408,8 @@ TEST (LibraryScannerScan, aFileRewrittenWhileItIsReadIsReadAgainByTheNextScan)
 
 TEST (LibraryScannerScan, aRefusedFileIsReportedAgainWithoutBeingReadUntilItChanges)
 {
-    // "bad.mid" passes the header walk but its parse fails (as a timed-out
-    // or corrupt read does); the load seam counts the reads of each file.
+    // "bad.mid" passes the header walk but its parse fails, as a corrupt
+    // file's does; the load seam counts the reads of each file.
     std::mutex readsLock;
     std::map<juce::String, int> reads;
     std::atomic<bool> badParses { false };
