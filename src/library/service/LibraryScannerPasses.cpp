@@ -196,8 +196,10 @@ juce::int32 reportKnownRefusals (const ScanFolderState& plan, ScanSharedState& s
 }
 
 /** Remembers the files of this folder that the analysis refused for what it
-    read, and forgets refusals that no longer hold. Only after a write of the
-    folder: a cancelled pass remembers nothing. */
+    read, and forgets refusals that no longer hold. Called after the folder's
+    write was tried: a pass cancelled before it remembers nothing, and what
+    a refusal records (a file and the stamps it was read with) holds whether
+    or not the write of the other files went through. */
 void rememberRefusals (CorvaneDatabase& db, juce::int64 folderId, const ScanFolderState& plan, ScanSharedState& shared)
 {
     std::vector<CorvaneDatabase::RefusedFileStamp> refused;
