@@ -109,7 +109,7 @@ void describe (const juce::MidiFile& midi, const juce::File& file)
     if (bpm == 0)
         bpm = bpmFromMidi (midi);
 
-    const auto detected = detectKey (midi, [] { return std::int64_t { 0 }; });
+    const auto detected = detectKey (midi);
     const auto merged = mergeDetectedAndNamedKey (detected, name);
 
     const auto overview = noteOverviewFromLoadedFile (midi, file);
