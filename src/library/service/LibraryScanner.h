@@ -310,10 +310,12 @@ public:
         listing misses exactly the same files. */
     static bool applyDeleteGuard (const juce::String& root, juce::int32 knownCount,
                                   const std::vector<juce::String>& knownPaths,
-                                  const std::vector<juce::String>& candidates, const ScanPassCallbacks& callbacks);
+                                  const std::vector<juce::String>& candidates, const ScanPassCallbacks& callbacks,
+                                  const std::vector<juce::String>& watchedRoots = {});
     static bool confirmNoCandidateExists (const juce::String& root, const std::vector<juce::String>& candidates,
                                           const ScanPassCallbacks& callbacks, const juce::String& context);
-    static std::vector<juce::String> reenumerateFolder (const juce::String& root);
+    static std::vector<juce::String> reenumerateFolder (const juce::String& root,
+                                                       const std::vector<juce::String>& watchedRoots);
 
     //==============================================================================
     // Corrupt-files report (LibraryScannerReport.cpp)

@@ -65,7 +65,7 @@ void compareWithDisk (ScanFolderState& plan, const std::vector<CorvaneDatabase::
     plan.knownCount = (juce::int32) plan.knownPaths.size();
 
     const auto walkStart = juce::Time::getMillisecondCounterHiRes();
-    auto walk = walkMidiFolder (path, cancel, lister);
+    auto walk = walkMidiFolder (path, cancel, lister, plan.watchedRoots);
     if (walkMs != nullptr)
         *walkMs = juce::Time::getMillisecondCounterHiRes() - walkStart;
     if (walk.cancelled)
@@ -312,6 +312,16 @@ bool isExistingDirectory (const juce::String& path)
            && ! corvane::platform::ConfiguredMounts::isBelowUnmountedMountPoint (path);
 }
 
+/** Every watched folder, enabled or not: a link to a file in any of them
+    is left to that file's own path. */
+std::vector<juce::String> watchedFolderPaths (CorvaneDatabase& db)
+{
+    std::vector<juce::String> paths;
+    for (const auto& folder : db.getWatchedFolders (false))
+        paths.push_back (folder.folderPath);
+    return paths;
+}
+
 juce::String lastPathComponent (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) ? juce::File (path).getFileName() : path;
@@ -350,6 +360,7 @@ ScanFolderState LibraryScanner::planWholeFolder (CorvaneDatabase& db, const juce
         return plan;
     }
 
+    plan.watchedRoots = watchedFolderPaths (db);
     compareWithDisk (plan, rows, db.getRefusedFiles (folderId), folderPath, force, cancel, listFolder, nullptr);
     return plan;
 }
@@ -374,6 +385,7 @@ ScanFolderState LibraryScanner::planFolderSubtree (CorvaneDatabase& db, const ju
         return plan;
     }
 
+    plan.watchedRoots = watchedFolderPaths (db);
     compareWithDisk (plan, rows, db.getRefusedFiles (folderId, path), path, false, cancel, listFolder, &plan.walkMs);
     return plan;
 }

@@ -171,7 +171,8 @@ LibraryScanner::BatchWriteResult LibraryScanner::writeBatchWithFallback (
     const CancelCheck cancel = cancelFunction ? cancelFunction : CancelCheck ([] { return false; });
     const auto start = juce::Time::getMillisecondCounterHiRes();
 
-    const bool deletesAllowed = applyDeleteGuard (plan.root, plan.knownCount, plan.knownPaths, plan.toDelete, callbacks);
+    const bool deletesAllowed = applyDeleteGuard (plan.root, plan.knownCount, plan.knownPaths, plan.toDelete, callbacks,
+                                                  plan.watchedRoots);
 
     BatchWriteResult result;
     bool committed = false;
@@ -277,15 +278,16 @@ bool LibraryScanner::confirmNoCandidateExists (const juce::String& root, const s
     return true;
 }
 
-std::vector<juce::String> LibraryScanner::reenumerateFolder (const juce::String& root)
+std::vector<juce::String> LibraryScanner::reenumerateFolder (const juce::String& root,
+                                                            const std::vector<juce::String>& watchedRoots)
 {
-    bool cancelled = false;
-    return walkMidiFiles (root, {}, cancelled);
+    return walkMidiFolder (root, {}, {}, watchedRoots).files;
 }
 
 bool LibraryScanner::applyDeleteGuard (const juce::String& root, juce::int32 knownCount,
                                        const std::vector<juce::String>& knownPaths,
-                                       const std::vector<juce::String>& candidates, const ScanPassCallbacks& callbacks)
+                                       const std::vector<juce::String>& candidates, const ScanPassCallbacks& callbacks,
+                                       const std::vector<juce::String>& watchedRoots)
 {
     const auto n = (juce::int64) candidates.size();
     if (n == 0)
@@ -304,7 +306,7 @@ bool LibraryScanner::applyDeleteGuard (const juce::String& root, juce::int32 kno
     if (! network)
         return true;
 
-    const auto listing = callbacks.reenumerateOverride ? callbacks.reenumerateOverride (root) : reenumerateFolder (root);
+    const auto listing = callbacks.reenumerateOverride ? callbacks.reenumerateOverride (root) : reenumerateFolder (root, watchedRoots);
     const std::unordered_set<juce::String> listed (listing.begin(), listing.end());
 
     std::set<juce::String> missingNow;

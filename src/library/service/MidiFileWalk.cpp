@@ -73,6 +73,22 @@ std::string childPath (const std::string& folder, const std::string& name)
     return path;
 }
 
+/** The path with every link and "." or ".." resolved; empty when it cannot be. */
+std::string resolvedPath (const std::string& path)
+{
+    char resolved[PATH_MAX] {};
+    if (::realpath (path.c_str(), resolved) == nullptr)
+        return {};
+    return resolved;
+}
+
+bool liesUnder (const std::string& path, const std::string& folder)
+{
+    if (folder == "/")
+        return path.size() > 1 && path.front() == '/';
+    return path.size() > folder.size() && path.compare (0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
 /** Longer paths cannot be opened by name (PATH_MAX counts the final zero). */
 bool isBeyondPathLimit (const std::string& path)
 {
@@ -134,7 +150,7 @@ bool isMidiFileName (const juce::String& path)
 }
 
 MidiFileWalkResult walkMidiFolder (const juce::String& root, const std::function<bool()>& isCancelled,
-                                   const FolderLister& lister)
+                                   const FolderLister& lister, const std::vector<juce::String>& watchedRoots)
 {
     MidiFileWalkResult result;
     if (root.isEmpty() || ! juce::File::isAbsolutePath (root))
@@ -250,13 +266,35 @@ MidiFileWalkResult walkMidiFolder (const juce::String& root, const std::function
                       std::make_move_iterator (subfolders.rend()));
     }
 
-    // A link to a file that the walk also finds under its own path (or through
-    // an earlier link) would give one file two rows. As with folders, the
-    // file's own path wins whatever the names: links are taken after every
-    // file found without one, in walk order, and only when their target is
-    // new. A dangling link is listed; the analysis says what it is.
+    // A link to a file that a scan lists under the file's own path would give
+    // one file two rows. Whether that happens must not depend on how much of
+    // a folder one scan walks, or a scan of a subfolder and a scan of the
+    // whole folder would add and delete the link's row in turn. So a link
+    // whose target is a MIDI file below the walked folder or any watched
+    // folder is left out: the target is listed by its own path. A link to a
+    // file outside them all is listed, once per target, after every file
+    // found without one, in walk order. A dangling link is listed; the
+    // analysis says what it is. Only links cost a realpath.
     if (! fileLinks.empty())
     {
+        std::vector<std::string> listedRoots;
+        for (const auto& folder : watchedRoots)
+            if (auto resolved = resolvedPath (folder.toStdString()); ! resolved.empty())
+                listedRoots.push_back (std::move (resolved));
+        if (auto resolved = resolvedPath (rootPath); ! resolved.empty())
+            listedRoots.push_back (std::move (resolved));
+
+        auto listedByOwnPath = [&listedRoots] (const std::string& linkPath)
+        {
+            const auto target = resolvedPath (linkPath);
+            if (target.empty() || ! isMidiFileNameBytes (target) || ! isValidUtf8 (target) || isBeyondPathLimit (target))
+                return false;
+            if (target.compare (target.rfind ('/') + 1, 2, "._") == 0)
+                return false;
+            return std::any_of (listedRoots.begin(), listedRoots.end(),
+                                [&] (const auto& folder) { return liesUnder (target, folder); });
+        };
+
         std::set<Identity> seenFiles;
         for (const auto& file : result.files)
         {
@@ -269,6 +307,8 @@ MidiFileWalkResult walkMidiFolder (const juce::String& root, const std::function
             if (stop())
                 return result;
             const bool dangling = link.identity == Identity { 0, 0 };
+            if (! dangling && listedByOwnPath (link.path))
+                continue;
             if (dangling || seenFiles.insert (link.identity).second)
                 result.files.push_back (juce::String::fromUTF8 (link.path.data(), (int) link.path.size()));
         }

@@ -6,9 +6,11 @@
 // The walk is depth first with an explicit stack (the folder listed last is
 // visited first), follows symbolic links, and visits every directory once:
 // a visited set of (device, inode) stops link cycles and bind-mount loops.
-// Links are followed after the real tree, and a link to a file is listed
-// only when no file found before it is the same file (device, inode), so a
-// file keeps its own path and never becomes two rows.
+// Links are followed after the real tree. A link to a MIDI file below the
+// walked folder or a watched folder is not listed (the file is, by its own
+// path), whichever part of the folder is walked; a link to a file elsewhere
+// is listed only when no file found before it is the same file (device,
+// inode). A file so keeps its own path and never becomes two rows.
 // Hidden entries are included; AppleDouble companions ("._name.mid") are not
 // MIDI files. Within a folder, names are taken in byte order.
 //
@@ -61,9 +63,12 @@ using FolderLister = std::function<corvane::platform::FolderListing (const std::
 
 /** The MIDI files below root and what could not be listed; empty when root
     is not a directory. The cancel function (may be empty) is asked before
-    each folder and each entry. An empty lister means the system's. */
+    each folder and each entry. An empty lister means the system's.
+    watchedRoots are the library's watched folders: a link to a MIDI file
+    below one of them (or below root) is left out. */
 MidiFileWalkResult walkMidiFolder (const juce::String& root, const std::function<bool()>& isCancelled,
-                                   const FolderLister& lister = {});
+                                   const FolderLister& lister = {},
+                                   const std::vector<juce::String>& watchedRoots = {});
 
 /** Full paths of the MIDI files below root; empty when root is not a
     directory. The cancel function (may be empty) is asked before each folder

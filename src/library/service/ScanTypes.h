@@ -26,6 +26,7 @@ struct ScanFolderState
     std::vector<CorvaneDatabase::RefusedFileStamp> refusedUnchanged; // refused before, unchanged since: not read again
     std::vector<juce::String> refusedForget; // remembered refusals that no longer hold (changed, gone, forced)
     juce::String root;                     // the path that was planned
+    std::vector<juce::String> watchedRoots; // every watched folder, for the walk's links and the second listing
     std::vector<juce::String> knownPaths;  // every row read for the plan, in query order
     juce::int32 knownCount = 0;
     juce::int32 unchangedCount = 0;

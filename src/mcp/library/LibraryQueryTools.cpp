@@ -259,7 +259,12 @@ juce::var libraryQueryTool (const juce::var& args)
     if (const auto genre = optStringArg (args, "genre").trim(); genre.isNotEmpty())
         filters.genre.values.insert (genre);
 
-    query.text = quoteFieldWords (optStringArg (args, "text").trim());
+    // The limit is on the text as the client sent it: quoting its field
+    // words below lengthens it.
+    query.text = optStringArg (args, "text").trim();
+    if (const auto problem = query.searchTextProblem(); problem.isNotEmpty())
+        throw ToolError (problem);
+    query.text = quoteFieldWords (query.text);
 
     if (filters.isAnyActive())
         query.columnFilters = &filters;

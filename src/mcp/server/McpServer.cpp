@@ -194,7 +194,7 @@ void McpServer::handleRequest (const juce::var& request, const RequestId& id)
         else if (name == "tools/call")
             handleToolsCall (id, params);
         else
-            writeError (id, -32601, "method not found: " + name);
+            writeError (id, -32601, "method not found: " + echoedText (name));
     }
     catch (const RpcError& e)
     {
@@ -242,13 +242,13 @@ void McpServer::handleToolsCall (const RequestId& id, const juce::var& params)
     {
         // A client drops a longer line and its connection with it; this
         // answer tells it what happened and that a smaller request works.
-        const auto message = "the result of " + toolName + " is too large to send: "
+        const auto message = "the result of " + echoedText (toolName) + " is too large to send: "
                            + juce::String ((juce::int64) reply.getNumBytesAsUTF8() + 1) + " bytes, and a client reads at most "
                            + juce::String ((juce::int64) maxReplyBytes) + " in one message; ask for less at a time "
                            + "(a smaller limit, fewer paths or sections)";
         reply = replyLine (id, "result", toolResult (message, true));
     }
-    writeReplyLine (reply);
+    writeReplyLine (id, reply);
 }
 
 juce::var McpServer::toolResult (const juce::String& text, bool isError)
@@ -267,7 +267,7 @@ juce::var McpServer::toolResult (const juce::String& text, bool isError)
 
 void McpServer::writeResult (const RequestId& id, const juce::var& result)
 {
-    writeReplyLine (replyLine (id, "result", result));
+    writeReplyLine (id, replyLine (id, "result", result));
 }
 
 void McpServer::writeError (const RequestId& id, int code, const juce::String& message)
@@ -275,7 +275,7 @@ void McpServer::writeError (const RequestId& id, int code, const juce::String& m
     auto error = makeObject();
     setField (error, "code", code);
     setField (error, "message", message);
-    writeReplyLine (replyLine (id, "error", error));
+    writeReplyLine (id, replyLine (id, "error", error));
 }
 
 juce::String McpServer::replyLine (const RequestId& id, const char* member, const juce::var& body)
@@ -286,13 +286,29 @@ juce::String McpServer::replyLine (const RequestId& id, const char* member, cons
     return "{\"jsonrpc\": \"2.0\", \"id\": " + idJson + ", \"" + member + "\": " + toCompactJson (body) + "}";
 }
 
-void McpServer::writeReplyLine (const juce::String& line)
+juce::String McpServer::echoedText (const juce::String& text)
 {
-    if ((size_t) line.getNumBytesAsUTF8() + 1 <= maxReplyBytes)
+    constexpr int maxEchoedCharacters = 200;
+    return text.length() <= maxEchoedCharacters ? text : text.substring (0, maxEchoedCharacters) + "...";
+}
+
+void McpServer::writeReplyLine (const RequestId& id, const juce::String& line)
+{
+    const auto bytes = (size_t) line.getNumBytesAsUTF8() + 1;
+    if (bytes <= maxReplyBytes)
         return writeLine (line);
-    // Every reply but a tool's result is short, so only its id can make it
-    // this long, and such an id cannot be given back.
+
+    // Text taken from the request is cut short where a reply echoes it, so
+    // this is a backstop: the client still learns which request failed and
+    // why, unless the id itself is what cannot be given back.
     auto error = makeObject();
+    setField (error, "code", -32603);
+    setField (error, "message", "reply too large to send: " + juce::String ((juce::int64) bytes)
+                                    + " bytes, and a client reads at most " + juce::String ((juce::int64) maxReplyBytes)
+                                    + " in one message");
+    if (const auto answer = replyLine (id, "error", error); (size_t) answer.getNumBytesAsUTF8() + 1 <= maxReplyBytes)
+        return writeLine (answer);
+
     setField (error, "code", -32600);
     setField (error, "message", "invalid request (id too long)");
     writeLine (replyLine ({}, "error", error));

@@ -76,9 +76,14 @@ private:
     /** The reply {"jsonrpc", "id", member: body} as one line. */
     static juce::String replyLine (const RequestId& id, const char* member, const juce::var& body);
 
-    /** Writes the line when it fits in maxReplyBytes, else the error reply
-        for an id too long to give back. */
-    void writeReplyLine (const juce::String& line);
+    /** Request text as a reply echoes it: at most a couple of hundred
+        characters, a longer one cut with "...". */
+    static juce::String echoedText (const juce::String& text);
+
+    /** Writes the line when it fits in maxReplyBytes; else a "reply too
+        large" error with the request's id, or the error for an id too long
+        to give back. */
+    void writeReplyLine (const RequestId& id, const juce::String& line);
 
     LineWriter writeLine;
     ToolRunner runTool;

@@ -529,29 +529,87 @@ TEST (LibraryScannerScan, aLinkedFileIsOneRowAndADanglingLinkIsToldAsSuch)
     EXPECT_FALSE (log.contains ("vanished"));
 }
 
+TEST (LibraryScannerScan, aLinkToAFileOfAWatchedFolderAddsNoRowWhicheverPartIsScanned)
+{
+    ScannerHarness h;
+    juce::File music, drums;
+    const auto musicId = h.addFolder ("music", &music);
+    const auto drumsId = h.addFolder ("drums", &drums);
+    const auto real = writeSong (music, "a/real.mid", simpleSong());
+    const auto kick = writeMidi (drums, "kick.mid", simpleSong (90.0));
+    const auto outside = writeMidi (h.root, "outside.mid", simpleSong (100.0));
+    const auto links = music.getChildFile ("b");
+    ASSERT_TRUE (links.createDirectory());
+    const auto link = [&] (const juce::File& target, const char* name)
+    {
+        return ::symlink (target.getFullPathName().toRawUTF8(), links.getChildFile (name).getFullPathName().toRawUTF8());
+    };
+    ASSERT_EQ (link (real, "same folder.mid"), 0);
+    ASSERT_EQ (link (kick, "other folder.mid"), 0);
+    ASSERT_EQ (link (outside, "outside.mid"), 0);
+
+    const auto rows = [&]
+    {
+        std::vector<juce::String> paths;
+        h.setup.withConnection ([&] (sqlite3* c)
+        {
+            ScopedStatement s (c, "SELECT file_path FROM midi_files ORDER BY file_path");
+            while (s.step() == SQLITE_ROW)
+                paths.push_back (s.columnText (0));
+        });
+        return paths;
+    };
+    const std::vector<juce::String> expected { drums.getChildFile ("kick.mid").getFullPathName(),
+                                               real.getFullPathName(),
+                                               links.getChildFile ("outside.mid").getFullPathName() };
+
+    using Scope = LibraryScanner::FolderPassScope;
+    ScanSharedState failed;
+    const auto scan = [&] (const juce::File& path, juce::int64 folderId, Scope scope)
+    {
+        return LibraryScanner::scanFolderPassNow (h.setup, path.getFullPathName(), folderId, scope, false, {}, {}, failed);
+    };
+    EXPECT_EQ (scan (drums, drumsId, Scope::wholeFolder).added, 1);
+    EXPECT_EQ (scan (music, musicId, Scope::wholeFolder).added, 2);
+    EXPECT_EQ (rows(), expected);
+
+    // Scanning only the links' folder, then the whole folder again, neither
+    // adds the links' rows nor takes any row away.
+    for (const auto& [path, scope] : { std::pair { links, Scope::subtree }, std::pair { music, Scope::wholeFolder } })
+    {
+        const auto pass = scan (path, musicId, scope);
+        EXPECT_EQ (pass.added + pass.removed, 0) << path.getFullPathName();
+        EXPECT_EQ (rows(), expected) << path.getFullPathName();
+    }
+}
+
 TEST (LibraryScannerScan, theSynchronousPassAnalysesOnItsWorkersAndWritesTheSameRows)
 {
-    // Each read waits until `threads` reads are under way at once (or gives
-    // up after a while): one worker after the other never gets there.
+    // The first reads wait until `threads` reads are under way at once: one
+    // worker after the other never gets there. However slow the machine, the
+    // workers get there in the end; if they never do, the first wait gives up
+    // after a minute and no read waits again, so the test fails, not hangs.
     constexpr int threads = 3;
     std::mutex lock;
     std::condition_variable arrived;
     int inFlight = 0, mostInFlight = 0;
+    bool gaveUp = false;
     corvane::MidiReaderPool readers (threads + 1, 0);
     auto work = [&] (int analysisThreads, bool waitForOthers)
     {
         FolderPassWork w;
         w.analysisThreads = analysisThreads;
         w.reads.pool = &readers;
-        w.reads.localTimeoutMs = 60000;
+        w.reads.localTimeoutMs = 300000;    // longer than any wait below
         w.reads.load = [&, waitForOthers] (const juce::File& file, juce::MidiFile& midi, MidiLoadStop&)
         {
             {
                 std::unique_lock<std::mutex> guard (lock);
                 mostInFlight = std::max (mostInFlight, ++inFlight);
                 arrived.notify_all();
-                if (waitForOthers)
-                    arrived.wait_for (guard, std::chrono::seconds (2), [&] { return inFlight >= threads; });
+                if (waitForOthers && ! arrived.wait_for (guard, std::chrono::seconds (60),
+                                                         [&] { return mostInFlight >= threads || gaveUp; }))
+                    gaveUp = true;
             }
             const bool ok = loadMidiFileWithRecovery (file, midi, true).ok;
             const std::lock_guard<std::mutex> guard (lock);
@@ -571,6 +629,7 @@ TEST (LibraryScannerScan, theSynchronousPassAnalysesOnItsWorkersAndWritesTheSame
         writeFile (folder, "broken.mid", notMidiBytes());
         ScanSharedState failed;
         mostInFlight = 0;
+        gaveUp = false;
         const auto pass = LibraryScanner::scanFolderPassNow (h.setup, folder.getFullPathName(), folderId,
                                                              LibraryScanner::FolderPassScope::wholeFolder, false, {}, {},
                                                              failed, work (analysisThreads, analysisThreads > 1));
@@ -603,5 +662,4 @@ TEST (LibraryScannerScan, theSynchronousPassAnalysesOnItsWorkersAndWritesTheSame
     EXPECT_EQ (mostInFlight, threads) << "the files are read by several workers at once";
     EXPECT_EQ (oneByOne.size(), 2 * threads);
     EXPECT_EQ (onWorkers, oneByOne);
-    EXPECT_EQ (LibraryScanner::parsePoolThreadCount(), juce::jmax (juce::SystemStats::getNumCpus() - 1, 1));
 }

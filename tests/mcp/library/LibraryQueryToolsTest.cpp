@@ -196,6 +196,14 @@ TEST_F (LibraryQueryTools, fieldWordsInTheFreeTextAreWordsToFindNotDropped)
     // Words the grammar keeps as words still search as before.
     EXPECT_EQ (query ("pla"), "Plain.mid");
     EXPECT_EQ (query ("\"tempo 200\""), "Tempo 200 idea.mid");
+
+    // The length limit is on the text as sent, not as lengthened by quoting.
+    juce::StringArray words;
+    for (int i = 0; i < 142; ++i)
+        words.add ("key:Am");
+    const auto longest = words.joinIntoString (" ");
+    ASSERT_EQ (longest.length(), 993);
+    EXPECT_EQ (query (longest), "key:Am sketch.mid");
 }
 
 TEST_F (LibraryQueryTools, atMostTwoHundredRowsComeBackWhateverTheLimit)

@@ -261,6 +261,35 @@ TEST (McpServerTools, aReplyLongerThanAClientReadsIsAToolErrorThatSaysSo)
     EXPECT_EQ (written, juce::StringArray (R"j({"jsonrpc": "2.0", "id": null, "error": {"code": -32600, "message": "invalid request (id too long)"}})j"));
 }
 
+TEST (McpServerTools, aRequestThatWouldGetAnOverlongErrorKeepsItsIdAndSaysWhatFailed)
+{
+    corvane::test::ScopedTestHome home;
+    juce::StringArray written;
+    const auto huge = juce::String::repeatedString ("m", 11 * 1024 * 1024);
+    McpServer server ([&written] (const juce::String& line) { written.add (line); },
+                      [&huge] (const juce::String&, const juce::var&) -> juce::var {
+                          throw corvane::mcp::RpcError (-32602, "bad argument " + huge);
+                      });
+    auto errorOf = [&] (const juce::String& line) {
+        written.clear();
+        server.handleLine (line);
+        EXPECT_EQ (written.size(), 1);
+        EXPECT_LE ((size_t) written.joinIntoString ("").getNumBytesAsUTF8() + 1, McpServer::maxReplyBytes);
+        const auto reply = BoundedJson::parse (written.joinIntoString (""));
+        return std::pair { reply["id"].toString(), (int) reply["error"]["code"] };
+    };
+
+    // The method name is echoed cut short.
+    written.clear();
+    server.handleLine (R"j({"jsonrpc":"2.0","id":3,"method":")j" + huge + R"j("})j");
+    EXPECT_EQ (written, juce::StringArray (R"j({"jsonrpc": "2.0", "id": 3, "error": {"code": -32601, "message": "method not found: )j"
+                                           + huge.substring (0, 200) + R"j(..."}})j"));
+    // Any other reply too long to send still answers its request.
+    EXPECT_EQ (errorOf (R"j({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"t"}})j"),
+               std::pair (juce::String ("4"), -32603));
+    EXPECT_TRUE (written[0].contains ("reply too large to send")) << written[0].substring (0, 300);
+}
+
 TEST_F (McpServerLines, anEmptyLastLineIsReadWithoutTouchingTheBytesAfterIt)
 {
     // Input split at its line feeds as the stdio loop splits it, from a copy

@@ -14,11 +14,15 @@ bool BrowseQuery::hasSearchText() const
 
 namespace
 {
+/** Double quotes only group words into phrases and add no term to search,
+    so they do not count (a caller may quote the words it was given); a text
+    made mostly of them is still refused past three times the limit, which
+    keeps the read bounded. */
 bool isLongerThan (const juce::String& text, int maxCharacters)
 {
-    int count = 0;
+    int counted = 0, read = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (++count > maxCharacters)
+        if (++read > 3 * maxCharacters || (*p != '"' && ++counted > maxCharacters))
             return true;
     return false;
 }

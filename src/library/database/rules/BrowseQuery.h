@@ -60,7 +60,8 @@ struct BrowseQuery
         matched through the full-text index, with LIKE as the fallback. */
     bool hasSearchText() const;
 
-    /** The longest search text a browse accepts, in characters, for each of
+    /** The longest search text a browse accepts, in characters other than
+        double quotes, for each of
         text, fileNameText, descText and every searchAlt term. Nobody types a
         search line of this length; a longer one is a pasted file or a
         runaway client, and would otherwise tie up the connection that runs
@@ -71,7 +72,7 @@ struct BrowseQuery
         the message that refuses the query, naming the limit. The browse
         operations refuse such a query rather than search for a cut-down
         text; callers that take the text from a user or a client check first
-        and show this message. Reads at most maxSearchTextLength + 1
+        and show this message. Reads at most 3 * maxSearchTextLength + 1
         characters of each text. */
     juce::String searchTextProblem() const;
 };
