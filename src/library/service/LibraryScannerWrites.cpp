@@ -62,6 +62,11 @@ bool candidateMayExist (const juce::String& path)
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return false;
     struct stat info {};
+    // The walk decides which links are files of their own (see
+    // walkMidiFolder); one it left out is a row to drop, such as a link to a
+    // file of a watched folder that an older scan listed twice.
+    if (::lstat (path.toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode))
+        return false;
     if (::stat (path.toRawUTF8(), &info) == 0)
         return ! S_ISDIR (info.st_mode);
     return errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG;

@@ -314,6 +314,9 @@ TEST (ScannedFileAnalysis, aReadThatRanOutOfTimeIsRefusedButNotRememberedAsRefus
     {
         if (file == slow)
         {
+            // Parsing from here on, so a read given up stops it.
+            if (! stop.startParsing())
+                return false;
             nowMs = 1.0e9;
             while (! stop.stopRequested())
                 std::this_thread::yield();

@@ -581,6 +581,21 @@ TEST (LibraryScannerScan, aLinkToAFileOfAWatchedFolderAddsNoRowWhicheverPartIsSc
         EXPECT_EQ (pass.added + pass.removed, 0) << path.getFullPathName();
         EXPECT_EQ (rows(), expected) << path.getFullPathName();
     }
+
+    // A library whose earlier scans stored a row for a link loses that row,
+    // and the link on disk does not hold back the folder's other deletes.
+    const auto gone = writeMidi (music, "gone.mid", simpleSong (110.0));
+    EXPECT_EQ (scan (music, musicId, Scope::wholeFolder).added, 1);
+    const auto linkPath = links.getChildFile ("same folder.mid").getFullPathName();
+    h.setup.withConnection ([&] (sqlite3* c)
+    {
+        ScopedStatement s (c, "INSERT INTO midi_files (file_name, file_path, watched_folder_id, date_added) VALUES ('same folder.mid', ?, ?, 1)");
+        s.bind (1, linkPath).bind (2, musicId);
+        ASSERT_EQ (s.step(), SQLITE_DONE);
+    });
+    ASSERT_TRUE (gone.deleteFile());
+    EXPECT_EQ (scan (music, musicId, Scope::wholeFolder).removed, 2);
+    EXPECT_EQ (rows(), expected);
 }
 
 TEST (LibraryScannerScan, theSynchronousPassAnalysesOnItsWorkersAndWritesTheSameRows)
