@@ -601,3 +601,39 @@ TEST (TimedMidiReader, aParseGivenUpAtItsDeadlineIsStoppedAndHasFreedItsMemoryWh
 
     ASSERT_TRUE (waitUntil ([&] { return loadReturned.load(); }));
 }
+
+TEST (TimedMidiReader, aParseHoldsTheEventsOfATrackOnce)
+{
+    // One track of 120,001 events. The parsed track is handed to the file
+    // rather than copied into it, so a huge file's parse never holds its
+    // events twice.
+    const auto folder = freshFolder();
+    juce::MidiMessageSequence notes;
+    for (int n = 0; n < 60'000; ++n)
+    {
+        notes.addEvent (juce::MidiMessage::noteOn (1, 40 + n % 40, (juce::uint8) 90).withTimeStamp (n * 60.0));
+        notes.addEvent (juce::MidiMessage::noteOff (1, 40 + n % 40).withTimeStamp (n * 60.0 + 50.0));
+    }
+    juce::MidiFile oneTrack;
+    oneTrack.setTicksPerQuarterNote (480);
+    oneTrack.addTrack (notes);
+    const auto file = writeMidi (folder, "one track.mid", oneTrack);
+
+    juce::MidiFile midi;
+    timed_read_memory::liveBytes = timed_read_memory::peakBytes = 0;
+    timed_read_memory::counting = true;
+    const auto loaded = loadMidiFileWithRecovery (file, midi, true);
+    timed_read_memory::counting = false;
+    ASSERT_TRUE (loaded.ok);
+    ASSERT_EQ (midi.getTrack (0)->getNumEvents(), 120'001);
+
+#if CORVANE_ALLOCATOR_WRAPPED
+    // Beyond the parsed events the load briefly holds the file's bytes, the
+    // sort's buffer and the growth of the event list; a copy of the track
+    // would double the events.
+    const auto held = timed_read_memory::liveBytes;
+    ASSERT_GT (held, 120'001LL * 32);
+    EXPECT_LT ((double) timed_read_memory::peakBytes, 1.5 * (double) held)
+        << "peak " << timed_read_memory::peakBytes << " bytes, " << held << " held after the load";
+#endif
+}
