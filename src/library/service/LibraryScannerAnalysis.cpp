@@ -296,11 +296,13 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     // The Galaxy rows read the file exactly as the timed read did when it was
     // parsed whole, so that read is reused: no second read of the file, and
     // none outside the deadline. A salvaged file is read again the Galaxy's
-    // own way.
+    // own way, and that read stops at the deadline too.
     if (pastDeadline())
         return refuse (reasonRead);
     const auto features = read.wholeFileParse ? buildGalaxyVectorFromParsedFile (midi, fingerprint, info)
-                                              : buildGalaxyVector (file, fingerprint, info);
+                                              : buildGalaxyVector (file, fingerprint, info, pastDeadline);
+    if (! read.wholeFileParse && pastDeadline())
+        return refuse (reasonRead);
 
     record.galaxyVector.fileId = 0;
     record.galaxyVector.version = CorvaneDatabase::currentSimilarityVersion;
