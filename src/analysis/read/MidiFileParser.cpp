@@ -140,8 +140,15 @@ std::optional<juce::MidiMessageSequence> readTrack (const juce::uint8* data, int
             lastStatusByte = firstByte;
     }
 
+    // The sort cannot be stopped once begun, so the stop is asked for just
+    // before it: a track read in full may take seconds to sort.
+    if (shouldStop && shouldStop())
+        return std::nullopt;
+
     // The reader's own order: by time, and at one time a note-off before a
     // note-on, so that a note ending where the next one starts stays apart.
+    // (JUCE's readFrom sorts with std::stable_sort; the same sort keeps the
+    // order of events it finds equal the same.)
     std::stable_sort (track.begin(), track.end(), [] (const Holder* a, const Holder* b)
     {
         const auto t1 = a->message.getTimeStamp();
@@ -200,7 +207,14 @@ MidiParseOutcome parseMidiFile (const juce::uint8* data, size_t size, juce::Midi
             auto track = readTrack (data, (int) *chunkSize, shouldStop);
             if (! track.has_value())
                 return outcome (MidiParseOutcome::stopped);
-            parsed.addTrack (*track);
+            // The parsed events move into the file's own track: addTrack
+            // would copy every event, and a huge track would be held twice.
+            // MidiFile hands its tracks out read-only but owns them as
+            // ordinary mutable objects, so changing one through a cast is
+            // well defined. The track has no note-off links yet, so the
+            // copy would have been the same events.
+            parsed.addTrack (juce::MidiMessageSequence());
+            const_cast<juce::MidiMessageSequence*> (parsed.getTrack (parsed.getNumTracks() - 1))->swapWith (*track);
         }
 
         size -= *chunkSize;

@@ -13,13 +13,14 @@
 // after the declared tracks. Events are read as JUCE reads them (running
 // status, system exclusive, meta events), by JUCE's own MidiMessage.
 //
-// Unlike readFrom it can be stopped: it asks its stop check between tracks
-// and every few thousand events, so a thread that gave up on a huge file
-// gets its memory back at once instead of after the whole parse.
+// Unlike readFrom it can be stopped: it asks its stop check between tracks,
+// every few thousand events and just before each track's sort, so a thread
+// that gave up on a huge file gets its memory back soon instead of after the
+// whole parse. Sorting one track is the only part that cannot be stopped.
 //
 // Stateless; any thread, each call with its own MidiFile.
 
-#include "analysis/read/StopCheck.h"
+#include "foundation/StopCheck.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -38,9 +38,11 @@ struct MidiLoadResult
 };
 
 /** Lets another thread stop a load in progress. The loader asks
-    stopRequested between reads of the file's bytes, between tracks and
-    every few thousand events, and when it is true returns at once (ok false,
-    stopped true) with everything it held freed and the MidiFile empty. */
+    stopRequested between reads of the file's bytes, between tracks, every
+    few thousand events and before each track's sort (sorting one track is
+    the only step it cannot stop), and when it is true returns at once (ok
+    false, stopped true) with everything it held freed and the MidiFile
+    empty. */
 class MidiLoadStop
 {
 public:

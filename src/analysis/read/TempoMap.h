@@ -29,7 +29,7 @@
 //
 // Pure functions of the caller's data; any thread.
 
-#include "analysis/read/StopCheck.h"
+#include "foundation/StopCheck.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

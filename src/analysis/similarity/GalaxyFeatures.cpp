@@ -2,8 +2,9 @@
 
 #include "foundation/music/NoteOffPairing.h"
 
-#include "analysis/read/RobustMidiLoader.h"
+#include "analysis/read/MidiFileParser.h"
 #include "analysis/read/MidiNumbers.h"
+#include "analysis/read/RobustMidiLoader.h"
 #include "analysis/read/TempoMap.h"
 
 #include <algorithm>
@@ -160,43 +161,48 @@ std::uint32_t readBigEndian (const std::uint8_t* p, int bytes) noexcept
     return v;
 }
 
-bool parseMidi (const void* data, size_t size, juce::MidiFile& midi)
+enum class GalaxyRead { parsed, failed, stopped };
+
+/** Parses as JUCE's readFrom does, then matches note-offs. */
+GalaxyRead parseMidi (const juce::uint8* data, size_t size, juce::MidiFile& midi, const corvane::StopCheck& shouldStop)
 {
-    juce::MemoryInputStream in (data, size, false);
-    if (! midi.readFrom (in, false))
-        return false;
-    corvane::matchNoteOffPairs (midi);
-    return true;
+    int fileType = 0;
+    switch (corvane::parseMidiFile (data, size, midi, fileType, shouldStop))
+    {
+        case corvane::MidiParseOutcome::parsed:  break;
+        case corvane::MidiParseOutcome::failed:  return GalaxyRead::failed;
+        case corvane::MidiParseOutcome::stopped: return GalaxyRead::stopped;
+    }
+    return corvane::matchNoteOffPairs (midi, shouldStop) ? GalaxyRead::parsed : GalaxyRead::stopped;
 }
 
 /** Reads the file, or salvages its complete leading track chunks when a few
-    stray bytes follow them. False when it cannot be parsed or is larger
+    stray bytes follow them. Fails when it cannot be parsed or is larger
     than the salvage limit. */
-bool readGalaxyMidi (juce::FileInputStream& stream, juce::MidiFile& midi)
+GalaxyRead readGalaxyMidi (juce::FileInputStream& stream, juce::MidiFile& midi, const corvane::StopCheck& shouldStop)
 {
     // The salvage path below holds the whole file in memory, so a file past
     // the salvage limit is refused outright rather than read in part.
     const auto size = stream.getTotalLength();
     if (size < 0 || size > maxSalvageBytes)
-        return false;
+        return GalaxyRead::failed;
 
-    if (midi.readFrom (stream, false))
-    {
-        corvane::matchNoteOffPairs (midi);
-        return true;
-    }
-
+    // Read once, as readFrom reads a stream (at most 200 MiB); the salvage
+    // cuts the same bytes.
     juce::MemoryBlock bytes;
-    if (! stream.setPosition (0) || stream.readIntoMemoryBlock (bytes) != (size_t) size)
-        return false;
+    stream.readIntoMemoryBlock (bytes, (ssize_t) maxSalvageBytes);
+    const auto* p = static_cast<const std::uint8_t*> (bytes.getData());
 
-    if (bytes.getSize() <= 14)
-        return false;
+    const auto whole = parseMidi (p, bytes.getSize(), midi, shouldStop);
+    if (whole != GalaxyRead::failed)
+        return whole;
+
+    if ((std::int64_t) bytes.getSize() != size || bytes.getSize() <= 14)
+        return GalaxyRead::failed;
 
     // Walk the declared track chunks by their lengths alone (identifiers are
     // ignored) and parse again only the walked part, when what is left over
     // looks like a little trailing garbage rather than a cut-off file.
-    const auto* p = static_cast<const std::uint8_t*> (bytes.getData());
     const auto total = (std::int64_t) bytes.getSize();
     const auto declaredTracks = (int) readBigEndian (p + 10, 2);
     std::int64_t pos = 14;
@@ -205,10 +211,9 @@ bool readGalaxyMidi (juce::FileInputStream& stream, juce::MidiFile& midi)
 
     const auto leftOver = total - pos;
     if (leftOver < 1 || leftOver > 16)
-        return false;
+        return GalaxyRead::failed;
 
-    midi.clear();
-    return parseMidi (p, (size_t) pos, midi);
+    return parseMidi (p, (size_t) pos, midi, shouldStop);
 }
 
 struct TimedNote
@@ -523,7 +528,8 @@ GalaxyFeatures buildGalaxyVectorFromFingerprint (const MidiFingerprint& fingerpr
     return features;
 }
 
-GalaxyFeatures buildGalaxyVector (const juce::File& file, const MidiFingerprint& fingerprint, const GalaxyFileInfo& info)
+GalaxyFeatures buildGalaxyVector (const juce::File& file, const MidiFingerprint& fingerprint, const GalaxyFileInfo& info,
+                                  const corvane::StopCheck& shouldStop)
 {
     auto features = buildGalaxyVectorFromFingerprint (fingerprint, info);
 
@@ -536,12 +542,11 @@ GalaxyFeatures buildGalaxyVector (const juce::File& file, const MidiFingerprint&
     }
 
     juce::MidiFile midi;
-    if (! readGalaxyMidi (stream, midi))
+    if (readGalaxyMidi (stream, midi, shouldStop) != GalaxyRead::parsed || ! corvane::convertTicksToSeconds (midi, shouldStop))
     {
         features.status = -1;
         return features;
     }
-    corvane::convertTicksToSeconds (midi);
     addFileRows (midi, features);
     return features;
 }

@@ -16,6 +16,7 @@
 // scanner calls it from several worker threads at once.
 
 #include "analysis/similarity/MidiFingerprint.h"
+#include "foundation/StopCheck.h"
 
 #include <juce_core/juce_core.h>
 
@@ -49,8 +50,11 @@ struct GalaxyFeatures
 /** Rows 0-33 from the fingerprint and info, then the file's own rows. A file
     that cannot be opened logs "Galaxy cannot open file: <full path>"; one
     that cannot be parsed (or is larger than the salvage limit) gives status
-    -1 without a line. */
-GalaxyFeatures buildGalaxyVector (const juce::File& file, const MidiFingerprint& fingerprint, const GalaxyFileInfo& info);
+    -1 without a line. The read of the file asks `shouldStop` between tracks
+    and every few thousand events and, when it says so, gives up with
+    status -1. */
+GalaxyFeatures buildGalaxyVector (const juce::File& file, const MidiFingerprint& fingerprint, const GalaxyFileInfo& info,
+                                  const corvane::StopCheck& shouldStop = {});
 
 /** The same features from a file the caller has already read as
     buildGalaxyVector reads it (parsed whole, note-offs matched) and

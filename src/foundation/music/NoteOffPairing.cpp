@@ -1,5 +1,6 @@
 #include "foundation/music/NoteOffPairing.h"
 
+#include "foundation/StopCheck.h"
 #include "foundation/WorkCount.h"
 
 #include <algorithm>
@@ -41,15 +42,34 @@ void linkRelease (std::vector<Holder*>& open, Holder* release)
     }
 }
 
-/** Links in place (holders are mutable through a const sequence). Returns
-    false, with links half made, as soon as a note-off would have to be
-    inserted. */
-bool linkWithoutInserting (const juce::MidiMessageSequence& sequence, std::vector<Holder*>& open)
+enum class Linked { done, needsInserting, stopped };
+
+/** Asks `shouldStop` (when given) every few thousand events. */
+struct StopEvery
+{
+    const corvane::StopCheck& shouldStop;
+    int sinceCheck = 0;
+
+    bool now()
+    {
+        if (! shouldStop || ++sinceCheck < corvane::eventsBetweenStopChecks)
+            return false;
+        sinceCheck = 0;
+        return shouldStop();
+    }
+};
+
+/** Links in place (holders are mutable through a const sequence). Stops,
+    with links half made, as soon as a note-off would have to be inserted
+    or `stop` says so. */
+Linked linkWithoutInserting (const juce::MidiMessageSequence& sequence, std::vector<Holder*>& open, StopEvery& stop)
 {
     std::fill (open.begin(), open.end(), nullptr);
 
     for (auto* holder : sequence)
     {
+        if (stop.now())
+            return Linked::stopped;
         corvane::WorkCount::add();
         const auto& m = holder->message;
 
@@ -57,7 +77,7 @@ bool linkWithoutInserting (const juce::MidiMessageSequence& sequence, std::vecto
         {
             auto& slot = open[pairingKey (m)];
             if (slot != nullptr)
-                return false;
+                return Linked::needsInserting;
 
             holder->noteOffObject = nullptr;
             slot = holder;
@@ -68,15 +88,16 @@ bool linkWithoutInserting (const juce::MidiMessageSequence& sequence, std::vecto
         }
     }
 
-    return true;
+    return Linked::done;
 }
 
 /** Pairs `sequence` in place, inserting the missing note-offs. The new
     holders are appended (a timestamp no earlier than the last event keeps
     addEvent from searching) and the pointer array is then put into its final
     order in one pass, so the cost is linear and only the new note-offs are
-    allocated. */
-void linkWithInserting (juce::MidiMessageSequence& sequence, std::vector<Holder*>& open)
+    allocated. When `stop` says so it ends early, the inserted note-offs
+    left at the end of the sequence. */
+Linked linkWithInserting (juce::MidiMessageSequence& sequence, std::vector<Holder*>& open, StopEvery& stop)
 {
     std::fill (open.begin(), open.end(), nullptr);
 
@@ -89,6 +110,8 @@ void linkWithInserting (juce::MidiMessageSequence& sequence, std::vector<Holder*
 
     for (int i = 0; i < numEvents; ++i)
     {
+        if (stop.now())
+            return Linked::stopped;
         corvane::WorkCount::add();
         auto* holder = sequence.getEventPointer (i);
         const auto& m = holder->message;
@@ -120,6 +143,7 @@ void linkWithInserting (juce::MidiMessageSequence& sequence, std::vector<Holder*
 
     jassert ((int) order.size() == sequence.getNumEvents());
     std::copy (order.begin(), order.end(), sequence.begin());
+    return Linked::done;
 }
 } // namespace
 
@@ -128,9 +152,11 @@ namespace corvane
 void matchNoteOffPairs (juce::MidiMessageSequence& sequence)
 {
     std::vector<Holder*> open (pairingSlots, nullptr);
+    const StopCheck never;
+    StopEvery stop { never };
 
-    if (! linkWithoutInserting (sequence, open))
-        linkWithInserting (sequence, open);
+    if (linkWithoutInserting (sequence, open, stop) == Linked::needsInserting)
+        linkWithInserting (sequence, open, stop);
 }
 
 void matchNoteOffPairs (juce::MidiFile& file)
@@ -141,20 +167,25 @@ void matchNoteOffPairs (juce::MidiFile& file)
 bool matchNoteOffPairs (juce::MidiFile& file, const std::function<bool()>& shouldStop)
 {
     std::vector<Holder*> open (pairingSlots, nullptr);
+    StopEvery stop { shouldStop };
 
     for (int t = 0; t < file.getNumTracks(); ++t)
     {
         if (shouldStop && shouldStop())
             return false;
 
-        if (linkWithoutInserting (*file.getTrack (t), open))
+        const auto linked = linkWithoutInserting (*file.getTrack (t), open, stop);
+        if (linked == Linked::stopped)
+            return false;
+        if (linked == Linked::done)
             continue;
 
         // MidiFile hands its tracks out read-only, but it owns them as
         // ordinary mutable objects (created with new), so changing one through
         // a cast is well defined. Rebuilding the file instead would copy every
         // event of every track twice.
-        linkWithInserting (*const_cast<juce::MidiMessageSequence*> (file.getTrack (t)), open);
+        if (linkWithInserting (*const_cast<juce::MidiMessageSequence*> (file.getTrack (t)), open, stop) == Linked::stopped)
+            return false;
     }
     return true;
 }

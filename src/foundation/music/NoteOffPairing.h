@@ -15,9 +15,9 @@
 //   - when there is none, the note-on stays unpaired.
 // Sequences must be in time order, as every sequence JUCE reads or sorts is.
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "foundation/StopCheck.h"
 
-#include <functional>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 namespace corvane
 {
@@ -28,7 +28,9 @@ void matchNoteOffPairs (juce::MidiMessageSequence& sequence);
     createMatchingNoteOffs would have. */
 void matchNoteOffPairs (juce::MidiFile& file);
 
-/** The same, asking `shouldStop` before each track; false when it said to
-    stop (some tracks are then paired, the rest not). */
-bool matchNoteOffPairs (juce::MidiFile& file, const std::function<bool()>& shouldStop);
+/** The same, asking `shouldStop` before each track and every few thousand
+    events; false when it said to stop (the file is then partly paired, a
+    track perhaps with inserted note-offs left at its end, and fit only to
+    be thrown away). */
+bool matchNoteOffPairs (juce::MidiFile& file, const StopCheck& shouldStop);
 } // namespace corvane

@@ -187,9 +187,10 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     const auto modifiedAtRead = fileModificationTimeMs (path);
 
     // A refusal of what was read is remembered with these stamps, so the
-    // file is not read again until it changes. A read that ran out of time
-    // is not: a busy machine or a slow share can cause it, and remembering
-    // it would keep a sound file out of the library until it was touched.
+    // file is not read again until it changes. A read that failed for a
+    // passing reason is not (out of time on a busy machine or a slow share,
+    // out of memory): remembering it would keep a sound file out of the
+    // library until it was touched.
     auto refuseContent = [&] (const juce::String& reason, bool remember = true)
     {
         if (remember)
@@ -205,9 +206,9 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     if (read.file == nullptr)
     {
         if (nameCheck.verdict == NameVerdict::tooSmall)
-            return refuseContent (reasonFormat);
+            return refuseContent (reasonFormat, ! read.transient);
         return refuseContent (read.failure == corvane::TimedReadFailure::invalidHeader ? reasonHeader : reasonRead,
-                              read.failure != corvane::TimedReadFailure::timedOut);
+                              ! read.transient);
     }
 
     auto& midi = *read.file;
@@ -296,11 +297,13 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     // The Galaxy rows read the file exactly as the timed read did when it was
     // parsed whole, so that read is reused: no second read of the file, and
     // none outside the deadline. A salvaged file is read again the Galaxy's
-    // own way.
+    // own way, and that read stops at the deadline too.
     if (pastDeadline())
         return refuse (reasonRead);
     const auto features = read.wholeFileParse ? buildGalaxyVectorFromParsedFile (midi, fingerprint, info)
-                                              : buildGalaxyVector (file, fingerprint, info);
+                                              : buildGalaxyVector (file, fingerprint, info, pastDeadline);
+    if (! read.wholeFileParse && pastDeadline())
+        return refuse (reasonRead);
 
     record.galaxyVector.fileId = 0;
     record.galaxyVector.version = CorvaneDatabase::currentSimilarityVersion;

@@ -49,6 +49,7 @@ struct ReadState final : MidiLoadStop
     TimedReadFailure failure = TimedReadFailure::none;
     int systemError = 0;
     bool wholeFileParse = false;
+    bool loadThrew = false;
 
     std::atomic<bool> stop { false };
 
@@ -124,6 +125,25 @@ struct ReadState final : MidiLoadStop
     }
 };
 
+/** Ends the job's parse when it goes out of scope, however the load ended
+    (a load may throw, out of memory say): the waiter that gave up waits
+    for exactly this, and would otherwise wait forever. `stopped` is set to
+    whether the waiter has given up. */
+class ParseEnd
+{
+public:
+    ParseEnd (ReadState& s, std::unique_ptr<juce::MidiFile>& p, bool& stoppedOut) : state (s), parsed (p), stopped (stoppedOut) {}
+    ~ParseEnd() { stopped = state.parsingEnded (parsed); }
+
+    ParseEnd (const ParseEnd&) = delete;
+    ParseEnd& operator= (const ParseEnd&) = delete;
+
+private:
+    ReadState& state;
+    std::unique_ptr<juce::MidiFile>& parsed;
+    bool& stopped;
+};
+
 /** Most reads take well under a millisecond: the waiter first looks for the
     result for this long, yielding to other threads, because being woken
     takes longer than such a read. The deadline is checked all the same. */
@@ -148,8 +168,20 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
     auto clock = [&settings] { return timedReadNowMs (settings); };
 
     auto state = std::make_shared<ReadState>();
-    auto job = pool.submit ([state, file, checkHeaderFirst, load = settings.load]
+    auto job = pool.submit ([state, file, checkHeaderFirst, load = settings.load, jobStarted = settings.jobStarted]
     {
+        if (jobStarted)
+            jobStarted();
+
+        // A job its waiter gave up just as a reader took it leaves the file
+        // alone: not even the header is read from a share that may hang.
+        if (state->stopRequested())
+        {
+            state->failure = TimedReadFailure::timedOut;
+            state->markDone();
+            return;
+        }
+
         const auto header = checkHeaderFirst ? checkMidiHeader (file) : MidiHeaderCheck { MidiHeaderCheck::Verdict::valid };
         if (header.verdict == MidiHeaderCheck::Verdict::unreadable)
         {
@@ -171,18 +203,30 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
         else
         {
             auto midi = std::make_unique<juce::MidiFile>();
-            bool ok = false;
-            if (load)
+            bool ok = false, stopped = false;
+            try
             {
-                ok = load (file, *midi, *state);
+                const ParseEnd parseEnd (*state, midi, stopped);
+                if (load)
+                {
+                    ok = load (file, *midi, *state);
+                }
+                else
+                {
+                    const auto loaded = loadMidiFileWithRecovery (file, *midi, true, state.get());
+                    ok = loaded.ok;
+                    state->wholeFileParse = loaded.ok && ! loaded.salvaged;
+                }
             }
-            else
+            catch (...)
             {
-                const auto loaded = loadMidiFileWithRecovery (file, *midi, true, state.get());
-                ok = loaded.ok;
-                state->wholeFileParse = loaded.ok && ! loaded.salvaged;
+                // Out of memory, say: the file could not be read, and the
+                // reader thread lives on for the next one.
+                ok = false;
+                state->wholeFileParse = false;
+                state->loadThrew = true;
             }
-            if (state->parsingEnded (midi))
+            if (stopped)
                 state->failure = TimedReadFailure::timedOut;   // nobody waits for the result
             else if (ok)
                 state->file = std::move (midi);
@@ -209,6 +253,7 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
             if (! state->stopAndWaitForParse())
                 pool.abandon (job);
             result.failure = TimedReadFailure::timedOut;
+            result.transient = true;
             result.error = timedOutText;
             return result;
         }
@@ -219,6 +264,7 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
             result.systemError = state->systemError;
             result.file = std::move (state->file);
             result.wholeFileParse = state->wholeFileParse && result.file != nullptr;
+            result.transient = result.failure == TimedReadFailure::timedOut || state->loadThrew;
             if (result.failure == TimedReadFailure::parseFailed)
                 result.error = parseFailedText;
             else if (result.failure == TimedReadFailure::unreadable)

@@ -17,7 +17,9 @@
 // bounded number of steps and the waiter returns only once its memory is
 // free, so a scan of many huge files holds at most one parse per reader; a
 // read blocked in the file system cannot be interrupted, is left to the pool
-// as stuck and stops before parsing once its read returns.
+// as stuck and stops before parsing once its read returns. A job given up
+// as a reader took it does not open the file; a load that throws fails the
+// read as an unparsable file would.
 //
 // All functions are safe on any thread and never throw.
 
@@ -51,6 +53,11 @@ struct TimedReadSettings
         read here that hangs the way a stalled share does, or pass the stop
         on to the loader. */
     std::function<bool (const juce::File&, juce::MidiFile&, MidiLoadStop& stop)> load;
+
+    /** Empty in use. Tests: called on the reader thread as a read's job
+        begins, before it looks at its stop or its file, to hold a job that
+        has started. */
+    std::function<void()> jobStarted;
 };
 
 /** Why a checked read gave no file. */
@@ -76,6 +83,11 @@ struct TimedMidiRead
         note-offs gives, so later analysis may use it instead of parsing the
         file again. False for a salvaged file and for a load seam's read. */
     bool wholeFileParse = false;
+
+    /** The failure says nothing about the file: the read ran out of time, or
+        the load gave up on its own (out of memory, say). Another try may
+        well read it, so such a refusal is not remembered. */
+    bool transient = false;
 
     /** When the read had to be done, on the settings' clock (timedReadNowMs).
         What the scanner does with the file afterwards keeps to the same

@@ -175,6 +175,21 @@ TEST (MidiFileParser, aStoppedParseEndsWithinABoundedNumberOfEventsAndKeepsNothi
     }
 }
 
+TEST (MidiFileParser, everyStepAfterTheLastEventIsReadCanBeStoppedButTheSort)
+{
+    // One track of 40,001 events, asked to stop once every event is read:
+    // the track's sort and the pairing of its notes are still ahead, and
+    // the parse gives up before them instead of finishing the file.
+    const auto bytes = manyEventsFile (1, 20'000);
+    corvane::WorkCount count;
+    juce::MidiFile midi;
+    int fileType = -1;
+    EXPECT_EQ (corvane::parseMidiFile (bytes.data(), bytes.size(), midi, fileType,
+                                       [&] { return count.steps() >= 40'001u; }),
+               corvane::MidiParseOutcome::stopped);
+    EXPECT_EQ (midi.getNumTracks(), 0);
+}
+
 /** A stop that is asked for once the parse has read `after` events. */
 struct StopAfterEvents final : MidiLoadStop
 {
@@ -203,6 +218,29 @@ TEST (MidiFileParser, aStoppedLoadSaysSoAndLeavesTheFileEmpty)
         EXPECT_EQ (stop.parsesStarted, 1);
         EXPECT_EQ (midi.getNumTracks(), 0);
         EXPECT_LE (stop.count.steps(), 30'000u + (std::uint64_t) corvane::eventsBetweenStopChecks);
+    }
+
+    // Asked to stop while the notes of a single track are paired (one file
+    // whose notes all end, one whose notes never do and get note-offs
+    // inserted): the pairing gives up within a few thousand events.
+    Bytes unterminated = headerChunk (1, 1, 480);
+    {
+        Bytes events;
+        for (int n = 0; n < 40'000; ++n)
+            events.insert (events.end(), { 0x10, 0x90, (std::uint8_t) (48 + n % 24), 0x64 });
+        events.insert (events.end(), { 0x00, 0xff, 0x2f, 0x00 });
+        const auto body = track (events);
+        unterminated.insert (unterminated.end(), body.begin(), body.end());
+    }
+    for (const auto& [name, bytes] : { std::pair { "ended", manyEventsFile (1, 20'000) }, std::pair { "unterminated", unterminated } })
+    {
+        const auto oneTrack = writeFile (folder, juce::String (name) + ".mid", bytes);
+        StopAfterEvents stop (40'001 + 10'000);
+        juce::MidiFile midi;
+        const auto result = loadMidiFileWithRecovery (oneTrack, midi, true, &stop);
+        EXPECT_TRUE (result.stopped) << name;
+        EXPECT_EQ (midi.getNumTracks(), 0) << name;
+        EXPECT_LE (stop.count.steps(), 50'001u + (std::uint64_t) corvane::eventsBetweenStopChecks) << name;
     }
 
     // Not asked to stop, the same load reads the whole file.

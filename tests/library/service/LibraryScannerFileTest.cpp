@@ -336,3 +336,43 @@ TEST (ScannedFileAnalysis, aReadThatRanOutOfTimeIsRefusedButNotRememberedAsRefus
     ASSERT_EQ (shared.refusedReads.size(), 1u);
     EXPECT_EQ (shared.refusedReads[0].filePath, unparsable.getFullPathName());
 }
+
+TEST (ScannedFileAnalysis, aSalvagedFilesSecondReadKeepsToTheReadsDeadline)
+{
+    // One track of 60,000 notes with three stray bytes after it: the timed
+    // read has to salvage it, so the Galaxy rows read the file again.
+    const auto root = freshFolder();
+    std::vector<std::uint8_t> events;
+    for (int n = 0; n < 60'000; ++n)
+        events.insert (events.end(), { 0x10, 0x90, (std::uint8_t) (48 + n % 24), 0x64, 0x10, 0x80, (std::uint8_t) (48 + n % 24), 0x00 });
+    events.insert (events.end(), { 0x00, 0xff, 0x2f, 0x00 });
+    const auto file = writeFile (root, "stray bytes.mid", concat ({ headerChunk (1, 1, 480), chunk ("MTrk", events), { 1, 2, 3 } }));
+
+    // Time on this clock is the work done on the scanning thread.
+    corvane::WorkCount work;
+    corvane::TimedReadSettings reads;
+    reads.isNetworkPath = [] (const juce::String&) { return false; };
+    reads.steadyClockMs = [&work] { return (double) work.steps() / 1000.0; };
+
+    reads.localTimeoutMs = 1'000'000;
+    const auto unhurried = LibraryScanner::analyseFile (file, root.getFullPathName(), 1, {}, {}, nullptr, reads);
+    ASSERT_TRUE (unhurried.has_value());
+    ASSERT_EQ (unhurried->galaxyVector.quality, 1);
+    const auto wholeAnalysis = work.steps();
+
+    work.reset();
+    GalaxyFileInfo info;
+    EXPECT_EQ (buildGalaxyVector (file, unhurried->fingerprint, info).status, 1);
+    const auto galaxyRead = work.steps();
+    ASSERT_GT (galaxyRead, 200'000u) << "the second read is counted";
+    // A deadline a quarter of the way through the second read: it stops
+    // there and the file is refused as a read that timed out.
+    work.reset();
+    reads.localTimeoutMs = (int) ((wholeAnalysis - galaxyRead + galaxyRead / 4) / 1000);
+    ScanSharedState shared;
+    EXPECT_FALSE (LibraryScanner::analyseFile (file, root.getFullPathName(), 1, {}, {}, &shared, reads).has_value());
+    EXPECT_LT (work.steps(), wholeAnalysis - galaxyRead / 2) << "the second read went on past the deadline";
+    const auto entries = LibraryScanner::snapshotCorruptFiles (shared);
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].second, "Failed to parse MIDI data (timeout or corrupted)");
+}

@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -600,4 +601,112 @@ TEST (TimedMidiReader, aParseGivenUpAtItsDeadlineIsStoppedAndHasFreedItsMemoryWh
 #endif
 
     ASSERT_TRUE (waitUntil ([&] { return loadReturned.load(); }));
+}
+
+TEST (TimedMidiReader, aParseHoldsTheEventsOfATrackOnce)
+{
+    // One track of 120,001 events. The parsed track is handed to the file
+    // rather than copied into it, so a huge file's parse never holds its
+    // events twice.
+    const auto folder = freshFolder();
+    juce::MidiMessageSequence notes;
+    for (int n = 0; n < 60'000; ++n)
+    {
+        notes.addEvent (juce::MidiMessage::noteOn (1, 40 + n % 40, (juce::uint8) 90).withTimeStamp (n * 60.0));
+        notes.addEvent (juce::MidiMessage::noteOff (1, 40 + n % 40).withTimeStamp (n * 60.0 + 50.0));
+    }
+    juce::MidiFile oneTrack;
+    oneTrack.setTicksPerQuarterNote (480);
+    oneTrack.addTrack (notes);
+    const auto file = writeMidi (folder, "one track.mid", oneTrack);
+
+    juce::MidiFile midi;
+    timed_read_memory::liveBytes = timed_read_memory::peakBytes = 0;
+    timed_read_memory::counting = true;
+    const auto loaded = loadMidiFileWithRecovery (file, midi, true);
+    timed_read_memory::counting = false;
+    ASSERT_TRUE (loaded.ok);
+    ASSERT_EQ (midi.getTrack (0)->getNumEvents(), 120'001);
+
+#if CORVANE_ALLOCATOR_WRAPPED
+    // Beyond the parsed events the load briefly holds the file's bytes, the
+    // sort's buffer and the growth of the event list; a copy of the track
+    // would double the events.
+    const auto held = timed_read_memory::liveBytes;
+    ASSERT_GT (held, 120'001LL * 32);
+    EXPECT_LT ((double) timed_read_memory::peakBytes, 1.5 * (double) held)
+        << "peak " << timed_read_memory::peakBytes << " bytes, " << held << " held after the load";
+#endif
+}
+
+TEST (TimedMidiReader, aJobGivenUpAsItStartsNeverOpensItsFile)
+{
+    const auto folder = freshFolder();
+    const auto file = writeFile (folder, "late.mid", goodFile());
+
+    // Every open of the file is recorded from here on.
+    const int watch = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE (watch, 0);
+    ASSERT_GE (::inotify_add_watch (watch, file.getFullPathName().toRawUTF8(), IN_OPEN), 0);
+
+    // The job is held as it starts until its waiter has given up on it: the
+    // clock jumps past the deadline once the job has started.
+    MidiReaderPool pool (1, 0);
+    std::atomic<bool> jobStarted { false }, waiterReturned { false };
+    TimedReadSettings settings;
+    settings.pool = &pool;
+    settings.isNetworkPath = [] (const juce::String&) { return false; };
+    settings.steadyClockMs = [&] { return jobStarted ? 1.0e9 : 0.0; };
+    settings.jobStarted = [&]
+    {
+        jobStarted = true;
+        while (! waiterReturned)
+            std::this_thread::yield();
+    };
+
+    const auto read = readCheckedMidiFileWithTimeout (file, settings);
+    waiterReturned = true;
+    EXPECT_EQ (read.failure, TimedReadFailure::timedOut);
+    ASSERT_TRUE (waitUntil ([&] { return pool.getStuckThreadCount() == 0; })) << "the job never ended";
+
+    char events[4096];
+    EXPECT_LE (::read (watch, events, sizeof (events)), 0) << "the given-up job opened the file";
+    ::close (watch);
+}
+
+TEST (TimedMidiReader, aLoadThatThrowsFailsItsReadAndNeverHoldsItsWaiter)
+{
+    const auto folder = freshFolder();
+    const auto file = writeFile (folder, "throws.mid", goodFile());
+    MidiReaderPool pool (1, 0);
+
+    // Thrown while the waiter still waits, and thrown mid-parse while a
+    // waiter that gave up waits for the parse to end.
+    for (const bool waiterGivesUp : { false, true })
+    {
+        std::atomic<bool> parseStarted { false };
+        TimedReadSettings settings;
+        settings.pool = &pool;
+        settings.isNetworkPath = [] (const juce::String&) { return false; };
+        settings.steadyClockMs = [&] { return waiterGivesUp && parseStarted ? 1.0e9 : 0.0; };
+        settings.load = [&] (const juce::File&, juce::MidiFile&, MidiLoadStop& stop) -> bool
+        {
+            parseStarted = stop.startParsing();
+            while (waiterGivesUp && ! stop.stopRequested())
+                std::this_thread::yield();
+            throw std::bad_alloc();
+        };
+
+        const auto read = readCheckedMidiFileWithTimeout (file, settings);
+        EXPECT_EQ (read.file, nullptr);
+        EXPECT_EQ (read.failure, waiterGivesUp ? TimedReadFailure::timedOut : TimedReadFailure::parseFailed);
+        EXPECT_TRUE (read.transient) << "a failed load says nothing about the file";
+        EXPECT_EQ (pool.getStuckThreadCount(), 0);
+    }
+
+    // The reader thread lives on.
+    TimedReadSettings plain;
+    plain.pool = &pool;
+    juce::String error;
+    EXPECT_NE (readMidiFileWithTimeout (file, error, plain), nullptr) << error;
 }
