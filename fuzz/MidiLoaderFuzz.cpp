@@ -73,13 +73,19 @@ void checkPairingMatchesReader (const juce::MidiFile& ours, const std::uint8_t* 
 }
 
 /** JUCE reads a tempo event's three data bytes without looking at its
-    length; only where every tempo event holds them can the two agree. */
+    length, and the type byte of a lone 0xff (a meta event cut short) that
+    it does not hold; only where neither happens can the two agree. */
 bool juceReadsTheTempoMapSafely (const juce::MidiFile& midi)
 {
     for (int t = 0; t < midi.getNumTracks(); ++t)
         for (const auto* h : *midi.getTrack (t))
-            if (h->message.getMetaEventType() == 0x51 && h->message.getMetaEventLength() < 3)
+        {
+            const auto& m = h->message;
+            if (m.getRawDataSize() < 2 && m.getRawData()[0] == 0xff)
                 return false;
+            if (m.getMetaEventType() == 0x51 && m.getMetaEventLength() < 3)
+                return false;
+        }
     return true;
 }
 
