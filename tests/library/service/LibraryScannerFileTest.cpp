@@ -265,17 +265,26 @@ TEST (ScannedFileAnalysis, aFilesAnalysisGrowsLinearlyWithItsTempoAndMetreChange
     EXPECT_TRUE (describedInLinearWork (smallWork, largeWork));
 }
 
+namespace
+{
+/** Reads whose clock is the work done on the scanning thread: it stands
+    still while the pool parses, and the analysis after the read moves it. */
+corvane::TimedReadSettings readsTimedByWork (const corvane::WorkCount& work)
+{
+    corvane::TimedReadSettings reads;
+    reads.isNetworkPath = [] (const juce::String&) { return false; };
+    reads.steadyClockMs = [&work] { return (double) work.steps() / 1000.0; };
+    return reads;
+}
+} // namespace
+
 TEST (ScannedFileAnalysis, theAnalysisAfterTheReadKeepsToTheReadsDeadline)
 {
     const auto root = freshFolder();
     const auto file = writeMidi (root, "many tempo changes.mid", tempoChangesFile (100'000));
 
-    // Time on this clock is the work done on the scanning thread: it stands
-    // still while the pool parses, and the analysis after the read moves it.
     corvane::WorkCount work;
-    corvane::TimedReadSettings reads;
-    reads.isNetworkPath = [] (const juce::String&) { return false; };
-    reads.steadyClockMs = [&work] { return (double) work.steps() / 1000.0; };
+    auto reads = readsTimedByWork (work);
 
     reads.localTimeoutMs = 1'000'000;
     const auto unhurried = LibraryScanner::analyseFile (file, root.getFullPathName(), 1, {}, {}, nullptr, reads);
@@ -348,11 +357,8 @@ TEST (ScannedFileAnalysis, aSalvagedFilesSecondReadKeepsToTheReadsDeadline)
     events.insert (events.end(), { 0x00, 0xff, 0x2f, 0x00 });
     const auto file = writeFile (root, "stray bytes.mid", concat ({ headerChunk (1, 1, 480), chunk ("MTrk", events), { 1, 2, 3 } }));
 
-    // Time on this clock is the work done on the scanning thread.
     corvane::WorkCount work;
-    corvane::TimedReadSettings reads;
-    reads.isNetworkPath = [] (const juce::String&) { return false; };
-    reads.steadyClockMs = [&work] { return (double) work.steps() / 1000.0; };
+    auto reads = readsTimedByWork (work);
 
     reads.localTimeoutMs = 1'000'000;
     const auto unhurried = LibraryScanner::analyseFile (file, root.getFullPathName(), 1, {}, {}, nullptr, reads);
