@@ -11,71 +11,18 @@
 
 #include "registry/SessionRegistry.h"
 #include "registry/SharedWord.h"
+#include "support/CountedAllocations.h"
 #include "support/TestEnvironment.h"
 
 #include <atomic>
 #include <cstddef>
 #include <thread>
 
-// AddressSanitizer and ThreadSanitizer own the C allocator (ThreadSanitizer
-// allocates while it starts, before this wrapper could run), so their
-// builds leave it alone and skip the allocation tests.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define MASTER_ALLOCATOR_WRAPPED 0
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  #define MASTER_ALLOCATOR_WRAPPED 0
- #endif
-#endif
-#ifndef MASTER_ALLOCATOR_WRAPPED
- #define MASTER_ALLOCATOR_WRAPPED 1
-#endif
-
-// Counts the heap allocations of the thread that switches counting on. JUCE's
-// containers grow with malloc and realloc rather than operator new, so the C
-// allocator itself is wrapped; operator new reaches it too.
-namespace CorvaneMasterProcessorAudioTest
-{
-thread_local bool countAllocations = false;
-std::atomic<int> allocationCount { 0 };
-
-inline void noteAllocation() noexcept
-{
-    if (countAllocations)
-        ++allocationCount;
-}
-} // namespace CorvaneMasterProcessorAudioTest
-
-#if MASTER_ALLOCATOR_WRAPPED
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-
-void* malloc (std::size_t size)
-{
-    CorvaneMasterProcessorAudioTest::noteAllocation();
-    return __libc_malloc (size);
-}
-
-void* calloc (std::size_t count, std::size_t size)
-{
-    CorvaneMasterProcessorAudioTest::noteAllocation();
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* p, std::size_t size)
-{
-    CorvaneMasterProcessorAudioTest::noteAllocation();
-    return __libc_realloc (p, size);
-}
-}
-#endif
-
 namespace CorvaneMasterProcessorAudioTest
 {
 using namespace corvane::test::master;
+using corvane::test::AllocationCounts;
+using corvane::test::CountedAllocations;
 
 struct Rig
 {
@@ -423,22 +370,19 @@ TEST (MasterAudioCallback, hostPanicSilencesEveryChannelAtTheLastSample)
 // The count itself must see JUCE's allocations, or a zero below proves nothing.
 TEST (MasterAudioCallback, theAllocationCountSeesAnUndersizedHostBufferGrow)
 {
-#if ! MASTER_ALLOCATOR_WRAPPED
-    GTEST_SKIP() << "allocations are not counted beside AddressSanitizer";
-#endif
+    SKIP_WITHOUT_ALLOCATION_COUNT();
     Rig rig;
     rig.processor->audioState().requestHostPanic();
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer unsized;
-    const int before = allocationCount.load();
+    AllocationCounts counts;
     std::thread audioThread ([&]
     {
-        countAllocations = true;
+        const CountedAllocations counting (counts);
         rig.processor->processBlock (audio, unsized);
-        countAllocations = false;
     });
     audioThread.join();
-    EXPECT_GT (allocationCount.load(), before);
+    EXPECT_GT (counts.calls.load(), 0);
     EXPECT_EQ (unsized.getNumEvents(), 48);
 }
 
@@ -449,9 +393,7 @@ constexpr size_t vst3HostBufferBytes = 2048;
 // made it; a fresh buffer every block (some hosts do that) must not grow.
 TEST (MasterAudioCallback, ordinaryBlocksOnAHostSizedBufferAllocateNothing)
 {
-#if ! MASTER_ALLOCATOR_WRAPPED
-    GTEST_SKIP() << "allocations are not counted beside AddressSanitizer";
-#endif
+    SKIP_WITHOUT_ALLOCATION_COUNT();
     struct Case { const char* what; bool hostPlaying; int auditionNotes; };
     const Case cases[] = {
         { "empty block, host stopped", false, 0 },
@@ -475,24 +417,21 @@ TEST (MasterAudioCallback, ordinaryBlocksOnAHostSizedBufferAllocateNothing)
         }
         juce::MidiBuffer fresh;
         fresh.ensureSize (vst3HostBufferBytes);
-        const int before = allocationCount.load();
+        AllocationCounts counts;
         std::thread audioThread ([&]
         {
-            countAllocations = true;
+            const CountedAllocations counting (counts);
             rig.processor->processBlock (audio, fresh);
-            countAllocations = false;
         });
         audioThread.join();
-        EXPECT_EQ (allocationCount.load() - before, 0);
+        EXPECT_EQ (counts.calls.load(), 0);
         EXPECT_EQ (fresh.getNumEvents(), c.auditionNotes);
     }
 }
 
 TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
 {
-#if ! MASTER_ALLOCATOR_WRAPPED
-    GTEST_SKIP() << "allocations are not counted beside AddressSanitizer";
-#endif
+    SKIP_WITHOUT_ALLOCATION_COUNT();
     Rig rig;
     auto& registry = rig.processor->registry().ensureSessionRegistry();
     rig.processor->audition().setAuditionOutputTarget (1, false);
@@ -535,11 +474,12 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
     // Blocks run on a thread of their own, as on a host's audio thread; the
     // test thread publishes between the phases, as the message thread does.
     double ppq = 0.0;
+    AllocationCounts counts;
     auto runPhase = [&] (int count, bool hostPresent, bool hostPlaying)
     {
         std::thread audioThread ([&]
         {
-            countAllocations = true;
+            const CountedAllocations counting (counts);
             for (int i = 0; i < count; ++i)
             {
                 rig.playHead.set (hostPlaying, ppq);
@@ -551,12 +491,10 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
                 rig.processor->processBlock (audio, midi);
                 ppq += 0.25;
             }
-            countAllocations = false;
         });
         audioThread.join();
     };
 
-    const int before = allocationCount.load();
     publishClips();
     runPhase (100, true, true);                          // the host plays
     const auto afterHost = rig.processor->audioState().diagnostics.stackOutputEvents.load();
@@ -566,7 +504,7 @@ TEST (MasterAudioCallback, allocatesNothingOnTheAudioThread)
     runPhase (50, true, false);                          // the host stops
     runPhase (50, true, true);                           // and starts again
 
-    EXPECT_EQ (allocationCount.load() - before, 0);
+    EXPECT_EQ (counts.calls.load(), 0);
     EXPECT_GT (afterHost, 500);                           // the rows did play
     EXPECT_GT (rig.processor->audioState().diagnostics.stackOutputEvents.load(), afterHost + 500);
 }

@@ -4,83 +4,28 @@
 #include "MidiStackTestSupport.h"
 
 #include "midistack/ClipSlot.h"
-#include "support/AllocatorWrapped.h"
+#include "support/CountedAllocations.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstddef>
-
-// Counts every heap allocation made on the thread that set the flag. JUCE's
-// containers (MidiBuffer's storage among them) allocate with malloc and
-// realloc rather than operator new, so the C allocator itself is wrapped;
-// operator new reaches it too.
-namespace RenderAllocationTests
-{
-thread_local bool countingAllocations = false;
-std::atomic<int> allocationsCounted { 0 };
-
-inline void noteAllocation() noexcept
-{
-    if (countingAllocations)
-        ++allocationsCounted;
-}
-} // namespace RenderAllocationTests
-
-#if CORVANE_ALLOCATOR_WRAPPED
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-
-void* malloc (std::size_t size)
-{
-    RenderAllocationTests::noteAllocation();
-    return __libc_malloc (size);
-}
-
-void* calloc (std::size_t count, std::size_t size)
-{
-    RenderAllocationTests::noteAllocation();
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* p, std::size_t size)
-{
-    RenderAllocationTests::noteAllocation();
-    return __libc_realloc (p, size);
-}
-}
-#endif
 
 namespace RenderAllocationTests
 {
 using namespace corvane::test::midistack;
-
-struct CountedScope
-{
-    CountedScope() { allocationsCounted = 0; countingAllocations = true; }
-    ~CountedScope() { countingAllocations = false; }
-};
-
-#if CORVANE_ALLOCATOR_WRAPPED
- #define SKIP_WITHOUT_ALLOCATION_COUNT() (void) 0
-#else
- #define SKIP_WITHOUT_ALLOCATION_COUNT() GTEST_SKIP() << "allocations are not counted beside a sanitizer"
-#endif
+using corvane::test::AllocationCounts;
+using corvane::test::CountedAllocations;
 
 // The count itself must see JUCE's allocations, or a zero below proves nothing.
 TEST (RowSnapshotPlayer, AllocationCountSeesAGrowingMidiBuffer)
 {
     SKIP_WITHOUT_ALLOCATION_COUNT();
     juce::MidiBuffer unsized;
+    AllocationCounts counts;
     {
-        CountedScope counting;
+        const CountedAllocations counting (counts);
         for (int i = 0; i < 64; ++i)
             unsized.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), i);
     }
-    EXPECT_GT (allocationsCounted.load(), 0);
+    EXPECT_GT (counts.calls.load(), 0);
     EXPECT_EQ (unsized.getNumEvents(), 64);
 }
 
@@ -103,8 +48,9 @@ TEST (RowSnapshotPlayer, RendersLaunchesAndReleasesWithoutAllocating)
     const RowSnapshot* toPublish[] = { a.get(), b.get(), armed.get() };
 
     int noteOns = 0;
+    AllocationCounts counts;
     {
-        CountedScope counting;
+        const CountedAllocations counting (counts);
         double position = 0.0;
         for (int block = 0; block < 2000; ++block, position += blockBeats)
         {
@@ -121,7 +67,7 @@ TEST (RowSnapshotPlayer, RendersLaunchesAndReleasesWithoutAllocating)
                 player->launchImmediately (*a, position, out);
         }
     }
-    EXPECT_EQ (allocationsCounted.load(), 0);
+    EXPECT_EQ (counts.calls.load(), 0);
     EXPECT_GT (noteOns, 20) << "the blocks did play notes";
 }
 // A legal clip can ask for more events in one block than any buffer sized up
@@ -155,8 +101,9 @@ TEST (RowSnapshotPlayer, DenseClipDoesNotGrowTheSizedBuffer)
     juce::MidiBuffer out;
     out.ensureSize (RowSnapshotPlayer::defaultOutputCapacity);
     int noteOns = 0, dropped = 0;
+    AllocationCounts counts;
     {
-        CountedScope counting;
+        const CountedAllocations counting (counts);
         double position = 0.0;
         for (const auto* clip : { dense.get(), held.get(), again.get() })
         {
@@ -170,7 +117,7 @@ TEST (RowSnapshotPlayer, DenseClipDoesNotGrowTheSizedBuffer)
             }
         }
     }
-    EXPECT_EQ (allocationsCounted.load(), 0);
+    EXPECT_EQ (counts.calls.load(), 0);
     EXPECT_GT (noteOns, 2 * 3000) << "all three clips played";
     EXPECT_GT (dropped, 0) << "and did not all fit";
 }

@@ -1,6 +1,6 @@
 #include "analysis/harmony/ChordDetector.h"
 
-#include "support/AllocatorWrapped.h"
+#include "support/CountedAllocations.h"
 #include "support/LogCapture.h"
 #include "support/WorkGrowth.h"
 
@@ -9,48 +9,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-
-// The bytes asked of the C allocator on a thread that counts them (operator
-// new reaches malloc too); beside a sanitizer nothing is wrapped and the byte
-// checks are left out.
-
-namespace ChordDetectorAllocations
-{
-thread_local std::uint64_t* bytesCounted = nullptr;
-
-inline void noteAllocation (std::size_t size) noexcept
-{
-    if (bytesCounted != nullptr)
-        *bytesCounted += size;
-}
-} // namespace ChordDetectorAllocations
-
-#if CORVANE_ALLOCATOR_WRAPPED
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-
-void* malloc (std::size_t size)
-{
-    ChordDetectorAllocations::noteAllocation (size);
-    return __libc_malloc (size);
-}
-
-void* calloc (std::size_t count, std::size_t size)
-{
-    ChordDetectorAllocations::noteAllocation (count * size);
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* p, std::size_t size)
-{
-    ChordDetectorAllocations::noteAllocation (size);
-    return __libc_realloc (p, size);
-}
-}
-#endif
 
 namespace
 {
@@ -61,22 +19,6 @@ void addChord (std::vector<NoteEvent>& notes, std::initializer_list<int> pitches
     for (auto p : pitches)
         notes.push_back ({ p, start, length, velocity, 0 });
 }
-
-/** Counts the bytes allocated on this thread while it lives. */
-class CountedAllocations
-{
-public:
-    CountedAllocations() noexcept : previous (ChordDetectorAllocations::bytesCounted)
-    {
-        ChordDetectorAllocations::bytesCounted = &counted;
-    }
-    ~CountedAllocations() { ChordDetectorAllocations::bytesCounted = previous; }
-    std::uint64_t bytes() const noexcept { return counted; }
-
-private:
-    std::uint64_t* previous;
-    std::uint64_t counted = 0;
-};
 
 ChordNote chordNote (int pitch, int start, int end, int velocity = 90)
 {
@@ -339,18 +281,17 @@ TEST (ChordDetection, LogsEverySegmentOfALongFileInLinearWork)
     const auto quarter = alternating (changes / 4);
 
     corvane::test::ScopedLogCapture log;
-    std::uint64_t smallBytes = 0, bytes = 0;
+    corvane::test::AllocationCounts smallCounts, counts;
     const auto smallSteps = corvane::test::countSteps ([&] {
-        const CountedAllocations counted;
+        const corvane::test::CountedAllocations counting (smallCounts);
         ChordDetector::detectChords (quarter, q, 0);
-        smallBytes = counted.bytes();
     });
     std::vector<ChordSegment> segments;
     const auto steps = corvane::test::countSteps ([&] {
-        const CountedAllocations counted;
+        const corvane::test::CountedAllocations counting (counts);
         segments = ChordDetector::detectChords (notes, q, 0);
-        bytes = counted.bytes();
     });
+    const std::uint64_t smallBytes = smallCounts.bytesAsked, bytes = counts.bytesAsked;
 
     ASSERT_EQ (segments.size(), (size_t) changes);
     ASSERT_EQ (log.lines().size(), 2u);

@@ -5,7 +5,7 @@
 // grows by shows up as the square of its length.
 
 #include "LibraryRows.h"
-#include "support/AllocatorWrapped.h"
+#include "support/CountedAllocations.h"
 #include "support/LogCapture.h"
 #include "support/WorkGrowth.h"
 
@@ -19,58 +19,17 @@
 
 namespace SearchTextLengthTests
 {
-thread_local bool countingBytes = false;
-thread_local std::uint64_t bytesCounted = 0;
-
-inline void noteAllocation (std::size_t bytes) noexcept
-{
-    if (countingBytes)
-        bytesCounted += bytes;
-}
-} // namespace SearchTextLengthTests
-
-#if CORVANE_ALLOCATOR_WRAPPED
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-
-void* malloc (std::size_t size)
-{
-    SearchTextLengthTests::noteAllocation (size);
-    return __libc_malloc (size);
-}
-
-void* calloc (std::size_t count, std::size_t size)
-{
-    SearchTextLengthTests::noteAllocation (count * size);
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* p, std::size_t size)
-{
-    SearchTextLengthTests::noteAllocation (size);
-    return __libc_realloc (p, size);
-}
-}
- #define SKIP_WITHOUT_ALLOCATION_COUNT() (void) 0
-#else
- #define SKIP_WITHOUT_ALLOCATION_COUNT() GTEST_SKIP() << "allocations are not counted beside a sanitizer"
-#endif
-
-namespace SearchTextLengthTests
-{
 using namespace corvane::test;
 
 template <typename Work>
 std::uint64_t bytesAllocatedBy (Work&& work)
 {
-    bytesCounted = 0;
-    countingBytes = true;
-    work();
-    countingBytes = false;
-    return bytesCounted;
+    AllocationCounts counts;
+    {
+        const CountedAllocations counting (counts);
+        work();
+    }
+    return counts.bytesAsked;
 }
 
 struct Expected

@@ -4,7 +4,7 @@
 #include "analysis/read/RobustMidiLoader.h"
 
 #include "analysis/MidiTestFiles.h"
-#include "support/AllocatorWrapped.h"
+#include "support/CountedAllocations.h"
 
 #include <gtest/gtest.h>
 
@@ -14,77 +14,9 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// The bytes a thread holds: what it allocated minus what it freed, while it
-// counts. JUCE's containers use malloc and realloc rather than operator new,
-// so the C allocator itself is wrapped; operator new reaches it too.
-namespace timed_read_memory
-{
-thread_local bool counting = false;
-thread_local long long liveBytes = 0;
-thread_local long long peakBytes = 0;
-
-inline void allocated (void* p) noexcept
-{
-    if (counting && p != nullptr)
-    {
-        liveBytes += (long long) malloc_usable_size (p);
-        peakBytes = std::max (peakBytes, liveBytes);
-    }
-}
-
-inline void released (void* p) noexcept
-{
-    if (counting && p != nullptr)
-        liveBytes -= (long long) malloc_usable_size (p);
-}
-} // namespace timed_read_memory
-
-#if CORVANE_ALLOCATOR_WRAPPED
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void __libc_free (void*);
-
-void* malloc (std::size_t size)
-{
-    auto* p = __libc_malloc (size);
-    timed_read_memory::allocated (p);
-    return p;
-}
-
-void* calloc (std::size_t count, std::size_t size)
-{
-    auto* p = __libc_calloc (count, size);
-    timed_read_memory::allocated (p);
-    return p;
-}
-
-void* realloc (void* old, std::size_t size)
-{
-    const auto oldBytes = (timed_read_memory::counting && old != nullptr) ? (long long) malloc_usable_size (old) : 0;
-    auto* p = __libc_realloc (old, size);
-    if (p != nullptr || size == 0)
-    {
-        timed_read_memory::liveBytes -= oldBytes;
-        timed_read_memory::allocated (p);
-    }
-    return p;
-}
-
-void free (void* p)
-{
-    timed_read_memory::released (p);
-    __libc_free (p);
-}
-}
-#endif
 
 using namespace corvane;
 using namespace corvane::test;
@@ -575,12 +507,14 @@ TEST (TimedMidiReader, aParseGivenUpAtItsDeadlineIsStoppedAndHasFreedItsMemoryWh
     settings.load = [&] (const juce::File& f, juce::MidiFile& midi, MidiLoadStop& stop)
     {
         HeldStop held (stop, parseStarted, deadlineSeen);
-        timed_read_memory::liveBytes = timed_read_memory::peakBytes = 0;
-        timed_read_memory::counting = true;
-        const auto loaded = loadMidiFileWithRecovery (f, midi, true, &held);
-        timed_read_memory::counting = false;
-        bytesHeldAtReturn = timed_read_memory::liveBytes;
-        peakBytes = timed_read_memory::peakBytes;
+        AllocationCounts memory;
+        const auto loaded = [&]
+        {
+            const CountedAllocations counting (memory);
+            return loadMidiFileWithRecovery (f, midi, true, &held);
+        }();
+        bytesHeldAtReturn = memory.liveBytes.load();
+        peakBytes = memory.peakBytes.load();
         loadStopped = loaded.stopped;
         loadReturned = true;
         return loaded.ok;
@@ -621,10 +555,12 @@ TEST (TimedMidiReader, aParseHoldsTheEventsOfATrackOnce)
     const auto file = writeMidi (folder, "one track.mid", oneTrack);
 
     juce::MidiFile midi;
-    timed_read_memory::liveBytes = timed_read_memory::peakBytes = 0;
-    timed_read_memory::counting = true;
-    const auto loaded = loadMidiFileWithRecovery (file, midi, true);
-    timed_read_memory::counting = false;
+    AllocationCounts memory;
+    const auto loaded = [&]
+    {
+        const CountedAllocations counting (memory);
+        return loadMidiFileWithRecovery (file, midi, true);
+    }();
     ASSERT_TRUE (loaded.ok);
     ASSERT_EQ (midi.getTrack (0)->getNumEvents(), 120'001);
 
@@ -632,10 +568,10 @@ TEST (TimedMidiReader, aParseHoldsTheEventsOfATrackOnce)
     // Beyond the parsed events the load briefly holds the file's bytes, the
     // sort's buffer and the growth of the event list; a copy of the track
     // would double the events.
-    const auto held = timed_read_memory::liveBytes;
+    const auto held = memory.liveBytes.load();
+    const auto peak = memory.peakBytes.load();
     ASSERT_GT (held, 120'001LL * 32);
-    EXPECT_LT ((double) timed_read_memory::peakBytes, 1.5 * (double) held)
-        << "peak " << timed_read_memory::peakBytes << " bytes, " << held << " held after the load";
+    EXPECT_LT ((double) peak, 1.5 * (double) held) << "peak " << peak << " bytes, " << held << " held after the load";
 #endif
 }
 
