@@ -436,7 +436,7 @@ TEST (LibraryScannerScan, aRefusedFileIsReportedAgainWithoutBeingReadUntilItChan
     const auto bad = writeMidi (folder, "bad.mid", simpleSong (90.0));
     const juce::String reason = "Failed to parse MIDI data (timeout or corrupted)";
 
-    enum class Scan { folder, all, allForced };
+    enum class Scan { oneFolder, all, allForced };
     struct Step
     {
         const char* what;
@@ -446,10 +446,10 @@ TEST (LibraryScannerScan, aRefusedFileIsReportedAgainWithoutBeingReadUntilItChan
     };
     auto touch = [&] { setModificationTime (bad, bad.getLastModificationTime().toMilliseconds() + 5000); };
     const Step steps[] = {
-        { "first scan", Scan::folder, false, 1 },
-        { "unchanged: reported, not read", Scan::folder, false, 1 },
+        { "first scan", Scan::oneFolder, false, 1 },
+        { "unchanged: reported, not read", Scan::oneFolder, false, 1 },
         { "unchanged, full scan", Scan::all, false, 1 },
-        { "touched: read again", Scan::folder, true, 2 },
+        { "touched: read again", Scan::oneFolder, true, 2 },
         { "unchanged again", Scan::all, false, 2 },
         { "forced: read again", Scan::allForced, false, 3 },
     };
@@ -459,7 +459,7 @@ TEST (LibraryScannerScan, aRefusedFileIsReportedAgainWithoutBeingReadUntilItChan
         if (step.touchFirst)
             touch();
         ScopedLogCapture log;
-        if (step.scan == Scan::folder)
+        if (step.scan == Scan::oneFolder)
             h.scanner->requestScanFolder (folder.getFullPathName(), folderId, 0, 0);
         else
             h.scanner->requestScanAll (step.scan == Scan::allForced ? 1 : 0);
