@@ -240,10 +240,18 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
         return plan;
     }
 
+    // Read in the name index's order, the rows arrive sorted and the scan
+    // stops at the page's end, so the page's own columns are worked out for
+    // its rows only: no inner page and no second sort are needed.
+    if (useNameIndexHint (plan, query))
+    {
+        plan.sql = "SELECT " + selectList + " FROM midi_files m INDEXED BY idx_midi_files_file_name" + folderJoin
+                 + where + " ORDER BY " + order + " LIMIT ? OFFSET ?";
+        return plan;
+    }
+
     plan.sql = "SELECT " + selectList + " FROM (SELECT " + browseInnerColumns;
     plan.sql << (ftsJoined ? ftsFrom : " FROM midi_files m");
-    if (useNameIndexHint (plan, query))
-        plan.sql << " INDEXED BY idx_midi_files_file_name";
     plan.sql << " " << where << " ORDER BY " << order << " LIMIT ? OFFSET ?) m" << folderJoin << " ORDER BY " << order;
     return plan;
 }

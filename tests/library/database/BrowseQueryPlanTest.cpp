@@ -367,10 +367,13 @@ TEST (BrowseQueryPlan, PagedShapeCutsThePageBeforeTheFolderJoin)
                           + " FROM midi_files m  WHERE m.key IN (?) ORDER BY m.file_name COLLATE NOCASE, m.id LIMIT ? OFFSET ?) m"
                             " LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id ORDER BY m.file_name COLLATE NOCASE, m.id");
 
-    // The name index is forced for a dense key scope in name order only.
+    // The name index is forced for a dense key scope in name order only;
+    // read in its order, the page needs no inner query and no second sort.
     q.denseScopeHint = true;
     p = BrowseQueryPlan::build (q, "m.id", true, 0, { "C" }, std::nullopt, std::nullopt, std::nullopt, false, true, {});
-    EXPECT_THAT (str (p.sql), HasSubstr ("FROM midi_files m INDEXED BY idx_midi_files_file_name  WHERE"));
+    EXPECT_EQ (p.sql, juce::String ("SELECT m.id FROM midi_files m INDEXED BY idx_midi_files_file_name"
+                                    " LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id WHERE m.key IN (?)"
+                                    " ORDER BY m.file_name COLLATE NOCASE, m.id LIMIT ? OFFSET ?"));
     q.sortAscending = false;
     p = BrowseQueryPlan::build (q, "m.id", true, 0, { "C" }, std::nullopt, std::nullopt, std::nullopt, false, true, {});
     EXPECT_THAT (str (p.sql), Not (HasSubstr ("INDEXED BY")));
