@@ -14,6 +14,9 @@
 //     to seven bits) is inserted just before that note-on, at its time;
 //   - when there is none, the note-on stays unpaired.
 // Sequences must be in time order, as every sequence JUCE reads or sorts is.
+// One difference, only in damaged files: a note-on whose note number is over
+// 127 gets its inserted note-off here, where in JUCE an earlier note-on of
+// the masked number may take it.
 
 #include "foundation/StopCheck.h"
 
