@@ -39,27 +39,26 @@ bool readTempo (const juce::MidiMessage& m, double& secondsPerQuarter)
     events of all tracks, then time signatures, sorted stably by time. */
 std::vector<MapEvent> collectMapEvents (const juce::MidiFile& file)
 {
-    std::vector<MapEvent> events;
-    for (const int type : { 0x51, 0x58 })
+    std::vector<MapEvent> events, metres;
+    for (int t = 0; t < file.getNumTracks(); ++t)
     {
-        for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto* holder : *file.getTrack (t))
         {
-            for (const auto* holder : *file.getTrack (t))
-            {
-                countWork();
-                const auto& m = holder->message;
-                // A time that is not a number has no place in an order.
-                if (m.getMetaEventType() != type || std::isnan (m.getTimeStamp()))
-                    continue;
+            countWork();
+            const auto& m = holder->message;
+            const int type = m.getMetaEventType();
+            // A time that is not a number has no place in an order.
+            if ((type != 0x51 && type != 0x58) || std::isnan (m.getTimeStamp()))
+                continue;
 
-                MapEvent e;
-                e.tick = m.getTimeStamp();
-                e.setsTempo = type == 0x51 && readTempo (m, e.secondsPerQuarter);
-                events.push_back (e);
-            }
+            MapEvent e;
+            e.tick = m.getTimeStamp();
+            e.setsTempo = type == 0x51 && readTempo (m, e.secondsPerQuarter);
+            (type == 0x51 ? events : metres).push_back (e);
         }
     }
 
+    events.insert (events.end(), metres.begin(), metres.end());
     std::stable_sort (events.begin(), events.end(), [] (const MapEvent& a, const MapEvent& b) { return a.tick < b.tick; });
     return events;
 }
