@@ -1,6 +1,12 @@
 #include "ui/browser/filelist/FileTableModel.h"
 
 #include "library/database/rules/FileTypeTable.h"
+#include "ui/browser/cells/DragHandleCell.h"
+#include "ui/browser/cells/NotesCell.h"
+#include "ui/browser/cells/OctaveCellComponent.h"
+#include "ui/browser/cells/PlayCell.h"
+#include "ui/browser/cells/SemitoneCellComponent.h"
+#include "ui/browser/cells/TypeCell.h"
 #include "ui/browser/data/NotePatternCache.h"
 #include "ui/browser/formatting/SharedPanelTexts.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
@@ -513,6 +519,115 @@ void CorvaneBrowseEditor::FileTableModel::paintRandomSetBadge (juce::Graphics& g
 }
 
 //==============================================================================
+// Cell components.
+
+namespace file_table_model_detail
+{
+/** The existing component when it is a Cell, else a new Cell (the existing
+    one is deleted). */
+template <typename Cell>
+Cell* reuseOrCreate (juce::Component* existing)
+{
+    if (auto* cell = dynamic_cast<Cell*> (existing))
+        return cell;
+    delete existing;
+    return new Cell();
+}
+} // namespace file_table_model_detail
+
+juce::Component* CorvaneBrowseEditor::FileTableModel::refreshComponentForCell (int rowNumber, int columnId, bool,
+                                                                               juce::Component* existing)
+{
+    using namespace file_table_model_detail;
+    const auto* row = getRow (rowNumber);
+    const juce::int64 id = row != nullptr ? row->id : 0;
+    const juce::WeakReference<FileTableModel> self (this);
+
+    switch (columnId)
+    {
+        case FileTableColumn::play:
+        {
+            auto* cell = reuseOrCreate<PlayCell> (existing);
+            cell->rowIndex = rowNumber;
+            cell->fileId = id;
+            cell->isPlaying = row != nullptr && playingFileId == id;
+            cell->isPending = row != nullptr && pendingFileId == id;
+            cell->pulsePhase = pulsePhase;
+            cell->onCellSelectGesture = onCellSelectGesture;
+            cell->onPlayClicked = onPlayClicked;
+            cell->onRowContextMenu = onRowContextMenu;
+            cell->isDrumsPreviewActive = isDrumsPreviewActive;
+            // Nothing plays once the model is gone.
+            cell->isPlayingNow = [self] { return self != nullptr ? self->playingFileId : (juce::int64) -1; };
+            cell->pendingNow = [self] { return self != nullptr ? self->pendingFileId : (juce::int64) -1; };
+            cell->phaseNow = [self] { return self != nullptr ? self->pulsePhase : 0.0f; };
+            cell->repaint();
+            return cell;
+        }
+        case FileTableColumn::type:
+        {
+            auto* cell = reuseOrCreate<TypeCell> (existing);
+            cell->rowIndex = rowNumber;
+            cell->fileId = id;
+            cell->storedText = row != nullptr ? formatFileTypesForDisplay (*row) : juce::String();
+            // The cell owns the query, so the cell outlives it.
+            cell->typesNow = [self, cell] {
+                if (self != nullptr)
+                    if (const auto* current = self->getRow (cell->rowIndex))
+                        return formatFileTypesForDisplay (*current);
+                return cell->storedText;
+            };
+            cell->onCellSelectGesture = onCellSelectGesture;
+            cell->onRowContextMenu = onRowContextMenu;
+            cell->onTypeEditPressed = onTypeEditPressed;
+            cell->onTypeEditReleased = onTypeEditReleased;
+            cell->repaint();
+            return cell;
+        }
+        case FileTableColumn::dragHandle:
+        {
+            auto* cell = reuseOrCreate<DragHandleCell> (existing);
+            cell->rowIndex = rowNumber;
+            cell->fileId = id;
+            cell->filePath = row != nullptr ? row->filePath : juce::String();
+            cell->onDragHandleDragged = onDragHandleDragged;
+            return cell;
+        }
+        case FileTableColumn::comments:
+        {
+            auto* cell = reuseOrCreate<NotesCell> (existing);
+            // Reading the notes first: a commit of the previous file's edit
+            // may rewrite the rows (and so move `row`).
+            const auto notes = row != nullptr ? row->description : juce::String();
+            cell->setModel (this);
+            cell->setRow (rowNumber, id, notes);
+            return cell;
+        }
+        case FileTableColumn::octave:
+        {
+            auto* cell = reuseOrCreate<OctaveCellComponent> (existing);
+            cell->setRow (rowNumber);
+            cell->fileId = id;
+            cell->setValue (row != nullptr ? row->octaveOffset : 0);
+            cell->onChange = onOctaveChanged;
+            return cell;
+        }
+        case FileTableColumn::semitone:
+        {
+            auto* cell = reuseOrCreate<SemitoneCellComponent> (existing);
+            cell->setRow (rowNumber);
+            cell->fileId = id;
+            cell->setValue (row != nullptr ? row->semitoneOffset : 0);
+            cell->onChange = onSemitoneChanged;
+            return cell;
+        }
+        default:
+            delete existing;
+            return nullptr;
+    }
+}
+
+//==============================================================================
 // Mouse, sort, selection.
 
 bool CorvaneBrowseEditor::FileTableModel::findColumnSpan (int columnId, int& x0, int& width) const
@@ -626,6 +741,10 @@ juce::String CorvaneBrowseEditor::FileTableModel::getCellTooltip (int, int colum
 
 void CorvaneBrowseEditor::FileTableModel::selectedRowsChanged (int lastRowSelected)
 {
+    // What is typed in the notes cell belongs to the row being left.
+    if (auto* notes = activeNotesCell.getComponent())
+        notes->commit();
+
     if (onFileSelected)
     {
         if (const auto* row = getRow (lastRowSelected))

@@ -26,6 +26,14 @@
 //     model.totalRows = count;          // from the query pass
 //     model.requestPagesAround (0);     // first window
 //     model.storePage (0, std::move (rows));
+//
+// Cells. The Play, Type, drag handle, Comments, Octave and Semitone columns
+// are components (ui/browser/cells), created and reused by
+// refreshComponentForCell. They know their row index and library id, hold
+// copies of the callbacks they need and change no data themselves. Cells
+// that read the model later (the play state, the types, the notes commit)
+// hold a weak reference to it, because the table may keep a cell a little
+// longer than a closed tab keeps its model.
 
 #include "library/database/CorvaneDatabase.h"
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
@@ -47,6 +55,15 @@ class CorvaneBrowseEditor::FileTableModel : public juce::TableListBoxModel
 {
 public:
     using Row = CorvaneDatabase::BrowseRow;
+
+    // The cell components, one per component column (ui/browser/cells).
+    class PlayCell;
+    class TypeCell;
+    class DragHandleCell;
+    class NotesCell;
+    class ShiftCellComponent;
+    class OctaveCellComponent;
+    class SemitoneCellComponent;
 
     static constexpr int rowsPerPage = 500;
     static constexpr size_t maxCachedPages = 40;
@@ -119,6 +136,11 @@ public:
     int getNumRows() override;
     void paintRowBackground (juce::Graphics&, int rowNumber, int width, int height, bool rowIsSelected) override;
     void paintCell (juce::Graphics&, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
+    /** Reuses the existing component when it is of the column's class, else
+        replaces it; gives it the row's index, id and values. Null (and the
+        existing component deleted) for the painted columns. */
+    juce::Component* refreshComponentForCell (int rowNumber, int columnId, bool isRowSelected,
+                                              juce::Component* existingComponentToUpdate) override;
     void cellClicked (int rowNumber, int columnId, const juce::MouseEvent&) override;
     void sortOrderChanged (int newSortColumnId, bool isForwards) override;
     int getColumnAutoSizeWidth (int columnId) override;
@@ -144,6 +166,8 @@ public:
     const std::unordered_map<juce::int64, float>* similarityScores = nullptr;
     bool randomSetActive = false;
     juce::int64 randomSetReferenceId = 0;
+    /** The notes cell last pressed; a selection change commits its edit first. */
+    juce::Component::SafePointer<NotesCell> activeNotesCell;
 
     // The editor's objects, not owned; each may be null.
     NotePatternCache* patternCache = nullptr;
@@ -191,5 +215,6 @@ private:
     std::map<int, std::uint64_t> pageLastUse;
     std::uint64_t useCounter = 0;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (FileTableModel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileTableModel)
 };
