@@ -30,10 +30,10 @@
 #include "ui/browser/controls/SidebarToggleButton.h"
 #include "ui/browser/look/StandaloneWindowLookAndFeel.h"
 #include "ui/browser/controls/TooltipWindowHolder.h"
-#include "ui/browser/editor/BrowseQueryService.h"
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/browser/editor/EditorStatusText.h"
 #include "ui/browser/editor/EditorTimingMonitor.h"
+#include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/services/EditorLegacyImport.h"
 #include "ui/services/EditorLibraryBarrier.h"
 #include "ui/services/EditorNotificationCallbacks.h"
@@ -50,6 +50,9 @@
 #include <memory>
 
 class CorvaneMasterProcessor;
+
+class FileListQueryHost;
+class ProcessorQueryHost;
 
 class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
                             public juce::DragAndDropContainer,
@@ -289,7 +292,10 @@ public:
     /** The pools the editor's background work runs on (one thread each). */
     enum class Pool { galaxyLoad, galaxyScope, previewBuild, folderCount, membership, legacyImport, folderRecount };
     juce::ThreadPool& getPool (Pool pool) noexcept;
-    BrowseQueryService* getQueryService() const noexcept { return queryService.get(); }
+    /** What every result tab's query engine shares, and the processor as
+        the engines see it. */
+    FileListQueryPools& getQueryPools() noexcept { return *queryPools; }
+    FileListQueryHost& getQueryHost() noexcept;
 
 private:
     void buildHeader();
@@ -384,7 +390,8 @@ private:
     int draggingColumnId = 0;
 
     // Shared flags and the remaining pools.
-    std::unique_ptr<BrowseQueryService> queryService;
+    std::unique_ptr<FileListQueryPools> queryPools;
+    std::unique_ptr<ProcessorQueryHost> queryHost;
     std::shared_ptr<std::atomic<bool>> workerCancelFlag;
     std::unique_ptr<juce::ThreadPool> folderCountPool, membershipPool;
     std::shared_ptr<std::atomic<bool>> membershipCancelFlag, countCancelFlag;
