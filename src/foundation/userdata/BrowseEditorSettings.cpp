@@ -34,12 +34,7 @@ juce::String editorText (const CorvaneSettings& settings, const char* key, const
 
 void setEditorMember (const CorvaneSettings& settings, const char* key, const juce::var& value)
 {
-    auto root = settings.load();
-    if (auto* object = root.getDynamicObject())
-    {
-        object->setProperty (juce::Identifier (key), value);
-        settings.save (root);
-    }
+    settings.update ([&] (juce::DynamicObject& root) { root.setProperty (juce::Identifier (key), value); });
 }
 
 constexpr int editorAnyInt = std::numeric_limits<int>::max();
@@ -60,15 +55,13 @@ int getWindowY (const CorvaneSettings& s) { return editorInt (s, "browseWindowY"
 
 void setWindowBounds (const CorvaneSettings& s, int width, int height, int x, int y)
 {
-    auto root = s.load();
-    if (auto* object = root.getDynamicObject())
-    {
-        object->setProperty ("browseWindowW", juce::jlimit (minLogicalWidth, maxLogicalSize, width));
-        object->setProperty ("browseWindowH", juce::jlimit (minLogicalHeight, maxLogicalSize, height));
-        object->setProperty ("browseWindowX", x);
-        object->setProperty ("browseWindowY", y);
-        s.save (root);
-    }
+    s.update ([&] (juce::DynamicObject& root)
+              {
+                  root.setProperty ("browseWindowW", juce::jlimit (minLogicalWidth, maxLogicalSize, width));
+                  root.setProperty ("browseWindowH", juce::jlimit (minLogicalHeight, maxLogicalSize, height));
+                  root.setProperty ("browseWindowX", x);
+                  root.setProperty ("browseWindowY", y);
+              });
 }
 
 float getUiScaleFactor (const CorvaneSettings& s)

@@ -11,12 +11,7 @@ constexpr int recentSearchTermsLimit = 20;
 /** Loads the file, sets one member of its root object and saves it. */
 void setMember (const CorvaneSettings& settings, const juce::Identifier& key, const juce::var& value)
 {
-    auto root = settings.load();
-    if (auto* object = root.getDynamicObject())
-    {
-        object->setProperty (key, value);
-        settings.save (root);
-    }
+    settings.update ([&] (juce::DynamicObject& root) { root.setProperty (key, value); });
 }
 
 juce::var textArray (const juce::StringArray& texts)
@@ -264,12 +259,7 @@ void setLastBrowseCollection (const CorvaneSettings& settings, const ActiveColle
 
 void clearLastBrowseCollection (const CorvaneSettings& settings)
 {
-    auto root = settings.load();
-    if (auto* object = root.getDynamicObject())
-    {
-        object->removeProperty ("lastBrowseCollection");
-        settings.save (root);
-    }
+    settings.update ([] (juce::DynamicObject& root) { root.removeProperty ("lastBrowseCollection"); });
 }
 } // namespace BrowseSettings
 
