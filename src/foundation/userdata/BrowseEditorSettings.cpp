@@ -34,12 +34,7 @@ juce::String editorText (const CorvaneSettings& settings, const char* key, const
 
 void setEditorMember (const CorvaneSettings& settings, const char* key, const juce::var& value)
 {
-    auto root = settings.load();
-    if (auto* object = root.getDynamicObject())
-    {
-        object->setProperty (juce::Identifier (key), value);
-        settings.save (root);
-    }
+    settings.update ([&] (juce::DynamicObject& root) { root.setProperty (juce::Identifier (key), value); });
 }
 
 constexpr int editorAnyInt = std::numeric_limits<int>::max();
@@ -60,15 +55,13 @@ int getWindowY (const CorvaneSettings& s) { return editorInt (s, "browseWindowY"
 
 void setWindowBounds (const CorvaneSettings& s, int width, int height, int x, int y)
 {
-    auto root = s.load();
-    if (auto* object = root.getDynamicObject())
-    {
-        object->setProperty ("browseWindowW", juce::jlimit (minLogicalWidth, maxLogicalSize, width));
-        object->setProperty ("browseWindowH", juce::jlimit (minLogicalHeight, maxLogicalSize, height));
-        object->setProperty ("browseWindowX", x);
-        object->setProperty ("browseWindowY", y);
-        s.save (root);
-    }
+    s.update ([&] (juce::DynamicObject& root)
+              {
+                  root.setProperty ("browseWindowW", juce::jlimit (minLogicalWidth, maxLogicalSize, width));
+                  root.setProperty ("browseWindowH", juce::jlimit (minLogicalHeight, maxLogicalSize, height));
+                  root.setProperty ("browseWindowX", x);
+                  root.setProperty ("browseWindowY", y);
+              });
 }
 
 float getUiScaleFactor (const CorvaneSettings& s)
@@ -145,9 +138,12 @@ bool getLoopPlaybackEnabled (const CorvaneSettings& s) { return editorFlag (s, "
 juce::String getUiLanguage (const CorvaneSettings& s) { return editorText (s, "uiLanguage", "auto"); }
 juce::String getAutoFollowSource (const CorvaneSettings& s) { return editorText (s, "autoFollowSource", "browser"); }
 int getActiveBrowseTab (const CorvaneSettings& s) { return editorInt (s, "activeBrowseTab", 0, -editorAnyInt, editorAnyInt); }
+void setActiveBrowseTab (const CorvaneSettings& s, int index) { setEditorMember (s, "activeBrowseTab", index); }
 
 juce::String getTableHeaderState (const CorvaneSettings& s) { return editorText (s, "browseTableHeaderV3", {}); }
 void setTableHeaderState (const CorvaneSettings& s, const juce::String& state) { setEditorMember (s, "browseTableHeaderV3", state); }
+juce::var getBrowseColumnFilters (const CorvaneSettings& s) { return editorValue (s, "browseColumnFilters"); }
+void setBrowseColumnFilters (const CorvaneSettings& s, const juce::var& filters) { setEditorMember (s, "browseColumnFilters", filters); }
 
 bool getChevronAttentionPulseSeen (const CorvaneSettings& s) { return editorFlag (s, "chevronAttentionPulseSeen", false); }
 void setChevronAttentionPulseSeen (const CorvaneSettings& s) { setEditorMember (s, "chevronAttentionPulseSeen", true); }

@@ -305,10 +305,10 @@ void CorvaneBrowseEditor::buildFileTable()
     // The restore may bring back a sort the table cannot apply, or hide the handle.
     restoringHeader = true;
     BrowseTableColumns::keepDragHandleFirst (header);
-    const auto sort = BrowseTableColumns::validateSort (header, similarityShown);
+    const auto sort = BrowseTableColumns::validateSort (header, similarityActive);
     sortColumnId = sort.columnId;
     sortForwards = sort.forwards;
-    BrowseTableColumns::showSimilarityColumn (header, similarityShown);
+    BrowseTableColumns::showSimilarityColumn (header, similarityActive);
     restoringHeader = false;
 
     header.addListener (this);
