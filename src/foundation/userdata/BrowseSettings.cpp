@@ -267,8 +267,9 @@ namespace
 {
 bool storedBool (const CorvaneSettings& settings, const char* key, bool fallback)
 {
-    const auto value = settings.load()[juce::Identifier (key)];
-    return value.isBool() ? (bool) value : fallback;
+    const auto root = settings.load();
+    auto* object = root.getDynamicObject();
+    return object != nullptr && object->hasProperty (key) ? (bool) object->getProperty (key) : fallback;
 }
 } // namespace
 
@@ -289,6 +290,7 @@ bool getV1PluginNoticeShown (const CorvaneSettings& settings) { return storedBoo
 void setV1PluginNoticeShown (const CorvaneSettings& settings) { setMember (settings, "v1PluginNoticeShown", true); }
 void setLegacyImportPromptShown (const CorvaneSettings& settings) { setMember (settings, "legacyImportPromptShown", true); }
 
+bool getStopPlaybackOnDrag (const CorvaneSettings& settings) { return storedBool (settings, "stopPlaybackOnDrag", true); }
 void setStopPlaybackOnDrag (const CorvaneSettings& settings, bool stop) { setMember (settings, "stopPlaybackOnDrag", stop); }
 void setStopPlaybackOnFocusLost (const CorvaneSettings& settings, bool stop)
 {
@@ -307,4 +309,12 @@ juce::var readFolderConfigJson (const juce::String& key, const juce::File& confi
     if (object == nullptr)
         return {};
     return object->getProperty (juce::Identifier (key));
+}
+
+juce::String childOfDataFolderIfPresent (const juce::String& name)
+{
+    const auto root = getRoamingAppDataRoot();
+    if (root.getFullPathName().isEmpty())
+        return {};
+    return root.getChildFile (name).getFullPathName();
 }
