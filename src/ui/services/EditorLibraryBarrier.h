@@ -35,6 +35,9 @@ public:
     EditorLibraryBarrier() = default;
 
     void addQueryEngineCancel (std::function<void()> raiseCancel);
+    /** Runs at resume, once the library may be opened again: the engines
+        whose passes or pages the quiesce stopped load again. */
+    void setQueryEngineResume (std::function<void()> resume);
     void addBackgroundPassFlag (Flag& slot);
     /** The current Galaxy scope pass's flag: raised at quiesce when a pass is
         current, left alone at resume (the next pass makes its own). */
@@ -60,6 +63,7 @@ private:
 
     Flag libraryPaused = std::make_shared<std::atomic<bool>> (false);
     std::vector<std::function<void()>> queryEngineCancels;
+    std::function<void()> queryEngineResume;
     std::vector<Flag*> backgroundPassFlags;
     Flag* scopePassFlag = nullptr;
     std::function<void()> clearDeferredCountRequests;

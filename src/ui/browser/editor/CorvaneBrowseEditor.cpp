@@ -15,6 +15,11 @@
 #include "platform/ThreadCpuTime.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/ProcessorQueryHost.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
+#include "ui/browser/filelist/FileListQueryPools.h"
+#include "ui/browser/filelist/FileTableModel.h"
+#include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/browser/tabs/TabState.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "ui/browser/look/UiLanguage.h"
 
@@ -115,6 +120,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     emptyResultLabel.setJustificationType (juce::Justification::centred);
     content.addChildComponent (emptyResultLabel);
     buildFileTable();
+    buildResultTabs();
 
     content.addAndMakeVisible (statusPanel);
     content.addChildComponent (scanCancelButton);
@@ -128,6 +134,10 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     startTimer (20);
     setUiScale (BrowseSettings::getUiScaleFactor (settings));
     chevronPulsePending = ! BrowseSettings::getChevronAttentionPulseSeen (settings);
+
+    // The active tab on screen and its first pass under way.
+    applyActiveTabToUi();
+    refreshFiles();
 
     // The start-up pages wait until the window can show them.
     postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.runStartupPrompts(); });
@@ -149,10 +159,11 @@ void CorvaneBrowseEditor::buildImportAndPrompts()
                         folderRecountPool.get() })
         libraryBarrier.addLibraryPool (*pool);
     // Passes open a connection per job; pages share the pools' connection,
-    // which closes once the page pool has emptied.
+    // which closes once no page job can use it.
     libraryBarrier.addQueryEngineCancel ([this] { queryPools->interruptEngines(); });
     libraryBarrier.setQueryService (queryPools->getPassPool(), queryPools->getPagePool(),
                                     [this] { queryPools->closePageConnection(); });
+    libraryBarrier.setQueryEngineResume ([this] { resumeQueryEngines(); });
 
     importOverlay = std::make_unique<WindowImportOverlay> (*this);
     windowDialogs = std::make_unique<WindowDialogs> (*this);
@@ -347,13 +358,29 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         legacyImport.reset();
         importOverlay->removeImportOverlay();
 
+        // Every tab is saved, then closed: results still on their way are
+        // dropped. No engine gets a new generation.
+        saveTabs();
+        for (auto& tab : tabs)
+        {
+            tab->closed->store (true);
+            if (tab->engine != nullptr)
+                tab->engine->interruptRunning();
+        }
+        if (fileListEngine != nullptr)
+            fileListEngine->interruptRunning();
+
         workerCancelFlag->exchange (true);
         galaxyScopeCancelFlag->exchange (true);
-        if (queryPools != nullptr)
         {
-            ScopedTimingLog timing ("editor-dtor queryPools drain");
+            // The engines go before the pools they registered with.
+            ScopedTimingLog timing ("editor-dtor query pools shutdown");
             queryPools->interruptEngines();
-            queryPools->drain();
+            fileTable.setModel (nullptr);
+            fileListEngine.reset();
+            fileTableModel.reset();
+            tabs.clear();
+            queryPools.reset();
         }
         {
             ScopedTimingLog timing ("editor-dtor galaxyScopePool join");
