@@ -346,6 +346,8 @@ public:
 
     //==========================================================================
     // The file list of the active tab (CorvaneBrowseEditorRefresh.cpp).
+    /** Re-runs the active tab's list: the engine's pass, or the rows of a special list. */
+    void refreshFiles() override;
     BrowseQuery buildActiveQuery();
     void applyProvisionalPage (TabState& tab, int generation, juce::int64 lowerBound,
                                std::vector<CorvaneDatabase::BrowseRow> rows);
@@ -428,7 +430,6 @@ private:
     bool areCollectionCountsEnabled() const override { return false; }
     void refreshCollectionCounts() override {}
     bool isRecentSelected() const override;
-    void refreshFiles() override;
     void clearGalaxyLoaded() override { galaxyLoaded = false; }
     std::atomic<juce::int64>& getGalaxyLoadGeneration() override { return galaxyLoadGeneration; }
     bool isScanActiveOrSettling() const override;

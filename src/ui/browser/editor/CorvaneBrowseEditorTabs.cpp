@@ -471,8 +471,13 @@ void CorvaneBrowseEditor::repaintTabStrip() { browseTabStrip.repaint(); }
 
 void CorvaneBrowseEditor::resumeQueryEngines()
 {
-    // Background tabs catch up when they are shown again (switchToTab).
-    if (fileListEngine != nullptr && fileListEngine->resumeAfterInterrupt())
+    // Background tabs catch up when they are shown again (switchToTab). The
+    // active list runs again when the swap stopped its pass, or when a
+    // refresh asked while the library was away found nothing to start.
+    if (fileListEngine == nullptr || fileTableModel == nullptr)
+        return;
+    const bool unfinished = fileListEngine->resumeAfterInterrupt();
+    if (unfinished || (! similarityActive && fileTableModel->getNumRows() == 0 && ! fileListEngine->isRunning()))
         refreshFiles();
 }
 
