@@ -73,12 +73,8 @@ const CorvaneBrowseEditor::ActiveCollection& CorvaneBrowseEditor::primaryActiveC
 
 void CorvaneBrowseEditor::publishActiveFlexibleCollection()
 {
-    // The processor keeps no active smart collection yet (its stack follow
-    // and counts read it later); the rule is kept here for when it does.
-    const bool single = ! similarityActive && activeCollections.size() == 1
-                        && activeCollections.front().kind == ActiveCollection::flexible;
-    processor->library().getFlexibleCollections();
-    juce::ignoreUnused (single);
+    // The processor keeps no active smart collection yet (nothing of it reads
+    // one); the window calls this wherever the active tab's scope changes.
 }
 
 bool CorvaneBrowseEditor::isRecentSelected() const
