@@ -1,0 +1,305 @@
+// The result tabs in the browser window over a real library in a temporary
+// data root: closing, the saved form across a restart, switching back
+// without a query, and the rules of the pure tab operations.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "foundation/userdata/BrowseSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/MasterUpdateCheck.h"
+#include "master/library/MasterLibrary.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
+#include "ui/browser/filelist/FileTableModel.h"
+#include "ui/browser/tabs/BrowseScope.h"
+#include "ui/browser/tabs/ResultTabs.h"
+#include "ui/browser/tabs/TabState.h"
+#include "support/LocalHttpServer.h"
+#include "support/LogCapture.h"
+#include "support/PumpUntil.h"
+#include "support/TestEnvironment.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using corvane::test::pumpUntil;
+
+/** `count` files "file 00000".. in one watched folder of the data root's library. */
+void makeLibrary (int count)
+{
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (getAppDataRoot().getChildFile ("db").getChildFile ("Corvane_Library.db").getFullPathName()));
+    db.withConnection ([&] (sqlite3* c) {
+        sqlite3_exec (c, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec (c, "INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order) "
+                         "VALUES (1, '/lib/f1', 'f1', 0, 1)",
+                      nullptr, nullptr, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2 (c, "INSERT INTO midi_files (file_name, file_path, watched_folder_id, date_added) VALUES (?,?,1,0)",
+                            -1, &s, nullptr);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto name = juce::String::formatted ("file %05d", i);
+            const auto path = "/lib/f1/" + name + ".mid";
+            sqlite3_reset (s);
+            sqlite3_bind_text (s, 1, name.toRawUTF8(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text (s, 2, path.toRawUTF8(), -1, SQLITE_TRANSIENT);
+            EXPECT_EQ (sqlite3_step (s), SQLITE_DONE) << sqlite3_errmsg (c);
+        }
+        sqlite3_finalize (s);
+        sqlite3_exec (c, "COMMIT", nullptr, nullptr, nullptr);
+    });
+}
+
+ActiveCollection collection (int kind, const juce::String& param = {}, int tempoIdx = 0)
+{
+    ActiveCollection c;
+    c.kind = kind;
+    c.param = param;
+    c.tempoIdx = tempoIdx;
+    return c;
+}
+
+class ResultTabsWindow : public ::testing::Test
+{
+protected:
+    ResultTabsWindow()
+    {
+        CorvaneLog::ensureLogger();
+        makeLibrary (40);
+        processor = std::make_unique<CorvaneMasterProcessor>();
+        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/v.json"));
+        processor->library().initLibraryDatabase();
+    }
+
+    ~ResultTabsWindow() override { corvane::test::deliverPendingMessages(); }
+
+    std::unique_ptr<CorvaneBrowseEditor> open() { return std::make_unique<CorvaneBrowseEditor> (*processor); }
+
+    /** Waits until the active tab's pass has delivered its count. */
+    static bool waitForRows (CorvaneBrowseEditor& editor, juce::int64 rows)
+    {
+        return pumpUntil ([&] {
+            auto* model = editor.getActiveModel();
+            return model != nullptr && model->totalRows == rows && ! editor.getActiveEngine()->isRunning();
+        });
+    }
+
+    corvane::test::ScopedTestHome home;
+    CorvaneSettings settings;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+};
+} // namespace
+
+TEST_F (ResultTabsWindow, TheWindowOpensOnAllFilesAndCountsThem)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    EXPECT_EQ (editor->getNumTabs(), 1);
+    EXPECT_EQ (editor->getStatusBanner().getCountsText (false), "40 files in \"All Files\"");
+    EXPECT_EQ (editor->getActiveModel()->getRow (0)->fileName, "file 00000");
+}
+
+TEST_F (ResultTabsWindow, ClosingTheActiveFirstOfThreeActivatesTheOldSecondAtIndexZero)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    editor->openCollectionInNewTab (collection (ActiveCollection::favorites));
+    editor->openCollectionInNewTab (collection (ActiveCollection::unrated));
+    auto* second = editor->getTab (1);
+    editor->switchToTab (0);
+
+    editor->closeTab (0);
+
+    ASSERT_EQ (editor->getNumTabs(), 2);
+    EXPECT_EQ (editor->getActiveTabIndex(), 0);
+    EXPECT_EQ (editor->getTab (0), second);
+    ASSERT_EQ (editor->getActiveCollections().size(), 1u);
+    EXPECT_EQ (editor->getActiveCollections()[0].kind, (int) ActiveCollection::favorites);
+
+    // The only tab left of the active one closes: the same tab stays active, one lower.
+    editor->switchToTab (1);
+    auto* active = editor->getTab (1);
+    editor->closeTab (0);
+    EXPECT_EQ (editor->getActiveTabIndex(), 0);
+    EXPECT_EQ (editor->getTab (0), active);
+    editor->closeTab (0);
+    EXPECT_EQ (editor->getNumTabs(), 1) << "the last tab never closes";
+}
+
+TEST_F (ResultTabsWindow, SwitchingBackShowsTheRowsScrollAndSelectionWithoutAQuery)
+{
+    auto editor = open();
+    editor->setSize (900, 700);
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    auto& table = editor->getFileTable();
+    table.getViewport()->setViewPosition (0, 5 * table.getRowHeight());
+    table.selectRow (7);
+    editor->onFileSelected (editor->getActiveModel()->getRow (7)->id);
+    const auto selected = editor->getSelectedFileId();
+    auto* firstModel = editor->getActiveModel();
+
+    editor->openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    const int generationBefore = editor->getTab (0)->engine->getGeneration();
+
+    corvane::test::ScopedLogCapture log;
+    editor->switchToTab (0);
+
+    EXPECT_EQ (editor->getActiveModel(), firstModel) << "the tab's own model comes back";
+    EXPECT_EQ (editor->getActiveEngine()->getGeneration(), generationBefore);
+    EXPECT_FALSE (editor->getActiveEngine()->isRunning()) << "no pass for a tab that has its rows";
+    EXPECT_EQ (log.count ("file-list query: pass start"), 0);
+    EXPECT_EQ (editor->getSelectedFileId(), selected);
+    EXPECT_EQ (table.getSelectedRow(), 7);
+    EXPECT_EQ (table.getViewport()->getViewPositionY(), 5 * table.getRowHeight());
+}
+
+TEST_F (ResultTabsWindow, SavedTabsComeBackAfterARestart)
+{
+    {
+        auto editor = open();
+        ASSERT_TRUE (waitForRows (*editor, 40));
+        // A normal tab sorted by Sim% cannot be sorted that way without its list.
+        auto simSorted = CorvaneBrowseEditor::TabState::create();
+        simSorted->sortColumnId = 10;
+        simSorted->sortForwards = false;
+        editor->addTab (simSorted);
+        // A random set keeps its ids, scores and counts.
+        auto randomSet = CorvaneBrowseEditor::TabState::create();
+        randomSet->similarityActive = randomSet->similarityIsRandomSet = randomSet->similarityPreserveOrder = true;
+        randomSet->similarityResultIds = { 3, 1, 2 };
+        randomSet->similarityScores = { { 3, 1.0f }, { 1, 0.5f }, { 2, 0.25f } };
+        randomSet->similaritySourceName = "file 00002";
+        randomSet->randomSetDrums = 1;
+        randomSet->randomSetBass = 1;
+        randomSet->randomSetKey = "C";
+        editor->addTab (randomSet);
+    }
+
+    auto editor = open();
+    ASSERT_EQ (editor->getNumTabs(), 3);
+    EXPECT_EQ (editor->getActiveTabIndex(), 2);
+    auto* simSorted = editor->getTab (1);
+    EXPECT_EQ (simSorted->sortColumnId, 2);
+    EXPECT_TRUE (simSorted->sortForwards);
+
+    EXPECT_TRUE (editor->isSimilarityActive());
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getActiveModel()->getNumRows() == 3; }));
+    std::vector<juce::int64> ids;
+    for (int row = 0; row < 3; ++row)
+        ids.push_back (editor->getActiveModel()->getRow (row)->id);
+    EXPECT_EQ (ids, (std::vector<juce::int64> { 3, 1, 2 }));
+    editor->switchToTab (0);
+    auto* restored = editor->getTab (2);
+    EXPECT_EQ (restored->similarityScores.at (1), 0.5f);
+    EXPECT_EQ (restored->similarityScores.at (2), 0.25f);
+    EXPECT_EQ (restored->randomSetDrums, 1);
+    EXPECT_EQ (restored->randomSetKey, "C");
+    EXPECT_EQ (restored->caption, "Rnd:file 00002");
+}
+
+TEST_F (ResultTabsWindow, ATabsOwnFiltersWinOverTheGlobalOnes)
+{
+    BrowseColumnFilters global;
+    global.rating.values = { 5 };
+    BrowseSettings::setBrowseColumnFilters (settings, global.toVar());
+    SavedBrowseTab withOwn, withoutOwn;
+    withOwn.kind = withoutOwn.kind = "all";
+    BrowseColumnFilters own;
+    own.rating.values = { 2 };
+    withOwn.columnFilters = own.toVar();
+    BrowseSettings::saveBrowseTabs (settings, { withOwn, withoutOwn });
+
+    auto editor = open();
+    EXPECT_EQ (editor->getColumnFilters().rating.values, (std::set<int> { 2 }));
+    EXPECT_EQ (editor->getTab (1)->columnFilters.rating.values, (std::set<int> { 5 }));
+}
+
+TEST_F (ResultTabsWindow, AQuiescedWindowLoadsItsListAgainAtResume)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    editor->getLibraryBarrier().quiesceLibraryHandles();
+    editor->refreshFiles();
+    EXPECT_FALSE (editor->getActiveEngine()->isRunning()) << "nothing opens the library while it is swapped";
+    EXPECT_EQ (editor->getActiveModel()->totalRows, 0);
+
+    editor->getLibraryBarrier().resumeLibraryHandles();
+    EXPECT_TRUE (waitForRows (*editor, 40));
+}
+
+//==============================================================================
+TEST (ResultTabRules, CloseAndReorderIndices)
+{
+    EXPECT_EQ (ResultTabs::tabToActivateBeforeClosing (0), 1);
+    EXPECT_EQ (ResultTabs::tabToActivateBeforeClosing (2), 1);
+    EXPECT_EQ (ResultTabs::activeIndexAfterRemoving (2, 0), 1);
+    EXPECT_EQ (ResultTabs::activeIndexAfterRemoving (0, 1), 0);
+
+    struct Case { int from, to, destination; };
+    for (const auto c : { Case { 0, 2, 1 }, Case { 0, 1, -1 }, Case { 0, 0, -1 }, Case { 2, 0, 0 }, Case { 0, 3, 2 },
+                          Case { 0, 4, -1 }, Case { 3, 0, -1 }, Case { 1, -1, -1 } })
+    {
+        const auto d = ResultTabs::reorderDestination (c.from, c.to, 3);
+        EXPECT_EQ (d.value_or (-1), c.destination) << c.from << " -> " << c.to;
+    }
+}
+
+TEST (ResultTabRules, SortCodes)
+{
+    for (const auto& [column, code] : std::vector<std::pair<int, int>> { { 8, 4 }, { 4, 1 }, { 5, 2 }, { 6, 3 }, { 2, 0 },
+                                                                         { 3, 0 }, { 11, 0 } })
+        EXPECT_EQ (ResultTabs::sortCodeForColumn (column), code) << column;
+}
+
+TEST (BrowseScopeRules, CollectionsAndSearchNarrowEachOther)
+{
+    auto query = [] (std::vector<ActiveCollection> collections, const juce::String& text) {
+        BrowseQuery q;
+        BrowseScope::applyCollectionScopeToQuery (collections, 0, 1'000'000'000'000, {}, q);
+        BrowseScope::applySearchTextToQuery (text, q);
+        return q;
+    };
+    const auto favoritesRated = query ({ collection (ActiveCollection::favorites) }, "rating:>=3");
+    EXPECT_EQ (favoritesRated.minRating, 3);
+    const auto unratedRated = query ({ collection (ActiveCollection::unrated) }, "rating:3");
+    EXPECT_EQ (unratedRated.minRating, 3);
+    EXPECT_EQ (unratedRated.maxRating, 0) << "an empty result, not a widened one";
+    const auto slow = query ({ collection (ActiveCollection::tempoBucket, {}, 0) }, "tempo:>=90 tempo:<=120");
+    EXPECT_EQ (slow.minTempo, 90);
+    EXPECT_EQ (slow.maxTempo, 100);
+    const auto key = query ({ collection (ActiveCollection::keyRoot, "C") }, "key:Am");
+    EXPECT_EQ (key.keyRoot, "A");
+    EXPECT_TRUE (key.keyRootExcludeDrums);
+    const auto recent = query ({ collection (ActiveCollection::recent) }, "");
+    EXPECT_EQ (recent.recentSince, 1'000'000'000'000 - BrowseScope::recentWindowMs);
+}
+
+TEST (BrowseScopeRules, Captions)
+{
+    std::vector<CorvaneDatabase::WatchedFolder> watched (5);
+    for (int i = 0; i < 5; ++i)
+    {
+        watched[(size_t) i].id = i + 1;
+        watched[(size_t) i].folderPath = "/m/f" + juce::String (i + 1);
+    }
+    FolderScope two, five;
+    two.addFolderId (1);
+    two.addFolderId (2);
+    for (int i = 1; i <= 5; ++i)
+        five.addFolderId (i);
+    EXPECT_EQ (BrowseScope::describeFolderScope (two, true, watched), "2 folders");
+    EXPECT_EQ (BrowseScope::describeFolderScope (five, false, watched), "f1, f2, f3 and 2 more");
+    FolderScope one;
+    one.addFolderId (1);
+    EXPECT_EQ (BrowseScope::describeScope ({ collection (ActiveCollection::favorites), collection (ActiveCollection::genre, "House") }, one,
+                                           false, {}, watched),
+               "f1 AND Favorites AND House");
+    EXPECT_EQ (BrowseScope::describeScope ({}, {}, false, {}, watched), "All Files");
+}
