@@ -1,0 +1,317 @@
+#include "ui/browser/filelist/FileListQueryEngine.h"
+
+#include "support/LogCapture.h"
+#include "support/PumpUntil.h"
+#include "support/TestEnvironment.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using corvane::test::pumpUntil;
+using Rows = FileListQueryEngine::Rows;
+
+/** A library of `count` files in watched folder 1 plus `extra` in folder 2;
+    every third file of folder 1 has the genre "House". */
+juce::File makeLibrary (int count, int extra = 0)
+{
+    static int serial = 0;
+    auto file = corvane::test::processTestHome()
+                    .getChildFile ("filelist-" + juce::String (++serial) + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000)))
+                    .getChildFile ("db")
+                    .getChildFile ("Corvane_Library.db");
+    CorvaneDatabase db;
+    EXPECT_TRUE (db.open (file.getFullPathName()));
+    db.withConnection ([&] (sqlite3* c) {
+        sqlite3_exec (c, "BEGIN", nullptr, nullptr, nullptr);
+        for (int f = 1; f <= 2; ++f)
+            sqlite3_exec (c, ("INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order) VALUES ("
+                              + std::to_string (f) + ", '/lib/f" + std::to_string (f) + "', 'f', 0, " + std::to_string (f) + ")").c_str(),
+                          nullptr, nullptr, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2 (c, "INSERT INTO midi_files (file_name, file_path, watched_folder_id, genre, date_added) VALUES (?,?,?,?,0)",
+                            -1, &s, nullptr);
+        for (int i = 0; i < count + extra; ++i)
+        {
+            const int folder = i < count ? 1 : 2;
+            char name[32];
+            std::snprintf (name, sizeof (name), "file %05d", i);
+            const auto path = "/lib/f" + std::to_string (folder) + "/" + name + ".mid";
+            sqlite3_reset (s);
+            sqlite3_bind_text (s, 1, name, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text (s, 2, path.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int (s, 3, folder);
+            sqlite3_bind_text (s, 4, folder == 1 && i % 3 == 0 ? "House" : "", -1, SQLITE_STATIC);
+            EXPECT_EQ (sqlite3_step (s), SQLITE_DONE) << sqlite3_errmsg (c);
+        }
+        sqlite3_finalize (s);
+        EXPECT_EQ (sqlite3_exec (c, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    });
+    return file;
+}
+
+class FakeHost final : public FileListQueryHost
+{
+public:
+    explicit FakeHost (juce::File f) : file (std::move (f)) {}
+    juce::File getLibraryDatabaseFile() const override { return file; }
+    bool isLibraryScanning() const override { return false; }
+    juce::int64 getLastLibraryContentSeq() const override { return 1; }
+    juce::uint32 getRegistryLibraryChangeCounter() const override { return 0; }
+    void noteForegroundActivity() override { ++foregroundStamps; }
+
+    juce::File file;
+    int foregroundStamps = 0;
+};
+
+/** What an engine told its owner, in order. */
+struct Recorder
+{
+    struct PassDone
+    {
+        int generation;
+        juce::int64 total;
+        size_t rows;
+    };
+    juce::StringArray events;
+    std::vector<PassDone> passes;
+    std::vector<std::pair<int, juce::int64>> provisional;   // generation, lower bound
+    size_t provisionalRows = 0;
+    std::map<int, size_t> pagesLoaded;
+    std::vector<int> pagesFailed;
+    int idle = 0;
+    std::vector<bool> busy;
+
+    void attach (FileListQueryEngine& e)
+    {
+        e.onPassDone = [this] (int g, juce::int64 total, juce::int64, juce::int64, juce::int64, juce::int64, double, Rows rows) {
+            events.add ("done");
+            passes.push_back ({ g, total, rows.size() });
+        };
+        e.onProvisionalPage = [this] (int g, juce::int64 lowerBound, Rows rows) {
+            events.add ("provisional");
+            provisional.emplace_back (g, lowerBound);
+            provisionalRows = rows.size();
+        };
+        e.onPageLoaded = [this] (int page, Rows rows) { pagesLoaded[page] = rows.size(); };
+        e.onPageFailed = [this] (int page) { pagesFailed.push_back (page); };
+        e.onPassIdle = [this] { events.add ("idle"); ++idle; };
+        e.onPassBusy = [this] (bool willRetry) { events.add ("busy"); busy.push_back (willRetry); };
+    }
+};
+
+/** One result tab: its flags, its engine and what the engine said. */
+struct Tab
+{
+    Tab (FileListQueryPools& pools, FakeHost& host, FileListQueryEngine::Flag quiesced = nullptr)
+        : engine (pools, host, closed, quiesced != nullptr ? quiesced : std::make_shared<std::atomic<bool>> (false))
+    {
+        recorder.attach (engine);
+    }
+    ~Tab()
+    {
+        closed->store (true);
+        engine.interruptRunning();
+    }
+
+    void refresh (BrowseQuery q = {})
+    {
+        engine.setQuery (std::move (q), {}, false);
+        engine.cancel();
+        engine.requestRefresh();
+    }
+
+    bool waitIdle (int count = 1) { return pumpUntil ([&] { return recorder.idle >= count; }); }
+
+    FileListQueryEngine::Flag closed = std::make_shared<std::atomic<bool>> (false);
+    FileListQueryEngine engine;
+    Recorder recorder;
+};
+
+/** Occupies every thread of a pool until released. */
+struct PoolBlocker
+{
+    PoolBlocker (juce::ThreadPool& pool, int threads)
+    {
+        for (int i = 0; i < threads; ++i)
+            pool.addJob ([this] { release.wait (-1); });
+    }
+    ~PoolBlocker() { release.signal(); }
+    juce::WaitableEvent release { true };
+};
+} // namespace
+
+TEST (FileListQueryEngine, morePagesThanOneGiveAProvisionalPageThenTheCount)
+{
+    FakeHost host (makeLibrary (500, 1));
+    FileListQueryPools pools;
+    Tab tab (pools, host);
+
+    tab.refresh();
+    ASSERT_TRUE (tab.waitIdle());
+    const int gen = tab.engine.getGeneration();
+    ASSERT_EQ (tab.recorder.provisional.size(), 1u);
+    EXPECT_EQ (tab.recorder.provisional[0], std::make_pair (gen, (juce::int64) 501));
+    EXPECT_EQ (tab.recorder.provisionalRows, 500u);
+    ASSERT_EQ (tab.recorder.passes.size(), 1u);
+    EXPECT_EQ (tab.recorder.passes[0].total, 501);
+    EXPECT_EQ (tab.recorder.passes[0].rows, 0u);
+    EXPECT_EQ (tab.recorder.events, juce::StringArray ({ "provisional", "done", "idle" }));
+
+    // Exactly one page: no provisional page, the rows come with the result.
+    BrowseQuery onePage;
+    onePage.folderIds = { 1 };
+    tab.refresh (onePage);
+    ASSERT_TRUE (tab.waitIdle (2));
+    EXPECT_EQ (tab.recorder.provisional.size(), 1u);
+    ASSERT_EQ (tab.recorder.passes.size(), 2u);
+    EXPECT_EQ (tab.recorder.passes[1].total, 500);
+    EXPECT_EQ (tab.recorder.passes[1].rows, 500u);
+
+    tab.engine.requestPage (1);
+    ASSERT_TRUE (pumpUntil ([&] { return tab.recorder.pagesLoaded.count (1) > 0; }));
+    EXPECT_EQ (tab.recorder.pagesLoaded[1], 0u);
+    EXPECT_EQ (host.foregroundStamps, 1);
+}
+
+TEST (FileListQueryEngine, aGenreQueryIsResolvedOnceIntoACachedIdList)
+{
+    FakeHost host (makeLibrary (1500));
+    FileListQueryPools pools;
+    corvane::test::ScopedLogCapture log;
+
+    BrowseQuery house;
+    house.genre = "House";
+    {
+        Tab first (pools, host);
+        std::vector<bool> slowExpected;
+        first.engine.onPassStarting = [&] (bool slow) { slowExpected.push_back (slow); };
+        first.refresh (house);
+        ASSERT_TRUE (first.waitIdle());
+        ASSERT_EQ (first.recorder.passes.size(), 1u);
+        EXPECT_EQ (first.recorder.passes[0].total, 500);
+        EXPECT_EQ (first.recorder.passes[0].rows, 0u);   // every row comes by page
+        EXPECT_TRUE (first.recorder.provisional.empty());
+        EXPECT_EQ (slowExpected, std::vector<bool> { true });
+
+        first.engine.requestPage (0);
+        ASSERT_TRUE (pumpUntil ([&] { return first.recorder.pagesLoaded.count (0) > 0; }));
+        EXPECT_EQ (first.recorder.pagesLoaded[0], 500u);
+    }
+
+    // Another tab with the same query takes the list from the cache.
+    Tab second (pools, host);
+    second.refresh (house);
+    ASSERT_TRUE (second.waitIdle());
+    ASSERT_EQ (second.recorder.passes.size(), 1u);
+    EXPECT_EQ (second.recorder.passes[0].total, 500);
+
+    const auto lines = log.lines();
+    auto indexOf = [&] (const juce::String& text) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].contains (text))
+                return (int) i;
+        return -1;
+    };
+    const int miss = indexOf ("file-list query: idcache miss");
+    const int hit = indexOf ("file-list query: idcache HIT");
+    ASSERT_GE (miss, 0);
+    EXPECT_GT (hit, miss);
+    EXPECT_EQ (log.count ("pass done (gen 1) total 500 time "), 2);
+}
+
+TEST (FileListQueryEngine, aCancelledPassEndsWithOnlyItsIdleNotice)
+{
+    FakeHost host (makeLibrary (600));
+    FileListQueryPools pools;
+    Tab tab (pools, host);
+
+    tab.refresh();
+    tab.engine.cancel();
+    ASSERT_TRUE (tab.waitIdle());
+    EXPECT_EQ (tab.recorder.events, juce::StringArray ({ "idle" }));
+    EXPECT_FALSE (tab.engine.isRunning());
+}
+
+TEST (FileListQueryEngine, whileQuiescedNeitherPassesNorPagesStart)
+{
+    FakeHost host (makeLibrary (10));
+    FileListQueryPools pools;
+    auto quiesced = std::make_shared<std::atomic<bool>> (true);
+    Tab tab (pools, host, quiesced);
+    bool starting = false;
+    tab.engine.onPassStarting = [&] (bool) { starting = true; };
+
+    tab.refresh();
+    tab.engine.requestPage (0);
+    EXPECT_FALSE (tab.engine.isRunning());
+    EXPECT_FALSE (starting);
+    EXPECT_EQ (pools.getPassPool().getNumJobs(), 0);
+    EXPECT_EQ (pools.getPagePool().getNumJobs(), 0);
+    EXPECT_EQ (host.foregroundStamps, 0);
+}
+
+TEST (FileListQueryEngine, anInterruptedTabShownAgainLoadsItsPages)
+{
+    FakeHost host (makeLibrary (1200));
+    FileListQueryPools pools;
+    Tab tab (pools, host);
+
+    // The pass is interrupted before it can run (a tab switch away).
+    {
+        PoolBlocker blocked (pools.getPassPool(), FileListQueryPools::passThreads);
+        tab.refresh();
+        tab.engine.requestPage (0);
+        tab.engine.interruptRunning();
+    }
+    ASSERT_TRUE (tab.waitIdle());
+    ASSERT_TRUE (pumpUntil ([&] { return ! tab.recorder.pagesFailed.empty(); }));
+    EXPECT_TRUE (tab.recorder.passes.empty());
+    EXPECT_TRUE (tab.engine.isLastPassUnfinished());
+
+    // Without a fresh page flag every later page would fail the same way.
+    tab.engine.requestPage (1);
+    ASSERT_TRUE (pumpUntil ([&] { return tab.recorder.pagesFailed.size() == 2; }));
+
+    // Shown again: the owner learns the pass did not finish, and pages load.
+    EXPECT_TRUE (tab.engine.resumeAfterInterrupt());
+    tab.engine.requestPage (1);
+    ASSERT_TRUE (pumpUntil ([&] { return tab.recorder.pagesLoaded.count (1) > 0; }));
+    EXPECT_EQ (tab.recorder.pagesLoaded[1], 500u);
+
+    tab.engine.requestRefresh();
+    ASSERT_TRUE (tab.waitIdle (2));
+    ASSERT_EQ (tab.recorder.passes.size(), 1u);
+    EXPECT_EQ (tab.recorder.passes[0].total, 1200);
+    EXPECT_FALSE (tab.engine.resumeAfterInterrupt());
+}
+
+TEST (FileListQueryEngine, aLockedLibraryIsRetriedAndGivesRowsOnceReleased)
+{
+    const auto file = makeLibrary (20);
+    FakeHost host (file);
+    FileListQueryPools pools;
+    Tab tab (pools, host);
+
+    // Another connection takes the file for itself.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ (sqlite3_open (file.getFullPathName().toRawUTF8(), &holder), SQLITE_OK);
+    ASSERT_EQ (sqlite3_exec (holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM midi_files;",
+                             nullptr, nullptr, nullptr),
+               SQLITE_OK);
+
+    tab.refresh();
+    ASSERT_TRUE (pumpUntil ([&] { return ! tab.recorder.busy.empty(); }, 60000));
+    EXPECT_TRUE (tab.recorder.busy[0]);
+    EXPECT_TRUE (tab.recorder.passes.empty());   // the owner keeps its rows meanwhile
+
+    sqlite3_exec (holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close (holder);
+
+    ASSERT_TRUE (tab.waitIdle());
+    ASSERT_EQ (tab.recorder.passes.size(), 1u);
+    EXPECT_EQ (tab.recorder.passes[0].total, 20);
+    EXPECT_EQ (tab.recorder.events.indexOf ("done"), tab.recorder.events.size() - 2);
+}
