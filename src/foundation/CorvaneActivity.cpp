@@ -5,12 +5,28 @@
 #include "platform/files/SharedAppendFile.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace CorvaneActivity
 {
 namespace
 {
+/** The event with its private parameters left out. */
+Event withoutPrivateKeys (const Event& event)
+{
+    Event copy = event;
+    copy.keys.clear();
+    copy.values.clear();
+    for (int i = 0; i < event.keys.size(); ++i)
+        if (! isPrivateKey (event.keys[i]))
+        {
+            copy.keys.add (event.keys[i]);
+            copy.values.add (event.values[i]);
+        }
+    return copy;
+}
+
 /** The process-wide hub. The lock guards the sinks and the context and is held
     only to copy them; the file lock keeps this process's lines whole. */
 class Hub
@@ -30,9 +46,20 @@ public:
 
         writeLine (formatLine (event, timeMs, context));
 
+        std::optional<Event> shareable;
         for (auto* sink : sinksNow)
-            if (sink != nullptr)
+        {
+            if (sink == nullptr)
+                continue;
+            if (! sink->mayUpload())
+            {
                 sink->onEvent (event, timeMs);
+                continue;
+            }
+            if (! shareable)
+                shareable = withoutPrivateKeys (event);
+            sink->onEvent (*shareable, timeMs);
+        }
     }
 
     void setContext (const juce::String& text)
@@ -102,6 +129,8 @@ Hub& instance()
     return hub;
 }
 } // namespace
+
+bool isPrivateKey (const juce::String& key) { return key == "query"; }
 
 void record (const Event& event) { instance().record (event); }
 

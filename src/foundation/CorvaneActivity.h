@@ -5,7 +5,8 @@
 // CorvaneActivity::record writes each event as one line of "activity.log"
 // (next to "plugin.log") and then hands it to every registered sink, on the
 // calling thread and holding no lock, so a sink must be safe on any thread and
-// may record events itself. Usage metrics is a sink. The hub is process-wide;
+// may record events itself. Usage metrics is a sink; a sink that may upload
+// never sees the private parameters (the search text). The hub is process-wide;
 // the Radude and CorvaneMCP append to the same file.
 //
 // A line: "HH:MM:SS.mmm [context] [Category] event.name - detail {k=v, k2=v2}",
@@ -48,7 +49,15 @@ struct Sink
 {
     virtual ~Sink() = default;
     virtual void onEvent (const Event& event, juce::int64 timeMs) = 0;
+
+    /** A sink whose data may leave the machine (usage metrics) says so: it
+        gets each event without its private parameters (isPrivateKey). */
+    virtual bool mayUpload() const { return false; }
 };
+
+/** Parameters that carry what the user typed ("query", the search text):
+    they stay in "activity.log" and go to no sink that may upload. */
+bool isPrivateKey (const juce::String& key);
 
 /** A file strictly larger than this is deleted before the next line. */
 constexpr juce::int64 activityLogSizeLimitBytes = 10485760;

@@ -223,6 +223,22 @@ RegistryHandle& CorvaneMasterProcessor::registry() noexcept { return context->re
 MasterNotifications& CorvaneMasterProcessor::notifications() noexcept { return context->notifications; }
 const juce::String& CorvaneMasterProcessor::getInstanceToken() const noexcept { return context->registry.getInstanceToken(); }
 
+juce::uint32 CorvaneMasterProcessor::getGrooveRemoteChangeCount() const noexcept
+{
+    return (juce::uint32) transformsPart->getGrooveRevision();
+}
+
+juce::uint32 CorvaneMasterProcessor::getKeyShiftRemoteChangeCount() const noexcept
+{
+    return (juce::uint32) transformsPart->getKeyShiftRevision();
+}
+
+CorvaneMasterProcessor::CellShortenedNotice CorvaneMasterProcessor::getCellShortenedNotice() const noexcept
+{
+    const auto word = stackPart->getCellShortenedWord();
+    return { word >> 32, (juce::uint32) (word & 0xffffffffu) };
+}
+
 void CorvaneMasterProcessor::setWallClock (std::function<juce::int64()> clock)
 {
     context->setWallClock (std::move (clock));

@@ -57,6 +57,7 @@ class MasterSavedState;
 class MasterStack;
 class MasterTransformSettings;
 class MasterUpdateCheck;
+class MidiInputAdapter;
 class RegistryHandle;
 struct MasterNotifications;
 struct ProcessorAudioState;
@@ -111,6 +112,24 @@ public:
     RegistryHandle& registry() noexcept;
     /** The editor's notification callbacks. */
     MasterNotifications& notifications() noexcept;
+
+    //==========================================================================
+    // What a browser window takes as already seen when it opens, and then
+    // watches from its timer (message thread, no lock). The pending update
+    // version is updateCheck().getPendingUpdateNotice().
+
+    struct CellShortenedNotice
+    {
+        juce::uint64 sequence = 0;   // raised once per clip over 4096 notes handed to playback
+        juce::uint32 noteTotal = 0;  // that clip's note count
+    };
+
+    /** Raised when a remote "set_groove" or "set_keyshift" changed something. */
+    juce::uint32 getGrooveRemoteChangeCount() const noexcept;
+    juce::uint32 getKeyShiftRemoteChangeCount() const noexcept;
+    CellShortenedNotice getCellShortenedNotice() const noexcept;
+    /** Null: the processor has no MIDI controller input yet. */
+    MidiInputAdapter* getMidiInputAdapter() const noexcept { return nullptr; }
 
     /** The library's idle and cycle timing and the second-Radude warning
         read this clock (milliseconds since 1970); tests replace it (null

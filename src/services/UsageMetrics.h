@@ -40,6 +40,8 @@ public:
                       const juce::String& host);
 
     void onEvent (const CorvaneActivity::Event& event, juce::int64 timeMs) override;
+    /** The counts are sent to the usage service. */
+    bool mayUpload() const override { return true; }
 
     /** Counts recorded in memory since the session started. */
     std::map<juce::String, int> getPendingCounts() const;

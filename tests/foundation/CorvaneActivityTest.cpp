@@ -130,6 +130,35 @@ TEST (CorvaneActivity, everyEventReachesEverySinkOnceInRegistrationOrder)
     EXPECT_EQ (recordedLines().size(), 3);
 }
 
+TEST (CorvaneActivity, theSearchTextStaysInTheLogAndOutOfSinksThatMayUpload)
+{
+    struct UploadingSink final : Sink
+    {
+        void onEvent (const Event& event, juce::int64) override { seen.push_back (event); }
+        bool mayUpload() const override { return true; }
+        std::vector<Event> seen;
+    };
+
+    corvane::test::ScopedTestHome home;
+    UploadingSink uploading;
+    RecordingSink local;
+    juce::StringArray localKeys;
+    local.onCall = [&] (const Event& e) { localKeys.addArray (e.keys); };
+    addSink (&uploading);
+    addSink (&local);
+
+    record (Category::Browse, "search.run", "Ran search", { "query", "scope" }, { "secret kick", "all" });
+    removeSink (&uploading);
+    removeSink (&local);
+
+    ASSERT_EQ (uploading.seen.size(), 1u);
+    EXPECT_EQ (uploading.seen[0].name, "search.run");
+    EXPECT_EQ (uploading.seen[0].keys, juce::StringArray ("scope"));
+    EXPECT_EQ (uploading.seen[0].values, juce::StringArray ("all"));
+    EXPECT_EQ (localKeys, juce::StringArray ("query", "scope")) << "a local sink sees the whole event";
+    EXPECT_TRUE (getActivityLogFile().loadFileAsString().contains ("query=secret kick"));
+}
+
 TEST (CorvaneActivity, aSinkMayRecordAnEventItself)
 {
     corvane::test::ScopedTestHome home;

@@ -92,3 +92,9 @@ TEST (UsageMetricsSink, anyConsentOtherThanDeniedCounts)
         EXPECT_EQ (metrics.getPendingCounts().size(), 1u) << value;
     }
 }
+
+TEST (UsageMetricsSink, isASinkThatMayUploadSoItNeverSeesTheSearchText)
+{
+    UsageMetrics metrics;
+    EXPECT_TRUE (static_cast<const CorvaneActivity::Sink&> (metrics).mayUpload());
+}

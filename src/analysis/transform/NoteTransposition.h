@@ -7,8 +7,9 @@
 
 /** Adds `semitones` to the note number of every note-on and note-off event
     (clamped to 0..127); events on channel 10 keep their notes unless
-    includeDrums is set. All other events are unchanged. */
-inline void transposeNoteEvents (juce::MidiMessageSequence& sequence, int semitones, bool includeDrums)
+    includeChannel10 is set (the chain sets it for drum files). Timestamps,
+    velocities, other events and the note pairing are unchanged. */
+inline void transposeNoteMessages (juce::MidiMessageSequence& sequence, int semitones, bool includeChannel10)
 {
     if (semitones == 0)
         return;
@@ -16,7 +17,7 @@ inline void transposeNoteEvents (juce::MidiMessageSequence& sequence, int semito
     for (auto* holder : sequence)
     {
         auto& m = holder->message;
-        if (m.isNoteOnOrOff() && (includeDrums || m.getChannel() != 10))
+        if (m.isNoteOnOrOff() && (includeChannel10 || m.getChannel() != 10))
             m.setNoteNumber ((int) juce::jlimit<juce::int64> (0, 127, (juce::int64) m.getNoteNumber() + semitones));
     }
 }

@@ -58,7 +58,7 @@ void applyTransformChain (juce::MidiMessageSequence& sequence, const TransformCh
     if (chain.semitones != 0)
     {
         const bool includeDrums = chain.transposeDrumsSet ? chain.transposeDrums : allNotesOnDrumChannel (sequence);
-        transposeNoteEvents (sequence, chain.semitones, includeDrums);
+        transposeNoteMessages (sequence, chain.semitones, includeDrums);
     }
 
     if (chain.keyShift.enabled)

@@ -183,6 +183,11 @@ public:
 
     /** Hands a snapshot to the audio thread through the slot's triple buffer. */
     void publishClipToSlot (int slot, const RowSnapshot& snapshot);
+
+    /** Raised each time a clip of more than RowSnapshot::maxNotes notes is
+        handed to playback: the upper 32 bits count those hand-overs, the lower
+        32 hold the last such clip's note total. Any thread. */
+    juce::uint64 getCellShortenedWord() const noexcept { return cellShortenedWord.load(); }
     /** Renders every active cell and extra slot cell into its slot again. */
     void republishStackSlots();
     /** Message thread: the latest now-playing record of a stack row. */
@@ -219,6 +224,8 @@ private:
 
     MidiStack::Cell resolveRestoredCell (MidiStack::Cell cell, int index) const;
     void renderCellToSlot (int slot, const MidiStack::Cell& cell, juce::uint64 cellId);
+    /** Every publish into a clip slot goes through here; the stack lock is held. */
+    void writeClipSlotHoldingLock (int slot, const RowSnapshot& snapshot);
     void repairSameSampleNoteOffsRealTime (int row, int n) noexcept;
     void updateNoteOwnershipRealTime (int row, juce::uint64 generation) noexcept;
 
@@ -232,6 +239,7 @@ private:
     int stackPlayScopeIndexB = -1;
     std::atomic<juce::uint64> snapshotGeneration { 0 };
     std::atomic<bool> stackRestoredFromState { false };
+    std::atomic<juce::uint64> cellShortenedWord { 0 };   // written under the stack lock
 
     // The 16 clip slots (0..3 the stack rows), the row renderers and the
     // rows' now-playing records.

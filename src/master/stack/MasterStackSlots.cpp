@@ -15,7 +15,20 @@ void MasterStack::publishClipToSlot (int slot, const RowSnapshot& snapshot)
     if (! juce::isPositiveAndBelow (slot, numClipSlots))
         return;
     const juce::ScopedLock sl (ctx.stackLock);
+    writeClipSlotHoldingLock (slot, snapshot);
+}
+
+void MasterStack::writeClipSlotHoldingLock (int slot, const RowSnapshot& snapshot)
+{
     clipSlots[(size_t) slot].publish (snapshot);
+
+    // The browser shows "Cell shortened" when the sequence moves on; the
+    // total is the clip's note count before it was cut to the snapshot's room.
+    if (snapshot.sourceNoteCount > RowSnapshot::maxNotes)
+    {
+        const auto sequence = (cellShortenedWord.load() >> 32) + 1;
+        cellShortenedWord.store ((sequence << 32) | (juce::uint32) snapshot.sourceNoteCount);
+    }
 }
 
 void MasterStack::copySavedValues (MidiStackModel& model, std::array<MidiStack::Cell, numClipSlots>& slots) const

@@ -106,7 +106,7 @@ std::uint64_t ProcessorStackEngineHost::nextSnapshotId() { return ++owner.snapsh
 void ProcessorStackEngineHost::writeClipSlot (int slot, const RowSnapshot& snapshot)
 {
     if (juce::isPositiveAndBelow (slot, MasterStack::numClipSlots))
-        owner.clipSlots[(size_t) slot].publish (snapshot);
+        owner.writeClipSlotHoldingLock (slot, snapshot);
 }
 
 void ProcessorStackEngineHost::setRowSyncAnchor (int row, std::uint64_t snapshotId)

@@ -1,6 +1,7 @@
 #include "analysis/NoteSequences.h"
 
 #include "analysis/harmony/KeyShift.h"
+#include "analysis/transform/NoteTransposition.h"
 #include "analysis/transform/TransformChain.h"
 
 #include <gtest/gtest.h>
@@ -272,4 +273,26 @@ TEST (TransformSettings, StepsAreBuiltFromTheProcessorsSettings)
     EXPECT_EQ (back.grooveTemplate.steps[1].offset, -2.0);
     EXPECT_EQ (back.grooveTemplate.steps[1].velocity, 1.5f);
     EXPECT_EQ (back.laneStrength, groove.laneStrength);
+}
+
+TEST (NoteTransposition, NotesMoveWithinTheMidiRangeAndChannel10OnlyWhenAsked)
+{
+    const auto shifted = [] (int channel, int note, int semitones, bool includeChannel10)
+    {
+        juce::MidiMessageSequence sequence;
+        sequence.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100), 10.0);
+        sequence.addEvent (juce::MidiMessage::noteOff (channel, note), 20.0);
+        sequence.addEvent (juce::MidiMessage::controllerEvent (channel, 7, 90), 30.0);
+        transposeNoteMessages (sequence, semitones, includeChannel10);
+        EXPECT_EQ (sequence.getEventPointer (0)->message.getVelocity(), 100);
+        EXPECT_EQ (sequence.getEventPointer (2)->message.getControllerValue(), 90);
+        EXPECT_EQ (sequence.getEventPointer (1)->message.getNoteNumber(), sequence.getEventPointer (0)->message.getNoteNumber());
+        return sequence.getEventPointer (0)->message.getNoteNumber();
+    };
+    EXPECT_EQ (shifted (1, 125, 5, false), 127);
+    EXPECT_EQ (shifted (1, 3, 5, false), 8);
+    EXPECT_EQ (shifted (1, 3, -5, false), 0);
+    EXPECT_EQ (shifted (10, 36, 5, false), 36);
+    EXPECT_EQ (shifted (10, 36, 5, true), 41);
+    EXPECT_EQ (shifted (1, 60, 0, true), 60);
 }

@@ -4,6 +4,8 @@
 #include "support/JsonNesting.h"
 #include "support/TestEnvironment.h"
 
+#include "foundation/AppDataFolders.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
 
 #include <gtest/gtest.h>
@@ -204,4 +206,19 @@ TEST_F (BrowseState, ThePreviousGenerationsConfigIsReadUnlessTheJsonReaderRefuse
     ASSERT_TRUE (config.replaceWithText (R"({"watchedFolders": ["/music"], "n": )" + corvane::test::nestingFromDepth (1, true) + "}"));
     EXPECT_EQ (readFolderConfigJson ("watchedFolders", config)[0].toString(), "/music");
     EXPECT_TRUE (readFolderConfigJson ("watchedFolders", home.home().getChildFile ("none.json")).isVoid());
+}
+
+TEST (BrowseSharedValues, UiLanguageKeepsOnlyTheExactCodes)
+{
+    for (const char* kept : { "auto", "en", "ja", "uk" })
+        EXPECT_EQ (normalizeUiLanguage (kept), kept);
+    for (const char* other : { "JA", "zh", "", " en" })
+        EXPECT_EQ (normalizeUiLanguage (other), "auto") << other;
+}
+
+TEST (BrowseSharedValues, ChildrenOfThePreviousGenerationsFolderAreNamedWhetherOrNotTheyExist)
+{
+    corvane::test::ScopedTestHome home;
+    EXPECT_EQ (childOfDataFolderIfPresent ("db/Library.db"),
+               getRoamingAppDataRoot().getChildFile ("db").getChildFile ("Library.db").getFullPathName());
 }

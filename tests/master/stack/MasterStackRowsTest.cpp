@@ -8,6 +8,7 @@
 #include "master/routing/MasterRouting.h"
 #include "master/routing/RegistryHandle.h"
 #include "master/stack/MasterStack.h"
+#include "master/transforms/MasterTransformSettings.h"
 
 #include "registry/SessionRegistry.h"
 #include "registry/SharedWord.h"
@@ -173,5 +174,30 @@ TEST (MasterStackRows, aFlushRequestSilencesTheRowsChannelOnTheHost)
             allNotesOff = true;
     }
     EXPECT_TRUE (allNotesOff);
+}
+TEST (MasterStackRows, aClipOverTheSnapshotsRoomRaisesTheCellShortenedNoticeEachTimeItIsHandedOver)
+{
+    RowsRig rig;
+    auto& p = *rig.processor;
+    EXPECT_EQ (p.getCellShortenedNotice().sequence, 0u);
+
+    auto clip = clipOf (21, 1, 4.0, { { 0.0, 1.0, 60 } });
+    clip->sourceNoteCount = RowSnapshot::maxNotes;
+    p.stack().publishClipToSlot (0, *clip);
+    EXPECT_EQ (p.getCellShortenedNotice().sequence, 0u) << "exactly 4096 notes play whole";
+
+    clip->sourceNoteCount = 5000;
+    p.stack().publishClipToSlot (0, *clip);
+    clip->sourceNoteCount = 7000;
+    p.stack().getStackEngine().publishClipToSlot (1, *clip);   // the engine's path into the slots
+    const auto notice = p.getCellShortenedNotice();
+    EXPECT_EQ (notice.sequence, 2u);
+    EXPECT_EQ (notice.noteTotal, 7000u);
+
+    EXPECT_EQ (p.getMidiInputAdapter(), nullptr);
+    EXPECT_EQ (p.getGrooveRemoteChangeCount(), 0u);
+    p.transforms().noteRemoteGrooveChange();
+    EXPECT_EQ (p.getGrooveRemoteChangeCount(), 1u);
+    EXPECT_EQ (p.getKeyShiftRemoteChangeCount(), 0u);
 }
 } // namespace MasterStackRowsTest
