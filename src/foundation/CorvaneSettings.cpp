@@ -4,11 +4,13 @@
 #include "foundation/BoundedJson.h"
 #include "foundation/DecimalText.h"
 #include "foundation/LegacyPropertiesXml.h"
+#include "platform/NamedLock.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/NoReplaceRename.h"
 
 
 #include <cmath>
+#include <mutex>
 
 using corvane::platform::FileIdentity;
 using corvane::platform::NoReplaceRename;
@@ -115,6 +117,38 @@ const juce::Identifier masterConflictWarnDismissedKey ("masterConflictWarnDismis
 } // namespace
 
 //==============================================================================
+/* Every write of the store is a load, a change and a save of the whole file;
+   two writers that overlap would each save the object they loaded and drop
+   the other's key. The mutex orders the writers of this process (the file
+   lock alone would order them too, but by polling), the flock on the file
+   beside the store orders processes. A holder that dies releases the flock. */
+class CorvaneSettings::WriteLock
+{
+public:
+    explicit WriteLock (const juce::File& settingsFile)
+        : processGuard (processMutex()),
+          fileLock ("settings", settingsFile.getSiblingFile (settingsFile.getFileName() + ".lock"))
+    {
+        // A stuck holder must not cost the user the value being written: after
+        // the wait the write goes ahead unordered, as it would have without a lock.
+        if (! fileLock.tryLock (lockWaitMs))
+            detail::log ("settings.json stays locked by another process, writing without the lock");
+    }
+
+private:
+    static std::mutex& processMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+
+    static constexpr int lockWaitMs = 5000;
+
+    std::lock_guard<std::mutex> processGuard;
+    corvane::platform::NamedLock fileLock;
+};
+
+//==============================================================================
 CorvaneSettings::CorvaneSettings (const juce::File& folder)
 {
     const auto base = folder == juce::File() ? getAppDataRoot() : folder;
@@ -188,6 +222,20 @@ CorvaneSettings::QuarantineOutcome CorvaneSettings::quarantine (const juce::Stri
 
 void CorvaneSettings::save (const juce::var& object) const
 {
+    const WriteLock lock (settingsFile);
+    saveHoldingWriteLock (object);
+}
+
+void CorvaneSettings::update (const std::function<void (juce::DynamicObject& root)>& change) const
+{
+    const WriteLock lock (settingsFile);
+    auto object = load();
+    change (*object.getDynamicObject());
+    saveHoldingWriteLock (object);
+}
+
+void CorvaneSettings::saveHoldingWriteLock (const juce::var& object) const
+{
     if (! detail::isObject (object))
     {
         jassertfalse;
@@ -234,9 +282,7 @@ juce::var CorvaneSettings::getValue (const juce::Identifier& key) const
 
 void CorvaneSettings::setValue (const juce::Identifier& key, const juce::var& value) const
 {
-    auto object = load();
-    object.getDynamicObject()->setProperty (key, value);
-    save (object);
+    update ([&] (juce::DynamicObject& root) { root.setProperty (key, value); });
 }
 
 namespace
@@ -259,11 +305,13 @@ bool CorvaneSettings::getGhostMopEnabled() const
 
 void CorvaneSettings::ensureGhostMopDefault() const
 {
-    auto o = load();
-    if (has (o, ghostMopEnabledKey))
+    if (has (load(), ghostMopEnabledKey))
         return;
-    o.getDynamicObject()->setProperty (ghostMopEnabledKey, true);
-    save (o);
+    update ([] (juce::DynamicObject& root)
+            {
+                if (! root.hasProperty (ghostMopEnabledKey))
+                    root.setProperty (ghostMopEnabledKey, true);
+            });
 }
 
 int CorvaneSettings::getBackgroundScanFolderCursor() const
@@ -389,6 +437,11 @@ void CorvaneSettings::setMasterConflictWarnDismissed() const { setValue (masterC
 void CorvaneSettings::migrateFromLegacyXml() const
 {
     if (settingsFile.existsAsFile() || ! legacyFile.existsAsFile())
+        return;
+
+    // Another process may create the store while this one waits for the lock.
+    const WriteLock lock (settingsFile);
+    if (settingsFile.existsAsFile())
         return;
 
     // A quarantined store means the user's newer settings exist somewhere;

@@ -16,13 +16,17 @@
 // - the "settings.xml" of older versions is migrated once, and never over a
 //   quarantined store.
 //
-// Concurrent read-modify-write cycles are not serialised: the later write
-// wins. CorvaneMCP uses the same file.
+// Writers are serialised: a change is one load, change and save under a
+// mutex for this process and an advisory lock on "settings.json.lock" beside
+// the file for every process (CorvaneMCP uses the same file), so no writer
+// undoes another writer's key. Readers take no lock: the file is replaced
+// whole.
 
 #include "platform/files/FileIdentity.h"
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 #include <vector>
@@ -39,8 +43,15 @@ public:
     juce::var load() const;
 
     /** Replaces the stored object. Refuses (and logs) when the existing file
-        is unreadable; failures are logged. */
+        is unreadable; failures are logged. A save of an object loaded earlier
+        drops what others wrote meanwhile: to change keys, use update. */
     void save (const juce::var& object) const;
+
+    /** Loads the stored object, lets `change` edit it and saves it, all under
+        the write lock, so writers in other threads and processes neither
+        interleave with it nor lose their keys to it. `change` runs while the
+        lock is held: it must not call update or save itself. */
+    void update (const std::function<void (juce::DynamicObject& root)>& change) const;
 
     const juce::File& getSettingsFile() const noexcept { return settingsFile; }
 
@@ -106,6 +117,10 @@ private:
     juce::var getValue (const juce::Identifier& key) const;  // void when missing
     void setValue (const juce::Identifier& key, const juce::var& value) const;
     bool writeText (const juce::String& json) const;
+    void saveHoldingWriteLock (const juce::var& object) const;
+
+    /** Holds the process mutex and the file lock for its lifetime. */
+    class WriteLock;
     enum class QuarantineOutcome
     {
         done,

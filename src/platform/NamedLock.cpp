@@ -40,6 +40,11 @@ juce::String fileNameFor (const juce::String& name)
 
 NamedLock::NamedLock (juce::String lockName) : name (std::move (lockName)) {}
 
+NamedLock::NamedLock (juce::String lockName, juce::File lockFile)
+    : name (std::move (lockName)), givenLockFile (std::move (lockFile))
+{
+}
+
 NamedLock::~NamedLock() { unlock(); }
 
 NamedLock::ScopedWaitTiming::ScopedWaitTiming (WaitTiming timingForThisThread)
@@ -53,6 +58,8 @@ NamedLock::ScopedWaitTiming::~ScopedWaitTiming() { threadWaitTiming = previous; 
 
 juce::File NamedLock::getLockFile() const
 {
+    if (givenLockFile != juce::File())
+        return givenLockFile;
     return XdgFolders::runtimeFolder().getChildFile ("locks").getChildFile (fileNameFor (name));
 }
 

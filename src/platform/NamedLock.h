@@ -23,6 +23,10 @@ public:
     /** Any text is accepted; characters that cannot appear in a file name are
         replaced, so "Global\\Name" and "Global/Name" share one lock file. */
     explicit NamedLock (juce::String name);
+    /** A lock whose file is given rather than derived from a name: for a lock
+        kept beside the file it guards, so that every process reaching that
+        file reaches the same lock whatever its runtime folder. */
+    NamedLock (juce::String name, juce::File lockFile);
     ~NamedLock();
 
     NamedLock (const NamedLock&) = delete;
@@ -39,7 +43,8 @@ public:
     bool isHeld() const noexcept { return descriptor >= 0; }
     const juce::String& getName() const noexcept { return name; }
 
-    /** The file behind the lock (in the runtime folder's "locks" folder). */
+    /** The file behind the lock (in the runtime folder's "locks" folder
+        unless it was given). */
     juce::File getLockFile() const;
 
     /** The clock and the pause that tryLock's waits use on one thread: the
@@ -69,6 +74,7 @@ public:
 
 private:
     juce::String name;
+    juce::File givenLockFile;
     int descriptor = -1;
 };
 

@@ -13,6 +13,9 @@
 #include <cstring>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 struct SettingsFolder
@@ -407,4 +410,59 @@ TEST (CorvaneSettings, aFileInALegacyCodePageIsReadAsLatin1AndNotQuarantined)
         EXPECT_EQ (name, corvane::test::latin1Of (m.bytes));
         EXPECT_TRUE (s.quarantined().isEmpty());
     }
+}
+
+namespace
+{
+/** Writes "<prefix>0" .. "<prefix>199", one key per write. */
+void writeDistinctKeys (const juce::File& folder, const juce::String& prefix)
+{
+    CorvaneSettings settings (folder);
+    for (int i = 0; i < 200; ++i)
+        settings.update ([&] (juce::DynamicObject& root) { root.setProperty (prefix + juce::String (i), i); });
+}
+
+int countKeys (const juce::var& stored, const juce::String& prefix)
+{
+    int found = 0;
+    for (int i = 0; i < 200; ++i)
+        found += stored.getDynamicObject()->hasProperty (prefix + juce::String (i)) ? 1 : 0;
+    return found;
+}
+} // namespace
+
+TEST (CorvaneSettings, writersInTwoProcessesKeepEachOthersKeys)
+{
+    SettingsFolder s;
+    s.write ("{}");
+
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        writeDistinctKeys (s.folder, "child");
+        ::_exit (0);
+    }
+    writeDistinctKeys (s.folder, "parent");
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+
+    const auto stored = s.stored();
+    EXPECT_EQ (countKeys (stored, "child"), 200);
+    EXPECT_EQ (countKeys (stored, "parent"), 200);
+}
+
+TEST (CorvaneSettings, writersOnTwoThreadsKeepEachOthersKeys)
+{
+    SettingsFolder s;
+    s.write ("{}");
+
+    std::thread other ([&] { writeDistinctKeys (s.folder, "other"); });
+    writeDistinctKeys (s.folder, "this");
+    other.join();
+
+    const auto stored = s.stored();
+    EXPECT_EQ (countKeys (stored, "other"), 200);
+    EXPECT_EQ (countKeys (stored, "this"), 200);
 }

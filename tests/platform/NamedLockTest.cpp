@@ -51,6 +51,18 @@ TEST (NamedLock, namesWithPathSeparatorsShareOneLockFileInsideTheLockFolder)
     EXPECT_FALSE (slash.tryLock (0));
 }
 
+TEST (NamedLock, aGivenLockFileIsUsedWhateverTheName)
+{
+    corvane::test::ScopedTestHome home;
+    const auto file = home.home().getChildFile ("data").getChildFile ("store.json.lock");
+    NamedLock first ("one", file), second ("two", file);
+    EXPECT_EQ (first.getLockFile(), file);
+
+    ASSERT_TRUE (first.tryLock (0));
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_FALSE (second.tryLock (0)) << "one file, one lock";
+}
+
 TEST (NamedLock, isReleasedWhenItsHolderProcessDies)
 {
     NamedLock lock ("CorvaneTest_death");

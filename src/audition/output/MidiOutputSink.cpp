@@ -477,14 +477,11 @@ void MidiOutputSink::saveSelectedDevice()
         id = engine->selectedId;
         name = engine->selectedName;
     }
-    CorvaneSettings settings;
-    auto object = settings.load();
-    if (auto* o = object.getDynamicObject())
-    {
-        o->setProperty ("midiPreviewOutputId", id);
-        o->setProperty ("midiPreviewOutputName", name);
-        settings.save (object);
-    }
+    CorvaneSettings().update ([&] (juce::DynamicObject& root)
+                              {
+                                  root.setProperty ("midiPreviewOutputId", id);
+                                  root.setProperty ("midiPreviewOutputName", name);
+                              });
 }
 
 void MidiOutputSink::restoreRememberedDevice()

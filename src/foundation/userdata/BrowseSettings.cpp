@@ -11,12 +11,7 @@ constexpr int recentSearchTermsLimit = 20;
 /** Loads the file, sets one member of its root object and saves it. */
 void setMember (const CorvaneSettings& settings, const juce::Identifier& key, const juce::var& value)
 {
-    auto root = settings.load();
-    if (auto* object = root.getDynamicObject())
-    {
-        object->setProperty (key, value);
-        settings.save (root);
-    }
+    settings.update ([&] (juce::DynamicObject& root) { root.setProperty (key, value); });
 }
 
 juce::var textArray (const juce::StringArray& texts)
@@ -264,12 +259,7 @@ void setLastBrowseCollection (const CorvaneSettings& settings, const ActiveColle
 
 void clearLastBrowseCollection (const CorvaneSettings& settings)
 {
-    auto root = settings.load();
-    if (auto* object = root.getDynamicObject())
-    {
-        object->removeProperty ("lastBrowseCollection");
-        settings.save (root);
-    }
+    settings.update ([] (juce::DynamicObject& root) { root.removeProperty ("lastBrowseCollection"); });
 }
 } // namespace BrowseSettings
 
@@ -277,8 +267,9 @@ namespace
 {
 bool storedBool (const CorvaneSettings& settings, const char* key, bool fallback)
 {
-    const auto value = settings.load()[juce::Identifier (key)];
-    return value.isBool() ? (bool) value : fallback;
+    const auto root = settings.load();
+    auto* object = root.getDynamicObject();
+    return object != nullptr && object->hasProperty (key) ? (bool) object->getProperty (key) : fallback;
 }
 } // namespace
 
@@ -299,6 +290,7 @@ bool getV1PluginNoticeShown (const CorvaneSettings& settings) { return storedBoo
 void setV1PluginNoticeShown (const CorvaneSettings& settings) { setMember (settings, "v1PluginNoticeShown", true); }
 void setLegacyImportPromptShown (const CorvaneSettings& settings) { setMember (settings, "legacyImportPromptShown", true); }
 
+bool getStopPlaybackOnDrag (const CorvaneSettings& settings) { return storedBool (settings, "stopPlaybackOnDrag", true); }
 void setStopPlaybackOnDrag (const CorvaneSettings& settings, bool stop) { setMember (settings, "stopPlaybackOnDrag", stop); }
 void setStopPlaybackOnFocusLost (const CorvaneSettings& settings, bool stop)
 {
@@ -317,4 +309,12 @@ juce::var readFolderConfigJson (const juce::String& key, const juce::File& confi
     if (object == nullptr)
         return {};
     return object->getProperty (juce::Identifier (key));
+}
+
+juce::String childOfDataFolderIfPresent (const juce::String& name)
+{
+    const auto root = getRoamingAppDataRoot();
+    if (root.getFullPathName().isEmpty())
+        return {};
+    return root.getChildFile (name).getFullPathName();
 }

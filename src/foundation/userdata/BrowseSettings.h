@@ -6,9 +6,9 @@
 //
 // Free accessors on a CorvaneSettings store. Nothing is cached: every read
 // loads and parses the file, every write loads it, replaces one member of the
-// root object (in place, or appended when new) and saves it whole. No accessor
-// reports failure; a missing or unreadable file reads as empty. Callers on
-// different threads or processes are not serialised: the last save wins.
+// root object (in place, or appended when new) and saves it whole, under the
+// store's write lock (CorvaneSettings::update). No accessor reports failure; a
+// missing or unreadable file reads as empty.
 
 #include "foundation/CorvaneSettings.h"
 #include "foundation/userdata/ActiveCollection.h"
@@ -73,7 +73,8 @@ bool getTooltipsEnabled (const CorvaneSettings& settings);
 void setDismissedUpdateVersion (const CorvaneSettings& settings, const juce::String& version);
 
 /** The first-run flags of the legacy import and the old plug-in's notice,
-    default false; each setter stores true. */
+    default false; each setter stores true. A present value of another type
+    is converted (null reads false), as everywhere in BrowseSettings. */
 bool getLegacyImportCompleted (const CorvaneSettings& settings);
 void setLegacyImportCompleted (const CorvaneSettings& settings);
 bool getLegacyImportDeclined (const CorvaneSettings& settings);
@@ -82,7 +83,8 @@ bool getV1PluginNoticeShown (const CorvaneSettings& settings);
 void setV1PluginNoticeShown (const CorvaneSettings& settings);
 void setLegacyImportPromptShown (const CorvaneSettings& settings);
 
-/** "stopPlaybackOnDrag" and "stopPlaybackOnFocusLost". */
+/** "stopPlaybackOnDrag" (default true) and "stopPlaybackOnFocusLost". */
+bool getStopPlaybackOnDrag (const CorvaneSettings& settings);
 void setStopPlaybackOnDrag (const CorvaneSettings& settings, bool stop);
 void setStopPlaybackOnFocusLost (const CorvaneSettings& settings, bool stop);
 } // namespace BrowseSettings
@@ -91,3 +93,8 @@ void setStopPlaybackOnFocusLost (const CorvaneSettings& settings, bool stop);
     "config.json"); void when the file is missing, is a folder, does not parse
     or is not an object. */
 juce::var readFolderConfigJson (const juce::String& key, const juce::File& configFile = {});
+
+/** The full path of `name` (which may hold a sub-folder) inside the previous
+    generation's roaming data folder, existing or not; empty when that folder
+    is unknown. */
+juce::String childOfDataFolderIfPresent (const juce::String& name);

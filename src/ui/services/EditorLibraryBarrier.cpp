@@ -5,6 +5,11 @@ void EditorLibraryBarrier::addQueryEngineCancel (std::function<void()> raiseCanc
     queryEngineCancels.push_back (std::move (raiseCancel));
 }
 
+void EditorLibraryBarrier::setQueryEngineResume (std::function<void()> resume)
+{
+    queryEngineResume = std::move (resume);
+}
+
 void EditorLibraryBarrier::addBackgroundPassFlag (Flag& slot)
 {
     backgroundPassFlags.push_back (&slot);
@@ -71,4 +76,6 @@ void EditorLibraryBarrier::resumeLibraryHandles()
         *slot = std::make_shared<std::atomic<bool>> (false);
     libraryPaused->store (false);
     juce::Logger::writeToLog ("pluginDb handles resumed (Windows swap barrier)");
+    if (queryEngineResume)
+        queryEngineResume();
 }

@@ -8,7 +8,8 @@
 // its result tabs' query engines, the slots of its background passes' shared
 // cancel flags (raised at quiesce, replaced by fresh flags at resume, so jobs
 // that kept the old flag stay cancelled), the slot of the current Galaxy
-// scope pass's flag (raised only), the queue of deferred count requests, its library pools and the query service's two pools with its own
+// scope pass's flag (raised only), the queue of deferred count requests, its
+// library pools and the query pools (passes, then pages) with their page
 // connection. Work that starts while isLibraryPaused() holds must not open
 // the library.
 //
@@ -34,6 +35,9 @@ public:
     EditorLibraryBarrier() = default;
 
     void addQueryEngineCancel (std::function<void()> raiseCancel);
+    /** Runs at resume, once the library may be opened again: the engines
+        whose passes or pages the quiesce stopped load again. */
+    void setQueryEngineResume (std::function<void()> resume);
     void addBackgroundPassFlag (Flag& slot);
     /** The current Galaxy scope pass's flag: raised at quiesce when a pass is
         current, left alone at resume (the next pass makes its own). */
@@ -59,6 +63,7 @@ private:
 
     Flag libraryPaused = std::make_shared<std::atomic<bool>> (false);
     std::vector<std::function<void()>> queryEngineCancels;
+    std::function<void()> queryEngineResume;
     std::vector<Flag*> backgroundPassFlags;
     Flag* scopePassFlag = nullptr;
     std::function<void()> clearDeferredCountRequests;

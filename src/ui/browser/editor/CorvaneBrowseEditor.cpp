@@ -14,6 +14,12 @@
 #include "master/stack/MasterStack.h"
 #include "platform/ThreadCpuTime.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/editor/ProcessorQueryHost.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
+#include "ui/browser/filelist/FileListQueryPools.h"
+#include "ui/browser/filelist/FileTableModel.h"
+#include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/browser/tabs/TabState.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "ui/browser/look/UiLanguage.h"
 
@@ -61,8 +67,9 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     ScopedTimingLog totalTiming ("editor-ctor total");
     setWantsKeyboardFocus (true);
 
-    // The query threads every result tab shares.
-    queryService = std::make_unique<BrowseQueryService>();
+    // The query threads, page connection and id lists every result tab shares.
+    queryPools = std::make_unique<FileListQueryPools>();
+    queryHost = std::make_unique<ProcessorQueryHost> (p);
 
     // The language first, so that every text set below is in it.
     UiLanguage::installTranslations (BrowseSettings::getUiLanguage (CorvaneSettings()));
@@ -113,6 +120,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     emptyResultLabel.setJustificationType (juce::Justification::centred);
     content.addChildComponent (emptyResultLabel);
     buildFileTable();
+    buildResultTabs();
 
     content.addAndMakeVisible (statusPanel);
     content.addChildComponent (scanCancelButton);
@@ -127,8 +135,17 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     setUiScale (BrowseSettings::getUiScaleFactor (settings));
     chevronPulsePending = ! BrowseSettings::getChevronAttentionPulseSeen (settings);
 
+    // The active tab on screen and its first pass under way.
+    applyActiveTabToUi();
+    refreshFiles();
+
     // The start-up pages wait until the window can show them.
     postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.runStartupPrompts(); });
+}
+
+FileListQueryHost& CorvaneBrowseEditor::getQueryHost() noexcept
+{
+    return *queryHost;
 }
 
 void CorvaneBrowseEditor::buildImportAndPrompts()
@@ -141,8 +158,12 @@ void CorvaneBrowseEditor::buildImportAndPrompts()
     for (auto* pool : { galaxyScopePool.get(), folderCountPool.get(), galaxyLoadPool.get(), membershipPool.get(),
                         folderRecountPool.get() })
         libraryBarrier.addLibraryPool (*pool);
-    // The query threads open their connections per job: nothing stays open.
-    libraryBarrier.setQueryService (queryService->getPagePool(), queryService->getCountPool(), [] {});
+    // Passes open a connection per job; pages share the pools' connection,
+    // which closes once no page job can use it.
+    libraryBarrier.addQueryEngineCancel ([this] { queryPools->interruptEngines(); });
+    libraryBarrier.setQueryService (queryPools->getPassPool(), queryPools->getPagePool(),
+                                    [this] { queryPools->closePageConnection(); });
+    libraryBarrier.setQueryEngineResume ([this] { resumeQueryEngines(); });
 
     importOverlay = std::make_unique<WindowImportOverlay> (*this);
     windowDialogs = std::make_unique<WindowDialogs> (*this);
@@ -337,12 +358,29 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         legacyImport.reset();
         importOverlay->removeImportOverlay();
 
+        // Every tab is saved, then closed: results still on their way are
+        // dropped. No engine gets a new generation.
+        saveTabs();
+        for (auto& tab : tabs)
+        {
+            tab->closed->store (true);
+            if (tab->engine != nullptr)
+                tab->engine->interruptRunning();
+        }
+        if (fileListEngine != nullptr)
+            fileListEngine->interruptRunning();
+
         workerCancelFlag->exchange (true);
         galaxyScopeCancelFlag->exchange (true);
-        if (queryService != nullptr)
         {
-            ScopedTimingLog timing ("editor-dtor queryService shutdown");
-            queryService->shutdown();
+            // The engines go before the pools they registered with.
+            ScopedTimingLog timing ("editor-dtor query pools shutdown");
+            queryPools->interruptEngines();
+            fileTable.setModel (nullptr);
+            fileListEngine.reset();
+            fileTableModel.reset();
+            tabs.clear();
+            queryPools.reset();
         }
         {
             ScopedTimingLog timing ("editor-dtor galaxyScopePool join");

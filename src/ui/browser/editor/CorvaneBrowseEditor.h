@@ -26,17 +26,21 @@
 #include "foundation/CorvaneSettings.h"
 #include "foundation/userdata/ActiveCollection.h"
 #include "foundation/userdata/FolderScope.h"
+#include "library/database/CorvaneDatabase.h"
 #include "library/database/rules/BrowseColumnFilters.h"
+#include "library/database/rules/BrowseQuery.h"
 #include "ui/browser/controls/ChevronToggleButton.h"
 #include "ui/browser/look/CorvaneLookAndFeel.h"
 #include "ui/browser/controls/EkgStopButton.h"
 #include "ui/browser/controls/SidebarToggleButton.h"
 #include "ui/browser/look/StandaloneWindowLookAndFeel.h"
 #include "ui/browser/controls/TooltipWindowHolder.h"
-#include "ui/browser/editor/BrowseQueryService.h"
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/browser/editor/EditorStatusText.h"
 #include "ui/browser/editor/EditorTimingMonitor.h"
+#include "ui/inspector/strips/BrowseTabStrip.h"
+#include "ui/inspector/strips/StatusBanner.h"
+#include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/services/EditorLegacyImport.h"
 #include "ui/services/EditorLibraryBarrier.h"
 #include "ui/services/EditorNotificationCallbacks.h"
@@ -55,6 +59,12 @@
 #include <vector>
 
 class CorvaneMasterProcessor;
+class FileListQueryEngine;
+class FileListQueryPools;
+class LoopRegionStore;
+
+class FileListQueryHost;
+class ProcessorQueryHost;
 
 class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
                             public juce::DragAndDropContainer,
@@ -298,13 +308,96 @@ public:
     /** The pools the editor's background work runs on (one thread each). */
     enum class Pool { galaxyLoad, galaxyScope, previewBuild, folderCount, membership, legacyImport, folderRecount };
     juce::ThreadPool& getPool (Pool pool) noexcept;
-    BrowseQueryService* getQueryService() const noexcept { return queryService.get(); }
+    /** What every result tab's query engine shares, and the processor as
+        the engines see it. */
+    FileListQueryPools& getQueryPools() noexcept { return *queryPools; }
+    FileListQueryHost& getQueryHost() noexcept;
+
+    //==========================================================================
+    // Result tabs (CorvaneBrowseEditorTabs.cpp). Each tab keeps its own scope,
+    // search, sort, filters, special list, selection, scroll row, table model
+    // and query engine; the active tab's live in the editor.
+    int openCollectionInNewTab (const ActiveCollection& collection);
+    int openFoldersInNewTab (const FolderScope& scope, const juce::String& caption);
+    int addTab (std::shared_ptr<TabState> tab);
+    void switchToTab (int index);
+    void closeTab (int index);
+    void reorderTab (int from, int to);
+    void saveTabs();
+    void storeEditorStateInTab (TabState& tab);
+    void restoreTabStateToEditor (TabState& tab);
+    void applyActiveTabToUi();
+    void updateActiveTabCaption();
+    /** Builds a tab's table model and query engine and wires both to the
+        editor; the callbacks find the tab by weak reference. */
+    void createResultTab (const std::shared_ptr<TabState>& tab);
+    /** The editor's objects every table model paints with. */
+    void bindTableModel (FileTableModel& model);
+    /** The table model's user actions (CorvaneBrowseEditorFileTable.cpp). */
+    void installFileTableCallbacks (FileTableModel& model);
+
+    int getNumTabs() const noexcept { return (int) tabs.size(); }
+    int getActiveTabIndex() const noexcept { return activeTab; }
+    /** Null for an index out of range. */
+    TabState* getTab (int index) const noexcept;
+    FileTableModel* getActiveModel() const noexcept { return fileTableModel.get(); }
+    FileListQueryEngine* getActiveEngine() const noexcept { return fileListEngine.get(); }
+    LoopRegionStore& getLoopRegions() noexcept { return *loopRegions; }
+
+    //==========================================================================
+    // The file list of the active tab (CorvaneBrowseEditorRefresh.cpp).
+    BrowseQuery buildActiveQuery();
+    void applyProvisionalPage (TabState& tab, int generation, juce::int64 lowerBound,
+                               std::vector<CorvaneDatabase::BrowseRow> rows);
+    void applyQueryPassResult (TabState& tab, int generation, juce::int64 total, juce::int64 revealId,
+                               juce::int64 revealRow, juce::int64 selectedId, juce::int64 selectedRow,
+                               double passStartMs, std::vector<CorvaneDatabase::BrowseRow> rows);
+    /** The running pass found the library busy: the old rows stay. */
+    void showLibraryBusy (TabState& tab, bool willRetry);
+    void resolvePendingSelection();
+    void trimSelectionToRowCount();
+    void selectRow (int row);
+    void onFileSelected (juce::int64 fileId);
+    void updateStatusBanner();
+    void updateNoResultsHint();
+
+    // Scope and captions.
+    void applyCollectionScopeToQuery (BrowseQuery& query);
+    void buildScopedQuery (const juce::String& text, BrowseQuery& query);
+    juce::String collectionDisplayName (const ActiveCollection& collection);
+    juce::String describeScope (const std::vector<ActiveCollection>& collections, const FolderScope& scope,
+                                bool compact = false);
+    juce::String specialListTabCaption();
+    const ActiveCollection& primaryActiveCollection() const;
+    void publishActiveFlexibleCollection();
+
+    // The live state of the active tab, for the tab strip, the banner and tests.
+    const std::vector<ActiveCollection>& getActiveCollections() const noexcept { return activeCollections; }
+    const FolderScope& getFolderScope() const noexcept { return folderScope; }
+    const BrowseColumnFilters& getColumnFilters() const noexcept { return columnFilters; }
+    bool isSimilarityActive() const noexcept { return similarityActive; }
+    juce::int64 getSelectedFileId() const noexcept { return selectedFileId; }
+    juce::int64 getPendingRevealId() const noexcept { return pendingRevealId; }
+    juce::Label& getLoadingLabel() noexcept { return loadingLabel; }
+    StatusBanner& getStatusBanner() noexcept { return statusBanner; }
+    BrowseTabStrip& getBrowseTabStrip() noexcept { return browseTabStrip; }
 
 private:
     void buildHeader();
     void buildSidebarAndDrawerToggles();
     void buildSearchBox();
     void buildFileTable();
+    /** Restores the saved tabs (or one default tab), builds each tab's model
+        and engine and takes the active tab's pair. */
+    void buildResultTabs();
+    bool isActiveTab (const TabState& tab) const noexcept;
+    void repaintTabStrip();
+    void wireCentreStrips();
+    void dropRowsBeforeRefresh();
+    void updateSelectedFileInfo();
+    /** After the library file was swapped: engines whose pass or pages the
+        barrier stopped load again. */
+    void resumeQueryEngines();
     void readLayoutSettings();
     void postStandaloneWindowSetup();
     void setUpStandaloneWindow();
@@ -331,11 +424,11 @@ private:
     void bumpRecentGeneration() override { ++recentGeneration; }
     void eraseCollectionCount (const juce::String&) override {}
     void invalidateCollectionCounts() override {}
-    void removeCachedQueryResults (const std::function<bool (const juce::String&)>&) override {}
+    void removeCachedQueryResults (const std::function<bool (const juce::String&)>& predicate) override;
     bool areCollectionCountsEnabled() const override { return false; }
     void refreshCollectionCounts() override {}
-    bool isRecentSelected() const override { return false; }
-    void refreshFiles() override {}
+    bool isRecentSelected() const override;
+    void refreshFiles() override;
     void clearGalaxyLoaded() override { galaxyLoaded = false; }
     std::atomic<juce::int64>& getGalaxyLoadGeneration() override { return galaxyLoadGeneration; }
     bool isScanActiveOrSettling() const override;
@@ -392,6 +485,17 @@ private:
     // Every tab in strip order and the index of the active one.
     std::vector<std::shared_ptr<TabState>> tabs;
     int activeTab = 0;
+    // The active tab's model and engine (parked in its TabState while inactive).
+    std::unique_ptr<FileTableModel> fileTableModel;
+    std::unique_ptr<FileListQueryEngine> fileListEngine;
+    std::unique_ptr<LoopRegionStore> loopRegions;
+    // The strip of result tabs and the banner above the list.
+    BrowseTabStrip browseTabStrip;
+    StatusBanner statusBanner;
+    // The rows shown before a refresh, put back while the library is busy.
+    std::vector<CorvaneDatabase::BrowseRow> rowsBeforeRefresh;
+    juce::int64 totalBeforeRefresh = 0;
+    bool showingRowsBeforeRefresh = false;
 
     // Header.
     juce::Label versionLabel;
@@ -416,7 +520,8 @@ private:
     int draggingColumnId = 0;
 
     // Shared flags and the remaining pools.
-    std::unique_ptr<BrowseQueryService> queryService;
+    std::unique_ptr<FileListQueryPools> queryPools;
+    std::unique_ptr<ProcessorQueryHost> queryHost;
     std::shared_ptr<std::atomic<bool>> workerCancelFlag;
     std::unique_ptr<juce::ThreadPool> folderCountPool, membershipPool;
     std::shared_ptr<std::atomic<bool>> membershipCancelFlag, countCancelFlag;

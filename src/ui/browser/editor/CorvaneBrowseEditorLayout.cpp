@@ -210,6 +210,16 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     }
     y += rowH;
 
+    // The result tabs, then the banner, directly above the list.
+    {
+        const int stripH = juce::jmin (28, freeH());
+        browseTabStrip.setBounds (leftCol, y, bw, stripH);
+        y += stripH;
+        const int bannerH = juce::jmin (24, freeH());
+        statusBanner.setBounds (leftCol, y, bw, bannerH);
+        y += bannerH;
+    }
+
     fileTable.setBounds (leftCol, y, bw, freeH());
     fileTable.setVisible (centerTab == 0);
     {

@@ -14,22 +14,12 @@ namespace
 {
 void writeFlag (const CorvaneSettings& settings, const char* key, bool value)
 {
-    auto root = settings.load();
-    if (auto* object = root.getDynamicObject())
-    {
-        object->setProperty (juce::Identifier (key), value);
-        settings.save (root);
-    }
+    settings.update ([&] (juce::DynamicObject& root) { root.setProperty (juce::Identifier (key), value); });
 }
 
 void writeNumber (const CorvaneSettings& settings, const char* key, int value)
 {
-    auto root = settings.load();
-    if (auto* object = root.getDynamicObject())
-    {
-        object->setProperty (juce::Identifier (key), value);
-        settings.save (root);
-    }
+    settings.update ([&] (juce::DynamicObject& root) { root.setProperty (juce::Identifier (key), value); });
 }
 } // namespace
 

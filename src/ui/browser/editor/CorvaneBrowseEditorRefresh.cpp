@@ -1,0 +1,433 @@
+// The active tab's file list: the query built from scope, search, sort and
+// filters, the refresh that hands it to the tab's engine, the installation of
+// the engine's provisional page and finished pass (in the active tab or a
+// parked one), the selection that survives a refresh, and the automatic
+// audition of a selected file.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "analysis/transform/TransformChain.h"
+#include "audition/AuditionClip.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
+#include "master/library/MasterLibrary.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
+#include "ui/widgets/painters/EditorFormatting.h"
+#include "ui/browser/filelist/FileListQueryPools.h"
+#include "ui/browser/filelist/FileTableModel.h"
+#include "library/database/rules/FileTypeTable.h"
+#include "ui/browser/tabs/BrowseScope.h"
+#include "ui/browser/tabs/ResultTabs.h"
+#include "ui/browser/tabs/TabState.h"
+
+namespace
+{
+BrowseScope::FindSmartCollection smartCollectionsOf (MasterLibrary& library)
+{
+    return [&library] (const juce::String& id) -> const FlexibleCollection* { return library.getFlexibleCollection (id); };
+}
+} // namespace
+
+//==============================================================================
+// Scope and captions.
+
+void CorvaneBrowseEditor::applyCollectionScopeToQuery (BrowseQuery& query)
+{
+    // The By Key group's mode chips come with the collections list: all modes.
+    BrowseScope::applyCollectionScopeToQuery (activeCollections, 0, juce::Time::currentTimeMillis(),
+                                              smartCollectionsOf (processor->library()), query);
+}
+
+void CorvaneBrowseEditor::buildScopedQuery (const juce::String& text, BrowseQuery& query)
+{
+    BrowseScope::applySearchTextToQuery (text, query);
+}
+
+juce::String CorvaneBrowseEditor::collectionDisplayName (const ActiveCollection& collection)
+{
+    return BrowseScope::collectionDisplayName (collection, smartCollectionsOf (processor->library()));
+}
+
+juce::String CorvaneBrowseEditor::describeScope (const std::vector<ActiveCollection>& collections,
+                                                 const FolderScope& scope, bool compact)
+{
+    const auto watched = scope.folderIds.empty() ? std::vector<CorvaneDatabase::WatchedFolder>()
+                                                 : processor->library().getWatchedFolders();
+    return BrowseScope::describeScope (collections, scope, compact, smartCollectionsOf (processor->library()), watched);
+}
+
+juce::String CorvaneBrowseEditor::specialListTabCaption()
+{
+    if (similarityActive && similaritySourceName.isNotEmpty())
+        return (similarityIsRandomSet ? TRANS ("Rnd:") : TRANS ("Sim:")) + similaritySourceName;
+    return describeScope (activeCollections, folderScope);
+}
+
+const CorvaneBrowseEditor::ActiveCollection& CorvaneBrowseEditor::primaryActiveCollection() const
+{
+    static const ActiveCollection allFiles;
+    return activeCollections.empty() ? allFiles : activeCollections.front();
+}
+
+void CorvaneBrowseEditor::publishActiveFlexibleCollection()
+{
+    // The processor keeps no active smart collection yet (its stack follow
+    // and counts read it later); the rule is kept here for when it does.
+    const bool single = ! similarityActive && activeCollections.size() == 1
+                        && activeCollections.front().kind == ActiveCollection::flexible;
+    processor->library().getFlexibleCollections();
+    juce::ignoreUnused (single);
+}
+
+bool CorvaneBrowseEditor::isRecentSelected() const
+{
+    return std::any_of (activeCollections.begin(), activeCollections.end(),
+                        [] (const ActiveCollection& c) { return c.kind == ActiveCollection::recent; });
+}
+
+void CorvaneBrowseEditor::removeCachedQueryResults (const std::function<bool (const juce::String&)>& predicate)
+{
+    // The only cached results are id lists; the play history drops the
+    // lists of queries restricted to recently played files.
+    if (queryPools != nullptr && predicate && predicate ("\nrecent=1\n"))
+        queryPools->dropRecentIdLists();
+}
+
+//==============================================================================
+// Refresh.
+
+BrowseQuery CorvaneBrowseEditor::buildActiveQuery()
+{
+    BrowseQuery query;
+    query.folderIds = folderScope.folderIds;
+    for (const auto& prefix : folderScope.pathPrefixes)
+        query.pathPrefixes.add (prefix);
+    query.sortAscending = sortForwards;
+    applyCollectionScopeToQuery (query);
+    buildScopedQuery (searchText, query);
+    query.sortColumn = ResultTabs::sortCodeForColumn (sortColumnId);
+    return query;
+}
+
+void CorvaneBrowseEditor::refreshFiles()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (fileTableModel == nullptr || fileListEngine == nullptr)
+        return;
+    publishActiveFlexibleCollection();
+
+    if (! similarityActive)
+    {
+        fileListEngine->setQuery (buildActiveQuery(), columnFilters, columnFilters.isAnyActive());
+        fileListEngine->cancel();
+        galaxyScopeCancelFlag->store (true);
+
+        // The rows on screen are kept aside: a busy library shows them again
+        // instead of an empty list.
+        if (! showingRowsBeforeRefresh)
+        {
+            rowsBeforeRefresh.clear();
+            for (int row = 0; row < fileTableModel->getNumRows(); ++row)
+            {
+                auto* r = fileTableModel->getRow (row);
+                if (r == nullptr)
+                    break;
+                rowsBeforeRefresh.push_back (*r);
+            }
+            totalBeforeRefresh = fileTableModel->totalRows;
+        }
+        showingRowsBeforeRefresh = false;
+        fileTableModel->clearRows();
+        pendingSelectionRow = -1;
+        fileTable.updateContent();
+        fileTable.deselectAllRows();
+        updateStatusBanner();
+        updateSelectedFileInfo();
+        fileTable.repaint();
+
+        fileListEngine->requestRefresh();
+        updateActiveTabCaption();
+        return;
+    }
+
+    // A special list is a fixed set of ids: it reloads its rows here; the
+    // list code (find similar, random set) sorts and filters them.
+    fileListEngine->cancel();
+    galaxyScopeCancelFlag->store (true);
+    fileListEngine->takeRerunPending();
+    loadingLabel.setVisible (false);
+    updateNoResultsHint();
+    pendingSelectionRow = -1;
+    fileTableModel->clearRows();
+    fileTableModel->loadedRows = processor->library().getBrowseRowsByIds (similarityResultIds);
+    fileTableModel->totalRows = (juce::int64) fileTableModel->loadedRows.size();
+    fileTableModel->totalIsLowerBound = false;
+    fileTable.updateContent();
+    updateActiveTabCaption();
+    updateStatusBanner();
+    if (const int row = selectedFileId != 0 ? fileTableModel->findFirstRowOfFile (selectedFileId) : -1; row >= 0)
+        selectRow (row);
+    else
+        fileTable.deselectAllRows();
+    fileTable.repaint();
+    updateSelectedFileInfo();
+}
+
+void CorvaneBrowseEditor::applyProvisionalPage (TabState& tab, int generation, juce::int64 lowerBound,
+                                                std::vector<CorvaneDatabase::BrowseRow> rows)
+{
+    const bool active = isActiveTab (tab);
+    auto* model = active ? fileTableModel.get() : tab.model.get();
+    if (model == nullptr)
+        return;
+    if (active && showingRowsBeforeRefresh)
+        dropRowsBeforeRefresh();
+    model->totalRows = juce::jmax ((juce::int64) 0, lowerBound);
+    model->totalIsLowerBound = true;
+    model->storePage (0, std::move (rows));
+    if (! active)
+        return;
+    fileTable.updateContent();
+    updateStatusBanner();
+    loadingLabel.setVisible (false);
+    updateNoResultsHint();
+    fileTable.repaint();
+    CorvaneLog::log ("file-list query: provisional page0 (gen " + juce::String (generation) + ") lower-bound "
+                     + juce::String (lowerBound));
+}
+
+void CorvaneBrowseEditor::applyQueryPassResult (TabState& tab, int generation, juce::int64 total, juce::int64 revealId,
+                                                juce::int64 revealRow, juce::int64 selectedId, juce::int64 selectedRow,
+                                                double passStartMs, std::vector<CorvaneDatabase::BrowseRow> rows)
+{
+    const bool active = isActiveTab (tab);
+    auto* model = active ? fileTableModel.get() : tab.model.get();
+    if (model == nullptr)
+        return;
+    if (active && showingRowsBeforeRefresh)
+        dropRowsBeforeRefresh();
+    model->totalRows = juce::jmax ((juce::int64) 0, total);
+    model->totalIsLowerBound = false;
+    if (! rows.empty())
+        model->storePage (0, std::move (rows));
+
+    // The selection rules, on the editor's live fields or the parked record's.
+    auto& selected = active ? selectedFileId : tab.selectedFileId;
+    auto& byPlay = active ? selectedByPlay : tab.selectedByPlay;
+    auto& reveal = active ? pendingRevealId : tab.pendingRevealId;
+    int rowToSelect = -1;
+    bool deselect = false;
+    if (revealId != 0)
+    {
+        if (revealRow < 0)
+        {
+            deselect = true;
+        }
+        else
+        {
+            selected = revealId;
+            byPlay = false;
+            rowToSelect = (int) revealRow;
+        }
+        reveal = 0;
+    }
+    else if (selectedId != 0 && selectedId == selected)
+    {
+        if (selectedRow >= 0)
+        {
+            rowToSelect = (int) selectedRow;
+        }
+        else
+        {
+            deselect = true;
+            // A file chosen with its play button stays the selected file: it is playing.
+            if (! byPlay)
+            {
+                selected = 0;
+                byPlay = false;
+            }
+        }
+    }
+
+    const auto line = "file-list query: pass done (gen " + juce::String (generation) + ") total " + juce::String (total)
+                      + " in " + juce::String (juce::Time::getMillisecondCounterHiRes() - passStartMs, 1) + " ms";
+    if (active)
+    {
+        trimSelectionToRowCount();
+        fileTable.updateContent();
+        updateStatusBanner();
+        if (rowToSelect >= 0)
+        {
+            selectRow (rowToSelect);
+            model->requestPagesAround (rowToSelect);
+        }
+        else if (deselect)
+        {
+            fileTable.deselectAllRows();
+        }
+        loadingLabel.setVisible (false);
+        updateNoResultsHint();
+        fileTable.repaint();
+        updateSelectedFileInfo();
+    }
+    CorvaneLog::log (line);
+}
+
+void CorvaneBrowseEditor::showLibraryBusy (TabState& tab, bool willRetry)
+{
+    // A pass that has not finished never shows as an empty library: the rows
+    // of the last finished pass come back, as a plain list that asks for no
+    // pages, until a result of the new pass replaces them.
+    if (! isActiveTab (tab) || fileTableModel == nullptr)
+        return;
+    if (! showingRowsBeforeRefresh && fileTableModel->getNumRows() == 0 && ! rowsBeforeRefresh.empty())
+    {
+        fileTableModel->clearRows();
+        fileTableModel->loadedRows = rowsBeforeRefresh;
+        fileTableModel->totalRows = (juce::int64) rowsBeforeRefresh.size();
+        fileTableModel->totalIsLowerBound = totalBeforeRefresh > fileTableModel->totalRows;
+        showingRowsBeforeRefresh = true;
+        fileTable.updateContent();
+        fileTable.repaint();
+        updateStatusBanner();
+    }
+    if (willRetry)
+        showStatusNotice (TRANS ("Library busy, retrying"));
+}
+
+void CorvaneBrowseEditor::dropRowsBeforeRefresh()
+{
+    showingRowsBeforeRefresh = false;
+    fileTableModel->clearRows();
+}
+
+//==============================================================================
+// Selection.
+
+void CorvaneBrowseEditor::trimSelectionToRowCount()
+{
+    if (fileTableModel == nullptr)
+        return;
+    const int rows = fileTableModel->getNumRows();
+    if (fileTable.getLastRowSelected() >= rows)
+        fileTable.getSelectedRows();   // read before the change
+    auto selected = fileTable.getSelectedRows();
+    if (selected.size() > 0 && selected[selected.size() - 1] >= rows)
+    {
+        selected.removeRange ({ rows, std::numeric_limits<int>::max() });
+        fileTable.setSelectedRows (selected, juce::dontSendNotification);
+    }
+}
+
+void CorvaneBrowseEditor::selectRow (int row)
+{
+    if (row == std::numeric_limits<int>::max())
+        fileTable.deselectAllRows();
+    else
+    {
+        fileTable.selectRow (row, false, true);
+        fileTable.scrollToEnsureRowIsOnscreen (row);
+    }
+    updateStatusBanner();
+}
+
+void CorvaneBrowseEditor::resolvePendingSelection()
+{
+    const int row = pendingSelectionRow;
+    pendingSelectionRow = -1;
+    if (row < 0 || fileTableModel == nullptr)
+        return;
+    auto* loaded = fileTableModel->getRow (row);
+    if (loaded != nullptr && fileTable.getSelectedRow() == row && fileTable.isRowSelected (row))
+        onFileSelected (loaded->id);
+}
+
+void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    selectedFileId = fileId;
+    selectedByPlay = false;
+    BrowseSettings::setLastBrowseFileId (settings, fileId);
+    pendingRevealId = 0;
+
+    if (fileTableModel != nullptr)
+        for (int row : fileTableModel->findRowsForFile (fileId))
+            if (auto* r = fileTableModel->getRow (row))
+            {
+                CorvaneLog::log ("Selected file: " + r->filePath);
+                break;
+            }
+    updateSelectedFileInfo();
+
+    auto& audition = processor->audition();
+    const auto state = audition.getPlaybackState();
+    const bool libraryAuditionRunning = state.active && state.dbId > 0;
+    if (! BrowseSettings::getAutoPlayEnabled (settings) && ! libraryAuditionRunning)
+        return;
+    if (fileId > 0 && fileId == audition.getCurrentAuditionDbId())
+        return;
+    if ((state.active && state.dbId == fileId) || (! state.active && state.fileDbId > 0 && state.fileDbId == fileId))
+        return;
+
+    TransformChain chain;
+    if (fileTableModel != nullptr)
+        chain.semitones = fileTableModel->getSemitoneShift (fileId) + 12 * fileTableModel->getOctaveShift (fileId);
+    audition.auditionLibraryFile (fileId, &chain, 0.0, true, AuditionClip::Immediate, true, true, false);
+}
+
+void CorvaneBrowseEditor::updateSelectedFileInfo()
+{
+    // The inspector comes later; what the table shows of the selection is the
+    // mark of a file that is gone from disk.
+    if (fileTableModel == nullptr)
+        return;
+    juce::int64 missing = 0;
+    if (selectedFileId != 0)
+        if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
+            if (auto* r = fileTableModel->getRow (row); r != nullptr && ! juce::File (r->filePath).existsAsFile())
+                missing = selectedFileId;
+    if (missing != fileTableModel->missingFileId)
+    {
+        fileTableModel->missingFileId = missing;
+        fileTable.repaint();
+    }
+}
+
+//==============================================================================
+// The banner and the hint.
+
+void CorvaneBrowseEditor::updateStatusBanner()
+{
+    const juce::int64 total = fileTableModel != nullptr ? fileTableModel->totalRows : 0;
+    const bool lowerBound = fileTableModel != nullptr && fileTableModel->totalIsLowerBound;
+    if (similarityActive && similarityIsRandomSet)
+    {
+        std::vector<StatusBanner::RoleTag> tags { { "REF", 1, juce::Colour (0xff8b6914) } };
+        const std::pair<const char*, std::pair<const char*, int>> roles[] = {
+            { "drums", { "DRUMS", randomSetDrums } }, { "bass", { "BASS", randomSetBass } },
+            { "chord", { "CHORDS", randomSetChords } }, { "melody", { "MEL", randomSetMelodies } } };
+        for (const auto& [typeId, tag] : roles)
+            if (const auto* type = findFileType (typeId))
+                tags.push_back ({ tag.first, tag.second, juce::Colour (type->accent) });
+        statusBanner.setRandomSet (similaritySourceName, total, std::move (tags), randomSetKey);
+    }
+    else if (similarityActive)
+    {
+        statusBanner.setSimilarTo (similaritySourceName, total, lowerBound);
+    }
+    else
+    {
+        const bool wholeLibrary = folderScope.isEmpty() && primaryActiveCollection().kind == ActiveCollection::all;
+        statusBanner.setCounts (total, lowerBound, describeScope (activeCollections, folderScope), searchText,
+                                wholeLibrary, fileTable.getNumSelectedRows());
+    }
+    browseTabStrip.repaint();
+}
+
+void CorvaneBrowseEditor::updateNoResultsHint()
+{
+    // The search box's hint and its "Search all files" fallback belong to
+    // the search flow, which fills this in.
+}
