@@ -145,9 +145,12 @@ bool getLoopPlaybackEnabled (const CorvaneSettings& s) { return editorFlag (s, "
 juce::String getUiLanguage (const CorvaneSettings& s) { return editorText (s, "uiLanguage", "auto"); }
 juce::String getAutoFollowSource (const CorvaneSettings& s) { return editorText (s, "autoFollowSource", "browser"); }
 int getActiveBrowseTab (const CorvaneSettings& s) { return editorInt (s, "activeBrowseTab", 0, -editorAnyInt, editorAnyInt); }
+void setActiveBrowseTab (const CorvaneSettings& s, int index) { setEditorMember (s, "activeBrowseTab", index); }
 
 juce::String getTableHeaderState (const CorvaneSettings& s) { return editorText (s, "browseTableHeaderV3", {}); }
 void setTableHeaderState (const CorvaneSettings& s, const juce::String& state) { setEditorMember (s, "browseTableHeaderV3", state); }
+juce::var getBrowseColumnFilters (const CorvaneSettings& s) { return editorValue (s, "browseColumnFilters"); }
+void setBrowseColumnFilters (const CorvaneSettings& s, const juce::var& filters) { setEditorMember (s, "browseColumnFilters", filters); }
 
 bool getChevronAttentionPulseSeen (const CorvaneSettings& s) { return editorFlag (s, "chevronAttentionPulseSeen", false); }
 void setChevronAttentionPulseSeen (const CorvaneSettings& s) { setEditorMember (s, "chevronAttentionPulseSeen", true); }

@@ -67,10 +67,14 @@ bool getAutoPlayEnabled (const CorvaneSettings&);        // false
 bool getLoopPlaybackEnabled (const CorvaneSettings&);    // true
 juce::String getUiLanguage (const CorvaneSettings&);     // "auto"
 juce::String getAutoFollowSource (const CorvaneSettings&);   // "browser" or "midistack"
-int getActiveBrowseTab (const CorvaneSettings&);         // 0
+int getActiveBrowseTab (const CorvaneSettings&);         // 0, unclamped
+void setActiveBrowseTab (const CorvaneSettings&, int index);
 
 juce::String getTableHeaderState (const CorvaneSettings&);   // "browseTableHeaderV3"
 void setTableHeaderState (const CorvaneSettings&, const juce::String& state);
+/** "browseColumnFilters" as stored (BrowseColumnFilters' JSON); void when absent. */
+juce::var getBrowseColumnFilters (const CorvaneSettings&);
+void setBrowseColumnFilters (const CorvaneSettings&, const juce::var& filters);
 
 bool getChevronAttentionPulseSeen (const CorvaneSettings&);   // false
 void setChevronAttentionPulseSeen (const CorvaneSettings&);   // stores true

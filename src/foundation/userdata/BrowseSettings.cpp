@@ -6,6 +6,7 @@
 namespace
 {
 constexpr int chordFitRecentRefsLimit = 5;
+constexpr int recentSearchTermsLimit = 20;
 
 /** Loads the file, sets one member of its root object and saves it. */
 void setMember (const CorvaneSettings& settings, const juce::Identifier& key, const juce::var& value)
@@ -24,6 +25,28 @@ juce::var textArray (const juce::StringArray& texts)
     for (auto& text : texts)
         array.add (text);
     return array;
+}
+
+/** The first non-empty texts of an array member, up to the limit. */
+juce::StringArray readRecentList (const CorvaneSettings& settings, const char* key, int limit)
+{
+    juce::StringArray entries;
+    const auto root = settings.load();
+    if (auto* array = root[juce::Identifier (key)].getArray())
+        for (auto& element : *array)
+            if (entries.size() < limit && element.toString().isNotEmpty())
+                entries.add (element.toString());
+    return entries;
+}
+
+/** The non-empty ones among the first entries up to the limit. */
+void writeRecentList (const CorvaneSettings& settings, const char* key, const juce::StringArray& entries, int limit)
+{
+    juce::StringArray kept;
+    for (int i = 0; i < juce::jmin (limit, entries.size()); ++i)
+        if (entries[i].isNotEmpty())
+            kept.add (entries[i]);
+    setMember (settings, juce::Identifier (key), textArray (kept));
 }
 
 /** Leading decimal digits after an optional sign; 0 without any. */
@@ -199,22 +222,54 @@ void setBrowseFolderSelectedPaths (const CorvaneSettings& settings, const juce::
 
 juce::StringArray getBrowseChordFitRecentRefs (const CorvaneSettings& settings)
 {
-    juce::StringArray refs;
-    const auto root = settings.load();
-    if (auto* array = root["browseChordFitRecentRefs"].getArray())
-        for (auto& element : *array)
-            if (refs.size() < chordFitRecentRefsLimit && element.toString().isNotEmpty())
-                refs.add (element.toString());
-    return refs;
+    return readRecentList (settings, "browseChordFitRecentRefs", chordFitRecentRefsLimit);
 }
 
 void setBrowseChordFitRecentRefs (const CorvaneSettings& settings, const juce::StringArray& refs)
 {
-    juce::StringArray kept;
-    for (int i = 0; i < juce::jmin (chordFitRecentRefsLimit, refs.size()); ++i)
-        if (refs[i].isNotEmpty())
-            kept.add (refs[i]);
-    setMember (settings, "browseChordFitRecentRefs", textArray (kept));
+    writeRecentList (settings, "browseChordFitRecentRefs", refs, chordFitRecentRefsLimit);
+}
+
+juce::StringArray getRecentSearchTerms (const CorvaneSettings& settings)
+{
+    return readRecentList (settings, "recentSearchTerms", recentSearchTermsLimit);
+}
+
+void setRecentSearchTerms (const CorvaneSettings& settings, const juce::StringArray& terms)
+{
+    writeRecentList (settings, "recentSearchTerms", terms, recentSearchTermsLimit);
+}
+
+bool getLastBrowseCollection (const CorvaneSettings& settings, ActiveCollection& collection)
+{
+    const auto stored = settings.load()["lastBrowseCollection"];
+    auto* object = stored.getDynamicObject();
+    if (object == nullptr || ! object->hasProperty ("kind"))
+        return false;
+    collection.kind = (int) stored["kind"];
+    collection.param = stored["param"].toString();
+    collection.tempoIdx = (int) stored["tempoIdx"];
+    return true;
+}
+
+void setLastBrowseCollection (const CorvaneSettings& settings, const ActiveCollection& collection)
+{
+    auto* object = new juce::DynamicObject();
+    juce::var value (object);
+    object->setProperty ("kind", collection.kind);
+    object->setProperty ("param", collection.param);
+    object->setProperty ("tempoIdx", collection.tempoIdx);
+    setMember (settings, "lastBrowseCollection", value);
+}
+
+void clearLastBrowseCollection (const CorvaneSettings& settings)
+{
+    auto root = settings.load();
+    if (auto* object = root.getDynamicObject())
+    {
+        object->removeProperty ("lastBrowseCollection");
+        settings.save (root);
+    }
 }
 } // namespace BrowseSettings
 

@@ -11,6 +11,7 @@
 // different threads or processes are not serialised: the last save wins.
 
 #include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/ActiveCollection.h"
 #include "foundation/userdata/SavedBrowseTab.h"
 
 #include <juce_core/juce_core.h>
@@ -32,6 +33,14 @@ namespace BrowseSettings
 std::vector<SavedBrowseTab> loadBrowseTabs (const CorvaneSettings& settings);
 void saveBrowseTabs (const CorvaneSettings& settings, const std::vector<SavedBrowseTab>& tabs);
 
+/** "lastBrowseCollection" {"kind": 0..7, "param", "tempoIdx"}: fills the
+    collection and returns true when the member is an object with a "kind";
+    otherwise leaves it untouched. No range check: the sidebar validates. */
+bool getLastBrowseCollection (const CorvaneSettings& settings, ActiveCollection& collection);
+void setLastBrowseCollection (const CorvaneSettings& settings, const ActiveCollection& collection);
+/** Removes the member and saves, also when it was absent. */
+void clearLastBrowseCollection (const CorvaneSettings& settings);
+
 /** Items with a kind and at least an id or a path. */
 std::vector<PinnedBrowseItem> getBrowsePinnedItems (const CorvaneSettings& settings);
 void setBrowsePinnedItems (const CorvaneSettings& settings, const std::vector<PinnedBrowseItem>& items);
@@ -50,6 +59,12 @@ void setBrowseFolderSelectedPaths (const CorvaneSettings& settings, const juce::
 juce::StringArray getBrowseChordFitRecentRefs (const CorvaneSettings& settings);
 /** Stores the non-empty ones among the first five entries. */
 void setBrowseChordFitRecentRefs (const CorvaneSettings& settings, const juce::StringArray& refs);
+
+/** "recentSearchTerms": at most 20 non-empty terms, most recent first. The
+    search box keeps them unique and ordered; these only bound the list. */
+juce::StringArray getRecentSearchTerms (const CorvaneSettings& settings);
+/** Stores the non-empty ones among the first twenty entries. */
+void setRecentSearchTerms (const CorvaneSettings& settings, const juce::StringArray& terms);
 
 /** "tooltipsEnabled", default true. */
 bool getTooltipsEnabled (const CorvaneSettings& settings);

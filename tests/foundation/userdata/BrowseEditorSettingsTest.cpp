@@ -100,3 +100,14 @@ TEST_F (BrowseEditorValues, WritesAreClampedAndKeepTheOtherMembers)
     EXPECT_DOUBLE_EQ ((double) storedMember ("uiScaleFactor"), 0.5);
     EXPECT_EQ (BrowseSettings::getUiLanguage (settings), "de");
 }
+
+TEST_F (BrowseEditorValues, ColumnFiltersAndTheActiveTabAreStoredAsGiven)
+{
+    EXPECT_TRUE (BrowseSettings::getBrowseColumnFilters (settings).isVoid());
+    const auto filters = juce::JSON::parse (R"({"tempo": {"type": 1, "exact": 90}})");
+    BrowseSettings::setBrowseColumnFilters (settings, filters);
+    EXPECT_EQ (juce::JSON::toString (BrowseSettings::getBrowseColumnFilters (settings)), juce::JSON::toString (filters));
+
+    BrowseSettings::setActiveBrowseTab (settings, -3);
+    EXPECT_EQ (BrowseSettings::getActiveBrowseTab (settings), -3) << "the index is not clamped";
+}

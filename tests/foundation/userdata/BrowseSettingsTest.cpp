@@ -129,6 +129,66 @@ TEST_F (BrowseState, RecentReferencesKeepFiveNonEmptyEntries)
         << "the first five entries, without the empty one";
 }
 
+TEST_F (BrowseState, RecentSearchTermsKeepTwentyNonEmptyEntries)
+{
+    juce::StringArray stored;
+    for (int i = 0; i < 25; ++i)
+        stored.add ("term" + juce::String (i));
+    store ("{\"recentSearchTerms\": " + juce::JSON::toString (juce::var (stored), true) + "}");
+    const auto read = BrowseSettings::getRecentSearchTerms (settings);
+    ASSERT_EQ (read.size(), 20);
+    EXPECT_EQ (read[19], "term19");
+
+    store (R"({"recentSearchTerms": ["", "kick", ""]})");
+    EXPECT_EQ (BrowseSettings::getRecentSearchTerms (settings), juce::StringArray ({ "kick" }));
+
+    stored.insert (1, "");
+    BrowseSettings::setRecentSearchTerms (settings, stored);
+    const auto written = storedMember ("recentSearchTerms");
+    ASSERT_TRUE (written.isArray());
+    EXPECT_EQ (written.size(), 19) << "the first twenty entries, without the empty one";
+    EXPECT_EQ (written[18].toString(), "term18");
+}
+
+TEST_F (BrowseState, TheLastCollectionNeedsAKindAndIsNotRangeChecked)
+{
+    ActiveCollection collection;
+    collection.param = "untouched";
+
+    for (const char* json : { R"({})", R"({"lastBrowseCollection": {"param": "House"}})", R"({"lastBrowseCollection": 6})" })
+    {
+        store (json);
+        EXPECT_FALSE (BrowseSettings::getLastBrowseCollection (settings, collection)) << json;
+        EXPECT_EQ (collection.param, "untouched") << json;
+    }
+
+    store (R"({"lastBrowseCollection": {"kind": 9}})");
+    ASSERT_TRUE (BrowseSettings::getLastBrowseCollection (settings, collection));
+    EXPECT_EQ (collection.kind, 9);
+    EXPECT_EQ (collection.param, "") << "absent members read empty";
+
+    store (R"({"first": 1})");
+    BrowseSettings::setLastBrowseCollection (settings, { ActiveCollection::tempoBucket, "p", 2 });
+    EXPECT_EQ (juce::JSON::toString (storedMember ("lastBrowseCollection"), true), R"({"kind": 5, "param": "p", "tempoIdx": 2})");
+    ActiveCollection read;
+    ASSERT_TRUE (BrowseSettings::getLastBrowseCollection (settings, read));
+    EXPECT_EQ (read, (ActiveCollection { ActiveCollection::tempoBucket, "p", 2 }));
+
+    BrowseSettings::clearLastBrowseCollection (settings);
+    EXPECT_FALSE (settings.load().getDynamicObject()->hasProperty ("lastBrowseCollection"));
+    EXPECT_EQ ((int) storedMember ("first"), 1);
+}
+
+TEST_F (BrowseState, SavedTabsNameTheCollectionKindExactly)
+{
+    for (int kind = 0; kind <= 7; ++kind)
+        EXPECT_EQ (ActiveCollection::kindFromName (ActiveCollection::kindName (kind)), kind);
+    EXPECT_EQ (ActiveCollection::kindName (ActiveCollection::keyRoot), "keyRoot");
+    EXPECT_EQ (ActiveCollection::kindName (8), "all");
+    EXPECT_EQ (ActiveCollection::kindFromName ("Genre"), ActiveCollection::all) << "case matters";
+    EXPECT_EQ (ActiveCollection::kindFromName (""), ActiveCollection::all);
+}
+
 TEST_F (BrowseState, ThePreviousGenerationsConfigIsReadUnlessTheJsonReaderRefusesIt)
 {
     const auto config = home.home().getChildFile ("config.json");

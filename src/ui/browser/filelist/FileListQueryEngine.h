@@ -1,0 +1,184 @@
+#pragma once
+
+// FileListQueryEngine: runs one result tab's BrowseQuery against the library
+// in the background and feeds the tab's file table.
+//
+// Design note
+// -----------
+// A pass (start) opens its own read-only connection on the pass pool and
+// delivers, in this order: a provisional first page of 500 rows with the
+// lower bound 501 when a 501st row exists; the result (the total, the rows
+// when they all fit one page, the ranks of the reveal or selected anchor);
+// the pass-ended notice. Queries that cannot be paged cheaply by OFFSET (key
+// terms, a genre, a smart collection full-text search cannot answer, column
+// filters on key, genre or type) are resolved once into the sorted list of
+// matching ids, kept in the pools' cache under buildFileListCacheKey; their
+// pages are then fetched by id. Pages (requestPage) run one at a time on the
+// page pool's shared connection.
+//
+// States: idle, running, running with a rerun pending. start enters running;
+// the pass-ended delivery leaves it and starts the pending rerun. Only cancel
+// raises the generation: every job and posted closure carries the generation
+// it began with, and a delivery of an older one is dropped. interruptRunning
+// stops the running pass and pages without a new generation (quiesce, tab
+// close, tab switch). Once the tab closed flag is set, no callback runs.
+//
+// A pass that finds the library busy or locked tries again a few times after
+// a short pause, telling the owner through onPassBusy, and never delivers a
+// result for an attempt that did not finish; the owner keeps its old rows.
+//
+// Threads: every public function and every callback runs on the message
+// thread. Jobs share only atomics with the engine (held by shared pointers,
+// so a job keeps its own flag after the engine replaced it) and reach the
+// engine only through closures posted to the message thread that test the tab
+// closed flag first; the engine may go before its jobs end.
+//
+//     FileListQueryEngine engine (pools, host, tab.closed, quiescedFlag);
+//     engine.onPassDone = ...;            // then the other callbacks
+//     engine.setQuery (query, filters, hasFilters);
+//     engine.cancel();
+//     engine.requestRefresh();
+
+#include "library/database/CorvaneDatabase.h"
+#include "library/database/rules/BrowseColumnFilters.h"
+#include "library/database/rules/BrowseQuery.h"
+#include "library/database/rules/FlexibleCollection.h"
+#include "ui/browser/filelist/FileListQueryPools.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+/** What the engine needs of the processor; the window adapts
+    CorvaneMasterProcessor to it, tests use a fake. Message thread. */
+class FileListQueryHost
+{
+public:
+    virtual ~FileListQueryHost() = default;
+
+    /** The library file the passes and pages open. */
+    virtual juce::File getLibraryDatabaseFile() const = 0;
+    virtual bool isLibraryScanning() const = 0;
+    /** The processor's copy of the library content sequence. */
+    virtual juce::int64 getLastLibraryContentSeq() const = 0;
+    /** The session registry's library change counter; 0 when not mapped. */
+    virtual juce::uint32 getRegistryLibraryChangeCounter() const = 0;
+    /** A page was asked for: the user is looking at the library now. */
+    virtual void noteForegroundActivity() = 0;
+};
+
+class FileListQueryEngine
+{
+public:
+    using Flag = std::shared_ptr<std::atomic<bool>>;
+    using Generation = std::shared_ptr<std::atomic<int>>;
+    using Rows = std::vector<CorvaneDatabase::BrowseRow>;
+    using IdList = FileListQueryPools::IdList;
+
+    static constexpr int pageSize = 500;
+    static constexpr int firstFetchLimit = pageSize + 1;
+    static constexpr juce::int64 provisionalLowerBound = pageSize + 1;
+    static constexpr int densityThreshold = 20000;
+    static constexpr int slowPassDelayMs = 120;
+    /** Attempts of a pass that finds the library busy, and the pause before
+        the second one (doubled for each later attempt). */
+    static constexpr int busyAttempts = 4;
+    static constexpr int busyFirstPauseMs = 100;
+
+    FileListQueryEngine (FileListQueryPools& pools, FileListQueryHost& host, Flag tabClosed, Flag quiesced);
+    ~FileListQueryEngine();
+
+    FileListQueryEngine (const FileListQueryEngine&) = delete;
+    FileListQueryEngine& operator= (const FileListQueryEngine&) = delete;
+
+    //==============================================================================
+    // Callbacks, set once by the owner after construction; each may be empty.
+
+    std::function<void (int generation, juce::int64 total, juce::int64 revealId, juce::int64 revealRank,
+                        juce::int64 selectedId, juce::int64 selectedRank, double passStartMs, Rows rows)> onPassDone;
+    std::function<void (int generation, juce::int64 lowerBound, Rows rows)> onProvisionalPage;
+    std::function<void (int page, Rows rows)> onPageLoaded;
+    std::function<void (int page)> onPageFailed;
+    std::function<void (bool slowLoadExpected)> onPassStarting;
+    std::function<void()> onPassSlow;
+    std::function<void()> onPassIdle;
+    /** (revealId, selectedId), 0 = none; read once per pass by start. */
+    std::function<std::pair<juce::int64, juce::int64>()> getSelectionAnchors;
+    std::function<void (juce::int64 collectionRef, FlexibleCollection collection, juce::String signature)> onMembershipMissing;
+    /** The running pass found the library busy or locked. With willRetry it
+        tries again shortly (keep the old rows, say "Library busy, retrying");
+        without, it gave up and ends with onPassIdle only. */
+    std::function<void (bool willRetry)> onPassBusy;
+
+    //==============================================================================
+    // Operations (message thread)
+
+    /** Takes the query, copies the filters and aims the query's columnFilters
+        at the copy (null without filters). Starts nothing. */
+    void setQuery (BrowseQuery query, const BrowseColumnFilters& filters, bool hasFilters);
+    /** New generation: raises the pass and page cancel flags and installs a
+        fresh page cancel flag; everything of the older generation is dropped. */
+    void cancel();
+    /** start, or a rerun once the running pass has ended. */
+    void requestRefresh();
+    /** Starts one pass; does not cancel a running one. Nothing while quiesced. */
+    void start();
+    bool takeRerunPending();
+    void clearIdList();
+    /** Stops the running pass and page jobs without a new generation. */
+    void interruptRunning();
+    /** Queues the fetch of rows page * 500 .. page * 500 + 499. Nothing while
+        quiesced. */
+    void requestPage (int page);
+
+    /** After an interrupt (tab switch, database resume): installs a fresh page
+        cancel flag when the current one is raised, so the pages of the
+        current generation load again. Returns whether the last pass ended
+        without delivering its result (interrupted, or the library stayed
+        busy); the owner then refreshes the tab. */
+    bool resumeAfterInterrupt();
+    /** Whether the last pass ended without its result; cleared by start,
+        cancel and a delivered result. */
+    bool isLastPassUnfinished() const noexcept { return lastPassUnfinished; }
+
+    //==============================================================================
+    // State, for the owner and tests
+
+    bool isRunning() const noexcept { return running.load(); }
+    int getGeneration() const noexcept { return generation->load(); }
+    const BrowseQuery& getQuery() const noexcept { return query; }
+    IdList getIdList() const noexcept { return idList; }
+    int getIdListGeneration() const noexcept { return idListGeneration; }
+
+private:
+    struct PassJob;
+    struct PageJob;
+    struct PassOutcome;
+
+    static void runPass (const PassJob& job);
+    static void runPage (const PageJob& job);
+    static PassOutcome runPassAttempt (const PassJob& job, int attempt);
+
+    void deliverResult (const PassOutcome& outcome);
+    void deliverPassEnded (bool finished);
+
+    FileListQueryPools& pools;
+    FileListQueryHost& host;
+    Flag tabClosed;
+    Flag quiesced;
+    Generation generation;
+    Flag passCancel;
+    Flag pageCancel;
+    IdList idList;
+    int idListGeneration = -1;
+    std::atomic<bool> running { false };
+    std::atomic<bool> rerunPending { false };
+    bool lastPassUnfinished = false;
+    BrowseQuery query;
+    BrowseColumnFilters columnFilters;
+    bool hasColumnFilters = false;
+};
