@@ -8,7 +8,8 @@
 // its result tabs' query engines, the slots of its background passes' shared
 // cancel flags (raised at quiesce, replaced by fresh flags at resume, so jobs
 // that kept the old flag stay cancelled), the slot of the current Galaxy
-// scope pass's flag (raised only), the queue of deferred count requests, its library pools and the query service's two pools with its own
+// scope pass's flag (raised only), the queue of deferred count requests, its
+// library pools and the query pools (passes, then pages) with their page
 // connection. Work that starts while isLibraryPaused() holds must not open
 // the library.
 //

@@ -14,6 +14,7 @@
 #include "master/stack/MasterStack.h"
 #include "platform/ThreadCpuTime.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/editor/ProcessorQueryHost.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "ui/browser/look/UiLanguage.h"
 
@@ -61,8 +62,9 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     ScopedTimingLog totalTiming ("editor-ctor total");
     setWantsKeyboardFocus (true);
 
-    // The query threads every result tab shares.
-    queryService = std::make_unique<BrowseQueryService>();
+    // The query threads, page connection and id lists every result tab shares.
+    queryPools = std::make_unique<FileListQueryPools>();
+    queryHost = std::make_unique<ProcessorQueryHost> (p);
 
     // The language first, so that every text set below is in it.
     UiLanguage::installTranslations (BrowseSettings::getUiLanguage (CorvaneSettings()));
@@ -131,6 +133,11 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.runStartupPrompts(); });
 }
 
+FileListQueryHost& CorvaneBrowseEditor::getQueryHost() noexcept
+{
+    return *queryHost;
+}
+
 void CorvaneBrowseEditor::buildImportAndPrompts()
 {
     // Everything that holds or opens a library connection lets go of the
@@ -141,8 +148,11 @@ void CorvaneBrowseEditor::buildImportAndPrompts()
     for (auto* pool : { galaxyScopePool.get(), folderCountPool.get(), galaxyLoadPool.get(), membershipPool.get(),
                         folderRecountPool.get() })
         libraryBarrier.addLibraryPool (*pool);
-    // The query threads open their connections per job: nothing stays open.
-    libraryBarrier.setQueryService (queryService->getPagePool(), queryService->getCountPool(), [] {});
+    // Passes open a connection per job; pages share the pools' connection,
+    // which closes once the page pool has emptied.
+    libraryBarrier.addQueryEngineCancel ([this] { queryPools->interruptEngines(); });
+    libraryBarrier.setQueryService (queryPools->getPassPool(), queryPools->getPagePool(),
+                                    [this] { queryPools->closePageConnection(); });
 
     importOverlay = std::make_unique<WindowImportOverlay> (*this);
     windowDialogs = std::make_unique<WindowDialogs> (*this);
@@ -295,10 +305,10 @@ void CorvaneBrowseEditor::buildFileTable()
     // The restore may bring back a sort the table cannot apply, or hide the handle.
     restoringHeader = true;
     BrowseTableColumns::keepDragHandleFirst (header);
-    const auto sort = BrowseTableColumns::validateSort (header, similarityShown);
+    const auto sort = BrowseTableColumns::validateSort (header, similarityActive);
     sortColumnId = sort.columnId;
     sortForwards = sort.forwards;
-    BrowseTableColumns::showSimilarityColumn (header, similarityShown);
+    BrowseTableColumns::showSimilarityColumn (header, similarityActive);
     restoringHeader = false;
 
     header.addListener (this);
@@ -339,10 +349,11 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
 
         workerCancelFlag->exchange (true);
         galaxyScopeCancelFlag->exchange (true);
-        if (queryService != nullptr)
+        if (queryPools != nullptr)
         {
-            ScopedTimingLog timing ("editor-dtor queryService shutdown");
-            queryService->shutdown();
+            ScopedTimingLog timing ("editor-dtor queryPools drain");
+            queryPools->interruptEngines();
+            queryPools->drain();
         }
         {
             ScopedTimingLog timing ("editor-dtor galaxyScopePool join");

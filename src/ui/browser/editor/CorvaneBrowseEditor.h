@@ -24,16 +24,19 @@
 // every step that needs one skips it; the layout still computes their areas.
 
 #include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/ActiveCollection.h"
+#include "foundation/userdata/FolderScope.h"
+#include "library/database/rules/BrowseColumnFilters.h"
 #include "ui/browser/controls/ChevronToggleButton.h"
 #include "ui/browser/look/CorvaneLookAndFeel.h"
 #include "ui/browser/controls/EkgStopButton.h"
 #include "ui/browser/controls/SidebarToggleButton.h"
 #include "ui/browser/look/StandaloneWindowLookAndFeel.h"
 #include "ui/browser/controls/TooltipWindowHolder.h"
-#include "ui/browser/editor/BrowseQueryService.h"
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/browser/editor/EditorStatusText.h"
 #include "ui/browser/editor/EditorTimingMonitor.h"
+#include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/services/EditorLegacyImport.h"
 #include "ui/services/EditorLibraryBarrier.h"
 #include "ui/services/EditorNotificationCallbacks.h"
@@ -48,8 +51,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 class CorvaneMasterProcessor;
+
+class FileListQueryHost;
+class ProcessorQueryHost;
 
 class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
                             public juce::DragAndDropContainer,
@@ -62,6 +70,10 @@ class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
 public:
     /** The table model of one result tab (ui/browser/filelist/FileTableModel.h). */
     class FileTableModel;
+    /** The record of one result tab (ui/browser/tabs/TabState.h). */
+    struct TabState;
+    /** One active collection of the scope (foundation/userdata). */
+    using ActiveCollection = ::ActiveCollection;
 
     /** The one component every panel lives in; scaled by the UI scale. */
     class ContentComp : public juce::Component
@@ -289,7 +301,10 @@ public:
     /** The pools the editor's background work runs on (one thread each). */
     enum class Pool { galaxyLoad, galaxyScope, previewBuild, folderCount, membership, legacyImport, folderRecount };
     juce::ThreadPool& getPool (Pool pool) noexcept;
-    BrowseQueryService* getQueryService() const noexcept { return queryService.get(); }
+    /** What every result tab's query engine shares, and the processor as
+        the engines see it. */
+    FileListQueryPools& getQueryPools() noexcept { return *queryPools; }
+    FileListQueryHost& getQueryHost() noexcept;
 
 private:
     void buildHeader();
@@ -357,6 +372,33 @@ private:
 
     ContentComp content { *this };
 
+    //==========================================================================
+    // Result tabs: the live state of the active tab. Inactive tabs keep the
+    // same values in their TabState; a switch copies them back and forth.
+    std::vector<ActiveCollection> activeCollections;   // the first is the primary one
+    FolderScope folderScope;
+    juce::String searchText;                            // the search as last run
+    int sortColumnId = 2;
+    bool sortForwards = true;
+    BrowseColumnFilters columnFilters;
+    // The special list (find similar or a random set) shown instead of a query.
+    bool similarityActive = false;
+    bool similarityPreserveOrder = false;
+    bool similarityIsRandomSet = false;
+    std::vector<juce::int64> similarityResultIds;
+    std::unordered_map<juce::int64, float> similarityScores;
+    juce::String similaritySourceName;
+    int randomSetDrums = 0, randomSetBass = 0, randomSetChords = 0, randomSetMelodies = 0;
+    juce::String randomSetKey;
+    // Selection: 0 and -1 mean none.
+    juce::int64 selectedFileId = 0;
+    bool selectedByPlay = false;
+    juce::int64 pendingRevealId = 0;
+    int pendingSelectionRow = -1;
+    // Every tab in strip order and the index of the active one.
+    std::vector<std::shared_ptr<TabState>> tabs;
+    int activeTab = 0;
+
     // Header.
     juce::Label versionLabel;
     EkgStopButton stopAllButton;
@@ -370,21 +412,18 @@ private:
     // Search.
     juce::TextEditor searchBox;
     juce::TextButton searchClearButton { "x" };
-    juce::String searchText;
     bool searchPending = false;
 
     // Centre.
     std::unique_ptr<juce::ThreadPool> galaxyLoadPool, galaxyScopePool, previewBuildPool;
     juce::TableListBox fileTable;
     juce::Label loadingLabel, emptyResultLabel;
-    int sortColumnId = 2;
-    bool sortForwards = true;
-    bool similarityShown = false;
     bool restoringHeader = false;
     int draggingColumnId = 0;
 
     // Shared flags and the remaining pools.
-    std::unique_ptr<BrowseQueryService> queryService;
+    std::unique_ptr<FileListQueryPools> queryPools;
+    std::unique_ptr<ProcessorQueryHost> queryHost;
     std::shared_ptr<std::atomic<bool>> workerCancelFlag;
     std::unique_ptr<juce::ThreadPool> folderCountPool, membershipPool;
     std::shared_ptr<std::atomic<bool>> membershipCancelFlag, countCancelFlag;

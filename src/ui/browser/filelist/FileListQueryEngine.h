@@ -162,9 +162,10 @@ private:
     static void runPass (const PassJob& job);
     static void runPage (const PageJob& job);
     static PassOutcome runPassAttempt (const PassJob& job, int attempt);
+    static void runDensityProbe (CorvaneDatabase& db, BrowseQuery& q, const PassJob& job);
 
-    void deliverResult (const PassOutcome& outcome);
-    void deliverPassEnded (bool finished);
+    void deliverResult (int generationValue, IdList ids, bool fromCache, const juce::String& cacheKey);
+    void deliverPassEnded (bool finished, bool generationCurrent);
 
     FileListQueryPools& pools;
     FileListQueryHost& host;
@@ -177,6 +178,7 @@ private:
     int idListGeneration = -1;
     std::atomic<bool> running { false };
     std::atomic<bool> rerunPending { false };
+    bool passResultDelivered = false;
     bool lastPassUnfinished = false;
     BrowseQuery query;
     BrowseColumnFilters columnFilters;

@@ -1,4 +1,4 @@
-#include "ui/browser/formatting/EditorFormatting.h"
+#include "ui/widgets/painters/EditorFormatting.h"
 
 #include <algorithm>
 

@@ -1,0 +1,132 @@
+#include "ui/browser/filelist/FileListQueryPools.h"
+
+#include "ui/browser/filelist/FileListQueryEngine.h"
+
+#include <algorithm>
+
+FileListQueryPools::FileListQueryPools() : passPool (passThreads), pagePool (pageThreads) {}
+
+FileListQueryPools::~FileListQueryPools()
+{
+    passPool.removeAllJobs (true, drainTimeoutMs);
+    // A page job may be using the connection: it must end before it goes.
+    pagePool.removeAllJobs (true, -1);
+    closePageConnection();
+}
+
+//==============================================================================
+FileListQueryPools::IdList FileListQueryPools::findIdList (const juce::String& key)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    for (auto& entry : idLists)
+    {
+        if (entry.key == key)
+        {
+            entry.useStamp = ++useCounter;
+            return entry.ids;
+        }
+    }
+    return nullptr;
+}
+
+void FileListQueryPools::storeIdList (const juce::String& key, IdList ids)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (ids == nullptr)
+        return;
+
+    auto existing = std::find_if (idLists.begin(), idLists.end(), [&] (const IdListEntry& e) { return e.key == key; });
+    if (existing != idLists.end())
+    {
+        existing->ids = std::move (ids);
+        existing->useStamp = ++useCounter;
+    }
+    else
+    {
+        idLists.push_back ({ key, std::move (ids), ++useCounter });
+    }
+    evictIdLists();
+}
+
+void FileListQueryPools::evictIdLists()
+{
+    auto totalIds = [this] {
+        size_t total = 0;
+        for (const auto& entry : idLists)
+            total += entry.ids->size();
+        return total;
+    };
+
+    while (idLists.size() >= 2 && (idLists.size() > maxIdListEntries || totalIds() > maxCachedIds))
+    {
+        // min_element keeps the earlier entry on equal stamps.
+        auto oldest = std::min_element (idLists.begin(), idLists.end(),
+                                        [] (const IdListEntry& a, const IdListEntry& b) { return a.useStamp < b.useStamp; });
+        idLists.erase (oldest);
+    }
+}
+
+void FileListQueryPools::dropRecentIdLists()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    idLists.erase (std::remove_if (idLists.begin(), idLists.end(),
+                                   [] (const IdListEntry& e) {
+                                       return e.key.contains ("\nrecent=") && ! e.key.contains ("\nrecent=0\n");
+                                   }),
+                   idLists.end());
+}
+
+//==============================================================================
+bool FileListQueryPools::drain()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const bool passDrained = passPool.removeAllJobs (true, drainTimeoutMs);
+    const bool pageDrained = pagePool.removeAllJobs (true, drainTimeoutMs);
+    // A page job that did not stop may still be using the connection.
+    if (pageDrained)
+        closePageConnection();
+    return passDrained && pageDrained;
+}
+
+void FileListQueryPools::closePageConnection()
+{
+    pageConnection.reset();
+    pageConnectionPath.clear();
+}
+
+//==============================================================================
+void FileListQueryPools::addEngine (FileListQueryEngine& engine)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    engines.push_back (&engine);
+}
+
+void FileListQueryPools::removeEngine (FileListQueryEngine& engine)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    engines.erase (std::remove (engines.begin(), engines.end(), &engine), engines.end());
+}
+
+void FileListQueryPools::interruptEngines()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    for (auto* engine : engines)
+        engine->interruptRunning();
+}
+
+//==============================================================================
+CorvaneDatabase* FileListQueryPools::getPageConnection (const juce::String& path)
+{
+    if (pageConnection != nullptr && pageConnection->isOpen() && pageConnectionPath == path)
+        return pageConnection.get();
+
+    closePageConnection();
+    auto connection = std::make_unique<CorvaneDatabase>();
+    // Read-only: a read-write open would migrate and checkpoint, and its
+    // close would optimise, none of which a page read needs.
+    if (! connection->openReadOnly (path))
+        return nullptr;
+    pageConnection = std::move (connection);
+    pageConnectionPath = path;
+    return pageConnection.get();
+}
