@@ -17,6 +17,8 @@
 #include "ui/browser/editor/ProcessorQueryHost.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "ui/browser/look/UiLanguage.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
+#include "ui/browser/tabs/TabState.h"
 
 namespace
 {
@@ -122,6 +124,12 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     // An audition recorded in Recent and a finished Galaxy rebuild.
     processor->library().edits().setPlaybackTrackedCallback ([this] { onRecentCollectionChanged(); });
     processor->library().setGalaxyRebuiltCallback ([this] { requestGalaxyReload(); });
+    // A library change drops what every tab read; decoded patterns repaint the rows.
+    processor->library().setLibraryContentChangedCallback ([this] { resetBackgroundTabs(); });
+    noteCache.onPatternReady = [this, flag = destroyedFlag] {
+        if (! flag->load())
+            onNotePatternReady();
+    };
 
     // Sizing comes last, once every member the layout and the timer read is set.
     registryChangeCounterSeen = processor->library().getRegistryLibraryChangeCounter();
@@ -339,6 +347,8 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
 
         if (auto* host = keyListenerHost.getComponent())
             host->removeKeyListener (this);
+        // The result tabs as they are now open with the next window.
+        saveTabs();
 
         legacyImportCancelFlag->exchange (true);
         legacyImportPool->removeAllJobs (true, -1);
@@ -347,6 +357,15 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         legacyImport.reset();
         importOverlay->removeImportOverlay();
 
+        // No tab takes a result from here on; their passes and pages stop.
+        CorvaneLog::log ("S4a: cancelling " + juce::String ((int) tabs.size()) + " tab engines");
+        for (auto& tab : tabs)
+            if (tab != nullptr)
+            {
+                tab->closed->exchange (true);
+                if (auto* engine = engineOfTab (*tab))
+                    engine->interruptRunning();
+            }
         workerCancelFlag->exchange (true);
         galaxyScopeCancelFlag->exchange (true);
         if (queryPools != nullptr)
@@ -373,6 +392,8 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         }
 
         processor->library().setGalaxyRebuiltCallback (nullptr);
+        processor->library().setLibraryContentChangedCallback (nullptr);
+        noteCache.onPatternReady = nullptr;
         processor->library().edits().setPlaybackTrackedCallback (nullptr);
         notificationCallbacks.reset();
 
