@@ -22,6 +22,8 @@
 #include "ui/browser/tabs/TabState.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "ui/browser/look/UiLanguage.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
+#include "ui/browser/tabs/TabState.h"
 
 namespace
 {
@@ -128,6 +130,12 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     // An audition recorded in Recent and a finished Galaxy rebuild.
     processor->library().edits().setPlaybackTrackedCallback ([this] { onRecentCollectionChanged(); });
     processor->library().setGalaxyRebuiltCallback ([this] { requestGalaxyReload(); });
+    // A library change drops what every tab read; decoded patterns repaint the rows.
+    processor->library().setLibraryContentChangedCallback ([this] { resetBackgroundTabs(); });
+    noteCache.onPatternReady = [this, flag = destroyedFlag] {
+        if (! flag->load())
+            onNotePatternReady();
+    };
 
     // Sizing comes last, once every member the layout and the timer read is set.
     registryChangeCounterSeen = processor->library().getRegistryLibraryChangeCounter();
@@ -350,6 +358,8 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
 
         if (auto* host = keyListenerHost.getComponent())
             host->removeKeyListener (this);
+        // The result tabs as they are now open with the next window.
+        saveTabs();
 
         legacyImportCancelFlag->exchange (true);
         legacyImportPool->removeAllJobs (true, -1);
@@ -358,18 +368,15 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         legacyImport.reset();
         importOverlay->removeImportOverlay();
 
-        // Every tab is saved, then closed: results still on their way are
-        // dropped. No engine gets a new generation.
-        saveTabs();
+        // No tab takes a result from here on; their passes and pages stop.
+        CorvaneLog::log ("S4a: cancelling " + juce::String ((int) tabs.size()) + " tab engines");
         for (auto& tab : tabs)
-        {
-            tab->closed->store (true);
-            if (tab->engine != nullptr)
-                tab->engine->interruptRunning();
-        }
-        if (fileListEngine != nullptr)
-            fileListEngine->interruptRunning();
-
+            if (tab != nullptr)
+            {
+                tab->closed->exchange (true);
+                if (auto* engine = engineOfTab (*tab))
+                    engine->interruptRunning();
+            }
         workerCancelFlag->exchange (true);
         galaxyScopeCancelFlag->exchange (true);
         {
@@ -400,6 +407,8 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         }
 
         processor->library().setGalaxyRebuiltCallback (nullptr);
+        processor->library().setLibraryContentChangedCallback (nullptr);
+        noteCache.onPatternReady = nullptr;
         processor->library().edits().setPlaybackTrackedCallback (nullptr);
         notificationCallbacks.reset();
 

@@ -38,6 +38,7 @@
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/browser/editor/EditorStatusText.h"
 #include "ui/browser/editor/EditorTimingMonitor.h"
+#include "ui/browser/data/NotePatternCache.h"
 #include "ui/inspector/strips/BrowseTabStrip.h"
 #include "ui/inspector/strips/StatusBanner.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
@@ -311,6 +312,78 @@ public:
     /** What every result tab's query engine shares, and the processor as
         the engines see it. */
     FileListQueryPools& getQueryPools() noexcept { return *queryPools; }
+
+    //==========================================================================
+    // What the file table and its tab's engine report, and the fixed lists a
+    // tab can show instead of its query (CorvaneBrowseEditorFileTable.cpp,
+    // CorvaneBrowseEditorSpecialLists.cpp).
+    void createFindSimilarList (juce::int64 sourceId, int mode);
+    void createRandomSetList (juce::int64 referenceId);
+    /** The banner's Re-roll: a new set around the shown set's reference. */
+    void rerollRandomSet();
+    /** The banner's Clear: the tab's query result comes back. */
+    void clearSpecialListAndRefresh();
+    void showFixedRowList();
+    void updateSimilarityColumn();
+    /** Leaves the special list; the caller refreshes. */
+    void clearSpecialList();
+    void askSendRandomSetToMidiStack();
+    void sendRandomSetToMidiStack (bool fillEmptyOnly);
+    /** Plays the file, or stops it when it is the one playing. */
+    void stopAudition (juce::int64 fileId);
+    /** Plays the file from the fraction, or moves the playing file there. */
+    void autoPlaySelection (juce::int64 fileId, double position);
+    void setFileRatingInRows (juce::int64 fileId, int stars);
+    void setFileNotesInRows (juce::int64 fileId, const juce::String& text);
+    /** Notes sent to the library but not confirmed yet win over what a page read. */
+    void applyPendingEditsToRows (std::vector<CorvaneDatabase::BrowseRow>& rows) const;
+    /** After the library changed: background tabs drop their rows, the
+        active one is queried again. */
+    void resetBackgroundTabs();
+    // A tab engine's notices; each acts on the screen only for the active tab.
+    void handlePageLoaded (TabState& tab, int page, std::vector<CorvaneDatabase::BrowseRow> rows);
+    void handlePageFailed (TabState& tab, int page);
+    void handlePassStarting (TabState& tab, bool slowLoadExpected);
+    void handlePassSlow (TabState& tab);
+    void handlePassIdle (TabState& tab);
+    NotePatternCache& getNoteCache() noexcept { return noteCache; }
+    const juce::String& getSelectedFileInfoText() const noexcept { return selectedFileInfoText; }
+    int getTransformVersion() const noexcept { return transformVersion; }
+
+private:
+    void handlePlayClick (juce::int64 fileId, juce::ModifierKeys mods);
+    void handleSortRequest (int columnId, bool forwards);
+    void handleRowContextMenu (FileTableModel& model, int row, juce::Point<int> screenPosition);
+    void showFileContextMenu (std::vector<CorvaneDatabase::BrowseRow> rows, juce::Point<int> screenPosition, int flags);
+    void collectSetTypeTargets (FileTableModel& model, int row, juce::Rectangle<int> bounds);
+    void openSetTypeMenu();
+    void showSetTypeMenu (std::vector<CorvaneDatabase::BrowseRow> rows, const juce::String& typeText, juce::Rectangle<int> bounds);
+    void commitFileNotes (juce::int64 fileId, const juce::String& text);
+    void changeFileShift (FileTableModel& model, juce::int64 fileId, int value, bool octave);
+    void dragSelectedRows (FileTableModel& model, int row);
+    bool areTransformsActive() const;
+    void requestTablePage (FileTableModel& model, int page);
+    std::vector<CorvaneDatabase::BrowseRow> collectSelectedRows (FileTableModel& model);
+    std::vector<FileTableModel*> allTableModels() const;
+    TabState* findTabOfModel (const FileTableModel& model) const;
+    bool isActiveTab (const TabState& tab) const;
+    FileTableModel* modelOfTab (TabState& tab) const;
+    FileListQueryEngine* engineOfTab (TabState& tab) const;
+    void loadSpecialListRows();
+    void showSpecialListAround (juce::int64 fileId);
+    void onNotePatternReady();
+
+    NotePatternCache noteCache;
+    std::unordered_map<juce::int64, juce::String> pendingNotes;   // id -> notes not confirmed yet
+    std::vector<CorvaneDatabase::BrowseRow> setTypeTargets;       // between a type-cell press and its menu
+    juce::Rectangle<int> setTypeBounds;
+    juce::String setTypeText;
+    juce::String selectedFileInfoText;
+    int rememberedGmProgram = -1;
+    int transformVersion = 0;
+    double foregroundListActivityTime = 0.0;
+
+public:
     FileListQueryHost& getQueryHost() noexcept;
 
     //==========================================================================

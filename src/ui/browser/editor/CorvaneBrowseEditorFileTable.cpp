@@ -1,12 +1,497 @@
-// The table model's user actions, wired to the window's file operations.
+// CorvaneBrowseEditor: what the file table of a result tab reports and what
+// its query engine's notices change. The model forwards every click, edit and
+// drag by row index or library id; these handlers turn them into processor
+// calls and window changes. Message thread only.
+//
+// A model's callbacks capture the editor and the model itself: the tab view
+// owns the model and the editor owns the tabs, so they need no liveness
+// test. Everything that reaches a tab later (a page asked for, an engine
+// notice) finds the tab again first and does nothing once it is gone.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/CorvaneLog.h"
+#include "master/audition/MasterAudition.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/library/MasterLibrary.h"
+#include "master/transforms/MasterTransformSettings.h"
+#include "ui/browser/drag/DragCacheWriter.h"
+#include "ui/browser/drag/DragImage.h"
+#include "ui/browser/drag/DragPayload.h"
+#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/filelist/FileTableModel.h"
+#include "ui/browser/tabs/TabState.h"
 
-void CorvaneBrowseEditor::installFileTableCallbacks (FileTableModel&)
+namespace
 {
-    // The file operations behind the eighteen callbacks are wired here by the
-    // file-table handlers; a model without them shows rows and does nothing
-    // on clicks.
+constexpr int maxNotesLength = 500;
+
+/** Columns whose header click changes no order: they show no sortable value. */
+bool ignoresSortRequests (int columnId)
+{
+    switch (columnId)
+    {
+        case BrowseTableColumns::play:
+        case BrowseTableColumns::pattern:
+        case BrowseTableColumns::type:
+        case BrowseTableColumns::dragHandle:
+        case BrowseTableColumns::octave:
+            return true;
+        default:
+            return false;
+    }
+}
+} // namespace
+
+void CorvaneBrowseEditor::installFileTableCallbacks (FileTableModel& model)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    model.patternCache = &noteCache;
+
+    model.onFileSelected = [this] (juce::int64 id) {
+        processor->library().noteLibraryActivity();
+        onFileSelected (id);
+    };
+    model.onPlayClicked = [this] (juce::int64 id, juce::ModifierKeys mods) { handlePlayClick (id, mods); };
+    model.onPatternClicked = [this] (juce::int64 id, double position) { autoPlaySelection (id, position); };
+    model.onSortRequested = [this] (int columnId, bool forwards) { handleSortRequest (columnId, forwards); };
+    model.onRowContextMenu = [this, &model] (int row, juce::Point<int> screenPosition) {
+        handleRowContextMenu (model, row, screenPosition);
+    };
+    model.onRatingClicked = [this] (juce::int64 id, int stars, int) {
+        processor->library().edits().setFileRating (id, stars);
+        setFileRatingInRows (id, stars);
+    };
+    model.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { commitFileNotes (id, text); };
+    model.onDragHandleDragged = [this, &model] (int row, const juce::String&, juce::int64) { dragSelectedRows (model, row); };
+    model.onOctaveChanged = [this, &model] (juce::int64 id, int octave) { changeFileShift (model, id, octave, true); };
+    model.onSemitoneChanged = [this, &model] (juce::int64 id, int semitone) { changeFileShift (model, id, semitone, false); };
+    model.onCellSelectGesture = [this] (int row, juce::ModifierKeys mods, bool isMouseUp) {
+        fileTable.selectRowsBasedOnModifierKeys (row, mods, isMouseUp);
+    };
+    model.onTypeEditPressed = [this, &model] (int row, juce::Rectangle<int> bounds) { collectSetTypeTargets (model, row, bounds); };
+    model.onTypeEditReleased = [this] { openSetTypeMenu(); };
+    model.isDrumsPreviewActive = [this] { return processor->audition().getAuditionGmDrums(); };
+    model.onSelectionSettled = [this] {
+        fileTable.grabKeyboardFocus();
+        updateStatusBanner();
+    };
+    model.onPendingSelectionRow = [this] (int row) {
+        if (row >= 0)
+            processor->library().noteLibraryActivity();
+        pendingSelectionRow = row;
+    };
+    model.onPageNeeded = [this, &model] (int page) { requestTablePage (model, page); };
+    model.isTransposeActive = [this] { return areTransformsActive(); };
+}
+
+//==============================================================================
+// Clicks.
+
+void CorvaneBrowseEditor::handlePlayClick (juce::int64 id, juce::ModifierKeys mods)
+{
+    auto& audition = processor->audition();
+    if (! mods.isShiftDown())
+    {
+        stopAudition (id);
+        return;
+    }
+
+    // Shift toggles the drum preview, which only the built-in synthesiser plays.
+    if (audition.getAuditionOutputTarget() != 0)
+    {
+        stopAudition (id);
+        selectedFileInfoText = "Drums preview needs the Internal Synth";
+        return;
+    }
+    if (audition.getAuditionGmDrums())
+    {
+        audition.setAuditionGmDrums (false);
+        audition.setAuditionGmProgram (rememberedGmProgram);
+    }
+    else
+    {
+        rememberedGmProgram = audition.getAuditionGmProgram();
+        audition.setAuditionGmDrums (true);
+    }
+    stopAudition (id);
+}
+
+void CorvaneBrowseEditor::stopAudition (juce::int64 id)
+{
+    auto& audition = processor->audition();
+    const auto state = audition.getPlaybackState();
+    if (state.active && state.dbId == id)
+    {
+        audition.stopPlayback();
+        return;
+    }
+    audition.auditionLibraryFile (id, nullptr, 0.0, false, 0, true, true, false);
+}
+
+void CorvaneBrowseEditor::autoPlaySelection (juce::int64 id, double position)
+{
+    auto& audition = processor->audition();
+    position = juce::jlimit (0.0, 1.0, position);
+    const auto state = audition.getPlaybackState();
+    if (state.active && state.dbId == id)
+        audition.seekAudition (position);
+    else
+        audition.auditionLibraryFile (id, nullptr, position, false, 0, true, true, false);
+}
+
+void CorvaneBrowseEditor::handleSortRequest (int columnId, bool forwards)
+{
+    if (ignoresSortRequests (columnId))
+        return;
+    // A random set keeps its own order: reference, drums, bass, chords, melodies.
+    if (similarityActive && similarityIsRandomSet)
+        return;
+    // Ratings sort highest first on the first click; the header calls back.
+    if (columnId == BrowseTableColumns::rating && columnId != sortColumnId && forwards)
+    {
+        fileTable.getHeader().setSortColumnId (BrowseTableColumns::rating, false);
+        return;
+    }
+
+    sortColumnId = columnId;
+    sortForwards = forwards;
+    if (similarityActive)
+        showFixedRowList();
+    else
+        refreshFiles();
+}
+
+std::vector<CorvaneBrowseEditor::FileTableModel::Row> CorvaneBrowseEditor::collectSelectedRows (FileTableModel& model)
+{
+    std::vector<FileTableModel::Row> rows;
+    const auto selected = fileTable.getSelectedRows();
+    for (int i = 0; i < selected.size(); ++i)
+        if (const auto* row = model.getRow (selected[i]))
+            rows.push_back (*row);
+    return rows;
+}
+
+void CorvaneBrowseEditor::handleRowContextMenu (FileTableModel& model, int row, juce::Point<int> screenPosition)
+{
+    if (! fileTable.isRowSelected (row))
+        fileTable.selectRow (row);
+    auto items = collectSelectedRows (model);
+    if (! items.empty())
+        showFileContextMenu (std::move (items), screenPosition, 0);
+}
+
+void CorvaneBrowseEditor::showFileContextMenu (std::vector<FileTableModel::Row>, juce::Point<int>, int)
+{
+    // The file context menu comes with the file actions: nothing opens yet.
+}
+
+void CorvaneBrowseEditor::collectSetTypeTargets (FileTableModel& model, int row, juce::Rectangle<int> bounds)
+{
+    setTypeTargets.clear();
+    setTypeBounds = bounds;
+    setTypeText.clear();
+    const auto* clicked = model.getRow (row);
+    if (fileTable.isRowSelected (row) && fileTable.getNumSelectedRows() > 1)
+        setTypeTargets = collectSelectedRows (model);
+    else if (clicked != nullptr)
+        setTypeTargets.push_back (*clicked);
+    if (clicked != nullptr)
+        setTypeText = clicked->classification;
+}
+
+void CorvaneBrowseEditor::openSetTypeMenu()
+{
+    auto targets = std::move (setTypeTargets);
+    setTypeTargets.clear();
+    if (! targets.empty())
+        showSetTypeMenu (std::move (targets), setTypeText, setTypeBounds);
+}
+
+void CorvaneBrowseEditor::showSetTypeMenu (std::vector<FileTableModel::Row>, const juce::String&, juce::Rectangle<int>)
+{
+    // Set Type comes with the file actions: the type cell only shows the badge.
+}
+
+//==============================================================================
+// Edits shown before the library confirms them.
+
+void CorvaneBrowseEditor::commitFileNotes (juce::int64 id, const juce::String& text)
+{
+    const auto cut = text.substring (0, maxNotesLength);
+    pendingNotes[id] = cut;
+    processor->library().edits().updateFileDescription (id, cut);
+    setFileNotesInRows (id, cut);
+}
+
+std::vector<CorvaneBrowseEditor::FileTableModel*> CorvaneBrowseEditor::allTableModels() const
+{
+    std::vector<FileTableModel*> models;
+    if (fileTableModel != nullptr)
+        models.push_back (fileTableModel.get());
+    for (const auto& tab : tabs)
+        if (tab != nullptr && tab->model != nullptr && tab->model.get() != fileTableModel.get())
+            models.push_back (tab->model.get());
+    return models;
+}
+
+void CorvaneBrowseEditor::setFileNotesInRows (juce::int64 id, const juce::String& text)
+{
+    for (auto* model : allTableModels())
+        model->setNotesForFile (id, text);
+    fileTable.repaint();
+}
+
+void CorvaneBrowseEditor::setFileRatingInRows (juce::int64 id, int stars)
+{
+    for (auto* model : allTableModels())
+        for (int row : model->findRowsForFile (id))
+            if (auto* r = model->getRow (row))
+                r->rating = stars;
+    fileTable.repaint();
+}
+
+void CorvaneBrowseEditor::changeFileShift (FileTableModel& model, juce::int64 id, int value, bool octave)
+{
+    value = octave ? juce::jlimit (-4, 4, value) : juce::jlimit (-11, 11, value);
+    for (int row : model.findRowsForFile (id))
+        if (auto* r = model.getRow (row))
+            (octave ? r->octaveOffset : r->semitoneOffset) = value;
+
+    if (octave)
+        processor->library().edits().updateFileOctave (id, value);
+    else
+        processor->library().edits().updateFileSemitone (id, value);
+    if (id == selectedFileId)
+        ++transformVersion;
+
+    // The file playing now is heard shifted from where it was.
+    auto& audition = processor->audition();
+    const auto state = audition.getPlaybackState();
+    if (state.active && state.dbId == id)
+        audition.auditionLibraryFile (id, nullptr, juce::jlimit (0.0, 1.0, (double) state.progress), false, 0, true, false, true);
+    fileTable.updateContent();
+}
+
+//==============================================================================
+// Drags of selected rows out of the window.
+
+void CorvaneBrowseEditor::dragSelectedRows (FileTableModel& model, int row)
+{
+    if (row < 0 || row >= model.getNumRows())
+        return;
+    if (! fileTable.isRowSelected (row))
+        fileTable.selectRow (row, false, false);
+
+    juce::StringArray paths, names;
+    juce::Array<juce::int64> ids;
+    int skipped = 0;
+    const auto selected = fileTable.getSelectedRows();
+    for (int i = 0; i < selected.size(); ++i)
+    {
+        const auto* r = model.getRow (selected[i]);
+        if (r == nullptr)
+        {
+            ++skipped;
+            continue;
+        }
+        auto path = r->filePath;
+        if (r->octaveOffset != 0 || r->semitoneOffset != 0)
+        {
+            const auto shifted = writeDragCacheFile ({ r->filePath, r->octaveOffset, r->semitoneOffset });
+            if (shifted.isNotEmpty())
+                path = shifted;
+        }
+        const juce::File file (path);
+        if (path.isEmpty() || ! file.existsAsFile())
+            continue;
+        paths.add (path);
+        names.add (r->fileName);
+        ids.add (r->id);
+    }
+    if (skipped > 0)
+        CorvaneLog::log ("browse drag: skipped " + juce::String (skipped) + " uncached selected rows");
+    if (paths.isEmpty())
+        return;
+
+    processor->audition().stopPlayback();
+    const auto pattern = noteCache.getReady (ids.getFirst());
+    if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&fileTable))
+        container->startDragging (makeDragPayload (paths, ids), &fileTable, makeDragImage (names, pattern.get(), 0.0), true);
+}
+
+bool CorvaneBrowseEditor::areTransformsActive() const
+{
+    auto& transforms = processor->transforms();
+    return transforms.getDrumMapSettings().enabled || transforms.getChordFitSettings().enabled
+        || transforms.getKeyShiftSettings().enabled || transforms.getGrooveSettingsCopy().enabled;
+}
+
+//==============================================================================
+// Pages and the engine's notices.
+
+CorvaneBrowseEditor::TabState* CorvaneBrowseEditor::findTabOfModel (const FileTableModel& model) const
+{
+    for (size_t i = 0; i < tabs.size(); ++i)
+    {
+        const auto& tab = tabs[i];
+        if (tab == nullptr || tab->closed->load())
+            continue;
+        const bool active = (int) i == activeTab;
+        if ((active && fileTableModel.get() == &model) || (! active && tab->model.get() == &model))
+            return tab.get();
+    }
+    return nullptr;
+}
+
+bool CorvaneBrowseEditor::isActiveTab (const TabState& tab) const
+{
+    return activeTab >= 0 && activeTab < (int) tabs.size() && tabs[(size_t) activeTab].get() == &tab;
+}
+
+CorvaneBrowseEditor::FileTableModel* CorvaneBrowseEditor::modelOfTab (TabState& tab) const
+{
+    return isActiveTab (tab) ? fileTableModel.get() : tab.model.get();
+}
+
+FileListQueryEngine* CorvaneBrowseEditor::engineOfTab (TabState& tab) const
+{
+    return isActiveTab (tab) ? fileListEngine.get() : tab.engine.get();
+}
+
+void CorvaneBrowseEditor::requestTablePage (FileTableModel& model, int page)
+{
+    auto* tab = findTabOfModel (model);
+    if (tab == nullptr || page < 0)
+        return;
+    const auto rows = model.getNumRows();
+    auto* engine = engineOfTab (*tab);
+    if (rows < 1 || (rows - 1) / FileTableModel::rowsPerPage < page || engine == nullptr)
+    {
+        model.forgetPageRequest (page);
+        return;
+    }
+    engine->requestPage (page);
+}
+
+void CorvaneBrowseEditor::handlePageLoaded (TabState& tab, int page, std::vector<FileTableModel::Row> rows)
+{
+    auto* model = modelOfTab (tab);
+    if (model == nullptr)
+        return;
+    applyPendingEditsToRows (rows);
+    const bool fullPage = rows.size() == (size_t) FileTableModel::rowsPerPage;
+    const auto delivered = (int) rows.size();
+    model->storePage (page, std::move (rows));
+
+    // A provisional count grows as full pages arrive.
+    const auto reach = (juce::int64) (page + 1) * FileTableModel::rowsPerPage;
+    const bool grew = model->totalIsLowerBound && fullPage && model->totalRows < reach;
+    if (grew)
+        model->totalRows = reach;
+
+    if (! isActiveTab (tab))
+        return;
+    if (grew)
+    {
+        fileTable.updateContent();
+        updateStatusBanner();
+    }
+    const int rowHeight = fileTable.getRowHeight();
+    const int width = fileTable.getViewport()->getViewWidth();
+    const int first = page * FileTableModel::rowsPerPage;
+    fileTable.getViewport()->getViewedComponent()->repaint (0, first * rowHeight, width, delivered * rowHeight);
+    resolvePendingSelection();
+}
+
+void CorvaneBrowseEditor::handlePageFailed (TabState& tab, int page)
+{
+    if (auto* model = modelOfTab (tab))
+        model->forgetPageRequest (page);
+}
+
+void CorvaneBrowseEditor::handlePassStarting (TabState& tab, bool slowLoadExpected)
+{
+    if (! isActiveTab (tab))
+        return;
+    foregroundListActivityTime = nowMs();
+    if (slowLoadExpected)
+    {
+        loadingLabel.setText ("Loading collection... large collections can take a few seconds", juce::dontSendNotification);
+        loadingLabel.setVisible (true);
+        loadingLabel.toFront (false);
+    }
+    else
+    {
+        loadingLabel.setText ("Loading...", juce::dontSendNotification);
+    }
+    emptyResultLabel.setVisible (false);
+}
+
+void CorvaneBrowseEditor::handlePassSlow (TabState& tab)
+{
+    if (! isActiveTab (tab) || centerTab != 0)
+        return;
+    foregroundListActivityTime = nowMs();
+    // The collection counts would give way here; they come with the sidebar.
+    if (fileTableModel == nullptr || fileTableModel->getNumRows() == 0)
+    {
+        loadingLabel.setVisible (true);
+        loadingLabel.toFront (false);
+        emptyResultLabel.setVisible (false);
+    }
+}
+
+void CorvaneBrowseEditor::handlePassIdle (TabState& tab)
+{
+    if (! isActiveTab (tab))
+        return;
+    foregroundListActivityTime = nowMs();
+    loadingLabel.setVisible (false);
+}
+
+void CorvaneBrowseEditor::applyPendingEditsToRows (std::vector<FileTableModel::Row>& rows) const
+{
+    if (pendingNotes.empty())
+        return;
+    for (auto& row : rows)
+        if (const auto found = pendingNotes.find (row.id); found != pendingNotes.end())
+            row.description = found->second;
+}
+
+//==============================================================================
+// Library changes and decoded patterns.
+
+void CorvaneBrowseEditor::resetBackgroundTabs()
+{
+    removeCachedQueryResults ([] (const juce::String&) { return true; });
+    // Background tabs keep nothing read before the change; each queries again
+    // when it is shown.
+    for (size_t i = 0; i < tabs.size(); ++i)
+    {
+        auto& tab = tabs[i];
+        if ((int) i == activeTab || tab == nullptr)
+            continue;
+        if (tab->engine != nullptr)
+        {
+            tab->engine->cancel();
+            tab->engine->clearIdList();
+        }
+        if (tab->model != nullptr)
+            tab->model->clearRows();
+    }
+    noteCache.clear();
+    refreshFiles();
+    requestGalaxyReload();
+    registryChangeCounterSeen = processor->library().getRegistryLibraryChangeCounter();
+}
+
+void CorvaneBrowseEditor::onNotePatternReady()
+{
+    if (destroyedFlag->load())
+        return;
+    // Thumbnails of the rows repaint; the Galaxy, the grid, the Chord Fit and
+    // Analysis panels and the detail roll come with their subsystems.
+    fileTable.repaint();
 }

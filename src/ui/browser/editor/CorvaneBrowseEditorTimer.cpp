@@ -11,6 +11,10 @@
 #include "master/routing/MasterRouting.h"
 #include "master/routing/RegistryHandle.h"
 #include "registry/SessionRegistry.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
+#include "ui/browser/tabs/TabState.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -62,6 +66,13 @@ void CorvaneBrowseEditor::timerCallback()
         updateNotice->setVisible (juce::Component::getCurrentlyModalComponent() == nullptr
                                   || juce::Component::getCurrentlyModalComponent() == updateNotice.get());
 
+    // While any tab's list is being read, background library work waits.
+    if (std::any_of (tabs.begin(), tabs.end(), [this] (const auto& tab) {
+            auto* engine = tab != nullptr ? engineOfTab (*tab) : nullptr;
+            return engine != nullptr && engine->isRunning();
+        }))
+        processor->library().noteLibraryActivity();
+
     // The rest runs on every third tick.
     if (++slowTickCounter % 3 != 0)
         return;
@@ -75,12 +86,20 @@ void CorvaneBrowseEditor::timerCallback()
             rebuildUiScaleChoices();
     }
 
-    // Another process changed the library: re-read the content sequence.
-    const auto counter = processor->library().getRegistryLibraryChangeCounter();
-    if (counter != registryChangeCounterSeen)
+    // A search typed while live typing is on runs here, at most every 60 ms.
+    if (searchPending)
     {
-        registryChangeCounterSeen = counter;
+        searchPending = false;
+        clearSpecialList();
+        refreshFiles();
+    }
+
+    // Another process changed the library: re-read the content sequence and
+    // drop what every tab read before (the reset records the new counter).
+    if (processor->library().getRegistryLibraryChangeCounter() != registryChangeCounterSeen)
+    {
         processor->library().refreshLibraryContentSeq();
+        resetBackgroundTabs();
     }
 
     // Scan controls, notices that expire, the status text.
@@ -142,6 +161,7 @@ EditorStatusSnapshot CorvaneBrowseEditor::takeStatusSnapshot()
         processor->library().getBackfillProgress (s.backfillDone, s.backfillTotal);
     s.filterOrSearchActive = searchText.isNotEmpty();
     s.shortNotice = shortNotice;
+    s.selectedInfo = selectedFileInfoText;
 
     const auto mods = juce::ModifierKeys::currentModifiers;
     s.tipsApply = isMouseOverOrDragging (true) && juce::Process::isForegroundProcess();

@@ -4,6 +4,7 @@
 // is a local server: nothing leaves the machine.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
+#include "ui/browser/filelist/FileTableModel.h"
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
@@ -390,6 +391,50 @@ TEST_F (BrowseEditorServices, AGalaxyRebuildDropsTheLoadedPointsAndOutdatesARunn
     editor->requestGalaxyReload();
     EXPECT_EQ (editor->currentGalaxyLoadGeneration(), generation + 2);
     EXPECT_FALSE (editor->isGalaxyReloadPending()) << "no scan runs";
+    closeEditor (editor);
+}
+
+//==============================================================================
+// The file table's callbacks: every action reaches the window by library id.
+
+TEST_F (BrowseEditorServices, TableRatingAndNotesEditsReachTheLibraryByTheirId)
+{
+    ASSERT_TRUE (pumpUntil ([&] { return processor->library().isDatabaseReady(); }));
+    ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, date_added) VALUES (7, 'x.mid', '/nowhere/x.mid', 0)"));
+    auto editor = openOnDesktop();
+    CorvaneBrowseEditor::FileTableModel model;
+    editor->installFileTableCallbacks (model);
+
+    model.onRatingClicked (7, 4, 0);
+    ASSERT_TRUE (pumpUntil ([&] { return scalarOnLibrary ("SELECT rating FROM midi_files WHERE id = 7") == 4; }));
+
+    // A note is cut to 500 characters before it is stored.
+    model.onNotesChanged (7, juce::String::repeatedString ("n", 501));
+    ASSERT_TRUE (pumpUntil ([&] { return scalarOnLibrary ("SELECT length(description) FROM midi_files WHERE id = 7") == 500; }));
+    closeEditor (editor);
+}
+
+TEST_F (BrowseEditorServices, TableSortRequestsSkipColumnsWithoutAnOrderAndRatingsStartHighestFirst)
+{
+    auto editor = openOnDesktop();
+    CorvaneBrowseEditor::FileTableModel model;
+    editor->installFileTableCallbacks (model);
+
+    // Play, Pattern, Type, the drag handle and Octave have no order.
+    for (int column : { 1, 3, 7, 9, 17 })
+    {
+        model.onSortRequested (column, true);
+        EXPECT_EQ (editor->getSortColumnId(), 2) << "column " << column;
+    }
+    model.onSortRequested (16, false);
+    EXPECT_EQ (editor->getSortColumnId(), 16) << "Comments sorts";
+
+    model.onSortRequested (8, true);
+    deliverPendingMessages();   // the header reports its new sort later
+    EXPECT_EQ (editor->getSortColumnId(), 8);
+    EXPECT_FALSE (editor->isSortForwards()) << "the first click on Rating sorts highest first";
+    model.onSortRequested (8, true);
+    EXPECT_TRUE (editor->isSortForwards()) << "a second click toggles as usual";
     closeEditor (editor);
 }
 } // namespace CorvaneBrowseEditorServicesTest

@@ -1,0 +1,236 @@
+// CorvaneBrowseEditor: the fixed lists a tab can show instead of its query
+// (a find-similar list around a source file, a random set around a reference
+// file), and the random set's way into the MidiStack grid. Message thread.
+//
+// While a list is shown, `similarityActive` is set and the tab's engine stays
+// idle: the list's ids and scores live in the window (and in the tab's record
+// when the tab is left), refreshFiles re-reads those files, and a find-similar
+// list is sorted in memory (FixedListOrder). clearSpecialList gives the tab
+// back to its query; the caller refreshes.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/CorvaneLog.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/library/MasterLibrary.h"
+#include "master/stack/MasterStack.h"
+#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
+#include "ui/browser/filelist/FileTableModel.h"
+#include "ui/browser/filelist/FixedListOrder.h"
+
+void CorvaneBrowseEditor::createFindSimilarList (juce::int64 sourceId, int mode)
+{
+    const auto source = processor->library().getLibraryFileById (sourceId);
+    if (! source.found)
+    {
+        CorvaneLog::log ("Find Similar List: source not found id=" + juce::String (sourceId));
+        return;
+    }
+    if (fileTableModel == nullptr)
+        return;
+    const auto similar = processor->library().findSimilarFiles (sourceId, mode);
+
+    similarityActive = true;
+    similarityPreserveOrder = false;
+    similarityIsRandomSet = false;
+    similarityResultIds.clear();
+    similarityScores.clear();
+    similaritySourceName = source.fileName;
+    randomSetDrums = randomSetBass = randomSetChords = randomSetMelodies = 0;
+    randomSetKey.clear();
+    fileTableModel->randomSetActive = false;
+    fileTableModel->randomSetReferenceId = 0;
+
+    similarityResultIds.push_back (sourceId);
+    similarityScores[sourceId] = 1.0f;
+    for (const auto& file : similar)
+    {
+        if (file.id == sourceId)
+            continue;
+        similarityResultIds.push_back (file.id);
+        if (file.similarity > 0.0f)
+            similarityScores[file.id] = file.similarity;
+    }
+
+    loadSpecialListRows();
+    updateSimilarityColumn();
+    sortColumnId = BrowseTableColumns::similarity;
+    sortForwards = false;
+    fileTable.getHeader().setSortColumnId (BrowseTableColumns::similarity, false);
+    showFixedRowList();
+    showSpecialListAround (sourceId);
+}
+
+void CorvaneBrowseEditor::createRandomSetList (juce::int64 referenceId)
+{
+    if (fileTableModel == nullptr)
+        return;
+    auto set = processor->library().createRandomSet (referenceId);
+    if (set.ids.empty())
+    {
+        CorvaneLog::log ("Create Random Set List: empty result id=" + juce::String (referenceId));
+        return;
+    }
+
+    similarityActive = true;
+    similarityPreserveOrder = true;
+    similarityIsRandomSet = true;
+    similarityResultIds = std::move (set.ids);
+    similarityScores = std::move (set.scores);
+    similaritySourceName = set.referenceName;
+    randomSetDrums = set.drumCount;
+    randomSetBass = set.bassCount;
+    randomSetChords = set.chordCount;
+    randomSetMelodies = set.melodyCount;
+    randomSetKey = set.key;
+    fileTableModel->randomSetActive = true;
+    fileTableModel->randomSetReferenceId = referenceId;
+
+    loadSpecialListRows();
+    updateSimilarityColumn();
+    showSpecialListAround (referenceId);
+}
+
+void CorvaneBrowseEditor::loadSpecialListRows()
+{
+    pendingSelectionRow = -1;
+    if (fileListEngine != nullptr)
+    {
+        fileListEngine->cancel();
+        fileListEngine->clearIdList();
+    }
+    fileTableModel->clearRows();
+    // Ids gone from the library meanwhile are left out; the list shows the rest.
+    fileTableModel->loadedRows = processor->library().getBrowseRowsByIds (similarityResultIds);
+    fileTableModel->totalRows = (juce::int64) fileTableModel->loadedRows.size();
+    fileTableModel->totalIsLowerBound = false;
+}
+
+void CorvaneBrowseEditor::showSpecialListAround (juce::int64 fileId)
+{
+    centerTab = 0;
+    layoutStatusAndToolbars();
+    updateActiveTabCaption();
+    updateStatusBanner();
+
+    selectedFileId = fileId;
+    selectedByPlay = false;
+    trimSelectionToRowCount();
+    fileTable.updateContent();
+    updateStatusBanner();
+    const int row = fileTableModel->findFirstRowOfFile (fileId);
+    if (row >= 0)
+        fileTable.selectRow (row);
+    fileTable.repaint();
+}
+
+void CorvaneBrowseEditor::showFixedRowList()
+{
+    if (! similarityActive || fileTableModel == nullptr)
+        return;
+    auto& rows = fileTableModel->loadedRows;
+    FixedListOrder::sortRows (rows, similarityScores, sortColumnId, sortForwards);
+    similarityResultIds.clear();
+    for (const auto& row : rows)
+        similarityResultIds.push_back (row.id);
+    trimSelectionToRowCount();
+    fileTable.updateContent();
+    fileTable.repaint();
+}
+
+void CorvaneBrowseEditor::updateSimilarityColumn()
+{
+    if (fileTableModel != nullptr)
+        fileTableModel->similarityActive = similarityActive;
+    restoringHeader = true;
+    BrowseTableColumns::showSimilarityColumn (fileTable.getHeader(), similarityActive);
+    restoringHeader = false;
+}
+
+void CorvaneBrowseEditor::clearSpecialList()
+{
+    const bool wasShown = similarityActive;
+    similarityActive = similarityPreserveOrder = similarityIsRandomSet = false;
+    similarityResultIds.clear();
+    similarityScores.clear();
+    similaritySourceName.clear();
+    randomSetDrums = randomSetBass = randomSetChords = randomSetMelodies = 0;
+    randomSetKey.clear();
+    if (fileTableModel != nullptr)
+    {
+        fileTableModel->randomSetActive = false;
+        fileTableModel->randomSetReferenceId = 0;
+    }
+
+    if (sortColumnId == BrowseTableColumns::similarity)
+    {
+        sortColumnId = BrowseTableColumns::name;
+        sortForwards = true;
+        fileTable.getHeader().setSortColumnId (BrowseTableColumns::name, true);
+    }
+    updateSimilarityColumn();
+    layoutStatusAndToolbars();
+    updateActiveTabCaption();
+    updateStatusBanner();
+    if (wasShown && fileTableModel != nullptr)
+        fileTable.repaint();
+}
+
+void CorvaneBrowseEditor::rerollRandomSet()
+{
+    if (fileTableModel != nullptr && fileTableModel->randomSetReferenceId != 0)
+        createRandomSetList (fileTableModel->randomSetReferenceId);
+}
+
+void CorvaneBrowseEditor::clearSpecialListAndRefresh()
+{
+    clearSpecialList();
+    refreshFiles();
+}
+
+//==============================================================================
+// The random set into the MidiStack grid.
+
+void CorvaneBrowseEditor::askSendRandomSetToMidiStack()
+{
+    if (! processor->stack().hasLoadedStackCells())
+    {
+        sendRandomSetToMidiStack (false);
+        return;
+    }
+
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                             .withTitle ("MidiStack contains files")
+                             .withMessage ("Some cells are already filled. How would you like to proceed?")
+                             .withButton ("Overwrite All")
+                             .withButton ("Fill empty only")
+                             .withButton ("Cancel")
+                             .withAssociatedComponent (this);
+    // Three buttons answer 1, 2 and 0; closing the box answers 0.
+    juce::AlertWindow::showAsync (options, [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this)] (int result) {
+        if (auto* editor = safe.getComponent(); editor != nullptr && (result == 1 || result == 2))
+            editor->sendRandomSetToMidiStack (result == 2);
+    });
+}
+
+void CorvaneBrowseEditor::sendRandomSetToMidiStack (bool fillEmptyOnly)
+{
+    if (destroyedFlag->load())
+        return;
+    auto& stack = processor->stack();
+    const auto rows = stack.getStackPlaybackStatus();
+    if (std::any_of (rows.begin(), rows.end(), [] (const auto& row) { return row.audible; }))
+        stack.stopStack();
+
+    const auto picks = stack.buildRandomSetForGrid (fillEmptyOnly);
+    if (picks.empty())
+    {
+        CorvaneLog::log ("Send Random Set to MidiStack: empty");
+        return;
+    }
+    const int written = stack.applyRandomSetToGrid (picks);
+    // The MidiStack grid, when it exists, reads the processor on its next refresh.
+    CorvaneLog::log ("Send Random Set to MidiStack written=" + juce::String (written));
+}
