@@ -366,7 +366,6 @@ private:
     std::vector<CorvaneDatabase::BrowseRow> collectSelectedRows (FileTableModel& model);
     std::vector<FileTableModel*> allTableModels() const;
     TabState* findTabOfModel (const FileTableModel& model) const;
-    bool isActiveTab (const TabState& tab) const;
     FileTableModel* modelOfTab (TabState& tab) const;
     FileListQueryEngine* engineOfTab (TabState& tab) const;
     void loadSpecialListRows();

@@ -345,11 +345,6 @@ CorvaneBrowseEditor::TabState* CorvaneBrowseEditor::findTabOfModel (const FileTa
     return nullptr;
 }
 
-bool CorvaneBrowseEditor::isActiveTab (const TabState& tab) const
-{
-    return activeTab >= 0 && activeTab < (int) tabs.size() && tabs[(size_t) activeTab].get() == &tab;
-}
-
 CorvaneBrowseEditor::FileTableModel* CorvaneBrowseEditor::modelOfTab (TabState& tab) const
 {
     return isActiveTab (tab) ? fileTableModel.get() : tab.model.get();

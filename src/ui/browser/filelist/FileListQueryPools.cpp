@@ -2,6 +2,8 @@
 
 #include "ui/browser/filelist/FileListQueryEngine.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 
 FileListQueryPools::FileListQueryPools() : passPool (passThreads), pagePool (pageThreads) {}
