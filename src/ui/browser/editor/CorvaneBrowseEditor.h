@@ -24,6 +24,7 @@
 // every step that needs one skips it; the layout still computes their areas.
 
 #include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/ActiveCollection.h"
 #include "ui/browser/controls/ChevronToggleButton.h"
 #include "ui/browser/look/CorvaneLookAndFeel.h"
 #include "ui/browser/controls/EkgStopButton.h"
@@ -62,6 +63,9 @@ class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
 public:
     /** The table model of one result tab (ui/browser/filelist/FileTableModel.h). */
     class FileTableModel;
+
+    /** One active collection; the settings keep it too ("lastBrowseCollection"). */
+    using ActiveCollection = ::ActiveCollection;
 
     /** The one component every panel lives in; scaled by the UI scale. */
     class ContentComp : public juce::Component
