@@ -1,6 +1,5 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
-#include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/ScopedTimingLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
@@ -271,39 +270,6 @@ void CorvaneBrowseEditor::buildSidebarAndDrawerToggles()
     content.addAndMakeVisible (toolsCollapseButton);
 }
 
-void CorvaneBrowseEditor::buildSearchBox()
-{
-    searchBox.setTextToShowWhenEmpty ("Search...", juce::Colour (EditorPalette::secondaryText));
-    searchBox.setTooltip (juce::StringArray { "Search Syntax:",
-                                              "- Multiple words: all must match (AND)",
-                                              "- a OR b: either may match",
-                                              "- filename:xxx - search filename only",
-                                              "- notes:xxx - search notes only",
-                                              "- key:Am - search by key",
-                                              "- tempo:120 or tempo:>100 - by BPM",
-                                              "- tempo:>140 OR tempo:100 - OR combines tempo terms",
-                                              "- rating:>=3 - by stars",
-                                              "- Tip: disable 'Search while typing' in Settings for operators" }
-                              .joinIntoString ("\n"));
-    searchBox.setIndents (24, searchBox.getTopIndent());
-    searchBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (EditorPalette::raisedField));
-    searchBox.setColour (juce::TextEditor::outlineColourId, juce::Colour (EditorPalette::raisedFieldOutline));
-    searchBox.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (EditorPalette::accent));
-    searchBox.setColour (juce::TextEditor::textColourId, juce::Colour (EditorPalette::primaryText));
-    searchBox.setColour (juce::TextEditor::highlightColourId, juce::Colour (EditorPalette::accent).withAlpha (0.25f));
-    searchBox.onTextChange = [this] { onSearchTextChanged(); };
-    searchBox.onReturnKey = [this] { onSearchSubmitted(); };
-    searchBox.onEscapeKey = [this] { clearSearch(); };
-    searchBox.setTitle ("Search");
-    content.addAndMakeVisible (searchBox);
-
-    searchClearButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    searchClearButton.setTooltip ("Clear search (ESC)");
-    searchClearButton.setWantsKeyboardFocus (false);
-    searchClearButton.onClick = [this] { clearSearch(); };
-    content.addChildComponent (searchClearButton);
-}
-
 void CorvaneBrowseEditor::buildFileTable()
 {
     fileTable.setRowHeight (28);
@@ -417,6 +383,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
 
         fileTable.getHeader().removeListener (this);
         uiScaleCombo.setLookAndFeel (nullptr);
+        searchClearButton.setLookAndFeel (nullptr);
         if (auto* window = standaloneWindow.getComponent())
             window->setLookAndFeel (nullptr);
         setLookAndFeel (nullptr);
@@ -587,42 +554,6 @@ void CorvaneBrowseEditor::stopAll()
     processor->stack().stopStack();
     processor->audioState().requestHostPanic();
     processor->audition().panicPreviewOutputs();
-}
-
-void CorvaneBrowseEditor::onSearchTextChanged()
-{
-    processor->library().noteLibraryActivity();
-    searchText = searchBox.getText();
-    searchClearButton.setVisible (searchText.isNotEmpty());
-    if (searchLiveTyping)
-        searchPending = true;
-}
-
-void CorvaneBrowseEditor::onSearchSubmitted()
-{
-    processor->library().noteLibraryActivity();
-    searchText = searchBox.getText();
-    searchPending = false;
-
-    // An empty search still shows the whole scope but is not a search run.
-    if (searchText.isNotEmpty())
-    {
-        CorvaneActivity::Event event;
-        event.category = CorvaneActivity::Category::Browse;
-        event.name = "search.run";
-        event.detail = "Ran search";
-        event.keys.add ("query");
-        event.values.add (searchText);
-        CorvaneActivity::record (event);
-    }
-}
-
-void CorvaneBrowseEditor::clearSearch()
-{
-    searchBox.clear();
-    searchText.clear();
-    searchPending = false;
-    searchClearButton.setVisible (false);
 }
 
 void CorvaneBrowseEditor::cancelScan()

@@ -42,6 +42,9 @@
 #include "ui/inspector/strips/BrowseTabStrip.h"
 #include "ui/inspector/strips/StatusBanner.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
+#include "ui/browser/search/RecentSearchesButton.h"
+#include "ui/browser/search/SearchBox.h"
+#include "ui/browser/search/SearchClearLnF.h"
 #include "ui/services/EditorLegacyImport.h"
 #include "ui/services/EditorLibraryBarrier.h"
 #include "ui/services/EditorNotificationCallbacks.h"
@@ -89,6 +92,8 @@ public:
     public:
         explicit ContentComp (CorvaneBrowseEditor& owner);
         void resized() override;
+        /** The search field's magnifier and its buttons' outline. */
+        void paintOverChildren (juce::Graphics&) override;
 
     private:
         CorvaneBrowseEditor& editor;
@@ -258,12 +263,35 @@ public:
     juce::ComboBox& getUiScaleCombo() noexcept { return uiScaleCombo; }
     EkgStopButton& getStopAllButton() noexcept { return stopAllButton; }
     void stopAll();
+    //==========================================================================
+    // Search (CorvaneBrowseEditorSearch.cpp).
+    using SearchClearLnF = ::SearchClearLnF;
     /** Typing: keeps the text; with live typing on, the timer searches later. */
     void onSearchTextChanged();
-    /** Return: keeps the text and drops a pending live search. */
+    /** Return: remembers the term, leaves a special list and runs the search;
+        a text too long to search shows why in the status line instead. */
     void onSearchSubmitted();
-    /** Escape and the clear button. */
+    /** Escape and the clear button: empties the search and runs the list. */
     void clearSearch();
+    /** Adds a term to the remembered search terms. */
+    void rememberRecentSearch (const juce::String& text);
+    /** "Search all files": drops the tab's scope, keeps the search, runs it. */
+    void searchAllFiles();
+    /** Shows the no-results hint while an empty search result comes only from
+        a limited scope; run whenever the list's content may have changed. */
+    void explainFolderOnlySearch();
+    void layoutNoResultsHint();
+    /** Shows the clear button while there is text and places both buttons. */
+    void updateSearchBoxControls();
+    /** Opens the remembered terms under the history button. */
+    void showRecentSearchesMenu();
+    /** A menu answer: the chosen term of the list the menu showed is searched
+        for, without remembering it again. */
+    void applyRecentSearch (int result, const juce::StringArray& terms);
+    juce::Button& getSearchClearButton() noexcept { return searchClearButton; }
+    juce::Button& getRecentSearchesButton() noexcept { return recentSearchesButton; }
+    juce::Label& getNoResultsLabel() noexcept { return noResultsLabel; }
+    juce::TextButton& getSearchAllFilesButton() noexcept { return searchAllFilesButton; }
     /** The scan status's Cancel: the running scan and the background job. */
     void cancelScan();
     const juce::String& getSearchText() const noexcept { return searchText; }
@@ -581,9 +609,18 @@ private:
     juce::TextButton scanCancelButton { "Cancel" };
 
     // Search.
-    juce::TextEditor searchBox;
+    SearchBox searchBox;
+    SearchClearLnF searchClearLnF;
     juce::TextButton searchClearButton { "x" };
+    RecentSearchesButton recentSearchesButton;
+    juce::Label noResultsLabel;
+    juce::TextButton searchAllFilesButton { "Search all files" };
     bool searchPending = false;
+    void paintSearchDecorations (juce::Graphics&);
+    bool refuseUnsearchableText();
+    /** Leaves the special list; the caller refreshes (until the special
+        lists join: CorvaneBrowseEditorSearchShim.cpp). */
+    void clearSpecialList();
 
     // Centre.
     std::unique_ptr<juce::ThreadPool> galaxyLoadPool, galaxyScopePool, previewBuildPool;

@@ -206,7 +206,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
         const int ch = juce::jmin (26, juce::jmax (0, rowH - 8));
         const int iw = juce::jmax (0, bw - 16);
         searchBox.setBounds (leftCol + 8, y + 4, iw, ch);
-        searchClearButton.setBounds (leftCol + 8 + iw - 22, y + 4 + (ch - 18) / 2, 18, juce::jmin (18, ch));
+        updateSearchBoxControls();
     }
     y += rowH;
 
@@ -228,6 +228,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
         if (centerTab != 0)
             loadingLabel.setVisible (false);
         emptyResultLabel.setBounds (leftCol + 8, fileTable.getBounds().getCentreY() - 47, juce::jmax (0, fileTable.getWidth() - 16), 48);
+        layoutNoResultsHint();
     }
 
     // Drawer column.

@@ -422,8 +422,4 @@ void CorvaneBrowseEditor::updateStatusBanner()
     browseTabStrip.repaint();
 }
 
-void CorvaneBrowseEditor::updateNoResultsHint()
-{
-    // The search box's hint and its "Search all files" fallback belong to
-    // the search flow, which fills this in.
-}
+void CorvaneBrowseEditor::updateNoResultsHint() { explainFolderOnlySearch(); }

@@ -4,7 +4,9 @@
 
 #include "ui/browser/search/NoResultsHint.h"
 #include "ui/browser/search/RecentSearchTerms.h"
+#include "ui/browser/search/RecentSearchesButton.h"
 #include "ui/browser/search/RecentSearchesMenu.h"
+#include "ui/browser/search/SearchClearLnF.h"
 #include "ui/browser/search/SearchBox.h"
 #include "ui/browser/search/SearchRowLayout.h"
 
@@ -176,5 +178,46 @@ TEST (RecentSearchesMenu, ItemsFollowTheStoredOrderAndAStaleAnswerChoosesNothing
     EXPECT_EQ (RecentSearchesMenu::chosenTerm (2, terms), juce::String ("bass"));
     for (int result : { 0, -1, 3 })
         EXPECT_FALSE (RecentSearchesMenu::chosenTerm (result, terms).has_value()) << result;
+}
+/** The summed alpha of what the painter left on a transparent image. */
+juce::int64 inkOf (const std::function<void (juce::Graphics&)>& paint, int w, int h)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    {
+        juce::Graphics g (image);
+        paint (g);
+    }
+    juce::int64 ink = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ink += image.getPixelAt (x, y).getAlpha();
+    return ink;
+}
+
+TEST (SearchBoxButtons, TheyDrawOnlyTheirGlyphAndBrightenUnderThePointer)
+{
+    RecentSearchesButton history;
+    history.setSize (15, 15);
+    const auto plain = inkOf ([&] (auto& g) { history.paintButton (g, false, false); }, 15, 15);
+    const auto hovered = inkOf ([&] (auto& g) { history.paintButton (g, true, false); }, 15, 15);
+    const auto held = inkOf ([&] (auto& g) { history.paintButton (g, true, true); }, 15, 15);
+    EXPECT_GT (plain, 0);
+    EXPECT_LT (plain, hovered);
+    EXPECT_LT (hovered, held);
+    EXPECT_LT (held, 15 * 15 * 255 / 2) << "a glyph, not a filled square";
+
+    SearchClearLnF look;
+    juce::TextButton clear ("x");
+    clear.setLookAndFeel (&look);
+    clear.setSize (15, 15);
+    juce::Image image (juce::Image::ARGB, 15, 15, true);
+    {
+        juce::Graphics g (image);
+        clear.paintEntireComponent (g, false);
+    }
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "no background";
+    EXPECT_EQ (image.getPixelAt (14, 14).getAlpha(), 0);
+    EXPECT_GT (inkOf ([&] (auto& g) { clear.paintEntireComponent (g, false); }, 15, 15), 0);
+    clear.setLookAndFeel (nullptr);
 }
 } // namespace search_box_parts_test
