@@ -3,6 +3,8 @@
 // Captures the lines written through juce::Logger while it lives, so tests can
 // assert on log output. The process logger is restored afterwards.
 
+#include "foundation/CorvaneLog.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -59,7 +61,13 @@ private:
 class ScopedLogCapture final
 {
 public:
-    ScopedLogCapture() { detail::LogCaptureHub::get().push (this); }
+    ScopedLogCapture()
+    {
+        // The process logger is made first, so that the first line logged
+        // after this point cannot install it over the capture.
+        CorvaneLog::ensureLogger();
+        detail::LogCaptureHub::get().push (this);
+    }
     ~ScopedLogCapture() { detail::LogCaptureHub::get().remove (this); }
 
     ScopedLogCapture (const ScopedLogCapture&) = delete;

@@ -618,9 +618,6 @@ private:
     bool searchPending = false;
     void paintSearchDecorations (juce::Graphics&);
     bool refuseUnsearchableText();
-    /** Leaves the special list; the caller refreshes (until the special
-        lists join: CorvaneBrowseEditorSearchShim.cpp). */
-    void clearSpecialList();
 
     // Centre.
     std::unique_ptr<juce::ThreadPool> galaxyLoadPool, galaxyScopePool, previewBuildPool;
