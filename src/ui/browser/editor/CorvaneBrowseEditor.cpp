@@ -21,8 +21,6 @@
 #include "ui/browser/tabs/TabState.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "ui/browser/look/UiLanguage.h"
-#include "ui/browser/filelist/FileListQueryEngine.h"
-#include "ui/browser/tabs/TabState.h"
 
 namespace
 {
@@ -116,10 +114,6 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     loadingLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::secondaryText));
     loadingLabel.setJustificationType (juce::Justification::centred);
     content.addChildComponent (loadingLabel);
-    emptyResultLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::primaryText));
-    emptyResultLabel.setFont (juce::Font (11.0f));
-    emptyResultLabel.setJustificationType (juce::Justification::centred);
-    content.addChildComponent (emptyResultLabel);
     buildFileTable();
     buildResultTabs();
 
@@ -136,8 +130,12 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
             onNotePatternReady();
     };
 
-    // Sizing comes last, once every member the layout and the timer read is set.
+    // Sizing comes last, once every member the layout and the timer read is
+    // set. What the processor reported before the window opened is not news.
     registryChangeCounterSeen = processor->library().getRegistryLibraryChangeCounter();
+    grooveChangeSeen = processor->getGrooveRemoteChangeCount();
+    keyShiftChangeSeen = processor->getKeyShiftRemoteChangeCount();
+    cellShortenedSequenceSeen = processor->getCellShortenedNotice().sequence;
     startTimer (20);
     setUiScale (BrowseSettings::getUiScaleFactor (settings));
     chevronPulsePending = ! BrowseSettings::getChevronAttentionPulseSeen (settings);
@@ -526,10 +524,10 @@ void CorvaneBrowseEditor::tableColumnsResized (juce::TableHeaderComponent*)
 
 void CorvaneBrowseEditor::tableSortOrderChanged (juce::TableHeaderComponent* header)
 {
+    // The table model reports the new order to handleSortRequest, which
+    // takes it; here the header is only saved.
     if (restoringHeader || header == nullptr)
         return;
-    sortColumnId = header->getSortColumnId();
-    sortForwards = header->isSortedForwards();
     saveTableHeaderState();
 }
 

@@ -38,8 +38,10 @@
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/browser/editor/EditorStatusText.h"
 #include "ui/browser/editor/EditorTimingMonitor.h"
+#include "ui/browser/data/MembershipBuildQueue.h"
 #include "ui/browser/data/NotePatternCache.h"
 #include "ui/inspector/strips/BrowseTabStrip.h"
+#include "ui/inspector/strips/CenterTabStrip.h"
 #include "ui/inspector/strips/StatusBanner.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/browser/search/RecentSearchesButton.h"
@@ -290,7 +292,7 @@ public:
     void applyRecentSearch (int result, const juce::StringArray& terms);
     juce::Button& getSearchClearButton() noexcept { return searchClearButton; }
     juce::Button& getRecentSearchesButton() noexcept { return recentSearchesButton; }
-    juce::Label& getNoResultsLabel() noexcept { return noResultsLabel; }
+    juce::Label& getNoResultsLabel() noexcept { return emptyResultLabel; }
     juce::TextButton& getSearchAllFilesButton() noexcept { return searchAllFilesButton; }
     /** The scan status's Cancel: the running scan and the background job. */
     void cancelScan();
@@ -361,6 +363,10 @@ public:
     void stopAudition (juce::int64 fileId);
     /** Plays the file from the fraction, or moves the playing file there. */
     void autoPlaySelection (juce::int64 fileId, double position);
+    /** The one way the window starts a library file's audition: at once,
+        through the current output, transposed by the file's octave and
+        semitone shifts in the active table. */
+    void startFileAudition (juce::int64 fileId, double startFraction, bool countAsPlayed, bool keepPosition);
     void setFileRatingInRows (juce::int64 fileId, int stars);
     void setFileNotesInRows (juce::int64 fileId, const juce::String& text);
     /** Notes sent to the library but not confirmed yet win over what a page read. */
@@ -368,12 +374,21 @@ public:
     /** After the library changed: background tabs drop their rows, the
         active one is queried again. */
     void resetBackgroundTabs();
-    // A tab engine's notices; each acts on the screen only for the active tab.
+    // A tab engine's notices (createResultTab installs them); each acts on
+    // the screen only for the active tab.
     void handlePageLoaded (TabState& tab, int page, std::vector<CorvaneDatabase::BrowseRow> rows);
     void handlePageFailed (TabState& tab, int page);
     void handlePassStarting (TabState& tab, bool slowLoadExpected);
     void handlePassSlow (TabState& tab);
     void handlePassIdle (TabState& tab);
+    /** A smart collection's membership a pass needs: queued for the build
+        worker, toFront for the collection a tab shows. */
+    void queueMembershipBuild (juce::int64 collectionRef, const FlexibleCollection& collection, const juce::String& key,
+                               bool toFront);
+    const MembershipBuildQueue& getMembershipBuildQueue() const noexcept { return membershipBuildQueue; }
+    /** The time of the active tab's last file-list activity (pass start,
+        slow read, pass end). */
+    double getForegroundListActivityTime() const noexcept { return foregroundListActivityTime; }
     NotePatternCache& getNoteCache() noexcept { return noteCache; }
     const juce::String& getSelectedFileInfoText() const noexcept { return selectedFileInfoText; }
     int getTransformVersion() const noexcept { return transformVersion; }
@@ -390,10 +405,9 @@ private:
     void changeFileShift (FileTableModel& model, juce::int64 fileId, int value, bool octave);
     void dragSelectedRows (FileTableModel& model, int row);
     bool areTransformsActive() const;
-    void requestTablePage (FileTableModel& model, int page);
+    void requestTablePage (TabState& tab, int page);
     std::vector<CorvaneDatabase::BrowseRow> collectSelectedRows (FileTableModel& model);
     std::vector<FileTableModel*> allTableModels() const;
-    TabState* findTabOfModel (const FileTableModel& model) const;
     FileTableModel* modelOfTab (TabState& tab) const;
     FileListQueryEngine* engineOfTab (TabState& tab) const;
     void loadSpecialListRows();
@@ -433,8 +447,9 @@ public:
     void createResultTab (const std::shared_ptr<TabState>& tab);
     /** The editor's objects every table model paints with. */
     void bindTableModel (FileTableModel& model);
-    /** The table model's user actions (CorvaneBrowseEditorFileTable.cpp). */
-    void installFileTableCallbacks (FileTableModel& model);
+    /** The table model's user actions (CorvaneBrowseEditorFileTable.cpp);
+        its page requests go to the tab's engine while the tab lives. */
+    void installFileTableCallbacks (FileTableModel& model, std::weak_ptr<TabState> tab = {});
 
     int getNumTabs() const noexcept { return (int) tabs.size(); }
     int getActiveTabIndex() const noexcept { return activeTab; }
@@ -461,7 +476,6 @@ public:
     void selectRow (int row);
     void onFileSelected (juce::int64 fileId);
     void updateStatusBanner();
-    void updateNoResultsHint();
 
     // Scope and captions.
     void applyCollectionScopeToQuery (BrowseQuery& query);
@@ -483,6 +497,11 @@ public:
     juce::Label& getLoadingLabel() noexcept { return loadingLabel; }
     StatusBanner& getStatusBanner() noexcept { return statusBanner; }
     BrowseTabStrip& getBrowseTabStrip() noexcept { return browseTabStrip; }
+    CenterTabStrip& getCenterTabStrip() noexcept { return centerTabStrip; }
+    /** The centre shows the list (0) or the Galaxy view (1); a change is
+        saved and logged. */
+    void setCenterView (int view);
+    int getCenterView() const noexcept { return centerTab; }
 
 private:
     void buildHeader();
@@ -590,7 +609,8 @@ private:
     std::unique_ptr<FileTableModel> fileTableModel;
     std::unique_ptr<FileListQueryEngine> fileListEngine;
     std::unique_ptr<LoopRegionStore> loopRegions;
-    // The strip of result tabs and the banner above the list.
+    // The List/Galaxy switch, the strip of result tabs and the banner above the list.
+    CenterTabStrip centerTabStrip;
     BrowseTabStrip browseTabStrip;
     StatusBanner statusBanner;
     // The rows shown before a refresh, put back while the library is busy.
@@ -613,7 +633,6 @@ private:
     SearchClearLnF searchClearLnF;
     juce::TextButton searchClearButton { "x" };
     RecentSearchesButton recentSearchesButton;
-    juce::Label noResultsLabel;
     juce::TextButton searchAllFilesButton { "Search all files" };
     bool searchPending = false;
     void paintSearchDecorations (juce::Graphics&);
@@ -631,6 +650,10 @@ private:
     std::unique_ptr<ProcessorQueryHost> queryHost;
     std::shared_ptr<std::atomic<bool>> workerCancelFlag;
     std::unique_ptr<juce::ThreadPool> folderCountPool, membershipPool;
+    MembershipBuildQueue membershipBuildQueue;
+    /** Takes the queue's requests one by one; the builds come with the
+        collections sidebar, so until then the requests stay queued. */
+    void runMembershipBuild() {}
     std::shared_ptr<std::atomic<bool>> membershipCancelFlag, countCancelFlag;
     EditorDestroyedFlag destroyedFlag;
     std::unique_ptr<juce::ThreadPool> legacyImportPool, folderRecountPool;
@@ -681,6 +704,12 @@ private:
     juce::int64 shortNoticeMs = 0;
     double lastHostBpm = 0.0;
     juce::uint32 registryChangeCounterSeen = 0;
+    // What the processor reported before the window opened is taken as seen.
+    juce::uint32 grooveChangeSeen = 0, keyShiftChangeSeen = 0;
+    juce::uint64 cellShortenedSequenceSeen = 0;
+    int cellShortenedNotes = 0;
+    juce::int64 cellShortenedSinceMs = 0;
+    bool cellShortenedShown = false;
 
     std::unique_ptr<UpdateNotificationDialog> updateNotice;
 

@@ -10,6 +10,8 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "analysis/transform/TransformChain.h"
+#include "audition/AuditionClip.h"
 #include "foundation/CorvaneLog.h"
 #include "master/audition/MasterAudition.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -44,7 +46,7 @@ bool ignoresSortRequests (int columnId)
 }
 } // namespace
 
-void CorvaneBrowseEditor::installFileTableCallbacks (FileTableModel& model)
+void CorvaneBrowseEditor::installFileTableCallbacks (FileTableModel& model, std::weak_ptr<TabState> tab)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     model.patternCache = &noteCache;
@@ -82,7 +84,10 @@ void CorvaneBrowseEditor::installFileTableCallbacks (FileTableModel& model)
             processor->library().noteLibraryActivity();
         pendingSelectionRow = row;
     };
-    model.onPageNeeded = [this, &model] (int page) { requestTablePage (model, page); };
+    model.onPageNeeded = [this, tab = std::move (tab)] (int page) {
+        if (auto t = tab.lock(); t != nullptr && ! t->closed->load())
+            requestTablePage (*t, page);
+    };
     model.isTransposeActive = [this] { return areTransformsActive(); };
 }
 
@@ -127,7 +132,7 @@ void CorvaneBrowseEditor::stopAudition (juce::int64 id)
         audition.stopPlayback();
         return;
     }
-    audition.auditionLibraryFile (id, nullptr, 0.0, false, 0, true, true, false);
+    startFileAudition (id, 0.0, true, false);
 }
 
 void CorvaneBrowseEditor::autoPlaySelection (juce::int64 id, double position)
@@ -138,7 +143,16 @@ void CorvaneBrowseEditor::autoPlaySelection (juce::int64 id, double position)
     if (state.active && state.dbId == id)
         audition.seekAudition (position);
     else
-        audition.auditionLibraryFile (id, nullptr, position, false, 0, true, true, false);
+        startFileAudition (id, position, true, false);
+}
+
+void CorvaneBrowseEditor::startFileAudition (juce::int64 id, double startFraction, bool countAsPlayed, bool keepPosition)
+{
+    TransformChain chain;
+    if (fileTableModel != nullptr)
+        chain.semitones = fileTableModel->getSemitoneShift (id) + 12 * fileTableModel->getOctaveShift (id);
+    processor->audition().auditionLibraryFile (id, &chain, juce::jlimit (0.0, 1.0, startFraction), true,
+                                               AuditionClip::Immediate, true, countAsPlayed, keepPosition);
 }
 
 void CorvaneBrowseEditor::handleSortRequest (int columnId, bool forwards)
@@ -155,6 +169,10 @@ void CorvaneBrowseEditor::handleSortRequest (int columnId, bool forwards)
         return;
     }
 
+    // The header also reports the order the window itself restored: that
+    // order is already the list's.
+    if (columnId == sortColumnId && forwards == sortForwards)
+        return;
     sortColumnId = columnId;
     sortForwards = forwards;
     if (similarityActive)
@@ -267,10 +285,9 @@ void CorvaneBrowseEditor::changeFileShift (FileTableModel& model, juce::int64 id
         ++transformVersion;
 
     // The file playing now is heard shifted from where it was.
-    auto& audition = processor->audition();
-    const auto state = audition.getPlaybackState();
+    const auto state = processor->audition().getPlaybackState();
     if (state.active && state.dbId == id)
-        audition.auditionLibraryFile (id, nullptr, juce::jlimit (0.0, 1.0, (double) state.progress), false, 0, true, false, true);
+        startFileAudition (id, (double) state.progress, false, true);
     fileTable.updateContent();
 }
 
@@ -331,20 +348,6 @@ bool CorvaneBrowseEditor::areTransformsActive() const
 //==============================================================================
 // Pages and the engine's notices.
 
-CorvaneBrowseEditor::TabState* CorvaneBrowseEditor::findTabOfModel (const FileTableModel& model) const
-{
-    for (size_t i = 0; i < tabs.size(); ++i)
-    {
-        const auto& tab = tabs[i];
-        if (tab == nullptr || tab->closed->load())
-            continue;
-        const bool active = (int) i == activeTab;
-        if ((active && fileTableModel.get() == &model) || (! active && tab->model.get() == &model))
-            return tab.get();
-    }
-    return nullptr;
-}
-
 CorvaneBrowseEditor::FileTableModel* CorvaneBrowseEditor::modelOfTab (TabState& tab) const
 {
     return isActiveTab (tab) ? fileTableModel.get() : tab.model.get();
@@ -355,16 +358,16 @@ FileListQueryEngine* CorvaneBrowseEditor::engineOfTab (TabState& tab) const
     return isActiveTab (tab) ? fileListEngine.get() : tab.engine.get();
 }
 
-void CorvaneBrowseEditor::requestTablePage (FileTableModel& model, int page)
+void CorvaneBrowseEditor::requestTablePage (TabState& tab, int page)
 {
-    auto* tab = findTabOfModel (model);
-    if (tab == nullptr || page < 0)
+    auto* model = modelOfTab (tab);
+    if (model == nullptr || page < 0)
         return;
-    const auto rows = model.getNumRows();
-    auto* engine = engineOfTab (*tab);
+    const auto rows = model->getNumRows();
+    auto* engine = engineOfTab (tab);
     if (rows < 1 || (rows - 1) / FileTableModel::rowsPerPage < page || engine == nullptr)
     {
-        model.forgetPageRequest (page);
+        model->forgetPageRequest (page);
         return;
     }
     engine->requestPage (page);
@@ -413,15 +416,16 @@ void CorvaneBrowseEditor::handlePassStarting (TabState& tab, bool slowLoadExpect
     foregroundListActivityTime = nowMs();
     if (slowLoadExpected)
     {
-        loadingLabel.setText ("Loading collection... large collections can take a few seconds", juce::dontSendNotification);
+        loadingLabel.setText (TRANS ("Loading collection... large collections can take a few seconds"), juce::dontSendNotification);
         loadingLabel.setVisible (true);
         loadingLabel.toFront (false);
     }
     else
     {
-        loadingLabel.setText ("Loading...", juce::dontSendNotification);
+        loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
     }
     emptyResultLabel.setVisible (false);
+    searchAllFilesButton.setVisible (false);
 }
 
 void CorvaneBrowseEditor::handlePassSlow (TabState& tab)
@@ -435,6 +439,7 @@ void CorvaneBrowseEditor::handlePassSlow (TabState& tab)
         loadingLabel.setVisible (true);
         loadingLabel.toFront (false);
         emptyResultLabel.setVisible (false);
+        searchAllFilesButton.setVisible (false);
     }
 }
 
@@ -444,6 +449,16 @@ void CorvaneBrowseEditor::handlePassIdle (TabState& tab)
         return;
     foregroundListActivityTime = nowMs();
     loadingLabel.setVisible (false);
+}
+
+void CorvaneBrowseEditor::queueMembershipBuild (juce::int64 collectionRef, const FlexibleCollection& collection,
+                                                const juce::String& key, bool toFront)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (collectionRef <= 0 || key.isEmpty())
+        return;
+    membershipBuildQueue.push ({ collectionRef, collection, key }, toFront);
+    runMembershipBuild();
 }
 
 void CorvaneBrowseEditor::applyPendingEditsToRows (std::vector<FileTableModel::Row>& rows) const

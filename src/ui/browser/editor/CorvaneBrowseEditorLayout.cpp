@@ -203,22 +203,34 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     auto freeH = [&] { return juce::jmax (0, columnBottom - y); };
     const int rowH = juce::jmin (centerTab == 1 ? 58 : 34, freeH());
     {
+        // The List/Galaxy switch sits at the right end of the search row.
         const int ch = juce::jmin (26, juce::jmax (0, rowH - 8));
         const int iw = juce::jmax (0, bw - 16);
-        searchBox.setBounds (leftCol + 8, y + 4, iw, ch);
+        const int switchW = juce::jmin (iw, 16 + CenterTabStrip::getTabWidth (0) + CenterTabStrip::getTabWidth (1) + 2);
+        centerTabStrip.setBounds (leftCol + 8 + iw - switchW, y + 4, switchW, ch);
+        searchBox.setBounds (leftCol + 8, y + 4, juce::jmax (0, iw - switchW - 6), ch);
         updateSearchBoxControls();
     }
     y += rowH;
 
-    // The result tabs, then the banner, directly above the list.
+    // The result tabs, then the banner, directly above the list; the Galaxy
+    // view shows neither.
+    if (centerTab == 0)
     {
-        const int stripH = juce::jmin (28, freeH());
+        const int stripH = juce::jmin (26, freeH());
         browseTabStrip.setBounds (leftCol, y, bw, stripH);
         y += stripH;
-        const int bannerH = juce::jmin (24, freeH());
+        const int bannerH = juce::jmin (26, freeH());
         statusBanner.setBounds (leftCol, y, bw, bannerH);
         y += bannerH;
     }
+    else
+    {
+        browseTabStrip.setBounds ({});
+        statusBanner.setBounds ({});
+    }
+    browseTabStrip.setVisible (centerTab == 0);
+    statusBanner.setVisible (centerTab == 0);
 
     fileTable.setBounds (leftCol, y, bw, freeH());
     fileTable.setVisible (centerTab == 0);
@@ -227,7 +239,6 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
         loadingLabel.setBounds (fileTable.getBounds().withSizeKeepingCentre (loadingW, 48));
         if (centerTab != 0)
             loadingLabel.setVisible (false);
-        emptyResultLabel.setBounds (leftCol + 8, fileTable.getBounds().getCentreY() - 47, juce::jmax (0, fileTable.getWidth() - 16), 48);
         layoutNoResultsHint();
     }
 

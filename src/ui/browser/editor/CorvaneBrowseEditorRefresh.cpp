@@ -6,8 +6,6 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
-#include "analysis/transform/TransformChain.h"
-#include "audition/AuditionClip.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -154,7 +152,7 @@ void CorvaneBrowseEditor::refreshFiles()
     galaxyScopeCancelFlag->store (true);
     fileListEngine->takeRerunPending();
     loadingLabel.setVisible (false);
-    updateNoResultsHint();
+    explainFolderOnlySearch();
     pendingSelectionRow = -1;
     fileTableModel->clearRows();
     fileTableModel->loadedRows = processor->library().getBrowseRowsByIds (similarityResultIds);
@@ -188,7 +186,7 @@ void CorvaneBrowseEditor::applyProvisionalPage (TabState& tab, int generation, j
     fileTable.updateContent();
     updateStatusBanner();
     loadingLabel.setVisible (false);
-    updateNoResultsHint();
+    explainFolderOnlySearch();
     fileTable.repaint();
     CorvaneLog::log ("file-list query: provisional page0 (gen " + juce::String (generation) + ") lower-bound "
                      + juce::String (lowerBound));
@@ -264,7 +262,7 @@ void CorvaneBrowseEditor::applyQueryPassResult (TabState& tab, int generation, j
             fileTable.deselectAllRows();
         }
         loadingLabel.setVisible (false);
-        updateNoResultsHint();
+        explainFolderOnlySearch();
         fileTable.repaint();
         updateSelectedFileInfo();
     }
@@ -367,10 +365,7 @@ void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
     if ((state.active && state.dbId == fileId) || (! state.active && state.fileDbId > 0 && state.fileDbId == fileId))
         return;
 
-    TransformChain chain;
-    if (fileTableModel != nullptr)
-        chain.semitones = fileTableModel->getSemitoneShift (fileId) + 12 * fileTableModel->getOctaveShift (fileId);
-    audition.auditionLibraryFile (fileId, &chain, 0.0, true, AuditionClip::Immediate, true, true, false);
+    startFileAudition (fileId, 0.0, true, false);
 }
 
 void CorvaneBrowseEditor::updateSelectedFileInfo()
@@ -422,4 +417,3 @@ void CorvaneBrowseEditor::updateStatusBanner()
     browseTabStrip.repaint();
 }
 
-void CorvaneBrowseEditor::updateNoResultsHint() { explainFolderOnlySearch(); }

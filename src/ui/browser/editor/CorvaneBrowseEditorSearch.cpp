@@ -72,10 +72,10 @@ void CorvaneBrowseEditor::buildSearchBox()
     recentSearchesButton.onClick = [this] { showRecentSearchesMenu(); };
     content.addAndMakeVisible (recentSearchesButton);
 
-    noResultsLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::secondaryText));
-    noResultsLabel.setJustificationType (juce::Justification::centred);
-    noResultsLabel.setInterceptsMouseClicks (false, false);
-    content.addChildComponent (noResultsLabel);
+    emptyResultLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::secondaryText));
+    emptyResultLabel.setJustificationType (juce::Justification::centred);
+    emptyResultLabel.setInterceptsMouseClicks (false, false);
+    content.addChildComponent (emptyResultLabel);
     searchAllFilesButton.setWantsKeyboardFocus (false);
     searchAllFilesButton.onClick = [this] { searchAllFiles(); };
     content.addChildComponent (searchAllFilesButton);
@@ -165,13 +165,13 @@ void CorvaneBrowseEditor::explainFolderOnlySearch()
     state.listViewShown = centerTab == 0;
 
     const bool show = NoResultsHint::shouldShow (state);
-    noResultsLabel.setVisible (show);
+    emptyResultLabel.setVisible (show);
     searchAllFilesButton.setVisible (show);
     if (! show)
         return;
-    noResultsLabel.toFront (false);
+    emptyResultLabel.toFront (false);
     searchAllFilesButton.toFront (false);
-    noResultsLabel.setText (NoResultsHint::text (describeScope (activeCollections, folderScope)), juce::dontSendNotification);
+    emptyResultLabel.setText (NoResultsHint::text (describeScope (activeCollections, folderScope)), juce::dontSendNotification);
     layoutNoResultsHint();
 }
 
@@ -179,7 +179,7 @@ void CorvaneBrowseEditor::layoutNoResultsHint()
 {
     const auto hint = SearchRowLayout::layoutNoResultsHint (fileTable.getBounds(),
                                                             getTextButtonWidth (searchAllFilesButton.getButtonText(), juce::Font::plain));
-    noResultsLabel.setBounds (hint.label);
+    emptyResultLabel.setBounds (hint.label);
     searchAllFilesButton.setBounds (hint.button);
 }
 

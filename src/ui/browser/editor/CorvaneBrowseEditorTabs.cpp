@@ -98,13 +98,10 @@ void CorvaneBrowseEditor::createResultTab (const std::shared_ptr<TabState>& tab)
                                                          libraryBarrier.getLibraryPausedFlag());
 
     // Every callback finds its tab again and does nothing once it is gone or
-    // closed; for the active tab it works on the editor's own model.
+    // closed; what it carries is then freed with it.
     auto liveTab = [weak] () -> std::shared_ptr<TabState> {
         auto t = weak.lock();
         return t != nullptr && ! t->closed->load() ? t : nullptr;
-    };
-    auto modelOf = [this] (TabState& t) -> FileTableModel* {
-        return isActiveTab (t) ? fileTableModel.get() : t.model.get();
     };
 
     engine->onPassDone = [this, liveTab] (int generation, juce::int64 total, juce::int64 revealId, juce::int64 revealRank,
@@ -118,49 +115,25 @@ void CorvaneBrowseEditor::createResultTab (const std::shared_ptr<TabState>& tab)
         if (auto t = liveTab())
             applyProvisionalPage (*t, generation, lowerBound, std::move (rows));
     };
-    engine->onPageLoaded = [this, liveTab, modelOf] (int page, FileListQueryEngine::Rows rows) {
-        auto t = liveTab();
-        auto* model = t != nullptr ? modelOf (*t) : nullptr;
-        if (model == nullptr)
-            return;
-        // A full page of a list counted only so far proves more rows.
-        const auto reach = (juce::int64) (page + 1) * FileTableModel::rowsPerPage;
-        if (model->totalIsLowerBound && (int) rows.size() == FileTableModel::rowsPerPage && model->totalRows < reach)
-            model->totalRows = reach;
-        model->storePage (page, std::move (rows));
-        if (isActiveTab (*t))
-        {
-            fileTable.updateContent();
-            fileTable.repaint();
-            resolvePendingSelection();
-            updateStatusBanner();
-        }
-    };
-    engine->onPageFailed = [liveTab, modelOf] (int page) {
+    engine->onPageLoaded = [this, liveTab] (int page, FileListQueryEngine::Rows rows) {
         if (auto t = liveTab())
-            if (auto* model = modelOf (*t))
-                model->forgetPageRequest (page);
+            handlePageLoaded (*t, page, std::move (rows));
+    };
+    engine->onPageFailed = [this, liveTab] (int page) {
+        if (auto t = liveTab())
+            handlePageFailed (*t, page);
     };
     engine->onPassStarting = [this, liveTab] (bool slowLoadExpected) {
-        if (auto t = liveTab(); t != nullptr && isActiveTab (*t))
-            loadingLabel.setText (slowLoadExpected ? TRANS ("Loading collection... large collections can take a few seconds")
-                                                   : TRANS ("Loading..."),
-                                  juce::dontSendNotification);
+        if (auto t = liveTab())
+            handlePassStarting (*t, slowLoadExpected);
     };
     engine->onPassSlow = [this, liveTab] {
-        auto t = liveTab();
-        if (t == nullptr || ! isActiveTab (*t))
-            return;
-        // The collection count pass that would yield to the list is not built yet.
-        if (fileTableModel != nullptr && fileTableModel->getNumRows() == 0 && centerTab == 0)
-        {
-            loadingLabel.setVisible (true);
-            loadingLabel.toFront (false);
-        }
+        if (auto t = liveTab())
+            handlePassSlow (*t);
     };
     engine->onPassIdle = [this, liveTab] {
-        if (auto t = liveTab(); t != nullptr && isActiveTab (*t))
-            loadingLabel.setVisible (false);
+        if (auto t = liveTab())
+            handlePassIdle (*t);
     };
     engine->getSelectionAnchors = [this, liveTab] () -> std::pair<juce::int64, juce::int64> {
         auto t = liveTab();
@@ -170,8 +143,10 @@ void CorvaneBrowseEditor::createResultTab (const std::shared_ptr<TabState>& tab)
             return { pendingRevealId, selectedFileId };
         return { t->pendingRevealId, t->selectedFileId };
     };
-    // Smart-collection membership builds come with the sidebar; until then a
-    // collection without a membership is read without one.
+    engine->onMembershipMissing = [this, liveTab] (juce::int64 ref, FlexibleCollection collection, juce::String key) {
+        if (liveTab() != nullptr)
+            queueMembershipBuild (ref, collection, key, true);
+    };
     engine->onPassBusy = [this, liveTab] (bool willRetry) {
         if (auto t = liveTab())
             showLibraryBusy (*t, willRetry);
@@ -179,20 +154,7 @@ void CorvaneBrowseEditor::createResultTab (const std::shared_ptr<TabState>& tab)
 
     auto model = std::make_unique<FileTableModel>();
     bindTableModel (*model);
-    installFileTableCallbacks (*model);
-    model->onPageNeeded = [this, liveTab] (int page) {
-        auto t = liveTab();
-        if (t == nullptr)
-            return;
-        auto* engine = isActiveTab (*t) ? fileListEngine.get() : t->engine.get();
-        auto* model = isActiveTab (*t) ? fileTableModel.get() : t->model.get();
-        if (engine == nullptr || model == nullptr)
-            return;
-        if (model->totalRows <= 0 || (juce::int64) page * FileTableModel::rowsPerPage >= model->totalRows)
-            model->forgetPageRequest (page);
-        else
-            engine->requestPage (page);
-    };
+    installFileTableCallbacks (*model, weak);
 
     tab->engine = std::move (engine);
     tab->model = std::move (model);
@@ -289,7 +251,7 @@ void CorvaneBrowseEditor::switchToTab (int index)
         loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
         loadingLabel.setVisible (centerTab == 0);
         loadingLabel.toFront (false);
-        updateNoResultsHint();
+        explainFolderOnlySearch();
     }
     else
     {
@@ -449,7 +411,7 @@ void CorvaneBrowseEditor::applyActiveTabToUi()
     updateStatusBanner();
     updateSelectedFileInfo();
     loadingLabel.setVisible (false);
-    updateNoResultsHint();
+    explainFolderOnlySearch();
 }
 
 void CorvaneBrowseEditor::updateActiveTabCaption()
@@ -483,6 +445,11 @@ void CorvaneBrowseEditor::resumeQueryEngines()
 
 void CorvaneBrowseEditor::wireCentreStrips()
 {
+    // The Galaxy side answers no press until the Galaxy view exists.
+    centerTabStrip.getActiveIndex = [this] { return centerTab; };
+    centerTabStrip.onTabSelected = [this] (int view) { setCenterView (view); };
+    centerTabStrip.setGalaxyAvailable (false);
+
     browseTabStrip.getNumTabs = [this] { return getNumTabs(); };
     browseTabStrip.getActiveTab = [this] { return activeTab; };
     browseTabStrip.getTabTitle = [this] (int index) {
@@ -498,6 +465,24 @@ void CorvaneBrowseEditor::wireCentreStrips()
     browseTabStrip.onTabClosed = [this] (int index) { closeTab (index); };
     browseTabStrip.onAddTab = [this] { openCollectionInNewTab (ActiveCollection {}); };
     browseTabStrip.onTabMoved = [this] (int from, int to) { reorderTab (from, to); };
+    statusBanner.onClear = [this] { clearSpecialListAndRefresh(); };
+    statusBanner.onReroll = [this] { rerollRandomSet(); };
+    content.addAndMakeVisible (centerTabStrip);
     content.addAndMakeVisible (browseTabStrip);
     content.addAndMakeVisible (statusBanner);
+}
+
+void CorvaneBrowseEditor::setCenterView (int view)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    view = juce::jlimit (0, 1, view);
+    if (view == centerTab)
+        return;
+    centerTab = view;
+    BrowseSettings::setBrowseCenterTab (settings, view);
+    CorvaneLog::log ("ui: view -> " + juce::String (view == 1 ? "galaxy" : "list"));
+    layoutStatusAndToolbars();
+    centerTabStrip.repaint();
+    browseTabStrip.repaint();
+    explainFolderOnlySearch();
 }

@@ -102,8 +102,26 @@ void CorvaneBrowseEditor::timerCallback()
         resetBackgroundTabs();
     }
 
+    // Remote groove and key-shift edits: the panels that reload on them come
+    // later, so a change is only taken as seen.
+    if (const auto groove = processor->getGrooveRemoteChangeCount(); groove != grooveChangeSeen)
+        grooveChangeSeen = groove;
+    if (const auto keyShift = processor->getKeyShiftRemoteChangeCount(); keyShift != keyShiftChangeSeen)
+        keyShiftChangeSeen = keyShift;
+
+    // A stack clip cut short for playback since the last look is told once.
+    if (const auto shortened = processor->getCellShortenedNotice(); shortened.sequence != cellShortenedSequenceSeen)
+    {
+        cellShortenedSequenceSeen = shortened.sequence;
+        cellShortenedNotes = (int) shortened.noteTotal;
+        cellShortenedSinceMs = (juce::int64) now;
+        cellShortenedShown = true;
+    }
+
     // Scan controls, notices that expire, the status text.
     updateScanControls();
+    if (cellShortenedShown && (juce::int64) now - cellShortenedSinceMs >= noticeLifetimeMs)
+        cellShortenedShown = false;
     if (shortNotice.isNotEmpty() && (juce::int64) now - shortNoticeMs >= noticeLifetimeMs)
         shortNotice.clear();
     updateStatusBar();
@@ -160,6 +178,8 @@ EditorStatusSnapshot CorvaneBrowseEditor::takeStatusSnapshot()
     if (s.backfillRunning)
         processor->library().getBackfillProgress (s.backfillDone, s.backfillTotal);
     s.filterOrSearchActive = searchText.isNotEmpty();
+    s.cellShortened = cellShortenedShown;
+    s.cellShortenedNotes = cellShortenedNotes;
     s.shortNotice = shortNotice;
     s.selectedInfo = selectedFileInfoText;
 

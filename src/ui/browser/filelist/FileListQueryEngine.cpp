@@ -465,8 +465,6 @@ FileListQueryEngine::PassOutcome FileListQueryEngine::runPassAttempt (const Pass
         if (gen->load() != value)
             return;
         engine->deliverResult (value, ids, fromCache, key);
-        CorvaneLog::log ("file-list query: pass done (gen " + juce::String (value) + ") total " + juce::String (total)
-                         + " time " + oneDecimal (nowMs() - passStartMs) + " ms");
         if (engine->onPassDone)
             engine->onPassDone (value, total, revealId, revealRank, selectedId, selectedRank, passStartMs, std::move (rows));
     });

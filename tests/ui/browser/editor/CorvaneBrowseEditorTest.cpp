@@ -17,6 +17,8 @@
 #include "master/MasterEditorFactory.h"
 #include "master/MasterUpdateCheck.h"
 #include "master/routing/MasterRouting.h"
+#include "master/stack/MasterStack.h"
+#include "registry/RowSnapshot.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
@@ -627,6 +629,67 @@ TEST_F (BrowseEditor, TheTimerLogsGapsAndWritesTheStatusBar)
     for (int i = 0; i < 3; ++i)
         editor->timerCallback();
     EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isEmpty()) << "notices last 8 s";
+}
+
+TEST_F (BrowseEditor, AStackCellShortenedBeforeTheWindowOpenedIsNotToldOneAfterIsToldOnce)
+{
+    const auto slowTick = [] (CorvaneBrowseEditor& editor) {
+        for (int i = 0; i < 3; ++i)
+            editor.timerCallback();
+    };
+    auto snapshot = std::make_unique<RowSnapshot>();
+    snapshot->sourceNoteCount = 5000;
+    processor->stack().publishClipToSlot (0, *snapshot);
+
+    auto editor = open();
+    slowTick (*editor);
+    EXPECT_FALSE (editor->getStatusPanel().getNoticeText().contains ("Cell shortened"));
+
+    snapshot->sourceNoteCount = 6000;
+    processor->stack().publishClipToSlot (0, *snapshot);
+    slowTick (*editor);
+    EXPECT_EQ (editor->getStatusPanel().getNoticeText(), "Cell shortened: it has 6000 notes, only the first 4096 play.");
+    clock += 7990;
+    slowTick (*editor);
+    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().startsWith ("Cell shortened"));
+    clock += 10;
+    slowTick (*editor);
+    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isEmpty()) << "told once, for 8 s";
+}
+
+TEST_F (BrowseEditor, TheListGalaxySwitchEndsTheSearchRowAndTheListSideHidesNothing)
+{
+    auto editor = openOnDesktop (1200, 800);
+    auto& strip = editor->getCenterTabStrip();
+    const auto& search = editor->getSearchBox();
+    ASSERT_TRUE (strip.isVisible());
+    EXPECT_EQ (strip.getY(), search.getY());
+    EXPECT_EQ (strip.getHeight(), search.getHeight());
+    EXPECT_EQ (strip.getX() - search.getRight(), 6);
+    EXPECT_EQ (strip.getWidth(), 16 + CenterTabStrip::getTabWidth (0) + CenterTabStrip::getTabWidth (1) + 2);
+    EXPECT_FALSE (strip.isGalaxyAvailable()) << "the Galaxy view is not built";
+    EXPECT_EQ (strip.getActiveIndex(), 0);
+
+    // The view switch saves and logs a change only, and the Galaxy side
+    // shows neither the result tabs nor the banner.
+    EditorLogCapture log;
+    strip.onTabSelected (1);
+    strip.onTabSelected (1);
+    EXPECT_EQ (strip.getActiveIndex(), 1);
+    EXPECT_EQ (log.count ("ui: view -> galaxy"), 1);
+    EXPECT_EQ (BrowseSettings::getBrowseCenterTab (settings), 1);
+    EXPECT_FALSE (editor->getBrowseTabStrip().isVisible());
+    EXPECT_FALSE (editor->getStatusBanner().isVisible());
+    EXPECT_FALSE (editor->getFileTable().isVisible());
+
+    strip.onTabSelected (0);
+    EXPECT_EQ (log.count ("ui: view -> list"), 1);
+    EXPECT_EQ (BrowseSettings::getBrowseCenterTab (settings), 0);
+    EXPECT_TRUE (editor->getBrowseTabStrip().isVisible());
+    EXPECT_TRUE (editor->getStatusBanner().isVisible());
+    EXPECT_TRUE (editor->getFileTable().isVisible());
+    EXPECT_EQ (editor->getBrowseTabStrip().getY(), search.getBottom() + 4);
+    EXPECT_EQ (editor->getStatusBanner().getY(), editor->getBrowseTabStrip().getBottom());
 }
 
 TEST_F (BrowseEditor, AScanThatCouldNotReachFoldersOrPathsSaysSoInTheStatusNotice)

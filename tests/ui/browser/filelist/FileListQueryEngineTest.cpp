@@ -219,7 +219,10 @@ TEST (FileListQueryEngine, aGenreQueryIsResolvedOnceIntoACachedIdList)
     const int hit = indexOf ("file-list query: idcache HIT");
     ASSERT_GE (miss, 0);
     EXPECT_GT (hit, miss);
-    EXPECT_EQ (log.count ("pass done (gen 1) total 500 time "), 2);
+    // Each pass starts and delivers its total; the line that reports a
+    // finished pass is the window's, written once it has installed the result.
+    EXPECT_EQ (log.count ("file-list query: pass start (gen 1"), 2);
+    EXPECT_EQ (log.count ("pass done"), 0);
 }
 
 TEST (FileListQueryEngine, aCancelledPassEndsWithOnlyItsIdleNotice)

@@ -75,6 +75,10 @@ protected:
         processor = std::make_unique<CorvaneMasterProcessor>();
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/v.json"));
         processor->library().initLibraryDatabase();
+        // The processor's first backfill changes the library once; a window
+        // opened before its notice arrives would see every tab reset later.
+        EXPECT_TRUE (pumpUntil ([&] { return startupLog.count ("backfill: done") == 1; }));
+        corvane::test::deliverPendingMessages();
     }
 
     ~ResultTabsWindow() override { corvane::test::deliverPendingMessages(); }
@@ -92,6 +96,7 @@ protected:
 
     corvane::test::ScopedTestHome home;
     CorvaneSettings settings;
+    corvane::test::ScopedLogCapture startupLog;
     std::unique_ptr<CorvaneMasterProcessor> processor;
 };
 } // namespace
@@ -232,6 +237,72 @@ TEST_F (ResultTabsWindow, AQuiescedWindowLoadsItsListAgainAtResume)
 
     editor->getLibraryBarrier().resumeLibraryHandles();
     EXPECT_TRUE (waitForRows (*editor, 40));
+}
+
+TEST_F (ResultTabsWindow, AFinishedPassIsLoggedOnceWithItsTotalAndStampsTheListActivity)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+
+    corvane::test::ScopedLogCapture log;
+    const auto refreshed = juce::Time::getMillisecondCounterHiRes();
+    editor->refreshFiles();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    const auto generation = juce::String (editor->getActiveEngine()->getGeneration());
+    EXPECT_EQ (log.count ("pass done"), 1);
+    EXPECT_EQ (log.count ("file-list query: pass done (gen " + generation + ") total 40 in "), 1);
+    EXPECT_GE (editor->getForegroundListActivityTime(), refreshed) << "the pass's start and end are list activity";
+}
+
+TEST_F (ResultTabsWindow, ASmartCollectionWithoutItsMembershipIsQueuedFirstForItsBuild)
+{
+    // Interned by an earlier count pass, never built: the pass finds it missing.
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (getAppDataRoot().getChildFile ("db").getChildFile ("Corvane_Library.db").getFullPathName()));
+        db.withConnection ([] (sqlite3* c) {
+            sqlite3_exec (c, "INSERT INTO collection_keys (collection_key) VALUES ('rhythm')", nullptr, nullptr, nullptr);
+        });
+    }
+    FlexibleCollection rhythm;
+    rhythm.id = "rhythm";
+    rhythm.name = "Rhythm";
+    rhythm.ai_classification_types.add ("drums");
+    processor->library().getFlexibleCollections()[rhythm.id] = rhythm;
+
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    FlexibleCollection other;
+    other.id = "other";
+    editor->queueMembershipBuild (77, other, "key of other", false);
+    editor->openCollectionInNewTab (collection (ActiveCollection::flexible, "rhythm"));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getMembershipBuildQueue().size() == 2; }));
+
+    auto queue = editor->getMembershipBuildQueue();
+    const auto first = queue.popFront();
+    EXPECT_EQ (first.collection.id, "rhythm");
+    EXPECT_GT (first.collectionRef, 0);
+    EXPECT_FALSE (first.key.isEmpty());
+    EXPECT_EQ (queue.popFront().collectionRef, 77);
+
+    // The builds come later: nothing is asked for a reference or key that cannot name one.
+    editor->queueMembershipBuild (0, other, "k", true);
+    editor->queueMembershipBuild (78, other, {}, true);
+    EXPECT_EQ (editor->getMembershipBuildQueue().size(), 2u);
+}
+
+TEST_F (ResultTabsWindow, TheBannersClearGivesTheTabItsQueryBack)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    editor->createFindSimilarList (1, 0);
+    ASSERT_TRUE (editor->isSimilarityActive());
+    EXPECT_EQ (editor->getStatusBanner().getMode(), StatusBanner::Mode::similar);
+
+    editor->getStatusBanner().onClear();
+    EXPECT_FALSE (editor->isSimilarityActive());
+    EXPECT_TRUE (waitForRows (*editor, 40));
+    EXPECT_EQ (editor->getStatusBanner().getMode(), StatusBanner::Mode::counts);
 }
 
 //==============================================================================
