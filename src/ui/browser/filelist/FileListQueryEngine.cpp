@@ -82,8 +82,25 @@ struct FileListQueryEngine::PassJob
     IdList cachedIdList;
     juce::String cacheKey;
     std::shared_ptr<const FlexibleCollection> collection;
+    /** Set when runPass begins. A pool that removes a queued job (a drain)
+        deletes it unrun; the engine must still hear that its pass ended, or
+        it would stay running and never start another. */
+    mutable bool ran = false;
+
+    ~PassJob()
+    {
+        if (! ran && engine != nullptr)
+            postPassEnded (false);
+    }
 
     bool isStale() const { return passCancel->load() || generation->load() != generationValue; }
+
+    void postPassEnded (bool finished) const
+    {
+        postIfOpen (tabClosed, [engine = engine, gen = generation, value = generationValue, finished] {
+            engine->deliverPassEnded (finished && gen->load() == value, gen->load() == value);
+        });
+    }
 
     /** Posts fn when the pass is still wanted, and runs it only when the
         generation is still current on arrival. */
@@ -113,8 +130,34 @@ struct FileListQueryEngine::PageJob
     IdList idList;
     FileListQueryPools* pools = nullptr;
     std::shared_ptr<const FlexibleCollection> collection;
+    /** Set when runPage begins; a page a drain removed unrun is answered as
+        failed, so the table asks for it again instead of waiting for ever. */
+    mutable bool ran = false;
+
+    ~PageJob()
+    {
+        if (! ran && engine != nullptr)
+            postFailed();
+    }
 
     bool isStale() const { return pageCancel->load() || generation->load() != generationValue; }
+
+    /** Runs fn on arrival while the tab is open and the generation current. */
+    void post (std::function<void (FileListQueryEngine&)> fn) const
+    {
+        postIfOpen (tabClosed, [engine = engine, g = generation, value = generationValue, fn = std::move (fn)] {
+            if (g->load() == value)
+                fn (*engine);
+        });
+    }
+
+    void postFailed() const
+    {
+        post ([page = page] (FileListQueryEngine& e) {
+            if (e.onPageFailed)
+                e.onPageFailed (page);
+        });
+    }
 };
 
 struct FileListQueryEngine::PassOutcome
@@ -164,6 +207,7 @@ void FileListQueryEngine::cancel()
         pageCancel->store (true);
     pageCancel = makeFlag();
     lastPassUnfinished = false;
+    pagesAskedWhileQuiesced.clear();
 }
 
 void FileListQueryEngine::requestRefresh()
@@ -203,6 +247,14 @@ bool FileListQueryEngine::resumeAfterInterrupt()
     // Only the page flag is renewed: a pass is only ever renewed by start.
     if (pageCancel != nullptr && pageCancel->load())
         pageCancel = makeFlag();
+    if (quiesced->load())
+        return lastPassUnfinished;
+
+    // An unfinished pass is run again by the owner, which clears the table.
+    auto asked = std::exchange (pagesAskedWhileQuiesced, {});
+    if (! lastPassUnfinished)
+        for (auto page : asked)
+            requestPage (page);
     return lastPassUnfinished;
 }
 
@@ -211,7 +263,11 @@ void FileListQueryEngine::start()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (quiesced->load())
+    {
+        // The list asked for stays unrun; resumeAfterInterrupt tells the owner.
+        lastPassUnfinished = true;
         return;
+    }
 
     auto job = std::make_shared<PassJob>();
     job->engine = this;
@@ -286,6 +342,7 @@ void FileListQueryEngine::start()
 //==============================================================================
 void FileListQueryEngine::runPass (const PassJob& job)
 {
+    job.ran = true;
     auto outcome = PassOutcome::Kind::stopped;
     for (int attempt = 1; attempt <= busyAttempts; ++attempt)
     {
@@ -312,10 +369,7 @@ void FileListQueryEngine::runPass (const PassJob& job)
             break;
     }
 
-    const bool finished = outcome == PassOutcome::Kind::delivered;
-    postIfOpen (job.tabClosed, [engine = job.engine, gen = job.generation, value = job.generationValue, finished] {
-        engine->deliverPassEnded (finished && gen->load() == value, gen->load() == value);
-    });
+    job.postPassEnded (outcome == PassOutcome::Kind::delivered);
 }
 
 FileListQueryEngine::PassOutcome FileListQueryEngine::runPassAttempt (const PassJob& job, int attempt)
@@ -556,7 +610,11 @@ void FileListQueryEngine::requestPage (int page)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (quiesced->load())
+    {
+        // The table counts the page as requested: it is fetched at resume.
+        pagesAskedWhileQuiesced.insert (page);
         return;
+    }
     host.noteForegroundActivity();
 
     auto job = std::make_shared<PageJob>();
@@ -583,21 +641,10 @@ void FileListQueryEngine::requestPage (int page)
 
 void FileListQueryEngine::runPage (const PageJob& job)
 {
+    job.ran = true;
     const auto gen = juce::String (job.generationValue);
     const auto page = job.page;
-
-    auto post = [&job] (std::function<void (FileListQueryEngine&)> fn) {
-        postIfOpen (job.tabClosed, [engine = job.engine, g = job.generation, value = job.generationValue, fn = std::move (fn)] {
-            if (g->load() == value)
-                fn (*engine);
-        });
-    };
-    auto postFailed = [&] {
-        post ([page] (FileListQueryEngine& e) {
-            if (e.onPageFailed)
-                e.onPageFailed (page);
-        });
-    };
+    auto postFailed = [&job] { job.postFailed(); };
 
     if (job.isStale())
     {
@@ -653,7 +700,7 @@ void FileListQueryEngine::runPage (const PageJob& job)
         postFailed();
         return;
     }
-    post ([page, rows = std::move (rows)] (FileListQueryEngine& e) mutable {
+    job.post ([page, rows = std::move (rows)] (FileListQueryEngine& e) mutable {
         if (e.onPageLoaded)
             e.onPageLoaded (page, std::move (rows));
     });

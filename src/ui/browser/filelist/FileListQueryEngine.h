@@ -22,6 +22,9 @@
 // it began with, and a delivery of an older one is dropped. interruptRunning
 // stops the running pass and pages without a new generation (quiesce, tab
 // close, tab switch). Once the tab closed flag is set, no callback runs.
+// A job that a drain removes before it runs still ends: the pass with its
+// pass-ended notice, the page as failed. While quiesced nothing starts; the
+// refresh or pages asked for meanwhile are owed at resumeAfterInterrupt.
 //
 // A pass that finds the library busy or locked tries again a few times after
 // a short pause, telling the owner through onPassBusy, and never delivers a
@@ -50,6 +53,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -138,11 +142,13 @@ public:
     /** After an interrupt (tab switch, database resume): installs a fresh page
         cancel flag when the current one is raised, so the pages of the
         current generation load again. Returns whether the last pass ended
-        without delivering its result (interrupted, or the library stayed
-        busy); the owner then refreshes the tab. */
+        without delivering its result (interrupted, the library stayed busy,
+        or it was asked for while quiesced); the owner then refreshes the
+        tab. Otherwise the pages the table asked for while quiesced are
+        fetched now: the table still counts them as requested. */
     bool resumeAfterInterrupt();
     /** Whether the last pass ended without its result; cleared by start,
-        cancel and a delivered result. */
+        cancel and a delivered result, set by a start while quiesced. */
     bool isLastPassUnfinished() const noexcept { return lastPassUnfinished; }
 
     //==============================================================================
@@ -180,6 +186,7 @@ private:
     std::atomic<bool> rerunPending { false };
     bool passResultDelivered = false;
     bool lastPassUnfinished = false;
+    std::set<int> pagesAskedWhileQuiesced;
     BrowseQuery query;
     BrowseColumnFilters columnFilters;
     bool hasColumnFilters = false;

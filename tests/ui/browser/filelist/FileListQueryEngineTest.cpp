@@ -141,6 +141,24 @@ struct PoolBlocker
     ~PoolBlocker() { release.signal(); }
     juce::WaitableEvent release { true };
 };
+
+/** Occupies a pool thread until the pool asks its jobs to stop (a drain). */
+struct StoppableBlocker final : juce::ThreadPoolJob
+{
+    StoppableBlocker() : juce::ThreadPoolJob ("blocker") {}
+    JobStatus runJob() override
+    {
+        while (! shouldExit())
+            juce::Thread::sleep (1);
+        return jobHasFinished;
+    }
+    static void occupy (juce::ThreadPool& pool)
+    {
+        for (int i = 0; i < pool.getNumThreads(); ++i)
+            pool.addJob (new StoppableBlocker(), true);
+        pumpUntil ([&] { return pool.getNumJobs() == pool.getNumThreads() && pool.isJobRunning (pool.getJob (pool.getNumThreads() - 1)); });
+    }
+};
 } // namespace
 
 TEST (FileListQueryEngine, morePagesThanOneGiveAProvisionalPageThenTheCount)
@@ -254,6 +272,30 @@ TEST (FileListQueryEngine, whileQuiescedNeitherPassesNorPagesStart)
     EXPECT_EQ (pools.getPassPool().getNumJobs(), 0);
     EXPECT_EQ (pools.getPagePool().getNumJobs(), 0);
     EXPECT_EQ (host.foregroundStamps, 0);
+
+    // Resumed: the refresh that could not start is owed.
+    quiesced->store (false);
+    EXPECT_TRUE (tab.engine.resumeAfterInterrupt());
+}
+
+TEST (FileListQueryEngine, aPageAskedForWhileQuiescedLoadsAtResume)
+{
+    FakeHost host (makeLibrary (1200));
+    FileListQueryPools pools;
+    auto quiesced = std::make_shared<std::atomic<bool>> (false);
+    Tab tab (pools, host, quiesced);
+    tab.refresh();
+    ASSERT_TRUE (tab.waitIdle());
+
+    // The table paints during the swap and counts page 1 as requested.
+    quiesced->store (true);
+    tab.engine.requestPage (1);
+    EXPECT_EQ (pools.getPagePool().getNumJobs(), 0);
+
+    quiesced->store (false);
+    EXPECT_FALSE (tab.engine.resumeAfterInterrupt());
+    ASSERT_TRUE (pumpUntil ([&] { return tab.recorder.pagesLoaded.count (1) > 0; }));
+    EXPECT_EQ (tab.recorder.pagesLoaded[1], 500u);
 }
 
 TEST (FileListQueryEngine, anInterruptedTabShownAgainLoadsItsPages)
@@ -317,4 +359,34 @@ TEST (FileListQueryEngine, aLockedLibraryIsRetriedAndGivesRowsOnceReleased)
     ASSERT_EQ (tab.recorder.passes.size(), 1u);
     EXPECT_EQ (tab.recorder.passes[0].total, 20);
     EXPECT_EQ (tab.recorder.events.indexOf ("done"), tab.recorder.events.size() - 2);
+}
+
+TEST (FileListQueryEngine, aPassAndAPageADrainRemovedBeforeTheyRanStillEndAndTheTabLoadsAfterResume)
+{
+    FakeHost host (makeLibrary (1200));
+    FileListQueryPools pools;
+    auto quiesced = std::make_shared<std::atomic<bool>> (false);
+    Tab tab (pools, host, quiesced);
+
+    // The swap barrier comes while the pass and a page still wait in their pools.
+    StoppableBlocker::occupy (pools.getPassPool());
+    StoppableBlocker::occupy (pools.getPagePool());
+    tab.refresh();
+    tab.engine.requestPage (0);
+    quiesced->store (true);
+    pools.interruptEngines();
+    EXPECT_TRUE (pools.drain());
+
+    ASSERT_TRUE (tab.waitIdle());
+    EXPECT_FALSE (tab.engine.isRunning());
+    ASSERT_TRUE (pumpUntil ([&] { return tab.recorder.pagesFailed == std::vector<int> { 0 }; }));
+    EXPECT_TRUE (tab.recorder.passes.empty());
+
+    // Resumed: the unfinished pass is run again, as a refresh would.
+    quiesced->store (false);
+    ASSERT_TRUE (tab.engine.resumeAfterInterrupt());
+    tab.refresh();
+    ASSERT_TRUE (tab.waitIdle (2));
+    ASSERT_EQ (tab.recorder.passes.size(), 1u);
+    EXPECT_EQ (tab.recorder.passes[0].total, 1200);
 }
