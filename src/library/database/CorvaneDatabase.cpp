@@ -5,7 +5,10 @@
 
 #include "platform/files/FileIdentity.h"
 
+#include <chrono>
+#include <iterator>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -189,6 +192,10 @@ bool CorvaneDatabase::open (const juce::String& newPath)
 
     // Look-ups by path use the index implied by file_path's UNIQUE constraint.
     execSqlLogged ("DROP INDEX IF EXISTS idx_midi_files_path");
+    // A flag installed before the open applies once the steps, which set
+    // and read back the plain busy time-out, are done.
+    if (cancelFlag != nullptr)
+        applyQueryCancelFlag();
     return true;
 }
 
@@ -240,6 +247,9 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath, const CheckedSc
     }
 
     sqlite3_busy_timeout (connection, readOnlyBusyTimeoutMs);
+    // A flag installed before the open covers the open's own reads.
+    if (cancelFlag != nullptr)
+        applyQueryCancelFlag();
 
     if (! registerSqlFunctions())
     {
@@ -450,15 +460,65 @@ int CorvaneDatabase::isQueryCancelled (void* context)
     return self->cancelFlag != nullptr && self->cancelFlag->load (std::memory_order_relaxed) ? 1 : 0;
 }
 
+int CorvaneDatabase::waitWhileBusyUnlessCancelled (void* context, int retries)
+{
+    // SQLite's own schedule for its busy time-out: short pauses first, then
+    // 100 ms each, until the time-out is used up. The pauses are cut into
+    // slices so that a raised flag ends the wait within one slice.
+    static constexpr int pauses[] = { 1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100 };
+    static constexpr int waitedBefore[] = { 0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228 };
+    static constexpr int steps = (int) std::size (pauses);
+    static constexpr int sliceMs = 5;
+
+    auto* self = static_cast<CorvaneDatabase*> (context);
+    auto cancelled = [self] { return isQueryCancelled (self) != 0; };
+    if (cancelled())
+        return 0;
+
+    int pause = pauses[steps - 1];
+    int waited = waitedBefore[steps - 1] + pause * (retries - (steps - 1));
+    if (retries < steps)
+    {
+        pause = pauses[retries];
+        waited = waitedBefore[retries];
+    }
+    pause = std::min (pause, self->busyTimeoutMs - waited);
+    if (pause <= 0)
+        return 0;
+
+    for (int slept = 0; slept < pause; slept += sliceMs)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (std::min (sliceMs, pause - slept)));
+        if (cancelled())
+            return 0;
+    }
+    return 1;
+}
+
 void CorvaneDatabase::setQueryCancelFlag (const std::atomic<bool>* flag)
 {
     cancelFlag = flag;
+    applyQueryCancelFlag();
+}
+
+void CorvaneDatabase::applyQueryCancelFlag()
+{
     if (connection == nullptr)
         return;
-    if (flag != nullptr)
+    // SQLite's progress handler does not run while a statement waits for a
+    // lock, so the busy wait checks the flag too: a job stopped by its owner
+    // must not sit out another connection's lock first.
+    busyTimeoutMs = isReadOnly() ? readOnlyBusyTimeoutMs : readWriteBusyTimeoutMs;
+    if (cancelFlag != nullptr)
+    {
         sqlite3_progress_handler (connection, 10000, &CorvaneDatabase::isQueryCancelled, this);
+        sqlite3_busy_handler (connection, &CorvaneDatabase::waitWhileBusyUnlessCancelled, this);
+    }
     else
+    {
         sqlite3_progress_handler (connection, 0, nullptr, nullptr);
+        sqlite3_busy_timeout (connection, busyTimeoutMs);
+    }
 }
 
 CorvaneDatabase::ScopedQueryContext::ScopedQueryContext (CorvaneDatabase& database,

@@ -32,8 +32,9 @@
 //   A query that uses the last two sets the context around its statements with
 //   ScopedQueryContext, which restores the previous context on every return.
 // - Long queries are cancelled through a caller-owned atomic flag, polled
-//   every 10000 virtual-machine steps by SQLite's progress handler; the flag is
-//   the only value another thread touches.
+//   every 10000 virtual-machine steps by SQLite's progress handler and between
+//   the pauses of a wait for another connection's lock; the flag is the only
+//   value another thread touches.
 //
 // The implementation is split by topic over CorvaneDatabase*.cpp files:
 // the connection and statement utilities (CorvaneDatabase.cpp), the schema and
@@ -331,7 +332,12 @@ public:
     // Query context
 
     /** Installs (non-null) or removes (null) the cancel flag. While the flag
-        is true, the running statement is interrupted and fails. */
+        is true, the running statement is interrupted and fails, and a wait
+        for another connection's lock gives up (SQLITE_BUSY). The flag may be
+        installed before an open; the open then applies it. While a flag is
+        installed the busy wait is the connection's own handler, with the same
+        schedule and limit as the busy time-out it replaces ("PRAGMA
+        busy_timeout" then reads 0); removing the flag restores the time-out. */
     void setQueryCancelFlag (const std::atomic<bool>* flag);
 
     /** Sets the smart collection and the key filter that the SQL functions
@@ -894,6 +900,10 @@ private:
     static FileIdentity readFileIdentity (const juce::String& path);
     static int checkpointTruncateOn (sqlite3* db, const juce::String& tag);
     static int isQueryCancelled (void* context);
+    static int waitWhileBusyUnlessCancelled (void* context, int retries);
+    /** Installs the progress and busy handlers for cancelFlag, or puts the
+        plain busy time-out back without one. */
+    void applyQueryCancelFlag();
     bool runScalarInt (const char* sql, juce::int64& result);
 
     //==============================================================================
@@ -970,6 +980,7 @@ private:
     const FlexibleCollection* activeCollection = nullptr;
     const KeyFilterState* activeColumnFilters = nullptr;
     const std::atomic<bool>* cancelFlag = nullptr;
+    int busyTimeoutMs = readWriteBusyTimeoutMs;   // the cancellable busy wait's limit
     bool defensive = false;
 };
 

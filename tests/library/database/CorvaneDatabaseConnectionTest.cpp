@@ -356,3 +356,60 @@ TEST (CorvaneDatabaseConnection, ARaisedCancelFlagInterruptsTheRunningStatement)
     db.setQueryCancelFlag (nullptr);
     EXPECT_EQ (queryText (db, slow), "200000");
 }
+
+TEST (CorvaneDatabaseConnection, ARaisedCancelFlagEndsAWaitForAnotherConnectionsLock)
+{
+    const auto path = freshLibraryPath();
+    {
+        CorvaneDatabase writer;
+        ASSERT_TRUE (writer.open (path));
+        ASSERT_TRUE (writer.execSqlLogged ("INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('a', '/a', 1)"));
+    }
+    // With a rollback journal a writer's exclusive lock shuts readers out, so
+    // the reader below waits in its busy handling.
+    RawDb (path, false).exec ("PRAGMA journal_mode=DELETE");
+
+    for (const bool flagBeforeOpen : { true, false })
+    {
+        SCOPED_TRACE (flagBeforeOpen ? "flag installed before the open" : "flag installed on the open connection");
+        std::atomic<bool> cancel { false };
+        CorvaneDatabase reader;
+        if (flagBeforeOpen)
+            reader.setQueryCancelFlag (&cancel);
+        ASSERT_TRUE (reader.openReadOnly (path)) << reader.getLastError();
+        if (! flagBeforeOpen)
+            reader.setQueryCancelFlag (&cancel);
+
+        RawDb holder (path, false);
+        holder.exec ("BEGIN EXCLUSIVE");
+
+        // The holder raises the flag while the read waits, then keeps the lock
+        // until the read has ended. Its patience is well inside the reader's
+        // 5000 ms wait, so a wait deaf to the flag would get the lock after
+        // the release and end after it, with the row.
+        std::atomic<bool> readEnded { false };
+        bool endedWhileLocked = false;
+        std::thread lockOwner ([&] {
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            cancel = true;
+            for (int waited = 0; waited < 3000 && ! readEnded; ++waited)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            endedWhileLocked = readEnded;
+            holder.exec ("COMMIT");
+        });
+        const int count = reader.getMidiFileCount();
+        readEnded = true;
+        lockOwner.join();
+
+        EXPECT_TRUE (endedWhileLocked);
+        EXPECT_EQ (count, 0);
+        EXPECT_EQ (reader.getLastErrorMessage(), "database is locked");
+
+        // Lowered, the same connection reads again; removed, the plain
+        // time-out is back.
+        cancel = false;
+        EXPECT_EQ (reader.getMidiFileCount(), 1);
+        reader.setQueryCancelFlag (nullptr);
+        EXPECT_EQ (queryText (reader, "PRAGMA busy_timeout"), "5000");
+    }
+}
