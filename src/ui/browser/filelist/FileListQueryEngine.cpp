@@ -82,14 +82,20 @@ struct FileListQueryEngine::PassJob
     IdList cachedIdList;
     juce::String cacheKey;
     std::shared_ptr<const FlexibleCollection> collection;
-    /** Set when runPass begins. A pool that removes a queued job (a drain)
-        deletes it unrun; the engine must still hear that its pass ended, or
-        it would stay running and never start another. */
-    mutable bool ran = false;
+    /** Attempts run so far; each busy attempt is queued again after a pause. */
+    mutable int attempts = 0;
+    /** The build request for a missing membership went out: once per pass,
+        on whichever attempt got that far. */
+    mutable bool membershipRequested = false;
+    /** Set once the end of the pass has been posted. A pool that removes a
+        queued attempt (a drain) deletes it unrun, and a pause may be dropped;
+        the engine must still hear that its pass ended, or it would stay
+        running and never start another. */
+    mutable bool endPosted = false;
 
     ~PassJob()
     {
-        if (! ran && engine != nullptr)
+        if (! endPosted && engine != nullptr)
             postPassEnded (false);
     }
 
@@ -97,6 +103,7 @@ struct FileListQueryEngine::PassJob
 
     void postPassEnded (bool finished) const
     {
+        endPosted = true;
         postIfOpen (tabClosed, [engine = engine, gen = generation, value = generationValue, finished] {
             engine->deliverPassEnded (finished && gen->load() == value, gen->load() == value);
         });
@@ -137,7 +144,7 @@ struct FileListQueryEngine::PageJob
     ~PageJob()
     {
         if (! ran && engine != nullptr)
-            postFailed();
+            postFailed (false);
     }
 
     bool isStale() const { return pageCancel->load() || generation->load() != generationValue; }
@@ -151,12 +158,11 @@ struct FileListQueryEngine::PageJob
         });
     }
 
-    void postFailed() const
+    /** libraryUnreachable: the page connection did not open, or the library
+        was busy; the engine then holds the pages asked for next a while. */
+    void postFailed (bool libraryUnreachable) const
     {
-        post ([page = page] (FileListQueryEngine& e) {
-            if (e.onPageFailed)
-                e.onPageFailed (page);
-        });
+        post ([page = page, libraryUnreachable] (FileListQueryEngine& e) { e.deliverPageFailed (page, libraryUnreachable); });
     }
 };
 
@@ -208,6 +214,7 @@ void FileListQueryEngine::cancel()
     pageCancel = makeFlag();
     lastPassUnfinished = false;
     pagesAskedWhileQuiesced.clear();
+    pagesHeldForPause.clear();
 }
 
 void FileListQueryEngine::requestRefresh()
@@ -336,48 +343,56 @@ void FileListQueryEngine::start()
     if (collection != nullptr)
         job->collection = std::make_shared<const FlexibleCollection> (*collection);
 
-    pools.getPassPool().addJob ([job] { runPass (*job); });
+    pools.getPassPool().addJob ([job] { runPass (job); });
 }
 
 //==============================================================================
-void FileListQueryEngine::runPass (const PassJob& job)
+void FileListQueryEngine::runPass (const std::shared_ptr<PassJob>& job)
 {
-    job.ran = true;
-    auto outcome = PassOutcome::Kind::stopped;
-    for (int attempt = 1; attempt <= busyAttempts; ++attempt)
+    ++job->attempts;
+    const auto outcome = runPassAttempt (*job).kind;
+    if (outcome == PassOutcome::Kind::busy && ! job->isStale())
     {
-        outcome = runPassAttempt (job, attempt).kind;
-        if (outcome != PassOutcome::Kind::busy || job.isStale())
-            break;
-
         // A writer or another process holds the library: the owner keeps its
-        // rows while the pass waits a little and tries again.
-        const bool willRetry = attempt < busyAttempts;
-        job.postIfCurrent ([willRetry] (FileListQueryEngine& e) {
-            if (e.onPassBusy)
-                e.onPassBusy (willRetry);
-        });
-        if (! willRetry)
-        {
-            CorvaneLog::log ("file-list query: library still busy, giving up (gen " + juce::String (job.generationValue) + ")");
-            break;
-        }
-        const auto pauseUntil = nowMs() + (busyFirstPauseMs << (attempt - 1));
-        while (nowMs() < pauseUntil && ! job.isStale())
-            juce::Thread::sleep (5);
-        if (job.isStale())
-            break;
+        // rows while the pass waits and tries again, for as long as it takes.
+        const auto pauseMs = std::min (busyLongestPauseMs, busyFirstPauseMs << std::min (job->attempts - 1, 5));
+        postIfOpen (job->tabClosed, [job, pauseMs] { retryBusyPass (job, pauseMs); });
+        return;
     }
-
-    job.postPassEnded (outcome == PassOutcome::Kind::delivered);
+    job->postPassEnded (outcome == PassOutcome::Kind::delivered);
 }
 
-FileListQueryEngine::PassOutcome FileListQueryEngine::runPassAttempt (const PassJob& job, int attempt)
+void FileListQueryEngine::retryBusyPass (const std::shared_ptr<PassJob>& job, int pauseMs)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    // Runs only while the tab is open, so the engine is still there.
+    auto isUnwanted = [job] { return job->isStale() || job->engine->quiesced->load(); };
+    if (isUnwanted())
+    {
+        job->postPassEnded (false);
+        return;
+    }
+    if (job->engine->onPassBusy)
+        job->engine->onPassBusy (true);
+
+    juce::Timer::callAfterDelay (pauseMs, [job, isUnwanted] {
+        if (job->tabClosed->load())
+            return;
+        if (isUnwanted())
+            job->postPassEnded (false);
+        else
+            job->engine->pools.getPassPool().addJob ([job] { runPass (job); });
+    });
+}
+
+FileListQueryEngine::PassOutcome FileListQueryEngine::runPassAttempt (const PassJob& job)
 {
     using Kind = PassOutcome::Kind;
     const auto gen = juce::String (job.generationValue);
 
     CorvaneDatabase db;
+    // Installed first, so that a wait for a lock during the open stops too.
+    db.setQueryCancelFlag (job.passCancel.get());
     // Read-only: a read-write open would migrate and checkpoint, and its
     // close would optimise, on every keystroke of a live search.
     if (! db.openReadOnly (job.path))
@@ -390,7 +405,6 @@ FileListQueryEngine::PassOutcome FileListQueryEngine::runPassAttempt (const Pass
         CorvaneLog::log ("file-list query: DB open failed (gen " + gen + ")");
         return { Kind::openFailed };
     }
-    db.setQueryCancelFlag (job.passCancel.get());
 
     const auto passStartMs = nowMs();
     CorvaneLog::log ("file-list query: pass start (gen " + gen + ", filters " + juce::String (job.hasFilters ? 1 : 0) + ")");
@@ -420,7 +434,7 @@ FileListQueryEngine::PassOutcome FileListQueryEngine::runPassAttempt (const Pass
             {
                 CorvaneLog::log ("file-list query: membership MISS -> build (ref " + juce::String (ref) + ")");
                 // One build request per pass, not one per busy retry.
-                if (attempt == 1)
+                if (! std::exchange (job.membershipRequested, true))
                     job.postIfCurrent ([ref, collection = *job.collection, signature = job.membershipSignature] (FileListQueryEngine& e) {
                         if (e.onMembershipMissing)
                             e.onMembershipMissing (ref, collection, signature);
@@ -591,6 +605,20 @@ void FileListQueryEngine::deliverResult (int value, IdList ids, bool fromCache, 
     }
 }
 
+void FileListQueryEngine::deliverPageFailed (int page, bool libraryUnreachable)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    // Pages that failed together start one pause; a failure after it
+    // doubles the next.
+    if (libraryUnreachable && ! pagesPaused)
+    {
+        pagePauseMs = pagePauseMs == 0 ? busyFirstPauseMs : std::min (busyLongestPauseMs, pagePauseMs * 2);
+        pausePages();
+    }
+    if (onPageFailed)
+        onPageFailed (page);
+}
+
 void FileListQueryEngine::deliverPassEnded (bool finished, bool generationCurrent)
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -616,6 +644,11 @@ void FileListQueryEngine::requestPage (int page)
         return;
     }
     host.noteForegroundActivity();
+    if (pagesPaused)
+    {
+        pagesHeldForPause.insert (page);
+        return;
+    }
 
     auto job = std::make_shared<PageJob>();
     job->engine = this;
@@ -639,12 +672,24 @@ void FileListQueryEngine::requestPage (int page)
     pools.getPagePool().addJob ([job] { runPage (*job); });
 }
 
+void FileListQueryEngine::pausePages()
+{
+    pagesPaused = true;
+    juce::Timer::callAfterDelay (pagePauseMs, [this, closed = tabClosed] {
+        if (closed->load())
+            return;
+        pagesPaused = false;
+        for (auto held : std::exchange (pagesHeldForPause, {}))
+            requestPage (held);
+    });
+}
+
 void FileListQueryEngine::runPage (const PageJob& job)
 {
     job.ran = true;
     const auto gen = juce::String (job.generationValue);
     const auto page = job.page;
-    auto postFailed = [&job] { job.postFailed(); };
+    auto postFailed = [&job] { job.postFailed (false); };
 
     if (job.isStale())
     {
@@ -652,11 +697,16 @@ void FileListQueryEngine::runPage (const PageJob& job)
         return;
     }
 
-    auto* db = job.pools->getPageConnection (job.path);
+    auto* db = job.pools->getPageConnection (job.path, job.pageCancel.get());
     if (db == nullptr)
     {
+        if (job.isStale())
+        {
+            postFailed();
+            return;
+        }
         CorvaneLog::log ("file-list page: DB open failed (gen " + gen + ", page " + juce::String (page) + ")");
-        postFailed();
+        job.postFailed (true);
         return;
     }
     db->setQueryCancelFlag (job.pageCancel.get());
@@ -697,10 +747,11 @@ void FileListQueryEngine::runPage (const PageJob& job)
     if (isBusyMessage (db->getLastErrorMessage()))
     {
         CorvaneLog::log ("file-list page: busy while fetching page " + juce::String (page) + " (gen " + gen + ")");
-        postFailed();
+        job.postFailed (true);
         return;
     }
     job.post ([page, rows = std::move (rows)] (FileListQueryEngine& e) mutable {
+        e.pagePauseMs = 0;
         if (e.onPageLoaded)
             e.onPageLoaded (page, std::move (rows));
     });

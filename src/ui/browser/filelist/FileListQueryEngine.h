@@ -26,9 +26,17 @@
 // pass-ended notice, the page as failed. While quiesced nothing starts; the
 // refresh or pages asked for meanwhile are owed at resumeAfterInterrupt.
 //
-// A pass that finds the library busy or locked tries again a few times after
-// a short pause, telling the owner through onPassBusy, and never delivers a
-// result for an attempt that did not finish; the owner keeps its old rows.
+// A pass that finds the library busy or locked tells the owner through
+// onPassBusy and tries again after a pause that doubles from 100 ms up to
+// 2000 ms, for as long as the lock lasts: until an attempt finishes, the
+// generation moves on, the pass is interrupted, the window is quiesced or
+// the tab closes. The pause is spent off the pass pool (the attempt is queued
+// again when it ends), so retrying tabs leave the two pass threads to others.
+// No result is delivered for an attempt that did not finish; the owner keeps
+// its old rows. A page that cannot reach the library (busy, or its connection
+// failed to open) is reported failed; pages asked for during the following
+// pause, growing the same way, are held and fetched when it ends, so a table
+// that asks again at every paint does not hammer a locked library.
 //
 // Threads: every public function and every callback runs on the message
 // thread. Jobs share only atomics with the engine (held by shared pointers,
@@ -88,10 +96,11 @@ public:
     static constexpr juce::int64 provisionalLowerBound = pageSize + 1;
     static constexpr int densityThreshold = 20000;
     static constexpr int slowPassDelayMs = 120;
-    /** Attempts of a pass that finds the library busy, and the pause before
-        the second one (doubled for each later attempt). */
-    static constexpr int busyAttempts = 4;
+    /** The pause after the first busy attempt of a pass, or the first page
+        that could not reach the library; each further one doubles it, up to
+        the longest. */
     static constexpr int busyFirstPauseMs = 100;
+    static constexpr int busyLongestPauseMs = 2000;
 
     FileListQueryEngine (FileListQueryPools& pools, FileListQueryHost& host, Flag tabClosed, Flag quiesced);
     ~FileListQueryEngine();
@@ -113,9 +122,10 @@ public:
     /** (revealId, selectedId), 0 = none; read once per pass by start. */
     std::function<std::pair<juce::int64, juce::int64>()> getSelectionAnchors;
     std::function<void (juce::int64 collectionRef, FlexibleCollection collection, juce::String signature)> onMembershipMissing;
-    /** The running pass found the library busy or locked. With willRetry it
-        tries again shortly (keep the old rows, say "Library busy, retrying");
-        without, it gave up and ends with onPassIdle only. */
+    /** The running pass found the library busy or locked and tries again
+        after a pause (keep the old rows, say "Library busy, retrying"). A
+        pass no longer gives up on a lock, so willRetry is always true; it
+        ends with onPassIdle alone when stopped while waiting. */
     std::function<void (bool willRetry)> onPassBusy;
 
     //==============================================================================
@@ -165,13 +175,20 @@ private:
     struct PageJob;
     struct PassOutcome;
 
-    static void runPass (const PassJob& job);
+    static void runPass (const std::shared_ptr<PassJob>& job);
+    /** Message thread: tells the owner, then queues the next attempt once the
+        pause is over, unless the pass is no longer wanted by then. */
+    static void retryBusyPass (const std::shared_ptr<PassJob>& job, int pauseMs);
     static void runPage (const PageJob& job);
-    static PassOutcome runPassAttempt (const PassJob& job, int attempt);
+    static PassOutcome runPassAttempt (const PassJob& job);
     static void runDensityProbe (CorvaneDatabase& db, BrowseQuery& q, const PassJob& job);
 
     void deliverResult (int generationValue, IdList ids, bool fromCache, const juce::String& cacheKey);
     void deliverPassEnded (bool finished, bool generationCurrent);
+    void deliverPageFailed (int page, bool libraryUnreachable);
+    /** Holds the pages asked for during the next pagePauseMs, then asks for
+        them. */
+    void pausePages();
 
     FileListQueryPools& pools;
     FileListQueryHost& host;
@@ -187,6 +204,9 @@ private:
     bool passResultDelivered = false;
     bool lastPassUnfinished = false;
     std::set<int> pagesAskedWhileQuiesced;
+    int pagePauseMs = 0;                 // 0 while pages reach the library
+    bool pagesPaused = false;
+    std::set<int> pagesHeldForPause;
     BrowseQuery query;
     BrowseColumnFilters columnFilters;
     bool hasColumnFilters = false;

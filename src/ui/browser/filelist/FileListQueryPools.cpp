@@ -117,13 +117,14 @@ void FileListQueryPools::interruptEngines()
 }
 
 //==============================================================================
-CorvaneDatabase* FileListQueryPools::getPageConnection (const juce::String& path)
+CorvaneDatabase* FileListQueryPools::getPageConnection (const juce::String& path, const std::atomic<bool>* cancelFlag)
 {
     if (pageConnection != nullptr && pageConnection->isOpen() && pageConnectionPath == path)
         return pageConnection.get();
 
     closePageConnection();
     auto connection = std::make_unique<CorvaneDatabase>();
+    connection->setQueryCancelFlag (cancelFlag);
     // Read-only: a read-write open would migrate and checkpoint, and its
     // close would optimise, none of which a page read needs.
     if (! connection->openReadOnly (path))

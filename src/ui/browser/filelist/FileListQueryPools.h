@@ -25,6 +25,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -97,8 +98,9 @@ public:
 
     /** The page connection, opened read-only on path when there is none or
         it was opened on another path; null when that open failed (the next
-        call tries again). */
-    CorvaneDatabase* getPageConnection (const juce::String& path);
+        call tries again). A new connection opens with the caller's cancel
+        flag installed, so that the open's wait for a lock stops with it. */
+    CorvaneDatabase* getPageConnection (const juce::String& path, const std::atomic<bool>* cancelFlag);
 
 private:
     struct IdListEntry

@@ -159,6 +159,32 @@ struct StoppableBlocker final : juce::ThreadPoolJob
         pumpUntil ([&] { return pool.getNumJobs() == pool.getNumThreads() && pool.isJobRunning (pool.getJob (pool.getNumThreads() - 1)); });
     }
 };
+
+/** Another connection that takes the library file for itself, as a second
+    process would, until released. Taken before any reader has it open. */
+struct LibraryLock
+{
+    explicit LibraryLock (const juce::File& file)
+    {
+        EXPECT_EQ (sqlite3_open (file.getFullPathName().toRawUTF8(), &holder), SQLITE_OK);
+        EXPECT_EQ (sqlite3_exec (holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM midi_files;",
+                                 nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+    }
+    ~LibraryLock() { release(); }
+
+    void release()
+    {
+        if (holder == nullptr)
+            return;
+        sqlite3_exec (holder, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close (holder);
+        holder = nullptr;
+    }
+    bool isHeld() const { return holder != nullptr; }
+
+    sqlite3* holder = nullptr;
+};
 } // namespace
 
 TEST (FileListQueryEngine, morePagesThanOneGiveAProvisionalPageThenTheCount)
@@ -389,4 +415,132 @@ TEST (FileListQueryEngine, aPassAndAPageADrainRemovedBeforeTheyRanStillEndAndThe
     ASSERT_TRUE (tab.waitIdle (2));
     ASSERT_EQ (tab.recorder.passes.size(), 1u);
     EXPECT_EQ (tab.recorder.passes[0].total, 1200);
+}
+
+TEST (FileListQueryEngine, aPassKeepsRetryingWhileTheLibraryStaysLockedAndACancelEndsTheRetries)
+{
+    const auto file = makeLibrary (20);
+    FakeHost host (file);
+    FileListQueryPools pools;
+    Tab tab (pools, host);
+
+    // Locked for more attempts than a pass used to make before giving up.
+    {
+        LibraryLock lock (file);
+        tab.refresh();
+        ASSERT_TRUE (pumpUntil ([&] { return tab.recorder.busy.size() >= 5 || tab.recorder.idle > 0; }, 60000));
+        EXPECT_EQ (tab.recorder.idle, 0);
+        EXPECT_EQ (tab.recorder.busy, std::vector<bool> (tab.recorder.busy.size(), true));
+        EXPECT_TRUE (tab.recorder.passes.empty());
+        EXPECT_TRUE (tab.engine.isRunning());
+    }
+    ASSERT_TRUE (tab.waitIdle());
+    ASSERT_EQ (tab.recorder.passes.size(), 1u);
+    EXPECT_EQ (tab.recorder.passes[0].total, 20);
+    EXPECT_EQ (tab.recorder.events.indexOf ("done"), tab.recorder.events.size() - 2);
+
+    // Cancelled while it waits for the lock: only its idle notice follows.
+    LibraryLock lock (file);
+    tab.refresh();
+    const auto busyBefore = tab.recorder.busy.size();
+    ASSERT_TRUE (pumpUntil ([&] { return tab.recorder.busy.size() > busyBefore; }, 60000));
+    const int mark = tab.recorder.events.size();
+    tab.engine.cancel();
+    ASSERT_TRUE (tab.waitIdle (2));
+    EXPECT_TRUE (lock.isHeld());
+    EXPECT_EQ (juce::StringArray (tab.recorder.events.begin() + mark, tab.recorder.events.size() - mark), juce::StringArray ({ "idle" }));
+    EXPECT_EQ (tab.recorder.passes.size(), 1u);
+    EXPECT_FALSE (tab.engine.isRunning());
+}
+
+TEST (FileListQueryEngine, passesWaitingForALockedLibraryLeaveThePassThreadsToOtherTabs)
+{
+    const auto lockedFile = makeLibrary (20);
+    FakeHost lockedHost (lockedFile);
+    FakeHost freeHost (makeLibrary (30));
+    FileListQueryPools pools;
+    Tab first (pools, lockedHost), second (pools, lockedHost), other (pools, freeHost);
+
+    // As many retrying passes as there are pass threads.
+    LibraryLock lock (lockedFile);
+    first.refresh();
+    second.refresh();
+    ASSERT_TRUE (pumpUntil ([&] { return ! first.recorder.busy.empty() && ! second.recorder.busy.empty(); }, 60000));
+
+    other.refresh();
+    ASSERT_TRUE (other.waitIdle());
+    ASSERT_EQ (other.recorder.passes.size(), 1u);
+    EXPECT_EQ (other.recorder.passes[0].total, 30);
+    // The locked tabs were still waiting for their lock meanwhile.
+    EXPECT_EQ (first.recorder.idle + second.recorder.idle, 0);
+    EXPECT_TRUE (lock.isHeld());
+}
+
+TEST (FileListQueryEngine, aMissingMembershipIsRequestedByTheAttemptThatFindsItAfterABusyStart)
+{
+    const auto file = makeLibrary (20);
+    FlexibleCollection collection;
+    collection.id = "in-path";
+    collection.search_terms = { "file" };
+    collection.search_in_file_path = true;
+    ASSERT_TRUE (collection.needsMembershipBuild());
+    juce::int64 ref = -1;
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (file.getFullPathName()));
+        ref = db.internCollectionKey (collection);
+        ASSERT_GT (ref, 0);
+    }
+
+    FakeHost host (file);
+    FileListQueryPools pools;
+    Tab tab (pools, host);
+    std::vector<juce::int64> requested;
+    tab.engine.onMembershipMissing = [&] (juce::int64 r, FlexibleCollection, juce::String) { requested.push_back (r); };
+
+    BrowseQuery q;
+    q.flexibleCollection = &collection;
+    {
+        // The first attempt cannot even open the library.
+        LibraryLock lock (file);
+        tab.refresh (q);
+        ASSERT_TRUE (pumpUntil ([&] { return ! tab.recorder.busy.empty(); }, 60000));
+        EXPECT_TRUE (requested.empty());
+    }
+    ASSERT_TRUE (tab.waitIdle());
+    EXPECT_EQ (requested, std::vector<juce::int64> { ref });
+    ASSERT_EQ (tab.recorder.passes.size(), 1u);
+    EXPECT_EQ (tab.recorder.passes[0].total, 20);
+}
+
+TEST (FileListQueryEngine, aPageThatCannotReachALockedLibraryFailsAndPagesAskedRightAfterWaitForThePause)
+{
+    const auto file = makeLibrary (20);
+    FakeHost host (file);
+    FileListQueryPools pools;
+    Tab tab (pools, host);
+
+    LibraryLock lock (file);
+    tab.engine.requestPage (0);
+    ASSERT_TRUE (pumpUntil ([&] { return ! tab.recorder.pagesFailed.empty(); }, 60000));
+    EXPECT_EQ (tab.recorder.pagesFailed, std::vector<int> { 0 });
+
+    // A table asks again at its next paint: nothing is queued for the page
+    // thread while the pause lasts.
+    {
+        PoolBlocker blocked (pools.getPagePool(), FileListQueryPools::pageThreads);
+        tab.engine.requestPage (0);
+        tab.engine.requestPage (1);
+        EXPECT_EQ (pools.getPagePool().getNumJobs(), FileListQueryPools::pageThreads);
+    }
+
+    // Asked again at every failure, the page loads once the lock is gone.
+    tab.engine.onPageFailed = [&] (int page) {
+        tab.recorder.pagesFailed.push_back (page);
+        tab.engine.requestPage (page);
+    };
+    lock.release();
+    ASSERT_TRUE (pumpUntil ([&] { return tab.recorder.pagesLoaded.count (0) > 0 && tab.recorder.pagesLoaded.count (1) > 0; }, 60000));
+    EXPECT_EQ (tab.recorder.pagesLoaded[0], 20u);
+    EXPECT_EQ (tab.recorder.pagesLoaded[1], 0u);
 }
