@@ -165,6 +165,44 @@ TEST_F (ResultTabsWindow, SwitchingBackShowsTheRowsScrollAndSelectionWithoutAQue
     EXPECT_EQ (table.getViewport()->getViewPositionY(), 5 * table.getRowHeight());
 }
 
+TEST_F (ResultTabsWindow, TabsSortedDifferentlyShowTheirOwnRowsWithoutAQueryAndRatingStartsHighestFirst)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    auto& header = editor->getFileTable().getHeader();
+    editor->openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    // The header tells its listeners on a later message, as a click does.
+    header.setSortColumnId (2, false);
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->isSortForwards(); }));
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    ASSERT_EQ (editor->getActiveModel()->getRow (0)->fileName, "file 00039");
+
+    corvane::test::ScopedLogCapture log;
+    for (const int tab : { 0, 1, 0 })
+    {
+        editor->switchToTab (tab);
+        corvane::test::deliverPendingMessages();
+        const auto* first = editor->getActiveModel()->getRow (0);
+        ASSERT_NE (first, nullptr) << "tab " << tab << " lost its rows";
+        EXPECT_EQ (first->fileName, tab == 0 ? "file 00000" : "file 00039");
+        EXPECT_EQ (editor->isSortForwards(), tab == 0);
+        EXPECT_EQ (header.isSortedForwards(), tab == 0);
+    }
+    EXPECT_EQ (log.count ("file-list query: pass start"), 0) << "both tabs kept their rows";
+    EXPECT_TRUE (editor->getTab (1)->engine != nullptr && ! editor->getTab (1)->engine->isRunning());
+
+    // A first press on Rating sorts highest first; the next one turns it.
+    header.setSortColumnId (8, true);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getSortColumnId() == 8; }));
+    corvane::test::deliverPendingMessages();
+    EXPECT_FALSE (editor->isSortForwards());
+    EXPECT_FALSE (header.isSortedForwards());
+    header.setSortColumnId (8, true);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->isSortForwards(); }));
+    EXPECT_EQ (editor->getSortColumnId(), 8);
+}
+
 TEST_F (ResultTabsWindow, SavedTabsComeBackAfterARestart)
 {
     {
