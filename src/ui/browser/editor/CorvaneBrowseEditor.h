@@ -514,7 +514,10 @@ private:
     bool isActiveTab (const TabState& tab) const noexcept;
     void repaintTabStrip();
     void wireCentreStrips();
-    void dropRowsBeforeRefresh();
+    /** Keeps the tab's rows aside at the first of a run of refreshes. */
+    void keepRowsBeforeRefresh (TabState& tab, FileTableModel& model);
+    /** A result of a pass arrived: the kept rows go (and leave the model). */
+    void dropRowsBeforeRefresh (TabState& tab, FileTableModel& model);
     void updateSelectedFileInfo();
     /** After the library file was swapped: engines whose pass or pages the
         barrier stopped load again. */
@@ -613,10 +616,6 @@ private:
     CenterTabStrip centerTabStrip;
     BrowseTabStrip browseTabStrip;
     StatusBanner statusBanner;
-    // The rows shown before a refresh, put back while the library is busy.
-    std::vector<CorvaneDatabase::BrowseRow> rowsBeforeRefresh;
-    juce::int64 totalBeforeRefresh = 0;
-    bool showingRowsBeforeRefresh = false;
 
     // Header.
     juce::Label versionLabel;

@@ -445,10 +445,18 @@ void CorvaneBrowseEditor::handlePassSlow (TabState& tab)
 
 void CorvaneBrowseEditor::handlePassIdle (TabState& tab)
 {
+    const bool refreshOwed = std::exchange (tab.refreshWhenPassEnds, false);
     if (! isActiveTab (tab))
         return;
     foregroundListActivityTime = nowMs();
     loadingLabel.setVisible (false);
+
+    // The tab was shown while its interrupted pass had yet to end: now that
+    // it has, the list it never finished is asked for again (a quiesced
+    // window does that at resume).
+    if (refreshOwed && fileListEngine != nullptr && fileListEngine->isLastPassUnfinished()
+        && ! libraryBarrier.getLibraryPausedFlag()->load())
+        refreshFiles();
 }
 
 void CorvaneBrowseEditor::queueMembershipBuild (juce::int64 collectionRef, const FlexibleCollection& collection,
@@ -489,7 +497,10 @@ void CorvaneBrowseEditor::resetBackgroundTabs()
             tab->engine->clearIdList();
         }
         if (tab->model != nullptr)
+        {
+            dropRowsBeforeRefresh (*tab, *tab->model);
             tab->model->clearRows();
+        }
     }
     noteCache.clear();
     refreshFiles();

@@ -248,6 +248,8 @@ void CorvaneBrowseEditor::switchToTab (int index)
     }
     else if (fileListEngine->isRunning())
     {
+        // An interrupted pass still has to end; the tab is refreshed then.
+        entering.refreshWhenPassEnds = unfinished;
         loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
         loadingLabel.setVisible (centerTab == 0);
         loadingLabel.toFront (false);

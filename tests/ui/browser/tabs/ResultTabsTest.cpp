@@ -65,6 +65,55 @@ ActiveCollection collection (int kind, const juce::String& param = {}, int tempo
     return c;
 }
 
+/** Occupies every thread of a pool until it goes out of scope. */
+struct PoolBlocker
+{
+    PoolBlocker (juce::ThreadPool& pool, int threads)
+    {
+        for (int i = 0; i < threads; ++i)
+            pool.addJob ([release = release] { release->wait (-1); });
+    }
+    ~PoolBlocker() { release->signal(); }
+    std::shared_ptr<juce::WaitableEvent> release = std::make_shared<juce::WaitableEvent> (true);
+};
+
+/** Another connection holding the library file for itself (the processor
+    lets go of its own first, as a file that one of them holds open cannot be
+    taken). */
+struct LibraryLock
+{
+    explicit LibraryLock (CorvaneMasterProcessor& processor)
+    {
+        processor.library().closeLibraryForLegacyImport();
+        const auto path = getAppDataRoot().getChildFile ("db").getChildFile ("Corvane_Library.db").getFullPathName();
+        EXPECT_EQ (sqlite3_open (path.toRawUTF8(), &holder), SQLITE_OK);
+        EXPECT_EQ (sqlite3_exec (holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM midi_files;",
+                                 nullptr, nullptr, nullptr),
+                   SQLITE_OK)
+            << sqlite3_errmsg (holder);
+    }
+    ~LibraryLock() { release(); }
+    void release()
+    {
+        if (holder == nullptr)
+            return;
+        sqlite3_exec (holder, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close (holder);
+        holder = nullptr;
+    }
+    sqlite3* holder = nullptr;
+};
+
+std::vector<juce::int64> idsOfRows (CorvaneBrowseEditor& editor)
+{
+    std::vector<juce::int64> ids;
+    auto* model = editor.getActiveModel();
+    for (int row = 0; row < model->getNumRows(); ++row)
+        if (auto* r = model->getRow (row))
+            ids.push_back (r->id);
+    return ids;
+}
+
 class ResultTabsWindow : public ::testing::Test
 {
 protected:
@@ -201,6 +250,104 @@ TEST_F (ResultTabsWindow, TabsSortedDifferentlyShowTheirOwnRowsWithoutAQueryAndR
     header.setSortColumnId (8, true);
     ASSERT_TRUE (pumpUntil ([&] { return editor->isSortForwards(); }));
     EXPECT_EQ (editor->getSortColumnId(), 8);
+}
+
+TEST_F (ResultTabsWindow, ABusyLibraryKeepsEachTabsOwnRowsAcrossRefreshesUntilAPassEnds)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    LibraryLock lock (*processor);
+
+    // Two refreshes before the first has any result: the rows before both come back.
+    editor->refreshFiles();
+    editor->refreshFiles();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getActiveModel()->getNumRows() == 40; }, 10000))
+        << "the busy pass shows an empty list";
+    EXPECT_EQ (editor->getStatusBanner().getCountsText (false), "40 files in \"All Files\"");
+
+    // A new tab whose pass finds the library busy shows none of them.
+    corvane::test::ScopedLogCapture log;
+    editor->openCollectionInNewTab (collection (ActiveCollection::favorites));
+    const auto generation = juce::String (editor->getActiveEngine()->getGeneration());
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("(gen " + generation + ")") > 1; }, 10000));
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (editor->getActiveModel()->getNumRows(), 0);
+    EXPECT_EQ (editor->getStatusBanner().getCountsText (false), "0 files in \"Favorites\"");
+
+    lock.release();
+    editor->switchToTab (0);
+    // The kept rows are a plain list; the finished pass's rows are its pages.
+    auto* model = editor->getActiveModel();
+    ASSERT_TRUE (pumpUntil ([&] { return model->loadedRows.empty() && model->totalRows == 40
+                                         && ! editor->getActiveEngine()->isRunning(); }));
+    EXPECT_EQ (editor->getActiveModel()->getRow (0)->fileName, "file 00000");
+}
+
+TEST_F (ResultTabsWindow, ATabShownWhileItsInterruptedPassIsEndingLoadsWhenThatPassEnds)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    editor->openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    editor->openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    {
+        PoolBlocker blocked (editor->getQueryPools().getPassPool(), FileListQueryPools::passThreads);
+        editor->switchToTab (1);
+        editor->refreshFiles();    // its pass waits for a thread
+        editor->switchToTab (0);   // the tab left keeps its pass
+        editor->switchToTab (2);   // which this switch interrupts
+        editor->switchToTab (1);   // shown before that pass has ended
+        EXPECT_TRUE (editor->getActiveEngine()->isRunning());
+        EXPECT_EQ (editor->getActiveModel()->getNumRows(), 0);
+    }
+    EXPECT_TRUE (waitForRows (*editor, 40)) << "the tab loads once the interrupted pass ended";
+}
+
+TEST_F (ResultTabsWindow, ASimilarListRefreshKeepsTheFilteredRowsInItsSort)
+{
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (getAppDataRoot().getChildFile ("db").getChildFile ("Corvane_Library.db").getFullPathName()));
+        db.withConnection ([] (sqlite3* c) {
+            sqlite3_exec (c, "UPDATE midi_files SET rating = 2 WHERE id IN (2, 3, 5)", nullptr, nullptr, nullptr);
+        });
+    }
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    auto similar = CorvaneBrowseEditor::TabState::create();
+    similar->similarityActive = true;
+    similar->similarityResultIds = { 1, 2, 3, 5 };
+    similar->similarityScores = { { 1, 1.0f }, { 2, 0.3f }, { 3, 0.9f }, { 5, 0.6f } };
+    similar->similaritySourceName = "file 00000";
+    similar->sortColumnId = 10;
+    similar->sortForwards = false;
+    similar->columnFilters.rating.values = { 2 };
+    editor->addTab (similar);
+
+    EXPECT_EQ (idsOfRows (*editor), (std::vector<juce::int64> { 3, 5, 2 }));
+    EXPECT_EQ (editor->getActiveModel()->totalRows, 3);
+    EXPECT_TRUE (editor->getFileTable().getHeader().isColumnVisible (10));
+    editor->saveTabs();
+    EXPECT_EQ (similar->similarityResultIds, (std::vector<juce::int64> { 3, 5, 2, 1 })) << "a hidden file stays listed";
+}
+
+TEST_F (ResultTabsWindow, ASimilarListIsNotFilledByAQueryTheEngineStillOwed)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    corvane::test::ScopedLogCapture log;
+    {
+        PoolBlocker blocked (editor->getQueryPools().getPassPool(), FileListQueryPools::passThreads);
+        editor->refreshFiles();   // waits for a thread
+        editor->refreshFiles();   // owed once that pass ends
+        editor->createFindSimilarList (1, 0);
+    }
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->getActiveEngine()->isRunning(); }));
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (log.count ("pass done"), 0);
+    EXPECT_EQ (idsOfRows (*editor).front(), 1);
+    EXPECT_LT (editor->getActiveModel()->totalRows, 40);
 }
 
 TEST_F (ResultTabsWindow, SavedTabsComeBackAfterARestart)
