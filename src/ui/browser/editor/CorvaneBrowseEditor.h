@@ -642,6 +642,11 @@ private:
     juce::TableListBox fileTable;
     juce::Label loadingLabel, emptyResultLabel;
     bool restoringHeader = false;
+    // Set while the window puts back a selection it had (a tab switch, a
+    // refreshed list): the table's selection callbacks then do nothing, as
+    // no user chose anything.
+    bool restoringSelection = false;
+    void selectRestoredRow (int row);
     int draggingColumnId = 0;
 
     // Shared flags and the remaining pools.

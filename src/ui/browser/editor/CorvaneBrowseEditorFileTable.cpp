@@ -52,6 +52,8 @@ void CorvaneBrowseEditor::installFileTableCallbacks (FileTableModel& model, std:
     model.patternCache = &noteCache;
 
     model.onFileSelected = [this] (juce::int64 id) {
+        if (restoringSelection)
+            return;
         processor->library().noteLibraryActivity();
         onFileSelected (id);
     };
@@ -79,7 +81,17 @@ void CorvaneBrowseEditor::installFileTableCallbacks (FileTableModel& model, std:
         fileTable.grabKeyboardFocus();
         updateStatusBanner();
     };
-    model.onPendingSelectionRow = [this] (int row) {
+    // The row belongs to the model's own tab, which may be parked (its rows
+    // dropped after a library change).
+    model.onPendingSelectionRow = [this, tab] (int row) {
+        if (restoringSelection)
+            return;
+        auto t = tab.lock();
+        if (t != nullptr && ! isActiveTab (*t))
+        {
+            t->pendingSelectionRow = row;
+            return;
+        }
         if (row >= 0)
             processor->library().noteLibraryActivity();
         pendingSelectionRow = row;

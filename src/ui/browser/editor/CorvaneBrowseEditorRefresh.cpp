@@ -174,7 +174,7 @@ void CorvaneBrowseEditor::refreshFiles()
     updateActiveTabCaption();
     updateStatusBanner();
     if (const int row = selectedFileId != 0 ? fileTableModel->findFirstRowOfFile (selectedFileId) : -1; row >= 0)
-        selectRow (row);
+        selectRestoredRow (row);
     else
         fileTable.deselectAllRows();
     fileTable.repaint();
@@ -222,6 +222,7 @@ void CorvaneBrowseEditor::applyQueryPassResult (TabState& tab, int generation, j
     auto& byPlay = active ? selectedByPlay : tab.selectedByPlay;
     auto& reveal = active ? pendingRevealId : tab.pendingRevealId;
     int rowToSelect = -1;
+    bool restored = false;   // the selection kept, not a new one
     bool deselect = false;
     if (revealId != 0)
     {
@@ -242,6 +243,7 @@ void CorvaneBrowseEditor::applyQueryPassResult (TabState& tab, int generation, j
         if (selectedRow >= 0)
         {
             rowToSelect = (int) selectedRow;
+            restored = true;
         }
         else
         {
@@ -264,7 +266,10 @@ void CorvaneBrowseEditor::applyQueryPassResult (TabState& tab, int generation, j
         updateStatusBanner();
         if (rowToSelect >= 0)
         {
-            selectRow (rowToSelect);
+            if (restored)
+                selectRestoredRow (rowToSelect);
+            else
+                selectRow (rowToSelect);
             model->requestPagesAround (rowToSelect);
         }
         else if (deselect)
@@ -370,6 +375,12 @@ void CorvaneBrowseEditor::selectRow (int row)
         fileTable.scrollToEnsureRowIsOnscreen (row);
     }
     updateStatusBanner();
+}
+
+void CorvaneBrowseEditor::selectRestoredRow (int row)
+{
+    const juce::ScopedValueSetter<bool> restoring (restoringSelection, true);
+    selectRow (row);
 }
 
 void CorvaneBrowseEditor::resolvePendingSelection()

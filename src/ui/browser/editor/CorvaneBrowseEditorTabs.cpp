@@ -228,7 +228,12 @@ void CorvaneBrowseEditor::switchToTab (int index)
     fileListEngine = std::move (entering.engine);
 
     restoreTabStateToEditor (entering);
-    fileTable.deselectAllRows();
+    {
+        // The table still shows the tab being left: its selection goes
+        // without touching the restored state.
+        const juce::ScopedValueSetter<bool> restoring (restoringSelection, true);
+        fileTable.deselectAllRows();
+    }
     bindTableModel (*fileTableModel);
     if (fileTable.getModel() != fileTableModel.get())
         fileTable.setModel (fileTableModel.get());
@@ -402,13 +407,15 @@ void CorvaneBrowseEditor::applyActiveTabToUi()
     updateActiveTabCaption();
     updateStatusBanner();
 
-    // The selection follows the file, not the row number.
-    const int keptPending = pendingSelectionRow;
-    fileTable.deselectAllRows();
-    pendingSelectionRow = keptPending;
-    if (fileTableModel != nullptr && selectedFileId != 0)
-        if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
-            fileTable.selectRow (row, false, true);
+    // The selection follows the file, not the row number. Putting it back is
+    // no user's choice: nothing is auditioned, saved or revealed by it.
+    {
+        const juce::ScopedValueSetter<bool> restoring (restoringSelection, true);
+        fileTable.deselectAllRows();
+        if (fileTableModel != nullptr && selectedFileId != 0)
+            if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
+                fileTable.selectRow (row, false, true);
+    }
 
     updateStatusBanner();
     updateSelectedFileInfo();

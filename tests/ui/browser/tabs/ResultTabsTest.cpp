@@ -350,6 +350,37 @@ TEST_F (ResultTabsWindow, ASimilarListIsNotFilledByAQueryTheEngineStillOwed)
     EXPECT_LT (editor->getActiveModel()->totalRows, 40);
 }
 
+TEST_F (ResultTabsWindow, ASwitchPutsTheTabsSelectionBackWithoutSelectingAnything)
+{
+    BrowseSettings::setAutoPlayEnabled (settings, true);
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    editor->openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    editor->switchToTab (0);
+
+    // The tab left had a file selected, one to reveal and a row waiting for its page.
+    auto* second = editor->getTab (1);
+    const auto selected = second->model->getRow (3)->id;
+    const auto reveal = second->model->getRow (20)->id;
+    second->selectedFileId = selected;
+    second->pendingRevealId = reveal;
+    second->pendingSelectionRow = 12;
+
+    corvane::test::ScopedLogCapture log;
+    editor->switchToTab (1);
+    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 3);
+    EXPECT_EQ (editor->getSelectedFileId(), selected);
+    EXPECT_EQ (editor->getPendingRevealId(), reveal);
+    EXPECT_EQ (log.count ("Selected file: "), 0);
+    EXPECT_EQ (log.count ("Audition"), 0) << "auto-play is for a file the user selects";
+    EXPECT_EQ (BrowseSettings::getLastBrowseFileId (settings), 0);
+
+    editor->switchToTab (0);
+    EXPECT_EQ (second->pendingSelectionRow, 12);
+    EXPECT_EQ (second->pendingRevealId, reveal);
+}
+
 TEST_F (ResultTabsWindow, SavedTabsComeBackAfterARestart)
 {
     {
