@@ -61,6 +61,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -394,6 +395,20 @@ public:
     int getTransformVersion() const noexcept { return transformVersion; }
 
 private:
+    /** A press on a row's cell: what sounded when it began and what the
+        selection it made started, which decide what its Play button does. */
+    struct CellPress
+    {
+        juce::int64 soundingAtPress = -1;
+        juce::int64 startedBySelection = 0;
+    };
+    std::optional<CellPress> cellPress;
+    /** The library file the audition plays now, or -1. */
+    juce::int64 soundingLibraryFile();
+    /** A Play button's release: stops its file when it sounded at the press;
+        otherwise the file plays (unless the press's selection started it)
+        and stays the selected file through refreshes. */
+    void playFromPlayButton (juce::int64 fileId, std::optional<CellPress> press);
     void handlePlayClick (juce::int64 fileId, juce::ModifierKeys mods);
     void handleSortRequest (int columnId, bool forwards);
     void handleRowContextMenu (FileTableModel& model, int row, juce::Point<int> screenPosition);

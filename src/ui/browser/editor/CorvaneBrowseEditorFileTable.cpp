@@ -72,6 +72,11 @@ void CorvaneBrowseEditor::installFileTableCallbacks (FileTableModel& model, std:
     model.onOctaveChanged = [this, &model] (juce::int64 id, int octave) { changeFileShift (model, id, octave, true); };
     model.onSemitoneChanged = [this, &model] (juce::int64 id, int semitone) { changeFileShift (model, id, semitone, false); };
     model.onCellSelectGesture = [this] (int row, juce::ModifierKeys mods, bool isMouseUp) {
+        // The selection a press makes may start an audition (auto-play, or a
+        // library file already playing): the Play button's release must know
+        // what sounded before it.
+        if (! isMouseUp)
+            cellPress = CellPress { soundingLibraryFile(), 0 };
         fileTable.selectRowsBasedOnModifierKeys (row, mods, isMouseUp);
     };
     model.onTypeEditPressed = [this, &model] (int row, juce::Rectangle<int> bounds) { collectSetTypeTargets (model, row, bounds); };
@@ -106,12 +111,36 @@ void CorvaneBrowseEditor::installFileTableCallbacks (FileTableModel& model, std:
 //==============================================================================
 // Clicks.
 
+juce::int64 CorvaneBrowseEditor::soundingLibraryFile()
+{
+    const auto state = processor->audition().getPlaybackState();
+    return state.active ? state.dbId : -1;
+}
+
+void CorvaneBrowseEditor::playFromPlayButton (juce::int64 id, std::optional<CellPress> press)
+{
+    const auto soundingNow = soundingLibraryFile();
+    const bool soundedAtPress = press.has_value() ? press->soundingAtPress == id : soundingNow == id;
+    if (soundedAtPress)
+    {
+        processor->audition().stopPlayback();
+        return;
+    }
+    // A playing file stays the selected file even when a refresh leaves it out.
+    if (id > 0 && id == selectedFileId)
+        selectedByPlay = true;
+    if (soundingNow == id || (press.has_value() && press->startedBySelection == id))
+        return;
+    startFileAudition (id, 0.0, true, false);
+}
+
 void CorvaneBrowseEditor::handlePlayClick (juce::int64 id, juce::ModifierKeys mods)
 {
     auto& audition = processor->audition();
+    auto press = std::exchange (cellPress, std::nullopt);
     if (! mods.isShiftDown())
     {
-        stopAudition (id);
+        playFromPlayButton (id, press);
         return;
     }
 

@@ -422,6 +422,8 @@ void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
         return;
 
     startFileAudition (fileId, 0.0, true, false);
+    if (cellPress.has_value())
+        cellPress->startedBySelection = fileId;
 }
 
 void CorvaneBrowseEditor::updateSelectedFileInfo()

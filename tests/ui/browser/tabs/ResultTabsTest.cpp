@@ -10,6 +10,7 @@
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/MasterUpdateCheck.h"
+#include "master/audition/MasterAudition.h"
 #include "master/library/MasterLibrary.h"
 #include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/filelist/FileTableModel.h"
@@ -103,6 +104,32 @@ struct LibraryLock
     }
     sqlite3* holder = nullptr;
 };
+
+/** Gives the library files of `ids` a real one-bar MIDI file each. */
+void makeFilesPlayable (std::initializer_list<juce::int64> ids)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 60), 1900.0);
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (480);
+    midiFile.addTrack (track);
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (getAppDataRoot().getChildFile ("db").getChildFile ("Corvane_Library.db").getFullPathName()));
+    for (const auto id : ids)
+    {
+        const auto file = getAppDataRoot().getChildFile ("music").getChildFile ("playable " + juce::String (id) + ".mid");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (midiFile.writeTo (out));
+        }
+        db.withConnection ([&] (sqlite3* c) {
+            const auto sql = "UPDATE midi_files SET file_path = '" + file.getFullPathName() + "' WHERE id = " + juce::String (id);
+            sqlite3_exec (c, sql.toRawUTF8(), nullptr, nullptr, nullptr);
+        });
+    }
+}
 
 std::vector<juce::int64> idsOfRows (CorvaneBrowseEditor& editor)
 {
@@ -379,6 +406,50 @@ TEST_F (ResultTabsWindow, ASwitchPutsTheTabsSelectionBackWithoutSelectingAnythin
     editor->switchToTab (0);
     EXPECT_EQ (second->pendingSelectionRow, 12);
     EXPECT_EQ (second->pendingRevealId, reveal);
+}
+
+TEST_F (ResultTabsWindow, APlayButtonTogglesItsFileWhichStaysSelectedWhenARefreshLeavesItOut)
+{
+    makeFilesPlayable ({ 1, 2 });
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    processor->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto sounding = [&] {
+        processor->processBlock (buffer, midi);
+        midi.clear();
+        const auto state = processor->audition().getPlaybackState();
+        return state.active ? state.dbId : (juce::int64) -1;
+    };
+    // As the button reports a click: select on the press, the audio runs on
+    // while it is held, select and play on the release.
+    auto* model = editor->getActiveModel();
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const auto clickPlay = [&] (int row) {
+        const auto id = model->getRow (row)->id;
+        model->onCellSelectGesture (row, left, false);
+        sounding();
+        model->onCellSelectGesture (row, left, true);
+        model->onPlayClicked (id, left);
+        return sounding();
+    };
+
+    EXPECT_EQ (clickPlay (0), 1);
+    // While a library file plays, the press's selection already plays the next one.
+    EXPECT_EQ (clickPlay (1), 2);
+    EXPECT_EQ (editor->getSelectedFileId(), 2);
+
+    editor->getSearchBox().setText ("00003", juce::sendNotification);
+    editor->onSearchSubmitted();
+    ASSERT_TRUE (waitForRows (*editor, 1));
+    EXPECT_EQ (editor->getSelectedFileId(), 2) << "the playing file stays selected";
+
+    editor->clearSearch();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 1);
+    EXPECT_EQ (clickPlay (1), -1) << "its button stops the file that sounds";
+    processor->releaseResources();
 }
 
 TEST_F (ResultTabsWindow, SavedTabsComeBackAfterARestart)
