@@ -219,6 +219,8 @@ void CorvaneBrowseEditor::switchToTab (int index)
 
     auto& leaving = *tabs[(size_t) activeTab];
     storeEditorStateInTab (leaving);
+    // A search still waiting for the timer belongs to the tab it was typed in.
+    leaving.searchPending = std::exchange (searchPending, false);
     leaving.model = std::move (fileTableModel);
     leaving.engine = std::move (fileListEngine);
 
@@ -228,6 +230,7 @@ void CorvaneBrowseEditor::switchToTab (int index)
     fileListEngine = std::move (entering.engine);
 
     restoreTabStateToEditor (entering);
+    searchPending = std::exchange (entering.searchPending, false);
     {
         // The table still shows the tab being left: its selection goes
         // without touching the restored state.

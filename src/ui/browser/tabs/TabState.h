@@ -79,6 +79,9 @@ struct CorvaneBrowseEditor::TabState
     juce::int64 totalBeforeRefresh = 0;
     bool awaitingPassResult = false;        // rowsBeforeRefresh belong to the refresh in flight
     bool showingRowsBeforeRefresh = false;  // the model's loadedRows are those rows
+    // Text typed with live search on that the timer had not searched yet when
+    // the tab was left: searched once the tab is shown again.
+    bool searchPending = false;
     // The tab was shown while a pass that an interrupt stopped had not ended:
     // it is refreshed once that pass ends.
     bool refreshWhenPassEnds = false;
