@@ -499,6 +499,10 @@ public:
     juce::String describeScope (const std::vector<ActiveCollection>& collections, const FolderScope& scope,
                                 bool compact = false);
     juce::String specialListTabCaption();
+    /** The caption a tab shows for its scope or special list ("All Files"
+        when that is empty): one form whether the tab was restored or shown. */
+    juce::String tabCaption (const std::vector<ActiveCollection>& collections, const FolderScope& scope,
+                             bool specialList, bool randomSet, const juce::String& sourceName);
     const ActiveCollection& primaryActiveCollection() const;
     void publishActiveFlexibleCollection();
 

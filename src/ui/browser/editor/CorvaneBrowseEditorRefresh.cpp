@@ -64,6 +64,16 @@ juce::String CorvaneBrowseEditor::specialListTabCaption()
     return describeScope (activeCollections, folderScope);
 }
 
+juce::String CorvaneBrowseEditor::tabCaption (const std::vector<ActiveCollection>& collections, const FolderScope& scope,
+                                              bool specialList, bool randomSet, const juce::String& sourceName)
+{
+    // The long folder form, as the banner has it: a caption must not change
+    // when its tab is activated.
+    auto caption = specialList && sourceName.isNotEmpty() ? (randomSet ? TRANS ("Rnd:") : TRANS ("Sim:")) + sourceName
+                                                          : describeScope (collections, scope);
+    return caption.isEmpty() ? TRANS ("All Files") : caption;
+}
+
 const CorvaneBrowseEditor::ActiveCollection& CorvaneBrowseEditor::primaryActiveCollection() const
 {
     static const ActiveCollection allFiles;

@@ -63,11 +63,8 @@ void CorvaneBrowseEditor::buildResultTabs()
                 [&watched] (juce::int64 id) {
                     return std::any_of (watched.begin(), watched.end(), [id] (const auto& f) { return f.id == id; });
                 });
-            tab->caption = tab->similarityActive && tab->similaritySourceName.isNotEmpty()
-                               ? (tab->similarityIsRandomSet ? TRANS ("Rnd:") : TRANS ("Sim:")) + tab->similaritySourceName
-                               : describeScope (tab->activeCollections, tab->folderScope, true);
-            if (tab->caption.isEmpty())
-                tab->caption = TRANS ("All Files");
+            tab->caption = tabCaption (tab->activeCollections, tab->folderScope, tab->similarityActive,
+                                       tab->similarityIsRandomSet, tab->similaritySourceName);
             tabs.push_back (std::move (tab));
         }
     }
@@ -431,9 +428,8 @@ void CorvaneBrowseEditor::updateActiveTabCaption()
     auto* tab = getTab (activeTab);
     if (tab == nullptr)
         return;
-    auto caption = specialListTabCaption();
-    if (caption.isEmpty())
-        caption = TRANS ("All Files");
+    const auto caption = tabCaption (activeCollections, folderScope, similarityActive, similarityIsRandomSet,
+                                     similaritySourceName);
     if (caption != tab->caption)
     {
         tab->caption = caption;

@@ -496,6 +496,31 @@ TEST_F (ResultTabsWindow, SavedTabsComeBackAfterARestart)
     EXPECT_EQ (restored->caption, "Rnd:file 00002");
 }
 
+TEST_F (ResultTabsWindow, ARestoredTabKeepsItsCaptionWhenActivated)
+{
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (getAppDataRoot().getChildFile ("db").getChildFile ("Corvane_Library.db").getFullPathName()));
+        db.withConnection ([] (sqlite3* c) {
+            sqlite3_exec (c, "INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order) "
+                             "VALUES (2, '/lib/f2', 'f2', 0, 2)",
+                          nullptr, nullptr, nullptr);
+        });
+    }
+    SavedBrowseTab all, twoFolders;
+    all.kind = twoFolders.kind = "all";
+    twoFolders.folderScope.addFolderId (1);
+    twoFolders.folderScope.addFolderId (2);
+    BrowseSettings::saveBrowseTabs (settings, { all, twoFolders });
+
+    auto editor = open();
+    const auto restored = editor->getTab (1)->caption;
+    editor->switchToTab (1);
+    EXPECT_EQ (editor->getTab (1)->caption, restored);
+    EXPECT_TRUE (editor->getStatusBanner().getCountsText (false).contains ("\"" + restored + "\""))
+        << "the banner names the scope as the tab does: " << editor->getStatusBanner().getCountsText (false);
+}
+
 TEST_F (ResultTabsWindow, ATabsOwnFiltersWinOverTheGlobalOnes)
 {
     BrowseColumnFilters global;
