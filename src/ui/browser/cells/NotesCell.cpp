@@ -47,11 +47,22 @@ void CorvaneBrowseEditor::FileTableModel::NotesCell::setModel (FileTableModel* n
 
 void CorvaneBrowseEditor::FileTableModel::NotesCell::setRow (int newRowIndex, juce::int64 newFileId, const juce::String& notes)
 {
-    if (newFileId != fileId)
+    const bool sameFile = newFileId == fileId;
+    if (! sameFile)
         commit();
     rowIndex = newRowIndex;
     fileId = newFileId;
     editor.setTitle ("Notes, row " + juce::String (newRowIndex + 1));
+
+    // The table refreshes its cells whenever rows arrive (a page, a pass): an
+    // edit of this very file stays in the field, to be committed as usual,
+    // against the notes the library holds now.
+    if (sameFile && notes_cell_detail::cut (editor.getText()) != committedNotes)
+    {
+        committedNotes = notes_cell_detail::cut (notes);
+        updateTooltip();
+        return;
+    }
     setNotes (notes);
 }
 

@@ -25,7 +25,8 @@ public:
     ~NotesCell() override;
 
     void setModel (FileTableModel* model);
-    /** Commits an edit of the previous file first when the id changes. */
+    /** Commits an edit of the previous file first when the id changes; for
+        the same file an edit in progress stays in the field. */
     void setRow (int rowIndex, juce::int64 fileId, const juce::String& notes);
     void setNotes (const juce::String& notes);
     void commit();

@@ -61,6 +61,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -394,6 +395,20 @@ public:
     int getTransformVersion() const noexcept { return transformVersion; }
 
 private:
+    /** A press on a row's cell: what sounded when it began and what the
+        selection it made started, which decide what its Play button does. */
+    struct CellPress
+    {
+        juce::int64 soundingAtPress = -1;
+        juce::int64 startedBySelection = 0;
+    };
+    std::optional<CellPress> cellPress;
+    /** The library file the audition plays now, or -1. */
+    juce::int64 soundingLibraryFile();
+    /** A Play button's release: stops its file when it sounded at the press;
+        otherwise the file plays (unless the press's selection started it)
+        and stays the selected file through refreshes. */
+    void playFromPlayButton (juce::int64 fileId, std::optional<CellPress> press);
     void handlePlayClick (juce::int64 fileId, juce::ModifierKeys mods);
     void handleSortRequest (int columnId, bool forwards);
     void handleRowContextMenu (FileTableModel& model, int row, juce::Point<int> screenPosition);
@@ -484,6 +499,10 @@ public:
     juce::String describeScope (const std::vector<ActiveCollection>& collections, const FolderScope& scope,
                                 bool compact = false);
     juce::String specialListTabCaption();
+    /** The caption a tab shows for its scope or special list ("All Files"
+        when that is empty): one form whether the tab was restored or shown. */
+    juce::String tabCaption (const std::vector<ActiveCollection>& collections, const FolderScope& scope,
+                             bool specialList, bool randomSet, const juce::String& sourceName);
     const ActiveCollection& primaryActiveCollection() const;
     void publishActiveFlexibleCollection();
 
@@ -514,7 +533,10 @@ private:
     bool isActiveTab (const TabState& tab) const noexcept;
     void repaintTabStrip();
     void wireCentreStrips();
-    void dropRowsBeforeRefresh();
+    /** Keeps the tab's rows aside at the first of a run of refreshes. */
+    void keepRowsBeforeRefresh (TabState& tab, FileTableModel& model);
+    /** A result of a pass arrived: the kept rows go (and leave the model). */
+    void dropRowsBeforeRefresh (TabState& tab, FileTableModel& model);
     void updateSelectedFileInfo();
     /** After the library file was swapped: engines whose pass or pages the
         barrier stopped load again. */
@@ -613,10 +635,6 @@ private:
     CenterTabStrip centerTabStrip;
     BrowseTabStrip browseTabStrip;
     StatusBanner statusBanner;
-    // The rows shown before a refresh, put back while the library is busy.
-    std::vector<CorvaneDatabase::BrowseRow> rowsBeforeRefresh;
-    juce::int64 totalBeforeRefresh = 0;
-    bool showingRowsBeforeRefresh = false;
 
     // Header.
     juce::Label versionLabel;
@@ -643,6 +661,11 @@ private:
     juce::TableListBox fileTable;
     juce::Label loadingLabel, emptyResultLabel;
     bool restoringHeader = false;
+    // Set while the window puts back a selection it had (a tab switch, a
+    // refreshed list): the table's selection callbacks then do nothing, as
+    // no user chose anything.
+    bool restoringSelection = false;
+    void selectRestoredRow (int row);
     int draggingColumnId = 0;
 
     // Shared flags and the remaining pools.

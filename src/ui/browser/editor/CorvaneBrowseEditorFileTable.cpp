@@ -52,6 +52,8 @@ void CorvaneBrowseEditor::installFileTableCallbacks (FileTableModel& model, std:
     model.patternCache = &noteCache;
 
     model.onFileSelected = [this] (juce::int64 id) {
+        if (restoringSelection)
+            return;
         processor->library().noteLibraryActivity();
         onFileSelected (id);
     };
@@ -70,6 +72,11 @@ void CorvaneBrowseEditor::installFileTableCallbacks (FileTableModel& model, std:
     model.onOctaveChanged = [this, &model] (juce::int64 id, int octave) { changeFileShift (model, id, octave, true); };
     model.onSemitoneChanged = [this, &model] (juce::int64 id, int semitone) { changeFileShift (model, id, semitone, false); };
     model.onCellSelectGesture = [this] (int row, juce::ModifierKeys mods, bool isMouseUp) {
+        // The selection a press makes may start an audition (auto-play, or a
+        // library file already playing): the Play button's release must know
+        // what sounded before it.
+        if (! isMouseUp)
+            cellPress = CellPress { soundingLibraryFile(), 0 };
         fileTable.selectRowsBasedOnModifierKeys (row, mods, isMouseUp);
     };
     model.onTypeEditPressed = [this, &model] (int row, juce::Rectangle<int> bounds) { collectSetTypeTargets (model, row, bounds); };
@@ -79,7 +86,17 @@ void CorvaneBrowseEditor::installFileTableCallbacks (FileTableModel& model, std:
         fileTable.grabKeyboardFocus();
         updateStatusBanner();
     };
-    model.onPendingSelectionRow = [this] (int row) {
+    // The row belongs to the model's own tab, which may be parked (its rows
+    // dropped after a library change).
+    model.onPendingSelectionRow = [this, tab] (int row) {
+        if (restoringSelection)
+            return;
+        auto t = tab.lock();
+        if (t != nullptr && ! isActiveTab (*t))
+        {
+            t->pendingSelectionRow = row;
+            return;
+        }
         if (row >= 0)
             processor->library().noteLibraryActivity();
         pendingSelectionRow = row;
@@ -94,12 +111,36 @@ void CorvaneBrowseEditor::installFileTableCallbacks (FileTableModel& model, std:
 //==============================================================================
 // Clicks.
 
+juce::int64 CorvaneBrowseEditor::soundingLibraryFile()
+{
+    const auto state = processor->audition().getPlaybackState();
+    return state.active ? state.dbId : -1;
+}
+
+void CorvaneBrowseEditor::playFromPlayButton (juce::int64 id, std::optional<CellPress> press)
+{
+    const auto soundingNow = soundingLibraryFile();
+    const bool soundedAtPress = press.has_value() ? press->soundingAtPress == id : soundingNow == id;
+    if (soundedAtPress)
+    {
+        processor->audition().stopPlayback();
+        return;
+    }
+    // A playing file stays the selected file even when a refresh leaves it out.
+    if (id > 0 && id == selectedFileId)
+        selectedByPlay = true;
+    if (soundingNow == id || (press.has_value() && press->startedBySelection == id))
+        return;
+    startFileAudition (id, 0.0, true, false);
+}
+
 void CorvaneBrowseEditor::handlePlayClick (juce::int64 id, juce::ModifierKeys mods)
 {
     auto& audition = processor->audition();
+    auto press = std::exchange (cellPress, std::nullopt);
     if (! mods.isShiftDown())
     {
-        stopAudition (id);
+        playFromPlayButton (id, press);
         return;
     }
 
@@ -445,10 +486,18 @@ void CorvaneBrowseEditor::handlePassSlow (TabState& tab)
 
 void CorvaneBrowseEditor::handlePassIdle (TabState& tab)
 {
+    const bool refreshOwed = std::exchange (tab.refreshWhenPassEnds, false);
     if (! isActiveTab (tab))
         return;
     foregroundListActivityTime = nowMs();
     loadingLabel.setVisible (false);
+
+    // The tab was shown while its interrupted pass had yet to end: now that
+    // it has, the list it never finished is asked for again (a quiesced
+    // window does that at resume).
+    if (refreshOwed && fileListEngine != nullptr && fileListEngine->isLastPassUnfinished()
+        && ! libraryBarrier.getLibraryPausedFlag()->load())
+        refreshFiles();
 }
 
 void CorvaneBrowseEditor::queueMembershipBuild (juce::int64 collectionRef, const FlexibleCollection& collection,
@@ -489,7 +538,10 @@ void CorvaneBrowseEditor::resetBackgroundTabs()
             tab->engine->clearIdList();
         }
         if (tab->model != nullptr)
+        {
+            dropRowsBeforeRefresh (*tab, *tab->model);
             tab->model->clearRows();
+        }
     }
     noteCache.clear();
     refreshFiles();

@@ -15,6 +15,7 @@
 #include "ui/widgets/painters/EditorFormatting.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/browser/filelist/FileTableModel.h"
+#include "library/database/BrowseRowColumnFilters.h"
 #include "library/database/rules/FileTypeTable.h"
 #include "ui/browser/tabs/BrowseScope.h"
 #include "ui/browser/tabs/ResultTabs.h"
@@ -61,6 +62,16 @@ juce::String CorvaneBrowseEditor::specialListTabCaption()
     if (similarityActive && similaritySourceName.isNotEmpty())
         return (similarityIsRandomSet ? TRANS ("Rnd:") : TRANS ("Sim:")) + similaritySourceName;
     return describeScope (activeCollections, folderScope);
+}
+
+juce::String CorvaneBrowseEditor::tabCaption (const std::vector<ActiveCollection>& collections, const FolderScope& scope,
+                                              bool specialList, bool randomSet, const juce::String& sourceName)
+{
+    // The long folder form, as the banner has it: a caption must not change
+    // when its tab is activated.
+    auto caption = specialList && sourceName.isNotEmpty() ? (randomSet ? TRANS ("Rnd:") : TRANS ("Sim:")) + sourceName
+                                                          : describeScope (collections, scope);
+    return caption.isEmpty() ? TRANS ("All Files") : caption;
 }
 
 const CorvaneBrowseEditor::ActiveCollection& CorvaneBrowseEditor::primaryActiveCollection() const
@@ -111,6 +122,8 @@ void CorvaneBrowseEditor::refreshFiles()
     if (fileTableModel == nullptr || fileListEngine == nullptr)
         return;
     publishActiveFlexibleCollection();
+    if (auto* tab = getTab (activeTab))
+        tab->refreshWhenPassEnds = false;
 
     if (! similarityActive)
     {
@@ -120,19 +133,8 @@ void CorvaneBrowseEditor::refreshFiles()
 
         // The rows on screen are kept aside: a busy library shows them again
         // instead of an empty list.
-        if (! showingRowsBeforeRefresh)
-        {
-            rowsBeforeRefresh.clear();
-            for (int row = 0; row < fileTableModel->getNumRows(); ++row)
-            {
-                auto* r = fileTableModel->getRow (row);
-                if (r == nullptr)
-                    break;
-                rowsBeforeRefresh.push_back (*r);
-            }
-            totalBeforeRefresh = fileTableModel->totalRows;
-        }
-        showingRowsBeforeRefresh = false;
+        if (auto* tab = getTab (activeTab))
+            keepRowsBeforeRefresh (*tab, *fileTableModel);
         fileTableModel->clearRows();
         pendingSelectionRow = -1;
         fileTable.updateContent();
@@ -146,23 +148,43 @@ void CorvaneBrowseEditor::refreshFiles()
         return;
     }
 
-    // A special list is a fixed set of ids: it reloads its rows here; the
-    // list code (find similar, random set) sorts and filters them.
+    // A special list is a fixed set of ids: it reloads its rows here, keeps
+    // those that pass the column filters and, unless it keeps its own order,
+    // sorts them in memory. A rerun the engine still owes is dropped, so no
+    // query pass fills the list later.
     fileListEngine->cancel();
     galaxyScopeCancelFlag->store (true);
     fileListEngine->takeRerunPending();
     loadingLabel.setVisible (false);
     explainFolderOnlySearch();
     pendingSelectionRow = -1;
+    if (auto* tab = getTab (activeTab))
+        dropRowsBeforeRefresh (*tab, *fileTableModel);
     fileTableModel->clearRows();
-    fileTableModel->loadedRows = processor->library().getBrowseRowsByIds (similarityResultIds);
+    auto rows = processor->library().getBrowseRowsByIds (similarityResultIds);
+    if (columnFilters.isAnyActive())
+        rows.erase (std::remove_if (rows.begin(), rows.end(),
+                                    [this] (const CorvaneDatabase::BrowseRow& row) { return ! passesColumnFilters (row, columnFilters); }),
+                    rows.end());
+    applyPendingEditsToRows (rows);
+    fileTableModel->loadedRows = std::move (rows);
     fileTableModel->totalRows = (juce::int64) fileTableModel->loadedRows.size();
     fileTableModel->totalIsLowerBound = false;
-    fileTable.updateContent();
+    if (similarityPreserveOrder)
+    {
+        trimSelectionToRowCount();
+        fileTable.updateContent();
+    }
+    else
+    {
+        showFixedRowList();
+    }
+    updateSimilarityColumn();
+    layoutStatusAndToolbars();
     updateActiveTabCaption();
     updateStatusBanner();
     if (const int row = selectedFileId != 0 ? fileTableModel->findFirstRowOfFile (selectedFileId) : -1; row >= 0)
-        selectRow (row);
+        selectRestoredRow (row);
     else
         fileTable.deselectAllRows();
     fileTable.repaint();
@@ -176,8 +198,7 @@ void CorvaneBrowseEditor::applyProvisionalPage (TabState& tab, int generation, j
     auto* model = active ? fileTableModel.get() : tab.model.get();
     if (model == nullptr)
         return;
-    if (active && showingRowsBeforeRefresh)
-        dropRowsBeforeRefresh();
+    dropRowsBeforeRefresh (tab, *model);
     model->totalRows = juce::jmax ((juce::int64) 0, lowerBound);
     model->totalIsLowerBound = true;
     model->storePage (0, std::move (rows));
@@ -200,8 +221,7 @@ void CorvaneBrowseEditor::applyQueryPassResult (TabState& tab, int generation, j
     auto* model = active ? fileTableModel.get() : tab.model.get();
     if (model == nullptr)
         return;
-    if (active && showingRowsBeforeRefresh)
-        dropRowsBeforeRefresh();
+    dropRowsBeforeRefresh (tab, *model);
     model->totalRows = juce::jmax ((juce::int64) 0, total);
     model->totalIsLowerBound = false;
     if (! rows.empty())
@@ -212,6 +232,7 @@ void CorvaneBrowseEditor::applyQueryPassResult (TabState& tab, int generation, j
     auto& byPlay = active ? selectedByPlay : tab.selectedByPlay;
     auto& reveal = active ? pendingRevealId : tab.pendingRevealId;
     int rowToSelect = -1;
+    bool restored = false;   // the selection kept, not a new one
     bool deselect = false;
     if (revealId != 0)
     {
@@ -232,6 +253,7 @@ void CorvaneBrowseEditor::applyQueryPassResult (TabState& tab, int generation, j
         if (selectedRow >= 0)
         {
             rowToSelect = (int) selectedRow;
+            restored = true;
         }
         else
         {
@@ -254,7 +276,10 @@ void CorvaneBrowseEditor::applyQueryPassResult (TabState& tab, int generation, j
         updateStatusBanner();
         if (rowToSelect >= 0)
         {
-            selectRow (rowToSelect);
+            if (restored)
+                selectRestoredRow (rowToSelect);
+            else
+                selectRow (rowToSelect);
             model->requestPagesAround (rowToSelect);
         }
         else if (deselect)
@@ -272,29 +297,64 @@ void CorvaneBrowseEditor::applyQueryPassResult (TabState& tab, int generation, j
 void CorvaneBrowseEditor::showLibraryBusy (TabState& tab, bool willRetry)
 {
     // A pass that has not finished never shows as an empty library: the rows
-    // of the last finished pass come back, as a plain list that asks for no
-    // pages, until a result of the new pass replaces them.
-    if (! isActiveTab (tab) || fileTableModel == nullptr)
+    // kept at the refresh come back, as a plain list that asks for no pages,
+    // until a result of a pass replaces them. Each tab shows only its own.
+    const bool active = isActiveTab (tab);
+    auto* model = modelOfTab (tab);
+    if (model == nullptr)
         return;
-    if (! showingRowsBeforeRefresh && fileTableModel->getNumRows() == 0 && ! rowsBeforeRefresh.empty())
+    if (tab.awaitingPassResult && ! tab.showingRowsBeforeRefresh && model->getNumRows() == 0
+        && ! tab.rowsBeforeRefresh.empty())
     {
-        fileTableModel->clearRows();
-        fileTableModel->loadedRows = rowsBeforeRefresh;
-        fileTableModel->totalRows = (juce::int64) rowsBeforeRefresh.size();
-        fileTableModel->totalIsLowerBound = totalBeforeRefresh > fileTableModel->totalRows;
-        showingRowsBeforeRefresh = true;
-        fileTable.updateContent();
-        fileTable.repaint();
-        updateStatusBanner();
+        model->loadedRows = tab.rowsBeforeRefresh;
+        model->totalRows = (juce::int64) tab.rowsBeforeRefresh.size();
+        model->totalIsLowerBound = tab.totalBeforeRefresh > model->totalRows;
+        tab.showingRowsBeforeRefresh = true;
+        if (active)
+        {
+            fileTable.updateContent();
+            fileTable.repaint();
+            updateStatusBanner();
+        }
     }
-    if (willRetry)
+    if (active && willRetry)
         showStatusNotice (TRANS ("Library busy, retrying"));
 }
 
-void CorvaneBrowseEditor::dropRowsBeforeRefresh()
+void CorvaneBrowseEditor::keepRowsBeforeRefresh (TabState& tab, FileTableModel& model)
 {
-    showingRowsBeforeRefresh = false;
-    fileTableModel->clearRows();
+    // A refresh before the last one's result keeps what that one kept: the
+    // model is empty (or shows those very rows) by now.
+    if (! tab.awaitingPassResult)
+    {
+        tab.rowsBeforeRefresh.clear();
+        for (int row = 0; row < model.getNumRows(); ++row)
+        {
+            auto* r = model.getRow (row);
+            if (r == nullptr)
+                break;
+            tab.rowsBeforeRefresh.push_back (*r);
+        }
+        tab.totalBeforeRefresh = model.totalRows;
+        tab.awaitingPassResult = true;
+    }
+    tab.showingRowsBeforeRefresh = false;
+}
+
+void CorvaneBrowseEditor::dropRowsBeforeRefresh (TabState& tab, FileTableModel& model)
+{
+    // Only the kept rows go: clearRows would also drop the selection the
+    // window waits for.
+    if (tab.showingRowsBeforeRefresh)
+    {
+        model.loadedRows.clear();
+        model.totalRows = 0;
+        model.totalIsLowerBound = false;
+    }
+    tab.showingRowsBeforeRefresh = false;
+    tab.awaitingPassResult = false;
+    tab.rowsBeforeRefresh.clear();
+    tab.totalBeforeRefresh = 0;
 }
 
 //==============================================================================
@@ -325,6 +385,12 @@ void CorvaneBrowseEditor::selectRow (int row)
         fileTable.scrollToEnsureRowIsOnscreen (row);
     }
     updateStatusBanner();
+}
+
+void CorvaneBrowseEditor::selectRestoredRow (int row)
+{
+    const juce::ScopedValueSetter<bool> restoring (restoringSelection, true);
+    selectRow (row);
 }
 
 void CorvaneBrowseEditor::resolvePendingSelection()
@@ -366,6 +432,8 @@ void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
         return;
 
     startFileAudition (fileId, 0.0, true, false);
+    if (cellPress.has_value())
+        cellPress->startedBySelection = fileId;
 }
 
 void CorvaneBrowseEditor::updateSelectedFileInfo()

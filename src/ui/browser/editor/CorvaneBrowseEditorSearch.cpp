@@ -136,6 +136,10 @@ void CorvaneBrowseEditor::rememberRecentSearch (const juce::String& text) { Rece
 
 void CorvaneBrowseEditor::searchAllFiles()
 {
+    // A text no search can run leaves the scope, the settings and the log as
+    // they were.
+    if (refuseUnsearchableText())
+        return;
     activeCollections.clear();
     folderScope.clear();
     selectedFileId = 0;
@@ -145,8 +149,6 @@ void CorvaneBrowseEditor::searchAllFiles()
     BrowseSettings::setBrowseFolderSelectedPaths (settings, {});
     BrowseSettings::clearLastBrowseCollection (settings);
     recordBrowseEvent ("search.fallback_all", "Searched all files");
-    if (refuseUnsearchableText())
-        return;
     refreshFiles();
 }
 

@@ -19,6 +19,8 @@
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/filelist/FixedListOrder.h"
 
+#include <unordered_set>
+
 void CorvaneBrowseEditor::createFindSimilarList (juce::int64 sourceId, int mode)
 {
     const auto source = processor->library().getLibraryFileById (sourceId);
@@ -97,9 +99,13 @@ void CorvaneBrowseEditor::loadSpecialListRows()
     pendingSelectionRow = -1;
     if (fileListEngine != nullptr)
     {
+        // A rerun still owed would fill the list with query pages later.
         fileListEngine->cancel();
+        fileListEngine->takeRerunPending();
         fileListEngine->clearIdList();
     }
+    if (auto* tab = getTab (activeTab))
+        dropRowsBeforeRefresh (*tab, *fileTableModel);
     fileTableModel->clearRows();
     // Ids gone from the library meanwhile are left out; the list shows the rest.
     fileTableModel->loadedRows = processor->library().getBrowseRowsByIds (similarityResultIds);
@@ -131,9 +137,17 @@ void CorvaneBrowseEditor::showFixedRowList()
         return;
     auto& rows = fileTableModel->loadedRows;
     FixedListOrder::sortRows (rows, similarityScores, sortColumnId, sortForwards);
-    similarityResultIds.clear();
+    // The list keeps the files the column filters hide now, after the shown
+    // ones, so that clearing a filter brings them back.
+    std::vector<juce::int64> ids;
+    std::unordered_set<juce::int64> shown;
     for (const auto& row : rows)
-        similarityResultIds.push_back (row.id);
+        if (shown.insert (row.id).second)
+            ids.push_back (row.id);
+    for (const auto id : similarityResultIds)
+        if (shown.count (id) == 0)
+            ids.push_back (id);
+    similarityResultIds = std::move (ids);
     trimSelectionToRowCount();
     fileTable.updateContent();
     fileTable.repaint();

@@ -63,11 +63,8 @@ void CorvaneBrowseEditor::buildResultTabs()
                 [&watched] (juce::int64 id) {
                     return std::any_of (watched.begin(), watched.end(), [id] (const auto& f) { return f.id == id; });
                 });
-            tab->caption = tab->similarityActive && tab->similaritySourceName.isNotEmpty()
-                               ? (tab->similarityIsRandomSet ? TRANS ("Rnd:") : TRANS ("Sim:")) + tab->similaritySourceName
-                               : describeScope (tab->activeCollections, tab->folderScope, true);
-            if (tab->caption.isEmpty())
-                tab->caption = TRANS ("All Files");
+            tab->caption = tabCaption (tab->activeCollections, tab->folderScope, tab->similarityActive,
+                                       tab->similarityIsRandomSet, tab->similaritySourceName);
             tabs.push_back (std::move (tab));
         }
     }
@@ -219,6 +216,8 @@ void CorvaneBrowseEditor::switchToTab (int index)
 
     auto& leaving = *tabs[(size_t) activeTab];
     storeEditorStateInTab (leaving);
+    // A search still waiting for the timer belongs to the tab it was typed in.
+    leaving.searchPending = std::exchange (searchPending, false);
     leaving.model = std::move (fileTableModel);
     leaving.engine = std::move (fileListEngine);
 
@@ -228,7 +227,13 @@ void CorvaneBrowseEditor::switchToTab (int index)
     fileListEngine = std::move (entering.engine);
 
     restoreTabStateToEditor (entering);
-    fileTable.deselectAllRows();
+    searchPending = std::exchange (entering.searchPending, false);
+    {
+        // The table still shows the tab being left: its selection goes
+        // without touching the restored state.
+        const juce::ScopedValueSetter<bool> restoring (restoringSelection, true);
+        fileTable.deselectAllRows();
+    }
     bindTableModel (*fileTableModel);
     if (fileTable.getModel() != fileTableModel.get())
         fileTable.setModel (fileTableModel.get());
@@ -248,6 +253,8 @@ void CorvaneBrowseEditor::switchToTab (int index)
     }
     else if (fileListEngine->isRunning())
     {
+        // An interrupted pass still has to end; the tab is refreshed then.
+        entering.refreshWhenPassEnds = unfinished;
         loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
         loadingLabel.setVisible (centerTab == 0);
         loadingLabel.toFront (false);
@@ -400,13 +407,15 @@ void CorvaneBrowseEditor::applyActiveTabToUi()
     updateActiveTabCaption();
     updateStatusBanner();
 
-    // The selection follows the file, not the row number.
-    const int keptPending = pendingSelectionRow;
-    fileTable.deselectAllRows();
-    pendingSelectionRow = keptPending;
-    if (fileTableModel != nullptr && selectedFileId != 0)
-        if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
-            fileTable.selectRow (row, false, true);
+    // The selection follows the file, not the row number. Putting it back is
+    // no user's choice: nothing is auditioned, saved or revealed by it.
+    {
+        const juce::ScopedValueSetter<bool> restoring (restoringSelection, true);
+        fileTable.deselectAllRows();
+        if (fileTableModel != nullptr && selectedFileId != 0)
+            if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
+                fileTable.selectRow (row, false, true);
+    }
 
     updateStatusBanner();
     updateSelectedFileInfo();
@@ -419,9 +428,8 @@ void CorvaneBrowseEditor::updateActiveTabCaption()
     auto* tab = getTab (activeTab);
     if (tab == nullptr)
         return;
-    auto caption = specialListTabCaption();
-    if (caption.isEmpty())
-        caption = TRANS ("All Files");
+    const auto caption = tabCaption (activeCollections, folderScope, similarityActive, similarityIsRandomSet,
+                                     similaritySourceName);
     if (caption != tab->caption)
     {
         tab->caption = caption;

@@ -86,10 +86,10 @@ void CorvaneBrowseEditor::timerCallback()
             rebuildUiScaleChoices();
     }
 
-    // A search typed while live typing is on runs here, at most every 60 ms.
-    if (searchPending)
+    // A search typed while live typing is on runs here, at most every 60 ms;
+    // a text too long to search says why, as Return does.
+    if (std::exchange (searchPending, false) && ! refuseUnsearchableText())
     {
-        searchPending = false;
         clearSpecialList();
         refreshFiles();
     }

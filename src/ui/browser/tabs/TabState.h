@@ -13,7 +13,8 @@
 // editor's searchText; randomSetActive and randomSetReferenceId live in the
 // active table model) together with the model and the engine; the record's
 // `model` and `engine` are then empty. A switch copies the live state back
-// (storeEditorStateInTab) and parks the pair here again.
+// (storeEditorStateInTab) and parks the pair here again. The fields after
+// `caption` live here whichever tab is active.
 //
 // Message thread only; only `closed` is read by other threads.
 
@@ -69,6 +70,21 @@ struct CorvaneBrowseEditor::TabState
 
     int scrollRow = 0;         // first visible row when the tab was left
     juce::String caption;
+
+    // A pass that finds the library busy never shows the tab empty: the rows
+    // on screen when the first of a run of refreshes began are kept here
+    // until a result of a pass (provisional or final) arrives, however many
+    // refreshes come meanwhile, and are put back while the library is busy.
+    std::vector<CorvaneDatabase::BrowseRow> rowsBeforeRefresh;
+    juce::int64 totalBeforeRefresh = 0;
+    bool awaitingPassResult = false;        // rowsBeforeRefresh belong to the refresh in flight
+    bool showingRowsBeforeRefresh = false;  // the model's loadedRows are those rows
+    // Text typed with live search on that the timer had not searched yet when
+    // the tab was left: searched once the tab is shown again.
+    bool searchPending = false;
+    // The tab was shown while a pass that an interrupt stopped had not ended:
+    // it is refreshed once that pass ends.
+    bool refreshWhenPassEnds = false;
 
     JUCE_DECLARE_NON_COPYABLE (TabState)
 };

@@ -515,6 +515,28 @@ TEST (FileTableCells, ArrivingNotesReportTypingFirstAndAnUnavailableRowReportsNo
     EXPECT_TRUE (orphanCalls.empty());
 }
 
+TEST (FileTableCells, TypingStaysWhenAPageBringsTheSameFileAgain)
+{
+    auto row = makeRow (5);
+    row.description = "stored";
+    ListModel m ({ row });
+    recordCallbacks (m);
+    auto cell = m.makeCell<Model::NotesCell> (0, Column::comments);
+    auto& editor = cell->getEditor();
+    editor.moveCaretToEnd();
+    editor.insertTextAtCaret (" and more");
+
+    // The file's page arrives; the table refreshes the cells it shows.
+    m.model.loadedRows.clear();
+    m.model.storePage (0, { row });
+    EXPECT_EQ (m.model.refreshComponentForCell (0, Column::comments, false, cell.get()), cell.get());
+    EXPECT_EQ (editor.getText(), "stored and more");
+    EXPECT_TRUE (m.calls.empty()) << "nothing is committed while typing";
+
+    cell->commit();
+    EXPECT_EQ (m.calls, std::vector<juce::String> { "notes 5 stored and more" });
+}
+
 //==============================================================================
 // Octave and semitone.
 

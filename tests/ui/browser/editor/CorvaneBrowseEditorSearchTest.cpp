@@ -8,6 +8,7 @@
 #include "foundation/userdata/BrowseSettings.h"
 #include "library/database/CorvaneDatabase.h"
 #include "master/library/MasterLibrary.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/MasterUpdateCheck.h"
@@ -228,6 +229,56 @@ TEST_F (BrowseEditorSearch, SearchAllFilesKeepsTheSearchAndForgetsTheScope)
     EXPECT_FALSE (BrowseSettings::getLastBrowseCollection (CorvaneSettings(), stored));
     EXPECT_TRUE (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings()).isEmpty());
 }
+TEST_F (BrowseEditorSearch, SearchAllFilesRefusesATextTooLongBeforeChangingAnything)
+{
+    ActiveCollection drums;
+    drums.kind = ActiveCollection::genre;
+    drums.param = "Drums";
+    BrowseSettings::setLastBrowseCollection (CorvaneSettings(), drums);
+    BrowseSettings::setBrowseFolderSelectedPaths (CorvaneSettings(), { "/music/loops" });
+    Recorder recorder;
+    type (juce::String::repeatedString ("k", 1001));
+
+    editor->searchAllFiles();
+    EXPECT_TRUE (recorder.events.empty());
+    ActiveCollection stored;
+    EXPECT_TRUE (BrowseSettings::getLastBrowseCollection (CorvaneSettings(), stored));
+    EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings()), juce::StringArray ("/music/loops"));
+}
+
+TEST_F (BrowseEditorSearchInLibrary, TheLiveSearchRefusesAsReturnDoesAndStaysWithTheTabItWasTypedIn)
+{
+    editor.reset();
+    ASSERT_TRUE (CorvaneSettings().getSettingsFile().replaceWithText ("{ \"searchLiveTyping\": true }"));
+    open();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 2; }, 10000));
+    const auto tick = [this] {
+        for (int i = 0; i < 3; ++i) // the search runs on every third tick
+            editor->timerCallback();
+    };
+    const int generation = editor->getActiveEngine()->getGeneration();
+    type (juce::String::repeatedString ("k", 1001));
+    tick();
+    EXPECT_EQ (editor->getActiveEngine()->getGeneration(), generation) << "nothing searched";
+    const auto& panel = editor->getStatusPanel();
+    EXPECT_TRUE ((panel.getStatusText() + panel.getNoticeText()).contains ("too long"));
+
+    editor->openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 2 && ! editor->getActiveEngine()->isRunning(); }, 10000));
+    type ("kick");
+    editor->switchToTab (0);
+    const int shownGeneration = editor->getActiveEngine()->getGeneration();
+    tick();
+    EXPECT_EQ (editor->getActiveEngine()->getGeneration(), shownGeneration) << "the tab shown now was not typed in";
+    EXPECT_EQ (rowsShown(), 2);
+
+    editor->switchToTab (1);
+    EXPECT_TRUE (editor->isSearchPending());
+    tick();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 1 && ! editor->getActiveEngine()->isRunning(); }, 10000));
+    EXPECT_EQ (editor->getActiveModel()->getRow (0)->fileName, "kick");
+}
+
 TEST_F (BrowseEditorSearchInLibrary, AnEmptySearchInAFolderOffersAllFilesWhichFindsTheFile)
 {
     FolderScope padsOnly;

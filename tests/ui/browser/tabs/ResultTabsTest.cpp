@@ -10,6 +10,7 @@
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/MasterUpdateCheck.h"
+#include "master/audition/MasterAudition.h"
 #include "master/library/MasterLibrary.h"
 #include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/filelist/FileTableModel.h"
@@ -63,6 +64,81 @@ ActiveCollection collection (int kind, const juce::String& param = {}, int tempo
     c.param = param;
     c.tempoIdx = tempoIdx;
     return c;
+}
+
+/** Occupies every thread of a pool until it goes out of scope. */
+struct PoolBlocker
+{
+    PoolBlocker (juce::ThreadPool& pool, int threads)
+    {
+        for (int i = 0; i < threads; ++i)
+            pool.addJob ([release = release] { release->wait (-1); });
+    }
+    ~PoolBlocker() { release->signal(); }
+    std::shared_ptr<juce::WaitableEvent> release = std::make_shared<juce::WaitableEvent> (true);
+};
+
+/** Another connection holding the library file for itself (the processor
+    lets go of its own first, as a file that one of them holds open cannot be
+    taken). */
+struct LibraryLock
+{
+    explicit LibraryLock (CorvaneMasterProcessor& processor)
+    {
+        processor.library().closeLibraryForLegacyImport();
+        const auto path = getAppDataRoot().getChildFile ("db").getChildFile ("Corvane_Library.db").getFullPathName();
+        EXPECT_EQ (sqlite3_open (path.toRawUTF8(), &holder), SQLITE_OK);
+        EXPECT_EQ (sqlite3_exec (holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM midi_files;",
+                                 nullptr, nullptr, nullptr),
+                   SQLITE_OK)
+            << sqlite3_errmsg (holder);
+    }
+    ~LibraryLock() { release(); }
+    void release()
+    {
+        if (holder == nullptr)
+            return;
+        sqlite3_exec (holder, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close (holder);
+        holder = nullptr;
+    }
+    sqlite3* holder = nullptr;
+};
+
+/** Gives the library files of `ids` a real one-bar MIDI file each. */
+void makeFilesPlayable (std::initializer_list<juce::int64> ids)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 60), 1900.0);
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (480);
+    midiFile.addTrack (track);
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (getAppDataRoot().getChildFile ("db").getChildFile ("Corvane_Library.db").getFullPathName()));
+    for (const auto id : ids)
+    {
+        const auto file = getAppDataRoot().getChildFile ("music").getChildFile ("playable " + juce::String (id) + ".mid");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (midiFile.writeTo (out));
+        }
+        db.withConnection ([&] (sqlite3* c) {
+            const auto sql = "UPDATE midi_files SET file_path = '" + file.getFullPathName() + "' WHERE id = " + juce::String (id);
+            sqlite3_exec (c, sql.toRawUTF8(), nullptr, nullptr, nullptr);
+        });
+    }
+}
+
+std::vector<juce::int64> idsOfRows (CorvaneBrowseEditor& editor)
+{
+    std::vector<juce::int64> ids;
+    auto* model = editor.getActiveModel();
+    for (int row = 0; row < model->getNumRows(); ++row)
+        if (auto* r = model->getRow (row))
+            ids.push_back (r->id);
+    return ids;
 }
 
 class ResultTabsWindow : public ::testing::Test
@@ -165,6 +241,217 @@ TEST_F (ResultTabsWindow, SwitchingBackShowsTheRowsScrollAndSelectionWithoutAQue
     EXPECT_EQ (table.getViewport()->getViewPositionY(), 5 * table.getRowHeight());
 }
 
+TEST_F (ResultTabsWindow, TabsSortedDifferentlyShowTheirOwnRowsWithoutAQueryAndRatingStartsHighestFirst)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    auto& header = editor->getFileTable().getHeader();
+    editor->openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    // The header tells its listeners on a later message, as a click does.
+    header.setSortColumnId (2, false);
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->isSortForwards(); }));
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    ASSERT_EQ (editor->getActiveModel()->getRow (0)->fileName, "file 00039");
+
+    corvane::test::ScopedLogCapture log;
+    for (const int tab : { 0, 1, 0 })
+    {
+        editor->switchToTab (tab);
+        corvane::test::deliverPendingMessages();
+        const auto* first = editor->getActiveModel()->getRow (0);
+        ASSERT_NE (first, nullptr) << "tab " << tab << " lost its rows";
+        EXPECT_EQ (first->fileName, tab == 0 ? "file 00000" : "file 00039");
+        EXPECT_EQ (editor->isSortForwards(), tab == 0);
+        EXPECT_EQ (header.isSortedForwards(), tab == 0);
+    }
+    EXPECT_EQ (log.count ("file-list query: pass start"), 0) << "both tabs kept their rows";
+    EXPECT_TRUE (editor->getTab (1)->engine != nullptr && ! editor->getTab (1)->engine->isRunning());
+
+    // A first press on Rating sorts highest first; the next one turns it.
+    header.setSortColumnId (8, true);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getSortColumnId() == 8; }));
+    corvane::test::deliverPendingMessages();
+    EXPECT_FALSE (editor->isSortForwards());
+    EXPECT_FALSE (header.isSortedForwards());
+    header.setSortColumnId (8, true);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->isSortForwards(); }));
+    EXPECT_EQ (editor->getSortColumnId(), 8);
+}
+
+TEST_F (ResultTabsWindow, ABusyLibraryKeepsEachTabsOwnRowsAcrossRefreshesUntilAPassEnds)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    LibraryLock lock (*processor);
+
+    // Two refreshes before the first has any result: the rows before both come back.
+    editor->refreshFiles();
+    editor->refreshFiles();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getActiveModel()->getNumRows() == 40; }, 10000))
+        << "the busy pass shows an empty list";
+    EXPECT_EQ (editor->getStatusBanner().getCountsText (false), "40 files in \"All Files\"");
+
+    // A new tab whose pass finds the library busy shows none of them.
+    corvane::test::ScopedLogCapture log;
+    editor->openCollectionInNewTab (collection (ActiveCollection::favorites));
+    const auto generation = juce::String (editor->getActiveEngine()->getGeneration());
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("(gen " + generation + ")") > 1; }, 10000));
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (editor->getActiveModel()->getNumRows(), 0);
+    EXPECT_EQ (editor->getStatusBanner().getCountsText (false), "0 files in \"Favorites\"");
+
+    lock.release();
+    editor->switchToTab (0);
+    // The kept rows are a plain list; the finished pass's rows are its pages.
+    auto* model = editor->getActiveModel();
+    ASSERT_TRUE (pumpUntil ([&] { return model->loadedRows.empty() && model->totalRows == 40
+                                         && ! editor->getActiveEngine()->isRunning(); }));
+    EXPECT_EQ (editor->getActiveModel()->getRow (0)->fileName, "file 00000");
+}
+
+TEST_F (ResultTabsWindow, ATabShownWhileItsInterruptedPassIsEndingLoadsWhenThatPassEnds)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    editor->openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    editor->openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    {
+        PoolBlocker blocked (editor->getQueryPools().getPassPool(), FileListQueryPools::passThreads);
+        editor->switchToTab (1);
+        editor->refreshFiles();    // its pass waits for a thread
+        editor->switchToTab (0);   // the tab left keeps its pass
+        editor->switchToTab (2);   // which this switch interrupts
+        editor->switchToTab (1);   // shown before that pass has ended
+        EXPECT_TRUE (editor->getActiveEngine()->isRunning());
+        EXPECT_EQ (editor->getActiveModel()->getNumRows(), 0);
+    }
+    EXPECT_TRUE (waitForRows (*editor, 40)) << "the tab loads once the interrupted pass ended";
+}
+
+TEST_F (ResultTabsWindow, ASimilarListRefreshKeepsTheFilteredRowsInItsSort)
+{
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (getAppDataRoot().getChildFile ("db").getChildFile ("Corvane_Library.db").getFullPathName()));
+        db.withConnection ([] (sqlite3* c) {
+            sqlite3_exec (c, "UPDATE midi_files SET rating = 2 WHERE id IN (2, 3, 5)", nullptr, nullptr, nullptr);
+        });
+    }
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    auto similar = CorvaneBrowseEditor::TabState::create();
+    similar->similarityActive = true;
+    similar->similarityResultIds = { 1, 2, 3, 5 };
+    similar->similarityScores = { { 1, 1.0f }, { 2, 0.3f }, { 3, 0.9f }, { 5, 0.6f } };
+    similar->similaritySourceName = "file 00000";
+    similar->sortColumnId = 10;
+    similar->sortForwards = false;
+    similar->columnFilters.rating.values = { 2 };
+    editor->addTab (similar);
+
+    EXPECT_EQ (idsOfRows (*editor), (std::vector<juce::int64> { 3, 5, 2 }));
+    EXPECT_EQ (editor->getActiveModel()->totalRows, 3);
+    EXPECT_TRUE (editor->getFileTable().getHeader().isColumnVisible (10));
+    editor->saveTabs();
+    EXPECT_EQ (similar->similarityResultIds, (std::vector<juce::int64> { 3, 5, 2, 1 })) << "a hidden file stays listed";
+}
+
+TEST_F (ResultTabsWindow, ASimilarListIsNotFilledByAQueryTheEngineStillOwed)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    corvane::test::ScopedLogCapture log;
+    {
+        PoolBlocker blocked (editor->getQueryPools().getPassPool(), FileListQueryPools::passThreads);
+        editor->refreshFiles();   // waits for a thread
+        editor->refreshFiles();   // owed once that pass ends
+        editor->createFindSimilarList (1, 0);
+    }
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->getActiveEngine()->isRunning(); }));
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (log.count ("pass done"), 0);
+    EXPECT_EQ (idsOfRows (*editor).front(), 1);
+    EXPECT_LT (editor->getActiveModel()->totalRows, 40);
+}
+
+TEST_F (ResultTabsWindow, ASwitchPutsTheTabsSelectionBackWithoutSelectingAnything)
+{
+    BrowseSettings::setAutoPlayEnabled (settings, true);
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    editor->openCollectionInNewTab (ActiveCollection {});
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    editor->switchToTab (0);
+
+    // The tab left had a file selected, one to reveal and a row waiting for its page.
+    auto* second = editor->getTab (1);
+    const auto selected = second->model->getRow (3)->id;
+    const auto reveal = second->model->getRow (20)->id;
+    second->selectedFileId = selected;
+    second->pendingRevealId = reveal;
+    second->pendingSelectionRow = 12;
+
+    corvane::test::ScopedLogCapture log;
+    editor->switchToTab (1);
+    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 3);
+    EXPECT_EQ (editor->getSelectedFileId(), selected);
+    EXPECT_EQ (editor->getPendingRevealId(), reveal);
+    EXPECT_EQ (log.count ("Selected file: "), 0);
+    EXPECT_EQ (log.count ("Audition"), 0) << "auto-play is for a file the user selects";
+    EXPECT_EQ (BrowseSettings::getLastBrowseFileId (settings), 0);
+
+    editor->switchToTab (0);
+    EXPECT_EQ (second->pendingSelectionRow, 12);
+    EXPECT_EQ (second->pendingRevealId, reveal);
+}
+
+TEST_F (ResultTabsWindow, APlayButtonTogglesItsFileWhichStaysSelectedWhenARefreshLeavesItOut)
+{
+    makeFilesPlayable ({ 1, 2 });
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    processor->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto sounding = [&] {
+        processor->processBlock (buffer, midi);
+        midi.clear();
+        const auto state = processor->audition().getPlaybackState();
+        return state.active ? state.dbId : (juce::int64) -1;
+    };
+    // As the button reports a click: select on the press, the audio runs on
+    // while it is held, select and play on the release.
+    auto* model = editor->getActiveModel();
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const auto clickPlay = [&] (int row) {
+        const auto id = model->getRow (row)->id;
+        model->onCellSelectGesture (row, left, false);
+        sounding();
+        model->onCellSelectGesture (row, left, true);
+        model->onPlayClicked (id, left);
+        return sounding();
+    };
+
+    EXPECT_EQ (clickPlay (0), 1);
+    // While a library file plays, the press's selection already plays the next one.
+    EXPECT_EQ (clickPlay (1), 2);
+    EXPECT_EQ (editor->getSelectedFileId(), 2);
+
+    editor->getSearchBox().setText ("00003", juce::sendNotification);
+    editor->onSearchSubmitted();
+    ASSERT_TRUE (waitForRows (*editor, 1));
+    EXPECT_EQ (editor->getSelectedFileId(), 2) << "the playing file stays selected";
+
+    editor->clearSearch();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 1);
+    EXPECT_EQ (clickPlay (1), -1) << "its button stops the file that sounds";
+    processor->releaseResources();
+}
+
 TEST_F (ResultTabsWindow, SavedTabsComeBackAfterARestart)
 {
     {
@@ -207,6 +494,31 @@ TEST_F (ResultTabsWindow, SavedTabsComeBackAfterARestart)
     EXPECT_EQ (restored->randomSetDrums, 1);
     EXPECT_EQ (restored->randomSetKey, "C");
     EXPECT_EQ (restored->caption, "Rnd:file 00002");
+}
+
+TEST_F (ResultTabsWindow, ARestoredTabKeepsItsCaptionWhenActivated)
+{
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (getAppDataRoot().getChildFile ("db").getChildFile ("Corvane_Library.db").getFullPathName()));
+        db.withConnection ([] (sqlite3* c) {
+            sqlite3_exec (c, "INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order) "
+                             "VALUES (2, '/lib/f2', 'f2', 0, 2)",
+                          nullptr, nullptr, nullptr);
+        });
+    }
+    SavedBrowseTab all, twoFolders;
+    all.kind = twoFolders.kind = "all";
+    twoFolders.folderScope.addFolderId (1);
+    twoFolders.folderScope.addFolderId (2);
+    BrowseSettings::saveBrowseTabs (settings, { all, twoFolders });
+
+    auto editor = open();
+    const auto restored = editor->getTab (1)->caption;
+    editor->switchToTab (1);
+    EXPECT_EQ (editor->getTab (1)->caption, restored);
+    EXPECT_TRUE (editor->getStatusBanner().getCountsText (false).contains ("\"" + restored + "\""))
+        << "the banner names the scope as the tab does: " << editor->getStatusBanner().getCountsText (false);
 }
 
 TEST_F (ResultTabsWindow, ATabsOwnFiltersWinOverTheGlobalOnes)
