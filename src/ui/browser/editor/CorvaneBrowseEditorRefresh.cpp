@@ -139,11 +139,12 @@ void CorvaneBrowseEditor::refreshFiles()
         pendingSelectionRow = -1;
         fileTable.updateContent();
         fileTable.deselectAllRows();
-        updateStatusBanner();
         updateSelectedFileInfo();
         fileTable.repaint();
 
         fileListEngine->requestRefresh();
+        // After the request, so that the banner knows a pass is on its way.
+        updateStatusBanner();
         updateActiveTabCaption();
         return;
     }
@@ -479,7 +480,11 @@ void CorvaneBrowseEditor::updateStatusBanner()
     else
     {
         const bool wholeLibrary = folderScope.isEmpty() && primaryActiveCollection().kind == ActiveCollection::all;
-        statusBanner.setCounts (total, lowerBound, describeScope (activeCollections, folderScope), searchText,
+        // Between a refresh and its pass's first result (or while the pass
+        // waits for a busy library) the list is empty but its count is not 0.
+        const bool countUnknown = total == 0 && ! lowerBound && fileListEngine != nullptr && fileListEngine->isRunning()
+                               && fileTableModel->getNumRows() == 0;
+        statusBanner.setCounts (countUnknown ? -1 : total, lowerBound || countUnknown, describeScope (activeCollections, folderScope), searchText,
                                 wholeLibrary, fileTable.getNumSelectedRows());
     }
     browseTabStrip.repaint();

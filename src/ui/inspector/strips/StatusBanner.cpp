@@ -80,7 +80,9 @@ void StatusBanner::setInlineLayout (bool isInline)
 
 juce::String StatusBanner::getCountsText (bool withSelection) const
 {
-    const auto count = formatWithThousandsSeparators (total);
+    // A list whose pass has not finished has no count yet: it says so rather
+    // than claim 0 files.
+    const auto count = total < 0 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6")) : formatWithThousandsSeparators (total);
     juce::String text;
     if (searchText.isEmpty())
     {

@@ -35,6 +35,8 @@ public:
 
     StatusBanner();
 
+    /** A total below 0 is not known yet (its pass has not finished) and is
+        shown as an ellipsis. */
     void setCounts (juce::int64 total, bool counting, juce::String scopeText, juce::String searchText, bool global,
                     int selectedCount);
     void setSimilarTo (juce::String referenceName, juce::int64 total, bool counting);

@@ -288,6 +288,9 @@ TEST_F (ResultTabsWindow, ABusyLibraryKeepsEachTabsOwnRowsAcrossRefreshesUntilAP
     // Two refreshes before the first has any result: the rows before both come back.
     editor->refreshFiles();
     editor->refreshFiles();
+    // Until a pass has a result the count is unknown, not 0.
+    EXPECT_EQ (editor->getStatusBanner().getCountsText (false),
+               juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6 files in \"All Files\" (counting...)")));
     ASSERT_TRUE (pumpUntil ([&] { return editor->getActiveModel()->getNumRows() == 40; }, 10000))
         << "the busy pass shows an empty list";
     EXPECT_EQ (editor->getStatusBanner().getCountsText (false), "40 files in \"All Files\"");
@@ -299,7 +302,9 @@ TEST_F (ResultTabsWindow, ABusyLibraryKeepsEachTabsOwnRowsAcrossRefreshesUntilAP
     ASSERT_TRUE (pumpUntil ([&] { return log.count ("(gen " + generation + ")") > 1; }, 10000));
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (editor->getActiveModel()->getNumRows(), 0);
-    EXPECT_EQ (editor->getStatusBanner().getCountsText (false), "0 files in \"Favorites\"");
+    EXPECT_EQ (editor->getStatusBanner().getCountsText (false),
+               juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6 files in \"Favorites\" (counting...)")))
+        << "a pass that has not finished claims no count";
 
     lock.release();
     editor->switchToTab (0);
