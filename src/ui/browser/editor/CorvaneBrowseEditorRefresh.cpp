@@ -143,7 +143,6 @@ void CorvaneBrowseEditor::refreshFiles()
         fileTable.repaint();
 
         fileListEngine->requestRefresh();
-        // After the request, so that the banner knows a pass is on its way.
         updateStatusBanner();
         updateActiveTabCaption();
         return;
@@ -482,7 +481,8 @@ void CorvaneBrowseEditor::updateStatusBanner()
         const bool wholeLibrary = folderScope.isEmpty() && primaryActiveCollection().kind == ActiveCollection::all;
         // Between a refresh and its pass's first result (or while the pass
         // waits for a busy library) the list is empty but its count is not 0.
-        const bool countUnknown = total == 0 && ! lowerBound && fileListEngine != nullptr && fileListEngine->isRunning()
+        const auto* tab = getTab (activeTab);
+        const bool countUnknown = total == 0 && ! lowerBound && tab != nullptr && tab->awaitingPassResult
                                && fileTableModel->getNumRows() == 0;
         statusBanner.setCounts (countUnknown ? -1 : total, lowerBound || countUnknown, describeScope (activeCollections, folderScope), searchText,
                                 wholeLibrary, fileTable.getNumSelectedRows());

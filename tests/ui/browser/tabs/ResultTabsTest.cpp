@@ -315,6 +315,18 @@ TEST_F (ResultTabsWindow, ABusyLibraryKeepsEachTabsOwnRowsAcrossRefreshesUntilAP
     EXPECT_EQ (editor->getActiveModel()->getRow (0)->fileName, "file 00000");
 }
 
+TEST_F (ResultTabsWindow, AFinishedPassWithoutMatchesCountsZeroAndNotAsCounting)
+{
+    auto editor = open();
+    ASSERT_TRUE (waitForRows (*editor, 40));
+    editor->getSearchBox().setText ("nothing matches this", juce::dontSendNotification);
+    editor->onSearchSubmitted();
+    ASSERT_TRUE (waitForRows (*editor, 0));
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (editor->getStatusBanner().getCountsText (false),
+               juce::String (juce::CharPointer_UTF8 ("0 results for \"nothing matches this\" \xc2\xb7 in All Files (global)")));
+}
+
 TEST_F (ResultTabsWindow, ATabShownWhileItsInterruptedPassIsEndingLoadsWhenThatPassEnds)
 {
     auto editor = open();
