@@ -62,17 +62,23 @@ bool isCollectionSearchable (const FlexibleCollection& c)
 } // namespace
 
 //==============================================================================
-struct FileListQueryEngine::PassJob
+// What a pass and a page both take from the engine when they are queued.
+struct FileListQueryEngine::JobBase
 {
     FileListQueryEngine* engine = nullptr;
     Flag tabClosed;
-    Flag passCancel;
     Generation generation;
     int generationValue = 0;
     juce::String path;
     BrowseQuery query;
     BrowseColumnFilters filters;
     bool hasFilters = false;
+    std::shared_ptr<const FlexibleCollection> collection;
+};
+
+struct FileListQueryEngine::PassJob : JobBase
+{
+    Flag passCancel;
     juce::int64 revealId = 0;
     juce::int64 selectedId = 0;
     bool scanning = false;
@@ -81,7 +87,6 @@ struct FileListQueryEngine::PassJob
     bool useIdList = false;
     IdList cachedIdList;
     juce::String cacheKey;
-    std::shared_ptr<const FlexibleCollection> collection;
     /** Attempts run so far; each busy attempt is queued again after a pause. */
     mutable int attempts = 0;
     /** The build request for a missing membership went out: once per pass,
@@ -122,21 +127,12 @@ struct FileListQueryEngine::PassJob
     }
 };
 
-struct FileListQueryEngine::PageJob
+struct FileListQueryEngine::PageJob : JobBase
 {
-    FileListQueryEngine* engine = nullptr;
-    Flag tabClosed;
     Flag pageCancel;
-    Generation generation;
-    int generationValue = 0;
-    juce::String path;
-    BrowseQuery query;
-    BrowseColumnFilters filters;
-    bool hasFilters = false;
     int page = 0;
     IdList idList;
     FileListQueryPools* pools = nullptr;
-    std::shared_ptr<const FlexibleCollection> collection;
     /** Set when runPage begins; a page a drain removed unrun is answered as
         failed, so the table asks for it again instead of waiting for ever. */
     mutable bool ran = false;
@@ -266,6 +262,21 @@ bool FileListQueryEngine::resumeAfterInterrupt()
 }
 
 //==============================================================================
+void FileListQueryEngine::fillJob (JobBase& job)
+{
+    job.engine = this;
+    job.tabClosed = tabClosed;
+    job.generation = generation;
+    job.generationValue = generation->load();
+    job.path = host.getLibraryDatabaseFile().getFullPathName();
+    job.query = query;
+    job.filters = columnFilters;
+    job.hasFilters = hasColumnFilters;
+    // The job reads its own copy: the engine's may change while it runs.
+    if (query.flexibleCollection != nullptr)
+        job.collection = std::make_shared<const FlexibleCollection> (*query.flexibleCollection);
+}
+
 void FileListQueryEngine::start()
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -277,14 +288,7 @@ void FileListQueryEngine::start()
     }
 
     auto job = std::make_shared<PassJob>();
-    job->engine = this;
-    job->tabClosed = tabClosed;
-    job->generation = generation;
-    job->generationValue = generation->load();
-    job->path = host.getLibraryDatabaseFile().getFullPathName();
-    job->query = query;
-    job->filters = columnFilters;
-    job->hasFilters = hasColumnFilters;
+    fillJob (*job);
 
     if (getSelectionAnchors)
         std::tie (job->revealId, job->selectedId) = getSelectionAnchors();
@@ -340,8 +344,6 @@ void FileListQueryEngine::start()
     });
 
     job->scanning = host.isLibraryScanning();
-    if (collection != nullptr)
-        job->collection = std::make_shared<const FlexibleCollection> (*collection);
 
     pools.getPassPool().addJob ([job] { runPass (job); });
 }
@@ -651,14 +653,7 @@ void FileListQueryEngine::requestPage (int page)
     }
 
     auto job = std::make_shared<PageJob>();
-    job->engine = this;
-    job->tabClosed = tabClosed;
-    job->generation = generation;
-    job->generationValue = generation->load();
-    job->path = host.getLibraryDatabaseFile().getFullPathName();
-    job->query = query;
-    job->filters = columnFilters;
-    job->hasFilters = hasColumnFilters;
+    fillJob (*job);
     job->page = page;
     if (idListGeneration == job->generationValue)
         job->idList = idList;
@@ -666,8 +661,6 @@ void FileListQueryEngine::requestPage (int page)
         pageCancel = makeFlag();
     job->pageCancel = pageCancel;
     job->pools = &pools;
-    if (query.flexibleCollection != nullptr)
-        job->collection = std::make_shared<const FlexibleCollection> (*query.flexibleCollection);
 
     pools.getPagePool().addJob ([job] { runPage (*job); });
 }

@@ -171,8 +171,12 @@ public:
     int getIdListGeneration() const noexcept { return idListGeneration; }
 
 private:
+    struct JobBase;
     struct PassJob;
     struct PageJob;
+
+    /** Fills what every job copies from the engine. */
+    void fillJob (JobBase& job);
     struct PassOutcome;
 
     static void runPass (const std::shared_ptr<PassJob>& job);
