@@ -14,10 +14,11 @@
 // - WHERE: the search (FTS5 MATCH, its LIKE fallback or the any-term clause),
 //   then key, key root, tempo, folder scope, rating, recent, genre and smart
 //   collection, then the eight column filters, joined with " AND ".
-// - Three shapes: a plain SELECT; a paged SELECT that cuts its page in a
-//   subquery before joining watched_folders; and a UNION ALL of one
-//   index-friendly branch per path range for folder scopes made of several
-//   ranges and nothing else.
+// - Three shapes: a plain SELECT (also the page of a song filter, and of the
+//   name index's walk near the top); a paged SELECT that cuts its page of ids
+//   in a subquery and only then reads those rows and joins watched_folders;
+//   and a UNION ALL of one index-friendly branch per path range for folder
+//   scopes made of several ranges and nothing else (paged the same way).
 // - A paged statement ends with "LIMIT ? OFFSET ?"; bind() returns the index
 //   of that LIMIT placeholder.
 //
@@ -148,7 +149,7 @@ struct BrowseQueryPlan
 //==============================================================================
 // Pieces of the builder, exposed for the execution code and for tests.
 
-/** The 19 columns that the paged and UNION ALL shapes select inside. */
+/** The 19 columns that the UNION ALL shape's branches select. */
 extern const char* const browseInnerColumns;
 
 /** The drum-folder test of a path expression; refers to watched_folders as wf. */

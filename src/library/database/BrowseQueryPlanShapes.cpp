@@ -24,6 +24,8 @@ const char* const rankColumn = ", midi_files_fts.rank AS search_rank";
 // CROSS JOIN fixes the order, and the rows are the same.
 const char* const ftsFrom = " FROM midi_files_fts CROSS JOIN midi_files m ON m.id = midi_files_fts.rowid";
 const char* const folderJoin = " LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id";
+// From this offset on, a page in the name index's order pages its ids first.
+constexpr int nameWalkIdPageOffset = 500;
 
 bool isCountList (const juce::String& selectList)
 {
@@ -72,6 +74,24 @@ bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q)
     if (p.hasCollection && (! dense || p.collectionFtsText.isEmpty() || numeric))
         return false;
     return ! (p.hasKeyFilter || p.hasGenreFilter || p.hasTypeFilter || p.hasTimeSignatureFilter);
+}
+
+/** A paged statement in two steps: the page of ids, then its rows.
+
+    Rows skipped by OFFSET still pass through every step of the statement
+    that comes before the cut. Left in one statement with the page's columns,
+    each skipped row is read whole from the table and looked up in
+    watched_folders only to be thrown away: in name order, the page at offset
+    900,000 of 1,000,000 files costs 2 s, where walking the name index alone
+    to it costs 30 ms. So idPage finds the page's ids reading only what its
+    WHERE and ORDER BY need (for a plain name order, the index alone), and only
+    the page's rows are then read whole, joined to their folder and sorted
+    again by the same order, which ends in m.id and so puts them back exactly
+    as idPage cut them. */
+juce::String readRowsOfIdPage (const juce::String& selectList, const juce::String& idPage, const juce::String& order)
+{
+    return "SELECT " + selectList + " FROM (" + idPage + ") p CROSS JOIN midi_files m ON m.id = p.id" + folderJoin
+         + " ORDER BY " + order;
 }
 
 /** Nothing but a folder scope: the condition of the UNION ALL shape. */
@@ -128,12 +148,11 @@ bool buildUnion (BrowseQueryPlan& plan, const juce::String& selectList, bool pag
             plan.parameters.push_back (SqlParameter::ofInt64 (id));
     }
 
-    plan.sql = "SELECT " + selectList + " FROM (" + parts.joinIntoString (" UNION ALL ") + ") m";
+    const auto ordered = "(" + parts.joinIntoString (" UNION ALL ") + ") m ORDER BY " + order;
     if (paged)
-        plan.sql << folderJoin;
-    plan.sql << " ORDER BY " << order;
-    if (paged)
-        plan.sql << " LIMIT ? OFFSET ?";
+        plan.sql = readRowsOfIdPage (selectList, "SELECT m.id FROM " + ordered + " LIMIT ? OFFSET ?", order);
+    else
+        plan.sql = "SELECT " + selectList + " FROM " + ordered;
     return true;
 }
 /** The paged shape in rank order, bounded by the page's last rank.
@@ -144,9 +163,10 @@ bool buildUnion (BrowseQueryPlan& plan, const juce::String& selectList, bool pag
     row ranked after the k-th best rank, and it holds every row ranked before
     it. The matches' ids and ranks are collected once; the k-th best rank is
     read from them; only the rows ranked at or before it (the ties at the
-    boundary included) are joined to their rows and sorted by rank, name and
-    id, as the whole match set would be. So the page's rows and order are
-    those of the unbounded statement. Ranking the matches stays most of the
+    boundary included) are joined to their names and sorted by rank, name
+    and id, as the whole match set would be, and only the page's own rows
+    are then read whole. So the page's rows and order are those of the
+    unbounded statement. Ranking the matches stays most of the
     cost (about 3 microseconds a match, mostly FTS5 reading each row's token
     counts for bm25); what the bound saves is reading and sorting the whole
     row of every match, about a fifth of the page's time for a word in
@@ -158,14 +178,13 @@ void buildRankedPage (BrowseQueryPlan& plan, const juce::String& selectList, con
 {
     const auto pageSize = "?" + juce::String ((int) plan.parameters.size() + 1);
     const auto pageOffset = "?" + juce::String ((int) plan.parameters.size() + 2);
+    const auto idPage = juce::String ("SELECT ranked.id AS id, ranked.search_rank AS search_rank")
+                      + " FROM ranked CROSS JOIN midi_files m ON m.id = ranked.id"
+                      + " WHERE ranked.search_rank <= COALESCE((SELECT search_rank FROM ranked ORDER BY search_rank LIMIT 1 OFFSET "
+                      + pageOffset + " + " + pageSize + " - 1), 9e999)"
+                      + " ORDER BY " + rankOrder + " LIMIT " + pageSize + " OFFSET " + pageOffset;
     plan.sql = juce::String ("WITH ranked AS MATERIALIZED (SELECT m.id AS id, midi_files_fts.rank AS search_rank")
-             + ftsFrom + where + ") "
-             + "SELECT " + selectList + " FROM (SELECT " + browseInnerColumns + ", ranked.search_rank"
-             + " FROM ranked CROSS JOIN midi_files m ON m.id = ranked.id"
-             + " WHERE ranked.search_rank <= COALESCE((SELECT search_rank FROM ranked ORDER BY search_rank LIMIT 1 OFFSET "
-             + pageOffset + " + " + pageSize + " - 1), 9e999)"
-             + " ORDER BY " + rankOrder + " LIMIT " + pageSize + " OFFSET " + pageOffset + ") m" + folderJoin
-             + " ORDER BY " + rankOrder;
+             + ftsFrom + where + ") " + readRowsOfIdPage (selectList, idPage, rankOrder);
 }
 } // namespace
 
@@ -216,6 +235,9 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
         && buildUnion (plan, selectList, paged, order, excludedRoots))
         return plan;
 
+    // A song filter keeps the plain statement: its test reads every row and
+    // the folder join, so paging the ids first saves nothing at depth and
+    // adds a sort of the page's rows near the top.
     const bool songFilter = plan.hasTypeFilter && query.columnFilters->type.values.count ("song") > 0;
 
     if (! paged || songFilter)
@@ -240,19 +262,26 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
         return plan;
     }
 
-    // Read in the name index's order, the rows arrive sorted and the scan
-    // stops at the page's end, so the page's own columns are worked out for
-    // its rows only: no inner page and no second sort are needed.
+    // Read in the name index's order, the rows arrive sorted and the walk
+    // stops at the page's end. Near the top one statement does it with no
+    // sort at all: paging the ids first adds a sort of the page's rows (about
+    // 1 ms for 500 rows), which costs more than skipping fewer than about
+    // 500 rows with the table read and the folder join (2 microseconds
+    // a row).
     if (useNameIndexHint (plan, query))
     {
-        plan.sql = "SELECT " + selectList + " FROM midi_files m INDEXED BY idx_midi_files_file_name" + folderJoin
-                 + where + " ORDER BY " + order + " LIMIT ? OFFSET ?";
+        const juce::String walk = " FROM midi_files m INDEXED BY idx_midi_files_file_name";
+        const auto tail = where + " ORDER BY " + order + " LIMIT ? OFFSET ?";
+        if (query.offset < nameWalkIdPageOffset)
+            plan.sql = "SELECT " + selectList + walk + folderJoin + tail;
+        else
+            plan.sql = readRowsOfIdPage (selectList, "SELECT m.id" + walk + tail, order);
         return plan;
     }
 
-    plan.sql = "SELECT " + selectList + " FROM (SELECT " + browseInnerColumns;
-    plan.sql << (ftsJoined ? ftsFrom : " FROM midi_files m");
-    plan.sql << " " << where << " ORDER BY " << order << " LIMIT ? OFFSET ?) m" << folderJoin << " ORDER BY " << order;
+    plan.sql = readRowsOfIdPage (selectList, juce::String ("SELECT m.id") + (ftsJoined ? ftsFrom : " FROM midi_files m")
+                                                 + where + " ORDER BY " + order + " LIMIT ? OFFSET ?",
+                                 order);
     return plan;
 }
 

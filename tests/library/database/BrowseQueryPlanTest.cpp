@@ -357,23 +357,33 @@ TEST (BrowseQueryPlan, OrderChoices)
     EXPECT_THAT (str (count.sql), Not (HasSubstr ("search_rank")));
 }
 
-TEST (BrowseQueryPlan, PagedShapeCutsThePageBeforeTheFolderJoin)
+TEST (BrowseQueryPlan, PagedShapeCutsThePageOfIdsBeforeReadingItsRows)
 {
     BrowseQuery q;
     q.keyRoot = "C";
     auto p = BrowseQueryPlan::build (q, "m.id, wf.is_drum", true, 0, { "C" }, std::nullopt, std::nullopt, std::nullopt,
                                      false, true, {});
-    EXPECT_EQ (p.sql, juce::String ("SELECT m.id, wf.is_drum FROM (SELECT ") + browseInnerColumns
-                          + " FROM midi_files m  WHERE m.key IN (?) ORDER BY m.file_name COLLATE NOCASE, m.id LIMIT ? OFFSET ?) m"
-                            " LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id ORDER BY m.file_name COLLATE NOCASE, m.id");
+    EXPECT_EQ (p.sql, juce::String ("SELECT m.id, wf.is_drum FROM (SELECT m.id FROM midi_files m WHERE m.key IN (?)"
+                                    " ORDER BY m.file_name COLLATE NOCASE, m.id LIMIT ? OFFSET ?) p"
+                                    " CROSS JOIN midi_files m ON m.id = p.id"
+                                    " LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id ORDER BY m.file_name COLLATE NOCASE, m.id"));
 
     // The name index is forced for a dense key scope in name order only;
-    // read in its order, the page needs no inner query and no second sort.
+    // read in its order, a page near the top needs no inner query and no
+    // second sort.
     q.denseScopeHint = true;
     p = BrowseQueryPlan::build (q, "m.id", true, 0, { "C" }, std::nullopt, std::nullopt, std::nullopt, false, true, {});
     EXPECT_EQ (p.sql, juce::String ("SELECT m.id FROM midi_files m INDEXED BY idx_midi_files_file_name"
                                     " LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id WHERE m.key IN (?)"
                                     " ORDER BY m.file_name COLLATE NOCASE, m.id LIMIT ? OFFSET ?"));
+    // Further down, its ids are walked first.
+    q.offset = 500;
+    p = BrowseQueryPlan::build (q, "m.id", true, 0, { "C" }, std::nullopt, std::nullopt, std::nullopt, false, true, {});
+    EXPECT_EQ (p.sql, juce::String ("SELECT m.id FROM (SELECT m.id FROM midi_files m INDEXED BY idx_midi_files_file_name"
+                                    " WHERE m.key IN (?) ORDER BY m.file_name COLLATE NOCASE, m.id LIMIT ? OFFSET ?) p"
+                                    " CROSS JOIN midi_files m ON m.id = p.id"
+                                    " LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id ORDER BY m.file_name COLLATE NOCASE, m.id"));
+    q.offset = 0;
     q.sortAscending = false;
     p = BrowseQueryPlan::build (q, "m.id", true, 0, { "C" }, std::nullopt, std::nullopt, std::nullopt, false, true, {});
     EXPECT_THAT (str (p.sql), Not (HasSubstr ("INDEXED BY")));
@@ -387,7 +397,7 @@ TEST (BrowseQueryPlan, UnionShapeForFolderScopesOfSeveralRanges)
     auto p = paged (q);
     EXPECT_TRUE (p.unionPlan);
     EXPECT_EQ (p.sql.indexOf (" UNION ALL "), p.sql.lastIndexOf (" UNION ALL "));
-    EXPECT_THAT (str (p.sql), testing::EndsWith (" LIMIT ? OFFSET ?"));
+    EXPECT_THAT (str (p.sql), HasSubstr (" LIMIT ? OFFSET ?) p CROSS JOIN midi_files m ON m.id = p.id"));
 
     // The prefix that is a listed folder's root is covered by its folder id.
     q.folderIds = { 4 };
