@@ -718,9 +718,14 @@ public:
     /** Non-drum files per root ("C" .. "B", always all twelve). All or
         nothing: when a query fails every count is 0 and ok is false. */
     std::map<juce::String, KeyCounts> getKeyCountsExcludingDrums (bool* ok = nullptr);
-    /** Files per genre list item, merged ignoring case (the first spelling
-        met names the entry), sorted by name ignoring case. */
+    /** Files per genre list item, merged by the browse genre test's case rule
+        (foldAsciiCase; the first spelling met names the entry), each file
+        counted once per entry; sorted by name ignoring case. */
     std::vector<std::pair<juce::String, juce::int32>> getGenreCounts();
+    /** The count of the entry that the given genre name selects by the same
+        case rule, so it equals what browsing that genre lists; 0 when none. */
+    static juce::int32 findGenreCount (const std::vector<std::pair<juce::String, juce::int32>>& counts,
+                                       const juce::String& genre);
     LibraryStats getLibraryStats (juce::int64 playedSince);
 
     //==============================================================================

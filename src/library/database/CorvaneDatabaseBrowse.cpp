@@ -10,6 +10,7 @@
 
 #include "library/database/rules/FlexibleCollection.h"
 #include "library/database/rules/KeyTextMatching.h"
+#include "library/database/rules/StoredLists.h"
 
 #include <map>
 
@@ -57,22 +58,6 @@ const KeyFilterState* activeKeyFilterOf (const BrowseQuery& query)
     if (query.columnFilters != nullptr && query.columnFilters->key.isActive())
         return &query.columnFilters->key;
     return nullptr;
-}
-
-/** A-Z lowered, every other character kept: the stored genre lists compare
-    ignoring ASCII case, as SQLite's lower() does. */
-juce::String asciiLower (const juce::String& text)
-{
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8());
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        auto c = p.getAndAdvance();
-        if (c >= 'A' && c <= 'Z')
-            c += 'a' - 'A';
-        result += c;
-    }
-    return result;
 }
 
 /** The distinct non-empty texts of an indexed column of midi_files, in
@@ -523,9 +508,9 @@ OptionalStringList CorvaneDatabase::getGenreValuesForFilter (const GenreFilterSt
 
     juce::StringArray needles;
     for (auto& genre : filter.values)
-        needles.add (";" + asciiLower (genre) + ";");
+        needles.add (";" + foldAsciiCase (genre) + ";");
     return readDistinctTexts (connection, "genre",
-                              [&] (const juce::String& genre) { return containsAnyNeedle (";" + asciiLower (genre) + ";", needles); });
+                              [&] (const juce::String& genre) { return containsAnyNeedle (";" + foldAsciiCase (genre) + ";", needles); });
 }
 
 OptionalStringList CorvaneDatabase::getClassificationValuesForFilter (const TypeFilterState& filter)

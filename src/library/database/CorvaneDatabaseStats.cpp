@@ -13,6 +13,7 @@
 #include "platform/LocaleIndependentText.h"
 
 #include <algorithm>
+#include <set>
 
 using Text = corvane::platform::LocaleIndependentText;
 
@@ -28,20 +29,25 @@ std::vector<std::pair<juce::String, juce::int32>> CorvaneDatabase::getGenreCount
     if (! s)
         return result;
 
-    std::map<juce::String, size_t> indexByLowerName;
+    // Entries merge by the browse genre test's case rule, and a stored list
+    // that names one genre in two spellings is one file of it, so a count is
+    // what a click on that genre lists.
+    std::map<juce::String, size_t> indexByFoldedName;
     while (s.step() == SQLITE_ROW)
     {
         const auto count = s.columnInt (1);
+        std::set<size_t> countedForThisList;
         for (auto& genre : splitSemicolonList (s.columnText (0)))
         {
-            const auto lower = Text::toLowerCase (genre);
-            if (auto found = indexByLowerName.find (lower); found != indexByLowerName.end())
+            const auto folded = foldAsciiCase (genre);
+            auto found = indexByFoldedName.find (folded);
+            if (found == indexByFoldedName.end())
             {
-                result[found->second].second += count;
-                continue;
+                found = indexByFoldedName.emplace (folded, result.size()).first;
+                result.emplace_back (genre, 0);
             }
-            indexByLowerName[lower] = result.size();
-            result.emplace_back (genre, count);
+            if (countedForThisList.insert (found->second).second)
+                result[found->second].second += count;
         }
     }
 
@@ -49,6 +55,16 @@ std::vector<std::pair<juce::String, juce::int32>> CorvaneDatabase::getGenreCount
         return Text::toLowerCase (a.first).compare (Text::toLowerCase (b.first)) < 0;
     });
     return result;
+}
+
+juce::int32 CorvaneDatabase::findGenreCount (const std::vector<std::pair<juce::String, juce::int32>>& counts,
+                                             const juce::String& genre)
+{
+    const auto wanted = foldAsciiCase (genre);
+    for (const auto& [name, count] : counts)
+        if (foldAsciiCase (name) == wanted)
+            return count;
+    return 0;
 }
 
 LibraryStats CorvaneDatabase::getLibraryStats (juce::int64 playedSince)

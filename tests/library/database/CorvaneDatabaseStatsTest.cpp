@@ -112,6 +112,41 @@ TEST_F (Stats, GenreItemsMergeIgnoringCaseUnderTheFirstSpellingMet)
     EXPECT_EQ (shown, (std::vector<juce::String> { "house=1", "Pop=2", "Rock=1", "Techno=1" }));
 }
 
+TEST_F (Stats, EveryGenreSpellingCountsWhatBrowsingThatGenreLists)
+{
+    // The collections list asks for a catalogue name, whatever spelling the
+    // files carry; its count must be the number of rows the click then lists.
+    addFile ("/a.mid", "genre", "'hip-hop'");
+    addFile ("/b.mid", "genre", "'Hip-Hop'");
+    addFile ("/c.mid", "genre", "'HIP-HOP;Jazz'");
+    addFile ("/d.mid", "genre", "'Hip-Hop;hip-hop'");
+    addFile ("/e.mid", "genre", "'JAZZ'");
+    addFile ("/f.mid", "genre", juce::String::fromUTF8 ("'\u00c9lectro'"));
+    addFile ("/g.mid", "genre", juce::String::fromUTF8 ("'\u00e9lectro'"));
+    addFile ("/h.mid", "genre", "'Rock'");
+
+    const auto counts = db.getGenreCounts();
+    const struct
+    {
+        const char* genre;
+        juce::int64 listed;
+    } cases[] = {
+        { "Hip-Hop", 4 }, { "hip-hop", 4 }, { "HIP-HOP", 4 },
+        { "Jazz", 2 },    { "jazz", 2 },
+        { "\u00c9lectro", 1 }, { "\u00e9lectro", 1 }, { "\u00c9LECTRO", 1 },
+        { "Funk", 0 },
+    };
+    for (auto& c : cases)
+    {
+        const auto genre = juce::String::fromUTF8 (c.genre);
+        BrowseQuery q;
+        q.genre = genre;
+        const auto listed = db.countBrowseMidiFiles (q);
+        EXPECT_EQ (listed, c.listed) << genre;
+        EXPECT_EQ (CorvaneDatabase::findGenreCount (counts, genre), listed) << genre;
+    }
+}
+
 TEST_F (Stats, TempoBandsIncludeBothEndsAndPlaysCountFromTheGivenTime)
 {
     const int tempos[] = { 59, 60, 100, 140, 141, 0 };

@@ -6,6 +6,20 @@
 
 using Text = corvane::platform::LocaleIndependentText;
 
+juce::String foldAsciiCase (const juce::String& text)
+{
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+        if (c >= 'A' && c <= 'Z')
+            c += 'a' - 'A';
+        result += c;
+    }
+    return result;
+}
+
 juce::StringArray splitSemicolonList (const juce::String& text)
 {
     juce::StringArray items;

@@ -11,6 +11,12 @@
 
 #include <juce_core/juce_core.h>
 
+/** A-Z lowered, every other character kept: the case rule of SQLite's built-in
+    lower(), by which the browse genre test matches a genre list item. Counts
+    and value lists that must agree with that test fold with this, not with a
+    full Unicode lower-casing (U+00C9 and other non-ASCII letters stay). */
+juce::String foldAsciiCase (const juce::String& text);
+
 /** Splits at every ";", trims each item and drops the empty ones; order kept. */
 juce::StringArray splitSemicolonList (const juce::String& text);
 
