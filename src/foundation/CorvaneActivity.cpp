@@ -130,7 +130,13 @@ Hub& instance()
 }
 } // namespace
 
-bool isPrivateKey (const juce::String& key) { return key == "query"; }
+bool isPrivateKey (const juce::String& key)
+{
+    // "query": the search text; "path": a watched folder or scanned folder,
+    // whose full path names the user and their folders.
+    static const juce::StringArray privateKeys { "query", "path" };
+    return privateKeys.contains (key);
+}
 
 void record (const Event& event) { instance().record (event); }
 

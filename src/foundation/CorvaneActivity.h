@@ -6,8 +6,8 @@
 // (next to "plugin.log") and then hands it to every registered sink, on the
 // calling thread and holding no lock, so a sink must be safe on any thread and
 // may record events itself. Usage metrics is a sink; a sink that may upload
-// never sees the private parameters (the search text). The hub is process-wide;
-// the Radude and CorvaneMCP append to the same file.
+// never sees the private parameters (the search text, folder paths). The hub
+// is process-wide; the Radude and CorvaneMCP append to the same file.
 //
 // A line: "HH:MM:SS.mmm [context] [Category] event.name - detail {k=v, k2=v2}",
 // where the context, the detail and the parameters appear only when present.
@@ -55,8 +55,10 @@ struct Sink
     virtual bool mayUpload() const { return false; }
 };
 
-/** Parameters that carry what the user typed ("query", the search text):
-    they stay in "activity.log" and go to no sink that may upload. */
+/** Parameters that carry what the user typed ("query", the search text) or
+    where their files are ("path", a folder's full path): they stay in
+    "activity.log" and go to no sink that may upload. An event that names a
+    file or folder puts it under one of these keys, never in its detail. */
 bool isPrivateKey (const juce::String& key);
 
 /** A file strictly larger than this is deleted before the next line. */

@@ -159,6 +159,50 @@ TEST (CorvaneActivity, theSearchTextStaysInTheLogAndOutOfSinksThatMayUpload)
     EXPECT_TRUE (getActivityLogFile().loadFileAsString().contains ("query=secret kick"));
 }
 
+TEST (CorvaneActivity, folderPathsStayInTheLogAndOutOfSinksThatMayUpload)
+{
+    struct UploadingSink final : Sink
+    {
+        void onEvent (const Event& event, juce::int64) override { seen.push_back (event); }
+        bool mayUpload() const override { return true; }
+        std::vector<Event> seen;
+    };
+
+    // The events that name a watched folder, each with the keys an uploading
+    // sink may still see.
+    const struct
+    {
+        Event event;
+        juce::StringArray sharedKeys, sharedValues;
+    } cases[] = {
+        { { Category::Library, "folder.add", "Added watched folder", { "path" }, { "/home/ann/Private Beats/" } }, {}, {} },
+        { { Category::Library, "folder.remove", "Removed watched folder", { "path", "id" }, { "/home/ann/Private Beats/", "7" } },
+          { "id" }, { "7" } },
+        { { Category::Library, "scan.start", "Started library scan", { "path" }, { "/home/ann/Private Beats" } }, {}, {} },
+    };
+
+    corvane::test::ScopedTestHome home;
+    UploadingSink uploading;
+    addSink (&uploading);
+    for (const auto& c : cases)
+        record (c.event);
+    removeSink (&uploading);
+
+    ASSERT_EQ (uploading.seen.size(), std::size (cases));
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (cases[i].event.name.toStdString());
+        EXPECT_EQ (uploading.seen[i].name, cases[i].event.name);
+        EXPECT_EQ (uploading.seen[i].detail, cases[i].event.detail);
+        EXPECT_EQ (uploading.seen[i].keys, cases[i].sharedKeys);
+        EXPECT_EQ (uploading.seen[i].values, cases[i].sharedValues);
+    }
+    EXPECT_EQ (recordedLines(),
+               juce::StringArray ("[Library] folder.add - Added watched folder {path=/home/ann/Private Beats/}",
+                                  "[Library] folder.remove - Removed watched folder {path=/home/ann/Private Beats/, id=7}",
+                                  "[Library] scan.start - Started library scan {path=/home/ann/Private Beats}"));
+}
+
 TEST (CorvaneActivity, aSinkMayRecordAnEventItself)
 {
     corvane::test::ScopedTestHome home;
