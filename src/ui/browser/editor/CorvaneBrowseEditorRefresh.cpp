@@ -17,7 +17,7 @@
 #include "ui/browser/filelist/FileTableModel.h"
 #include "library/database/BrowseRowColumnFilters.h"
 #include "library/database/rules/FileTypeTable.h"
-#include "ui/browser/tabs/BrowseScope.h"
+#include "ui/folders/scope/BrowseScope.h"
 #include "ui/browser/tabs/ResultTabs.h"
 #include "ui/browser/tabs/TabState.h"
 

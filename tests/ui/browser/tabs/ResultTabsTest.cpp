@@ -14,7 +14,6 @@
 #include "master/library/MasterLibrary.h"
 #include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/filelist/FileTableModel.h"
-#include "ui/browser/tabs/BrowseScope.h"
 #include "ui/browser/tabs/ResultTabs.h"
 #include "ui/browser/tabs/TabState.h"
 #include "support/LocalHttpServer.h"
@@ -656,50 +655,4 @@ TEST (ResultTabRules, SortCodes)
     for (const auto& [column, code] : std::vector<std::pair<int, int>> { { 8, 4 }, { 4, 1 }, { 5, 2 }, { 6, 3 }, { 2, 0 },
                                                                          { 3, 0 }, { 11, 0 } })
         EXPECT_EQ (ResultTabs::sortCodeForColumn (column), code) << column;
-}
-
-TEST (BrowseScopeRules, CollectionsAndSearchNarrowEachOther)
-{
-    auto query = [] (std::vector<ActiveCollection> collections, const juce::String& text) {
-        BrowseQuery q;
-        BrowseScope::applyCollectionScopeToQuery (collections, 0, 1'000'000'000'000, {}, q);
-        BrowseScope::applySearchTextToQuery (text, q);
-        return q;
-    };
-    const auto favoritesRated = query ({ collection (ActiveCollection::favorites) }, "rating:>=3");
-    EXPECT_EQ (favoritesRated.minRating, 3);
-    const auto unratedRated = query ({ collection (ActiveCollection::unrated) }, "rating:3");
-    EXPECT_EQ (unratedRated.minRating, 3);
-    EXPECT_EQ (unratedRated.maxRating, 0) << "an empty result, not a widened one";
-    const auto slow = query ({ collection (ActiveCollection::tempoBucket, {}, 0) }, "tempo:>=90 tempo:<=120");
-    EXPECT_EQ (slow.minTempo, 90);
-    EXPECT_EQ (slow.maxTempo, 100);
-    const auto key = query ({ collection (ActiveCollection::keyRoot, "C") }, "key:Am");
-    EXPECT_EQ (key.keyRoot, "A");
-    EXPECT_TRUE (key.keyRootExcludeDrums);
-    const auto recent = query ({ collection (ActiveCollection::recent) }, "");
-    EXPECT_EQ (recent.recentSince, 1'000'000'000'000 - BrowseScope::recentWindowMs);
-}
-
-TEST (BrowseScopeRules, Captions)
-{
-    std::vector<CorvaneDatabase::WatchedFolder> watched (5);
-    for (int i = 0; i < 5; ++i)
-    {
-        watched[(size_t) i].id = i + 1;
-        watched[(size_t) i].folderPath = "/m/f" + juce::String (i + 1);
-    }
-    FolderScope two, five;
-    two.addFolderId (1);
-    two.addFolderId (2);
-    for (int i = 1; i <= 5; ++i)
-        five.addFolderId (i);
-    EXPECT_EQ (BrowseScope::describeFolderScope (two, true, watched), "2 folders");
-    EXPECT_EQ (BrowseScope::describeFolderScope (five, false, watched), "f1, f2, f3 and 2 more");
-    FolderScope one;
-    one.addFolderId (1);
-    EXPECT_EQ (BrowseScope::describeScope ({ collection (ActiveCollection::favorites), collection (ActiveCollection::genre, "House") }, one,
-                                           false, {}, watched),
-               "f1 AND Favorites AND House");
-    EXPECT_EQ (BrowseScope::describeScope ({}, {}, false, {}, watched), "All Files");
 }

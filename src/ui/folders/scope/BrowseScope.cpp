@@ -1,4 +1,4 @@
-#include "ui/browser/tabs/BrowseScope.h"
+#include "ui/folders/scope/BrowseScope.h"
 
 #include "library/database/rules/SearchGrammar.h"
 
@@ -17,6 +17,8 @@ struct TempoBucket
 constexpr TempoBucket tempoBuckets[] = { { "Slow BPM (60-100)", 60, 100 },
                                          { "Medium BPM (100-140)", 100, 140 },
                                          { "High BPM (140+)", 140, 999 } };
+
+static_assert (std::size (tempoBuckets) == ActiveCollections::numTempoBuckets);
 
 bool isTempoBucket (int index) { return index >= 0 && index < (int) std::size (tempoBuckets); }
 

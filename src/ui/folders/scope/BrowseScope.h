@@ -10,14 +10,14 @@
 #include "library/database/CorvaneDatabase.h"
 #include "library/database/rules/BrowseQuery.h"
 #include "library/database/rules/FlexibleCollection.h"
+#include "ui/folders/scope/ActiveCollections.h"
 
-#include <functional>
 #include <vector>
 
 namespace BrowseScope
 {
 /** A smart collection by id, or null when none is stored under it. */
-using FindSmartCollection = std::function<const FlexibleCollection* (const juce::String& id)>;
+using FindSmartCollection = ActiveCollections::FindSmartCollection;
 
 /** How far back the Recent collection reaches. */
 constexpr juce::int64 recentWindowMs = 2'592'000'000;   // 30 days
