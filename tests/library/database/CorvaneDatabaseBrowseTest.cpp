@@ -14,14 +14,6 @@ using namespace corvane::test;
 
 namespace
 {
-std::vector<juce::int64> idsOf (const std::vector<CorvaneDatabase::BrowseRow>& rows)
-{
-    std::vector<juce::int64> ids;
-    for (auto& r : rows)
-        ids.push_back (r.id);
-    return ids;
-}
-
 /** DISTINCT reads come in the order SQLite finds them. */
 juce::StringArray sorted (const OptionalStringList& list)
 {

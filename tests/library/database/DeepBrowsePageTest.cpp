@@ -57,13 +57,6 @@ struct DeepLibrary : OpenLibrary
     }
 };
 
-std::vector<juce::int64> idsOf (const std::vector<CorvaneDatabase::BrowseRow>& rows)
-{
-    std::vector<juce::int64> ids;
-    for (auto& r : rows)
-        ids.push_back (r.id);
-    return ids;
-}
 } // namespace
 
 TEST (DeepBrowsePage, EveryPageIsTheSliceOfTheWholeOrderedList)

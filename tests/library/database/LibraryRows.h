@@ -54,4 +54,12 @@ struct OpenLibrary
     OpenLibrary() { EXPECT_TRUE (db.open (freshLibraryPath())); }
     CorvaneDatabase db;
 };
+/** The library ids of browse rows, in their order. */
+inline std::vector<juce::int64> idsOf (const std::vector<CorvaneDatabase::BrowseRow>& rows)
+{
+    std::vector<juce::int64> ids;
+    for (auto& r : rows)
+        ids.push_back (r.id);
+    return ids;
+}
 } // namespace corvane::test

@@ -58,13 +58,6 @@ struct RankedLibrary : OpenLibrary
     }
 };
 
-std::vector<juce::int64> idsOf (const std::vector<CorvaneDatabase::BrowseRow>& rows)
-{
-    std::vector<juce::int64> ids;
-    for (auto& r : rows)
-        ids.push_back (r.id);
-    return ids;
-}
 } // namespace
 
 TEST (RankedPage, PagesEqualTheSlicesOfTheFullyRankedOrder)

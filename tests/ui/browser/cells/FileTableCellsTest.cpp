@@ -7,6 +7,7 @@
 
 #include "library/database/rules/FileTypeTable.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/filelist/FileTableRows.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,7 @@ using Model = CorvaneBrowseEditor::FileTableModel;
 using Row = Model::Row;
 namespace Column = BrowseTableColumns;
 
-Row makeRow (juce::int64 id)
-{
-    Row row;
-    row.id = id;
-    row.fileName = "file" + juce::String (id) + ".mid";
-    row.filePath = "/music/file" + juce::String (id) + ".mid";
-    return row;
-}
+Row makeRow (juce::int64 id) { return corvane::test::makeTableRow (id); }
 
 /** A model showing the rows as an explicit list. */
 struct ListModel

@@ -4,6 +4,7 @@
 #include "ui/browser/look/UiLanguage.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/browser/filelist/FileTableRows.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,7 @@ using Model = CorvaneBrowseEditor::FileTableModel;
 using Row = Model::Row;
 namespace Column = BrowseTableColumns;
 
-Row makeRow (juce::int64 id)
-{
-    Row row;
-    row.id = id;
-    row.fileName = "file" + juce::String (id) + ".mid";
-    row.filePath = "/music/file" + juce::String (id) + ".mid";
-    return row;
-}
+Row makeRow (juce::int64 id) { return corvane::test::makeTableRow (id); }
 
 std::vector<Row> makePage (int page, int count = Model::rowsPerPage)
 {
