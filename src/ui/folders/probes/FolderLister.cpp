@@ -1,0 +1,67 @@
+#include "ui/folders/probes/FolderLister.h"
+
+#include <algorithm>
+
+juce::String lastPathComponent (const juce::String& path)
+{
+    return path.fromLastOccurrenceOf ("/", false, false);
+}
+
+int compareFolderNames (const juce::String& a, const juce::String& b)
+{
+    return lastPathComponent (a).compareIgnoreCase (lastPathComponent (b));
+}
+
+std::vector<ChildFolder> DiskFolderLister::listChildFolders (const juce::String& path, bool testEmptiness)
+{
+    std::vector<ChildFolder> children;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (path), false, "*", juce::File::findDirectories))
+    {
+        const auto& dir = entry.getFile();
+        if (dir.getFileName().startsWithChar ('.'))
+            continue;
+
+        ChildFolder child;
+        child.path = dir.getFullPathName();
+        if (testEmptiness)
+            child.looksEmpty = dir.getNumberOfChildFiles (juce::File::findFiles, "*.mid;*.midi;*.kar") == 0
+                               && dir.getNumberOfChildFiles (juce::File::findDirectories) == 0;
+        children.push_back (std::move (child));
+    }
+
+    std::stable_sort (children.begin(), children.end(), [] (const ChildFolder& x, const ChildFolder& y)
+                      { return compareFolderNames (x.path, y.path) < 0; });
+    return children;
+}
+
+bool DiskFolderLister::hasChildFolders (const juce::String& path)
+{
+    for ([[maybe_unused]] const auto& entry : juce::RangedDirectoryIterator (juce::File (path), false, "*", juce::File::findDirectories))
+        return true;
+    return false;
+}
+
+bool DiskFolderLister::isExistingDirectory (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File (path).isDirectory();
+}
+
+bool networkFolderAccessCheck (FolderLister& lister, const juce::String& path)
+{
+    bool reachable = false;
+    try
+    {
+        if (path.isNotEmpty() && lister.isExistingDirectory (path))
+        {
+            lister.hasChildFolders (path);
+            reachable = true;
+        }
+    }
+    catch (...)
+    {
+        reachable = false;
+    }
+
+    juce::Logger::writeToLog ("Network folder access check: '" + path + "' exists=" + (reachable ? "1" : "0"));
+    return reachable;
+}

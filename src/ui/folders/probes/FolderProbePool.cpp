@@ -1,0 +1,62 @@
+#include "ui/folders/probes/FolderProbePool.h"
+
+#include <mutex>
+
+namespace
+{
+// How long the last release waits for running jobs before the threads are
+// stopped; probes answer or time out well within it.
+constexpr int drainTimeoutMs = 12000;
+} // namespace
+
+FolderProbePool::FolderProbePool (int numThreads, int cap)
+    : jobCap (cap),
+      pool (numThreads)
+{
+}
+
+FolderProbePool::~FolderProbePool()
+{
+    pool.removeAllJobs (true, drainTimeoutMs);
+}
+
+std::shared_ptr<FolderProbePool> FolderProbePool::acquire()
+{
+    static std::mutex lock;
+    static std::weak_ptr<FolderProbePool> shared;
+
+    const std::lock_guard<std::mutex> guard (lock);
+    if (auto existing = shared.lock())
+        return existing;
+
+    auto created = std::make_shared<FolderProbePool>();
+    shared = created;
+    return created;
+}
+
+bool FolderProbePool::tryAddJob (std::function<void()> job)
+{
+    // Reserve a slot first so that two threads cannot both pass the test.
+    if (jobsInFlight.fetch_add (1) >= jobCap)
+    {
+        jobsInFlight.fetch_sub (1);
+        return false;
+    }
+
+    pool.addJob ([this, job = std::move (job)]
+                 {
+                     job();
+                     jobsInFlight.fetch_sub (1);
+                 });
+    return true;
+}
+
+void FolderProbePool::addJob (std::function<void()> job)
+{
+    jobsInFlight.fetch_add (1);
+    pool.addJob ([this, job = std::move (job)]
+                 {
+                     job();
+                     jobsInFlight.fetch_sub (1);
+                 });
+}
