@@ -5,6 +5,8 @@
 
 #include "ui/folders/probes/FolderLister.h"
 
+#include <juce_events/juce_events.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -43,14 +45,19 @@ public:
     }
 
     std::atomic<int> reads { 0 };
+    std::atomic<int> readsOnMessageThread { 0 };
     std::atomic<int> waiting { 0 };
 
 private:
     void waitWhileBlocked()
     {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            ++readsOnMessageThread;
         ++waiting;
+        // Bounded, so that a faulty caller on the message thread fails the
+        // test instead of hanging it.
         std::unique_lock<std::mutex> held (lock);
-        released.wait (held, [this] { return ! blocked; });
+        released.wait_for (held, std::chrono::seconds (5), [this] { return ! blocked; });
         --waiting;
         ++reads;
     }

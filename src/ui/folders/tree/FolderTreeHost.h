@@ -1,0 +1,59 @@
+#pragma once
+
+// What a folder tree node asks of the window that holds it: the processor's
+// watched-folder and drum-mark calls, the file counts, the shared probe pool
+// and disk reader, and the window's reactions to selection, expansion and the
+// context menu. The browser window implements it; tests use a small fake.
+// Message thread only.
+
+#include "foundation/userdata/FolderScope.h"
+#include "ui/folders/probes/FolderLister.h"
+#include "ui/folders/probes/FolderProbePool.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+class FolderTreeHost
+{
+public:
+    virtual ~FolderTreeHost() = default;
+
+    // Disk work.
+    virtual FolderProbePool& getProbePool() = 0;
+    virtual std::shared_ptr<FolderLister> getFolderLister() = 0;
+
+    // Library facts.
+    virtual bool showEmptyFolders() = 0;
+    virtual bool hasFilesUnderPath (const juce::String& path) = 0;
+    virtual juce::StringArray getDrumSubfolderPaths (juce::int64 folderId) = 0;
+    virtual juce::String getGenerationsFolderPath() = 0;
+
+    // File counts: -1 while unknown; the window repaints the tree when
+    // requested counts arrive.
+    virtual bool areFolderCountsOn() = 0;
+    virtual int folderCountFor (const juce::String& path) = 0;
+    virtual void requestFolderCounts (const juce::StringArray& paths) = 0;
+
+    // Library changes.
+    virtual void setWatchedFolderIsDrum (juce::int64 folderId, bool isDrum) = 0;
+    virtual void addDrumSubfolderPath (juce::int64 folderId, const juce::String& path) = 0;
+    virtual void removeDrumSubfolderPath (juce::int64 folderId, const juce::String& path) = 0;
+    virtual void setWatchedFolderOnline (juce::int64 folderId, bool online) = 0;
+    /** Stores the new order of the roots and rebuilds the tree. */
+    virtual void reorderWatchedRoots (const std::vector<juce::int64>& folderIds) = 0;
+
+    // The window's reactions.
+    virtual bool isTreeRebuilding() = 0;
+    virtual bool areSelectionCallbacksSuppressed() = 0;
+    /** The selected roots and subfolders; keepCollections when Ctrl/Cmd was held. */
+    virtual void folderSelectionChanged (const FolderScope& selection, bool keepCollections) = 0;
+    /** After a node opened (its listing may still be pending) or closed. */
+    virtual void folderOpennessChanged (const juce::String& path, bool isNowOpen) = 0;
+    virtual void startNetworkFolderProbe (const juce::String& path, juce::int64 folderId) = 0;
+
+    // Context-menu actions.
+    virtual void openFoldersInNewTab (const FolderScope& scope, const juce::String& title) = 0;
+    virtual void scanFolder (const juce::String& path, juce::int64 folderId) = 0;
+    virtual void revealFolder (const juce::String& path) = 0;
+};

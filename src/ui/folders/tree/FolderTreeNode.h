@@ -1,0 +1,150 @@
+#pragma once
+
+// One node of the sidebar's folder tree: the invisible root, a watched root
+// folder or a folder below one.
+//
+// Children are built lazily: the first expansion asks the probe pool for the
+// child listing and shows a "Loading…" placeholder row until the answer
+// arrives on the message thread; later expansions re-sync the built children
+// with the disk the same way. Whether a subfolder shows an expand arrow is
+// probed on the pool too (the arrow shows until the answer says otherwise).
+// A network folder's arrow is shown without any probe, and its subfolders
+// that look empty are held back until the library holds files under them.
+// The message thread never reads the disk here, so a dead mount leaves the
+// window answering.
+//
+// Answers that arrive after the node was deleted, or after a newer listing
+// was asked for, are dropped. Message thread only.
+
+#include "ui/folders/probes/RootPresenceCheck.h"
+#include "ui/folders/tree/FolderTreeHost.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class FolderTreeNode : public juce::TreeViewItem
+{
+public:
+    enum class Kind
+    {
+        invisibleRoot,
+        watchedRoot,
+        subfolder
+    };
+
+    static constexpr int rowHeight = 21;
+    static constexpr const char* dragPrefix = "WatchedFolder:";
+
+    FolderTreeNode (Kind kind, juce::String path, FolderTreeHost& host);
+    ~FolderTreeNode() override;
+
+    // What the node stands for; the tree refresh fills these for roots.
+    const Kind kind;
+    const juce::String path;
+    juce::int64 folderId = 0;
+    juce::String displayName;
+    bool isDrum = false;
+    bool isOnline = true;
+    bool isGenerationsFolder = false;
+    bool isOnOtherVolume = false;
+    bool isNetworkFolder = false;
+
+    bool isRootKind() const noexcept { return kind != Kind::subfolder; }
+    juce::String getFolderName() const;
+
+    // Children.
+    bool areChildrenBuilt() const noexcept { return childrenBuilt; }
+    bool isListingPending() const noexcept { return listingPending; }
+    /** Lists the children on the pool once; a no-op when built or pending. */
+    void buildChildren();
+    /** Re-lists a built node and brings its children in line; the window is
+        told of a selection change when a removed node held the selection. */
+    void syncChildren();
+    /** Drops the children and the built and probed state (a root went
+        offline or came back); rebuilds them when the node is open. */
+    void resetChildren();
+    /** Runs once the children are built (at once when they are). */
+    void whenChildrenBuilt (std::function<void()> callback);
+    const juce::StringArray& getDeferredChildPaths() const noexcept { return deferredChildPaths; }
+
+    /** Flips the drum mark through the library and shows it on the subtree. */
+    void toggleDrumMark();
+
+    /** Sets each child's drum flag from the parent's flag or the drum paths,
+        recursively, repainting the rows that changed. */
+    void propagateDrumFlag (bool parentIsDrum, const juce::StringArray& drumPaths);
+
+    // juce::TreeViewItem
+    bool mightContainSubItems() override;
+    void itemOpennessChanged (bool isNowOpen) override;
+    int getItemHeight() const override { return rowHeight; }
+    void paintItem (juce::Graphics&, int width, int height) override;
+    void itemClicked (const juce::MouseEvent&) override;
+    void itemDoubleClicked (const juce::MouseEvent&) override;
+    void itemSelectionChanged (bool isNowSelected) override;
+    juce::String getTooltip() override;
+    juce::var getDragSourceDescription() override;
+    bool isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails&) override;
+    void itemDropped (const juce::DragAndDropTarget::SourceDetails&, int insertIndex) override;
+
+    /** Runs the context menu's action for an item id (exposed for tests). */
+    void handleMenuResult (int itemId);
+    juce::PopupMenu buildContextMenu() const;
+
+private:
+    struct Listing;
+
+    void requestListing (bool isSync);
+    void applyListing (const Listing&, bool isSync);
+    void addChildNode (const juce::String& childPath, const juce::StringArray& drumPaths, int index,
+                       juce::StringArray& pathsNeedingCounts);
+    void removePlaceholder();
+    void finishBuild();
+    void paintFolderIcon (juce::Graphics&, juce::Rectangle<int> area, bool selected) const;
+
+    FolderTreeHost& host;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    bool childrenBuilt = false;
+    bool listingPending = false;
+    juce::int64 listingToken = 0;
+    bool subfoldersProbed = false;
+    bool subfolderProbePending = false;
+    bool hasSubfolders = false;
+    juce::StringArray deferredChildPaths;
+    std::vector<std::function<void()>> builtCallbacks;
+
+    JUCE_DECLARE_NON_COPYABLE (FolderTreeNode)
+};
+
+//==============================================================================
+// Free functions over the tree.
+
+/** The node itself or the first node below it, depth first, whose path equals
+    the text exactly; only nodes that are built. */
+FolderTreeNode* findFolderNodeByPath (juce::TreeViewItem* start, const juce::String& path);
+
+/** The node or any node below it is selected. */
+bool hasSelectionInSubtree (const juce::TreeViewItem& node);
+
+/** The selected watched roots (ids) and subfolders (paths), in tree order. */
+FolderScope selectedFolderScope (juce::TreeViewItem& root);
+
+/** Opens every node whose path is in openPaths, then its children once they
+    are built, recursively; others stay closed and are not descended into. */
+void restoreExpandedNodes (FolderTreeNode& node, const juce::StringArray& openPaths,
+                           const std::function<void (std::function<void()>)>& whileRebuilding);
+
+/** A presence check's answer: each root whose online flag differs (matched
+    by id and exact path, skipping paths with a network probe in flight) is
+    switched, told to the library, its children dropped and rebuilt when open,
+    and logged as "Watched root missing: <path>" or "Watched root back: <path>".
+    Returns the number of roots that changed. */
+int applyRootPresence (juce::TreeViewItem& invisibleRoot, const std::vector<PresenceEntry>& entries,
+                       FolderTreeHost& host, const std::function<bool (const juce::String&)>& hasNetworkProbeInFlight = {});
+
+/** A network probe's answer for the node at path; returns true when an
+    unreachable root should get one reconnect check. */
+bool applyNetworkProbeResult (juce::TreeViewItem& invisibleRoot, const juce::String& path, juce::int64 folderId,
+                              bool online, bool isReconnectCheck, FolderTreeHost& host);

@@ -1,0 +1,66 @@
+#pragma once
+
+// A window stand-in for folder tree tests: records what the nodes ask of it.
+
+#include "ui/folders/tree/FolderTreeHost.h"
+
+#include <map>
+
+class FakeFolderTreeHost final : public FolderTreeHost
+{
+public:
+    explicit FakeFolderTreeHost (std::shared_ptr<FolderLister> listerToUse = std::make_shared<DiskFolderLister>())
+        : lister (std::move (listerToUse))
+    {
+    }
+
+    FolderProbePool& getProbePool() override { return *pool; }
+    std::shared_ptr<FolderLister> getFolderLister() override { return lister; }
+
+    bool showEmptyFolders() override { return showEmpty; }
+    bool hasFilesUnderPath (const juce::String& path) override { return libraryFolders.contains (path); }
+    juce::StringArray getDrumSubfolderPaths (juce::int64 folderId) override { return drumPaths[folderId]; }
+    juce::String getGenerationsFolderPath() override { return {}; }
+
+    bool areFolderCountsOn() override { return countsOn; }
+    int folderCountFor (const juce::String& path) override { return counts.count (path) ? counts[path] : -1; }
+    void requestFolderCounts (const juce::StringArray& paths) override { requestedCounts.addArray (paths); }
+
+    void setWatchedFolderIsDrum (juce::int64 id, bool isDrum) override { rootDrum[id] = isDrum; }
+    void addDrumSubfolderPath (juce::int64 id, const juce::String& path) override { drumPaths[id].addIfNotAlreadyThere (path); }
+    void removeDrumSubfolderPath (juce::int64 id, const juce::String& path) override { drumPaths[id].removeString (path); }
+    void setWatchedFolderOnline (juce::int64 id, bool online) override { onlineCalls.emplace_back (id, online); }
+    void reorderWatchedRoots (const std::vector<juce::int64>& ids) override { reorders.push_back (ids); }
+
+    bool isTreeRebuilding() override { return rebuilding; }
+    bool areSelectionCallbacksSuppressed() override { return suppressSelection; }
+    void folderSelectionChanged (const FolderScope& selection, bool) override { selections.push_back (selection); }
+    void folderOpennessChanged (const juce::String& path, bool isNowOpen) override
+    {
+        if (! rebuilding)
+            openness.emplace_back (path, isNowOpen);
+    }
+    void startNetworkFolderProbe (const juce::String& path, juce::int64) override { networkProbes.add (path); }
+
+    void openFoldersInNewTab (const FolderScope& scope, const juce::String& title) override { tabs.emplace_back (scope, title); }
+    void scanFolder (const juce::String& path, juce::int64) override { scans.add (path); }
+    void revealFolder (const juce::String& path) override { reveals.add (path); }
+
+    std::shared_ptr<FolderProbePool> pool = std::make_shared<FolderProbePool>();
+    std::shared_ptr<FolderLister> lister;
+    bool showEmpty = true;
+    bool countsOn = false;
+    bool rebuilding = false;
+    bool suppressSelection = false;
+    juce::StringArray libraryFolders;
+    std::map<juce::String, int> counts;
+    juce::StringArray requestedCounts;
+    std::map<juce::int64, juce::StringArray> drumPaths;
+    std::map<juce::int64, bool> rootDrum;
+    std::vector<std::pair<juce::int64, bool>> onlineCalls;
+    std::vector<std::vector<juce::int64>> reorders;
+    std::vector<FolderScope> selections;
+    std::vector<std::pair<juce::String, bool>> openness;
+    juce::StringArray networkProbes, scans, reveals;
+    std::vector<std::pair<FolderScope, juce::String>> tabs;
+};

@@ -1,0 +1,292 @@
+#include "FakeFolderTreeHost.h"
+#include "../probes/BlockingLister.h"
+
+#include "support/LogCapture.h"
+#include "support/PumpUntil.h"
+#include "ui/folders/probes/RootPresenceCheck.h"
+#include "ui/folders/tree/FolderTreeNode.h"
+
+#include <gtest/gtest.h>
+
+using corvane::test::pumpUntil;
+
+namespace
+{
+// Songs/{beats, Drums/Kicks, loops/a.mid, .hidden}
+struct TempLibrary
+{
+    TempLibrary()
+    {
+        songs.getChildFile ("beats").createDirectory();
+        songs.getChildFile ("Drums/Kicks").createDirectory();
+        songs.getChildFile ("loops").createDirectory();
+        songs.getChildFile ("loops/a.mid").create();
+        songs.getChildFile (".hidden").createDirectory();
+    }
+    ~TempLibrary() { base.deleteRecursively(); }
+
+    juce::String pathOf (const char* relative) const { return songs.getChildFile (relative).getFullPathName(); }
+
+    juce::File base = juce::File::createTempFile ("folder-tree");
+    juce::File songs = base.getChildFile ("Songs");
+};
+
+struct Tree
+{
+    explicit Tree (FakeFolderTreeHost& h) : host (h)
+    {
+        invisible = std::make_unique<FolderTreeNode> (FolderTreeNode::Kind::invisibleRoot, juce::String(), host);
+        view.setRootItem (invisible.get());
+        view.setRootItemVisible (false);
+        view.setMultiSelectEnabled (true);
+    }
+    ~Tree() { view.setRootItem (nullptr); }
+
+    FolderTreeNode* addRoot (juce::int64 id, const juce::File& folder)
+    {
+        auto* node = new FolderTreeNode (FolderTreeNode::Kind::watchedRoot, folder.getFullPathName(), host);
+        node->folderId = id;
+        node->displayName = folder.getFileName();
+        invisible->addSubItem (node);
+        return node;
+    }
+
+    static juce::StringArray childNames (juce::TreeViewItem& node)
+    {
+        juce::StringArray names;
+        for (int i = 0; i < node.getNumSubItems(); ++i)
+            if (auto* child = dynamic_cast<FolderTreeNode*> (node.getSubItem (i)))
+                names.add (child->displayName);
+        return names;
+    }
+
+    static void openAndWait (FolderTreeNode& node)
+    {
+        node.setOpen (true);
+        ASSERT_TRUE (pumpUntil ([&] { return node.areChildrenBuilt(); }));
+    }
+
+    FakeFolderTreeHost& host;
+    std::unique_ptr<FolderTreeNode> invisible;
+    juce::TreeView view;
+};
+} // namespace
+
+TEST (FolderTreeNode, ChildrenAreListedOnTheFirstExpansionSortedWithoutHiddenFoldersAndAskForTheirCounts)
+{
+    TempLibrary library;
+    FakeFolderTreeHost host;
+    host.countsOn = true;
+    host.counts[library.pathOf ("beats")] = 4;
+    Tree tree (host);
+    auto* root = tree.addRoot (1, library.songs);
+
+    EXPECT_EQ (root->getNumSubItems(), 0);
+    EXPECT_TRUE (root->mightContainSubItems());
+
+    root->setOpen (true);
+    EXPECT_TRUE (root->isListingPending());
+    ASSERT_EQ (root->getNumSubItems(), 1);
+    EXPECT_EQ (dynamic_cast<FolderTreeNode*> (root->getSubItem (0)), nullptr) << "a placeholder row until the answer";
+
+    ASSERT_TRUE (pumpUntil ([&] { return root->areChildrenBuilt(); }));
+    EXPECT_EQ (Tree::childNames (*root), (juce::StringArray { "beats", "Drums", "loops" }));
+    EXPECT_EQ (host.requestedCounts, (juce::StringArray { library.pathOf ("Drums"), library.pathOf ("loops") }));
+
+    // Grandchildren wait for their own expansion; the arrow follows a probe.
+    auto* drums = findFolderNodeByPath (tree.invisible.get(), library.pathOf ("Drums"));
+    auto* beats = findFolderNodeByPath (tree.invisible.get(), library.pathOf ("beats"));
+    ASSERT_NE (drums, nullptr);
+    ASSERT_NE (beats, nullptr);
+    EXPECT_EQ (drums->getNumSubItems(), 0);
+    EXPECT_EQ (drums->folderId, 1);
+    ASSERT_TRUE (pumpUntil ([&] { return ! beats->mightContainSubItems(); }));
+    EXPECT_TRUE (drums->mightContainSubItems());
+    EXPECT_EQ (host.openness.back(), std::make_pair (library.songs.getFullPathName(), true));
+}
+
+TEST (FolderTreeNode, ABlockedListingLeavesTheMessageThreadAnswering)
+{
+    TempLibrary library;
+    auto lister = std::make_shared<BlockingLister>();
+    FakeFolderTreeHost host (lister);
+    Tree tree (host);
+    auto* root = tree.addRoot (1, library.songs);
+
+    root->setOpen (true);
+    bool answered = false;
+    juce::MessageManager::callAsync ([&] { answered = true; });
+    ASSERT_TRUE (pumpUntil ([&] { return answered && lister->waiting.load() == 1; }));
+    EXPECT_TRUE (root->isListingPending());
+    EXPECT_EQ (lister->readsOnMessageThread.load(), 0);
+
+    lister->release();
+    ASSERT_TRUE (pumpUntil ([&] { return root->areChildrenBuilt(); }));
+    EXPECT_EQ (Tree::childNames (*root).size(), 3);
+    EXPECT_EQ (lister->readsOnMessageThread.load(), 0);
+}
+
+TEST (FolderTreeNode, ARootRemovedOnDiskShowsOfflineAfterAPresenceCheck)
+{
+    TempLibrary library;
+    FakeFolderTreeHost host;
+    Tree tree (host);
+    auto* songs = tree.addRoot (1, library.songs);
+    auto* other = tree.addRoot (2, library.base);
+    Tree::openAndWait (*songs);
+    corvane::test::ScopedLogCapture log;
+
+    RootPresenceCheck check (host.pool, host.lister,
+                             [&] (const std::vector<PresenceEntry>& entries) { applyRootPresence (*tree.invisible, entries, host); });
+    ASSERT_TRUE (library.songs.deleteRecursively());
+    ASSERT_EQ (check.start ({ { 1, songs->path }, { 2, other->path } }), ProbeStart::started);
+    ASSERT_TRUE (pumpUntil ([&] { return ! songs->isOnline; }));
+
+    EXPECT_TRUE (other->isOnline);
+    EXPECT_EQ (host.onlineCalls, (std::vector<std::pair<juce::int64, bool>> { { 1, false } }));
+    EXPECT_TRUE (log.contains ("Watched root missing: " + songs->path));
+    ASSERT_TRUE (pumpUntil ([&] { return songs->areChildrenBuilt(); }));
+    EXPECT_EQ (Tree::childNames (*songs).size(), 0) << "the open root was re-listed and is empty now";
+}
+
+TEST (FolderTreeNode, DrumMarkingWritesTheSubfolderAndFlagsItsSubtreeWhileADrumRootKeepsItMarked)
+{
+    TempLibrary library;
+    FakeFolderTreeHost host;
+    Tree tree (host);
+    auto* root = tree.addRoot (5, library.songs);
+    Tree::openAndWait (*root);
+    auto* drums = findFolderNodeByPath (tree.invisible.get(), library.pathOf ("Drums"));
+    ASSERT_NE (drums, nullptr);
+    Tree::openAndWait (*drums);
+    auto* kicks = findFolderNodeByPath (drums, library.pathOf ("Drums/Kicks"));
+    ASSERT_NE (kicks, nullptr);
+
+    drums->handleMenuResult (4);
+    EXPECT_EQ (host.drumPaths[5], juce::StringArray { drums->path });
+    EXPECT_TRUE (drums->isDrum);
+    EXPECT_TRUE (kicks->isDrum);
+
+    root->handleMenuResult (5);
+    EXPECT_TRUE (host.rootDrum[5]);
+    drums->handleMenuResult (4);
+    EXPECT_TRUE (host.drumPaths[5].isEmpty());
+    EXPECT_FALSE (drums->isDrum) << "its own mark is gone";
+    root->propagateDrumFlag (root->isDrum, host.drumPaths[5]);
+    EXPECT_TRUE (drums->isDrum) << "the drum root above still marks it";
+
+    // A new child of a drum subfolder is built marked.
+    root->handleMenuResult (5);
+    drums->handleMenuResult (4);
+    library.songs.getChildFile ("Drums/Snares").createDirectory();
+    drums->syncChildren();
+    ASSERT_TRUE (pumpUntil ([&] { return findFolderNodeByPath (drums, library.pathOf ("Drums/Snares")) != nullptr; }));
+    EXPECT_TRUE (findFolderNodeByPath (drums, library.pathOf ("Drums/Snares"))->isDrum);
+}
+
+TEST (FolderTreeNode, ASyncFollowsTheDiskAndTellsTheWindowWhenARemovedFolderWasSelected)
+{
+    TempLibrary library;
+    FakeFolderTreeHost host;
+    Tree tree (host);
+    auto* root = tree.addRoot (1, library.songs);
+    Tree::openAndWait (*root);
+    findFolderNodeByPath (root, library.pathOf ("loops"))->setSelected (true, true);
+    ASSERT_EQ (host.selections.back().pathPrefixes, std::vector<juce::String> { library.pathOf ("loops") });
+
+    ASSERT_TRUE (library.songs.getChildFile ("loops").deleteRecursively());
+    library.songs.getChildFile ("Alpha").createDirectory();
+    const auto selectionsBefore = host.selections.size();
+    root->syncChildren();
+    ASSERT_TRUE (pumpUntil ([&] { return ! root->isListingPending(); }));
+
+    EXPECT_EQ (Tree::childNames (*root), (juce::StringArray { "Alpha", "beats", "Drums" }));
+    ASSERT_GT (host.selections.size(), selectionsBefore);
+    EXPECT_TRUE (host.selections.back().isEmpty());
+}
+
+TEST (FolderTreeNode, WithEmptyFoldersHiddenOnlyFoldersWithMidiSubfoldersOrLibraryFilesShow)
+{
+    TempLibrary library;
+    library.songs.getChildFile ("imported").createDirectory();
+    FakeFolderTreeHost host;
+    host.showEmpty = false;
+    host.libraryFolders.add (library.pathOf ("imported"));
+    Tree tree (host);
+    auto* root = tree.addRoot (1, library.songs);
+    Tree::openAndWait (*root);
+
+    EXPECT_EQ (Tree::childNames (*root), (juce::StringArray { "Drums", "imported", "loops" }));
+}
+
+TEST (FolderTreeNode, RestoringOpensSavedPathsRecursivelyOnceTheirChildrenArrive)
+{
+    TempLibrary library;
+    FakeFolderTreeHost host;
+    Tree tree (host);
+    auto* root = tree.addRoot (1, library.songs);
+    host.openness.clear();
+
+    int rebuildingCalls = 0;
+    restoreExpandedNodes (*root, { root->path, library.pathOf ("Drums") },
+                          [&] (std::function<void()> open)
+                          {
+                              ++rebuildingCalls;
+                              host.rebuilding = true;
+                              open();
+                              host.rebuilding = false;
+                          });
+    ASSERT_TRUE (pumpUntil ([&] { return findFolderNodeByPath (root, library.pathOf ("Drums/Kicks")) != nullptr; }));
+
+    EXPECT_EQ (rebuildingCalls, 2);
+    EXPECT_TRUE (findFolderNodeByPath (root, library.pathOf ("Drums"))->isOpen());
+    EXPECT_FALSE (findFolderNodeByPath (root, library.pathOf ("loops"))->isOpen());
+    EXPECT_TRUE (host.openness.empty()) << "restoring is not a user expansion";
+}
+
+TEST (FolderTreeNode, OnlyTheInvisibleRootTakesARootDropAndAMoveReachesTheLibrary)
+{
+    TempLibrary library;
+    FakeFolderTreeHost host;
+    Tree tree (host);
+    auto* first = tree.addRoot (10, library.songs);
+    tree.addRoot (20, library.base);
+
+    EXPECT_EQ (first->getDragSourceDescription().toString(), "WatchedFolder:10");
+    const juce::DragAndDropTarget::SourceDetails drag (juce::var ("WatchedFolder:10"), nullptr, {});
+    EXPECT_FALSE (first->isInterestedInDragSource (drag));
+    EXPECT_TRUE (tree.invisible->isInterestedInDragSource (drag));
+
+    tree.invisible->itemDropped (drag, 1);
+    EXPECT_TRUE (host.reorders.empty());
+    tree.invisible->itemDropped (drag, 2);
+    EXPECT_EQ (host.reorders, (std::vector<std::vector<juce::int64>> { { 20, 10 } }));
+}
+
+TEST (FolderTreeNode, TheMenuOffersTheDrumItemUnderTheKindsIdAndOpensATabOnTheFolder)
+{
+    TempLibrary library;
+    FakeFolderTreeHost host;
+    Tree tree (host);
+    auto* root = tree.addRoot (3, library.songs);
+    Tree::openAndWait (*root);
+    auto* loops = findFolderNodeByPath (root, library.pathOf ("loops"));
+
+    const auto idsOf = [] (const juce::PopupMenu& menu)
+    {
+        std::vector<int> ids;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().itemID != 0)
+                ids.push_back (it.getItem().itemID);
+        return ids;
+    };
+    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 5 }));
+    EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 4 }));
+
+    root->handleMenuResult (51);
+    loops->handleMenuResult (51);
+    ASSERT_EQ (host.tabs.size(), 2u);
+    EXPECT_EQ (host.tabs[0].first.folderIds, std::vector<juce::int64> { 3 });
+    EXPECT_EQ (host.tabs[1].first.pathPrefixes, std::vector<juce::String> { loops->path });
+    EXPECT_EQ (host.tabs[1].second, "loops");
+}
