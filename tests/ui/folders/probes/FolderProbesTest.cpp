@@ -39,6 +39,7 @@ TEST (FolderProbePool, StuckJobsCountTowardsTheCapAndFurtherChecksAreDroppedWith
     // queued behind two stuck ones still count.
     for (int i = 0; i < FolderProbePool::defaultJobCap; ++i)
         ASSERT_TRUE (pool->tryAddJob ([lister] { lister->isExistingDirectory ("/"); }));
+    ASSERT_TRUE (pumpUntil ([&] { return lister->waiting.load() == 2; }));
     EXPECT_FALSE (pool->tryAddJob ([] {}));
 
     int answers = 0;
