@@ -32,13 +32,16 @@ public:
     void setWatchedFolderOnline (juce::int64 id, bool online) override { onlineCalls.emplace_back (id, online); }
     void reorderWatchedRoots (const std::vector<juce::int64>& ids) override { reorders.push_back (ids); }
 
-    bool isTreeRebuilding() override { return rebuilding; }
+    bool isTreeRebuilding() override { return rebuilding || (rebuildingQuery && rebuildingQuery()); }
     bool areSelectionCallbacksSuppressed() override { return suppressSelection; }
     void folderSelectionChanged (const FolderScope& selection, bool) override { selections.push_back (selection); }
     void folderOpennessChanged (const juce::String& path, bool isNowOpen) override
     {
-        if (! rebuilding)
-            openness.emplace_back (path, isNowOpen);
+        if (isTreeRebuilding())
+            return;
+        openness.emplace_back (path, isNowOpen);
+        if (onOpenness)
+            onOpenness (path, isNowOpen);
     }
     void startNetworkFolderProbe (const juce::String& path, juce::int64) override { networkProbes.add (path); }
 
@@ -52,6 +55,8 @@ public:
     bool countsOn = false;
     bool rebuilding = false;
     bool suppressSelection = false;
+    std::function<bool()> rebuildingQuery;
+    std::function<void (const juce::String&, bool)> onOpenness;
     juce::StringArray libraryFolders;
     std::map<juce::String, int> counts;
     juce::StringArray requestedCounts;

@@ -1,0 +1,193 @@
+#include "ui/folders/tree/FolderTreeSync.h"
+
+#include "ui/folders/probes/OtherVolume.h"
+#include "ui/folders/tree/FolderTreeRules.h"
+
+#include <set>
+
+namespace
+{
+void syncOpenSubtree (FolderTreeNode& node)
+{
+    if (! node.isOpen())
+        return;
+    node.syncChildren();
+    for (int i = 0; i < node.getNumSubItems(); ++i)
+        if (auto* child = dynamic_cast<FolderTreeNode*> (node.getSubItem (i)))
+            syncOpenSubtree (*child);
+}
+} // namespace
+
+FolderTreeSync::FolderTreeSync (juce::TreeView& t, FolderTreeHost& h, SaveExpandedPaths save)
+    : tree (t), host (h), saveExpanded (std::move (save))
+{
+}
+
+FolderTreeSync::~FolderTreeSync()
+{
+    alive.reset();
+    cancelled->store (true);
+    if (tree.getRootItem() == root.get())
+        tree.setRootItem (nullptr);
+}
+
+void FolderTreeSync::setExpandedPaths (const juce::StringArray& paths)
+{
+    expanded.clear();
+    for (const auto& path : paths)
+        if (path.isNotEmpty())
+            expanded.add (path);
+}
+
+FolderTreeSync::Outcome FolderTreeSync::refresh (const std::vector<CorvaneDatabase::WatchedFolder>& records, bool force)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto newSignature = FolderTreeRules::folderSignature (records);
+    rootPaths.clear();
+    for (const auto& record : records)
+        if (record.folderPath.isNotEmpty())
+            rootPaths.add (record.folderPath);
+
+    if (! force && newSignature == signature && root != nullptr && root->getNumSubItems() == (int) records.size())
+    {
+        for (int i = 0; i < (int) records.size(); ++i)
+        {
+            if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i)))
+            {
+                node->displayName = records[(size_t) i].displayName;
+                node->isDrum = records[(size_t) i].isDrum;
+                node->isOnline = records[(size_t) i].isOnline;
+            }
+        }
+        if (! rebuilding)
+            for (int i = 0; i < root->getNumSubItems(); ++i)
+                if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i)))
+                    syncOpenSubtree (*node);
+        tree.repaint();
+        return Outcome::updatedInPlace;
+    }
+
+    const auto wasRebuilding = rebuilding;
+    rebuilding = true;
+    tree.setRootItem (nullptr);
+    root.reset();
+    cancelled->store (true);
+    cancelled = std::make_shared<std::atomic<bool>> (false);
+    ++generation;
+
+    root = std::make_unique<FolderTreeNode> (FolderTreeNode::Kind::invisibleRoot, juce::String(), host);
+    root->displayName = TRANS ("Folders");
+    const auto generationsFolder = host.getGenerationsFolderPath();
+    for (const auto& record : records)
+    {
+        auto* node = new FolderTreeNode (FolderTreeNode::Kind::watchedRoot, record.folderPath, host);
+        node->folderId = record.id;
+        node->displayName = record.displayName;
+        node->isDrum = record.isDrum;
+        node->isOnline = record.isOnline;
+        node->isGenerationsFolder = generationsFolder.isNotEmpty() && record.folderPath.equalsIgnoreCase (generationsFolder);
+        const auto mount = readMountFacts (record.folderPath);
+        node->isOnOtherVolume = mount.otherVolume;
+        node->isNetworkFolder = mount.network;
+        root->addSubItem (node);
+    }
+    tree.setRootItem (root.get());
+    tree.setRootItemVisible (false);
+    root->setOpen (true);
+    signature = newSignature;
+    rebuilding = wasRebuilding;
+
+    restoreExpanded();
+    tree.repaint();
+    return Outcome::rebuilt;
+}
+
+void FolderTreeSync::restoreExpanded()
+{
+    if (rootPaths.isEmpty())
+        return;
+
+    juce::StringArray candidates;
+    for (const auto& path : expanded)
+        if (FolderTreeRules::isPathUnderAnyRoot (path, rootPaths))
+            candidates.addIfNotAlreadyThere (path);
+
+    std::weak_ptr<bool> weak = alive;
+    auto lister = host.getFolderLister();
+    const auto forGeneration = generation;
+    const bool added = host.getProbePool().tryAddJob ([this, weak, lister, candidates, forGeneration]
+    {
+        auto existing = std::make_shared<std::set<juce::String>>();
+        for (const auto& path : candidates)
+            if (lister->isExistingDirectory (path))
+                existing->insert (path);
+
+        juce::MessageManager::callAsync ([this, weak, existing, forGeneration]
+        {
+            if (weak.expired() || forGeneration != generation || root == nullptr)
+                return;
+
+            expanded = FolderTreeRules::pruneExpandedPaths (expanded, rootPaths,
+                                                            [&] (const juce::String& p) { return existing->count (p) > 0; });
+            if (saveExpanded)
+                saveExpanded (expanded);
+
+            const auto whileRebuilding = [this, weak] (std::function<void()> open)
+            {
+                if (weak.expired())
+                    return;
+                const auto was = rebuilding;
+                rebuilding = true;
+                open();
+                rebuilding = was;
+            };
+            for (int i = 0; i < root->getNumSubItems(); ++i)
+                if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i)))
+                    restoreExpandedNodes (*node, expanded, whileRebuilding);
+
+            if (onExpandedRestored)
+                onExpandedRestored();
+        });
+    });
+
+    if (! added)
+        juce::Logger::writeToLog ("Folder tree restore dropped (job cap reached)");
+}
+
+void FolderTreeSync::onOpennessChanged (const juce::String& path, bool isNowOpen)
+{
+    if (rebuilding || path.isEmpty())
+        return;
+
+    FolderTreeRules::applyOpennessChange (expanded, path, isNowOpen);
+    if (rootPaths.isEmpty())
+        return;
+
+    // The nodes just opened or closed exist; stale entries go at the next
+    // rebuild, whose existence test runs on the pool.
+    expanded = FolderTreeRules::pruneExpandedPaths (expanded, rootPaths, [] (const juce::String&) { return true; });
+    if (saveExpanded)
+        saveExpanded (expanded);
+}
+
+void FolderTreeSync::reselect (const FolderScope& selection)
+{
+    if (root == nullptr || selection.isEmpty())
+        return;
+
+    bool first = true;
+    const auto select = [&first] (juce::TreeViewItem& item)
+    {
+        item.setSelected (true, first, juce::dontSendNotification);
+        first = false;
+    };
+
+    for (auto id : selection.folderIds)
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i)); node != nullptr && node->folderId == id)
+                select (*node);
+
+    for (const auto& path : selection.pathPrefixes)
+        if (auto* node = findFolderNodeByPath (root.get(), path))
+            select (*node);
+}
