@@ -9,6 +9,7 @@
 #include "foundation/userdata/FolderScope.h"
 #include "ui/folders/probes/FolderLister.h"
 #include "ui/folders/probes/FolderProbePool.h"
+#include "ui/folders/tree/FolderOpTiming.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,6 +23,9 @@ public:
     // Disk work.
     virtual FolderProbePool& getProbePool() = 0;
     virtual std::shared_ptr<FolderLister> getFolderLister() = 0;
+
+    /** The window's slot for timing folder-tree operations. */
+    virtual FolderOpTiming::Slot& getFolderOpTimingSlot() = 0;
 
     // Library facts.
     virtual bool showEmptyFolders() = 0;

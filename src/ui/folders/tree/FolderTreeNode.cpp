@@ -120,6 +120,7 @@ bool FolderTreeNode::mightContainSubItems()
 void FolderTreeNode::itemOpennessChanged (bool isNowOpen)
 {
     logFolderEvent (juce::String (isNowOpen ? "expand" : "collapse") + " item='" + getFolderName() + "'");
+    const FolderOpTiming timing (host.getFolderOpTimingSlot(), isNowOpen ? "expand" : "collapse", getFolderName());
 
     if (isNowOpen)
     {
@@ -264,6 +265,8 @@ void FolderTreeNode::removePlaceholder()
 void FolderTreeNode::applyListing (const Listing& listing, bool isSync)
 {
     listingPending = false;
+    auto& timingSlot = host.getFolderOpTimingSlot();
+    const FolderOpTiming timing (timingSlot, isSync ? "sync" : "children", getFolderName());
     removePlaceholder();
 
     juce::StringArray current;
@@ -280,20 +283,28 @@ void FolderTreeNode::applyListing (const Listing& listing, bool isSync)
         deferredChildPaths.clear();
 
     juce::StringArray desired;
-    for (const auto& child : listing.children)
     {
-        if (showEmpty || current.contains (child.path) || host.hasFilesUnderPath (child.path))
-            desired.add (child.path);
-        else if (isNetworkFolder && ! isSync)
-            deferredChildPaths.add (child.path);
-        else if (! child.looksEmpty)
-            desired.add (child.path);
+        const FolderOpPhaseTimer emptyProbe (timingSlot, FolderOpTiming::Phase::emptyprobe);
+        for (const auto& child : listing.children)
+        {
+            if (showEmpty || current.contains (child.path) || host.hasFilesUnderPath (child.path))
+                desired.add (child.path);
+            else if (isNetworkFolder && ! isSync)
+                deferredChildPaths.add (child.path);
+            else if (! child.looksEmpty)
+                desired.add (child.path);
+        }
     }
 
     if (! isSync)
     {
         juce::StringArray pathsNeedingCounts;
-        const auto drumPaths = listing.exists ? host.getDrumSubfolderPaths (folderId) : juce::StringArray {};
+        juce::StringArray drumPaths;
+        if (listing.exists)
+        {
+            const FolderOpPhaseTimer drumLookup (timingSlot, FolderOpTiming::Phase::drumdb);
+            drumPaths = host.getDrumSubfolderPaths (folderId);
+        }
         for (const auto& childPath : desired)
             addChildNode (childPath, drumPaths, -1, pathsNeedingCounts);
 
@@ -322,7 +333,10 @@ void FolderTreeNode::applyListing (const Listing& listing, bool isSync)
     for (const auto& [index, childPath] : plan.insertions)
     {
         if (! drumPaths)
+        {
+            const FolderOpPhaseTimer drumLookup (timingSlot, FolderOpTiming::Phase::drumdb);
             drumPaths = host.getDrumSubfolderPaths (folderId);
+        }
         addChildNode (childPath, *drumPaths, index, pathsNeedingCounts);
     }
 

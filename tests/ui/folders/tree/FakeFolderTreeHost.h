@@ -17,6 +17,7 @@ public:
     FolderProbePool& getProbePool() override { return *pool; }
     std::shared_ptr<FolderLister> getFolderLister() override { return lister; }
 
+    FolderOpTiming::Slot& getFolderOpTimingSlot() override { return timingSlot; }
     bool showEmptyFolders() override { return showEmpty; }
     bool hasFilesUnderPath (const juce::String& path) override { return libraryFolders.contains (path); }
     juce::StringArray getDrumSubfolderPaths (juce::int64 folderId) override { return drumPaths[folderId]; }
@@ -51,6 +52,7 @@ public:
 
     std::shared_ptr<FolderProbePool> pool = std::make_shared<FolderProbePool>();
     std::shared_ptr<FolderLister> lister;
+    FolderOpTiming::Slot timingSlot;
     bool showEmpty = true;
     bool countsOn = false;
     bool rebuilding = false;
