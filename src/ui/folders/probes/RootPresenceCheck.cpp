@@ -5,7 +5,6 @@
 //==============================================================================
 struct RootPresenceCheck::State
 {
-    std::shared_ptr<FolderProbePool> pool;
     std::shared_ptr<FolderLister> lister;
     ResultHandler onResult;
     int timeoutMs = 10000;
@@ -32,14 +31,13 @@ struct RootPresenceCheck::State
     }
 };
 
-RootPresenceCheck::RootPresenceCheck (std::shared_ptr<FolderProbePool> pool,
+RootPresenceCheck::RootPresenceCheck (std::shared_ptr<FolderProbePool> probePool,
                                       std::shared_ptr<FolderLister> lister,
                                       ResultHandler onResult,
                                       int timeoutMs)
-    : state (std::make_shared<State>())
+    : pool (std::move (probePool)), state (std::make_shared<State>())
 {
     jassert (pool != nullptr && lister != nullptr);
-    state->pool = std::move (pool);
     state->lister = std::move (lister);
     state->onResult = std::move (onResult);
     state->timeoutMs = timeoutMs;
@@ -69,7 +67,7 @@ ProbeStart RootPresenceCheck::start (const std::vector<PresenceEntry>& roots, co
         return ProbeStart::nothingToCheck;
 
     const auto checkToken = state->token + 1;
-    const bool added = state->pool->tryAddJob ([s = state, checkToken, candidates]() mutable
+    const bool added = pool->tryAddJob ([s = state, checkToken, candidates]() mutable
                                                {
                                                    for (auto& entry : candidates)
                                                    {
@@ -97,7 +95,6 @@ ProbeStart RootPresenceCheck::start (const std::vector<PresenceEntry>& roots, co
 //==============================================================================
 struct NetworkFolderProbe::State
 {
-    std::shared_ptr<FolderProbePool> pool;
     std::shared_ptr<FolderLister> lister;
     ResultHandler onResult;
     int timeoutMs = 10000;
@@ -122,14 +119,13 @@ struct NetworkFolderProbe::State
     }
 };
 
-NetworkFolderProbe::NetworkFolderProbe (std::shared_ptr<FolderProbePool> pool,
+NetworkFolderProbe::NetworkFolderProbe (std::shared_ptr<FolderProbePool> probePool,
                                         std::shared_ptr<FolderLister> lister,
                                         ResultHandler onResult,
                                         int timeoutMs,
                                         int reconnectDelayMs)
-    : state (std::make_shared<State>())
+    : pool (std::move (probePool)), state (std::make_shared<State>())
 {
-    state->pool = std::move (pool);
     state->lister = std::move (lister);
     state->onResult = std::move (onResult);
     state->timeoutMs = timeoutMs;
@@ -164,7 +160,7 @@ ProbeStart NetworkFolderProbe::start (const juce::String& path, juce::int64 fold
         return ProbeStart::alreadyPending;
 
     const auto token = state->sequence + 1;
-    const bool added = state->pool->tryAddJob ([s = state, path, folderId, token, isReconnectCheck]
+    const bool added = pool->tryAddJob ([s = state, path, folderId, token, isReconnectCheck]
                                                {
                                                    if (s->destroyed)
                                                        return;

@@ -51,7 +51,10 @@ public:
     bool isPending() const noexcept;
 
 private:
+    // Jobs and posted results hold the state, never the pool: a job that held
+    // the last reference to the pool would destroy it on its own thread.
     struct State;
+    std::shared_ptr<FolderProbePool> pool;
     std::shared_ptr<State> state;
 };
 
@@ -75,5 +78,6 @@ public:
 
 private:
     struct State;
+    std::shared_ptr<FolderProbePool> pool;
     std::shared_ptr<State> state;
 };

@@ -421,8 +421,8 @@ void FolderTreeNode::propagateDrumFlag (bool parentIsDrum, const juce::StringArr
 //==============================================================================
 void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
 {
-    const bool selected = isSelected();
-    if (selected)
+    const bool isRowSelected = isSelected();
+    if (isRowSelected)
         g.fillAll (juce::Colour (0x1fff8c00));
     if (height >= 1)
     {
@@ -431,7 +431,7 @@ void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
     }
 
     const int iconWidth = juce::jmin (juce::jmax (width - 18, 0), 18);
-    paintFolderIcon (g, { 9, 0, iconWidth, height }, selected);
+    paintFolderIcon (g, { 9, 0, iconWidth, height }, isRowSelected);
     int rest = juce::jmax (width - 18, 0) - iconWidth;
     const int gap = juce::jmin (rest, 5);
     const int textX = 9 + iconWidth + gap;
@@ -461,24 +461,24 @@ void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
         {
             const auto count = host.folderCountFor (path);
             g.setFont (juce::Font (10.5f));
-            g.setColour (selected ? juce::Colour (0xffffb45a) : juce::Colour (0xc78a8a8a));
+            g.setColour (isRowSelected ? juce::Colour (0xffffb45a) : juce::Colour (0xc78a8a8a));
             g.drawText (count >= 0 ? juce::String (count) : juce::String ("..."), textX + rest - column, 0, column, height,
                         juce::Justification::centredRight, false);
         }
     }
 
-    g.setFont (juce::Font (12.0f, selected ? juce::Font::bold : juce::Font::plain));
-    g.setColour (juce::Colour (0xffe8e8e8).withAlpha (selected ? 1.0f : 0.9f));
+    g.setFont (juce::Font (12.0f, isRowSelected ? juce::Font::bold : juce::Font::plain));
+    g.setColour (juce::Colour (0xffe8e8e8).withAlpha (isRowSelected ? 1.0f : 0.9f));
     g.drawText (getFolderName(), textX, 0, juce::jmax (0, nameWidth), height, juce::Justification::centredLeft, true);
 }
 
-void FolderTreeNode::paintFolderIcon (juce::Graphics& g, juce::Rectangle<int> area, bool selected) const
+void FolderTreeNode::paintFolderIcon (juce::Graphics& g, juce::Rectangle<int> area, bool isRowSelected) const
 {
     const bool offlineRoot = kind == Kind::watchedRoot && ! isOnline;
-    auto colour = selected ? juce::Colour (0xffff8c00) : juce::Colour (0xb88a8a8a);
+    auto colour = isRowSelected ? juce::Colour (0xffff8c00) : juce::Colour (0xb88a8a8a);
     if (offlineRoot)
         colour = juce::Colour (0x738a8a8a);
-    else if (isGenerationsFolder && ! selected)
+    else if (isGenerationsFolder && ! isRowSelected)
         colour = juce::Colour (0xff3d85c6);
 
     const float x0 = (float) (area.getX() + (area.getWidth() - 15) / 2) + 0.5f;

@@ -102,7 +102,7 @@ private:
                        juce::StringArray& pathsNeedingCounts);
     void removePlaceholder();
     void finishBuild();
-    void paintFolderIcon (juce::Graphics&, juce::Rectangle<int> area, bool selected) const;
+    void paintFolderIcon (juce::Graphics&, juce::Rectangle<int> area, bool isRowSelected) const;
 
     FolderTreeHost& host;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);

@@ -290,3 +290,61 @@ TEST (FolderTreeNode, TheMenuOffersTheDrumItemUnderTheKindsIdAndOpensATabOnTheFo
     EXPECT_EQ (host.tabs[1].first.pathPrefixes, std::vector<juce::String> { loops->path });
     EXPECT_EQ (host.tabs[1].second, "loops");
 }
+
+TEST (FolderTreeNode, ANetworkFolderHoldsBackEmptyLookingChildrenUntilTheLibraryHasFilesUnderThem)
+{
+    TempLibrary library;
+    FakeFolderTreeHost host;
+    host.showEmpty = false;
+    host.libraryFolders.add (library.pathOf ("loops"));
+    Tree tree (host);
+    auto* share = tree.addRoot (1, library.songs);
+    share->isNetworkFolder = true;
+    Tree::openAndWait (*share);
+
+    EXPECT_EQ (Tree::childNames (*share), juce::StringArray { "loops" });
+    EXPECT_EQ (share->getDeferredChildPaths().size(), 2);
+    auto* loops = findFolderNodeByPath (share, library.pathOf ("loops"));
+    EXPECT_TRUE (loops->mightContainSubItems()) << "no disk probe below a network folder";
+
+    // Nothing new in the library: no change. Files under Drums: it appears,
+    // and a sync never removes what a network folder shows.
+    share->syncChildren();
+    EXPECT_EQ (Tree::childNames (*share).size(), 1);
+    host.libraryFolders.add (library.pathOf ("Drums"));
+    ASSERT_TRUE (library.songs.getChildFile ("loops").deleteRecursively());
+    share->syncChildren();
+    EXPECT_EQ (Tree::childNames (*share), (juce::StringArray { "Drums", "loops" }));
+    EXPECT_EQ (share->getDeferredChildPaths(), juce::StringArray { library.pathOf ("beats") });
+}
+
+TEST (FolderTreeNode, ANetworkProbeMarksAReachableRootOnlineAndAnUnreachableOneOfflineOnce)
+{
+    TempLibrary library;
+    FakeFolderTreeHost host;
+    Tree tree (host);
+    auto* share = tree.addRoot (7, library.songs);
+    share->isNetworkFolder = true;
+    corvane::test::ScopedLogCapture log;
+
+    EXPECT_TRUE (applyNetworkProbeResult (*tree.invisible, share->path, 7, false, false, host));
+    EXPECT_TRUE (applyNetworkProbeResult (*tree.invisible, share->path, 7, false, false, host));
+    EXPECT_FALSE (share->isOnline);
+    EXPECT_EQ (log.count ("Network folder marked offline: " + share->path), 1);
+
+    EXPECT_FALSE (applyNetworkProbeResult (*tree.invisible, share->path, 7, false, true, host));
+    EXPECT_TRUE (log.contains ("Network folder reconnect check still offline: " + share->path));
+    EXPECT_FALSE (applyNetworkProbeResult (*tree.invisible, share->path, 7, true, true, host));
+    EXPECT_TRUE (share->isOnline);
+    EXPECT_TRUE (log.contains ("Network folder reconnect succeeded: " + share->path));
+    EXPECT_EQ (host.onlineCalls, (std::vector<std::pair<juce::int64, bool>> { { 7, false }, { 7, true } }));
+
+    // A result for another id at that path is not this root's.
+    EXPECT_FALSE (applyNetworkProbeResult (*tree.invisible, share->path, 8, false, false, host));
+    EXPECT_TRUE (share->isOnline);
+
+    share->itemDoubleClicked (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, {}, {}, {}, {}, {}, &tree.view,
+                                                &tree.view, juce::Time(), {}, juce::Time(), 2, false));
+    EXPECT_EQ (host.networkProbes, juce::StringArray { share->path });
+    EXPECT_FALSE (share->isOpen()) << "a double-click does not open a node";
+}
