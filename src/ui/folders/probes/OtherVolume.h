@@ -1,26 +1,48 @@
 #pragma once
 
-// The folder tree's "other volume" badge: a folder whose mount differs from
-// the mount of "/". Decided from the mount table alone, which never touches
-// the folder itself (a statfs on a dead network path could block).
+// The folder tree's "other volume" badge and network test, decided from the
+// mount table alone, which never touches the folder itself (a statfs on a
+// dead network path could block). A folder is on another volume when the
+// mount holding it (the longest matching mount point) is not the mount of
+// "/"; it is on a network mount when that mount's type reaches another
+// machine (nfs, cifs, 9p, sshfs and other FUSE file systems except
+// "fuseblk", ...).
 
 #include <juce_core/juce_core.h>
 
-/** Pure: by the longest matching mount in the mountinfo text. */
-bool isOnOtherVolume (const juce::String& mountInfoText, const juce::String& path);
+#include <string>
+#include <vector>
 
-/** Reads /proc/self/mountinfo (procfs, answers at once). */
-bool isOnOtherVolume (const juce::String& path);
-
-/** Pure: whether the mount holding the path reaches another machine, by its
-    mount-table type alone (nfs, cifs, 9p, sshfs and other FUSE file systems
-    except "fuseblk", ...). */
-bool isOnNetworkMount (const juce::String& mountInfoText, const juce::String& path);
-
-/** Both facts of a folder from one read of the mount table. */
 struct MountFacts
 {
     bool otherVolume = false;
     bool network = false;
 };
-MountFacts readMountFacts (const juce::String& path);
+
+/** The mount table parsed once, for answering many folders. Pure. */
+class MountTable
+{
+public:
+    explicit MountTable (const juce::String& mountInfoText);
+
+    /** /proc/self/mountinfo (procfs, answers at once). */
+    static MountTable current();
+
+    MountFacts factsFor (const juce::String& path) const;
+
+private:
+    struct Mount
+    {
+        juce::String point;
+        std::string pointWithSlash;   // raw bytes: compared once per mount and folder
+        juce::String type;
+    };
+    const Mount* mountOf (const juce::String& path) const;
+
+    std::vector<Mount> mounts;
+    juce::String rootPoint { "/" };
+};
+
+/** One-off forms of MountTable::factsFor. */
+bool isOnOtherVolume (const juce::String& mountInfoText, const juce::String& path);
+bool isOnNetworkMount (const juce::String& mountInfoText, const juce::String& path);

@@ -78,6 +78,7 @@ FolderTreeSync::Outcome FolderTreeSync::refresh (const std::vector<CorvaneDataba
     root = std::make_unique<FolderTreeNode> (FolderTreeNode::Kind::invisibleRoot, juce::String(), host);
     root->displayName = TRANS ("Folders");
     const auto generationsFolder = host.getGenerationsFolderPath();
+    const auto mountTable = MountTable::current();
     for (const auto& record : records)
     {
         auto* node = new FolderTreeNode (FolderTreeNode::Kind::watchedRoot, record.folderPath, host);
@@ -86,7 +87,7 @@ FolderTreeSync::Outcome FolderTreeSync::refresh (const std::vector<CorvaneDataba
         node->isDrum = record.isDrum;
         node->isOnline = record.isOnline;
         node->isGenerationsFolder = generationsFolder.isNotEmpty() && record.folderPath.equalsIgnoreCase (generationsFolder);
-        const auto mount = readMountFacts (record.folderPath);
+        const auto mount = mountTable.factsFor (record.folderPath);
         node->isOnOtherVolume = mount.otherVolume;
         node->isNetworkFolder = mount.network;
         root->addSubItem (node);

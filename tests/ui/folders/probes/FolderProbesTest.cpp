@@ -158,11 +158,15 @@ TEST (OtherVolume, AFolderCountsAsOtherVolumeWhenItsMountIsNotTheMountOfRoot)
     const juce::String mountInfo = "21 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
                                    "30 21 8:17 / /mnt/usb rw - vfat /dev/sdb1 rw\n"
                                    "31 21 0:50 / /mnt/my\\040share rw - cifs //nas/share rw\n";
-    struct Case { const char* path; bool other; };
-    for (const auto& c : { Case { "/home/me/Music", false },
-                           Case { "/mnt/usb/Songs", true },
-                           Case { "/mnt/usbx/Songs", false },
-                           Case { "/mnt/my share/Loops", true },
-                           Case { "relative/path", false } })
-        EXPECT_EQ (isOnOtherVolume (mountInfo, c.path), c.other) << c.path;
+    struct Case { const char* path; bool other; bool network; };
+    const MountTable table (mountInfo);
+    for (const auto& c : { Case { "/home/me/Music", false, false },
+                           Case { "/mnt/usb/Songs", true, false },
+                           Case { "/mnt/usbx/Songs", false, false },
+                           Case { "/mnt/my share/Loops", true, true },
+                           Case { "relative/path", false, false } })
+    {
+        EXPECT_EQ (table.factsFor (c.path).otherVolume, c.other) << c.path;
+        EXPECT_EQ (table.factsFor (c.path).network, c.network) << c.path;
+    }
 }
