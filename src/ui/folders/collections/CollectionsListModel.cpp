@@ -118,14 +118,23 @@ void CollectionsListModel::rebuildRows()
 }
 
 //==============================================================================
+int CollectionsListModel::primaryRow() const
+{
+    if (! getActiveCollections || getActiveCollections().empty())
+        return -1;
+    return indexOfCollection (getActiveCollections().front());
+}
+
+void CollectionsListModel::showPrimaryActiveCollection()
+{
+    selectedRow = primaryRow();
+    reselectPrimaryRow();
+}
+
 void CollectionsListModel::afterRowsChanged()
 {
     rebuildRows();
-    static const ActiveCollection allFiles;
-    const auto* active = getActiveCollections ? &getActiveCollections() : nullptr;
-    selectedRow = indexOfCollection (active != nullptr && ! active->empty() ? active->front() : allFiles);
-    if (active == nullptr || active->empty())
-        selectedRow = -1;
+    selectedRow = primaryRow();
     if (onRowsChanged)
         onRowsChanged();
     if (onHideSelectionHighlights)
@@ -388,7 +397,7 @@ void CollectionsListModel::listBoxItemDoubleClicked (int rowIndex, const juce::M
 }
 
 //==============================================================================
-std::vector<std::pair<int, juce::String>> CollectionsListModel::menuItemsFor (int rowIndex) const
+std::vector<std::pair<int, juce::String>> CollectionsListModel::allMenuItemsFor (int rowIndex) const
 {
     const auto* row = getRow (rowIndex);
     if (row == nullptr)
@@ -427,13 +436,44 @@ std::vector<std::pair<int, juce::String>> CollectionsListModel::menuItemsFor (in
     return items;
 }
 
+std::vector<std::pair<int, juce::String>> CollectionsListModel::menuItemsFor (int rowIndex) const
+{
+    auto all = allMenuItemsFor (rowIndex);
+    if (! isMenuActionAvailable)
+        return all;
+
+    // Items the window cannot carry out yet are left out, and with them the
+    // separators that would then lead, trail or double up.
+    std::vector<std::pair<int, juce::String>> shown;
+    for (const auto& item : all)
+    {
+        if (item.first == 0)
+        {
+            if (! shown.empty() && shown.back().first != 0)
+                shown.push_back (item);
+            continue;
+        }
+        if (const auto action = actionOf (rowIndex, item.first); action && isMenuActionAvailable (*action))
+            shown.push_back (item);
+    }
+    if (! shown.empty() && shown.back().first == 0)
+        shown.pop_back();
+    return shown;
+}
+
 std::optional<CollectionsListModel::MenuAction> CollectionsListModel::menuActionFor (int rowIndex, int itemId) const
 {
     const auto items = menuItemsFor (rowIndex);
     if (itemId == 0 || std::none_of (items.begin(), items.end(), [itemId] (const auto& i) { return i.first == itemId; }))
         return std::nullopt;
+    return actionOf (rowIndex, itemId);
+}
 
+std::optional<CollectionsListModel::MenuAction> CollectionsListModel::actionOf (int rowIndex, int itemId) const
+{
     const auto* row = getRow (rowIndex);
+    if (row == nullptr)
+        return std::nullopt;
     if (row->type == RowType::header)
         return MenuAction::openGenreWizard;
     const bool named = row->type == RowType::item

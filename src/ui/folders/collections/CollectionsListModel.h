@@ -74,6 +74,9 @@ public:
     std::function<void (const ActiveCollection&)> onCollectionChosen;
     std::function<void (const Row&)> onRowDoubleClicked;
     std::function<void (const Row&, MenuAction)> onMenuAction;
+    /** Whether the window can carry out a menu action yet; menus leave out
+        the others. Unset: all can. */
+    std::function<bool (MenuAction)> isMenuActionAvailable;
     /** A By Key chip switched; the mode is already saved and the rows rebuilt. */
     std::function<void()> onKeyModeChanged;
     /** The Smart Collections group was just expanded: its counts are due. */
@@ -130,8 +133,12 @@ public:
     int getSelectedRow() const noexcept { return selectedRow; }
     /** The list box whose selection the model keeps on the primary row. */
     void setListBox (juce::ListBox* box) noexcept { listBox = box; }
-    /** Selects the primary active collection's row, or nothing. */
+    /** Selects the list's selected row, or nothing when that is no
+        collection row. */
     void reselectPrimaryRow();
+    /** The primary active collection's row becomes the selected row (none
+        when no collection is active), and the list shows it. */
+    void showPrimaryActiveCollection();
 
     /** The entries of a row's context menu: item ids and texts as the user
         sees them, 0 for a separator. Empty for a row without a menu. */
@@ -159,6 +166,9 @@ private:
     bool isActive (const ActiveCollection& collection) const;
     bool isPrimary (const ActiveCollection& collection) const;
     void afterRowsChanged();
+    int primaryRow() const;
+    std::vector<std::pair<int, juce::String>> allMenuItemsFor (int row) const;
+    std::optional<MenuAction> actionOf (int row, int itemId) const;
     void paintHeader (juce::Graphics&, const Row&, int width, int height);
     void paintCollection (juce::Graphics&, int rowIndex, const Row&, int width, int height, bool rowIsSelected);
     void showMenu (int row);

@@ -252,4 +252,12 @@ TEST_F (CollectionsList, MenusOfferWhatEachRowCanDo)
     EXPECT_EQ (model->menuActionFor (byGenre, 1), Action::openGenreWizard);
     EXPECT_EQ (model->menuActionFor (bass, 3), std::nullopt);   // not offered on a built-in
     EXPECT_EQ (model->menuActionFor (keyC, 20), std::nullopt);
+
+    // What the window cannot do yet is left out, with the separators around it.
+    model->isMenuActionAvailable = [] (Action a) { return a == Action::openInNewTab || a == Action::clearRecent; };
+    EXPECT_EQ (idsOf (recentRow), "10 Open in new tab,-,20 Clear Recent Files...");
+    EXPECT_EQ (idsOf (mine), "11 Open in new tab");
+    EXPECT_EQ (idsOf (byGenre), "");
+    EXPECT_EQ (model->menuActionFor (mine, 1), std::nullopt);
+    EXPECT_EQ (model->menuActionFor (mine, 11), Action::openInNewTab);
 }
