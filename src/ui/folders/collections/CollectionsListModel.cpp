@@ -137,8 +137,8 @@ void CollectionsListModel::afterRowsChanged()
     selectedRow = primaryRow();
     if (onRowsChanged)
         onRowsChanged();
-    if (onHideSelectionHighlights)
-        onHideSelectionHighlights();
+    // The rows moved under the list's selection: it follows the primary row.
+    reselectPrimaryRow();
 }
 
 void CollectionsListModel::moveGroup (int group, int position)
