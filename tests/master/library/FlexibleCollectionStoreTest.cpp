@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace flexible_collection_store_test
 {
 FlexibleCollection collection (const juce::String& id, const juce::String& name, bool enabled = true)
 {
@@ -32,7 +32,6 @@ juce::StringArray idsOf (const std::vector<FlexibleCollection>& list)
         ids.add (c.id);
     return ids;
 }
-} // namespace
 
 TEST (FlexibleCollectionStore, ListsInIdOrderAndLeavesDisabledOutOfTheEnabledList)
 {
@@ -95,3 +94,4 @@ TEST (FlexibleCollectionStore, UpsertUpdateAndRemoveKeepIdsEqualToKeys)
     EXPECT_EQ (FlexibleCollectionStore::remove (store, "pad"), 0);
     EXPECT_EQ (store.size(), 6u);
 }
+} // namespace flexible_collection_store_test

@@ -3,6 +3,7 @@
 // highlight that marks the primary (or default) row.
 
 #include "ui/folders/collections/CollectionsListBox.h"
+#include "ui/folders/collections/LeftCollapsedRail.h"
 
 #include "support/TestEnvironment.h"
 
@@ -10,11 +11,11 @@
 
 namespace collections_list_box_test
 {
-juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<int> p)
+juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {})
 {
     const auto now = juce::Time::getCurrentTime();
     const auto at = p.toFloat();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, juce::MouseInputSource::defaultPressure,
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, juce::MouseInputSource::defaultPressure,
                              juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
                              juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now, at, now,
                              1, false);
@@ -107,5 +108,17 @@ TEST_F (CollectionsListBoxFixture, AllFilesIsHighlightedOnlyWhileNothingNarrowsT
     const int primary = backgroundAlpha (1), added = backgroundAlpha (2);
     EXPECT_GT (primary, 0);
     EXPECT_GT (added, primary);   // an added collection is drawn stronger, with its bar
+}
+TEST (LeftCollapsedRail, OnlyALeftPressOpensTheSidebar)
+{
+    LeftCollapsedRail rail;
+    rail.setSize (24, 300);
+    int clicks = 0;
+    rail.onClick = [&] { ++clicks; };
+    rail.mouseDown (mouseEventAt (rail, { 10, 100 }, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (clicks, 0);
+    rail.mouseDown (mouseEventAt (rail, { 10, 100 }, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (clicks, 1);
+    EXPECT_FALSE (rail.getWantsKeyboardFocus());
 }
 } // namespace collections_list_box_test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace collections_list_model_test
 {
 struct CollectionsList : public ::testing::Test
 {
@@ -57,7 +57,6 @@ struct CollectionsList : public ::testing::Test
 };
 
 const juce::String fixedLabels = "All Files|Favorites|Recent|Unrated";
-} // namespace
 
 TEST_F (CollectionsList, AllCollapsedGivesEightRowsAndExpandingByKeyAddsTheTwelveRoots)
 {
@@ -261,3 +260,4 @@ TEST_F (CollectionsList, MenusOfferWhatEachRowCanDo)
     EXPECT_EQ (model->menuActionFor (mine, 1), std::nullopt);
     EXPECT_EQ (model->menuActionFor (mine, 11), Action::openInNewTab);
 }
+} // namespace collections_list_model_test
