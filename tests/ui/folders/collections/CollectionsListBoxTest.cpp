@@ -43,6 +43,21 @@ struct CollectionsListBoxFixture : public ::testing::Test
         return image.getPixelAt (4, 5).getAlpha();
     }
 
+    /** The strongest alpha painted in columns x0..x1 of a row. */
+    int maxAlpha (int row, int x0, int x1)
+    {
+        juce::Image image (juce::Image::ARGB, 200, CollectionsListModel::rowHeight, true);
+        {
+            juce::Graphics g (image);
+            model->paintListBoxItem (row, g, 200, CollectionsListModel::rowHeight, false);
+        }
+        int alpha = 0;
+        for (int x = x0; x <= x1; ++x)
+            for (int y = 0; y < CollectionsListModel::rowHeight - 1; ++y)   // the separator line is left out
+                alpha = juce::jmax (alpha, (int) image.getPixelAt (x, y).getAlpha());
+        return alpha;
+    }
+
     corvane::test::ScopedTestHome home;
     juce::File folder = home.home().getChildFile ("settings");
     std::vector<ActiveCollection> active;
@@ -109,6 +124,32 @@ TEST_F (CollectionsListBoxFixture, AllFilesIsHighlightedOnlyWhileNothingNarrowsT
     EXPECT_GT (primary, 0);
     EXPECT_GT (added, primary);   // an added collection is drawn stronger, with its bar
 }
+TEST_F (CollectionsListBoxFixture, CountsAreDrawnAtTheRowsEndDimmedWhileAFolderIsSelected)
+{
+    // "Recent" is short: the last 40 px of the row belong to its count alone.
+    const int recentRow = 2, x0 = 150, x1 = 190;
+    std::vector<juce::String> asked;
+    model->getCount = [&] (const juce::String& key) -> std::optional<int> {
+        asked.push_back (key);
+        return 12345;
+    };
+    const int shown = maxAlpha (recentRow, x0, x1);
+    EXPECT_GT (shown, 100);
+    EXPECT_EQ (asked, std::vector<juce::String> { "static:recent" });
+
+    folderSelected = true;
+    const int dimmed = maxAlpha (recentRow, x0, x1);
+    EXPECT_GT (dimmed, 0);
+    EXPECT_LT (dimmed, shown * 6 / 10);
+
+    folderSelected = false;
+    model->getCount = [] (const juce::String&) { return std::optional<int>(); };
+    EXPECT_GT (maxAlpha (recentRow, 175, x1), 0);   // "..." while unknown
+
+    model->setCountsShown (false);
+    EXPECT_EQ (maxAlpha (recentRow, x0, x1), 0);
+}
+
 TEST (LeftCollapsedRail, OnlyALeftPressOpensTheSidebar)
 {
     LeftCollapsedRail rail;
