@@ -522,6 +522,38 @@ public:
     void setCenterView (int view);
     int getCenterView() const noexcept { return centerTab; }
 
+public:
+    //==========================================================================
+    // Collections (CorvaneBrowseEditorCollections.cpp).
+    /** A collection chosen in the collections list (additive while Ctrl/Cmd
+        is held), on a pinned chip or by another caller: the active
+        collections change as ActiveCollections::toggle says, a plain choice
+        also ends the folder selection, and the choice is remembered and
+        shown in the file list and the tab's caption. */
+    void selectCollection (const ActiveCollection& collection, bool additive);
+    /** The active collections' names joined by " AND "; "All Files" with none. */
+    juce::String describeActiveCollections();
+    /** "browseFolderSelectedPaths" (selectedFolderPaths) and
+        "lastBrowseCollection" (the primary collection only; removed with none). */
+    void persistFolderAndCollectionSelection();
+    /** The watched path of each selected root (ids no longer watched are
+        skipped), then the selected subfolders. */
+    juce::StringArray selectedFolderPaths();
+    /** The By Key chips' mode (0 all, 1 major, 2 minor); 0 without a list. */
+    int currentKeyRootMode() const;
+    /** Connects the sidebar's collections list and its box to the window:
+        the list reads the window's state, its clicks and menus act on it,
+        and the window keeps the list's selection on the primary collection.
+        Both must live as long as the window. */
+    void wireCollectionsList (class CollectionsListModel& model, class CollectionsListBox& box);
+    class CollectionsListModel* getCollectionsListModel() const noexcept { return collectionsListModel; }
+
+private:
+    /** Asks before the processor forgets the play history. */
+    void confirmClearRecent();
+    class CollectionsListModel* collectionsListModel = nullptr;
+    class CollectionsListBox* collectionsListBox = nullptr;
+
 private:
     void buildHeader();
     void buildSidebarAndDrawerToggles();

@@ -1,0 +1,151 @@
+// The window's side of the collections: choosing a collection (alone or
+// added with Ctrl/Cmd), remembering the choice and the folder selection for
+// the next start, and the hooks that connect the sidebar's collections list
+// to the window's state.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/CorvaneActivity.h"
+#include "foundation/userdata/BrowseSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/library/FlexibleCollectionStore.h"
+#include "master/library/MasterLibrary.h"
+#include "ui/folders/collections/CollectionsListBox.h"
+#include "ui/folders/collections/CollectionsListModel.h"
+#include "ui/folders/scope/ActiveCollections.h"
+#include "ui/widgets/overlays/CorvaneMessageDialog.h"
+
+void CorvaneBrowseEditor::selectCollection (const ActiveCollection& collection, bool additive)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    ActiveCollections::toggle (activeCollections, collection,
+                               additive ? ActiveCollections::AddToActive::yes : ActiveCollections::AddToActive::no);
+    if (collectionsListModel != nullptr)
+        collectionsListModel->showPrimaryActiveCollection();
+    if (! additive)
+        folderScope.clear();
+    if (collectionsListBox != nullptr)
+        collectionsListBox->repaint();
+    persistFolderAndCollectionSelection();
+
+    selectedFileId = 0;
+    selectedByPlay = false;
+    clearSpecialList();
+    refreshFiles();   // publishes the smart collection and renames the tab
+
+    CorvaneActivity::record (CorvaneActivity::Category::Collection, "collection.select", "Selected collection",
+                             { "kind", "name" },
+                             { juce::String (primaryActiveCollection().kind), describeActiveCollections() });
+}
+
+juce::String CorvaneBrowseEditor::describeActiveCollections()
+{
+    if (activeCollections.empty())
+        return collectionDisplayName (primaryActiveCollection());
+    juce::StringArray names;
+    for (const auto& collection : activeCollections)
+        names.add (collectionDisplayName (collection));
+    return names.joinIntoString (" AND ");
+}
+
+juce::StringArray CorvaneBrowseEditor::selectedFolderPaths()
+{
+    juce::StringArray paths;
+    if (! folderScope.folderIds.empty())
+    {
+        const auto watched = processor->library().getWatchedFolders();
+        for (auto id : folderScope.folderIds)
+        {
+            auto it = std::find_if (watched.begin(), watched.end(), [id] (const auto& f) { return f.id == id; });
+            if (it != watched.end())
+                paths.add (it->folderPath);
+        }
+    }
+    for (const auto& path : folderScope.pathPrefixes)
+        paths.add (path);
+    return paths;
+}
+
+void CorvaneBrowseEditor::persistFolderAndCollectionSelection()
+{
+    BrowseSettings::setBrowseFolderSelectedPaths (settings, selectedFolderPaths());
+    if (activeCollections.empty())
+        BrowseSettings::clearLastBrowseCollection (settings);
+    else
+        BrowseSettings::setLastBrowseCollection (settings, activeCollections.front());
+}
+
+int CorvaneBrowseEditor::currentKeyRootMode() const
+{
+    return collectionsListModel != nullptr ? collectionsListModel->getKeyRootMode() : 0;
+}
+
+void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, CollectionsListBox& box)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    collectionsListModel = &model;
+    collectionsListBox = &box;
+    using Action = CollectionsListModel::MenuAction;
+
+    model.getEnabledGenres = [this] {
+        juce::StringArray names;
+        for (const auto& genre : processor->library().getGenreManager().getEnabledGenres())
+            names.add (genre.name);
+        return names;
+    };
+    model.getEnabledSmartCollections = [this] {
+        return FlexibleCollectionStore::getEnabled (processor->library().getFlexibleCollections());
+    };
+    model.getActiveCollections = [this]() -> const std::vector<ActiveCollection>& { return activeCollections; };
+    model.isFolderSelected = [this] { return ! folderScope.isEmpty(); };
+    model.onCollectionClicked = [this] (const ActiveCollection& collection, bool additive) {
+        selectCollection (collection, additive);
+    };
+    model.onCollectionChosen = [this] (const ActiveCollection& collection) {
+        processor->library().noteLibraryActivity();
+        selectCollection (collection, false);
+    };
+    model.onKeyModeChanged = [this] {
+        // An active key root is queried again with the new mode.
+        refreshFiles();
+    };
+    model.onRowsChanged = [&box] {
+        box.updateContent();
+        box.repaint();
+    };
+    model.isMenuActionAvailable = [] (Action action) {
+        return action == Action::openInNewTab || action == Action::clearRecent;
+    };
+    model.onMenuAction = [this] (const CollectionsListModel::Row& row, Action action) {
+        if (action == Action::openInNewTab)
+            openCollectionInNewTab (row.collection);
+        else if (action == Action::clearRecent)
+            confirmClearRecent();
+    };
+
+    box.onHoverRowChanged = [&model, &box] (int row) {
+        if (model.setHoverRow (row))
+            box.repaint();
+    };
+    box.onGroupDropped = [&model] (const juce::String& description, int position) {
+        const int group = CollectionGroups::idOfDescription (description);
+        if (group >= 0)
+            model.moveGroup (group, position);
+    };
+
+    model.rebuildRows();
+    box.updateContent();
+    model.showPrimaryActiveCollection();
+}
+
+void CorvaneBrowseEditor::confirmClearRecent()
+{
+    juce::Component::SafePointer<CorvaneBrowseEditor> safe (this);
+    showConfirmDialog (this, TRANS ("Clear Recent Files"),
+                       TRANS ("This will clear all recently played MIDI files from the 'Recent' collection.\n\n"
+                              "Are you sure you want to continue?"),
+                       TRANS ("Clear"), TRANS ("Cancel"), [safe] (bool confirmed) {
+                           if (confirmed && safe != nullptr)
+                               safe->processor->library().clearRecentCollection();
+                       });
+}

@@ -1,0 +1,127 @@
+#include "ui/folders/collections/CollectionsListBox.h"
+
+CollectionsListBox::CollectionsListBox (CollectionsListModel& modelToShow)
+    : juce::ListBox ("Collections", &modelToShow), model (modelToShow)
+{
+    setRowHeight (CollectionsListModel::rowHeight);
+    setRowSelectedOnMouseDown (false);
+    setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff242424));
+    setColour (juce::ListBox::outlineColourId, juce::Colour (0xff3a3a3a));
+    setOutlineThickness (1);
+    addMouseListener (&hoverListener, true);
+    model.setListBox (this);
+}
+
+CollectionsListBox::~CollectionsListBox()
+{
+    removeMouseListener (&hoverListener);
+    model.setListBox (nullptr);
+}
+
+int CollectionsListBox::rowUnder (int y) const
+{
+    const auto* viewport = getViewport();
+    const int top = viewport != nullptr ? viewport->getY() : 0;
+    const int scroll = viewport != nullptr ? viewport->getViewPositionY() : 0;
+    const int offset = scroll + y - top;
+    if (offset < 0)
+        return -1;
+    const int row = offset / getRowHeight();
+    return row < model.getNumRows() ? row : -1;
+}
+
+int CollectionsListBox::boundaryRowAt (int x, int y) const
+{
+    if (x >= getWidth())
+        return -1;
+    const auto* viewport = getViewport();
+    const int top = viewport != nullptr ? viewport->getY() : 0;
+    const int scroll = viewport != nullptr ? viewport->getViewPositionY() : 0;
+    const int boundary = (scroll + y + getRowHeight() / 2 - top) / getRowHeight();
+    return juce::jlimit (0, model.getNumRows(), boundary);
+}
+
+int CollectionsListBox::dropPositionToGroupIndex (int x, int y) const
+{
+    return model.groupInsertIndexAtBoundary (boundaryRowAt (x, y));
+}
+
+void CollectionsListBox::updateHover (const juce::MouseEvent& event, bool exited)
+{
+    const auto local = event.getEventRelativeTo (this).getPosition();
+    const int row = exited || local.x < 0 || local.x >= getWidth() ? -1 : rowUnder (local.y);
+    if (onHoverRowChanged)
+        onHoverRowChanged (row);
+    if (exited)
+    {
+        if (model.setKeyModeHover (CollectionsListModel::KeyChip::none))
+            repaint();
+        return;
+    }
+    updateKeyModeHover (event);
+}
+
+void CollectionsListBox::updateKeyModeHover (const juce::MouseEvent& event)
+{
+    const auto local = event.getEventRelativeTo (this).getPosition();
+    auto chip = CollectionsListModel::KeyChip::none;
+    const int row = local.x >= 0 && local.x < getWidth() ? rowUnder (local.y) : -1;
+    const auto* r = model.getRow (row);
+    if (r != nullptr && r->type == CollectionsListModel::RowType::header && r->group == CollectionGroups::key)
+    {
+        const auto rowBounds = getRowPosition (row, true);
+        chip = CollectionsListModel::keyChipAt (local - rowBounds.getPosition(), rowBounds.getWidth(), getRowHeight());
+    }
+    if (model.setKeyModeHover (chip))
+        repaint();
+}
+
+bool CollectionsListBox::isInterestedInDragSource (const SourceDetails& details)
+{
+    return details.description.toString().startsWith (CollectionGroups::dragPrefix);
+}
+
+void CollectionsListBox::setDropInsertIndex (int index)
+{
+    dropInsertIndex = index;
+    repaint();
+}
+
+void CollectionsListBox::itemDragEnter (const SourceDetails& details)
+{
+    setDropInsertIndex (dropPositionToGroupIndex (details.localPosition.x, details.localPosition.y));
+}
+
+void CollectionsListBox::itemDragMove (const SourceDetails& details)
+{
+    setDropInsertIndex (dropPositionToGroupIndex (details.localPosition.x, details.localPosition.y));
+}
+
+void CollectionsListBox::itemDragExit (const SourceDetails&)
+{
+    setDropInsertIndex (-1);
+}
+
+void CollectionsListBox::itemDropped (const SourceDetails& details)
+{
+    const int index = dropPositionToGroupIndex (details.localPosition.x, details.localPosition.y);
+    setDropInsertIndex (-1);
+    if (index >= 0 && onGroupDropped)
+        onGroupDropped (details.description.toString(), index);
+}
+
+void CollectionsListBox::paintOverChildren (juce::Graphics& g)
+{
+    juce::ListBox::paintOverChildren (g);
+    if (dropInsertIndex < 0)
+        return;
+    const int rows = model.getNumRows();
+    const int row = model.groupIndexToRow (dropInsertIndex);
+    if (row < 0 || rows == 0)
+        return;
+    const auto* viewport = getViewport();
+    const int top = viewport != nullptr ? viewport->getY() : 0;
+    const int scroll = viewport != nullptr ? viewport->getViewPositionY() : 0;
+    g.setColour (juce::Colour (0xffff8c00));
+    g.fillRect (0, juce::jmin (row, rows) * getRowHeight() + top - scroll - 1, getWidth(), 2);
+}
