@@ -109,6 +109,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
 
     buildHeader();
     buildSidebarAndDrawerToggles();
+    buildSidebarShell();
     buildSearchBox();
     loadingLabel.setText ("Loading...", juce::dontSendNotification);
     loadingLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::secondaryText));
@@ -129,6 +130,9 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
         if (! flag->load())
             onNotePatternReady();
     };
+
+    refreshFolders (false);
+    updateFolderButtons();
 
     // Sizing comes last, once every member the layout and the timer read is
     // set. What the processor reported before the window opened is not news.
