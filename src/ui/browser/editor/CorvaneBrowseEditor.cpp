@@ -569,6 +569,8 @@ void CorvaneBrowseEditor::showStatusNotice (const juce::String& text)
 {
     shortNotice = text;
     shortNoticeMs = (juce::int64) nowMs();
+    // Shown at once; the timer keeps it for 8 s.
+    statusPanel.setStatus (statusPanel.getStatusText(), text, statusPanel.getProgress());
 }
 
 //==============================================================================

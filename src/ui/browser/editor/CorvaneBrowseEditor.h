@@ -66,6 +66,7 @@
 
 #include <array>
 #include <map>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -139,6 +140,9 @@ public:
     {
         /** The high-resolution millisecond clock of the timer. */
         std::function<double()> clockMs;
+        /** Adds a watched folder instead of the processor: the status (0..5
+            as the processor gives it) and the new folder's id. */
+        std::function<std::pair<int, juce::int64> (const juce::File&)> addWatchedFolder;
         /** Opens the settings overlay (its content is a later subsystem's). */
         std::function<void()> openSettings;
         /** The setup pager of the start-up pages (not owned; it must outlive
@@ -379,6 +383,8 @@ private:
     void openAddedFolders (const std::vector<juce::int64>& ids);
     bool isUntouchedAutoFolderTab (const TabState& tab) const;
     void applyPostedFolderSelection (int generation);
+    /** The processor's addWatchedFolder, or the seam's: status and id. */
+    std::pair<int, juce::int64> addWatchedFolderToLibrary (const juce::File& folder);
 
     SectionHeader collectionsHeader, foldersHeader;
     SectionResizer sectionResizer;

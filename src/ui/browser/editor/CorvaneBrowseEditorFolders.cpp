@@ -139,15 +139,23 @@ void CorvaneBrowseEditor::addFolderChooserDone (const juce::Array<juce::File>& r
         addFolder (results.getFirst());
 }
 
+std::pair<int, juce::int64> CorvaneBrowseEditor::addWatchedFolderToLibrary (const juce::File& folder)
+{
+    if (seams.addWatchedFolder)
+        return seams.addWatchedFolder (folder);
+    const auto result = processor->library().addWatchedFolder (folder);
+    return { (int) result.status, result.folderId };
+}
+
 void CorvaneBrowseEditor::addFolder (const juce::File& folder)
 {
-    const auto result = processor->library().addWatchedFolder (folder);
-    showStatusNotice (folderAddResultText (result.status));
-    if (result.status != 0)
+    const auto [status, folderId] = addWatchedFolderToLibrary (folder);
+    showStatusNotice (folderAddResultText (status));
+    if (status != 0)
         return;
     refreshFolders (false);
     updateFolderButtons();
-    openAddedFolders ({ result.folderId });
+    openAddedFolders ({ folderId });
 }
 
 void CorvaneBrowseEditor::onFoldersAdded (const juce::StringArray& paths)
@@ -157,14 +165,14 @@ void CorvaneBrowseEditor::onFoldersAdded (const juce::StringArray& paths)
     juce::String failedPath;
     for (const auto& path : paths)
     {
-        const auto result = processor->library().addWatchedFolder (juce::File (path));
-        if (result.status == 0)
+        const auto [status, folderId] = addWatchedFolderToLibrary (juce::File (path));
+        if (status == 0)
         {
             ++added;
-            ids.push_back (result.folderId);
-            pendingImportFolders[result.folderId] = path;
+            ids.push_back (folderId);
+            pendingImportFolders[folderId] = path;
         }
-        else if (result.status == 5)
+        else if (status == 5)
         {
             // The library is busy or closed: the later folders would fail too.
             failedPath = path;
