@@ -180,6 +180,13 @@ TEST_F (BrowseEditorFolders, TheFolderMinusCountsSelectedRootsOnly)
     EXPECT_EQ (minus.getTooltip(), "Remove the selected folders");
     EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings()), juce::StringArray { path ("a") })
         << "ids that name no watched folder save no path";
+
+    // Another tab brings its own scope; the timer's slow tick catches up.
+    editor->openFoldersInNewTab (subfolderOnly, "a");
+    for (int i = 0; i < 3; ++i)
+        editor->timerCallback();
+    EXPECT_FALSE (minus.isEnabled());
+    EXPECT_EQ (minus.getTooltip(), "Remove the selected folder");
 }
 
 TEST_F (BrowseEditorFolders, SelectionChangesPostedTogetherApplyOnceWithTheLast)
