@@ -189,6 +189,27 @@ TEST_F (BrowseEditorFolders, TheFolderMinusCountsSelectedRootsOnly)
     EXPECT_EQ (minus.getTooltip(), "Remove the selected folder");
 }
 
+TEST_F (BrowseEditorFolders, PlusTwiceOpensOneChooserAndDisablesItself)
+{
+    open();
+    auto& plus = editor->getAddFolderButton();
+    ASSERT_TRUE (plus.isEnabled());
+    auto& desktop = juce::Desktop::getInstance();
+    const int windowsBefore = desktop.getNumComponents();
+    plus.onClick();
+    ASSERT_TRUE (editor->isFolderChooserOpen());
+    EXPECT_FALSE (plus.isEnabled()) << "one chooser at a time";
+    const int windowsWithChooser = desktop.getNumComponents();
+    EXPECT_EQ (windowsWithChooser, windowsBefore + 1);
+    juce::Component::SafePointer<juce::Component> chooserWindow (desktop.getComponent (windowsWithChooser - 1));
+    editor->chooseFolderToAdd();
+    EXPECT_EQ (desktop.getNumComponents(), windowsWithChooser);
+    EXPECT_NE (chooserWindow.getComponent(), nullptr) << "the second press leaves the open chooser alone";
+    editor.reset(); // the window closes with its chooser open
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
+}
+
 TEST_F (BrowseEditorFolders, SelectionChangesPostedTogetherApplyOnceWithTheLast)
 {
     open();
