@@ -6,6 +6,7 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include "foundation/userdata/BrowseSettings.h"
+#include "library/database/rules/FlexibleCollection.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/MasterLibrary.h"
 #include "master/MasterUpdateCheck.h"
@@ -208,6 +209,37 @@ TEST_F (BrowseEditorFolders, PlusTwiceOpensOneChooserAndDisablesItself)
     editor.reset(); // the window closes with its chooser open
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
+}
+
+TEST_F (BrowseEditorFolders, OnlyAUserSmartCollectionCanBeDeleted)
+{
+    FlexibleCollection mine, drums;
+    mine.id = "mine";
+    mine.name = "Mine";
+    drums.id = "drums"; // a built-in type's collection stays
+    drums.name = "Drums & Percussion";
+    auto& stored = processor->library().getFlexibleCollections();
+    stored[mine.id] = mine;
+    stored[drums.id] = drums;
+    open();
+    auto& minus = editor->getDeleteSmartCollectionButton();
+    const struct
+    {
+        ActiveCollection collection;
+        bool deletable;
+    } cases[] = {
+        { { ActiveCollection::all, {}, 0 }, false },
+        { { ActiveCollection::genre, "mine", 0 }, false },
+        { { ActiveCollection::flexible, "mine", 0 }, true },
+        { { ActiveCollection::flexible, "gone", 0 }, false },
+        { { ActiveCollection::flexible, "drums", 0 }, false },
+    };
+    for (const auto& c : cases)
+    {
+        editor->openCollectionInNewTab (c.collection);
+        editor->updateFolderButtons();
+        EXPECT_EQ (minus.isEnabled(), c.deletable) << c.collection.kind << " " << c.collection.param;
+    }
 }
 
 TEST_F (BrowseEditorFolders, SelectionChangesPostedTogetherApplyOnceWithTheLast)
