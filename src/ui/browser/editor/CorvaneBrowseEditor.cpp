@@ -109,6 +109,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
 
     buildHeader();
     buildSidebarAndDrawerToggles();
+    buildSidebarShell();
     buildSearchBox();
     loadingLabel.setText ("Loading...", juce::dontSendNotification);
     loadingLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::secondaryText));
@@ -129,6 +130,9 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
         if (! flag->load())
             onNotePatternReady();
     };
+
+    refreshFolders (false);
+    updateFolderButtons();
 
     // Sizing comes last, once every member the layout and the timer read is
     // set. What the processor reported before the window opened is not news.
@@ -565,6 +569,8 @@ void CorvaneBrowseEditor::showStatusNotice (const juce::String& text)
 {
     shortNotice = text;
     shortNoticeMs = (juce::int64) nowMs();
+    // Shown at once; the timer keeps it for 8 s.
+    statusPanel.setStatus (statusPanel.getStatusText(), text, statusPanel.getProgress());
 }
 
 //==============================================================================

@@ -35,6 +35,12 @@
 #include "ui/browser/controls/SidebarToggleButton.h"
 #include "ui/browser/look/StandaloneWindowLookAndFeel.h"
 #include "ui/browser/controls/TooltipWindowHolder.h"
+#include "ui/browser/sidebar/CountUpLabel.h"
+#include "ui/browser/sidebar/DragBar.h"
+#include "ui/browser/sidebar/LeftScrollWatcher.h"
+#include "ui/browser/sidebar/SectionHeader.h"
+#include "ui/browser/sidebar/SlidingSelectionHighlight.h"
+#include "ui/folders/drop/FolderDropOverlay.h"
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/browser/editor/EditorStatusText.h"
 #include "ui/browser/editor/EditorTimingMonitor.h"
@@ -59,6 +65,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <map>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +83,7 @@ class ProcessorQueryHost;
 
 class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
                             public juce::DragAndDropContainer,
+                            public juce::FileDragAndDropTarget,
                             public juce::TableHeaderComponent::Listener,
                             public juce::KeyListener,
                             public juce::Timer,
@@ -131,6 +140,9 @@ public:
     {
         /** The high-resolution millisecond clock of the timer. */
         std::function<double()> clockMs;
+        /** Adds a watched folder instead of the processor: the status (0..5
+            as the processor gives it) and the new folder's id. */
+        std::function<std::pair<int, juce::int64> (const juce::File&)> addWatchedFolder;
         /** Opens the settings overlay (its content is a later subsystem's). */
         std::function<void()> openSettings;
         /** The setup pager of the start-up pages (not owned; it must outlive
@@ -300,6 +312,99 @@ public:
     const juce::String& getSearchText() const noexcept { return searchText; }
     bool isSearchPending() const noexcept { return searchPending; }
 
+    //==========================================================================
+    // Sidebar shell and adding folders (CorvaneBrowseEditorFolders.cpp).
+    using SectionHeader = ::SectionHeader;
+    using VResizer = ::VResizer;
+    using SectionResizer = ::SectionResizer;
+    using CountUpLabel = ::CountUpLabel;
+    using SlidingSelectionHighlight = ::SlidingSelectionHighlight;
+    using LeftScrollWatcher = ::LeftScrollWatcher;
+
+    /** The folder tree, the collections list and the collapsed sidebar's rail
+        are built elsewhere; the layout places them when they are set. */
+    juce::Component* folderTreeView = nullptr;
+    juce::Component* collectionsListView = nullptr;
+    juce::Component* leftRailView = nullptr;
+    /** Where the collapsed rail's content starts below its top edge. */
+    int getLeftRailTopInset() const noexcept { return leftRailTopInset; }
+
+    /** Rebuilds the folder tree from the watched folders (force) or refreshes
+        it in place. */
+    void refreshFolders (bool force);
+    /** The folder section's "+": one folder chooser at a time, starting in
+        the user's music folder. */
+    void chooseFolderToAdd();
+    bool isFolderChooserOpen() const noexcept { return activeFolderChooser != nullptr; }
+    /** Adds one watched folder and says how that went in the status line. */
+    void addFolder (const juce::File& folder);
+    /** Adds folders dropped on the window; a refusal by a busy or closed
+        library stops the batch. */
+    void onFoldersAdded (const juce::StringArray& paths);
+    /** The "+"/"-" buttons' enabled states and the "-" tooltip. */
+    void updateFolderButtons();
+    /** The watched roots' paths in the processor's order. */
+    juce::StringArray getWatchedRootPaths();
+    /** A folder selection in the tree; changes made before the first of
+        their messages is handled are applied once, the latest winning. */
+    void postFolderSelectionChanged (const FolderScope& selection, bool keepCollections);
+    /** Makes the selection the scope of the list, saves it and refreshes. */
+    void applyFolderSelection (const FolderScope& selection, bool keepCollections);
+    void hideSelectionHighlights();
+
+    // The window takes folders dragged onto it.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    SectionHeader& getFoldersHeader() noexcept { return foldersHeader; }
+    SectionHeader& getCollectionsHeader() noexcept { return collectionsHeader; }
+    SectionResizer& getSectionResizer() noexcept { return sectionResizer; }
+    VResizer& getLeftResizer() noexcept { return leftResizer; }
+    VResizer& getInspectorResizer() noexcept { return inspectorResizer; }
+    CountUpLabel& getLibraryCountLabel() noexcept { return libraryCountLabel; }
+    juce::TextButton& getAddFolderButton() noexcept { return addFolderButton; }
+    juce::TextButton& getRemoveFolderButton() noexcept { return removeFolderButton; }
+    juce::TextButton& getDeleteSmartCollectionButton() noexcept { return deleteSmartCollectionButton; }
+    FolderDropOverlay& getFolderDropOverlay() noexcept { return folderDropOverlay; }
+    SlidingSelectionHighlight& getCollectionsHighlight() noexcept { return collectionsHighlight; }
+    SlidingSelectionHighlight& getFolderTreeHighlight() noexcept { return folderTreeHighlight; }
+    /** Watched folders added by a window drop whose scan has not ended, by id. */
+    const std::map<juce::int64, juce::String>& getPendingImportFolders() const noexcept { return pendingImportFolders; }
+
+private:
+    void buildSidebarShell();
+    void layoutSidebar (int leftCol, int headerH, int restH);
+    void addFolderChooserDone (const juce::Array<juce::File>& results);
+    /** Opens one tab on the added folders, closing the previous add's tab
+        when the user left it untouched. */
+    void openAddedFolders (const std::vector<juce::int64>& ids);
+    bool isUntouchedAutoFolderTab (const TabState& tab) const;
+    void applyPostedFolderSelection (int generation);
+    /** The processor's addWatchedFolder, or the seam's: status and id. */
+    std::pair<int, juce::int64> addWatchedFolderToLibrary (const juce::File& folder);
+
+    SectionHeader collectionsHeader, foldersHeader;
+    SectionResizer sectionResizer;
+    VResizer leftResizer, inspectorResizer;
+    CountUpLabel libraryCountLabel;
+    SlidingSelectionHighlight collectionsHighlight, folderTreeHighlight;
+    LeftScrollWatcher leftScrollWatcher;
+    juce::TextButton addFolderButton { "+" }, removeFolderButton { "-" };
+    juce::TextButton newSmartCollectionButton { "+" }, deleteSmartCollectionButton { "-" };
+    FolderDropOverlay folderDropOverlay;
+    std::unique_ptr<juce::FileChooser> activeFolderChooser;
+    std::map<juce::int64, juce::String> pendingImportFolders;
+    std::weak_ptr<TabState> lastAutoFolderTab;
+    FolderScope lastAutoFolderScope;
+    FolderScope pendingFolderSelection;
+    int folderSelectionGeneration = 0;
+    bool keepCollectionsOnSelection = false;
+    int leftRailTopInset = 6;
+
+public:
     //==========================================================================
     // Update notice: shown over the window for a version the user has not
     // answered yet; "Not now" and "Download" both remember the version.

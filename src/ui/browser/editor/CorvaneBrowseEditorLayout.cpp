@@ -179,24 +179,26 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     const int drawerX = leftCol + bw;
     const int drawerW = juce::jmax (0, W - leftCol - bw);
 
-    // Left sidebar (its lists and tree are not built yet; the toggle is).
-    if (leftCollapsed)
-    {
-        leftCollapseButton.setBounds (leftCol / 2 - 9, headerH, 18, 18);
-    }
-    else
-    {
-        // The pinned chips row is at least 30 px high.
-        const int chipsH = juce::jmin (restH, 30);
-        leftCollapseButton.setBounds ((juce::jmin (24, leftCol) - 18) / 2, headerH + (juce::jmin (38, chipsH) - 18) / 2, 18, 18);
-    }
-
+    // Left sidebar: a rail when collapsed, else the chips row, then the
+    // Folders and Collections sections.
+    layoutSidebar (leftCol, headerH, restH);
     // Browser column.
     const int inspH = inspectorCollapsed ? 30 : 186;
     inspectorCollapseButton.setVisible (true);
     inspectorCollapseButton.setBounds (leftCol + 8, headerH + 6, 18, 18);
     if (leftCollapsed)
+    {
+        // The collapsed sidebar's toggle lines up with the inspector chevron
+        // and the rail's content starts 6 px below it.
         leftCollapseButton.setTopLeftPosition (leftCollapseButton.getX(), inspectorCollapseButton.getY());
+        const int inset = leftCollapseButton.getBottom() - headerH + 6;
+        if (inset != leftRailTopInset)
+        {
+            leftRailTopInset = inset;
+            if (leftRailView != nullptr)
+                leftRailView->repaint();
+        }
+    }
 
     int y = headerH + juce::jmin (inspH, juce::jmax (0, restH));
     const int columnBottom = headerH + juce::jmax (0, restH);
@@ -252,11 +254,15 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     toolHeaderCollapseButton.setVisible (! drawerCollapsed);
     toolHeaderCollapseButton.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX + 8, headerH + 6, 18, 18));
     juce::ignoreUnused (stripH);
+    inspectorResizer.setVisible (! drawerCollapsed);
+    inspectorResizer.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX - 3, headerH, 6, juce::jmax (0, restH)));
 
     // The toggles stay above whatever the panels put there.
     syncCollapseToggles();
     for (juce::Component* c : { (juce::Component*) &leftCollapseButton, (juce::Component*) &inspectorCollapseButton,
-                                (juce::Component*) &toolHeaderCollapseButton, (juce::Component*) &toolsCollapseButton })
+                                (juce::Component*) &toolHeaderCollapseButton, (juce::Component*) &toolsCollapseButton,
+                                (juce::Component*) &leftResizer, (juce::Component*) &sectionResizer,
+                                (juce::Component*) &inspectorResizer })
         c->toFront (false);
 
     // The areas a help overlay points at, before clamping to the window.
@@ -264,7 +270,110 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     leftArea = { 0, headerH, leftW, restH };
     browserArea = { leftW, headerH, bw, restH };
     drawerArea = { leftW + bw, headerH, juce::jmax (0, W - leftW - bw), restH };
-    sectionDividerY = -1;
+    sectionDividerY = sectionResizer.isVisible() && ! sectionResizer.getBounds().isEmpty()
+                          ? sectionResizer.getY() + sectionResizer.getHeight() / 2
+                          : -1;
+}
+
+void CorvaneBrowseEditor::layoutSidebar (int leftCol, int headerH, int restH)
+{
+    auto place = [] (juce::Component* c, juce::Rectangle<int> bounds, bool visible) {
+        if (c == nullptr)
+            return;
+        c->setBounds (visible ? bounds : juce::Rectangle<int>());
+        c->setVisible (visible);
+    };
+    juce::Component* const sectionParts[] = { &collectionsHeader, &foldersHeader, &addFolderButton, &removeFolderButton,
+                                              &newSmartCollectionButton, &deleteSmartCollectionButton };
+
+    if (leftCollapsed)
+    {
+        place (leftRailView, { 0, headerH, leftCol, juce::jmax (0, restH) }, true);
+        leftCollapseButton.setBounds (leftCol / 2 - 9, headerH, 18, 18);
+        for (auto* c : sectionParts)
+            place (c, {}, false);
+        place (collectionsListView, {}, false);
+        place (folderTreeView, {}, false);
+        place (&sectionResizer, {}, false);
+        place (&libraryCountLabel, {}, false);
+        place (&leftResizer, {}, false);
+        hideSelectionHighlights();
+        return;
+    }
+
+    place (leftRailView, {}, false);
+    for (auto* c : sectionParts)
+        c->setVisible (true);
+
+    // The pinned chips row is at least 30 px high.
+    const int chipsH = juce::jmin (juce::jmax (0, restH), 30);
+    leftCollapseButton.setBounds ((juce::jmin (24, leftCol) - 18) / 2, headerH + (juce::jmin (38, chipsH) - 18) / 2, 18, 18);
+    const int top = headerH + chipsH;
+    const int bottom = top + juce::jmax (0, restH - chipsH);
+    int y = top;
+    auto take = [&] (int n) {
+        const int slot = juce::jmin (n, juce::jmax (0, bottom - y));
+        y += slot;
+        return slot;
+    };
+
+    // Each header keeps 70 px at its right for its "+" and "-" in 32 px slots.
+    auto placeHeader = [&] (SectionHeader& header, int headerTop, int height, juce::Button& minus, juce::Button& plus) {
+        header.rightReserve = 70;
+        header.setBounds (0, headerTop, leftCol, height);
+        int freeW = leftCol;
+        const int s1 = juce::jmin (32, freeW);
+        freeW -= s1;
+        const int s2 = juce::jmin (32, freeW);
+        minus.setBounds (leftCol - s1 + 2, headerTop + 3, juce::jmax (0, s1 - 4), 22);
+        plus.setBounds (leftCol - s1 - s2 + 2, headerTop + 3, juce::jmax (0, s2 - 4), 22);
+    };
+    // The count label lies over the bottom of the folder tree's space.
+    auto placeTree = [&] (int treeTop, int treeH) {
+        const int countH = juce::jmin (24, treeH);
+        place (&libraryCountLabel, { 8, treeTop + treeH - countH, juce::jmax (0, leftCol - 16), countH }, true);
+        place (folderTreeView, { 0, treeTop, leftCol, treeH - countH }, true);
+    };
+
+    const int foldersTop = y;
+    const int foldersH = take (28);
+    placeHeader (foldersHeader, foldersTop, foldersH, removeFolderButton, addFolderButton);
+
+    if (! collectionsCollapsed && ! foldersCollapsed)
+    {
+        const int avail = juce::jmax (0, restH - chipsH - 86);
+        const int collH = avail * collectionsSplitPermille / 1000;
+        const int treeTop = y;
+        const int treeH = take (juce::jmax (0, avail - collH));
+        placeTree (treeTop, treeH);
+        const int barTop = y;
+        place (&sectionResizer, { 0, barTop, leftCol, take (6) }, true);
+        const int collTop = y;
+        placeHeader (collectionsHeader, collTop, take (28), deleteSmartCollectionButton, newSmartCollectionButton);
+        const int listTop = y;
+        place (collectionsListView, { 0, listTop, leftCol, take (bottom - y) }, true);
+    }
+    else if (collectionsCollapsed)
+    {
+        place (&sectionResizer, {}, false);
+        place (collectionsListView, {}, false);
+        const int collH = juce::jmin (28, juce::jmax (0, bottom - y));
+        placeHeader (collectionsHeader, bottom - collH, collH, deleteSmartCollectionButton, newSmartCollectionButton);
+        placeTree (y, juce::jmax (0, bottom - collH - y));
+    }
+    else
+    {
+        place (&sectionResizer, {}, false);
+        place (folderTreeView, {}, false);
+        place (&libraryCountLabel, {}, false);
+        const int collTop = y;
+        placeHeader (collectionsHeader, collTop, take (28), deleteSmartCollectionButton, newSmartCollectionButton);
+        const int listTop = y;
+        place (collectionsListView, { 0, listTop, leftCol, take (bottom - y) }, true);
+    }
+
+    place (&leftResizer, { leftCol - 3, headerH, 6, juce::jmax (0, restH) }, true);
+    hideSelectionHighlights();
 }
 
 void CorvaneBrowseEditor::syncCollapseToggles()

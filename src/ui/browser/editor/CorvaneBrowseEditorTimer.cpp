@@ -145,6 +145,9 @@ void CorvaneBrowseEditor::timerCallback()
 void CorvaneBrowseEditor::updateScanControls()
 {
     const bool busy = processor->library().isLibraryScanning() || isBackfillRunning (*processor);
+    // A scan's start and end, a tab switch and a closed chooser all change
+    // what the folder buttons allow.
+    updateFolderButtons();
     if (! busy)
     {
         if (scanCancelButton.isVisible())

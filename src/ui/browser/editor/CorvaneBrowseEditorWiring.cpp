@@ -31,6 +31,12 @@ void CorvaneBrowseEditor::toggleSectionCollapsed (bool collectionsSection)
     // The two sections are never shut together.
     if (clicked && other)
         other = false;
+    // The clicked chevron turns; the other one follows when it was reopened.
+    SectionHeader& clickedHeader = collectionsSection ? collectionsHeader : foldersHeader;
+    SectionHeader& otherHeader = collectionsSection ? foldersHeader : collectionsHeader;
+    clickedHeader.chevron.setOpen (clicked, true);
+    if (otherHeader.chevron.isOpen() != other || otherHeader.chevron.isAnimating())
+        otherHeader.chevron.setOpen (other, true);
     writeFlag (settings, "browseCollectionsCollapsed", collectionsCollapsed);
     writeFlag (settings, "browseFoldersCollapsed", foldersCollapsed);
     layoutStatusAndToolbars();

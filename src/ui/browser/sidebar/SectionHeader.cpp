@@ -1,0 +1,124 @@
+#include "ui/browser/sidebar/SectionHeader.h"
+
+#include <cmath>
+
+namespace
+{
+juce::Font monoFont (float height, int style)
+{
+    return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, style);
+}
+} // namespace
+
+SectionHeader::SectionHeader (Clock clock)
+    : chevron (*this), counter (260.0, std::move (clock))
+{
+    addChildComponent (actionButton);
+}
+
+SectionHeader::~SectionHeader()
+{
+    if (summaryTimer != nullptr)
+        summaryTimer->stopTimer();
+}
+
+bool SectionHeader::isCounting() const { return summaryTimer != nullptr && summaryTimer->isTimerRunning(); }
+
+void SectionHeader::setCount (int count, bool animate)
+{
+    switch (counter.set (count, countAnimated && animate))
+    {
+        case CountUpAnimation::Start::nothing:
+            return;
+        case CountUpAnimation::Start::running:
+            if (summaryTimer == nullptr)
+                summaryTimer = std::make_unique<SummaryTimer> (*this);
+            summaryTimer->startTimer (16);
+            return;
+        case CountUpAnimation::Start::jumped:
+            summary = juce::String (counter.shown);
+            if (summaryTimer != nullptr)
+                summaryTimer->stopTimer();
+            repaint();
+            return;
+    }
+}
+
+void SectionHeader::countStep()
+{
+    bool finished = false;
+    if (counter.step (finished))
+    {
+        summary = juce::String (counter.shown);
+        repaint();
+    }
+    if (finished && summaryTimer != nullptr)
+        summaryTimer->stopTimer();
+}
+
+void SectionHeader::resized()
+{
+    if (! actionButton.isVisible())
+        return;
+    int g = juce::jmax (getWidth(), 0);
+    if (rightReserve > 0)
+        g -= juce::jmin (g, rightReserve);
+    if (g < 62)
+    {
+        actionButton.setBounds ({});
+        return;
+    }
+    const int textW = (int) juce::Font (13.0f).getStringWidthFloat (actionButton.getButtonText());
+    const int l = juce::jlimit (62, juce::jmax (g - 30, 62), textW + 34);
+    const int m = juce::jmin (g, l);
+    actionButton.setBounds (g - m + 2, 3, juce::jmax (m - 4, 0), juce::jmax (getHeight() - 6, 0));
+}
+
+void SectionHeader::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    g.fillAll (juce::Colour (0xff141414));
+    g.setColour (juce::Colour (0xbf3a3a3a));
+    g.drawLine (0.0f, (float) h - 0.5f, (float) w, (float) h - 0.5f);
+
+    const int cw = juce::jmin (w, 18);
+    chevron.draw (g, juce::Rectangle<float> (4.0f, 5.0f, (float) juce::jmax (cw - 8, 0), (float) juce::jmax (h - 10, 0)),
+                  juce::Colour (0xff8a8a8a));
+    int r = w - cw;
+    const int buttonW = actionButton.isVisible() ? actionButton.getWidth() : 0;
+    int room = 0;
+    if (countAnimated && summary.isNotEmpty())
+    {
+        r -= juce::jmin (r, 6);
+        if (actionButton.isVisible())
+            r -= juce::jmin (r, juce::jmax (rightReserve, 4) + buttonW);
+        const auto font = monoFont (10.0f, juce::Font::plain);
+        const int sw = juce::jlimit (0, juce::jmax (r, 0), (int) std::lround (font.getStringWidthFloat (summary) + 10.0f));
+        g.setFont (font);
+        g.setColour (juce::Colour (0xb88a8a8a));
+        g.drawText (summary, cw + r - sw, 0, sw, h, juce::Justification::centredRight, false);
+        room = r - sw - juce::jmin (r - sw, 4);
+    }
+    else
+    {
+        room = juce::jmax (r, 0);
+        room -= juce::jmin (room, 6);
+        if (actionButton.isVisible())
+            room -= juce::jmin (room, juce::jmax (rightReserve, 4) + buttonW);
+        else if (rightReserve > 0)
+            room -= juce::jmin (room, rightReserve);
+    }
+    auto font = monoFont (12.0f, juce::Font::bold);
+    font.setExtraKerningFactor (0.08f);
+    g.setFont (font);
+    g.setColour (juce::Colour (0xeb8a8a8a));
+    g.drawText (title.toUpperCase(), cw, 0, juce::jmax (room, 0), h, juce::Justification::centredLeft, true);
+}
+
+void SectionHeader::mouseDown (const juce::MouseEvent& e)
+{
+    if (actionButton.isVisible() && actionButton.getBounds().contains (e.getEventRelativeTo (this).getPosition()))
+        return;
+    if (onClick)
+        onClick();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The header of a sidebar section (Collections, Folders): a chevron that
+// turns as the section opens, the upper-cased title, a count that counts up
+// to its new value at the right, and an optional action button ("Genres").
+// A press outside the visible action button calls onClick. Message thread only.
+
+#include "ui/browser/controls/AnimatedChevron.h"
+#include "ui/browser/sidebar/CountUpAnimation.h"
+#include "ui/widgets/controls/StyledButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class SectionHeader : public juce::Component
+{
+public:
+    using Clock = std::function<double()>;
+
+    /** `clock` gives milliseconds (JUCE's millisecond counter by default). */
+    explicit SectionHeader (Clock clock = {});
+    ~SectionHeader() override;
+
+    juce::String title;
+    juce::String summary;
+    std::function<void()> onClick;
+    StyledButton actionButton { "action", 2 };
+    /** Pixels kept free at the right edge (for buttons laid over the header). */
+    int rightReserve = 0;
+    bool countAnimated = true;
+    AnimatedChevron chevron;
+
+    void setCount (int count, bool animate);
+    int getShownCount() const noexcept { return counter.shown; }
+    bool isCounting() const;
+    /** One step of the count (the 16 ms timer's callback). */
+    void countStep();
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseEnter (const juce::MouseEvent&) override { chevron.setHovered (true); }
+    void mouseExit (const juce::MouseEvent&) override { chevron.setHovered (false); }
+    void mouseDown (const juce::MouseEvent&) override;
+
+private:
+    struct SummaryTimer : juce::Timer
+    {
+        explicit SummaryTimer (SectionHeader& h) : header (h) {}
+        void timerCallback() override { header.countStep(); }
+        SectionHeader& header;
+    };
+
+    CountUpAnimation counter;
+    std::unique_ptr<SummaryTimer> summaryTimer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionHeader)
+};

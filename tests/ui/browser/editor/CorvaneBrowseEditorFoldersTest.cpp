@@ -1,0 +1,309 @@
+// The sidebar shell of the browser window on a real processor in a temporary
+// home: adding watched folders (chooser texts, window drops, a batch the
+// library stops), the tab an add opens, the folder buttons and the layout
+// of the two sidebar sections.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/userdata/BrowseSettings.h"
+#include "library/database/rules/FlexibleCollection.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/library/MasterLibrary.h"
+#include "master/MasterUpdateCheck.h"
+#include "ui/browser/sidebar/FolderAddText.h"
+#include "ui/browser/tabs/TabState.h"
+#include "support/LocalHttpServer.h"
+#include "support/LogCapture.h"
+#include "support/MessagePump.h"
+#include "support/PumpUntil.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace browse_editor_folders_test
+{
+TEST (FolderAddText, EveryStatusAndBatchHasItsText)
+{
+    const std::pair<int, const char*> statuses[] = {
+        { 0, "Folder added." },
+        { 1, "This folder is already watched." },
+        { 2, "This folder is already inside a watched folder." },
+        { 3, "This folder contains an existing watched folder." },
+        { 4, "The folder could not be added." },
+        { 5, "The folder could not be added." },
+        { 6, "" },
+        { -1, "" },
+    };
+    for (const auto& [status, text] : statuses)
+        EXPECT_EQ (folderAddResultText (status), text) << status;
+
+    const struct
+    {
+        int added;
+        const char* failed;
+        const char* text;
+    } batches[] = {
+        { 0, "", "" },
+        { 1, "", "Folder added." },
+        { 3, "", "Folders added: 3" },
+        { 0, "/m/b", "The folder could not be added." },
+        { 2, "/m/Drum Loops", "Folders added: 2; could not add Drum Loops" },
+    };
+    for (const auto& b : batches)
+        EXPECT_EQ (foldersAddedNotice (b.added, b.failed), b.text) << b.added << " " << b.failed;
+}
+
+class BrowseEditorFolders : public ::testing::Test
+{
+protected:
+    BrowseEditorFolders()
+    {
+        seams.clockMs = [this] { return clock; };
+        seams.legacyConnectorInstalled = [] { return false; };
+        seams.legacyImportCandidate = [] { return false; };
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+        for (auto* name : { "a", "b", "c", "d" })
+            music.getChildFile (name).createDirectory();
+        music.getChildFile ("song.mid").create();
+    }
+
+    ~BrowseEditorFolders() override
+    {
+        editor.reset();
+        CorvaneBrowseEditor::setSeamsForNewEditors ({});
+        corvane::test::deliverPendingMessages();
+    }
+
+    void open()
+    {
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+    }
+
+    juce::String notice() const { return editor->getStatusPanel().getNoticeText(); }
+
+    juce::String path (const char* name) const { return music.getChildFile (name).getFullPathName(); }
+
+    corvane::test::ScopedTestHome home;
+    juce::File music = home.home().getChildFile ("Music");
+    std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
+    CorvaneBrowseEditor::Seams seams;
+    double clock = 1000.0;
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+};
+
+TEST_F (BrowseEditorFolders, ThreeFoldersDroppedOnTheWindowAreAddedInOneTab)
+{
+    open();
+    editor->setLeftCollapsed (true);
+    const int tabsBefore = editor->getNumTabs();
+    corvane::test::ScopedLogCapture log;
+
+    const juce::StringArray dragged { path ("a"), path ("song.mid"), path ("b"), path ("c") };
+    ASSERT_TRUE (editor->isInterestedInFileDrag (dragged));
+    EXPECT_FALSE (editor->isInterestedInFileDrag ({ path ("song.mid") })) << "a drag without folders is not the window's";
+    editor->fileDragEnter (dragged, 10, 10);
+    EXPECT_TRUE (editor->getFolderDropOverlay().isVisible());
+    EXPECT_EQ (editor->getFolderDropOverlay().getText(), "Drop 3 folders");
+    editor->filesDropped (dragged, 10, 10);
+
+    EXPECT_FALSE (editor->getFolderDropOverlay().isVisible());
+    EXPECT_EQ (log.count ("[WindowDrop] dropped accepted=3 folders=" + path ("a") + " | " + path ("b") + " | " + path ("c")), 1);
+    EXPECT_FALSE (editor->isLeftCollapsed()) << "the sidebar opens to show the new folders";
+    EXPECT_EQ (notice(), "Folders added: 3");
+    ASSERT_EQ (editor->getNumTabs(), tabsBefore + 1);
+    EXPECT_EQ (editor->getActiveTabIndex(), tabsBefore);
+    const auto watched = processor->library().getWatchedFolders();
+    ASSERT_EQ (watched.size(), 3u);
+    std::vector<juce::int64> ids;
+    for (const auto& w : watched)
+        ids.push_back (w.id);
+    EXPECT_EQ (editor->getFolderScope().folderIds, ids);
+    EXPECT_EQ (editor->getPendingImportFolders().size(), 3u);
+
+    // A later drop of a watched folder's child and a new folder adds the new
+    // one; the earlier add's tab, left untouched, gives way to the new tab.
+    editor->filesDropped ({ path ("a"), path ("d") }, 0, 0);
+    EXPECT_EQ (notice(), "Folder added.");
+    EXPECT_EQ (editor->getNumTabs(), tabsBefore + 1);
+    ASSERT_NE (editor->getTab (editor->getActiveTabIndex()), nullptr);
+    EXPECT_EQ (editor->getFolderScope().folderIds.size(), 1u);
+
+    editor->filesDropped ({ path ("a") }, 0, 0);
+    EXPECT_EQ (log.count ("[WindowDrop] dropped accepted=0 folders="), 1);
+    EXPECT_EQ (editor->getNumTabs(), tabsBefore + 1) << "nothing new, no tab";
+}
+
+TEST_F (BrowseEditorFolders, ABatchTheLibraryStopsSaysWhatWentInAndWhatDidNot)
+{
+    std::vector<juce::String> tried;
+    seams.addWatchedFolder = [&] (const juce::File& f) -> std::pair<int, juce::int64> {
+        tried.push_back (f.getFileName());
+        if (f.getFileName() == "b")
+            return { 5, 0 };
+        if (f.getFileName() == "c")
+            return { 1, 7 };   // already watched: skipped without a word
+        return { 0, (juce::int64) tried.size() };
+    };
+    open();
+    editor->onFoldersAdded ({ path ("c"), path ("a"), path ("b"), path ("d") });
+    EXPECT_EQ (tried, (std::vector<juce::String> { "c", "a", "b" })) << "the refusal stops the batch";
+    EXPECT_EQ (notice(), "Folders added: 1; could not add b");
+    EXPECT_EQ (editor->getFolderScope().folderIds, (std::vector<juce::int64> { 2 })) << "what went in still opens";
+
+    editor->addFolder (music.getChildFile ("c"));
+    EXPECT_EQ (notice(), "This folder is already watched.");
+}
+
+TEST_F (BrowseEditorFolders, TheFolderMinusCountsSelectedRootsOnly)
+{
+    open();
+    auto& minus = editor->getRemoveFolderButton();
+    EXPECT_TRUE (editor->getAddFolderButton().isEnabled());
+    EXPECT_FALSE (minus.isEnabled());
+
+    FolderScope subfolderOnly;
+    subfolderOnly.pathPrefixes = { path ("a") };
+    editor->applyFolderSelection (subfolderOnly, false);
+    EXPECT_FALSE (minus.isEnabled());
+
+    FolderScope two;
+    two.folderIds = { 1, 2 };
+    two.pathPrefixes = { path ("a") };
+    editor->applyFolderSelection (two, false);
+    // A running scan or backfill disables "-"; the start-up backfill ends first.
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        return ! processor->library().isLibraryScanning() && ! processor->library().getBackfillState()->running.load();
+    }));
+    editor->updateFolderButtons();
+    EXPECT_TRUE (minus.isEnabled());
+    EXPECT_EQ (minus.getTooltip(), "Remove the selected folders");
+    EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings()), juce::StringArray { path ("a") })
+        << "ids that name no watched folder save no path";
+
+    // Another tab brings its own scope; the timer's slow tick catches up.
+    editor->openFoldersInNewTab (subfolderOnly, "a");
+    for (int i = 0; i < 3; ++i)
+        editor->timerCallback();
+    EXPECT_FALSE (minus.isEnabled());
+    EXPECT_EQ (minus.getTooltip(), "Remove the selected folder");
+}
+
+TEST_F (BrowseEditorFolders, PlusTwiceOpensOneChooserAndDisablesItself)
+{
+    open();
+    auto& plus = editor->getAddFolderButton();
+    ASSERT_TRUE (plus.isEnabled());
+    auto& desktop = juce::Desktop::getInstance();
+    const int windowsBefore = desktop.getNumComponents();
+    plus.onClick();
+    ASSERT_TRUE (editor->isFolderChooserOpen());
+    EXPECT_FALSE (plus.isEnabled()) << "one chooser at a time";
+    const int windowsWithChooser = desktop.getNumComponents();
+    EXPECT_EQ (windowsWithChooser, windowsBefore + 1);
+    juce::Component::SafePointer<juce::Component> chooserWindow (desktop.getComponent (windowsWithChooser - 1));
+    editor->chooseFolderToAdd();
+    EXPECT_EQ (desktop.getNumComponents(), windowsWithChooser);
+    EXPECT_NE (chooserWindow.getComponent(), nullptr) << "the second press leaves the open chooser alone";
+    editor.reset(); // the window closes with its chooser open
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
+}
+
+TEST_F (BrowseEditorFolders, OnlyAUserSmartCollectionCanBeDeleted)
+{
+    FlexibleCollection mine, drums;
+    mine.id = "mine";
+    mine.name = "Mine";
+    drums.id = "drums"; // a built-in type's collection stays
+    drums.name = "Drums & Percussion";
+    auto& stored = processor->library().getFlexibleCollections();
+    stored[mine.id] = mine;
+    stored[drums.id] = drums;
+    open();
+    auto& minus = editor->getDeleteSmartCollectionButton();
+    const struct
+    {
+        ActiveCollection collection;
+        bool deletable;
+    } cases[] = {
+        { { ActiveCollection::all, {}, 0 }, false },
+        { { ActiveCollection::genre, "mine", 0 }, false },
+        { { ActiveCollection::flexible, "mine", 0 }, true },
+        { { ActiveCollection::flexible, "gone", 0 }, false },
+        { { ActiveCollection::flexible, "drums", 0 }, false },
+    };
+    for (const auto& c : cases)
+    {
+        editor->openCollectionInNewTab (c.collection);
+        editor->updateFolderButtons();
+        EXPECT_EQ (minus.isEnabled(), c.deletable) << c.collection.kind << " " << c.collection.param;
+    }
+}
+
+TEST_F (BrowseEditorFolders, SelectionChangesPostedTogetherApplyOnceWithTheLast)
+{
+    open();
+    FolderScope first, last;
+    first.pathPrefixes = { path ("a") };
+    last.pathPrefixes = { path ("b") };
+    editor->postFolderSelectionChanged (first, false);
+    editor->postFolderSelectionChanged (last, true);
+    EXPECT_TRUE (editor->getFolderScope().isEmpty()) << "nothing applies before the message is handled";
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (editor->getFolderScope().pathPrefixes, last.pathPrefixes);
+}
+
+struct Slot : juce::Component
+{
+};
+
+TEST_F (BrowseEditorFolders, SidebarSectionsShareTheHeightAndTheRailStartsBelowItsToggle)
+{
+    open();
+    Slot tree, list, rail;
+    editor->folderTreeView = &tree;
+    editor->collectionsListView = &list;
+    editor->leftRailView = &rail;
+    editor->layoutStatusAndToolbars();
+
+    // The default 880 x 620: header 50, status 22, chips 30 -> sections from y 80 to 598.
+    const auto& folders = editor->getFoldersHeader();
+    const auto& collections = editor->getCollectionsHeader();
+    EXPECT_EQ (folders.getBounds(), juce::Rectangle<int> (0, 80, 184, 28));
+    // avail = 518 - 86 = 432; collections 40 % = 172; the tree 260 with the count over its bottom 24 px.
+    EXPECT_EQ (tree.getBounds(), juce::Rectangle<int> (0, 108, 184, 236));
+    EXPECT_EQ (editor->getLibraryCountLabel().getBounds(), juce::Rectangle<int> (8, 344, 168, 24));
+    EXPECT_EQ (editor->getSectionResizer().getBounds(), juce::Rectangle<int> (0, 368, 184, 6));
+    EXPECT_EQ (collections.getBounds(), juce::Rectangle<int> (0, 374, 184, 28));
+    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 402, 184, 196));
+    EXPECT_EQ (editor->getAddFolderButton().getBounds(), juce::Rectangle<int> (122, 83, 28, 22));
+    EXPECT_EQ (editor->getRemoveFolderButton().getBounds(), juce::Rectangle<int> (154, 83, 28, 22));
+    EXPECT_EQ (editor->getLeftResizer().getBounds(), juce::Rectangle<int> (181, 50, 6, 548));
+    EXPECT_FALSE (rail.isVisible());
+
+    editor->toggleSectionCollapsed (true);
+    EXPECT_FALSE (list.isVisible());
+    EXPECT_FALSE (editor->getSectionResizer().isVisible());
+    EXPECT_EQ (collections.getBounds(), juce::Rectangle<int> (0, 570, 184, 28)) << "a shut Collections section sits at the bottom";
+    EXPECT_EQ (tree.getBounds(), juce::Rectangle<int> (0, 108, 184, 438));
+    EXPECT_TRUE (collections.chevron.isOpen()) << "the chevron turns to the collapsed state";
+
+    editor->toggleSectionCollapsed (false); // folders shut: collections reopen
+    EXPECT_FALSE (tree.isVisible());
+    EXPECT_FALSE (editor->getLibraryCountLabel().isVisible());
+    EXPECT_TRUE (list.isVisible());
+    EXPECT_EQ (collections.getBounds(), juce::Rectangle<int> (0, 108, 184, 28));
+    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 136, 184, 462));
+    EXPECT_FALSE (collections.chevron.isOpen());
+
+    editor->setLeftCollapsed (true);
+    EXPECT_TRUE (rail.isVisible());
+    EXPECT_EQ (rail.getBounds(), juce::Rectangle<int> (0, 50, 30, 548));
+    EXPECT_FALSE (folders.isVisible());
+    EXPECT_FALSE (editor->getLeftResizer().isVisible());
+    EXPECT_EQ (editor->getLeftRailTopInset(), 30) << "6 px below the toggle, which lines up with the inspector chevron (y 56)";
+    editor->folderTreeView = editor->collectionsListView = editor->leftRailView = nullptr;
+}
+} // namespace browse_editor_folders_test
