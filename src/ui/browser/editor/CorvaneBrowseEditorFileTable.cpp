@@ -474,7 +474,7 @@ void CorvaneBrowseEditor::handlePassSlow (TabState& tab)
     if (! isActiveTab (tab) || centerTab != 0)
         return;
     foregroundListActivityTime = nowMs();
-    // The collection counts would give way here; they come with the sidebar.
+    yieldCollectionCounts();
     if (fileTableModel == nullptr || fileTableModel->getNumRows() == 0)
     {
         loadingLabel.setVisible (true);
