@@ -25,6 +25,23 @@
 namespace
 {
 juce::String flag01 (bool b) { return b ? "1" : "0"; }
+
+/** Posts steps to the editor from a worker thread. Made on the message
+    thread: the worker only copies the safe pointer, never makes one. */
+struct EditorPoster
+{
+    juce::Component::SafePointer<CorvaneBrowseEditor> editor;
+    EditorDestroyedFlag flag;
+
+    template <typename Step>
+    void operator() (Step step) const
+    {
+        juce::MessageManager::callAsync ([editor = editor, flag = flag, step = std::move (step)]() mutable {
+            if (flag != nullptr && ! flag->load() && editor != nullptr)
+                step (*editor);
+        });
+    }
+};
 } // namespace
 
 //==============================================================================
@@ -173,7 +190,7 @@ void CorvaneBrowseEditor::startCollectionCountPass (const CollectionCountNeeds& 
 
     const auto libraryPath = processor->library().getLibraryDatabaseFile().getFullPathName();
     CountPassSink sink;
-    const auto post = [this, flag = destroyedFlag] (auto step) { postToEditorIfAlive (*this, flag, std::move (step)); };
+    const EditorPoster post { this, destroyedFlag };
     sink.staticAndKeyGenre = [post, generation] (StaticAndKeyGenreCounts r) {
         post ([generation, r = std::move (r)] (CorvaneBrowseEditor& e) { e.applyStaticAndKeyGenreCounts (generation, r); });
     };
@@ -355,10 +372,10 @@ void CorvaneBrowseEditor::requestFolderCounts (const juce::StringArray& paths)
         return;
 
     const auto generation = treeGeneration.load();
-    folderRecountPool->addJob ([this, flag = destroyedFlag, cancel = folderCountCancelFlag, generation, wanted,
+    folderRecountPool->addJob ([post = EditorPoster { this, destroyedFlag }, cancel = folderCountCancelFlag, generation, wanted,
                                 libraryPath = processor->library().getLibraryDatabaseFile().getFullPathName()] {
         auto result = runFolderRecount (libraryPath, wanted, cancel);
-        postToEditorIfAlive (*this, flag, [generation, wanted, result = std::move (result)] (CorvaneBrowseEditor& e) {
+        post ([generation, wanted, result = std::move (result)] (CorvaneBrowseEditor& e) {
             e.applyFolderCounts (generation, wanted, result);
         });
     });
@@ -406,10 +423,10 @@ void CorvaneBrowseEditor::runMembershipBuild()
         CorvaneLog::log ("membership build: start (ref " + juce::String (request.collectionRef) + ")");
 
         MembershipBuildAsk ask { request.collectionRef, request.collection, request.key };
-        membershipPool->addJob ([this, flag = destroyedFlag, cancel = membershipCancelFlag, ask = std::move (ask),
-                                 libraryPath = library.getLibraryDatabaseFile().getFullPathName()] {
+        membershipPool->addJob ([post = EditorPoster { this, destroyedFlag }, cancel = membershipCancelFlag,
+                                 ask = std::move (ask), libraryPath = library.getLibraryDatabaseFile().getFullPathName()] {
             const bool ok = runMembershipBuildJob (libraryPath, ask, cancel);
-            postToEditorIfAlive (*this, flag, [ok, ask] (CorvaneBrowseEditor& e) {
+            post ([ok, ask] (CorvaneBrowseEditor& e) {
                 e.onMembershipBuildDone (ok, ask.collectionRef, ask.signature, ask.collection.id);
             });
         });

@@ -31,7 +31,9 @@ using corvane::test::pumpUntil;
 
 juce::String libraryPath() { return getLibraryDatabaseFile (getAppDataRoot()).getFullPathName(); }
 
-/** `count` files below /lib/f1, `basses` of them classified as bass. */
+/** `count` files below /lib/f1, `basses` of them classified as bass; their
+    genre and time signature are filled, so the start-up backfill has
+    nothing to read. */
 void makeLibrary (int count, int basses = 0)
 {
     CorvaneDatabase db;
@@ -40,9 +42,10 @@ void makeLibrary (int count, int basses = 0)
         const auto sql = "INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order) "
                          "VALUES (1, '/lib/f1', 'f1', 0, 1);"
                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + juce::String (count) + ") "
-                         "INSERT INTO midi_files (file_name, file_path, watched_folder_id, date_added, midi_classification) "
+                         "INSERT INTO midi_files (file_name, file_path, watched_folder_id, date_added, midi_classification, "
+                         "genre, time_signature) "
                          "SELECT 'f' || i || '.mid', '/lib/f1/f' || i || '.mid', 1, 0, CASE WHEN i <= " + juce::String (basses)
-                         + " THEN 'bass' END FROM n;";
+                         + " THEN 'bass' END, '', '4/4' FROM n;";
         char* error = nullptr;
         EXPECT_EQ (sqlite3_exec (c, sql.toRawUTF8(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
         sqlite3_free (error);
