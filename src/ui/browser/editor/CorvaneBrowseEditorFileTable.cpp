@@ -506,6 +506,9 @@ void CorvaneBrowseEditor::queueMembershipBuild (juce::int64 collectionRef, const
     JUCE_ASSERT_MESSAGE_THREAD
     if (collectionRef <= 0 || key.isEmpty())
         return;
+    // The build in progress already makes this membership.
+    if (membershipBuildRunning && collectionRef == runningBuildRef && key == runningBuildSignature)
+        return;
     membershipBuildQueue.push ({ collectionRef, collection, key }, toFront);
     runMembershipBuild();
 }

@@ -200,3 +200,30 @@ TEST_F (CollectionCountsWindow, ASmartCollectionThatNeedsItsMembershipListsItsFi
                                                       processor->library().getLastLibraryContentSeq(), basses.id, *stored)),
                4);
 }
+
+TEST_F (CollectionCountsWindow, ARequestForTheBuildInProgressIsNotQueuedAgain)
+{
+    openLibrary (20, 4);
+    FlexibleCollection basses;
+    basses.id = "basses";
+    basses.use_search_terms = false;
+    basses.ai_classification_types.add ("bass");
+    auto& library = processor->library();
+    library.getFlexibleCollections()[basses.id] = basses;
+    openWindow();
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->isFileListBusy(); }));
+
+    // The build's job waits behind this one, so it stays in progress.
+    juce::WaitableEvent release;
+    editor->getPool (CorvaneBrowseEditor::Pool::membership).addJob ([&] { release.wait (60000); });
+    const auto* stored = library.getFlexibleCollection (basses.id);
+    const auto signature = makeFlexibleCollectionSignature (library.getLastLibraryContentSeq(), basses.id, *stored);
+    editor->queueMembershipBuild (5, *stored, signature, false);
+    ASSERT_TRUE (editor->isMembershipBuildRunning());
+
+    editor->queueMembershipBuild (5, *stored, signature, true);
+    EXPECT_TRUE (editor->getMembershipBuildQueue().isEmpty());
+    editor->queueMembershipBuild (5, *stored, signature + "x", false);
+    EXPECT_EQ (editor->getMembershipBuildQueue().size(), 1u) << "another signature is another build";
+    release.signal();
+}
