@@ -80,6 +80,9 @@ public:
     bool isOpen() const noexcept { return libraryDb != nullptr && libraryDb->isOpen(); }
     bool isDatabaseReady() const;
     bool isLibraryScanning() const;
+    /** Wall-clock milliseconds of the last scan progress or completion; 0 before any. */
+    juce::int64 getLastScanActivityMs() const noexcept { return lastScanProgressMs.load(); }
+    void setLastScanActivityForTesting (juce::int64 wallMs) noexcept { lastScanProgressMs.store (wallMs); }
     int getFileRating (juce::int64 dbId);
     CorvaneDatabase::FileRecord getLibraryFileById (juce::int64 dbId);
     juce::StringArray getDistinctTimeSignatures();

@@ -173,6 +173,12 @@ void CorvaneBrowseEditor::buildImportAndPrompts()
     libraryBarrier.setQueryService (queryPools->getPassPool(), queryPools->getPagePool(),
                                     [this] { queryPools->closePageConnection(); });
     libraryBarrier.setQueryEngineResume ([this] { resumeQueryEngines(); });
+    // Counting that waited for the foreground starts afresh on the new file.
+    libraryBarrier.setClearDeferredCountRequests ([this] {
+        countPassDeferred = countPassRerun = membershipBuildDeferred = false;
+    });
+    collectionCountsOn = BrowseSettings::getBrowseShowCollectionCounts (settings);
+    folderCountsOn = BrowseSettings::getShowSubfolderCounts (settings);
 
     importOverlay = std::make_unique<WindowImportOverlay> (*this);
     windowDialogs = std::make_unique<WindowDialogs> (*this);
@@ -650,8 +656,6 @@ void CorvaneBrowseEditor::confirmLegacyReimport() { legacyImport->confirmLegacyR
 void CorvaneBrowseEditor::onRecentCollectionChanged() { notificationCallbacks->onRecentCollectionChanged(); }
 
 void CorvaneBrowseEditor::requestGalaxyReload() { notificationCallbacks->requestGalaxyReload(); }
-
-bool CorvaneBrowseEditor::isScanActiveOrSettling() const { return processor->library().isLibraryScanning(); }
 
 //==============================================================================
 void CorvaneBrowseEditor::showUpdateNotice (const juce::String& version)

@@ -53,6 +53,9 @@
 #include "ui/browser/search/RecentSearchesButton.h"
 #include "ui/browser/search/SearchBox.h"
 #include "ui/browser/search/SearchClearLnF.h"
+#include "ui/folders/counts/CollectionCountCache.h"
+#include "ui/folders/counts/CountForeground.h"
+#include "ui/folders/counts/CountWorkers.h"
 #include "ui/services/EditorLegacyImport.h"
 #include "ui/services/EditorLibraryBarrier.h"
 #include "ui/services/EditorNotificationCallbacks.h"
@@ -70,6 +73,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -702,11 +706,11 @@ private:
     void clearPendingUpdateVersion() override;
     void closeUpdateNotice() override;
     void bumpRecentGeneration() override { ++recentGeneration; }
-    void eraseCollectionCount (const juce::String&) override {}
-    void invalidateCollectionCounts() override {}
+    void eraseCollectionCount (const juce::String& key) override;
+    void invalidateCollectionCounts() override;
     void removeCachedQueryResults (const std::function<bool (const juce::String&)>& predicate) override;
-    bool areCollectionCountsEnabled() const override { return false; }
-    void refreshCollectionCounts() override {}
+    bool areCollectionCountsEnabled() const override { return collectionCountsOn; }
+    void refreshCollectionCounts() override;
     bool isRecentSelected() const override;
     void clearGalaxyLoaded() override { galaxyLoaded = false; }
     std::atomic<juce::int64>& getGalaxyLoadGeneration() override { return galaxyLoadGeneration; }
@@ -811,9 +815,9 @@ private:
     std::shared_ptr<std::atomic<bool>> workerCancelFlag;
     std::unique_ptr<juce::ThreadPool> folderCountPool, membershipPool;
     MembershipBuildQueue membershipBuildQueue;
-    /** Takes the queue's requests one by one; the builds come with the
-        collections sidebar, so until then the requests stay queued. */
-    void runMembershipBuild() {}
+    /** Starts the next queued build unless one runs or the foreground is
+        busy (then it is deferred); stale requests are dropped on the way. */
+    void runMembershipBuild();
     std::shared_ptr<std::atomic<bool>> membershipCancelFlag, countCancelFlag;
     EditorDestroyedFlag destroyedFlag;
     std::unique_ptr<juce::ThreadPool> legacyImportPool, folderRecountPool;
@@ -878,6 +882,66 @@ private:
     bool ownsStartupPromptFlag = false;
     std::unique_ptr<StartupPromptQueue> startupPromptQueue;
     std::unique_ptr<StartupPromptPages> startupPages;
+
+    // Collection and folder counts (CorvaneBrowseEditorCounts.cpp).
+public:
+    /** The count a collection row shows; none while it is being counted,
+        unknown or counting is off (the row then shows no count or "..."). */
+    std::optional<int> collectionCountFor (const juce::String& key) const;
+    /** Files under the folder (its whole subtree); -1 while unknown. */
+    int folderCountFor (const juce::String& path) const;
+    /** Counts the shown folders that are neither counted nor asked for yet. */
+    void requestFolderCounts (const juce::StringArray& paths);
+    /** A file's rating or a batch of file updates was stored: the static
+        group (Favorites, Unrated, ...) is counted again. */
+    void onFileEditStored();
+    /** The Smart Collections group was expanded or collapsed. */
+    void setFlexibleGroupExpanded (bool expanded);
+    /** Counting and membership builds switched off (settings, the prompt). */
+    void stopCollectionCounts();
+    /** The file list read slowly: a running pass gives way. */
+    void yieldCollectionCounts();
+    /** The timer's step: deferred counting and builds resume once the
+        foreground has been idle for a while. */
+    void resumeDeferredCountWork();
+    bool isFileListBusy() const;
+    bool isCountPassRunning() const noexcept { return countPassRunning; }
+    bool isCountPassDeferred() const noexcept { return countPassDeferred; }
+    bool isMembershipBuildRunning() const noexcept { return membershipBuildRunning; }
+    const CollectionCountCache& getCollectionCountCache() const noexcept { return countCache; }
+
+private:
+    CountForeground::Snapshot takeForegroundSnapshot() const;
+    CollectionCountNeeds currentCountStamp() const;
+    std::vector<FlexibleCollection> enabledFlexibleCollections() const;
+    juce::StringArray enabledGenreNames() const;
+    void startCollectionCountPass (const CollectionCountNeeds& needs);
+    void applyStaticAndKeyGenreCounts (juce::int32 generation, const StaticAndKeyGenreCounts& result);
+    void applyFlexibleCollectionCount (juce::int32 generation, const juce::String& id, juce::int32 count,
+                                       juce::int32 changeCounter, const juce::String& signature);
+    void applyFlexibleCollectionCounts (juce::int32 generation, const FlexibleCollectionCounts& result);
+    void queueMembershipBuildRequests (juce::int32 generation, const std::vector<MembershipBuildAsk>& asks);
+    void onCollectionCountPassFinished();
+    void offerLargeLibraryPrompt();
+    void applyFolderCounts (juce::int32 generation, const juce::StringArray& paths, const FolderCountResult& result);
+    void onMembershipBuildDone (bool ok, juce::int64 collectionRef, const juce::String& signature, const juce::String& id);
+    /** The list and tree paint their counts from here once they are built. */
+    void onCountsChanged() {}
+
+    bool collectionCountsOn = false, folderCountsOn = false;
+    CollectionCountCache countCache;
+    juce::int32 fileEditGeneration = 0;
+    bool flexibleGroupExpanded = false;
+    double flexibleExpandClickTime = 0.0;
+    std::atomic<juce::int32> countPassGeneration { 0 };
+    bool countPassRunning = false, countPassRerun = false, countPassDeferred = false;
+    CollectionCountNeeds runningPass;
+    std::map<juce::String, int> rootFileCounts;
+    std::set<juce::String> pendingFolderCounts;
+    std::atomic<juce::int32> treeGeneration { 0 };
+    bool membershipBuildRunning = false, membershipBuildDeferred = false;
+    juce::int64 runningBuildRef = 0;
+    juce::String runningBuildSignature;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneBrowseEditor)
 };

@@ -474,7 +474,7 @@ void CorvaneBrowseEditor::handlePassSlow (TabState& tab)
     if (! isActiveTab (tab) || centerTab != 0)
         return;
     foregroundListActivityTime = nowMs();
-    // The collection counts would give way here; they come with the sidebar.
+    yieldCollectionCounts();
     if (fileTableModel == nullptr || fileTableModel->getNumRows() == 0)
     {
         loadingLabel.setVisible (true);
@@ -505,6 +505,9 @@ void CorvaneBrowseEditor::queueMembershipBuild (juce::int64 collectionRef, const
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (collectionRef <= 0 || key.isEmpty())
+        return;
+    // The build in progress already makes this membership.
+    if (membershipBuildRunning && collectionRef == runningBuildRef && key == runningBuildSignature)
         return;
     membershipBuildQueue.push ({ collectionRef, collection, key }, toFront);
     runMembershipBuild();

@@ -100,7 +100,12 @@ void CorvaneBrowseEditor::timerCallback()
     {
         processor->library().refreshLibraryContentSeq();
         resetBackgroundTabs();
+        refreshCollectionCounts();
     }
+
+    // Counting and membership builds put off for the foreground resume
+    // once it has been idle for a while.
+    resumeDeferredCountWork();
 
     // Remote groove and key-shift edits: the panels that reload on them come
     // later, so a change is only taken as seen.

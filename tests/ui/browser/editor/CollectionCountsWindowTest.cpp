@@ -1,0 +1,229 @@
+// The window's collection counts over a real library in a temporary data
+// root: the one-time large-library prompt, a rating that recounts only the
+// static group, deferral while a scan settles, and membership builds that
+// drop stale requests and refresh the list of the collection they built.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "library/database/rules/FlexibleCollectionSignature.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/MasterUpdateCheck.h"
+#include "master/library/MasterLibrary.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
+#include "ui/browser/filelist/FileTableModel.h"
+#include "ui/widgets/overlays/CorvaneMessageDialog.h"
+
+#include "support/LocalHttpServer.h"
+#include "support/LogCapture.h"
+#include "support/PumpUntil.h"
+#include "support/TestEnvironment.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using corvane::test::pumpUntil;
+
+juce::String libraryPath() { return getLibraryDatabaseFile (getAppDataRoot()).getFullPathName(); }
+
+/** `count` files below /lib/f1, `basses` of them classified as bass; their
+    genre and time signature are filled, so the start-up backfill has
+    nothing to read. */
+void makeLibrary (int count, int basses = 0)
+{
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (libraryPath()));
+    db.withConnection ([&] (sqlite3* c) {
+        const auto sql = "INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order) "
+                         "VALUES (1, '/lib/f1', 'f1', 0, 1);"
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + juce::String (count) + ") "
+                         "INSERT INTO midi_files (file_name, file_path, watched_folder_id, date_added, midi_classification, "
+                         "genre, time_signature) "
+                         "SELECT 'f' || i || '.mid', '/lib/f1/f' || i || '.mid', 1, 0, CASE WHEN i <= " + juce::String (basses)
+                         + " THEN 'bass' END, '', '4/4' FROM n;";
+        char* error = nullptr;
+        EXPECT_EQ (sqlite3_exec (c, sql.toRawUTF8(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free (error);
+    });
+}
+
+int openDialogs (juce::Component& window)
+{
+    int n = 0;
+    for (auto* child : window.getChildren())
+        if (auto* dialog = dynamic_cast<CorvaneMessageDialog*> (child))
+            n += dialog->getMessageLabel().getText().contains ("Counting files for collections") ? 1 : 0;
+    return n;
+}
+
+class CollectionCountsWindow : public ::testing::Test
+{
+protected:
+    void openLibrary (int files, int basses = 0)
+    {
+        CorvaneLog::ensureLogger();
+        makeLibrary (files, basses);
+        processor = std::make_unique<CorvaneMasterProcessor>();
+        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/v.json"));
+        processor->library().initLibraryDatabase();
+        EXPECT_TRUE (pumpUntil ([&] { return startupLog.count ("backfill: done") == 1; }, 120000));
+        corvane::test::deliverPendingMessages();
+    }
+
+    ~CollectionCountsWindow() override
+    {
+        editor.reset();
+        corvane::test::deliverPendingMessages();
+    }
+
+    void openWindow() { editor = std::make_unique<CorvaneBrowseEditor> (*processor); }
+
+    bool waitForStaticCounts()
+    {
+        return pumpUntil ([&] {
+            return editor->getCollectionCountCache().isValid (CollectionCountCache::Group::staticGroup)
+                && ! editor->isCountPassRunning();
+        }, 60000);
+    }
+
+    corvane::test::ScopedTestHome home;
+    CorvaneSettings settings;
+    corvane::test::ScopedLogCapture startupLog;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+};
+} // namespace
+
+TEST_F (CollectionCountsWindow, ALibraryAbove500000FilesOffersToSwitchCountingOffOnce)
+{
+    // 500,000 files offer nothing (the threshold's own test); a library just
+    // above it is slow to build, so the window sees only that one.
+    openLibrary (500001);
+    openWindow();
+
+    editor->setFlexibleGroupExpanded (true);
+    ASSERT_TRUE (waitForStaticCounts());
+    EXPECT_EQ (editor->collectionCountFor ("static:all"), 500001);
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (openDialogs (*editor), 1);
+    EXPECT_TRUE (BrowseSettings::getLargeLibraryCountTipShown (settings));
+
+    // Counted again (a rating): the prompt is not offered a second time.
+    corvane::test::ScopedLogCapture log;
+    editor->onFileEditStored();
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("collection counts: pass done") == 1; }, 60000));
+    ASSERT_TRUE (waitForStaticCounts());
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (openDialogs (*editor), 1);
+}
+
+TEST_F (CollectionCountsWindow, RatingAFileRecountsOnlyTheStaticGroup)
+{
+    openLibrary (30);
+    openWindow();
+    editor->setFlexibleGroupExpanded (false);
+    corvane::test::ScopedLogCapture log;
+    editor->onFileEditStored();   // nothing counted yet: all groups but the collapsed smart one
+    ASSERT_TRUE (waitForStaticCounts());
+    EXPECT_EQ (log.count ("collection counts: pass start (gen 1, static 1, keyGenre 1, flexible 0)"), 1);
+    EXPECT_EQ (editor->collectionCountFor ("static:all"), 30);
+
+    editor->onFileEditStored();
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("collection counts: pass done (gen 2)") == 1; }, 60000));
+    EXPECT_EQ (log.count ("collection counts: pass start (gen 2, static 1, keyGenre 0, flexible 0)"), 1);
+    EXPECT_EQ (log.count ("collection counts: key+genre "), 1) << "keys and genres were counted once";
+}
+
+TEST_F (CollectionCountsWindow, CountingWaitsWhileAScanSettlesAndAStaleQueuedBuildIsDropped)
+{
+    openLibrary (20, 4);
+    FlexibleCollection basses;
+    basses.id = "basses";
+    basses.use_search_terms = false;
+    basses.ai_classification_types.add ("bass");
+    processor->library().getFlexibleCollections()[basses.id] = basses;
+    openWindow();
+
+    corvane::test::ScopedLogCapture log;
+    processor->library().setLastScanActivityForTesting (juce::Time::currentTimeMillis());
+    editor->onFileEditStored();
+    EXPECT_EQ (log.count ("collection counts: refresh DEFERRED (scan active/settling)"), 1);
+    EXPECT_TRUE (editor->isCountPassDeferred());
+
+    // A request made for an older library content is dropped when its turn comes.
+    processor->library().setLastScanActivityForTesting (0);
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->isCountPassDeferred() && editor->isFileListBusy() == false; }, 60000));
+    editor->queueMembershipBuild (99, basses, "signature of an older library", false);
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("membership build: dropped stale queued build (ref 99)") == 1; }, 60000));
+}
+
+TEST_F (CollectionCountsWindow, ASmartCollectionThatNeedsItsMembershipListsItsFilesAfterTheBuild)
+{
+    openLibrary (20, 4);
+    FlexibleCollection basses;
+    basses.id = "basses";
+    basses.use_search_terms = false;
+    basses.ai_classification_types.add ("bass");
+    processor->library().getFlexibleCollections()[basses.id] = basses;
+    openWindow();
+
+    // Counting the expanded smart collections finds the memberships missing
+    // and asks for their builds, which run one after another.
+    corvane::test::ScopedLogCapture log;
+    editor->setFlexibleGroupExpanded (true);
+    ASSERT_TRUE (pumpUntil ([&] {
+        return log.count ("membership build: done (ref ") > 0 && editor->getMembershipBuildQueue().isEmpty()
+            && ! editor->isMembershipBuildRunning();
+    }, 60000));
+
+    corvane::test::ScopedLogCapture listLog;
+    ActiveCollection chosen;
+    chosen.kind = ActiveCollection::flexible;
+    chosen.param = basses.id;
+    editor->openCollectionInNewTab (chosen);
+    ASSERT_TRUE (pumpUntil ([&] {
+        auto* model = editor->getActiveModel();
+        return model != nullptr && model->totalRows == 4 && ! editor->getActiveEngine()->isRunning();
+    }, 60000));
+    EXPECT_EQ (listLog.count ("membership MISS"), 0) << "the stored membership answers the list";
+
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (libraryPath()));
+    const auto stored = processor->library().getFlexibleCollection (basses.id);
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (db.countMembershipDirect (*stored, makeFlexibleCollectionSignature (
+                                                      processor->library().getLastLibraryContentSeq(), basses.id, *stored)),
+               4);
+}
+
+TEST_F (CollectionCountsWindow, ARequestForTheBuildInProgressIsNotQueuedAgain)
+{
+    openLibrary (20, 4);
+    FlexibleCollection basses;
+    basses.id = "basses";
+    basses.use_search_terms = false;
+    basses.ai_classification_types.add ("bass");
+    auto& library = processor->library();
+    library.getFlexibleCollections()[basses.id] = basses;
+    openWindow();
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->isFileListBusy(); }));
+
+    // The build's job waits behind this one, so it stays in progress.
+    juce::WaitableEvent release;
+    editor->getPool (CorvaneBrowseEditor::Pool::membership).addJob ([&] { release.wait (60000); });
+    const auto* stored = library.getFlexibleCollection (basses.id);
+    const auto signature = makeFlexibleCollectionSignature (library.getLastLibraryContentSeq(), basses.id, *stored);
+    editor->queueMembershipBuild (5, *stored, signature, false);
+    ASSERT_TRUE (editor->isMembershipBuildRunning());
+
+    editor->queueMembershipBuild (5, *stored, signature, true);
+    EXPECT_TRUE (editor->getMembershipBuildQueue().isEmpty());
+    editor->queueMembershipBuild (5, *stored, signature + "x", false);
+    EXPECT_EQ (editor->getMembershipBuildQueue().size(), 1u) << "another signature is another build";
+    release.signal();
+}
