@@ -5,7 +5,7 @@
 //==============================================================================
 struct RootPresenceCheck::State
 {
-    std::shared_ptr<FolderLister> lister;
+    std::shared_ptr<ChildFolderLister> lister;
     ResultHandler onResult;
     int timeoutMs = 10000;
     juce::int64 token = 0;
@@ -32,7 +32,7 @@ struct RootPresenceCheck::State
 };
 
 RootPresenceCheck::RootPresenceCheck (std::shared_ptr<FolderProbePool> probePool,
-                                      std::shared_ptr<FolderLister> lister,
+                                      std::shared_ptr<ChildFolderLister> lister,
                                       ResultHandler onResult,
                                       int timeoutMs)
     : pool (std::move (probePool)), state (std::make_shared<State>())
@@ -95,7 +95,7 @@ ProbeStart RootPresenceCheck::start (const std::vector<PresenceEntry>& roots, co
 //==============================================================================
 struct NetworkFolderProbe::State
 {
-    std::shared_ptr<FolderLister> lister;
+    std::shared_ptr<ChildFolderLister> lister;
     ResultHandler onResult;
     int timeoutMs = 10000;
     int reconnectDelayMs = 5000;
@@ -120,7 +120,7 @@ struct NetworkFolderProbe::State
 };
 
 NetworkFolderProbe::NetworkFolderProbe (std::shared_ptr<FolderProbePool> probePool,
-                                        std::shared_ptr<FolderLister> lister,
+                                        std::shared_ptr<ChildFolderLister> lister,
                                         ResultHandler onResult,
                                         int timeoutMs,
                                         int reconnectDelayMs)

@@ -10,7 +10,7 @@
 // destruction makes every pending result and delayed call a no-op.
 // Message thread only, except the job bodies.
 
-#include "ui/folders/probes/FolderLister.h"
+#include "ui/folders/probes/ChildFolderLister.h"
 #include "ui/folders/probes/FolderProbePool.h"
 
 #include <map>
@@ -39,7 +39,7 @@ public:
     using PathPredicate = std::function<bool (const juce::String&)>;
 
     RootPresenceCheck (std::shared_ptr<FolderProbePool> pool,
-                       std::shared_ptr<FolderLister> lister,
+                       std::shared_ptr<ChildFolderLister> lister,
                        ResultHandler onResult,
                        int timeoutMs = 10000);
     ~RootPresenceCheck();
@@ -66,7 +66,7 @@ public:
     using ResultHandler = std::function<bool (const juce::String&, juce::int64, bool, bool)>;
 
     NetworkFolderProbe (std::shared_ptr<FolderProbePool> pool,
-                        std::shared_ptr<FolderLister> lister,
+                        std::shared_ptr<ChildFolderLister> lister,
                         ResultHandler onResult,
                         int timeoutMs = 10000,
                         int reconnectDelayMs = 5000);

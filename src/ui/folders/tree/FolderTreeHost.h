@@ -7,7 +7,7 @@
 // Message thread only.
 
 #include "foundation/userdata/FolderScope.h"
-#include "ui/folders/probes/FolderLister.h"
+#include "ui/folders/probes/ChildFolderLister.h"
 #include "ui/folders/probes/FolderProbePool.h"
 #include "ui/folders/tree/FolderOpTiming.h"
 
@@ -22,7 +22,7 @@ public:
 
     // Disk work.
     virtual FolderProbePool& getProbePool() = 0;
-    virtual std::shared_ptr<FolderLister> getFolderLister() = 0;
+    virtual std::shared_ptr<ChildFolderLister> getFolderLister() = 0;
 
     /** The window's slot for timing folder-tree operations. */
     virtual FolderOpTiming::Slot& getFolderOpTimingSlot() = 0;

@@ -3,7 +3,7 @@
 // A stand-in for the disk whose reads block until released, like a listing
 // on a dead network mount, and which counts the reads it served.
 
-#include "ui/folders/probes/FolderLister.h"
+#include "ui/folders/probes/ChildFolderLister.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,7 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 
-class BlockingLister final : public FolderLister
+class BlockingLister final : public ChildFolderLister
 {
 public:
     explicit BlockingLister (bool startBlocked = true) : blocked (startBlocked) {}

@@ -9,13 +9,13 @@
 class FakeFolderTreeHost final : public FolderTreeHost
 {
 public:
-    explicit FakeFolderTreeHost (std::shared_ptr<FolderLister> listerToUse = std::make_shared<DiskFolderLister>())
+    explicit FakeFolderTreeHost (std::shared_ptr<ChildFolderLister> listerToUse = std::make_shared<DiskFolderLister>())
         : lister (std::move (listerToUse))
     {
     }
 
     FolderProbePool& getProbePool() override { return *pool; }
-    std::shared_ptr<FolderLister> getFolderLister() override { return lister; }
+    std::shared_ptr<ChildFolderLister> getFolderLister() override { return lister; }
 
     FolderOpTiming::Slot& getFolderOpTimingSlot() override { return timingSlot; }
     bool showEmptyFolders() override { return showEmpty; }
@@ -51,7 +51,7 @@ public:
     void revealFolder (const juce::String& path) override { reveals.add (path); }
 
     std::shared_ptr<FolderProbePool> pool = std::make_shared<FolderProbePool>();
-    std::shared_ptr<FolderLister> lister;
+    std::shared_ptr<ChildFolderLister> lister;
     FolderOpTiming::Slot timingSlot;
     bool showEmpty = true;
     bool countsOn = false;

@@ -1,4 +1,4 @@
-#include "ui/folders/probes/FolderLister.h"
+#include "ui/folders/probes/ChildFolderLister.h"
 
 #include <algorithm>
 
@@ -46,7 +46,7 @@ bool DiskFolderLister::isExistingDirectory (const juce::String& path)
     return path.isNotEmpty() && juce::File (path).isDirectory();
 }
 
-bool networkFolderAccessCheck (FolderLister& lister, const juce::String& path)
+bool networkFolderAccessCheck (ChildFolderLister& lister, const juce::String& path)
 {
     bool reachable = false;
     try

@@ -14,10 +14,10 @@ struct ChildFolder
     bool looksEmpty = false;
 };
 
-class FolderLister
+class ChildFolderLister
 {
 public:
-    virtual ~FolderLister() = default;
+    virtual ~ChildFolderLister() = default;
 
     /** Direct child directories (following links), hidden ones (a name that
         starts with ".") left out, sorted by name ignoring case. */
@@ -30,7 +30,7 @@ public:
 };
 
 /** The real disk. */
-class DiskFolderLister final : public FolderLister
+class DiskFolderLister final : public ChildFolderLister
 {
 public:
     std::vector<ChildFolder> listChildFolders (const juce::String& path, bool testEmptiness) override;
@@ -46,4 +46,4 @@ juce::String lastPathComponent (const juce::String& path);
 
 /** Reachable when the path is a directory that can be listed; logs
     "Network folder access check: '<path>' exists=1|0". Pool threads only. */
-bool networkFolderAccessCheck (FolderLister& lister, const juce::String& path);
+bool networkFolderAccessCheck (ChildFolderLister& lister, const juce::String& path);
