@@ -110,6 +110,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     buildHeader();
     buildSidebarAndDrawerToggles();
     buildSidebarShell();
+    buildFolderTree();
     buildSearchBox();
     loadingLabel.setText ("Loading...", juce::dontSendNotification);
     loadingLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::secondaryText));
@@ -374,6 +375,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
             ScopedTimingLog timing ("editor-dtor folderCountPool join");
             folderRecountPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
         }
+        destroyFolderTree();
         juce::PopupMenu::dismissAllActiveMenus();
         {
             ScopedTimingLog timing ("editor-dtor galaxyLoadPool join");

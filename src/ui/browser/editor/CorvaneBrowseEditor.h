@@ -883,6 +883,32 @@ private:
     std::unique_ptr<StartupPromptQueue> startupPromptQueue;
     std::unique_ptr<StartupPromptPages> startupPages;
 
+    // The folder tree (CorvaneBrowseEditorFolderTree.cpp).
+public:
+    /** The tree of watched roots and their subfolders; null before it is built. */
+    juce::TreeView* getFolderTree() const noexcept;
+    class FolderTreeSync* getFolderTreeSync() const noexcept;
+    /** A plain collection choice ends the folder selection in the tree too. */
+    void clearFolderTreeSelection();
+    /** The tree's selection follows the window's folder scope (a tab switch). */
+    void reselectFolderTree();
+    void repaintFolderTreeCounts();
+    /** A finished scan: the open folders of that root are counted again. */
+    void recountFolderSubtree (juce::int64 folderId);
+    /** Tests whether every watched root still exists (on the probe pool). */
+    void checkWatchedRootPresence();
+
+private:
+    class FolderTreeLink;
+    struct FolderTreeLinkDeleter
+    {
+        void operator() (FolderTreeLink*) const;
+    };
+    void buildFolderTree();
+    /** Stops the probes and the tree's jobs, then lets go of the probe pool. */
+    void destroyFolderTree();
+    std::unique_ptr<FolderTreeLink, FolderTreeLinkDeleter> folderTree;
+
     // Collection and folder counts (CorvaneBrowseEditorCounts.cpp).
 public:
     /** The count a collection row shows; none while it is being counted,
@@ -926,7 +952,7 @@ private:
     void applyFolderCounts (juce::int32 generation, const juce::StringArray& paths, const FolderCountResult& result);
     void onMembershipBuildDone (bool ok, juce::int64 collectionRef, const juce::String& signature, const juce::String& id);
     /** The list and tree paint their counts from here once they are built. */
-    void onCountsChanged() {}
+    void onCountsChanged() { repaintFolderTreeCounts(); }
 
     bool collectionCountsOn = false, folderCountsOn = false;
     CollectionCountCache countCache;

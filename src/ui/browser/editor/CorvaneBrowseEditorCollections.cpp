@@ -24,6 +24,8 @@ void CorvaneBrowseEditor::selectCollection (const ActiveCollection& collection, 
         collectionsListModel->showPrimaryActiveCollection();
     if (! additive)
         folderScope.clear();
+    if (! additive)
+        clearFolderTreeSelection();
     if (collectionsListBox != nullptr)
         collectionsListBox->repaint();
     persistFolderAndCollectionSelection();

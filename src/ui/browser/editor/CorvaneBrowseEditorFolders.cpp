@@ -74,13 +74,6 @@ void CorvaneBrowseEditor::hideSelectionHighlights()
     folderTreeHighlight.hideHighlight();
 }
 
-//==============================================================================
-void CorvaneBrowseEditor::refreshFolders (bool force)
-{
-    // The folder tree fills this in; until then there is nothing to refresh.
-    juce::ignoreUnused (force);
-}
-
 juce::StringArray CorvaneBrowseEditor::getWatchedRootPaths()
 {
     juce::StringArray paths;

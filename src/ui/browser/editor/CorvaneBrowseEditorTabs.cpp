@@ -362,6 +362,7 @@ void CorvaneBrowseEditor::restoreTabStateToEditor (TabState& tab)
 {
     activeCollections = tab.activeCollections;
     folderScope = tab.folderScope;
+    reselectFolderTree();
     searchText = tab.search;
     sortColumnId = tab.sortColumnId;
     sortForwards = tab.sortForwards;

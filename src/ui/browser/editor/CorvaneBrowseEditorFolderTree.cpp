@@ -1,0 +1,330 @@
+// CorvaneBrowseEditor: the sidebar's folder tree. A small link object owns the
+// tree view, its nodes' sync with the watched folders, the background probes
+// of the roots and the window's hold on the shared probe pool, and answers the
+// nodes' questions from the window and the library.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "foundation/userdata/BrowseSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/library/LibraryEdits.h"
+#include "master/library/MasterLibrary.h"
+#include "ui/folders/probes/RootPresenceCheck.h"
+#include "ui/folders/tree/FolderTreeLnF.h"
+#include "ui/folders/tree/FolderTreeSync.h"
+
+class CorvaneBrowseEditor::FolderTreeLink final : public FolderTreeHost,
+                                                  private juce::Timer
+{
+public:
+    CorvaneBrowseEditor& editor;
+    // Declared first so that it is released after everything that queues on it.
+    std::shared_ptr<FolderProbePool> pool;
+    std::shared_ptr<ChildFolderLister> lister;
+    FolderOpTiming::Slot timingSlot;
+    FolderTreeLnF lnf;
+    juce::TreeView tree;
+    std::unique_ptr<FolderTreeSync> sync;
+    std::unique_ptr<RootPresenceCheck> presence;
+    std::unique_ptr<NetworkFolderProbe> networkProbe;
+    bool suppressSelection = false;
+
+    // Roots are tested for presence this often while the window is open.
+    static constexpr int presenceCheckIntervalMs = 10000;
+
+    explicit FolderTreeLink (CorvaneBrowseEditor& e)
+        : editor (e),
+          pool (FolderProbePool::acquire()),
+          lister (std::make_shared<DiskFolderLister>())
+    {
+        tree.setLookAndFeel (&lnf);
+        tree.setRootItemVisible (false);
+        tree.setDefaultOpenness (false);
+        tree.setMultiSelectEnabled (true);
+        tree.setIndentSize (14);
+        tree.setColour (juce::TreeView::backgroundColourId, juce::Colours::transparentBlack);
+        tree.setTitle (TRANS ("Folders"));
+
+        sync = std::make_unique<FolderTreeSync> (tree, *this, [] (const juce::StringArray& paths) {
+            BrowseSettings::setBrowseFolderExpandedPaths (CorvaneSettings(), paths);
+        });
+        sync->setExpandedPaths (BrowseSettings::getBrowseFolderExpandedPaths (editor.settings));
+        // Subfolders of the selection exist once their parents reopened.
+        sync->onExpandedRestored = [this] { reselect (editor.folderScope); };
+
+        presence = std::make_unique<RootPresenceCheck> (pool, lister, [this] (const std::vector<PresenceEntry>& entries) {
+            if (auto* root = sync->getInvisibleRoot())
+                applyRootPresence (*root, entries, *this, [this] (const juce::String& path) {
+                    return networkProbe->isProbeInFlight (path);
+                });
+        });
+        networkProbe = std::make_unique<NetworkFolderProbe> (
+            pool, lister, [this] (const juce::String& path, juce::int64 folderId, bool online, bool isReconnectCheck) {
+                auto* root = sync->getInvisibleRoot();
+                return root != nullptr && applyNetworkProbeResult (*root, path, folderId, online, isReconnectCheck, *this);
+            });
+        startTimer (presenceCheckIntervalMs);
+    }
+
+    ~FolderTreeLink() override
+    {
+        stopTimer();
+        // Pending answers of the probes and of the nodes' listings turn into
+        // no-ops before the nodes go; the pool is let go of last.
+        networkProbe.reset();
+        presence.reset();
+        sync.reset();
+        tree.setLookAndFeel (nullptr);
+    }
+
+    void refresh (bool force)
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        const auto records = editor.processor->library().getWatchedFolders();
+        startPresenceCheck (records);
+
+        const auto outcome = sync->refresh (records, force);
+        if (outcome == FolderTreeSync::Outcome::rebuilt)
+        {
+            // Counts of the old nodes may still arrive: a new generation drops them.
+            editor.rootFileCounts.clear();
+            editor.pendingFolderCounts.clear();
+            ++editor.treeGeneration;
+            editor.folderCountCancelFlag->store (true);
+            editor.folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
+        }
+        for (const auto& record : records)
+            if (record.folderPath.isNotEmpty() && editor.folderCountsOn)
+                editor.rootFileCounts[record.folderPath] = record.fileCount;
+
+        if (outcome == FolderTreeSync::Outcome::rebuilt)
+            reselect (editor.folderScope);
+
+        editor.libraryCountLabel.setCount ((int) records.size(), TRANS (" folders"));
+        tree.repaint();
+    }
+
+    /** The folders of the selection are selected in the tree without telling the window. */
+    void reselect (const FolderScope& scope)
+    {
+        const juce::ScopedValueSetter<bool> quiet (suppressSelection, true);
+        tree.clearSelectedItems();
+        sync->reselect (scope);
+    }
+
+    void clearSelection()
+    {
+        const juce::ScopedValueSetter<bool> quiet (suppressSelection, true);
+        tree.clearSelectedItems();
+    }
+
+    void recount (juce::int64 folderId)
+    {
+        auto* root = sync->getInvisibleRoot();
+        if (! editor.folderCountsOn || root == nullptr)
+            return;
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+        {
+            auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
+            if (node == nullptr || node->folderId != folderId)
+                continue;
+            juce::StringArray paths;
+            collectOpenSubtree (*node, paths);
+            for (const auto& path : paths)
+                editor.rootFileCounts.erase (path);
+            CorvaneLog::log ("[folder-counts] recount '" + node->path.fromLastOccurrenceOf ("/", false, false) + "' paths="
+                             + juce::String (paths.size()));
+            editor.requestFolderCounts (paths);
+            return;
+        }
+    }
+
+    void checkPresence() { startPresenceCheck (editor.processor->library().getWatchedFolders()); }
+
+    //==========================================================================
+    // FolderTreeHost
+    FolderProbePool& getProbePool() override { return *pool; }
+    std::shared_ptr<ChildFolderLister> getFolderLister() override { return lister; }
+    FolderOpTiming::Slot& getFolderOpTimingSlot() override { return timingSlot; }
+
+    bool showEmptyFolders() override { return BrowseSettings::getShowEmptyFolders (editor.settings); }
+    bool hasFilesUnderPath (const juce::String& path) override { return library().hasFilesUnderPath (path); }
+    juce::StringArray getDrumSubfolderPaths (juce::int64 folderId) override
+    {
+        return library().getDrumSubfolderPathsForFolder (folderId);
+    }
+    juce::String getGenerationsFolderPath() override { return getGenerationsRoot().getFullPathName(); }
+
+    bool areFolderCountsOn() override { return editor.folderCountsOn; }
+    int folderCountFor (const juce::String& path) override { return editor.folderCountFor (path); }
+    void requestFolderCounts (const juce::StringArray& paths) override { editor.requestFolderCounts (paths); }
+
+    void setWatchedFolderIsDrum (juce::int64 folderId, bool isDrum) override
+    {
+        library().edits().setWatchedFolderIsDrum (folderId, isDrum);
+        drumMarksChanged();
+    }
+    void addDrumSubfolderPath (juce::int64 folderId, const juce::String& path) override
+    {
+        library().edits().addDrumSubfolderPath (folderId, path);
+        drumMarksChanged();
+    }
+    void removeDrumSubfolderPath (juce::int64 folderId, const juce::String& path) override
+    {
+        library().edits().removeDrumSubfolderPath (folderId, path);
+        drumMarksChanged();
+    }
+    void setWatchedFolderOnline (juce::int64 folderId, bool online) override
+    {
+        library().setWatchedFolderOnline (folderId, online);
+    }
+    void reorderWatchedRoots (const std::vector<juce::int64>& folderIds) override
+    {
+        if (library().reorderWatchedFolders (folderIds))
+            editor.refreshFolders (true);
+    }
+
+    bool isTreeRebuilding() override { return sync == nullptr || sync->isRebuilding(); }
+    bool areSelectionCallbacksSuppressed() override { return suppressSelection; }
+    void folderSelectionChanged (const FolderScope& selection, bool keepCollections) override
+    {
+        editor.postFolderSelectionChanged (selection, keepCollections);
+    }
+    void folderOpennessChanged (const juce::String& path, bool isNowOpen) override
+    {
+        sync->onOpennessChanged (path, isNowOpen);
+        editor.hideSelectionHighlights();
+    }
+    void startNetworkFolderProbe (const juce::String& path, juce::int64 folderId) override
+    {
+        networkProbe->start (path, folderId, false);
+    }
+
+    void openFoldersInNewTab (const FolderScope& scope, const juce::String& title) override
+    {
+        editor.openFoldersInNewTab (scope, title);
+    }
+    void scanFolder (const juce::String& path, juce::int64 folderId) override
+    {
+        library().startLibraryScan (juce::File (path), folderId);
+    }
+    void revealFolder (const juce::String& path) override { juce::File (path).revealToUser(); }
+
+private:
+    MasterLibrary& library() { return editor.processor->library(); }
+
+    void timerCallback() override { checkPresence(); }
+
+    void startPresenceCheck (const std::vector<CorvaneDatabase::WatchedFolder>& records)
+    {
+        std::vector<PresenceEntry> roots;
+        for (const auto& record : records)
+            roots.push_back ({ record.id, record.folderPath, record.isOnline });
+        presence->start (roots, [this] (const juce::String& path) { return networkProbe->isProbeInFlight (path); });
+    }
+
+    // What is a drum file changed: the drum prefixes and every count that
+    // splits drums from the rest are stale.
+    void drumMarksChanged()
+    {
+        library().refreshDrumFolderPrefixes();
+        editor.invalidateCollectionCounts();
+        editor.refreshCollectionCounts();
+        editor.refreshFiles();
+    }
+
+    static void collectOpenSubtree (FolderTreeNode& node, juce::StringArray& paths)
+    {
+        paths.add (node.path);
+        if (! node.isOpen())
+            return;
+        for (int i = 0; i < node.getNumSubItems(); ++i)
+            if (auto* child = dynamic_cast<FolderTreeNode*> (node.getSubItem (i)))
+                collectOpenSubtree (*child, paths);
+    }
+
+};
+
+void CorvaneBrowseEditor::FolderTreeLinkDeleter::operator() (FolderTreeLink* link) const
+{
+    delete link;
+}
+
+//==============================================================================
+void CorvaneBrowseEditor::buildFolderTree()
+{
+    folderTree.reset (new FolderTreeLink (*this));
+    content.addAndMakeVisible (folderTree->tree);
+    folderTreeView = &folderTree->tree;
+    leftScrollWatcher.watch (folderTree->tree.getViewport());
+
+    // A finished scan of one folder changes its counts and maybe its subfolders.
+    processor->library().setFolderScanFinishedCallback (
+        [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag] (juce::int64 folderId, bool,
+                                                                                                bool recount) {
+            if (flag->load() || safe == nullptr)
+                return;
+            if (recount)
+                safe->recountFolderSubtree (folderId);
+            safe->refreshFolders (false);
+        });
+}
+
+void CorvaneBrowseEditor::destroyFolderTree()
+{
+    processor->library().setFolderScanFinishedCallback (nullptr);
+    folderTreeView = nullptr;
+    folderTree.reset();
+}
+
+void CorvaneBrowseEditor::refreshFolders (bool force)
+{
+    if (folderTree == nullptr)
+        return;
+    folderTree->refresh (force);
+    updateFolderButtons();
+    hideSelectionHighlights();
+}
+
+juce::TreeView* CorvaneBrowseEditor::getFolderTree() const noexcept
+{
+    return folderTree != nullptr ? &folderTree->tree : nullptr;
+}
+
+FolderTreeSync* CorvaneBrowseEditor::getFolderTreeSync() const noexcept
+{
+    return folderTree != nullptr ? folderTree->sync.get() : nullptr;
+}
+
+void CorvaneBrowseEditor::reselectFolderTree()
+{
+    if (folderTree != nullptr)
+        folderTree->reselect (folderScope);
+}
+
+void CorvaneBrowseEditor::clearFolderTreeSelection()
+{
+    if (folderTree != nullptr)
+        folderTree->clearSelection();
+}
+
+void CorvaneBrowseEditor::repaintFolderTreeCounts()
+{
+    if (folderTree != nullptr)
+        folderTree->tree.repaint();
+}
+
+void CorvaneBrowseEditor::recountFolderSubtree (juce::int64 folderId)
+{
+    if (folderTree != nullptr)
+        folderTree->recount (folderId);
+}
+
+void CorvaneBrowseEditor::checkWatchedRootPresence()
+{
+    if (folderTree != nullptr)
+        folderTree->checkPresence();
+}
