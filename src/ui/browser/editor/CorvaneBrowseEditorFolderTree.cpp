@@ -226,15 +226,10 @@ private:
         presence->start (roots, [this] (const juce::String& path) { return networkProbe->isProbeInFlight (path); });
     }
 
-    // What is a drum file changed: the drum prefixes and every count that
-    // splits drums from the rest are stale.
-    void drumMarksChanged()
-    {
-        library().refreshDrumFolderPrefixes();
-        editor.invalidateCollectionCounts();
-        editor.refreshCollectionCounts();
-        editor.refreshFiles();
-    }
+    // Which files are drums changed: the static group (Drums among them) is
+    // counted again; the library's own change notice follows once the mark
+    // is stored and brings the counts and the list up to date.
+    void drumMarksChanged() { editor.onFileEditStored(); }
 
     static void collectOpenSubtree (FolderTreeNode& node, juce::StringArray& paths)
     {

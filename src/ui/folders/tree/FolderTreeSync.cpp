@@ -123,13 +123,15 @@ void FolderTreeSync::restoreExpanded()
             if (lister->isExistingDirectory (path))
                 existing->insert (path);
 
-        juce::MessageManager::callAsync ([this, weak, existing, forGeneration]
+        juce::MessageManager::callAsync ([this, weak, existing, candidates, forGeneration]
         {
             if (weak.expired() || forGeneration != generation || root == nullptr)
                 return;
 
-            expanded = FolderTreeRules::pruneExpandedPaths (expanded, rootPaths,
-                                                            [&] (const juce::String& p) { return existing->count (p) > 0; });
+            // Folders opened while the test ran were not tested: they exist.
+            expanded = FolderTreeRules::pruneExpandedPaths (expanded, rootPaths, [&] (const juce::String& p) {
+                return existing->count (p) > 0 || ! candidates.contains (p);
+            });
             if (saveExpanded)
                 saveExpanded (expanded);
 

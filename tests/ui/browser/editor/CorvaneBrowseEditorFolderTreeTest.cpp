@@ -1,0 +1,217 @@
+// The folder tree in the browser window on a real processor in a temporary
+// home: the watched roots and their subfolders, selections that scope the
+// file list, folders added through the window, expanded folders kept across
+// a window reopen, and drum marks.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/userdata/BrowseSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/library/MasterLibrary.h"
+#include "master/MasterUpdateCheck.h"
+#include "ui/browser/tabs/TabState.h"
+#include "ui/folders/tree/FolderTreeNode.h"
+#include "support/LocalHttpServer.h"
+#include "support/MessagePump.h"
+#include "support/PumpUntil.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace browse_editor_folder_tree_test
+{
+class BrowseEditorFolderTree : public ::testing::Test
+{
+protected:
+    BrowseEditorFolderTree()
+    {
+        seams.legacyConnectorInstalled = [] { return false; };
+        seams.legacyImportCandidate = [] { return false; };
+        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+        for (auto* name : { "a/x", "a/y/deep", "b", "c" })
+            music.getChildFile (name).createDirectory();
+    }
+
+    ~BrowseEditorFolderTree() override
+    {
+        editor.reset();
+        CorvaneBrowseEditor::setSeamsForNewEditors ({});
+        corvane::test::deliverPendingMessages();
+    }
+
+    void open()
+    {
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+    }
+
+    juce::int64 watch (const char* name)
+    {
+        const auto result = processor->library().addWatchedFolder (music.getChildFile (name));
+        EXPECT_EQ (result.status, 0) << name;
+        return result.folderId;
+    }
+
+    juce::String path (const char* name) const { return music.getChildFile (name).getFullPathName(); }
+
+    juce::TreeViewItem& treeRoot() const
+    {
+        auto* tree = editor->getFolderTree();
+        EXPECT_NE (tree, nullptr);
+        EXPECT_NE (tree->getRootItem(), nullptr);
+        return *tree->getRootItem();
+    }
+
+    FolderTreeNode* node (const char* name) const { return findFolderNodeByPath (&treeRoot(), path (name)); }
+
+    using Paths = std::vector<juce::String>;
+
+    static Paths toPaths (const juce::StringArray& array) { return { array.begin(), array.end() }; }
+
+    Paths rootPaths() const
+    {
+        Paths paths;
+        for (int i = 0; i < treeRoot().getNumSubItems(); ++i)
+            if (auto* n = dynamic_cast<FolderTreeNode*> (treeRoot().getSubItem (i)))
+                paths.push_back (n->path);
+        return paths;
+    }
+
+    Paths childPaths (FolderTreeNode& parent) const
+    {
+        Paths paths;
+        for (int i = 0; i < parent.getNumSubItems(); ++i)
+            if (auto* n = dynamic_cast<FolderTreeNode*> (parent.getSubItem (i)))
+                paths.push_back (n->path);
+        return paths;
+    }
+
+    static bool openAndWait (FolderTreeNode& n)
+    {
+        n.setOpen (true);
+        return corvane::test::pumpUntil ([&n] { return n.areChildrenBuilt(); });
+    }
+
+    corvane::test::ScopedTestHome home;
+    juce::File music = home.home().getChildFile ("Music");
+    std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
+    CorvaneBrowseEditor::Seams seams;
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+};
+
+TEST_F (BrowseEditorFolderTree, ShowsTheWatchedRootsAndListsChildrenWhenOpened)
+{
+    watch ("a");
+    watch ("b");
+    open();
+
+    ASSERT_NE (editor->folderTreeView, nullptr);
+    EXPECT_EQ (editor->folderTreeView, editor->getFolderTree());
+    EXPECT_TRUE (editor->getFolderTree()->isShowing() || ! editor->isShowing());
+    EXPECT_EQ (rootPaths(), (Paths { path ("a"), path ("b") }));
+    EXPECT_EQ (editor->getLibraryCountLabel().getText(), "2 folders");
+
+    auto* a = node ("a");
+    ASSERT_NE (a, nullptr);
+    EXPECT_FALSE (a->areChildrenBuilt()) << "children are listed when the node first opens";
+    ASSERT_TRUE (openAndWait (*a));
+    EXPECT_EQ (childPaths (*a), (Paths { path ("a/x"), path ("a/y") }));
+}
+
+TEST_F (BrowseEditorFolderTree, ClickingAFolderScopesTheListAndAPlainCollectionChoiceClearsIt)
+{
+    const auto a = watch ("a");
+    watch ("b");
+    open();
+
+    node ("a")->setSelected (true, true, juce::sendNotification);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->getFolderScope().isEmpty(); }));
+    EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { a });
+    EXPECT_TRUE (editor->getFolderScope().pathPrefixes.empty());
+    EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings()), juce::StringArray (path ("a")));
+
+    ASSERT_TRUE (openAndWait (*node ("a")));
+    node ("a/x")->setSelected (true, true, juce::sendNotification);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getFolderScope().folderIds.empty(); }));
+    EXPECT_EQ (editor->getFolderScope().pathPrefixes, (Paths { path ("a/x") }));
+
+    ActiveCollection favorites;
+    favorites.kind = ActiveCollection::favorites;
+    editor->selectCollection (favorites, false);
+    EXPECT_EQ (editor->getFolderTree()->getNumSelectedItems(), 0) << "the tree no longer shows a folder as chosen";
+    EXPECT_TRUE (editor->getFolderScope().isEmpty());
+    corvane::test::deliverPendingMessages();
+    EXPECT_TRUE (editor->getFolderScope().isEmpty()) << "clearing the tree's selection is not a new folder choice";
+}
+
+TEST_F (BrowseEditorFolderTree, AFolderAddedThroughTheWindowAppearsSelectedInItsNewTab)
+{
+    watch ("a");
+    open();
+    const int tabsBefore = editor->getNumTabs();
+
+    editor->onFoldersAdded ({ path ("c") });
+
+    EXPECT_EQ (rootPaths(), (Paths { path ("a"), path ("c") }));
+    ASSERT_EQ (editor->getNumTabs(), tabsBefore + 1);
+    auto* c = node ("c");
+    ASSERT_NE (c, nullptr);
+    EXPECT_TRUE (c->isSelected());
+    EXPECT_FALSE (node ("a")->isSelected());
+    EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { c->folderId });
+
+    // Back on the first tab, the tree shows that tab's (empty) folder choice.
+    editor->switchToTab (0);
+    EXPECT_FALSE (node ("c")->isSelected());
+}
+
+TEST_F (BrowseEditorFolderTree, ExpandedFoldersOpenAgainInTheNextWindow)
+{
+    watch ("a");
+    watch ("b");
+    open();
+    ASSERT_TRUE (openAndWait (*node ("a")));
+    ASSERT_TRUE (openAndWait (*node ("a/y")));
+    auto saved = BrowseSettings::getBrowseFolderExpandedPaths (CorvaneSettings());
+    saved.sort (false);
+    EXPECT_EQ (toPaths (saved), (Paths { path ("a"), path ("a/y") }));
+
+    editor.reset();
+    corvane::test::deliverPendingMessages();
+    music.getChildFile ("a/x").deleteRecursively();
+    open();
+
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        auto* y = node ("a/y");
+        return y != nullptr && y->isOpen() && y->areChildrenBuilt();
+    }));
+    EXPECT_TRUE (node ("a")->isOpen());
+    EXPECT_EQ (childPaths (*node ("a")), (Paths { path ("a/y") }));
+    EXPECT_EQ (childPaths (*node ("a/y")), (Paths { path ("a/y/deep") }));
+    EXPECT_FALSE (node ("b")->isOpen());
+}
+
+TEST_F (BrowseEditorFolderTree, MarkingADrumFolderStoresItAndMakesTheStaticCountsStale)
+{
+    const auto a = watch ("a");
+    open();
+    const auto& cache = editor->getCollectionCountCache();
+    editor->onFileEditStored();   // the first count pass
+    const bool counted = corvane::test::pumpUntil ([&] {
+        return cache.isValid (CollectionCountCache::Group::staticGroup) && ! editor->isCountPassRunning();
+    }, 60000);
+    ASSERT_TRUE (counted) << editor->isCountPassDeferred() << editor->isCountPassRunning() << " all="
+                          << editor->collectionCountFor ("static:all").value_or (-2);
+    ASSERT_TRUE (openAndWait (*node ("a")));
+
+    node ("a")->toggleDrumMark();
+
+    EXPECT_TRUE (node ("a")->isDrum);
+    EXPECT_TRUE (node ("a/x")->isDrum) << "the subfolders of a drum root are drums";
+    EXPECT_FALSE (cache.isValid (CollectionCountCache::Group::staticGroup)) << "the Drums count is stale";
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        const auto folders = processor->library().getWatchedFolders();
+        return folders.size() == 1 && folders[0].id == a && folders[0].isDrum;
+    }));
+}
+} // namespace browse_editor_folder_tree_test
