@@ -214,4 +214,24 @@ TEST_F (BrowseEditorFolderTree, MarkingADrumFolderStoresItAndMakesTheStaticCount
         return folders.size() == 1 && folders[0].id == a && folders[0].isDrum;
     }));
 }
+TEST_F (BrowseEditorFolderTree, AWindowClosedWithTheTreeRestoreInFlightChangesNothingLater)
+{
+    watch ("a");
+    const auto gone = path ("a/gone");
+    BrowseSettings::setBrowseFolderExpandedPaths (CorvaneSettings(), { path ("a"), gone });
+
+    // Closed before the test of the saved folders answered.
+    open();
+    editor.reset();
+    corvane::test::pumpUntil ([] { return false; }, 300);
+    EXPECT_TRUE (BrowseSettings::getBrowseFolderExpandedPaths (CorvaneSettings()).contains (gone));
+
+    // A window that stays open drops the gone folder and opens the other.
+    open();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        return ! BrowseSettings::getBrowseFolderExpandedPaths (CorvaneSettings()).contains (gone);
+    }));
+    EXPECT_EQ (toPaths (BrowseSettings::getBrowseFolderExpandedPaths (CorvaneSettings())), (Paths { path ("a") }));
+    EXPECT_TRUE (node ("a")->isOpen());
+}
 } // namespace browse_editor_folder_tree_test
