@@ -19,7 +19,7 @@
 // Threads. Message thread only, except the jobs on the editor's pools, which
 // only read their copies of the cancel flags and post.
 //
-// Panels of later subsystems (sidebar tree and lists, inspector, tab strips,
+// Panels of later subsystems (sidebar lists, inspector, tab strips,
 // drawer tools, overlays) are not built yet: their members are absent and
 // every step that needs one skips it; the layout still computes their areas.
 
