@@ -100,6 +100,7 @@ private:
     void applyListing (const Listing&, bool isSync);
     void addChildNode (const juce::String& childPath, const juce::StringArray& drumPaths, int index,
                        juce::StringArray& pathsNeedingCounts);
+    void applyChildArrows (const Listing&);
     void removePlaceholder();
     void finishBuild();
     void paintFolderIcon (juce::Graphics&, juce::Rectangle<int> area, bool isRowSelected) const;
@@ -110,7 +111,6 @@ private:
     bool listingPending = false;
     juce::int64 listingToken = 0;
     bool subfoldersProbed = false;
-    bool subfolderProbePending = false;
     bool hasSubfolders = false;
     juce::StringArray deferredChildPaths;
     std::vector<std::function<void()>> builtCallbacks;
