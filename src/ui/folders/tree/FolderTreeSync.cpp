@@ -123,13 +123,16 @@ void FolderTreeSync::restoreExpanded()
             if (lister->isExistingDirectory (path))
                 existing->insert (path);
 
-        juce::MessageManager::callAsync ([this, weak, existing, forGeneration]
+        juce::MessageManager::callAsync ([this, weak, candidates, existing, forGeneration]
         {
             if (weak.expired() || forGeneration != generation || root == nullptr)
                 return;
 
-            expanded = FolderTreeRules::pruneExpandedPaths (expanded, rootPaths,
-                                                            [&] (const juce::String& p) { return existing->count (p) > 0; });
+            // Only the paths that were tested can be missing: a folder the
+            // user opened while the test ran stays.
+            const std::set<juce::String> tested (candidates.begin(), candidates.end());
+            expanded = FolderTreeRules::pruneExpandedPaths (expanded, rootPaths, [&] (const juce::String& p)
+                                                            { return existing->count (p) > 0 || tested.count (p) == 0; });
             if (saveExpanded)
                 saveExpanded (expanded);
 
