@@ -1,5 +1,6 @@
 #include "ui/folders/tree/FolderTreeNode.h"
 
+#include "platform/files/PathPrefix.h"
 #include "ui/folders/probes/OtherVolume.h"
 #include "ui/folders/probes/RootPresenceCheck.h"
 #include "ui/folders/tree/FolderTreeRules.h"
@@ -345,7 +346,7 @@ void FolderTreeNode::addChildNode (const juce::String& childPath, const juce::St
 {
     auto* child = new FolderTreeNode (Kind::subfolder, childPath, host);
     child->folderId = folderId;
-    child->isDrum = isDrum || FolderTreeRules::isPathInsideAny (childPath, drumPaths);
+    child->isDrum = isDrum || corvane::platform::isPathInsideAny (childPath, drumPaths);
     child->displayName = lastPathComponent (childPath);
     child->isNetworkFolder = isNetworkFolder;
     child->isOnOtherVolume = isOnOtherVolume;
@@ -412,7 +413,7 @@ void FolderTreeNode::propagateDrumFlag (bool parentIsDrum, const juce::StringArr
     {
         if (auto* child = dynamic_cast<FolderTreeNode*> (getSubItem (i)))
         {
-            const bool flag = parentIsDrum || FolderTreeRules::isPathInsideAny (child->path, drumPaths);
+            const bool flag = parentIsDrum || corvane::platform::isPathInsideAny (child->path, drumPaths);
             if (flag != child->isDrum)
             {
                 child->isDrum = flag;

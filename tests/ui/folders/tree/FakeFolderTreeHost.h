@@ -21,7 +21,7 @@ public:
     bool showEmptyFolders() override { return showEmpty; }
     bool hasFilesUnderPath (const juce::String& path) override { return libraryFolders.contains (path); }
     juce::StringArray getDrumSubfolderPaths (juce::int64 folderId) override { return drumPaths[folderId]; }
-    juce::String getGenerationsFolderPath() override { return {}; }
+    juce::String getGenerationsFolderPath() override { return generationsFolder; }
 
     bool areFolderCountsOn() override { return countsOn; }
     int folderCountFor (const juce::String& path) override { return counts.count (path) ? counts[path] : -1; }
@@ -54,6 +54,7 @@ public:
     std::shared_ptr<FolderLister> lister;
     FolderOpTiming::Slot timingSlot;
     bool showEmpty = true;
+    juce::String generationsFolder;
     bool countsOn = false;
     bool rebuilding = false;
     bool suppressSelection = false;

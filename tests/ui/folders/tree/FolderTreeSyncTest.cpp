@@ -127,6 +127,18 @@ TEST (FolderTreeSync, AFolderOpenedWhileTheRestoreTestRunsIsNotPrunedAway)
     EXPECT_TRUE (f.saved.back().contains (loops));
 }
 
+TEST (FolderTreeSync, TheGenerationsFolderIsTheRootWithExactlyItsPath)
+{
+    SyncRoots roots;
+    SyncFixture f;
+    const auto other = roots.base.getChildFile ("songs");
+    other.createDirectory();
+    f.host.generationsFolder = roots.songs.getFullPathName();
+    f.sync.refresh ({ record (1, other), record (2, roots.songs) }, false);
+    EXPECT_FALSE (f.rootAt (0)->isGenerationsFolder);
+    EXPECT_TRUE (f.rootAt (1)->isGenerationsFolder);
+}
+
 TEST (FolderTreeSync, ReselectingMarksRootsByIdAndSubfoldersByPathWithoutTellingTheWindow)
 {
     SyncRoots roots;
