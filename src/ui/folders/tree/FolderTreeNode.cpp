@@ -737,10 +737,14 @@ bool applyNetworkProbeResult (juce::TreeViewItem& invisibleRoot, const juce::Str
     auto* view = invisibleRoot.getOwnerView();
     if (online)
     {
+        const bool wasOffline = ! node->isOnline;
         node->isOnline = true;
         if (folderId > 0)
             host.setWatchedFolderOnline (folderId, true);
         node->resetChildren();
+        // Thumbnails of its files failed to load while it was away.
+        if (wasOffline)
+            host.clearThumbnails();
         if (isReconnectCheck && view != nullptr)
             view->repaint();
         juce::Logger::writeToLog ((isReconnectCheck ? "Network folder reconnect succeeded: " : "Network folder online: ") + path);

@@ -45,6 +45,7 @@ public:
             onOpenness (path, isNowOpen);
     }
     void startNetworkFolderProbe (const juce::String& path, juce::int64) override { networkProbes.add (path); }
+    void clearThumbnails() override { ++thumbnailClears; }
 
     void openFoldersInNewTab (const FolderScope& scope, const juce::String& title) override { tabs.emplace_back (scope, title); }
     void scanFolder (const juce::String& path, juce::int64) override { scans.add (path); }
@@ -55,6 +56,7 @@ public:
     FolderOpTiming::Slot timingSlot;
     bool showEmpty = true;
     juce::String generationsFolder;
+    int thumbnailClears = 0;
     bool countsOn = false;
     bool rebuilding = false;
     bool suppressSelection = false;

@@ -369,6 +369,9 @@ TEST (FolderTreeNode, ANetworkProbeMarksAReachableRootOnlineAndAnUnreachableOneO
     EXPECT_TRUE (share->isOnline);
     EXPECT_TRUE (log.contains ("Network folder reconnect succeeded: " + share->path));
     EXPECT_EQ (host.onlineCalls, (std::vector<std::pair<juce::int64, bool>> { { 7, false }, { 7, true } }));
+    EXPECT_EQ (host.thumbnailClears, 1) << "thumbnails load again once the root is back";
+    applyNetworkProbeResult (*tree.invisible, share->path, 7, true, false, host);
+    EXPECT_EQ (host.thumbnailClears, 1) << "a root that was online keeps them";
 
     // A result for another id at that path is not this root's.
     EXPECT_FALSE (applyNetworkProbeResult (*tree.invisible, share->path, 8, false, false, host));
