@@ -20,7 +20,7 @@ class BenchHost final : public FolderTreeHost
 {
 public:
     FolderProbePool& getProbePool() override { return *pool; }
-    std::shared_ptr<FolderLister> getFolderLister() override { return lister; }
+    std::shared_ptr<ChildFolderLister> getFolderLister() override { return lister; }
     FolderOpTiming::Slot& getFolderOpTimingSlot() override { return slot; }
     bool showEmptyFolders() override { return true; }
     bool hasFilesUnderPath (const juce::String&) override { return false; }
@@ -42,9 +42,10 @@ public:
     void openFoldersInNewTab (const FolderScope&, const juce::String&) override {}
     void scanFolder (const juce::String&, juce::int64) override {}
     void revealFolder (const juce::String&) override {}
+    void clearThumbnails() override {}
 
     std::shared_ptr<FolderProbePool> pool = std::make_shared<FolderProbePool>();
-    std::shared_ptr<FolderLister> lister = std::make_shared<DiskFolderLister>();
+    std::shared_ptr<ChildFolderLister> lister = std::make_shared<DiskFolderLister>();
     FolderOpTiming::Slot slot;
 };
 

@@ -31,6 +31,17 @@ constexpr juce::int64 networkTypes[] = {
 };
 constexpr juce::int64 fuseType = 0x65735546;
 
+// The mount-table names of the same file systems.
+const char* const networkTypeNames[] = { "nfs", "nfs4", "smbfs", "cifs", "smb3", "ncpfs", "coda", "afs",
+                                         "ceph", "9p", "lustre", "gpfs", "pvfs2", "ibrix" };
+
+// FUSE file systems are mostly remote (sshfs, rclone, ...); these two serve
+// local files.
+bool isNetworkFuseType (const juce::String& mountTableType)
+{
+    return mountTableType != "fuseblk" && mountTableType != "fuse.portal";
+}
+
 // "\040" and friends: the kernel escapes blanks, tabs, newlines and
 // backslashes in mount points as three octal digits.
 juce::String decodeMountField (const juce::String& field)
@@ -95,7 +106,7 @@ const MountEntry* longestMountOf (const MountTable& mounts, const std::string& a
 {
     const MountEntry* best = nullptr;
     for (const auto& mount : mounts)
-        if (isBelowMount (absolutePath, mount.point) && (best == nullptr || mount.point.size() > best->point.size()))
+        if (isBelowMount (absolutePath, mount.point) && (best == nullptr || mount.point.size() >= best->point.size()))
             best = &mount;
     return best;
 }
@@ -142,7 +153,40 @@ bool NetworkPath::isNetworkFileSystemType (juce::int64 fsType, const juce::Strin
     for (auto type : networkTypes)
         if (fsType == type)
             return true;
-    return fsType == fuseType && mountTableType != "fuseblk";
+    return fsType == fuseType && isNetworkFuseType (mountTableType);
+}
+
+bool NetworkPath::isNetworkMountType (const juce::String& mountTableType)
+{
+    for (auto* name : networkTypeNames)
+        if (mountTableType == name)
+            return true;
+    return (mountTableType == "fuse" || mountTableType.startsWith ("fuse.")) && isNetworkFuseType (mountTableType);
+}
+
+std::vector<NetworkPath::Mount> NetworkPath::readMounts (const juce::String& mountInfoText)
+{
+    std::vector<Mount> mounts;
+    for (const auto& entry : parseMountInfo (mountInfoText))
+        mounts.push_back ({ juce::String::fromUTF8 (entry.point.c_str()), juce::String::fromUTF8 (entry.type.c_str()) });
+    return mounts;
+}
+
+NetworkPath::Mount NetworkPath::findMount (const std::vector<Mount>& mounts, const juce::String& absolutePath)
+{
+    const auto path = absolutePath.toStdString();
+    const Mount* best = nullptr;
+    size_t bestLength = 0;
+    for (const auto& mount : mounts)
+    {
+        const auto point = mount.mountPoint.toStdString();
+        if (isBelowMount (path, point) && (best == nullptr || point.size() >= bestLength))
+        {
+            best = &mount;
+            bestLength = point.size();
+        }
+    }
+    return best != nullptr ? *best : Mount { "/", {} };
 }
 
 NetworkPath::Mount NetworkPath::findMount (const juce::String& mountInfoText, const juce::String& absolutePath)

@@ -13,6 +13,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 namespace corvane::platform
 {
 struct NetworkPath
@@ -22,8 +24,13 @@ struct NetworkPath
     static bool isNetworkPath (const juce::String& path);
 
     /** Whether a statfs f_type names a network file system. FUSE counts as
-        network unless the mount table calls it "fuseblk" (a local disk). */
+        network unless the mount table calls it "fuseblk" (a local disk) or
+        "fuse.portal" (the desktop's document portal over local files). */
     static bool isNetworkFileSystemType (juce::int64 fsType, const juce::String& mountTableType);
+
+    /** The same answer from the mount-table type alone, for callers that
+        must not statfs ("nfs4", "cifs", "fuse.sshfs", ...). */
+    static bool isNetworkMountType (const juce::String& mountTableType);
 
     /** The mount point of an absolute path by the longest matching mount in
         the given mountinfo text (escapes such as "\040" decoded), with its
@@ -34,5 +41,13 @@ struct NetworkPath
         juce::String type;
     };
     static Mount findMount (const juce::String& mountInfoText, const juce::String& absolutePath);
+
+    /** The mounts of a mountinfo text in table order, for answering many
+        paths from one reading. */
+    static std::vector<Mount> readMounts (const juce::String& mountInfoText);
+
+    /** findMount over mounts read before; of two equal mount points the later
+        (mounted over the other) wins. */
+    static Mount findMount (const std::vector<Mount>& mounts, const juce::String& absolutePath);
 };
 } // namespace corvane::platform

@@ -48,6 +48,37 @@ TEST (NetworkPath, fileSystemTypesOfOtherMachinesCountAsNetwork)
     EXPECT_FALSE (NetworkPath::isNetworkFileSystemType (0x01021994, "tmpfs"));
 }
 
+TEST (NetworkPath, theMountTypeAloneGivesTheSameAnswerAsTheFileSystemType)
+{
+    struct Case { const char* type; juce::int64 fsType; bool network; };
+    for (const auto& c : { Case { "nfs4", 0x6969, true },
+                           Case { "cifs", 0xFF534D42, true },
+                           Case { "smb3", 0xFE534D42, true },
+                           Case { "9p", 0x01021997, true },
+                           Case { "fuse.sshfs", 0x65735546, true },
+                           Case { "fuseblk", 0x65735546, false },
+                           Case { "fuse.portal", 0x65735546, false },
+                           Case { "fusectl", 0x65735543, false },
+                           Case { "ext4", 0xEF53, false },
+                           Case { "tmpfs", 0x01021994, false } })
+    {
+        EXPECT_EQ (NetworkPath::isNetworkMountType (c.type), c.network) << c.type;
+        EXPECT_EQ (NetworkPath::isNetworkFileSystemType (c.fsType, c.type), c.network) << c.type;
+    }
+}
+
+TEST (NetworkPath, mountsReadOnceAnswerLikeTheTextAndAMountOverAnotherWins)
+{
+    const auto mounts = NetworkPath::readMounts (mountInfo);
+    ASSERT_EQ (mounts.size(), 5u);
+    for (const auto* path : { "/mnt/nas/music share/x/b.mid", "/mnt/nasty/c.mid", "/home/u/remote/d.mid" })
+        EXPECT_EQ (NetworkPath::findMount (mounts, path).mountPoint, NetworkPath::findMount (mountInfo, path).mountPoint) << path;
+
+    const juce::String over = juce::String (mountInfo) + "50 22 0:60 / /mnt/nas rw - ext4 /dev/sdc1 rw\n";
+    EXPECT_EQ (NetworkPath::findMount (over, "/mnt/nas/a.mid").type, "ext4");
+    EXPECT_EQ (NetworkPath::findMount (NetworkPath::readMounts (over), "/mnt/nas/a.mid").type, "ext4");
+}
+
 TEST (NetworkPath, localAndRelativePathsAreNotNetworkPaths)
 {
     EXPECT_FALSE (NetworkPath::isNetworkPath (corvane::test::processTestHome().getFullPathName()));

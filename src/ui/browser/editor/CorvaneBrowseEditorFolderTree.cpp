@@ -212,6 +212,8 @@ public:
         library().startLibraryScan (juce::File (path), folderId);
     }
     void revealFolder (const juce::String& path) override { juce::File (path).revealToUser(); }
+    // A root that comes back may hold files whose pictures were cached as missing.
+    void clearThumbnails() override { editor.noteCache.clear(); }
 
 private:
     MasterLibrary& library() { return editor.processor->library(); }

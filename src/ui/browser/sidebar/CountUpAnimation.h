@@ -2,8 +2,8 @@
 
 // The counting of the sidebar's numbers: a new count runs from the number
 // shown to the target with a cubic ease-out; the first count, or one set
-// without animation, shows at once. Message thread only; the owner drives
-// step() from its own 16 ms timer.
+// without animation, shows at once. Message thread only; CountUpDriver runs
+// it on a timer.
 
 #include <juce_core/juce_core.h>
 

@@ -11,49 +11,19 @@ juce::Font monoFont (float height, int style)
 } // namespace
 
 SectionHeader::SectionHeader (Clock clock)
-    : chevron (*this), counter (260.0, std::move (clock))
+    : chevron (*this),
+      counter (260.0, std::move (clock), [this] (int shown)
+               {
+                   summary = juce::String (shown);
+                   repaint();
+               })
 {
     addChildComponent (actionButton);
 }
 
-SectionHeader::~SectionHeader()
-{
-    if (summaryTimer != nullptr)
-        summaryTimer->stopTimer();
-}
-
-bool SectionHeader::isCounting() const { return summaryTimer != nullptr && summaryTimer->isTimerRunning(); }
-
 void SectionHeader::setCount (int count, bool animate)
 {
-    switch (counter.set (count, countAnimated && animate))
-    {
-        case CountUpAnimation::Start::nothing:
-            return;
-        case CountUpAnimation::Start::running:
-            if (summaryTimer == nullptr)
-                summaryTimer = std::make_unique<SummaryTimer> (*this);
-            summaryTimer->startTimer (16);
-            return;
-        case CountUpAnimation::Start::jumped:
-            summary = juce::String (counter.shown);
-            if (summaryTimer != nullptr)
-                summaryTimer->stopTimer();
-            repaint();
-            return;
-    }
-}
-
-void SectionHeader::countStep()
-{
-    bool finished = false;
-    if (counter.step (finished))
-    {
-        summary = juce::String (counter.shown);
-        repaint();
-    }
-    if (finished && summaryTimer != nullptr)
-        summaryTimer->stopTimer();
+    counter.set (count, countAnimated && animate);
 }
 
 void SectionHeader::resized()

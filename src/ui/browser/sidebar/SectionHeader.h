@@ -6,7 +6,7 @@
 // A press outside the visible action button calls onClick. Message thread only.
 
 #include "ui/browser/controls/AnimatedChevron.h"
-#include "ui/browser/sidebar/CountUpAnimation.h"
+#include "ui/browser/sidebar/CountUpDriver.h"
 #include "ui/widgets/controls/StyledButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,7 +20,6 @@ public:
 
     /** `clock` gives milliseconds (JUCE's millisecond counter by default). */
     explicit SectionHeader (Clock clock = {});
-    ~SectionHeader() override;
 
     juce::String title;
     juce::String summary;
@@ -32,10 +31,10 @@ public:
     AnimatedChevron chevron;
 
     void setCount (int count, bool animate);
-    int getShownCount() const noexcept { return counter.shown; }
-    bool isCounting() const;
+    int getShownCount() const noexcept { return counter.getShown(); }
+    bool isCounting() const { return counter.isCounting(); }
     /** One step of the count (the 16 ms timer's callback). */
-    void countStep();
+    void countStep() { counter.step(); }
 
     void resized() override;
     void paint (juce::Graphics&) override;
@@ -44,15 +43,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 
 private:
-    struct SummaryTimer : juce::Timer
-    {
-        explicit SummaryTimer (SectionHeader& h) : header (h) {}
-        void timerCallback() override { header.countStep(); }
-        SectionHeader& header;
-    };
-
-    CountUpAnimation counter;
-    std::unique_ptr<SummaryTimer> summaryTimer;
+    CountUpDriver counter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionHeader)
 };

@@ -1,11 +1,13 @@
 #include "ui/folders/drop/FolderDrop.h"
 
+#include "platform/files/PathPrefix.h"
+
 namespace FolderDrop
 {
-bool overlapsAnyPath (const juce::String& separator, const juce::StringArray& list, const juce::String& path)
+bool overlapsAnyPath (const juce::StringArray& list, const juce::String& path)
 {
     for (const auto& entry : list)
-        if (entry == path || path.startsWith (entry + separator) || entry.startsWith (path + separator))
+        if (corvane::platform::isSameOrUnderPath (path, entry) || corvane::platform::isSameOrUnderPath (entry, path))
             return true;
     return false;
 }
@@ -29,7 +31,7 @@ juce::StringArray filterDroppableFolders (const juce::StringArray& dropped, cons
         if (! folder.isDirectory())
             continue;
         const auto full = folder.getFullPathName();
-        if (overlapsAnyPath ("/", watchedRoots, full) || overlapsAnyPath ("/", accepted, full))
+        if (overlapsAnyPath (watchedRoots, full) || overlapsAnyPath (accepted, full))
             continue;
         accepted.add (full);
     }

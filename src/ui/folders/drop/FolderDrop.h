@@ -10,7 +10,7 @@
 namespace FolderDrop
 {
 /** True when some entry equals the path, lies under it or holds it. */
-bool overlapsAnyPath (const juce::String& separator, const juce::StringArray& list, const juce::String& path);
+bool overlapsAnyPath (const juce::StringArray& list, const juce::String& path);
 
 bool containsAnyDirectory (const juce::StringArray& paths);
 

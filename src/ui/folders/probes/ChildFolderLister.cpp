@@ -12,7 +12,7 @@ int compareFolderNames (const juce::String& a, const juce::String& b)
     return lastPathComponent (a).compareIgnoreCase (lastPathComponent (b));
 }
 
-std::vector<ChildFolder> DiskFolderLister::listChildFolders (const juce::String& path, bool testEmptiness)
+std::vector<ChildFolder> DiskFolderLister::listChildFolders (const juce::String& path, bool probeChildren)
 {
     std::vector<ChildFolder> children;
     for (const auto& entry : juce::RangedDirectoryIterator (juce::File (path), false, "*", juce::File::findDirectories))
@@ -23,9 +23,27 @@ std::vector<ChildFolder> DiskFolderLister::listChildFolders (const juce::String&
 
         ChildFolder child;
         child.path = dir.getFullPathName();
-        if (testEmptiness)
-            child.looksEmpty = dir.getNumberOfChildFiles (juce::File::findFiles, "*.mid;*.midi;*.kar") == 0
-                               && dir.getNumberOfChildFiles (juce::File::findDirectories) == 0;
+        if (probeChildren)
+        {
+            bool anyFolder = false, anyMidi = false;
+            for (const auto& inner : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFilesAndDirectories))
+            {
+                const auto name = inner.getFile().getFileName();
+                if (inner.isDirectory())
+                {
+                    anyFolder = true;
+                    child.hasSubfolders = child.hasSubfolders || ! name.startsWithChar ('.');
+                }
+                else if (name.matchesWildcard ("*.mid", true) || name.matchesWildcard ("*.midi", true)
+                         || name.matchesWildcard ("*.kar", true))
+                {
+                    anyMidi = true;
+                }
+                if (child.hasSubfolders && anyMidi)
+                    break;
+            }
+            child.looksEmpty = ! anyFolder && ! anyMidi;
+        }
         children.push_back (std::move (child));
     }
 

@@ -12,6 +12,10 @@ struct ChildFolder
     /** No "*.mid;*.midi;*.kar" file and no subfolder directly inside; only
         filled when the caller asked for it. */
     bool looksEmpty = false;
+    /** A child directory that is not hidden directly inside; only filled when
+        the caller asked for it. The listing job answers this for every row,
+        so that a painted row needs no job of its own. */
+    bool hasSubfolders = false;
 };
 
 class ChildFolderLister
@@ -20,8 +24,10 @@ public:
     virtual ~ChildFolderLister() = default;
 
     /** Direct child directories (following links), hidden ones (a name that
-        starts with ".") left out, sorted by name ignoring case. */
-    virtual std::vector<ChildFolder> listChildFolders (const juce::String& path, bool testEmptiness) = 0;
+        starts with ".") left out, sorted by name ignoring case. With
+        probeChildren, each child's own entries are looked at once to fill
+        looksEmpty and hasSubfolders. */
+    virtual std::vector<ChildFolder> listChildFolders (const juce::String& path, bool probeChildren) = 0;
 
     /** Whether the folder has at least one child directory. */
     virtual bool hasChildFolders (const juce::String& path) = 0;
@@ -33,7 +39,7 @@ public:
 class DiskFolderLister final : public ChildFolderLister
 {
 public:
-    std::vector<ChildFolder> listChildFolders (const juce::String& path, bool testEmptiness) override;
+    std::vector<ChildFolder> listChildFolders (const juce::String& path, bool probeChildren) override;
     bool hasChildFolders (const juce::String& path) override;
     bool isExistingDirectory (const juce::String& path) override;
 };

@@ -5,8 +5,9 @@
 namespace
 {
 // How long the last release waits for running jobs before the threads are
-// stopped; probes answer or time out well within it.
-constexpr int drainTimeoutMs = 12000;
+// stopped: the probes' own time-out, so a stuck probe holds a window's
+// closing no longer than it would hold its answer.
+constexpr int drainTimeoutMs = 10000;
 } // namespace
 
 FolderProbePool::FolderProbePool (int numThreads, int cap)
@@ -37,26 +38,26 @@ std::shared_ptr<FolderProbePool> FolderProbePool::acquire()
 bool FolderProbePool::tryAddJob (std::function<void()> job)
 {
     // Reserve a slot first so that two threads cannot both pass the test.
-    if (jobsInFlight.fetch_add (1) >= jobCap)
+    if (jobsInFlight->fetch_add (1) >= jobCap)
     {
-        jobsInFlight.fetch_sub (1);
+        jobsInFlight->fetch_sub (1);
         return false;
     }
 
-    pool.addJob ([this, job = std::move (job)]
+    pool.addJob ([counter = jobsInFlight, job = std::move (job)]
                  {
                      job();
-                     jobsInFlight.fetch_sub (1);
+                     counter->fetch_sub (1);
                  });
     return true;
 }
 
 void FolderProbePool::addJob (std::function<void()> job)
 {
-    jobsInFlight.fetch_add (1);
-    pool.addJob ([this, job = std::move (job)]
+    jobsInFlight->fetch_add (1);
+    pool.addJob ([counter = jobsInFlight, job = std::move (job)]
                  {
                      job();
-                     jobsInFlight.fetch_sub (1);
+                     counter->fetch_sub (1);
                  });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The worker pool for every folder-tree disk touch: child listings, subfolder
-// probes, root presence checks and network folder probes. A query on a dead
+// The worker pool for every folder-tree disk touch: child listings, root
+// presence checks and network folder probes. A query on a dead
 // network mount can block for a long time, so nothing of this kind runs on the
 // message thread; the pool is small (2 threads) and refuses new capped jobs
 // while 8 are in flight, counting jobs that are stuck in the file system, so
@@ -38,13 +38,15 @@ public:
     void addJob (std::function<void()> job);
 
     /** Queued, running or stuck jobs. */
-    int getNumJobsInFlight() const noexcept { return jobsInFlight.load(); }
+    int getNumJobsInFlight() const noexcept { return jobsInFlight->load(); }
     bool isAtJobCap() const noexcept { return getNumJobsInFlight() >= jobCap; }
     int getJobCap() const noexcept { return jobCap; }
 
 private:
     const int jobCap;
-    std::atomic<int> jobsInFlight { 0 };
+    // Shared with every queued job: a job stuck past the drain may still come
+    // back after the pool is gone, and must not count into freed memory.
+    std::shared_ptr<std::atomic<int>> jobsInFlight = std::make_shared<std::atomic<int>> (0);
     juce::ThreadPool pool;
 
     JUCE_DECLARE_NON_COPYABLE (FolderProbePool)

@@ -5,12 +5,12 @@
 // dead network path could block). A folder is on another volume when the
 // mount holding it (the longest matching mount point) is not the mount of
 // "/"; it is on a network mount when that mount's type reaches another
-// machine (nfs, cifs, 9p, sshfs and other FUSE file systems except
-// "fuseblk", ...).
+// machine, by the platform's reading of mount types.
+
+#include "platform/files/NetworkPath.h"
 
 #include <juce_core/juce_core.h>
 
-#include <string>
 #include <vector>
 
 struct MountFacts
@@ -31,15 +31,7 @@ public:
     MountFacts factsFor (const juce::String& path) const;
 
 private:
-    struct Mount
-    {
-        juce::String point;
-        std::string pointWithSlash;   // raw bytes: compared once per mount and folder
-        juce::String type;
-    };
-    const Mount* mountOf (const juce::String& path) const;
-
-    std::vector<Mount> mounts;
+    std::vector<corvane::platform::NetworkPath::Mount> mounts;
     juce::String rootPoint { "/" };
 };
 

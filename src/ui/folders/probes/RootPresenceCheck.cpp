@@ -101,6 +101,7 @@ struct NetworkFolderProbe::State
     int reconnectDelayMs = 5000;
     std::map<juce::String, juce::int64> tokens;
     juce::int64 sequence = 0;
+    int reconnectsScheduled = 0;
     std::atomic<bool> destroyed { false };
     std::function<void (const juce::String&, juce::int64)> scheduleReconnect;
 
@@ -115,7 +116,10 @@ struct NetworkFolderProbe::State
 
         const bool wantsReconnect = onResult && onResult (path, folderId, online, isReconnectCheck);
         if (! online && ! isReconnectCheck && wantsReconnect && scheduleReconnect)
+        {
+            ++reconnectsScheduled;
             scheduleReconnect (path, folderId);
+        }
     }
 };
 
@@ -151,6 +155,11 @@ NetworkFolderProbe::~NetworkFolderProbe()
 bool NetworkFolderProbe::isProbeInFlight (const juce::String& path) const
 {
     return state->tokens.count (path) > 0;
+}
+
+int NetworkFolderProbe::getNumReconnectsScheduled() const noexcept
+{
+    return state->reconnectsScheduled;
 }
 
 ProbeStart NetworkFolderProbe::start (const juce::String& path, juce::int64 folderId, bool isReconnectCheck)

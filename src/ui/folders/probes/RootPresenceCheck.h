@@ -76,6 +76,9 @@ public:
 
     bool isProbeInFlight (const juce::String& path) const;
 
+    /** Reconnect checks scheduled so far, for the log of a flapping share. */
+    int getNumReconnectsScheduled() const noexcept;
+
 private:
     struct State;
     std::shared_ptr<FolderProbePool> pool;

@@ -55,6 +55,9 @@ public:
     /** After a node opened (its listing may still be pending) or closed. */
     virtual void folderOpennessChanged (const juce::String& path, bool isNowOpen) = 0;
     virtual void startNetworkFolderProbe (const juce::String& path, juce::int64 folderId) = 0;
+    /** A root came back online: drop the cached note thumbnails so that its
+        files' thumbnails load again. */
+    virtual void clearThumbnails() = 0;
 
     // Context-menu actions.
     virtual void openFoldersInNewTab (const FolderScope& scope, const juce::String& title) = 0;

@@ -1,8 +1,11 @@
 #include "ui/folders/tree/FolderTreeNode.h"
 
+#include "platform/files/PathPrefix.h"
 #include "ui/folders/probes/OtherVolume.h"
 #include "ui/folders/probes/RootPresenceCheck.h"
 #include "ui/folders/tree/FolderTreeRules.h"
+
+#include <map>
 
 namespace
 {
@@ -90,30 +93,8 @@ bool FolderTreeNode::mightContainSubItems()
     if (isNetworkFolder)
         return true;
 
-    // The arrow shows until the pool answers that there is nothing below.
-    if (! subfolderProbePending)
-    {
-        subfolderProbePending = true;
-        std::weak_ptr<bool> weak = alive;
-        auto lister = host.getFolderLister();
-        const bool added = host.getProbePool().tryAddJob ([this, weak, lister, folder = path]
-                                                          {
-                                                              bool found = false;
-                                                              try { found = lister->hasChildFolders (folder); }
-                                                              catch (...) {}
-                                                              juce::MessageManager::callAsync ([this, weak, found]
-                                                                                               {
-                                                                                                   if (weak.expired())
-                                                                                                       return;
-                                                                                                   subfolderProbePending = false;
-                                                                                                   subfoldersProbed = true;
-                                                                                                   hasSubfolders = found || getNumSubItems() > 0;
-                                                                                                   treeHasChanged();
-                                                                                               });
-                                                          });
-        if (! added)
-            subfolderProbePending = false;
-    }
+    // The parent's listing answers whether there is anything below; until
+    // then (or when this node's own listing is dropped) the arrow shows.
     return true;
 }
 
@@ -219,21 +200,23 @@ void FolderTreeNode::requestListing (bool isSync)
 {
     const auto token = ++listingToken;
     listingPending = true;
-    const bool testEmptiness = ! host.showEmptyFolders() && ! isNetworkFolder;
+    // A network folder's children are not looked into: each look is a trip
+    // to the share.
+    const bool probeChildren = ! isNetworkFolder;
 
     if (! isSync && getNumSubItems() == 0)
         addSubItem (new FolderPlaceholderItem());
 
     std::weak_ptr<bool> weak = alive;
     auto lister = host.getFolderLister();
-    const bool added = host.getProbePool().tryAddJob ([this, weak, lister, token, isSync, testEmptiness, folder = path]
+    const bool added = host.getProbePool().tryAddJob ([this, weak, lister, token, isSync, probeChildren, folder = path]
                                                       {
                                                           Listing listing;
                                                           try
                                                           {
                                                               listing.exists = lister->isExistingDirectory (folder);
                                                               if (listing.exists)
-                                                                  listing.children = lister->listChildFolders (folder, testEmptiness);
+                                                                  listing.children = lister->listChildFolders (folder, probeChildren);
                                                           }
                                                           catch (...)
                                                           {
@@ -307,6 +290,7 @@ void FolderTreeNode::applyListing (const Listing& listing, bool isSync)
         }
         for (const auto& childPath : desired)
             addChildNode (childPath, drumPaths, -1, pathsNeedingCounts);
+        applyChildArrows (listing);
 
         subfoldersProbed = true;
         hasSubfolders = ! desired.isEmpty();
@@ -318,7 +302,10 @@ void FolderTreeNode::applyListing (const Listing& listing, bool isSync)
 
     const auto plan = FolderTreeRules::planChildSync (current, desired);
     if (plan.isEmpty())
+    {
+        applyChildArrows (listing);
         return;
+    }
 
     bool selectionAffected = false;
     for (auto index : plan.removals)
@@ -339,6 +326,7 @@ void FolderTreeNode::applyListing (const Listing& listing, bool isSync)
         }
         addChildNode (childPath, *drumPaths, index, pathsNeedingCounts);
     }
+    applyChildArrows (listing);
 
     subfoldersProbed = true;
     hasSubfolders = getNumSubItems() > 0;
@@ -358,13 +346,31 @@ void FolderTreeNode::addChildNode (const juce::String& childPath, const juce::St
 {
     auto* child = new FolderTreeNode (Kind::subfolder, childPath, host);
     child->folderId = folderId;
-    child->isDrum = isDrum || FolderTreeRules::isPathInsideAny (childPath, drumPaths);
+    child->isDrum = isDrum || corvane::platform::isPathInsideAny (childPath, drumPaths);
     child->displayName = lastPathComponent (childPath);
     child->isNetworkFolder = isNetworkFolder;
     child->isOnOtherVolume = isOnOtherVolume;
     if (host.areFolderCountsOn() && host.folderCountFor (childPath) < 0)
         pathsNeedingCounts.add (childPath);
     addSubItem (child, index);
+}
+
+void FolderTreeNode::applyChildArrows (const Listing& listing)
+{
+    if (isNetworkFolder)
+        return;
+
+    std::map<juce::String, bool> below;
+    for (const auto& child : listing.children)
+        below[child.path] = child.hasSubfolders;
+
+    for (int i = 0; i < getNumSubItems(); ++i)
+        if (auto* child = dynamic_cast<FolderTreeNode*> (getSubItem (i)); child != nullptr && ! child->childrenBuilt)
+            if (const auto found = below.find (child->path); found != below.end())
+            {
+                child->subfoldersProbed = true;
+                child->hasSubfolders = found->second;
+            }
 }
 
 void FolderTreeNode::finishBuild()
@@ -407,7 +413,7 @@ void FolderTreeNode::propagateDrumFlag (bool parentIsDrum, const juce::StringArr
     {
         if (auto* child = dynamic_cast<FolderTreeNode*> (getSubItem (i)))
         {
-            const bool flag = parentIsDrum || FolderTreeRules::isPathInsideAny (child->path, drumPaths);
+            const bool flag = parentIsDrum || corvane::platform::isPathInsideAny (child->path, drumPaths);
             if (flag != child->isDrum)
             {
                 child->isDrum = flag;
@@ -731,10 +737,14 @@ bool applyNetworkProbeResult (juce::TreeViewItem& invisibleRoot, const juce::Str
     auto* view = invisibleRoot.getOwnerView();
     if (online)
     {
+        const bool wasOffline = ! node->isOnline;
         node->isOnline = true;
         if (folderId > 0)
             host.setWatchedFolderOnline (folderId, true);
         node->resetChildren();
+        // Thumbnails of its files failed to load while it was away.
+        if (wasOffline)
+            host.clearThumbnails();
         if (isReconnectCheck && view != nullptr)
             view->repaint();
         juce::Logger::writeToLog ((isReconnectCheck ? "Network folder reconnect succeeded: " : "Network folder online: ") + path);

@@ -6,9 +6,10 @@
 // Children are built lazily: the first expansion asks the probe pool for the
 // child listing and shows a "Loading…" placeholder row until the answer
 // arrives on the message thread; later expansions re-sync the built children
-// with the disk the same way. Whether a subfolder shows an expand arrow is
-// probed on the pool too (the arrow shows until the answer says otherwise).
-// A network folder's arrow is shown without any probe, and its subfolders
+// with the disk the same way. Whether a subfolder shows an expand arrow comes
+// with its parent's listing, which looks into each child once (a job per
+// painted row would fill the pool's job cap). A network folder's children
+// are not looked into: their arrows always show, and its subfolders
 // that look empty are held back until the library holds files under them.
 // The message thread never reads the disk here, so a dead mount leaves the
 // window answering.
@@ -100,6 +101,7 @@ private:
     void applyListing (const Listing&, bool isSync);
     void addChildNode (const juce::String& childPath, const juce::StringArray& drumPaths, int index,
                        juce::StringArray& pathsNeedingCounts);
+    void applyChildArrows (const Listing&);
     void removePlaceholder();
     void finishBuild();
     void paintFolderIcon (juce::Graphics&, juce::Rectangle<int> area, bool isRowSelected) const;
@@ -110,7 +112,6 @@ private:
     bool listingPending = false;
     juce::int64 listingToken = 0;
     bool subfoldersProbed = false;
-    bool subfolderProbePending = false;
     bool hasSubfolders = false;
     juce::StringArray deferredChildPaths;
     std::vector<std::function<void()>> builtCallbacks;

@@ -1,5 +1,7 @@
 #include "ui/folders/tree/FolderTreeRules.h"
 
+#include "platform/files/PathPrefix.h"
+
 #include <algorithm>
 
 namespace FolderTreeRules
@@ -12,23 +14,6 @@ juce::String folderSignature (const std::vector<CorvaneDatabase::WatchedFolder>&
     return lines.joinIntoString ("\n");
 }
 
-bool isPathUnderAnyRoot (const juce::String& path, const juce::StringArray& roots)
-{
-    for (const auto& root : roots)
-        if (root.isNotEmpty()
-            && (path.equalsIgnoreCase (root) || path.startsWithIgnoreCase (root.trimCharactersAtEnd ("/") + "/")))
-            return true;
-    return false;
-}
-
-bool isPathInsideAny (const juce::String& path, const juce::StringArray& prefixes)
-{
-    for (const auto& prefix : prefixes)
-        if (prefix.isNotEmpty() && (path == prefix || path.startsWith (prefix + "/")))
-            return true;
-    return false;
-}
-
 juce::StringArray pruneExpandedPaths (const juce::StringArray& expanded, const juce::StringArray& roots,
                                       const std::function<bool (const juce::String&)>& isDirectory)
 {
@@ -37,7 +22,7 @@ juce::StringArray pruneExpandedPaths (const juce::StringArray& expanded, const j
 
     juce::StringArray kept;
     for (const auto& path : expanded)
-        if (path.isNotEmpty() && ! kept.contains (path) && isPathUnderAnyRoot (path, roots) && isDirectory (path))
+        if (path.isNotEmpty() && ! kept.contains (path) && corvane::platform::isPathInsideAny (path, roots) && isDirectory (path))
             kept.add (path);
     return kept;
 }
@@ -53,9 +38,8 @@ void applyOpennessChange (juce::StringArray& expanded, const juce::String& path,
         return;
     }
 
-    const auto below = path + "/";
     for (int i = expanded.size(); --i >= 0;)
-        if (expanded[i] == path || expanded[i].startsWith (below))
+        if (corvane::platform::isSameOrUnderPath (expanded[i], path))
             expanded.remove (i);
 }
 
@@ -64,7 +48,7 @@ bool pruneSelection (FolderScope& selection, const juce::StringArray& rootPaths,
     auto& paths = selection.pathPrefixes;
     const auto before = paths.size();
     paths.erase (std::remove_if (paths.begin(), paths.end(),
-                                 [&] (const juce::String& p) { return ! isPathUnderAnyRoot (p, rootPaths); }),
+                                 [&] (const juce::String& p) { return ! corvane::platform::isPathInsideAny (p, rootPaths); }),
                  paths.end());
 
     auto& ids = selection.folderIds;

@@ -3,8 +3,8 @@
 // The folder tree's pure rules: the watched-folder signature that tells an
 // in-place refresh from a rebuild, the expanded-paths set and its pruning,
 // the selection pruning after roots vanished, the plan of a child re-sync and
-// the reordering of roots by drag. Paths use '/' and compare exactly; root
-// equality in pruning ignores case.
+// the reordering of roots by drag. Paths use '/' and compare exactly
+// (corvane::platform::isPathInsideAny tells whether a path is under a root).
 
 #include "foundation/userdata/FolderScope.h"
 #include "library/database/CorvaneDatabase.h"
@@ -18,12 +18,6 @@ namespace FolderTreeRules
 {
 /** Per record "id|path", joined with newlines. */
 juce::String folderSignature (const std::vector<CorvaneDatabase::WatchedFolder>& records);
-
-/** Equal to a root (ignoring case) or below one (the root followed by '/'). */
-bool isPathUnderAnyRoot (const juce::String& path, const juce::StringArray& roots);
-
-/** Equal to an entry or below one (exact). */
-bool isPathInsideAny (const juce::String& path, const juce::StringArray& prefixes);
 
 /** The expanded paths that stay: non-empty, under a root, an existing
     directory by the caller's test, without duplicates, in order. Nothing is

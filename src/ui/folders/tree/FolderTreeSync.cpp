@@ -86,7 +86,7 @@ FolderTreeSync::Outcome FolderTreeSync::refresh (const std::vector<CorvaneDataba
         node->displayName = record.displayName;
         node->isDrum = record.isDrum;
         node->isOnline = record.isOnline;
-        node->isGenerationsFolder = generationsFolder.isNotEmpty() && record.folderPath.equalsIgnoreCase (generationsFolder);
+        node->isGenerationsFolder = generationsFolder.isNotEmpty() && record.folderPath == generationsFolder;
         const auto mount = mountTable.factsFor (record.folderPath);
         node->isOnOtherVolume = mount.otherVolume;
         node->isNetworkFolder = mount.network;
@@ -110,7 +110,7 @@ void FolderTreeSync::restoreExpanded()
 
     juce::StringArray candidates;
     for (const auto& path : expanded)
-        if (FolderTreeRules::isPathUnderAnyRoot (path, rootPaths))
+        if (corvane::platform::isPathInsideAny (path, rootPaths))
             candidates.addIfNotAlreadyThere (path);
 
     std::weak_ptr<bool> weak = alive;

@@ -1,16 +1,11 @@
 #include "ui/widgets/helpers/PathChecks.h"
 
 #include "platform/files/NetworkPath.h"
+#include "platform/files/PathPrefix.h"
 
 bool isPathInsideAny (const juce::String& path, const juce::StringArray& folders)
 {
-    for (const auto& folder : folders)
-    {
-        // The separator must follow, or "/data/Loops" would hold "/data/LoopsX".
-        if (path == folder || path.startsWith (folder + "/"))
-            return true;
-    }
-    return false;
+    return corvane::platform::isPathInsideAny (path, folders);
 }
 
 bool isNetworkPath (const juce::String& path)

@@ -26,10 +26,10 @@ public:
         released.notify_all();
     }
 
-    std::vector<ChildFolder> listChildFolders (const juce::String& path, bool testEmptiness) override
+    std::vector<ChildFolder> listChildFolders (const juce::String& path, bool probeChildren) override
     {
         waitWhileBlocked();
-        return disk.listChildFolders (path, testEmptiness);
+        return disk.listChildFolders (path, probeChildren);
     }
 
     bool hasChildFolders (const juce::String& path) override

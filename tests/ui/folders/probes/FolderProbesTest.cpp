@@ -144,12 +144,15 @@ TEST (NetworkFolderProbe, ATimedOutProbeCountsAsOfflineOnceAndLeadsToExactlyOneR
     EXPECT_TRUE (answers[1].reconnect);
     EXPECT_EQ (log.count ("Network folder probe timed out (assuming offline): /mnt/share"), 2);
 
+    EXPECT_EQ (probe.getNumReconnectsScheduled(), 1);
+
+    // The late answers of both checks arrive and are ignored: no answer and
+    // no further reconnect check.
     lister->release();
     ASSERT_TRUE (pumpUntil ([&] { return pool->getNumJobsInFlight() == 0; }));
     corvane::test::deliverPendingMessages();
-    juce::Thread::sleep (40);
-    corvane::test::deliverPendingMessages();
     EXPECT_EQ (answers.size(), 2u);
+    EXPECT_EQ (probe.getNumReconnectsScheduled(), 1);
     EXPECT_FALSE (probe.isProbeInFlight ("/mnt/share"));
 }
 

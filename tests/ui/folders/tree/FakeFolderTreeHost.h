@@ -21,7 +21,7 @@ public:
     bool showEmptyFolders() override { return showEmpty; }
     bool hasFilesUnderPath (const juce::String& path) override { return libraryFolders.contains (path); }
     juce::StringArray getDrumSubfolderPaths (juce::int64 folderId) override { return drumPaths[folderId]; }
-    juce::String getGenerationsFolderPath() override { return {}; }
+    juce::String getGenerationsFolderPath() override { return generationsFolder; }
 
     bool areFolderCountsOn() override { return countsOn; }
     int folderCountFor (const juce::String& path) override { return counts.count (path) ? counts[path] : -1; }
@@ -45,6 +45,7 @@ public:
             onOpenness (path, isNowOpen);
     }
     void startNetworkFolderProbe (const juce::String& path, juce::int64) override { networkProbes.add (path); }
+    void clearThumbnails() override { ++thumbnailClears; }
 
     void openFoldersInNewTab (const FolderScope& scope, const juce::String& title) override { tabs.emplace_back (scope, title); }
     void scanFolder (const juce::String& path, juce::int64) override { scans.add (path); }
@@ -54,6 +55,8 @@ public:
     std::shared_ptr<ChildFolderLister> lister;
     FolderOpTiming::Slot timingSlot;
     bool showEmpty = true;
+    juce::String generationsFolder;
+    int thumbnailClears = 0;
     bool countsOn = false;
     bool rebuilding = false;
     bool suppressSelection = false;

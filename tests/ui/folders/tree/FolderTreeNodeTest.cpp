@@ -105,6 +105,37 @@ TEST (FolderTreeNode, ChildrenAreListedOnTheFirstExpansionSortedWithoutHiddenFol
     EXPECT_EQ (host.openness.back(), std::make_pair (library.songs.getFullPathName(), true));
 }
 
+TEST (FolderTreeNode, RowArrowsComeWithTheParentsListingSoPaintingRowsFillsNoProbeSlots)
+{
+    // More rows than the pool's job cap: a job per painted row would fill it
+    // and drop the next expansion's listing.
+    TempLibrary library;
+    for (int i = 0; i < 10; ++i)
+        library.songs.getChildFile ("leaf" + juce::String (i)).createDirectory();
+    library.songs.getChildFile ("leaf3/.cache").createDirectory();
+    auto lister = std::make_shared<BlockingLister> (false);
+    FakeFolderTreeHost host (lister);
+    Tree tree (host);
+    auto* root = tree.addRoot (1, library.songs);
+    Tree::openAndWait (*root);
+    const int readsForTheListing = lister->reads.load();
+
+    for (int i = 0; i < root->getNumSubItems(); ++i)
+    {
+        auto* row = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
+        ASSERT_NE (row, nullptr);
+        const bool expected = row->displayName == "Drums";
+        EXPECT_EQ (row->mightContainSubItems(), expected) << row->displayName.toStdString();
+    }
+    EXPECT_EQ (host.pool->getNumJobsInFlight(), 0);
+
+    auto* drums = findFolderNodeByPath (tree.invisible.get(), library.pathOf ("Drums"));
+    ASSERT_NE (drums, nullptr);
+    Tree::openAndWait (*drums);
+    EXPECT_EQ (Tree::childNames (*drums), (juce::StringArray { "Kicks" }));
+    EXPECT_EQ (lister->reads.load(), readsForTheListing + 2) << "one listing per expansion, nothing per row";
+}
+
 TEST (FolderTreeNode, ABlockedListingLeavesTheMessageThreadAnswering)
 {
     TempLibrary library;
@@ -338,6 +369,9 @@ TEST (FolderTreeNode, ANetworkProbeMarksAReachableRootOnlineAndAnUnreachableOneO
     EXPECT_TRUE (share->isOnline);
     EXPECT_TRUE (log.contains ("Network folder reconnect succeeded: " + share->path));
     EXPECT_EQ (host.onlineCalls, (std::vector<std::pair<juce::int64, bool>> { { 7, false }, { 7, true } }));
+    EXPECT_EQ (host.thumbnailClears, 1) << "thumbnails load again once the root is back";
+    applyNetworkProbeResult (*tree.invisible, share->path, 7, true, false, host);
+    EXPECT_EQ (host.thumbnailClears, 1) << "a root that was online keeps them";
 
     // A result for another id at that path is not this root's.
     EXPECT_FALSE (applyNetworkProbeResult (*tree.invisible, share->path, 8, false, false, host));

@@ -47,8 +47,8 @@ TEST (FolderTreeRules, ExpandedPathsArePrunedToExistingFoldersUnderARootAndClosi
 
     const juce::StringArray expanded { "/music/Songs/a", "", "/music/songs/b", "/music/Songsx/c", "/music/Songs/old",
                                        "/music/Songs/a", "/other/d" };
-    EXPECT_EQ (pruneExpandedPaths (expanded, roots, isDirectory),
-               (juce::StringArray { "/music/Songs/a", "/music/songs/b" }));
+    EXPECT_EQ (pruneExpandedPaths (expanded, roots, isDirectory), (juce::StringArray { "/music/Songs/a" }))
+        << "a root's path compares exactly: /music/songs is another folder";
     EXPECT_EQ (pruneExpandedPaths (expanded, {}, isDirectory), expanded);
 
     juce::StringArray open { "/r/a", "/r/a/b", "/r/a/b/c", "/r/ab", "/r/A/b" };

@@ -1,4 +1,5 @@
 #include "FakeFolderTreeHost.h"
+#include "../probes/BlockingLister.h"
 
 #include "support/PumpUntil.h"
 #include "ui/folders/tree/FolderTreeSync.h"
@@ -101,6 +102,41 @@ TEST (FolderTreeSync, ARebuildReopensSavedFoldersThatStillExistAndSavesThePruned
     // Collapsing the root forgets the whole subtree.
     f.rootAt (0)->setOpen (false);
     EXPECT_TRUE (f.saved.back().isEmpty());
+}
+
+TEST (FolderTreeSync, AFolderOpenedWhileTheRestoreTestRunsIsNotPrunedAway)
+{
+    SyncRoots roots;
+    SyncFixture f;
+    auto lister = std::make_shared<BlockingLister>();
+    f.host.lister = lister;
+    const auto songs = roots.songs.getFullPathName();
+    const auto loops = roots.songs.getChildFile ("loops").getFullPathName();
+    f.sync.setExpandedPaths ({ songs });
+    bool restored = false;
+    f.sync.onExpandedRestored = [&] { restored = true; };
+
+    f.sync.refresh ({ record (1, roots.songs) }, false);
+    ASSERT_TRUE (pumpUntil ([&] { return lister->waiting.load() > 0; }));
+    f.sync.onOpennessChanged (loops, true);
+    lister->release();
+
+    ASSERT_TRUE (pumpUntil ([&] { return restored; }));
+    EXPECT_TRUE (f.sync.getExpandedPaths().contains (loops));
+    ASSERT_FALSE (f.saved.empty());
+    EXPECT_TRUE (f.saved.back().contains (loops));
+}
+
+TEST (FolderTreeSync, TheGenerationsFolderIsTheRootWithExactlyItsPath)
+{
+    SyncRoots roots;
+    SyncFixture f;
+    const auto other = roots.base.getChildFile ("songs");
+    other.createDirectory();
+    f.host.generationsFolder = roots.songs.getFullPathName();
+    f.sync.refresh ({ record (1, other), record (2, roots.songs) }, false);
+    EXPECT_FALSE (f.rootAt (0)->isGenerationsFolder);
+    EXPECT_TRUE (f.rootAt (1)->isGenerationsFolder);
 }
 
 TEST (FolderTreeSync, ReselectingMarksRootsByIdAndSubfoldersByPathWithoutTellingTheWindow)
