@@ -1,0 +1,91 @@
+// The collections list on screen: the window owns the list's model, its box
+// and the rail that stands in for the collapsed sidebar, places them through
+// the layout's slots and keeps the list's rows, counts and header count up
+// to date.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "ui/folders/collections/CollectionGroups.h"
+#include "ui/folders/collections/CollectionsListBox.h"
+#include "ui/folders/collections/CollectionsListModel.h"
+#include "ui/folders/collections/LeftCollapsedRail.h"
+
+void CorvaneBrowseEditor::buildCollectionsList()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    ownedCollectionsListModel = std::make_unique<CollectionsListModel> (settings);
+    ownedCollectionsListBox = std::make_unique<CollectionsListBox> (*ownedCollectionsListModel);
+    auto& model = *ownedCollectionsListModel;
+    auto& box = *ownedCollectionsListBox;
+
+    box.setRowHeight (CollectionsListModel::rowHeight);
+    box.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    box.setOutlineThickness (0);
+    box.setMultipleSelectionEnabled (false);
+    model.setListBox (&box);
+    model.setCountsShown (collectionCountsOn);
+    content.addAndMakeVisible (box);
+    collectionsListView = &box;
+
+    wireCollectionsList (model, box);
+
+    model.getCount = [this] (const juce::String& key) { return collectionCountFor (key); };
+    model.onHideSelectionHighlights = [this] { hideSelectionHighlights(); };
+    model.onSmartCollectionsExpanded = [this] { setFlexibleGroupExpanded (true); };
+
+    // The chips change which key files a key root lists and counts.
+    model.onKeyModeChanged = [this, listAgain = std::move (model.onKeyModeChanged)] {
+        countCache.applyKeyMode (currentKeyRootMode());
+        onCountsChanged();
+        if (listAgain)
+            listAgain();
+    };
+    model.onRowsChanged = [this, updateBox = std::move (model.onRowsChanged)] {
+        if (updateBox)
+            updateBox();
+        updateCollectionsHeaderCount (true);
+        // A collapse reaches the counts here; an expand came through
+        // onSmartCollectionsExpanded before the rows changed.
+        if (auto* m = collectionsListModel;
+            m != nullptr && flexibleGroupExpanded && ! m->isGroupExpanded (CollectionGroups::flexible))
+            setFlexibleGroupExpanded (false);
+    };
+    flexibleGroupExpanded = model.isGroupExpanded (CollectionGroups::flexible);
+
+    leftScrollWatcher.watch (box.getViewport());
+
+    leftCollapsedRail = std::make_unique<LeftCollapsedRail>();
+    leftCollapsedRail->setTooltip (TRANS ("Show folders and collections"));
+    leftCollapsedRail->onClick = [this] { setLeftCollapsed (! leftCollapsed); };
+    content.addChildComponent (*leftCollapsedRail);
+    leftRailView = leftCollapsedRail.get();
+
+    updateCollectionsHeaderCount (false);
+    refreshCollectionCounts();
+}
+
+void CorvaneBrowseEditor::rebuildCollectionsModel()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (collectionsListModel == nullptr || collectionsListBox == nullptr)
+        return;
+    collectionsListModel->setCountsShown (collectionCountsOn);
+    collectionsListModel->rebuildRows();
+    collectionsListBox->updateContent();
+    collectionsListModel->showPrimaryActiveCollection();
+    collectionsListBox->repaint();
+    updateCollectionsHeaderCount (true);
+    refreshCollectionCounts();
+}
+
+void CorvaneBrowseEditor::repaintCollectionCounts()
+{
+    if (collectionsListBox != nullptr)
+        collectionsListBox->repaint();
+}
+
+void CorvaneBrowseEditor::updateCollectionsHeaderCount (bool animate)
+{
+    if (collectionsListModel != nullptr)
+        collectionsHeader.setCount (collectionsListModel->nonHeaderRowCount(), animate);
+}
