@@ -682,6 +682,9 @@ private:
     std::unique_ptr<class CollectionsListModel> ownedCollectionsListModel;
     std::unique_ptr<class CollectionsListBox> ownedCollectionsListBox;
     std::unique_ptr<class LeftCollapsedRail> leftCollapsedRail;
+    /** Rebuilds the rows when the genres are edited; leaves the genre
+        manager when the window goes. */
+    std::shared_ptr<class CollectionsGenresWatcher> genresWatcher;
 
 private:
     void buildHeader();

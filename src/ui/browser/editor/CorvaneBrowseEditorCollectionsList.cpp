@@ -5,10 +5,30 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "analysis/similarity/GenreManager.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/library/MasterLibrary.h"
 #include "ui/folders/collections/CollectionGroups.h"
 #include "ui/folders/collections/CollectionsListBox.h"
 #include "ui/folders/collections/CollectionsListModel.h"
 #include "ui/folders/collections/LeftCollapsedRail.h"
+
+class CollectionsGenresWatcher final : public GenreManager::Listener
+{
+public:
+    CollectionsGenresWatcher (GenreManager& g, std::function<void()> onChange)
+        : genres (g), changed (std::move (onChange))
+    {
+        genres.addListener (this);
+    }
+    ~CollectionsGenresWatcher() override { genres.removeListener (this); }
+
+    void genresChanged() override { changed(); }
+
+private:
+    GenreManager& genres;
+    std::function<void()> changed;
+};
 
 void CorvaneBrowseEditor::buildCollectionsList()
 {
@@ -60,6 +80,9 @@ void CorvaneBrowseEditor::buildCollectionsList()
     content.addChildComponent (*leftCollapsedRail);
     leftRailView = leftCollapsedRail.get();
 
+    genresWatcher = std::make_shared<CollectionsGenresWatcher> (processor->library().getGenreManager(),
+                                                                [this] { rebuildCollectionsModel(); });
+
     updateCollectionsHeaderCount (false);
     refreshCollectionCounts();
 }
@@ -70,6 +93,8 @@ void CorvaneBrowseEditor::rebuildCollectionsModel()
     if (collectionsListModel == nullptr || collectionsListBox == nullptr)
         return;
     collectionsListModel->setCountsShown (collectionCountsOn);
+    // A genre's count is kept from the last pass; only the rows it shows change.
+    countCache.applyGenreCounts (enabledGenreNames());
     collectionsListModel->rebuildRows();
     collectionsListBox->updateContent();
     collectionsListModel->showPrimaryActiveCollection();
