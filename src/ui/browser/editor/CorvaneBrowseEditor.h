@@ -678,6 +678,9 @@ private:
     void repaintCollectionCounts();
     /** The Collections header's count: the rows that are no group headers. */
     void updateCollectionsHeaderCount (bool animate);
+    /** Without saved tabs, the collection chosen last becomes the active
+        one again; a remembered collection that no longer exists is forgotten. */
+    void restoreLastBrowseCollection();
     // The model outlives the box that shows it.
     std::unique_ptr<class CollectionsListModel> ownedCollectionsListModel;
     std::unique_ptr<class CollectionsListBox> ownedCollectionsListBox;

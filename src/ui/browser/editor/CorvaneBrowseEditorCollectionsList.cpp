@@ -6,12 +6,14 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include "analysis/similarity/GenreManager.h"
+#include "foundation/userdata/BrowseSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/MasterLibrary.h"
 #include "ui/folders/collections/CollectionGroups.h"
 #include "ui/folders/collections/CollectionsListBox.h"
 #include "ui/folders/collections/CollectionsListModel.h"
 #include "ui/folders/collections/LeftCollapsedRail.h"
+#include "ui/folders/scope/ActiveCollections.h"
 
 class CollectionsGenresWatcher final : public GenreManager::Listener
 {
@@ -47,6 +49,7 @@ void CorvaneBrowseEditor::buildCollectionsList()
     content.addAndMakeVisible (box);
     collectionsListView = &box;
 
+    restoreLastBrowseCollection();
     wireCollectionsList (model, box);
 
     model.getCount = [this] (const juce::String& key) { return collectionCountFor (key); };
@@ -85,6 +88,27 @@ void CorvaneBrowseEditor::buildCollectionsList()
 
     updateCollectionsHeaderCount (false);
     refreshCollectionCounts();
+}
+
+void CorvaneBrowseEditor::restoreLastBrowseCollection()
+{
+    // Saved tabs carry their own collections.
+    if (! BrowseSettings::loadBrowseTabs (settings).empty())
+        return;
+    ActiveCollection last;
+    if (! BrowseSettings::getLastBrowseCollection (settings, last))
+        return;
+    auto& library = processor->library();
+    const auto findSmart = [&library] (const juce::String& id) { return library.getFlexibleCollection (id); };
+    if (! ActiveCollections::isValid (last, findSmart))
+    {
+        BrowseSettings::clearLastBrowseCollection (settings);
+        return;
+    }
+    activeCollections = { last };
+    selectedFileId = 0;
+    persistFolderAndCollectionSelection();
+    // The constructor's first refresh lists it.
 }
 
 void CorvaneBrowseEditor::rebuildCollectionsModel()

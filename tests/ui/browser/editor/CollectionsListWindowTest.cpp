@@ -2,7 +2,8 @@
 // in a temporary data root: rows and counts after the count pass, clicks on
 // rows and on the By Key chips through the list's own row components, the
 // rail of the collapsed sidebar, rows rebuilt when a genre is added, and
-// smart-collection counts once their group is opened.
+// smart-collection counts once their group is opened, and the last
+// collection chosen, active again at the next start.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
@@ -265,4 +266,23 @@ TEST_F (CollectionsListWindow, SmartCollectionCountsAppearOnceTheirGroupIsOpened
     const auto key = ActiveCollections::collectionKey (first->collection);
     EXPECT_TRUE (pumpUntil ([&] { return shownCount (key).has_value(); }, 60000)) << key;
 }
+
+TEST_F (CollectionsListWindow, WithoutSavedTabsTheLastCollectionIsActiveAndSelectedAtStart)
+{
+    BrowseSettings::setLastBrowseCollection (settings, { ActiveCollection::favorites, {}, 0 });
+    openWindow();
+    EXPECT_EQ (activeKeys(), "static:favorites");
+    EXPECT_EQ (box->getSelectedRow(), rowOf (ActiveCollection::favorites));
+    EXPECT_TRUE (bannerShows (5));
+}
+
+TEST_F (CollectionsListWindow, ARememberedSmartCollectionThatIsGoneIsForgotten)
+{
+    BrowseSettings::setLastBrowseCollection (settings, { ActiveCollection::flexible, "no-such-collection", 0 });
+    openWindow();
+    EXPECT_EQ (activeKeys(), "");
+    ActiveCollection stored;
+    EXPECT_FALSE (BrowseSettings::getLastBrowseCollection (settings, stored));
+}
+
 } // namespace collections_list_window_test
