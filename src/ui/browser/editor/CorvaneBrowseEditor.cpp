@@ -19,6 +19,9 @@
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/tabs/TabState.h"
+#include "ui/folders/collections/CollectionsListBox.h"
+#include "ui/folders/collections/CollectionsListModel.h"
+#include "ui/folders/collections/LeftCollapsedRail.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "ui/browser/look/UiLanguage.h"
 
@@ -118,6 +121,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     content.addChildComponent (loadingLabel);
     buildFileTable();
     buildResultTabs();
+    buildCollectionsList();
 
     content.addAndMakeVisible (statusPanel);
     content.addChildComponent (scanCancelButton);

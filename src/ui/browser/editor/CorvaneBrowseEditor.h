@@ -663,6 +663,32 @@ private:
     class CollectionsListModel* collectionsListModel = nullptr;
     class CollectionsListBox* collectionsListBox = nullptr;
 
+public:
+    //==========================================================================
+    // The collections list the window builds (CorvaneBrowseEditorCollectionsList.cpp).
+    /** The list's rows again from the enabled genres and smart collections,
+        keeping the active collection selected; counts the rows when
+        counting is on. */
+    void rebuildCollectionsModel();
+    class CollectionsListBox* getCollectionsListBox() const noexcept { return collectionsListBox; }
+    class LeftCollapsedRail* getLeftCollapsedRail() const noexcept { return leftCollapsedRail.get(); }
+
+private:
+    void buildCollectionsList();
+    void repaintCollectionCounts();
+    /** The Collections header's count: the rows that are no group headers. */
+    void updateCollectionsHeaderCount (bool animate);
+    /** Without saved tabs, the collection chosen last becomes the active
+        one again; a remembered collection that no longer exists is forgotten. */
+    void restoreLastBrowseCollection();
+    // The model outlives the box that shows it.
+    std::unique_ptr<class CollectionsListModel> ownedCollectionsListModel;
+    std::unique_ptr<class CollectionsListBox> ownedCollectionsListBox;
+    std::unique_ptr<class LeftCollapsedRail> leftCollapsedRail;
+    /** Rebuilds the rows when the genres are edited; leaves the genre
+        manager when the window goes. */
+    std::shared_ptr<class CollectionsGenresWatcher> genresWatcher;
+
 private:
     void buildHeader();
     void buildSidebarAndDrawerToggles();
@@ -951,8 +977,8 @@ private:
     void offerLargeLibraryPrompt();
     void applyFolderCounts (juce::int32 generation, const juce::StringArray& paths, const FolderCountResult& result);
     void onMembershipBuildDone (bool ok, juce::int64 collectionRef, const juce::String& signature, const juce::String& id);
-    /** The list and tree paint their counts from here once they are built. */
-    void onCountsChanged() { repaintFolderTreeCounts(); }
+    /** The list and the tree repaint their counts. */
+    void onCountsChanged();
 
     bool collectionCountsOn = false, folderCountsOn = false;
     CollectionCountCache countCache;

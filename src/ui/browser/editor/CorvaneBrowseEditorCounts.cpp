@@ -62,6 +62,12 @@ int CorvaneBrowseEditor::folderCountFor (const juce::String& path) const
     return found != rootFileCounts.end() ? found->second : -1;
 }
 
+void CorvaneBrowseEditor::onCountsChanged()
+{
+    repaintCollectionCounts();
+    repaintFolderTreeCounts();
+}
+
 //==============================================================================
 // Foreground tests and the stamp counts are taken at.
 
@@ -218,7 +224,7 @@ void CorvaneBrowseEditor::applyStaticAndKeyGenreCounts (juce::int32 generation, 
 {
     if (generation != countPassGeneration.load())
         return;
-    if (countCache.applyStaticAndKeyGenre (result, currentCountStamp(), enabledGenreNames(), 0))
+    if (countCache.applyStaticAndKeyGenre (result, currentCountStamp(), enabledGenreNames(), currentKeyRootMode()))
         offerLargeLibraryPrompt();
     onCountsChanged();
 }

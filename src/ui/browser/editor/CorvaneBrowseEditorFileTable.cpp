@@ -547,6 +547,7 @@ void CorvaneBrowseEditor::resetBackgroundTabs()
         }
     }
     noteCache.clear();
+    rebuildCollectionsModel();
     refreshFiles();
     requestGalaxyReload();
     registryChangeCounterSeen = processor->library().getRegistryLibraryChangeCounter();

@@ -34,8 +34,7 @@ BrowseScope::FindSmartCollection smartCollectionsOf (MasterLibrary& library)
 
 void CorvaneBrowseEditor::applyCollectionScopeToQuery (BrowseQuery& query)
 {
-    // The By Key group's mode chips come with the collections list: all modes.
-    BrowseScope::applyCollectionScopeToQuery (activeCollections, 0, juce::Time::currentTimeMillis(),
+    BrowseScope::applyCollectionScopeToQuery (activeCollections, currentKeyRootMode(), juce::Time::currentTimeMillis(),
                                               smartCollectionsOf (processor->library()), query);
 }
 

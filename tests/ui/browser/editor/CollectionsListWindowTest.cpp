@@ -1,0 +1,288 @@
+// The collections list as the browser window builds it, over a real library
+// in a temporary data root: rows and counts after the count pass, clicks on
+// rows and on the By Key chips through the list's own row components, the
+// rail of the collapsed sidebar, rows rebuilt when a genre is added, and
+// smart-collection counts once their group is opened, and the last
+// collection chosen, active again at the next start.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "analysis/similarity/GenreManager.h"
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/MasterUpdateCheck.h"
+#include "master/library/MasterLibrary.h"
+#include "ui/folders/collections/CollectionsListBox.h"
+#include "ui/folders/collections/CollectionsListModel.h"
+#include "ui/folders/collections/LeftCollapsedRail.h"
+#include "ui/folders/scope/ActiveCollections.h"
+
+#include "support/LocalHttpServer.h"
+#include "support/LogCapture.h"
+#include "support/PumpUntil.h"
+#include "support/TestEnvironment.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace collections_list_window_test
+{
+using corvane::test::pumpUntil;
+
+/** Twelve files below /lib/f1: 1..5 rated (Favorites), 1..2 in C, 3..5 in
+    C minor, the rest in D. */
+void makeLibrary()
+{
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (getLibraryDatabaseFile (getAppDataRoot()).getFullPathName()));
+    db.withConnection ([&] (sqlite3* c) {
+        const auto sql = "INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order) "
+                         "VALUES (1, '/lib/f1', 'f1', 0, 1);"
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12) "
+                         "INSERT INTO midi_files (file_name, file_path, watched_folder_id, date_added, genre, time_signature, "
+                         "rating, key) "
+                         "SELECT 'f' || i || '.mid', '/lib/f1/f' || i || '.mid', 1, 0, '', '4/4', "
+                         "CASE WHEN i <= 5 THEN 4 ELSE 0 END, "
+                         "CASE WHEN i <= 2 THEN 'C' WHEN i <= 5 THEN 'Cm' ELSE 'D' END FROM n;";
+        char* error = nullptr;
+        EXPECT_EQ (sqlite3_exec (c, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free (error);
+    });
+}
+
+juce::MouseEvent mouseEventOn (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const auto at = p.toFloat();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now, at, now,
+                             1, false);
+}
+
+class CollectionsListWindow : public ::testing::Test
+{
+protected:
+    CollectionsListWindow()
+    {
+        CorvaneLog::ensureLogger();
+        BrowseSettings::setBrowseShowCollectionCounts (settings, true);
+    }
+
+    ~CollectionsListWindow() override
+    {
+        editor.reset();
+        corvane::test::deliverPendingMessages();
+    }
+
+    void openWindow()
+    {
+        makeLibrary();
+        processor = std::make_unique<CorvaneMasterProcessor>();
+        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/v.json"));
+        processor->library().initLibraryDatabase();
+        ASSERT_TRUE (pumpUntil ([&] { return startupLog.count ("backfill: done") == 1; }, 120000));
+        corvane::test::deliverPendingMessages();
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (1200, 800);
+        box = editor->getCollectionsListBox();
+        model = editor->getCollectionsListModel();
+        ASSERT_NE (box, nullptr);
+        ASSERT_NE (model, nullptr);
+    }
+
+    /** A left click (with Ctrl/Cmd when additive) on the row's component. */
+    void clickRow (int row, bool additive = false, juce::Point<int> at = { 10, 10 })
+    {
+        ASSERT_GE (row, 0);
+        box->scrollToEnsureRowIsOnscreen (row);
+        auto* rowComponent = rowComponentOf (row);
+        ASSERT_NE (rowComponent, nullptr);
+        auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
+                                        | (additive ? juce::ModifierKeys::commandModifier : 0));
+        const auto event = mouseEventOn (*rowComponent, at, mods);
+        rowComponent->mouseDown (event);
+        rowComponent->mouseUp (event);
+    }
+
+    /** The list's own component of a row on screen (the one that takes its clicks). */
+    juce::Component* rowComponentOf (int row) const
+    {
+        auto* rows = box->getViewport()->getViewedComponent();
+        auto* c = rows->getComponentAt (2, row * CollectionsListModel::rowHeight + 2);
+        return c != rows ? c : nullptr;
+    }
+
+    int rowOf (int kind, const juce::String& param = {}) const
+    {
+        return model->indexOfCollection ({ kind, param, 0 });
+    }
+
+    int headerRowOf (int group) const
+    {
+        for (int i = 0; i < model->getNumRows(); ++i)
+            if (model->getRow (i)->type == CollectionsListModel::RowType::header && model->getRow (i)->group == group)
+                return i;
+        return -1;
+    }
+
+    juce::String activeKeys() const
+    {
+        juce::StringArray keys;
+        for (const auto& c : editor->getActiveCollections())
+            keys.add (ActiveCollections::collectionKey (c));
+        return keys.joinIntoString (",");
+    }
+
+    /** Waits for the file list's pass: the banner's settled count. */
+    bool bannerShows (juce::int64 total)
+    {
+        return pumpUntil ([&] {
+            return editor->getStatusBanner().getTotal() == total
+                && ! editor->getStatusBanner().getCountsText (false).contains ("counting");
+        }, 30000);
+    }
+
+    std::optional<int> shownCount (const juce::String& key) const { return model->getCount (key); }
+
+    corvane::test::ScopedTestHome home;
+    CorvaneSettings settings;
+    corvane::test::ScopedLogCapture startupLog;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+    CollectionsListBox* box = nullptr;
+    CollectionsListModel* model = nullptr;
+};
+
+TEST_F (CollectionsListWindow, TheListShowsTheFixedCollectionsWithCountsAndTheHeaderCountsItsRows)
+{
+    openWindow();
+    EXPECT_EQ (editor->collectionsListView, box);
+    EXPECT_TRUE (box->isVisible());
+    EXPECT_FALSE (box->getBounds().isEmpty());
+
+    ASSERT_EQ (model->getNumRows(), 8);   // every group collapsed
+    const juce::StringArray fixed { "All Files", "Favorites", "Recent", "Unrated" };
+    for (int i = 0; i < fixed.size(); ++i)
+        EXPECT_EQ (model->getRow (i)->label, fixed[i]);
+
+    ASSERT_TRUE (pumpUntil ([&] { return shownCount ("static:all") == 12; }, 60000));
+    EXPECT_EQ (shownCount ("static:favorites"), 5);
+    EXPECT_EQ (shownCount ("static:unrated"), 7);
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getCollectionsHeader().getShownCount() == 4; }));
+
+    clickRow (headerRowOf (CollectionGroups::tempo));
+    EXPECT_EQ (model->getNumRows(), 11);
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getCollectionsHeader().getShownCount() == 7; }));
+}
+
+TEST_F (CollectionsListWindow, ClickingFavoritesScopesTheListAndCtrlClickingAKeyRootCombines)
+{
+    BrowseSettings::setCollKeyExpanded (settings, true);
+    openWindow();
+    ASSERT_TRUE (bannerShows (12));
+
+    clickRow (rowOf (ActiveCollection::favorites));
+    EXPECT_EQ (activeKeys(), "static:favorites");
+    ASSERT_TRUE (bannerShows (5));
+    EXPECT_TRUE (editor->getStatusBanner().getCountsText (false).startsWith ("5 files in"));
+
+    clickRow (rowOf (ActiveCollection::keyRoot, "C"), true);
+    EXPECT_EQ (activeKeys(), "static:favorites,key:C");
+    EXPECT_TRUE (bannerShows (5));   // C and C minor, all rated
+    EXPECT_EQ (box->getSelectedRow(), rowOf (ActiveCollection::favorites));   // the primary keeps the selection
+
+    clickRow (rowOf (ActiveCollection::keyRoot, "D"));
+    EXPECT_EQ (activeKeys(), "key:D");
+    EXPECT_TRUE (bannerShows (7));
+}
+
+TEST_F (CollectionsListWindow, TheByKeyChipsChangeWhatAKeyRootListsAndCounts)
+{
+    BrowseSettings::setCollKeyExpanded (settings, true);
+    openWindow();
+    clickRow (rowOf (ActiveCollection::keyRoot, "C"));
+    ASSERT_TRUE (bannerShows (5));
+    ASSERT_TRUE (pumpUntil ([&] { return shownCount ("key:C") == 5; }, 60000));
+
+    const int header = headerRowOf (CollectionGroups::key);
+    const int width = rowComponentOf (header)->getWidth();
+    clickRow (header, false, { width - 39 + 15, CollectionsListModel::rowHeight / 2 });   // "min"
+    EXPECT_EQ (editor->currentKeyRootMode(), 2);
+    EXPECT_TRUE (bannerShows (3));
+    EXPECT_EQ (shownCount ("key:C"), 3);
+
+    clickRow (header, false, { width - 73 + 15, CollectionsListModel::rowHeight / 2 });   // "maj" as well: both
+    EXPECT_EQ (editor->currentKeyRootMode(), 0);
+    EXPECT_TRUE (bannerShows (5));
+    EXPECT_EQ (shownCount ("key:C"), 5);
+}
+
+TEST_F (CollectionsListWindow, TheRailOfTheCollapsedSidebarOpensIt)
+{
+    openWindow();
+    editor->setLeftCollapsed (true);
+    auto* rail = editor->getLeftCollapsedRail();
+    ASSERT_NE (rail, nullptr);
+    EXPECT_EQ (editor->leftRailView, rail);
+    ASSERT_TRUE (rail->isVisible());
+    EXPECT_FALSE (box->isVisible());
+
+    rail->mouseDown (mouseEventOn (*rail, { 5, 50 }, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_FALSE (editor->isLeftCollapsed());
+    EXPECT_FALSE (rail->isVisible());
+    EXPECT_TRUE (box->isVisible());
+}
+
+TEST_F (CollectionsListWindow, AnAddedGenreGetsItsRowAndTheHeaderCountFollows)
+{
+    BrowseSettings::setCollGenreExpanded (settings, true);
+    openWindow();
+    const int rows = model->getNumRows();
+    ASSERT_EQ (rowOf (ActiveCollection::genre, "Zydeco"), -1);
+
+    GenreManager::Genre genre;
+    genre.name = "Zydeco";
+    processor->library().getGenreManager().upsertGenre (genre);
+
+    EXPECT_EQ (model->getNumRows(), rows + 1);
+    EXPECT_GE (rowOf (ActiveCollection::genre, "Zydeco"), 0);
+    EXPECT_NE (rowComponentOf (rowOf (ActiveCollection::genre, "Zydeco")), nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getCollectionsHeader().getShownCount() == model->nonHeaderRowCount(); }));
+}
+
+TEST_F (CollectionsListWindow, SmartCollectionCountsAppearOnceTheirGroupIsOpened)
+{
+    openWindow();
+    ASSERT_TRUE (pumpUntil ([&] { return shownCount ("static:all") == 12 && ! editor->isCountPassRunning(); }, 60000));
+
+    clickRow (headerRowOf (CollectionGroups::flexible));
+    const auto* first = model->getRow (headerRowOf (CollectionGroups::flexible) + 1);
+    ASSERT_NE (first, nullptr);
+    ASSERT_EQ (first->collection.kind, ActiveCollection::flexible);
+    const auto key = ActiveCollections::collectionKey (first->collection);
+    EXPECT_TRUE (pumpUntil ([&] { return shownCount (key).has_value(); }, 60000)) << key;
+}
+
+TEST_F (CollectionsListWindow, WithoutSavedTabsTheLastCollectionIsActiveAndSelectedAtStart)
+{
+    BrowseSettings::setLastBrowseCollection (settings, { ActiveCollection::favorites, {}, 0 });
+    openWindow();
+    EXPECT_EQ (activeKeys(), "static:favorites");
+    EXPECT_EQ (box->getSelectedRow(), rowOf (ActiveCollection::favorites));
+    EXPECT_TRUE (bannerShows (5));
+}
+
+TEST_F (CollectionsListWindow, ARememberedSmartCollectionThatIsGoneIsForgotten)
+{
+    BrowseSettings::setLastBrowseCollection (settings, { ActiveCollection::flexible, "no-such-collection", 0 });
+    openWindow();
+    EXPECT_EQ (activeKeys(), "");
+    ActiveCollection stored;
+    EXPECT_FALSE (BrowseSettings::getLastBrowseCollection (settings, stored));
+}
+
+} // namespace collections_list_window_test
