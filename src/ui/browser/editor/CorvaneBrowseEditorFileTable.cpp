@@ -547,9 +547,12 @@ void CorvaneBrowseEditor::resetBackgroundTabs()
         }
     }
     noteCache.clear();
+    // Another program may have added or removed watched folders.
+    refreshFolders (false);
     rebuildCollectionsModel();
     refreshFiles();
     requestGalaxyReload();
+    updateFolderButtons();
     registryChangeCounterSeen = processor->library().getRegistryLibraryChangeCounter();
 }
 

@@ -118,6 +118,22 @@ TEST_F (BrowseEditorFolderTree, ShowsTheWatchedRootsAndListsChildrenWhenOpened)
     EXPECT_EQ (childPaths (*a), (Paths { path ("a/x"), path ("a/y") }));
 }
 
+TEST_F (BrowseEditorFolderTree, AFolderWatchedByAnotherProcessAppearsWhenTheLibraryChangeReachesTheWindow)
+{
+    watch ("a");
+    open();
+    ASSERT_EQ (rootPaths(), (Paths { path ("a") }));
+
+    // Another program (CorvaneMCP, a second Radude) adds a watched folder;
+    // the window hears of it as a library change.
+    watch ("c");
+    editor->resetBackgroundTabs();
+
+    EXPECT_EQ (rootPaths(), (Paths { path ("a"), path ("c") }));
+    EXPECT_TRUE (corvane::test::pumpUntil ([this] { return editor->getLibraryCountLabel().getText() == "2 folders"; }))
+        << "the label counts up to the new number";
+}
+
 TEST_F (BrowseEditorFolderTree, ClickingAFolderScopesTheListAndAPlainCollectionChoiceClearsIt)
 {
     const auto a = watch ("a");
