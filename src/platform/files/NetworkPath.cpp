@@ -33,7 +33,7 @@ constexpr juce::int64 fuseType = 0x65735546;
 
 // The mount-table names of the same file systems.
 const char* const networkTypeNames[] = { "nfs", "nfs4", "smbfs", "cifs", "smb3", "ncpfs", "coda", "afs",
-                                         "ceph", "9p", "lustre", "gpfs", "pvfs2", "ibrix" };
+                                         "ceph", "9p", "lustre", "gpfs", "pvfs2", "ibrix", "glusterfs", "davfs" };
 
 // FUSE file systems are mostly remote (sshfs, rclone, ...); these two serve
 // local files.

@@ -56,6 +56,9 @@ TEST (NetworkPath, theMountTypeAloneGivesTheSameAnswerAsTheFileSystemType)
                            Case { "smb3", 0xFE534D42, true },
                            Case { "9p", 0x01021997, true },
                            Case { "fuse.sshfs", 0x65735546, true },
+                           // A GlusterFS volume is a FUSE mount; davfs2 runs through FUSE or Coda.
+                           Case { "glusterfs", 0x65735546, true },
+                           Case { "davfs", 0x73757245, true },
                            Case { "fuseblk", 0x65735546, false },
                            Case { "fuse.portal", 0x65735546, false },
                            Case { "fusectl", 0x65735543, false },
