@@ -103,6 +103,7 @@ public:
         if (outcome == FolderTreeSync::Outcome::rebuilt)
             reselect (editor.folderScope);
 
+        editor.foldersHeader.setCount ((int) records.size(), true);
         editor.libraryCountLabel.setCount ((int) records.size(), TRANS (" folders"));
         tree.repaint();
     }

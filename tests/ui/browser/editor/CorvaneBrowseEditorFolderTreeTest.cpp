@@ -132,6 +132,8 @@ TEST_F (BrowseEditorFolderTree, AFolderWatchedByAnotherProcessAppearsWhenTheLibr
     EXPECT_EQ (rootPaths(), (Paths { path ("a"), path ("c") }));
     EXPECT_TRUE (corvane::test::pumpUntil ([this] { return editor->getLibraryCountLabel().getText() == "2 folders"; }))
         << "the label counts up to the new number";
+    EXPECT_TRUE (corvane::test::pumpUntil ([this] { return editor->getFoldersHeader().getShownCount() == 2; }))
+        << "so does the Folders header";
 }
 
 TEST_F (BrowseEditorFolderTree, ClickingAFolderScopesTheListAndAPlainCollectionChoiceClearsIt)
