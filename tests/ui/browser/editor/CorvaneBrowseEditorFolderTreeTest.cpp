@@ -107,7 +107,9 @@ TEST_F (BrowseEditorFolderTree, ShowsTheWatchedRootsAndListsChildrenWhenOpened)
 
     ASSERT_NE (editor->folderTreeView, nullptr);
     EXPECT_EQ (editor->folderTreeView, editor->getFolderTree());
-    EXPECT_TRUE (editor->getFolderTree()->isShowing() || ! editor->isShowing());
+    editor->setSize (1000, 700);
+    EXPECT_TRUE (editor->isParentOf (editor->getFolderTree()));
+    EXPECT_FALSE (editor->getFolderTree()->getBounds().isEmpty()) << "the layout gives the tree its place";
     EXPECT_EQ (rootPaths(), (Paths { path ("a"), path ("b") }));
     EXPECT_EQ (editor->getLibraryCountLabel().getText(), "2 folders");
 
