@@ -13,6 +13,7 @@
 #include "ui/browser/formatting/SharedPanelTexts.h"
 #include "ui/browser/sidebar/FolderAddText.h"
 #include "ui/browser/tabs/TabState.h"
+#include "ui/folders/collections/CollectionsListModel.h"
 #include "ui/folders/drop/FolderDrop.h"
 
 #include <algorithm>
@@ -263,6 +264,9 @@ void CorvaneBrowseEditor::applyFolderSelection (const FolderScope& selection, bo
         BrowseSettings::clearLastBrowseCollection (settings);
     else if (! activeCollections.empty())
         BrowseSettings::setLastBrowseCollection (settings, activeCollections.front());
+    // A plain folder click leaves no collection chosen, so no row may look chosen.
+    if (! keepCollections && collectionsListModel != nullptr)
+        collectionsListModel->showPrimaryActiveCollection();
     if (collectionsListView != nullptr)
         collectionsListView->repaint();
 

@@ -10,6 +10,7 @@
 #include "master/library/MasterLibrary.h"
 #include "master/MasterUpdateCheck.h"
 #include "ui/browser/tabs/TabState.h"
+#include "ui/folders/collections/CollectionsListBox.h"
 #include "ui/folders/tree/FolderTreeNode.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
@@ -162,6 +163,23 @@ TEST_F (BrowseEditorFolderTree, ClickingAFolderScopesTheListAndAPlainCollectionC
     EXPECT_TRUE (editor->getFolderScope().isEmpty());
     corvane::test::deliverPendingMessages();
     EXPECT_TRUE (editor->getFolderScope().isEmpty()) << "clearing the tree's selection is not a new folder choice";
+}
+
+TEST_F (BrowseEditorFolderTree, APlainFolderClickLeavesNoCollectionRowChosen)
+{
+    watch ("a");
+    open();
+    auto* list = editor->getCollectionsListBox();
+    ASSERT_NE (list, nullptr);
+    ActiveCollection favorites;
+    favorites.kind = ActiveCollection::favorites;
+    editor->selectCollection (favorites, false);
+    ASSERT_EQ (list->getNumSelectedRows(), 1);
+
+    node ("a")->setSelected (true, true, juce::sendNotification);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->getFolderScope().isEmpty(); }));
+    EXPECT_TRUE (editor->getActiveCollections().empty());
+    EXPECT_EQ (list->getNumSelectedRows(), 0) << "Favorites no longer looks chosen";
 }
 
 TEST_F (BrowseEditorFolderTree, AFolderAddedThroughTheWindowAppearsSelectedInItsNewTab)
