@@ -15,6 +15,7 @@
 #include "ui/browser/tabs/TabState.h"
 #include "ui/folders/collections/CollectionsListModel.h"
 #include "ui/folders/drop/FolderDrop.h"
+#include "ui/folders/tree/FolderTreeSync.h"
 
 #include <algorithm>
 
@@ -220,6 +221,15 @@ void CorvaneBrowseEditor::openAddedFolders (const std::vector<juce::int64>& ids)
 
     lastAutoFolderTab = opened;
     lastAutoFolderScope = scope;
+    // The new roots are shown open, so their subfolders are in sight.
+    if (auto* sync = getFolderTreeSync(); sync != nullptr && sync->getInvisibleRoot() != nullptr)
+    {
+        auto& root = *sync->getInvisibleRoot();
+        for (int i = 0; i < root.getNumSubItems(); ++i)
+            if (auto* node = dynamic_cast<FolderTreeNode*> (root.getSubItem (i));
+                node != nullptr && std::find (ids.begin(), ids.end(), node->folderId) != ids.end())
+                node->setOpen (true);
+    }
     hideSelectionHighlights();
 }
 

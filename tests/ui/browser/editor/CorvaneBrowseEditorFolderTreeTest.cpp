@@ -195,6 +195,7 @@ TEST_F (BrowseEditorFolderTree, AFolderAddedThroughTheWindowAppearsSelectedInIts
     auto* c = node ("c");
     ASSERT_NE (c, nullptr);
     EXPECT_TRUE (c->isSelected());
+    EXPECT_TRUE (c->isOpen()) << "the new root is opened";
     EXPECT_FALSE (node ("a")->isSelected());
     EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { c->folderId });
 
