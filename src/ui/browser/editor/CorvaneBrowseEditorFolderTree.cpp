@@ -13,7 +13,9 @@
 #include "master/library/LibraryEdits.h"
 #include "master/library/MasterLibrary.h"
 #include "ui/folders/probes/RootPresenceCheck.h"
+#include "ui/folders/collections/CollectionsListModel.h"
 #include "ui/folders/tree/FolderTreeLnF.h"
+#include "ui/folders/tree/FolderTreeRules.h"
 #include "ui/folders/tree/FolderTreeSync.h"
 
 class CorvaneBrowseEditor::FolderTreeLink final : public FolderTreeHost,
@@ -101,11 +103,46 @@ public:
                 editor.rootFileCounts[record.folderPath] = record.fileCount;
 
         if (outcome == FolderTreeSync::Outcome::rebuilt)
+        {
+            pruneSelection (records);
             reselect (editor.folderScope);
+        }
 
         editor.foldersHeader.setCount ((int) records.size(), true);
         editor.libraryCountLabel.setCount ((int) records.size(), TRANS (" folders"));
         tree.repaint();
+    }
+
+    /** A root removed elsewhere takes its folders out of the selection, so
+        the list and the saved selection do not point at a folder that is gone. */
+    void pruneSelection (const std::vector<CorvaneDatabase::WatchedFolder>& records)
+    {
+        juce::StringArray rootPaths;
+        std::vector<juce::int64> rootIds;
+        for (const auto& record : records)
+        {
+            if (record.folderPath.isNotEmpty())
+                rootPaths.add (record.folderPath);
+            rootIds.push_back (record.id);
+        }
+        auto& scope = editor.folderScope;
+        const bool wasEmpty = scope.isEmpty();
+        const auto idsBefore = scope.folderIds.size();
+        const bool pathsDropped = FolderTreeRules::pruneSelection (scope, rootPaths, rootIds);
+        if (! pathsDropped && scope.folderIds.size() == idsBefore)
+            return;
+
+        if (! wasEmpty && scope.isEmpty())
+        {
+            editor.selectedFileId = 0;
+            // Only roots were chosen: what was combined with them goes too.
+            if (! pathsDropped)
+                editor.activeCollections.clear();
+            if (editor.collectionsListModel != nullptr)
+                editor.collectionsListModel->showPrimaryActiveCollection();
+        }
+        editor.persistFolderAndCollectionSelection();
+        editor.refreshFiles();
     }
 
     /** The folders of the selection are selected in the tree without telling the window. */

@@ -165,6 +165,28 @@ TEST_F (BrowseEditorFolderTree, ClickingAFolderScopesTheListAndAPlainCollectionC
     EXPECT_TRUE (editor->getFolderScope().isEmpty()) << "clearing the tree's selection is not a new folder choice";
 }
 
+TEST_F (BrowseEditorFolderTree, ARootRemovedElsewhereLeavesTheSelectionAndTheSavedSelection)
+{
+    const auto a = watch ("a");
+    const auto b = watch ("b");
+    open();
+    ASSERT_TRUE (openAndWait (*node ("a")));
+    node ("b")->setSelected (true, true, juce::sendNotification);
+    node ("a/x")->setSelected (true, false, juce::sendNotification);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getFolderScope().pathPrefixes.size() == 1; }));
+    ASSERT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { b });
+
+    // Another program stops watching "a"; the window hears of it as a library change.
+    // (refused while the scans of the new folders run)
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return processor->library().removeWatchedFolder (a); }, 30000));
+    editor->resetBackgroundTabs();
+
+    EXPECT_EQ (rootPaths(), (Paths { path ("b") }));
+    EXPECT_TRUE (editor->getFolderScope().pathPrefixes.empty());
+    EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { b });
+    EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings()), juce::StringArray (path ("b")));
+}
+
 TEST_F (BrowseEditorFolderTree, APlainFolderClickLeavesNoCollectionRowChosen)
 {
     watch ("a");
