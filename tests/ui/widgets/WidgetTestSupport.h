@@ -64,6 +64,13 @@ inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> 
                              &component, &component, now, downPosition, now, clicks, false);
 }
 
+/** An event pressed where it happens (the press and the position agree). */
+inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
+                                 juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+{
+    return mouseAt (component, position, position, modifiers, clicks);
+}
+
 /** Sends press, optional drags and release straight to the component's handlers. */
 struct MouseGesture
 {

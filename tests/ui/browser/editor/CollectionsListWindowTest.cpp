@@ -26,6 +26,8 @@
 
 #include <sqlite3.h>
 
+#include "ui/widgets/WidgetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace collections_list_window_test
@@ -55,12 +57,7 @@ void makeLibrary()
 
 juce::MouseEvent mouseEventOn (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods)
 {
-    const auto now = juce::Time::getCurrentTime();
-    const auto at = p.toFloat();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now, at, now,
-                             1, false);
+    return widget_test::mouseAt (c, p.toFloat(), mods);
 }
 
 class CollectionsListWindow : public ::testing::Test

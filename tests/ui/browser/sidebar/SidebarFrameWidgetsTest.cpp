@@ -8,18 +8,13 @@
 #include "ui/browser/sidebar/SectionHeader.h"
 #include "ui/browser/sidebar/SlidingSelectionHighlight.h"
 
+#include "ui/widgets/WidgetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace sidebar_frame_widgets_test
 {
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &c, &c, now, p, now, 1, false);
-}
+using widget_test::mouseAt;
 
 TEST (SectionHeader, FirstCountShowsAtOnceLaterOnesCountFromWhatIsShown)
 {
