@@ -102,13 +102,28 @@ bool isBelowMount (const std::string& path, const std::string& mountPoint)
 }
 
 /** The longest mount holding the path; null means the root mount. */
+/** The mount the path lies on: the longest mount point above it, the later
+    of two equal ones (mounted over the other); null when none is. */
+template <typename Mounts, typename PointOf>
+const typename Mounts::value_type* longestMountOf (const Mounts& mounts, const std::string& absolutePath, PointOf pointOf)
+{
+    const typename Mounts::value_type* best = nullptr;
+    size_t bestLength = 0;
+    for (const auto& mount : mounts)
+    {
+        const std::string point = pointOf (mount);
+        if (isBelowMount (absolutePath, point) && (best == nullptr || point.size() >= bestLength))
+        {
+            best = &mount;
+            bestLength = point.size();
+        }
+    }
+    return best;
+}
+
 const MountEntry* longestMountOf (const MountTable& mounts, const std::string& absolutePath)
 {
-    const MountEntry* best = nullptr;
-    for (const auto& mount : mounts)
-        if (isBelowMount (absolutePath, mount.point) && (best == nullptr || mount.point.size() >= best->point.size()))
-            best = &mount;
-    return best;
+    return longestMountOf (mounts, absolutePath, [] (const MountEntry& m) -> const std::string& { return m.point; });
 }
 
 /** Answers per mount point for the life of the process, and the mount table
@@ -174,18 +189,8 @@ std::vector<NetworkPath::Mount> NetworkPath::readMounts (const juce::String& mou
 
 NetworkPath::Mount NetworkPath::findMount (const std::vector<Mount>& mounts, const juce::String& absolutePath)
 {
-    const auto path = absolutePath.toStdString();
-    const Mount* best = nullptr;
-    size_t bestLength = 0;
-    for (const auto& mount : mounts)
-    {
-        const auto point = mount.mountPoint.toStdString();
-        if (isBelowMount (path, point) && (best == nullptr || point.size() >= bestLength))
-        {
-            best = &mount;
-            bestLength = point.size();
-        }
-    }
+    const auto* best = longestMountOf (mounts, absolutePath.toStdString(),
+                                       [] (const Mount& m) { return m.mountPoint.toStdString(); });
     return best != nullptr ? *best : Mount { "/", {} };
 }
 
