@@ -19,6 +19,7 @@
 #include "ui/folders/collections/LeftCollapsedRail.h"
 #include "ui/folders/scope/ActiveCollections.h"
 
+#include "master/library/FlexibleCollectionStore.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
@@ -81,6 +82,8 @@ protected:
         processor = std::make_unique<CorvaneMasterProcessor>();
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/v.json"));
         processor->library().initLibraryDatabase();
+        for (const auto& c : extraSmartCollections)
+            ASSERT_TRUE (FlexibleCollectionStore::upsert (processor->library().getFlexibleCollections(), c));
         ASSERT_TRUE (pumpUntil ([&] { return startupLog.count ("backfill: done") == 1; }, 120000));
         corvane::test::deliverPendingMessages();
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
@@ -144,6 +147,8 @@ protected:
     }
 
     std::optional<int> shownCount (const juce::String& key) const { return model->getCount (key); }
+
+    std::vector<FlexibleCollection> extraSmartCollections;   // stored before the window opens
 
     corvane::test::ScopedTestHome home;
     CorvaneSettings settings;
@@ -253,15 +258,31 @@ TEST_F (CollectionsListWindow, AnAddedGenreGetsItsRowAndTheHeaderCountFollows)
 
 TEST_F (CollectionsListWindow, SmartCollectionCountsAppearOnceTheirGroupIsOpened)
 {
+    FlexibleCollection tens;   // f1, f10, f11 and f12: the term is found inside names
+    tens.id = "tens";
+    tens.name = "Tens";
+    tens.search_terms = { "f1" };
+    extraSmartCollections.push_back (tens);
     openWindow();
     ASSERT_TRUE (pumpUntil ([&] { return shownCount ("static:all") == 12 && ! editor->isCountPassRunning(); }, 60000));
 
-    clickRow (headerRowOf (CollectionGroups::flexible));
-    const auto* first = model->getRow (headerRowOf (CollectionGroups::flexible) + 1);
-    ASSERT_NE (first, nullptr);
-    ASSERT_EQ (first->collection.kind, ActiveCollection::flexible);
-    const auto key = ActiveCollections::collectionKey (first->collection);
-    EXPECT_TRUE (pumpUntil ([&] { return shownCount (key).has_value(); }, 60000)) << key;
+    const int header = headerRowOf (CollectionGroups::flexible);
+    clickRow (header);
+    std::vector<int> rows;
+    for (int row = header + 1; model->getRow (row) != nullptr && model->getRow (row)->type == CollectionsListModel::RowType::item; ++row)
+        rows.push_back (row);
+    ASSERT_FALSE (rows.empty());
+    const auto keyOf = [&] (int row) { return ActiveCollections::collectionKey (model->getRow (row)->collection); };
+    ASSERT_TRUE (pumpUntil ([&] {
+        return std::all_of (rows.begin(), rows.end(), [&] (int row) { return shownCount (keyOf (row)).has_value(); });
+    }, 60000));
+
+    // A count is what choosing its collection lists.
+    const auto counted = std::find_if (rows.begin(), rows.end(), [&] (int row) { return *shownCount (keyOf (row)) > 0; });
+    ASSERT_NE (counted, rows.end()) << "some smart collection holds files of the fixture";
+    const int count = *shownCount (keyOf (*counted));
+    clickRow (*counted);
+    EXPECT_TRUE (bannerShows (count)) << keyOf (*counted) << " counted " << count;
 }
 
 TEST_F (CollectionsListWindow, WithoutSavedTabsTheLastCollectionIsActiveAndSelectedAtStart)
