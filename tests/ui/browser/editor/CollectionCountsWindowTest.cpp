@@ -125,12 +125,13 @@ TEST_F (CollectionCountsWindow, ALibraryAbove500000FilesOffersToSwitchCountingOf
 TEST_F (CollectionCountsWindow, RatingAFileRecountsOnlyTheStaticGroup)
 {
     openLibrary (30);
-    openWindow();
-    editor->setFlexibleGroupExpanded (false);
     corvane::test::ScopedLogCapture log;
-    editor->onFileEditStored();   // nothing counted yet: all groups but the collapsed smart one
+    openWindow();   // the list it builds asks for the first pass
+    editor->setFlexibleGroupExpanded (false);
     ASSERT_TRUE (waitForStaticCounts());
-    EXPECT_EQ (log.count ("collection counts: pass start (gen 1, static 1, keyGenre 1, flexible 0)"), 1);
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (log.count ("collection counts: pass start (gen 1, static 1, keyGenre 1, "), 1);
+    EXPECT_EQ (log.count ("collection counts: pass start ("), 1) << "opening the window counts once";
     EXPECT_EQ (editor->collectionCountFor ("static:all"), 30);
 
     editor->onFileEditStored();
