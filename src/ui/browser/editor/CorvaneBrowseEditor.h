@@ -983,6 +983,7 @@ private:
     bool collectionCountsOn = false, folderCountsOn = false;
     CollectionCountCache countCache;
     juce::int32 fileEditGeneration = 0;
+    bool fileEditStoredPosted = false;   // a rating's recount is posted and not yet run
     bool flexibleGroupExpanded = false;
     double flexibleExpandClickTime = 0.0;
     std::atomic<juce::int32> countPassGeneration { 0 };

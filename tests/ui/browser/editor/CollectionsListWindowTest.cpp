@@ -13,6 +13,7 @@
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/MasterUpdateCheck.h"
+#include "master/library/LibraryEdits.h"
 #include "master/library/MasterLibrary.h"
 #include "ui/folders/collections/CollectionsListBox.h"
 #include "ui/folders/collections/CollectionsListModel.h"
@@ -265,6 +266,18 @@ TEST_F (CollectionsListWindow, SmartCollectionCountsAppearOnceTheirGroupIsOpened
     ASSERT_EQ (first->collection.kind, ActiveCollection::flexible);
     const auto key = ActiveCollections::collectionKey (first->collection);
     EXPECT_TRUE (pumpUntil ([&] { return shownCount (key).has_value(); }, 60000)) << key;
+}
+
+TEST_F (CollectionsListWindow, RatingsStoredByTheLibraryRecountFavoritesAndUnratedOnce)
+{
+    openWindow();
+    ASSERT_TRUE (pumpUntil ([&] { return shownCount ("static:favorites") == 5 && ! editor->isCountPassRunning(); }, 60000));
+
+    corvane::test::ScopedLogCapture log;
+    processor->library().edits().setFilesRating ({ 10, 11, 12 }, 3);
+    EXPECT_TRUE (pumpUntil ([&] { return shownCount ("static:favorites") == 8 && ! editor->isCountPassRunning(); }, 60000));
+    EXPECT_EQ (shownCount ("static:unrated"), 4);
+    EXPECT_EQ (log.count ("collection counts: pass start ("), 1) << "a batch of ratings is counted once";
 }
 
 TEST_F (CollectionsListWindow, WithoutSavedTabsTheLastCollectionIsActiveAndSelectedAtStart)
