@@ -387,6 +387,14 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         folderCountCancelFlag->exchange (true);
         {
             ScopedTimingLog timing ("editor-dtor folderCountPool join");
+            folderCountPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
+        }
+        {
+            ScopedTimingLog timing ("editor-dtor membershipPool join");
+            membershipPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
+        }
+        {
+            ScopedTimingLog timing ("editor-dtor folderRecountPool join");
             folderRecountPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
         }
         destroyFolderTree();
