@@ -332,14 +332,11 @@ void CorvaneBrowseEditor::resumeDeferredCountWork()
 
 void CorvaneBrowseEditor::setFlexibleGroupExpanded (bool expanded)
 {
+    // The list logs the click itself; here it only stamps and counts.
     flexibleGroupExpanded = expanded;
     if (! expanded)
-    {
-        CorvaneLog::log ("collection counts: flexible COLLAPSE clicked");
         return;
-    }
     flexibleExpandClickTime = nowMs();
-    CorvaneLog::log ("collection counts: flexible EXPAND clicked (counts trigger)");
     const bool stale = countCache.computeNeeds (currentCountStamp(), true).flexibleGroup;
     if (collectionCountsOn && stale)
         refreshCollectionCounts();

@@ -260,7 +260,9 @@ TEST_F (CollectionsListWindow, SmartCollectionCountsAppearOnceTheirGroupIsOpened
     openWindow();
     ASSERT_TRUE (pumpUntil ([&] { return shownCount ("static:all") == 12 && ! editor->isCountPassRunning(); }, 60000));
 
+    corvane::test::ScopedLogCapture log;
     clickRow (headerRowOf (CollectionGroups::flexible));
+    EXPECT_EQ (log.count ("flexible EXPAND clicked"), 1) << "one click, one line";
     const auto* first = model->getRow (headerRowOf (CollectionGroups::flexible) + 1);
     ASSERT_NE (first, nullptr);
     ASSERT_EQ (first->collection.kind, ActiveCollection::flexible);
