@@ -19,6 +19,7 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "library/database/rules/FlexibleCollectionSignature.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/library/FlexibleCollectionStore.h"
 #include "master/library/MasterLibrary.h"
 #include "ui/browser/filelist/FileListQueryEngine.h"
 
@@ -96,11 +97,7 @@ bool CorvaneBrowseEditor::isFileListBusy() const
 
 std::vector<FlexibleCollection> CorvaneBrowseEditor::enabledFlexibleCollections() const
 {
-    std::vector<FlexibleCollection> enabled;
-    for (auto& [id, collection] : processor->library().getFlexibleCollections())
-        if (collection.enabled)
-            enabled.push_back (collection);
-    return enabled;
+    return FlexibleCollectionStore::getEnabled (processor->library().getFlexibleCollections());
 }
 
 juce::StringArray CorvaneBrowseEditor::enabledGenreNames() const
