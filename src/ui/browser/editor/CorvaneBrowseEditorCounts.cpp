@@ -232,9 +232,10 @@ void CorvaneBrowseEditor::offerLargeLibraryPrompt()
     if (! CountForeground::shouldOfferLargeLibraryPrompt (total, collectionCountsOn, folderCountsOn,
                                                           BrowseSettings::getLargeLibraryCountTipShown (settings)))
         return;
-    BrowseSettings::setLargeLibraryCountTipShown (settings);
+    // Recorded as shown only once it can show.
     if (windowDialogs == nullptr)
         return;
+    BrowseSettings::setLargeLibraryCountTipShown (settings);
     windowDialogs->showConfirm (
         TRANS ("Large library"),
         TRANS ("Counting files for collections and folders can take a while on large libraries. Turn it off for a faster start?"),
