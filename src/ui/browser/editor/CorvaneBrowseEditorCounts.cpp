@@ -301,8 +301,15 @@ void CorvaneBrowseEditor::yieldCollectionCounts()
     countCancelFlag->store (true);
     // Nothing the pass still posts lands; what it had not finished shows
     // as pending until the resumed pass counts it.
+    // A group the pass was counting stays pending even when it has left
+    // view since (a collapsed Smart Collections): its entries are partial.
     ++countPassGeneration;
-    countCache.invalidate (countCache.computeNeeds (currentCountStamp(), flexibleGroupExpanded));
+    auto drop = countCache.computeNeeds (currentCountStamp(), flexibleGroupExpanded);
+    using Group = CollectionCountCache::Group;
+    drop.staticGroup |= runningPass.staticGroup && ! countCache.isValid (Group::staticGroup);
+    drop.keyGenreGroup |= runningPass.keyGenreGroup && ! countCache.isValid (Group::keyGenre);
+    drop.flexibleGroup |= runningPass.flexibleGroup && ! countCache.isValid (Group::flexible);
+    countCache.invalidate (drop);
     countPassDeferred = true;
     onCountsChanged();
     CorvaneLog::log ("collection counts: YIELDED to foreground file-list (slow read)");
