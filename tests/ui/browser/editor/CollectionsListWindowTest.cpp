@@ -282,6 +282,23 @@ TEST_F (CollectionsListWindow, RatingsStoredByTheLibraryRecountFavoritesAndUnrat
     EXPECT_EQ (log.count ("collection counts: pass start ("), 1) << "a batch of ratings is counted once";
 }
 
+TEST_F (CollectionsListWindow, SwitchingTabsSelectsTheTabsCollectionWithoutChoosingIt)
+{
+    openWindow();
+    clickRow (rowOf (ActiveCollection::favorites));
+    const int firstTab = editor->getActiveTabIndex();
+    editor->openCollectionInNewTab ({ ActiveCollection::unrated, {}, 0 });
+    ASSERT_EQ (box->getSelectedRow(), rowOf (ActiveCollection::unrated));
+
+    editor->switchToTab (firstTab);
+    EXPECT_EQ (box->getSelectedRow(), rowOf (ActiveCollection::favorites));
+    EXPECT_EQ (activeKeys(), "static:favorites") << "showing the tab's row is no click that combines or replaces";
+    editor->switchToTab (1 - firstTab);
+    EXPECT_EQ (box->getSelectedRow(), rowOf (ActiveCollection::unrated));
+    EXPECT_EQ (activeKeys(), "static:unrated");
+    EXPECT_EQ (editor->getNumTabs(), 2);
+}
+
 TEST_F (CollectionsListWindow, WithoutSavedTabsTheLastCollectionIsActiveAndSelectedAtStart)
 {
     BrowseSettings::setLastBrowseCollection (settings, { ActiveCollection::favorites, {}, 0 });
