@@ -171,27 +171,30 @@ TEST_F (CollectionCountsWindow, ASmartCollectionThatNeedsItsMembershipListsItsFi
     basses.use_search_terms = false;
     basses.ai_classification_types.add ("bass");
     processor->library().getFlexibleCollections()[basses.id] = basses;
+    // Smart Collections closed: nothing counts them or builds their
+    // memberships before the collection is the one listed.
+    BrowseSettings::setCollFlexibleExpanded (settings, false);
     openWindow();
+    ASSERT_TRUE (waitForStaticCounts());
 
-    // Counting the expanded smart collections finds the memberships missing
-    // and asks for their builds, which run one after another.
-    corvane::test::ScopedLogCapture log;
-    editor->setFlexibleGroupExpanded (true);
-    ASSERT_TRUE (pumpUntil ([&] {
-        return log.count ("membership build: done (ref ") > 0 && editor->getMembershipBuildQueue().isEmpty()
-            && ! editor->isMembershipBuildRunning();
-    }, 60000));
-
-    corvane::test::ScopedLogCapture listLog;
     ActiveCollection chosen;
     chosen.kind = ActiveCollection::flexible;
     chosen.param = basses.id;
     editor->openCollectionInNewTab (chosen);
-    ASSERT_TRUE (pumpUntil ([&] {
+    const auto listed = [&] {
         auto* model = editor->getActiveModel();
         return model != nullptr && model->totalRows == 4 && ! editor->getActiveEngine()->isRunning();
-    }, 60000));
-    EXPECT_EQ (listLog.count ("membership MISS"), 0) << "the stored membership answers the list";
+    };
+    ASSERT_TRUE (pumpUntil (listed, 60000));
+
+    // Counting the opened group finds the membership missing and builds it;
+    // the finished build lists the collection again, now from the membership.
+    corvane::test::ScopedLogCapture log;
+    editor->setFlexibleGroupExpanded (true);
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("membership build: done (ref ") == 1; }, 60000));
+    EXPECT_TRUE (pumpUntil ([&] { return log.count ("file-list query: membership HIT") > 0 && listed(); }, 60000))
+        << "the build's end lists the collection again";
+    EXPECT_EQ (editor->getActiveModel()->totalRows, 4);
 
     CorvaneDatabase db;
     ASSERT_TRUE (db.open (libraryPath()));
