@@ -942,6 +942,7 @@ public:
     std::optional<int> collectionCountFor (const juce::String& key) const;
     /** Files under the folder (its whole subtree); -1 while unknown. */
     int folderCountFor (const juce::String& path) const;
+    bool isFolderCountPending (const juce::String& path) const;
     /** Counts the shown folders that are neither counted nor asked for yet. */
     void requestFolderCounts (const juce::StringArray& paths);
     /** A file's rating or a batch of file updates was stored: the static

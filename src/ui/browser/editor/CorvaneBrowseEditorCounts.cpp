@@ -63,6 +63,11 @@ int CorvaneBrowseEditor::folderCountFor (const juce::String& path) const
     return found != rootFileCounts.end() ? found->second : -1;
 }
 
+bool CorvaneBrowseEditor::isFolderCountPending (const juce::String& path) const
+{
+    return folderCountsOn && pendingFolderCounts.count (path) > 0;
+}
+
 void CorvaneBrowseEditor::onCountsChanged()
 {
     repaintCollectionCounts();
@@ -374,7 +379,7 @@ void CorvaneBrowseEditor::requestFolderCounts (const juce::StringArray& paths)
         return;
     juce::StringArray wanted;
     for (auto& path : paths)
-        if (rootFileCounts.count (path) == 0 && pendingFolderCounts.insert (path).second)
+        if (pendingFolderCounts.insert (path).second)
             wanted.add (path);
     if (wanted.isEmpty())
         return;
