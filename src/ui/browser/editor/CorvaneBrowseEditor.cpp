@@ -128,6 +128,16 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
 
     // An audition recorded in Recent and a finished Galaxy rebuild.
     processor->library().edits().setPlaybackTrackedCallback ([this] { onRecentCollectionChanged(); });
+    // A stored rating changes Favorites and Unrated. A batch reports every
+    // file; one posted step takes them all.
+    processor->library().edits().setFileRatingStoredCallback ([this] (juce::int64, int) {
+        if (std::exchange (fileEditStoredPosted, true))
+            return;
+        postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) {
+            editor.fileEditStoredPosted = false;
+            editor.onFileEditStored();
+        });
+    });
     processor->library().setGalaxyRebuiltCallback ([this] { requestGalaxyReload(); });
     // A library change drops what every tab read; decoded patterns repaint the rows.
     processor->library().setLibraryContentChangedCallback ([this] { resetBackgroundTabs(); });
@@ -377,6 +387,14 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         folderCountCancelFlag->exchange (true);
         {
             ScopedTimingLog timing ("editor-dtor folderCountPool join");
+            folderCountPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
+        }
+        {
+            ScopedTimingLog timing ("editor-dtor membershipPool join");
+            membershipPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
+        }
+        {
+            ScopedTimingLog timing ("editor-dtor folderRecountPool join");
             folderRecountPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
         }
         destroyFolderTree();
@@ -390,6 +408,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         processor->library().setLibraryContentChangedCallback (nullptr);
         noteCache.onPatternReady = nullptr;
         processor->library().edits().setPlaybackTrackedCallback (nullptr);
+        processor->library().edits().setFileRatingStoredCallback (nullptr);
         notificationCallbacks.reset();
 
         saveWindowLayout();

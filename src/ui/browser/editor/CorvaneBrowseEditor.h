@@ -942,6 +942,7 @@ public:
     std::optional<int> collectionCountFor (const juce::String& key) const;
     /** Files under the folder (its whole subtree); -1 while unknown. */
     int folderCountFor (const juce::String& path) const;
+    bool isFolderCountPending (const juce::String& path) const;
     /** Counts the shown folders that are neither counted nor asked for yet. */
     void requestFolderCounts (const juce::StringArray& paths);
     /** A file's rating or a batch of file updates was stored: the static
@@ -983,6 +984,7 @@ private:
     bool collectionCountsOn = false, folderCountsOn = false;
     CollectionCountCache countCache;
     juce::int32 fileEditGeneration = 0;
+    bool fileEditStoredPosted = false;   // a rating's recount is posted and not yet run
     bool flexibleGroupExpanded = false;
     double flexibleExpandClickTime = 0.0;
     std::atomic<juce::int32> countPassGeneration { 0 };

@@ -89,15 +89,8 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
     collectionsListBox = &box;
     using Action = CollectionsListModel::MenuAction;
 
-    model.getEnabledGenres = [this] {
-        juce::StringArray names;
-        for (const auto& genre : processor->library().getGenreManager().getEnabledGenres())
-            names.add (genre.name);
-        return names;
-    };
-    model.getEnabledSmartCollections = [this] {
-        return FlexibleCollectionStore::getEnabled (processor->library().getFlexibleCollections());
-    };
+    model.getEnabledGenres = [this] { return enabledGenreNames(); };
+    model.getEnabledSmartCollections = [this] { return enabledFlexibleCollections(); };
     model.getActiveCollections = [this]() -> const std::vector<ActiveCollection>& { return activeCollections; };
     model.isFolderSelected = [this] { return ! folderScope.isEmpty(); };
     model.onCollectionClicked = [this] (const ActiveCollection& collection, bool additive) {

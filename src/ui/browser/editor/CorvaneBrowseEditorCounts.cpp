@@ -19,6 +19,7 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "library/database/rules/FlexibleCollectionSignature.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/library/FlexibleCollectionStore.h"
 #include "master/library/MasterLibrary.h"
 #include "ui/browser/filelist/FileListQueryEngine.h"
 
@@ -62,6 +63,11 @@ int CorvaneBrowseEditor::folderCountFor (const juce::String& path) const
     return found != rootFileCounts.end() ? found->second : -1;
 }
 
+bool CorvaneBrowseEditor::isFolderCountPending (const juce::String& path) const
+{
+    return folderCountsOn && pendingFolderCounts.count (path) > 0;
+}
+
 void CorvaneBrowseEditor::onCountsChanged()
 {
     repaintCollectionCounts();
@@ -96,11 +102,7 @@ bool CorvaneBrowseEditor::isFileListBusy() const
 
 std::vector<FlexibleCollection> CorvaneBrowseEditor::enabledFlexibleCollections() const
 {
-    std::vector<FlexibleCollection> enabled;
-    for (auto& [id, collection] : processor->library().getFlexibleCollections())
-        if (collection.enabled)
-            enabled.push_back (collection);
-    return enabled;
+    return FlexibleCollectionStore::getEnabled (processor->library().getFlexibleCollections());
 }
 
 juce::StringArray CorvaneBrowseEditor::enabledGenreNames() const
@@ -235,9 +237,10 @@ void CorvaneBrowseEditor::offerLargeLibraryPrompt()
     if (! CountForeground::shouldOfferLargeLibraryPrompt (total, collectionCountsOn, folderCountsOn,
                                                           BrowseSettings::getLargeLibraryCountTipShown (settings)))
         return;
-    BrowseSettings::setLargeLibraryCountTipShown (settings);
+    // Recorded as shown only once it can show.
     if (windowDialogs == nullptr)
         return;
+    BrowseSettings::setLargeLibraryCountTipShown (settings);
     windowDialogs->showConfirm (
         TRANS ("Large library"),
         TRANS ("Counting files for collections and folders can take a while on large libraries. Turn it off for a faster start?"),
@@ -303,8 +306,15 @@ void CorvaneBrowseEditor::yieldCollectionCounts()
     countCancelFlag->store (true);
     // Nothing the pass still posts lands; what it had not finished shows
     // as pending until the resumed pass counts it.
+    // A group the pass was counting stays pending even when it has left
+    // view since (a collapsed Smart Collections): its entries are partial.
     ++countPassGeneration;
-    countCache.invalidate (countCache.computeNeeds (currentCountStamp(), flexibleGroupExpanded));
+    auto drop = countCache.computeNeeds (currentCountStamp(), flexibleGroupExpanded);
+    using Group = CollectionCountCache::Group;
+    drop.staticGroup |= runningPass.staticGroup && ! countCache.isValid (Group::staticGroup);
+    drop.keyGenreGroup |= runningPass.keyGenreGroup && ! countCache.isValid (Group::keyGenre);
+    drop.flexibleGroup |= runningPass.flexibleGroup && ! countCache.isValid (Group::flexible);
+    countCache.invalidate (drop);
     countPassDeferred = true;
     onCountsChanged();
     CorvaneLog::log ("collection counts: YIELDED to foreground file-list (slow read)");
@@ -332,14 +342,11 @@ void CorvaneBrowseEditor::resumeDeferredCountWork()
 
 void CorvaneBrowseEditor::setFlexibleGroupExpanded (bool expanded)
 {
+    // The list logs the click itself; here it only stamps and counts.
     flexibleGroupExpanded = expanded;
     if (! expanded)
-    {
-        CorvaneLog::log ("collection counts: flexible COLLAPSE clicked");
         return;
-    }
     flexibleExpandClickTime = nowMs();
-    CorvaneLog::log ("collection counts: flexible EXPAND clicked (counts trigger)");
     const bool stale = countCache.computeNeeds (currentCountStamp(), true).flexibleGroup;
     if (collectionCountsOn && stale)
         refreshCollectionCounts();
@@ -372,7 +379,7 @@ void CorvaneBrowseEditor::requestFolderCounts (const juce::StringArray& paths)
         return;
     juce::StringArray wanted;
     for (auto& path : paths)
-        if (rootFileCounts.count (path) == 0 && pendingFolderCounts.insert (path).second)
+        if (pendingFolderCounts.insert (path).second)
             wanted.add (path);
     if (wanted.isEmpty())
         return;

@@ -198,6 +198,7 @@ public:
 
     bool areFolderCountsOn() override { return editor.folderCountsOn; }
     int folderCountFor (const juce::String& path) override { return editor.folderCountFor (path); }
+    bool isFolderCountPending (const juce::String& path) override { return editor.isFolderCountPending (path); }
     void requestFolderCounts (const juce::StringArray& paths) override { editor.requestFolderCounts (paths); }
 
     void setWatchedFolderIsDrum (juce::int64 folderId, bool isDrum) override

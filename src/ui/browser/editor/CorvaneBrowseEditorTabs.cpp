@@ -17,6 +17,7 @@
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/tabs/ResultTabs.h"
 #include "ui/browser/tabs/TabState.h"
+#include "ui/folders/collections/CollectionsListModel.h"
 #include "ui/widgets/painters/EditorFormatting.h"
 
 
@@ -363,6 +364,9 @@ void CorvaneBrowseEditor::restoreTabStateToEditor (TabState& tab)
     activeCollections = tab.activeCollections;
     folderScope = tab.folderScope;
     reselectFolderTree();
+    // The list shows the tab's collection; selecting its row is no click.
+    if (collectionsListModel != nullptr)
+        collectionsListModel->showPrimaryActiveCollection();
     searchText = tab.search;
     sortColumnId = tab.sortColumnId;
     sortForwards = tab.sortForwards;

@@ -1,5 +1,7 @@
 #include "ui/browser/formatting/HostAndPathTexts.h"
 
+#include "platform/files/PathPrefix.h"
+
 namespace
 {
 const char* const generalMidiNames[128] = {
@@ -67,23 +69,6 @@ juce::String formatGmProgramName (int program)
     return juce::String (program + 1).paddedLeft ('0', 3) + " - " + generalMidiNames[program];
 }
 
-bool isPathUnderAnyRoot (const juce::String& path, const juce::StringArray& roots)
-{
-    if (path.isEmpty())
-        return false;
-    const juce::File file (path);
-    for (const auto& root : roots)
-    {
-        if (root.isEmpty())
-            continue;
-        const juce::File rootFile (root);
-        // Linux file names are case-sensitive, as File's own comparisons are here.
-        if (file == rootFile || file.isAChildOf (rootFile))
-            return true;
-    }
-    return false;
-}
-
 juce::StringArray filterPathsUnderRoots (const juce::StringArray& paths, const juce::StringArray& roots,
                                          const std::function<bool (const juce::String&)>& accept)
 {
@@ -92,7 +77,7 @@ juce::StringArray filterPathsUnderRoots (const juce::StringArray& paths, const j
     {
         if (path.isEmpty() || juce::File (path).getFullPathName().isEmpty())
             continue;
-        if (! isPathUnderAnyRoot (path, roots) || (accept && ! accept (path)))
+        if (! corvane::platform::isPathInsideAny (path, roots) || (accept && ! accept (path)))
             continue;
         if (! result.contains (path, false))
             result.add (path);

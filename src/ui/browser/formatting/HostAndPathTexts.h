@@ -1,8 +1,8 @@
 #pragma once
 
 // Text helpers of the browser: the host DAW's display name, the numbered
-// General MIDI instrument names of the output chooser, and the test and
-// filter of paths below the library's roots. Pure functions.
+// General MIDI instrument names of the output chooser, and the filter of
+// paths below the library's roots. Pure functions.
 
 #include <juce_core/juce_core.h>
 
@@ -13,9 +13,6 @@ juce::String detectDawName (const juce::String& hostText);
 
 /** "001 - Acoustic Grand Piano" .. "128 - Gunshot"; "---" outside 0..127. */
 juce::String formatGmProgramName (int program);
-
-/** Whether the path is one of the roots or lies below one. An empty path never is. */
-bool isPathUnderAnyRoot (const juce::String& path, const juce::StringArray& roots);
 
 /** The non-empty paths under a root that `accept` takes, in order, without repeats. */
 juce::StringArray filterPathsUnderRoots (const juce::StringArray& paths, const juce::StringArray& roots,

@@ -36,6 +36,12 @@ public:
     /** One step of the count (the 16 ms timer's callback). */
     void countStep() { counter.step(); }
 
+    /** Where the title is drawn: it keeps its full width before the count
+        and the action button get any room. */
+    juce::Rectangle<int> getTitleArea() const;
+    /** The upper-cased title's width in its font (0 without a title). */
+    int titleWidth() const;
+
     void resized() override;
     void paint (juce::Graphics&) override;
     void mouseEnter (const juce::MouseEvent&) override { chevron.setHovered (true); }
@@ -43,6 +49,13 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 
 private:
+    struct Areas
+    {
+        juce::Rectangle<int> title, summary;
+    };
+    Areas layOut() const;
+    static juce::Font titleFont();
+
     CountUpDriver counter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionHeader)

@@ -37,6 +37,8 @@ public:
     // requested counts arrive.
     virtual bool areFolderCountsOn() = 0;
     virtual int folderCountFor (const juce::String& path) = 0;
+    /** True while a count of the path was asked for and has not come back. */
+    virtual bool isFolderCountPending (const juce::String& path) = 0;
     virtual void requestFolderCounts (const juce::StringArray& paths) = 0;
 
     // Library changes.

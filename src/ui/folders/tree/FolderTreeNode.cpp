@@ -425,6 +425,16 @@ void FolderTreeNode::propagateDrumFlag (bool parentIsDrum, const juce::StringArr
 }
 
 //==============================================================================
+juce::String FolderTreeNode::getCountText() const
+{
+    if (! host.areFolderCountsOn() || path.isEmpty())
+        return {};
+    if (const auto count = host.folderCountFor (path); count >= 0)
+        return juce::String (count);
+    // "..." promises a number; a count nobody is working on shows nothing.
+    return host.isFolderCountPending (path) ? juce::String ("...") : juce::String();
+}
+
 void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
 {
     const bool isRowSelected = isSelected();
@@ -463,13 +473,11 @@ void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
     {
         const int column = juce::jmin (rest, 56);
         nameWidth = rest - column;
-        if (host.areFolderCountsOn() && path.isNotEmpty())
+        if (const auto text = getCountText(); text.isNotEmpty())
         {
-            const auto count = host.folderCountFor (path);
             g.setFont (juce::Font (10.5f));
             g.setColour (isRowSelected ? juce::Colour (0xffffb45a) : juce::Colour (0xc78a8a8a));
-            g.drawText (count >= 0 ? juce::String (count) : juce::String ("..."), textX + rest - column, 0, column, height,
-                        juce::Justification::centredRight, false);
+            g.drawText (text, textX + rest - column, 0, column, height, juce::Justification::centredRight, false);
         }
     }
 

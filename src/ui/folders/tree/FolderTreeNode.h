@@ -82,6 +82,9 @@ public:
     void itemOpennessChanged (bool isNowOpen) override;
     int getItemHeight() const override { return rowHeight; }
     void paintItem (juce::Graphics&, int width, int height) override;
+    /** The file count at the row's right: the number, "..." while it is
+        being counted, else nothing (also with counts off). */
+    juce::String getCountText() const;
     void itemClicked (const juce::MouseEvent&) override;
     void itemDoubleClicked (const juce::MouseEvent&) override;
     void itemSelectionChanged (bool isNowSelected) override;

@@ -125,12 +125,13 @@ TEST_F (CollectionCountsWindow, ALibraryAbove500000FilesOffersToSwitchCountingOf
 TEST_F (CollectionCountsWindow, RatingAFileRecountsOnlyTheStaticGroup)
 {
     openLibrary (30);
-    openWindow();
-    editor->setFlexibleGroupExpanded (false);
     corvane::test::ScopedLogCapture log;
-    editor->onFileEditStored();   // nothing counted yet: all groups but the collapsed smart one
+    openWindow();   // the list it builds asks for the first pass
+    editor->setFlexibleGroupExpanded (false);
     ASSERT_TRUE (waitForStaticCounts());
-    EXPECT_EQ (log.count ("collection counts: pass start (gen 1, static 1, keyGenre 1, flexible 0)"), 1);
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (log.count ("collection counts: pass start (gen 1, static 1, keyGenre 1, "), 1);
+    EXPECT_EQ (log.count ("collection counts: pass start ("), 1) << "opening the window counts once";
     EXPECT_EQ (editor->collectionCountFor ("static:all"), 30);
 
     editor->onFileEditStored();
@@ -170,27 +171,30 @@ TEST_F (CollectionCountsWindow, ASmartCollectionThatNeedsItsMembershipListsItsFi
     basses.use_search_terms = false;
     basses.ai_classification_types.add ("bass");
     processor->library().getFlexibleCollections()[basses.id] = basses;
+    // Smart Collections closed: nothing counts them or builds their
+    // memberships before the collection is the one listed.
+    BrowseSettings::setCollFlexibleExpanded (settings, false);
     openWindow();
+    ASSERT_TRUE (waitForStaticCounts());
 
-    // Counting the expanded smart collections finds the memberships missing
-    // and asks for their builds, which run one after another.
-    corvane::test::ScopedLogCapture log;
-    editor->setFlexibleGroupExpanded (true);
-    ASSERT_TRUE (pumpUntil ([&] {
-        return log.count ("membership build: done (ref ") > 0 && editor->getMembershipBuildQueue().isEmpty()
-            && ! editor->isMembershipBuildRunning();
-    }, 60000));
-
-    corvane::test::ScopedLogCapture listLog;
     ActiveCollection chosen;
     chosen.kind = ActiveCollection::flexible;
     chosen.param = basses.id;
     editor->openCollectionInNewTab (chosen);
-    ASSERT_TRUE (pumpUntil ([&] {
+    const auto listed = [&] {
         auto* model = editor->getActiveModel();
         return model != nullptr && model->totalRows == 4 && ! editor->getActiveEngine()->isRunning();
-    }, 60000));
-    EXPECT_EQ (listLog.count ("membership MISS"), 0) << "the stored membership answers the list";
+    };
+    ASSERT_TRUE (pumpUntil (listed, 60000));
+
+    // Counting the opened group finds the membership missing and builds it;
+    // the finished build lists the collection again, now from the membership.
+    corvane::test::ScopedLogCapture log;
+    editor->setFlexibleGroupExpanded (true);
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("membership build: done (ref ") == 1; }, 60000));
+    EXPECT_TRUE (pumpUntil ([&] { return log.count ("file-list query: membership HIT") > 0 && listed(); }, 60000))
+        << "the build's end lists the collection again";
+    EXPECT_EQ (editor->getActiveModel()->totalRows, 4);
 
     CorvaneDatabase db;
     ASSERT_TRUE (db.open (libraryPath()));

@@ -13,6 +13,7 @@
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/MasterUpdateCheck.h"
+#include "master/library/LibraryEdits.h"
 #include "master/library/MasterLibrary.h"
 #include "ui/folders/collections/CollectionsListBox.h"
 #include "ui/folders/collections/CollectionsListModel.h"
@@ -267,7 +268,9 @@ TEST_F (CollectionsListWindow, SmartCollectionCountsAppearOnceTheirGroupIsOpened
     ASSERT_TRUE (pumpUntil ([&] { return shownCount ("static:all") == 12 && ! editor->isCountPassRunning(); }, 60000));
 
     const int header = headerRowOf (CollectionGroups::flexible);
+    corvane::test::ScopedLogCapture log;
     clickRow (header);
+    EXPECT_EQ (log.count ("flexible EXPAND clicked"), 1) << "one click, one line";
     std::vector<int> rows;
     for (int row = header + 1; model->getRow (row) != nullptr && model->getRow (row)->type == CollectionsListModel::RowType::item; ++row)
         rows.push_back (row);
@@ -283,6 +286,35 @@ TEST_F (CollectionsListWindow, SmartCollectionCountsAppearOnceTheirGroupIsOpened
     const int count = *shownCount (keyOf (*counted));
     clickRow (*counted);
     EXPECT_TRUE (bannerShows (count)) << keyOf (*counted) << " counted " << count;
+}
+
+TEST_F (CollectionsListWindow, RatingsStoredByTheLibraryRecountFavoritesAndUnratedOnce)
+{
+    openWindow();
+    ASSERT_TRUE (pumpUntil ([&] { return shownCount ("static:favorites") == 5 && ! editor->isCountPassRunning(); }, 60000));
+
+    corvane::test::ScopedLogCapture log;
+    processor->library().edits().setFilesRating ({ 10, 11, 12 }, 3);
+    EXPECT_TRUE (pumpUntil ([&] { return shownCount ("static:favorites") == 8 && ! editor->isCountPassRunning(); }, 60000));
+    EXPECT_EQ (shownCount ("static:unrated"), 4);
+    EXPECT_EQ (log.count ("collection counts: pass start ("), 1) << "a batch of ratings is counted once";
+}
+
+TEST_F (CollectionsListWindow, SwitchingTabsSelectsTheTabsCollectionWithoutChoosingIt)
+{
+    openWindow();
+    clickRow (rowOf (ActiveCollection::favorites));
+    const int firstTab = editor->getActiveTabIndex();
+    editor->openCollectionInNewTab ({ ActiveCollection::unrated, {}, 0 });
+    ASSERT_EQ (box->getSelectedRow(), rowOf (ActiveCollection::unrated));
+
+    editor->switchToTab (firstTab);
+    EXPECT_EQ (box->getSelectedRow(), rowOf (ActiveCollection::favorites));
+    EXPECT_EQ (activeKeys(), "static:favorites") << "showing the tab's row is no click that combines or replaces";
+    editor->switchToTab (1 - firstTab);
+    EXPECT_EQ (box->getSelectedRow(), rowOf (ActiveCollection::unrated));
+    EXPECT_EQ (activeKeys(), "static:unrated");
+    EXPECT_EQ (editor->getNumTabs(), 2);
 }
 
 TEST_F (CollectionsListWindow, WithoutSavedTabsTheLastCollectionIsActiveAndSelectedAtStart)

@@ -507,7 +507,17 @@ TEST_F (BrowseEditor, ABusyPoolDelaysDestructionByItsBoundedWait)
 {
     EditorLogCapture log;
     const auto joinLogged = [&log] { return log.capture.contains ("editor-dtor galaxyScopePool join took"); };
+    const std::pair<CorvaneBrowseEditor::Pool, const char*> pools[] = {
+        { CorvaneBrowseEditor::Pool::galaxyScope, "galaxyScopePool" },
+        { CorvaneBrowseEditor::Pool::folderCount, "folderCountPool" },
+        { CorvaneBrowseEditor::Pool::membership, "membershipPool" },
+    };
+    for (const auto& [pool, name] : pools)
     {
+        SCOPED_TRACE (name);
+        const auto poolJoinLogged = [&log, name = juce::String (name)] {
+            return log.capture.contains ("editor-dtor " + name + " join took");
+        };
         // The join waits for a job that stops when asked: with ten minutes
         // to wait, the job's wind-down, however slow, ends before the join
         // does. A join that did not wait would be logged while the job still
@@ -516,7 +526,7 @@ TEST_F (BrowseEditor, ABusyPoolDelaysDestructionByItsBoundedWait)
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         auto editor = open();
         std::atomic<bool> started { false }, ended { false }, joinEndedFirst { false };
-        editor->getPool (CorvaneBrowseEditor::Pool::galaxyScope).addJob ([&] {
+        editor->getPool (pool).addJob ([&] {
             auto* self = juce::ThreadPoolJob::getCurrentThreadPoolJob();
             started = true;
             while (! self->shouldExit())
@@ -524,7 +534,7 @@ TEST_F (BrowseEditor, ABusyPoolDelaysDestructionByItsBoundedWait)
             for (int i = 0; i < 50 && ! joinEndedFirst.load(); ++i)
             {
                 juce::Thread::sleep (10);
-                joinEndedFirst = joinLogged();
+                joinEndedFirst = poolJoinLogged();
             }
             ended = true;
         });
@@ -532,7 +542,7 @@ TEST_F (BrowseEditor, ABusyPoolDelaysDestructionByItsBoundedWait)
         editor.reset();
         EXPECT_TRUE (ended.load());
         EXPECT_FALSE (joinEndedFirst.load()) << "the join returned before the job it had asked to stop had ended";
-        EXPECT_TRUE (joinLogged());
+        EXPECT_TRUE (poolJoinLogged());
         log.capture.clear();
         seams.poolJoinTimeoutMs = CorvaneBrowseEditor::Seams().poolJoinTimeoutMs;
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);

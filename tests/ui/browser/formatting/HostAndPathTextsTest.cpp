@@ -35,12 +35,10 @@ TEST (HostAndPathTexts, GeneralMidiProgramNames)
 TEST (HostAndPathTexts, PathsUnderRoots)
 {
     const juce::StringArray roots { "/music/midi", "" };
-    EXPECT_FALSE (isPathUnderAnyRoot ("", roots));
-    EXPECT_FALSE (isPathUnderAnyRoot ("", { "" }));
-    EXPECT_TRUE (isPathUnderAnyRoot ("/music/midi", roots));
-    EXPECT_TRUE (isPathUnderAnyRoot ("/music/midi/a/b.mid", roots));
-    EXPECT_FALSE (isPathUnderAnyRoot ("/music/midi2/b.mid", roots));
-    EXPECT_FALSE (isPathUnderAnyRoot ("/music", roots));
+    EXPECT_EQ (filterPathsUnderRoots ({ "", "/music/midi", "/music/midi/a/b.mid", "/music/midi2/b.mid", "/music", "/Music/midi/c.mid" },
+                                      roots, nullptr),
+               juce::StringArray ({ "/music/midi", "/music/midi/a/b.mid" }));
+    EXPECT_TRUE (filterPathsUnderRoots ({ "/music/midi" }, { "" }, nullptr).isEmpty());
 
     int asked = 0;
     const auto kept = filterPathsUnderRoots ({ "/music/midi/a.mid", "", "/other/b.mid", "/music/midi/skip.mid", "/music/midi/a.mid",

@@ -77,6 +77,27 @@ TEST (SectionHeader, ANarrowHeaderGivesTheActionButtonNoRoom)
     EXPECT_EQ (header.actionButton.getBounds(), juce::Rectangle<int> (2, 3, 58, 22));
 }
 
+TEST (SectionHeader, TheTitleKeepsItsWidthInTheDefaultSidebarBeforeCountAndButton)
+{
+    SectionHeader header;
+    header.title = "Collections";
+    header.actionButton.setButtonText ("Genres");
+    header.actionButton.setVisible (true);
+    header.rightReserve = 70;
+    header.setCount (12, false);
+    header.setSize (184, 28);
+    ASSERT_GT (header.titleWidth(), 0);
+    EXPECT_GE (header.getTitleArea().getWidth(), header.titleWidth()) << header.titleWidth();
+    EXPECT_TRUE (header.actionButton.getBounds().isEmpty()) << "no room is left for the button";
+
+    // Wider, the count and then the button come back, right of the title.
+    header.setSize (400, 28);
+    EXPECT_GE (header.getTitleArea().getWidth(), header.titleWidth());
+    EXPECT_FALSE (header.actionButton.getBounds().isEmpty());
+    EXPECT_GE (header.actionButton.getX(), header.getTitleArea().getRight());
+    EXPECT_LE (header.actionButton.getRight(), 400 - 70);
+}
+
 TEST (CountUpLabel, ShowsTheSuffixAndCountsOver300Ms)
 {
     double ms = 0.0;

@@ -25,6 +25,7 @@ public:
 
     bool areFolderCountsOn() override { return countsOn; }
     int folderCountFor (const juce::String& path) override { return counts.count (path) ? counts[path] : -1; }
+    bool isFolderCountPending (const juce::String& path) override { return pendingCounts.contains (path); }
     void requestFolderCounts (const juce::StringArray& paths) override { requestedCounts.addArray (paths); }
 
     void setWatchedFolderIsDrum (juce::int64 id, bool isDrum) override { rootDrum[id] = isDrum; }
@@ -65,6 +66,7 @@ public:
     juce::StringArray libraryFolders;
     std::map<juce::String, int> counts;
     juce::StringArray requestedCounts;
+    juce::StringArray pendingCounts;
     std::map<juce::int64, juce::StringArray> drumPaths;
     std::map<juce::int64, bool> rootDrum;
     std::vector<std::pair<juce::int64, bool>> onlineCalls;

@@ -105,6 +105,32 @@ TEST (FolderTreeNode, ChildrenAreListedOnTheFirstExpansionSortedWithoutHiddenFol
     EXPECT_EQ (host.openness.back(), std::make_pair (library.songs.getFullPathName(), true));
 }
 
+TEST (FolderTreeNode, ARowShowsItsCountOrDotsOnlyWhileItIsBeingCounted)
+{
+    TempLibrary library;
+    FakeFolderTreeHost host;
+    Tree tree (host);
+    auto* root = tree.addRoot (1, library.songs);
+    const auto path = library.songs.getFullPathName();
+
+    struct Case { bool countsOn; int count; bool pending; const char* shown; };
+    const Case cases[] = {
+        { true, 7, false, "7" },
+        { true, -1, true, "..." },
+        { true, -1, false, "" },   // a dropped or never asked count
+        { false, 7, false, "" },
+    };
+    for (const auto& c : cases)
+    {
+        host.countsOn = c.countsOn;
+        host.counts.clear();
+        if (c.count >= 0)
+            host.counts[path] = c.count;
+        host.pendingCounts = c.pending ? juce::StringArray { path } : juce::StringArray();
+        EXPECT_EQ (root->getCountText(), c.shown) << c.countsOn << " " << c.count << " " << c.pending;
+    }
+}
+
 TEST (FolderTreeNode, RowArrowsComeWithTheParentsListingSoPaintingRowsFillsNoProbeSlots)
 {
     // More rows than the pool's job cap: a job per painted row would fill it
