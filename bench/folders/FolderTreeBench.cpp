@@ -28,6 +28,7 @@ public:
     juce::String getGenerationsFolderPath() override { return {}; }
     bool areFolderCountsOn() override { return true; }
     int folderCountFor (const juce::String&) override { return 80; }
+    bool isFolderCountPending (const juce::String&) override { return false; }
     void requestFolderCounts (const juce::StringArray&) override {}
     void setWatchedFolderIsDrum (juce::int64, bool) override {}
     void addDrumSubfolderPath (juce::int64, const juce::String&) override {}
