@@ -54,8 +54,6 @@ public:
             BrowseSettings::setBrowseFolderExpandedPaths (CorvaneSettings(), paths);
         });
         sync->setExpandedPaths (BrowseSettings::getBrowseFolderExpandedPaths (editor.settings));
-        // Subfolders of the selection exist once their parents reopened.
-        sync->onExpandedRestored = [this] { reselect (editor.folderScope); };
 
         presence = std::make_unique<RootPresenceCheck> (pool, lister, [this] (const std::vector<PresenceEntry>& entries) {
             if (auto* root = sync->getInvisibleRoot())
@@ -230,6 +228,22 @@ public:
     void folderSelectionChanged (const FolderScope& selection, bool keepCollections) override
     {
         editor.postFolderSelectionChanged (selection, keepCollections);
+    }
+    // A selected subfolder has no node until its parent's listing arrives
+    // (after a reopen, a tab switch or a restore): it is shown selected then.
+    // Only nodes are added to the tree's selection, so a click made meanwhile
+    // is not undone.
+    void folderChildrenAdded (FolderTreeNode& parent) override
+    {
+        const auto& selected = editor.folderScope.pathPrefixes;
+        if (selected.empty())
+            return;
+        const juce::ScopedValueSetter<bool> quiet (suppressSelection, true);
+        for (int i = 0; i < parent.getNumSubItems(); ++i)
+            if (auto* child = dynamic_cast<FolderTreeNode*> (parent.getSubItem (i));
+                child != nullptr && ! child->isSelected()
+                && std::find (selected.begin(), selected.end(), child->path) != selected.end())
+                child->setSelected (true, false, juce::dontSendNotification);
     }
     void folderOpennessChanged (const juce::String& path, bool isNowOpen) override
     {

@@ -202,6 +202,8 @@ TEST_F (BrowseEditorFolderTree, APlainFolderClickLeavesNoCollectionRowChosen)
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->getFolderScope().isEmpty(); }));
     EXPECT_TRUE (editor->getActiveCollections().empty());
     EXPECT_EQ (list->getNumSelectedRows(), 0) << "Favorites no longer looks chosen";
+    corvane::test::deliverPendingMessages();
+    EXPECT_TRUE (node ("a")->isSelected());
 }
 
 TEST_F (BrowseEditorFolderTree, AFolderAddedThroughTheWindowAppearsSelectedInItsNewTab)
@@ -250,6 +252,29 @@ TEST_F (BrowseEditorFolderTree, ExpandedFoldersOpenAgainInTheNextWindow)
     EXPECT_EQ (childPaths (*node ("a")), (Paths { path ("a/y") }));
     EXPECT_EQ (childPaths (*node ("a/y")), (Paths { path ("a/y/deep") }));
     EXPECT_FALSE (node ("b")->isOpen());
+}
+
+TEST_F (BrowseEditorFolderTree, ASelectedSubfolderIsShownSelectedOnceItsParentIsListedInTheNextWindow)
+{
+    watch ("a");
+    open();
+    ASSERT_TRUE (openAndWait (*node ("a")));
+    ASSERT_TRUE (openAndWait (*node ("a/y")));
+    node ("a/y/deep")->setSelected (true, true, juce::sendNotification);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->getFolderScope().isEmpty(); }));
+
+    editor.reset();
+    corvane::test::deliverPendingMessages();
+    open();
+
+    // The list is scoped at once; the node comes with its parent's listing.
+    EXPECT_EQ (toPaths (juce::StringArray (editor->getFolderScope().pathPrefixes.data(),
+                                           (int) editor->getFolderScope().pathPrefixes.size())),
+               (Paths { path ("a/y/deep") }));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return node ("a/y/deep") != nullptr; }));
+    corvane::test::deliverPendingMessages();
+    EXPECT_TRUE (node ("a/y/deep")->isSelected());
+    EXPECT_FALSE (node ("a/y")->isSelected());
 }
 
 TEST_F (BrowseEditorFolderTree, MarkingADrumFolderStoresItAndMakesTheStaticCountsStale)
