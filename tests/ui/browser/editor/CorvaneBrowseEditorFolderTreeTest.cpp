@@ -277,6 +277,37 @@ TEST_F (BrowseEditorFolderTree, ASelectedSubfolderIsShownSelectedOnceItsParentIs
     EXPECT_FALSE (node ("a/y")->isSelected());
 }
 
+TEST_F (BrowseEditorFolderTree, TheSavedFolderSelectionIsRestoredBesideTheLastCollectionWithoutSavedTabs)
+{
+    const auto a = watch ("a");
+    watch ("b");
+    auto settings = CorvaneSettings();
+    // A root, a folder inside a root, and one no longer watched.
+    const juce::StringArray saved { path ("a"), path ("b/sub"), home.home().getChildFile ("gone").getFullPathName() };
+    BrowseSettings::setBrowseFolderSelectedPaths (settings, saved);
+    ActiveCollection favorites;
+    favorites.kind = ActiveCollection::favorites;
+    BrowseSettings::setLastBrowseCollection (settings, favorites);
+    music.getChildFile ("b/sub").createDirectory();
+
+    open();
+
+    EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { a });
+    EXPECT_EQ (editor->getFolderScope().pathPrefixes, std::vector<juce::String> { path ("b/sub") });
+    ASSERT_EQ (editor->getActiveCollections().size(), 1u);
+    EXPECT_EQ (editor->getActiveCollections().front().kind, ActiveCollection::favorites);
+    EXPECT_EQ (toPaths (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings())),
+               (Paths { path ("a"), path ("b/sub") }));
+    ActiveCollection last;
+    EXPECT_TRUE (BrowseSettings::getLastBrowseCollection (CorvaneSettings(), last));
+    EXPECT_TRUE (node ("a")->isSelected());
+    EXPECT_FALSE (node ("b")->isSelected());
+
+    // b/sub is shown selected once b is opened and listed.
+    ASSERT_TRUE (openAndWait (*node ("b")));
+    EXPECT_TRUE (node ("b/sub")->isSelected());
+}
+
 TEST_F (BrowseEditorFolderTree, MarkingADrumFolderStoresItAndMakesTheStaticCountsStale)
 {
     const auto a = watch ("a");
