@@ -107,7 +107,9 @@ void CorvaneBrowseEditor::restoreLastBrowseCollection()
     }
     activeCollections = { last };
     selectedFileId = 0;
-    persistFolderAndCollectionSelection();
+    // Only the collection is written: the saved folder selection is restored
+    // with the tree and must not be overwritten before.
+    BrowseSettings::setLastBrowseCollection (settings, last);
     // The constructor's first refresh lists it.
 }
 

@@ -12,6 +12,7 @@
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/LibraryEdits.h"
 #include "master/library/MasterLibrary.h"
+#include "platform/files/PathPrefix.h"
 #include "ui/folders/probes/RootPresenceCheck.h"
 #include "ui/folders/collections/CollectionsListModel.h"
 #include "ui/folders/tree/FolderTreeLnF.h"
@@ -33,6 +34,11 @@ public:
     std::unique_ptr<RootPresenceCheck> presence;
     std::unique_ptr<NetworkFolderProbe> networkProbe;
     bool suppressSelection = false;
+    // The folders chosen when the window last closed, read before anything
+    // can overwrite them; taken by the first rebuild that has roots. Saved
+    // tabs carry their own folders.
+    juce::StringArray pendingSelectionPaths;
+    bool selectionRestoreDone = false;
 
     // Roots are tested for presence this often while the window is open.
     static constexpr int presenceCheckIntervalMs = 10000;
@@ -54,8 +60,10 @@ public:
             BrowseSettings::setBrowseFolderExpandedPaths (CorvaneSettings(), paths);
         });
         sync->setExpandedPaths (BrowseSettings::getBrowseFolderExpandedPaths (editor.settings));
-        // Subfolders of the selection exist once their parents reopened.
-        sync->onExpandedRestored = [this] { reselect (editor.folderScope); };
+        if (BrowseSettings::loadBrowseTabs (editor.settings).empty())
+            pendingSelectionPaths = BrowseSettings::getBrowseFolderSelectedPaths (editor.settings);
+        else
+            selectionRestoreDone = true;
 
         presence = std::make_unique<RootPresenceCheck> (pool, lister, [this] (const std::vector<PresenceEntry>& entries) {
             if (auto* root = sync->getInvisibleRoot())
@@ -104,6 +112,7 @@ public:
 
         if (outcome == FolderTreeSync::Outcome::rebuilt)
         {
+            restoreSelection (records);
             pruneSelection (records);
             reselect (editor.folderScope);
         }
@@ -111,6 +120,41 @@ public:
         editor.foldersHeader.setCount ((int) records.size(), true);
         editor.libraryCountLabel.setCount ((int) records.size(), TRANS (" folders"));
         tree.repaint();
+    }
+
+    /** The saved folder selection becomes the window's, once: roots by id,
+        folders inside a root by path (their nodes are selected when their
+        parents' listings arrive). Folders no longer watched are dropped. */
+    void restoreSelection (const std::vector<CorvaneDatabase::WatchedFolder>& records)
+    {
+        if (selectionRestoreDone || records.empty())
+            return;
+        selectionRestoreDone = true;
+        const auto pending = std::exchange (pendingSelectionPaths, {});
+        if (pending.isEmpty())
+            return;
+
+        juce::StringArray rootPaths;
+        for (const auto& record : records)
+            if (record.folderPath.isNotEmpty())
+                rootPaths.add (record.folderPath);
+
+        FolderScope restored;
+        for (const auto& path : pending)
+        {
+            const auto root = std::find_if (records.begin(), records.end(),
+                                            [&path] (const auto& record) { return record.folderPath == path; });
+            if (root != records.end())
+                restored.addFolderId (root->id);
+            else if (corvane::platform::isPathInsideAny (path, rootPaths))
+                restored.addPathPrefix (path);
+        }
+
+        editor.selectedFileId = 0;
+        editor.folderScope = restored;
+        if (restored.isEmpty() || editor.selectedFolderPaths().size() != pending.size())
+            BrowseSettings::setBrowseFolderSelectedPaths (editor.settings, editor.selectedFolderPaths());
+        editor.refreshFiles();
     }
 
     /** A root removed elsewhere takes its folders out of the selection, so
@@ -231,6 +275,22 @@ public:
     void folderSelectionChanged (const FolderScope& selection, bool keepCollections) override
     {
         editor.postFolderSelectionChanged (selection, keepCollections);
+    }
+    // A selected subfolder has no node until its parent's listing arrives
+    // (after a reopen, a tab switch or a restore): it is shown selected then.
+    // Only nodes are added to the tree's selection, so a click made meanwhile
+    // is not undone.
+    void folderChildrenAdded (FolderTreeNode& parent) override
+    {
+        const auto& selected = editor.folderScope.pathPrefixes;
+        if (selected.empty())
+            return;
+        const juce::ScopedValueSetter<bool> quiet (suppressSelection, true);
+        for (int i = 0; i < parent.getNumSubItems(); ++i)
+            if (auto* child = dynamic_cast<FolderTreeNode*> (parent.getSubItem (i));
+                child != nullptr && ! child->isSelected()
+                && std::find (selected.begin(), selected.end(), child->path) != selected.end())
+                child->setSelected (true, false, juce::dontSendNotification);
     }
     void folderOpennessChanged (const juce::String& path, bool isNowOpen) override
     {

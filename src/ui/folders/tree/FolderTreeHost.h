@@ -15,6 +15,8 @@
 
 #include <vector>
 
+class FolderTreeNode;
+
 class FolderTreeHost
 {
 public:
@@ -56,6 +58,9 @@ public:
     virtual void folderSelectionChanged (const FolderScope& selection, bool keepCollections) = 0;
     /** After a node opened (its listing may still be pending) or closed. */
     virtual void folderOpennessChanged (const juce::String& path, bool isNowOpen) = 0;
+    /** A node's listing arrived and added children to it (its first build or
+        a re-sync that found new folders). */
+    virtual void folderChildrenAdded (FolderTreeNode&) {}
     virtual void startNetworkFolderProbe (const juce::String& path, juce::int64 folderId) = 0;
     /** A root came back online: drop the cached note thumbnails so that its
         files' thumbnails load again. */

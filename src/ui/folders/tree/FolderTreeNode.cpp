@@ -335,6 +335,8 @@ void FolderTreeNode::applyListing (const Listing& listing, bool isSync)
     logFolderEvent ("sync '" + lastPathComponent (path) + "' +" + juce::String ((int) plan.insertions.size())
                     + " -" + juce::String ((int) plan.removals.size()));
     treeHasChanged();
+    if (! plan.insertions.empty())
+        host.folderChildrenAdded (*this);
 
     if (selectionAffected)
         if (auto* root = topItem (this))
@@ -381,6 +383,7 @@ void FolderTreeNode::finishBuild()
     builtCallbacks.clear();
     for (auto& callback : callbacks)
         callback();
+    host.folderChildrenAdded (*this);
 }
 
 //==============================================================================

@@ -202,6 +202,8 @@ TEST_F (BrowseEditorFolderTree, APlainFolderClickLeavesNoCollectionRowChosen)
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->getFolderScope().isEmpty(); }));
     EXPECT_TRUE (editor->getActiveCollections().empty());
     EXPECT_EQ (list->getNumSelectedRows(), 0) << "Favorites no longer looks chosen";
+    corvane::test::deliverPendingMessages();
+    EXPECT_TRUE (node ("a")->isSelected());
 }
 
 TEST_F (BrowseEditorFolderTree, AFolderAddedThroughTheWindowAppearsSelectedInItsNewTab)
@@ -250,6 +252,60 @@ TEST_F (BrowseEditorFolderTree, ExpandedFoldersOpenAgainInTheNextWindow)
     EXPECT_EQ (childPaths (*node ("a")), (Paths { path ("a/y") }));
     EXPECT_EQ (childPaths (*node ("a/y")), (Paths { path ("a/y/deep") }));
     EXPECT_FALSE (node ("b")->isOpen());
+}
+
+TEST_F (BrowseEditorFolderTree, ASelectedSubfolderIsShownSelectedOnceItsParentIsListedInTheNextWindow)
+{
+    watch ("a");
+    open();
+    ASSERT_TRUE (openAndWait (*node ("a")));
+    ASSERT_TRUE (openAndWait (*node ("a/y")));
+    node ("a/y/deep")->setSelected (true, true, juce::sendNotification);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->getFolderScope().isEmpty(); }));
+
+    editor.reset();
+    corvane::test::deliverPendingMessages();
+    open();
+
+    // The list is scoped at once; the node comes with its parent's listing.
+    EXPECT_EQ (toPaths (juce::StringArray (editor->getFolderScope().pathPrefixes.data(),
+                                           (int) editor->getFolderScope().pathPrefixes.size())),
+               (Paths { path ("a/y/deep") }));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return node ("a/y/deep") != nullptr; }));
+    corvane::test::deliverPendingMessages();
+    EXPECT_TRUE (node ("a/y/deep")->isSelected());
+    EXPECT_FALSE (node ("a/y")->isSelected());
+}
+
+TEST_F (BrowseEditorFolderTree, TheSavedFolderSelectionIsRestoredBesideTheLastCollectionWithoutSavedTabs)
+{
+    const auto a = watch ("a");
+    watch ("b");
+    auto settings = CorvaneSettings();
+    // A root, a folder inside a root, and one no longer watched.
+    const juce::StringArray saved { path ("a"), path ("b/sub"), home.home().getChildFile ("gone").getFullPathName() };
+    BrowseSettings::setBrowseFolderSelectedPaths (settings, saved);
+    ActiveCollection favorites;
+    favorites.kind = ActiveCollection::favorites;
+    BrowseSettings::setLastBrowseCollection (settings, favorites);
+    music.getChildFile ("b/sub").createDirectory();
+
+    open();
+
+    EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { a });
+    EXPECT_EQ (editor->getFolderScope().pathPrefixes, std::vector<juce::String> { path ("b/sub") });
+    ASSERT_EQ (editor->getActiveCollections().size(), 1u);
+    EXPECT_EQ (editor->getActiveCollections().front().kind, ActiveCollection::favorites);
+    EXPECT_EQ (toPaths (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings())),
+               (Paths { path ("a"), path ("b/sub") }));
+    ActiveCollection last;
+    EXPECT_TRUE (BrowseSettings::getLastBrowseCollection (CorvaneSettings(), last));
+    EXPECT_TRUE (node ("a")->isSelected());
+    EXPECT_FALSE (node ("b")->isSelected());
+
+    // b/sub is shown selected once b is opened and listed.
+    ASSERT_TRUE (openAndWait (*node ("b")));
+    EXPECT_TRUE (node ("b/sub")->isSelected());
 }
 
 TEST_F (BrowseEditorFolderTree, MarkingADrumFolderStoresItAndMakesTheStaticCountsStale)
