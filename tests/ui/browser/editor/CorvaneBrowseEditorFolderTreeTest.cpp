@@ -14,6 +14,7 @@
 #include "ui/folders/tree/FolderTreeNode.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
+#include "support/MidiTestFiles.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 
@@ -331,6 +332,24 @@ TEST_F (BrowseEditorFolderTree, MarkingADrumFolderStoresItAndMakesTheStaticCount
         return folders.size() == 1 && folders[0].id == a && folders[0].isDrum;
     }));
 }
+TEST_F (BrowseEditorFolderTree, MarkingADrumFolderChangesTheDrumsCount)
+{
+    ASSERT_TRUE (corvane::test::writeBeatsFile (music.getChildFile ("a/x/tune.mid"), 8, 1, 60));
+    BrowseSettings::setBrowseShowCollectionCounts (CorvaneSettings(), true);
+    watch ("a");
+    open();
+    const auto drums = [this] { return editor->collectionCountFor ("flexible:drums"); };
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return processor->library().countFilesUnderPath (path ("a")) == 1; }, 60000));
+    editor->setFlexibleGroupExpanded (true);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return drums() == 0 && ! editor->isCountPassRunning(); }, 60000))
+        << "a melody outside any drum folder is no drum file: " << drums().value_or (-1);
+
+    node ("a")->toggleDrumMark();
+
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return drums() == 1; }, 60000))
+        << "the file now lies in a drum folder: " << drums().value_or (-1);
+}
+
 TEST_F (BrowseEditorFolderTree, AWindowClosedWithTheTreeRestoreInFlightChangesNothingLater)
 {
     watch ("a");
