@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include "../support/GuiBenchmarkMain.h"
 
 namespace
 {
@@ -127,12 +128,5 @@ BENCHMARK (BM_SlowTick)->Unit (benchmark::kMillisecond)->Iterations (20);
 int main (int argc, char** argv)
 {
     pointHomeAtTemporaryFolder();
-    juce::ScopedJuceInitialiser_GUI juce;
-    CorvaneLog::ensureLogger();
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvane::bench::runGuiBenchmarks (argc, argv, [] { CorvaneLog::ensureLogger(); });
 }

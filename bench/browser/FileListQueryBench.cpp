@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <map>
+#include "../support/GuiBenchmarkMain.h"
 
 namespace juce
 {
@@ -233,11 +234,5 @@ BENCHMARK (BM_PageAtOffset900000)->Unit (benchmark::kMillisecond)->Iterations (5
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvane::bench::runGuiBenchmarks (argc, argv);
 }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <map>
+#include "../support/GuiBenchmarkMain.h"
 
 namespace juce
 {
@@ -94,11 +95,5 @@ BENCHMARK (BM_CacheRepaintAgainstMap)->Unit (benchmark::kMillisecond)->Iteration
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvane::bench::runGuiBenchmarks (argc, argv);
 }

@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
+#include "../support/GuiBenchmarkMain.h"
 
 namespace
 {
@@ -140,11 +141,5 @@ BENCHMARK (FirstFolderTreePaint)->UseManualTime()->Unit (benchmark::kMillisecond
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvane::bench::runGuiBenchmarks (argc, argv);
 }
