@@ -288,12 +288,15 @@ void CorvaneBrowseEditor::applyFolderSelection (const FolderScope& selection, bo
 //==============================================================================
 bool CorvaneBrowseEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return FolderDrop::containsAnyDirectory (files) && ! isCurrentlyBlockedByAnotherModalComponent();
+    // Answered from the paths alone: this runs on the message thread for
+    // every drag that crosses the window, and a directory test on a dead
+    // mount could freeze it. The directory tests wait for the drop.
+    return FolderDrop::containsAnyAbsolutePath (files) && ! isCurrentlyBlockedByAnotherModalComponent();
 }
 
 void CorvaneBrowseEditor::fileDragEnter (const juce::StringArray& files, int, int)
 {
-    const auto accepted = FolderDrop::filterDroppableFolders (files, getWatchedRootPaths());
+    const auto accepted = FolderDrop::filterDroppablePaths (files, getWatchedRootPaths());
     CorvaneLog::log ("[WindowDrop] enter accepted=" + juce::String (accepted.size()) + " payload="
                      + files.joinIntoString (" | "));
     folderDropOverlay.setBounds (content.getLocalBounds());
@@ -315,7 +318,19 @@ void CorvaneBrowseEditor::fileDragExit (const juce::StringArray&)
 void CorvaneBrowseEditor::filesDropped (const juce::StringArray& files, int, int)
 {
     folderDropOverlay.setVisible (false);
-    const auto accepted = FolderDrop::filterDroppableFolders (files, getWatchedRootPaths());
+    const auto candidates = FolderDrop::filterDroppablePaths (files, getWatchedRootPaths());
+    if (candidates.isEmpty())
+    {
+        addDroppedFolders ({});
+        return;
+    }
+    testDroppedFolders (candidates);
+}
+
+void CorvaneBrowseEditor::addDroppedFolders (const juce::StringArray& directories)
+{
+    // The watched roots may have changed while the disk was asked.
+    const auto accepted = FolderDrop::filterDroppablePaths (directories, getWatchedRootPaths());
     CorvaneLog::log ("[WindowDrop] dropped accepted=" + juce::String (accepted.size()) + " folders="
                      + accepted.joinIntoString (" | "));
     if (accepted.isEmpty())
