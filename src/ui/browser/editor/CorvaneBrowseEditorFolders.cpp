@@ -8,9 +8,9 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
+#include "library/database/rules/FlexibleCollection.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/MasterLibrary.h"
-#include "ui/browser/formatting/SharedPanelTexts.h"
 #include "ui/browser/sidebar/FolderAddText.h"
 #include "ui/browser/tabs/TabState.h"
 #include "ui/folders/collections/CollectionsListModel.h"
@@ -99,7 +99,7 @@ void CorvaneBrowseEditor::updateFolderButtons()
 
     bool deletable = false;
     const auto& primary = primaryActiveCollection();
-    if (primary.kind == ActiveCollection::flexible && ! isBuiltInFileType (primary.param))
+    if (primary.kind == ActiveCollection::flexible && ! FlexibleCollection::isBuiltInId (primary.param))
     {
         const auto& collections = library.getFlexibleCollections();
         deletable = std::any_of (collections.begin(), collections.end(),
