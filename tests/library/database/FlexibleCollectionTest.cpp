@@ -103,3 +103,13 @@ TEST (FlexibleCollection, TypesAndDrumFolders)
     EXPECT_TRUE (FlexibleCollection::isFileTypeId ("song"));
     EXPECT_FALSE (FlexibleCollection::isFileTypeId ("Drums"));
 }
+
+TEST (FlexibleCollection, BuiltInIdsAreTheFileTypesButSong)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "DRUMS", true }, { " drums", false }, { "song", false }, { "arpeggios", true }, { "", false },
+        { "SONG", false },  { "Arp", false },     { "chords", false }, { "plucks", true },
+    };
+    for (const auto& [id, builtIn] : cases)
+        EXPECT_EQ (FlexibleCollection::isBuiltInId (id), builtIn) << id;
+}

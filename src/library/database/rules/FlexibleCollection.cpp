@@ -25,6 +25,12 @@ bool FlexibleCollection::isFileTypeId (const juce::String& candidate)
     return findFileType (candidate) != nullptr;
 }
 
+bool FlexibleCollection::isBuiltInId (const juce::String& id)
+{
+    const auto* type = findFileType (id.toLowerCase());
+    return type != nullptr && type->id != "song";
+}
+
 bool FlexibleCollection::matchesDrumsRule (const juce::String& filePath, const juce::String& fileName,
                                            const juce::String& classification) const
 {

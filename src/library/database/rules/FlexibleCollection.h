@@ -58,4 +58,8 @@ struct FlexibleCollection
     /** Whether the id is one of the file type ids ("drums", "bass", "chord",
         "pad", "melody", "plucks", "arpeggios", "song"). */
     static bool isFileTypeId (const juce::String& id);
+    /** Whether the id names one of the seven built-in collections, which keep
+        their definitions (every file type but "song"); ignores case but not
+        white space. */
+    static bool isBuiltInId (const juce::String& id);
 };

@@ -77,6 +77,7 @@
 #include <unordered_map>
 #include <vector>
 
+class ChildFolderLister;
 class CorvaneMasterProcessor;
 class FileListQueryEngine;
 class FileListQueryPools;
@@ -165,6 +166,9 @@ public:
             that a job which ends when asked is waited for however slow the
             machine. */
         int poolJoinTimeoutMs = 2000;
+        /** The disk reads of the folder tree and of a window drop; empty
+            means the real disk. */
+        std::shared_ptr<ChildFolderLister> folderLister;
     };
 
     /** Seams for editors built from now on (the host builds editors itself). */
@@ -931,6 +935,11 @@ private:
         void operator() (FolderTreeLink*) const;
     };
     void buildFolderTree();
+    /** Tests which dropped paths are directories, on the probe pool, then
+        adds those (addDroppedFolders) on the message thread. */
+    void testDroppedFolders (const juce::StringArray& candidates);
+    /** The drop's answer: the dropped paths that are directories. */
+    void addDroppedFolders (const juce::StringArray& directories);
     /** Stops the probes and the tree's jobs, then lets go of the probe pool. */
     void destroyFolderTree();
     std::unique_ptr<FolderTreeLink, FolderTreeLinkDeleter> folderTree;

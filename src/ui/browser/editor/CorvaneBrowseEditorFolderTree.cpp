@@ -46,7 +46,8 @@ public:
     explicit FolderTreeLink (CorvaneBrowseEditor& e)
         : editor (e),
           pool (FolderProbePool::acquire()),
-          lister (std::make_shared<DiskFolderLister>())
+          lister (e.seams.folderLister != nullptr ? e.seams.folderLister
+                                                  : std::shared_ptr<ChildFolderLister> (std::make_shared<DiskFolderLister>()))
     {
         tree.setLookAndFeel (&lnf);
         tree.setRootItemVisible (false);
@@ -350,6 +351,27 @@ void CorvaneBrowseEditor::FolderTreeLinkDeleter::operator() (FolderTreeLink* lin
 }
 
 //==============================================================================
+void CorvaneBrowseEditor::testDroppedFolders (const juce::StringArray& candidates)
+{
+    // One job for the whole drop, not capped: the drop is the user's own act
+    // and must not be lost to probes stuck on a dead mount.
+    folderTree->pool->addJob ([lister = folderTree->lister, candidates, flag = destroyedFlag,
+                               safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this)] {
+        juce::StringArray directories;
+        for (const auto& path : candidates)
+        {
+            if (flag->load())
+                return;
+            if (lister->isExistingDirectory (path))
+                directories.add (path);
+        }
+        juce::MessageManager::callAsync ([safe, flag, directories] {
+            if (! flag->load() && safe != nullptr)
+                safe->addDroppedFolders (directories);
+        });
+    });
+}
+
 void CorvaneBrowseEditor::buildFolderTree()
 {
     folderTree.reset (new FolderTreeLink (*this));

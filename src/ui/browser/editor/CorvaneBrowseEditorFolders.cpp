@@ -8,9 +8,9 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
+#include "library/database/rules/FlexibleCollection.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/MasterLibrary.h"
-#include "ui/browser/formatting/SharedPanelTexts.h"
 #include "ui/browser/sidebar/FolderAddText.h"
 #include "ui/browser/tabs/TabState.h"
 #include "ui/folders/collections/CollectionsListModel.h"
@@ -99,7 +99,7 @@ void CorvaneBrowseEditor::updateFolderButtons()
 
     bool deletable = false;
     const auto& primary = primaryActiveCollection();
-    if (primary.kind == ActiveCollection::flexible && ! isBuiltInFileType (primary.param))
+    if (primary.kind == ActiveCollection::flexible && ! FlexibleCollection::isBuiltInId (primary.param))
     {
         const auto& collections = library.getFlexibleCollections();
         deletable = std::any_of (collections.begin(), collections.end(),
@@ -288,12 +288,15 @@ void CorvaneBrowseEditor::applyFolderSelection (const FolderScope& selection, bo
 //==============================================================================
 bool CorvaneBrowseEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return FolderDrop::containsAnyDirectory (files) && ! isCurrentlyBlockedByAnotherModalComponent();
+    // Answered from the paths alone: this runs on the message thread for
+    // every drag that crosses the window, and a directory test on a dead
+    // mount could freeze it. The directory tests wait for the drop.
+    return FolderDrop::containsAnyAbsolutePath (files) && ! isCurrentlyBlockedByAnotherModalComponent();
 }
 
 void CorvaneBrowseEditor::fileDragEnter (const juce::StringArray& files, int, int)
 {
-    const auto accepted = FolderDrop::filterDroppableFolders (files, getWatchedRootPaths());
+    const auto accepted = FolderDrop::filterDroppablePaths (files, getWatchedRootPaths());
     CorvaneLog::log ("[WindowDrop] enter accepted=" + juce::String (accepted.size()) + " payload="
                      + files.joinIntoString (" | "));
     folderDropOverlay.setBounds (content.getLocalBounds());
@@ -315,7 +318,19 @@ void CorvaneBrowseEditor::fileDragExit (const juce::StringArray&)
 void CorvaneBrowseEditor::filesDropped (const juce::StringArray& files, int, int)
 {
     folderDropOverlay.setVisible (false);
-    const auto accepted = FolderDrop::filterDroppableFolders (files, getWatchedRootPaths());
+    const auto candidates = FolderDrop::filterDroppablePaths (files, getWatchedRootPaths());
+    if (candidates.isEmpty())
+    {
+        addDroppedFolders ({});
+        return;
+    }
+    testDroppedFolders (candidates);
+}
+
+void CorvaneBrowseEditor::addDroppedFolders (const juce::StringArray& directories)
+{
+    // The watched roots may have changed while the disk was asked.
+    const auto accepted = FolderDrop::filterDroppablePaths (directories, getWatchedRootPaths());
     CorvaneLog::log ("[WindowDrop] dropped accepted=" + juce::String (accepted.size()) + " folders="
                      + accepted.joinIntoString (" | "));
     if (accepted.isEmpty())

@@ -48,13 +48,6 @@ juce::String describeMappingAction (int action, int row, int column)
     }
 }
 
-bool isBuiltInFileType (const juce::String& name)
-{
-    // Every type of the table but "song" has a built-in collection.
-    const auto* type = findFileType (name.toLowerCase());
-    return type != nullptr && type->id != "song";
-}
-
 juce::String formatFileTypesForDisplay (const CorvaneDatabase::BrowseRow& row)
 {
     const auto types = addSongTagIfSong (row.classification, row.trackCount, row.isDrum, row.duration, row.tempo);

@@ -16,10 +16,6 @@ juce::String algorithmShortName (const juce::String& algorithmId);
     Row and column are printed as stored. */
 juce::String describeMappingAction (int action, int row, int column);
 
-/** One of the seven built-in types ("bass", "chord", "drums", "pad", "melody",
-    "plucks", "arpeggios"), ignoring case but not white space. */
-bool isBuiltInFileType (const juce::String& name);
-
 /** The row's types as the file table shows them: its classification, with
     "song" added when the file looks like a song, each type by its display
     name ("Chord, Arp, Song"; ids compared ignoring case), unknown types as

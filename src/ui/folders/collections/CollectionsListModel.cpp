@@ -11,13 +11,6 @@ const char* const keyRootNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", 
 
 const char* const headerLabels[] = { "By Key", "By Tempo", "By Genre", "Smart Collections" };
 
-// Built-in smart collections keep their definitions: no edit, rename or delete.
-bool isBuiltInSmartCollection (const juce::String& id)
-{
-    static const juce::StringArray ids { "bass", "chord", "drums", "pad", "melody", "plucks", "arpeggios" };
-    return ids.contains (id.toLowerCase());
-}
-
 juce::Colour withAlphaTimes (juce::Colour colour, float factor)
 {
     return colour.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (colour.getAlpha() * factor)));
@@ -416,7 +409,7 @@ std::vector<std::pair<int, juce::String>> CollectionsListModel::allMenuItemsFor 
         add (11, "Open in new tab");
         add (0, "");
         add (10, "Pin to top");
-        if (row->group == CollectionGroups::flexible && isBuiltInSmartCollection (row->collection.param))
+        if (row->group == CollectionGroups::flexible && FlexibleCollection::isBuiltInId (row->collection.param))
             return items;
         add (0, "");
         add (1, "Edit...");

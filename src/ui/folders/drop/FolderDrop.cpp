@@ -12,30 +12,43 @@ bool overlapsAnyPath (const juce::StringArray& list, const juce::String& path)
     return false;
 }
 
-bool containsAnyDirectory (const juce::StringArray& paths)
+bool containsAnyAbsolutePath (const juce::StringArray& paths)
 {
     for (const auto& p : paths)
-        if (juce::File::isAbsolutePath (p) && juce::File (p).isDirectory())
+        if (juce::File::isAbsolutePath (p))
             return true;
     return false;
 }
 
-juce::StringArray filterDroppableFolders (const juce::StringArray& dropped, const juce::StringArray& watchedRoots)
+static juce::StringArray filterPaths (const juce::StringArray& dropped, const juce::StringArray& watchedRoots,
+                                      const std::function<bool (const juce::String&)>* isDirectory)
 {
     juce::StringArray accepted;
     for (const auto& p : dropped)
     {
         if (! juce::File::isAbsolutePath (p))
             continue;
-        const juce::File folder (p);
-        if (! folder.isDirectory())
-            continue;
-        const auto full = folder.getFullPathName();
+        // The full form only tidies the text (separators, "..", a trailing
+        // '/'); it does not look at the disk.
+        const auto full = juce::File (p).getFullPathName();
         if (overlapsAnyPath (watchedRoots, full) || overlapsAnyPath (accepted, full))
+            continue;
+        if (isDirectory != nullptr && ! (*isDirectory) (full))
             continue;
         accepted.add (full);
     }
     return accepted;
+}
+
+juce::StringArray filterDroppablePaths (const juce::StringArray& dropped, const juce::StringArray& watchedRoots)
+{
+    return filterPaths (dropped, watchedRoots, nullptr);
+}
+
+juce::StringArray filterDroppableFolders (const juce::StringArray& dropped, const juce::StringArray& watchedRoots,
+                                          const std::function<bool (const juce::String&)>& isDirectory)
+{
+    return filterPaths (dropped, watchedRoots, &isDirectory);
 }
 
 OverlayText folderDropOverlayText (const juce::StringArray& dropped, const juce::StringArray& droppable)
@@ -44,6 +57,6 @@ OverlayText folderDropOverlayText (const juce::StringArray& dropped, const juce:
         return { true, TRANS ("Drop folder: {name}").replace ("{name}", juce::File (droppable[0]).getFileName()) };
     if (droppable.size() > 1)
         return { true, TRANS ("Drop {count} folders").replace ("{count}", juce::String (droppable.size())) };
-    return { false, containsAnyDirectory (dropped) ? TRANS ("Folder already watched") : TRANS ("Files not accepted, only folders") };
+    return { false, containsAnyAbsolutePath (dropped) ? TRANS ("Folder already watched") : TRANS ("Files not accepted, only folders") };
 }
 } // namespace FolderDrop

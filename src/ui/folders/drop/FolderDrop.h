@@ -2,22 +2,35 @@
 
 // Which dropped folders can become watched folders, and what the drop
 // overlay says about a drag. Paths are compared exactly (case-sensitive)
-// with '/' as the separator. These read the disk (existence tests) and are
-// called on the message thread for the handful of paths a drag holds.
+// with '/' as the separator.
+//
+// A drag hovers over the window for many callbacks on the message thread, and
+// a directory test on a dead network mount can block for a long time; so the
+// hover is decided from the paths alone, and the directory tests run once, at
+// the drop, through the caller's test (on a worker thread in the window).
 
 #include <juce_core/juce_core.h>
+
+#include <functional>
 
 namespace FolderDrop
 {
 /** True when some entry equals the path, lies under it or holds it. */
 bool overlapsAnyPath (const juce::StringArray& list, const juce::String& path);
 
-bool containsAnyDirectory (const juce::StringArray& paths);
+/** True when at least one path is absolute. Reads no disk. */
+bool containsAnyAbsolutePath (const juce::StringArray& paths);
 
-/** The dropped paths that are existing directories, neither equal to, inside
-    nor holding a watched root or a folder accepted earlier in the drop; in
-    drop order. */
-juce::StringArray filterDroppableFolders (const juce::StringArray& dropped, const juce::StringArray& watchedRoots);
+/** The absolute dropped paths (full form) neither equal to, inside nor
+    holding a watched root or a path taken earlier in the drop; in drop order.
+    Reads no disk: what a hover shows. */
+juce::StringArray filterDroppablePaths (const juce::StringArray& dropped, const juce::StringArray& watchedRoots);
+
+/** As filterDroppablePaths, but only paths isDirectory answers true for are
+    taken (a plain file neither counts nor hides a later folder). isDirectory
+    is called at most once per path that passed the path tests. */
+juce::StringArray filterDroppableFolders (const juce::StringArray& dropped, const juce::StringArray& watchedRoots,
+                                          const std::function<bool (const juce::String&)>& isDirectory);
 
 struct OverlayText
 {
@@ -26,6 +39,7 @@ struct OverlayText
 };
 
 /** "Drop folder: {name}", "Drop {count} folders", "Folder already watched"
-    or "Files not accepted, only folders". */
+    (absolute paths, none of them new) or "Files not accepted, only folders"
+    (no absolute path). Reads no disk. */
 OverlayText folderDropOverlayText (const juce::StringArray& dropped, const juce::StringArray& droppable);
 } // namespace FolderDrop

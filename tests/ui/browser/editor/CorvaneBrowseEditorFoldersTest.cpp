@@ -12,6 +12,7 @@
 #include "master/MasterUpdateCheck.h"
 #include "ui/browser/sidebar/FolderAddText.h"
 #include "ui/browser/tabs/TabState.h"
+#include "ui/folders/probes/ChildFolderLister.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
@@ -102,13 +103,14 @@ TEST_F (BrowseEditorFolders, ThreeFoldersDroppedOnTheWindowAreAddedInOneTab)
 
     const juce::StringArray dragged { path ("a"), path ("song.mid"), path ("b"), path ("c") };
     ASSERT_TRUE (editor->isInterestedInFileDrag (dragged));
-    EXPECT_FALSE (editor->isInterestedInFileDrag ({ path ("song.mid") })) << "a drag without folders is not the window's";
+    EXPECT_FALSE (editor->isInterestedInFileDrag ({ "song.mid" })) << "a drag without a usable path is not the window's";
     editor->fileDragEnter (dragged, 10, 10);
     EXPECT_TRUE (editor->getFolderDropOverlay().isVisible());
-    EXPECT_EQ (editor->getFolderDropOverlay().getText(), "Drop 3 folders");
     editor->filesDropped (dragged, 10, 10);
-
     EXPECT_FALSE (editor->getFolderDropOverlay().isVisible());
+    const auto dropped = [&log] { return log.count ("[WindowDrop] dropped accepted="); };
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return dropped() == 1; })) << "the folders are tested off the message thread";
+
     EXPECT_EQ (log.count ("[WindowDrop] dropped accepted=3 folders=" + path ("a") + " | " + path ("b") + " | " + path ("c")), 1);
     EXPECT_FALSE (editor->isLeftCollapsed()) << "the sidebar opens to show the new folders";
     EXPECT_EQ (notice(), "Folders added: 3");
@@ -125,6 +127,7 @@ TEST_F (BrowseEditorFolders, ThreeFoldersDroppedOnTheWindowAreAddedInOneTab)
     // A later drop of a watched folder's child and a new folder adds the new
     // one; the earlier add's tab, left untouched, gives way to the new tab.
     editor->filesDropped ({ path ("a"), path ("d") }, 0, 0);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return dropped() == 2; }));
     EXPECT_EQ (notice(), "Folder added.");
     EXPECT_EQ (editor->getNumTabs(), tabsBefore + 1);
     ASSERT_NE (editor->getTab (editor->getActiveTabIndex()), nullptr);
@@ -133,6 +136,77 @@ TEST_F (BrowseEditorFolders, ThreeFoldersDroppedOnTheWindowAreAddedInOneTab)
     editor->filesDropped ({ path ("a") }, 0, 0);
     EXPECT_EQ (log.count ("[WindowDrop] dropped accepted=0 folders="), 1);
     EXPECT_EQ (editor->getNumTabs(), tabsBefore + 1) << "nothing new, no tab";
+}
+
+// Stands in for the disk: says which paths are folders, counts the questions
+// and where they were asked.
+struct CountingLister final : ChildFolderLister
+{
+    std::vector<ChildFolder> listChildFolders (const juce::String& path, bool) override
+    {
+        note ("list " + path);
+        return {};
+    }
+    bool hasChildFolders (const juce::String& path) override
+    {
+        note ("children " + path);
+        return false;
+    }
+    bool isExistingDirectory (const juce::String& path) override
+    {
+        note ("directory " + path);
+        return folders.contains (path);
+    }
+    void note (const juce::String& question)
+    {
+        const juce::ScopedLock sl (lock);
+        asked.add (question);
+        onMessageThread = onMessageThread || juce::MessageManager::getInstance()->isThisTheMessageThread();
+    }
+    juce::StringArray askedSoFar() const
+    {
+        const juce::ScopedLock sl (lock);
+        return asked;
+    }
+
+    juce::StringArray folders;
+    juce::CriticalSection lock;
+    juce::StringArray asked;
+    std::atomic<bool> onMessageThread { false };
+};
+
+TEST_F (BrowseEditorFolders, AHoverAsksNoDiskAndTheDropAsksOnceOffTheMessageThread)
+{
+    // Paths on a mount the test machine does not have: only the stand-in
+    // lister knows that two of them are folders.
+    auto lister = std::make_shared<CountingLister>();
+    lister->folders = { "/dead-mount/a", "/dead-mount/b" };
+    seams.folderLister = lister;
+    std::vector<juce::String> added;
+    seams.addWatchedFolder = [&] (const juce::File& f) -> std::pair<int, juce::int64> {
+        added.push_back (f.getFullPathName());
+        return { 0, (juce::int64) added.size() };
+    };
+    open();
+    corvane::test::ScopedLogCapture log;
+    const auto askedBefore = lister->askedSoFar();
+
+    const juce::StringArray dragged { "/dead-mount/a", "/dead-mount/song.mid", "/dead-mount/b" };
+    ASSERT_TRUE (editor->isInterestedInFileDrag (dragged));
+    editor->fileDragEnter (dragged, 10, 10);
+    editor->fileDragMove (dragged, 20, 20);
+    EXPECT_EQ (editor->getFolderDropOverlay().getText(), "Drop 3 folders");
+    EXPECT_EQ (lister->askedSoFar(), askedBefore) << "the hover asked the disk";
+
+    editor->filesDropped (dragged, 20, 20);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return log.count ("[WindowDrop] dropped accepted=") == 1; }));
+    auto asked = lister->askedSoFar();
+    asked.removeRange (0, askedBefore.size());
+    asked.removeRange (3, asked.size());   // the tree lists the new roots afterwards
+    EXPECT_EQ (asked, (juce::StringArray { "directory /dead-mount/a", "directory /dead-mount/song.mid", "directory /dead-mount/b" }));
+    EXPECT_FALSE (lister->onMessageThread.load());
+    EXPECT_EQ (added, (std::vector<juce::String> { "/dead-mount/a", "/dead-mount/b" })) << "the plain file is skipped";
+    EXPECT_EQ (notice(), "Folders added: 2");
 }
 
 TEST_F (BrowseEditorFolders, ABatchTheLibraryStopsSaysWhatWentInAndWhatDidNot)

@@ -38,16 +38,6 @@ TEST (SharedPanelTexts, MappingActionTexts)
     UiLanguage::installTranslations ("en");
 }
 
-TEST (SharedPanelTexts, BuiltInFileTypes)
-{
-    const std::pair<const char*, bool> cases[] = {
-        { "DRUMS", true }, { " drums", false }, { "song", false }, { "arpeggios", true }, { "", false },
-        { "SONG", false },  { "Arp", false },     { "chords", false },
-    };
-    for (const auto& [name, builtIn] : cases)
-        EXPECT_EQ (isBuiltInFileType (name), builtIn) << name;
-}
-
 TEST (SharedPanelTexts, FileTypesForDisplay)
 {
     struct Case

@@ -26,21 +26,44 @@ TEST (FolderDrop, OnlyNewFoldersThatOverlapNothingAreTakenInDropOrder)
 {
     TempTree t;
     const juce::StringArray roots { t ("watched") };
+    juce::StringArray asked;
+    const auto isDirectory = [&] (const juce::String& path) {
+        asked.add (path);
+        return juce::File (path).isDirectory();
+    };
     const struct
     {
         juce::StringArray dropped;
         juce::StringArray accepted;
+        int directoryTests;
     } cases[] = {
-        { { t ("other"), t ("song.mid"), t ("missing") }, { t ("other") } },   // files and missing paths drop out
-        { { t ("watched"), t ("watched/sub"), t ("root-less") }, {} },          // the root itself and inside it
-        { { t ("watchedness"), t ("Watched") }, { t ("watchedness"), t ("Watched") } }, // a shared prefix is not a parent; case counts
-        { { t ("new/a"), t ("new"), t ("other"), t ("other") }, { t ("new/a"), t ("other") } }, // first of nested or repeated drops wins
-        { { "relative/path", "" }, {} },
+        { { t ("other"), t ("song.mid"), t ("missing") }, { t ("other") }, 3 },   // files and missing paths drop out
+        { { t ("watched"), t ("watched/sub"), t ("root-less") }, {}, 1 },          // the root itself and inside it
+        { { t ("watchedness"), t ("Watched") }, { t ("watchedness"), t ("Watched") }, 2 }, // a shared prefix is not a parent; case counts
+        { { t ("new/a"), t ("new"), t ("other"), t ("other") }, { t ("new/a"), t ("other") }, 2 }, // first of nested or repeated drops wins
+        { { t ("song.mid/x"), t ("song.mid"), t ("new") }, { t ("new") }, 3 },     // a plain file hides nothing dropped after it
+        { { "relative/path", "" }, {}, 0 },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (FolderDrop::filterDroppableFolders (c.dropped, roots), c.accepted) << c.dropped.joinIntoString (" | ");
+    {
+        asked.clear();
+        EXPECT_EQ (FolderDrop::filterDroppableFolders (c.dropped, roots, isDirectory), c.accepted) << c.dropped.joinIntoString (" | ");
+        EXPECT_EQ (asked.size(), c.directoryTests) << "only paths that pass the path tests reach the disk: " << asked.joinIntoString (" | ");
+    }
 
-    EXPECT_TRUE (FolderDrop::filterDroppableFolders ({ t ("") }, roots).isEmpty()) << "a folder holding a watched root";
+    EXPECT_TRUE (FolderDrop::filterDroppableFolders ({ t ("") }, roots, isDirectory).isEmpty()) << "a folder holding a watched root";
+}
+
+TEST (FolderDrop, AHoverIsDecidedFromThePathsAlone)
+{
+    // Nothing of this exists: a hover over a dead mount must not ask the disk.
+    const juce::StringArray roots { "/nowhere/watched" };
+    const juce::StringArray dropped { "/nowhere/a", "/nowhere/watched/sub", "relative", "/nowhere/a/b", "/nowhere/c/" };
+    const auto droppable = FolderDrop::filterDroppablePaths (dropped, roots);
+    EXPECT_EQ (droppable, (juce::StringArray { "/nowhere/a", "/nowhere/c" }));
+    EXPECT_EQ (FolderDrop::folderDropOverlayText (dropped, droppable).text, "Drop 2 folders");
+    EXPECT_TRUE (FolderDrop::containsAnyAbsolutePath (dropped));
+    EXPECT_FALSE (FolderDrop::containsAnyAbsolutePath ({ "relative", "" }));
 }
 
 TEST (FolderDrop, TheOverlaySaysWhatTheDropWouldDo)
@@ -54,7 +77,7 @@ TEST (FolderDrop, TheOverlaySaysWhatTheDropWouldDo)
     const auto watched = FolderDrop::folderDropOverlayText ({ t ("watched") }, {});
     EXPECT_FALSE (watched.accepted);
     EXPECT_EQ (watched.text, "Folder already watched");
-    EXPECT_EQ (FolderDrop::folderDropOverlayText ({ t ("song.mid") }, {}).text, "Files not accepted, only folders");
+    EXPECT_EQ (FolderDrop::folderDropOverlayText ({ "song.mid" }, {}).text, "Files not accepted, only folders");
 
     juce::Component window;
     window.setSize (400, 300);
