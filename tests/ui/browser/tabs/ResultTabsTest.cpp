@@ -577,7 +577,7 @@ TEST_F (ResultTabsWindow, AFinishedPassIsLoggedOnceWithItsTotalAndStampsTheListA
     editor->refreshFiles();
     ASSERT_TRUE (waitForRows (*editor, 40));
     const auto generation = juce::String (editor->getActiveEngine()->getGeneration());
-    EXPECT_EQ (log.count ("pass done"), 1);
+    EXPECT_EQ (log.count ("file-list query: pass done"), 1) << "one line per pass";
     EXPECT_EQ (log.count ("file-list query: pass done (gen " + generation + ") total 40 in "), 1);
     EXPECT_GE (editor->getForegroundListActivityTime(), refreshed) << "the pass's start and end are list activity";
 }
