@@ -70,9 +70,12 @@ void CorvaneDatabase::close()
         writeBatch->finalizeAll();
 
     // Refreshes the planner's statistics as the connection ends; a read-only
-    // connection cannot write them.
+    // connection cannot write them. The analysis samples a few hundred rows
+    // per index instead of reading whole tables: an index that stays empty
+    // (nothing played yet) gets no statistics, so every close would analyse
+    // the files table again, at 200,000 files for a good part of a second.
     if (sqlite3_db_readonly (connection, "main") == 0)
-        sqlite3_exec (connection, "PRAGMA optimize", nullptr, nullptr, nullptr);
+        sqlite3_exec (connection, "PRAGMA analysis_limit=400; PRAGMA optimize", nullptr, nullptr, nullptr);
 
     if (sqlite3_close (connection) != SQLITE_OK)
     {
