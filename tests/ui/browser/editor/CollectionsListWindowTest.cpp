@@ -288,6 +288,32 @@ TEST_F (CollectionsListWindow, SmartCollectionCountsAppearOnceTheirGroupIsOpened
     EXPECT_TRUE (bannerShows (count)) << keyOf (*counted) << " counted " << count;
 }
 
+TEST_F (CollectionsListWindow, TheProcessorKnowsTheSmartCollectionShownAloneUntilTheWindowCloses)
+{
+    FlexibleCollection tens;
+    tens.id = "tens";
+    tens.name = "Tens";
+    tens.search_terms = { "f1" };
+    extraSmartCollections.push_back (tens);
+    BrowseSettings::setCollFlexibleExpanded (settings, true);
+    openWindow();
+    const auto published = [&] { return processor->library().getActiveFlexibleCollectionId(); };
+    const int tensRow = rowOf (ActiveCollection::flexible, "tens");
+    ASSERT_GE (tensRow, 0);
+    EXPECT_EQ (published(), "");
+
+    clickRow (tensRow);
+    EXPECT_EQ (activeKeys(), "flexible:tens");
+    EXPECT_EQ (published(), "tens");
+    clickRow (rowOf (ActiveCollection::favorites), true);
+    EXPECT_EQ (published(), "") << "combined with Favorites it no longer names the scope";
+    clickRow (tensRow);
+    EXPECT_EQ (published(), "tens");
+
+    editor.reset();
+    EXPECT_EQ (published(), "") << "a closed window shows no collection";
+}
+
 TEST_F (CollectionsListWindow, RatingsStoredByTheLibraryRecountFavoritesAndUnratedOnce)
 {
     openWindow();
