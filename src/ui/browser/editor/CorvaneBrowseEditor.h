@@ -336,6 +336,8 @@ public:
     /** Rebuilds the folder tree from the watched folders (force) or refreshes
         it in place. */
     void refreshFolders (bool force);
+    /** Set by every refresh of the folders: the library watches none. */
+    bool hasNoWatchedFolders() const noexcept { return noWatchedFolders; }
     /** The folder section's "+": one folder chooser at a time, starting in
         the user's music folder. */
     void chooseFolderToAdd();
@@ -790,6 +792,11 @@ private:
     juce::int64 selectedFileId = 0;
     bool selectedByPlay = false;
     juce::int64 pendingRevealId = 0;
+    // The file chosen when the window last closed is selected again once,
+    // when the first list that can hold it arrives.
+    bool lastFileRestoreDone = false;
+    bool noWatchedFolders = false;
+    void restoreLastBrowseFileId();
     int pendingSelectionRow = -1;
     // Every tab in strip order and the index of the active one.
     std::vector<std::shared_ptr<TabState>> tabs;

@@ -94,6 +94,7 @@ public:
     {
         JUCE_ASSERT_MESSAGE_THREAD
         const auto records = editor.processor->library().getWatchedFolders();
+        editor.noWatchedFolders = records.empty();
         startPresenceCheck (records);
 
         const auto outcome = sync->refresh (records, force);
@@ -112,6 +113,9 @@ public:
 
         if (outcome == FolderTreeSync::Outcome::rebuilt)
         {
+            // The one-time restores wait for the first library with a root.
+            if (! records.empty())
+                editor.restoreLastBrowseFileId();
             restoreSelection (records);
             pruneSelection (records);
             reselect (editor.folderScope);

@@ -38,6 +38,17 @@ using corvane::test::pumpUntil;
 
 /** Twelve files below /lib/f1: 1..5 rated (Favorites), 1..2 in C, 3..5 in
     C minor, the rest in D. */
+void runSql (const char* sql)
+{
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (getLibraryDatabaseFile (getAppDataRoot()).getFullPathName()));
+    db.withConnection ([&] (sqlite3* c) {
+        char* error = nullptr;
+        EXPECT_EQ (sqlite3_exec (c, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free (error);
+    });
+}
+
 void makeLibrary()
 {
     CorvaneDatabase db;
@@ -80,6 +91,8 @@ protected:
     void openWindow()
     {
         makeLibrary();
+        if (withoutWatchedFolders)
+            runSql ("DELETE FROM midi_files; DELETE FROM watched_folders;");
         processor = std::make_unique<CorvaneMasterProcessor>();
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/v.json"));
         processor->library().initLibraryDatabase();
@@ -150,6 +163,7 @@ protected:
     std::optional<int> shownCount (const juce::String& key) const { return model->getCount (key); }
 
     std::vector<FlexibleCollection> extraSmartCollections;   // stored before the window opens
+    bool withoutWatchedFolders = false;
 
     corvane::test::ScopedTestHome home;
     CorvaneSettings settings;
@@ -312,6 +326,38 @@ TEST_F (CollectionsListWindow, TheProcessorKnowsTheSmartCollectionShownAloneUnti
 
     editor.reset();
     EXPECT_EQ (published(), "") << "a closed window shows no collection";
+}
+
+TEST_F (CollectionsListWindow, TheFileChosenWhenTheWindowLastClosedIsSelectedAgain)
+{
+    BrowseSettings::setLastBrowseFileId (settings, 7);
+    openWindow();
+    ASSERT_TRUE (bannerShows (12));
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getSelectedFileId() == 7; }, 30000));
+    EXPECT_EQ (editor->getPendingRevealId(), 0);
+}
+
+TEST_F (CollectionsListWindow, WithoutWatchedFoldersTheOneTimeRestoresWaitForTheFirstRoot)
+{
+    withoutWatchedFolders = true;
+    BrowseSettings::setLastBrowseFileId (settings, 7);
+    BrowseSettings::setBrowseFolderExpandedPaths (settings, { "/lib/f1/sub" });
+    BrowseSettings::setBrowseFolderSelectedPaths (settings, { "/lib/f1" });
+    openWindow();
+    corvane::test::deliverPendingMessages();
+    EXPECT_TRUE (editor->hasNoWatchedFolders());
+    EXPECT_EQ (editor->getPendingRevealId(), 0) << "the last file waits for a root";
+    EXPECT_TRUE (editor->getFolderScope().isEmpty());
+    EXPECT_EQ (BrowseSettings::getBrowseFolderExpandedPaths (settings), juce::StringArray ("/lib/f1/sub"))
+        << "nothing to prune against: the saved paths stay";
+    EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (settings), juce::StringArray ("/lib/f1"));
+
+    runSql ("INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order) "
+            "VALUES (1, '/lib/f1', 'f1', 0, 1);");
+    editor->refreshFolders (false);
+    EXPECT_FALSE (editor->hasNoWatchedFolders());
+    EXPECT_EQ (editor->getPendingRevealId(), 7);
+    EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { 1 });
 }
 
 TEST_F (CollectionsListWindow, RatingsStoredByTheLibraryRecountFavoritesAndUnratedOnce)
