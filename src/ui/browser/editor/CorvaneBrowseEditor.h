@@ -951,7 +951,8 @@ public:
     int folderCountFor (const juce::String& path) const;
     bool isFolderCountPending (const juce::String& path) const;
     /** Counts the shown folders that are neither counted nor asked for yet. */
-    void requestFolderCounts (const juce::StringArray& paths);
+    /** A labelled request logs its result's arrival (how many, how long). */
+    void requestFolderCounts (const juce::StringArray& paths, const juce::String& label = {});
     /** A file's rating or a batch of file updates was stored: the static
         group (Favorites, Unrated, ...) is counted again. */
     void onFileEditStored();
@@ -983,7 +984,8 @@ private:
     void queueMembershipBuildRequests (juce::int32 generation, const std::vector<MembershipBuildAsk>& asks);
     void onCollectionCountPassFinished();
     void offerLargeLibraryPrompt();
-    void applyFolderCounts (juce::int32 generation, const juce::StringArray& paths, const FolderCountResult& result);
+    void applyFolderCounts (juce::int32 generation, const juce::StringArray& paths, const FolderCountResult& result,
+                            const juce::String& label, double elapsedMs);
     void onMembershipBuildDone (bool ok, juce::int64 collectionRef, const juce::String& signature, const juce::String& id);
     /** The list and the tree repaint their counts. */
     void onCountsChanged();

@@ -221,9 +221,7 @@ public:
             collectOpenSubtree (*node, paths);
             for (const auto& path : paths)
                 editor.rootFileCounts.erase (path);
-            CorvaneLog::log ("[folder-counts] recount '" + node->path.fromLastOccurrenceOf ("/", false, false) + "' paths="
-                             + juce::String (paths.size()));
-            editor.requestFolderCounts (paths);
+            editor.requestFolderCounts (paths, "recount '" + node->path.fromLastOccurrenceOf ("/", false, false) + "'");
             return;
         }
     }

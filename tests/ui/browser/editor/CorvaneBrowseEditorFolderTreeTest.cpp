@@ -5,6 +5,7 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/MasterLibrary.h"
@@ -13,6 +14,7 @@
 #include "ui/folders/collections/CollectionsListBox.h"
 #include "ui/folders/tree/FolderTreeNode.h"
 #include "support/LocalHttpServer.h"
+#include "support/LogCapture.h"
 #include "support/MessagePump.h"
 #include "support/MidiTestFiles.h"
 #include "support/PumpUntil.h"
@@ -227,6 +229,33 @@ TEST_F (BrowseEditorFolderTree, AFolderAddedThroughTheWindowAppearsSelectedInIts
     // Back on the first tab, the tree shows that tab's (empty) folder choice.
     editor->switchToTab (0);
     EXPECT_FALSE (node ("c")->isSelected());
+}
+
+TEST_F (BrowseEditorFolderTree, ARecountLogsItsResultWhenItArrivesAndWhetherARebuildDroppedIt)
+{
+    BrowseSettings::setShowSubfolderCounts (CorvaneSettings(), true);
+    const auto a = watch ("a");
+    open();
+    auto* aNode = node ("a");
+    ASSERT_NE (aNode, nullptr);
+    ASSERT_TRUE (openAndWait (*aNode));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->isFolderCountPending (path ("a/x"))
+                                                        && ! editor->isFolderCountPending (path ("a/y")); }));
+
+    {
+        corvane::test::ScopedLogCapture log;
+        editor->recountFolderSubtree (a);
+        EXPECT_EQ (log.count ("ui-folder: recount 'a' "), 0) << "the line comes with the result, not the request";
+        ASSERT_TRUE (corvane::test::pumpUntil ([&] { return log.count ("ui-folder: recount 'a' 3 subfolders, ") == 1; }));
+        EXPECT_EQ (log.count (" ms (dropped)"), 0);
+    }
+    {
+        corvane::test::ScopedLogCapture log;
+        editor->recountFolderSubtree (a);
+        editor->refreshFolders (true);   // the nodes it counted for are gone
+        ASSERT_TRUE (corvane::test::pumpUntil ([&] { return log.count ("ui-folder: recount 'a' ") == 1; }));
+        EXPECT_EQ (log.count (" ms (dropped)"), 1);
+    }
 }
 
 TEST_F (BrowseEditorFolderTree, ExpandedFoldersOpenAgainInTheNextWindow)
