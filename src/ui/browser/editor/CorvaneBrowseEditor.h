@@ -41,6 +41,7 @@
 #include "ui/browser/sidebar/SectionHeader.h"
 #include "ui/browser/sidebar/SlidingSelectionHighlight.h"
 #include "ui/folders/drop/FolderDropOverlay.h"
+#include "ui/folders/tree/FolderOpTiming.h"
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/browser/editor/EditorStatusText.h"
 #include "ui/browser/editor/EditorTimingMonitor.h"
@@ -928,6 +929,12 @@ public:
     void repaintFolderTreeCounts();
     /** A finished scan: the open folders of that root are counted again. */
     void recountFolderSubtree (juce::int64 folderId);
+    /** Selects the watched roots with these ids in the tree (no selection
+        callback) and opens them. */
+    void selectAndOpenFolderRoots (const std::vector<juce::int64>& ids);
+    /** Where folder operations register their timing (a spare one while
+        the tree does not exist). */
+    FolderOpTiming::Slot& folderOpTimingSlot();
     /** Tests whether every watched root still exists (on the probe pool). */
     void checkWatchedRootPresence();
 

@@ -201,6 +201,22 @@ public:
         sync->reselect (scope);
     }
 
+    void selectAndOpenRoots (const std::vector<juce::int64>& ids)
+    {
+        auto* root = sync->getInvisibleRoot();
+        if (root == nullptr)
+            return;
+        const juce::ScopedValueSetter<bool> quiet (suppressSelection, true);
+        bool first = true;
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
+                node != nullptr && std::find (ids.begin(), ids.end(), node->folderId) != ids.end())
+            {
+                node->setSelected (true, std::exchange (first, false), juce::dontSendNotification);
+                node->setOpen (true);
+            }
+    }
+
     void clearSelection()
     {
         const juce::ScopedValueSetter<bool> quiet (suppressSelection, true);
@@ -419,6 +435,18 @@ void CorvaneBrowseEditor::recountFolderSubtree (juce::int64 folderId)
 {
     if (folderTree != nullptr)
         folderTree->recount (folderId);
+}
+
+void CorvaneBrowseEditor::selectAndOpenFolderRoots (const std::vector<juce::int64>& ids)
+{
+    if (folderTree != nullptr)
+        folderTree->selectAndOpenRoots (ids);
+}
+
+FolderOpTiming::Slot& CorvaneBrowseEditor::folderOpTimingSlot()
+{
+    static FolderOpTiming::Slot spare;
+    return folderTree != nullptr ? folderTree->timingSlot : spare;
 }
 
 void CorvaneBrowseEditor::checkWatchedRootPresence()

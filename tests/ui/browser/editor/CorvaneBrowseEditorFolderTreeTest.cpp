@@ -168,6 +168,20 @@ TEST_F (BrowseEditorFolderTree, ClickingAFolderScopesTheListAndAPlainCollectionC
     EXPECT_TRUE (editor->getFolderScope().isEmpty()) << "clearing the tree's selection is not a new folder choice";
 }
 
+TEST_F (BrowseEditorFolderTree, ChangesOfTheFolderChoiceTakeOneTimedSelectStepEach)
+{
+    watch ("a");
+    watch ("b");
+    open();
+    corvane::test::ScopedLogCapture log;
+    node ("a")->setSelected (true, true, juce::sendNotification);
+    node ("b")->setSelected (true, false, juce::sendNotification);   // before the first is applied
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getFolderScope().folderIds.size() == 2; }));
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (log.count ("[timing] folder-op select"), 1) << "two changes posted together are applied once";
+    EXPECT_EQ (log.count ("[timing] folder-op select '2 item(s)' total="), 1);
+}
+
 TEST_F (BrowseEditorFolderTree, ARootRemovedElsewhereLeavesTheSelectionAndTheSavedSelection)
 {
     const auto a = watch ("a");
