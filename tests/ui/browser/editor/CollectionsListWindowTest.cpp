@@ -179,6 +179,9 @@ TEST_F (CollectionsListWindow, TheListShowsTheFixedCollectionsWithCountsAndTheHe
     openWindow();
     EXPECT_EQ (editor->collectionsListView, box);
     EXPECT_TRUE (box->isVisible());
+    EXPECT_EQ (box->findColour (juce::ListBox::backgroundColourId), juce::Colour (0xff242424));
+    EXPECT_EQ (box->findColour (juce::ListBox::outlineColourId), juce::Colour (0xff3a3a3a));
+    EXPECT_EQ (box->getOutlineThickness(), 1);
     EXPECT_FALSE (box->getBounds().isEmpty());
 
     ASSERT_EQ (model->getNumRows(), 8);   // every group collapsed

@@ -182,6 +182,19 @@ TEST_F (BrowseEditorFolderTree, ChangesOfTheFolderChoiceTakeOneTimedSelectStepEa
     EXPECT_EQ (log.count ("[timing] folder-op select '2 item(s)' total="), 1);
 }
 
+TEST_F (BrowseEditorFolderTree, ChoosingACollectionInsteadOfAFolderDisablesRemovingTheFolder)
+{
+    watch ("a");
+    open();
+    node ("a")->setSelected (true, true, juce::sendNotification);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getRemoveFolderButton().isEnabled(); }));
+
+    ActiveCollection favorites;
+    favorites.kind = ActiveCollection::favorites;
+    editor->selectCollection (favorites, false);
+    EXPECT_FALSE (editor->getRemoveFolderButton().isEnabled()) << "no folder is chosen any more";
+}
+
 TEST_F (BrowseEditorFolderTree, ARootRemovedElsewhereLeavesTheSelectionAndTheSavedSelection)
 {
     const auto a = watch ("a");
