@@ -56,9 +56,10 @@ public:
         tree.setColour (juce::TreeView::backgroundColourId, juce::Colours::transparentBlack);
         tree.setTitle (TRANS ("Folders"));
 
-        sync = std::make_unique<FolderTreeSync> (tree, *this, [] (const juce::StringArray& paths) {
-            BrowseSettings::setBrowseFolderExpandedPaths (CorvaneSettings(), paths);
+        sync = std::make_unique<FolderTreeSync> (tree, *this, [this] (const juce::StringArray& paths) {
+            BrowseSettings::setBrowseFolderExpandedPaths (editor.settings, paths);
         });
+        sync->loadExpandedPaths = [this] { return BrowseSettings::getBrowseFolderExpandedPaths (editor.settings); };
         sync->setExpandedPaths (BrowseSettings::getBrowseFolderExpandedPaths (editor.settings));
         if (BrowseSettings::loadBrowseTabs (editor.settings).empty())
             pendingSelectionPaths = BrowseSettings::getBrowseFolderSelectedPaths (editor.settings);

@@ -311,6 +311,18 @@ TEST_F (BrowseEditorFolderTree, ExpandedFoldersOpenAgainInTheNextWindow)
     EXPECT_FALSE (node ("b")->isOpen());
 }
 
+TEST_F (BrowseEditorFolderTree, ARebuildOpensTheFoldersSavedAsExpandedSinceTheWindowOpened)
+{
+    watch ("a");
+    open();
+    ASSERT_FALSE (node ("a")->isOpen());
+
+    // Another window of the same library saved its open folders meanwhile.
+    BrowseSettings::setBrowseFolderExpandedPaths (CorvaneSettings(), { path ("a") });
+    editor->refreshFolders (true);
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return node ("a") != nullptr && node ("a")->isOpen(); }));
+}
+
 TEST_F (BrowseEditorFolderTree, ASelectedSubfolderIsShownSelectedOnceItsParentIsListedInTheNextWindow)
 {
     watch ("a");
