@@ -973,6 +973,8 @@ public:
         foreground has been idle for a while. */
     void resumeDeferredCountWork();
     bool isFileListBusy() const;
+    /** How often the count results reached the screen (one repaint per timer tick at most). */
+    int getCountsRepaintCount() const noexcept { return countsRepaints; }
     bool isCountPassRunning() const noexcept { return countPassRunning; }
     bool isCountPassDeferred() const noexcept { return countPassDeferred; }
     bool isMembershipBuildRunning() const noexcept { return membershipBuildRunning; }
@@ -996,6 +998,10 @@ private:
     void onMembershipBuildDone (bool ok, juce::int64 collectionRef, const juce::String& signature, const juce::String& id);
     /** The list and the tree repaint their counts. */
     void onCountsChanged();
+    // Count results mark the list for the 20 ms timer, so a burst of them
+    // repaints once.
+    bool countsRepaintPending = false;
+    int countsRepaints = 0;
 
     bool collectionCountsOn = false, folderCountsOn = false;
     CollectionCountCache countCache;

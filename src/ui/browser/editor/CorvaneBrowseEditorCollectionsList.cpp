@@ -132,6 +132,7 @@ void CorvaneBrowseEditor::rebuildCollectionsModel()
 
 void CorvaneBrowseEditor::repaintCollectionCounts()
 {
+    ++countsRepaints;
     if (collectionsListBox != nullptr)
         collectionsListBox->repaint();
 }

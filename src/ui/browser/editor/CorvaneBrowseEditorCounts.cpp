@@ -70,8 +70,7 @@ bool CorvaneBrowseEditor::isFolderCountPending (const juce::String& path) const
 
 void CorvaneBrowseEditor::onCountsChanged()
 {
-    repaintCollectionCounts();
-    repaintFolderTreeCounts();
+    countsRepaintPending = true;
 }
 
 //==============================================================================

@@ -241,6 +241,23 @@ TEST_F (CollectionsListWindow, TheByKeyChipsChangeWhatAKeyRootListsAndCounts)
     EXPECT_EQ (shownCount ("key:C"), 5);
 }
 
+TEST_F (CollectionsListWindow, CountChangesWithinOneTimerTickRepaintTheListOnce)
+{
+    BrowseSettings::setCollKeyExpanded (settings, true);
+    openWindow();
+    ASSERT_TRUE (pumpUntil ([&] { return shownCount ("key:C") == 5 && ! editor->isCountPassRunning(); }, 60000));
+    corvane::test::deliverPendingMessages();
+    const int before = editor->getCountsRepaintCount();
+
+    const int header = headerRowOf (CollectionGroups::key);
+    const int width = rowComponentOf (header)->getWidth();
+    clickRow (header, false, { width - 39 + 15, CollectionsListModel::rowHeight / 2 });   // "min"
+    clickRow (header, false, { width - 73 + 15, CollectionsListModel::rowHeight / 2 });   // "maj"
+    EXPECT_EQ (editor->getCountsRepaintCount(), before) << "nothing is repainted before the timer runs";
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getCountsRepaintCount() > before; }));
+    EXPECT_EQ (editor->getCountsRepaintCount(), before + 1);
+}
+
 TEST_F (CollectionsListWindow, TheRailOfTheCollapsedSidebarOpensIt)
 {
     openWindow();
