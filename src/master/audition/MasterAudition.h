@@ -199,8 +199,6 @@ public:
     bool isUnderDrumFolder (const juce::String& path) const;
     /** Whether the path lies inside one of the folders (ignoring case; "/" or "\\" after it). */
     static bool pathIsUnderAnyFolder (const juce::String& path, const std::vector<juce::String>& folders);
-    /** The browser's current collection text, a hint for the instrument choice. */
-    void setBrowserCollection (const juce::String& text) { browserCollection = text; }
 
     /** Before notes go to the built-in synthesiser: opens it and holds the
         clock at the launch until it is ready, so the first beat is heard. */
@@ -303,7 +301,6 @@ private:
     juce::int64 prearmedDbId = -1;
     juce::String prearmedName;
     bool browserPrestaged = false;
-    juce::String browserCollection;
 
     // Requests to the audio thread.
     std::atomic<bool> auditionPanicRequest { false };

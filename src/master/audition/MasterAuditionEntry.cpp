@@ -124,7 +124,7 @@ std::optional<AuditionInstrumentQuery> MasterAudition::makeDrumChannelContext (c
     if (! auditionDrumsOnChannel10.load())
         return std::nullopt;
     AuditionInstrumentQuery query;
-    query.contextType = browserCollection;
+    query.contextType = ctx.library().getActiveFlexibleCollectionId();
     query.inDrumFolder = isUnderDrumFolder (path);
     query.classification = fileType;
     query.fileStem = auditionFileStemOf (path);
@@ -300,6 +300,7 @@ void MasterAudition::auditionLibraryFile (juce::int64 dbId, const TransformChain
         startFraction = snappedStartFraction (startFraction, clip->lengthBeats);
     clip->startFraction = startFraction;
 
+    const auto browserCollection = ctx.library().getActiveFlexibleCollectionId();
     const auto choice = chooseFileAuditionInstrument (*clip, record.classification, record.filePath, browserCollection);
     applyAuditionInstrument (*clip, choice);
     if (choice.routeToDrums || choice.program >= 0)

@@ -177,6 +177,11 @@ public:
     void loadFlexibleCollections();
     void storeFlexibleCollections();
     void saveFlexibleCollections();
+    /** The id of the smart collection the browser shows alone, empty when
+        none: it outlives the window and is the collection hint of the
+        instrument choice when a library file is auditioned. */
+    const juce::String& getActiveFlexibleCollectionId() const noexcept { return activeFlexibleCollectionId; }
+    void setActiveFlexibleCollectionId (const juce::String& id) { activeFlexibleCollectionId = id; }
 
     struct ScoredFileId
     {
@@ -271,6 +276,7 @@ private:
     std::vector<juce::String> drumFolderPrefixes;
     GenreManager genreManager;
     FlexibleCollectionMap flexibleCollections;
+    juce::String activeFlexibleCollectionId;
 
     // The genre rewrite's pending work (rewrite lock) and its shared run flags.
     std::mutex genreRewriteLock;

@@ -333,6 +333,8 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
 
         // From here on no posted closure or overlay completion acts.
         destroyedFlag->store (true);
+        // No window shows a smart collection any more.
+        processor->library().setActiveFlexibleCollectionId ({});
         processor->notifications().onUpdateAvailable = nullptr;
         processor->notifications().onScanNotice = nullptr;
 

@@ -41,6 +41,7 @@
 #include "ui/browser/sidebar/SectionHeader.h"
 #include "ui/browser/sidebar/SlidingSelectionHighlight.h"
 #include "ui/folders/drop/FolderDropOverlay.h"
+#include "ui/folders/tree/FolderOpTiming.h"
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/browser/editor/EditorStatusText.h"
 #include "ui/browser/editor/EditorTimingMonitor.h"
@@ -340,6 +341,8 @@ public:
     /** Rebuilds the folder tree from the watched folders (force) or refreshes
         it in place. */
     void refreshFolders (bool force);
+    /** Set by every refresh of the folders: the library watches none. */
+    bool hasNoWatchedFolders() const noexcept { return noWatchedFolders; }
     /** The folder section's "+": one folder chooser at a time, starting in
         the user's music folder. */
     void chooseFolderToAdd();
@@ -794,6 +797,11 @@ private:
     juce::int64 selectedFileId = 0;
     bool selectedByPlay = false;
     juce::int64 pendingRevealId = 0;
+    // The file chosen when the window last closed is selected again once,
+    // when the first list that can hold it arrives.
+    bool lastFileRestoreDone = false;
+    bool noWatchedFolders = false;
+    void restoreLastBrowseFileId();
     int pendingSelectionRow = -1;
     // Every tab in strip order and the index of the active one.
     std::vector<std::shared_ptr<TabState>> tabs;
@@ -925,6 +933,12 @@ public:
     void repaintFolderTreeCounts();
     /** A finished scan: the open folders of that root are counted again. */
     void recountFolderSubtree (juce::int64 folderId);
+    /** Selects the watched roots with these ids in the tree (no selection
+        callback) and opens them. */
+    void selectAndOpenFolderRoots (const std::vector<juce::int64>& ids);
+    /** Where folder operations register their timing (a spare one while
+        the tree does not exist). */
+    FolderOpTiming::Slot& folderOpTimingSlot();
     /** Tests whether every watched root still exists (on the probe pool). */
     void checkWatchedRootPresence();
 
@@ -953,7 +967,8 @@ public:
     int folderCountFor (const juce::String& path) const;
     bool isFolderCountPending (const juce::String& path) const;
     /** Counts the shown folders that are neither counted nor asked for yet. */
-    void requestFolderCounts (const juce::StringArray& paths);
+    /** A labelled request logs its result's arrival (how many, how long). */
+    void requestFolderCounts (const juce::StringArray& paths, const juce::String& label = {});
     /** A file's rating or a batch of file updates was stored: the static
         group (Favorites, Unrated, ...) is counted again. */
     void onFileEditStored();
@@ -967,6 +982,8 @@ public:
         foreground has been idle for a while. */
     void resumeDeferredCountWork();
     bool isFileListBusy() const;
+    /** How often the count results reached the screen (one repaint per timer tick at most). */
+    int getCountsRepaintCount() const noexcept { return countsRepaints; }
     bool isCountPassRunning() const noexcept { return countPassRunning; }
     bool isCountPassDeferred() const noexcept { return countPassDeferred; }
     bool isMembershipBuildRunning() const noexcept { return membershipBuildRunning; }
@@ -985,10 +1002,15 @@ private:
     void queueMembershipBuildRequests (juce::int32 generation, const std::vector<MembershipBuildAsk>& asks);
     void onCollectionCountPassFinished();
     void offerLargeLibraryPrompt();
-    void applyFolderCounts (juce::int32 generation, const juce::StringArray& paths, const FolderCountResult& result);
+    void applyFolderCounts (juce::int32 generation, const juce::StringArray& paths, const FolderCountResult& result,
+                            const juce::String& label, double elapsedMs);
     void onMembershipBuildDone (bool ok, juce::int64 collectionRef, const juce::String& signature, const juce::String& id);
     /** The list and the tree repaint their counts. */
     void onCountsChanged();
+    // Count results mark the list for the 20 ms timer, so a burst of them
+    // repaints once.
+    bool countsRepaintPending = false;
+    int countsRepaints = 0;
 
     bool collectionCountsOn = false, folderCountsOn = false;
     CollectionCountCache countCache;

@@ -34,6 +34,7 @@ void CorvaneBrowseEditor::selectCollection (const ActiveCollection& collection, 
     selectedByPlay = false;
     clearSpecialList();
     refreshFiles();   // publishes the smart collection and renames the tab
+    updateFolderButtons();
 
     CorvaneActivity::record (CorvaneActivity::Category::Collection, "collection.select", "Selected collection",
                              { "kind", "name" },

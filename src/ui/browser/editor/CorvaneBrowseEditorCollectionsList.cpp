@@ -41,8 +41,9 @@ void CorvaneBrowseEditor::buildCollectionsList()
     auto& box = *ownedCollectionsListBox;
 
     box.setRowHeight (CollectionsListModel::rowHeight);
-    box.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
-    box.setOutlineThickness (0);
+    box.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff242424));
+    box.setColour (juce::ListBox::outlineColourId, juce::Colour (0xff3a3a3a));
+    box.setOutlineThickness (1);
     box.setMultipleSelectionEnabled (false);
     model.setListBox (&box);
     model.setCountsShown (collectionCountsOn);
@@ -131,6 +132,7 @@ void CorvaneBrowseEditor::rebuildCollectionsModel()
 
 void CorvaneBrowseEditor::repaintCollectionCounts()
 {
+    ++countsRepaints;
     if (collectionsListBox != nullptr)
         collectionsListBox->repaint();
 }

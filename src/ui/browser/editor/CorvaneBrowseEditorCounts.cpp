@@ -70,8 +70,7 @@ bool CorvaneBrowseEditor::isFolderCountPending (const juce::String& path) const
 
 void CorvaneBrowseEditor::onCountsChanged()
 {
-    repaintCollectionCounts();
-    repaintFolderTreeCounts();
+    countsRepaintPending = true;
 }
 
 //==============================================================================
@@ -373,7 +372,7 @@ void CorvaneBrowseEditor::stopCollectionCounts()
 //==============================================================================
 // Folder counts.
 
-void CorvaneBrowseEditor::requestFolderCounts (const juce::StringArray& paths)
+void CorvaneBrowseEditor::requestFolderCounts (const juce::StringArray& paths, const juce::String& label)
 {
     if (destroyedFlag->load() || ! folderCountsOn)
         return;
@@ -386,17 +385,25 @@ void CorvaneBrowseEditor::requestFolderCounts (const juce::StringArray& paths)
 
     const auto generation = treeGeneration.load();
     folderRecountPool->addJob ([post = EditorPoster { this, destroyedFlag }, cancel = folderCountCancelFlag, generation, wanted,
-                                libraryPath = processor->library().getLibraryDatabaseFile().getFullPathName()] {
+                                label, libraryPath = processor->library().getLibraryDatabaseFile().getFullPathName()] {
+        const auto started = juce::Time::getMillisecondCounterHiRes();
         auto result = runFolderRecount (libraryPath, wanted, cancel);
-        post ([generation, wanted, result = std::move (result)] (CorvaneBrowseEditor& e) {
-            e.applyFolderCounts (generation, wanted, result);
+        const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
+        post ([generation, wanted, label, elapsedMs, result = std::move (result)] (CorvaneBrowseEditor& e) {
+            e.applyFolderCounts (generation, wanted, result, label, elapsedMs);
         });
     });
 }
 
 void CorvaneBrowseEditor::applyFolderCounts (juce::int32 generation, const juce::StringArray& paths,
-                                             const FolderCountResult& result)
+                                             const FolderCountResult& result, const juce::String& label,
+                                             double elapsedMs)
 {
+    // Counts of a tree rebuilt since the request belong to nodes that are gone.
+    if (label.isNotEmpty())
+        CorvaneLog::log ("ui-folder: " + label + " " + juce::String (paths.size()) + " subfolders, "
+                         + juce::String (juce::roundToInt (elapsedMs)) + " ms"
+                         + (generation != treeGeneration.load() ? " (dropped)" : ""));
     for (auto& path : paths)
         pendingFolderCounts.erase (path);
     if (generation == treeGeneration.load())

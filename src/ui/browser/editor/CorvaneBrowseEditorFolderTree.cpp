@@ -57,9 +57,10 @@ public:
         tree.setColour (juce::TreeView::backgroundColourId, juce::Colours::transparentBlack);
         tree.setTitle (TRANS ("Folders"));
 
-        sync = std::make_unique<FolderTreeSync> (tree, *this, [] (const juce::StringArray& paths) {
-            BrowseSettings::setBrowseFolderExpandedPaths (CorvaneSettings(), paths);
+        sync = std::make_unique<FolderTreeSync> (tree, *this, [this] (const juce::StringArray& paths) {
+            BrowseSettings::setBrowseFolderExpandedPaths (editor.settings, paths);
         });
+        sync->loadExpandedPaths = [this] { return BrowseSettings::getBrowseFolderExpandedPaths (editor.settings); };
         sync->setExpandedPaths (BrowseSettings::getBrowseFolderExpandedPaths (editor.settings));
         if (BrowseSettings::loadBrowseTabs (editor.settings).empty())
             pendingSelectionPaths = BrowseSettings::getBrowseFolderSelectedPaths (editor.settings);
@@ -95,6 +96,7 @@ public:
     {
         JUCE_ASSERT_MESSAGE_THREAD
         const auto records = editor.processor->library().getWatchedFolders();
+        editor.noWatchedFolders = records.empty();
         startPresenceCheck (records);
 
         const auto outcome = sync->refresh (records, force);
@@ -113,6 +115,9 @@ public:
 
         if (outcome == FolderTreeSync::Outcome::rebuilt)
         {
+            // The one-time restores wait for the first library with a root.
+            if (! records.empty())
+                editor.restoreLastBrowseFileId();
             restoreSelection (records);
             pruneSelection (records);
             reselect (editor.folderScope);
@@ -198,6 +203,22 @@ public:
         sync->reselect (scope);
     }
 
+    void selectAndOpenRoots (const std::vector<juce::int64>& ids)
+    {
+        auto* root = sync->getInvisibleRoot();
+        if (root == nullptr)
+            return;
+        const juce::ScopedValueSetter<bool> quiet (suppressSelection, true);
+        bool first = true;
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
+                node != nullptr && std::find (ids.begin(), ids.end(), node->folderId) != ids.end())
+            {
+                node->setSelected (true, std::exchange (first, false), juce::dontSendNotification);
+                node->setOpen (true);
+            }
+    }
+
     void clearSelection()
     {
         const juce::ScopedValueSetter<bool> quiet (suppressSelection, true);
@@ -218,9 +239,7 @@ public:
             collectOpenSubtree (*node, paths);
             for (const auto& path : paths)
                 editor.rootFileCounts.erase (path);
-            CorvaneLog::log ("[folder-counts] recount '" + node->path.fromLastOccurrenceOf ("/", false, false) + "' paths="
-                             + juce::String (paths.size()));
-            editor.requestFolderCounts (paths);
+            editor.requestFolderCounts (paths, "recount '" + node->path.fromLastOccurrenceOf ("/", false, false) + "'");
             return;
         }
     }
@@ -439,6 +458,18 @@ void CorvaneBrowseEditor::recountFolderSubtree (juce::int64 folderId)
 {
     if (folderTree != nullptr)
         folderTree->recount (folderId);
+}
+
+void CorvaneBrowseEditor::selectAndOpenFolderRoots (const std::vector<juce::int64>& ids)
+{
+    if (folderTree != nullptr)
+        folderTree->selectAndOpenRoots (ids);
+}
+
+FolderOpTiming::Slot& CorvaneBrowseEditor::folderOpTimingSlot()
+{
+    static FolderOpTiming::Slot spare;
+    return folderTree != nullptr ? folderTree->timingSlot : spare;
 }
 
 void CorvaneBrowseEditor::checkWatchedRootPresence()

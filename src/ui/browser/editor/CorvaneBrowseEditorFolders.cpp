@@ -221,15 +221,8 @@ void CorvaneBrowseEditor::openAddedFolders (const std::vector<juce::int64>& ids)
 
     lastAutoFolderTab = opened;
     lastAutoFolderScope = scope;
-    // The new roots are shown open, so their subfolders are in sight.
-    if (auto* sync = getFolderTreeSync(); sync != nullptr && sync->getInvisibleRoot() != nullptr)
-    {
-        auto& root = *sync->getInvisibleRoot();
-        for (int i = 0; i < root.getNumSubItems(); ++i)
-            if (auto* node = dynamic_cast<FolderTreeNode*> (root.getSubItem (i));
-                node != nullptr && std::find (ids.begin(), ids.end(), node->folderId) != ids.end())
-                node->setOpen (true);
-    }
+    // The new roots are the tree's selection, shown open so their subfolders are in sight.
+    selectAndOpenFolderRoots (ids);
     hideSelectionHighlights();
 }
 
@@ -247,6 +240,9 @@ void CorvaneBrowseEditor::applyPostedFolderSelection (int generation)
 {
     if (generation != folderSelectionGeneration)
         return;
+    auto* tree = getFolderTree();
+    const FolderOpTiming timing (folderOpTimingSlot(), "select",
+                                 juce::String (tree != nullptr ? tree->getNumSelectedItems() : 0) + " item(s)");
     applyFolderSelection (pendingFolderSelection, keepCollectionsOnSelection);
     hideSelectionHighlights();
 }
@@ -264,16 +260,22 @@ void CorvaneBrowseEditor::applyFolderSelection (const FolderScope& selection, bo
                 paths.add (folder.folderPath);
     for (const auto& prefix : selection.pathPrefixes)
         paths.add (prefix);
-    BrowseSettings::setBrowseFolderSelectedPaths (settings, paths);
+    {
+        const FolderOpPhaseTimer phase (folderOpTimingSlot(), FolderOpTiming::Phase::settings);
+        BrowseSettings::setBrowseFolderSelectedPaths (settings, paths);
+    }
 
     if (! keepCollections)
         activeCollections.clear();
     selectedFileId = 0;
     selectedByPlay = false;
-    if (! keepCollections)
-        BrowseSettings::clearLastBrowseCollection (settings);
-    else if (! activeCollections.empty())
-        BrowseSettings::setLastBrowseCollection (settings, activeCollections.front());
+    {
+        const FolderOpPhaseTimer phase (folderOpTimingSlot(), FolderOpTiming::Phase::settings);
+        if (! keepCollections)
+            BrowseSettings::clearLastBrowseCollection (settings);
+        else if (! activeCollections.empty())
+            BrowseSettings::setLastBrowseCollection (settings, activeCollections.front());
+    }
     // A plain folder click leaves no collection chosen, so no row may look chosen.
     if (! keepCollections && collectionsListModel != nullptr)
         collectionsListModel->showPrimaryActiveCollection();
@@ -281,7 +283,10 @@ void CorvaneBrowseEditor::applyFolderSelection (const FolderScope& selection, bo
         collectionsListView->repaint();
 
     clearSpecialList();
-    refreshFiles();
+    {
+        const FolderOpPhaseTimer phase (folderOpTimingSlot(), FolderOpTiming::Phase::files);
+        refreshFiles();
+    }
     updateFolderButtons();
 }
 

@@ -81,8 +81,14 @@ const CorvaneBrowseEditor::ActiveCollection& CorvaneBrowseEditor::primaryActiveC
 
 void CorvaneBrowseEditor::publishActiveFlexibleCollection()
 {
-    // The processor keeps no active smart collection yet (nothing of it reads
-    // one); the window calls this wherever the active tab's scope changes.
+    // A closing window has given the id back; its last refreshes keep off it.
+    if (destroyedFlag->load())
+        return;
+    // Only a smart collection shown alone, as a query, names the scope: a
+    // combination or a random or similar list has no single collection.
+    const bool alone = ! similarityActive && activeCollections.size() == 1
+                    && activeCollections.front().kind == ActiveCollection::flexible;
+    processor->library().setActiveFlexibleCollectionId (alone ? activeCollections.front().param : juce::String());
 }
 
 bool CorvaneBrowseEditor::isRecentSelected() const

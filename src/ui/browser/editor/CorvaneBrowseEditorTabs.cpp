@@ -78,6 +78,17 @@ void CorvaneBrowseEditor::buildResultTabs()
     fileListEngine = std::move (active.engine);
     fileTable.setModel (fileTableModel.get());
     restoreTabStateToEditor (active);
+    // Restored tabs carry their own scope; only the last file comes back.
+    if (! saved.empty())
+        restoreLastBrowseFileId();
+}
+
+void CorvaneBrowseEditor::restoreLastBrowseFileId()
+{
+    if (std::exchange (lastFileRestoreDone, true) || similarityActive)
+        return;
+    if (const auto id = BrowseSettings::getLastBrowseFileId (settings); id > 0)
+        pendingRevealId = id;
 }
 
 //==============================================================================

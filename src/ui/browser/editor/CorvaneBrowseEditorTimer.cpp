@@ -73,6 +73,13 @@ void CorvaneBrowseEditor::timerCallback()
         }))
         processor->library().noteLibraryActivity();
 
+    if (countsRepaintPending && collectionsListModel != nullptr)
+    {
+        countsRepaintPending = false;
+        repaintCollectionCounts();
+        repaintFolderTreeCounts();
+    }
+
     // The rest runs on every third tick.
     if (++slowTickCounter % 3 != 0)
         return;

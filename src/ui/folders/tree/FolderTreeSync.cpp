@@ -98,6 +98,8 @@ FolderTreeSync::Outcome FolderTreeSync::refresh (const std::vector<CorvaneDataba
     signature = newSignature;
     rebuilding = wasRebuilding;
 
+    if (loadExpandedPaths)
+        setExpandedPaths (loadExpandedPaths());
     restoreExpanded();
     tree.repaint();
     return Outcome::rebuilt;

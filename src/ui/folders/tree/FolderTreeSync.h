@@ -54,6 +54,9 @@ public:
     /** Called once the expanded folders of a rebuild were tested and the
         existing ones asked to open. */
     std::function<void()> onExpandedRestored;
+    /** Where every full rebuild reads the saved expanded paths again (another
+        window may have saved its own since); unset keeps the set in memory. */
+    std::function<juce::StringArray()> loadExpandedPaths;
 
 private:
     void restoreExpanded();

@@ -38,6 +38,17 @@ using corvane::test::pumpUntil;
 
 /** Twelve files below /lib/f1: 1..5 rated (Favorites), 1..2 in C, 3..5 in
     C minor, the rest in D. */
+void runSql (const char* sql)
+{
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (getLibraryDatabaseFile (getAppDataRoot()).getFullPathName()));
+    db.withConnection ([&] (sqlite3* c) {
+        char* error = nullptr;
+        EXPECT_EQ (sqlite3_exec (c, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free (error);
+    });
+}
+
 void makeLibrary()
 {
     CorvaneDatabase db;
@@ -80,6 +91,8 @@ protected:
     void openWindow()
     {
         makeLibrary();
+        if (withoutWatchedFolders)
+            runSql ("DELETE FROM midi_files; DELETE FROM watched_folders;");
         processor = std::make_unique<CorvaneMasterProcessor>();
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/v.json"));
         processor->library().initLibraryDatabase();
@@ -150,6 +163,7 @@ protected:
     std::optional<int> shownCount (const juce::String& key) const { return model->getCount (key); }
 
     std::vector<FlexibleCollection> extraSmartCollections;   // stored before the window opens
+    bool withoutWatchedFolders = false;
 
     corvane::test::ScopedTestHome home;
     CorvaneSettings settings;
@@ -165,6 +179,9 @@ TEST_F (CollectionsListWindow, TheListShowsTheFixedCollectionsWithCountsAndTheHe
     openWindow();
     EXPECT_EQ (editor->collectionsListView, box);
     EXPECT_TRUE (box->isVisible());
+    EXPECT_EQ (box->findColour (juce::ListBox::backgroundColourId), juce::Colour (0xff242424));
+    EXPECT_EQ (box->findColour (juce::ListBox::outlineColourId), juce::Colour (0xff3a3a3a));
+    EXPECT_EQ (box->getOutlineThickness(), 1);
     EXPECT_FALSE (box->getBounds().isEmpty());
 
     ASSERT_EQ (model->getNumRows(), 8);   // every group collapsed
@@ -222,6 +239,23 @@ TEST_F (CollectionsListWindow, TheByKeyChipsChangeWhatAKeyRootListsAndCounts)
     EXPECT_EQ (editor->currentKeyRootMode(), 0);
     EXPECT_TRUE (bannerShows (5));
     EXPECT_EQ (shownCount ("key:C"), 5);
+}
+
+TEST_F (CollectionsListWindow, CountChangesWithinOneTimerTickRepaintTheListOnce)
+{
+    BrowseSettings::setCollKeyExpanded (settings, true);
+    openWindow();
+    ASSERT_TRUE (pumpUntil ([&] { return shownCount ("key:C") == 5 && ! editor->isCountPassRunning(); }, 60000));
+    corvane::test::deliverPendingMessages();
+    const int before = editor->getCountsRepaintCount();
+
+    const int header = headerRowOf (CollectionGroups::key);
+    const int width = rowComponentOf (header)->getWidth();
+    clickRow (header, false, { width - 39 + 15, CollectionsListModel::rowHeight / 2 });   // "min"
+    clickRow (header, false, { width - 73 + 15, CollectionsListModel::rowHeight / 2 });   // "maj"
+    EXPECT_EQ (editor->getCountsRepaintCount(), before) << "nothing is repainted before the timer runs";
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getCountsRepaintCount() > before; }));
+    EXPECT_EQ (editor->getCountsRepaintCount(), before + 1);
 }
 
 TEST_F (CollectionsListWindow, TheRailOfTheCollapsedSidebarOpensIt)
@@ -286,6 +320,64 @@ TEST_F (CollectionsListWindow, SmartCollectionCountsAppearOnceTheirGroupIsOpened
     const int count = *shownCount (keyOf (*counted));
     clickRow (*counted);
     EXPECT_TRUE (bannerShows (count)) << keyOf (*counted) << " counted " << count;
+}
+
+TEST_F (CollectionsListWindow, TheProcessorKnowsTheSmartCollectionShownAloneUntilTheWindowCloses)
+{
+    FlexibleCollection tens;
+    tens.id = "tens";
+    tens.name = "Tens";
+    tens.search_terms = { "f1" };
+    extraSmartCollections.push_back (tens);
+    BrowseSettings::setCollFlexibleExpanded (settings, true);
+    openWindow();
+    const auto published = [&] { return processor->library().getActiveFlexibleCollectionId(); };
+    const int tensRow = rowOf (ActiveCollection::flexible, "tens");
+    ASSERT_GE (tensRow, 0);
+    EXPECT_EQ (published(), "");
+
+    clickRow (tensRow);
+    EXPECT_EQ (activeKeys(), "flexible:tens");
+    EXPECT_EQ (published(), "tens");
+    clickRow (rowOf (ActiveCollection::favorites), true);
+    EXPECT_EQ (published(), "") << "combined with Favorites it no longer names the scope";
+    clickRow (tensRow);
+    EXPECT_EQ (published(), "tens");
+
+    editor.reset();
+    EXPECT_EQ (published(), "") << "a closed window shows no collection";
+}
+
+TEST_F (CollectionsListWindow, TheFileChosenWhenTheWindowLastClosedIsSelectedAgain)
+{
+    BrowseSettings::setLastBrowseFileId (settings, 7);
+    openWindow();
+    ASSERT_TRUE (bannerShows (12));
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getSelectedFileId() == 7; }, 30000));
+    EXPECT_EQ (editor->getPendingRevealId(), 0);
+}
+
+TEST_F (CollectionsListWindow, WithoutWatchedFoldersTheOneTimeRestoresWaitForTheFirstRoot)
+{
+    withoutWatchedFolders = true;
+    BrowseSettings::setLastBrowseFileId (settings, 7);
+    BrowseSettings::setBrowseFolderExpandedPaths (settings, { "/lib/f1/sub" });
+    BrowseSettings::setBrowseFolderSelectedPaths (settings, { "/lib/f1" });
+    openWindow();
+    corvane::test::deliverPendingMessages();
+    EXPECT_TRUE (editor->hasNoWatchedFolders());
+    EXPECT_EQ (editor->getPendingRevealId(), 0) << "the last file waits for a root";
+    EXPECT_TRUE (editor->getFolderScope().isEmpty());
+    EXPECT_EQ (BrowseSettings::getBrowseFolderExpandedPaths (settings), juce::StringArray ("/lib/f1/sub"))
+        << "nothing to prune against: the saved paths stay";
+    EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (settings), juce::StringArray ("/lib/f1"));
+
+    runSql ("INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order) "
+            "VALUES (1, '/lib/f1', 'f1', 0, 1);");
+    editor->refreshFolders (false);
+    EXPECT_FALSE (editor->hasNoWatchedFolders());
+    EXPECT_EQ (editor->getPendingRevealId(), 7);
+    EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { 1 });
 }
 
 TEST_F (CollectionsListWindow, RatingsStoredByTheLibraryRecountFavoritesAndUnratedOnce)

@@ -5,6 +5,7 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/MasterLibrary.h"
@@ -13,6 +14,7 @@
 #include "ui/folders/collections/CollectionsListBox.h"
 #include "ui/folders/tree/FolderTreeNode.h"
 #include "support/LocalHttpServer.h"
+#include "support/LogCapture.h"
 #include "support/MessagePump.h"
 #include "support/MidiTestFiles.h"
 #include "support/PumpUntil.h"
@@ -166,6 +168,33 @@ TEST_F (BrowseEditorFolderTree, ClickingAFolderScopesTheListAndAPlainCollectionC
     EXPECT_TRUE (editor->getFolderScope().isEmpty()) << "clearing the tree's selection is not a new folder choice";
 }
 
+TEST_F (BrowseEditorFolderTree, ChangesOfTheFolderChoiceTakeOneTimedSelectStepEach)
+{
+    watch ("a");
+    watch ("b");
+    open();
+    corvane::test::ScopedLogCapture log;
+    node ("a")->setSelected (true, true, juce::sendNotification);
+    node ("b")->setSelected (true, false, juce::sendNotification);   // before the first is applied
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getFolderScope().folderIds.size() == 2; }));
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (log.count ("[timing] folder-op select"), 1) << "two changes posted together are applied once";
+    EXPECT_EQ (log.count ("[timing] folder-op select '2 item(s)' total="), 1);
+}
+
+TEST_F (BrowseEditorFolderTree, ChoosingACollectionInsteadOfAFolderDisablesRemovingTheFolder)
+{
+    watch ("a");
+    open();
+    node ("a")->setSelected (true, true, juce::sendNotification);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getRemoveFolderButton().isEnabled(); }));
+
+    ActiveCollection favorites;
+    favorites.kind = ActiveCollection::favorites;
+    editor->selectCollection (favorites, false);
+    EXPECT_FALSE (editor->getRemoveFolderButton().isEnabled()) << "no folder is chosen any more";
+}
+
 TEST_F (BrowseEditorFolderTree, ARootRemovedElsewhereLeavesTheSelectionAndTheSavedSelection)
 {
     const auto a = watch ("a");
@@ -229,6 +258,33 @@ TEST_F (BrowseEditorFolderTree, AFolderAddedThroughTheWindowAppearsSelectedInIts
     EXPECT_FALSE (node ("c")->isSelected());
 }
 
+TEST_F (BrowseEditorFolderTree, ARecountLogsItsResultWhenItArrivesAndWhetherARebuildDroppedIt)
+{
+    BrowseSettings::setShowSubfolderCounts (CorvaneSettings(), true);
+    const auto a = watch ("a");
+    open();
+    auto* aNode = node ("a");
+    ASSERT_NE (aNode, nullptr);
+    ASSERT_TRUE (openAndWait (*aNode));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! editor->isFolderCountPending (path ("a/x"))
+                                                        && ! editor->isFolderCountPending (path ("a/y")); }));
+
+    {
+        corvane::test::ScopedLogCapture log;
+        editor->recountFolderSubtree (a);
+        EXPECT_EQ (log.count ("ui-folder: recount 'a' "), 0) << "the line comes with the result, not the request";
+        ASSERT_TRUE (corvane::test::pumpUntil ([&] { return log.count ("ui-folder: recount 'a' 3 subfolders, ") == 1; }));
+        EXPECT_EQ (log.count (" ms (dropped)"), 0);
+    }
+    {
+        corvane::test::ScopedLogCapture log;
+        editor->recountFolderSubtree (a);
+        editor->refreshFolders (true);   // the nodes it counted for are gone
+        ASSERT_TRUE (corvane::test::pumpUntil ([&] { return log.count ("ui-folder: recount 'a' ") == 1; }));
+        EXPECT_EQ (log.count (" ms (dropped)"), 1);
+    }
+}
+
 TEST_F (BrowseEditorFolderTree, ExpandedFoldersOpenAgainInTheNextWindow)
 {
     watch ("a");
@@ -253,6 +309,18 @@ TEST_F (BrowseEditorFolderTree, ExpandedFoldersOpenAgainInTheNextWindow)
     EXPECT_EQ (childPaths (*node ("a")), (Paths { path ("a/y") }));
     EXPECT_EQ (childPaths (*node ("a/y")), (Paths { path ("a/y/deep") }));
     EXPECT_FALSE (node ("b")->isOpen());
+}
+
+TEST_F (BrowseEditorFolderTree, ARebuildOpensTheFoldersSavedAsExpandedSinceTheWindowOpened)
+{
+    watch ("a");
+    open();
+    ASSERT_FALSE (node ("a")->isOpen());
+
+    // Another window of the same library saved its open folders meanwhile.
+    BrowseSettings::setBrowseFolderExpandedPaths (CorvaneSettings(), { path ("a") });
+    editor->refreshFolders (true);
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return node ("a") != nullptr && node ("a")->isOpen(); }));
 }
 
 TEST_F (BrowseEditorFolderTree, ASelectedSubfolderIsShownSelectedOnceItsParentIsListedInTheNextWindow)
