@@ -217,9 +217,10 @@ TEST_F (CollectionCountsWindow, ARequestForTheBuildInProgressIsNotQueuedAgain)
     openWindow();
     ASSERT_TRUE (pumpUntil ([&] { return ! editor->isFileListBusy(); }));
 
-    // The build's job waits behind this one, so it stays in progress.
-    juce::WaitableEvent release;
-    editor->getPool (CorvaneBrowseEditor::Pool::membership).addJob ([&] { release.wait (60000); });
+    // The build's job waits behind this one, so it stays in progress. The
+    // job shares the event: it may still be waking after the test's end.
+    const auto release = std::make_shared<juce::WaitableEvent>();
+    editor->getPool (CorvaneBrowseEditor::Pool::membership).addJob ([release] { release->wait (60000); });
     const auto* stored = library.getFlexibleCollection (basses.id);
     const auto signature = makeFlexibleCollectionSignature (library.getLastLibraryContentSeq(), basses.id, *stored);
     editor->queueMembershipBuild (5, *stored, signature, false);
@@ -229,5 +230,5 @@ TEST_F (CollectionCountsWindow, ARequestForTheBuildInProgressIsNotQueuedAgain)
     EXPECT_TRUE (editor->getMembershipBuildQueue().isEmpty());
     editor->queueMembershipBuild (5, *stored, signature + "x", false);
     EXPECT_EQ (editor->getMembershipBuildQueue().size(), 1u) << "another signature is another build";
-    release.signal();
+    release->signal();
 }
