@@ -83,6 +83,18 @@ protected:
 
     void openWindow() { editor = std::make_unique<CorvaneBrowseEditor> (*processor); }
 
+    /** Stores the smart collection of the files classified as bass, which is
+        answered from its built membership. */
+    FlexibleCollection storeBassCollection()
+    {
+        FlexibleCollection basses;
+        basses.id = "basses";
+        basses.use_search_terms = false;
+        basses.ai_classification_types.add ("bass");
+        processor->library().getFlexibleCollections()[basses.id] = basses;
+        return basses;
+    }
+
     bool waitForStaticCounts()
     {
         return pumpUntil ([&] {
@@ -143,11 +155,7 @@ TEST_F (CollectionCountsWindow, RatingAFileRecountsOnlyTheStaticGroup)
 TEST_F (CollectionCountsWindow, CountingWaitsWhileAScanSettlesAndAStaleQueuedBuildIsDropped)
 {
     openLibrary (20, 4);
-    FlexibleCollection basses;
-    basses.id = "basses";
-    basses.use_search_terms = false;
-    basses.ai_classification_types.add ("bass");
-    processor->library().getFlexibleCollections()[basses.id] = basses;
+    const auto basses = storeBassCollection();
     openWindow();
 
     corvane::test::ScopedLogCapture log;
@@ -166,11 +174,7 @@ TEST_F (CollectionCountsWindow, CountingWaitsWhileAScanSettlesAndAStaleQueuedBui
 TEST_F (CollectionCountsWindow, ASmartCollectionThatNeedsItsMembershipListsItsFilesAfterTheBuild)
 {
     openLibrary (20, 4);
-    FlexibleCollection basses;
-    basses.id = "basses";
-    basses.use_search_terms = false;
-    basses.ai_classification_types.add ("bass");
-    processor->library().getFlexibleCollections()[basses.id] = basses;
+    const auto basses = storeBassCollection();
     // Smart Collections closed: nothing counts them or builds their
     // memberships before the collection is the one listed.
     BrowseSettings::setCollFlexibleExpanded (settings, false);
@@ -208,12 +212,8 @@ TEST_F (CollectionCountsWindow, ASmartCollectionThatNeedsItsMembershipListsItsFi
 TEST_F (CollectionCountsWindow, ARequestForTheBuildInProgressIsNotQueuedAgain)
 {
     openLibrary (20, 4);
-    FlexibleCollection basses;
-    basses.id = "basses";
-    basses.use_search_terms = false;
-    basses.ai_classification_types.add ("bass");
+    const auto basses = storeBassCollection();
     auto& library = processor->library();
-    library.getFlexibleCollections()[basses.id] = basses;
     openWindow();
     ASSERT_TRUE (pumpUntil ([&] { return ! editor->isFileListBusy(); }));
 
