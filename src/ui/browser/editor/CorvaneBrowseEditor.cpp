@@ -161,6 +161,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
 
     // The active tab on screen and its first pass under way.
     applyActiveTabToUi();
+    firstPassStarted = true;
     refreshFiles();
 
     // The start-up pages wait until the window can show them.

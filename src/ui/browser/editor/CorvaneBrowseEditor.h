@@ -766,6 +766,9 @@ private:
     int lastNormalLogicalWidth = 880, lastNormalLogicalHeight = 620;
     bool chevronPulsePending = false;
     bool shownOnce = false;
+    /** Set when the constructor starts the first pass: list refreshes asked
+        for before it would only be overtaken by that pass. */
+    bool firstPassStarted = false;
     bool windowLayoutRestored = false;
     bool firstShowingHandled = false;
     juce::Rectangle<int> lastUserArea;

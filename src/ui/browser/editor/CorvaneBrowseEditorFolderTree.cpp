@@ -160,7 +160,8 @@ public:
         editor.folderScope = restored;
         if (restored.isEmpty() || editor.selectedFolderPaths().size() != pending.size())
             BrowseSettings::setBrowseFolderSelectedPaths (editor.settings, editor.selectedFolderPaths());
-        editor.refreshFiles();
+        if (editor.firstPassStarted)
+            editor.refreshFiles();
     }
 
     /** A root removed elsewhere takes its folders out of the selection, so

@@ -359,10 +359,13 @@ TEST_F (BrowseEditorFolderTree, TheSavedFolderSelectionIsRestoredBesideTheLastCo
     BrowseSettings::setLastBrowseCollection (settings, favorites);
     music.getChildFile ("b/sub").createDirectory();
 
+    corvane::test::ScopedLogCapture log;
     open();
 
     EXPECT_EQ (editor->getFolderScope().folderIds, std::vector<juce::int64> { a });
     EXPECT_EQ (editor->getFolderScope().pathPrefixes, std::vector<juce::String> { path ("b/sub") });
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return log.count ("file-list query: pass done") > 0; }));
+    EXPECT_EQ (log.count ("file-list query: pass start"), 1) << "the window opens on one pass with the restored scope";
     ASSERT_EQ (editor->getActiveCollections().size(), 1u);
     EXPECT_EQ (editor->getActiveCollections().front().kind, ActiveCollection::favorites);
     EXPECT_EQ (toPaths (BrowseSettings::getBrowseFolderSelectedPaths (CorvaneSettings())),
