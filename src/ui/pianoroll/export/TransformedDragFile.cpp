@@ -116,6 +116,11 @@ juce::MidiFile asMetrical480 (const juce::MidiFile& smpte)
 
 juce::String renderTransformedFile (const DragRenderSpec& spec)
 {
+    return renderTransformedFile (spec, getDragCacheFolder());
+}
+
+juce::String renderTransformedFile (const DragRenderSpec& spec, const juce::File& cacheFolder)
+{
     if (! spec.transformsActive)
         return spec.sourcePath;
 
@@ -138,7 +143,7 @@ juce::String renderTransformedFile (const DragRenderSpec& spec)
 
     applyTransformChain (merged, spec.transforms, tickRate);
 
-    const auto folder = detail::prepareCacheFolder();
+    const auto folder = detail::prepareCacheFolder (cacheFolder);
     if (folder == juce::File())
         return {};
     const auto target = folder.getChildFile (spec.outputName + "_" + detail::pathHash (spec.sourcePath) + ".mid");
@@ -226,7 +231,7 @@ juce::String prepareDrumChannelFile (const juce::String& path, const DragRenderS
     for (int t = 0; t < midi.getNumTracks(); ++t)
         moved.addTrack (rechannelSequence (*midi.getTrack (t), 10));
 
-    const auto folder = detail::prepareCacheFolder();
+    const auto folder = detail::prepareCacheFolder (getDragCacheFolder());
     const auto name = file.getFileNameWithoutExtension() + "_" + detail::pathHash (path) + "_"
                     + juce::String::toHexString ((juce::int64) (juce::uint32) juce::Random::getSystemRandom().nextInt())
                     + "_ch10.mid";
