@@ -147,6 +147,9 @@ juce::String renderTransformedFile (const DragRenderSpec& spec, const juce::File
     if (folder == juce::File())
         return {};
     const auto target = folder.getChildFile (spec.outputName + "_" + detail::pathHash (spec.sourcePath) + ".mid");
+    // An output name with a separator would lead out of the cache.
+    if (target.getParentDirectory() != folder)
+        return {};
 
     juce::MidiFile output;
     int format = 0;
