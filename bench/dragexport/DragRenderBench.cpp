@@ -2,7 +2,7 @@
 // the dragged file: a generated multitrack song of about 2 MB (seven
 // instrument tracks and a drum track on channel 10, 480 ticks per quarter)
 // with a semitone shift, a key shift, groove and a drum map active, from
-// the spec to the written file, against juce::MidiFile reading and writing
+// the render request to the written file, against juce::MidiFile reading and writing
 // the same file in the same run. The render adds the merge to one sequence,
 // the transforms, the return to the source's tracks and the write through a
 // temporary file that is renamed over the target.

@@ -57,7 +57,7 @@ bool hasTimeSignature (const juce::MidiFile& midi)
 }
 
 /** The first track carries the render's name (and the metre when the file
-    has none); the tempo follows the spec unless the file's own first tempo
+    has none); the tempo follows the request unless the file's own first tempo
     already rounds to it. */
 juce::MidiFile fixUpFirstTrack (const juce::MidiFile& rebuilt, const DragRenderSpec& spec)
 {

@@ -153,7 +153,7 @@ TEST_F (MidiDragExportFiles, AnActiveChainRendersTheTracksIntoANameWithTheSigned
     EXPECT_EQ (getDragCacheFolder().findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary left";
 }
 
-TEST_F (MidiDragExportFiles, ARenderKeepsTheFilesMetreAndATempoThatRoundsToTheSpecs)
+TEST_F (MidiDragExportFiles, ARenderKeepsTheFilesMetreAndATempoThatRoundsToTheRequestedOne)
 {
     struct Case { double fileBpm; double expectedBpm; };
     for (const auto c : { Case { 119.6, 119.6 }, Case { 119.4, 120.0 } })
