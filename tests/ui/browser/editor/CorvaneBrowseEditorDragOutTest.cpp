@@ -12,6 +12,7 @@
 #include "master/CorvaneMasterProcessor.h"
 #include "master/LibraryTestSupport.h"
 #include "master/library/MasterLibrary.h"
+#include "master/transforms/MasterTransformSettings.h"
 #include "master/MasterUpdateCheck.h"
 #include "ui/browser/drag/DragImage.h"
 #include "ui/browser/drag/DragPayload.h"
@@ -133,6 +134,50 @@ TEST_F (BrowseDragOut, ThreeFilesLeaveTheWindowAsLibraryFilesWithTheLoopedOneCut
     EXPECT_FALSE (dropExternally (juce::var ("not a payload"), files, canMove));
     EXPECT_TRUE (files.isEmpty());
     EXPECT_TRUE (log.contains (" files=0 loopFiltered=0"));
+}
+
+TEST_F (BrowseDragOut, WithAKeyShiftOnTheFileLeavesAsItsTransposedRenderCutToItsLoop)
+{
+    const auto f = midi ("Riff.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (f, 8, 1, 60));
+    const auto id = insertLibraryFile (f, 120, "4/4", "melody");
+    ASSERT_TRUE (execOnLibrary (("UPDATE midi_files SET key = 'C' WHERE id = " + juce::String (id)).toRawUTF8()));
+    KeyShiftSettings keyShift;
+    keyShift.enabled = true;
+    keyShift.algorithm = "transpose";
+    keyShift.targetRoot = 2;
+    processor->transforms().setKeyShiftSettings (keyShift);
+
+    const auto handOut = [&]
+    {
+        juce::StringArray files;
+        bool canMove = true;
+        EXPECT_TRUE (dropExternally (makeDragPayload (f.getFullPathName(), id), files, canMove));
+        return juce::File (files[0]);
+    };
+    const auto pitches = [] (const juce::File& file)
+    {
+        std::vector<int> notes;
+        for (const auto& n : loadNoteOverview (file).notes)
+            notes.push_back (n.noteNumber);
+        std::sort (notes.begin(), notes.end());
+        return notes;
+    };
+
+    const auto rendered = handOut();
+    EXPECT_EQ (rendered.getParentDirectory(), MidiDragExport::getDragCacheFolder());
+    EXPECT_TRUE (rendered.getFileName().startsWith ("Riff D")) << rendered.getFileName();
+    auto expected = pitches (f);
+    for (auto& n : expected)
+        n += 2;
+    EXPECT_EQ (pitches (rendered), expected);
+
+    // The loop is cut from the render, not from the source.
+    editor->getLoopRegions().setRegion (f.getFullPathName(), 0.0f, 0.5f);
+    const auto cut = handOut();
+    EXPECT_NE (cut, rendered);
+    expected.resize (4);
+    EXPECT_EQ (pitches (cut), expected);
 }
 
 TEST_F (BrowseDragOut, TheRenderRequestTakesTheLibraryValuesAndTheDrumQuestionOnlyWithTheSetting)
