@@ -193,10 +193,15 @@ public:
                                                            const juce::String& path,
                                                            const juce::String& collection) const;
     static void applyAuditionInstrument (AuditionClip& clip, const AuditionInstrumentChoice& choice);
-    /** For renderers of transformed copies: none unless drums on channel 10 is on. */
-    std::optional<AuditionInstrumentQuery> makeDrumChannelContext (const juce::String& fileType,
-                                                                  const juce::String& path) const;
-    bool isUnderDrumFolder (const juce::String& path) const;
+    /** The drum question a drag file carries: none while "Drum files on
+        channel 10" is off; otherwise an automatic decision (nothing fixed)
+        with the browser's single smart collection as context, the file's
+        drum-folder membership, classification and stem. The file flags stay
+        false: the renderer fills them from the file. */
+    std::optional<AuditionInstrumentQuery> makeDrumChannelQuery (const juce::String& path,
+                                                                 const juce::String& classification) const;
+    /** Whether the path lies inside one of the library's drum folders. */
+    bool isInDrumFolder (const juce::String& path) const;
     /** Whether the path lies inside one of the folders (ignoring case; "/" or "\\" after it). */
     static bool pathIsUnderAnyFolder (const juce::String& path, const std::vector<juce::String>& folders);
 

@@ -63,7 +63,7 @@ bool MasterAudition::pathIsUnderAnyFolder (const juce::String& path, const std::
     return false;
 }
 
-bool MasterAudition::isUnderDrumFolder (const juce::String& path) const
+bool MasterAudition::isInDrumFolder (const juce::String& path) const
 {
     return pathIsUnderAnyFolder (path, ctx.library().getDrumFolderPrefixes());
 }
@@ -85,7 +85,7 @@ AuditionInstrumentChoice MasterAudition::chooseFileAuditionInstrument (const Aud
     query.fixedIsDrumKit = gmDrums;
     query.fixedProgram = gmProgram;
     query.contextType = collection;
-    query.inDrumFolder = isUnderDrumFolder (path);
+    query.inDrumFolder = isInDrumFolder (path);
     query.classification = fileType;
     query.fileStem = auditionFileStemOf (path);
     query.hasNotes = ! channels.empty();
@@ -118,15 +118,19 @@ void MasterAudition::applyAuditionInstrument (AuditionClip& clip, const Audition
     }
 }
 
-std::optional<AuditionInstrumentQuery> MasterAudition::makeDrumChannelContext (const juce::String& fileType,
-                                                                               const juce::String& path) const
+std::optional<AuditionInstrumentQuery> MasterAudition::makeDrumChannelQuery (const juce::String& path,
+                                                                             const juce::String& classification) const
 {
     if (! auditionDrumsOnChannel10.load())
         return std::nullopt;
     AuditionInstrumentQuery query;
+    query.fixedChoice = false;
+    query.autoDetect = true;
+    query.fixedIsDrumKit = false;
+    query.fixedProgram = -1;
     query.contextType = ctx.library().getActiveFlexibleCollectionId();
-    query.inDrumFolder = isUnderDrumFolder (path);
-    query.classification = fileType;
+    query.inDrumFolder = isInDrumFolder (path);
+    query.classification = classification;
     query.fileStem = auditionFileStemOf (path);
     return query;
 }

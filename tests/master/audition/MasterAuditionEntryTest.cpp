@@ -231,6 +231,43 @@ TEST (AuditionEntry, drumFoldersMatchWholeFolderNamesIgnoringCase)
         EXPECT_EQ (MasterAudition::pathIsUnderAnyFolder (path, folders), under) << path;
 }
 
+TEST (AuditionEntry, theDrumChannelQueryOfADragExistsOnlyWithTheSettingAndCarriesTheBrowseContext)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    const auto kits = rig.home.home().getChildFile ("Kits");
+    ASSERT_TRUE (kits.createDirectory());
+    const auto id = p.library().addWatchedFolder (kits).folderId;
+    ASSERT_TRUE (waitForScannerIdle (p));
+    ASSERT_TRUE (execOnLibrary (("UPDATE watched_folders SET is_drum = 1 WHERE id = " + juce::String (id)).toRawUTF8()));
+    p.library().refreshDrumFolderPrefixes();
+    const auto inKits = kits.getChildFile ("sub/Funk Beat.v2.mid").getFullPathName();
+
+    p.audition().setAuditionDrumsOnChannel10 (false);
+    EXPECT_FALSE (p.audition().makeDrumChannelQuery (inKits, "drums").has_value());
+
+    p.audition().setAuditionDrumsOnChannel10 (true);
+    p.library().setActiveFlexibleCollectionId ("bass");
+    const auto query = p.audition().makeDrumChannelQuery (inKits, "drums;perc");
+    ASSERT_TRUE (query.has_value());
+    EXPECT_FALSE (query->fixedChoice);
+    EXPECT_TRUE (query->autoDetect);
+    EXPECT_FALSE (query->fixedIsDrumKit);
+    EXPECT_EQ (query->fixedProgram, -1);
+    EXPECT_EQ (query->contextType, "bass");
+    EXPECT_TRUE (query->inDrumFolder);
+    EXPECT_EQ (query->classification, "drums;perc");
+    EXPECT_EQ (query->fileStem, "Funk Beat.v2");
+    EXPECT_FALSE (query->hasNotes || query->singleChannel || query->usesChannel10);
+
+    p.library().setActiveFlexibleCollectionId ({});
+    const auto outside = p.audition().makeDrumChannelQuery (kits.getFullPathName() + "Extra/a.mid", {});
+    ASSERT_TRUE (outside.has_value());
+    EXPECT_FALSE (outside->inDrumFolder) << "a sibling whose name starts like the drum folder is not inside it";
+    EXPECT_TRUE (outside->contextType.isEmpty());
+    EXPECT_TRUE (p.audition().isInDrumFolder (inKits));
+}
+
 TEST (AuditionEntry, aPrestagedItemIsCommittedByAHostStartWithTheBrowserFollowing)
 {
     Rig rig (true);

@@ -51,6 +51,7 @@
 #include "ui/inspector/strips/CenterTabStrip.h"
 #include "ui/inspector/strips/StatusBanner.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
+#include "ui/pianoroll/export/MidiDragExport.h"
 #include "ui/browser/search/RecentSearchesButton.h"
 #include "ui/browser/search/SearchBox.h"
 #include "ui/browser/search/SearchClearLnF.h"
@@ -267,9 +268,37 @@ public:
     int getSlowTickCount() const noexcept { return slowTickCounter; }
 
     //==========================================================================
-    // Drags started inside the window.
+    // Drags started inside the window and their way out of it
+    // (CorvaneBrowseEditorDragOut.cpp). A drag stays an internal one while
+    // the pointer is over the window; once it leaves, JUCE asks
+    // shouldDropFilesWhenDraggedExternally and the drag becomes the system's
+    // file drag of what the browser plays: each file rendered with its
+    // transforms and cut to its loop region.
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
+    /** The files handed to the other program for the payload's paths (never
+        movable); true when there is at least one. Logs one line with the
+        mouse, the window, the file count and how many were cut to a loop. */
+    bool shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
+                                               juce::StringArray& files, bool& canMoveFiles) override;
+    /** The render request of a library file as the browser plays it: the
+        given chain, or the current transforms with the file's octave and
+        semitone shift plus the extra ones; the library tempo (120 when
+        unknown), the library's time signature or else the file's, an output
+        name of the stem and the active shift and key texts, and the drum
+        question while drums go to channel 10. */
+    MidiDragExport::DragRenderSpec renderTransformedCopy (juce::int64 id, const juce::String& path, int extraOctaves,
+                                                          int extraSemitones, const TransformChain* chain = nullptr);
+    /** A copy of `file` cut to the loop region stored for `path`, or `file`
+        itself when there is no partial region or the cut fails. */
+    juce::File dragPathWithLoopRegion (juce::int64 id, const juce::String& path, const juce::File& file);
+    /** The file's length in beats for loop arithmetic: the audition's when it
+        plays this id, else the pattern's, else the file's read from disk;
+        0 when unknown. */
+    double fileLengthForLoop (juce::int64 id, const juce::String& path, const NotePattern* pattern);
+    /** The drag image of the named files, showing the notes of `id` cut to
+        its loop region when it has one. */
+    juce::ScaledImage makeDragImageForFile (const juce::StringArray& names, juce::int64 id);
 
     //==========================================================================
     // File table header.

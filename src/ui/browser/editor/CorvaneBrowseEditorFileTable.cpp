@@ -374,9 +374,9 @@ void CorvaneBrowseEditor::dragSelectedRows (FileTableModel& model, int row)
         return;
 
     processor->audition().stopPlayback();
-    const auto pattern = noteCache.getReady (ids.getFirst());
     if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&fileTable))
-        container->startDragging (makeDragPayload (paths, ids), &fileTable, makeDragImage (names, pattern.get(), 0.0), true);
+        container->startDragging (makeDragPayload (paths, ids), &fileTable, makeDragImageForFile (names, ids.getFirst()),
+                                  true);
 }
 
 bool CorvaneBrowseEditor::areTransformsActive() const

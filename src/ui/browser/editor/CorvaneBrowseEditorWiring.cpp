@@ -148,16 +148,3 @@ void CorvaneBrowseEditor::forgetOutputReceiver()
     processor->routing().setAuditionReceiverUuid ({});
     processor->audition().setAuditionOutputTarget (isStandaloneApp() ? 0 : 2, true);
 }
-
-void CorvaneBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
-{
-    const auto* source = details.sourceComponent.get();
-    const auto mouse = juce::Desktop::getMousePosition();
-    CorvaneLog::log ("drag started: source=" + (source != nullptr ? source->getName() : juce::String ("?")) + " mouse="
-                     + juce::String (mouse.x) + ", " + juce::String (mouse.y));
-}
-
-void CorvaneBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
-{
-    CorvaneLog::log ("drag ended");
-}
