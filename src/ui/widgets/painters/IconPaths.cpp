@@ -54,3 +54,18 @@ juce::Path makeBoltIconPath (juce::Rectangle<float> r)
     p.closeSubPath();
     return p;
 }
+
+juce::Path makeCornerArrowIconPath (juce::Rectangle<float> r)
+{
+    juce::Path p;
+    // The shaft rises from the bottom left and bends into the arrow's line.
+    p.startNewSubPath (at (r, 0.125f, 0.8333333f));
+    p.lineTo (at (r, 0.125f, 0.5416667f));
+    p.quadraticTo (at (r, 0.125f, 0.375f), at (r, 0.2916667f, 0.375f));
+    p.lineTo (at (r, 0.875f, 0.375f));
+    // The head points right.
+    p.startNewSubPath (at (r, 0.6666667f, 0.16666667f));
+    p.lineTo (at (r, 0.875f, 0.375f));
+    p.lineTo (at (r, 0.6666667f, 0.5833333f));
+    return p;
+}

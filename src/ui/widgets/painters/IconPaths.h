@@ -12,3 +12,7 @@ juce::Path makeLinkIconPath (juce::Rectangle<float> area);
 
 /** A closed lightning bolt. */
 juce::Path makeBoltIconPath (juce::Rectangle<float> area);
+
+/** An up-arrow whose shaft turns right into a right-arrow (open strokes),
+    within 0.125..0.875 of the width and 1/6..5/6 of the height. */
+juce::Path makeCornerArrowIconPath (juce::Rectangle<float> area);
