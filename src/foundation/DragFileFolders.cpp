@@ -1,0 +1,138 @@
+#include "foundation/DragFileFolders.h"
+
+#include "platform/XdgFolders.h"
+#include "platform/files/DurableFile.h"
+#include "platform/files/OwnerOnly.h"
+
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include <unistd.h>
+
+namespace DragFileFolders
+{
+namespace
+{
+constexpr double maxAgeHours = 1.0;
+
+std::mutex handedOutLock;
+std::set<juce::String>& handedOutPaths()
+{
+    static std::set<juce::String> paths;
+    return paths;
+}
+
+bool isStale (const juce::File& file, juce::Time now)
+{
+    const double ageHours = (double) (now - file.getLastModificationTime()).inMilliseconds() * 0.001 / 3600.0;
+    return ageHours > maxAgeHours;
+}
+
+bool holdsHandedOutFile (const juce::File& folder)
+{
+    const auto prefix = folder.getFullPathName() + "/";
+    const std::scoped_lock lock (handedOutLock);
+    const auto& paths = handedOutPaths();
+    const auto it = paths.lower_bound (prefix);
+    return it != paths.end() && it->startsWith (prefix);
+}
+
+bool sameBytes (const juce::File& file, const void* data, size_t size)
+{
+    if (! file.existsAsFile() || file.getSize() != (juce::int64) size)
+        return false;
+    juce::MemoryBlock existing;
+    return file.loadFileAsData (existing) && existing.getSize() == size
+        && (size == 0 || std::memcmp (existing.getData(), data, size) == 0);
+}
+} // namespace
+
+juce::File cacheFolder()
+{
+    return corvane::platform::XdgFolders::cacheHome().getChildFile ("Corvane").getChildFile ("DragCache");
+}
+
+juce::File perDragRoot()
+{
+    using corvane::platform::OwnerOnly;
+    const auto root = corvane::platform::XdgFolders::temporaryFolder().getChildFile (
+        "corvane-drag-" + juce::String ((juce::int64) ::getuid()));
+    // Look before narrowing the mode: chmod follows a planted symbolic link.
+    if (root.isSymbolicLink())
+        return {};
+    if (! OwnerOnly::createFolder (root) || ! OwnerOnly::isPrivateToCurrentUser (root))
+        return {};
+    return root;
+}
+
+juce::File makePerDragFolder (bool dashedName)
+{
+    const auto root = perDragRoot();
+    if (root == juce::File())
+        return {};
+    purgeStaleFolders (root, juce::Time::getCurrentTime());
+    const juce::Uuid id;
+    const auto folder = root.getChildFile (dashedName ? id.toDashedString() : id.toString());
+    if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
+        return {};
+    return folder;
+}
+
+void purgeStaleFiles (const juce::File& folder, juce::Time now)
+{
+    if (! folder.isDirectory())
+        return;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.mid", juce::File::findFiles))
+    {
+        const auto file = entry.getFile();
+        if (isStale (file, now) && ! wasHandedOut (file))
+            file.deleteFile();
+    }
+}
+
+void purgeStaleFolders (const juce::File& root, juce::Time now)
+{
+    if (! root.isDirectory())
+        return;
+    for (const auto& folder : root.findChildFiles (juce::File::findDirectories, false))
+        if (! folder.isSymbolicLink() && isStale (folder, now) && ! holdsHandedOutFile (folder))
+            folder.deleteRecursively();
+}
+
+void noteHandedOut (const juce::File& file)
+{
+    const std::scoped_lock lock (handedOutLock);
+    handedOutPaths().insert (file.getFullPathName());
+}
+
+bool wasHandedOut (const juce::File& file)
+{
+    const std::scoped_lock lock (handedOutLock);
+    return handedOutPaths().count (file.getFullPathName()) > 0;
+}
+
+bool writeDragFile (const juce::File& target, const void* data, size_t size)
+{
+    if (sameBytes (target, data, size))
+    {
+        // A reader may hold the file open: leave it, but keep other
+        // processes' clean-up off it for another hour.
+        target.setLastModificationTime (juce::Time::getCurrentTime());
+        noteHandedOut (target);
+        return true;
+    }
+    if (! corvane::platform::DurableFile::replaceWithData (target, data, size))
+        return false;
+    noteHandedOut (target);
+    return true;
+}
+
+juce::String legalDragFileName (const juce::String& displayName)
+{
+    const auto name = juce::File::createLegalFileName (displayName).trim();
+    if (name.isEmpty() || name == "." || name == "..")
+        return {};
+    return name;
+}
+} // namespace DragFileFolders

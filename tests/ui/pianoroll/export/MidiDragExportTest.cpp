@@ -1,0 +1,361 @@
+#include "ui/pianoroll/export/MidiDragExport.h"
+
+#include "foundation/DragFileFolders.h"
+#include "platform/files/FileIdentity.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace MidiDragExportTest
+{
+using namespace MidiDragExport;
+using corvane::platform::fileIdentityOf;
+
+juce::MidiMessage at (juce::MidiMessage m, double t) { return m.withTimeStamp (t); }
+
+bool writeFile (const juce::File& file, const juce::MidiFile& midi, int format = 1)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && midi.writeTo (out, format);
+}
+
+juce::MidiFile readFile (const juce::String& path)
+{
+    juce::MidiFile midi;
+    juce::FileInputStream in { juce::File (path) };
+    EXPECT_TRUE (in.openedOk() && midi.readFrom (in)) << path;
+    return midi;
+}
+
+int headerFormat (const juce::String& path)
+{
+    juce::MemoryBlock bytes;
+    juce::File (path).loadFileAsData (bytes);
+    return bytes.getSize() > 9 ? (int) (juce::uint8) bytes[8] << 8 | (juce::uint8) bytes[9] : -1;
+}
+
+std::vector<const juce::MidiMessage*> eventsWhere (const juce::MidiFile& midi,
+                                                   const std::function<bool (const juce::MidiMessage&)>& keep)
+{
+    std::vector<const juce::MidiMessage*> found;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        for (const auto* h : *midi.getTrack (t))
+            if (keep (h->message))
+                found.push_back (&h->message);
+    return found;
+}
+
+/** A two-track song at 480: a conductor track and one of notes on channel 1
+    (with a program change), 4 bars long. */
+juce::MidiFile twoTrackSong (int channel = 1, int secondChannel = 0)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence conductor, notes;
+    conductor.addEvent (at (juce::MidiMessage::tempoMetaEvent (500000), 0));
+    conductor.addEvent (at (juce::MidiMessage::textMetaEvent (3, "Song"), 0));
+    notes.addEvent (at (juce::MidiMessage::programChange (channel, 5), 0));
+    for (int beat = 0; beat < 16; ++beat)
+    {
+        const int ch = (secondChannel > 0 && beat % 2 == 1) ? secondChannel : channel;
+        notes.addEvent (at (juce::MidiMessage::noteOn (ch, 36 + beat, (juce::uint8) 100), beat * 480.0));
+        notes.addEvent (at (juce::MidiMessage::noteOff (ch, 36 + beat), beat * 480.0 + 240));
+    }
+    midi.addTrack (conductor);
+    midi.addTrack (notes);
+    return midi;
+}
+
+class MidiDragExportFiles : public ::testing::Test
+{
+protected:
+    corvane::test::ScopedTestHome home;
+    juce::File music = home.home().getChildFile ("Music");
+
+    /** A path under Music whose hash code has the wanted sign. */
+    juce::File sourceWithHashSign (bool negative)
+    {
+        for (int i = 0;; ++i)
+        {
+            const auto file = music.getChildFile ("Song " + juce::String (i) + ".mid");
+            if ((file.getFullPathName().hashCode() < 0) == negative)
+                return file;
+        }
+    }
+
+    DragRenderSpec activeSpec (const juce::File& source, int semitones = 2)
+    {
+        DragRenderSpec spec;
+        spec.sourcePath = source.getFullPathName();
+        spec.transforms.semitones = semitones;
+        spec.transformsActive = spec.transforms.isActive();
+        spec.outputName = "Song +2 st";
+        return spec;
+    }
+};
+
+TEST_F (MidiDragExportFiles, AnInactiveChainReturnsTheSourceAndWritesNothing)
+{
+    const auto source = music.getChildFile ("a.mid");
+    ASSERT_TRUE (writeFile (source, twoTrackSong()));
+    DragRenderSpec spec;
+    spec.sourcePath = source.getFullPathName();
+    EXPECT_EQ (spec.dbId, -1);
+    EXPECT_EQ (drumRequestKey (spec), "");
+    EXPECT_EQ (renderTransformedFile (spec), spec.sourcePath);
+    EXPECT_FALSE (getDragCacheFolder().exists());
+    EXPECT_EQ (getDragCacheFolder(), home.home().getChildFile (".cache/Corvane/DragCache"));
+
+    spec.drumRequest = AuditionInstrumentQuery {};
+    spec.drumRequest->contextType = "drums";
+    spec.drumRequest->classification = "drums;perc";
+    spec.drumRequest->fileStem = "Kick";
+    spec.drumRequest->inDrumFolder = true;
+    EXPECT_EQ (drumRequestKey (spec), "drum|drums|drums;perc|Kick|1");
+}
+
+TEST_F (MidiDragExportFiles, AnActiveChainRendersTheTracksIntoANameWithTheSignedPathHash)
+{
+    const auto source = sourceWithHashSign (true);
+    ASSERT_TRUE (writeFile (source, twoTrackSong()));
+    const auto spec = activeSpec (source);
+
+    const auto path = renderTransformedFile (spec);
+    const juce::File rendered (path);
+    ASSERT_TRUE (rendered.existsAsFile()) << path;
+    EXPECT_EQ (rendered.getParentDirectory(), getDragCacheFolder());
+    EXPECT_EQ (rendered.getFileName(), "Song +2 st_" + juce::String (source.getFullPathName().hashCode()) + ".mid");
+    EXPECT_TRUE (rendered.getFileName().contains ("_-"));
+
+    const auto midi = readFile (path);
+    ASSERT_EQ (midi.getNumTracks(), 2);
+    EXPECT_EQ (headerFormat (path), 1);
+    EXPECT_EQ (midi.getTimeFormat(), 480);
+    const auto notes = eventsWhere (midi, [] (const auto& m) { return m.isNoteOn(); });
+    ASSERT_EQ (notes.size(), 16u);
+    EXPECT_EQ (notes.front()->getNoteNumber(), 38) << "transposed by 2";
+    const auto names = eventsWhere (midi, [] (const auto& m) { return m.isTrackNameEvent(); });
+    ASSERT_FALSE (names.empty());
+    EXPECT_EQ (names.front()->getTextFromTextMetaEvent(), "Song +2 st");
+    EXPECT_EQ (eventsWhere (midi, [] (const auto& m) { return m.isTimeSignatureMetaEvent(); }).size(), 1u);
+
+    // The same render again keeps the file (a DAW may be reading it); a
+    // changed one replaces it by a rename, never by truncating it in place.
+    const auto firstIdentity = fileIdentityOf (rendered);
+    EXPECT_EQ (renderTransformedFile (spec), path);
+    EXPECT_EQ (fileIdentityOf (rendered), firstIdentity);
+    EXPECT_EQ (renderTransformedFile (activeSpec (source, 3)), path);
+    EXPECT_NE (fileIdentityOf (rendered), firstIdentity);
+    EXPECT_EQ (getDragCacheFolder().findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary left";
+}
+
+TEST_F (MidiDragExportFiles, AnSmpteSourceRendersOneTrackAt480WithTempoAndMetreAtTickZero)
+{
+    juce::MidiFile smpte;
+    smpte.setSmpteTimeFormat (25, 40);
+    juce::MidiMessageSequence track;
+    track.addEvent (at (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 1000));
+    track.addEvent (at (juce::MidiMessage::noteOff (1, 60), 2000));
+    smpte.addTrack (track);
+    smpte.addTrack (track);
+    const auto source = music.getChildFile ("smpte.mid");
+    ASSERT_TRUE (writeFile (source, smpte));
+
+    auto spec = activeSpec (source);
+    spec.tempoBpm = 0.0;
+    spec.timeSigNumerator = 3;
+    spec.timeSigDenominator = 4;
+    const auto path = renderTransformedFile (spec);
+    ASSERT_TRUE (juce::File (path).existsAsFile()) << path;
+    EXPECT_EQ (headerFormat (path), 0);
+    const auto midi = readFile (path);
+    EXPECT_EQ (midi.getTimeFormat(), 480);
+    ASSERT_EQ (midi.getNumTracks(), 1);
+    const auto& first = *midi.getTrack (0);
+    ASSERT_GE (first.getNumEvents(), 4);
+    EXPECT_TRUE (first.getEventPointer (0)->message.isTempoMetaEvent());
+    EXPECT_DOUBLE_EQ (first.getEventPointer (0)->message.getTempoSecondsPerQuarterNote(), 0.5) << "tempo 0 is 120";
+    EXPECT_TRUE (first.getEventPointer (1)->message.isTimeSignatureMetaEvent());
+    int num = 0, den = 0;
+    first.getEventPointer (1)->message.getTimeSignatureInfo (num, den);
+    EXPECT_EQ (num, 3);
+    EXPECT_EQ (den, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (first.getEventPointer (i)->message.getTimeStamp(), 0.0);
+    EXPECT_EQ (eventsWhere (midi, [] (const auto& m) { return m.isNoteOn(); }).size(), 2u);
+}
+
+TEST_F (MidiDragExportFiles, OnlyASingleChannelDrumFileMovesToChannelTen)
+{
+    struct Case { const char* name; int channel; int second; bool drumRequest; bool moves; };
+    const Case cases[] = {
+        { "one channel in a drum folder", 1, 0, true, true },
+        { "two channels", 1, 2, true, false },
+        { "already channel 10", 10, 0, true, false },
+        { "option off", 1, 0, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto source = music.getChildFile (juce::String ("Kit ") + c.name + ".mid");
+        ASSERT_TRUE (writeFile (source, twoTrackSong (c.channel, c.second)));
+        DragRenderSpec spec;
+        spec.sourcePath = source.getFullPathName();
+        if (c.drumRequest)
+        {
+            spec.drumRequest = AuditionInstrumentQuery {};
+            spec.drumRequest->inDrumFolder = true;
+            spec.drumRequest->fileStem = source.getFileNameWithoutExtension();
+        }
+        const auto result = prepareDragFile (spec);
+        if (! c.moves)
+        {
+            EXPECT_EQ (result, spec.sourcePath) << c.name;
+            continue;
+        }
+        const juce::File moved (result);
+        ASSERT_TRUE (moved.existsAsFile()) << c.name;
+        EXPECT_EQ (moved.getParentDirectory(), getDragCacheFolder());
+        EXPECT_TRUE (moved.getFileName().startsWith (source.getFileNameWithoutExtension() + "_"
+                                                     + juce::String (spec.sourcePath.hashCode()) + "_"));
+        EXPECT_TRUE (moved.getFileName().endsWith ("_ch10.mid"));
+        const auto midi = readFile (result);
+        EXPECT_EQ (midi.getNumTracks(), 2);
+        const auto notes = eventsWhere (midi, [] (const auto& m) { return m.isNoteOnOrOff(); });
+        ASSERT_EQ (notes.size(), 32u);
+        for (const auto* m : notes)
+            EXPECT_EQ (m->getChannel(), 10);
+        EXPECT_TRUE (eventsWhere (midi, [] (const auto& m) { return m.isProgramChange(); }).empty());
+    }
+    DragRenderSpec missing;
+    missing.drumRequest = AuditionInstrumentQuery {};
+    EXPECT_EQ (prepareDrumChannelFile (music.getChildFile ("gone.mid").getFullPathName(), missing),
+               music.getChildFile ("gone.mid").getFullPathName());
+}
+
+TEST_F (MidiDragExportFiles, ARangeCutChasesHeldStateAndEndsAtTheRangeLength)
+{
+    // Four bars at 480: a sustain pedal and a modulation move before the
+    // range, a note held across its start, one across its end.
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence track;
+    track.addEvent (at (juce::MidiMessage::controllerEvent (1, 64, 127), 100));
+    track.addEvent (at (juce::MidiMessage::controllerEvent (1, 1, 90), 200));
+    track.addEvent (at (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 80), 1800));
+    track.addEvent (at (juce::MidiMessage::noteOff (1, 60), 2400));
+    track.addEvent (at (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 90), 5000));
+    track.addEvent (at (juce::MidiMessage::noteOff (1, 62), 6000));
+    track.addEvent (at (juce::MidiMessage::noteOff (1, 64), 3000)); // not sounding: dropped
+    track.addEvent (at (juce::MidiMessage::noteOn (1, 65, (juce::uint8) 70), 7600));
+    track.addEvent (at (juce::MidiMessage::noteOff (1, 65), 7680));
+    track.sort();
+    midi.addTrack (track);
+    const auto source = music.getChildFile ("Groove.mid");
+    ASSERT_TRUE (writeFile (source, midi));
+
+    const auto file = writeLoopFilteredFile (source.getFullPathName(), 0.25, 0.75, 16.0, {});
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getFileName(), "Groove_loop.mid");
+    EXPECT_EQ (file.getParentDirectory().getParentDirectory(), DragFileFolders::perDragRoot());
+    const auto cut = readFile (file.getFullPathName());
+    ASSERT_EQ (cut.getNumTracks(), 1);
+    const auto& out = *cut.getTrack (0);
+    EXPECT_DOUBLE_EQ (out.getEndTime(), 3840.0);
+    EXPECT_TRUE (out.getEventPointer (out.getNumEvents() - 1)->message.isEndOfTrackMetaEvent());
+
+    const auto controllers = eventsWhere (cut, [] (const auto& m) { return m.isController(); });
+    ASSERT_EQ (controllers.size(), 1u) << "sustain chased, modulation not";
+    EXPECT_EQ (controllers[0]->getControllerNumber(), 64);
+    EXPECT_EQ (controllers[0]->getTimeStamp(), 0.0);
+
+    std::vector<std::tuple<int, bool, double>> notes;
+    for (const auto* m : eventsWhere (cut, [] (const auto& m) { return m.isNoteOnOrOff(); }))
+        notes.emplace_back (m->getNoteNumber(), m->isNoteOn(), m->getTimeStamp());
+    const std::vector<std::tuple<int, bool, double>> expected {
+        { 60, true, 0.0 }, { 60, false, 480.0 }, { 62, true, 3080.0 }, { 62, false, 3840.0 },
+    };
+    EXPECT_EQ (notes, expected);
+
+    EXPECT_FALSE (writeLoopFilteredFile (source.getFullPathName(), 0.5, 0.5, 16.0, {}).exists());
+    EXPECT_FALSE (writeLoopFilteredFile (source.getFullPathName(), 0.5, 0.50001, 16.0, {}).exists()) << "rounds to 0 ticks";
+}
+
+TEST_F (MidiDragExportFiles, ANoteListStartsAtZeroWithClampedValuesAndANameThatStaysInItsFolder)
+{
+    const std::vector<DragNote> notes {
+        { 60, 960, 240, 200, 20 },
+        { 62, 1200, 240, 90, -1 },
+    };
+    const auto file = writeEventsDragFile (notes, 480, 0.0, "../evil");
+    ASSERT_TRUE (file.existsAsFile());
+    const auto folder = file.getParentDirectory();
+    EXPECT_EQ (folder.getParentDirectory(), DragFileFolders::perDragRoot());
+    EXPECT_EQ (folder.getFileName().length(), 32) << "UUID without dashes";
+    EXPECT_EQ (file.getFileName(), "..evil.mid");
+
+    const auto midi = readFile (file.getFullPathName());
+    EXPECT_EQ (midi.getTimeFormat(), 480);
+    const auto ons = eventsWhere (midi, [] (const auto& m) { return m.isNoteOn(); });
+    ASSERT_EQ (ons.size(), 2u);
+    EXPECT_EQ (ons[0]->getTimeStamp(), 0.0);
+    EXPECT_EQ (ons[0]->getVelocity(), 127);
+    EXPECT_EQ (ons[0]->getChannel(), 16);
+    EXPECT_EQ (ons[1]->getChannel(), 1);
+
+    for (const auto* name : { "", "..", " . " , "/" })
+        EXPECT_FALSE (writeEventsDragFile (notes, 480, 120.0, name).exists()) << name;
+}
+
+TEST_F (MidiDragExportFiles, ThePurgeRemovesOnlyOldCacheFilesThisSessionDidNotHandOut)
+{
+    const auto cache = getDragCacheFolder();
+    ASSERT_TRUE (cache.createDirectory().wasOk());
+    const auto now = juce::Time::getCurrentTime();
+    const auto make = [&] (const juce::String& name, int minutesAgo)
+    {
+        const auto f = cache.getChildFile (name);
+        f.getParentDirectory().createDirectory();
+        f.replaceWithText ("x");
+        f.setLastModificationTime (now - juce::RelativeTime::minutes (minutesAgo));
+        return f;
+    };
+    const auto young = make ("young.mid", 59);
+    const auto old = make ("old.mid", 61);
+    const auto otherKind = make ("old.txt", 120);
+    const auto nested = make ("sub/old.mid", 120);
+    const auto handedOut = make ("dragged.mid", 120);
+    DragFileFolders::noteHandedOut (handedOut);
+
+    purgeStaleCacheFiles (cache, now);
+    EXPECT_TRUE (young.exists());
+    EXPECT_FALSE (old.exists());
+    EXPECT_TRUE (otherKind.exists());
+    EXPECT_TRUE (nested.exists());
+    EXPECT_TRUE (handedOut.exists()) << "a DAW may still read it";
+}
+
+TEST_F (MidiDragExportFiles, ThePerDragRootIsPrivateAndARootPlantedAsALinkIsRefused)
+{
+    const auto folder = makeTempDragFolder (true);
+    ASSERT_TRUE (folder.isDirectory());
+    EXPECT_EQ (folder.getFileName().length(), 36);
+    const auto root = folder.getParentDirectory();
+    struct stat info {};
+    ASSERT_EQ (::stat (root.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+    EXPECT_NE (makeTempDragFolder (true), folder);
+
+    // Someone else's name in the temporary folder: a link to elsewhere.
+    ASSERT_TRUE (root.deleteRecursively());
+    const auto elsewhere = home.home().getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+    ASSERT_TRUE (elsewhere.createSymbolicLink (root, true));
+    EXPECT_EQ (makeTempDragFolder (true), juce::File());
+    EXPECT_FALSE (writeEventsDragFile ({ { 60, 0, 10, 100, 0 } }, 480, 120.0, "x").exists());
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+} // namespace MidiDragExportTest
