@@ -2,7 +2,7 @@
 
 #include "ui/widgets/helpers/DragCopy.h"
 #include "ui/widgets/helpers/ExportEvents.h"
-#include "ui/widgets/helpers/MidiDragExport.h"
+#include "ui/pianoroll/export/MidiDragExport.h"
 #include "ui/widgets/painters/PanelPainters.h"
 #include "ui/widgets/thumbnails/PatternThumbnailPainter.h"
 
