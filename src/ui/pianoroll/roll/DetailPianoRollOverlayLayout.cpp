@@ -237,7 +237,8 @@ bool DetailPianoRollOverlay::keyPressed (const juce::KeyPress& key)
         }
     }
 
-    const auto character = key.getTextCharacter();
+    // Some keyboards deliver only the key code, others only the character.
+    const auto character = key.getTextCharacter() != 0 ? key.getTextCharacter() : (juce::juce_wchar) code;
     const bool plus = character == '+' || character == '=' || character == '*' || code == juce::KeyPress::numberPadAdd;
     const bool minus = character == '-' || character == '_' || code == juce::KeyPress::numberPadSubtract;
     if ((plus || minus) && transposeControlsVisible)
