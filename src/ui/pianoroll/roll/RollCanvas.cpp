@@ -285,20 +285,53 @@ void RollCanvas::paintNotes (juce::Graphics& g) const
                                  (juce::uint8) (colour.getBlue() * f), colour.getAlpha());
         };
 
-        const auto shadow = rect.translated (1.0f, 1.0f).getIntersection (area.toFloat());
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x40));
-        g.fillRoundedRectangle (shadow, corner);
-
         juce::ColourGradient body (darker (0.22f), 0.0f, rect.getY(), darker (0.15f), 0.0f, rect.getBottom(), false);
         body.addColour (0.5, colour);
-        g.setGradientFill (body);
-        g.fillRoundedRectangle (rect, corner);
+        const auto shadow = rect.translated (1.0f, 1.0f).getIntersection (area.toFloat());
+        const bool outlined = rect.getWidth() > 2.0f && rect.getHeight() > 2.0f;
 
-        if (rect.getWidth() > 2.0f && rect.getHeight() > 2.0f)
+        if (rect.getWidth() <= 4.0f || rect.getHeight() <= 4.0f)
         {
-            g.setColour (darker (0.15f));
-            g.drawRoundedRectangle (rect.getX() + 0.5f, rect.getY() + 0.5f, rect.getWidth() - 1.0f, rect.getHeight() - 1.0f,
-                                    std::max (corner - 1.0f, 1.0f), 1.0f);
+            // A note this small has no visible corner: plain rectangles give
+            // the same picture without building a path per note (a zoomed-out
+            // roll draws thousands of them).
+            g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x40));
+            g.fillRect (shadow);
+            if (outlined)
+            {
+                g.setColour (darker (0.15f));
+                g.fillRect (rect);
+                g.setGradientFill (body);
+                g.fillRect (rect.reduced (1.0f));
+            }
+            else
+            {
+                g.setGradientFill (body);
+                g.fillRect (rect);
+            }
+        }
+        else
+        {
+            // The software renderer sizes a path's edge table by the clip, so
+            // a clip around the note keeps each fill proportional to the note.
+            juce::Graphics::ScopedSaveState noteClip (g);
+            g.reduceClipRegion (rect.expanded (2.0f).getSmallestIntegerContainer());
+            g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x40));
+            g.fillRoundedRectangle (shadow, corner);
+            if (outlined)
+            {
+                // The 1 px outline as a ring: the outline colour under a body
+                // one pixel smaller; two fills cost far less than a stroke.
+                g.setColour (darker (0.15f));
+                g.fillRoundedRectangle (rect, corner);
+                g.setGradientFill (body);
+                g.fillRoundedRectangle (rect.reduced (1.0f), std::max (corner - 1.0f, 1.0f));
+            }
+            else
+            {
+                g.setGradientFill (body);
+                g.fillRoundedRectangle (rect, corner);
+            }
         }
 
         if (collectLabels && rect.getWidth() >= 20.0f)
