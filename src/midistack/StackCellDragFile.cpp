@@ -1,10 +1,9 @@
 #include "midistack/StackCellDragFile.h"
 
 #include "analysis/harmony/KeyShift.h"
+#include "foundation/DragFileFolders.h"
 #include "foundation/music/NoteOffPairing.h"
 #include "midistack/MidiStackBuilder.h"
-#include "platform/files/DurableFile.h"
-#include "platform/XdgFolders.h"
 
 namespace
 {
@@ -37,7 +36,7 @@ juce::String dragFileName (juce::String name, std::int32_t hash)
 
 juce::File stackDragCacheFolder()
 {
-    return corvane::platform::XdgFolders::cacheHome().getChildFile ("Corvane").getChildFile ("DragCache");
+    return DragFileFolders::cacheFolder();
 }
 
 std::int32_t stackDragKeyHash (const juce::String& key)
@@ -102,8 +101,10 @@ StackCellDragFile renderStackCellDragFile (const MidiStack::Cell& cell, const Ke
 
     const auto key = cell.filePath + "|" + juce::String (cell.loopStartBeats, 4) + "|" + juce::String (cell.loopLenBeats, 4);
     const auto target = cacheFolder.getChildFile (dragFileName (name, stackDragKeyHash (key)));
-    if (! cacheFolder.createDirectory().wasOk()
-        || ! corvane::platform::DurableFile::replaceWithData (target, bytes.getData(), bytes.getDataSize()))
+    if (! cacheFolder.createDirectory().wasOk())
+        return ownFile;
+    DragFileFolders::purgeStaleFiles (cacheFolder, juce::Time::getCurrentTime());
+    if (! DragFileFolders::writeDragFile (target, bytes.getData(), bytes.getDataSize()))
         return ownFile;
     return { target.getFullPathName(), true };
 }

@@ -5,9 +5,10 @@
 // one-track file with the cell's octave, key shift and loop region written
 // into the drag cache.
 //
-// The cache lives under $XDG_CACHE_HOME/Corvane/DragCache: the files there
-// may be thrown away, and nothing may be written below the legacy roaming
-// root, whose files would be offered for import.
+// The cache is the one drag cache of every drag file, $XDG_CACHE_HOME/Corvane/
+// DragCache (DragFileFolders), with its clean-up: the files there may be
+// thrown away, and nothing may be written below the legacy roaming root,
+// whose files would be offered for import.
 //
 // Message thread (it writes a file); no lock.
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // Transposed copies of files dragged out of the browser: a file with an
-// octave or semitone shift is written, shifted, into the drag cache folder
-// before the drag starts, so the other program receives what the user hears.
-// Copies older than an hour are pruned whenever a new one is made. Message
-// thread only.
+// octave or semitone shift is rendered, shifted, into the drag cache before
+// the drag starts, so the other program receives what the user hears. The
+// copy is a drag render like every other (MidiDragExport), drums shifted
+// too; the cache's clean-up runs whenever one is made. Message thread only.
+
+#include "ui/pianoroll/export/MidiDragExport.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,12 +18,14 @@ struct DragCacheRequest
     int semitoneShift = 0; // clamped to -11..11
 };
 
-/** "DragCache" in the roaming data root. */
-juce::File getDragCacheFolder();
-
 /** " +1 octave +2 st", " -2 octaves", " -3 st" for a shift in semitones. */
 juce::String dragCacheSuffix (int shiftSemitones);
 
+/** The render request of a shifted copy: every note (channel 10 included)
+    moved by the clamped shift, named after the source's stem and the shift. */
+MidiDragExport::DragRenderSpec dragCacheRenderSpec (const DragCacheRequest& request);
+
 /** The path of the shifted copy, or empty when the shift is 0, the source
     cannot be read or the write fails (the caller then drags the source). */
-juce::String writeDragCacheFile (const DragCacheRequest& request, const juce::File& cacheFolder = getDragCacheFolder());
+juce::String writeDragCacheFile (const DragCacheRequest& request,
+                                 const juce::File& cacheFolder = MidiDragExport::getDragCacheFolder());

@@ -13,9 +13,8 @@ juce::String pathHash (const juce::String& path)
     return juce::String ((juce::int32) hash);
 }
 
-juce::File prepareCacheFolder()
+juce::File prepareCacheFolder (const juce::File& folder)
 {
-    const auto folder = getDragCacheFolder();
     if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
         return {};
     purgeStaleCacheFiles (folder);

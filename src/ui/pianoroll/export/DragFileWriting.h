@@ -11,9 +11,9 @@ namespace MidiDragExport::detail
     ("-123" when negative): the same value as juce::String::hashCode. */
 juce::String pathHash (const juce::String& path);
 
-/** Creates the drag cache (with its parents) and clears out stale files;
-    the cache folder, or an invalid File when it cannot be made. */
-juce::File prepareCacheFolder();
+/** Creates the cache folder (with its parents) and clears out stale files;
+    the folder, or an invalid File when it cannot be made. */
+juce::File prepareCacheFolder (const juce::File& folder);
 
 /** Writes the file with the given format through a temporary name renamed
     over `target` (an identical file is kept as it is). False on failure. */

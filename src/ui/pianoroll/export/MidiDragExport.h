@@ -61,6 +61,10 @@ juce::File makeTempDragFolder (bool dashed = true);
     else the render in the drag cache; empty when nothing could be written. */
 juce::String renderTransformedFile (const DragRenderSpec& spec);
 
+/** As above, with the render written into `cacheFolder` instead of the
+    drag cache (the browser's shifted copies and the tests name their own). */
+juce::String renderTransformedFile (const DragRenderSpec& spec, const juce::File& cacheFolder);
+
 /** A channel-10 copy of a single-channel drum file when the spec's drum
     request asks for it; else `path` unchanged. */
 juce::String prepareDrumChannelFile (const juce::String& path, const DragRenderSpec& spec);

@@ -57,7 +57,7 @@ bool hasTimeSignature (const juce::MidiFile& midi)
 }
 
 /** The first track carries the render's name (and the metre when the file
-    has none); the tempo follows the spec unless the file's own first tempo
+    has none); the tempo follows the request unless the file's own first tempo
     already rounds to it. */
 juce::MidiFile fixUpFirstTrack (const juce::MidiFile& rebuilt, const DragRenderSpec& spec)
 {
@@ -116,6 +116,11 @@ juce::MidiFile asMetrical480 (const juce::MidiFile& smpte)
 
 juce::String renderTransformedFile (const DragRenderSpec& spec)
 {
+    return renderTransformedFile (spec, getDragCacheFolder());
+}
+
+juce::String renderTransformedFile (const DragRenderSpec& spec, const juce::File& cacheFolder)
+{
     if (! spec.transformsActive)
         return spec.sourcePath;
 
@@ -138,10 +143,13 @@ juce::String renderTransformedFile (const DragRenderSpec& spec)
 
     applyTransformChain (merged, spec.transforms, tickRate);
 
-    const auto folder = detail::prepareCacheFolder();
+    const auto folder = detail::prepareCacheFolder (cacheFolder);
     if (folder == juce::File())
         return {};
     const auto target = folder.getChildFile (spec.outputName + "_" + detail::pathHash (spec.sourcePath) + ".mid");
+    // An output name with a separator would lead out of the cache.
+    if (target.getParentDirectory() != folder)
+        return {};
 
     juce::MidiFile output;
     int format = 0;
@@ -226,7 +234,7 @@ juce::String prepareDrumChannelFile (const juce::String& path, const DragRenderS
     for (int t = 0; t < midi.getNumTracks(); ++t)
         moved.addTrack (rechannelSequence (*midi.getTrack (t), 10));
 
-    const auto folder = detail::prepareCacheFolder();
+    const auto folder = detail::prepareCacheFolder (getDragCacheFolder());
     const auto name = file.getFileNameWithoutExtension() + "_" + detail::pathHash (path) + "_"
                     + juce::String::toHexString ((juce::int64) (juce::uint32) juce::Random::getSystemRandom().nextInt())
                     + "_ch10.mid";

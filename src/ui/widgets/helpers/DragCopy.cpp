@@ -1,40 +1,20 @@
 #include "ui/widgets/helpers/DragCopy.h"
 
-namespace
-{
-constexpr double maxAgeHours = 1.0;
-} // namespace
-
 juce::File getDragCopyRoot()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane_drag");
-}
-
-juce::String legalDragFileName (const juce::String& displayName)
-{
-    const auto name = juce::File::createLegalFileName (displayName).trim();
-    if (name.isEmpty() || name == "." || name == "..")
-        return {};
-    return name;
+    return DragFileFolders::perDragRoot();
 }
 
 void pruneOldDragCopies (const juce::File& root, juce::Time now)
 {
-    if (! root.isDirectory())
-        return;
-    for (const auto& folder : root.findChildFiles (juce::File::findDirectories, false))
-    {
-        const double ageHours = (double) (now - folder.getLastModificationTime()).inMilliseconds() * 0.001 / 3600.0;
-        if (ageHours > maxAgeHours)
-            folder.deleteRecursively();
-    }
+    DragFileFolders::purgeStaleFolders (root, now);
 }
 
 juce::File makeDragCopy (const juce::File& source, const juce::String& displayName, const juce::File& root,
                          juce::Time now)
 {
     const auto name = legalDragFileName (displayName);
-    if (name.isEmpty())
+    if (name.isEmpty() || root == juce::File())
         return source;
 
     pruneOldDragCopies (root, now);
@@ -46,5 +26,6 @@ juce::File makeDragCopy (const juce::File& source, const juce::String& displayNa
     // The legal name has no separators, but check anyway: the copy must stay in its folder.
     if (copy.getParentDirectory() != folder || ! source.copyFileTo (copy))
         return source;
+    DragFileFolders::noteHandedOut (copy);
     return copy;
 }

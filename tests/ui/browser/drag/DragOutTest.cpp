@@ -1,6 +1,7 @@
 #include "ui/browser/drag/DragCacheWriter.h"
 #include "ui/browser/drag/DragImage.h"
 #include "ui/browser/drag/DragPayload.h"
+#include "support/TestEnvironment.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -96,8 +97,7 @@ TEST_F (DragCacheFixture, ShiftedCopyIsNamedAndTransposedOnEveryChannel)
                 names.add (e->message.getTextFromTextMetaEvent());
         }
     EXPECT_EQ (notes, juce::Array<int> ({ 74, 127, 50 })) << "60 + 14, 120 + 14 clamped, channel 10's 36 + 14";
-    EXPECT_EQ (names, juce::StringArray ({ "Beat +1 octave +2 st", "Beat +1 octave +2 st", "Beat +1 octave +2 st",
-                                           "Beat +1 octave +2 st" }));
+    EXPECT_EQ (names, juce::StringArray ({ "Beat +1 octave +2 st" })) << "the first track carries the copy's name";
 }
 
 TEST_F (DragCacheFixture, SuffixesFollowTheClampedShift)
@@ -122,6 +122,15 @@ TEST_F (DragCacheFixture, SuffixesFollowTheClampedShift)
     }
     EXPECT_TRUE (writeDragCacheFile ({ folder.getChildFile ("missing.mid").getFullPathName(), 1, 0 }, cache).isEmpty());
     EXPECT_TRUE (writeDragCacheFile ({ "", 1, 0 }, cache).isEmpty());
+}
+
+TEST_F (DragCacheFixture, ByDefaultCopiesGoToTheOneDragCacheOfEveryDragFile)
+{
+    corvane::test::ScopedTestHome home;
+    const juce::File copy (writeDragCacheFile ({ source.getFullPathName(), 0, 1 }));
+    ASSERT_TRUE (copy.existsAsFile());
+    EXPECT_EQ (copy.getParentDirectory(), home.home().getChildFile (".cache/Corvane/DragCache"));
+    EXPECT_EQ (copy.getParentDirectory(), MidiDragExport::getDragCacheFolder());
 }
 
 TEST_F (DragCacheFixture, CopiesOlderThanAnHourArePrunedWhenTheNextIsMade)

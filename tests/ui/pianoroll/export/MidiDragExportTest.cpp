@@ -153,6 +153,34 @@ TEST_F (MidiDragExportFiles, AnActiveChainRendersTheTracksIntoANameWithTheSigned
     EXPECT_EQ (getDragCacheFolder().findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary left";
 }
 
+TEST_F (MidiDragExportFiles, ARenderKeepsTheFilesMetreAndATempoThatRoundsToTheRequestedOne)
+{
+    struct Case { double fileBpm; double expectedBpm; };
+    for (const auto c : { Case { 119.6, 119.6 }, Case { 119.4, 120.0 } })
+    {
+        auto song = twoTrackSong();
+        juce::MidiMessageSequence conductor;
+        conductor.addEvent (at (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60000000.0 / c.fileBpm)), 0));
+        conductor.addEvent (at (juce::MidiMessage::timeSignatureMetaEvent (7, 8), 0));
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        midi.addTrack (conductor);
+        midi.addTrack (*song.getTrack (1));
+        const auto source = music.getChildFile ("Tempo " + juce::String (c.fileBpm) + ".mid");
+        ASSERT_TRUE (writeFile (source, midi));
+
+        const auto rendered = readFile (renderTransformedFile (activeSpec (source)));
+        const auto tempos = eventsWhere (rendered, [] (const auto& m) { return m.isTempoMetaEvent(); });
+        ASSERT_EQ (tempos.size(), 1u);
+        EXPECT_NEAR (60.0 / tempos[0]->getTempoSecondsPerQuarterNote(), c.expectedBpm, 0.01) << c.fileBpm;
+        const auto metres = eventsWhere (rendered, [] (const auto& m) { return m.isTimeSignatureMetaEvent(); });
+        ASSERT_EQ (metres.size(), 1u) << "the file's own, none added";
+        int num = 0, den = 0;
+        metres[0]->getTimeSignatureInfo (num, den);
+        EXPECT_EQ (num, 7);
+    }
+}
+
 TEST_F (MidiDragExportFiles, AnSmpteSourceRendersOneTrackAt480WithTempoAndMetreAtTickZero)
 {
     juce::MidiFile smpte;

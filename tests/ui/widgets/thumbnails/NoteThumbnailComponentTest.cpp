@@ -1,9 +1,14 @@
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include "ui/widgets/helpers/DragCopy.h"
+#include "support/MidiTestFiles.h"
+#include "support/TestEnvironment.h"
 #include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -233,6 +238,30 @@ TEST (NoteThumbnailComponent, UnmarkedOrWholeSelectionDragsTheFileItself)
     // A marked part whose cut copy cannot be made drags the whole file too.
     thumbnail.setSelectionRange (0.25, 0.5, true);
     EXPECT_EQ (thumbnail.getDragFileForSelection ("/music/a.mid"), "/music/a.mid");
+}
+
+TEST (NoteThumbnailComponent, AMarkedPartDragsItsCutCopyFromThePrivateDragRoot)
+{
+    corvane::test::ScopedTestHome home;
+    const auto source = home.home().getChildFile ("Music/Arp.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (source, 16));
+
+    NoteThumbnailComponent thumbnail;
+    thumbnail.setSize (240, 40);
+    thumbnail.setSelectionRange (0.25, 0.5, true);
+    const juce::File cut (thumbnail.getDragFileForSelection (source.getFullPathName()));
+    ASSERT_TRUE (cut.existsAsFile()) << cut.getFullPathName();
+    EXPECT_EQ (cut.getFileName(), "Arp_loop.mid");
+
+    // The root of every per-drag folder is this user's own, mode 0700, not a
+    // shared name in the temporary folder that another user could plant.
+    const auto root = getDragCopyRoot();
+    EXPECT_EQ (cut.getParentDirectory().getParentDirectory(), root);
+    EXPECT_NE (root.getFileName(), "corvane_drag");
+    struct stat info {};
+    ASSERT_EQ (::stat (root.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+    EXPECT_EQ (info.st_uid, ::getuid());
 }
 
 struct DragFiles : ::testing::Test
