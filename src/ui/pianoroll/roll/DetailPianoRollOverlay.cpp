@@ -164,7 +164,8 @@ void DetailPianoRollOverlay::showPattern (NotePattern&& newPattern, juce::String
     updateCanvasSize (false);
     if (isShowing())
         scheduleInitialScroll();
-    grabKeyboardFocus();
+    if (isShowing())
+        grabKeyboardFocus();
     repaint();
     preparedValid = false;
     requestDragFilePreparation();

@@ -32,6 +32,45 @@ TEST (DetailRollState, LoopSetterKeepsStartBeforeEndAndIsIgnoredDuringADrag)
     EXPECT_DOUBLE_EQ (roll.overlay.getLoopStart(), 0.5);
 }
 
+TEST (DetailRollState, ShowPatternResetsPlaybackAndShiftsButKeepsTheLoop)
+{
+    Roll roll;
+    roll.overlay.keyPressed (juce::KeyPress ('+'));
+    roll.overlay.setPlayhead (0.5f, 0.0);
+    roll.overlay.setLoopRegion (0.25, 0.5, true);
+    roll.overlay.setVisibleRange (8.0, 4.0);
+
+    roll.overlay.showPattern (roll_test::patternOf ({ { 0.0, 1.0, 40, 90, 0 } }, 16.0), "/music/next.mid", {}, -1, false);
+    EXPECT_EQ (roll.overlay.getTitle(), "next");
+    EXPECT_EQ (roll.overlay.getOctaveShift(), 0);
+    EXPECT_EQ (roll.overlay.getCanvas().getTransposeSemitones(), 0);
+    EXPECT_LT (roll.overlay.getPlayheadFraction(), 0.0f);
+    EXPECT_EQ (roll.overlay.getPositionText(), "--.-- | BPM");
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewStartBeats(), 0.0);
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewLengthBeats(), 16.0);
+    EXPECT_TRUE (roll.overlay.isLoopActive());
+    EXPECT_DOUBLE_EQ (roll.overlay.getLoopStart(), 0.25);
+}
+
+TEST (DetailRollState, PatternWithTheSameNotesAndBaselineChangesNothing)
+{
+    Roll roll;
+    roll.overlay.keyPressed (juce::KeyPress ('+'));
+    roll.overlay.setPatternIfChanged (roll_test::thirtyTwoBeats(), 0);
+    EXPECT_EQ (roll.overlay.getCanvas().getTransposeSemitones(), 12);
+
+    // The browser's new preview already holds the octave: the drawing must not add it again.
+    roll.overlay.setPatternIfChanged (roll_test::thirtyTwoBeats(), 12);
+    EXPECT_EQ (roll.overlay.getCanvas().getTransposeSemitones(), 0);
+
+    auto longer = roll_test::thirtyTwoBeats();
+    longer.notes.push_back ({ 40.0, 4.0, 70, 100, 0 });
+    longer.lengthBeats = longer.contentEndBeats = 44.0;
+    roll.overlay.setPatternIfChanged (std::move (longer), 12);
+    EXPECT_DOUBLE_EQ (roll.overlay.getLengthBeats(), 44.0);
+    EXPECT_TRUE (roll.overlay.getStatsText().startsWith ("4 notes"));
+}
+
 TEST (DetailRollLoopGestures, EachGestureReportsOnceAtItsEnd)
 {
     const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
