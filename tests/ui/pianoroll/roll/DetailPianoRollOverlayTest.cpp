@@ -1,0 +1,232 @@
+#include "RollTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace detail_roll_overlay_test
+{
+using roll_test::Roll;
+
+TEST (DetailRollState, LoopSetterKeepsStartBeforeEndAndIsIgnoredDuringADrag)
+{
+    struct Case { double start, end; bool active; double wantStart, wantEnd; };
+    const Case cases[] { { 0.8, 0.2, true, 0.8, 0.8 }, { -1.0, 2.0, true, 0.0, 1.0 }, { 0.25, 0.5, false, 0.25, 0.5 } };
+    for (const auto& c : cases)
+    {
+        Roll roll;
+        roll.overlay.setLoopRegion (c.start, c.end, c.active);
+        EXPECT_DOUBLE_EQ (roll.overlay.getLoopStart(), c.wantStart) << c.start << ".." << c.end;
+        EXPECT_DOUBLE_EQ (roll.overlay.getLoopEnd(), c.wantEnd) << c.start << ".." << c.end;
+        EXPECT_EQ (roll.overlay.isLoopActive(), c.active);
+    }
+
+    // While a loop gesture runs, the browser's answer to an older change must
+    // not move the region under the mouse; after it the same call applies.
+    Roll roll;
+    auto& canvas = roll.overlay.getCanvas();
+    widget_test::MouseGesture g { canvas, { Roll::xOfBeat (4) - 62.0f, 200.0f } };
+    g.press();
+    roll.overlay.setLoopRegion (0.5, 0.75, true);
+    EXPECT_FALSE (roll.overlay.isLoopActive());
+    g.releaseAt ({ Roll::xOfBeat (4) - 62.0f, 200.0f });
+    roll.overlay.setLoopRegion (0.5, 0.75, true);
+    EXPECT_DOUBLE_EQ (roll.overlay.getLoopStart(), 0.5);
+}
+
+TEST (DetailRollState, ShowPatternResetsPlaybackAndShiftsButKeepsTheLoop)
+{
+    Roll roll;
+    roll.overlay.keyPressed (juce::KeyPress ('+'));
+    roll.overlay.setPlayhead (0.5f, 0.0);
+    roll.overlay.setLoopRegion (0.25, 0.5, true);
+    roll.overlay.setVisibleRange (8.0, 4.0);
+
+    roll.overlay.showPattern (roll_test::patternOf ({ { 0.0, 1.0, 40, 90, 0 } }, 16.0), "/music/next.mid", {}, -1, false);
+    EXPECT_EQ (roll.overlay.getTitle(), "next");
+    EXPECT_EQ (roll.overlay.getOctaveShift(), 0);
+    EXPECT_EQ (roll.overlay.getCanvas().getTransposeSemitones(), 0);
+    EXPECT_LT (roll.overlay.getPlayheadFraction(), 0.0f);
+    EXPECT_EQ (roll.overlay.getPositionText(), "--.-- | BPM");
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewStartBeats(), 0.0);
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewLengthBeats(), 16.0);
+    EXPECT_TRUE (roll.overlay.isLoopActive());
+    EXPECT_DOUBLE_EQ (roll.overlay.getLoopStart(), 0.25);
+}
+
+TEST (DetailRollState, PatternWithTheSameNotesAndBaselineChangesNothing)
+{
+    Roll roll;
+    roll.overlay.keyPressed (juce::KeyPress ('+'));
+    roll.overlay.setPatternIfChanged (roll_test::thirtyTwoBeats(), 0);
+    EXPECT_EQ (roll.overlay.getCanvas().getTransposeSemitones(), 12);
+
+    // The browser's new preview already holds the octave: the drawing must not add it again.
+    roll.overlay.setPatternIfChanged (roll_test::thirtyTwoBeats(), 12);
+    EXPECT_EQ (roll.overlay.getCanvas().getTransposeSemitones(), 0);
+
+    auto longer = roll_test::thirtyTwoBeats();
+    longer.notes.push_back ({ 40.0, 4.0, 70, 100, 0 });
+    longer.lengthBeats = longer.contentEndBeats = 44.0;
+    roll.overlay.setPatternIfChanged (std::move (longer), 12);
+    EXPECT_DOUBLE_EQ (roll.overlay.getLengthBeats(), 44.0);
+    EXPECT_TRUE (roll.overlay.getStatsText().startsWith ("4 notes"));
+}
+
+TEST (DetailRollLoopGestures, EachGestureReportsOnceAtItsEnd)
+{
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+
+    struct Case
+    {
+        const char* name;
+        bool startWithLoop;   // region 0.25..0.5 before the gesture
+        bool wholeFileLoop;   // region 0..1 instead
+        bool inLoopBar;
+        float fromBeat, toBeat;
+        juce::ModifierKeys mods;
+        int wantRegions;
+        double wantStart, wantEnd;
+        int wantSeeks;
+    };
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    const Case cases[] {
+        { "new region in the notes, snapped", false, false, false, 4.3f, 11.8f, left, 1, 4.0 / 32, 12.0 / 32, 0 },
+        { "new region with Shift moves freely", false, false, false, 4.4f, 11.6f, shift, 1, 4.4 / 32, 11.6 / 32, 0 },
+        { "new region in the loop bar", false, false, true, 2.0f, 6.0f, left, 1, 2.0 / 32, 6.0 / 32, 0 },
+        { "start edge dragged", true, false, false, 8.0f, 4.0f, left, 1, 4.0 / 32, 16.0 / 32, 0 },
+        { "end edge dragged in the bar", true, false, true, 16.0f, 20.0f, left, 1, 8.0 / 32, 20.0 / 32, 0 },
+        { "region moved in the bar", true, false, true, 12.0f, 16.0f, left, 1, 12.0 / 32, 20.0 / 32, 0 },
+        { "region moved past the end stops there", true, false, true, 12.0f, 31.0f, left, 1, 24.0 / 32, 1.0, 0 },
+        { "whole-file region is not moved: a new one is drawn", false, true, true, 12.0f, 16.0f, left, 1, 12.0 / 32, 16.0 / 32, 0 },
+        { "short drag in the notes seeks", true, false, false, 2.0f, 2.3f, left, 0, 8.0 / 32, 16.0 / 32, 1 },
+        { "short drag in the loop bar does nothing", true, false, true, 2.0f, 2.3f, left, 0, 8.0 / 32, 16.0 / 32, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Roll roll;
+        if (c.startWithLoop)
+            roll.overlay.setLoopRegion (0.25, 0.5, true);
+        if (c.wholeFileLoop)
+            roll.overlay.setLoopRegion (0.0, 1.0, true);
+
+        if (c.inLoopBar)
+            roll.dragInLoopBar (Roll::xOfBeat (c.fromBeat), Roll::xOfBeat (c.toBeat), c.mods);
+        else
+            roll.dragInRoll (Roll::xOfBeat (c.fromBeat), Roll::xOfBeat (c.toBeat), c.mods);
+
+        ASSERT_EQ ((int) roll.regions.size(), c.wantRegions);
+        if (c.wantRegions == 1)
+        {
+            EXPECT_NEAR (roll.regions[0].first, c.wantStart, 0.002);
+            EXPECT_NEAR (roll.regions[0].second, c.wantEnd, 0.002);
+        }
+        else
+        {
+            EXPECT_NEAR (roll.overlay.getLoopStart(), c.wantStart, 1e-9);
+            EXPECT_NEAR (roll.overlay.getLoopEnd(), c.wantEnd, 1e-9);
+        }
+        ASSERT_EQ ((int) roll.seeks.size(), c.wantSeeks);
+        if (c.wantSeeks == 1)
+            EXPECT_NEAR (roll.seeks[0], 2.0 / 32, 0.002); // where the press was, not snapped
+        EXPECT_EQ (roll.clears, 0);
+    }
+}
+
+TEST (DetailRollLoopGestures, SnapOffSnapsOnlyWithShiftAndDoubleClickClears)
+{
+    Roll roll;
+    auto& canvas = roll.overlay.getCanvas();
+    // A double-click clears only a set loop, once.
+    canvas.mouseDoubleClick (widget_test::mouseAt (canvas, { 300.0f, 200.0f }));
+    EXPECT_EQ (roll.clears, 0);
+
+    roll.overlay.setSnapEnabled (false);
+    roll.dragInRoll (Roll::xOfBeat (4.4f), Roll::xOfBeat (11.6f));
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    roll.dragInRoll (Roll::xOfBeat (16.4f), Roll::xOfBeat (23.6f), shift);
+    ASSERT_EQ (roll.regions.size(), 2u);
+    EXPECT_NEAR (roll.regions[0].first * 32, 4.4, 0.05);
+    EXPECT_NEAR (roll.regions[0].second * 32, 11.6, 0.05);
+    EXPECT_DOUBLE_EQ (roll.regions[1].first * 32, 16.0);
+    EXPECT_DOUBLE_EQ (roll.regions[1].second * 32, 24.0);
+
+    canvas.mouseDoubleClick (widget_test::mouseAt (canvas, { 300.0f, 200.0f }));
+    EXPECT_EQ (roll.clears, 1);
+}
+
+TEST (DetailRollPlayback, ZoomedInViewPagesWithThePlayhead)
+{
+    Roll roll;
+    roll.overlay.setVisibleRange (0.0, 4.0);
+    roll.overlay.setPlayhead ((float) (9.5 / 32.0), 0.0);
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewStartBeats(), 8.0);
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewLengthBeats(), 4.0);
+
+    roll.overlay.setPlayhead ((float) (11.9 / 32.0), 0.0); // still on the page
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewStartBeats(), 8.0);
+
+    // With the whole file visible the view never moves.
+    roll.overlay.fitTimeRange();
+    roll.overlay.setPlayhead (0.9f, 0.0);
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewStartBeats(), 0.0);
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewLengthBeats(), 32.0);
+
+    // A clip length reported with the playhead refits; a stop refits back.
+    roll.overlay.setPlayhead (0.25f, 16.0);
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewLengthBeats(), 16.0);
+    roll.overlay.setPlayhead (-1.0f, 0.0);
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewLengthBeats(), 32.0);
+    EXPECT_LT (roll.overlay.getPlayheadFraction(), 0.0f);
+}
+
+TEST (DetailRollState, EffectiveLengthRules)
+{
+    Roll empty (roll_test::patternOf ({}, 0.0));
+    EXPECT_DOUBLE_EQ (empty.overlay.getLengthBeats(), 16.0);
+    EXPECT_DOUBLE_EQ (empty.overlay.getVisiblePitchSpan(), 28.0);
+
+    auto noBars = roll_test::thirtyTwoBeats();
+    noBars.beatsPerBar = 0.0;
+    Roll zero (std::move (noBars));
+    EXPECT_DOUBLE_EQ (zero.overlay.getLengthBeats(), 0.0);
+    EXPECT_DOUBLE_EQ (zero.overlay.getViewLengthBeats(), 1.0);
+
+    Roll roll (roll_test::patternOf ({ { 0.0, 1.0, 60, 100, 0 } }, 5.0)); // rounds up to 2 bars
+    EXPECT_DOUBLE_EQ (roll.overlay.getLengthBeats(), 8.0);
+    roll.overlay.setLengthBeats (12.0);
+    EXPECT_DOUBLE_EQ (roll.overlay.getLengthBeats(), 12.0);
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewLengthBeats(), 12.0);
+}
+
+TEST (DetailRollState, TitleFallsBackToTheFileStem)
+{
+    struct Case { const char* path; const char* title; };
+    const Case cases[] { { "/music/song.mid", "song" }, { "/a.b/song", "song" }, { "song.mid", "song" } };
+    for (const auto& c : cases)
+    {
+        DetailPianoRollOverlay overlay (NotePattern {}, juce::String (c.path), juce::String());
+        EXPECT_EQ (overlay.getTitle(), juce::String (c.title)) << c.path;
+    }
+    DetailPianoRollOverlay named (NotePattern {}, juce::String ("/x/a.mid"), juce::String ("Given"));
+    EXPECT_EQ (named.getTitle(), juce::String ("Given"));
+}
+
+TEST (DetailRollZoom, WheelWithCtrlZoomsAroundTheMouseAndShiftScrolls)
+{
+    Roll roll;
+    auto& o = roll.overlay;
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.5f;
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    // At the left edge of the time area the first visible beat stays put.
+    o.mouseWheelMove (widget_test::mouseAt (o, { 118.0f, 300.0f }, ctrl), wheel);
+    EXPECT_DOUBLE_EQ (o.getViewStartBeats(), 0.0);
+    EXPECT_NEAR (o.getViewLengthBeats(), 32.0 * std::pow (1.2, -2.0), 1e-9);
+
+    const double length = o.getViewLengthBeats();
+    o.mouseWheelMove (widget_test::mouseAt (o, { 300.0f, 300.0f }, juce::ModifierKeys (juce::ModifierKeys::shiftModifier)), wheel);
+    EXPECT_NEAR (o.getViewStartBeats(), 0.5 * length * 0.15, 1e-9);
+    EXPECT_DOUBLE_EQ (o.getViewLengthBeats(), length);
+}
+} // namespace detail_roll_overlay_test
