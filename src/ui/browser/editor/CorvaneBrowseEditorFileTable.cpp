@@ -374,9 +374,15 @@ void CorvaneBrowseEditor::dragSelectedRows (FileTableModel& model, int row)
         return;
 
     processor->audition().stopPlayback();
+    // The picture stays a child of the window: JUCE asks whether a drag has
+    // left the window by looking for a window under the pointer, and on X11
+    // a drag picture of its own sits under the pointer and hides the editor.
+    // Every row drag would then become a desktop drag at its first move, and
+    // nothing inside the window would ever receive it. As a child, the
+    // picture stops at the window's edge, where the desktop drag takes over.
     if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&fileTable))
         container->startDragging (makeDragPayload (paths, ids), &fileTable, makeDragImageForFile (names, ids.getFirst()),
-                                  true);
+                                  false);
 }
 
 bool CorvaneBrowseEditor::areTransformsActive() const
