@@ -1,10 +1,29 @@
 #include "RollTestSupport.h"
 
+#include "ui/pianoroll/roll/ZoomCluster.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace detail_roll_overlay_test
 {
 using roll_test::Roll;
+using Zoom = DetailPianoRollOverlay::ZoomCluster;
+
+/** Enabled states of the four stepping zoom buttons: pitch in, pitch out, time out, time in. */
+std::string zoomButtonStates (DetailPianoRollOverlay& overlay)
+{
+    for (auto* child : overlay.getChildren())
+        if (auto* cluster = dynamic_cast<Zoom*> (child))
+        {
+            std::string s;
+            for (const int i : { Zoom::pitchIn, Zoom::pitchOut, Zoom::timeOut, Zoom::timeIn })
+                s += cluster->button (i).isEnabled() ? '1' : '0';
+            return s;
+        }
+    return "no cluster";
+}
 
 TEST (DetailRollState, LoopSetterKeepsStartBeforeEndAndIsIgnoredDuringADrag)
 {
@@ -210,6 +229,43 @@ TEST (DetailRollState, TitleFallsBackToTheFileStem)
     }
     DetailPianoRollOverlay named (NotePattern {}, juce::String ("/x/a.mid"), juce::String ("Given"));
     EXPECT_EQ (named.getTitle(), juce::String ("Given"));
+}
+
+TEST (DetailRollZoom, ButtonsFollowTheViewFromTheStart)
+{
+    // Notes 60..67 give the smallest pitch span (12 rows): "Zoom pitch in" is
+    // off from the start; the whole file is visible: "Zoom time out" is off.
+    Roll roll;
+    EXPECT_EQ (zoomButtonStates (roll.overlay), "0101");
+
+    // A file shorter than one beat shows a one-beat window: nothing to zoom in time.
+    auto tiny = roll_test::patternOf ({ { 0.0, 0.25, 40, 100, 0 }, { 0.25, 0.25, 70, 100, 0 } }, 0.5);
+    tiny.beatsPerBar = 0.5;
+    Roll shortFile (std::move (tiny));
+    EXPECT_DOUBLE_EQ (shortFile.overlay.getLengthBeats(), 0.5);
+    EXPECT_DOUBLE_EQ (shortFile.overlay.getViewLengthBeats(), 1.0);
+    EXPECT_EQ (zoomButtonStates (shortFile.overlay), "1100");
+}
+
+TEST (DetailRollZoom, ButtonsFollowEveryRefitOfTheView)
+{
+    Roll roll;
+    roll.overlay.setVisibleRange (0.0, 1.0);
+    EXPECT_EQ (zoomButtonStates (roll.overlay), "0110");
+
+    // The next file opens fitted, with a wider pitch span: both "in" buttons work again.
+    roll.overlay.showPattern (roll_test::patternOf ({ { 0.0, 1.0, 40, 90, 0 }, { 4.0, 1.0, 80, 90, 0 } }, 32.0),
+                              "/music/next.mid", {}, -1, false);
+    EXPECT_EQ (zoomButtonStates (roll.overlay), "1101");
+
+    // A clip length reported with the playhead refits the view too.
+    roll.overlay.setVisibleRange (0.0, 1.0);
+    roll.overlay.setPlayhead (0.25f, 16.0);
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewLengthBeats(), 16.0);
+    EXPECT_EQ (zoomButtonStates (roll.overlay), "1101");
+    roll.overlay.setVisibleRange (0.0, 1.0);
+    roll.overlay.setLengthBeats (24.0);
+    EXPECT_EQ (zoomButtonStates (roll.overlay), "1101");
 }
 
 TEST (DetailRollZoom, WheelWithCtrlZoomsAroundTheMouseAndShiftScrolls)
