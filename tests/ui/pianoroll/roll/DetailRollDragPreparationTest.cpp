@@ -202,13 +202,13 @@ TEST (DetailRollDragPreparation, WholeFileLoopRequestsTheWholeFile)
     roll.overlay.setLoopRegion (0.25, 0.5, true);
     EXPECT_FALSE (roll.overlay.buildDetailRollRequest() == none);
 
-    // In library mode the browser's spec carries the saved shift: the roll asks for 0, 0.
+    // In library mode the browser's render request carries the saved shift: the roll asks for 0, 0.
     std::vector<std::pair<int, int>> asked;
     roll.overlay.makeDragRenderSpec = [&] (juce::int64, juce::String path, int o, int s) {
         asked.emplace_back (o, s);
-        MidiDragExport::DragRenderSpec spec;
-        spec.sourcePath = path;
-        return spec;
+        MidiDragExport::DragRenderSpec render;
+        render.sourcePath = path;
+        return render;
     };
     roll.overlay.keyPressed (juce::KeyPress ('+'));
     roll.overlay.buildDetailRollRequest();
