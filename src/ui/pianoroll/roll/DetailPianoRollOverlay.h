@@ -139,6 +139,8 @@ public:
     const juce::String& getPreparedDragFile() const noexcept { return preparedDragFile; }
     bool isPreparedFileValid() const noexcept { return preparedValid; }
     bool isPreparationInFlight() const noexcept { return preparationInFlight; }
+    /** Preparation jobs queued or running on the pool (0 when it is idle). */
+    int getPreparationJobCount() const { return dragFilePool != nullptr ? dragFilePool->getNumJobs() : 0; }
     /** The drag button's action. */
     void startDragOut();
 

@@ -38,7 +38,7 @@ DetailRollRequest DetailPianoRollOverlay::buildDetailRollRequest() const
 
     if (makeDragRenderSpec)
     {
-        // In library mode the browser's spec already carries the saved shift.
+        // In library mode the browser's render request already carries the saved shift.
         const bool saved = libraryMode();
         request.renderSpec = makeDragRenderSpec (libraryFileId, sourcePath, saved ? 0 : octaveShift, saved ? 0 : semitoneShift);
     }

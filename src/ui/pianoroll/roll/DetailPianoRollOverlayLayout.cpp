@@ -53,6 +53,7 @@ void DetailPianoRollOverlay::createChildren()
     zoomCluster->button (ZoomCluster::wholeFile).onClick = [this] { showWholeFile(); };
     zoomCluster->button (ZoomCluster::timeIn).onClick = [this] { zoomTimeBy (2.0 / 3.0); };
     addAndMakeVisible (*zoomCluster);
+    updateZoomButtons();
 
     titleLabel.setText (title, juce::dontSendNotification);
     titleLabel.setFont (juce::Font (16.0f, juce::Font::bold));

@@ -31,6 +31,8 @@ void DetailPianoRollOverlay::fitTimeRange()
     viewLengthBeats = std::max (getLengthBeats(), 1.0);
     if (canvas != nullptr)
         canvas->setTimeView (viewStartBeats, viewLengthBeats);
+    // Every refit (a new file, a new length) changes which zoom steps remain.
+    updateZoomButtons();
 }
 
 void DetailPianoRollOverlay::zoomTimeBy (double factor)

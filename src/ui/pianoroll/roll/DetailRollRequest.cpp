@@ -20,12 +20,12 @@ bool requestPathIsFile (const juce::String& path)
 
 juce::String prepareDetailRollDragFile (const DetailRollRequest& request)
 {
-    const auto& spec = request.renderSpec;
-    if (! requestPathIsFile (spec.sourcePath))
+    const auto& render = request.renderSpec;
+    if (! requestPathIsFile (render.sourcePath))
         return {};
 
-    const auto rendered = MidiDragExport::renderTransformedFile (spec);
-    const auto file = MidiDragExport::prepareDrumChannelFile (rendered, spec);
+    const auto rendered = MidiDragExport::renderTransformedFile (render);
+    const auto file = MidiDragExport::prepareDrumChannelFile (rendered, render);
     if (! requestPathIsFile (file))
         return {};
     if (! request.loopActive)

@@ -2,7 +2,7 @@
 
 // What the detail roll's drag file is made from, and the writing of it. Two
 // requests are equal when everything that changes the written file is equal;
-// the render spec itself is left out because the browser bumps the preview
+// what the render is made from is left out because the browser bumps the preview
 // revision on every change of its transforms. Value type; any thread.
 
 #include "ui/pianoroll/export/MidiDragExport.h"

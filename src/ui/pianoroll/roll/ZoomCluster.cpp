@@ -2,8 +2,8 @@
 
 DetailPianoRollOverlay::ZoomCluster::ZoomCluster()
 {
-    struct Spec { const char* text; int icon; juce::String tooltip; juce::Rectangle<int> bounds; };
-    const Spec specs[] {
+    struct Placement { const char* text; int icon; juce::String tooltip; juce::Rectangle<int> bounds; };
+    const Placement placements[] {
         { "+", DetailRoll::textIcon, TRANS ("Zoom pitch in"), { 25, 4, 22, 22 } },
         { "", DetailRoll::fitPitchIcon, TRANS ("Fit pitch range to notes"), { 29, 29, 14, 14 } },
         { "-", DetailRoll::textIcon, TRANS ("Zoom pitch out"), { 25, 46, 22, 22 } },
@@ -14,11 +14,11 @@ DetailPianoRollOverlay::ZoomCluster::ZoomCluster()
     for (size_t i = 0; i < buttons.size(); ++i)
     {
         auto& b = buttons[i];
-        b = std::make_unique<IconButton> (juce::String (specs[i].text));
-        b->setIconKind (specs[i].icon);
+        b = std::make_unique<IconButton> (juce::String (placements[i].text));
+        b->setIconKind (placements[i].icon);
         b->setHoverAccent (true);
-        b->setTooltip (specs[i].tooltip);
-        b->setBounds (specs[i].bounds);
+        b->setTooltip (placements[i].tooltip);
+        b->setBounds (placements[i].bounds);
         addAndMakeVisible (*b);
     }
     setSize (72, 98);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Two small pieces every time axis shares: how many bars lie between drawn
+// Two small helpers every time axis shares: how many bars lie between drawn
 // bar lines when the bars come close together, and the glowing playhead line.
 // Pure / any Graphics.
 

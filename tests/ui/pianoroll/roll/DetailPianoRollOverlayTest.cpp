@@ -1,10 +1,36 @@
 #include "RollTestSupport.h"
 
+#include "ui/pianoroll/roll/RollLayout.h"
+#include "ui/pianoroll/roll/ZoomCluster.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace detail_roll_overlay_test
 {
 using roll_test::Roll;
+using Zoom = DetailPianoRollOverlay::ZoomCluster;
+
+Zoom* zoomCluster (DetailPianoRollOverlay& overlay)
+{
+    for (auto* child : overlay.getChildren())
+        if (auto* cluster = dynamic_cast<Zoom*> (child))
+            return cluster;
+    return nullptr;
+}
+
+/** Enabled states of the four stepping zoom buttons: pitch in, pitch out, time out, time in. */
+std::string zoomButtonStates (DetailPianoRollOverlay& overlay)
+{
+    auto* cluster = zoomCluster (overlay);
+    if (cluster == nullptr)
+        return "no cluster";
+    std::string s;
+    for (const int i : { Zoom::pitchIn, Zoom::pitchOut, Zoom::timeOut, Zoom::timeIn })
+        s += cluster->button (i).isEnabled() ? '1' : '0';
+    return s;
+}
 
 TEST (DetailRollState, LoopSetterKeepsStartBeforeEndAndIsIgnoredDuringADrag)
 {
@@ -212,6 +238,43 @@ TEST (DetailRollState, TitleFallsBackToTheFileStem)
     EXPECT_EQ (named.getTitle(), juce::String ("Given"));
 }
 
+TEST (DetailRollZoom, ButtonsFollowTheViewFromTheStart)
+{
+    // Notes 60..67 give the smallest pitch span (12 rows): "Zoom pitch in" is
+    // off from the start; the whole file is visible: "Zoom time out" is off.
+    Roll roll;
+    EXPECT_EQ (zoomButtonStates (roll.overlay), "0101");
+
+    // A file shorter than one beat shows a one-beat window: nothing to zoom in time.
+    auto tiny = roll_test::patternOf ({ { 0.0, 0.25, 40, 100, 0 }, { 0.25, 0.25, 70, 100, 0 } }, 0.5);
+    tiny.beatsPerBar = 0.5;
+    Roll shortFile (std::move (tiny));
+    EXPECT_DOUBLE_EQ (shortFile.overlay.getLengthBeats(), 0.5);
+    EXPECT_DOUBLE_EQ (shortFile.overlay.getViewLengthBeats(), 1.0);
+    EXPECT_EQ (zoomButtonStates (shortFile.overlay), "1100");
+}
+
+TEST (DetailRollZoom, ButtonsFollowEveryRefitOfTheView)
+{
+    Roll roll;
+    roll.overlay.setVisibleRange (0.0, 1.0);
+    EXPECT_EQ (zoomButtonStates (roll.overlay), "0110");
+
+    // The next file opens fitted, with a wider pitch span: both "in" buttons work again.
+    roll.overlay.showPattern (roll_test::patternOf ({ { 0.0, 1.0, 40, 90, 0 }, { 4.0, 1.0, 80, 90, 0 } }, 32.0),
+                              "/music/next.mid", {}, -1, false);
+    EXPECT_EQ (zoomButtonStates (roll.overlay), "1101");
+
+    // A clip length reported with the playhead refits the view too.
+    roll.overlay.setVisibleRange (0.0, 1.0);
+    roll.overlay.setPlayhead (0.25f, 16.0);
+    EXPECT_DOUBLE_EQ (roll.overlay.getViewLengthBeats(), 16.0);
+    EXPECT_EQ (zoomButtonStates (roll.overlay), "1101");
+    roll.overlay.setVisibleRange (0.0, 1.0);
+    roll.overlay.setLengthBeats (24.0);
+    EXPECT_EQ (zoomButtonStates (roll.overlay), "1101");
+}
+
 TEST (DetailRollZoom, WheelWithCtrlZoomsAroundTheMouseAndShiftScrolls)
 {
     Roll roll;
@@ -228,5 +291,95 @@ TEST (DetailRollZoom, WheelWithCtrlZoomsAroundTheMouseAndShiftScrolls)
     o.mouseWheelMove (widget_test::mouseAt (o, { 300.0f, 300.0f }, juce::ModifierKeys (juce::ModifierKeys::shiftModifier)), wheel);
     EXPECT_NEAR (o.getViewStartBeats(), 0.5 * length * 0.15, 1e-9);
     EXPECT_DOUBLE_EQ (o.getViewLengthBeats(), length);
+}
+
+TEST (DetailRollZoom, CtrlWheelKeepsTheBeatUnderTheMouse)
+{
+    // The time area runs from x 118 over 808 px; the view shows beats 8..24.
+    struct Case { const char* name; float x; double beatKept; double fraction; };
+    const Case cases[] {
+        { "right edge keeps the last visible beat", 118.0f + 808.0f, 24.0, 1.0 },
+        { "middle keeps the middle beat", 118.0f + 404.0f, 16.0, 0.5 },
+        { "a quarter in", 118.0f + 202.0f, 12.0, 0.25 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Roll roll;
+        auto& o = roll.overlay;
+        o.setVisibleRange (8.0, 16.0);
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = 0.5f;
+        o.mouseWheelMove (widget_test::mouseAt (o, { c.x, 300.0f }, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier)), wheel);
+        const double length = o.getViewLengthBeats();
+        EXPECT_NEAR (length, 16.0 * std::pow (1.2, -2.0), 1e-9);
+        EXPECT_NEAR (o.getViewStartBeats() + length * c.fraction, c.beatKept, 1e-9);
+    }
+}
+
+TEST (DetailRollLayoutRecord, AreasFollowTheOverlaySize)
+{
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> ruler, roll, lane, strip;
+        int timeWidth;
+    };
+    const Case cases[] {
+        { 1000, 700, { 62, 106, 876, 26 }, { 62, 132, 876, 436 }, { 62, 568, 876, 52 }, { 62, 620, 876, 30 }, 808 },
+        // Too narrow or too low: every inner area is empty.
+        { 112, 700, { 62, 106, 0, 26 }, { 62, 132, 0, 436 }, { 62, 568, 0, 52 }, { 62, 620, 0, 30 }, 0 },
+        { 1000, 88, { 62, 50, 876, 0 }, { 62, 50, 876, 0 }, { 62, 50, 876, 0 }, { 62, 50, 876, 0 }, 808 },
+        // 14 px inside: all of it goes to the ruler.
+        { 300, 170, { 62, 106, 176, 14 }, { 62, 120, 176, 0 }, { 62, 120, 176, 0 }, { 62, 120, 176, 0 }, 108 },
+        // 76 px inside: ruler and strip first, the lane takes what the roll leaves.
+        { 300, 232, { 62, 106, 176, 26 }, { 62, 132, 176, 0 }, { 62, 132, 176, 20 }, { 62, 152, 176, 30 }, 108 },
+        // A time part narrower than the keys: none.
+        { 180, 700, { 62, 106, 56, 26 }, { 62, 132, 56, 436 }, { 62, 568, 56, 52 }, { 62, 620, 56, 30 }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
+        const auto l = computeDetailRollLayout (c.w, c.h, 56);
+        EXPECT_EQ (l.ruler, c.ruler);
+        EXPECT_EQ (l.roll, c.roll);
+        EXPECT_EQ (l.velocityLane, c.lane);
+        EXPECT_EQ (l.bottomStrip, c.strip);
+        EXPECT_EQ (l.timeWidth, c.timeWidth);
+        EXPECT_EQ (l.rollTime().getX(), c.roll.getX() + 56);
+    }
+}
+
+TEST (DetailRollLayoutRecord, CanvasRowsAndCentringOnTheNotes)
+{
+    // The pitch at the middle of the visible rows, from the canvas's row height.
+    const auto centrePitch = [] (DetailPianoRollOverlay& o) {
+        const double r = o.getCanvas().getHeight() / 128.0;
+        const int h = o.getLayout().roll.getHeight();
+        return 128.0 - (o.getViewport().getViewPositionY() + h / 2.0) / r;
+    };
+
+    // An empty pattern centres on 48..72; 28 rows fill the 436 px roll.
+    Roll empty (roll_test::patternOf ({}, 0.0));
+    empty.overlay.centreViewOnNotes();
+    EXPECT_EQ (empty.overlay.getCanvas().getHeight(), juce::roundToInt (436.0 / 28.0 * 128.0));
+    EXPECT_EQ (empty.overlay.getCanvas().getWidth(), 876 - 12);
+    EXPECT_NEAR (centrePitch (empty.overlay), 60.5, 1.0);
+
+    // Notes 30..34: the view follows them, and follows a transposition.
+    Roll low (roll_test::patternOf ({ { 0.0, 1.0, 30, 100, 0 }, { 1.0, 1.0, 34, 100, 0 } }, 8.0));
+    low.overlay.centreViewOnNotes();
+    EXPECT_NEAR (centrePitch (low.overlay), 32.5, 1.0);
+    low.overlay.keyPressed (juce::KeyPress ('+'));
+    EXPECT_NEAR (centrePitch (low.overlay), 44.5, 1.0);
+
+    // All 128 rows asked for in a 436 px roll: rows of 6 px, so the canvas
+    // stays taller than the roll and still scrolls.
+    auto* cluster = zoomCluster (low.overlay);
+    ASSERT_NE (cluster, nullptr);
+    for (int i = 0; i < 40; ++i)
+        cluster->button (Zoom::pitchOut).onClick();
+    EXPECT_DOUBLE_EQ (low.overlay.getVisiblePitchSpan(), 128.0);
+    EXPECT_EQ (low.overlay.getCanvas().getHeight(), 6 * 128);
 }
 } // namespace detail_roll_overlay_test

@@ -115,4 +115,29 @@ TEST (DetailRollPainting, PlayheadAndVelocityLaneFollowTheState)
         playheadPixels += widget_test::argb (image, x, rulerY) == 0xffffa040u ? 1 : 0;
     EXPECT_EQ (playheadPixels, 0);
 }
+TEST (DetailRollPainting, ATinyOverlayPaintsOnlyTheBackdrop)
+{
+    // 100 x 80: no panel, no inner area. With a loop, a playhead and a toast
+    // set, the overlay's own painting still draws nothing over the backdrop.
+    Roll roll;
+    roll.overlay.setLoopRegion (0.25, 0.5, true);
+    roll.overlay.setPlayhead (0.3f, 0.0);
+    roll.overlay.keyPressed (juce::KeyPress ('+'));
+    ASSERT_FALSE (roll.overlay.getToastText().isEmpty());
+    roll.overlay.setSize (100, 80);
+
+    juce::Image image (juce::Image::ARGB, 100, 80, true);
+    {
+        juce::Graphics g (image);
+        roll.overlay.paint (g);
+        roll.overlay.paintOverChildren (g);
+    }
+    const auto backdrop = image.getPixelAt (0, 0);
+    EXPECT_EQ (backdrop.getAlpha(), 0x99);
+    int other = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            other += image.getPixelAt (x, y) != backdrop ? 1 : 0;
+    EXPECT_EQ (other, 0);
+}
 } // namespace detail_roll_painting_test

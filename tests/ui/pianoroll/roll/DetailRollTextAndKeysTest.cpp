@@ -102,6 +102,21 @@ TEST (DetailRollKeys, LimitsHiddenControlsAndLibraryMode)
     EXPECT_EQ (deltas[0], std::make_pair (-1, 0));
     EXPECT_EQ (library.overlay.getOctaveShift(), -1);
     EXPECT_EQ (library.overlay.getToastText(), "-12 semitones");
+
+    // A browser that cannot apply the step (its list is not ready): the shifts
+    // are what it reports, not what was asked; the toast still names the step.
+    Roll refusing;
+    std::vector<int> reported;
+    refusing.overlay.libraryFileId = 7;
+    refusing.overlay.onLibraryTranspose = [] (int, int) {};
+    refusing.overlay.getLibraryTranspose = [] (juce::int64) { return std::make_pair (0, 0); };
+    refusing.overlay.onTransposeChanged = [&] (int octave) { reported.push_back (octave); };
+    refusing.overlay.resetTranspose (false);
+    refusing.overlay.keyPressed (juce::KeyPress ('-'));
+    EXPECT_EQ (refusing.overlay.getOctaveShift(), 0);
+    EXPECT_EQ (refusing.overlay.getCanvas().getTransposeSemitones(), 0);
+    EXPECT_EQ (refusing.overlay.getToastText(), "-12 semitones");
+    EXPECT_EQ (reported, (std::vector<int> { 0 }));
 }
 
 TEST (DetailRollKeys, EscapeClosesWithResultZeroAndPlainKeysReachTheHost)

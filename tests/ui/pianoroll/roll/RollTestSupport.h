@@ -34,15 +34,30 @@ inline NotePattern thirtyTwoBeats()
     return patternOf ({ { 0.0, 1.0, 60, 100, 0 }, { 8.0, 2.0, 64, 90, 0 }, { 20.0, 4.0, 67, 80, 0 } }, 32.0);
 }
 
+/** A folder of the test's own below the temporary folder, removed with it:
+    no test reads or writes a name another process could have made. */
+struct TempFolder
+{
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("corvane_roll_test_" + juce::Uuid().toString());
+    TempFolder() { folder.createDirectory(); }
+    ~TempFolder() { folder.deleteRecursively(); }
+    TempFolder (const TempFolder&) = delete;
+    TempFolder& operator= (const TempFolder&) = delete;
+};
+
 struct Roll
 {
+    TempFolder temp; // outlives the overlay
     DetailPianoRollOverlay overlay;
     std::vector<double> seeks;
     std::vector<std::pair<double, double>> regions;
     int clears = 0;
 
-    explicit Roll (NotePattern pattern = thirtyTwoBeats(), juce::String path = "/tmp/song.mid")
-        : overlay (std::move (pattern), std::move (path), juce::String())
+    /** Without a path the roll shows "song.mid" in its own empty folder: nothing to render. */
+    explicit Roll (NotePattern pattern = thirtyTwoBeats(), juce::String path = {})
+        : overlay (std::move (pattern), juce::String (path.isNotEmpty() ? path : temp.folder.getChildFile ("song.mid").getFullPathName()),
+                   juce::String())
     {
         overlay.setSize (1000, 700);
         overlay.onSeek = [this] (double f) { seeks.push_back (f); };
