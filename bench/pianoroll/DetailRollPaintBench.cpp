@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include "../support/GuiBenchmarkMain.h"
+#include "../support/RandomPatterns.h"
 
 namespace
 {
@@ -23,26 +24,18 @@ constexpr int keyColumn = 56;
 
 NotePattern denseSong()
 {
-    juce::Random random (4711);
-    NotePattern pattern;
-    pattern.beatsPerBar = 4.0;
-    for (int i = 0; i < 20000; ++i)
-    {
-        NotePattern::Note note;
-        const int kind = i % 3;
-        note.track = kind;
-        note.startBeat = (double) random.nextInt (512 * 4) / 4.0;
-        note.lengthBeats = kind == 2 ? 0.125 : 0.25 + random.nextInt (8) * 0.25;
-        note.noteNumber = kind == 0 ? 55 + random.nextInt (30) : kind == 1 ? 28 + random.nextInt (16) : 35 + random.nextInt (12);
-        note.velocity = 30 + random.nextInt (98);
-        pattern.notes.push_back (note);
-        pattern.lowestNote = std::min (pattern.lowestNote, note.noteNumber);
-        pattern.highestNote = std::max (pattern.highestNote, note.noteNumber);
-        pattern.lengthBeats = std::max (pattern.lengthBeats, note.startBeat + note.lengthBeats);
-    }
+    bench::RandomPatternShape shape;
+    shape.seed = 4711;
+    shape.notes = 20000;
+    shape.bars = 512;
+    shape.melodyLow = 55;
+    shape.melodySpan = 30;
+    shape.bassLow = 28;
+    shape.bassSpan = 16;
+    shape.velocityLow = 30;
+    auto pattern = bench::randomBusyPattern (shape);
     std::sort (pattern.notes.begin(), pattern.notes.end(),
                [] (const auto& a, const auto& b) { return a.startBeat < b.startBeat; });
-    pattern.contentEndBeats = pattern.lengthBeats;
     return pattern;
 }
 

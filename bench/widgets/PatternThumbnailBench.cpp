@@ -14,30 +14,13 @@
 
 #include <chrono>
 #include "../support/GuiBenchmarkMain.h"
+#include "../support/RandomPatterns.h"
 
 namespace
 {
 NotePattern busyPattern()
 {
-    juce::Random random (2024);
-    NotePattern pattern;
-    pattern.beatsPerBar = 4.0;
-    for (int i = 0; i < 2000; ++i)
-    {
-        NotePattern::Note note;
-        const int kind = i % 3;
-        note.track = kind;
-        note.startBeat = (double) random.nextInt (64 * 4) / 4.0;
-        note.lengthBeats = kind == 2 ? 0.125 : 0.25 + random.nextInt (8) * 0.25;
-        note.noteNumber = kind == 0 ? 60 + random.nextInt (24) : kind == 1 ? 36 + random.nextInt (12) : 35 + random.nextInt (12);
-        note.velocity = 40 + random.nextInt (88);
-        pattern.notes.push_back (note);
-        pattern.lowestNote = std::min (pattern.lowestNote, note.noteNumber);
-        pattern.highestNote = std::max (pattern.highestNote, note.noteNumber);
-        pattern.lengthBeats = std::max (pattern.lengthBeats, note.startBeat + note.lengthBeats);
-    }
-    pattern.contentEndBeats = pattern.lengthBeats;
-    return pattern;
+    return bench::randomBusyPattern ({});
 }
 
 const NotePattern& pattern()
