@@ -258,6 +258,18 @@ TEST_F (MidiDragExportFiles, OnlyASingleChannelDrumFileMovesToChannelTen)
             EXPECT_EQ (m->getChannel(), 10);
         EXPECT_TRUE (eventsWhere (midi, [] (const auto& m) { return m.isProgramChange(); }).empty());
     }
+
+    // The name's random part comes from a generator of the call's own: JUCE's
+    // shared one is not safe to use from the preparation worker.
+    const auto source = music.getChildFile ("Kit shared generator.mid");
+    ASSERT_TRUE (writeFile (source, twoTrackSong()));
+    DragRenderSpec spec;
+    spec.sourcePath = source.getFullPathName();
+    spec.drumRequest = AuditionInstrumentQuery {};
+    spec.drumRequest->inDrumFolder = true;
+    const auto sharedSeed = juce::Random::getSystemRandom().getSeed();
+    ASSERT_NE (prepareDragFile (spec), spec.sourcePath);
+    EXPECT_EQ (juce::Random::getSystemRandom().getSeed(), sharedSeed);
     DragRenderSpec missing;
     missing.drumRequest = AuditionInstrumentQuery {};
     EXPECT_EQ (prepareDrumChannelFile (music.getChildFile ("gone.mid").getFullPathName(), missing),
@@ -310,6 +322,24 @@ TEST_F (MidiDragExportFiles, ARangeCutChasesHeldStateAndEndsAtTheRangeLength)
 
     EXPECT_FALSE (writeLoopFilteredFile (source.getFullPathName(), 0.5, 0.5, 16.0, {}).exists());
     EXPECT_FALSE (writeLoopFilteredFile (source.getFullPathName(), 0.5, 0.50001, 16.0, {}).exists()) << "rounds to 0 ticks";
+}
+
+TEST_F (MidiDragExportFiles, ARangeCutKeepsTheSourceStemAndCleansOnlyAGivenName)
+{
+    struct Case { const char* sourceName; const char* name; const char* expected; };
+    const Case cases[] = {
+        { "C#m Arp, take 2.mid", "", "C#m Arp, take 2_loop.mid" },
+        { "Groove.mid", "../x", "..x.mid" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto source = music.getChildFile (c.sourceName);
+        ASSERT_TRUE (writeFile (source, twoTrackSong()));
+        const auto file = writeLoopFilteredFile (source.getFullPathName(), 0.25, 0.75, 16.0, c.name);
+        ASSERT_TRUE (file.existsAsFile()) << c.sourceName;
+        EXPECT_EQ (file.getFileName(), c.expected);
+        EXPECT_EQ (file.getParentDirectory().getParentDirectory(), DragFileFolders::perDragRoot());
+    }
 }
 
 TEST_F (MidiDragExportFiles, ANoteListStartsAtZeroWithClampedValuesAndANameThatStaysInItsFolder)
