@@ -38,6 +38,15 @@ bool holdsHandedOutFile (const juce::File& folder)
     return it != paths.end() && it->startsWith (prefix);
 }
 
+/** The hidden temporary a replacing write makes next to its target,
+    ".<name>.mid.tmp-<hex digits>": what a write cut short leaves behind. */
+bool isLeftTemporary (const juce::String& name)
+{
+    const auto digits = name.fromLastOccurrenceOf (".mid.tmp-", false, false);
+    return name.startsWithChar ('.') && name.contains (".mid.tmp-") && digits.isNotEmpty()
+        && digits.containsOnly ("0123456789abcdef");
+}
+
 bool sameBytes (const juce::File& file, const void* data, size_t size)
 {
     if (! file.existsAsFile() || file.getSize() != (juce::int64) size)
@@ -58,10 +67,9 @@ juce::File perDragRoot()
     using corvane::platform::OwnerOnly;
     const auto root = corvane::platform::XdgFolders::temporaryFolder().getChildFile (
         "corvane-drag-" + juce::String ((juce::int64) ::getuid()));
-    // Look before narrowing the mode: chmod follows a planted symbolic link.
-    if (root.isSymbolicLink())
-        return {};
-    if (! OwnerOnly::createFolder (root) || ! OwnerOnly::isPrivateToCurrentUser (root))
+    // Made or taken through a handle opened without following links, so a
+    // name planted by another user never gets a mode change.
+    if (! OwnerOnly::createPrivateFolder (root) || ! OwnerOnly::isPrivateToCurrentUser (root))
         return {};
     return root;
 }
@@ -83,10 +91,12 @@ void purgeStaleFiles (const juce::File& folder, juce::Time now)
 {
     if (! folder.isDirectory())
         return;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.mid", juce::File::findFiles))
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
     {
         const auto file = entry.getFile();
-        if (isStale (file, now) && ! wasHandedOut (file))
+        const auto name = file.getFileName();
+        const bool ours = name.endsWith (".mid") || isLeftTemporary (name);
+        if (ours && isStale (file, now) && ! wasHandedOut (file))
             file.deleteFile();
     }
 }
@@ -114,18 +124,19 @@ bool wasHandedOut (const juce::File& file)
 
 bool writeDragFile (const juce::File& target, const void* data, size_t size)
 {
+    // Noted first: a purge on another thread must not take the file between
+    // the comparison and the return.
+    noteHandedOut (target);
     if (sameBytes (target, data, size))
     {
         // A reader may hold the file open: leave it, but keep other
-        // processes' clean-up off it for another hour.
+        // processes' clean-up off it for another hour. Another process's
+        // clean-up may still have taken it just now: then it is written.
         target.setLastModificationTime (juce::Time::getCurrentTime());
-        noteHandedOut (target);
-        return true;
+        if (target.existsAsFile())
+            return true;
     }
-    if (! corvane::platform::DurableFile::replaceWithData (target, data, size))
-        return false;
-    noteHandedOut (target);
-    return true;
+    return corvane::platform::DurableFile::replaceWithData (target, data, size);
 }
 
 juce::String legalDragFileName (const juce::String& displayName)

@@ -38,8 +38,10 @@ juce::File perDragRoot();
 juce::File makePerDragFolder (bool dashedName);
 
 /** Removes the "*.mid" files directly in `folder` (not in sub-folders) last
-    written more than an hour before `now` that were not handed out. A file
-    whose time cannot be read counts as written at the epoch. */
+    written more than an hour before `now` that were not handed out, and the
+    hidden temporaries ".<name>.mid.tmp-<hex>" a write cut short by a crash
+    left there. A file whose time cannot be read counts as written at the
+    epoch. */
 void purgeStaleFiles (const juce::File& folder, juce::Time now);
 
 /** Removes the folders directly in `root` last written more than an hour

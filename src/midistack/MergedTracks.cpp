@@ -72,14 +72,15 @@ juce::MidiFile rebuildTracksFromMerged (const juce::MidiFile& source, const juce
         }
 
     const auto target = tracksByChannel (source);
-    const double scale = (double) timeFormat / (double) tickRate;
     for (const auto* holder : merged)
     {
         const auto& m = holder->message;
         if (! isChannelEvent (m))
             continue;
         tracks[(size_t) target[(size_t) m.getChannel() - 1]].addEvent (
-            m.withTimeStamp (std::round (m.getTimeStamp() * scale)));
+            // One quotient, rounded once: a ratio computed first is inexact
+            // and can round a half tick the wrong way.
+            m.withTimeStamp (std::round ((double) timeFormat * m.getTimeStamp() / (double) tickRate)));
     }
 
     for (int t = 0; t < numTracks; ++t)

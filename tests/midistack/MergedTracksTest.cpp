@@ -78,6 +78,24 @@ TEST (MergedTracks, ChannelEventsReturnToTheTrackThatHeldMostOfTheirNotesAtTheSo
     EXPECT_EQ (rebuilt.getTrack (0)->getNumEvents(), 3) << "tempo, marker, end of track";
 }
 
+TEST (MergedTracks, TimesAreRescaledAsOneRoundedQuotient)
+{
+    // 11 x 1200 / 480 is 27.5 and rounds to 28; multiplying by the inexact
+    // ratio 11 / 480 first gives 27.4999... and would round to 27.
+    juce::MidiFile source;
+    source.setTicksPerQuarterNote (11);
+    juce::MidiMessageSequence track;
+    track.addEvent (at (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0));
+    source.addTrack (track);
+    juce::MidiMessageSequence merged;
+    merged.addEvent (at (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 1200));
+
+    const auto rebuilt = rebuildTracksFromMerged (source, merged, 480);
+    ASSERT_EQ (rebuilt.getNumTracks(), 1);
+    ASSERT_GE (rebuilt.getTrack (0)->getNumEvents(), 1);
+    EXPECT_EQ (rebuilt.getTrack (0)->getEventPointer (0)->message.getTimeStamp(), 28.0);
+}
+
 TEST (MergedTracks, AnSmpteSourceOrABadTickRateGivesNoTracks)
 {
     juce::MidiFile smpte;

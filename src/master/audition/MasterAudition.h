@@ -202,7 +202,7 @@ public:
                                                                  const juce::String& classification) const;
     /** Whether the path lies inside one of the library's drum folders. */
     bool isInDrumFolder (const juce::String& path) const;
-    /** Whether the path lies inside one of the folders (ignoring case; "/" or "\\" after it). */
+    /** Whether the path lies below one of the folders (exactly, case-sensitively; "/" after it). */
     static bool pathIsUnderAnyFolder (const juce::String& path, const std::vector<juce::String>& folders);
 
     /** Before notes go to the built-in synthesiser: opens it and holds the

@@ -16,6 +16,7 @@
 #include "master/MasterContext.h"
 #include "master/library/MasterLibrary.h"
 #include "master/routing/MasterRouting.h"
+#include "platform/files/PathPrefix.h"
 
 #include <set>
 
@@ -23,7 +24,8 @@ namespace
 {
 juce::String auditionFileNameOf (const juce::String& path)
 {
-    return path.substring (juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\')) + 1);
+    // Linux paths split at '/' only: a '\\' is part of the name.
+    return path.substring (path.lastIndexOfChar ('/') + 1);
 }
 
 juce::String auditionFileStemOf (const juce::String& path)
@@ -52,14 +54,12 @@ juce::String autoDrumsDecisionText (const AuditionInstrumentChoice& choice)
 //==============================================================================
 bool MasterAudition::pathIsUnderAnyFolder (const juce::String& path, const std::vector<juce::String>& folders)
 {
+    // Below the folder, not the folder itself; compared exactly, as the file
+    // system does, so "/m/DRUMS/x.mid" is not inside "/m/Drums".
     for (const auto& folder : folders)
-    {
-        if (folder.isEmpty() || path.length() <= folder.length())
-            continue;
-        const auto next = path[folder.length()];
-        if ((next == '/' || next == '\\') && path.substring (0, folder.length()).equalsIgnoreCase (folder))
+        if (path.length() > folder.trimCharactersAtEnd ("/").length()
+            && corvane::platform::isSameOrUnderPath (path, folder))
             return true;
-    }
     return false;
 }
 

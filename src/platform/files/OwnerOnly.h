@@ -13,6 +13,13 @@ struct OwnerOnly
         An existing folder is narrowed to 0700. False when it cannot be made. */
     static bool createFolder (const juce::File& folder);
 
+    /** Creates the folder (its parent must exist) with mode 0700, or takes an
+        existing one only when it is a real folder (not a symbolic link) owned
+        by this process's user, narrowing it to 0700 through its open handle.
+        Nothing is changed on anything refused: a name another user planted
+        in a shared folder never leads a mode change elsewhere. */
+    static bool createPrivateFolder (const juce::File& folder);
+
     /** Sets an existing file to mode 0600. */
     static bool restrictFile (const juce::File& file);
 

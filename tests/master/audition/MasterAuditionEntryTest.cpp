@@ -219,13 +219,15 @@ TEST (AuditionEntry, aFileAuditionLogsTheAutomaticDecision)
     EXPECT_TRUE (p.audition().getPlaybackState().drumRouted);
 }
 
-TEST (AuditionEntry, drumFoldersMatchWholeFolderNamesIgnoringCase)
+TEST (AuditionEntry, drumFoldersMatchWholeFolderNamesExactly)
 {
-    const std::vector<juce::String> folders { "/lib/Drums", "C:\\Kits" };
+    // Paths are compared as the file system does: case-sensitively, with '/'
+    // as the only separator ("\\" is part of a name).
+    const std::vector<juce::String> folders { "/lib/Drums", "/kits/" };
     const std::pair<const char*, bool> cases[] = {
-        { "/lib/Drums/kick.mid", true },  { "/lib/drums/sub/kick.mid", true }, { "/lib/DrumsExtra/a.mid", false },
-        { "/lib/Drums", false },          { "C:\\kits\\a.mid", true },      { "C:\\Kits/a.mid", true },
-        { "/other/Drums/a.mid", false },
+        { "/lib/Drums/kick.mid", true },   { "/lib/drums/sub/kick.mid", false }, { "/lib/DRUMS/kick.mid", false },
+        { "/lib/DrumsExtra/a.mid", false }, { "/lib/Drums", false },             { "/lib/Drums\\a.mid", false },
+        { "/kits/a.mid", true },           { "/other/Drums/a.mid", false },
     };
     for (auto [path, under] : cases)
         EXPECT_EQ (MasterAudition::pathIsUnderAnyFolder (path, folders), under) << path;
@@ -266,6 +268,12 @@ TEST (AuditionEntry, theDrumChannelQueryOfADragExistsOnlyWithTheSettingAndCarrie
     EXPECT_FALSE (outside->inDrumFolder) << "a sibling whose name starts like the drum folder is not inside it";
     EXPECT_TRUE (outside->contextType.isEmpty());
     EXPECT_TRUE (p.audition().isInDrumFolder (inKits));
+    EXPECT_FALSE (p.audition().isInDrumFolder (kits.getParentDirectory().getFullPathName() + "/KITS/a.mid"));
+
+    // A '\\' is part of a Linux file name: the stem keeps it.
+    const auto odd = p.audition().makeDrumChannelQuery (kits.getFullPathName() + "/Kick\\Snare.mid", {});
+    ASSERT_TRUE (odd.has_value());
+    EXPECT_EQ (odd->fileStem, "Kick\\Snare");
 }
 
 TEST (AuditionEntry, aPrestagedItemIsCommittedByAHostStartWithTheBrowserFollowing)

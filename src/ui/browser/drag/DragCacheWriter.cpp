@@ -1,10 +1,21 @@
 #include "ui/browser/drag/DragCacheWriter.h"
 
+#include "analysis/read/MidiFileTempo.h"
+#include "analysis/read/RobustMidiLoader.h"
+
 namespace
 {
 int clampedShift (const DragCacheRequest& request)
 {
     return juce::jlimit (-11, 11, request.semitoneShift) + juce::jlimit (-4, 4, request.octaveShift) * 12;
+}
+
+double firstTempoOf (const juce::String& path)
+{
+    juce::MidiFile midi;
+    if (! loadMidiFileWithRecovery (juce::File (path), midi, false).ok)
+        return 120.0;
+    return getFirstTempoBpm (midi).value_or (120.0);
 }
 } // namespace
 
@@ -37,6 +48,9 @@ MidiDragExport::DragRenderSpec dragCacheRenderSpec (const DragCacheRequest& requ
     const auto name = request.sourcePath.fromLastOccurrenceOf ("/", false, false);
     const auto stem = name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
     spec.outputName = stem + dragCacheSuffix (shift);
+    // The render sets the file to the requested tempo; a shifted copy must
+    // keep the source's own tempo map.
+    spec.tempoBpm = firstTempoOf (request.sourcePath);
     return spec;
 }
 

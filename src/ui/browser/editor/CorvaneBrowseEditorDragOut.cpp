@@ -118,10 +118,12 @@ MidiDragExport::DragRenderSpec CorvaneBrowseEditor::renderTransformedCopy (juce:
     const auto record = id >= 1 ? processor->library().getLibraryFileById (id) : CorvaneDatabase::FileRecord();
 
     // The shift the table shows for the file, plus what the caller adds.
-    int shift = 0;
+    TransformChain tableShift;
     if (fileTableModel != nullptr && id >= 1)
-        shift = fileTableModel->getSemitoneShift (id) + 12 * fileTableModel->getOctaveShift (id);
-    shift += 12 * juce::jlimit (-4, 4, extraOctaves) + extraSemitones;
+        makeTransposeChain (tableShift, *fileTableModel, id, extraOctaves);
+    else
+        tableShift.semitones = 12 * juce::jlimit (-4, 4, extraOctaves);
+    const int shift = tableShift.semitones + extraSemitones;
 
     auto& transforms = processor->transforms();
     const auto keyShiftSettings = transforms.getKeyShiftSettings();

@@ -32,7 +32,10 @@ bool writeMidiFile (const juce::MidiFile& midi, int format, const juce::File& ta
 juce::MidiMessage tempoEvent (double bpm)
 {
     const double tempo = bpm > 0.0 ? bpm : 120.0;
-    return juce::MidiMessage::tempoMetaEvent (juce::jlimit (1, 0xffffff, (int) (60000000.0 / tempo))).withTimeStamp (0.0);
+    // Clamped before the conversion: a tiny tempo gives more microseconds
+    // than an int holds.
+    const double microseconds = juce::jlimit (1.0, (double) 0xffffff, 60000000.0 / tempo);
+    return juce::MidiMessage::tempoMetaEvent ((int) microseconds).withTimeStamp (0.0);
 }
 
 juce::MidiMessage timeSignatureEvent (int numerator, int denominator)

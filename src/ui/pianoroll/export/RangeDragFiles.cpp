@@ -161,8 +161,10 @@ juce::File writeLoopFilteredFile (const juce::String& sourcePath, double startFr
     const auto folder = makeTempDragFolder (true);
     if (folder == juce::File())
         return {};
-    const auto stem = source.getFileNameWithoutExtension() + "_loop";
-    const auto fileName = DragFileFolders::legalDragFileName ((name.isNotEmpty() ? name : stem) + ".mid");
+    // A caller's name is display text and is cleaned; the source's own stem
+    // is already a file name and is kept as it is ("C#m Arp").
+    const auto fileName = name.isNotEmpty() ? DragFileFolders::legalDragFileName (name + ".mid")
+                                            : source.getFileNameWithoutExtension() + "_loop.mid";
     if (fileName.isEmpty())
         return {};
     const auto target = folder.getChildFile (fileName);

@@ -235,8 +235,11 @@ juce::String prepareDrumChannelFile (const juce::String& path, const DragRenderS
         moved.addTrack (rechannelSequence (*midi.getTrack (t), 10));
 
     const auto folder = detail::prepareCacheFolder (getDragCacheFolder());
+    // A generator of our own: JUCE's shared one is not thread-safe, and this
+    // runs on preparation workers and the message thread at once.
+    juce::Random random;
     const auto name = file.getFileNameWithoutExtension() + "_" + detail::pathHash (path) + "_"
-                    + juce::String::toHexString ((juce::int64) (juce::uint32) juce::Random::getSystemRandom().nextInt())
+                    + juce::String::toHexString ((juce::int64) (juce::uint32) random.nextInt())
                     + "_ch10.mid";
     const auto target = folder == juce::File() ? juce::File() : folder.getChildFile (name);
     const int format = load.fileType >= 0 ? load.fileType : (moved.getNumTracks() > 1 ? 1 : 0);

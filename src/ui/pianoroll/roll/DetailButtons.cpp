@@ -138,11 +138,17 @@ void drawIcon (juce::Graphics& g, int kind, float w, float h)
                 }
             return;
         case loopFitIcon:
-            g.drawRect (icon.withTrimmedTop (2.0f).withTrimmedBottom (2.0f), 1.3f);
+        {
+            // Stroked on the rectangle's edges (drawRect would put the line
+            // wholly inside them).
+            juce::Path outline;
+            outline.addRectangle (icon.withTrimmedTop (2.0f).withTrimmedBottom (2.0f));
+            g.strokePath (outline, juce::PathStrokeType (1.3f));
             for (const float f : { 0.25f, 0.75f })
                 g.fillRect (juce::Rectangle<float> (icon.getX() + f * icon.getWidth() - 0.5f, icon.getY(), 1.0f,
                                                     icon.getHeight()));
             return;
+        }
         case wholeFileIcon:
             drawCornerBrackets (g, juce::Rectangle<float> (w - 6.0f, 0.62f * (h - 6.0f)).withCentre ({ w / 2.0f, h / 2.0f }));
             return;

@@ -28,7 +28,9 @@ juce::String noteName (int noteNumber)
 juce::String formatBarBeat (double beats, double beatsPerBar)
 {
     const double perBar = beatsPerBarOrFour (beatsPerBar);
-    const double x = std::max (beats, 0.0);
+    // Clamped before the conversion: NaN, infinity or a huge value must not
+    // reach the integer cast.
+    const double x = std::isfinite (beats) ? std::clamp (beats, 0.0, 1.0e15) : 0.0;
     const auto bar = (juce::int64) std::floor (x / perBar) + 1;
     const auto beat = (juce::int64) std::floor (std::fmod (x, perBar)) + 1;
     return juce::String (bar) + "." + juce::String (beat);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace drag_out_test
 {
 TEST (DragPayload, CarriesPathsAndIdsAndFindsMidiFiles)
@@ -98,6 +101,35 @@ TEST_F (DragCacheFixture, ShiftedCopyIsNamedAndTransposedOnEveryChannel)
         }
     EXPECT_EQ (notes, juce::Array<int> ({ 74, 127, 50 })) << "60 + 14, 120 + 14 clamped, channel 10's 36 + 14";
     EXPECT_EQ (names, juce::StringArray ({ "Beat +1 octave +2 st" })) << "the first track carries the copy's name";
+}
+
+TEST_F (DragCacheFixture, AShiftedCopyKeepsTheSourcesTempoMap)
+{
+    // 90 BPM with a change to 100 at bar 2: a shifted copy changes notes only.
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (666667), 0.0);
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (600000), 1920.0);
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 60), 480.0);
+    track.updateMatchedPairs();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    file.addTrack (track);
+    const auto slow = folder.getChildFile ("Slow.mid");
+    {
+        juce::FileOutputStream out (slow);
+        ASSERT_TRUE (file.writeTo (out, 1));
+    }
+
+    const auto midi = read (juce::File (writeDragCacheFile ({ slow.getFullPathName(), 0, 1 }, cache)));
+    std::vector<std::pair<double, int>> tempos;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        for (const auto* e : *midi.getTrack (t))
+            if (e->message.isTempoMetaEvent())
+                tempos.emplace_back (e->message.getTimeStamp(),
+                                     (int) std::lround (e->message.getTempoSecondsPerQuarterNote() * 1.0e6));
+    const std::vector<std::pair<double, int>> expected { { 0.0, 666667 }, { 1920.0, 600000 } };
+    EXPECT_EQ (tempos, expected);
 }
 
 TEST_F (DragCacheFixture, SuffixesFollowTheClampedShift)

@@ -7,6 +7,7 @@
 
 #include "analysis/read/NoteOverview.h"
 #include "analysis/read/NotePatternRanges.h"
+#include "audition/AuditionPlayer.h"
 #include "foundation/CorvaneLog.h"
 #include "master/audition/MasterAudition.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -16,6 +17,7 @@
 #include "master/MasterUpdateCheck.h"
 #include "ui/browser/drag/DragImage.h"
 #include "ui/browser/drag/DragPayload.h"
+#include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "support/LocalHttpServer.h"
 #include "support/MidiTestFiles.h"
@@ -240,6 +242,59 @@ TEST_F (BrowseDragOut, TheRenderRequestTakesTheLibraryValuesAndTheDrumQuestionOn
     EXPECT_EQ (spec.transforms.semitones, 5);
     EXPECT_TRUE (spec.transformsActive);
     EXPECT_EQ (spec.outputName, "Waltz Beat +5 st");
+}
+
+TEST_F (BrowseDragOut, TheRenderRequestAddsTheShiftTheFileTableShowsForTheFile)
+{
+    const auto f = midi ("Riff.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (f, 8));
+    const auto id = insertLibraryFile (f, 120, "4/4", "melody");
+    CorvaneDatabase::BrowseRow row;
+    row.id = id;
+    row.filePath = f.getFullPathName();
+    row.octaveOffset = 1;
+    row.semitoneOffset = -3;
+    ASSERT_NE (editor->getActiveModel(), nullptr);
+    editor->getActiveModel()->storePage (0, { row });
+
+    struct Case { int extraOctaves, extraSemitones, semitones; const char* outputName; };
+    for (const auto c : { Case { 0, 0, 9, "Riff +9 st" }, Case { 1, 2, 23, "Riff +1 octave +11 st" } })
+    {
+        const auto spec = editor->renderTransformedCopy (id, f.getFullPathName(), c.extraOctaves, c.extraSemitones);
+        EXPECT_EQ (spec.transforms.semitones, c.semitones);
+        EXPECT_EQ (spec.outputName, c.outputName);
+    }
+}
+
+/** A player that reports one library clip as held, without playing it. */
+class HeldClipPlayer final : public AuditionPlayer
+{
+public:
+    HeldClipPlayer (juce::int64 id, double lengthBeats)
+    {
+        state.active = true;
+        state.dbId = id;
+        state.lengthBeats = lengthBeats;
+    }
+    AuditionPlayerState getPlaybackState() const noexcept override { return state; }
+    AuditionPlayerState state;
+};
+
+TEST_F (BrowseDragOut, TheLoopCutOfTheFileTheAuditionHoldsFollowsTheAuditionsLength)
+{
+    // Sixteen beats on disk; the audition holds the file as eight beats long.
+    const auto f = midi ("held.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (f, 16));
+    const auto id = insertLibraryFile (f, 120, "4/4");
+    processor->audition().setAuditionPlayer (std::make_unique<HeldClipPlayer> (id, 8.0));
+    EXPECT_EQ (editor->fileLengthForLoop (id, f.getFullPathName(), nullptr), 8.0);
+    EXPECT_EQ (editor->fileLengthForLoop (id + 1, f.getFullPathName(), nullptr), 15.5) << "another file: from disk";
+
+    editor->getLoopRegions().setRegion (f.getFullPathName(), 0.5f, 1.0f);
+    juce::StringArray files;
+    bool canMove = true;
+    ASSERT_TRUE (dropExternally (makeDragPayload (f.getFullPathName(), id), files, canMove));
+    EXPECT_EQ (loadNoteOverview (juce::File (files[0])).notes.size(), 4u) << "beats 4 to 8 of the audition's length, not 7.75 to 15.5 of the file";
 }
 
 TEST_F (BrowseDragOut, TheDragImageShowsOnlyTheNotesOfTheLoopRegion)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace MidiDragExportTest
 {
@@ -151,6 +152,11 @@ TEST_F (MidiDragExportFiles, AnActiveChainRendersTheTracksIntoANameWithTheSigned
     EXPECT_EQ (renderTransformedFile (activeSpec (source, 3)), path);
     EXPECT_NE (fileIdentityOf (rendered), firstIdentity);
     EXPECT_EQ (getDragCacheFolder().findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary left";
+
+    auto escaping = activeSpec (source);
+    escaping.outputName = "../x";
+    EXPECT_EQ (renderTransformedFile (escaping), "") << "a name never leads out of the cache";
+    EXPECT_FALSE (getDragCacheFolder().getParentDirectory().getChildFile ("x_" + juce::String (source.getFullPathName().hashCode()) + ".mid").exists());
 }
 
 TEST_F (MidiDragExportFiles, ARenderKeepsTheFilesMetreAndATempoThatRoundsToTheRequestedOne)
@@ -258,6 +264,18 @@ TEST_F (MidiDragExportFiles, OnlyASingleChannelDrumFileMovesToChannelTen)
             EXPECT_EQ (m->getChannel(), 10);
         EXPECT_TRUE (eventsWhere (midi, [] (const auto& m) { return m.isProgramChange(); }).empty());
     }
+
+    // The name's random part comes from a generator of the call's own: JUCE's
+    // shared one is not safe to use from the preparation worker.
+    const auto source = music.getChildFile ("Kit shared generator.mid");
+    ASSERT_TRUE (writeFile (source, twoTrackSong()));
+    DragRenderSpec spec;
+    spec.sourcePath = source.getFullPathName();
+    spec.drumRequest = AuditionInstrumentQuery {};
+    spec.drumRequest->inDrumFolder = true;
+    const auto sharedSeed = juce::Random::getSystemRandom().getSeed();
+    ASSERT_NE (prepareDragFile (spec), spec.sourcePath);
+    EXPECT_EQ (juce::Random::getSystemRandom().getSeed(), sharedSeed);
     DragRenderSpec missing;
     missing.drumRequest = AuditionInstrumentQuery {};
     EXPECT_EQ (prepareDrumChannelFile (music.getChildFile ("gone.mid").getFullPathName(), missing),
@@ -312,6 +330,85 @@ TEST_F (MidiDragExportFiles, ARangeCutChasesHeldStateAndEndsAtTheRangeLength)
     EXPECT_FALSE (writeLoopFilteredFile (source.getFullPathName(), 0.5, 0.50001, 16.0, {}).exists()) << "rounds to 0 ticks";
 }
 
+TEST_F (MidiDragExportFiles, ARangeCutChasesInAFixedOrderAndEndsBeforeTheRangeEnd)
+{
+    // Two channels, state set out of order before the range (1920..5760 of
+    // four bars at 480), a note of each channel held across its start, and
+    // events exactly at its end.
+    juce::MidiMessageSequence track;
+    const auto add = [&track] (juce::MidiMessage m, double t) { track.addEvent (at (m, t)); };
+    add (juce::MidiMessage::tempoMetaEvent (600000), 100);
+    add (juce::MidiMessage::timeSignatureMetaEvent (3, 4), 100);
+    add (juce::MidiMessage::programChange (2, 7), 100);
+    add (juce::MidiMessage::programChange (1, 3), 100);
+    add (juce::MidiMessage::controllerEvent (2, 10, 20), 100);
+    add (juce::MidiMessage::controllerEvent (1, 7, 100), 100);
+    add (juce::MidiMessage::controllerEvent (1, 64, 127), 100);
+    add (juce::MidiMessage::controllerEvent (1, 1, 50), 100);
+    add (juce::MidiMessage::noteOn (2, 40, (juce::uint8) 60), 1000);
+    add (juce::MidiMessage::noteOn (1, 70, (juce::uint8) 80), 1500);
+    add (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 2000);
+    add (juce::MidiMessage::noteOff (1, 60), 2400);
+    add (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 90), 5760);
+    add (juce::MidiMessage::noteOff (2, 40), 5760);
+    add (juce::MidiMessage::noteOff (1, 70), 6000);
+    add (juce::MidiMessage::noteOff (1, 72), 6200);
+    track.sort();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    const auto source = music.getChildFile ("Chase.mid");
+    ASSERT_TRUE (writeFile (source, midi));
+
+    const auto file = writeLoopFilteredFile (source.getFullPathName(), 0.25, 0.75, 16.0, {});
+    ASSERT_TRUE (file.existsAsFile());
+    const auto describe = [] (const juce::MidiMessage& m)
+    {
+        juce::String text (m.getTimeStamp());
+        if (m.isTempoMetaEvent())
+            return text + " tempo";
+        if (m.isTimeSignatureMetaEvent())
+            return text + " metre";
+        if (m.isEndOfTrackMetaEvent())
+            return text + " end";
+        text << " ch" << m.getChannel();
+        if (m.isProgramChange())
+            return text + " program " + juce::String (m.getProgramChangeNumber());
+        if (m.isController())
+            return text + " cc" + juce::String (m.getControllerNumber());
+        return text + (m.isNoteOn() ? " on " : " off ") + juce::String (m.getNoteNumber());
+    };
+    const auto cut = readFile (file.getFullPathName());
+    ASSERT_EQ (cut.getNumTracks(), 1);
+    juce::StringArray events;
+    for (const auto* h : *cut.getTrack (0))
+        events.add (describe (h->message));
+    const juce::StringArray expected {
+        "0 tempo", "0 metre", "0 ch1 program 3", "0 ch2 program 7", "0 ch1 cc64", "0 ch1 cc7", "0 ch2 cc10",
+        "0 ch1 on 70", "0 ch2 on 40", "80 ch1 on 60", "480 ch1 off 60", "3840 ch2 off 40", "3840 ch1 off 70",
+        "3840 end",
+    };
+    EXPECT_EQ (events, expected) << events.joinIntoString (", ");
+}
+
+TEST_F (MidiDragExportFiles, ARangeCutKeepsTheSourceStemAndCleansOnlyAGivenName)
+{
+    struct Case { const char* sourceName; const char* name; const char* expected; };
+    const Case cases[] = {
+        { "C#m Arp, take 2.mid", "", "C#m Arp, take 2_loop.mid" },
+        { "Groove.mid", "../x", "..x.mid" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto source = music.getChildFile (c.sourceName);
+        ASSERT_TRUE (writeFile (source, twoTrackSong()));
+        const auto file = writeLoopFilteredFile (source.getFullPathName(), 0.25, 0.75, 16.0, c.name);
+        ASSERT_TRUE (file.existsAsFile()) << c.sourceName;
+        EXPECT_EQ (file.getFileName(), c.expected);
+        EXPECT_EQ (file.getParentDirectory().getParentDirectory(), DragFileFolders::perDragRoot());
+    }
+}
+
 TEST_F (MidiDragExportFiles, ANoteListStartsAtZeroWithClampedValuesAndANameThatStaysInItsFolder)
 {
     const std::vector<DragNote> notes {
@@ -333,6 +430,12 @@ TEST_F (MidiDragExportFiles, ANoteListStartsAtZeroWithClampedValuesAndANameThatS
     EXPECT_EQ (ons[0]->getVelocity(), 127);
     EXPECT_EQ (ons[0]->getChannel(), 16);
     EXPECT_EQ (ons[1]->getChannel(), 1);
+
+    // A tempo too slow to write is the slowest the file can hold.
+    const auto slow = readFile (writeEventsDragFile (notes, 480, 0.001, "slow").getFullPathName());
+    const auto tempos = eventsWhere (slow, [] (const auto& m) { return m.isTempoMetaEvent(); });
+    ASSERT_EQ (tempos.size(), 1u);
+    EXPECT_DOUBLE_EQ (tempos[0]->getTempoSecondsPerQuarterNote(), 0xffffff / 1.0e6);
 
     for (const auto* name : { "", "..", " . " , "/" })
         EXPECT_FALSE (writeEventsDragFile (notes, 480, 120.0, name).exists()) << name;
@@ -364,6 +467,33 @@ TEST_F (MidiDragExportFiles, ThePurgeRemovesOnlyOldCacheFilesThisSessionDidNotHa
     EXPECT_TRUE (otherKind.exists());
     EXPECT_TRUE (nested.exists());
     EXPECT_TRUE (handedOut.exists()) << "a DAW may still read it";
+
+    // The hidden temporaries of a write cut short by a crash go the same way;
+    // names the writer does not make stay.
+    const auto oldTemporary = make (".gone.mid.tmp-7f3a09c1", 61);
+    const auto youngTemporary = make (".busy.mid.tmp-7f3a09c1", 59);
+    const auto notOurs = make (".gone.mid.tmp-later", 120);
+    const auto notHidden = make ("gone.mid.tmp-7f3a09c1", 120);
+    purgeStaleCacheFiles (cache, now);
+    EXPECT_FALSE (oldTemporary.exists());
+    EXPECT_TRUE (youngTemporary.exists());
+    EXPECT_TRUE (notOurs.exists());
+    EXPECT_TRUE (notHidden.exists());
+
+    // Per-drag folders: an old one goes unless it holds a handed-out file.
+    const auto root = DragFileFolders::perDragRoot();
+    ASSERT_NE (root, juce::File());
+    const auto oldFolder = root.getChildFile ("old"), keptFolder = root.getChildFile ("kept");
+    for (const auto& f : { oldFolder, keptFolder })
+    {
+        ASSERT_TRUE (f.createDirectory().wasOk());
+        ASSERT_TRUE (f.getChildFile ("a.mid").replaceWithText ("x"));
+        f.setLastModificationTime (now - juce::RelativeTime::minutes (61));
+    }
+    DragFileFolders::noteHandedOut (keptFolder.getChildFile ("a.mid"));
+    DragFileFolders::purgeStaleFolders (root, now);
+    EXPECT_FALSE (oldFolder.exists());
+    EXPECT_TRUE (keptFolder.getChildFile ("a.mid").exists());
 }
 
 TEST_F (MidiDragExportFiles, ThePerDragRootIsPrivateAndARootPlantedAsALinkIsRefused)
@@ -385,5 +515,19 @@ TEST_F (MidiDragExportFiles, ThePerDragRootIsPrivateAndARootPlantedAsALinkIsRefu
     EXPECT_EQ (makeTempDragFolder (true), juce::File());
     EXPECT_FALSE (writeEventsDragFile ({ { 60, 0, 10, 100, 0 } }, 480, 120.0, "x").exists());
     EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    // Another user's folder under the name is refused and left as it was,
+    // not narrowed to 0700 first. Only root can hand a folder to another user.
+    if (::geteuid() != 0)
+        return;
+    ASSERT_TRUE (root.deleteFile());
+    ASSERT_EQ (::mkdir (root.getFullPathName().toRawUTF8(), 0755), 0);
+    ASSERT_EQ (::chmod (root.getFullPathName().toRawUTF8(), 0755), 0);
+    ASSERT_EQ (::chown (root.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    EXPECT_EQ (makeTempDragFolder (true), juce::File());
+    ASSERT_EQ (::stat (root.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0755u);
+    EXPECT_EQ (info.st_uid, 65534u);
+    root.deleteRecursively();
 }
 } // namespace MidiDragExportTest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace octave_key_picker_test
 {
 using namespace widget_test;
@@ -103,7 +105,15 @@ TEST (OctaveKeyPicker, DimmingBlendsEveryColourIncludingTheSelection)
     EXPECT_EQ (dimmed.getPixelAt (4, 4), dimKeyColour (juce::Colour (0xffff8c00), true));
     EXPECT_EQ (dimmed.getPixelAt (55, 4), dimKeyColour (juce::Colour (0xff5a5a6a), true));
     EXPECT_EQ (dimmed.getPixelAt (15, 20), dimKeyColour (juce::Colour (0xff1a1a1a), true));
-    EXPECT_EQ (dimKeyColour (juce::Colour (0xffff8c00), true), juce::Colour (0xffff8c00).interpolatedWith (juce::Colour (0xff242424), 0.55f));
+    // 55 % of the way to 0xff242424, worked out by hand (one step of rounding allowed).
+    const auto near = [] (juce::Colour actual, juce::uint32 expected)
+    {
+        const juce::Colour e (expected);
+        return actual.getAlpha() == e.getAlpha() && std::abs (actual.getRed() - e.getRed()) <= 1
+            && std::abs (actual.getGreen() - e.getGreen()) <= 1 && std::abs (actual.getBlue() - e.getBlue()) <= 1;
+    };
+    EXPECT_TRUE (near (dimKeyColour (juce::Colour (0xffff8c00), true), 0xff875314u));
+    EXPECT_TRUE (near (dimKeyColour (juce::Colour (0xff505050), true), 0xff383838u));
     EXPECT_EQ (dimKeyColour (juce::Colour (0xffff8c00), false), juce::Colour (0xffff8c00));
 
     // The selected key's white label is dimmed too: no pure white pixel is left.

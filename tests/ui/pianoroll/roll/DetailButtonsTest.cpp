@@ -67,6 +67,19 @@ TEST (DetailButton, BodyColourFollowsStateAndHover)
     EXPECT_EQ (button.paintAs (false, false).getPixelAt (20, 14).getARGB(), 0xff8a8a8au);
 }
 
+TEST (DetailButton, TheLoopFitOutlineIsStrokedOnItsRectangle)
+{
+    // On a 40 x 28 button the outline's rectangle starts at x 12: a stroke
+    // centred on it reaches into column 11 and stays out of column 13.
+    Painted<DetailButton> button ("Loop fit");
+    button.setBounds (0, 0, 40, 28);
+    button.setIconKind (loopFitIcon);
+    const auto image = button.paintAs (false, false);
+    const auto body = image.getPixelAt (4, 14);
+    EXPECT_NE (image.getPixelAt (11, 14), body);
+    EXPECT_EQ (image.getPixelAt (13, 14), body);
+}
+
 TEST (DetailButton, TogglesFillTheirIconOrangeOnlyWhenActive)
 {
     for (const int kind : { snapIcon, zoomGroupIcon })
@@ -74,12 +87,18 @@ TEST (DetailButton, TogglesFillTheirIconOrangeOnlyWhenActive)
         Painted<DetailButton> button ("toggle");
         button.setBounds (0, 0, 32, 28);
         button.setIconKind (kind);
-        const auto countOrange = [&] { return countPixels (button.paintAs (false, false), juce::Colour (0xffff8c00)); };
-        const int inactive = countOrange();
+        // Inside the border only: the active border alone is orange too.
+        const auto insideCount = [&] (juce::Colour colour)
+        {
+            const auto inner = button.getLocalBounds().reduced (2);
+            return countPixels (button.paintAs (false, false).getClippedImage (inner), colour);
+        };
+        const juce::Colour orange (0xffff8c00), grey (0xff8a8a8a);
+        EXPECT_EQ (insideCount (orange), 0) << kind;
+        EXPECT_GT (insideCount (grey), 20) << kind << ": the icon is filled grey";
         button.setActive (true);
-        const int active = countOrange();
-        EXPECT_EQ (inactive, 0) << kind;
-        EXPECT_GT (active, 20) << kind << ": the filled icon shows";
+        EXPECT_GT (insideCount (orange), 20) << kind << ": the filled icon shows";
+        EXPECT_EQ (insideCount (grey), 0) << kind;
     }
 }
 
@@ -106,12 +125,16 @@ TEST (KeyShiftButton, OnLookIsOrangeOffLookIsGrey)
     Painted<KeyShiftButton> chip;
     chip.setBounds (0, 0, 90, 24);
     const auto outlinePixels = [&] { return countPixels (chip.paintAs (false, false), juce::Colour (0xffff8c00)); };
+    // A pixel on the arrow's upright stroke (x 5 + 1.5, 1.2 px wide), clear of the border.
+    const auto arrow = [&] { return chip.paintAs (false, false).getPixelAt (6, 12 + 2).getARGB(); };
 
     chip.setState (false, "Key Shift");
     EXPECT_EQ (outlinePixels(), 0);
+    EXPECT_EQ (arrow(), 0xff8a8a8au);
     chip.setState (true, "Key Shift");
     EXPECT_TRUE (chip.getIsOn());
     EXPECT_EQ (chip.getLabel(), "Key Shift");
-    EXPECT_GT (outlinePixels(), 40) << "border and icon turn orange";
+    EXPECT_GT (outlinePixels(), 40) << "the border turns orange";
+    EXPECT_EQ (arrow(), 0xffff8c00u) << "and so does the icon";
 }
 } // namespace detail_buttons_test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace roll_text_formats_test
 {
 using namespace DetailRoll;
@@ -19,6 +22,8 @@ TEST (RollTextFormats, BarBeatPositionsStartAtOneAndClampNegatives)
     const struct { double beats, perBar; const char* expected; } cases[] = {
         { 0.0, 4.0, "1.1" }, { 5.5, 4.0, "2.2" }, { -3.0, 4.0, "1.1" }, { 3.99, 4.0, "1.4" }, { 4.0, 4.0, "2.1" },
         { 7.0, 3.0, "3.2" }, { 5.0, 0.0, "2.2" }, { 5.0, -2.0, "2.2" },
+        { std::nan (""), 4.0, "1.1" }, { std::numeric_limits<double>::infinity(), 4.0, "1.1" },
+        { 1.0e300, 4.0, "250000000000001.1" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (formatBarBeat (c.beats, c.perBar), c.expected) << c.beats << " / " << c.perBar;
