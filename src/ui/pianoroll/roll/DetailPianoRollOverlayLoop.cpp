@@ -184,19 +184,19 @@ void DetailPianoRollOverlay::setSnapEnabled (bool enabled)
 
 void DetailPianoRollOverlay::getLoopHandleTooltip (int x, bool overLoopBar)
 {
-    auto cursor = juce::MouseCursor::NormalCursor;
+    auto hoverCursor = juce::MouseCursor::NormalCursor;
     juce::String tip;
     if (loopActive && overLoopBar)
     {
         const double p = xToFileFraction (x);
         if (isNearLoopEdge (x, loopStart) || isNearLoopEdge (x, loopEnd))
         {
-            cursor = juce::MouseCursor::LeftRightResizeCursor;
+            hoverCursor = juce::MouseCursor::LeftRightResizeCursor;
             tip = isNearLoopEdge (x, loopStart) ? TRANS ("Loop start handle") : TRANS ("Loop end handle");
         }
         else if (! DetailRoll::isWholeFileRegion (loopStart, loopEnd) && loopStart < p && p < loopEnd)
         {
-            cursor = juce::MouseCursor::DraggingHandCursor;
+            hoverCursor = juce::MouseCursor::DraggingHandCursor;
             tip = TRANS ("Move loop region");
         }
         else
@@ -204,7 +204,7 @@ void DetailPianoRollOverlay::getLoopHandleTooltip (int x, bool overLoopBar)
             tip = TRANS ("Drag to create a loop region");
         }
     }
-    setMouseCursor (cursor);
+    setMouseCursor (hoverCursor);
     setTooltip (tip);
 }
 

@@ -154,7 +154,9 @@ TEST (DetailRollLoopGestures, EachGestureReportsOnceAtItsEnd)
         }
         ASSERT_EQ ((int) roll.seeks.size(), c.wantSeeks);
         if (c.wantSeeks == 1)
+        {
             EXPECT_NEAR (roll.seeks[0], 2.0 / 32, 0.002); // where the press was, not snapped
+        }
         EXPECT_EQ (roll.clears, 0);
     }
 }
