@@ -65,8 +65,8 @@ juce::String renderTransformedFile (const DragRenderSpec& spec);
     drag cache (the browser's shifted copies and the tests name their own). */
 juce::String renderTransformedFile (const DragRenderSpec& spec, const juce::File& cacheFolder);
 
-/** A channel-10 copy of a single-channel drum file when the spec's drum
-    request asks for it; else `path` unchanged. */
+/** A channel-10 copy of a single-channel drum file when the request's drum
+    question asks for it; else `path` unchanged. */
 juce::String prepareDrumChannelFile (const juce::String& path, const DragRenderSpec& spec);
 
 /** prepareDrumChannelFile (renderTransformedFile (spec), spec). */

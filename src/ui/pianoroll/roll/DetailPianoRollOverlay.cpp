@@ -237,7 +237,7 @@ void DetailPianoRollOverlay::setKeyShiftLabel (bool enabled, const juce::String&
 void DetailPianoRollOverlay::setLengthBeats (double beats)
 {
     const double before = getLengthBeats();
-    lengthBeatsOverride = std::max (beats, 0.0);
+    lengthBeatsOverride = std::isfinite (beats) ? std::max (beats, 0.0) : 0.0;
     if (canvas != nullptr)
         canvas->setLengthOverride (lengthBeatsOverride);
     if (std::abs (getLengthBeats() - before) > 1.0e-6)

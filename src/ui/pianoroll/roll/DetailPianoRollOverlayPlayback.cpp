@@ -19,7 +19,7 @@ void DetailPianoRollOverlay::setPlayhead (float fraction, double lengthBeats)
 
     playheadFraction = fraction < 0.0f ? -1.0f : std::min (fraction, 1.0f);
     playheadVisible = playheadFraction >= 0.0f;
-    if (! (lengthBeats > 0.0))
+    if (! (lengthBeats > 0.0) || ! std::isfinite (lengthBeats))
         lengthBeats = lengthBeatsOverride;
     if (playheadVisible)
     {

@@ -1,14 +1,18 @@
 #include "ui/widgets/painters/TimelinePainters.h"
 
+#include <cmath>
+
 int barLineStep (double visibleBeats, double beatsPerBar, int widthPx, double minimumPx)
 {
-    if (! (visibleBeats > 0.0) || ! (beatsPerBar > 0.0) || widthPx <= 0 || ! (minimumPx > 0.0))
+    // An endless length would otherwise double the step until it overflows.
+    if (! (visibleBeats > 0.0) || ! (beatsPerBar > 0.0) || widthPx <= 0 || ! (minimumPx > 0.0)
+        || ! std::isfinite (visibleBeats) || ! std::isfinite (beatsPerBar) || ! std::isfinite (minimumPx))
         return 1;
 
     const double visibleBars = visibleBeats / beatsPerBar;
     const double pxPerBar = (double) widthPx / visibleBars;
     int step = 1;
-    while (step * pxPerBar < minimumPx && (double) step < visibleBars)
+    while (step < (1 << 30) && step * pxPerBar < minimumPx && (double) step < visibleBars)
         step *= 2;
     return step;
 }

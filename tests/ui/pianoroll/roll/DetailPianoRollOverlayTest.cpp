@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 
 namespace detail_roll_overlay_test
@@ -225,6 +227,18 @@ TEST (DetailRollState, EffectiveLengthRules)
     roll.overlay.setLengthBeats (12.0);
     EXPECT_DOUBLE_EQ (roll.overlay.getLengthBeats(), 12.0);
     EXPECT_DOUBLE_EQ (roll.overlay.getViewLengthBeats(), 12.0);
+
+    // An endless length from the player counts as unknown; the ruler's bar
+    // step would otherwise never end.
+    const auto endless = std::numeric_limits<double>::infinity();
+    roll.overlay.setLengthBeats (endless);
+    EXPECT_DOUBLE_EQ (roll.overlay.getLengthBeats(), 8.0);
+    roll.overlay.setPlayhead (0.5f, endless);
+    EXPECT_DOUBLE_EQ (roll.overlay.getLengthBeats(), 8.0);
+    juce::Image image (juce::Image::ARGB, 900, 600, true);
+    roll.overlay.setBounds (0, 0, 900, 600);
+    juce::Graphics g (image);
+    roll.overlay.paintEntireComponent (g, false);
 }
 
 TEST (DetailRollState, TitleFallsBackToTheFileStem)

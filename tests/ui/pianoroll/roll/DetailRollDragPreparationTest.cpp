@@ -321,7 +321,7 @@ TEST (DetailRollDragPreparation, MissingSourceNeitherPreparesNorDrags)
 // still held, and the result posted afterwards is harmless. That the result
 // is dropped is not visible from outside (the weak reference alone already
 // stops it).
-TEST (DetailRollDragPreparation, ClosingDoesNotWaitForAHeldJob)
+TEST (DetailRollDragPreparation, ClosingAHeldJobWaitsOnlyItsBound)
 {
     Fixture f;
     f.writer.hold();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace timeline_painters_test
 {
 TEST (BarLineStep, DoublesUntilBarsAreFarEnoughApartButNotPastTheVisibleBars)
@@ -19,6 +21,9 @@ TEST (BarLineStep, DoublesUntilBarsAreFarEnoughApartButNotPastTheVisibleBars)
         { 16.0, 0.0, 400, 28.0, 1 },
         { 16.0, 4.0, 0, 28.0, 1 },
         { 16.0, 4.0, 400, 0.0, 1 },
+        { std::numeric_limits<double>::infinity(), 4.0, 400, 28.0, 1 },  // would double for ever
+        { 16.0, std::numeric_limits<double>::infinity(), 400, 28.0, 1 },
+        { std::numeric_limits<double>::quiet_NaN(), 4.0, 400, 28.0, 1 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (barLineStep (c.beats, c.beatsPerBar, c.width, c.minimum), c.step)
