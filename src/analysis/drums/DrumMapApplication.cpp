@@ -1,5 +1,7 @@
 #include "analysis/drums/DrumMapApplication.h"
 
+#include "foundation/music/TimeOrder.h"
+
 #include <algorithm>
 
 int pitchClassDrumNote (int note)
@@ -84,6 +86,6 @@ void applyDrumMapToFile (juce::MidiMessageSequence& sequence, const DrumMapLooku
 
     // addEvent already places each event behind those of equal time; the
     // stable sort only matters for a source that was out of order.
-    result.sort();
+    corvane::sortByTime (result);
     sequence.swapWith (result);
 }

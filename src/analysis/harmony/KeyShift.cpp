@@ -3,10 +3,12 @@
 #include "analysis/harmony/ChordFitMapping.h"
 #include "analysis/read/AsciiText.h"
 #include "foundation/music/NoteOffPairing.h"
+#include "foundation/music/TimeOrder.h"
 #include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 
 using corvane::midi::pitchClassOf;
@@ -47,7 +49,7 @@ juce::MidiMessage withNoteNumber (const juce::MidiMessage& m, int noteNumber)
 
 void sortAndMatchPairs (juce::MidiMessageSequence& sequence)
 {
-    sequence.sort();
+    corvane::sortByTime (sequence);
     corvane::matchNoteOffPairs (sequence);
 }
 
@@ -169,7 +171,20 @@ void applyKeyShiftExceptDrums (juce::MidiMessageSequence& sequence, const KeyShi
         (isDrumNote (holder->message) ? drums : rest).addEvent (holder->message);
 
     applyKeyShift (rest, params);
-    rest.addSequence (drums, 0.0);
-    sortAndMatchPairs (rest);
+    if (corvane::hasNanTime (rest) || corvane::hasNanTime (drums))
+    {
+        rest.addSequence (drums, 0.0);
+        sortAndMatchPairs (rest);
+    }
+    else
+    {
+        // The drums go behind the rest and are then sorted in once: what
+        // addSequence does, without its sort of the whole sequence before
+        // ours. Added at the largest time, each lands at the end at once.
+        const auto last = std::numeric_limits<double>::max();
+        for (const auto* holder : drums)
+            rest.addEvent (holder->message.withTimeStamp (last))->message.setTimeStamp (holder->message.getTimeStamp());
+        sortAndMatchPairs (rest);
+    }
     sequence.swapWith (rest);
 }
