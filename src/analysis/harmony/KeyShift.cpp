@@ -101,11 +101,29 @@ void treatForeignNotes (juce::MidiMessageSequence& sequence, int root, const std
     }
 
     const bool filter = mode == "filter";
+    auto isForeign = [&] (const juce::MidiMessage& m)
+    { return m.isNoteOnOrOff() && ! inScale[(size_t) pitchClassOf (m.getNoteNumber() - r)]; };
+
+    if (! filter && ! corvane::hasNanTime (sequence))
+    {
+        // Moved in place: with no event dropped and no NaN time, the order
+        // after sorting and the pairing (every link made anew) are those of
+        // a rebuilt sequence, without a new holder for every event.
+        for (auto* holder : sequence)
+        {
+            holder->noteOffObject = nullptr;
+            if (isForeign (holder->message))
+                holder->message = withNoteNumber (holder->message, nearestChordTone (holder->message.getNoteNumber(), scaleTones));
+        }
+        sortAndMatchPairs (sequence);
+        return;
+    }
+
     juce::MidiMessageSequence result;
     for (auto* holder : sequence)
     {
         const auto& m = holder->message;
-        if (m.isNoteOnOrOff() && ! inScale[(size_t) pitchClassOf (m.getNoteNumber() - r)])
+        if (isForeign (m))
         {
             if (! filter)
                 result.addEvent (withNoteNumber (m, nearestChordTone (m.getNoteNumber(), scaleTones)));
