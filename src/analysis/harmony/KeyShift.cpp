@@ -66,7 +66,16 @@ juce::int64 shortestShift (juce::int64 d) noexcept
     return d;
 }
 
-void transpose (juce::MidiMessageSequence& sequence, juce::int64 semitones)
+bool isDrumNote (const juce::MidiMessage& m) { return m.isNoteOnOrOff() && m.getChannel() == 10; }
+
+/** Whether a step changes this note: every note, or with `exceptDrums` every
+    note off the drum channel. */
+bool isShifted (const juce::MidiMessage& m, bool exceptDrums)
+{
+    return m.isNoteOnOrOff() && ! (exceptDrums && m.getChannel() == 10);
+}
+
+void transpose (juce::MidiMessageSequence& sequence, juce::int64 semitones, bool exceptDrums)
 {
     if (semitones == 0)
         return;
@@ -74,7 +83,7 @@ void transpose (juce::MidiMessageSequence& sequence, juce::int64 semitones)
     for (auto* holder : sequence)
     {
         const auto& m = holder->message;
-        if (m.isNoteOnOrOff())
+        if (isShifted (m, exceptDrums))
             holder->message = withNoteNumber (m, (int) juce::jlimit<juce::int64> (0, 127, m.getNoteNumber() + semitones));
     }
     sortAndMatchPairs (sequence);
@@ -84,7 +93,7 @@ void transpose (juce::MidiMessageSequence& sequence, juce::int64 semitones)
 // kept, removed ("filter") or moved to the nearest scale tone (any other
 // mode, "constrain" in practice).
 void treatForeignNotes (juce::MidiMessageSequence& sequence, int root, const std::vector<int>& intervals,
-                        const juce::String& mode)
+                        const juce::String& mode, bool exceptDrums)
 {
     if (intervals.empty() || mode == "keep")
         return;
@@ -102,9 +111,11 @@ void treatForeignNotes (juce::MidiMessageSequence& sequence, int root, const std
 
     const bool filter = mode == "filter";
     auto isForeign = [&] (const juce::MidiMessage& m)
-    { return m.isNoteOnOrOff() && ! inScale[(size_t) pitchClassOf (m.getNoteNumber() - r)]; };
+    { return isShifted (m, exceptDrums) && ! inScale[(size_t) pitchClassOf (m.getNoteNumber() - r)]; };
 
-    if (! filter && ! corvane::hasNanTime (sequence))
+    // Drums are only left out in place (the caller sees to it).
+    jassert (! exceptDrums || (! filter && ! corvane::hasNanTime (sequence)));
+    if (exceptDrums || (! filter && ! corvane::hasNanTime (sequence)))
     {
         // Moved in place: with no event dropped and no NaN time, the order
         // after sorting and the pairing (every link made anew) are those of
@@ -150,23 +161,50 @@ bool isKnownScale (const juce::String& scaleName)
     return keyShiftScales().count (corvane::ascii::toLower (scaleName)) != 0;
 }
 
-void applyKeyShift (juce::MidiMessageSequence& sequence, const KeyShiftParams& params)
+namespace
 {
-    if (! params.enabled)
-        return;
-
+void applyKeyShiftSteps (juce::MidiMessageSequence& sequence, const KeyShiftParams& params, bool exceptDrums)
+{
     if (params.algorithm == 0)
     {
         if (params.sourceKeyKnown)
-            transpose (sequence, shortestShift ((juce::int64) params.targetRoot - params.sourceRoot));
+            transpose (sequence, shortestShift ((juce::int64) params.targetRoot - params.sourceRoot), exceptDrums);
 
         if (params.transposeScaleMode == "filter" || params.transposeScaleMode == "constrain")
-            treatForeignNotes (sequence, params.targetRoot, params.scaleIntervals, params.transposeScaleMode);
+            treatForeignNotes (sequence, params.targetRoot, params.scaleIntervals, params.transposeScaleMode, exceptDrums);
     }
     else if (params.algorithm == 1)
     {
-        treatForeignNotes (sequence, params.targetRoot, params.scaleIntervals, params.foreignNotesMode);
+        treatForeignNotes (sequence, params.targetRoot, params.scaleIntervals, params.foreignNotesMode, exceptDrums);
     }
+}
+
+bool dropsNotes (const KeyShiftParams& params)
+{
+    return (params.algorithm == 0 && params.transposeScaleMode == "filter")
+        || (params.algorithm == 1 && params.foreignNotesMode == "filter");
+}
+
+/** The drums behind the other events of their time, each group in its order:
+    where sorting the shifted rest with the drums added behind it puts them. */
+void drumsBehindTheirTime (juce::MidiMessageSequence& sequence)
+{
+    using Holder = juce::MidiMessageSequence::MidiEventHolder;
+    struct Keyed { double time; bool drum; Holder* holder; };
+    std::vector<Keyed> keyed;
+    keyed.reserve ((size_t) sequence.getNumEvents());
+    for (auto* holder : sequence)
+        keyed.push_back ({ holder->message.getTimeStamp(), isDrumNote (holder->message), holder });
+    std::stable_sort (keyed.begin(), keyed.end(), [] (const Keyed& a, const Keyed& b)
+                      { return a.time < b.time || (a.time == b.time && ! a.drum && b.drum); });
+    std::transform (keyed.begin(), keyed.end(), sequence.begin(), [] (const Keyed& k) { return k.holder; });
+}
+} // namespace
+
+void applyKeyShift (juce::MidiMessageSequence& sequence, const KeyShiftParams& params)
+{
+    if (params.enabled)
+        applyKeyShiftSteps (sequence, params, false);
 }
 
 void applyKeyShiftExceptDrums (juce::MidiMessageSequence& sequence, const KeyShiftParams& params)
@@ -174,13 +212,25 @@ void applyKeyShiftExceptDrums (juce::MidiMessageSequence& sequence, const KeyShi
     if (! params.enabled)
         return;
 
-    auto isDrumNote = [] (const juce::MidiMessage& m) { return m.isNoteOnOrOff() && m.getChannel() == 10; };
-
     const bool hasDrumNotes = std::any_of (sequence.begin(), sequence.end(),
                                            [&] (const auto* holder) { return isDrumNote (holder->message); });
     if (! hasDrumNotes)
     {
         applyKeyShift (sequence, params);
+        return;
+    }
+
+    if (! dropsNotes (params) && ! corvane::hasNanTime (sequence))
+    {
+        // Shifted in place, the drums left out. Every step changes no time
+        // and pairs each channel's keys apart from the others, so the drums
+        // riding along change nothing for the rest; they end behind the rest
+        // at equal times, where the rebuilt sequence has them.
+        for (auto* holder : sequence)
+            holder->noteOffObject = nullptr;
+        applyKeyShiftSteps (sequence, params, true);
+        drumsBehindTheirTime (sequence);
+        sortAndMatchPairs (sequence);
         return;
     }
 

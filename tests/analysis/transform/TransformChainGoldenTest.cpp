@@ -76,17 +76,26 @@ TEST (TransformChainGolden, GeneratedSongGivesThePinnedEvents)
     chain.groove.seed = 7;
     chain.drumMap.enabled = true;
 
-    struct Case { const char* what; DrumMapLookup lookup; juce::String foreign; juce::uint64 digest; };
+    struct Case { const char* what; int algorithm; DrumMapLookup lookup; juce::String foreign; juce::uint64 digest; };
     const Case cases[] = {
-        { "one target per drum, foreign notes moved", { { 36, { 35 } }, { 38, { 40 } }, { 42, { 44 } } }, "constrain", 3008408740276032910ull },
-        { "a drum doubled, foreign notes dropped", { { 36, { 35, 36 } }, { 38, { 40 } }, { 42, { -1 } } }, "filter", 4073174393019243416ull },
+        { "one target per drum, foreign notes moved", 1, { { 36, { 35 } }, { 38, { 40 } }, { 42, { 44 } } }, "constrain", 3008408740276032910ull },
+        { "a drum doubled, foreign notes dropped", 1, { { 36, { 35, 36 } }, { 38, { 40 } }, { 42, { -1 } } }, "filter", 4073174393019243416ull },
+        // Transposed up to the top key, where clamped notes collide, then moved.
+        { "key transposed, then foreign notes moved", 0, { { 36, { 35 } } }, "constrain", 15169096311333780998ull },
     };
     for (const auto& c : cases)
     {
         auto sequence = generatedSong();
         auto step = chain;
+        step.keyShift.algorithm = c.algorithm;
         step.drumMap.lookup = c.lookup;
         step.keyShift.foreignNotesMode = c.foreign;
+        step.keyShift.transposeScaleMode = c.foreign;
+        if (c.algorithm == 0)
+        {
+            step.semitones = 40;
+            step.keyShift.sourceRoot = 3;
+        }
         applyTransformChain (sequence, step, 480);
         EXPECT_EQ (digestOf (sequence), c.digest) << c.what << " (" << sequence.getNumEvents() << " events)";
     }
