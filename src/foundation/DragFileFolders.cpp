@@ -136,7 +136,9 @@ bool writeDragFile (const juce::File& target, const void* data, size_t size)
         if (target.existsAsFile())
             return true;
     }
-    return corvane::platform::DurableFile::replaceWithData (target, data, size);
+    // A drag file is re-made on the next drag when lost: it is not forced
+    // to disk, which would keep the user waiting on the flush.
+    return corvane::platform::DurableFile::replaceWithDataUnforced (target, data, size);
 }
 
 juce::String legalDragFileName (const juce::String& displayName)

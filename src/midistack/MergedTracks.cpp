@@ -1,5 +1,8 @@
 #include "midistack/MergedTracks.h"
 
+#include "foundation/music/MidiFileTracks.h"
+#include "foundation/music/TimeOrder.h"
+
 #include <array>
 #include <cmath>
 #include <vector>
@@ -86,11 +89,11 @@ juce::MidiFile rebuildTracksFromMerged (const juce::MidiFile& source, const juce
     for (int t = 0; t < numTracks; ++t)
     {
         auto& track = tracks[(size_t) t];
-        track.sort();
+        corvane::sortByTime (track);
         track.updateMatchedPairs();
         const double end = std::max (endTimes[(size_t) t], track.getEndTime());
         track.addEvent (juce::MidiMessage::endOfTrack().withTimeStamp (end));
-        result.addTrack (track);
+        corvane::addTrackByMove (result, track);
     }
     return result;
 }

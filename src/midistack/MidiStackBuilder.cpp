@@ -4,6 +4,7 @@
 #include "analysis/harmony/KeyShift.h"
 #include "analysis/read/RobustMidiLoader.h"
 #include "foundation/music/NoteOffPairing.h"
+#include "foundation/music/TimeOrder.h"
 #include "midistack/MidiFileRef.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace
 {
 void sortAndPair (juce::MidiMessageSequence& sequence)
 {
-    sequence.sort();
+    corvane::sortByTime (sequence);
     corvane::matchNoteOffPairs (sequence);
 }
 

@@ -1,5 +1,7 @@
 #include "analysis/drums/DrumMapApplication.h"
 
+#include "foundation/music/TimeOrder.h"
+
 #include <algorithm>
 
 int pitchClassDrumNote (int note)
@@ -51,39 +53,83 @@ int resolveMappedSource (int note, const DrumMapLookup& lookup, int octaveOffset
     return -1;
 }
 
+namespace
+{
+using Entry = DrumMapLookup::const_iterator;
+
+Entry entryFor (const juce::MidiMessage& m, const DrumMapLookup& lookup, int octaveOffset, bool octaveEquivalence)
+{
+    const auto source = m.isNoteOnOrOff() ? resolveMappedSource (m.getNoteNumber(), lookup, octaveOffset, octaveEquivalence) : -1;
+    // -1 means "plays no key". Rows with an invalid source note can put a
+    // key of -1 into a lookup; it must catch neither other events nor
+    // unmapped notes.
+    return source >= 0 ? lookup.find (source) : lookup.end();
+}
+
+bool isTarget (int note) noexcept { return note >= 0 && note <= 127; }
+
+/** Whether every mapped note has exactly one valid target: then each event
+    stays one event and the sequence can be rewritten where it is. */
+bool mapsOneToOne (const juce::MidiMessageSequence& sequence, const DrumMapLookup& lookup, int octaveOffset,
+                   bool octaveEquivalence)
+{
+    for (const auto* holder : sequence)
+    {
+        const auto entry = entryFor (holder->message, lookup, octaveOffset, octaveEquivalence);
+        if (entry != lookup.end() && std::count_if (entry->second.begin(), entry->second.end(), isTarget) != 1)
+            return false;
+    }
+    return true;
+}
+
+juce::MidiMessage mappedTo (const juce::MidiMessage& m, int target)
+{
+    const auto velocity = (juce::uint8) m.getVelocity();
+    auto mapped = m.isNoteOn() ? juce::MidiMessage::noteOn (m.getChannel(), target, velocity)
+                               : juce::MidiMessage::noteOff (m.getChannel(), target, velocity);
+    mapped.setTimeStamp (m.getTimeStamp());
+    return mapped;
+}
+} // namespace
+
 void applyDrumMapToFile (juce::MidiMessageSequence& sequence, const DrumMapLookup& lookup, int octaveOffset,
                          bool octaveEquivalence)
 {
+    if (! corvane::hasNanTime (sequence) && mapsOneToOne (sequence, lookup, octaveOffset, octaveEquivalence))
+    {
+        // Rewritten where it is: the same events in the same order as a
+        // rebuilt sequence (its holders unlinked, as new ones would be),
+        // without a new holder for every event.
+        for (auto* holder : sequence)
+        {
+            holder->noteOffObject = nullptr;
+            const auto entry = entryFor (holder->message, lookup, octaveOffset, octaveEquivalence);
+            if (entry != lookup.end())
+                holder->message = mappedTo (holder->message, *std::find_if (entry->second.begin(), entry->second.end(), isTarget));
+        }
+        corvane::sortByTime (sequence);
+        return;
+    }
+
     juce::MidiMessageSequence result;
 
     for (const auto* holder : sequence)
     {
         const auto& m = holder->message;
-        const auto source = m.isNoteOnOrOff() ? resolveMappedSource (m.getNoteNumber(), lookup, octaveOffset, octaveEquivalence) : -1;
-        // -1 means "plays no key". Rows with an invalid source note can put a
-        // key of -1 into a lookup; it must catch neither other events nor
-        // unmapped notes.
-        const auto entry = source >= 0 ? lookup.find (source) : lookup.end();
+        const auto entry = entryFor (m, lookup, octaveOffset, octaveEquivalence);
         if (entry == lookup.end())
         {
             result.addEvent (m);
             continue;
         }
 
-        const auto velocity = (juce::uint8) m.getVelocity();
         for (auto target : entry->second)
-        {
-            if (target < 0 || target > 127)
-                continue;
-            auto mapped = m.isNoteOn() ? juce::MidiMessage::noteOn (m.getChannel(), target, velocity)
-                                       : juce::MidiMessage::noteOff (m.getChannel(), target, velocity);
-            mapped.setTimeStamp (m.getTimeStamp());
-            result.addEvent (mapped);
-        }
+            if (isTarget (target))
+                result.addEvent (mappedTo (m, target));
     }
 
     // addEvent already places each event behind those of equal time; the
     // stable sort only matters for a source that was out of order.
-    result.sort();
+    corvane::sortByTime (result);
     sequence.swapWith (result);
 }

@@ -3,10 +3,12 @@
 #include "analysis/harmony/ChordFitMapping.h"
 #include "analysis/read/AsciiText.h"
 #include "foundation/music/NoteOffPairing.h"
+#include "foundation/music/TimeOrder.h"
 #include "analysis/read/MidiNumbers.h"
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 
 using corvane::midi::pitchClassOf;
@@ -47,7 +49,7 @@ juce::MidiMessage withNoteNumber (const juce::MidiMessage& m, int noteNumber)
 
 void sortAndMatchPairs (juce::MidiMessageSequence& sequence)
 {
-    sequence.sort();
+    corvane::sortByTime (sequence);
     corvane::matchNoteOffPairs (sequence);
 }
 
@@ -64,7 +66,16 @@ juce::int64 shortestShift (juce::int64 d) noexcept
     return d;
 }
 
-void transpose (juce::MidiMessageSequence& sequence, juce::int64 semitones)
+bool isDrumNote (const juce::MidiMessage& m) { return m.isNoteOnOrOff() && m.getChannel() == 10; }
+
+/** Whether a step changes this note: every note, or with `exceptDrums` every
+    note off the drum channel. */
+bool isShifted (const juce::MidiMessage& m, bool exceptDrums)
+{
+    return m.isNoteOnOrOff() && ! (exceptDrums && m.getChannel() == 10);
+}
+
+void transpose (juce::MidiMessageSequence& sequence, juce::int64 semitones, bool exceptDrums)
 {
     if (semitones == 0)
         return;
@@ -72,7 +83,7 @@ void transpose (juce::MidiMessageSequence& sequence, juce::int64 semitones)
     for (auto* holder : sequence)
     {
         const auto& m = holder->message;
-        if (m.isNoteOnOrOff())
+        if (isShifted (m, exceptDrums))
             holder->message = withNoteNumber (m, (int) juce::jlimit<juce::int64> (0, 127, m.getNoteNumber() + semitones));
     }
     sortAndMatchPairs (sequence);
@@ -82,7 +93,7 @@ void transpose (juce::MidiMessageSequence& sequence, juce::int64 semitones)
 // kept, removed ("filter") or moved to the nearest scale tone (any other
 // mode, "constrain" in practice).
 void treatForeignNotes (juce::MidiMessageSequence& sequence, int root, const std::vector<int>& intervals,
-                        const juce::String& mode)
+                        const juce::String& mode, bool exceptDrums)
 {
     if (intervals.empty() || mode == "keep")
         return;
@@ -99,11 +110,31 @@ void treatForeignNotes (juce::MidiMessageSequence& sequence, int root, const std
     }
 
     const bool filter = mode == "filter";
+    auto isForeign = [&] (const juce::MidiMessage& m)
+    { return isShifted (m, exceptDrums) && ! inScale[(size_t) pitchClassOf (m.getNoteNumber() - r)]; };
+
+    // Drums are only left out in place (the caller sees to it).
+    jassert (! exceptDrums || (! filter && ! corvane::hasNanTime (sequence)));
+    if (exceptDrums || (! filter && ! corvane::hasNanTime (sequence)))
+    {
+        // Moved in place: with no event dropped and no NaN time, the order
+        // after sorting and the pairing (every link made anew) are those of
+        // a rebuilt sequence, without a new holder for every event.
+        for (auto* holder : sequence)
+        {
+            holder->noteOffObject = nullptr;
+            if (isForeign (holder->message))
+                holder->message = withNoteNumber (holder->message, nearestChordTone (holder->message.getNoteNumber(), scaleTones));
+        }
+        sortAndMatchPairs (sequence);
+        return;
+    }
+
     juce::MidiMessageSequence result;
     for (auto* holder : sequence)
     {
         const auto& m = holder->message;
-        if (m.isNoteOnOrOff() && ! inScale[(size_t) pitchClassOf (m.getNoteNumber() - r)])
+        if (isForeign (m))
         {
             if (! filter)
                 result.addEvent (withNoteNumber (m, nearestChordTone (m.getNoteNumber(), scaleTones)));
@@ -130,31 +161,56 @@ bool isKnownScale (const juce::String& scaleName)
     return keyShiftScales().count (corvane::ascii::toLower (scaleName)) != 0;
 }
 
-void applyKeyShift (juce::MidiMessageSequence& sequence, const KeyShiftParams& params)
+namespace
 {
-    if (! params.enabled)
-        return;
-
+void applyKeyShiftSteps (juce::MidiMessageSequence& sequence, const KeyShiftParams& params, bool exceptDrums)
+{
     if (params.algorithm == 0)
     {
         if (params.sourceKeyKnown)
-            transpose (sequence, shortestShift ((juce::int64) params.targetRoot - params.sourceRoot));
+            transpose (sequence, shortestShift ((juce::int64) params.targetRoot - params.sourceRoot), exceptDrums);
 
         if (params.transposeScaleMode == "filter" || params.transposeScaleMode == "constrain")
-            treatForeignNotes (sequence, params.targetRoot, params.scaleIntervals, params.transposeScaleMode);
+            treatForeignNotes (sequence, params.targetRoot, params.scaleIntervals, params.transposeScaleMode, exceptDrums);
     }
     else if (params.algorithm == 1)
     {
-        treatForeignNotes (sequence, params.targetRoot, params.scaleIntervals, params.foreignNotesMode);
+        treatForeignNotes (sequence, params.targetRoot, params.scaleIntervals, params.foreignNotesMode, exceptDrums);
     }
+}
+
+bool dropsNotes (const KeyShiftParams& params)
+{
+    return (params.algorithm == 0 && params.transposeScaleMode == "filter")
+        || (params.algorithm == 1 && params.foreignNotesMode == "filter");
+}
+
+/** The drums behind the other events of their time, each group in its order:
+    where sorting the shifted rest with the drums added behind it puts them. */
+void drumsBehindTheirTime (juce::MidiMessageSequence& sequence)
+{
+    using Holder = juce::MidiMessageSequence::MidiEventHolder;
+    struct Keyed { double time; bool drum; Holder* holder; };
+    std::vector<Keyed> keyed;
+    keyed.reserve ((size_t) sequence.getNumEvents());
+    for (auto* holder : sequence)
+        keyed.push_back ({ holder->message.getTimeStamp(), isDrumNote (holder->message), holder });
+    std::stable_sort (keyed.begin(), keyed.end(), [] (const Keyed& a, const Keyed& b)
+                      { return a.time < b.time || (a.time == b.time && ! a.drum && b.drum); });
+    std::transform (keyed.begin(), keyed.end(), sequence.begin(), [] (const Keyed& k) { return k.holder; });
+}
+} // namespace
+
+void applyKeyShift (juce::MidiMessageSequence& sequence, const KeyShiftParams& params)
+{
+    if (params.enabled)
+        applyKeyShiftSteps (sequence, params, false);
 }
 
 void applyKeyShiftExceptDrums (juce::MidiMessageSequence& sequence, const KeyShiftParams& params)
 {
     if (! params.enabled)
         return;
-
-    auto isDrumNote = [] (const juce::MidiMessage& m) { return m.isNoteOnOrOff() && m.getChannel() == 10; };
 
     const bool hasDrumNotes = std::any_of (sequence.begin(), sequence.end(),
                                            [&] (const auto* holder) { return isDrumNote (holder->message); });
@@ -164,12 +220,39 @@ void applyKeyShiftExceptDrums (juce::MidiMessageSequence& sequence, const KeyShi
         return;
     }
 
+    if (! dropsNotes (params) && ! corvane::hasNanTime (sequence))
+    {
+        // Shifted in place, the drums left out. Every step changes no time
+        // and pairs each channel's keys apart from the others, so the drums
+        // riding along change nothing for the rest; they end behind the rest
+        // at equal times, where the rebuilt sequence has them.
+        for (auto* holder : sequence)
+            holder->noteOffObject = nullptr;
+        applyKeyShiftSteps (sequence, params, true);
+        drumsBehindTheirTime (sequence);
+        sortAndMatchPairs (sequence);
+        return;
+    }
+
     juce::MidiMessageSequence rest, drums;
     for (auto* holder : sequence)
         (isDrumNote (holder->message) ? drums : rest).addEvent (holder->message);
 
     applyKeyShift (rest, params);
-    rest.addSequence (drums, 0.0);
-    sortAndMatchPairs (rest);
+    if (corvane::hasNanTime (rest) || corvane::hasNanTime (drums))
+    {
+        rest.addSequence (drums, 0.0);
+        sortAndMatchPairs (rest);
+    }
+    else
+    {
+        // The drums go behind the rest and are then sorted in once: what
+        // addSequence does, without its sort of the whole sequence before
+        // ours. Added at the largest time, each lands at the end at once.
+        const auto last = std::numeric_limits<double>::max();
+        for (const auto* holder : drums)
+            rest.addEvent (holder->message.withTimeStamp (last))->message.setTimeStamp (holder->message.getTimeStamp());
+        sortAndMatchPairs (rest);
+    }
     sequence.swapWith (rest);
 }

@@ -1,8 +1,11 @@
 #include "analysis/read/TrackFlattening.h"
 
 #include "foundation/music/NoteOffPairing.h"
+#include "foundation/music/TimeOrder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace detail
@@ -39,20 +42,30 @@ juce::MidiMessageSequence flattenTracks (const juce::MidiFile& file, FlattenMode
     for (int t = 0; t < file.getNumTracks(); ++t)
         total += (size_t) file.getTrack (t)->getNumEvents();
 
-    std::vector<const juce::MidiMessage*> kept;
+    // Each event's time is read once into the array that is sorted: reading
+    // it through the pointer at every comparison misses the cache on large
+    // files. Without NaN times any stable sort gives the same order.
+    std::vector<std::pair<double, const juce::MidiMessage*>> kept;
     kept.reserve (total);
+    bool nanTime = false;
     for (int t = 0; t < file.getNumTracks(); ++t)
         for (auto* holder : *file.getTrack (t))
             if (detail::keepsEvent (holder->message, mode))
-                kept.push_back (&holder->message);
+            {
+                kept.emplace_back (holder->message.getTimeStamp(), &holder->message);
+                nanTime = nanTime || std::isnan (kept.back().first);
+            }
 
-    std::stable_sort (kept.begin(), kept.end(), [] (const juce::MidiMessage* a, const juce::MidiMessage* b)
-                      { return a->getTimeStamp() < b->getTimeStamp(); });
+    if (nanTime)
+        std::stable_sort (kept.begin(), kept.end(), [] (const auto& a, const auto& b)
+                          { return a.second->getTimeStamp() < b.second->getTimeStamp(); });
+    else
+        std::stable_sort (kept.begin(), kept.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
 
     juce::MidiMessageSequence result;
-    for (auto* m : kept)
-        result.addEvent (*m);
-    result.sort();
+    for (const auto& entry : kept)
+        result.addEvent (*entry.second);
+    corvane::sortByTime (result);
     corvane::matchNoteOffPairs (result);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/rhythm/GrooveHumanize.h"
 #include "foundation/music/NoteOffPairing.h"
+#include "foundation/music/TimeOrder.h"
 
 #include <cmath>
 
@@ -82,6 +83,6 @@ void applyGrooveToSequence (juce::MidiMessageSequence& sequence, const GroovePar
             note.noteOff->message.setTimeStamp (std::max (time, std::min (limit, note.end + (time - onset))));
     }
 
-    sequence.sort();
+    corvane::sortByTime (sequence);
     corvane::matchNoteOffPairs (sequence);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace
@@ -71,8 +72,70 @@ int positiveModulo (int a, int b) noexcept
     return r < 0 ? r + b : r;
 }
 
+namespace
+{
+/** Whether the note-ons' starts never fall and none is NaN: then notes that
+    share a start follow each other, and duplicates are counted per start. */
+bool noteStartsInOrder (const juce::MidiMessageSequence& sequence)
+{
+    double previous = -std::numeric_limits<double>::infinity();
+    for (const auto* holder : sequence)
+    {
+        if (! holder->message.isNoteOn())
+            continue;
+        const auto start = holder->message.getTimeStamp();
+        if (std::isnan (start) || start < previous)
+            return false;
+        previous = start;
+    }
+    return true;
+}
+
+/** The notes of an ordered sequence, each start's duplicates counted in a
+    table of channel and key that is cleared when the start changes. */
+std::vector<GrooveNote> collectOrderedGrooveNotes (const juce::MidiMessageSequence& sequence)
+{
+    std::vector<GrooveNote> notes;
+    std::vector<int> counts (17 * 256, 0);
+    std::vector<size_t> used;
+    double runStart = 0.0;
+
+    for (auto* holder : sequence)
+    {
+        if (! holder->message.isNoteOn())
+            continue;
+
+        GrooveNote note;
+        note.noteOn = holder;
+        note.noteOff = holder->noteOffObject;
+        note.start = holder->message.getTimeStamp();
+        note.end = note.noteOff != nullptr ? note.noteOff->message.getTimeStamp() : note.start;
+        note.channel = holder->message.getChannel();
+        note.noteNumber = holder->message.getNoteNumber();
+
+        if (notes.empty() || note.start != runStart)
+        {
+            for (auto index : used)
+                counts[index] = 0;
+            used.clear();
+            runStart = note.start;
+        }
+        const auto index = (size_t) note.channel * 256 + (size_t) note.noteNumber;
+        if (counts[index] == 0)
+            used.push_back (index);
+        note.duplicateIndex = counts[index]++;
+
+        notes.push_back (note);
+    }
+    return notes;
+}
+} // namespace
+
 std::vector<GrooveNote> collectGrooveNotes (const juce::MidiMessageSequence& sequence)
 {
+    if (noteStartsInOrder (sequence))
+        return collectOrderedGrooveNotes (sequence);
+
     std::vector<GrooveNote> notes;
     // Counted through a map rather than by rescanning the notes collected so
     // far, which would make long sequences quadratic.

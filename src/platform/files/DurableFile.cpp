@@ -38,10 +38,9 @@ void syncFolder (const juce::File& folder)
         ::close (fd);
     }
 }
-} // namespace durable_file_detail
 
-bool DurableFile::writeThenRename (const juce::File& temporary, const juce::File& target, const void* data, size_t size,
-                                   int mode)
+bool writeThenRename (const juce::File& temporary, const juce::File& target, const void* data, size_t size, int mode,
+                      bool forced)
 {
     const auto* tempPath = temporary.getFullPathName().toRawUTF8();
     ::unlink (tempPath);
@@ -52,8 +51,8 @@ bool DurableFile::writeThenRename (const juce::File& temporary, const juce::File
 
     // The creation mode is narrowed by the umask; set it exactly.
     bool ok = ::fchmod (fd, (mode_t) mode) == 0
-              && durable_file_detail::writeWhole (fd, static_cast<const char*> (data), size)
-              && ::fsync (fd) == 0;
+              && writeWhole (fd, static_cast<const char*> (data), size)
+              && (! forced || ::fsync (fd) == 0);
     ok = (::close (fd) == 0) && ok;
 
     if (ok)
@@ -63,17 +62,42 @@ bool DurableFile::writeThenRename (const juce::File& temporary, const juce::File
         ::unlink (tempPath);
         return false;
     }
-    durable_file_detail::syncFolder (target.getParentDirectory());
+    if (forced)
+        syncFolder (target.getParentDirectory());
     return true;
+}
+
+juce::File temporaryBeside (const juce::File& target)
+{
+    return target.getSiblingFile ("." + target.getFileName() + ".tmp-"
+                                  + juce::String::toHexString (juce::Random().nextInt64()));
+}
+
+/** The target's permission bits, 0644 for a new file. */
+int modeFor (const juce::File& target)
+{
+    struct stat existing {};
+    const bool exists = ::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
+    return exists ? (int) (existing.st_mode & 07777) : 0644;
+}
+} // namespace durable_file_detail
+
+bool DurableFile::writeThenRename (const juce::File& temporary, const juce::File& target, const void* data, size_t size,
+                                   int mode)
+{
+    return durable_file_detail::writeThenRename (temporary, target, data, size, mode, true);
 }
 
 bool DurableFile::replaceWithData (const juce::File& target, const void* data, size_t size)
 {
-    const auto temporary = target.getSiblingFile ("." + target.getFileName() + ".tmp-"
-                                                  + juce::String::toHexString (juce::Random().nextInt64()));
-    struct stat existing {};
-    const bool exists = ::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
-    return writeThenRename (temporary, target, data, size, exists ? (int) (existing.st_mode & 07777) : 0644);
+    namespace detail = durable_file_detail;
+    return detail::writeThenRename (detail::temporaryBeside (target), target, data, size, detail::modeFor (target), true);
+}
+
+bool DurableFile::replaceWithDataUnforced (const juce::File& target, const void* data, size_t size)
+{
+    namespace detail = durable_file_detail;
+    return detail::writeThenRename (detail::temporaryBeside (target), target, data, size, detail::modeFor (target), false);
 }
 
 bool DurableFile::replaceWithText (const juce::File& target, const juce::String& text)

@@ -28,6 +28,12 @@ struct DurableFile
         a full disk. False, with the target untouched, on any failure. */
     static bool replaceWithData (const juce::File& target, const void* data, size_t size);
 
+    /** As replaceWithData, but neither the file nor the folder is forced to
+        disk: for files that are re-created when lost (the drag cache), where
+        the waits of the forcing would fall on the user. A crash can leave the
+        target empty or old, never half written by a failed write. */
+    static bool replaceWithDataUnforced (const juce::File& target, const void* data, size_t size);
+
     /** The text as UTF-8, as replaceWithData. */
     static bool replaceWithText (const juce::File& target, const juce::String& text);
 

@@ -8,6 +8,8 @@
 #include "analysis/transform/Rechannel.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/DragFileFolders.h"
+#include "foundation/music/MidiFileTracks.h"
+#include "foundation/music/TimeOrder.h"
 #include "midistack/MergedTracks.h"
 #include "midistack/MidiFileRef.h"
 #include "ui/pianoroll/export/DragFileWriting.h"
@@ -42,7 +44,7 @@ juce::MidiMessageSequence singleTrackForm (const juce::MidiMessageSequence& merg
     for (const auto* holder : merged)
         if (! isNameEvent (holder->message))
             track.addEvent (holder->message);
-    track.sort();
+    corvane::sortByTime (track);
     track.updateMatchedPairs();
     return track;
 }
@@ -58,8 +60,8 @@ bool hasTimeSignature (const juce::MidiFile& midi)
 
 /** The first track carries the render's name (and the metre when the file
     has none); the tempo follows the request unless the file's own first tempo
-    already rounds to it. */
-juce::MidiFile fixUpFirstTrack (const juce::MidiFile& rebuilt, const DragRenderSpec& spec)
+    already rounds to it. The other tracks are moved out of `rebuilt`. */
+juce::MidiFile fixUpFirstTrack (juce::MidiFile& rebuilt, const DragRenderSpec& spec)
 {
     const bool timeSignatureFound = hasTimeSignature (rebuilt);
     juce::MidiFile result;
@@ -68,7 +70,7 @@ juce::MidiFile fixUpFirstTrack (const juce::MidiFile& rebuilt, const DragRenderS
     {
         if (t > 0)
         {
-            result.addTrack (*rebuilt.getTrack (t));
+            corvane::addTrackByMove (result, corvane::writableTrack (rebuilt, t));
             continue;
         }
         juce::MidiMessageSequence first;
@@ -90,9 +92,9 @@ juce::MidiFile fixUpFirstTrack (const juce::MidiFile& rebuilt, const DragRenderS
             first.addEvent (juce::MidiMessage::textMetaEvent (3, spec.outputName).withTimeStamp (0.0));
         if (! timeSignatureFound)
             first.addEvent (detail::timeSignatureEvent (spec.timeSigNumerator, spec.timeSigDenominator));
-        first.sort();
+        corvane::sortByTime (first);
         first.updateMatchedPairs();
-        result.addTrack (first);
+        corvane::addTrackByMove (result, first);
     }
 
     const double bpm = spec.tempoBpm > 0.0 ? spec.tempoBpm : 120.0;
