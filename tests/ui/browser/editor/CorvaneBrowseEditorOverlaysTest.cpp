@@ -179,6 +179,41 @@ TEST_F (BrowseOverlays, ATempoRewriteThatFailsInSomeFilesNamesTheCount)
     EXPECT_TRUE (editor->getTextInputOverlay()->getToggle().getToggleState());
 }
 
+TEST_F (BrowseOverlays, AKeyOrTempoEditThatMissesSomeFilesNamesTheCount)
+{
+    const auto kept = libraryFile ("kept.mid");
+    const FileActionEntry gone { 987654, "/nowhere/gone.mid", "gone.mid", {}, {}, 0 };
+    struct Case
+    {
+        std::function<void()> open;
+        const char* typed;
+        const char* title;
+        const char* body;
+        const char* column;
+        const char* stored;
+    };
+    const Case cases[] {
+        { [&] { editor->showChangeBpmDialog ({ kept, gone }); }, "100", "Change BPM Failed",
+          "Could not change the tempo in 1 of 2 files.", "tempo", "100" },
+        { [&] { editor->showChangeKeyDialog ({ gone, kept }); }, "Bb", "Change Key Failed",
+          "Could not change the key in 1 of 2 files.", "key", "Bb maj" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        c.open();
+        if (auto* dialog = editor->getTextInputOverlay(); dialog != nullptr && dialog->hasToggleSwitch())
+            dialog->getToggle().setOn (false, false);
+        submitText (c.typed);
+        ASSERT_TRUE (pumpUntil ([&] { return editor->getMessageOverlay() != nullptr; }));
+        EXPECT_EQ (editor->getMessageOverlay()->getTitle(), c.title);
+        EXPECT_EQ (editor->getMessageOverlay()->getMessage(), c.body);
+        EXPECT_EQ (column (c.column, kept.libraryId), c.stored);
+        editor->getMessageOverlay()->getOkButton().triggerClick();
+        deliverPendingMessages();
+    }
+}
+
 TEST_F (BrowseOverlays, DeleteAsksOnceListsTheFirstEightAndDeletesOnConfirm)
 {
     std::vector<FileActionEntry> entries;
