@@ -3,14 +3,9 @@
 #include "ui/inspector/actions/overlays/OverlayKeys.h"
 
 ConfirmOverlay::ConfirmOverlay (juce::String titleText, juce::String messageText, juce::String confirmLabel)
-    : title (std::move (titleText)), message (std::move (messageText)), confirmButton (confirmLabel),
-      cancelButton (TRANS ("Cancel"))
+    : title (std::move (titleText)), message (std::move (messageText)),
+      confirmButton (confirmLabel, StyledButton::danger), cancelButton (TRANS ("Cancel"), StyledButton::secondary)
 {
-    confirmButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffc0392b));
-    confirmButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffd84a3b));
-    confirmButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffffffff));
-    cancelButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff2b2b2b));
-    cancelButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffe8e8e8));
     confirmButton.onClick = [this] {
         if (onConfirm != nullptr)
             onConfirm();

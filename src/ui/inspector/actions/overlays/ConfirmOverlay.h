@@ -7,6 +7,8 @@
 // a key pressed out of habit never deletes files. The owner shows it modally
 // and deletes it when that state ends. Message thread only.
 
+#include "ui/widgets/controls/StyledButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -20,8 +22,8 @@ public:
 
     const juce::String& getTitle() const noexcept { return title; }
     const juce::String& getMessage() const noexcept { return message; }
-    juce::TextButton& getConfirmButton() noexcept { return confirmButton; }
-    juce::TextButton& getCancelButton() noexcept { return cancelButton; }
+    StyledButton& getConfirmButton() noexcept { return confirmButton; }
+    StyledButton& getCancelButton() noexcept { return cancelButton; }
 
     /** The card: 32 px inside the overlay, 300 to 460 wide and 200 to 320 high. */
     juce::Rectangle<int> cardBounds() const;
@@ -32,7 +34,7 @@ public:
 
 private:
     juce::String title, message;
-    juce::TextButton confirmButton, cancelButton;
+    StyledButton confirmButton, cancelButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfirmOverlay)
 };
