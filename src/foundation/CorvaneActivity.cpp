@@ -133,8 +133,9 @@ Hub& instance()
 bool isPrivateKey (const juce::String& key)
 {
     // "query": the search text; "path": a watched folder or scanned folder,
-    // whose full path names the user and their folders.
-    static const juce::StringArray privateKeys { "query", "path" };
+    // whose full path names the user and their folders; "oldName" and
+    // "newName": a renamed file's names, which the user chose.
+    static const juce::StringArray privateKeys { "query", "path", "oldName", "newName" };
     return privateKeys.contains (key);
 }
 

@@ -55,8 +55,9 @@ struct Sink
     virtual bool mayUpload() const { return false; }
 };
 
-/** Parameters that carry what the user typed ("query", the search text) or
-    where their files are ("path", a folder's full path): they stay in
+/** Parameters that carry what the user typed ("query", the search text, and
+    a renamed file's "oldName" and "newName") or where their files are
+    ("path", a folder's full path): they stay in
     "activity.log" and go to no sink that may upload. An event that names a
     file or folder puts it under one of these keys, never in its detail. */
 bool isPrivateKey (const juce::String& key);

@@ -168,8 +168,8 @@ TEST (CorvaneActivity, folderPathsStayInTheLogAndOutOfSinksThatMayUpload)
         std::vector<Event> seen;
     };
 
-    // The events that name a watched folder, each with the keys an uploading
-    // sink may still see.
+    // The events that name a watched folder or a renamed file, each with the
+    // keys an uploading sink may still see.
     const struct
     {
         Event event;
@@ -179,6 +179,8 @@ TEST (CorvaneActivity, folderPathsStayInTheLogAndOutOfSinksThatMayUpload)
         { { Category::Library, "folder.remove", "Removed watched folder", { "path", "id" }, { "/home/ann/Private Beats/", "7" } },
           { "id" }, { "7" } },
         { { Category::Library, "scan.start", "Started library scan", { "path" }, { "/home/ann/Private Beats" } }, {}, {} },
+        { { Category::Library, "file.rename", "Renamed file", { "oldName", "newName" }, { "Ann demo.mid", "Ann final" } },
+          {}, {} },
     };
 
     corvane::test::ScopedTestHome home;
@@ -200,7 +202,8 @@ TEST (CorvaneActivity, folderPathsStayInTheLogAndOutOfSinksThatMayUpload)
     EXPECT_EQ (recordedLines(),
                juce::StringArray ("[Library] folder.add - Added watched folder {path=/home/ann/Private Beats/}",
                                   "[Library] folder.remove - Removed watched folder {path=/home/ann/Private Beats/, id=7}",
-                                  "[Library] scan.start - Started library scan {path=/home/ann/Private Beats}"));
+                                  "[Library] scan.start - Started library scan {path=/home/ann/Private Beats}",
+                                  "[Library] file.rename - Renamed file {oldName=Ann demo.mid, newName=Ann final}"));
 }
 
 TEST (CorvaneActivity, aSinkMayRecordAnEventItself)

@@ -24,6 +24,16 @@ using EditOutcome = LibraryEdits::LibraryEdit::Outcome;
 
 constexpr int maxListedDeleteFailures = 5;
 
+// A batch that missed some files (gone from the library meanwhile, or a
+// failed write) says how many: a plain success would hide them.
+juce::String partialFailureMessage (const char* what, int failed, int total)
+{
+    if (failed == 0)
+        return {};
+    return "Could not change the " + juce::String (what) + " in " + juce::String (failed) + " of " + juce::String (total)
+           + " files.";
+}
+
 LibraryEdits::LibraryEdit makeFileEdit (const char* name, const char* openFailedLog, const char* postFailedLog,
                                         CorvaneActivity::Event event)
 {
@@ -332,6 +342,7 @@ void LibraryEdits::updateFileKeyBatch (const std::vector<juce::int64>& ids, cons
     edit.work = [ids, trimmed] (CorvaneDatabase& db) {
         const bool hasKey = trimmed.isNotEmpty();
         EditOutcome outcome;
+        int failed = 0;
         for (auto id : ids)
         {
             DetectedFileKey chosen { trimmed, false };
@@ -342,8 +353,12 @@ void LibraryEdits::updateFileKeyBatch (const std::vector<juce::int64>& ids, cons
                 if (chosen.key.isEmpty())
                     continue;
             }
-            outcome.changed = db.setFileKey (id, chosen.key, hasKey, chosen.unsure) || outcome.changed;
+            if (db.setFileKey (id, chosen.key, hasKey, chosen.unsure))
+                outcome.changed = true;
+            else
+                ++failed;
         }
+        outcome.message = partialFailureMessage ("key", failed, (int) ids.size());
         return outcome;
     };
     auto translated = [done = std::move (completion)] (bool ok, const juce::String& message) {
@@ -364,8 +379,15 @@ void LibraryEdits::updateFileTempoBatch (const std::vector<juce::int64>& ids, in
     edit.accepted = ! ids.empty() && bpm >= 20 && bpm <= 1000;
     edit.work = [ids, bpm] (CorvaneDatabase& db) {
         EditOutcome outcome;
+        int failed = 0;
         for (auto id : ids)
-            outcome.changed = db.setFileTempo (id, bpm) || outcome.changed;
+        {
+            if (db.setFileTempo (id, bpm))
+                outcome.changed = true;
+            else
+                ++failed;
+        }
+        outcome.message = partialFailureMessage ("tempo", failed, (int) ids.size());
         return outcome;
     };
     launchLibraryEdit (std::move (edit), std::move (completion));

@@ -1,0 +1,278 @@
+// The window's overlays of the file actions on a real processor in a
+// temporary home: one notice at a time, dialogs that refuse a second
+// request, and what their answers do to the library and the files.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "master/CorvaneMasterProcessor.h"
+#include "master/LibraryTestSupport.h"
+#include "master/library/MasterLibrary.h"
+#include "master/MasterUpdateCheck.h"
+#include "support/LocalHttpServer.h"
+#include "support/MidiTestFiles.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace CorvaneBrowseEditorOverlaysTest
+{
+using corvane::test::master::deliverPendingMessages;
+using corvane::test::master::execOnLibrary;
+using corvane::test::master::pumpUntil;
+using corvane::test::master::scalarOnLibrary;
+using corvane::test::master::textOnLibrary;
+using corvane::test::master::writeSmallMidiFile;
+
+class BrowseOverlays : public ::testing::Test
+{
+protected:
+    BrowseOverlays()
+    {
+        CorvaneLog::ensureLogger();
+        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
+        seams.legacyConnectorInstalled = [] { return false; };
+        seams.legacyImportCandidate = [] { return false; };
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+        processor = corvane::test::master::makeSettledLibraryProcessor();
+        processor->updateCheck().setUpdateVersionFileUrl (
+            corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (900, 600);
+        deliverPendingMessages();
+    }
+
+    ~BrowseOverlays() override
+    {
+        editor.reset();
+        CorvaneBrowseEditor::setSeamsForNewEditors ({});
+        deliverPendingMessages();
+    }
+
+    FileActionEntry libraryFile (const juce::String& name, const juce::String& classification = "drums",
+                                 bool onDisk = true)
+    {
+        const auto file = home.home().getChildFile ("midi").getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        if (onDisk)
+            writeSmallMidiFile (file);
+        const auto sql = "INSERT INTO midi_files (file_name, file_path, midi_classification, tempo, key, date_added)"
+                         " VALUES ('" + name + "', '" + file.getFullPathName() + "', '" + classification
+                         + "', 120, 'C maj', 0)";
+        EXPECT_TRUE (execOnLibrary (sql.toRawUTF8()));
+        return { scalarOnLibrary ("SELECT max(id) FROM midi_files"), file.getFullPathName(), name, classification, {}, 120 };
+    }
+
+    static juce::String column (const char* name, juce::int64 id)
+    {
+        return textOnLibrary ("SELECT " + juce::String (name) + " FROM midi_files WHERE id = " + juce::String (id));
+    }
+
+    /** Types into the open text dialog and presses Return. */
+    void submitText (const juce::String& text)
+    {
+        auto* dialog = editor->getTextInputOverlay();
+        ASSERT_NE (dialog, nullptr);
+        dialog->getTextField().setText (text, false);
+        dialog->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    }
+
+    corvane::test::ScopedTestHome home;
+    CorvaneBrowseEditor::Seams seams;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+};
+
+TEST_F (BrowseOverlays, ASecondNoticeReplacesTheFirstAndOkLeavesNoOverlay)
+{
+    editor->makeFailureNotice ("Rename Failed") (false, {});
+    editor->makeFailureNotice ("Rename Failed") (true, "ignored");
+    EXPECT_EQ (editor->getMessageOverlay(), nullptr);
+
+    editor->showMessageOverlay ("First", "one");
+    editor->makeFailureNotice ("Delete Failed") (false, "disk full");
+    deliverPendingMessages();   // the first notice's modal end arrives after the second is shown
+    auto* notice = editor->getMessageOverlay();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getTitle(), "Delete Failed");
+    EXPECT_EQ (notice->getMessage(), "disk full");
+    EXPECT_EQ (notice->getBounds(), editor->getLocalBounds());
+
+    notice->getOkButton().triggerClick();
+    deliverPendingMessages();
+    EXPECT_EQ (editor->getMessageOverlay(), nullptr);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST_F (BrowseOverlays, TextDialogsShareOneSlotAndRefuseBadInput)
+{
+    const auto entry = libraryFile ("song.mid");
+    editor->showChangeBpmDialog ({ entry });
+    auto* dialog = editor->getTextInputOverlay();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getTextField().getText(), "120");
+
+    editor->showRenameFileDialog (entry);
+    editor->showChangeKeyDialog ({ entry });
+    editor->saveDrumMappingAs ("Kit", [] (juce::String) { ADD_FAILURE(); });
+    EXPECT_EQ (editor->getTextInputOverlay(), dialog);
+
+    for (auto* bad : { "19", "1001", "12.5", "fast" })
+    {
+        submitText (bad);
+        EXPECT_EQ (dialog->getErrorText(), "Please enter a whole number between 20 and 1000.") << bad;
+    }
+    dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    deliverPendingMessages();
+    EXPECT_EQ (editor->getTextInputOverlay(), nullptr);
+    EXPECT_EQ (column ("tempo", entry.libraryId), "120");
+}
+
+TEST_F (BrowseOverlays, ChangeKeyStoresTheShortFormOfTheTypedKey)
+{
+    EXPECT_EQ (CorvaneBrowseEditor::parseKeyInput ("f# minor"), "F# min");
+    EXPECT_EQ (CorvaneBrowseEditor::parseKeyInput ("  "), "");
+    EXPECT_EQ (CorvaneBrowseEditor::checkKeyText ("   "), "");
+    EXPECT_TRUE (CorvaneBrowseEditor::checkKeyText ("xyz").isNotEmpty());
+
+    const auto a = libraryFile ("a.mid"), b = libraryFile ("b.mid");
+    editor->showChangeKeyDialog ({ a, b });
+    submitText ("f# minor");
+    EXPECT_TRUE (pumpUntil ([&] { return column ("key", b.libraryId) == "F# min"; }));
+    EXPECT_EQ (column ("key", a.libraryId), "F# min");
+    EXPECT_EQ (editor->getTextInputOverlay(), nullptr);
+}
+
+TEST_F (BrowseOverlays, RenameRefusesASlashAndRenamesTheFileOnDisk)
+{
+    const auto entry = libraryFile ("old name.mid");
+    editor->showRenameFileDialog (entry);
+    ASSERT_NE (editor->getTextInputOverlay(), nullptr);
+    EXPECT_EQ (editor->getTextInputOverlay()->getTextField().getText(), "old name");
+
+    submitText ("../escape");
+    EXPECT_TRUE (editor->getTextInputOverlay()->getErrorText().isNotEmpty());
+    submitText ("Renamed Song");
+    const auto renamed = juce::File (entry.path).getSiblingFile ("Renamed Song.mid");
+    EXPECT_TRUE (pumpUntil ([&] { return renamed.existsAsFile(); }));
+    EXPECT_FALSE (juce::File (entry.path).exists());
+    EXPECT_FALSE (juce::File (entry.path).getParentDirectory().getParentDirectory().getChildFile ("escape.mid").exists());
+}
+
+TEST_F (BrowseOverlays, ATempoRewriteThatFailsInSomeFilesNamesTheCount)
+{
+    const auto missing = libraryFile ("gone.mid", "drums", false);
+    const auto present = libraryFile ("here.mid");
+    editor->showChangeBpmDialog ({ missing, present });
+    auto* dialog = editor->getTextInputOverlay();
+    ASSERT_NE (dialog, nullptr);
+    dialog->getToggle().setOn (true, false);
+    submitText ("100");
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getMessageOverlay() != nullptr; }));
+    EXPECT_EQ (editor->getMessageOverlay()->getMessage(), "Could not change the tempo in 1 of 2 files.");
+    EXPECT_TRUE (BrowseSettings::getChangeTempoInMidiFile (CorvaneSettings()));
+
+    // The switch opens as it was last submitted.
+    editor->getMessageOverlay()->getOkButton().triggerClick();
+    deliverPendingMessages();
+    editor->showChangeBpmDialog ({ present });
+    ASSERT_NE (editor->getTextInputOverlay(), nullptr);
+    EXPECT_TRUE (editor->getTextInputOverlay()->getToggle().getToggleState());
+}
+
+TEST_F (BrowseOverlays, AKeyOrTempoEditThatMissesSomeFilesNamesTheCount)
+{
+    const auto kept = libraryFile ("kept.mid");
+    const FileActionEntry gone { 987654, "/nowhere/gone.mid", "gone.mid", {}, {}, 0 };
+    struct Case
+    {
+        std::function<void()> open;
+        const char* typed;
+        const char* title;
+        const char* body;
+        const char* column;
+        const char* stored;
+    };
+    const Case cases[] {
+        { [&] { editor->showChangeBpmDialog ({ kept, gone }); }, "100", "Change BPM Failed",
+          "Could not change the tempo in 1 of 2 files.", "tempo", "100" },
+        { [&] { editor->showChangeKeyDialog ({ gone, kept }); }, "Bb", "Change Key Failed",
+          "Could not change the key in 1 of 2 files.", "key", "Bb maj" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        c.open();
+        if (auto* dialog = editor->getTextInputOverlay(); dialog != nullptr && dialog->hasToggleSwitch())
+            dialog->getToggle().setOn (false, false);
+        submitText (c.typed);
+        ASSERT_TRUE (pumpUntil ([&] { return editor->getMessageOverlay() != nullptr; }));
+        EXPECT_EQ (editor->getMessageOverlay()->getTitle(), c.title);
+        EXPECT_EQ (editor->getMessageOverlay()->getMessage(), c.body);
+        EXPECT_EQ (column (c.column, kept.libraryId), c.stored);
+        editor->getMessageOverlay()->getOkButton().triggerClick();
+        deliverPendingMessages();
+    }
+}
+
+TEST_F (BrowseOverlays, DeleteAsksOnceListsTheFirstEightAndDeletesOnConfirm)
+{
+    std::vector<FileActionEntry> entries;
+    for (int i = 0; i < 10; ++i)
+        entries.push_back (libraryFile ("f" + juce::String (i) + ".mid"));
+    editor->confirmDeleteFiles (entries);
+    auto* question = editor->getConfirmOverlay();
+    ASSERT_NE (question, nullptr);
+    EXPECT_TRUE (question->getMessage().endsWith ("...and 2 more"));
+    editor->confirmDeleteFiles ({ entries.front() });
+    editor->showConfirmOverlay ("T", "M", "Confirm", [] { ADD_FAILURE(); });
+    EXPECT_EQ (editor->getConfirmOverlay(), question);
+
+    question->getConfirmButton().triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return scalarOnLibrary ("SELECT count(*) FROM midi_files") == 0; }));
+    EXPECT_FALSE (juce::File (entries.back().path).exists());
+    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+}
+
+TEST_F (BrowseOverlays, AConfirmationRunsItsActionAfterTheButtonAndNeverAfterTheWindowCloses)
+{
+    int confirmed = 0;
+    editor->showConfirmOverlay ("Set Type", "Set 60 files?", "Confirm", [&] { ++confirmed; });
+    editor->getConfirmOverlay()->getConfirmButton().triggerClick();
+    EXPECT_EQ (confirmed, 0);
+    deliverPendingMessages();
+    EXPECT_EQ (confirmed, 1);
+
+    editor->showConfirmOverlay ("Set Type", "Set 60 files?", "Confirm", [&] { ++confirmed; });
+    editor->getConfirmOverlay()->getConfirmButton().triggerClick();
+    editor.reset();
+    deliverPendingMessages();
+    EXPECT_EQ (confirmed, 1);
+}
+
+TEST_F (BrowseOverlays, SetTypeWritesOnlyChangedFiles)
+{
+    const auto a = libraryFile ("a.mid", "drums"), b = libraryFile ("b.mid", "bass;drums"), c = libraryFile ("c.mid", "");
+    editor->showFileTypeOverlay ({ a, b, c }, true);
+    auto* overlay = editor->getTypeOverlay();
+    ASSERT_NE (overlay, nullptr);
+    editor->showFileTypeOverlay ({ a }, true);
+    EXPECT_EQ (editor->getTypeOverlay(), overlay);
+
+    overlay->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    deliverPendingMessages();
+    EXPECT_EQ (editor->getTypeOverlay(), nullptr);
+    EXPECT_FALSE (editor->isExpectingFileTexts());
+
+    editor->showFileTypeOverlay ({ a, b, c }, true);
+    overlay = editor->getTypeOverlay();
+    overlay->clickRow (1);   // bass for all
+    overlay->getOkButton().triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return column ("midi_classification", c.libraryId) == "bass"; }));
+    EXPECT_EQ (column ("midi_classification", a.libraryId), "drums;bass");
+    EXPECT_EQ (column ("midi_classification", b.libraryId), "bass;drums");
+    // An unchanged set is not written, so it is not marked as set by hand.
+    EXPECT_EQ (column ("classification_source", b.libraryId), "auto");
+    EXPECT_NE (column ("classification_source", a.libraryId), "auto");
+    EXPECT_FALSE (editor->isExpectingFileTexts());
+}
+} // namespace CorvaneBrowseEditorOverlaysTest
