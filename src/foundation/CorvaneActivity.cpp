@@ -133,8 +133,9 @@ Hub& instance()
 bool isPrivateKey (const juce::String& key)
 {
     // "query": the search text; "path": a watched folder or scanned folder,
-    // whose full path names the user and their folders.
-    static const juce::StringArray privateKeys { "query", "path" };
+    // whose full path names the user and their folders; "name": a file's
+    // name, which often says whose music it is.
+    static const juce::StringArray privateKeys { "query", "path", "name" };
     return privateKeys.contains (key);
 }
 
