@@ -47,6 +47,7 @@
 #include "ui/browser/editor/EditorTimingMonitor.h"
 #include "ui/browser/data/MembershipBuildQueue.h"
 #include "ui/browser/data/NotePatternCache.h"
+#include "ui/inspector/actions/overlays/FileActionEntry.h"
 #include "ui/inspector/strips/BrowseTabStrip.h"
 #include "ui/inspector/strips/CenterTabStrip.h"
 #include "ui/inspector/strips/StatusBanner.h"
@@ -1094,6 +1095,25 @@ private:
     void checkLowDiskSpaceNow();
     std::unique_ptr<TransposeCoalescer> transposeCoalescer;
     bool pendingTypeRowUpdate = false;
+
+public:
+    //==========================================================================
+    // Overlays and dialogs of the file actions (CorvaneBrowseEditorOverlays.cpp).
+    // Each covers the whole window, is modal and lives in a slot of its kind
+    // until its modal state ends.
+    /** A notice with one "OK"; a second notice replaces the first. */
+    void showMessageOverlay (juce::String title, juce::String body);
+    /** A confirmation; onConfirm runs posted after the button's handler. */
+    void showConfirmOverlay (juce::String title, juce::String message,
+                             juce::String confirmLabel, std::function<void()> onConfirm);
+    void showRenameFileDialog (FileActionEntry entry);
+    void showChangeKeyDialog (std::vector<FileActionEntry> entries);
+    void showChangeBpmDialog (std::vector<FileActionEntry> entries);
+    /** The tri-state type list; inPlace when the context menu asks. */
+    void showFileTypeOverlay (std::vector<FileActionEntry> entries, bool inPlace);
+    void confirmDeleteFiles (std::vector<FileActionEntry> entries);
+
+private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneBrowseEditor)
 };

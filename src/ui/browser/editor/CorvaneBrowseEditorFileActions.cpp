@@ -112,20 +112,20 @@ void CorvaneBrowseEditor::handleFileMenuResult (int result, const std::vector<Fi
         case Kind::transpose: confirmTransposeFolder (ids, action.value, {}); break;
         case Kind::saveTransformedCopy: saveTransformedCopiesOfSelection (ids); break;
         case Kind::renameWithRules: batchRenameFiles (entries); break;
+        case Kind::deleteFiles: confirmDeleteFiles (entries); break;
+        case Kind::renameFile: showRenameFileDialog (first); break;
+        case Kind::changeBpm: showChangeBpmDialog (entries); break;
+        case Kind::changeKey: showChangeKeyDialog (entries); break;
+        case Kind::setType: showFileTypeOverlay (entries, true); break;
         case Kind::none:
-        case Kind::goToFolder:
-        case Kind::deleteFiles:
-        case Kind::renameFile:
-        case Kind::changeBpm:
-        case Kind::changeKey:
-        case Kind::setType:
+        case Kind::goToFolder:   // the list's reveal of a file comes with the Galaxy view
             break;
     }
 }
 
 void CorvaneBrowseEditor::showFileActionNotice (const juce::String& title, const juce::String& text)
 {
-    showMessageDialog (this, title, text);
+    showMessageOverlay (title, text);
 }
 
 //==============================================================================

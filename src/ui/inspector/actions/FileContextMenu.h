@@ -6,21 +6,15 @@
 // resolveFileMenuResult; the actions themselves are the window's.
 // Message thread.
 
+#include "ui/inspector/actions/overlays/FileActionEntry.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
 #include <vector>
 
 /** One file the menu acts on, in selection order. */
-struct FileMenuEntry
-{
-    juce::int64 libraryId = 0;   // below 1: not a library file
-    juce::String path;
-    juce::String fileName;
-    juce::String typeText;       // type ids joined by ";"
-    juce::String genreText;      // genre names joined by ";"
-    int tempo = 0;               // whole BPM, 0 when unknown
-};
+using FileMenuEntry = FileActionEntry;
 
 namespace FileMenuIds
 {
