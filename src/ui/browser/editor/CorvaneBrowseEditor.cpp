@@ -128,6 +128,9 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
 
     // An audition recorded in Recent and a finished Galaxy rebuild.
     processor->library().edits().setPlaybackTrackedCallback ([this] { onRecentCollectionChanged(); });
+    // Type texts a type edit of this window stored go straight into the rows.
+    processor->library().edits().setFileTypesChangedCallback (
+        [this] (const std::vector<LibraryEdits::FileTypeUpdate>& applied) { onFileTypesStored (applied); });
     // A stored rating changes Favorites and Unrated. A batch reports every
     // file; one posted step takes them all.
     processor->library().edits().setFileRatingStoredCallback ([this] (juce::int64, int) {
@@ -418,6 +421,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         processor->library().setLibraryContentChangedCallback (nullptr);
         noteCache.onPatternReady = nullptr;
         processor->library().edits().setPlaybackTrackedCallback (nullptr);
+        processor->library().edits().setFileTypesChangedCallback (nullptr);
         processor->library().edits().setFileRatingStoredCallback (nullptr);
         notificationCallbacks.reset();
 

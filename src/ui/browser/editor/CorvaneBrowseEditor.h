@@ -47,7 +47,11 @@
 #include "ui/browser/editor/EditorTimingMonitor.h"
 #include "ui/browser/data/MembershipBuildQueue.h"
 #include "ui/browser/data/NotePatternCache.h"
+#include "ui/inspector/actions/overlays/ConfirmOverlay.h"
 #include "ui/inspector/actions/overlays/FileActionEntry.h"
+#include "ui/inspector/actions/overlays/FileTextInputOverlay.h"
+#include "ui/inspector/actions/overlays/FileTypeOverlay.h"
+#include "ui/inspector/actions/overlays/MessageOverlay.h"
 #include "ui/inspector/strips/BrowseTabStrip.h"
 #include "ui/inspector/strips/CenterTabStrip.h"
 #include "ui/inspector/strips/StatusBanner.h"
@@ -1087,14 +1091,12 @@ public:
     void batchRenameFiles (const std::vector<FileMenuEntry>& entries);
     bool refuseWhileRenameRuns();
     TransposeCoalescer* getTransposeCoalescer() const noexcept { return transposeCoalescer.get(); }
-    bool isTypeRowUpdatePending() const noexcept { return pendingTypeRowUpdate; }
 
 private:
     std::vector<FileMenuEntry> fileMenuEntriesOf (const std::vector<CorvaneDatabase::BrowseRow>& rows) const;
     void showFileActionNotice (const juce::String& title, const juce::String& text);
     void checkLowDiskSpaceNow();
     std::unique_ptr<TransposeCoalescer> transposeCoalescer;
-    bool pendingTypeRowUpdate = false;
 
 public:
     //==========================================================================
@@ -1112,8 +1114,43 @@ public:
     /** The tri-state type list; inPlace when the context menu asks. */
     void showFileTypeOverlay (std::vector<FileActionEntry> entries, bool inPlace);
     void confirmDeleteFiles (std::vector<FileActionEntry> entries);
+    /** The name dialog of the drum map's "save as"; onSave gets the text as typed. */
+    void saveDrumMappingAs (juce::String initialName, std::function<void (juce::String)> onSave);
+
+    /** A typed key in the library's short form ("F# min", "Bb"), or empty
+        when the text names no key. */
+    static juce::String parseKeyInput (const juce::String& text);
+    /** The key field's check: empty, or a key parseKeyInput reads. */
+    static juce::String checkKeyText (const juce::String& text);
+
+    /** A library edit's completion that shows a failure with its error text
+        under the title (already translated); a success or a failure without
+        text shows nothing. */
+    std::function<void (bool, const juce::String&)> makeFailureNotice (juce::String title);
+
+    MessageOverlay* getMessageOverlay() const noexcept;
+    ConfirmOverlay* getConfirmOverlay() const noexcept;
+    FileTextInputOverlay* getTextInputOverlay() const noexcept;
+    FileTypeOverlay* getTypeOverlay() const noexcept;
+    /** A type or genre edit of this window waits for the processor's report
+        of the stored texts, which then go straight into the rows. */
+    bool isExpectingFileTexts() const noexcept { return expectingFileTexts; }
+    void setExpectingFileTexts (bool expecting) noexcept { expectingFileTexts = expecting; }
 
 private:
+    using OverlaySlot = std::unique_ptr<juce::Component> CorvaneBrowseEditor::*;
+    /** Puts the overlay into its slot, over the whole window, modal; the
+        slot is emptied when the modal state of that very overlay ends. */
+    void showOverlayInSlot (OverlaySlot slot, std::unique_ptr<juce::Component> overlay);
+    /** The processor's report of stored type texts: applied to the rows
+        while a type edit of this window waits for it. */
+    void onFileTypesStored (const std::vector<std::pair<juce::int64, juce::String>>& applied);
+
+    std::unique_ptr<juce::Component> messageOverlaySlot, confirmOverlaySlot, typeOverlaySlot, textInputOverlaySlot;
+    bool expectingFileTexts = false;
+    // The rows already carry the new texts: the next library reset skips
+    // its list refresh once.
+    bool fileTextsApplied = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneBrowseEditor)
 };

@@ -303,13 +303,13 @@ void CorvaneBrowseEditor::showSetTypeMenu (std::vector<CorvaneDatabase::BrowseRo
             std::vector<LibraryEdits::FileTypeUpdate> pairs;
             for (auto id : ids)
                 pairs.emplace_back (id, *text);
-            editor.pendingTypeRowUpdate = true;
+            editor.setExpectingFileTexts (true);
             editor.processor->library().edits().updateFileTypes (
                 pairs, guardedByEditor (editor, editor.destroyedFlag,
                                         [] (CorvaneBrowseEditor& e, bool ok, const juce::String& error) {
                                             if (ok)
                                                 return;
-                                            e.pendingTypeRowUpdate = false;
+                                            e.setExpectingFileTexts (false);
                                             if (error.isNotEmpty())
                                                 e.showFileActionNotice (TRANS ("Set Type Failed"), error);
                                         }));

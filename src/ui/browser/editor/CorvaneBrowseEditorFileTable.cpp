@@ -546,7 +546,9 @@ void CorvaneBrowseEditor::resetBackgroundTabs()
     // Another program may have added or removed watched folders.
     refreshFolders (false);
     rebuildCollectionsModel();
-    refreshFiles();
+    // A type edit's texts are already in the rows: no second query for them.
+    if (! std::exchange (fileTextsApplied, false))
+        refreshFiles();
     requestGalaxyReload();
     updateFolderButtons();
     registryChangeCounterSeen = processor->library().getRegistryLibraryChangeCounter();
