@@ -12,6 +12,7 @@
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 #include "support/LocalHttpServer.h"
+#include "support/MidiTestFiles.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 
@@ -42,16 +43,16 @@ protected:
     }
 
     /** A library of `count` files in one folder, shown in a window. */
-    void openWithFiles (int count)
+    void openWithFiles (int count, int octaveShift = 0)
     {
         {
             CorvaneDatabase db;
             ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
-            const auto folder = db.addWatchedFolder ("/music/Loops", "Loops");
+            const auto folder = db.addWatchedFolder (loops().getFullPathName(), "Loops");
             for (int i = 0; i < count; ++i)
             {
                 ScannedFileRecord file;
-                file.filePath = "/music/Loops/f" + juce::String (i) + ".mid";
+                file.filePath = loops().getChildFile ("f" + juce::String (i) + ".mid").getFullPathName();
                 file.fileName = "f" + juce::String (i);
                 file.watchedFolderId = folder;
                 const auto id = db.upsertMidiFile (file);
@@ -59,10 +60,15 @@ protected:
                 ids.push_back (id);
             }
         }
+        if (octaveShift != 0)
+            ASSERT_TRUE (corvane::test::master::execOnLibrary (
+                ("UPDATE midi_files SET octave_offset = " + juce::String (octaveShift)).toRawUTF8()));
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
         editor->setSize (1200, 800);
         ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == count; }, 10000));
     }
+
+    juce::File loops() const { return home.home().getChildFile ("Loops"); }
 
     int rowsShown() { return editor->getActiveModel() != nullptr ? editor->getActiveModel()->getNumRows() : -1; }
 
@@ -133,5 +139,21 @@ TEST_F (BrowseFileActions, OctaveUpOnAHundredFilesAsksFirstAndCancelChangesNothi
     dialog->getSecondButton()->triggerClick();
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (scalarOnLibrary ("SELECT count(*) FROM midi_files WHERE octave_offset <> 0"), 0);
+}
+TEST_F (BrowseFileActions, ACopyWithTransformationsIsWrittenOnlyForAFileTheyChange)
+{
+    ASSERT_TRUE (loops().createDirectory());
+    ASSERT_TRUE (corvane::test::writeBeatsFile (loops().getChildFile ("f0.mid"), 4));
+    openWithFiles (1);
+    editor->saveTransformedCopiesOfSelection (ids);
+    EXPECT_EQ (loops().getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing is transformed: nothing written";
+
+    editor.reset();
+    ids.clear();
+    ASSERT_TRUE (corvane::test::master::execOnLibrary ("DELETE FROM midi_files"));
+    openWithFiles (1, 1);
+    editor->saveTransformedCopiesOfSelection (ids);
+    EXPECT_TRUE (loops().getChildFile ("f0 +1 octave.mid").existsAsFile());
+    EXPECT_EQ (loops().getNumberOfChildFiles (juce::File::findFiles), 2);
 }
 } // namespace CorvaneBrowseEditorFileActionsTest
