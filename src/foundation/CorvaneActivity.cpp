@@ -133,9 +133,10 @@ Hub& instance()
 bool isPrivateKey (const juce::String& key)
 {
     // "query": the search text; "path": a watched folder or scanned folder,
-    // whose full path names the user and their folders; "oldName" and
-    // "newName": a renamed file's names, which the user chose.
-    static const juce::StringArray privateKeys { "query", "path", "oldName", "newName" };
+    // whose full path names the user and their folders; "name": a file's
+    // name, and "oldName" and "newName": a renamed file's names, which often
+    // say whose music it is.
+    static const juce::StringArray privateKeys { "query", "path", "name", "oldName", "newName" };
     return privateKeys.contains (key);
 }
 

@@ -335,6 +335,13 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
     {
         ScopedTimingLog totalTiming ("editor-dtor total");
 
+        // A transpose step made just before closing is stored, not lost.
+        if (transposeCoalescer != nullptr)
+        {
+            transposeCoalescer->flush();
+            transposeCoalescer.reset();
+        }
+
         // From here on no posted closure or overlay completion acts.
         destroyedFlag->store (true);
         // No window shows a smart collection any more.
@@ -664,6 +671,8 @@ void CorvaneBrowseEditor::checkLowDiskSpace()
 {
     if (seams.checkLowDiskSpace)
         seams.checkLowDiskSpace (*this);
+    else
+        checkLowDiskSpaceNow();
 }
 
 void CorvaneBrowseEditor::startFirstRunImport (std::function<void()> onDone)

@@ -55,6 +55,8 @@
 #include "ui/inspector/strips/BrowseTabStrip.h"
 #include "ui/inspector/strips/CenterTabStrip.h"
 #include "ui/inspector/strips/StatusBanner.h"
+#include "ui/inspector/actions/FileContextMenu.h"
+#include "ui/inspector/actions/TransposeCoalescer.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/pianoroll/export/MidiDragExport.h"
 #include "ui/browser/search/RecentSearchesButton.h"
@@ -1065,6 +1067,36 @@ private:
     juce::int64 runningBuildRef = 0;
     juce::String runningBuildSignature;
 
+    // File actions of the file menus: the context menu, transpose, Set Type,
+    // reveal, transformed copies, rename launch (CorvaneBrowseEditorFileActions.cpp).
+public:
+    /** A chosen item of the file menu (0: dismissed); entries and the genres
+        offered are the copies the menu was built from. */
+    void handleFileMenuResult (int result, const std::vector<FileMenuEntry>& entries, const juce::StringArray& genres);
+    /** Adds the "Transpose" submenu (ids 100000..100005). */
+    void showTransposeMenu (juce::PopupMenu& parent);
+    /** Library ids only; one file steps at once through the coalescer, from
+        100 files on the user is asked first. */
+    void confirmTransposeFolder (std::vector<juce::int64> ids, int type, const juce::String& folderName);
+    void runTransposeAction (const std::vector<juce::int64>& ids, int type);
+    /** After a batch changed files: the rows and the playing file follow. */
+    void applyTransposeResult (const std::vector<juce::int64>& ids);
+    /** One step of one file, merged with quick steps before it. */
+    void stepPitchShift (juce::int64 id, int octaveDelta, int semitoneDelta);
+    /** Writes a copy with the current transforms next to each file that they
+        change; says so when they change none. */
+    void saveTransformedCopiesOfSelection (const std::vector<juce::int64>& ids);
+    /** "Rename with rules...": refused while a rename runs or when no runner
+        exists. */
+    void batchRenameFiles (const std::vector<FileMenuEntry>& entries);
+    bool refuseWhileRenameRuns();
+    TransposeCoalescer* getTransposeCoalescer() const noexcept { return transposeCoalescer.get(); }
+
+private:
+    std::vector<FileMenuEntry> fileMenuEntriesOf (const std::vector<CorvaneDatabase::BrowseRow>& rows) const;
+    void showFileActionNotice (const juce::String& title, const juce::String& text);
+    void checkLowDiskSpaceNow();
+    std::unique_ptr<TransposeCoalescer> transposeCoalescer;
 
 public:
     //==========================================================================

@@ -241,11 +241,6 @@ void CorvaneBrowseEditor::handleRowContextMenu (FileTableModel& model, int row, 
         showFileContextMenu (std::move (items), screenPosition, 0);
 }
 
-void CorvaneBrowseEditor::showFileContextMenu (std::vector<FileTableModel::Row>, juce::Point<int>, int)
-{
-    // The file context menu comes with the file actions: nothing opens yet.
-}
-
 void CorvaneBrowseEditor::collectSetTypeTargets (FileTableModel& model, int row, juce::Rectangle<int> bounds)
 {
     setTypeTargets.clear();
@@ -266,11 +261,6 @@ void CorvaneBrowseEditor::openSetTypeMenu()
     setTypeTargets.clear();
     if (! targets.empty())
         showSetTypeMenu (std::move (targets), setTypeText, setTypeBounds);
-}
-
-void CorvaneBrowseEditor::showSetTypeMenu (std::vector<FileTableModel::Row>, const juce::String&, juce::Rectangle<int>)
-{
-    // Set Type comes with the file actions: the type cell only shows the badge.
 }
 
 //==============================================================================

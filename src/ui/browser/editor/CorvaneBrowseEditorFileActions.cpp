@@ -1,0 +1,401 @@
+// CorvaneBrowseEditor: the actions of the file menus. The right-click menu
+// of the file table is built fresh for each click from copies of the rows;
+// its answer, the transpose steps and batches, Set Type, reveal and the
+// transformed copies act on the processor and the window from here.
+// Message thread only.
+//
+// Every answer that arrives later (a menu, a confirmation, a library edit's
+// completion) holds a weak reference to the window and a copy of
+// destroyedFlag and does nothing once the window is closing.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "analysis/transform/TransformChain.h"
+#include "foundation/AppDataFolders.h"
+#include "master/audition/MasterAudition.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/library/LibraryEdits.h"
+#include "master/library/MasterLibrary.h"
+#include "master/stack/MasterStack.h"
+#include "master/transforms/MasterTransformSettings.h"
+#include "platform/files/FreeSpace.h"
+#include "ui/browser/filelist/FileTableModel.h"
+#include "ui/inspector/actions/LowDiskWarning.h"
+#include "ui/inspector/actions/RevealPath.h"
+#include "ui/inspector/actions/SetTypeMenu.h"
+#include "ui/inspector/actions/TransformedFileName.h"
+#include "ui/inspector/actions/TransposeActions.h"
+#include "ui/widgets/overlays/CorvaneMessageDialog.h"
+
+namespace
+{
+/** Calls step(editor) when the window still exists and is not closing. */
+template <typename Step>
+auto guardedByEditor (CorvaneBrowseEditor& editor, EditorDestroyedFlag flag, Step step)
+{
+    return [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (&editor), flag = std::move (flag),
+            step = std::move (step)] (auto&&... args) mutable {
+        if (flag == nullptr || flag->load() || safe == nullptr)
+            return;
+        step (*safe, std::forward<decltype (args)> (args)...);
+    };
+}
+} // namespace
+
+//==============================================================================
+// The context menu.
+
+std::vector<FileMenuEntry> CorvaneBrowseEditor::fileMenuEntriesOf (const std::vector<CorvaneDatabase::BrowseRow>& rows) const
+{
+    std::vector<FileMenuEntry> entries;
+    entries.reserve (rows.size());
+    for (const auto& row : rows)
+        entries.push_back ({ row.id, row.filePath, row.fileName, row.classification, row.genre, row.tempo });
+    return entries;
+}
+
+void CorvaneBrowseEditor::showFileContextMenu (std::vector<CorvaneDatabase::BrowseRow> rows,
+                                               juce::Point<int> screenPosition, int)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto entries = fileMenuEntriesOf (rows);
+    if (entries.empty())
+        return;
+
+    const auto& first = entries.front();
+    FileMenuContext context;
+    context.lookAndFeel = &lookAndFeel;
+    context.firstFileExists = first.path.isNotEmpty() && juce::File::isAbsolutePath (first.path)
+                           && juce::File (first.path).existsAsFile();
+    context.genres = enabledGenreNames();
+    if (entries.size() == 1 && first.libraryId >= 1)
+    {
+        context.stackRows = processor->stack().getStackRowLabels();
+        context.offersTransformedCopy = renderTransformedCopy (first.libraryId, first.path, 0, 0).transformsActive;
+    }
+
+    auto menu = buildFileContextMenu (entries, context);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 }),
+                        guardedByEditor (*this, destroyedFlag,
+                                         [entries, genres = context.genres] (CorvaneBrowseEditor& editor, int result) {
+                                             editor.handleFileMenuResult (result, entries, genres);
+                                         }));
+}
+
+void CorvaneBrowseEditor::handleFileMenuResult (int result, const std::vector<FileMenuEntry>& entries,
+                                                const juce::StringArray& genres)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (destroyedFlag->load() || entries.empty())
+        return;
+    using Kind = FileMenuAction::Kind;
+    const auto action = resolveFileMenuResult (result, (int) entries.size(), genres.size());
+    const auto& first = entries.front();
+    std::vector<juce::int64> ids;
+    for (const auto& e : entries)
+        ids.push_back (e.libraryId);
+
+    const auto genreDone = guardedByEditor (*this, destroyedFlag,
+                                            [] (CorvaneBrowseEditor& editor, bool ok, const juce::String& error) {
+                                                if (! ok && error.isNotEmpty())
+                                                    editor.showFileActionNotice (TRANS ("Genre Failed"), error);
+                                            });
+    switch (action.kind)
+    {
+        case Kind::showInFileManager: revealPathInFileManager (first.path); break;
+        case Kind::copyPath: juce::SystemClipboard::copyTextToClipboard (first.path); break;
+        case Kind::findSimilar: createFindSimilarList (first.libraryId, action.value); break;
+        case Kind::createRandomSet: createRandomSetList (first.libraryId); break;
+        case Kind::sendToStackRow: processor->stack().loadLibraryFileIntoStackRow (action.value, first.libraryId); break;
+        case Kind::clearGenre: processor->library().edits().clearFilesGenre (ids, genreDone); break;
+        case Kind::setGenre: processor->library().edits().setFilesGenre (ids, genres[action.value], genreDone); break;
+        case Kind::transpose: confirmTransposeFolder (ids, action.value, {}); break;
+        case Kind::saveTransformedCopy: saveTransformedCopiesOfSelection (ids); break;
+        case Kind::renameWithRules: batchRenameFiles (entries); break;
+        case Kind::deleteFiles: confirmDeleteFiles (entries); break;
+        case Kind::renameFile: showRenameFileDialog (first); break;
+        case Kind::changeBpm: showChangeBpmDialog (entries); break;
+        case Kind::changeKey: showChangeKeyDialog (entries); break;
+        case Kind::setType: showFileTypeOverlay (entries, true); break;
+        case Kind::none:
+        case Kind::goToFolder:   // the list's reveal of a file comes with the Galaxy view
+            break;
+    }
+}
+
+void CorvaneBrowseEditor::showFileActionNotice (const juce::String& title, const juce::String& text)
+{
+    showMessageOverlay (title, text);
+}
+
+//==============================================================================
+// Transpose.
+
+void CorvaneBrowseEditor::showTransposeMenu (juce::PopupMenu& parent)
+{
+    addTransposeMenu (parent, &lookAndFeel);
+}
+
+void CorvaneBrowseEditor::confirmTransposeFolder (std::vector<juce::int64> ids, int typeNumber,
+                                                  const juce::String& folderName)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    ids = libraryIdsOnly (ids);
+    const auto type = transposeTypeOfMenuId (firstTransposeMenuId + typeNumber);
+    if (ids.empty() || ! type.has_value())
+        return;
+
+    if (ids.size() == 1 && folderName.isEmpty())
+    {
+        if (! isTransposeReset (*type))
+        {
+            const auto step = transposeStepOf (*type);
+            stepPitchShift (ids.front(), step.octaveDelta, step.semitoneDelta);
+        }
+        else if (fileTableModel != nullptr)
+        {
+            if (transposeCoalescer != nullptr)
+                transposeCoalescer->forget (ids.front());
+            changeFileShift (*fileTableModel, ids.front(), 0, *type == TransposeType::resetOctave);
+        }
+        return;
+    }
+
+    if ((int) ids.size() < transposeConfirmationThreshold)
+    {
+        runTransposeAction (ids, typeNumber);
+        return;
+    }
+
+    std::optional<int> atLimit;
+    if (! isTransposeReset (*type) && processor->library().isOpen())
+    {
+        const auto step = transposeStepOf (*type);
+        atLimit = processor->library().edits().countFilesAtOffsetLimit (ids, step.octaveDelta, step.semitoneDelta);
+    }
+    const auto question = makeTransposeQuestion (*type, (int) ids.size(), folderName, atLimit);
+    showConfirmDialog (this, question.title, question.message, question.confirmText, question.cancelText,
+                       guardedByEditor (*this, destroyedFlag, [ids, typeNumber] (CorvaneBrowseEditor& editor, bool yes) {
+                           if (yes)
+                               editor.runTransposeAction (ids, typeNumber);
+                       }));
+}
+
+void CorvaneBrowseEditor::runTransposeAction (const std::vector<juce::int64>& ids, int typeNumber)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto type = transposeTypeOfMenuId (firstTransposeMenuId + typeNumber);
+    if (ids.empty() || ! type.has_value())
+        return;
+    // The batch decides for every file in it; a step still waiting would
+    // otherwise overwrite its result.
+    if (transposeCoalescer != nullptr)
+        transposeCoalescer->cancelIfPendingIn (ids);
+
+    auto done = guardedByEditor (*this, destroyedFlag, [ids] (CorvaneBrowseEditor& editor, int changed) {
+        if (changed < 0)
+            editor.showFileActionNotice (TRANS ("Transpose"), TRANS ("The pitch could not be changed. Please try again."));
+        else if (changed > 0)
+            editor.applyTransposeResult (ids);
+    });
+    auto& edits = processor->library().edits();
+    if (isTransposeReset (*type))
+    {
+        edits.resetTranspose (ids, *type == TransposeType::resetOctave, std::move (done));
+    }
+    else
+    {
+        const auto step = transposeStepOf (*type);
+        edits.shiftTranspose (ids, step.octaveDelta, step.semitoneDelta, std::move (done));
+    }
+}
+
+void CorvaneBrowseEditor::applyTransposeResult (const std::vector<juce::int64>& ids)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (fileTableModel == nullptr)
+        return;
+    const auto contains = [&ids] (juce::int64 id) { return id > 0 && std::find (ids.begin(), ids.end(), id) != ids.end(); };
+    const auto state = processor->audition().getPlaybackState();
+    const auto playing = state.active && contains (state.dbId) ? state.dbId : (juce::int64) 0;
+    const auto selected = contains (selectedFileId) ? selectedFileId : (juce::int64) 0;
+    if (playing == 0 && selected == 0)
+        return;
+
+    std::vector<juce::int64> affected;
+    for (auto id : { playing, selected })
+        if (id != 0 && std::find (affected.begin(), affected.end(), id) == affected.end())
+            affected.push_back (id);
+    for (const auto& fresh : processor->library().getBrowseRowsByIds (affected))
+        for (auto* model : allTableModels())
+            for (int row : model->findRowsForFile (fresh.id))
+                if (auto* r = model->getRow (row))
+                {
+                    r->octaveOffset = fresh.octaveOffset;
+                    r->semitoneOffset = fresh.semitoneOffset;
+                }
+    if (selected != 0)
+        ++transformVersion;
+    if (playing != 0)
+        startFileAudition (playing, juce::jlimit (0.0, 1.0, (double) state.progress), false, true);
+    fileTable.repaint();
+}
+
+void CorvaneBrowseEditor::stepPitchShift (juce::int64 id, int octaveDelta, int semitoneDelta)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (fileTableModel == nullptr || id <= 0 || (octaveDelta == 0 && semitoneDelta == 0))
+        return;
+    if (transposeCoalescer == nullptr)
+        transposeCoalescer = std::make_unique<TransposeCoalescer> (
+            [this] (juce::int64 fileId, TransposeCoalescer::Which which, int value) {
+                if (fileTableModel != nullptr)
+                    changeFileShift (*fileTableModel, fileId, value, which == TransposeCoalescer::Which::octave);
+            },
+            [flag = destroyedFlag] { return flag->load(); });
+
+    const auto rows = fileTableModel->findRowsForFile (id);
+    const auto* shown = rows.empty() ? nullptr : fileTableModel->getRow (rows.front());
+    bool changed = false;
+    const auto stepOne = [&] (TransposeCoalescer::Which which, int delta, int lo, int hi, int tableValue) {
+        if (delta == 0)
+            return;
+        const int base = transposeCoalescer->pendingValue (id, which).value_or (juce::jlimit (lo, hi, tableValue));
+        const int next = juce::jlimit (lo, hi, base + delta);
+        if (next == base)
+            return;   // a step beyond the limit is dropped
+        for (auto* model : allTableModels())
+            for (int row : model->findRowsForFile (id))
+                if (auto* r = model->getRow (row))
+                    (which == TransposeCoalescer::Which::octave ? r->octaveOffset : r->semitoneOffset) = next;
+        transposeCoalescer->schedule (id, which, next);
+        changed = true;
+    };
+    stepOne (TransposeCoalescer::Which::octave, octaveDelta, minOctaveShift, maxOctaveShift,
+             shown != nullptr ? shown->octaveOffset : 0);
+    stepOne (TransposeCoalescer::Which::semitone, semitoneDelta, minSemitoneShift, maxSemitoneShift,
+             shown != nullptr ? shown->semitoneOffset : 0);
+    if (changed)
+        fileTable.repaint();
+}
+
+//==============================================================================
+// Set Type from the type cell.
+
+void CorvaneBrowseEditor::showSetTypeMenu (std::vector<CorvaneDatabase::BrowseRow> rows, const juce::String& typeText,
+                                           juce::Rectangle<int> bounds)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    std::vector<juce::int64> ids;
+    for (const auto& row : rows)
+        if (row.id > 0)
+            ids.push_back (row.id);
+    if (ids.empty())
+        return;
+
+    auto menu = buildSetTypeMenu (typeText, &lookAndFeel);
+    menu.showMenuAsync (
+        juce::PopupMenu::Options().withTargetScreenArea (bounds),
+        guardedByEditor (*this, destroyedFlag, [ids] (CorvaneBrowseEditor& editor, int result) {
+            const auto text = typeTextOfSetTypeResult (result);
+            if (! text.has_value())
+                return;
+            std::vector<LibraryEdits::FileTypeUpdate> pairs;
+            for (auto id : ids)
+                pairs.emplace_back (id, *text);
+            editor.setExpectingFileTexts (true);
+            editor.processor->library().edits().updateFileTypes (
+                pairs, guardedByEditor (editor, editor.destroyedFlag,
+                                        [] (CorvaneBrowseEditor& e, bool ok, const juce::String& error) {
+                                            if (ok)
+                                                return;
+                                            e.setExpectingFileTexts (false);
+                                            if (error.isNotEmpty())
+                                                e.showFileActionNotice (TRANS ("Set Type Failed"), error);
+                                        }));
+        }));
+}
+
+//==============================================================================
+// Transformed copies.
+
+void CorvaneBrowseEditor::saveTransformedCopiesOfSelection (const std::vector<juce::int64>& ids)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto scaleName = processor->transforms().getKeyShiftSettings().scaleType;
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getNonexistentChildFile ("corvane-copies", {}, false);
+    int saved = 0, unchanged = 0, failed = 0;
+    for (auto id : libraryIdsOnly (ids))
+    {
+        const auto record = processor->library().getLibraryFileById (id);
+        if (! record.found || record.filePath.isEmpty())
+        {
+            ++failed;
+            continue;
+        }
+        const auto spec = renderTransformedCopy (id, record.filePath, 0, 0);
+        if (! spec.transformsActive)
+        {
+            ++unchanged;   // a copy would only repeat the file
+            continue;
+        }
+        const juce::File source (record.filePath);
+        const auto rendered = juce::File (MidiDragExport::renderTransformedFile (spec, scratch));
+        const auto name = buildTransformedFileName (source.getFileNameWithoutExtension(), spec.transforms, scaleName);
+        const auto target = source.getParentDirectory().getNonexistentChildFile (name, ".mid", false);
+        if (rendered.existsAsFile() && rendered.copyFileTo (target))
+            ++saved;
+        else
+            ++failed;
+    }
+    scratch.deleteRecursively();
+
+    if (saved == 0 && failed == 0)
+        showStatusNotice (TRANS ("Nothing to save: the current transformations change none of these files."));
+    else if (failed > 0)
+        showFileActionNotice (TRANS ("Save Copy with Transformations"),
+                              TRANS ("Could not save a transformed copy of %FAILED% of %COUNT% files.")
+                                  .replace ("%FAILED%", juce::String (failed))
+                                  .replace ("%COUNT%", juce::String (saved + failed + unchanged)));
+    else
+        showStatusNotice (TRANS ("Saved %COUNT% transformed copies next to their files.")
+                              .replace ("%COUNT%", juce::String (saved)));
+}
+
+//==============================================================================
+// Rename with rules: the launch only; the rename dialog and its runner are
+// not part of this build.
+
+bool CorvaneBrowseEditor::refuseWhileRenameRuns()
+{
+    if (processor->library().isBatchRenameRunning())
+    {
+        showFileActionNotice (TRANS ("Rename Files"), TRANS ("A rename is still running. Try again when it is done."));
+        return false;
+    }
+    return true;
+}
+
+void CorvaneBrowseEditor::batchRenameFiles (const std::vector<FileMenuEntry>& entries)
+{
+    if (entries.empty() || ! refuseWhileRenameRuns())
+        return;
+    showFileActionNotice (TRANS ("Rename Files"), TRANS ("Renaming with rules is not available in this version."));
+}
+
+//==============================================================================
+// The low-disk warning at the end of the start-up prompts.
+
+void CorvaneBrowseEditor::checkLowDiskSpaceNow()
+{
+    if (destroyedFlag->load() || ! isShowing())
+        return;
+    auto* top = getTopLevelComponent();
+    if (top == nullptr || top->getPeer() == nullptr)
+        return;
+    const auto folder = lowDiskMeasuredFolder (processor->library().getLibraryDatabaseFile());
+    const auto text = lowDiskWarningText (corvane::platform::FreeSpace::bytesAvailable (folder));
+    if (text.has_value() && claimLowDiskWarning())
+        showMessageDialog (this, TRANS ("Low Disk Space"), *text);
+}

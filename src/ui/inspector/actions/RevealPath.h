@@ -1,0 +1,19 @@
+#pragma once
+
+// "Show in file manager" of the file menus: records the user's action, then
+// shows the file in the file manager on a thread of its own (the D-Bus call
+// may wait for a file manager to start). Callable from the message thread.
+
+#include "platform/FileManagerReveal.h"
+
+#include <functional>
+
+/** The last path component ("a.mid" of "/music/a.mid"), or the whole path. */
+juce::String fileNameOfRevealedPath (const juce::String& path);
+
+/** Records "file.reveal" (the file name goes under a private key: it stays
+    in the local log) in every case, then reveals. `done`, when given, runs
+    on the reveal's thread with the outcome. */
+void revealPathInFileManager (const juce::String& path,
+                              std::function<void (corvane::platform::RevealOutcome)> done = {},
+                              corvane::platform::FileManagerPrograms programs = {});
