@@ -4,6 +4,7 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/LibraryTestSupport.h"
 #include "master/library/MasterLibrary.h"
