@@ -152,15 +152,16 @@ TEST_F (BrowseEditorFilters, AnEmptyFilteredListSaysAFilterIsActive)
     EXPECT_TRUE (said) << editor->getStatusPanel().getStatusText();
 }
 
-TEST_F (BrowseEditorFilters, TheTableHeaderOpensFiltersFromItsFunnels)
+TEST_F (BrowseEditorFilters, TheHeaderAutoSizesAColumnToTheModelsWidthUnlessItHasNone)
 {
     auto* header = dynamic_cast<FilterableBrowseHeader*> (&editor->getFileTable().getHeader());
     ASSERT_NE (header, nullptr);
-    juce::PopupMenu menu;
-    header->addMenuItems (menu, 4);
-    bool found = false;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        found = found || it.getItem().itemID == FilterableBrowseHeader::autoSizeAllItemId;
-    EXPECT_TRUE (found);
+    ASSERT_NE (editor->getActiveModel(), nullptr);
+    header->setColumnWidth (8, 100);    // Rating: the model asks for 48
+    header->setColumnWidth (10, 70);    // Sim%: the model asks for nothing
+    header->reactToMenuItem (FilterableBrowseHeader::autoSizeColumnItemId, 8);
+    header->reactToMenuItem (FilterableBrowseHeader::autoSizeColumnItemId, 10);
+    EXPECT_EQ (header->getColumnWidth (8), 48);
+    EXPECT_EQ (header->getColumnWidth (10), 70);
 }
 } // namespace browse_editor_filters_test

@@ -1,5 +1,7 @@
 #include "ui/browser/filters/FilterableBrowseHeader.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 namespace filterable_browse_header_test
@@ -90,6 +92,9 @@ TEST (FilterableBrowseHeader, FilterPressSwallowsItsReleaseOnlyAndRightPressIsNo
     EXPECT_FALSE (r.header.isFilterPress (340, 30));
     r.header.mouseDown (eventAt (r.header, 340, 10, rightButton));
     EXPECT_TRUE (r.filterClicks.empty());
+    // The toolkit opened its column menu instead; close it so no later test types into it.
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    corvane::test::deliverPendingMessages();
 }
 
 TEST (FilterableBrowseHeader, AutoSizeMenuItemsReachTheirCallbacks)
