@@ -46,7 +46,7 @@ TEST (BrowseColumnFilters, ReadingClampsSwapsAndDropsWhatThePopupsCannotProduce)
     EXPECT_EQ (f.tempo.max, 0);
 
     f = read (R"({"tempo": {"min": 1500, "max": -5}, "tracks": {"min": 1500, "exact": 2.9}})");
-    EXPECT_EQ (f.tempo.min, 999);
+    EXPECT_EQ (f.tempo.min, 1000);
     EXPECT_EQ (f.tempo.max, 0);
     EXPECT_EQ (f.tracks.min, 1000);
     EXPECT_EQ (f.tracks.exact, 2);
@@ -90,9 +90,9 @@ TEST (BrowseColumnFilters, NumbersGivenAsTextSaturateInsteadOfWrapping)
     const Case cases[] = {
         { "120", 120, 120.0 },
         { " 7.9", 7, 7.9 },
-        { "2147483647", 999, 9999.0 },
-        { "4294967297", 999, 9999.0 },
-        { "99999999999999999999", 999, 9999.0 },
+        { "2147483647", 1000, 9999.0 },
+        { "4294967297", 1000, 9999.0 },
+        { "99999999999999999999", 1000, 9999.0 },
         { "-4294967295", 0, 0.0 },
         { "5e4294967297", 5, 9999.0 },
         { "-5e4294967297", 0, 0.0 },

@@ -184,7 +184,7 @@ KeyFilterState KeyFilterState::fromVar (const juce::var& value)
 
 bool TempoFilterState::isActive() const { return countFilterIsActive (*this); }
 juce::var TempoFilterState::toVar() const { return countFilterToVar (*this); }
-TempoFilterState TempoFilterState::fromVar (const juce::var& value) { return countFilterFromVar<TempoFilterState> (value, 999); }
+TempoFilterState TempoFilterState::fromVar (const juce::var& value) { return countFilterFromVar<TempoFilterState> (value, 1000); }
 
 bool TracksFilterState::isActive() const { return countFilterIsActive (*this); }
 juce::var TracksFilterState::toVar() const { return countFilterToVar (*this); }

@@ -306,6 +306,7 @@ void CorvaneBrowseEditor::buildFileTable()
     fileTable.setOutlineThickness (1);
     fileTable.setHeaderHeight (22);
 
+    buildColumnFilterControls();
     auto& header = fileTable.getHeader();
     BrowseTableColumns::addColumns (header);
 

@@ -30,6 +30,7 @@
 #include "library/database/rules/BrowseColumnFilters.h"
 #include "library/database/rules/BrowseQuery.h"
 #include "ui/browser/controls/ChevronToggleButton.h"
+#include "ui/browser/filters/ColumnFilterChipsBar.h"
 #include "ui/browser/look/CorvaneLookAndFeel.h"
 #include "ui/browser/controls/EkgStopButton.h"
 #include "ui/browser/controls/SidebarToggleButton.h"
@@ -1099,7 +1100,7 @@ private:
     std::unique_ptr<TransposeCoalescer> transposeCoalescer;
 
 public:
-    //==========================================================================
+    //===================================================================
     // Overlays and dialogs of the file actions (CorvaneBrowseEditorOverlays.cpp).
     // Each covers the whole window, is modal and lives in a slot of its kind
     // until its modal state ends.
@@ -1151,6 +1152,32 @@ private:
     // The rows already carry the new texts: the next library reset skips
     // its list refresh once.
     bool fileTextsApplied = false;
+
+public:
+    //==========================================================================
+    // Column filters (CorvaneBrowseEditorFilters.cpp): the header's funnels,
+    // the eight popups, the chips bar and the one step that applies a change.
+    /** Rebuilds the chips and marks, saves "browseColumnFilters" and the
+        tabs, refreshes the list and records the change. */
+    void onColumnFiltersChanged();
+    /** The header marks the columns whose filter is active. */
+    void refreshColumnFilterIndicators();
+    /** The column's popup in a call-out box at the area; other columns open nothing. */
+    void showColumnFilterPopup (int columnId, juce::Rectangle<int> screenArea);
+    /** The popup for a column, wired to apply to this window; null for a
+        column without a filter. */
+    std::unique_ptr<juce::Component> createColumnFilterPopup (int columnId);
+    void removeColumnFilterByKind (int kind);
+    void clearAllColumnFilters();
+    ColumnFilterChipsBar& getColumnFilterChips() noexcept { return columnFilterChips; }
+    CorvaneLookAndFeel& getEditorLookAndFeel() noexcept { return lookAndFeel; }
+
+private:
+    void buildColumnFilterControls();
+    /** The chips and marks of the filters now in force, without a refresh. */
+    void showColumnFilterState();
+    void autoSizeColumn (int columnId);
+    ColumnFilterChipsBar columnFilterChips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneBrowseEditor)
 };

@@ -223,13 +223,46 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
         browseTabStrip.setBounds (leftCol, y, bw, stripH);
         y += stripH;
         const int bannerH = juce::jmin (26, freeH());
-        statusBanner.setBounds (leftCol, y, bw, bannerH);
+        const int ideal = statusBanner.getIdealWidth();
+        const bool shareRow = columnFilterChips.hasChips() && ideal >= 0;
+        if (shareRow)
+        {
+            const int bannerW = juce::jmin (ideal, bw * 45 / 100, bw);
+            statusBanner.setBounds (leftCol, y, bannerW, bannerH);
+            columnFilterChips.setBounds (leftCol + 2 + bannerW, y, juce::jmax (0, bw - bannerW - 4), bannerH);
+        }
+        else
+        {
+            statusBanner.setBounds (leftCol, y, bw, bannerH);
+        }
+        statusBanner.setInlineLayout (shareRow);
         y += bannerH;
+        if (! shareRow && columnFilterChips.hasChips())
+        {
+            const int chipsH = juce::jmin (26, freeH());
+            columnFilterChips.setBounds (leftCol + 2, y, juce::jmax (0, bw - 4), chipsH);
+            y += chipsH;
+        }
+        else if (! shareRow)
+        {
+            columnFilterChips.setBounds ({});
+        }
     }
     else
     {
         browseTabStrip.setBounds ({});
         statusBanner.setBounds ({});
+        // The Galaxy view keeps the chips in a row of their own.
+        if (columnFilterChips.hasChips())
+        {
+            const int chipsH = juce::jmin (26, freeH());
+            columnFilterChips.setBounds (leftCol + 2, y, juce::jmax (0, bw - 4), chipsH);
+            y += chipsH;
+        }
+        else
+        {
+            columnFilterChips.setBounds ({});
+        }
     }
     browseTabStrip.setVisible (centerTab == 0);
     statusBanner.setVisible (centerTab == 0);

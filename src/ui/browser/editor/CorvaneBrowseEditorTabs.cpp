@@ -403,6 +403,7 @@ void CorvaneBrowseEditor::restoreTabStateToEditor (TabState& tab)
     pendingRevealId = tab.pendingRevealId;
     selectedByPlay = tab.selectedByPlay;
     pendingSelectionRow = tab.pendingSelectionRow;
+    showColumnFilterState();
     publishActiveFlexibleCollection();
 }
 

@@ -12,6 +12,8 @@
 #include "master/routing/RegistryHandle.h"
 #include "registry/SessionRegistry.h"
 #include "ui/browser/filelist/FileListQueryEngine.h"
+#include "ui/browser/filelist/FileTableModel.h"
+#include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/tabs/TabState.h"
 
 #include <algorithm>
@@ -192,7 +194,9 @@ EditorStatusSnapshot CorvaneBrowseEditor::takeStatusSnapshot()
     s.backfillRunning = isBackfillRunning (*processor);
     if (s.backfillRunning)
         processor->library().getBackfillProgress (s.backfillDone, s.backfillTotal);
-    s.filterOrSearchActive = searchText.isNotEmpty();
+    s.filterOrSearchActive = searchText.isNotEmpty() || columnFilters.isAnyActive();
+    s.tableEmpty = fileTableModel == nullptr || fileTableModel->getNumRows() == 0;
+    s.tableLoading = (fileListEngine != nullptr && fileListEngine->isRunning()) || loadingLabel.isVisible();
     s.cellShortened = cellShortenedShown;
     s.cellShortenedNotes = cellShortenedNotes;
     s.shortNotice = shortNotice;
