@@ -140,6 +140,16 @@ bool FileTextInputOverlay::keyPressed (const juce::KeyPress& key)
         submit();
         return true;
     }
+    // Keys meant for the field can arrive here: when a menu that opened the
+    // dialog closes, the window gives its focus back to what had it before
+    // (behind this modal overlay), and the keys of a blocked component go to
+    // the modal one. The field takes the focus and the key.
+    if (! textField.hasKeyboardFocus (false) && textField.isEnabled())
+    {
+        if (textField.isShowing())
+            textField.grabKeyboardFocus();
+        return textField.keyPressed (key);
+    }
     return false;
 }
 

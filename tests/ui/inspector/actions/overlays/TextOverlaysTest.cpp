@@ -72,6 +72,23 @@ TEST_F (FileTextInputOverlayTest, ARefusedTextShowsTheErrorAndAnAcceptedOneReach
     EXPECT_FALSE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)));
 }
 
+// When a menu closes, the window's focus may go back to the component that
+// had it before (the table, behind the overlay); its keys then reach the
+// overlay, which must hand them to the field instead of dropping them.
+TEST_F (FileTextInputOverlayTest, TypingWhileTheFieldHasNoFocusStillWritesIntoIt)
+{
+    FileTextInputOverlay overlay ("T", "M", "old", "OK", {}, false, "");
+    juce::StringArray submitted;
+    overlay.onSubmit = [&] (const juce::String& t) { submitted.add (t); };
+    overlay.getTextField().selectAll();
+    ASSERT_FALSE (overlay.getTextField().hasKeyboardFocus (false));
+
+    for (const auto c : juce::String ("New"))
+        EXPECT_TRUE (overlay.keyPressed (juce::KeyPress (c, {}, c)));
+    EXPECT_TRUE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (submitted, juce::StringArray ("New"));
+}
+
 TEST_F (FileTextInputOverlayTest, TheKeyListsFollowTheTypedKeyAndWriteAPickedOne)
 {
     auto reader = [] (const juce::String& t) {
