@@ -133,9 +133,11 @@ Hub& instance()
 bool isPrivateKey (const juce::String& key)
 {
     // "query": the search text; "path": a watched folder or scanned folder,
-    // whose full path names the user and their folders; "name": a file's
-    // name, and "oldName" and "newName": a renamed file's names, which often
-    // say whose music it is.
+    // whose full path names the user and their folders; "name": whatever an
+    // event names by the user's own words (a revealed or played file, a
+    // stack set, the selected collections); "oldName" and "newName": a
+    // renamed file's names. Names of files and sets often say whose music
+    // it is.
     static const juce::StringArray privateKeys { "query", "path", "name", "oldName", "newName" };
     return privateKeys.contains (key);
 }

@@ -10,12 +10,15 @@ namespace FileManagerRevealTest
 using namespace corvane::platform;
 
 /** A stand-in program that writes its arguments one per line and exits with
-    the given code. */
+    the given code. The lines go to a side file that is then renamed, so the
+    output appears whole or not at all (the caller may not wait for it). */
 juce::File writeRecorder (const juce::File& folder, const juce::String& name, const juce::File& output, int exitCode)
 {
     auto script = folder.getChildFile (name);
-    script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + output.getFullPathName()
-                                + "'\nexit " + juce::String (exitCode) + "\n",
+    const auto partial = output.getFullPathName() + ".partial";
+    script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + partial
+                                + "'\nmv '" + partial + "' '" + output.getFullPathName() + "'\nexit "
+                                + juce::String (exitCode) + "\n",
                             false, false, "\n");
     script.setExecutePermission (true);
     return script;
@@ -26,7 +29,6 @@ juce::StringArray waitForLines (const juce::File& output)
     const auto end = juce::Time::getMillisecondCounter() + 10000;
     while (! output.existsAsFile() && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (10);
-    juce::Thread::sleep (50);
     return juce::StringArray::fromLines (output.loadFileAsString().trimEnd());
 }
 

@@ -25,6 +25,7 @@
 #include "ui/inspector/actions/SetTypeMenu.h"
 #include "ui/inspector/actions/TransformedFileName.h"
 #include "ui/inspector/actions/TransposeActions.h"
+#include "ui/widgets/helpers/ExportEvents.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 namespace
@@ -334,15 +335,17 @@ void CorvaneBrowseEditor::saveTransformedCopiesOfSelection (const std::vector<ju
             ++failed;
             continue;
         }
-        const auto spec = renderTransformedCopy (id, record.filePath, 0, 0);
+        auto spec = renderTransformedCopy (id, record.filePath, 0, 0);
         if (! spec.transformsActive)
         {
             ++unchanged;   // a copy would only repeat the file
             continue;
         }
         const juce::File source (record.filePath);
-        const auto rendered = juce::File (MidiDragExport::renderTransformedFile (spec, scratch));
         const auto name = buildTransformedFileName (source.getFileNameWithoutExtension(), spec.transforms, scaleName);
+        // The copy's track name is its file name, not the drag cache's name.
+        spec.outputName = name;
+        const auto rendered = juce::File (MidiDragExport::renderTransformedFile (spec, scratch));
         const auto target = source.getParentDirectory().getNonexistentChildFile (name, ".mid", false);
         if (rendered.existsAsFile() && rendered.copyFileTo (target))
             ++saved;
@@ -350,6 +353,8 @@ void CorvaneBrowseEditor::saveTransformedCopiesOfSelection (const std::vector<ju
             ++failed;
     }
     scratch.deleteRecursively();
+    if (saved > 0)
+        recordBulkExportEvent ("selection", saved);
 
     if (saved == 0 && failed == 0)
         showStatusNotice (TRANS ("Nothing to save: the current transformations change none of these files."));

@@ -361,4 +361,6 @@ void CorvaneBrowseEditor::onFileTypesStored (const std::vector<std::pair<juce::i
         fileTable.repaint();
     }
     fileTextsApplied = true;
+    // Type counts come from the library, not the session registry, so its change counter does not move.
+    onFileEditStored();
 }

@@ -13,7 +13,6 @@
 #include "registry/SessionRegistry.h"
 #include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/filelist/FileTableModel.h"
-#include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/tabs/TabState.h"
 
 #include <algorithm>

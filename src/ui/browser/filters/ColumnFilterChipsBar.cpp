@@ -139,7 +139,7 @@ void ColumnFilterChipsBar::paint (juce::Graphics& g)
     const int h = getHeight();
     g.fillAll (juce::Colour (barBackground));
     g.setColour (juce::Colour (borderLine));
-    g.drawLine (0.0f, 0.0f, (float) w, 0.0f, 1.0f);
+    g.fillRect (0, 0, w, 1);   // the top pixel row, not a line straddling two rows
     g.setFont (chipFont());
 
     const int visible = getVisibleChipCount();

@@ -5,11 +5,17 @@
 
 namespace
 {
+// Genres past the id range are not offered: their ids would be Set Type's.
+int offeredGenreCount (int genreCount)
+{
+    return juce::jlimit (0, FileMenuIds::genreLast - FileMenuIds::genreFirst + 1, genreCount);
+}
+
 juce::PopupMenu genreMenu (const FileMenuContext& context, const juce::String& ticksFrom, bool tick)
 {
     juce::PopupMenu menu;
     menu.setLookAndFeel (context.lookAndFeel);
-    for (int i = 0; i < context.genres.size(); ++i)
+    for (int i = 0; i < offeredGenreCount (context.genres.size()); ++i)
         menu.addItem (FileMenuIds::genreFirst + i, context.genres[i], true,
                       tick && typeListContains (ticksFrom, context.genres[i]));
     menu.addSeparator();
@@ -100,7 +106,7 @@ FileMenuAction resolveFileMenuResult (int itemId, int entryCount, int genreCount
         return { Kind::findSimilar, itemId - FileMenuIds::findSimilarCombined };
     if (itemId >= FileMenuIds::stackRowFirst && itemId <= FileMenuIds::stackRowLast)
         return { Kind::sendToStackRow, itemId - FileMenuIds::stackRowFirst };
-    if (itemId >= FileMenuIds::genreFirst && itemId < FileMenuIds::genreFirst + genreCount)
+    if (itemId >= FileMenuIds::genreFirst && itemId < FileMenuIds::genreFirst + offeredGenreCount (genreCount))
         return { Kind::setGenre, itemId - FileMenuIds::genreFirst };
 
     switch (itemId)

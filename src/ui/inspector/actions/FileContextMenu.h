@@ -35,7 +35,8 @@ enum : int
     stackRowFirst = 100,        // 100 + row index, up to 198
     stackRowLast = 198,
     clearGenre = 199,
-    genreFirst = 200,           // 200 + index of the offered genre
+    genreFirst = 200,           // 200 + index of the offered genre, up to 299
+    genreLast = 299,
     setType = 300
 };
 }

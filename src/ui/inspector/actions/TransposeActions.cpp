@@ -77,12 +77,13 @@ TransposeQuestion makeTransposeQuestion (TransposeType type, int count, const ju
         q.title = TRANS ("%ACTION% for %COUNT% files?").replace ("%ACTION%", action);
     q.title = q.title.replace ("%COUNT%", countText);
 
+    // The folder's name goes in last: a name may itself hold "%COUNT%".
     if (folderName.isNotEmpty())
         q.message = TRANS ("The folder \"%NAME%\" and its subfolders contain %COUNT% files.")
+                        .replace ("%COUNT%", countText)
                         .replace ("%NAME%", folderName);
     else
-        q.message = TRANS ("Corvane changes the stored pitch of %COUNT% files.");
-    q.message = q.message.replace ("%COUNT%", countText);
+        q.message = TRANS ("Corvane changes the stored pitch of %COUNT% files.").replace ("%COUNT%", countText);
     q.message << " " << TRANS ("Playback and drag use the new value.");
     if (! isTransposeReset (type) && filesAtLimit.has_value() && *filesAtLimit > 0)
         q.message << "\n\n"

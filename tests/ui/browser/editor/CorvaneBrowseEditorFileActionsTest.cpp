@@ -4,11 +4,13 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/CorvaneActivity.h"
 #include "library/database/CorvaneDatabase.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/LibraryTestSupport.h"
 #include "master/MasterUpdateCheck.h"
 #include "master/library/MasterLibrary.h"
+#include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 #include "support/LocalHttpServer.h"
@@ -93,6 +95,32 @@ protected:
 
 constexpr int semitoneUp = 2;
 
+struct Recorder : CorvaneActivity::Sink
+{
+    Recorder() { CorvaneActivity::addSink (this); }
+    ~Recorder() override { CorvaneActivity::removeSink (this); }
+    void onEvent (const CorvaneActivity::Event& event, juce::int64) override
+    {
+        if (event.name.startsWith ("file.export"))
+            events.push_back (event);
+    }
+    std::vector<CorvaneActivity::Event> events;
+};
+
+/** The first track name a MIDI file holds, or "(none)". */
+juce::String trackNameOf (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    juce::MidiFile midi;
+    if (! in.openedOk() || ! midi.readFrom (in))
+        return "(unreadable)";
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        for (auto* holder : *midi.getTrack (t))
+            if (holder->message.isTrackNameEvent())
+                return holder->message.getTextFromTextMetaEvent();
+    return "(none)";
+}
+
 TEST_F (BrowseFileActions, ThreeQuickSemitoneStepsShowAtOnceAndAreStoredOnceAsThree)
 {
     openWithFiles (2);
@@ -118,15 +146,19 @@ TEST_F (BrowseFileActions, AStepMadeJustBeforeTheWindowClosesIsStillStored)
     EXPECT_TRUE (corvane::test::pumpUntil ([&] { return storedSemitone (ids[0]) == 1; }, 10000));
 }
 
-TEST_F (BrowseFileActions, OctaveUpOnAHundredFilesAsksFirstAndCancelChangesNothing)
+TEST_F (BrowseFileActions, OctaveUpOnAHundredFilesAsksFirstCancelChangesNothingAndConfirmStoresAll)
 {
     openWithFiles (100);
+    const auto question = [&]() -> CorvaneMessageDialog* {
+        CorvaneMessageDialog* found = nullptr;
+        for (auto* child : editor->getChildren())
+            if (auto* d = dynamic_cast<CorvaneMessageDialog*> (child); d != nullptr && d->isVisible())
+                found = d;
+        return found;
+    };
     editor->confirmTransposeFolder (ids, 0, {});
 
-    CorvaneMessageDialog* dialog = nullptr;
-    for (auto* child : editor->getChildren())
-        if (auto* d = dynamic_cast<CorvaneMessageDialog*> (child))
-            dialog = d;
+    auto* dialog = question();
     ASSERT_NE (dialog, nullptr);
     juce::StringArray texts;
     for (auto* child : dialog->getChildren())
@@ -139,6 +171,19 @@ TEST_F (BrowseFileActions, OctaveUpOnAHundredFilesAsksFirstAndCancelChangesNothi
     dialog->getSecondButton()->triggerClick();
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (scalarOnLibrary ("SELECT count(*) FROM midi_files WHERE octave_offset <> 0"), 0);
+
+    editor->confirmTransposeFolder (ids, 0, {});
+    dialog = question();
+    ASSERT_NE (dialog, nullptr);
+    dialog->getFirstButton().triggerClick();
+    EXPECT_TRUE (corvane::test::pumpUntil (
+        [] { return scalarOnLibrary ("SELECT count(*) FROM midi_files WHERE octave_offset = 1") == 100; }, 10000));
+
+    // One file fewer runs at once, without a question.
+    editor->confirmTransposeFolder (std::vector<juce::int64> (ids.begin(), ids.begin() + 99), 0, {});
+    EXPECT_EQ (question(), nullptr);
+    EXPECT_TRUE (corvane::test::pumpUntil (
+        [] { return scalarOnLibrary ("SELECT count(*) FROM midi_files WHERE octave_offset = 2") == 99; }, 10000));
 }
 TEST_F (BrowseFileActions, ACopyWithTransformationsIsWrittenOnlyForAFileTheyChange)
 {
@@ -152,8 +197,24 @@ TEST_F (BrowseFileActions, ACopyWithTransformationsIsWrittenOnlyForAFileTheyChan
     ids.clear();
     ASSERT_TRUE (corvane::test::master::execOnLibrary ("DELETE FROM midi_files"));
     openWithFiles (1, 1);
+    Recorder recorder;
     editor->saveTransformedCopiesOfSelection (ids);
-    EXPECT_TRUE (loops().getChildFile ("f0 +1 octave.mid").existsAsFile());
+    const auto copy = loops().getChildFile ("f0 +1 octave.mid");
+    EXPECT_TRUE (copy.existsAsFile());
     EXPECT_EQ (loops().getNumberOfChildFiles (juce::File::findFiles), 2);
+    EXPECT_EQ (trackNameOf (copy), "f0 +1 octave");
+    ASSERT_EQ (recorder.events.size(), 1u);
+    EXPECT_EQ (recorder.events[0].name, "file.export.bulk");
+    EXPECT_EQ (recorder.events[0].values, (juce::StringArray { "selection", "1" }));
+
+    // With a key shift too, the track inside is named as the file is.
+    KeyShiftSettings keyShift;
+    keyShift.enabled = true;
+    keyShift.targetRoot = 2;
+    processor->transforms().setKeyShiftSettings (keyShift);
+    editor->saveTransformedCopiesOfSelection (ids);
+    const auto shifted = loops().getChildFile ("f0 +1 octave_D_Major__Constrain.mid");
+    ASSERT_TRUE (shifted.existsAsFile());
+    EXPECT_EQ (trackNameOf (shifted), "f0 +1 octave_D_Major__Constrain");
 }
 } // namespace CorvaneBrowseEditorFileActionsTest

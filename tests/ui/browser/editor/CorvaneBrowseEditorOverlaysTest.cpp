@@ -9,7 +9,9 @@
 #include "master/LibraryTestSupport.h"
 #include "master/library/MasterLibrary.h"
 #include "master/MasterUpdateCheck.h"
+#include "master/routing/RegistryHandle.h"
 #include "support/LocalHttpServer.h"
+#include "support/LogCapture.h"
 #include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
 
@@ -126,6 +128,22 @@ TEST_F (BrowseOverlays, TextDialogsShareOneSlotAndRefuseBadInput)
     deliverPendingMessages();
     EXPECT_EQ (editor->getTextInputOverlay(), nullptr);
     EXPECT_EQ (column ("tempo", entry.libraryId), "120");
+}
+
+TEST_F (BrowseOverlays, AMappingNameNeedsMoreThanBlanksAndKeepsItsBlanks)
+{
+    juce::StringArray saved;
+    editor->saveDrumMappingAs ("Kit", [&] (juce::String name) { saved.add (name); });
+    auto* dialog = editor->getTextInputOverlay();
+    ASSERT_NE (dialog, nullptr);
+    submitText ("  ");
+    EXPECT_EQ (dialog->getErrorText(), "Please enter a name.");
+    EXPECT_EQ (editor->getTextInputOverlay(), dialog);
+
+    submitText (" Kit 2 ");
+    deliverPendingMessages();
+    EXPECT_EQ (editor->getTextInputOverlay(), nullptr);
+    EXPECT_EQ (saved, juce::StringArray (" Kit 2 "));
 }
 
 TEST_F (BrowseOverlays, ChangeKeyStoresTheShortFormOfTheTypedKey)
@@ -275,5 +293,41 @@ TEST_F (BrowseOverlays, SetTypeWritesOnlyChangedFiles)
     EXPECT_EQ (column ("classification_source", b.libraryId), "auto");
     EXPECT_NE (column ("classification_source", a.libraryId), "auto");
     EXPECT_FALSE (editor->isExpectingFileTexts());
+}
+
+TEST_F (BrowseOverlays, SetTypeRecountsTheCollectionsItChanges)
+{
+    // Without a session registry no library change counter moves: the edit itself must ask for the recount.
+    processor->registry().close();
+    const auto a = libraryFile ("a.mid", "drums");
+    corvane::test::ScopedLogCapture log;
+    editor->onFileEditStored();
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("collection counts: pass done (") == 1; }));
+    deliverPendingMessages();
+
+    editor->showFileTypeOverlay ({ a }, true);
+    ASSERT_NE (editor->getTypeOverlay(), nullptr);
+    editor->getTypeOverlay()->clickRow (1);   // bass as well
+    editor->getTypeOverlay()->getOkButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return column ("midi_classification", a.libraryId) == "drums;bass"; }));
+    // The type counts are counted again, not left as they were before the edit.
+    EXPECT_TRUE (pumpUntil ([&] { return log.count ("collection counts: pass start (") == 2; }, 5000));
+}
+
+TEST_F (BrowseOverlays, OpenOverlaysFollowTheWindowSize)
+{
+    const auto file = libraryFile ("a.mid");
+    editor->showMessageOverlay ("Title", "Message");
+    editor->showConfirmOverlay ("Title", "Message", "Confirm", [] {});
+    editor->showFileTypeOverlay ({ file }, true);
+    editor->showRenameFileDialog (file);
+    const std::vector<juce::Component*> overlays { editor->getMessageOverlay(), editor->getConfirmOverlay(),
+                                                   editor->getTypeOverlay(), editor->getTextInputOverlay() };
+    editor->setSize (1100, 700);
+    for (auto* overlay : overlays)
+    {
+        ASSERT_NE (overlay, nullptr);
+        EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
+    }
 }
 } // namespace CorvaneBrowseEditorOverlaysTest

@@ -117,7 +117,9 @@ TEST (ColumnFilterChipsBar, PaintsTheOverflowCountHeadless)
     int x = 90;
     for (int i = 0; i < visible; ++i)
         x += bar.getChips()[(size_t) i].width + 16;
-    // The first chip's pill is filled; the "+N" text puts grey pixels right of the last chip.
+    // The top border fills its pixel row; the first chip's pill is filled; the "+N"
+    // text puts grey pixels right of the last chip.
+    EXPECT_EQ (image.getPixelAt (5, 0).getARGB(), 0xff444444u);
     EXPECT_EQ (image.getPixelAt (93, 13).getARGB(), 0xff3d3d3du);
     int greyish = 0;
     for (int px = x; px < x + 34 && px < 420; ++px)

@@ -110,6 +110,17 @@ TEST (FileContextMenu, chosenIdsResolveToTheirActions)
         EXPECT_EQ (action.kind, c.kind) << c.id << " for " << c.entries;
         EXPECT_EQ (action.value, c.value) << c.id;
     }
+
+    // A long genre list stops before Set Type's id.
+    auto many = context();
+    many.genres.clear();
+    for (int i = 0; i < 150; ++i)
+        many.genres.add ("G" + juce::String (i));
+    const auto lines = linesOf (buildFileContextMenu ({ { 5, "/m/a.mid", "a.mid", {}, {}, 0 } }, many));
+    EXPECT_TRUE (lines.contains ("  299 G99"));
+    EXPECT_FALSE (lines.contains ("  300 G100"));
+    EXPECT_EQ (resolveFileMenuResult (299, 1, 150).value, 99);
+    EXPECT_EQ (resolveFileMenuResult (300, 1, 150).kind, Kind::setType);
 }
 
 } // namespace file_context_menu_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace reveal_path_test
 {
 using namespace CorvaneActivity;
@@ -31,14 +33,15 @@ TEST (RevealPath, theRevealEventKeepsTheFileNameFromUploadingSinks)
     Recorder local (false), uploading (true);
     addSink (&local);
     addSink (&uploading);
-    juce::WaitableEvent finished;
+    // Shared with the reveal's thread, which may still signal it after a failed wait.
+    auto finished = std::make_shared<juce::WaitableEvent>();
     corvane::platform::FileManagerPrograms programs;
     programs.dbusSend = "/nonexistent/dbus-send";
     programs.opener = "/nonexistent/xdg-open";
-    revealPathInFileManager ("/home/ann/Secret Demo.mid", [&finished] (auto) { finished.signal(); }, programs);
+    revealPathInFileManager ("/home/ann/Secret Demo.mid", [finished] (auto) { finished->signal(); }, programs);
     removeSink (&uploading);
     removeSink (&local);
-    EXPECT_TRUE (finished.wait (10000));
+    EXPECT_TRUE (finished->wait (10000));
 
     ASSERT_EQ (local.seen.size(), 1u);
     EXPECT_EQ (local.seen[0].detail, "Revealed in file browser");

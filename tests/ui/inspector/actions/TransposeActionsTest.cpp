@@ -44,6 +44,9 @@ TEST (TransposeActions, aLargeBatchAsksWithTheCountTheActionAndTheFilesAtTheLimi
                               "new value.\n\nThe MIDI files themselves stay unchanged.");
     EXPECT_EQ (makeTransposeQuestion (TransposeType::resetSemitone, 3, {}, {}).title,
                "Reset the semitone of 3 files to 0?");
+    // The folder's name is shown as it is, even when it looks like a placeholder.
+    EXPECT_TRUE (makeTransposeQuestion (TransposeType::octaveUp, 120, "%COUNT% beats", {})
+                     .message.startsWith ("The folder \"%COUNT% beats\" and its subfolders contain 120 files."));
 }
 
 TEST (TransposeActions, onlyLibraryIdsTakePartInOrder)
