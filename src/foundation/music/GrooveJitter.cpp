@@ -74,6 +74,19 @@ int positiveModulo (int a, int b) noexcept
 
 namespace
 {
+/** The note a note-on starts, with its paired note-off (none: a length of 0). */
+GrooveNote grooveNoteOf (juce::MidiMessageSequence::MidiEventHolder* holder)
+{
+    GrooveNote note;
+    note.noteOn = holder;
+    note.noteOff = holder->noteOffObject;
+    note.start = holder->message.getTimeStamp();
+    note.end = note.noteOff != nullptr ? note.noteOff->message.getTimeStamp() : note.start;
+    note.channel = holder->message.getChannel();
+    note.noteNumber = holder->message.getNoteNumber();
+    return note;
+}
+
 /** Whether the note-ons' starts never fall and none is NaN: then notes that
     share a start follow each other, and duplicates are counted per start. */
 bool noteStartsInOrder (const juce::MidiMessageSequence& sequence)
@@ -105,13 +118,7 @@ std::vector<GrooveNote> collectOrderedGrooveNotes (const juce::MidiMessageSequen
         if (! holder->message.isNoteOn())
             continue;
 
-        GrooveNote note;
-        note.noteOn = holder;
-        note.noteOff = holder->noteOffObject;
-        note.start = holder->message.getTimeStamp();
-        note.end = note.noteOff != nullptr ? note.noteOff->message.getTimeStamp() : note.start;
-        note.channel = holder->message.getChannel();
-        note.noteNumber = holder->message.getNoteNumber();
+        auto note = grooveNoteOf (holder);
 
         if (notes.empty() || note.start != runStart)
         {
@@ -147,13 +154,7 @@ std::vector<GrooveNote> collectGrooveNotes (const juce::MidiMessageSequence& seq
         if (holder == nullptr || ! holder->message.isNoteOn())
             continue;
 
-        GrooveNote note;
-        note.noteOn = holder;
-        note.noteOff = holder->noteOffObject;
-        note.start = holder->message.getTimeStamp();
-        note.end = note.noteOff != nullptr ? note.noteOff->message.getTimeStamp() : note.start;
-        note.channel = holder->message.getChannel();
-        note.noteNumber = holder->message.getNoteNumber();
+        auto note = grooveNoteOf (holder);
 
         // NaN equals nothing, not even itself, so it never has duplicates.
         if (! std::isnan (note.start))

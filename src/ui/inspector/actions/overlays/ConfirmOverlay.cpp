@@ -1,5 +1,6 @@
 #include "ui/inspector/actions/overlays/ConfirmOverlay.h"
 
+#include "ui/inspector/actions/overlays/OverlayCard.h"
 #include "ui/inspector/actions/overlays/OverlayKeys.h"
 
 ConfirmOverlay::ConfirmOverlay (juce::String titleText, juce::String messageText, juce::String confirmLabel)
@@ -26,12 +27,8 @@ juce::Rectangle<int> ConfirmOverlay::cardBounds() const
 
 void ConfirmOverlay::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x9e));
     const auto card = cardBounds();
-    g.setColour (juce::Colour (0xff141414));
-    g.fillRoundedRectangle (card.toFloat(), 8.0f);
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.drawRoundedRectangle (card.toFloat(), 8.0f, 1.0f);
+    OverlayCard::paintBackdropAndCard (g, card.toFloat());
 
     const auto inner = card.reduced (22);
     const int th = juce::jmin (inner.getHeight(), 28);

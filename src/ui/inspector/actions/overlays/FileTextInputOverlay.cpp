@@ -1,5 +1,6 @@
 #include "ui/inspector/actions/overlays/FileTextInputOverlay.h"
 
+#include "ui/inspector/actions/overlays/OverlayCard.h"
 #include "analysis/harmony/KeyRootParsing.h"
 #include "ui/inspector/actions/overlays/OverlayKeys.h"
 #include "ui/widgets/painters/EditorFormatting.h"
@@ -77,12 +78,8 @@ juce::Rectangle<int> FileTextInputOverlay::panelBounds() const
 
 void FileTextInputOverlay::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x9e));
     const auto panel = panelBounds();
-    g.setColour (juce::Colour (0xff141414));
-    g.fillRoundedRectangle (panel.toFloat(), 8.0f);
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.drawRoundedRectangle (panel.toFloat(), 8.0f, 1.0f);
+    OverlayCard::paintBackdropAndCard (g, panel.toFloat());
 
     auto inner = panel.reduced (22);
     g.setColour (juce::Colour (0xffe8e8e8));

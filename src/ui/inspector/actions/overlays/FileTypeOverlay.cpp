@@ -1,6 +1,7 @@
 #include "ui/inspector/actions/overlays/FileTypeOverlay.h"
 
 #include "library/database/rules/FileTypeTable.h"
+#include "ui/inspector/actions/overlays/OverlayCard.h"
 #include "ui/inspector/actions/overlays/OverlayKeys.h"
 
 #include <set>
@@ -156,13 +157,9 @@ void FileTypeOverlay::applyAndClose()
 
 void FileTypeOverlay::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x9e));
     const auto o = panelOrigin();
     const juce::Rectangle<float> panel ((float) o.x, (float) o.y, (float) panelWidth, (float) panelHeight);
-    g.setColour (juce::Colour (0xff2b2b2b));
-    g.fillRoundedRectangle (panel, 8.0f);
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.drawRoundedRectangle (panel, 8.0f, 1.0f);
+    OverlayCard::paintBackdropAndCard (g, panel, juce::Colour (0xff2b2b2b));
 
     g.setColour (juce::Colour (0xff323232));
     g.fillRect (o.x, o.y, panelWidth, titleHeight);

@@ -1,5 +1,6 @@
 #include "ui/inspector/actions/overlays/MessageOverlay.h"
 
+#include "ui/inspector/actions/overlays/OverlayCard.h"
 #include "ui/inspector/actions/overlays/OverlayKeys.h"
 
 MessageOverlay::MessageOverlay (juce::String titleText, juce::String messageText)
@@ -23,12 +24,8 @@ juce::Rectangle<int> MessageOverlay::cardBounds() const
 
 void MessageOverlay::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x9e));
     const auto card = cardBounds();
-    g.setColour (juce::Colour (0xff141414));
-    g.fillRoundedRectangle (card.toFloat(), 8.0f);
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.drawRoundedRectangle (card.toFloat(), 8.0f, 1.0f);
+    OverlayCard::paintBackdropAndCard (g, card.toFloat());
 
     const int iw = juce::jmax (card.getWidth() - 44, 0);
     const int ih = card.getHeight() - 44;
