@@ -292,7 +292,8 @@ TEST_F (BrowseOverlays, SetTypeWritesOnlyChangedFiles)
     // An unchanged set is not written, so it is not marked as set by hand.
     EXPECT_EQ (column ("classification_source", b.libraryId), "auto");
     EXPECT_NE (column ("classification_source", a.libraryId), "auto");
-    EXPECT_FALSE (editor->isExpectingFileTexts());
+    // The processor reports the stored texts after the rows are written.
+    EXPECT_TRUE (pumpUntil ([&] { return ! editor->isExpectingFileTexts(); }));
 }
 
 TEST_F (BrowseOverlays, SetTypeRecountsTheCollectionsItChanges)
