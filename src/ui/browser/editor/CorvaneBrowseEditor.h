@@ -297,6 +297,11 @@ public:
         question while drums go to channel 10. */
     MidiDragExport::DragRenderSpec renderTransformedCopy (juce::int64 id, const juce::String& path, int extraOctaves,
                                                           int extraSemitones, const TransformChain* chain = nullptr);
+    /** The same for a file whose library record the caller already holds
+        (found false: not a library file). */
+    MidiDragExport::DragRenderSpec renderTransformedCopy (const CorvaneDatabase::FileRecord& record, juce::int64 id,
+                                                          const juce::String& path, int extraOctaves,
+                                                          int extraSemitones, const TransformChain* chain = nullptr);
     /** A copy of `file` cut to the loop region stored for `path`, or `file`
         itself when there is no partial region or the cut fails. */
     juce::File dragPathWithLoopRegion (juce::int64 id, const juce::String& path, const juce::File& file);

@@ -78,18 +78,15 @@ bool CorvaneBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::Drag
         {
             auto path = (*paths)[i].toString();
             const auto id = dragPayloadIdAt (description, i);
-            if (id >= 1)
-            {
-                // The payload may name a shifted cache copy: the library's
-                // path is the source the render starts from.
-                const auto record = processor->library().getLibraryFileById (id);
-                if (record.found && record.filePath.isNotEmpty())
-                    path = record.filePath;
-            }
+            const auto record = id >= 1 ? processor->library().getLibraryFileById (id) : CorvaneDatabase::FileRecord();
+            // The payload may name a shifted cache copy: the library's path
+            // is the source the render starts from.
+            if (record.found && record.filePath.isNotEmpty())
+                path = record.filePath;
             if (path.isEmpty())
                 continue;
 
-            const auto rendered = MidiDragExport::prepareDragFile (renderTransformedCopy (id, path, 0, 0));
+            const auto rendered = MidiDragExport::prepareDragFile (renderTransformedCopy (record, id, path, 0, 0));
             const juce::File renderedFile (rendered);
             const auto file = rendered.isNotEmpty() && renderedFile.existsAsFile() ? renderedFile : juce::File (path);
             const auto handed = dragPathWithLoopRegion (id, path, file);
@@ -112,10 +109,18 @@ MidiDragExport::DragRenderSpec CorvaneBrowseEditor::renderTransformedCopy (juce:
                                                                            int extraOctaves, int extraSemitones,
                                                                            const TransformChain* chain)
 {
+    const auto record = id >= 1 ? processor->library().getLibraryFileById (id) : CorvaneDatabase::FileRecord();
+    return renderTransformedCopy (record, id, path, extraOctaves, extraSemitones, chain);
+}
+
+MidiDragExport::DragRenderSpec CorvaneBrowseEditor::renderTransformedCopy (const CorvaneDatabase::FileRecord& record,
+                                                                           juce::int64 id, const juce::String& path,
+                                                                           int extraOctaves, int extraSemitones,
+                                                                           const TransformChain* chain)
+{
     MidiDragExport::DragRenderSpec spec;
     spec.sourcePath = path;
     spec.dbId = id;
-    const auto record = id >= 1 ? processor->library().getLibraryFileById (id) : CorvaneDatabase::FileRecord();
 
     // The shift the table shows for the file, plus what the caller adds.
     TransformChain tableShift;

@@ -335,7 +335,7 @@ void CorvaneBrowseEditor::saveTransformedCopiesOfSelection (const std::vector<ju
             ++failed;
             continue;
         }
-        auto spec = renderTransformedCopy (id, record.filePath, 0, 0);
+        auto spec = renderTransformedCopy (record, id, record.filePath, 0, 0);
         if (! spec.transformsActive)
         {
             ++unchanged;   // a copy would only repeat the file
