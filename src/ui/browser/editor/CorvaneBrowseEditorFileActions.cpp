@@ -324,8 +324,9 @@ void CorvaneBrowseEditor::saveTransformedCopiesOfSelection (const std::vector<ju
 {
     JUCE_ASSERT_MESSAGE_THREAD
     const auto scaleName = processor->transforms().getKeyShiftSettings().scaleType;
-    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getNonexistentChildFile ("corvane-copies", {}, false);
+    // Renders go to a fresh folder below the private per-drag root, never
+    // into the shared cache, and are copied next to their sources.
+    const auto scratch = MidiDragExport::makeTempDragFolder();
     int saved = 0, unchanged = 0, failed = 0;
     for (auto id : libraryIdsOnly (ids))
     {
@@ -345,14 +346,16 @@ void CorvaneBrowseEditor::saveTransformedCopiesOfSelection (const std::vector<ju
         const auto name = buildTransformedFileName (source.getFileNameWithoutExtension(), spec.transforms, scaleName);
         // The copy's track name is its file name, not the drag cache's name.
         spec.outputName = name;
-        const auto rendered = juce::File (MidiDragExport::renderTransformedFile (spec, scratch));
+        const auto rendered = scratch != juce::File() ? juce::File (MidiDragExport::renderTransformedFile (spec, scratch))
+                                                      : juce::File();
         const auto target = source.getParentDirectory().getNonexistentChildFile (name, ".mid", false);
         if (rendered.existsAsFile() && rendered.copyFileTo (target))
             ++saved;
         else
             ++failed;
     }
-    scratch.deleteRecursively();
+    if (scratch != juce::File())
+        scratch.deleteRecursively();
     if (saved > 0)
         recordBulkExportEvent ("selection", saved);
 
