@@ -229,3 +229,19 @@ std::vector<GenreFolderSuggestion> suggestGenresFromFolders (const std::map<juce
                       [] (const auto& a, const auto& b) { return a.fileCount > b.fileCount; });
     return suggestions;
 }
+
+//==============================================================================
+juce::String folderNameOfFile (const juce::String& filePath)
+{
+    const int fileCut = filePath.lastIndexOfChar ('/');
+    if (fileCut <= 0)
+        return {};
+    const auto parent = filePath.substring (0, fileCut);
+    return parent.substring (parent.lastIndexOfChar ('/') + 1);
+}
+
+void addToFolderNameCounts (FolderNameCounts& counts, const juce::String& filePath)
+{
+    if (auto name = folderNameOfFile (filePath); name.isNotEmpty())
+        ++counts[name];
+}

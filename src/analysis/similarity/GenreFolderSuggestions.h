@@ -23,6 +23,20 @@
 #include <map>
 #include <vector>
 
+/** Folder name -> number of library files in folders of that name. Keys are
+    case-sensitive ("House" and "house" are two); equally named folders in
+    different places add up under one key. */
+using FolderNameCounts = std::map<juce::String, int>;
+
+/** The name of the folder that directly holds the file: the last component
+    of its parent path ("/music/House/a.mid" gives "House"). Empty for a
+    file directly in the root or a path without a folder. */
+juce::String folderNameOfFile (const juce::String& filePath);
+
+/** Counts the file under its folder's name; a file whose folder name comes
+    out empty is not counted. */
+void addToFolderNameCounts (FolderNameCounts& counts, const juce::String& filePath);
+
 struct GenreFolderSuggestion
 {
     juce::String displayName;       // as written in the folder name with the most files

@@ -712,6 +712,24 @@ public:
         (exact item), in row order; empty for an empty genre. */
     juce::StringArray getFilePathsWithGenre (const juce::String& genre);
 
+    // Whole-library reads of the genre editor's scans (Test, Wizard,
+    // suggestions), on a private connection each.
+
+    /** One page of (id, path) rows in id order after afterId. */
+    struct FilePathPage
+    {
+        std::vector<std::pair<juce::int64, juce::String>> rows;   // NULL and empty paths left out
+        juce::int64 lastId = 0;                                    // last id read, empty paths included
+        int rowsRead = 0;                                          // 0: no row after afterId
+    };
+    /** False when the statement cannot be prepared or a step fails. */
+    bool readFilePathPage (juce::int64 afterId, int limit, FilePathPage& page);
+    /** Every non-empty file path in row order; visit returns false to stop.
+        False when a statement fails (rows visited so far stay visited). */
+    bool forEachFilePath (const std::function<bool (const juce::String&)>& visit);
+    /** SELECT COUNT(*) of midi_files; -1 when the statement fails. */
+    juce::int64 countAllFiles();
+
     //==============================================================================
     // Statistics (CorvaneDatabaseStats.cpp). Read-only; zeros when closed.
 

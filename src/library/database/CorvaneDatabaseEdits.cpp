@@ -619,3 +619,57 @@ juce::StringArray CorvaneDatabase::getFilePathsWithGenre (const juce::String& ge
         paths.add (s.columnText (0));
     return paths;
 }
+
+//==============================================================================
+bool CorvaneDatabase::readFilePathPage (juce::int64 afterId, int limit, FilePathPage& page)
+{
+    page = {};
+    page.lastId = afterId;
+    if (connection == nullptr)
+        return false;
+    ScopedStatement s (connection, "SELECT id, file_path FROM midi_files WHERE id > ?1 ORDER BY id LIMIT ?2");
+    if (! s)
+        return false;
+    s.bind (1, afterId).bind (2, juce::jmax (1, limit));
+    for (;;)
+    {
+        const int rc = s.step();
+        if (rc == SQLITE_DONE)
+            return true;
+        if (rc != SQLITE_ROW)
+            return false;
+        ++page.rowsRead;
+        page.lastId = s.columnInt64 (0);
+        auto filePath = s.columnText (1);
+        if (filePath.isNotEmpty())
+            page.rows.emplace_back (page.lastId, std::move (filePath));
+    }
+}
+
+bool CorvaneDatabase::forEachFilePath (const std::function<bool (const juce::String&)>& visit)
+{
+    if (connection == nullptr)
+        return false;
+    ScopedStatement s (connection, "SELECT file_path FROM midi_files");
+    if (! s)
+        return false;
+    for (;;)
+    {
+        const int rc = s.step();
+        if (rc == SQLITE_DONE)
+            return true;
+        if (rc != SQLITE_ROW)
+            return false;
+        const auto filePath = s.columnText (0);
+        if (filePath.isNotEmpty() && ! visit (filePath))
+            return true;
+    }
+}
+
+juce::int64 CorvaneDatabase::countAllFiles()
+{
+    if (connection == nullptr)
+        return -1;
+    ScopedStatement s (connection, "SELECT COUNT(*) FROM midi_files");
+    return (s && s.step() == SQLITE_ROW) ? s.columnInt64 (0) : -1;
+}

@@ -243,9 +243,11 @@ int MasterLibrary::countFilesUnderPath (const juce::String& folderPath)
     return libraryGuard ("countFilesUnderPath") ? libraryDb->countFilesUnderPath (folderPath) : 0;
 }
 
-juce::StringArray MasterLibrary::getGenreFolderBreakdown (const juce::String& genre)
+std::vector<CorvaneDatabase::GenreFolderCount> MasterLibrary::getGenreFolderBreakdown (const juce::String& genre)
 {
-    return libraryGuard ("getGenreFolderBreakdown") ? libraryDb->getFilePathsWithGenre (genre) : juce::StringArray();
+    if (! libraryGuard ("getGenreFolderBreakdown"))
+        return {};
+    return libraryDb->getGenreFolderBreakdown (genre);
 }
 
 std::vector<std::pair<juce::String, juce::int32>> MasterLibrary::getGenreCounts()

@@ -88,7 +88,8 @@ public:
     juce::StringArray getDistinctTimeSignatures();
     bool hasFilesUnderPath (const juce::String& folderPath);
     int countFilesUnderPath (const juce::String& folderPath);
-    juce::StringArray getGenreFolderBreakdown (const juce::String& genre);
+    /** The (at most 12) folders directly holding most files of the genre. */
+    std::vector<CorvaneDatabase::GenreFolderCount> getGenreFolderBreakdown (const juce::String& genre);
     std::vector<std::pair<juce::String, juce::int32>> getGenreCounts();
     std::vector<std::pair<juce::int64, std::vector<float>>> getAllGalaxyVectors();
     juce::StringArray getDrumSubfolderPathsForFolder (juce::int64 folderId);

@@ -131,3 +131,13 @@ TEST (GenreFolderSuggestions, CleansTheDisplayText)
     EXPECT_EQ (m.at (longWord).displayName.length(), 64);
     EXPECT_EQ (m.at ("tab\thouse").displayName, "TabHouse");
 }
+
+TEST (GenreFolderSuggestions, CountsFilesByTheNameOfTheirOwnFolder)
+{
+    FolderNameCounts counts;
+    for (auto* path : { "/a/House/1.mid", "/b/House/2.mid", "/c/house/3.mid", "/Deep House Vol 2/x.mid", "/root.mid", "nofolder.mid" })
+        addToFolderNameCounts (counts, path);
+
+    EXPECT_EQ (counts, (FolderNameCounts { { "Deep House Vol 2", 1 }, { "House", 2 }, { "house", 1 } }));
+    EXPECT_EQ (folderNameOfFile ("/m/Jazz/Sub/b.mid"), "Sub");
+}

@@ -317,6 +317,31 @@ TEST_F (Edits, TheGenreFolderBreakdownReadsWildcardCharactersInAGenreAsThemselve
     }
 }
 
+TEST_F (Edits, WholeLibraryReadsPageByIdAndSkipEmptyPaths)
+{
+    std::vector<juce::int64> ids;
+    for (int i = 0; i < 5; ++i)
+        ids.push_back (addFile ("/p/" + juce::String (i) + ".mid"));
+    ASSERT_TRUE (db.execSqlLogged ("UPDATE midi_files SET file_path = '' WHERE id = " + juce::String (ids[1])));
+
+    CorvaneDatabase::FilePathPage page;
+    ASSERT_TRUE (db.readFilePathPage (0, 2, page));
+    EXPECT_EQ (page.rowsRead, 2);
+    ASSERT_EQ (page.rows.size(), 1u) << "the empty path is read but not handed out";
+    EXPECT_EQ (page.rows[0].second, "/p/0.mid");
+    EXPECT_EQ (page.lastId, ids[1]) << "the next page starts after the empty row";
+
+    ASSERT_TRUE (db.readFilePathPage (page.lastId, 10, page));
+    EXPECT_EQ (page.rows.size(), 3u);
+    ASSERT_TRUE (db.readFilePathPage (page.lastId, 10, page));
+    EXPECT_EQ (page.rowsRead, 0);
+
+    juce::StringArray seen;
+    EXPECT_TRUE (db.forEachFilePath ([&seen] (const juce::String& p) { seen.add (p); return seen.size() < 2; }));
+    EXPECT_EQ (seen, juce::StringArray ({ "/p/0.mid", "/p/2.mid" }));
+    EXPECT_EQ (db.countAllFiles(), 5);
+}
+
 TEST (EditsOnAClosedLibrary, ReturnTheirFailureValues)
 {
     CorvaneDatabase db;
@@ -327,4 +352,8 @@ TEST (EditsOnAClosedLibrary, ReturnTheirFailureValues)
     EXPECT_EQ (db.resetFileOffsets ({ 1 }, true), -1);
     EXPECT_FALSE (db.removeGenreFromAllFiles ("Rock"));
     EXPECT_TRUE (db.getGenreFolderBreakdown ("Rock").empty());
+    CorvaneDatabase::FilePathPage page;
+    EXPECT_FALSE (db.readFilePathPage (0, 10, page));
+    EXPECT_FALSE (db.forEachFilePath ([] (const juce::String&) { return true; }));
+    EXPECT_EQ (db.countAllFiles(), -1);
 }

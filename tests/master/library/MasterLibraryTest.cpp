@@ -104,12 +104,17 @@ TEST (ProcessorLibraryFacade, readsRatingsAndGenrePathsFromTheLibrary)
         EXPECT_EQ (p->library().getFileRating (c.id), c.rating) << "id " << c.id;
     EXPECT_TRUE (log.lines().empty());
 
-    EXPECT_EQ (p->library().getGenreFolderBreakdown ("Techno"), juce::StringArray ({ "/m/a.mid" }));
-    EXPECT_TRUE (p->library().getGenreFolderBreakdown ("Tech").contains ("/m/b.mid"));
-    EXPECT_FALSE (p->library().getGenreFolderBreakdown ("Tech").contains ("/m/a.mid"));
+    const auto folders = [&p] (const juce::String& genre) {
+        juce::StringArray found;
+        for (auto& row : p->library().getGenreFolderBreakdown (genre))
+            found.add (row.folder + "=" + juce::String (row.count));
+        return found;
+    };
+    EXPECT_EQ (folders ("Techno"), juce::StringArray ({ "/m=1" }));
+    EXPECT_EQ (folders ("Tech"), juce::StringArray ({ "/m=1" })) << "only b.mid lists Tech as a whole item";
     // Wildcards in a genre name match only themselves.
-    EXPECT_TRUE (p->library().getGenreFolderBreakdown ("1%").isEmpty());
-    EXPECT_EQ (p->library().getGenreFolderBreakdown ("100%"), juce::StringArray ({ "/m/c.mid" }));
+    EXPECT_TRUE (folders ("1%").isEmpty());
+    EXPECT_EQ (folders ("100%"), juce::StringArray ({ "/m=1" }));
 }
 
 TEST (ProcessorLibraryFacade, notifyLibraryChangedBumpsTheStoredSequenceOnlyWhenAsked)
