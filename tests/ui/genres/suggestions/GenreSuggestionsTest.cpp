@@ -67,14 +67,16 @@ TEST (GenreSuggestionsRules, ACandidateNeedsTwentyFiles)
 
 TEST (GenreSuggestionsRules, MatchesFollowTheKeywordsAsWrittenAndTheFirstGenreWins)
 {
+    auto deepTech = suggestion ("Deep Tech", 50);
+    deepTech.variants = juce::StringArray { "deeptek" };   // found only under another spelling
     auto dnb = suggestion ("DnB", 30);
     dnb.variants.add ("drumnbass");
-    std::vector<GenreFolderSuggestion> list { suggestion ("Deep Tech", 50), dnb,
+    std::vector<GenreFolderSuggestion> list { deepTech, dnb,
                                               suggestion ("Trap", 25, true, "Hip Hop") };   // covered only by an alias
     refreshGenreSuggestionMatches (list, { genre ("Techno", { "minimal", "deep-tech" }), genre ("Bass", { "Drum_N Bass" }),
                                            genre ("Second", { "Deep Tech", "dnb" }), genre ("Hip Hop", { "rap" }) });
     EXPECT_TRUE (list[0].matchesExistingGenre);
-    EXPECT_EQ (list[0].matchedGenreName, "Techno");
+    EXPECT_EQ (list[0].matchedGenreName, "Techno");   // by its own compact form
     EXPECT_TRUE (list[1].matchesExistingGenre);
     EXPECT_EQ (list[1].matchedGenreName, "Bass");   // "drumnbass" is one of the forms it was found under
     EXPECT_FALSE (list[2].matchesExistingGenre);
