@@ -112,6 +112,7 @@ public:
     void rebuildPinnedFolderChips();
     void updateMatchingFolders();
     bool isSelectedGenreModified() const;
+    std::unique_ptr<juce::FileChooser> pinFolderChooser;   // the Browse... chooser while it is open
 
     //==============================================================================
     // The Genre Wizard (wizard/GenreEditorPanelWizard.cpp).
