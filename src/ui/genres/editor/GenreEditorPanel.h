@@ -202,6 +202,14 @@ public:
     LibraryWorkerThreads jobThreads;
 
 private:
+    void createChildren();                                   // GenreEditorPanelLayout.cpp
+    void removeSelectedGenre (const juce::String& capturedName);
+    void flashSavedLabel();
+    void onSaveCompleted();
+    void closePanel();
+
+    bool savedLabelShowing = false;                          // "Saved" shows on the Save button
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenreEditorPanel)
 };
 
