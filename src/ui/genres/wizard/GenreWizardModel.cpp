@@ -77,7 +77,9 @@ std::vector<GenreWizardEntry> buildGenreWizardEntries (const FolderNameCounts& c
         GenreWizardEntry entry;
         entry.genre.name = suggestion.displayName;
         entry.genre.color = 0xff78909c;
-        entry.genre.keywords.add (suggestion.displayName);
+        // Keywords match without regard to case; stored in lower case like
+        // the ones the keyword menu adds.
+        entry.genre.keywords.add (suggestion.displayName.toLowerCase());
         entry.genre.enabled = true;
         entry.discovered = true;
         entry.fileCount = suggestion.fileCount;

@@ -68,7 +68,7 @@ TEST (GenreWizardEntries, OfferOnlyFolderGenresNoBuiltInCovers)
     EXPECT_EQ (zorblax.fileCount, 40);
     EXPECT_FALSE (zorblax.selected);
     EXPECT_TRUE (zorblax.exists);
-    EXPECT_EQ (zorblax.genre.keywords, juce::StringArray { "Zorblax" });
+    EXPECT_EQ (zorblax.genre.keywords, juce::StringArray { "zorblax" });
     EXPECT_EQ (zorblax.genre.color, 0xff78909cu);
     EXPECT_EQ (largestDiscoveredCount (entries), 40);
 }

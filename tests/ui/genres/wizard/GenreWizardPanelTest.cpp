@@ -242,7 +242,7 @@ TEST (GenreWizardPanelView, TooltipsFollowThePointer)
     EXPECT_EQ (content.getTooltipAt ({ 20, layout.uncategorizedHeaderY + 5 }),
                "Genres detected from your folder names. Select to add them as new genre categories.");
     EXPECT_EQ (content.getTooltipAt (layout.discoveredCells.at (0).getCentre()),
-               "Discovered from folder names. Will be created with keywords: Zorblax");
+               "Discovered from folder names. Will be created with keywords: zorblax");
     EXPECT_EQ (content.getTooltipAt ({ 100, 77 }), "");   // between two rows of cards
 
     f.panel.setScanning (true);
