@@ -113,6 +113,10 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
         return action == Action::openInNewTab || action == Action::clearRecent || action == Action::edit
                || action == Action::openGenreWizard;
     };
+    // The genre editor edits genres only; a smart collection's editor is not built yet.
+    model.isRowMenuActionAvailable = [] (const CollectionsListModel::Row& row, Action action) {
+        return (action != Action::edit && action != Action::openGenreWizard) || row.group == CollectionGroups::genre;
+    };
     model.onMenuAction = [this] (const CollectionsListModel::Row& row, Action action) {
         if (action == Action::openInNewTab)
             openCollectionInNewTab (row.collection);

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using corvane::test::pumpUntil;
@@ -112,6 +114,9 @@ TEST_F (BrowseEditorGenres, AGenreRowsDoubleClickAndEditOpenTheEditorOnThatGenre
     panel->confirmDiscardChanges();
     ASSERT_TRUE (pumpUntil ([&] { return editor->getGenreEditorPanel() == nullptr; }, 10000));
 
+    // A genre row offers Edit...; the window's menus still leave it out of smart collection rows.
+    const auto items = model->menuItemsFor (row);
+    EXPECT_TRUE (std::any_of (items.begin(), items.end(), [] (const auto& i) { return i.second == "Edit..."; }));
     ASSERT_TRUE (model->onMenuAction);
     model->onMenuAction (*model->getRow (row), CollectionsListModel::MenuAction::edit);
     panel = editor->getGenreEditorPanel();
