@@ -738,6 +738,26 @@ private:
         manager when the window goes. */
     std::shared_ptr<class CollectionsGenresWatcher> genresWatcher;
 
+public:
+    //==========================================================================
+    // The genre editor over the window (CorvaneBrowseEditorGenres.cpp).
+    /** Opens the genre editor with its Genre Wizard showing; nothing while
+        the editor is already open. */
+    void openGenreWizard();
+    /** Opens the genre editor; a non-empty name selects the first genre of
+        exactly that name. Nothing while the editor is already open. */
+    void editCollection (const juce::String& genreName);
+    /** Gives the Galaxy view the genres' current colours. The window has no
+        Galaxy view yet, so there is nothing to recolour. */
+    void refreshGenreColours();
+    class GenreEditorPanel* getGenreEditorPanel() const noexcept;
+
+private:
+    /** The panel shown over the whole window, modal, with its genres-changed
+        hook; null when one is open already. */
+    class GenreEditorPanel* showGenreEditor();
+    std::unique_ptr<juce::Component> genreEditorSlot;
+
 private:
     void buildHeader();
     void buildSidebarAndDrawerToggles();

@@ -110,13 +110,26 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
         box.repaint();
     };
     model.isMenuActionAvailable = [] (Action action) {
-        return action == Action::openInNewTab || action == Action::clearRecent;
+        return action == Action::openInNewTab || action == Action::clearRecent || action == Action::edit
+               || action == Action::openGenreWizard;
+    };
+    // The genre editor edits genres only; a smart collection's editor is not built yet.
+    model.isRowMenuActionAvailable = [] (const CollectionsListModel::Row& row, Action action) {
+        return (action != Action::edit && action != Action::openGenreWizard) || row.group == CollectionGroups::genre;
     };
     model.onMenuAction = [this] (const CollectionsListModel::Row& row, Action action) {
         if (action == Action::openInNewTab)
             openCollectionInNewTab (row.collection);
         else if (action == Action::clearRecent)
             confirmClearRecent();
+        else if (action == Action::edit && row.group == CollectionGroups::genre)
+            editCollection (row.collection.param);
+        else if (action == Action::openGenreWizard && row.group == CollectionGroups::genre)
+            openGenreWizard();
+    };
+    model.onRowDoubleClicked = [this] (const CollectionsListModel::Row& row) {
+        if (row.group == CollectionGroups::genre)
+            editCollection (row.collection.param);
     };
 
     box.onHoverRowChanged = [&model, &box] (int row) {

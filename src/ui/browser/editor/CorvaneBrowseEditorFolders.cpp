@@ -27,6 +27,7 @@ void CorvaneBrowseEditor::buildSidebarShell()
     collectionsHeader.actionButton.setButtonText (TRANS ("Genres"));
     collectionsHeader.actionButton.setTooltip (TRANS ("Open Genre Editor"));
     collectionsHeader.actionButton.setVisible (true);
+    collectionsHeader.actionButton.onClick = [this] { editCollection ({}); };
     content.addAndMakeVisible (collectionsHeader);
 
     content.addAndMakeVisible (newSmartCollectionButton);

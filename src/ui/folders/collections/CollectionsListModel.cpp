@@ -446,7 +446,9 @@ std::vector<std::pair<int, juce::String>> CollectionsListModel::menuItemsFor (in
                 shown.push_back (item);
             continue;
         }
-        if (const auto action = actionOf (rowIndex, item.first); action && isMenuActionAvailable (*action))
+        if (const auto action = actionOf (rowIndex, item.first);
+            action && isMenuActionAvailable (*action)
+            && (! isRowMenuActionAvailable || isRowMenuActionAvailable (*getRow (rowIndex), *action)))
             shown.push_back (item);
     }
     if (! shown.empty() && shown.back().first == 0)

@@ -77,6 +77,8 @@ public:
     /** Whether the window can carry out a menu action yet; menus leave out
         the others. Unset: all can. */
     std::function<bool (MenuAction)> isMenuActionAvailable;
+    /** The same for one row, asked after isMenuActionAvailable agreed; unset: yes. */
+    std::function<bool (const Row&, MenuAction)> isRowMenuActionAvailable;
     /** A By Key chip switched; the mode is already saved and the rows rebuilt. */
     std::function<void()> onKeyModeChanged;
     /** The Smart Collections group was just expanded: its counts are due. */

@@ -1,10 +1,150 @@
-// Placeholder bodies until the widgets land (replaced whole).
 #include "ui/genres/editor/GenreEditorWidgets.h"
 
-void GenreColorSwatch::paint (juce::Graphics&) {}
-void GenreColorSwatch::mouseDown (const juce::MouseEvent&) {}
-void GenreKeywordChip::paint (juce::Graphics&) {}
-void GenreKeywordChip::mouseDown (const juce::MouseEvent&) {}
-void GenrePinnedFolderChip::paint (juce::Graphics&) {}
-void GenrePinnedFolderChip::mouseDown (const juce::MouseEvent&) {}
-void GenreMatchingFoldersPreview::paint (juce::Graphics&) {}
+namespace
+{
+/** The last component of a path split at '/' (or '\\'), trailing separators ignored. */
+juce::String lastPathComponent (juce::String path)
+{
+    while (path.length() > 1 && (path.endsWithChar ('/') || path.endsWithChar ('\\')))
+        path = path.dropLastCharacters (1);
+    const auto cut = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
+    return path.substring (cut + 1);
+}
+
+juce::String parentPath (juce::String path)
+{
+    while (path.length() > 1 && (path.endsWithChar ('/') || path.endsWithChar ('\\')))
+        path = path.dropLastCharacters (1);
+    const auto cut = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
+    return cut > 0 ? path.substring (0, cut) : juce::String();
+}
+} // namespace
+
+juce::String shortPinnedFolderLabel (const juce::String& folderPath)
+{
+    if (folderPath.length() <= 45)
+        return folderPath;
+    return ".../" + lastPathComponent (parentPath (folderPath)) + "/" + lastPathComponent (folderPath) + "/";
+}
+
+//==============================================================================
+void GenreColorSwatch::paint (juce::Graphics& g)
+{
+    const auto area = juce::Rectangle<float> (1.0f, 1.0f, (float) juce::jmax (0, getWidth() - 2),
+                                              (float) juce::jmax (0, getHeight() - 2));
+    g.setColour (juce::Colour (colour));
+    g.fillRoundedRectangle (area, 3.0f);
+    if (selected)
+    {
+        g.setColour (juce::Colours::white);
+        g.drawRoundedRectangle (area, 3.0f, 2.0f);
+    }
+}
+
+void GenreColorSwatch::mouseDown (const juce::MouseEvent&)
+{
+    if (onClick)
+        onClick (colour);
+}
+
+//==============================================================================
+void GenreKeywordChip::paint (juce::Graphics& g)
+{
+    const auto w = getWidth(), h = getHeight();
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour (juce::Colour (0xff2a2a2a));
+    g.fillRoundedRectangle (bounds, 10.0f);
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawRoundedRectangle (bounds, 10.0f, 1.0f);
+
+    g.setFont (juce::Font (11.0f));
+    g.setColour (juce::Colour (0xffd3d3d3));
+    g.drawText (keyword, 8, 2, juce::jmax (0, (w - 16) - 14), juce::jmax (0, h - 4), juce::Justification::centredLeft, true);
+
+    const auto c = juce::jmin (w, 18);
+    g.setColour (juce::Colour (0xff5a5a5a));
+    g.drawText ("x", w - c + 4, 4, juce::jmax (0, c - 8), juce::jmax (0, h - 8), juce::Justification::centred, false);
+}
+
+void GenreKeywordChip::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.x > getWidth() - 18 && onRemove)
+        onRemove();
+}
+
+//==============================================================================
+void GenrePinnedFolderChip::paint (juce::Graphics& g)
+{
+    const auto w = getWidth(), h = getHeight();
+    g.setColour (juce::Colour (0xff1e2a1e));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 4.0f);
+    g.setColour (juce::Colour (0xff2a3a2a));
+    g.drawRoundedRectangle (0.5f, 0.5f, (float) juce::jmax (0, w - 1), (float) juce::jmax (0, h - 1), 4.0f, 1.0f);
+
+    // A folder glyph: the body, and over its left part a tab rounded on top.
+    const auto top = (float) h / 2.0f - 5.0f;
+    juce::Path glyph;
+    glyph.addRoundedRectangle (6.0f, top + 2.5f, 12.0f, 7.5f, 1.5f);
+    glyph.addRoundedRectangle (6.0f, top, 6.0f, 4.0f, 1.5f, 1.5f, true, true, false, false);
+    g.setColour (juce::Colour (0xffff8c00));
+    g.fillPath (glyph);
+
+    g.setFont (juce::Font (11.0f));
+    g.setColour (juce::Colour (0xffe0e0e0));
+    g.drawText (shortPinnedFolderLabel (folderPath), 24, 0, juce::jmax (0, w - 44), h, juce::Justification::centredLeft,
+                true);
+
+    g.setFont (juce::Font (14.0f));
+    g.setColour (juce::Colour (0xff808080));
+    g.drawText ("x", w - 20, 0, 16, h, juce::Justification::centred, false);
+}
+
+void GenrePinnedFolderChip::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.x > getWidth() - 24 && onRemove)
+        onRemove();
+}
+
+//==============================================================================
+void GenreMatchingFoldersPreview::paint (juce::Graphics& g)
+{
+    const auto w = getWidth(), h = getHeight();
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour (juce::Colour (0xff1a1a1a));
+    g.fillRoundedRectangle (bounds, 4.0f);
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawRoundedRectangle (bounds, 4.0f, 1.0f);
+
+    if (rows.empty())
+    {
+        if (emptyText.isNotEmpty())
+        {
+            g.setFont (juce::Font (12.0f));
+            g.setColour (juce::Colour (0xffb0b0b0));
+            g.drawText (emptyText, 8, 6, juce::jmax (0, w - 16), juce::jmax (0, h - 12), juce::Justification::topLeft, true);
+        }
+        return;
+    }
+
+    int y = 6;
+    int left = juce::jmax (0, h - 12);
+    for (const auto& row : rows)
+    {
+        const auto rowH = juce::jmin (left, 18);
+        left -= rowH;
+        if (rowH > 0)
+        {
+            // A row cut by the bottom edge shows only the part that fits.
+            juce::Graphics::ScopedSaveState clip (g);
+            g.reduceClipRegion (0, y, w, rowH);
+            g.setFont (juce::Font (12.0f));
+            g.setColour (juce::Colour (0xffb0b0b0));
+            g.drawText (row.text, 8, y, juce::jmax (0, w - 86), rowH, juce::Justification::centredLeft, true);
+            g.setFont (juce::Font (12.0f, juce::Font::bold));
+            g.setColour (juce::Colours::white);
+            g.drawText (TRANS ("NUM files").replace ("NUM", juce::String (row.fileCount)), w - 78, y,
+                        juce::jmax (0, juce::jmin (w - 16, 70)), rowH, juce::Justification::centredRight, false);
+        }
+        y += rowH;
+    }
+}

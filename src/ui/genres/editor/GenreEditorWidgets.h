@@ -10,6 +10,10 @@
 #include <functional>
 #include <vector>
 
+/** A pinned folder's chip text: the path itself up to 45 characters, else
+    ".../parent/folder/". */
+juce::String shortPinnedFolderLabel (const juce::String& folderPath);
+
 class GenreColorSwatch final : public juce::Component
 {
 public:

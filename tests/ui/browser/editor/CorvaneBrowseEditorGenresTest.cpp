@@ -1,0 +1,125 @@
+// The genre editor as the browser window opens it: the Collections header's
+// "Genres" button, a genre row's double click and menu, the saved genres
+// reaching the collections list, and the slot emptied when it closes.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/MasterUpdateCheck.h"
+#include "master/library/MasterLibrary.h"
+#include "ui/browser/sidebar/SectionHeader.h"
+#include "ui/folders/collections/CollectionsListModel.h"
+#include "ui/folders/scope/ActiveCollections.h"
+#include "ui/genres/editor/GenreEditorPanel.h"
+
+#include "support/LocalHttpServer.h"
+#include "support/LogCapture.h"
+#include "support/MessagePump.h"
+#include "support/PumpUntil.h"
+#include "support/TestEnvironment.h"
+
+#include "ui/widgets/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+using corvane::test::pumpUntil;
+
+class BrowseEditorGenres : public ::testing::Test
+{
+protected:
+    BrowseEditorGenres()
+    {
+        CorvaneLog::ensureLogger();
+        BrowseSettings::setCollGenreExpanded (settings, true);
+        processor = std::make_unique<CorvaneMasterProcessor>();
+        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/v.json"));
+        processor->library().initLibraryDatabase();
+        EXPECT_TRUE (pumpUntil ([&] { return startupLog.count ("backfill: done") == 1; }, 120000));
+        corvane::test::deliverPendingMessages();
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (1200, 800);
+    }
+
+    ~BrowseEditorGenres() override
+    {
+        editor.reset();
+        processor.reset();
+        corvane::test::deliverPendingMessages();
+    }
+
+    int genreRow (const juce::String& name) const
+    {
+        return editor->getCollectionsListModel()->indexOfCollection ({ ActiveCollection::genre, name, 0 });
+    }
+
+    corvane::test::ScopedTestHome home;
+    CorvaneSettings settings;
+    corvane::test::ScopedLogCapture startupLog;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+};
+} // namespace
+
+TEST_F (BrowseEditorGenres, GenresButtonOpensTheEditorOverTheWindowAndASaveReachesTheCollections)
+{
+    ASSERT_EQ (editor->getGenreEditorPanel(), nullptr);
+    editor->getCollectionsHeader().actionButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getGenreEditorPanel() != nullptr; }, 10000));
+    auto* panel = editor->getGenreEditorPanel();
+    EXPECT_EQ (panel->getBounds(), editor->getLocalBounds());
+    EXPECT_TRUE (panel->isCurrentlyModal());
+    EXPECT_EQ (panel->selectedIndex, 0);
+
+    // A second opener while it is open changes nothing.
+    editor->openGenreWizard();
+    EXPECT_EQ (editor->getGenreEditorPanel(), panel);
+
+    EXPECT_LT (genreRow ("Zorblax"), 0);
+    panel->addGenre();
+    panel->nameField.setText ("Zorblax", true);
+    corvane::test::deliverPendingMessages();  // the field reports its change by message
+    ASSERT_TRUE (panel->saveGenres());
+    corvane::test::deliverPendingMessages();
+    EXPECT_GE (genreRow ("Zorblax"), 0);
+
+    EXPECT_FALSE (panel->dirty);
+    EXPECT_TRUE (panel->isCurrentlyModal());
+    panel->confirmDiscardChanges();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getGenreEditorPanel() == nullptr; }, 10000));
+}
+
+TEST_F (BrowseEditorGenres, AGenreRowsDoubleClickAndEditOpenTheEditorOnThatGenre)
+{
+    auto* model = editor->getCollectionsListModel();
+    ASSERT_NE (model, nullptr);
+    const auto genres = processor->library().getGenreManager().getEnabledGenres();
+    ASSERT_GE (genres.size(), 2u);
+    const auto name = genres[1].name;
+    const auto row = genreRow (name);
+    ASSERT_GE (row, 0);
+
+    model->listBoxItemDoubleClicked (row, widget_test::mouseAt (*editor, { 10.0f, 10.0f }));
+    auto* panel = editor->getGenreEditorPanel();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_GE (panel->selectedIndex, 0);
+    EXPECT_EQ (panel->genres[(size_t) panel->selectedIndex].name, name);
+    panel->confirmDiscardChanges();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getGenreEditorPanel() == nullptr; }, 10000));
+
+    // A genre row offers Edit...; the window's menus still leave it out of smart collection rows.
+    const auto items = model->menuItemsFor (row);
+    EXPECT_TRUE (std::any_of (items.begin(), items.end(), [] (const auto& i) { return i.second == "Edit..."; }));
+    ASSERT_TRUE (model->onMenuAction);
+    model->onMenuAction (*model->getRow (row), CollectionsListModel::MenuAction::edit);
+    panel = editor->getGenreEditorPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->nameField.getText(), name);
+}
