@@ -108,14 +108,23 @@ void GenreEditorPanel::rebuildPinnedFolderChips()
             auto chip = std::make_unique<GenrePinnedFolderChip>();
             chip->folderPath = pinned[i];
             // The chip calls this from its own mouseDown: remove it (and its
-            // siblings) only after that has returned.
-            chip->onRemove = [panel = juce::Component::SafePointer<GenreEditorPanel> (this), i]
+            // siblings) only after that has returned. By then another press
+            // or another genre may have moved the pins, so the folder goes
+            // only if it is still where the chip showed it.
+            chip->onRemove = [panel = juce::Component::SafePointer<GenreEditorPanel> (this), i,
+                              genreIndex = selectedIndex, genreName = genres[(size_t) selectedIndex].name,
+                              folder = pinned[i]]
             {
-                juce::MessageManager::callAsync ([panel, i]
-                                                 {
-                                                     if (panel != nullptr)
-                                                         panel->removePinnedFolder (i);
-                                                 });
+                juce::MessageManager::callAsync (
+                    [panel, i, genreIndex, genreName, folder]
+                    {
+                        if (panel == nullptr || panel->selectedIndex != genreIndex
+                            || ! juce::isPositiveAndBelow (genreIndex, (int) panel->genres.size()))
+                            return;
+                        const auto& genre = panel->genres[(size_t) genreIndex];
+                        if (genre.name == genreName && genre.pinnedFolders[i] == folder)
+                            panel->removePinnedFolder (i);
+                    });
             };
             pinnedChipContainer.addAndMakeVisible (*chip);
             pinnedChips.push_back (std::move (chip));

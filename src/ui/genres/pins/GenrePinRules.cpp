@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 juce::String withoutTrailingSeparators (const juce::String& path)
 {
     auto end = path.length();
@@ -15,10 +17,33 @@ juce::String withoutTrailingSeparators (const juce::String& path)
 
 namespace
 {
-// On a case-insensitive file system a name typed in another case still
-// resolves; the listing of its folder gives the name as stored.
+juce::String join (const juce::String& folder, const juce::String& name)
+{
+    return (folder == "/" ? juce::String() : folder) + "/" + name;
+}
+
+bool sameEntry (const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The name as the folder stores it, looked at without following a link.
+// The exact name found on a file system that tells cases apart is taken as
+// it is; the folder is listed only when the exact name is missing or the
+// same entry answers to the name in another case.
 juce::String nameAsStored (const juce::String& folder, const juce::String& name)
 {
+    struct stat exact {};
+    const bool exactFound = ::lstat (join (folder, name).toRawUTF8(), &exact) == 0;
+    if (exactFound)
+    {
+        const auto otherCase = name.toUpperCase() != name ? name.toUpperCase() : name.toLowerCase();
+        struct stat other {};
+        if (otherCase == name || ::lstat (join (folder, otherCase).toRawUTF8(), &other) != 0
+            || ! sameEntry (exact, other))
+            return name;
+    }
+
     const auto listing = corvane::platform::listFolder (folder.isEmpty() ? std::string ("/") : folder.toStdString());
     juce::String caseless;
     for (const auto& entry : listing.entries)
@@ -32,9 +57,47 @@ juce::String nameAsStored (const juce::String& folder, const juce::String& name)
     return caseless.isNotEmpty() ? caseless : name;
 }
 
+// The names of an absolute path with ".", ".." and repeated '/' taken out
+// as text, without asking the file system.
+juce::StringArray lexicalNames (const juce::String& absolutePath)
+{
+    juce::StringArray names;
+    for (const auto& name : juce::StringArray::fromTokens (absolutePath, "/", {}))
+    {
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (name == "..")
+        {
+            if (! names.isEmpty())
+                names.remove (names.size() - 1);
+            continue;
+        }
+        names.add (name);
+    }
+    return names;
+}
+
+juce::String joinNames (const juce::StringArray& names)
+{
+    return names.isEmpty() ? juce::String ("/") : "/" + names.joinIntoString ("/");
+}
+
 bool isSameOrInside (const juce::String& folder, const juce::String& libraryFolder)
 {
     return folder == libraryFolder || folder.startsWith (libraryFolder + "/");
+}
+
+// The library folder as configured followed by the names below it in their
+// on-disk case. Links below it stay as they are: the library stores the
+// files it reaches through a link under the link's own path.
+juce::String belowConfiguredFolder (const juce::String& libraryFolder, const juce::StringArray& namesBelow)
+{
+    auto path = withoutTrailingSeparators (libraryFolder);
+    if (path.isEmpty())
+        path = "/";
+    for (const auto& name : namesBelow)
+        path = join (path, nameAsStored (path, name));
+    return path;
 }
 } // namespace
 
@@ -62,8 +125,8 @@ PinFolderCheck checkPinFolder (const juce::String& pathText, const juce::StringA
         return check;
 
     const auto absolute = typed.startsWithChar ('~') ? juce::File (typed).getFullPathName() : typed;
-    const auto folder = canonicalFolderPath (absolute);
-    if (folder.isEmpty())
+    const auto typedNames = lexicalNames (absolute);
+    if (! absolute.startsWithChar ('/') || ! juce::File (joinNames (typedNames)).isDirectory())
     {
         check.outcome = PinFolderCheck::Outcome::refused;
         check.title = TRANS ("Invalid Folder");
@@ -79,6 +142,38 @@ PinFolderCheck checkPinFolder (const juce::String& pathText, const juce::StringA
         return check;
     }
 
+    const auto pinOrNothing = [&] (const juce::String& folderPath)
+    {
+        for (const auto& pinned : pinnedFolders)
+            if (withoutTrailingSeparators (pinned) == folderPath)
+                return PinFolderCheck {};
+        PinFolderCheck pin;
+        pin.outcome = PinFolderCheck::Outcome::pin;
+        pin.folderPath = folderPath;
+        return pin;
+    };
+
+    // First the path as typed, below a library folder as configured: this is
+    // how the library's own paths run, links included.
+    for (const auto& libraryFolder : enabledLibraryFolders)
+    {
+        const auto libraryNames = lexicalNames (libraryFolder);
+        if (! libraryFolder.startsWithChar ('/') || typedNames.size() < libraryNames.size())
+            continue;
+        bool inside = true;
+        for (int i = 0; i < libraryNames.size() && inside; ++i)
+            inside = typedNames[i] == libraryNames[i];
+        if (! inside)
+            continue;
+        juce::StringArray namesBelow;
+        namesBelow.addArray (typedNames, libraryNames.size());
+        return pinOrNothing (belowConfiguredFolder (libraryFolder, namesBelow));
+    }
+
+    // Then the folder the typed path leads to (a link from outside into a
+    // library folder, or a name in another case on a file system that does
+    // not tell cases apart).
+    const auto folder = canonicalFolderPath (joinNames (typedNames));
     for (const auto& libraryFolder : enabledLibraryFolders)
     {
         auto canonicalLibrary = canonicalFolderPath (libraryFolder);
@@ -90,19 +185,13 @@ PinFolderCheck checkPinFolder (const juce::String& pathText, const juce::StringA
             continue;
 
         // The library's paths start with the folder as configured.
-        check.folderPath = withoutTrailingSeparators (libraryFolder) + folder.substring (canonicalLibrary.length());
-        if (check.folderPath.isEmpty())
-            check.folderPath = "/";
-        for (const auto& pinned : pinnedFolders)
-            if (withoutTrailingSeparators (pinned) == check.folderPath)
-                return {};
-        check.outcome = PinFolderCheck::Outcome::pin;
-        return check;
+        auto folderPath = withoutTrailingSeparators (libraryFolder) + folder.substring (canonicalLibrary.length());
+        return pinOrNothing (folderPath.isEmpty() ? juce::String ("/") : folderPath);
     }
 
     check.outcome = PinFolderCheck::Outcome::refused;
     check.title = TRANS ("Folder Not In Library");
-    check.message = TRANS ("This folder is not inside any of your library folders:\n") + folder
+    check.message = TRANS ("This folder is not inside any of your library folders:\n") + typed
                     + TRANS ("\n\nYour library folders:");
     for (const auto& libraryFolder : enabledLibraryFolders)
         check.message << "\n  " << libraryFolder;

@@ -8,9 +8,13 @@
 // A pinned folder is matched against the library's file paths exactly
 // (case-sensitively), so a pin is stored in the spelling the library's own
 // paths have: the enabled library folder that holds it, as configured,
-// followed by the rest of the folder's path as found on disk (links
-// resolved, each name in the case the file system has it). A pin typed in
-// another case or through a link therefore still claims its files.
+// followed by the rest of the folder's path with each name in the case the
+// file system has it. The library stores what it reaches through a link
+// under the link's path, so a path that runs through a library folder as
+// typed keeps its links; only a path that no library folder holds as typed
+// is followed to where it leads (a link from elsewhere into a library
+// folder). A pin typed in another case or through a link therefore still
+// claims its files.
 //
 // Threads: message thread (they touch the file system briefly).
 
@@ -46,8 +50,9 @@ juce::String withoutTrailingSeparators (const juce::String& path);
     name in its on-disk case; empty when it is not an existing folder. */
 juce::String canonicalFolderPath (const juce::String& absolutePath);
 
-/** Checks pathText (absolute, or starting with '~') against the enabled
-    library folders (as configured) and the genre's pinned folders. */
+/** Checks pathText (absolute, or starting with '~'; ".", ".." and repeated
+    '/' are taken out as text) against the enabled library folders (as
+    configured) and the genre's pinned folders. */
 PinFolderCheck checkPinFolder (const juce::String& pathText, const juce::StringArray& enabledLibraryFolders,
                                const juce::StringArray& pinnedFolders);
 

@@ -102,6 +102,8 @@ void GenreEditorPanel::applySuggestionsScanResult (GenreSuggestionsScanResult&& 
 void GenreEditorPanel::refreshSuggestionMatches()
 {
     refreshGenreSuggestionMatches (suggestions, genres);
+    // The header counts the unmatched suggestions.
+    repaintSuggestionsHeader();
 }
 
 void GenreEditorPanel::addSuggestionAsKeyword (int index)

@@ -47,6 +47,15 @@ void GenreEditorPanel::startWizardScan()
     commitFormToSelectedGenre();
     wizardVisible = true;
 
+    // Reopened while its scan still reads: that scan's result is still the
+    // one wanted, so a second read of the whole library would be wasted.
+    if (folderNameCache.empty() && wizard->isScanning())
+    {
+        wizardButton.setAccent (true);
+        updateLayout();
+        return;
+    }
+
     auto& library = processor.library();
     const auto canScan = folderNameCache.empty() && juce::MessageManager::existsAndIsCurrentThread()
                          && library.isDatabaseReady();
@@ -88,6 +97,13 @@ void GenreEditorPanel::startWizardScan()
 
     if (! launched)
     {
+        // The cache may have been filled by another scan while this page's
+        // own scan still reads: show the cache now and drop that result.
+        if (wizard->isScanning())
+        {
+            wizard->setScanning (false);
+            ++*wizardGeneration;
+        }
         int total = 0;
         for (const auto& [name, count] : folderNameCache)
             total += count;

@@ -102,6 +102,9 @@ void GenreWizardPanel::showThresholdLabel (int value)
 void GenreWizardPanel::applySliderThreshold()
 {
     minFilesThreshold = juce::roundToInt (thresholdSlider.getValue());
+    // A release that did not move the slider sends no value change, yet the
+    // snapped value may differ from the threshold the label named.
+    showThresholdLabel (minFilesThreshold);
     rebuildVisibleDiscovered();
     resizeContent();
     content.repaint();

@@ -111,6 +111,33 @@ TEST_F (GenreEditorPins, aPinThroughALinkIsStoredInTheLibrarysSpellingAndClaimsI
     EXPECT_EQ (panel->matchingLabel.getText(), "Matching folders:") << "the same as saved again";
 }
 
+TEST_F (GenreEditorPins, aChipRemovesOnlyTheFolderItShowsOfTheGenreItWasShownFor)
+{
+    openWithLibrary();
+    typeFolder (music.getFullPathName() + "/House");
+    typeFolder (music.getFullPathName() + "/Other");
+    ASSERT_EQ (panel->pinnedChips.size(), 2u);
+
+    // Two presses delivered before the removal runs remove one folder.
+    panel->pinnedChips[0]->onRemove();
+    panel->pinnedChips[0]->onRemove();
+    corvane::test::deliverPendingMessages();
+    ASSERT_EQ (panel->genres[0].pinnedFolders, juce::StringArray (music.getFullPathName() + "/Other"));
+
+    // A press on one genre's chip does nothing once another genre is shown.
+    GenreManager::Genre other;
+    other.name = "Other";
+    other.pinnedFolders = { music.getFullPathName() + "/Other" };
+    panel->genres.push_back (other);
+    panel->genreList.updateContent();
+    panel->pinnedChips[0]->onRemove();
+    panel->genreList.selectRow (1);
+    ASSERT_EQ (panel->selectedIndex, 1);
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (panel->genres[0].pinnedFolders.size(), 1);
+    EXPECT_EQ (panel->genres[1].pinnedFolders.size(), 1);
+}
+
 TEST_F (GenreEditorPins, foldersOutsideTheEnabledLibraryFoldersOrMissingAreRefused)
 {
     openWithLibrary();

@@ -18,6 +18,11 @@ TEST (GenrePinRules, pinsExistingFoldersInsideALibraryFolderInTheLibrarysSpellin
     ASSERT_TRUE (root.getChildFile ("Other").createDirectory());
     ASSERT_TRUE (music.getChildFile ("House").createSymbolicLink (root.getChildFile ("link"), true));
     ASSERT_TRUE (music.createSymbolicLink (root.getChildFile ("MusicLink"), true));
+    ASSERT_TRUE (root.getChildFile ("Other").createSymbolicLink (root.getChildFile ("OtherLink"), true));
+    // The library keeps what it reaches through a link under the link's
+    // path, also when the link leads out of every library folder.
+    ASSERT_TRUE (root.getChildFile ("Store/x").createDirectory());
+    ASSERT_TRUE (root.getChildFile ("Store").createSymbolicLink (music.getChildFile ("Packs"), true));
 
     const auto m = music.getFullPathName();
     const auto r = root.getFullPathName();
@@ -34,6 +39,9 @@ TEST (GenrePinRules, pinsExistingFoldersInsideALibraryFolderInTheLibrarysSpellin
     for (const auto& c : std::vector<Case> {
              { m + "/House/", { m }, {}, O::pin, m + "/House", {} },
              { m + "//", { m + "/" }, {}, O::pin, m, {} },
+             { m + "/Packs/x", { m }, {}, O::pin, m + "/Packs/x", {} },
+             { m + "/./Packs//x/../x/", { m }, {}, O::pin, m + "/Packs/x", {} },
+             { m + "/Packs/x", { m }, { m + "/Packs/x/" }, O::nothing, {}, {} },
              { r + "/link", { m }, {}, O::pin, m + "/House", {} },
              { m + "/House/Deep", { r + "/MusicLink" }, {}, O::pin, r + "/MusicLink/House/Deep", {} },
              { r + "/link/", { m }, { m + "/House" }, O::nothing, {}, {} },
@@ -54,6 +62,9 @@ TEST (GenrePinRules, pinsExistingFoldersInsideALibraryFolderInTheLibrarysSpellin
     EXPECT_EQ (checkPinFolder (r + "/Other", { m, r + "/Elsewhere" }, {}).message,
                "This folder is not inside any of your library folders:\n" + r
                    + "/Other\n\nYour library folders:\n  " + m + "\n  " + r + "/Elsewhere");
+    EXPECT_TRUE (checkPinFolder (r + "/OtherLink", { m }, {}).message.startsWith (
+        "This folder is not inside any of your library folders:\n" + r + "/OtherLink\n"))
+        << "names the folder as typed";
 }
 
 TEST (GenrePinRules, shortensToTheLastThreeNames)

@@ -85,6 +85,34 @@ TEST_F (GenreEditorSuggestions, TheFirstExpansionScansAndAPlusAddsTheNameAsWritt
     EXPECT_TRUE (processor->library().getGenreManager().getGenres()[0].keywords == keywordsBefore) << "only the working copy changes";
 }
 
+TEST_F (GenreEditorSuggestions, AllRowsShowUntilAnotherGenreIsSelected)
+{
+    openPanel();
+    ASSERT_GE (panel->genres.size(), 2u);
+    panel->suggestions.clear();
+    for (int i = 0; i < 40; ++i)
+    {
+        GenreFolderSuggestion s;
+        s.displayName = "Zorblax " + juce::String (i);
+        s.fileCount = 100 - i;
+        panel->suggestions.push_back (s);
+    }
+    panel->suggestionsScanned = true;
+    expand();
+    ASSERT_TRUE (panel->suggestionsExpanded);
+    ASSERT_EQ (panel->suggestionsPanel->getHeight(), 416);
+
+    auto& list = *panel->suggestionsPanel;
+    list.mouseDown (widget_test::mouseAt (list, { 100.0f, 15.0f * 26.0f + 10.0f }));
+    EXPECT_TRUE (panel->showAllSuggestions);
+    EXPECT_EQ (list.getHeight(), 1044);
+
+    panel->genreList.selectRow (1);
+    ASSERT_EQ (panel->selectedIndex, 1);
+    EXPECT_FALSE (panel->showAllSuggestions);
+    EXPECT_EQ (list.getHeight(), 416);
+}
+
 TEST_F (GenreEditorSuggestions, AResultOfAnOvertakenScanIsDropped)
 {
     openPanel();

@@ -152,7 +152,7 @@ TEST_F (GenreSuggestionsComponents, OnlyTheSignColumnOfAnUnmatchedRowAdds)
     EXPECT_EQ (added.size(), 2u);
 }
 
-TEST_F (GenreSuggestionsComponents, TheMoreLineShowsAllRowsUntilReset)
+TEST_F (GenreSuggestionsComponents, TheMoreLineShowsAllRows)
 {
     ASSERT_EQ (list->getHeight(), 416);
     auto collapsed = widget_test::renderComponent (*list);

@@ -79,11 +79,18 @@ TEST_F (GenreEditorTestButton, aCountThatIsNoLongerCurrentReportsNothing)
     EXPECT_TRUE (panel->testRunning);
     EXPECT_TRUE (dialogTexts (*panel).isEmpty());
 
-    // Destroyed while counting: the thread is joined, nothing is shown.
+    // Destroyed while counting: the thread is joined and lets go of what it
+    // shared with the panel, and nothing is reported.
     panel->testRunning = false;
     panel->startTest();
+    const auto destroyed = panel->destroyedFlag;
+    const auto generation = panel->testGeneration;
     panel.reset();
+    EXPECT_TRUE (destroyed->load());
     corvane::test::deliverPendingMessages();
+    EXPECT_EQ (destroyed.use_count(), 1);
+    EXPECT_EQ (generation.use_count(), 1);
+    EXPECT_EQ (startupLog.count ("genre test"), 0);
 }
 
 TEST_F (GenreEditorTestButton, aGenreWithoutKeywordsOrPinsIsNotCounted)

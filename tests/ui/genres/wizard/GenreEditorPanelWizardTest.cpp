@@ -61,6 +61,35 @@ TEST_F (GenreEditorWizardTest, ScansOnceOnItsOwnThreadThenReusesTheCounts)
     EXPECT_TRUE (panel->wizard->isVisible());
 }
 
+TEST_F (GenreEditorWizardTest, ReopeningWhileItsScanReadsStartsNoSecondScanAndACacheFilledMeanwhileIsShown)
+{
+    openProcessor();
+    addLibraryFiles ("/music/Zorblax", 40);
+    openPanel();
+
+    panel->startWizardScan();
+    ASSERT_TRUE (panel->wizard->isScanning());
+    const auto generation = panel->wizardGeneration->load();
+    panel->toggleGenreWizard();
+    panel->startWizardScan();
+    EXPECT_TRUE (panel->wizardVisible);
+    EXPECT_EQ (panel->wizardGeneration->load(), generation) << "the running scan stays the current one";
+    EXPECT_TRUE (panel->wizard->isScanning());
+
+    // Back again; another scan fills the cache before this one reports.
+    panel->toggleGenreWizard();
+    panel->folderNameCache = { { "Quuxwave", 60 } };
+    panel->startWizardScan();
+    EXPECT_FALSE (panel->wizard->isScanning());
+    EXPECT_EQ (panel->wizard->totalFiles, 60);
+    EXPECT_NE (wizardEntry ("Quuxwave"), nullptr);
+
+    panel->jobThreads.joinAll();
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (panel->folderNameCache, (FolderNameCounts { { "Quuxwave", 60 } })) << "the older scan's result is dropped";
+    EXPECT_EQ (panel->wizard->totalFiles, 60);
+}
+
 TEST_F (GenreEditorWizardTest, DropsResultsOfAnOlderScan)
 {
     openPanel();
@@ -102,4 +131,32 @@ TEST_F (GenreEditorWizardTest, AddingTickedGenresChangesOnlyTheWorkingCopyAndRet
     EXPECT_FALSE (panel->wizard->isVisible());
     EXPECT_EQ (panel->selectedIndex, 0);
     EXPECT_EQ (processor->library().getGenreManager().getGenres(), catalogueBefore);
+}
+
+TEST_F (GenreEditorWizardTest, KeywordsMergedIntoTheSelectedFirstGenreShowInTheForm)
+{
+    openPanel();
+    GenreManager::Genre rock;
+    rock.name = "Rock";
+    rock.keywords = { "rock", "punk" };
+    panel->genres = { rock };
+    panel->selectedIndex = -1;
+    panel->genreList.updateContent();
+    panel->genreList.deselectAllRows();
+    panel->genreList.selectRow (0);
+    ASSERT_EQ (panel->selectedIndex, 0);
+    ASSERT_EQ (panel->keywordChips.size(), 2u);
+
+    panel->folderNameCache = { { "Rock", 40 } };
+    panel->startWizardScan();
+    auto ticked = 0;
+    for (auto& entry : panel->wizard->entries)
+        if ((entry.selected = entry.genre.name == "Rock"))
+            ++ticked;
+    ASSERT_EQ (ticked, 1);
+    panel->wizard->addSelectedGenres();
+
+    ASSERT_EQ (panel->genres.size(), 1u);
+    EXPECT_GT (panel->genres[0].keywords.size(), 2);
+    EXPECT_EQ (panel->keywordChips.size(), (size_t) panel->genres[0].keywords.size());
 }

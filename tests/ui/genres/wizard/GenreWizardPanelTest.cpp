@@ -138,6 +138,15 @@ TEST (GenreWizardPanelView, SliderSetsLabelAndThresholdOnRelease)
     EXPECT_EQ (f.panel.visibleDiscovered.size(), 1u);
     const auto oneShown = f.panel.content.getHeight();
 
+    {
+        // A press and release that does not move the snapped slider (35
+        // shows as 40) still puts 40 in force; the label must say so.
+        WizardFixture unmoved ({ { "Zorblax", 35 }, { "Quuxwave", 25 } }, 3000);
+        unmoved.panel.applySliderThreshold();
+        EXPECT_EQ (unmoved.panel.minFilesThreshold, 40);
+        EXPECT_EQ (unmoved.panel.thresholdLabel.getText(), "Min. files: 40  (showing 0 genres)");
+    }
+
     f.panel.thresholdSlider.setValue (20, juce::sendNotificationSync);
     EXPECT_EQ (f.panel.thresholdLabel.getText(), "Min. files: 20  (showing 2 genres)");
     EXPECT_EQ (f.panel.visibleDiscovered.size(), 1u);   // not before the drag ends
