@@ -1,30 +1,18 @@
 #include "ui/genres/editor/GenreEditorWidgets.h"
 
-namespace
-{
-/** The last component of a path split at '/' (or '\\'), trailing separators ignored. */
-juce::String lastPathComponent (juce::String path)
-{
-    while (path.length() > 1 && (path.endsWithChar ('/') || path.endsWithChar ('\\')))
-        path = path.dropLastCharacters (1);
-    const auto cut = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
-    return path.substring (cut + 1);
-}
-
-juce::String parentPath (juce::String path)
-{
-    while (path.length() > 1 && (path.endsWithChar ('/') || path.endsWithChar ('\\')))
-        path = path.dropLastCharacters (1);
-    const auto cut = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
-    return cut > 0 ? path.substring (0, cut) : juce::String();
-}
-} // namespace
-
 juce::String shortPinnedFolderLabel (const juce::String& folderPath)
 {
     if (folderPath.length() <= 45)
         return folderPath;
-    return ".../" + lastPathComponent (parentPath (folderPath)) + "/" + lastPathComponent (folderPath) + "/";
+    // Only '/' separates folders: a backslash belongs to the folder's name.
+    auto path = folderPath;
+    while (path.length() > 1 && path.endsWithChar ('/'))
+        path = path.dropLastCharacters (1);
+    const auto cut = path.lastIndexOfChar ('/');
+    const auto name = path.substring (cut + 1);
+    const auto parentPath = cut > 0 ? path.substring (0, cut) : juce::String();
+    const auto parent = parentPath.substring (parentPath.lastIndexOfChar ('/') + 1);
+    return parent.isEmpty() ? ".../" + name + "/" : ".../" + parent + "/" + name + "/";
 }
 
 //==============================================================================

@@ -35,6 +35,14 @@ TEST (GenreEditorWidgets, PinnedFolderLabelShortensPathsLongerThan45Characters)
     EXPECT_EQ (shortPinnedFolderLabel (whole), whole);
     EXPECT_EQ (shortPinnedFolderLabel (exact45), ".../Detroit/xy/");
     EXPECT_EQ (shortPinnedFolderLabel ("/a/b"), "/a/b");
+
+    // A backslash is part of a folder's name; a path of one folder has no parent part.
+    const juce::String backslash = "/home/user/Music/midi/Collections/Genres/Rock/AC\\DC";
+    ASSERT_GT (backslash.length(), 45);
+    EXPECT_EQ (shortPinnedFolderLabel (backslash), ".../Rock/AC\\DC/");
+    const auto single = juce::String::repeatedString ("x", 50);
+    EXPECT_EQ (shortPinnedFolderLabel ("/" + single), ".../" + single + "/");
+    EXPECT_EQ (shortPinnedFolderLabel ("/" + single + "/"), ".../" + single + "/");
 }
 
 TEST (GenreEditorWidgets, ChipsReportRemoveOnlyFromTheirCross)
