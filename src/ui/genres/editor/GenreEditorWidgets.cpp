@@ -47,9 +47,10 @@ void GenreKeywordChip::paint (juce::Graphics& g)
 
     g.setFont (juce::Font (11.0f));
     g.setColour (juce::Colour (0xffd3d3d3));
-    g.drawText (keyword, 8, 2, juce::jmax (0, (w - 16) - 14), juce::jmax (0, h - 4), juce::Justification::centredLeft, true);
-
+    // The text may run up to the cross.
     const auto c = juce::jmin (w, 18);
+    g.drawText (keyword, 8, 2, juce::jmax (0, w - 8 - c), juce::jmax (0, h - 4), juce::Justification::centredLeft, true);
+
     g.setColour (juce::Colour (0xff5a5a5a));
     g.drawText ("x", w - c + 4, 4, juce::jmax (0, c - 8), juce::jmax (0, h - 8), juce::Justification::centred, false);
 }

@@ -70,6 +70,23 @@ TEST (GenreEditorWidgets, ChipsReportRemoveOnlyFromTheirCross)
     EXPECT_EQ (clicked, 0xffef5350u);
 }
 
+TEST (GenreEditorWidgets, AShortKeywordShowsWholeUpToTheCross)
+{
+    // A chip as wide as the flow makes it for "edm", and one with room to spare:
+    // left of the cross both show the same pixels when the text is not cut.
+    ASSERT_LE (juce::Font (11.0f).getStringWidthFloat ("edm"), 50.0f - 8.0f - 18.0f);
+    GenreKeywordChip narrow, wide;
+    narrow.keyword = wide.keyword = "edm";
+    narrow.setSize (50, 22);
+    wide.setSize (200, 22);
+    const auto a = paintOf (narrow), b = paintOf (wide);
+    int differing = 0;
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 50 - 18; ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+}
+
 TEST (GenreEditorWidgets, SwatchOutlinesItselfWhenSelected)
 {
     GenreColorSwatch swatch;
