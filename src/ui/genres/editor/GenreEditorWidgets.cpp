@@ -108,9 +108,20 @@ void GenreMatchingFoldersPreview::paint (juce::Graphics& g)
     {
         if (emptyText.isNotEmpty())
         {
-            g.setFont (juce::Font (12.0f));
+            // One line per line of the text, each cut with an ellipsis when too long.
+            const juce::Font font (12.0f);
+            const auto lineH = (int) std::ceil (font.getHeight());
+            g.setFont (font);
             g.setColour (juce::Colour (0xffb0b0b0));
-            g.drawText (emptyText, 8, 6, juce::jmax (0, w - 16), juce::jmax (0, h - 12), juce::Justification::topLeft, true);
+            auto y = 6;
+            for (const auto& line : juce::StringArray::fromLines (emptyText))
+            {
+                const auto lineBox = juce::jmin (lineH, h - 6 - y);
+                if (lineBox <= 0)
+                    break;
+                g.drawText (line, 8, y, juce::jmax (0, w - 16), lineBox, juce::Justification::topLeft, true);
+                y += lineH;
+            }
         }
         return;
     }

@@ -118,3 +118,35 @@ TEST (GenreEditorWidgets, PreviewRowsBelowItsBottomGetNoRoom)
     empty.emptyText = "No folders yet";
     EXPECT_GT (pixelsOf (paintOf (empty), juce::Colour (0xffb0b0b0), { 8, 6, 284, 20 }), 0);
 }
+
+TEST (GenreEditorWidgets, PreviewEmptyTextKeepsItsLineBreaks)
+{
+    GenreMatchingFoldersPreview preview;
+    preview.setSize (434, 80);
+    preview.emptyText = "No files tagged yet.\nUse Test to check how many files would match.";
+    const auto image = paintOf (preview);
+    const auto lineH = (int) std::ceil (juce::Font (12.0f).getHeight());
+    const auto textPixels = [&] (juce::Rectangle<int> area) {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += image.getPixelAt (x, y).getBrightness() > 0.3f ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT (textPixels ({ 8, 6, 200, lineH }), 0);
+    EXPECT_GT (textPixels ({ 8, 6 + lineH + 1, 200, lineH - 1 }), 0) << "the second line is drawn below the first";
+    // The first line ends with its own words: nothing of the second follows it.
+    const auto firstW = (int) std::ceil (juce::Font (12.0f).getStringWidthFloat ("No files tagged yet."));
+    EXPECT_EQ (textPixels ({ 8 + firstW + 2, 6, 434 - 16 - firstW - 2, lineH }), 0);
+
+    // A line too long for the width ends in an ellipsis and the next still shows.
+    GenreMatchingFoldersPreview narrow;
+    narrow.setSize (120, 80);
+    narrow.emptyText = preview.emptyText;
+    const auto cut = paintOf (narrow);
+    int second = 0;
+    for (int y = 6 + lineH + 1; y < 6 + 2 * lineH; ++y)
+        for (int x = 8; x < 112; ++x)
+            second += cut.getPixelAt (x, y).getBrightness() > 0.3f ? 1 : 0;
+    EXPECT_GT (second, 0);
+}
