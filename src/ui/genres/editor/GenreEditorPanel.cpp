@@ -71,7 +71,8 @@ bool GenreEditorPanel::keyPressed (const juce::KeyPress& key)
         confirmDiscardChanges();
         return true;
     }
-    return false;
+    // A field's Return has run its own action; it goes no further.
+    return key.getKeyCode() == juce::KeyPress::returnKey;
 }
 
 int GenreEditorPanel::getNumRows()

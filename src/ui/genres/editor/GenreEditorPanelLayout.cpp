@@ -78,6 +78,9 @@ void GenreEditorPanel::createChildren()
     addAndMakeVisible (nameLabel);
     styleField (nameField, {});
     nameField.onTextChange = [this] { markDirty(); };
+    // Escape reaches the panel (it closes it) from every field; Return runs
+    // the field's own action and the panel keeps it from the window.
+    nameField.setEscapeAndReturnKeysConsumed (false);
     addAndMakeVisible (nameField);
 
     styleLabel (colourLabel, TRANS ("Color:"),
@@ -96,6 +99,7 @@ void GenreEditorPanel::createChildren()
     addAndMakeVisible (keywordsLabel);
     styleField (keywordField, TRANS ("Add keyword..."));
     keywordField.onReturnKey = [this] { addKeywordFromField(); };
+    keywordField.setEscapeAndReturnKeysConsumed (false);
     addAndMakeVisible (keywordField);
     keywordAddButton.setButtonText (TRANS ("Add"));
     keywordAddButton.onClick = [this] { addKeywordFromField(); };
@@ -114,6 +118,7 @@ void GenreEditorPanel::createChildren()
 
     styleField (folderField, TRANS ("Enter folder path or use Browse..."));
     folderField.onReturnKey = [this] { addPinnedFolderFromField(); };
+    folderField.setEscapeAndReturnKeysConsumed (false);
     addChildComponent (folderField);
     browseButton.setButtonText (TRANS ("Browse..."));
     browseButton.setTooltip (TRANS ("Browse for a folder to pin to this genre"));

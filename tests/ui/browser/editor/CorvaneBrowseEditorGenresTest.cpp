@@ -123,3 +123,47 @@ TEST_F (BrowseEditorGenres, AGenreRowsDoubleClickAndEditOpenTheEditorOnThatGenre
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->nameField.getText(), name);
 }
+
+TEST_F (BrowseEditorGenres, EscapeInAFocusedFieldClosesTheEditorAndReturnStaysInTheField)
+{
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto focus = [] (juce::TextEditor& field) {
+        field.grabKeyboardFocus();
+        return field.hasKeyboardFocus (false);
+    };
+
+    // The name, keyword and folder fields each hand Escape on to the editor.
+    for (const auto field : { 0, 1, 2 })
+    {
+        editor->editCollection ("");
+        auto* panel = editor->getGenreEditorPanel();
+        ASSERT_NE (panel, nullptr);
+        panel->setActiveTab (field == 2 ? 1 : 0);
+        auto& target = field == 0 ? panel->nameField : field == 1 ? panel->keywordField : panel->folderField;
+        if (! focus (target))
+            GTEST_SKIP() << "the X server gave no keyboard focus";
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (pumpUntil ([&] { return editor->getGenreEditorPanel() == nullptr; }, 10000)) << field;
+    }
+
+    // Return runs the keyword field's own action and the editor stays open.
+    editor->editCollection ("");
+    auto* panel = editor->getGenreEditorPanel();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (focus (panel->keywordField));
+    const auto chips = panel->keywordChips.size();
+    panel->keywordField.setText ("zorblax", false);
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    corvane::test::deliverPendingMessages();  // the field reports Return by message
+    EXPECT_EQ (panel->keywordChips.size(), chips + 1);
+    EXPECT_TRUE (panel->keywordField.isEmpty());
+    ASSERT_TRUE (focus (panel->nameField));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (editor->getGenreEditorPanel(), panel);
+    EXPECT_EQ (panel->keywordChips.size(), chips + 1);
+    EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::returnKey))) << "Return goes no further than the editor";
+}
