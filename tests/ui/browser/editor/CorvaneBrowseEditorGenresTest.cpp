@@ -15,6 +15,7 @@
 #include "ui/folders/collections/CollectionsListModel.h"
 #include "ui/folders/scope/ActiveCollections.h"
 #include "ui/genres/editor/GenreEditorPanel.h"
+#include "ui/genres/wizard/GenreWizardPanel.h"
 
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
@@ -122,6 +123,48 @@ TEST_F (BrowseEditorGenres, AGenreRowsDoubleClickAndEditOpenTheEditorOnThatGenre
     panel = editor->getGenreEditorPanel();
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->nameField.getText(), name);
+}
+
+TEST_F (BrowseEditorGenres, TheByGenreHeaderOpensTheWizardAndSmartCollectionsOfferNoEdit)
+{
+    auto* model = editor->getCollectionsListModel();
+    ASSERT_NE (model, nullptr);
+    const auto& order = model->getGroupOrder();
+    const auto position = (int) (std::find (order.begin(), order.end(), (int) CollectionGroups::genre) - order.begin());
+    const auto header = model->headerRowOfGroupAt (position);
+    ASSERT_GE (header, 0);
+    const auto hasItem = [&] (int row, const juce::String& text) {
+        const auto items = model->menuItemsFor (row);
+        return std::any_of (items.begin(), items.end(), [&] (const auto& i) { return i.second == text; });
+    };
+    EXPECT_TRUE (hasItem (header, "Open Genre Wizard..."));
+
+    ASSERT_TRUE (model->onMenuAction);
+    model->onMenuAction (*model->getRow (header), CollectionsListModel::MenuAction::openGenreWizard);
+    auto* panel = editor->getGenreEditorPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->wizardVisible);
+    ASSERT_NE (panel->wizard, nullptr);
+    EXPECT_TRUE (panel->wizard->isVisible());
+    EXPECT_FALSE (panel->saveButton.isVisible());
+    panel->confirmDiscardChanges();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getGenreEditorPanel() == nullptr; }, 10000));
+
+    // A smart collection of the user's own: the list would offer Edit..., the window does not.
+    model->getEnabledSmartCollections = [] {
+        FlexibleCollection mine;
+        mine.id = "mine";
+        mine.name = "Mine";
+        return std::vector<FlexibleCollection> { mine };
+    };
+    model->setGroupExpanded (CollectionGroups::flexible, true);
+    model->rebuildRows();
+    const auto mine = model->indexOfCollection ({ ActiveCollection::flexible, "mine", 0 });
+    ASSERT_GE (mine, 0);
+    EXPECT_TRUE (hasItem (mine, "Open in new tab"));
+    EXPECT_FALSE (hasItem (mine, "Edit..."));
+    model->onMenuAction (*model->getRow (mine), CollectionsListModel::MenuAction::edit);
+    EXPECT_EQ (editor->getGenreEditorPanel(), nullptr);
 }
 
 TEST_F (BrowseEditorGenres, EscapeInAFocusedFieldClosesTheEditorAndReturnStaysInTheField)
