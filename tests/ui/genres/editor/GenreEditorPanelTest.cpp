@@ -5,6 +5,9 @@
 
 #include "foundation/CorvaneActivity.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
+#include "ui/widgets/WidgetTestSupport.h"
+
+#include <algorithm>
 
 TEST (GenreColorPalette, HoldsTheTwelveColoursInTheirOrder)
 {
@@ -33,11 +36,7 @@ TEST_F (GenreEditorPanelOpen, ListsTheCatalogueSelectsTheFirstGenreAndFillsTheFo
     for (const auto& g : catalogue)
         EXPECT_EQ (panel->genreFileCounts.count (g.name), 1u) << g.name;
 
-    int marked = 0;
-    for (auto& swatch : panel->colourSwatches)
-        marked += swatch->selected && swatch->colour == catalogue.front().color ? 1 : 0;
     EXPECT_EQ (panel->colourSwatches.size(), 12u);
-    EXPECT_LE (marked, 1);
 
     EXPECT_FALSE (panel->dirty);
     EXPECT_FALSE (panel->saveButton.isEnabled());
@@ -49,6 +48,41 @@ TEST_F (GenreEditorPanelOpen, ListsTheCatalogueSelectsTheFirstGenreAndFillsTheFo
     EXPECT_EQ (panel->getIndexOfChildComponent (&panel->genreList), 2);
     EXPECT_EQ (panel->getIndexOfChildComponent (&panel->closeButton), panel->getNumChildComponents() - 1);
     EXPECT_LT (panel->getIndexOfChildComponent (&panel->helpButton), panel->getIndexOfChildComponent (&panel->saveButton));
+}
+
+TEST_F (GenreEditorPanelOpen, TheSwatchOfTheSelectedGenresColourIsTheOneMarked)
+{
+    openPanel();
+    const auto& palette = genreColorPalette();
+    const auto indexOf = [&] (juce::uint32 colour) {
+        return (size_t) (std::find (palette.begin(), palette.end(), colour) - palette.begin());
+    };
+    const auto expectMarked = [&] (juce::uint32 colour) {
+        int marked = 0;
+        for (auto& swatch : panel->colourSwatches)
+        {
+            EXPECT_EQ (swatch->selected, swatch->colour == colour) << juce::String::toHexString ((int) swatch->colour);
+            marked += swatch->selected ? 1 : 0;
+        }
+        EXPECT_EQ (marked, 1);
+    };
+
+    // An added genre takes a palette colour; a chosen swatch becomes the
+    // genre's colour; both stay marked when the genre is selected again.
+    panel->addGenre();
+    const auto row = panel->selectedIndex;
+    const auto added = panel->genres[(size_t) row].color;
+    ASSERT_LT (indexOf (added), palette.size());
+    expectMarked (added);
+
+    const auto chosen = palette[(indexOf (added) + 5) % palette.size()];
+    auto& swatch = *panel->colourSwatches[indexOf (chosen)];
+    swatch.mouseDown (widget_test::mouseAt (swatch, { 5.0f, 5.0f }));
+    EXPECT_EQ (panel->genres[(size_t) row].color, chosen);
+    expectMarked (chosen);
+    panel->genreList.selectRow (0);
+    panel->genreList.selectRow (row);
+    expectMarked (chosen);
 }
 
 namespace
