@@ -264,8 +264,9 @@ void GenreEditorPanel::updateLayout()
     y = form.take (30);
     rowH = form.y - y;
     colourLabel.setBounds (xF, y, lw, rowH);
+    const auto swatchRow = GenreEditorRules::colourSwatchRow ((int) colourSwatches.size(), A);
     for (size_t i = 0; i < colourSwatches.size(); ++i)
-        colourSwatches[i]->setBounds (cx + (int) i * 26, y, 22, rowH);
+        colourSwatches[i]->setBounds (cx + (int) i * (swatchRow.width + swatchRow.gap), y, swatchRow.width, rowH);
 
     form.take (10);
     y = form.take (44);
@@ -308,7 +309,7 @@ void GenreEditorPanel::updateLayout()
     }
     else
     {
-        const auto buttonW = juce::jmin (F, 70);
+        const auto buttonW = juce::jmin (F, juce::jmax (70, boldTextWidth (browseButton.getButtonText()) + 26));
         browseButton.setBounds (xF + F - buttonW, y, buttonW, rowH);
         folderField.setBounds (xF, y, juce::jmax (0, F - buttonW - 4), rowH);
     }

@@ -74,6 +74,17 @@ juce::Rectangle<int> cardBounds (int width, int height)
     return { availW / 2 - cardW / 2 + 34, availH / 2 - cardH / 2 + 34, cardW, cardH };
 }
 
+SwatchRow colourSwatchRow (int count, int available)
+{
+    SwatchRow row;
+    if (count <= 0 || count * row.width + (count - 1) * row.gap <= available)
+        return row;
+    if (available < (count - 1) * row.gap + count)
+        row.gap = 0;
+    row.width = juce::jmax (0, (available - (count - 1) * row.gap) / count);
+    return row;
+}
+
 int countColumnWidth (int count)
 {
     return juce::jmax (38, 8 * juce::String (count).length() + 6);

@@ -41,6 +41,17 @@ juce::Rectangle<int> cardBounds (int width, int height);
 /** The width of a list row's count column for this count. */
 int countColumnWidth (int count);
 
+/** The width of each of `count` colour swatches in a row and the gap
+    between them: 22 and 4 when the row fits in `available`, else narrower
+    swatches of one width (and no gap when even 1 px swatches would not
+    fit), never below 0. */
+struct SwatchRow
+{
+    int width = 22;
+    int gap = 4;
+};
+SwatchRow colourSwatchRow (int count, int available);
+
 /** The keyword chips flowed into rows of `width`. */
 struct ChipFlow
 {

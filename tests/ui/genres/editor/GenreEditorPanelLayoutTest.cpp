@@ -14,7 +14,7 @@ TEST_F (GenreEditorPanelLayout, A1200By800EditorPlacesTheColumnsAndTheBottomRow)
     EXPECT_EQ (panel->helpButton.getBounds(), juce::Rectangle<int> (948, 150, 22, 22));
     EXPECT_EQ (panel->enabledLabel.getBounds(), juce::Rectangle<int> (536, 160, 150, 30));
     EXPECT_EQ (panel->nameField.getBounds(), juce::Rectangle<int> (686, 200, 200, 30));
-    EXPECT_EQ (panel->colourSwatches[1]->getBounds(), juce::Rectangle<int> (712, 240, 22, 30));
+    EXPECT_EQ (panel->colourSwatches[1]->getBounds(), juce::Rectangle<int> (710, 240, 20, 30));
     EXPECT_EQ (panel->saveButton.getBounds(), juce::Rectangle<int> (872, 622, 96, 26));
     EXPECT_EQ (panel->closeButton.getBounds(), juce::Rectangle<int> (767, 622, 96, 26));
     EXPECT_EQ (panel->testButton.getBounds(), juce::Rectangle<int> (662, 622, 96, 26));
@@ -41,6 +41,30 @@ TEST_F (GenreEditorPanelLayout, A1200By800EditorPlacesTheColumnsAndTheBottomRow)
     EXPECT_FALSE (panel->helpButton.isVisible());
     EXPECT_FALSE (panel->colourSwatches[0]->isVisible());
     EXPECT_TRUE (panel->genreList.isVisible());
+}
+
+TEST_F (GenreEditorPanelLayout, TheColourSwatchesAndTheBrowseButtonStayInTheFormColumn)
+{
+    openPanel (1200, 800);
+    const auto columnRight = 536 + 434;
+    const auto& swatches = panel->colourSwatches;
+    ASSERT_EQ (swatches.size(), 12u);
+    EXPECT_EQ (swatches.front()->getX(), 686);
+    EXPECT_LE (swatches.back()->getRight(), columnRight);
+    for (size_t i = 1; i < swatches.size(); ++i)
+    {
+        EXPECT_EQ (swatches[i]->getWidth(), swatches[0]->getWidth());
+        EXPECT_EQ (swatches[i]->getX() - swatches[i - 1]->getRight(), 4);
+    }
+    EXPECT_GT (swatches[0]->getWidth(), 0);
+
+    // The button shows "Browse..." whole; the path field takes what is left.
+    panel->setActiveTab (1);
+    const auto textW = juce::Font (13.0f, juce::Font::bold).getStringWidthFloat (panel->browseButton.getButtonText());
+    EXPECT_GE ((float) panel->browseButton.getWidth(), textW + 26.0f);
+    EXPECT_EQ (panel->browseButton.getRight(), columnRight);
+    EXPECT_EQ (panel->folderField.getX(), 536);
+    EXPECT_EQ (panel->folderField.getRight(), panel->browseButton.getX() - 4);
 }
 
 TEST_F (GenreEditorPanelLayout, ANarrowEditorGivesTheListTheWholeWidth)

@@ -102,3 +102,20 @@ TEST (GenreEditorRules, KeywordChipsFlowIntoRowsAndALongOneTakesTheWholeWidth)
     const auto row = GenreEditorRules::flowKeywordChips ({ "ab", "cd" }, 200);
     EXPECT_EQ (row.chips[1], juce::Rectangle<int> (54, 0, 50, 22));
 }
+
+TEST (GenreEditorRules, ColourSwatchesKeepTheirSizeWhenTheyFitAndShrinkEvenlyWhenNot)
+{
+    struct Case
+    {
+        int available, width, gap;
+    };
+    for (const auto& c : { Case { 400, 22, 4 }, Case { 308, 22, 4 }, Case { 307, 21, 4 }, Case { 284, 20, 4 },
+                           Case { 56, 1, 4 }, Case { 30, 2, 0 }, Case { 5, 0, 0 }, Case { 0, 0, 0 }, Case { -8, 0, 0 } })
+    {
+        const auto row = GenreEditorRules::colourSwatchRow (12, c.available);
+        EXPECT_EQ (row.width, c.width) << c.available;
+        EXPECT_EQ (row.gap, c.gap) << c.available;
+        if (c.available > 0)
+            EXPECT_LE (12 * row.width + 11 * row.gap, c.available) << c.available;
+    }
+}
