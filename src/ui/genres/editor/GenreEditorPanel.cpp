@@ -376,10 +376,21 @@ void GenreEditorPanel::rebuildKeywordChips()
         {
             auto chip = std::make_unique<GenreKeywordChip>();
             chip->keyword = keywords[i];
-            juce::Component::SafePointer<GenreEditorPanel> safe (this);
-            chip->onRemove = [safe, i] {
-                if (safe != nullptr)
-                    safe->removeKeyword (i);
+            // The chip calls this from its own mouseDown, and removing the
+            // keyword rebuilds (deletes) every chip: act once that has
+            // returned, and only if the keyword is still where the chip showed it.
+            chip->onRemove = [panel = juce::Component::SafePointer<GenreEditorPanel> (this), i,
+                              genreIndex = selectedIndex, genreName = genres[(size_t) selectedIndex].name,
+                              keyword = keywords[i]]
+            {
+                juce::MessageManager::callAsync ([panel, i, genreIndex, genreName, keyword] {
+                    if (panel == nullptr || panel->selectedIndex != genreIndex
+                        || ! juce::isPositiveAndBelow (genreIndex, (int) panel->genres.size()))
+                        return;
+                    const auto& genre = panel->genres[(size_t) genreIndex];
+                    if (genre.name == genreName && genre.keywords[i] == keyword)
+                        panel->removeKeyword (i);
+                });
             };
             keywordChipContainer.addAndMakeVisible (*chip);
             keywordChips.push_back (std::move (chip));

@@ -83,6 +83,10 @@ TEST_F (BrowseEditorGenres, GenresButtonOpensTheEditorOverTheWindowAndASaveReach
     editor->openGenreWizard();
     EXPECT_EQ (editor->getGenreEditorPanel(), panel);
 
+    // It keeps covering the whole window when the window changes size.
+    editor->setSize (editor->getWidth() + 120, editor->getHeight() + 60);
+    EXPECT_EQ (panel->getBounds(), editor->getLocalBounds());
+
     EXPECT_LT (genreRow ("Zorblax"), 0);
     panel->addGenre();
     panel->nameField.setText ("Zorblax", true);

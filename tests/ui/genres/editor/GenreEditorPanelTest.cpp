@@ -266,3 +266,27 @@ TEST_F (GenreEditorPanelEdits, DeletingTheOnlyGenreLeavesAnEmptyFormWithEnabledO
     EXPECT_TRUE (panel->enabledToggle.getToggleState());
     EXPECT_TRUE (panel->keywordChips.empty());
 }
+
+TEST_F (GenreEditorPanelEdits, AKeywordChipsCrossRemovesItsKeywordOnceWithoutDeletingTheChipUnderTheClick)
+{
+    openPanel();
+    panel->setVisible (true);
+    ASSERT_GE (panel->genres[0].keywords.size(), 2);
+    const auto second = panel->genres[0].keywords[1];
+    ASSERT_EQ (panel->keywordChips.size(), (size_t) panel->genres[0].keywords.size());
+
+    // A real click on the cross: the chip must outlive its own mouseDown.
+    auto& chip = *panel->keywordChips[0];
+    const juce::Point<float> cross ((float) chip.getWidth() - 4.0f, (float) chip.getHeight() / 2.0f);
+    const juce::Component::SafePointer<juce::Component> clicked (&chip);
+    chip.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), cross, {}, 1.0f, 0.0f, 0.0f,
+                                      0.0f, 0.0f, &chip, &chip, juce::Time::getCurrentTime(), cross,
+                                      juce::Time::getCurrentTime(), 1, false));
+    EXPECT_NE (clicked, nullptr) << "removed only once the click has returned";
+    panel->keywordChips[0]->onRemove();   // a second press before the removal runs
+    corvane::test::deliverPendingMessages();
+
+    EXPECT_EQ (panel->genres[0].keywords[0], second) << "one keyword went, not two";
+    EXPECT_TRUE (panel->dirty);
+    EXPECT_EQ (panel->keywordChips.size(), (size_t) panel->genres[0].keywords.size());
+}
