@@ -585,7 +585,7 @@ std::vector<CorvaneDatabase::GenreFolderCount> CorvaneDatabase::getGenreFolderBr
         while (s.step() == SQLITE_ROW)
         {
             const auto filePath = s.columnText (0);
-            const int cut = juce::jmax (filePath.lastIndexOfChar ('/'), filePath.lastIndexOfChar ('\\'));
+            const int cut = filePath.lastIndexOfChar ('/');   // a backslash belongs to a name
             ++perFolder[cut < 0 ? filePath : filePath.substring (0, cut)];
         }
     }

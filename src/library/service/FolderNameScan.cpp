@@ -17,6 +17,7 @@ FolderNameScan scanFolderNameCounts (const juce::File& libraryFile, const std::a
         addToFolderNameCounts (scan.counts, path);
         return true;
     });
-    scan.totalFiles = (int) juce::jlimit<juce::int64> (0, std::numeric_limits<int>::max(), db.countAllFiles());
+    if (! stop.load (std::memory_order_relaxed))   // a stopped scan's result is thrown away
+        scan.totalFiles = (int) juce::jlimit<juce::int64> (0, std::numeric_limits<int>::max(), db.countAllFiles());
     return scan;
 }

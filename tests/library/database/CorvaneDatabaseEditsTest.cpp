@@ -278,6 +278,11 @@ TEST_F (Edits, TheGenreFolderBreakdownKeepsTheTwelveLargestFolders)
         for (int file = 0; file <= folder % 4; ++file)
             addFile ("/lib/f" + juce::String (folder).paddedLeft ('0', 2) + "/" + juce::String (file) + ".mid", "genre", "'House;Techno'");
     addFile ("/lib/other/x.mid", "genre", "'Jazz'");
+    addFile ("/lib/AC\\DC/y.mid", "genre", "'Jazz'");
+
+    const auto jazz = db.getGenreFolderBreakdown ("Jazz");
+    ASSERT_EQ (jazz.size(), 2u);
+    EXPECT_TRUE (jazz[0].folder == "/lib/AC\\DC" || jazz[1].folder == "/lib/AC\\DC") << "a backslash is part of a folder's name";
 
     const auto rows = db.getGenreFolderBreakdown ("house");
     ASSERT_EQ (rows.size(), 12u);

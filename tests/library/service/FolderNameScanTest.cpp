@@ -34,5 +34,6 @@ TEST (FolderNameScan, countsEveryFileUnderItsFolderNameAndLeavesAMissingLibraryA
     stop = true;
     const auto stopped = scanFolderNameCounts (file, stop);
     EXPECT_TRUE (stopped.counts.empty());
+    EXPECT_EQ (stopped.totalFiles, 0) << "a stopped scan does not count the whole table";
 }
 } // namespace FolderNameScanTest

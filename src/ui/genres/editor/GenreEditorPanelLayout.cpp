@@ -9,6 +9,7 @@
 #include "ui/genres/editor/GenreEditorRules.h"
 #include "ui/genres/suggestions/GenreSuggestions.h"
 #include "ui/genres/wizard/GenreWizardPanel.h"
+#include "ui/widgets/painters/TextFitting.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ void styleLabel (juce::Label& label, const juce::String& text, const juce::Strin
 
 int boldTextWidth (const juce::String& text)
 {
-    return (int) std::ceil (juce::Font (13.0f, juce::Font::bold).getStringWidthFloat (text));
+    return textWidthCeil (juce::Font (13.0f, juce::Font::bold), text);
 }
 
 /** Hands out rows from the top of a column, each no taller than what is left. */

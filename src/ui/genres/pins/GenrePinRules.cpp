@@ -10,7 +10,8 @@
 juce::String withoutTrailingSeparators (const juce::String& path)
 {
     auto end = path.length();
-    while (end > 0 && (path[end - 1] == '/' || path[end - 1] == '\\'))
+    // Only '/': a backslash is an ordinary character of a Linux name.
+    while (end > 0 && path[end - 1] == '/')
         --end;
     return path.substring (0, end);
 }
@@ -201,7 +202,7 @@ PinFolderCheck checkPinFolder (const juce::String& pathText, const juce::StringA
 juce::String shortenFolderPath (const juce::String& path)
 {
     juce::StringArray parts;
-    parts.addTokens (path.replaceCharacter ('\\', '/'), "/", {});
+    parts.addTokens (path, "/", {});
     const int start = parts.size() > 3 ? parts.size() - 3 : 0;
 
     juce::StringArray kept;

@@ -43,7 +43,7 @@ struct PinFolderCheck
     juce::String message;
 };
 
-/** The text with its trailing '/' and '\' characters removed. */
+/** The text with its trailing '/' characters removed. */
 juce::String withoutTrailingSeparators (const juce::String& path);
 
 /** The existing folder's absolute path with every link resolved and every

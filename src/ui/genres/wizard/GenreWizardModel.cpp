@@ -1,5 +1,7 @@
 #include "ui/genres/wizard/GenreWizardModel.h"
 
+#include "ui/widgets/painters/EditorFormatting.h"
+
 #include <algorithm>
 
 namespace
@@ -262,20 +264,7 @@ juce::String genreWizardCardTooltip (const GenreWizardEntry& entry, const std::v
     return "Already exists. Will merge keywords: " + missing.joinIntoString (", ");
 }
 
-juce::String formatWithThousands (int value)
-{
-    const auto digits = juce::String (std::abs ((juce::int64) value));
-    juce::String grouped;
-    for (int i = 0; i < digits.length(); ++i)
-    {
-        if (i > 0 && (digits.length() - i) % 3 == 0)
-            grouped << ",";
-        grouped << digits[i];
-    }
-    return (value < 0 ? "-" : "") + grouped;
-}
-
 juce::String formatCountInParentheses (int value)
 {
-    return "(" + formatWithThousands (value) + ")";
+    return "(" + formatWithThousandsSeparators (value) + ")";
 }

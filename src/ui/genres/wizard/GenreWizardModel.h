@@ -107,8 +107,5 @@ bool addGenreWizardKeyword (const GenreWizardEntry& entry, int menuId, std::vect
 /** The tooltip of a card. */
 juce::String genreWizardCardTooltip (const GenreWizardEntry& entry, const std::vector<GenreManager::Genre>& workingGenres);
 
-/** 1234 gives "1,234". */
-juce::String formatWithThousands (int value);
-
 /** 1234 gives "(1,234)", 87 gives "(87)". */
 juce::String formatCountInParentheses (int value);

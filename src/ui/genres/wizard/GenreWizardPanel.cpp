@@ -2,6 +2,8 @@
 
 #include "foundation/CorvaneLog.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
+#include "ui/widgets/painters/EditorFormatting.h"
+#include "ui/widgets/painters/TextFitting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +12,9 @@ namespace
 {
 int wizardButtonWidth (const juce::String& text)
 {
-    const auto bold = std::ceil (juce::Font (13.0f, juce::Font::bold).getStringWidthFloat (text));
-    const auto plain = std::ceil (juce::Font (13.0f).getStringWidthFloat (text));
-    return std::max ((int) std::max (bold, plain) + 28, 80);
+    const auto widest = std::max (textWidthCeil (juce::Font (13.0f, juce::Font::bold), text),
+                                  textWidthCeil (juce::Font (13.0f), text));
+    return std::max (widest + 28, 80);
 }
 } // namespace
 
@@ -94,7 +96,7 @@ void GenreWizardPanel::updateThresholdLabel()
 void GenreWizardPanel::showThresholdLabel (int value)
 {
     thresholdLabel.setText (TRANS ("Min. files: COUNT  (showing NUM genres)")
-                                .replace ("COUNT", formatWithThousands (value))
+                                .replace ("COUNT", formatWithThousandsSeparators (value))
                                 .replace ("NUM", juce::String (countDiscoveredAtLeast (entries, value))),
                             juce::dontSendNotification);
 }

@@ -71,8 +71,7 @@ TEST (GenrePinRules, shortensToTheLastThreeNames)
 {
     for (const auto& [path, shown] : std::vector<std::pair<juce::String, juce::String>> {
              { "/data/MIDI/House/Deep", ".../MIDI/House/Deep/" },
-             { "D:\\Samples\\MIDI\\House\\Deep", ".../MIDI/House/Deep/" },
-             { "D:\\Drums", ".../D:/Drums/" },
+             { "/m/Rock/AC\\DC", ".../m/Rock/AC\\DC/" },
              { "/Drums", ".../Drums/" },
              { "/a/b//c", ".../b/c/" },
          })
