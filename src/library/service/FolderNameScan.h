@@ -9,7 +9,8 @@
 //     if (scan.opened) ... scan.counts["House"] ...
 //
 // Any thread. The read stops between rows once `stop` is raised (the counts
-// are then partial); it never creates, migrates or writes the library file.
+// are then partial and the total 0); it never creates, migrates or writes
+// the library file.
 
 #include "analysis/similarity/GenreFolderSuggestions.h"
 
