@@ -1,0 +1,149 @@
+#include "ui/folders/ops/FolderOpsTexts.h"
+
+#include "library/database/rules/PathKeys.h"
+
+juce::String placedFilesNotice (const PlacedFilesTally& tally)
+{
+    juce::String text;
+    if (tally.placed <= 0)
+        text = TRANS ("No MIDI files imported");
+    else
+    {
+        const bool one = tally.placed == 1;
+        if (tally.changedCopies == tally.placed)
+            text = one ? TRANS ("Copied %d changed MIDI file") : TRANS ("Copied %d changed MIDI files");
+        else if (tally.moved > 0)
+            text = one ? TRANS ("Moved %d MIDI file") : TRANS ("Moved %d MIDI files");
+        else
+            text = one ? TRANS ("Copied %d MIDI file") : TRANS ("Copied %d MIDI files");
+        text = text.replace ("%d", juce::String (tally.placed));
+    }
+    if (tally.skipped > 0)
+        text << " " << TRANS ("(%d skipped)").replace ("%d", juce::String (tally.skipped));
+    return text;
+}
+
+juce::String folderDisplayName (const CorvaneDatabase::WatchedFolder& folder)
+{
+    if (folder.displayName.isNotEmpty())
+        return folder.displayName;
+    const auto& path = folder.folderPath;
+    return path.containsChar ('/') ? path.fromLastOccurrenceOf ("/", false, false) : path;
+}
+
+juce::int64 watchedFolderIdForPath (const std::vector<CorvaneDatabase::WatchedFolder>& folders,
+                                    const juce::String& path)
+{
+    juce::int64 best = 0;
+    int bestLength = -1;
+    for (const auto& folder : folders)
+    {
+        const auto& root = folder.folderPath;
+        if (! folder.enabled || root.isEmpty())
+            continue;
+        const bool holds = path == root || path.startsWith (root.endsWithChar ('/') ? root : root + "/");
+        if (holds && root.length() > bestLength)
+        {
+            best = folder.id;
+            bestLength = root.length();
+        }
+    }
+    return best;
+}
+
+RemoveFoldersQuestion removeFoldersQuestion (const std::vector<CorvaneDatabase::WatchedFolder>& folders)
+{
+    RemoveFoldersQuestion question;
+    if (folders.empty())
+        return question;
+    if (folders.size() == 1)
+    {
+        question.title = TRANS ("Remove Folder");
+        question.message = TRANS ("Remove folder '") + folderDisplayName (folders.front())
+                           + TRANS ("' from library?\n\nThis will remove the folder and its MIDI files from the library.\nPath: ")
+                           + folders.front().folderPath;
+        return question;
+    }
+
+    juce::StringArray names;
+    for (const auto& folder : folders)
+        names.add (folderDisplayName (folder));
+    juce::String nameText;
+    if (names.size() > 3)
+    {
+        juce::StringArray firstThree (names.begin(), 3);
+        nameText = TRANS ("%NAMES% and %d more")
+                       .replace ("%NAMES%", firstThree.joinIntoString (", "))
+                       .replace ("%d", juce::String (names.size() - 3));
+    }
+    else
+        nameText = names.joinIntoString (", ");
+
+    question.title = TRANS ("Remove Folders");
+    question.message = TRANS ("Remove %d folders from library?\n\nThis will remove them and their MIDI files from the library.\n\n")
+                           .replace ("%d", juce::String ((int) folders.size()))
+                       + nameText;
+    return question;
+}
+
+juce::String removedFoldersNotice (int removed, int asked, const juce::String& lastRemovedName)
+{
+    if (removed <= 0)
+        return TRANS ("Folder remove failed");
+    if (removed < asked)
+        return TRANS ("Removed %d of %TOTAL% folders")
+            .replace ("%TOTAL%", juce::String (asked))
+            .replace ("%d", juce::String (removed));
+    if (removed == 1)
+        return TRANS ("Removed folder: %s").replace ("%s", lastRemovedName);
+    return TRANS ("Removed %d folders").replace ("%d", juce::String (removed));
+}
+
+juce::String folderExportTargetProblem (const juce::String& exportedFolder, const juce::String& target)
+{
+    if (target.isNotEmpty() && isSameOrInsideFolder (trimTrailingSeparators (exportedFolder), trimTrailingSeparators (target)))
+        return TRANS ("Choose a folder outside of the exported folder.");
+    return {};
+}
+
+juce::String fileNameStem (const juce::String& path)
+{
+    const auto name = path.fromLastOccurrenceOf ("/", false, false);
+    return name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
+}
+
+juce::String fileNameExtension (const juce::String& path)
+{
+    const int dot = path.lastIndexOfChar ('.');
+    return dot > path.lastIndexOfChar ('/') ? path.substring (dot) : juce::String();
+}
+
+juce::File freeFileIn (const juce::File& folder, const juce::String& base, const juce::String& extension)
+{
+    auto candidate = folder.getChildFile (base + extension);
+    for (int n = 1; candidate.exists(); ++n)
+        candidate = folder.getChildFile (base + "_" + juce::String (n) + extension);
+    return candidate;
+}
+
+PlacedFile placeFileInFolder (const juce::File& file, const juce::String& nameSource, const juce::String& base,
+                              const juce::File& folder, bool move)
+{
+    PlacedFile result;
+    if (file == juce::File() || ! file.existsAsFile())
+    {
+        result.outcome = PlacedFile::Outcome::missing;
+        return result;
+    }
+    const auto extension = fileNameExtension (nameSource);
+    const auto wanted = folder.getChildFile (base + extension);
+    if (wanted == file)
+    {
+        result.outcome = PlacedFile::Outcome::alreadyThere;
+        return result;
+    }
+    result.destination = freeFileIn (folder, base, extension);
+    const bool done = move ? file.moveFileTo (result.destination) : file.copyFileTo (result.destination);
+    result.outcome = done ? PlacedFile::Outcome::placed : PlacedFile::Outcome::failed;
+    return result;
+}
