@@ -679,6 +679,11 @@ public:
     bool toggleFileGenre (juce::int64 id, const juce::String& genre);
     /** A relative path that ends with the old name gets the new name. */
     bool renameFileRecord (juce::int64 id, const juce::String& newPath, const juce::String& newName);
+    /** The row of a file moved on disk follows it to its new path, watched
+        folder and relative path, keeping its rating, notes and genres;
+        false when no row has the old path or the new one is taken. */
+    bool moveFileRecord (const juce::String& oldPath, const juce::String& newPath, juce::int64 watchedFolderId,
+                         const juce::String& relativePath);
 
     // Many files.
     /** One transaction, tried up to three times; true when a row changed. */

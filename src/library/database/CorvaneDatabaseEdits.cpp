@@ -280,6 +280,20 @@ bool CorvaneDatabase::renameFileRecord (juce::int64 id, const juce::String& newP
     return s.step() == SQLITE_DONE && sqlite3_changes (connection) > 0;
 }
 
+bool CorvaneDatabase::moveFileRecord (const juce::String& oldPath, const juce::String& newPath,
+                                      juce::int64 watchedFolderId, const juce::String& relativePath)
+{
+    if (connection == nullptr || oldPath.isEmpty() || newPath.isEmpty() || watchedFolderId <= 0)
+        return false;
+    ScopedStatement s (connection, "UPDATE midi_files SET file_path = ?1, file_name = ?2, watched_folder_id = ?3, "
+                                   "relative_path = ?4 WHERE file_path = ?5");
+    if (! s)
+        return false;
+    s.bind (1, newPath).bind (2, juce::File (newPath).getFileName()).bind (3, watchedFolderId).bind (4, relativePath)
+        .bind (5, oldPath);
+    return s.step() == SQLITE_DONE && sqlite3_changes (connection) > 0;
+}
+
 //==============================================================================
 bool CorvaneDatabase::setFilesRating (const std::vector<juce::int64>& ids, int rating)
 {

@@ -126,6 +126,11 @@ public:
     bool reorderWatchedFolders (const std::vector<juce::int64>& folderIds);
     bool setWatchedFolderOnline (juce::int64 folderId, bool online);
     bool startLibraryScan (const juce::File& folder, juce::int64 folderId);
+    /** A library file the window moved on disk into the watched folder
+        (folderId, folderPath): its row follows it, so that its rating,
+        notes and genres stay with it through the rescans. Message thread. */
+    bool relinkMovedFile (const juce::String& oldPath, const juce::String& newPath, juce::int64 folderId,
+                          const juce::String& folderPath);
     void cancelLibraryScan();
     bool startGalaxyRebuild();
     bool requestFullRescan (juce::uint8 force);

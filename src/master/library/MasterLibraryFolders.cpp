@@ -115,6 +115,21 @@ bool MasterLibrary::removeWatchedFolder (juce::int64 folderId)
     return removed;
 }
 
+bool MasterLibrary::relinkMovedFile (const juce::String& oldPath, const juce::String& newPath, juce::int64 folderId,
+                                     const juce::String& folderPath)
+{
+    noteLibraryActivity();
+    if (! MasterContext::isMessageThread())
+    {
+        CorvaneLog::log ("relinkMovedFile skipped: not on message thread");
+        return false;
+    }
+    if (libraryDb == nullptr || ! libraryDb->isOpen())
+        return false;
+    const auto relative = juce::File (newPath).getRelativePathFrom (juce::File (folderPath));
+    return libraryDb->moveFileRecord (oldPath, newPath, folderId, relative);
+}
+
 bool MasterLibrary::reorderWatchedFolders (const std::vector<juce::int64>& folderIds)
 {
     noteLibraryActivity();

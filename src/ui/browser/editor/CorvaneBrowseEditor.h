@@ -796,6 +796,9 @@ private:
     void removeFoldersConfirmed (std::vector<CorvaneDatabase::WatchedFolder> folders, bool confirmed);
     std::unique_ptr<juce::Component> folderExportSlot;
     std::shared_ptr<BulkExportJob> bulkExportJob;
+    // What the open export card exports (kept until the next card opens).
+    juce::String exportSourceFolder;
+    std::vector<CorvaneDatabase::FolderFileItem> exportFiles;
 
 private:
     void buildHeader();

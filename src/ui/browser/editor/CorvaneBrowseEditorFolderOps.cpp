@@ -1,40 +1,400 @@
 // Folder operations of the window: files dropped on a folder of the tree,
 // exporting a folder with the current transforms, removing watched folders.
+// Everything runs on the message thread; the export runs in short slices
+// with a pause between them, so that the window answers while it copies.
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/CorvaneLog.h"
+#include "library/database/rules/PathKeys.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/MasterLibrary.h"
+#include "master/transforms/MasterTransformSettings.h"
+#include "platform/FileManagerReveal.h"
+#include "ui/browser/drag/DragPayload.h"
+#include "ui/folders/collections/CollectionsListModel.h"
+#include "ui/folders/ops/FolderOpsTexts.h"
 #include "ui/pianoroll/folderexport/FolderExportOverlay.h"
+#include "ui/widgets/helpers/ExportEvents.h"
+
+#include <algorithm>
 
 struct CorvaneBrowseEditor::BulkExportJob
 {
+    std::vector<CorvaneDatabase::FolderFileItem> files;
+    juce::String sourceFolder, targetFolder;
+    size_t nextIndex = 0;
+    int exported = 0, failed = 0;
+    bool cancelled = false;
+    juce::Component::SafePointer<FolderExportOverlay> overlay;
 };
 
-bool CorvaneBrowseEditor::importDroppedFiles (const juce::StringArray&, const std::vector<juce::int64>&,
-                                              const juce::String&, bool)
+namespace
 {
-    return false;
+// Exports run for at most this long before the window gets a turn.
+constexpr double exportSliceMs = 30.0;
+constexpr int pauseBetweenSlicesMs = 1;
+} // namespace
+
+//==============================================================================
+// Files dropped on a folder.
+
+juce::int64 CorvaneBrowseEditor::findWatchedFolderIdForPath (const juce::String& path)
+{
+    return watchedFolderIdForPath (processor->library().getWatchedFolders(), trimTrailingSeparators (path));
 }
 
-juce::int64 CorvaneBrowseEditor::findWatchedFolderIdForPath (const juce::String&)
+juce::String CorvaneBrowseEditor::renderChangedCopy (juce::int64 id, juce::String& outName)
 {
-    return 0;
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto record = processor->library().getLibraryFileById (id);
+    if (! record.found || record.filePath.isEmpty())
+        return {};
+
+    const auto spec = renderTransformedCopy (record, id, record.filePath, 0, 0);
+    juce::String rendered;
+    if (spec.transformsActive)
+        rendered = MidiDragExport::prepareDragFile (spec);
+    if (rendered.isEmpty() || ! juce::File (rendered).existsAsFile())
+        rendered = record.filePath;
+
+    const auto trimmed = dragPathWithLoopRegion (id, record.filePath, juce::File (rendered)).getFullPathName();
+    if (trimmed == record.filePath)
+        return {};
+
+    auto name = spec.outputName.endsWithIgnoreCase (".mid") ? spec.outputName.dropLastCharacters (4) : spec.outputName;
+    if (name.isEmpty())
+        name = fileNameStem (record.filePath);
+    if (trimmed != rendered)
+        name << "_loop";
+    outName = name;
+    return trimmed;
 }
 
-juce::String CorvaneBrowseEditor::renderChangedCopy (juce::int64, juce::String&)
+bool CorvaneBrowseEditor::importDroppedFiles (const juce::StringArray& paths, const std::vector<juce::int64>& ids,
+                                              const juce::String& targetFolder, bool move)
 {
-    return {};
+    JUCE_ASSERT_MESSAGE_THREAD
+    const juce::File target (targetFolder);
+    if (targetFolder.isEmpty() || ! target.isDirectory())
+        return false;
+
+    auto& library = processor->library();
+    const auto watchedFolders = library.getWatchedFolders();
+    const auto watched = watchedFolderIdForPath (watchedFolders, target.getFullPathName());
+    if (watched == 0)
+    {
+        showStatusNotice (TRANS ("Drop target is not watched"));
+        return false;
+    }
+    juce::String watchedPath;
+    for (const auto& folder : watchedFolders)
+        if (folder.id == watched)
+            watchedPath = folder.folderPath;
+
+    PlacedFilesTally tally;
+    juce::StringArray movedFrom;
+    for (int v = 0; v < paths.size(); ++v)
+    {
+        const auto& path = paths[v];
+        juce::String changedName, changed;
+        if ((size_t) v < ids.size() && ids[(size_t) v] > 0)
+            changed = renderChangedCopy (ids[(size_t) v], changedName);
+        const bool isChangedCopy = changed.isNotEmpty() && juce::File (changed).existsAsFile();
+
+        // Only MIDI files belong in the library; anything else is skipped.
+        if (! isChangedCopy && (path.isEmpty() || ! isMidiFilePath (path)))
+        {
+            ++tally.skipped;
+            continue;
+        }
+        const juce::File file (isChangedCopy ? changed : path);
+        const auto base = isChangedCopy ? changedName : fileNameStem (path);
+        const bool moveThis = move && ! isChangedCopy;   // a transformed copy never replaces its source
+        const auto result = placeFileInFolder (file, path, base, target, moveThis);
+        if (result.outcome != PlacedFile::Outcome::placed)
+        {
+            ++tally.skipped;
+            continue;
+        }
+        ++tally.placed;
+        if (isChangedCopy)
+            ++tally.changedCopies;
+        if (moveThis)
+        {
+            ++tally.moved;
+            movedFrom.addIfNotAlreadyThere (file.getParentDirectory().getFullPathName());
+            // The library row follows the file, so its rating, notes and
+            // genres are still there after the rescans below.
+            library.relinkMovedFile (file.getFullPathName(), result.destination.getFullPathName(), watched, watchedPath);
+        }
+    }
+
+    if (tally.placed > 0)
+    {
+        library.startLibraryScan (target, watched);
+        for (const auto& folder : movedFrom)
+        {
+            if (folder.equalsIgnoreCase (target.getFullPathName()))
+                continue;
+            if (const auto id = watchedFolderIdForPath (watchedFolders, folder); id != 0)
+                library.startLibraryScan (juce::File (folder), id);
+        }
+    }
+    CorvaneLog::log ("[FolderDrop] placed=" + juce::String (tally.placed) + " moved=" + juce::String (tally.moved)
+                     + " skipped=" + juce::String (tally.skipped) + " target=" + target.getFullPathName());
+    showStatusNotice (placedFilesNotice (tally));
+    return tally.placed > 0;
 }
 
-void CorvaneBrowseEditor::openFolderExportWithTransformations (const juce::String&) {}
-void CorvaneBrowseEditor::chooseFolderExportTarget() {}
-void CorvaneBrowseEditor::startBulkExport (const juce::String&) {}
-void CorvaneBrowseEditor::removeFolders (const std::vector<juce::int64>&) {}
-void CorvaneBrowseEditor::onFolderExportTargetChosen (const juce::File&) {}
-void CorvaneBrowseEditor::runBulkExportSlice (std::shared_ptr<BulkExportJob>) {}
-void CorvaneBrowseEditor::removeFoldersConfirmed (std::vector<CorvaneDatabase::WatchedFolder>, bool) {}
+//==============================================================================
+// Removing watched folders.
+
+void CorvaneBrowseEditor::removeFolders (const std::vector<juce::int64>& ids)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto& library = processor->library();
+    if (library.isLibraryScanning())
+        return;
+
+    const auto watched = library.getWatchedFolders();
+    std::vector<CorvaneDatabase::WatchedFolder> folders;
+    for (auto id : ids)
+    {
+        if (id <= 0)
+            continue;
+        const bool taken = std::any_of (folders.begin(), folders.end(), [id] (const auto& f) { return f.id == id; });
+        if (taken)
+            continue;
+        for (const auto& folder : watched)
+            if (folder.enabled && folder.id == id)
+            {
+                folders.push_back (folder);
+                break;
+            }
+    }
+    if (folders.empty())
+        return;
+
+    const auto question = removeFoldersQuestion (folders);
+    showConfirmOverlay (question.title, question.message, TRANS ("Remove"),
+                        [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag, folders] {
+                            if (! flag->load() && safe != nullptr)
+                                safe->removeFoldersConfirmed (folders, true);
+                        });
+}
+
+void CorvaneBrowseEditor::removeFoldersConfirmed (std::vector<CorvaneDatabase::WatchedFolder> folders, bool confirmed)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (! confirmed || destroyedFlag->load())
+        return;
+
+    const bool hadSelection = ! folderScope.isEmpty();
+    const auto before = folderScope;
+    int removed = 0;
+    juce::String lastName;
+    for (const auto& folder : folders)
+    {
+        if (! processor->library().removeWatchedFolder (folder.id))
+            continue;
+        ++removed;
+        lastName = folderDisplayName (folder);
+        auto& scopeIds = folderScope.folderIds;
+        scopeIds.erase (std::remove (scopeIds.begin(), scopeIds.end(), folder.id), scopeIds.end());
+        auto& prefixes = folderScope.pathPrefixes;
+        prefixes.erase (std::remove_if (prefixes.begin(), prefixes.end(),
+                                        [&folder] (const juce::String& p) {
+                                            return p == folder.folderPath || p.startsWith (folder.folderPath + "/");
+                                        }),
+                        prefixes.end());
+    }
+
+    if (removed > 0)
+    {
+        if (hadSelection && folderScope.isEmpty())
+        {
+            selectedFileId = 0;
+            clearFolderTreeSelection();
+            if (activeCollections.empty() && collectionsListModel != nullptr)
+                collectionsListModel->showPrimaryActiveCollection();
+        }
+        if (before.folderIds != folderScope.folderIds || before.pathPrefixes != folderScope.pathPrefixes)
+            persistFolderAndCollectionSelection();
+        showStatusNotice (removedFoldersNotice (removed, (int) folders.size(), lastName));
+        refreshFolders (false);
+        rebuildCollectionsModel();
+        refreshFiles();
+    }
+    else
+        showStatusNotice (removedFoldersNotice (0, (int) folders.size(), {}));
+    updateFolderButtons();
+}
+
+//==============================================================================
+// Exporting a folder with the current transforms.
 
 FolderExportOverlay* CorvaneBrowseEditor::getFolderExportOverlay() const noexcept
 {
     return dynamic_cast<FolderExportOverlay*> (folderExportSlot.get());
+}
+
+void CorvaneBrowseEditor::openFolderExportWithTransformations (const juce::String& folderPath)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (folderExportSlot != nullptr || bulkExportJob != nullptr)
+        return;
+
+    auto files = processor->library().getFileItemsUnderPath (folderPath);
+    if (files.empty())
+    {
+        showStatusNotice (TRANS ("No MIDI files in this folder"));
+        return;
+    }
+
+    auto& transforms = processor->transforms();
+    juce::StringArray changes;
+    if (transforms.getDrumMapSettings().enabled)
+        changes.add ("DrumMap");
+    if (transforms.getKeyShiftSettings().enabled)
+        changes.add ("Key Shift");
+    if (transforms.getChordFitSettings().enabled)
+        changes.add ("Chord Fit");
+    if (transforms.getGrooveSettingsCopy().enabled)
+        changes.add ("Groove");
+
+    auto overlay = std::make_unique<FolderExportOverlay> ((int) files.size(), changes.joinIntoString (", "));
+    auto* card = overlay.get();
+    const juce::Component::SafePointer<CorvaneBrowseEditor> safe (this);
+    const auto flag = destroyedFlag;
+    const auto alive = [safe, flag] { return ! flag->load() && safe != nullptr; };
+
+    card->onChooseFolder = [safe, alive] {
+        if (alive())
+            safe->chooseFolderExportTarget();
+    };
+    card->onStartExport = [safe, alive] (const juce::String& target) {
+        if (alive())
+            safe->startBulkExport (target);
+    };
+    card->onCancelExport = [safe, alive] {
+        if (alive() && safe->bulkExportJob != nullptr)
+            safe->bulkExportJob->cancelled = true;
+    };
+    card->onShowTarget = [alive] (const juce::String& folder) {
+        if (alive())
+            corvane::platform::revealInFileManager (folder);
+    };
+    exportSourceFolder = folderPath;
+    exportFiles = std::move (files);
+    showOverlayInSlot (&CorvaneBrowseEditor::folderExportSlot, std::move (overlay));
+}
+
+void CorvaneBrowseEditor::chooseFolderExportTarget()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (activeFolderChooser != nullptr)
+        return;
+    activeFolderChooser = std::make_unique<juce::FileChooser> (TRANS ("Choose a target folder..."), juce::File(), "");
+    activeFolderChooser->launchAsync (
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+        [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag] (const juce::FileChooser& chooser) {
+            if (flag->load() || safe == nullptr)
+                return;
+            const auto result = chooser.getResult();
+            safe->activeFolderChooser.reset();
+            safe->onFolderExportTargetChosen (result);
+        });
+}
+
+void CorvaneBrowseEditor::onFolderExportTargetChosen (const juce::File& chosen)
+{
+    auto* card = getFolderExportOverlay();
+    if (card == nullptr || chosen == juce::File())
+        return;
+    const auto problem = folderExportTargetProblem (exportSourceFolder, chosen.getFullPathName());
+    if (problem.isNotEmpty())
+        card->showTargetError (problem);
+    else
+        card->setTargetFolder (chosen.getFullPathName());
+    card->repaint();
+}
+
+void CorvaneBrowseEditor::startBulkExport (const juce::String& targetFolder)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto* card = getFolderExportOverlay();
+    if (card == nullptr || bulkExportJob != nullptr || destroyedFlag->load())
+        return;
+    const auto problem = folderExportTargetProblem (exportSourceFolder, targetFolder);
+    if (targetFolder.isEmpty() || problem.isNotEmpty())
+    {
+        card->showTargetError (problem.isNotEmpty() ? problem : TRANS ("Choose a target folder..."));
+        return;
+    }
+
+    auto job = std::make_shared<BulkExportJob>();
+    job->files = exportFiles;
+    job->sourceFolder = exportSourceFolder;
+    job->targetFolder = targetFolder;
+    job->overlay = card;
+    bulkExportJob = job;
+    card->startExport ((int) job->files.size());
+    card->resized();
+    card->repaint();
+    runBulkExportSlice (std::move (job));
+}
+
+void CorvaneBrowseEditor::runBulkExportSlice (std::shared_ptr<BulkExportJob> job)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto deadline = nowMs() + exportSliceMs;
+    const juce::File sourceRoot (job->sourceFolder), targetRoot (job->targetFolder);
+    while (! job->cancelled && job->nextIndex < job->files.size() && nowMs() < deadline)
+    {
+        const auto& item = job->files[job->nextIndex++];
+        juce::String changedName;
+        const auto changed = renderChangedCopy (item.id, changedName);
+        const bool isChangedCopy = changed.isNotEmpty() && ! juce::File (changed).isDirectory();
+        const juce::File source (isChangedCopy ? changed : item.filePath);
+        const auto base = isChangedCopy ? changedName : fileNameStem (item.filePath);
+
+        // mirrorIntoFolder picks a name nothing has yet, so an export never
+        // overwrites a file in the target.
+        const auto destination = mirrorIntoFolder (sourceRoot, juce::File (item.filePath), targetRoot, base);
+        bool ok = source.existsAsFile() && destination != juce::File()
+                  && destination.getParentDirectory().createDirectory().wasOk();
+        if (ok)
+            ok = destination.getFullPathName().equalsIgnoreCase (source.getFullPathName()) || source.copyFileTo (destination);
+        if (ok)
+            ++job->exported;
+        else
+            ++job->failed;
+    }
+
+    const bool more = ! job->cancelled && job->nextIndex < job->files.size();
+    if (more)
+    {
+        if (auto* card = job->overlay.getComponent())
+        {
+            card->setProgress ((int) job->nextIndex, (int) job->files.size());
+            card->repaint();
+        }
+        juce::Timer::callAfterDelay (pauseBetweenSlicesMs,
+                                     [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag, job] {
+                                         if (! flag->load() && safe != nullptr)
+                                             safe->runBulkExportSlice (job);
+                                     });
+        return;
+    }
+
+    if (auto* card = job->overlay.getComponent())
+    {
+        card->finishExport (job->exported, job->failed, job->cancelled, job->targetFolder);
+        card->resized();
+        card->repaint();
+        card->grabKeyboardFocus();
+    }
+    recordBulkExportEvent ("folder", job->exported);
+    if (bulkExportJob == job)
+        bulkExportJob.reset();
 }

@@ -332,6 +332,8 @@ public:
         library().startLibraryScan (juce::File (path), folderId);
     }
     void revealFolder (const juce::String& path) override { juce::File (path).revealToUser(); }
+    void exportFolder (const juce::String& path) override { editor.openFolderExportWithTransformations (path); }
+    void removeFolders (const std::vector<juce::int64>& ids) override { editor.removeFolders (ids); }
     // A root that comes back may hold files whose pictures were cached as missing.
     void clearThumbnails() override { editor.noteCache.clear(); }
 

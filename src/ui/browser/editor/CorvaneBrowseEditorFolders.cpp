@@ -54,6 +54,7 @@ void CorvaneBrowseEditor::buildSidebarShell()
     addFolderButton.onClick = [this] { chooseFolderToAdd(); };
     addFolderButton.setTooltip (TRANS ("Add a folder to scan for MIDI files"));
     content.addAndMakeVisible (addFolderButton);
+    removeFolderButton.onClick = [this] { removeFolders (folderScope.folderIds); };
     removeFolderButton.setTooltip (TRANS ("Remove the selected folder"));
     content.addAndMakeVisible (removeFolderButton);
 

@@ -561,7 +561,28 @@ juce::PopupMenu FolderTreeNode::buildContextMenu() const
         menu.addSeparator();
         menu.addItem (kind == Kind::subfolder ? 4 : 5, isDrum ? TRANS ("Unmark as Drums") : TRANS ("Mark as Drums"));
     }
+    menu.addSeparator();
+    menu.addItem (6, TRANS ("Export Folder with Transformations..."));
+    if (kind == Kind::watchedRoot && folderId > 0)
+    {
+        const auto ids = rootIdsToRemove();
+        menu.addItem (7, ids.size() > 1 ? TRANS ("Remove %d Folders").replace ("%d", juce::String ((int) ids.size()))
+                                        : TRANS ("Remove Folder"));
+    }
     return menu;
+}
+
+std::vector<juce::int64> FolderTreeNode::rootIdsToRemove() const
+{
+    // A selected root speaks for every selected root; an unselected one for itself.
+    if (isSelected())
+        if (auto* root = topItem (const_cast<FolderTreeNode*> (this)))
+        {
+            const auto ids = selectedFolderScope (*root).folderIds;
+            if (std::find (ids.begin(), ids.end(), folderId) != ids.end())
+                return ids;
+        }
+    return { folderId };
 }
 
 void FolderTreeNode::handleMenuResult (int itemId)
@@ -588,6 +609,8 @@ void FolderTreeNode::handleMenuResult (int itemId)
         case 1: host.scanFolder (path, folderId); break;
         case 2: host.revealFolder (path); break;
         case 3: juce::SystemClipboard::copyTextToClipboard (path); break;
+        case 6: host.exportFolder (path); break;
+        case 7: host.removeFolders (rootIdsToRemove()); break;
         default: break;
     }
 }

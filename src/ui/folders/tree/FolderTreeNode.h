@@ -96,6 +96,8 @@ public:
     /** Runs the context menu's action for an item id (exposed for tests). */
     void handleMenuResult (int itemId);
     juce::PopupMenu buildContextMenu() const;
+    /** The watched roots a "Remove" of this root's menu removes. */
+    std::vector<juce::int64> rootIdsToRemove() const;
 
 private:
     struct Listing;

@@ -51,6 +51,10 @@ public:
     void openFoldersInNewTab (const FolderScope& scope, const juce::String& title) override { tabs.emplace_back (scope, title); }
     void scanFolder (const juce::String& path, juce::int64) override { scans.add (path); }
     void revealFolder (const juce::String& path) override { reveals.add (path); }
+    void exportFolder (const juce::String& path) override { exports.add (path); }
+    void removeFolders (const std::vector<juce::int64>& ids) override { removals.push_back (ids); }
+    juce::StringArray exports;
+    std::vector<std::vector<juce::int64>> removals;
 
     std::shared_ptr<FolderProbePool> pool = std::make_shared<FolderProbePool>();
     std::shared_ptr<ChildFolderLister> lister;

@@ -337,8 +337,13 @@ TEST (FolderTreeNode, TheMenuOffersTheDrumItemUnderTheKindsIdAndOpensATabOnTheFo
                 ids.push_back (it.getItem().itemID);
         return ids;
     };
-    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 5 }));
-    EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 4 }));
+    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 5, 6, 7 }));
+    EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 4, 6 })) << "only a root is removed";
+
+    loops->handleMenuResult (6);
+    EXPECT_EQ (host.exports, juce::StringArray { loops->path });
+    root->handleMenuResult (7);
+    EXPECT_EQ (host.removals, (std::vector<std::vector<juce::int64>> { { 3 } }));
 
     root->handleMenuResult (51);
     loops->handleMenuResult (51);
