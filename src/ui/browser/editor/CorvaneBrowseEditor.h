@@ -758,6 +758,45 @@ private:
     class GenreEditorPanel* showGenreEditor();
     std::unique_ptr<juce::Component> genreEditorSlot;
 
+public:
+    //==========================================================================
+    // Folder operations (CorvaneBrowseEditorFolderOps.cpp): files dropped on a
+    // folder of the tree, exporting a folder with the current transforms and
+    // removing watched folders.
+    /** Copies the files into the target folder, or moves them with move; a
+        library file (id above 0) that the current transforms change is
+        placed as its transformed copy, which is always copied. A taken name
+        gets "_1", "_2", ...; a file already in the target is skipped. The
+        target (and a folder files left) is scanned again. Says how it went
+        in the status line; true when at least one file was placed. The ids
+        may be shorter than the paths or empty. */
+    bool importDroppedFiles (const juce::StringArray& paths, const std::vector<juce::int64>& ids,
+                             const juce::String& targetFolder, bool move);
+    /** The enabled watched folder holding the path (the deepest one); 0 when none. */
+    juce::int64 findWatchedFolderIdForPath (const juce::String& path);
+    /** A transformed copy of the library file when the current transforms
+        or its loop region change it (a temporary file), with its name
+        without extension in outName; empty when nothing changes. */
+    juce::String renderChangedCopy (juce::int64 id, juce::String& outName);
+    /** The folder's library files into a chosen folder, transformed, in
+        short slices behind the export card; nothing while one is open or runs. */
+    void openFolderExportWithTransformations (const juce::String& folderPath);
+    void chooseFolderExportTarget();
+    void startBulkExport (const juce::String& targetFolder);
+    /** Asks, then removes the watched folders with these ids from the library;
+        nothing while the library is scanned. */
+    void removeFolders (const std::vector<juce::int64>& ids);
+    class FolderExportOverlay* getFolderExportOverlay() const noexcept;
+    bool isFolderExportRunning() const noexcept { return bulkExportJob != nullptr; }
+
+private:
+    struct BulkExportJob;
+    void onFolderExportTargetChosen (const juce::File& chosen);
+    void runBulkExportSlice (std::shared_ptr<BulkExportJob> job);
+    void removeFoldersConfirmed (std::vector<CorvaneDatabase::WatchedFolder> folders, bool confirmed);
+    std::unique_ptr<juce::Component> folderExportSlot;
+    std::shared_ptr<BulkExportJob> bulkExportJob;
+
 private:
     void buildHeader();
     void buildSidebarAndDrawerToggles();
