@@ -16,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 class CorvaneFolderTree : public juce::TreeView,
                           private juce::Timer
@@ -25,7 +26,7 @@ public:
     ~CorvaneFolderTree() override;
 
     /** (MIDI file paths, library ids or empty, target folder, move). */
-    std::function<bool (const juce::StringArray&, const juce::Array<juce::int64>&, const juce::String&, bool)> onFilesDropped;
+    std::function<bool (const juce::StringArray&, const std::vector<juce::int64>&, const juce::String&, bool)> onFilesDropped;
     /** The watched roots' paths; asked once per drag. */
     std::function<juce::StringArray()> getWatchedRoots;
     /** The pointer moved or wheeled over the tree itself. */

@@ -39,7 +39,7 @@ struct DropFixture
             ++rootQueries;
             return juce::StringArray { lib.getFullPathName() };
         };
-        tree.onFilesDropped = [this] (const juce::StringArray& files, const juce::Array<juce::int64>& ids,
+        tree.onFilesDropped = [this] (const juce::StringArray& files, const std::vector<juce::int64>& ids,
                                       const juce::String& target, bool move) {
             drops.push_back ({ files, ids, target, move });
             return true;
@@ -86,7 +86,7 @@ struct DropFixture
     struct Drop
     {
         juce::StringArray files;
-        juce::Array<juce::int64> ids;
+        std::vector<juce::int64> ids;
         juce::String target;
         bool move;
     };
@@ -118,7 +118,7 @@ TEST (CorvaneFolderTree, OnlyTheMidiFilesOfADropReachTheFolderUnderThePointer)
     f.tree.filesDropped (mixed, 10, DropFixture::rowY);
     ASSERT_EQ (f.drops.size(), 1u);
     EXPECT_EQ (f.drops[0].files, (juce::StringArray { f.pathOf ("out.MID"), f.pathOf ("take.Kar") }));
-    EXPECT_TRUE (f.drops[0].ids.isEmpty());
+    EXPECT_TRUE (f.drops[0].ids.empty());
     EXPECT_EQ (f.drops[0].target, f.lib.getFullPathName());
     EXPECT_FALSE (f.drops[0].move);
     EXPECT_FALSE (f.tree.isDropHoverActive()) << "a drop ends the hover";
