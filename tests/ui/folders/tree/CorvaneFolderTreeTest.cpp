@@ -259,3 +259,26 @@ TEST (CorvaneFolderTree, AMissingRootsChipLightsUpUnderThePointer)
     EXPECT_EQ (f.tree.getHoveredMissingChipFolderId(), 0);
 }
 } // namespace corvane_folder_tree_test
+
+namespace corvane_folder_tree_test
+{
+TEST (CorvaneFolderTree, TheFolderDropHintShowsBelowTheRowsOnlyWhileNothingHovers)
+{
+    DROP_FIXTURE (f);
+    f.tree.setColour (juce::TreeView::backgroundColourId, juce::Colours::black);
+    const auto bandOf = [&] {
+        // The band under the only row, where the dashed box and its text sit.
+        return f.tree.createComponentSnapshot ({ 0, FolderTreeNode::rowHeight + 4, 240, 90 }, false);
+    };
+    const auto litPixels = [] (const juce::Image& image) {
+        int lit = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                lit += image.getPixelAt (x, y).getBrightness() > 0.1f ? 1 : 0;
+        return lit;
+    };
+    EXPECT_GT (litPixels (bandOf()), 100);
+    f.tree.fileDragEnter ({ f.pathOf ("out.MID") }, 10, DropFixture::rowY);
+    EXPECT_EQ (litPixels (bandOf()), 0);
+}
+} // namespace corvane_folder_tree_test
