@@ -18,11 +18,6 @@ juce::var makeDragPayload (const juce::String& path, juce::int64 id)
     return makeDragPayload (juce::StringArray (path), juce::Array<juce::int64> (id));
 }
 
-bool isMidiFilePath (const juce::String& path)
-{
-    return path.endsWithIgnoreCase (".mid") || path.endsWithIgnoreCase (".midi") || path.endsWithIgnoreCase (".kar");
-}
-
 juce::StringArray dragPayloadMidiPaths (const juce::var& description)
 {
     juce::StringArray result;

@@ -4,14 +4,14 @@
 // files' full paths in drag order and, at the same index, their library ids
 // (-1 for a file outside the library). Pure functions, message thread.
 
+#include "ui/folders/drop/FolderDrop.h"
+
 #include <juce_core/juce_core.h>
 
 /** { "paths": [...], "dbIds": [...] } */
 juce::var makeDragPayload (const juce::StringArray& paths, const juce::Array<juce::int64>& ids);
 juce::var makeDragPayload (const juce::String& path, juce::int64 id);
 
-/** ".mid", ".midi" or ".kar", ignoring case. */
-bool isMidiFilePath (const juce::String& path);
 
 /** The MIDI files among the description's "paths", in order; empty for any other description. */
 juce::StringArray dragPayloadMidiPaths (const juce::var& description);

@@ -96,6 +96,8 @@ class LoopRegionStore;
 class FileListQueryHost;
 class ProcessorQueryHost;
 
+class CorvaneFolderTree;
+
 class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
                             public juce::DragAndDropContainer,
                             public juce::FileDragAndDropTarget,
@@ -1064,6 +1066,22 @@ private:
     /** Stops the probes and the tree's jobs, then lets go of the probe pool. */
     void destroyFolderTree();
     std::unique_ptr<FolderTreeLink, FolderTreeLinkDeleter> folderTree;
+
+    // Drops of MIDI files on the folder tree (CorvaneBrowseEditorTreeDrops.cpp).
+public:
+    /** The folder tree as a drop target; null before it is built. */
+    CorvaneFolderTree* getFolderDropTree() const noexcept;
+    /** The tree's drop callbacks: files to importDroppedFiles, the watched
+        roots, pointer activity and the file list's payload. */
+    void wireFolderTreeDrops (CorvaneFolderTree& tree);
+    /** A file-list payload let go over a tree folder: its MIDI files with
+        their library ids go to the tree's drop callback. */
+    void dropMidiPayloadOnFolder (const juce::DragAndDropTarget::SourceDetails& details, const juce::String& folder);
+
+private:
+    /** A drag of MIDI files started in the window: the tree follows it. */
+    void armFolderTreeForDrag (const juce::DragAndDropTarget::SourceDetails& details);
+    void disarmFolderTreeDrag();
 
     // Collection and folder counts (CorvaneBrowseEditorCounts.cpp).
 public:

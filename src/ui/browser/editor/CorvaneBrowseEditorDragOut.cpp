@@ -56,11 +56,13 @@ void CorvaneBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::S
     const auto mouse = juce::Desktop::getMousePosition();
     CorvaneLog::log ("drag started: source=" + (source != nullptr ? source->getName() : juce::String ("?")) + " mouse="
                      + juce::String (mouse.x) + ", " + juce::String (mouse.y));
+    armFolderTreeForDrag (details);
 }
 
 void CorvaneBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
 {
     CorvaneLog::log ("drag ended");
+    disarmFolderTreeDrag();
 }
 
 bool CorvaneBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,

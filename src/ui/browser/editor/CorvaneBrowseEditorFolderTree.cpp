@@ -15,6 +15,7 @@
 #include "platform/files/PathPrefix.h"
 #include "ui/folders/probes/RootPresenceCheck.h"
 #include "ui/folders/collections/CollectionsListModel.h"
+#include "ui/folders/tree/CorvaneFolderTree.h"
 #include "ui/folders/tree/FolderTreeLnF.h"
 #include "ui/folders/tree/FolderTreeRules.h"
 #include "ui/folders/tree/FolderTreeSync.h"
@@ -29,7 +30,7 @@ public:
     std::shared_ptr<ChildFolderLister> lister;
     FolderOpTiming::Slot timingSlot;
     FolderTreeLnF lnf;
-    juce::TreeView tree;
+    CorvaneFolderTree tree;
     std::unique_ptr<FolderTreeSync> sync;
     std::unique_ptr<RootPresenceCheck> presence;
     std::unique_ptr<NetworkFolderProbe> networkProbe;
@@ -56,6 +57,7 @@ public:
         tree.setIndentSize (14);
         tree.setColour (juce::TreeView::backgroundColourId, juce::Colours::transparentBlack);
         tree.setTitle (TRANS ("Folders"));
+        editor.wireFolderTreeDrops (tree);
 
         sync = std::make_unique<FolderTreeSync> (tree, *this, [this] (const juce::StringArray& paths) {
             BrowseSettings::setBrowseFolderExpandedPaths (editor.settings, paths);

@@ -2,8 +2,41 @@
 
 #include "platform/files/PathPrefix.h"
 
+bool isMidiFilePath (const juce::String& path)
+{
+    return path.endsWithIgnoreCase (".mid") || path.endsWithIgnoreCase (".midi") || path.endsWithIgnoreCase (".kar");
+}
+
 namespace FolderDrop
 {
+bool containsAnyDirectory (const juce::StringArray& paths)
+{
+    for (const auto& p : paths)
+        if (juce::File::isAbsolutePath (p) && juce::File (p).isDirectory())
+            return true;
+    return false;
+}
+
+juce::StringArray midiFilesAmong (const juce::StringArray& paths)
+{
+    juce::StringArray midi;
+    for (const auto& p : paths)
+        if (isMidiFilePath (p))
+            midi.add (p);
+    return midi;
+}
+
+bool dropMovesFiles (bool shiftHeld, bool rootsKnown, const juce::StringArray& watchedRoots,
+                     const juce::StringArray& files)
+{
+    if (! shiftHeld || ! rootsKnown)
+        return false;
+    for (const auto& f : files)
+        if (! corvane::platform::isPathInsideAny (juce::File (f).getFullPathName(), watchedRoots))
+            return false;
+    return true;
+}
+
 bool overlapsAnyPath (const juce::StringArray& list, const juce::String& path)
 {
     for (const auto& entry : list)
@@ -53,10 +86,15 @@ juce::StringArray filterDroppableFolders (const juce::StringArray& dropped, cons
 
 OverlayText folderDropOverlayText (const juce::StringArray& dropped, const juce::StringArray& droppable)
 {
+    return overlayTextFor (droppable, containsAnyAbsolutePath (dropped));
+}
+
+OverlayText overlayTextFor (const juce::StringArray& droppable, bool holdsFolder)
+{
     if (droppable.size() == 1)
         return { true, TRANS ("Drop folder: {name}").replace ("{name}", juce::File (droppable[0]).getFileName()) };
     if (droppable.size() > 1)
         return { true, TRANS ("Drop {count} folders").replace ("{count}", juce::String (droppable.size())) };
-    return { false, containsAnyAbsolutePath (dropped) ? TRANS ("Folder already watched") : TRANS ("Files not accepted, only folders") };
+    return { false, holdsFolder ? TRANS ("Folder already watched") : TRANS ("Files not accepted, only folders") };
 }
 } // namespace FolderDrop

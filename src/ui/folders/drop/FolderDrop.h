@@ -13,6 +13,10 @@
 
 #include <functional>
 
+/** ".mid", ".midi" or ".kar", ignoring case: a file a drop may bring into
+    the library. */
+bool isMidiFilePath (const juce::String& path);
+
 namespace FolderDrop
 {
 /** True when some entry equals the path, lies under it or holds it. */
@@ -32,6 +36,19 @@ juce::StringArray filterDroppablePaths (const juce::StringArray& dropped, const 
 juce::StringArray filterDroppableFolders (const juce::StringArray& dropped, const juce::StringArray& watchedRoots,
                                           const std::function<bool (const juce::String&)>& isDirectory);
 
+/** True when one of the paths is an existing directory (reads the disk). */
+bool containsAnyDirectory (const juce::StringArray& paths);
+
+/** The MIDI files among the paths, in order. */
+juce::StringArray midiFilesAmong (const juce::StringArray& paths);
+
+/** Whether dropped files are moved rather than copied: only with Shift held,
+    a known list of watched roots, and every file equal to or under one of
+    them (an empty list of files moves). Anything from outside the library
+    is copied. */
+bool dropMovesFiles (bool shiftHeld, bool rootsKnown, const juce::StringArray& watchedRoots,
+                     const juce::StringArray& files);
+
 struct OverlayText
 {
     bool accepted = false;
@@ -42,4 +59,8 @@ struct OverlayText
     (absolute paths, none of them new) or "Files not accepted, only folders"
     (no absolute path). Reads no disk. */
 OverlayText folderDropOverlayText (const juce::StringArray& dropped, const juce::StringArray& droppable);
+
+/** As above, with the refusal chosen by whether the drag is known to hold a
+    folder (the folder tree has tested the disk already). */
+OverlayText overlayTextFor (const juce::StringArray& droppable, bool holdsFolder);
 } // namespace FolderDrop

@@ -1,5 +1,7 @@
 #include "ui/folders/tree/FolderTreeNode.h"
 
+#include "ui/folders/tree/CorvaneFolderTree.h"
+
 #include "platform/files/PathPrefix.h"
 #include "ui/folders/probes/OtherVolume.h"
 #include "ui/folders/probes/RootPresenceCheck.h"
@@ -441,8 +443,14 @@ juce::String FolderTreeNode::getCountText() const
 void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
 {
     const bool isRowSelected = isSelected();
+    const auto* tree = dynamic_cast<const CorvaneFolderTree*> (getOwnerView());
+    const bool isDropTarget = tree != nullptr && tree->isHoverTarget (path);
+    const auto dropColour = juce::Colour (tree != nullptr && tree->isDropMove() ? 0xffe6a03c : 0xffff8c00);
+
     if (isRowSelected)
         g.fillAll (juce::Colour (0x1fff8c00));
+    if (isDropTarget)
+        g.fillAll (dropColour.withAlpha (tree->isDropMove() ? 0.14f : 0.1f));
     if (height >= 1)
     {
         g.setColour (juce::Colour (0x06ffffff));
@@ -457,36 +465,66 @@ void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
     rest -= gap;
 
     int nameWidth = rest;
-    if (kind == Kind::watchedRoot && ! isOnline)
+    if (kind == Kind::watchedRoot && ! isOnline && ! isDropTarget)
     {
         const juce::Font chipFont (10.5f);
         const auto label = TRANS ("Missing");
         const int chipWidth = juce::jmax (0, juce::jmin ((int) std::ceil (chipFont.getStringWidthFloat (label)) + 16, rest - 24));
+        missingChipBounds = { textX + rest - chipWidth, 0, chipWidth, height };
+        const bool hovered = tree != nullptr && folderId > 0 && tree->getHoveredMissingChipFolderId() == folderId;
         const auto chip = juce::Rectangle<float> ((float) (textX + rest - chipWidth), (float) (height - 15) / 2.0f, (float) chipWidth, 15.0f);
-        g.setColour (juce::Colour (0xff242424));
+        g.setColour (juce::Colour (hovered ? 0xff373737 : 0xff242424));
         g.fillRoundedRectangle (chip, 7.5f);
-        g.setColour (juce::Colour (0xff3a3a3a).withAlpha (0.72f));
+        g.setColour (juce::Colour (0xff3a3a3a).withAlpha (hovered ? 0.95f : 0.72f));
         g.drawRoundedRectangle (chip, 7.5f, 1.0f);
-        g.setColour (juce::Colour (0xff8a8a8a).withAlpha (0.6f));
+        g.setColour (juce::Colour (0xff8a8a8a).withAlpha (hovered ? 0.85f : 0.6f));
         g.setFont (chipFont);
         g.drawText (label, textX + rest - chipWidth, 0, chipWidth, height, juce::Justification::centred, false);
         nameWidth = rest - chipWidth;
     }
     else
     {
+        missingChipBounds = {};
         const int column = juce::jmin (rest, 56);
+        const int columnX = textX + rest - column;
         nameWidth = rest - column;
-        if (const auto text = getCountText(); text.isNotEmpty())
+        if (isDropTarget)
+        {
+            g.setColour (dropColour.withAlpha ((juce::uint8) 0x29));
+            g.fillRoundedRectangle ((float) columnX + 1.0f, 3.0f, (float) juce::jmax (column - 2, 0), (float) juce::jmax (height - 6, 0), 3.0f);
+            g.setColour (dropColour);
+            g.setFont (juce::Font (10.0f));
+            g.drawText (tree->isDropMove() ? TRANS ("Move") : TRANS ("Copy"), columnX + 3, 0, juce::jmax (column - 6, 0), height,
+                        juce::Justification::centredRight, false);
+        }
+        else if (const auto text = getCountText(); text.isNotEmpty())
         {
             g.setFont (juce::Font (10.5f));
             g.setColour (isRowSelected ? juce::Colour (0xffffb45a) : juce::Colour (0xc78a8a8a));
-            g.drawText (text, textX + rest - column, 0, column, height, juce::Justification::centredRight, false);
+            g.drawText (text, columnX, 0, column, height, juce::Justification::centredRight, false);
         }
     }
 
     g.setFont (juce::Font (12.0f, isRowSelected ? juce::Font::bold : juce::Font::plain));
-    g.setColour (juce::Colour (0xffe8e8e8).withAlpha (isRowSelected ? 1.0f : 0.9f));
+    g.setColour (juce::Colour (0xffe8e8e8).withAlpha (isRowSelected || isDropTarget ? 1.0f : 0.9f));
     g.drawText (getFolderName(), textX, 0, juce::jmax (0, nameWidth), height, juce::Justification::centredLeft, true);
+
+    if (isDropTarget)
+    {
+        g.setColour (juce::Colour (0xa6ff8c00));
+        g.drawRect (2, 1, juce::jmax (width - 4, 0), juce::jmax (height - 2, 0), 1);
+    }
+}
+
+bool FolderTreeNode::isOverMissingChip (juce::Point<int> treePosition) const
+{
+    auto* view = getOwnerView();
+    if (view == nullptr || missingChipBounds.getWidth() < 1 || missingChipBounds.getHeight() < 1
+        || kind != Kind::watchedRoot || isOnline || folderId < 1)
+        return false;
+    // The row's own coordinates (the row's position already allows for the scroll).
+    const auto row = getItemPosition (true);
+    return missingChipBounds.contains (treePosition - row.getPosition());
 }
 
 void FolderTreeNode::paintFolderIcon (juce::Graphics& g, juce::Rectangle<int> area, bool isRowSelected) const

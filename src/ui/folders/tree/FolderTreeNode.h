@@ -85,6 +85,9 @@ public:
     /** The file count at the row's right: the number, "..." while it is
         being counted, else nothing (also with counts off). */
     juce::String getCountText() const;
+    /** Whether a point in the tree's coordinates lies on this row's
+        "Missing" chip as last painted. */
+    bool isOverMissingChip (juce::Point<int> treePosition) const;
     void itemClicked (const juce::MouseEvent&) override;
     void itemDoubleClicked (const juce::MouseEvent&) override;
     void itemSelectionChanged (bool isNowSelected) override;
@@ -113,6 +116,7 @@ private:
 
     FolderTreeHost& host;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    juce::Rectangle<int> missingChipBounds;
     bool childrenBuilt = false;
     bool listingPending = false;
     juce::int64 listingToken = 0;
