@@ -70,4 +70,7 @@ public:
     virtual void openFoldersInNewTab (const FolderScope& scope, const juce::String& title) = 0;
     virtual void scanFolder (const juce::String& path, juce::int64 folderId) = 0;
     virtual void revealFolder (const juce::String& path) = 0;
+    /** Asks where a watched root went ("Change Location..." or a click on
+        its "Missing" chip). */
+    virtual void relocateFolder (juce::int64 /*folderId*/, const juce::String& /*oldRoot*/) {}
 };

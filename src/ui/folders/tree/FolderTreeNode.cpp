@@ -461,8 +461,9 @@ void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
     {
         const juce::Font chipFont (10.5f);
         const auto label = TRANS ("Missing");
-        const int chipWidth = juce::jmax (0, juce::jmin ((int) std::ceil (chipFont.getStringWidthFloat (label)) + 16, rest - 24));
-        const auto chip = juce::Rectangle<float> ((float) (textX + rest - chipWidth), (float) (height - 15) / 2.0f, (float) chipWidth, 15.0f);
+        const auto chipArea = getMissingChipBounds (width, height);
+        const int chipWidth = chipArea.getWidth();
+        const auto chip = juce::Rectangle<float> ((float) chipArea.getX(), (float) (height - 15) / 2.0f, (float) chipWidth, 15.0f);
         g.setColour (juce::Colour (0xff242424));
         g.fillRoundedRectangle (chip, 7.5f);
         g.setColour (juce::Colour (0xff3a3a3a).withAlpha (0.72f));
@@ -487,6 +488,21 @@ void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
     g.setFont (juce::Font (12.0f, isRowSelected ? juce::Font::bold : juce::Font::plain));
     g.setColour (juce::Colour (0xffe8e8e8).withAlpha (isRowSelected ? 1.0f : 0.9f));
     g.drawText (getFolderName(), textX, 0, juce::jmax (0, nameWidth), height, juce::Justification::centredLeft, true);
+}
+
+juce::Rectangle<int> FolderTreeNode::getMissingChipBounds (int width, int height) const
+{
+    if (kind != Kind::watchedRoot || isOnline)
+        return {};
+    const int iconWidth = juce::jmin (juce::jmax (width - 18, 0), 18);
+    int rest = juce::jmax (width - 18, 0) - iconWidth;
+    const int gap = juce::jmin (rest, 5);
+    const int textX = 9 + iconWidth + gap;
+    rest -= gap;
+    const juce::Font chipFont (10.5f);
+    const int chipWidth = juce::jmax (0, juce::jmin ((int) std::ceil (chipFont.getStringWidthFloat (TRANS ("Missing"))) + 16,
+                                                     rest - 24));
+    return { textX + rest - chipWidth, 0, chipWidth, height };
 }
 
 void FolderTreeNode::paintFolderIcon (juce::Graphics& g, juce::Rectangle<int> area, bool isRowSelected) const
@@ -530,7 +546,12 @@ void FolderTreeNode::paintFolderIcon (juce::Graphics& g, juce::Rectangle<int> ar
 void FolderTreeNode::itemClicked (const juce::MouseEvent& e)
 {
     if (! e.mods.isPopupMenu())
+    {
+        const auto area = getItemPosition (true);
+        if (folderId > 0 && getMissingChipBounds (area.getWidth(), area.getHeight()).contains (e.getPosition()))
+            host.relocateFolder (folderId, path);
         return;
+    }
 
     auto* root = topItem (this);
     auto* view = getOwnerView();
@@ -561,6 +582,8 @@ juce::PopupMenu FolderTreeNode::buildContextMenu() const
         menu.addSeparator();
         menu.addItem (kind == Kind::subfolder ? 4 : 5, isDrum ? TRANS ("Unmark as Drums") : TRANS ("Mark as Drums"));
     }
+    if (kind == Kind::watchedRoot && folderId > 0)
+        menu.addItem (6, TRANS ("Change Location..."));
     return menu;
 }
 
@@ -588,6 +611,10 @@ void FolderTreeNode::handleMenuResult (int itemId)
         case 1: host.scanFolder (path, folderId); break;
         case 2: host.revealFolder (path); break;
         case 3: juce::SystemClipboard::copyTextToClipboard (path); break;
+        case 6:
+            if (kind == Kind::watchedRoot && folderId > 0)
+                host.relocateFolder (folderId, path);
+            break;
         default: break;
     }
 }

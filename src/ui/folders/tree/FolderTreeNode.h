@@ -96,6 +96,9 @@ public:
     /** Runs the context menu's action for an item id (exposed for tests). */
     void handleMenuResult (int itemId);
     juce::PopupMenu buildContextMenu() const;
+    /** The "Missing" chip of an offline watched root in a row of this size;
+        empty for every other node. */
+    juce::Rectangle<int> getMissingChipBounds (int width, int height) const;
 
 private:
     struct Listing;

@@ -51,6 +51,10 @@ public:
     void openFoldersInNewTab (const FolderScope& scope, const juce::String& title) override { tabs.emplace_back (scope, title); }
     void scanFolder (const juce::String& path, juce::int64) override { scans.add (path); }
     void revealFolder (const juce::String& path) override { reveals.add (path); }
+    void relocateFolder (juce::int64 folderId, const juce::String& oldRoot) override
+    {
+        relocations.emplace_back (folderId, oldRoot);
+    }
 
     std::shared_ptr<FolderProbePool> pool = std::make_shared<FolderProbePool>();
     std::shared_ptr<ChildFolderLister> lister;
@@ -75,4 +79,5 @@ public:
     std::vector<std::pair<juce::String, bool>> openness;
     juce::StringArray networkProbes, scans, reveals;
     std::vector<std::pair<FolderScope, juce::String>> tabs;
+    std::vector<std::pair<juce::int64, juce::String>> relocations;
 };

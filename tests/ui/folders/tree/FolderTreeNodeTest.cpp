@@ -337,7 +337,7 @@ TEST (FolderTreeNode, TheMenuOffersTheDrumItemUnderTheKindsIdAndOpensATabOnTheFo
                 ids.push_back (it.getItem().itemID);
         return ids;
     };
-    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 5 }));
+    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 5, 6 }));
     EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 4 }));
 
     root->handleMenuResult (51);
@@ -346,6 +346,42 @@ TEST (FolderTreeNode, TheMenuOffersTheDrumItemUnderTheKindsIdAndOpensATabOnTheFo
     EXPECT_EQ (host.tabs[0].first.folderIds, std::vector<juce::int64> { 3 });
     EXPECT_EQ (host.tabs[1].first.pathPrefixes, std::vector<juce::String> { loops->path });
     EXPECT_EQ (host.tabs[1].second, "loops");
+}
+
+TEST (FolderTreeNode, AWatchedRootAsksWhereItWentFromItsMenuAndAMissingOneFromItsChip)
+{
+    TempLibrary library;
+    FakeFolderTreeHost host;
+    Tree tree (host);
+    auto* present = tree.addRoot (3, library.songs);
+    auto* missing = tree.addRoot (4, library.base.getChildFile ("Gone"));
+    missing->isOnline = false;
+    tree.view.setBounds (0, 0, 300, 200);
+    ASSERT_TRUE (pumpUntil ([&] { return missing->getItemPosition (true).getWidth() > 100; }));
+
+    present->handleMenuResult (6);
+    missing->handleMenuResult (6);
+    ASSERT_EQ (host.relocations.size(), 2u);
+    EXPECT_EQ (host.relocations[0], std::make_pair (juce::int64 { 3 }, present->path));
+    EXPECT_EQ (host.relocations[1], std::make_pair (juce::int64 { 4 }, missing->path));
+
+    const auto clickAt = [&] (FolderTreeNode& node, int x)
+    {
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), { (float) x, 10.0f },
+                                  juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &tree.view,
+                                  &tree.view, juce::Time(), { (float) x, 10.0f }, juce::Time(), 1, false);
+        node.itemClicked (e);
+    };
+    const auto chip = missing->getMissingChipBounds (missing->getItemPosition (true).getWidth(), FolderTreeNode::rowHeight);
+    ASSERT_FALSE (chip.isEmpty());
+    EXPECT_TRUE (present->getMissingChipBounds (280, FolderTreeNode::rowHeight).isEmpty());
+
+    clickAt (*missing, chip.getX() - 20); // the name: a plain click
+    clickAt (*present, chip.getCentreX());
+    EXPECT_EQ (host.relocations.size(), 2u);
+    clickAt (*missing, chip.getCentreX());
+    ASSERT_EQ (host.relocations.size(), 3u);
+    EXPECT_EQ (host.relocations[2].first, 4);
 }
 
 TEST (FolderTreeNode, ANetworkFolderHoldsBackEmptyLookingChildrenUntilTheLibraryHasFilesUnderThem)
