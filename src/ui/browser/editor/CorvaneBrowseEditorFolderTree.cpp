@@ -332,6 +332,10 @@ public:
         library().startLibraryScan (juce::File (path), folderId);
     }
     void revealFolder (const juce::String& path) override { juce::File (path).revealToUser(); }
+    void relocateFolder (juce::int64 folderId, const juce::String& oldRoot) override
+    {
+        editor.chooseRelocateTarget (folderId, oldRoot, true);
+    }
     // A root that comes back may hold files whose pictures were cached as missing.
     void clearThumbnails() override { editor.noteCache.clear(); }
 
