@@ -14,6 +14,7 @@
 #include "foundation/CorvaneLog.h"
 #include "library/database/rules/PathKeys.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "ui/folders/probes/ChildFolderLister.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 namespace
@@ -162,7 +163,9 @@ void CorvaneBrowseEditor::sampleRelocateTarget (juce::int64 folderId, const juce
                        continue;
                    BulkRelocateCandidate candidate;
                    candidate.folderId = folder.id;
-                   candidate.displayName = folder.displayName;
+                   // Named as the tree names it.
+                   candidate.displayName = folder.displayName.isNotEmpty() ? folder.displayName
+                                                                            : lastPathComponent (folder.folderPath);
                    candidate.rootPath = folder.folderPath;
                    const auto mapped = remapPathByPrefix (folder.folderPath, pairs);
                    if (mapped.found && mapped.path != folder.folderPath)
