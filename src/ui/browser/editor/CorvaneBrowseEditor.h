@@ -29,6 +29,7 @@
 #include "library/database/CorvaneDatabase.h"
 #include "library/database/rules/BrowseColumnFilters.h"
 #include "library/database/rules/BrowseQuery.h"
+#include "master/library/MasterLibrary.h"
 #include "ui/browser/controls/ChevronToggleButton.h"
 #include "ui/browser/filters/ColumnFilterChipsBar.h"
 #include "ui/browser/look/CorvaneLookAndFeel.h"
@@ -42,6 +43,9 @@
 #include "ui/browser/sidebar/SectionHeader.h"
 #include "ui/browser/sidebar/SlidingSelectionHighlight.h"
 #include "ui/folders/drop/FolderDropOverlay.h"
+#include "ui/folders/probes/FolderProbePool.h"
+#include "ui/folders/relocation/OtherVolumeLookup.h"
+#include "ui/folders/relocation/RelocationRules.h"
 #include "ui/folders/tree/FolderOpTiming.h"
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/browser/editor/EditorStatusText.h"
@@ -801,6 +805,59 @@ private:
     // What the open export card exports (kept until the next card opens).
     juce::String exportSourceFolder;
     std::vector<CorvaneDatabase::FolderFileItem> exportFiles;
+
+public:
+    // Relocating missing folders (CorvaneBrowseEditorRelocation.cpp): the
+    // same folder on another volume, else a chooser; a sample check of the
+    // new place; other missing folders that share the path change; the move.
+    /** Does nothing while a chooser is open or a volume lookup runs. The
+        lookup runs once per folder and window life. */
+    void chooseRelocateTarget (juce::int64 folderId, const juce::String& oldRoot, bool tryOtherVolumes);
+    void startRelocateVolumeLookup (juce::int64 folderId, const juce::String& oldRoot);
+    /** The chooser's answer (the chosen folders, none when cancelled). */
+    void relocateChooserDone (juce::int64 folderId, const juce::String& oldRoot, const juce::Array<juce::File>& results);
+    void sampleRelocateTarget (juce::int64 folderId, const juce::String& oldRoot, const juce::String& newRoot,
+                               bool foundOnOtherDrive);
+    /** The bulk probes of one relocation, shared by their completions. */
+    struct PendingBulkRelocateProbes
+    {
+        SharedPathChange change;
+        std::vector<BulkRelocateCandidate> candidates;
+        int remaining = 0;
+        bool dbFailed = false;
+    };
+    void showRelocateProbeResult (juce::int64 folderId, const juce::String& oldRoot, const juce::String& newRoot,
+                                  int sampled, int found, int total, const PendingBulkRelocateProbes& pending,
+                                  bool foundOnOtherDrive);
+    void startRelocate (juce::int64 folderId, const juce::String& oldRoot, const juce::String& newRoot,
+                        std::vector<MasterLibrary::RelocateItem> items);
+    void onRelocateDone (const MasterLibrary::RelocateResult& result, int itemCount);
+    bool isVolumeLookupPending() const noexcept { return volumeLookupPending; }
+    bool wasVolumeLookedUp (juce::int64 folderId) const { return volumeLookupDoneIds.count (folderId) > 0; }
+
+    /** What tests put in place of the disk and the processor; empty members
+        use the real ones. */
+    struct RelocationSeams
+    {
+        std::function<OtherVolumeAnswer (const juce::String& oldRoot)> lookUpOtherVolumes;
+        std::function<void (juce::int64, const juce::String&, int,
+                            std::function<void (const MasterLibrary::RelocateProbeResult&)>)>
+            probeRelocate;
+        std::function<void (std::vector<MasterLibrary::RelocateItem>,
+                            std::function<void (const MasterLibrary::RelocateResult&)>)>
+            relocateFolders;
+        std::function<void (const juce::String& title)> openChooser;
+        int volumeLookupTimeoutMs = 10000;
+    };
+    RelocationSeams relocationSeams;
+
+private:
+    void volumeLookupDone (juce::int64 folderId, const juce::String& oldRoot, juce::uint64 generation,
+                           const juce::String& found);
+    bool volumeLookupPending = false;
+    juce::uint64 volumeLookupGeneration = 0;
+    std::set<juce::int64> volumeLookupDoneIds;
+    std::shared_ptr<FolderProbePool> relocationProbePool;
 
 private:
     void buildHeader();

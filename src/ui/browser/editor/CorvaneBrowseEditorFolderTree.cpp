@@ -336,6 +336,10 @@ public:
     void revealFolder (const juce::String& path) override { juce::File (path).revealToUser(); }
     void exportFolder (const juce::String& path) override { editor.openFolderExportWithTransformations (path); }
     void removeFolders (const std::vector<juce::int64>& ids) override { editor.removeFolders (ids); }
+    void relocateFolder (juce::int64 folderId, const juce::String& oldRoot) override
+    {
+        editor.chooseRelocateTarget (folderId, oldRoot, true);
+    }
     // A root that comes back may hold files whose pictures were cached as missing.
     void clearThumbnails() override { editor.noteCache.clear(); }
 

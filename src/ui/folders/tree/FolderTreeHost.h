@@ -74,4 +74,7 @@ public:
     virtual void exportFolder (const juce::String&) {}
     /** Asks, then removes the watched folders with these ids. */
     virtual void removeFolders (const std::vector<juce::int64>&) {}
+    /** Asks where a watched root went ("Change Location..." or a click on
+        its "Missing" chip). */
+    virtual void relocateFolder (juce::int64 /*folderId*/, const juce::String& /*oldRoot*/) {}
 };

@@ -469,10 +469,10 @@ void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
     {
         const juce::Font chipFont (10.5f);
         const auto label = TRANS ("Missing");
-        const int chipWidth = juce::jmax (0, juce::jmin ((int) std::ceil (chipFont.getStringWidthFloat (label)) + 16, rest - 24));
-        missingChipBounds = { textX + rest - chipWidth, 0, chipWidth, height };
+        const auto chipArea = getMissingChipBounds (width, height);
+        const int chipWidth = chipArea.getWidth();
         const bool hovered = tree != nullptr && folderId > 0 && tree->getHoveredMissingChipFolderId() == folderId;
-        const auto chip = juce::Rectangle<float> ((float) (textX + rest - chipWidth), (float) (height - 15) / 2.0f, (float) chipWidth, 15.0f);
+        const auto chip = juce::Rectangle<float> ((float) chipArea.getX(), (float) (height - 15) / 2.0f, (float) chipWidth, 15.0f);
         g.setColour (juce::Colour (hovered ? 0xff373737 : 0xff242424));
         g.fillRoundedRectangle (chip, 7.5f);
         g.setColour (juce::Colour (0xff3a3a3a).withAlpha (hovered ? 0.95f : 0.72f));
@@ -484,7 +484,6 @@ void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
     }
     else
     {
-        missingChipBounds = {};
         const int column = juce::jmin (rest, 56);
         const int columnX = textX + rest - column;
         nameWidth = rest - column;
@@ -518,13 +517,27 @@ void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
 
 bool FolderTreeNode::isOverMissingChip (juce::Point<int> treePosition) const
 {
-    auto* view = getOwnerView();
-    if (view == nullptr || missingChipBounds.getWidth() < 1 || missingChipBounds.getHeight() < 1
-        || kind != Kind::watchedRoot || isOnline || folderId < 1)
+    if (getOwnerView() == nullptr || kind != Kind::watchedRoot || isOnline || folderId < 1)
         return false;
     // The row's own coordinates (the row's position already allows for the scroll).
     const auto row = getItemPosition (true);
-    return missingChipBounds.contains (treePosition - row.getPosition());
+    const auto chip = getMissingChipBounds (row.getWidth(), row.getHeight());
+    return chip.getWidth() > 0 && chip.getHeight() > 0 && chip.contains (treePosition - row.getPosition());
+}
+
+juce::Rectangle<int> FolderTreeNode::getMissingChipBounds (int width, int height) const
+{
+    if (kind != Kind::watchedRoot || isOnline)
+        return {};
+    const int iconWidth = juce::jmin (juce::jmax (width - 18, 0), 18);
+    int rest = juce::jmax (width - 18, 0) - iconWidth;
+    const int gap = juce::jmin (rest, 5);
+    const int textX = 9 + iconWidth + gap;
+    rest -= gap;
+    const juce::Font chipFont (10.5f);
+    const int chipWidth = juce::jmax (0, juce::jmin ((int) std::ceil (chipFont.getStringWidthFloat (TRANS ("Missing"))) + 16,
+                                                     rest - 24));
+    return { textX + rest - chipWidth, 0, chipWidth, height };
 }
 
 void FolderTreeNode::paintFolderIcon (juce::Graphics& g, juce::Rectangle<int> area, bool isRowSelected) const
@@ -568,7 +581,12 @@ void FolderTreeNode::paintFolderIcon (juce::Graphics& g, juce::Rectangle<int> ar
 void FolderTreeNode::itemClicked (const juce::MouseEvent& e)
 {
     if (! e.mods.isPopupMenu())
+    {
+        const auto area = getItemPosition (true);
+        if (folderId > 0 && getMissingChipBounds (area.getWidth(), area.getHeight()).contains (e.getPosition()))
+            host.relocateFolder (folderId, path);
         return;
+    }
 
     auto* root = topItem (this);
     auto* view = getOwnerView();
@@ -594,19 +612,20 @@ juce::PopupMenu FolderTreeNode::buildContextMenu() const
     menu.addItem (1, TRANS ("Scan This Folder"));
     menu.addItem (2, TRANS ("Open in File Manager"));
     menu.addItem (3, TRANS ("Copy path to clipboard"));
+    if (kind == Kind::watchedRoot && folderId > 0)
+    {
+        menu.addItem (6, TRANS ("Change Location..."));
+        const auto ids = rootIdsToRemove();
+        menu.addItem (4, ids.size() > 1 ? TRANS ("Remove %d Folders").replace ("%d", juce::String ((int) ids.size()))
+                                        : TRANS ("Remove Folder"));
+    }
     if (folderId >= 0)
     {
         menu.addSeparator();
         menu.addItem (kind == Kind::subfolder ? 4 : 5, isDrum ? TRANS ("Unmark as Drums") : TRANS ("Mark as Drums"));
     }
     menu.addSeparator();
-    menu.addItem (6, TRANS ("Export Folder with Transformations..."));
-    if (kind == Kind::watchedRoot && folderId > 0)
-    {
-        const auto ids = rootIdsToRemove();
-        menu.addItem (7, ids.size() > 1 ? TRANS ("Remove %d Folders").replace ("%d", juce::String ((int) ids.size()))
-                                        : TRANS ("Remove Folder"));
-    }
+    menu.addItem (302, TRANS ("Export Folder with Transformations..."));
     return menu;
 }
 
@@ -647,8 +666,15 @@ void FolderTreeNode::handleMenuResult (int itemId)
         case 1: host.scanFolder (path, folderId); break;
         case 2: host.revealFolder (path); break;
         case 3: juce::SystemClipboard::copyTextToClipboard (path); break;
-        case 6: host.exportFolder (path); break;
-        case 7: host.removeFolders (rootIdsToRemove()); break;
+        case 4:
+            if (kind == Kind::watchedRoot && folderId > 0)
+                host.removeFolders (rootIdsToRemove());
+            break;
+        case 6:
+            if (kind == Kind::watchedRoot && folderId > 0)
+                host.relocateFolder (folderId, path);
+            break;
+        case 302: host.exportFolder (path); break;
         default: break;
     }
 }

@@ -101,6 +101,9 @@ public:
     juce::PopupMenu buildContextMenu() const;
     /** The watched roots a "Remove" of this root's menu removes. */
     std::vector<juce::int64> rootIdsToRemove() const;
+    /** The "Missing" chip of an offline watched root in a row of this size;
+        empty for every other node. */
+    juce::Rectangle<int> getMissingChipBounds (int width, int height) const;
 
 private:
     struct Listing;
@@ -116,7 +119,6 @@ private:
 
     FolderTreeHost& host;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
-    juce::Rectangle<int> missingChipBounds;
     bool childrenBuilt = false;
     bool listingPending = false;
     juce::int64 listingToken = 0;

@@ -55,6 +55,10 @@ public:
     void removeFolders (const std::vector<juce::int64>& ids) override { removals.push_back (ids); }
     juce::StringArray exports;
     std::vector<std::vector<juce::int64>> removals;
+    void relocateFolder (juce::int64 folderId, const juce::String& oldRoot) override
+    {
+        relocations.emplace_back (folderId, oldRoot);
+    }
 
     std::shared_ptr<FolderProbePool> pool = std::make_shared<FolderProbePool>();
     std::shared_ptr<ChildFolderLister> lister;
@@ -79,4 +83,5 @@ public:
     std::vector<std::pair<juce::String, bool>> openness;
     juce::StringArray networkProbes, scans, reveals;
     std::vector<std::pair<FolderScope, juce::String>> tabs;
+    std::vector<std::pair<juce::int64, juce::String>> relocations;
 };

@@ -337,13 +337,15 @@ TEST (FolderTreeNode, TheMenuOffersTheDrumItemUnderTheKindsIdAndOpensATabOnTheFo
                 ids.push_back (it.getItem().itemID);
         return ids;
     };
-    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 5, 6, 7 }));
-    EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 4, 6 })) << "only a root is removed";
+    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 6, 4, 5, 302 }));
+    EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 4, 302 })) << "only a root is removed";
 
-    loops->handleMenuResult (6);
+    loops->handleMenuResult (302);
     EXPECT_EQ (host.exports, juce::StringArray { loops->path });
-    root->handleMenuResult (7);
+    root->handleMenuResult (4);
     EXPECT_EQ (host.removals, (std::vector<std::vector<juce::int64>> { { 3 } }));
+    loops->handleMenuResult (4);
+    EXPECT_EQ (host.removals.size(), 1u) << "a subfolder's 4 is its drum mark";
 
     root->handleMenuResult (51);
     loops->handleMenuResult (51);
@@ -351,6 +353,42 @@ TEST (FolderTreeNode, TheMenuOffersTheDrumItemUnderTheKindsIdAndOpensATabOnTheFo
     EXPECT_EQ (host.tabs[0].first.folderIds, std::vector<juce::int64> { 3 });
     EXPECT_EQ (host.tabs[1].first.pathPrefixes, std::vector<juce::String> { loops->path });
     EXPECT_EQ (host.tabs[1].second, "loops");
+}
+
+TEST (FolderTreeNode, AWatchedRootAsksWhereItWentFromItsMenuAndAMissingOneFromItsChip)
+{
+    TempLibrary library;
+    FakeFolderTreeHost host;
+    Tree tree (host);
+    auto* present = tree.addRoot (3, library.songs);
+    auto* missing = tree.addRoot (4, library.base.getChildFile ("Gone"));
+    missing->isOnline = false;
+    tree.view.setBounds (0, 0, 300, 200);
+    ASSERT_TRUE (pumpUntil ([&] { return missing->getItemPosition (true).getWidth() > 100; }));
+
+    present->handleMenuResult (6);
+    missing->handleMenuResult (6);
+    ASSERT_EQ (host.relocations.size(), 2u);
+    EXPECT_EQ (host.relocations[0], std::make_pair (juce::int64 { 3 }, present->path));
+    EXPECT_EQ (host.relocations[1], std::make_pair (juce::int64 { 4 }, missing->path));
+
+    const auto clickAt = [&] (FolderTreeNode& node, int x)
+    {
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), { (float) x, 10.0f },
+                                  juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &tree.view,
+                                  &tree.view, juce::Time(), { (float) x, 10.0f }, juce::Time(), 1, false);
+        node.itemClicked (e);
+    };
+    const auto chip = missing->getMissingChipBounds (missing->getItemPosition (true).getWidth(), FolderTreeNode::rowHeight);
+    ASSERT_FALSE (chip.isEmpty());
+    EXPECT_TRUE (present->getMissingChipBounds (280, FolderTreeNode::rowHeight).isEmpty());
+
+    clickAt (*missing, chip.getX() - 20); // the name: a plain click
+    clickAt (*present, chip.getCentreX());
+    EXPECT_EQ (host.relocations.size(), 2u);
+    clickAt (*missing, chip.getCentreX());
+    ASSERT_EQ (host.relocations.size(), 3u);
+    EXPECT_EQ (host.relocations[2].first, 4);
 }
 
 TEST (FolderTreeNode, ANetworkFolderHoldsBackEmptyLookingChildrenUntilTheLibraryHasFilesUnderThem)
