@@ -166,7 +166,7 @@ TEST_F (BrowseEditorCollectionManagement, GenreRenameChecksTheNameAndTheActiveGe
     for (const auto& [text, error] : { std::pair<const char*, const char*> { "Rock;Metal", "Genre names cannot contain ';'." },
                                        { "pop", "Genre already exists." } })
     {
-        EXPECT_FALSE (submitRename (text)) << text;
+        ASSERT_FALSE (submitRename (text)) << text;
         EXPECT_EQ (editor->getTextInputOverlay()->getErrorText(), error) << text;
     }
 
