@@ -859,6 +859,36 @@ private:
     std::set<juce::int64> volumeLookupDoneIds;
     std::shared_ptr<FolderProbePool> relocationProbePool;
 
+public:
+    // Managing genres and smart collections from the window
+    // (CorvaneBrowseEditorCollectionManagement.cpp).
+    /** After the smart-collection editor stored `savedId` (opened on
+        `openedId`, empty for a new one): records the event, shows the new
+        collection alone when it was created, lets an active entry follow a
+        changed id or drops one whose collection is gone, then refreshes. */
+    void saveSmartCollection (const juce::String& openedId, const juce::String& savedId, bool openedForNew);
+    /** Asks before the genre goes; confirmed, deleteGenreCollection. */
+    void confirmDeleteGenreCollection (const juce::String& genreName);
+    /** Removes the genre from the catalogue and the active collections; the
+        processor takes its tag off the files in the background. */
+    void deleteGenreCollection (const juce::String& genreName);
+    /** The rename dialog of a genre (empty id) or a smart collection; nothing
+        while a text dialog is open. */
+    void showCollectionRenameOverlay (const juce::String& id, const juce::String& currentName, bool genre);
+    /** Renames the genre in the catalogue, in the active collections and,
+        in the background, in the files' tags. */
+    void renameGenreCollection (const juce::String& oldName, const juce::String& newName);
+    /** Renames the stored smart collection; its id stays, so pins, tabs and
+        the remembered choice keep finding it. Unknown ids do nothing. */
+    void renameSmartCollection (const juce::String& id, const juce::String& newName);
+    /** Asks before a stored smart collection goes; nothing for unknown or
+        built-in ids or while a confirmation is open. */
+    void confirmDeleteSmartCollection (const juce::String& id);
+    /** Removes a stored, not built-in smart collection and its active entry. */
+    void deleteSmartCollection (const juce::String& id);
+    /** The Collections header's "-": the primary active smart collection. */
+    void deletePrimarySmartCollection();
+
 private:
     void buildHeader();
     void buildSidebarAndDrawerToggles();

@@ -111,7 +111,7 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
     };
     model.isMenuActionAvailable = [] (Action action) {
         return action == Action::openInNewTab || action == Action::clearRecent || action == Action::edit
-               || action == Action::openGenreWizard;
+               || action == Action::openGenreWizard || action == Action::rename || action == Action::remove;
     };
     // The genre editor edits genres only; a smart collection's editor is not built yet.
     model.isRowMenuActionAvailable = [] (const CollectionsListModel::Row& row, Action action) {
@@ -126,6 +126,14 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
             editCollection (row.collection.param);
         else if (action == Action::openGenreWizard && row.group == CollectionGroups::genre)
             openGenreWizard();
+        else if (action == Action::rename && row.group == CollectionGroups::genre)
+            showCollectionRenameOverlay ({}, row.collection.param, true);
+        else if (action == Action::rename && row.group == CollectionGroups::flexible)
+            showCollectionRenameOverlay (row.collection.param, row.label, false);
+        else if (action == Action::remove && row.group == CollectionGroups::genre)
+            confirmDeleteGenreCollection (row.collection.param);
+        else if (action == Action::remove && row.group == CollectionGroups::flexible)
+            confirmDeleteSmartCollection (row.collection.param);
     };
     model.onRowDoubleClicked = [this] (const CollectionsListModel::Row& row) {
         if (row.group == CollectionGroups::genre)

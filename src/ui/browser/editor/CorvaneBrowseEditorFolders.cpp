@@ -32,6 +32,7 @@ void CorvaneBrowseEditor::buildSidebarShell()
 
     content.addAndMakeVisible (newSmartCollectionButton);
     deleteSmartCollectionButton.setButtonText (TRANS ("-"));
+    deleteSmartCollectionButton.onClick = [this] { deletePrimarySmartCollection(); };
     content.addAndMakeVisible (deleteSmartCollectionButton);
 
     sectionResizer.onDragStart = [this] { beginSectionDrag(); };
