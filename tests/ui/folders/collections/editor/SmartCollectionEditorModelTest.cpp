@@ -272,6 +272,7 @@ TEST (SmartCollectionEditorModel, LeavingUnsavedEditsAsksFirst)
     EXPECT_TRUE (e.model.needsCloseQuestion());
     e.model.setName ("");
     EXPECT_FALSE (e.model.answerCloseQuestion (Model::Answer::save));
+    EXPECT_EQ (e.model.getLastSaveResult().errors[0], "Display name cannot be empty");
     EXPECT_FALSE (e.model.answerCloseQuestion (Model::Answer::cancel));
     e.lastIds.clear();
     EXPECT_TRUE (e.model.answerCloseQuestion (Model::Answer::discard));
