@@ -10,9 +10,9 @@
 
 namespace
 {
-using Model = SmartCollectionEditorModel;
+using EditorModel = SmartCollectionEditorModel;
 
-FlexibleCollection entry (const juce::String& id, const juce::String& name, juce::StringArray terms = { "jazz" })
+FlexibleCollection smartEntry (const juce::String& id, const juce::String& name, juce::StringArray terms = { "jazz" })
 {
     FlexibleCollection c;
     c.id = id;
@@ -22,17 +22,17 @@ FlexibleCollection entry (const juce::String& id, const juce::String& name, juce
     return c;
 }
 
-FlexibleCollection builtIn (const juce::String& id)
+FlexibleCollection builtInEntry (const juce::String& id)
 {
-    auto c = entry (id, id, {});
+    auto c = smartEntry (id, id, {});
     c.ai_classification_types = { id.toLowerCase() };
     return c;
 }
 
 /** A model over a small store that records what it writes. */
-struct Editor
+struct RecordingEditor
 {
-    explicit Editor (std::vector<FlexibleCollection> list, const juce::String& lastId = {})
+    explicit RecordingEditor (std::vector<FlexibleCollection> list, const juce::String& lastId = {})
         : model (std::move (list), lastId)
     {
         model.persist = [this] (const std::vector<FlexibleCollection>& l) { written.push_back (l); };
@@ -48,14 +48,14 @@ struct Editor
         return ids;
     }
 
-    Model model;
+    EditorModel model;
     std::vector<std::vector<FlexibleCollection>> written;
     juce::StringArray lastIds, changed;
 };
 
-std::vector<FlexibleCollection> store()
+std::vector<FlexibleCollection> smartStore()
 {
-    return { builtIn ("bass"), builtIn ("drums"), entry ("jazz_keys_user_defined", "Jazz Keys") };
+    return { builtInEntry ("bass"), builtInEntry ("drums"), smartEntry ("jazz_keys_user_defined", "Jazz Keys") };
 }
 } // namespace
 
@@ -92,8 +92,8 @@ TEST (SmartCollectionEditorModel, TheFormChecksListEveryFailedRuleInOrder)
     };
     for (const auto& c : cases)
     {
-        Model model ({}, {});
-        Model::Form form;
+        EditorModel model ({}, {});
+        EditorModel::Form form;
         form.name = c.name;
         form.icon = c.icon;
         form.searchTerms = c.terms;
@@ -107,18 +107,18 @@ TEST (SmartCollectionEditorModel, TheFormChecksListEveryFailedRuleInOrder)
 
 TEST (SmartCollectionEditorModel, TermsAreCleanedUniqueAndAtMostTwenty)
 {
-    Model model ({}, {});
-    EXPECT_EQ (model.addSearchTerm ("  pi\"an{o}  "), Model::TermAdded::added);
-    EXPECT_EQ (model.addSearchTerm ("PIANO"), Model::TermAdded::duplicate);
-    EXPECT_EQ (model.addSearchTerm (" :, "), Model::TermAdded::ignoredEmpty);
-    EXPECT_EQ (model.addSearchTerm ("ab:c"), Model::TermAdded::added);
+    EditorModel model ({}, {});
+    EXPECT_EQ (model.addSearchTerm ("  pi\"an{o}  "), EditorModel::TermAdded::added);
+    EXPECT_EQ (model.addSearchTerm ("PIANO"), EditorModel::TermAdded::duplicate);
+    EXPECT_EQ (model.addSearchTerm (" :, "), EditorModel::TermAdded::ignoredEmpty);
+    EXPECT_EQ (model.addSearchTerm ("ab:c"), EditorModel::TermAdded::added);
     EXPECT_EQ (model.getForm().searchTerms, juce::StringArray ({ "piano", "abc" }));
 
     for (int i = 3; i <= 20; ++i)
-        ASSERT_EQ (model.addSearchTerm ("term" + juce::String (i)), Model::TermAdded::added);
-    EXPECT_EQ (model.addSearchTerm ("the21st"), Model::TermAdded::tooMany);
+        ASSERT_EQ (model.addSearchTerm ("term" + juce::String (i)), EditorModel::TermAdded::added);
+    EXPECT_EQ (model.addSearchTerm ("the21st"), EditorModel::TermAdded::tooMany);
     EXPECT_EQ (model.getForm().searchTerms.size(), 20);
-    EXPECT_EQ (Model::tooManyTermsTitle(), "Too Many Search Terms");
+    EXPECT_EQ (EditorModel::tooManyTermsTitle(), "Too Many Search Terms");
 
     EXPECT_FALSE (model.removeSearchTerm (20));
     EXPECT_TRUE (model.removeSearchTerm (0));
@@ -130,8 +130,8 @@ TEST (SmartCollectionEditorModel, NewIdsComeFromTheNameWhateverTheLocale)
     const std::string previous = std::setlocale (LC_ALL, nullptr);
     std::setlocale (LC_ALL, "C");
 
-    const std::vector<FlexibleCollection> list { entry ("new_collection_user_defined", "New Collection"),
-                                                 entry ("new_collection_user_defined_2", "New Collection") };
+    const std::vector<FlexibleCollection> list { smartEntry ("new_collection_user_defined", "New Collection"),
+                                                 smartEntry ("new_collection_user_defined_2", "New Collection") };
     struct Case
     {
         juce::String name;
@@ -160,7 +160,7 @@ TEST (SmartCollectionEditorModel, NewIdsComeFromTheNameWhateverTheLocale)
 
 TEST (SmartCollectionEditorModel, AnAddedEntryIsNamedThenSavedUnderItsNewName)
 {
-    Editor e (store());
+    RecordingEditor e (smartStore());
     EXPECT_EQ (e.model.getSelectedCollection()->id, "bass") << "no remembered id: row 0";
 
     e.model.addNewCollection();
@@ -184,7 +184,7 @@ TEST (SmartCollectionEditorModel, AnAddedEntryIsNamedThenSavedUnderItsNewName)
 
 TEST (SmartCollectionEditorModel, RenamingAStoredEntryKeepsItsId)
 {
-    Editor e (store(), "jazz_keys_user_defined");
+    RecordingEditor e (smartStore(), "jazz_keys_user_defined");
     ASSERT_EQ (e.model.getSelectedCollection()->name, "Jazz Keys");
     e.model.setName ("Smooth Jazz");
     const auto result = e.model.saveCollection();
@@ -210,7 +210,7 @@ TEST (SmartCollectionEditorModel, RenamingAStoredEntryKeepsItsId)
 
 TEST (SmartCollectionEditorModel, SavingWithoutARowCreatesTheEntry)
 {
-    Editor e (store(), "jazz_keys_user_defined");
+    RecordingEditor e (smartStore(), "jazz_keys_user_defined");
     ASSERT_TRUE (e.model.canDelete());
     ASSERT_TRUE (e.model.deleteConfirmed ("jazz_keys_user_defined"));
     EXPECT_EQ (e.model.getSelectedIndex(), -1);
@@ -231,9 +231,9 @@ TEST (SmartCollectionEditorModel, SavingWithoutARowCreatesTheEntry)
 
 TEST (SmartCollectionEditorModel, DeletingSparesBuiltInsAndWritesUnsavedAdditions)
 {
-    Editor e (store(), "Drums");
+    RecordingEditor e (smartStore(), "Drums");
     e.model.addNewCollection();
-    ASSERT_TRUE (e.model.requestSelect (1) || e.model.answerPendingSelection (Model::Answer::discard));
+    ASSERT_TRUE (e.model.requestSelect (1) || e.model.answerPendingSelection (EditorModel::Answer::discard));
     EXPECT_FALSE (e.model.canDelete()) << "drums is built in";
     EXPECT_FALSE (e.model.deleteConfirmed ("drums"));
     EXPECT_FALSE (e.model.deleteConfirmed ("gone"));
@@ -245,43 +245,43 @@ TEST (SmartCollectionEditorModel, DeletingSparesBuiltInsAndWritesUnsavedAddition
 
 TEST (SmartCollectionEditorModel, LeavingUnsavedEditsAsksFirst)
 {
-    Editor e (store(), "jazz_keys_user_defined");
+    RecordingEditor e (smartStore(), "jazz_keys_user_defined");
     e.model.setName ("Cool Jazz");
     EXPECT_FALSE (e.model.requestSelect (0)) << "an edited form must not be dropped silently";
-    EXPECT_FALSE (e.model.answerPendingSelection (Model::Answer::cancel));
+    EXPECT_FALSE (e.model.answerPendingSelection (EditorModel::Answer::cancel));
     EXPECT_EQ (e.model.getSelectedIndex(), 2);
     EXPECT_EQ (e.model.getForm().name, "Cool Jazz");
 
     EXPECT_FALSE (e.model.requestSelect (0));
-    EXPECT_TRUE (e.model.answerPendingSelection (Model::Answer::save));
+    EXPECT_TRUE (e.model.answerPendingSelection (EditorModel::Answer::save));
     EXPECT_EQ (e.model.getSelectedIndex(), 0);
     EXPECT_EQ (e.model.getCollections()[2].name, "Cool Jazz");
 
     e.model.setName ("Bass 2");
     EXPECT_FALSE (e.model.requestSelect (2));
-    EXPECT_TRUE (e.model.answerPendingSelection (Model::Answer::discard));
+    EXPECT_TRUE (e.model.answerPendingSelection (EditorModel::Answer::discard));
     EXPECT_EQ (e.model.getCollections()[0].name, "bass");
     EXPECT_EQ (e.written.size(), 1u);
 
     // An added entry is a change until it is saved: selecting away asks too.
     e.model.addNewCollection();
     EXPECT_FALSE (e.model.requestSelect (0));
-    e.model.answerPendingSelection (Model::Answer::cancel);
+    e.model.answerPendingSelection (EditorModel::Answer::cancel);
 
     // Closing asks; Save with an invalid form keeps the editor open.
     EXPECT_TRUE (e.model.needsCloseQuestion());
     e.model.setName ("");
-    EXPECT_FALSE (e.model.answerCloseQuestion (Model::Answer::save));
+    EXPECT_FALSE (e.model.answerCloseQuestion (EditorModel::Answer::save));
     EXPECT_EQ (e.model.getLastSaveResult().errors[0], "Display name cannot be empty");
-    EXPECT_FALSE (e.model.answerCloseQuestion (Model::Answer::cancel));
+    EXPECT_FALSE (e.model.answerCloseQuestion (EditorModel::Answer::cancel));
     e.lastIds.clear();
-    EXPECT_TRUE (e.model.answerCloseQuestion (Model::Answer::discard));
+    EXPECT_TRUE (e.model.answerCloseQuestion (EditorModel::Answer::discard));
     EXPECT_EQ (e.lastIds, juce::StringArray ({ "new_collection_user_defined" }));
 }
 
 TEST (SmartCollectionEditorModel, ATestResultTurnsOutdatedWhenTheFormChanges)
 {
-    Editor e (store(), "jazz_keys_user_defined");
+    RecordingEditor e (smartStore(), "jazz_keys_user_defined");
     FlexibleCollection rules;
     juce::StringArray errors;
     ASSERT_TRUE (e.model.startTest (rules, errors));
