@@ -309,3 +309,22 @@ TEST (SmartCollectionEditorModel, ATestResultTurnsOutdatedWhenTheFormChanges)
     EXPECT_FALSE (e.model.startTest (rules, errors));
     EXPECT_EQ (errors, juce::StringArray ({ "Display name cannot be empty" }));
 }
+
+TEST (SmartCollectionEditorModel, NewEntriesAreNumberedOneToNineThenQuestionMarks)
+{
+    RecordingEditor e ({ builtInEntry ("bass") });
+    juce::StringArray icons, ids;
+    for (int i = 0; i < 11; ++i)
+    {
+        e.model.addNewCollection();
+        icons.add (e.model.getForm().icon);
+        ids.add (e.model.getSelectedCollection()->id);
+        if (i == 4)
+        {
+            ASSERT_TRUE (e.model.deleteConfirmed (e.model.getSelectedCollection()->id)) << "a delete lowers no number";
+        }
+    }
+    EXPECT_EQ (icons.joinIntoString (" "), "1 2 3 4 5 6 7 8 9 ? ?");
+    EXPECT_EQ (ids[1], "new_collection_user_defined_2");
+    EXPECT_EQ (ids[5], "new_collection_user_defined_5") << "the deleted entry's id is free again";
+}
