@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+class CorvaneDatabase;
+
 struct SmartCollectionTestCount
 {
     int matching = 0;
@@ -23,7 +25,6 @@ struct SmartCollectionTestCount
 /** The drum folders a stored collection carries when the list counts it:
     the watched folders marked as drum folders and every drum subfolder, without
     trailing separators. */
-class CorvaneDatabase;
 juce::StringArray collectionDrumFoldersOf (CorvaneDatabase& db);
 
 /** Counts on a read-only connection to the library file. A raised `cancel`
