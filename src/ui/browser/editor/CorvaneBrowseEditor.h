@@ -758,6 +758,16 @@ private:
     class GenreEditorPanel* showGenreEditor();
     std::unique_ptr<juce::Component> genreEditorSlot;
 
+public:
+    //==========================================================================
+    // Managing genres and smart collections from the window
+    // (CorvaneBrowseEditorCollectionManagement.cpp).
+    /** After the smart-collection editor stored `savedId` (opened on
+        `openedId`, empty for a new one): records the event, shows the new
+        collection alone when it was created, lets an active entry follow a
+        changed id or drops one whose collection is gone, then refreshes. */
+    void saveSmartCollection (const juce::String& openedId, const juce::String& savedId, bool openedForNew);
+
 private:
     void buildHeader();
     void buildSidebarAndDrawerToggles();
