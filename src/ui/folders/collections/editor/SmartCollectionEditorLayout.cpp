@@ -137,11 +137,3 @@ std::vector<juce::Rectangle<int>> flowTermCards (const std::vector<int>& idealWi
     contentHeight = cards.empty() ? viewportHeight : juce::jmax (viewportHeight, y + 34);
     return cards;
 }
-
-juce::String smartCollectionTestResultText (int matching, int total, bool outdated)
-{
-    if (outdated)
-        return juce::String (matching) + "  " + TRANS ("(outdated - re-test)");
-    const auto percent = total < 1 ? 0.0 : (double) matching / (double) total * 100.0;
-    return juce::String (matching) + " / " + juce::String (total) + " (" + juce::String (percent, 1) + "%)";
-}

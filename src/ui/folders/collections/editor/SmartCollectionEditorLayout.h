@@ -2,8 +2,7 @@
 
 // Where every part of the smart-collection editor goes, as plain arithmetic
 // on the window's size, so that the editor's resized() only applies it and
-// tests can check the numbers without a window. Also the texts that the
-// editor draws from its state. Any thread.
+// tests can check the numbers without a window. Any thread.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -35,6 +34,3 @@ struct SmartCollectionEditorLayout
     needs (at least viewportHeight). */
 std::vector<juce::Rectangle<int>> flowTermCards (const std::vector<int>& idealWidths, int contentWidth,
                                                  int viewportHeight, int& contentHeight);
-
-/** "1 / 3 (33.3%)", or "1  (outdated - re-test)" once the rules changed. */
-juce::String smartCollectionTestResultText (int matching, int total, bool outdated);

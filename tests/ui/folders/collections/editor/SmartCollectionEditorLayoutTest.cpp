@@ -1,5 +1,5 @@
-// Where the smart-collection editor's parts go for a few window sizes, how
-// term cards wrap, and the test result's text.
+// Where the smart-collection editor's parts go for a few window sizes and how
+// term cards wrap.
 
 #include "ui/folders/collections/editor/SmartCollectionEditorLayout.h"
 
@@ -65,12 +65,4 @@ TEST (SmartCollectionEditorLayout, TermCardsWrapIntoRows36Apart)
 
     flowTermCards ({}, 300, 50, contentHeight);
     EXPECT_EQ (contentHeight, 50);
-}
-
-TEST (SmartCollectionEditorLayout, TestResultTextShowsShareOrOutdatedMark)
-{
-    EXPECT_EQ (smartCollectionTestResultText (1, 3, false), "1 / 3 (33.3%)");
-    EXPECT_EQ (smartCollectionTestResultText (2, 2, false), "2 / 2 (100.0%)");
-    EXPECT_EQ (smartCollectionTestResultText (0, 0, false), "0 / 0 (0.0%)");
-    EXPECT_EQ (smartCollectionTestResultText (1, 3, true), "1  (outdated - re-test)");
 }
