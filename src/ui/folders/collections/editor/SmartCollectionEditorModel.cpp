@@ -1,5 +1,7 @@
 #include "ui/folders/collections/editor/SmartCollectionEditorModel.h"
 
+#include "foundation/CorvaneLog.h"
+
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -381,7 +383,8 @@ void SmartCollectionEditorModel::writeList()
 
 SmartCollectionEditorModel::SaveResult SmartCollectionEditorModel::saveCollection()
 {
-    SaveResult result;
+    auto& result = lastSave;
+    result = SaveResult();
     result.errors = validateForm();
     if (! result.errors.isEmpty())
         return result;
@@ -410,6 +413,7 @@ SmartCollectionEditorModel::SaveResult SmartCollectionEditorModel::saveCollectio
     isNew = false;
     if (onCollectionChanged)
         onCollectionChanged (saved.id);
+    CorvaneLog::log ("Collections saved successfully");
     return result;
 }
 
@@ -452,6 +456,7 @@ void SmartCollectionEditorModel::addNewCollection()
     ++userDefinedCount;
     loadIntoForm ((int) collections.size() - 1);
     isNew = true;
+    CorvaneLog::log ("Added new collection: " + c.id);
 }
 
 //==============================================================================
@@ -504,6 +509,8 @@ juce::String SmartCollectionEditorModel::testResultText() const
     const double percent = testTotal > 0 ? 100.0 * testMatching / testTotal : 0.0;
     return juce::String (testMatching) + " / " + juce::String (testTotal) + " (" + juce::String (percent, 1) + "%)";
 }
+
+juce::String SmartCollectionEditorModel::testOutdatedText() { return TRANS ("(outdated - re-test)"); }
 
 bool SmartCollectionEditorModel::refreshTestOutdated()
 {

@@ -152,6 +152,9 @@ public:
     /** Validates; with no row selected a valid form is added as a new entry
         and selected, so nothing the user typed is dropped. */
     SaveResult saveCollection();
+    /** What the last save gave, also the one behind a Save answer to a
+        question (its errors go into the "Validation Failed" dialog). */
+    const SaveResult& getLastSaveResult() const noexcept { return lastSave; }
 
     bool canDelete() const;
     /** The translated confirmation text for the selected entry. */
@@ -189,6 +192,8 @@ public:
     int getTestTotal() const noexcept { return testTotal; }
     /** "1 / 3 (33.3%)". */
     juce::String testResultText() const;
+    /** "(outdated - re-test)", translated. */
+    static juce::String testOutdatedText();
     bool isTestOutdated() const noexcept { return testOutdated; }
     /** Compares the form with the counted rules; true when the outdated flag
         changed (the caller repaints). */
@@ -210,6 +215,8 @@ private:
     int userDefinedCount = 0;
     juce::String currentId;
     Form form;
+
+    SaveResult lastSave;
 
     bool testRunning = false;
     bool testResultShown = false;
