@@ -420,6 +420,7 @@ public:
     CountUpLabel& getLibraryCountLabel() noexcept { return libraryCountLabel; }
     juce::TextButton& getAddFolderButton() noexcept { return addFolderButton; }
     juce::TextButton& getRemoveFolderButton() noexcept { return removeFolderButton; }
+    juce::TextButton& getNewSmartCollectionButton() noexcept { return newSmartCollectionButton; }
     juce::TextButton& getDeleteSmartCollectionButton() noexcept { return deleteSmartCollectionButton; }
     FolderDropOverlay& getFolderDropOverlay() noexcept { return folderDropOverlay; }
     SlidingSelectionHighlight& getCollectionsHighlight() noexcept { return collectionsHighlight; }
@@ -757,6 +758,18 @@ private:
         hook; null when one is open already. */
     class GenreEditorPanel* showGenreEditor();
     std::unique_ptr<juce::Component> genreEditorSlot;
+
+public:
+    //==========================================================================
+    // The smart-collection editor over the window (CorvaneBrowseEditorSmartEditor.cpp).
+    /** Opens the editor on the smart collection with this id; an empty id
+        takes the active smart collection; otherwise, or for an id that no
+        longer exists, a new collection. Nothing while the editor is open. */
+    void openSmartCollectionEditor (const juce::String& collectionId);
+    class SmartCollectionEditorModal* getSmartCollectionEditor() const noexcept;
+
+private:
+    std::unique_ptr<juce::Component> smartCollectionEditorSlot;
 
 public:
     //==========================================================================

@@ -353,7 +353,6 @@ void SmartCollectionEditorModal::addNewCollection()
     askBeforeLeaving ([this] {
         model.addNewCollection();
         showForm();
-        CorvaneLog::log ("Added new collection: " + model.getSelectedCollection()->id);
     });
 }
 
@@ -392,7 +391,6 @@ bool SmartCollectionEditorModal::reportSave (const SmartCollectionEditorModel::S
         onSaved (created ? juce::String() : result.openedId, result.savedId, created);
     if (showSuccess)
         showMessageDialog (this, TRANS ("Success"), TRANS ("Collections saved successfully."));
-    CorvaneLog::log ("Collections saved successfully");
     return true;
 }
 
@@ -443,7 +441,10 @@ void SmartCollectionEditorModal::runTest()
     if (countTest)
         countTest (rules, std::move (done));
     else
-        done (0, 0, rules); // nothing to count with: the same answer as an empty library
+        testRunner.start (libraryDatabasePath, rules,
+                          [done = std::move (done)] (SmartCollectionTestCount count, const FlexibleCollection& counted) {
+                              done (count.matching, count.total, counted);
+                          });
 }
 
 void SmartCollectionEditorModal::showTestResult (int matching, int total, const FlexibleCollection& counted)
@@ -464,7 +465,7 @@ juce::String SmartCollectionEditorModal::getTestResultText() const
     if (! model.hasTestResult())
         return {};
     if (model.isTestOutdated())
-        return juce::String (model.getTestMatching()) + "  " + TRANS ("(outdated - re-test)");
+        return juce::String (model.getTestMatching()) + "  " + SmartCollectionEditorModel::testOutdatedText();
     return model.testResultText();
 }
 

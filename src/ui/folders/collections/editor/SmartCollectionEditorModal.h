@@ -18,6 +18,7 @@
 #include "library/database/rules/FlexibleCollection.h"
 #include "ui/folders/collections/editor/SmartCollectionEditorLayout.h"
 #include "ui/folders/collections/editor/SmartCollectionEditorModel.h"
+#include "ui/folders/collections/editor/SmartCollectionTestRun.h"
 #include "ui/folders/collections/editor/SmartCollectionEditorWidgets.h"
 #include "ui/widgets/controls/PillToggle.h"
 #include "ui/widgets/controls/StyledButton.h"
@@ -51,7 +52,10 @@ public:
         new to the store), the saved id and whether the entry is new. After a
         delete: the deleted id, an empty id, false. */
     std::function<void (const juce::String& openedId, const juce::String& savedId, bool created)> onSaved;
-    /** Counts the rules off the message thread and calls back on it. */
+    /** The library file "Test" counts in, on the editor's own runner. */
+    juce::String libraryDatabasePath;
+    /** Replaces the runner (tests count without a library); calls back on
+        the message thread. */
     std::function<void (const FlexibleCollection& rules, CountDone done)> countTest;
 
     /** The model's persist and rememberLastId hooks are the owner's to set. */
@@ -135,6 +139,9 @@ private:
     juce::Rectangle<int> identityArea, contentArea, keywordRulesArea, testResultArea;
     bool syncingList = false;                 // the list is being set from the model, not by the user
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
+    // Last member: destroyed first, so a running count is cancelled and
+    // awaited before anything it could report to is gone.
+    SmartCollectionTestRunner testRunner;
 
     void setupComponents (bool tooltipsEnabled);
     /** Puts the model's form into the widgets and the list's selection. */
