@@ -5,6 +5,7 @@
 #include "ui/folders/collections/editor/SmartCollectionEditorModal.h"
 
 #include "ui/widgets/WidgetTestSupport.h"
+#include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -239,4 +240,52 @@ TEST_F (SmartCollectionEditor, BuiltInRowKeepsItsGreySuffixWhenTheNameIsCut)
             grey += p.getAlpha() > 0 && p.getRed() == p.getGreen() && p.getRed() < 0xa0 && p.getRed() > 0x30 ? 1 : 0;
         }
     EXPECT_GT (grey, 0);
+}
+
+namespace
+{
+CorvaneMessageDialog* openDialog (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* dialog = dynamic_cast<CorvaneMessageDialog*> (child))
+            return dialog;
+    return nullptr;
+}
+} // namespace
+
+TEST_F (SmartCollectionEditor, SelectingAnotherRowWithUnsavedEditsAsksFirst)
+{
+    auto modal = open ({ collection ("a_user_defined", "A"), collection ("b_user_defined", "B") });
+    type (modal->nameEditor, "A2");
+
+    modal->collectionList.selectRow (1);
+    auto* dialog = openDialog (*modal);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (modal->nameEditor.getText(), "A2");
+    ASSERT_NE (dialog->getThirdButton(), nullptr);
+    dialog->getThirdButton()->onClick(); // Cancel
+    ASSERT_TRUE (widget_test::pumpUntil ([&] { return openDialog (*modal) == nullptr; }));
+    EXPECT_EQ (modal->nameEditor.getText(), "A2");
+    EXPECT_EQ (modal->collectionList.getSelectedRow(), 0);
+
+    modal->collectionList.selectRow (1);
+    dialog = openDialog (*modal);
+    ASSERT_NE (dialog, nullptr);
+    dialog->getSecondButton()->onClick(); // Discard
+    ASSERT_TRUE (widget_test::pumpUntil ([&] { return openDialog (*modal) == nullptr; }));
+    EXPECT_EQ (modal->nameEditor.getText(), "B");
+    EXPECT_EQ (modal->collectionList.getSelectedRow(), 1);
+    EXPECT_EQ (writes, 0);
+}
+
+TEST_F (SmartCollectionEditor, EscapeWithoutModifiersClosesAnUnchangedEditor)
+{
+    auto modal = open ({ collection ("a_user_defined", "A") });
+    int closed = 0;
+    modal->onClose = [&closed] { ++closed; };
+    EXPECT_FALSE (modal->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FALSE (modal->keyPressed (juce::KeyPress ('a')));
+    EXPECT_EQ (closed, 0);
+    EXPECT_TRUE (modal->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (closed, 1);
 }
