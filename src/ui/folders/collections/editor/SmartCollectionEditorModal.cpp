@@ -312,14 +312,13 @@ void SmartCollectionEditorModal::askBeforeLeaving (std::function<void()> proceed
                                if (flag->load() || safe == nullptr)
                                    return;
                                const auto answer = answerOf (button);
-                               if (answer == SmartCollectionEditorModel::Answer::cancel)
+                               const bool stay = answer == SmartCollectionEditorModel::Answer::cancel
+                                                 || (answer == SmartCollectionEditorModel::Answer::save
+                                                     && ! safe->reportSave (safe->model.saveCollection(), false));
+                               if (stay)
                                {
-                                   safe->syncListSelection();
-                                   return;
-                               }
-                               if (answer == SmartCollectionEditorModel::Answer::save
-                                   && ! safe->reportSave (safe->model.saveCollection(), false))
-                               {
+                                   // A row held back for the question is dropped; the list shows the form's row again.
+                                   safe->model.answerPendingSelection (SmartCollectionEditorModel::Answer::cancel);
                                    safe->syncListSelection();
                                    return;
                                }
@@ -675,14 +674,16 @@ void SmartCollectionEditorModal::paintListBoxItem (int row, juce::Graphics& g, i
     }
 }
 
+// A click reports the row twice (selection changed, then clicked); while the
+// first report's question is open the second one is not asked again.
 void SmartCollectionEditorModal::listBoxItemClicked (int row, const juce::MouseEvent&)
 {
-    if (! syncingList && row != model.getSelectedIndex())
+    if (! syncingList && ! model.hasPendingSelection() && row != model.getSelectedIndex())
         loadIntoForm (row);
 }
 
 void SmartCollectionEditorModal::selectedRowsChanged (int lastRowSelected)
 {
-    if (! syncingList && lastRowSelected != model.getSelectedIndex())
+    if (! syncingList && ! model.hasPendingSelection() && lastRowSelected != model.getSelectedIndex())
         loadIntoForm (lastRowSelected);
 }

@@ -258,7 +258,13 @@ TEST_F (SmartCollectionEditor, SelectingAnotherRowWithUnsavedEditsAsksFirst)
     auto modal = open ({ collection ("a_user_defined", "A"), collection ("b_user_defined", "B") });
     type (modal->nameEditor, "A2");
 
+    // A mouse click reports the row as selected and then as clicked: one question.
     modal->collectionList.selectRow (1);
+    modal->listBoxItemClicked (1, widget_test::mouseAt (*modal, { 300.0f, 300.0f }));
+    int dialogs = 0;
+    for (auto* child : modal->getChildren())
+        dialogs += dynamic_cast<CorvaneMessageDialog*> (child) != nullptr ? 1 : 0;
+    EXPECT_EQ (dialogs, 1);
     auto* dialog = openDialog (*modal);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (modal->nameEditor.getText(), "A2");
