@@ -295,3 +295,18 @@ TEST_F (SmartCollectionEditor, EscapeWithoutModifiersClosesAnUnchangedEditor)
     EXPECT_TRUE (modal->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (closed, 1);
 }
+
+TEST_F (SmartCollectionEditor, TestCountsOnItsOwnRunnerAndSaysWhenTheLibraryHasNoFile)
+{
+    auto modal = open ({ collection ("a_user_defined", "A") });
+    modal->libraryDatabasePath = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                     .getNonexistentChildFile ("no-library", ".db")
+                                     .getFullPathName();
+    modal->testButton.onClick();
+    EXPECT_FALSE (modal->testButton.isEnabled());
+    ASSERT_TRUE (widget_test::pumpUntil ([&] { return modal->testButton.isEnabled(); }, 20000));
+    auto* dialog = openDialog (*modal);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->getMessageLabel().getText().startsWith ("No files were found in the library."));
+    EXPECT_EQ (modal->getTestResultText(), "");
+}
