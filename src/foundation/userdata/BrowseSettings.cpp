@@ -277,6 +277,20 @@ namespace BrowseSettings
 {
 bool getTooltipsEnabled (const CorvaneSettings& settings) { return storedBool (settings, "tooltipsEnabled", true); }
 
+juce::String getLastSmartCollectionId (const CorvaneSettings& settings)
+{
+    const auto root = settings.load();
+    auto* object = root.getDynamicObject();
+    return object != nullptr && object->hasProperty ("lastSmartCollectionId")
+               ? object->getProperty ("lastSmartCollectionId").toString()
+               : juce::String();
+}
+
+void setLastSmartCollectionId (const CorvaneSettings& settings, const juce::String& id)
+{
+    setMember (settings, "lastSmartCollectionId", id);
+}
+
 void setDismissedUpdateVersion (const CorvaneSettings& settings, const juce::String& version)
 {
     setMember (settings, "dismissedUpdateVersion", version);

@@ -69,6 +69,11 @@ void setRecentSearchTerms (const CorvaneSettings& settings, const juce::StringAr
 /** "tooltipsEnabled", default true. */
 bool getTooltipsEnabled (const CorvaneSettings& settings);
 
+/** "lastSmartCollectionId": the collection the smart-collection editor
+    showed when it was last closed; empty when absent. */
+juce::String getLastSmartCollectionId (const CorvaneSettings& settings);
+void setLastSmartCollectionId (const CorvaneSettings& settings, const juce::String& id);
+
 /** "dismissedUpdateVersion": the last update version the user answered. */
 void setDismissedUpdateVersion (const CorvaneSettings& settings, const juce::String& version);
 

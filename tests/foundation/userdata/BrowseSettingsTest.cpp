@@ -181,6 +181,20 @@ TEST_F (BrowseState, TheLastCollectionNeedsAKindAndIsNotRangeChecked)
     EXPECT_EQ ((int) storedMember ("first"), 1);
 }
 
+TEST_F (BrowseState, TheLastSmartCollectionIdIsTextAndEmptyWhenAbsent)
+{
+    store (R"({"first": 1})");
+    EXPECT_EQ (BrowseSettings::getLastSmartCollectionId (settings), "");
+    BrowseSettings::setLastSmartCollectionId (settings, "bossa_user_defined");
+    EXPECT_EQ (BrowseSettings::getLastSmartCollectionId (settings), "bossa_user_defined");
+    EXPECT_EQ ((int) storedMember ("first"), 1);
+
+    // An empty id is stored as an empty text, not removed.
+    BrowseSettings::setLastSmartCollectionId (settings, {});
+    EXPECT_TRUE (storedMember ("lastSmartCollectionId").isString());
+    EXPECT_EQ (BrowseSettings::getLastSmartCollectionId (settings), "");
+}
+
 TEST_F (BrowseState, SavedTabsNameTheCollectionKindExactly)
 {
     for (int kind = 0; kind <= 7; ++kind)

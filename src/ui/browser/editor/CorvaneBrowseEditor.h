@@ -426,6 +426,7 @@ public:
     CountUpLabel& getLibraryCountLabel() noexcept { return libraryCountLabel; }
     juce::TextButton& getAddFolderButton() noexcept { return addFolderButton; }
     juce::TextButton& getRemoveFolderButton() noexcept { return removeFolderButton; }
+    juce::TextButton& getNewSmartCollectionButton() noexcept { return newSmartCollectionButton; }
     juce::TextButton& getDeleteSmartCollectionButton() noexcept { return deleteSmartCollectionButton; }
     FolderDropOverlay& getFolderDropOverlay() noexcept { return folderDropOverlay; }
     SlidingSelectionHighlight& getCollectionsHighlight() noexcept { return collectionsHighlight; }
@@ -860,6 +861,20 @@ private:
     std::shared_ptr<FolderProbePool> relocationProbePool;
 
 public:
+
+public:
+    // The smart-collection editor over the window (CorvaneBrowseEditorSmartEditor.cpp).
+    /** Opens the editor on the smart collection with this id; an empty id
+        takes the active smart collection; otherwise, or for an id that no
+        longer exists, a new collection. Nothing while the editor is open. */
+    void openSmartCollectionEditor (const juce::String& collectionId);
+    class SmartCollectionEditorModal* getSmartCollectionEditor() const noexcept;
+
+private:
+    std::unique_ptr<juce::Component> smartCollectionEditorSlot;
+
+public:
+    //==========================================================================
     // Managing genres and smart collections from the window
     // (CorvaneBrowseEditorCollectionManagement.cpp).
     /** After the smart-collection editor stored `savedId` (opened on

@@ -113,8 +113,11 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
         return action == Action::openInNewTab || action == Action::clearRecent || action == Action::edit
                || action == Action::openGenreWizard || action == Action::rename || action == Action::remove;
     };
-    // The genre editor edits genres only; a smart collection's editor is not built yet.
+    // "Edit..." opens the genre editor on a genre and the smart-collection
+    // editor on a smart collection that is not built in.
     model.isRowMenuActionAvailable = [] (const CollectionsListModel::Row& row, Action action) {
+        if (action == Action::edit && row.group == CollectionGroups::flexible)
+            return ! FlexibleCollection::isBuiltInId (row.collection.param);
         return (action != Action::edit && action != Action::openGenreWizard) || row.group == CollectionGroups::genre;
     };
     model.onMenuAction = [this] (const CollectionsListModel::Row& row, Action action) {
@@ -124,6 +127,8 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
             confirmClearRecent();
         else if (action == Action::edit && row.group == CollectionGroups::genre)
             editCollection (row.collection.param);
+        else if (action == Action::edit && row.group == CollectionGroups::flexible)
+            openSmartCollectionEditor (row.collection.param);
         else if (action == Action::openGenreWizard && row.group == CollectionGroups::genre)
             openGenreWizard();
         else if (action == Action::rename && row.group == CollectionGroups::genre)
@@ -138,6 +143,8 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
     model.onRowDoubleClicked = [this] (const CollectionsListModel::Row& row) {
         if (row.group == CollectionGroups::genre)
             editCollection (row.collection.param);
+        else if (row.group == CollectionGroups::flexible)
+            openSmartCollectionEditor (row.collection.param);
     };
 
     box.onHoverRowChanged = [&model, &box] (int row) {

@@ -30,6 +30,7 @@ void CorvaneBrowseEditor::buildSidebarShell()
     collectionsHeader.actionButton.onClick = [this] { editCollection ({}); };
     content.addAndMakeVisible (collectionsHeader);
 
+    newSmartCollectionButton.onClick = [this] { openSmartCollectionEditor ({}); };
     content.addAndMakeVisible (newSmartCollectionButton);
     deleteSmartCollectionButton.setButtonText (TRANS ("-"));
     deleteSmartCollectionButton.onClick = [this] { deletePrimarySmartCollection(); };

@@ -102,9 +102,10 @@ void CorvaneBrowseEditor::resized()
         updateNotice->setTopLeftPosition ((getWidth() - updateNotice->getWidth()) / 2, (getHeight() - updateNotice->getHeight()) / 2);
     if (importOverlay != nullptr)
         importOverlay->windowResized();
-    // The file actions' overlays and the genre editor dim and block the whole
-    // window, whatever its size.
-    for (auto* slot : { &messageOverlaySlot, &confirmOverlaySlot, &typeOverlaySlot, &textInputOverlaySlot, &genreEditorSlot })
+    // The file actions' overlays and the genre and smart-collection editors
+    // dim and block the whole window, whatever its size.
+    for (auto* slot : { &messageOverlaySlot, &confirmOverlaySlot, &typeOverlaySlot, &textInputOverlaySlot, &genreEditorSlot,
+                        &smartCollectionEditorSlot })
         if (*slot != nullptr)
             (*slot)->setBounds (getLocalBounds());
 }

@@ -129,7 +129,7 @@ TEST_F (BrowseEditorGenres, AGenreRowsDoubleClickAndEditOpenTheEditorOnThatGenre
     EXPECT_EQ (panel->nameField.getText(), name);
 }
 
-TEST_F (BrowseEditorGenres, TheByGenreHeaderOpensTheWizardAndSmartCollectionsOfferNoEdit)
+TEST_F (BrowseEditorGenres, TheByGenreHeaderOpensTheWizardAndSmartCollectionsEditOutsideTheGenreEditor)
 {
     auto* model = editor->getCollectionsListModel();
     ASSERT_NE (model, nullptr);
@@ -154,7 +154,8 @@ TEST_F (BrowseEditorGenres, TheByGenreHeaderOpensTheWizardAndSmartCollectionsOff
     panel->confirmDiscardChanges();
     ASSERT_TRUE (pumpUntil ([&] { return editor->getGenreEditorPanel() == nullptr; }, 10000));
 
-    // A smart collection of the user's own: the list would offer Edit..., the window does not.
+    // A smart collection of the user's own: Edit... opens the smart-collection
+    // editor, never the genre editor.
     model->getEnabledSmartCollections = [] {
         FlexibleCollection mine;
         mine.id = "mine";
@@ -166,9 +167,10 @@ TEST_F (BrowseEditorGenres, TheByGenreHeaderOpensTheWizardAndSmartCollectionsOff
     const auto mine = model->indexOfCollection ({ ActiveCollection::flexible, "mine", 0 });
     ASSERT_GE (mine, 0);
     EXPECT_TRUE (hasItem (mine, "Open in new tab"));
-    EXPECT_FALSE (hasItem (mine, "Edit..."));
+    EXPECT_TRUE (hasItem (mine, "Edit..."));
     model->onMenuAction (*model->getRow (mine), CollectionsListModel::MenuAction::edit);
     EXPECT_EQ (editor->getGenreEditorPanel(), nullptr);
+    EXPECT_NE (editor->getSmartCollectionEditor(), nullptr);
 }
 
 TEST_F (BrowseEditorGenres, EscapeInAFocusedFieldClosesTheEditorAndReturnStaysInTheField)
