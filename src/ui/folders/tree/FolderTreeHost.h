@@ -70,4 +70,6 @@ public:
     virtual void openFoldersInNewTab (const FolderScope& scope, const juce::String& title) = 0;
     virtual void scanFolder (const juce::String& path, juce::int64 folderId) = 0;
     virtual void revealFolder (const juce::String& path) = 0;
+    /** "Pin to top": the node's folder becomes a chip of the pinned bar. */
+    virtual void pinFolder (const FolderTreeNode&) {}
 };

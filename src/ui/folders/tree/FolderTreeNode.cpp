@@ -556,6 +556,7 @@ juce::PopupMenu FolderTreeNode::buildContextMenu() const
     menu.addItem (1, TRANS ("Scan This Folder"));
     menu.addItem (2, TRANS ("Open in File Manager"));
     menu.addItem (3, TRANS ("Copy path to clipboard"));
+    menu.addItem (60, TRANS ("Pin to top"));
     if (folderId >= 0)
     {
         menu.addSeparator();
@@ -588,6 +589,7 @@ void FolderTreeNode::handleMenuResult (int itemId)
         case 1: host.scanFolder (path, folderId); break;
         case 2: host.revealFolder (path); break;
         case 3: juce::SystemClipboard::copyTextToClipboard (path); break;
+        case 60: host.pinFolder (*this); break;
         default: break;
     }
 }

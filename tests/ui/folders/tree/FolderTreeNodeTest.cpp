@@ -337,8 +337,8 @@ TEST (FolderTreeNode, TheMenuOffersTheDrumItemUnderTheKindsIdAndOpensATabOnTheFo
                 ids.push_back (it.getItem().itemID);
         return ids;
     };
-    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 5 }));
-    EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 4 }));
+    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 60, 5 }));
+    EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 60, 4 }));
 
     root->handleMenuResult (51);
     loops->handleMenuResult (51);
