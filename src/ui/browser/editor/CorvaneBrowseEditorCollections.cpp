@@ -96,6 +96,8 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
     model.isFolderSelected = [this] { return ! folderScope.isEmpty(); };
     model.onCollectionClicked = [this] (const ActiveCollection& collection, bool additive) {
         selectCollection (collection, additive);
+        activePinnedKey.clear();
+        rebuildPinnedChips();
     };
     model.onCollectionChosen = [this] (const ActiveCollection& collection) {
         processor->library().noteLibraryActivity();
@@ -111,7 +113,7 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
     };
     model.isMenuActionAvailable = [] (Action action) {
         return action == Action::openInNewTab || action == Action::clearRecent || action == Action::edit
-               || action == Action::openGenreWizard;
+               || action == Action::openGenreWizard || action == Action::pin;
     };
     // The genre editor edits genres only; a smart collection's editor is not built yet.
     model.isRowMenuActionAvailable = [] (const CollectionsListModel::Row& row, Action action) {
@@ -126,6 +128,8 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
             editCollection (row.collection.param);
         else if (action == Action::openGenreWizard && row.group == CollectionGroups::genre)
             openGenreWizard();
+        else if (action == Action::pin)
+            pinCollection (row.collection);
     };
     model.onRowDoubleClicked = [this] (const CollectionsListModel::Row& row) {
         if (row.group == CollectionGroups::genre)

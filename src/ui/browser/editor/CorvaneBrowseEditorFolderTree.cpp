@@ -332,6 +332,10 @@ public:
         library().startLibraryScan (juce::File (path), folderId);
     }
     void revealFolder (const juce::String& path) override { juce::File (path).revealToUser(); }
+    void pinFolder (const FolderTreeNode& node) override
+    {
+        editor.pinFolder (node.kind == FolderTreeNode::Kind::subfolder, node.folderId, node.path);
+    }
     // A root that comes back may hold files whose pictures were cached as missing.
     void clearThumbnails() override { editor.noteCache.clear(); }
 
@@ -425,6 +429,7 @@ void CorvaneBrowseEditor::refreshFolders (bool force)
     folderTree->refresh (force);
     updateFolderButtons();
     hideSelectionHighlights();
+    rebuildPinnedChips();
 }
 
 juce::TreeView* CorvaneBrowseEditor::getFolderTree() const noexcept
