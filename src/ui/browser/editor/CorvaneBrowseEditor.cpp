@@ -122,6 +122,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     buildFileTable();
     buildResultTabs();
     buildCollectionsList();
+    buildPinnedChipsBar();
 
     content.addAndMakeVisible (statusPanel);
     content.addChildComponent (scanCancelButton);

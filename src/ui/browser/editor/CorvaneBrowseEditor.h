@@ -70,6 +70,10 @@
 #include "ui/folders/counts/CollectionCountCache.h"
 #include "ui/folders/counts/CountForeground.h"
 #include "ui/folders/counts/CountWorkers.h"
+#include "ui/folders/pins/MenuActions.h"
+#include "ui/folders/pins/PinnedBrowseChipsBar.h"
+#include "ui/folders/pins/PinnedFolderPresence.h"
+#include "ui/folders/pins/PinnedItems.h"
 #include "ui/services/EditorLegacyImport.h"
 #include "ui/services/EditorLibraryBarrier.h"
 #include "ui/services/EditorNotificationCallbacks.h"
@@ -1365,6 +1369,46 @@ private:
     void showColumnFilterState();
     void autoSizeColumn (int columnId);
     ColumnFilterChipsBar columnFilterChips;
+
+
+public:
+    //==========================================================================
+    // Pinned folders and collections (CorvaneBrowseEditorPins.cpp): the chips
+    // bar above the folder tree, "browsePinnedItems", the pin menu and
+    // "Pin to top" in the tree's and the collections list's menus.
+    using PinnedItem = PinnedBrowseItem;
+    /** The bar's "+": a menu of what can be pinned now. */
+    void openPinMenu();
+    /** What one entry of the pin menu does when chosen. */
+    void runPinMenuEntry (const PinnedItems::MenuEntry& entry);
+    /** Both add the pin unless it is there, save the list and rebuild the chips. */
+    void pinCollection (const ActiveCollection& collection);
+    void pinFolder (bool isSubfolder, juce::int64 rootId, const juce::String& path);
+    /** The chips from the pins; a changed height lays the window out again. */
+    void rebuildPinnedChips();
+    /** A chip's click: its collection, or its folder as the only selection. */
+    void openPinnedItem (const PinnedBrowseChipsBar::Chip& chip);
+    /** Removes every pin with the chip's key, saves and rebuilds. */
+    void unpinItem (const PinnedBrowseChipsBar::Chip& chip);
+    const std::vector<PinnedItem>& getPinnedItems() const noexcept { return pinnedItems; }
+    const juce::String& getActivePinnedKey() const noexcept { return activePinnedKey; }
+    PinnedBrowseChipsBar& getPinnedChipsBar() noexcept { return pinnedChipsBar; }
+    /** The menu entries the pin menu would show now. */
+    std::vector<PinnedItems::MenuEntry> currentPinMenuEntries();
+
+private:
+    void buildPinnedChipsBar();
+    void openPinnedCollection (const ActiveCollection& collection, const PinnedBrowseChipsBar::Chip& chip);
+    void addPin (const PinnedItem& item);
+    void savePinnedItems();
+    /** Deselects the tree and the list and hides the sliding highlights: the
+        active chip shows the choice. */
+    void showChoiceOnChipOnly();
+    PinnedBrowseChipsBar pinnedChipsBar;
+    std::vector<PinnedItem> pinnedItems;
+    juce::String activePinnedKey;
+    PinnedFolderPresence pinnedFolderPresence;
+    std::shared_ptr<FolderProbePool> pinnedProbePool;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneBrowseEditor)
 };

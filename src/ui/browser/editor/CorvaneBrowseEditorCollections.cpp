@@ -96,6 +96,8 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
     model.isFolderSelected = [this] { return ! folderScope.isEmpty(); };
     model.onCollectionClicked = [this] (const ActiveCollection& collection, bool additive) {
         selectCollection (collection, additive);
+        activePinnedKey.clear();
+        rebuildPinnedChips();
     };
     model.onCollectionChosen = [this] (const ActiveCollection& collection) {
         processor->library().noteLibraryActivity();
@@ -111,7 +113,8 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
     };
     model.isMenuActionAvailable = [] (Action action) {
         return action == Action::openInNewTab || action == Action::clearRecent || action == Action::edit
-               || action == Action::openGenreWizard || action == Action::rename || action == Action::remove;
+               || action == Action::openGenreWizard || action == Action::rename || action == Action::remove
+               || action == Action::pin;
     };
     // "Edit..." opens the genre editor on a genre and the smart-collection
     // editor on a smart collection that is not built in.
@@ -139,6 +142,8 @@ void CorvaneBrowseEditor::wireCollectionsList (CollectionsListModel& model, Coll
             confirmDeleteGenreCollection (row.collection.param);
         else if (action == Action::remove && row.group == CollectionGroups::flexible)
             confirmDeleteSmartCollection (row.collection.param);
+        else if (action == Action::pin)
+            pinCollection (row.collection);
     };
     model.onRowDoubleClicked = [this] (const CollectionsListModel::Row& row) {
         if (row.group == CollectionGroups::genre)

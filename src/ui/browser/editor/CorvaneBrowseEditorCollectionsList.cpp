@@ -128,6 +128,7 @@ void CorvaneBrowseEditor::rebuildCollectionsModel()
     collectionsListBox->repaint();
     updateCollectionsHeaderCount (true);
     refreshCollectionCounts();
+    rebuildPinnedChips();
 }
 
 void CorvaneBrowseEditor::repaintCollectionCounts()

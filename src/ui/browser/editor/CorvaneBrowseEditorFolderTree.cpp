@@ -340,6 +340,10 @@ public:
     {
         editor.chooseRelocateTarget (folderId, oldRoot, true);
     }
+    void pinFolder (const FolderTreeNode& node) override
+    {
+        editor.pinFolder (node.kind == FolderTreeNode::Kind::subfolder, node.folderId, node.path);
+    }
     // A root that comes back may hold files whose pictures were cached as missing.
     void clearThumbnails() override { editor.noteCache.clear(); }
 
@@ -433,6 +437,7 @@ void CorvaneBrowseEditor::refreshFolders (bool force)
     folderTree->refresh (force);
     updateFolderButtons();
     hideSelectionHighlights();
+    rebuildPinnedChips();
 }
 
 juce::TreeView* CorvaneBrowseEditor::getFolderTree() const noexcept

@@ -292,6 +292,9 @@ void CorvaneBrowseEditor::applyFolderSelection (const FolderScope& selection, bo
         refreshFiles();
     }
     updateFolderButtons();
+    // A folder chosen anywhere ends the chip that stood for the last choice.
+    activePinnedKey.clear();
+    rebuildPinnedChips();
 }
 
 //==============================================================================

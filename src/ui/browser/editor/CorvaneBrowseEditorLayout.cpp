@@ -323,7 +323,7 @@ void CorvaneBrowseEditor::layoutSidebar (int leftCol, int headerH, int restH)
         c->setVisible (visible);
     };
     juce::Component* const sectionParts[] = { &collectionsHeader, &foldersHeader, &addFolderButton, &removeFolderButton,
-                                              &newSmartCollectionButton, &deleteSmartCollectionButton };
+                                              &newSmartCollectionButton, &deleteSmartCollectionButton, &pinnedChipsBar };
 
     if (leftCollapsed)
     {
@@ -344,9 +344,10 @@ void CorvaneBrowseEditor::layoutSidebar (int leftCol, int headerH, int restH)
     for (auto* c : sectionParts)
         c->setVisible (true);
 
-    // The pinned chips row is at least 30 px high.
-    const int chipsH = juce::jmin (juce::jmax (0, restH), 30);
+    // The pinned chips row is as high as its chips need at the sidebar's width.
+    const int chipsH = juce::jmin (juce::jmax (0, restH), pinnedChipsBar.getRequiredHeight (leftCol - 24));
     leftCollapseButton.setBounds ((juce::jmin (24, leftCol) - 18) / 2, headerH + (juce::jmin (38, chipsH) - 18) / 2, 18, 18);
+    place (&pinnedChipsBar, { juce::jmin (24, leftCol), headerH, leftCol - juce::jmin (24, leftCol), chipsH }, true);
     const int top = headerH + chipsH;
     const int bottom = top + juce::jmax (0, restH - chipsH);
     int y = top;

@@ -438,6 +438,7 @@ void CorvaneBrowseEditor::applyActiveTabToUi()
     updateSelectedFileInfo();
     loadingLabel.setVisible (false);
     explainFolderOnlySearch();
+    rebuildPinnedChips();
 }
 
 void CorvaneBrowseEditor::updateActiveTabCaption()

@@ -77,4 +77,6 @@ public:
     /** Asks where a watched root went ("Change Location..." or a click on
         its "Missing" chip). */
     virtual void relocateFolder (juce::int64 /*folderId*/, const juce::String& /*oldRoot*/) {}
+    /** "Pin to top": the node's folder becomes a chip of the pinned bar. */
+    virtual void pinFolder (const FolderTreeNode&) {}
 };

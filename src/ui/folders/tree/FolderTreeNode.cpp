@@ -609,6 +609,8 @@ juce::PopupMenu FolderTreeNode::buildContextMenu() const
     juce::PopupMenu menu;
     menu.addItem (51, TRANS ("Open in new tab"));
     menu.addSeparator();
+    menu.addItem (50, TRANS ("Pin to top"));
+    menu.addSeparator();
     menu.addItem (1, TRANS ("Scan This Folder"));
     menu.addItem (2, TRANS ("Open in File Manager"));
     menu.addItem (3, TRANS ("Copy path to clipboard"));
@@ -666,6 +668,7 @@ void FolderTreeNode::handleMenuResult (int itemId)
         case 1: host.scanFolder (path, folderId); break;
         case 2: host.revealFolder (path); break;
         case 3: juce::SystemClipboard::copyTextToClipboard (path); break;
+        case 50: host.pinFolder (*this); break;
         case 4:
             if (kind == Kind::watchedRoot && folderId > 0)
                 host.removeFolders (rootIdsToRemove());

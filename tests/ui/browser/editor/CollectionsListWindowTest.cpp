@@ -287,6 +287,8 @@ TEST_F (CollectionsListWindow, AnAddedGenreGetsItsRowAndTheHeaderCountFollows)
 
     EXPECT_EQ (model->getNumRows(), rows + 1);
     EXPECT_GE (rowOf (ActiveCollection::genre, "Zydeco"), 0);
+    // The last genre may lie below the list's visible rows.
+    box->scrollToEnsureRowIsOnscreen (rowOf (ActiveCollection::genre, "Zydeco"));
     EXPECT_NE (rowComponentOf (rowOf (ActiveCollection::genre, "Zydeco")), nullptr);
     EXPECT_TRUE (pumpUntil ([&] { return editor->getCollectionsHeader().getShownCount() == model->nonHeaderRowCount(); }));
 }

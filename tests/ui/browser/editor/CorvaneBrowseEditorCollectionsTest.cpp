@@ -160,7 +160,7 @@ TEST_F (BrowseEditorCollections, TheConnectedListFollowsTheWindowAndActsOnIt)
     EXPECT_EQ (box.getSelectedRow(), 6);
 
     // Menus offer only what the window can do now.
-    EXPECT_EQ (model.menuItemsFor (6).size(), 1u);   // Open in new tab
+    EXPECT_EQ (model.menuItemsFor (6).size(), 3u);   // Open in new tab, a separator, Pin to top
     const int tabs = editor->getNumTabs();
     model.onMenuAction (*model.getRow (6), CollectionsListModel::MenuAction::openInNewTab);
     EXPECT_EQ (editor->getNumTabs(), tabs + 1);

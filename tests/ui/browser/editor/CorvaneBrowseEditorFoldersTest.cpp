@@ -342,18 +342,19 @@ TEST_F (BrowseEditorFolders, SidebarSectionsShareTheHeightAndTheRailStartsBelowI
     editor->leftRailView = &rail;
     editor->layoutStatusAndToolbars();
 
-    // The default 880 x 620: header 50, status 22, chips 30 -> sections from y 80 to 598.
+    // The default 880 x 620: header 50, status 22, chips 65 (All, Favorites,
+    // Recent and the pin button need two rows in 160 px) -> sections from y 115 to 598.
     const auto& folders = editor->getFoldersHeader();
     const auto& collections = editor->getCollectionsHeader();
-    EXPECT_EQ (folders.getBounds(), juce::Rectangle<int> (0, 80, 184, 28));
-    // avail = 518 - 86 = 432; collections 40 % = 172; the tree 260 with the count over its bottom 24 px.
-    EXPECT_EQ (tree.getBounds(), juce::Rectangle<int> (0, 108, 184, 236));
-    EXPECT_EQ (editor->getLibraryCountLabel().getBounds(), juce::Rectangle<int> (8, 344, 168, 24));
-    EXPECT_EQ (editor->getSectionResizer().getBounds(), juce::Rectangle<int> (0, 368, 184, 6));
-    EXPECT_EQ (collections.getBounds(), juce::Rectangle<int> (0, 374, 184, 28));
-    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 402, 184, 196));
-    EXPECT_EQ (editor->getAddFolderButton().getBounds(), juce::Rectangle<int> (122, 83, 28, 22));
-    EXPECT_EQ (editor->getRemoveFolderButton().getBounds(), juce::Rectangle<int> (154, 83, 28, 22));
+    EXPECT_EQ (folders.getBounds(), juce::Rectangle<int> (0, 115, 184, 28));
+    // avail = 483 - 86 = 397; collections 40 % = 158; the tree 239 with the count over its bottom 24 px.
+    EXPECT_EQ (tree.getBounds(), juce::Rectangle<int> (0, 143, 184, 215));
+    EXPECT_EQ (editor->getLibraryCountLabel().getBounds(), juce::Rectangle<int> (8, 358, 168, 24));
+    EXPECT_EQ (editor->getSectionResizer().getBounds(), juce::Rectangle<int> (0, 382, 184, 6));
+    EXPECT_EQ (collections.getBounds(), juce::Rectangle<int> (0, 388, 184, 28));
+    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 416, 184, 182));
+    EXPECT_EQ (editor->getAddFolderButton().getBounds(), juce::Rectangle<int> (122, 118, 28, 22));
+    EXPECT_EQ (editor->getRemoveFolderButton().getBounds(), juce::Rectangle<int> (154, 118, 28, 22));
     EXPECT_EQ (editor->getLeftResizer().getBounds(), juce::Rectangle<int> (181, 50, 6, 548));
     EXPECT_FALSE (rail.isVisible());
 
@@ -361,15 +362,15 @@ TEST_F (BrowseEditorFolders, SidebarSectionsShareTheHeightAndTheRailStartsBelowI
     EXPECT_FALSE (list.isVisible());
     EXPECT_FALSE (editor->getSectionResizer().isVisible());
     EXPECT_EQ (collections.getBounds(), juce::Rectangle<int> (0, 570, 184, 28)) << "a shut Collections section sits at the bottom";
-    EXPECT_EQ (tree.getBounds(), juce::Rectangle<int> (0, 108, 184, 438));
+    EXPECT_EQ (tree.getBounds(), juce::Rectangle<int> (0, 143, 184, 403));
     EXPECT_TRUE (collections.chevron.isOpen()) << "the chevron turns to the collapsed state";
 
     editor->toggleSectionCollapsed (false); // folders shut: collections reopen
     EXPECT_FALSE (tree.isVisible());
     EXPECT_FALSE (editor->getLibraryCountLabel().isVisible());
     EXPECT_TRUE (list.isVisible());
-    EXPECT_EQ (collections.getBounds(), juce::Rectangle<int> (0, 108, 184, 28));
-    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 136, 184, 462));
+    EXPECT_EQ (collections.getBounds(), juce::Rectangle<int> (0, 143, 184, 28));
+    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 171, 184, 427));
     EXPECT_FALSE (collections.chevron.isOpen());
 
     editor->setLeftCollapsed (true);

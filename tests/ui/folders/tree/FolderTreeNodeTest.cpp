@@ -337,8 +337,8 @@ TEST (FolderTreeNode, TheMenuOffersTheDrumItemUnderTheKindsIdAndOpensATabOnTheFo
                 ids.push_back (it.getItem().itemID);
         return ids;
     };
-    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 6, 4, 5, 302 }));
-    EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 1, 2, 3, 4, 302 })) << "only a root is removed";
+    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 50, 1, 2, 3, 6, 4, 5, 302 }));
+    EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 50, 1, 2, 3, 4, 302 })) << "only a root is removed";
 
     loops->handleMenuResult (302);
     EXPECT_EQ (host.exports, juce::StringArray { loops->path });

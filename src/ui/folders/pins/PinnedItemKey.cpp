@@ -1,4 +1,4 @@
-#include "ui/browser/data/PinnedItemKey.h"
+#include "ui/folders/pins/PinnedItemKey.h"
 
 juce::String pinnedItemKey (const PinnedBrowseItem& item)
 {

@@ -1,7 +1,7 @@
 // Pinned sidebar items: their identity keys and the match that finds the pin
 // a removed chip stands for.
 
-#include "ui/browser/data/PinnedItemKey.h"
+#include "ui/folders/pins/PinnedItemKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,222 @@
+// Pinned folders and collections in the browser window on a real processor
+// in a temporary home: pinning from the menus, the chips and their height in
+// the sidebar, opening and unpinning a chip, a subfolder that went missing
+// and the pins coming back after a restart.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/userdata/BrowseSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/library/MasterLibrary.h"
+#include "master/MasterUpdateCheck.h"
+#include "ui/folders/collections/CollectionsListModel.h"
+#include "ui/folders/tree/FolderTreeNode.h"
+#include "support/LocalHttpServer.h"
+#include "support/MessagePump.h"
+#include "support/PumpUntil.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace browse_editor_pins_test
+{
+using Chip = PinnedBrowseChipsBar::Chip;
+
+class BrowseEditorPins : public ::testing::Test
+{
+protected:
+    BrowseEditorPins()
+    {
+        seams.legacyConnectorInstalled = [] { return false; };
+        seams.legacyImportCandidate = [] { return false; };
+        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+        music.getChildFile ("Loops/Bass").createDirectory();
+        music.getChildFile ("Keys").createDirectory();
+    }
+
+    ~BrowseEditorPins() override
+    {
+        editor.reset();
+        CorvaneBrowseEditor::setSeamsForNewEditors ({});
+        corvane::test::deliverPendingMessages();
+    }
+
+    void open()
+    {
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+    }
+
+    juce::int64 watch (const char* name)
+    {
+        const auto result = processor->library().addWatchedFolder (music.getChildFile (name));
+        EXPECT_GT (result.folderId, 0) << result.message;
+        return result.folderId;
+    }
+
+    std::vector<juce::String> pinnedLabels()
+    {
+        std::vector<juce::String> labels;
+        for (const auto& chip : editor->getPinnedChipsBar().getPinnedChips())
+            labels.push_back (chip.label);
+        return labels;
+    }
+
+    juce::String path (const char* name) const { return music.getChildFile (name).getFullPathName(); }
+
+    corvane::test::ScopedTestHome home;
+    juce::File music = home.home().getChildFile ("Music");
+    std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
+    CorvaneBrowseEditor::Seams seams;
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+};
+
+TEST_F (BrowseEditorPins, PinsFromTheMenusAreKeptOnceAndComeBackAfterARestart)
+{
+    const auto loops = watch ("Loops");
+    open();
+    EXPECT_TRUE (editor->getPinnedItems().empty());
+    ASSERT_EQ (editor->getPinnedChipsBar().getFixedChips().size(), 3u);
+
+    // The pin menu's "current folder" and the tree's "Pin to top" on the
+    // same root leave one pin.
+    FolderScope root;
+    root.addFolderId (loops);
+    editor->applyFolderSelection (root, false);
+    const auto entries = editor->currentPinMenuEntries();
+    ASSERT_FALSE (entries.empty());
+    ASSERT_EQ (entries.front().target, PinnedItems::MenuEntry::Target::currentFolder);
+    editor->runPinMenuEntry (entries.front());
+    auto* tree = editor->getFolderTree();
+    ASSERT_NE (tree, nullptr);
+    auto* node = findFolderNodeByPath (tree->getRootItem(), path ("Loops"));
+    ASSERT_NE (node, nullptr);
+    const auto menu = node->buildContextMenu();
+    int pinItem = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == "Pin to top")
+            pinItem = it.getItem().itemID;
+    ASSERT_NE (pinItem, 0);
+    node->handleMenuResult (pinItem);
+    ASSERT_EQ (editor->getPinnedItems().size(), 1u);
+    EXPECT_EQ (pinnedItemKey (editor->getPinnedItems()[0]), "folderRoot:" + juce::String (loops));
+
+    // "Pin to top" in the collections list pins Favorites.
+    auto* model = editor->getCollectionsListModel();
+    ASSERT_NE (model, nullptr);
+    const CollectionsListModel::Row* favorites = nullptr;
+    for (int i = 0; i < model->getNumRows() && favorites == nullptr; ++i)
+        if (const auto* row = model->getRow (i); row != nullptr && row->type == CollectionsListModel::RowType::fixed
+                                                && row->collection.kind == ActiveCollection::favorites)
+            favorites = row;
+    ASSERT_NE (favorites, nullptr);
+    ASSERT_TRUE (model->isMenuActionAvailable (CollectionsListModel::MenuAction::pin));
+    model->onMenuAction (*favorites, CollectionsListModel::MenuAction::pin);
+    model->onMenuAction (*favorites, CollectionsListModel::MenuAction::pin);
+    editor->pinFolder (true, 0, path ("Loops/Bass"));
+
+    EXPECT_EQ (pinnedLabels(), (std::vector<juce::String> { "Loops", "Favorites", "Bass" }));
+    ASSERT_EQ (BrowseSettings::getBrowsePinnedItems (CorvaneSettings()).size(), 3u);
+
+    editor.reset();
+    open();
+    EXPECT_EQ (pinnedLabels(), (std::vector<juce::String> { "Loops", "Favorites", "Bass" }));
+}
+
+TEST_F (BrowseEditorPins, ChipsOpenTheirTargetAndShowTheChoice)
+{
+    const auto keys = watch ("Keys");
+    open();
+    ActiveCollection favorites;
+    favorites.kind = ActiveCollection::favorites;
+    editor->pinCollection (favorites);
+    editor->pinFolder (false, keys, path ("Keys"));
+    const auto chips = editor->getPinnedChipsBar().getPinnedChips();
+    ASSERT_EQ (chips.size(), 2u);
+
+    editor->openPinnedItem (chips[1]);
+    EXPECT_EQ (editor->getFolderScope().folderIds, (std::vector<juce::int64> { keys }));
+    EXPECT_TRUE (editor->getActiveCollections().empty());
+    EXPECT_EQ (editor->getActivePinnedKey(), chips[1].key);
+    EXPECT_TRUE (editor->getPinnedChipsBar().getPinnedChips()[1].active);
+
+    editor->openPinnedItem (chips[0]);
+    ASSERT_EQ (editor->getActiveCollections().size(), 1u);
+    EXPECT_EQ (editor->getActiveCollections()[0].kind, ActiveCollection::favorites);
+    EXPECT_TRUE (editor->getFolderScope().isEmpty());
+    EXPECT_TRUE (editor->getPinnedChipsBar().getPinnedChips()[0].active);
+    EXPECT_FALSE (editor->getPinnedChipsBar().getPinnedChips()[1].active);
+
+    // The fixed Favorites chip shares the key.
+    const auto fixed = editor->getPinnedChipsBar().getFixedChips();
+    EXPECT_TRUE (fixed[1].active);
+
+    // Unpinning the active chip ends the active mark; the other stays pinned.
+    editor->unpinItem (chips[0]);
+    EXPECT_TRUE (editor->getActivePinnedKey().isEmpty());
+    EXPECT_EQ (pinnedLabels(), (std::vector<juce::String> { "Keys" }));
+    EXPECT_EQ (BrowseSettings::getBrowsePinnedItems (CorvaneSettings()).size(), 1u);
+}
+
+TEST_F (BrowseEditorPins, ADeletedSubfolderShowsMissingAndAClickUnpinsIt)
+{
+    watch ("Loops");
+    open();
+    editor->pinFolder (true, 0, path ("Loops/Bass"));
+    ASSERT_EQ (pinnedLabels(), (std::vector<juce::String> { "Bass" }));
+
+    ASSERT_TRUE (music.getChildFile ("Loops/Bass").deleteRecursively());
+    editor->rebuildPinnedChips();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        return editor->getPinnedChipsBar().getPinnedChips().at (0).missing;
+    })) << "the disk answer comes back from the probe pool";
+    EXPECT_EQ (pinnedLabels(), (std::vector<juce::String> { "Missing" }));
+
+    // Opening it only refreshes the chips.
+    editor->openPinnedItem (editor->getPinnedChipsBar().getPinnedChips()[0]);
+    EXPECT_TRUE (editor->getFolderScope().isEmpty());
+
+    // A click anywhere on it unpins it.
+    auto& bar = editor->getPinnedChipsBar();
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, bar.getWidth()), juce::jmax (1, bar.getHeight()), true);
+    {
+        juce::Graphics g (image);
+        bar.paint (g);
+    }
+    const PinnedBrowseChipsBar::HitArea* missing = nullptr;
+    for (const auto& area : bar.getHitAreas())
+        if (area.pinned)
+            missing = &area;
+    ASSERT_NE (missing, nullptr);
+    const auto at = (missing->bounds.getTopLeft() + juce::Point<int> (4, 11)).toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    bar.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                   &bar, &bar, now, at, now, 1, false));
+    EXPECT_TRUE (editor->getPinnedItems().empty());
+    EXPECT_TRUE (BrowseSettings::getBrowsePinnedItems (CorvaneSettings()).empty());
+}
+
+TEST_F (BrowseEditorPins, TheChipsRowTakesTheHeightItsChipsNeed)
+{
+    open();
+    editor->layoutStatusAndToolbars();
+    auto& bar = editor->getPinnedChipsBar();
+    const int before = bar.getHeight();
+    EXPECT_EQ (before, bar.getRequiredHeight (bar.getWidth()));
+    EXPECT_EQ (editor->getFoldersHeader().getY(), 50 + before);
+
+    // Enough pins for another row: the sections move down by 27 px per row.
+    for (const auto* name : { "genre:Ambient House", "genre:Deep Minimal", "genre:Drum and Bass", "genre:Trip Hop" })
+    {
+        ActiveCollection genre;
+        genre.kind = ActiveCollection::genre;
+        genre.param = juce::String (name).fromFirstOccurrenceOf (":", false, false);
+        editor->pinCollection (genre);
+    }
+    const int after = bar.getHeight();
+    EXPECT_GT (after, before);
+    EXPECT_EQ ((after - before) % 27, 0);
+    EXPECT_EQ (after, bar.getRequiredHeight (bar.getWidth()));
+    EXPECT_EQ (editor->getFoldersHeader().getY(), 50 + after);
+}
+} // namespace browse_editor_pins_test
