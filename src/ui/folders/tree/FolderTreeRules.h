@@ -8,6 +8,7 @@
 
 #include "foundation/userdata/FolderScope.h"
 #include "library/database/CorvaneDatabase.h"
+#include "platform/files/PathPrefix.h"
 
 #include <juce_core/juce_core.h>
 

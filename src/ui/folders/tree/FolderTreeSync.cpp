@@ -3,6 +3,8 @@
 #include "ui/folders/probes/OtherVolume.h"
 #include "ui/folders/tree/FolderTreeRules.h"
 
+#include "platform/files/PathPrefix.h"
+
 #include <set>
 
 namespace
