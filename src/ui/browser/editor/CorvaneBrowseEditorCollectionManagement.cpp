@@ -12,6 +12,8 @@
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/FlexibleCollectionStore.h"
 #include "master/library/MasterLibrary.h"
+#include "ui/folders/collections/CollectionGroups.h"
+#include "ui/folders/collections/CollectionsListModel.h"
 #include "ui/folders/collections/manage/CollectionNameRules.h"
 #include "ui/inspector/actions/overlays/FileTextInputOverlay.h"
 
@@ -39,6 +41,10 @@ void CorvaneBrowseEditor::saveSmartCollection (const juce::String& openedId, con
     {
         flexibleGroupExpanded = true;
         BrowseSettings::setCollFlexibleExpanded (settings, true);
+        // The list keeps its own open groups: open the smart collections there
+        // too, or the saved one would sit in a closed group.
+        if (collectionsListModel != nullptr)
+            collectionsListModel->setGroupExpanded (CollectionGroups::flexible, true);
     }
 
     const auto isSmart = [] (const ActiveCollection& c) { return c.kind == ActiveCollection::flexible; };

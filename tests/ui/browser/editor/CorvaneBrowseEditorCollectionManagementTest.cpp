@@ -261,6 +261,7 @@ TEST_F (BrowseEditorCollectionManagement, AfterTheSmartEditorSavedTheActiveColle
 
     // A new collection becomes the only active one and the folder selection ends.
     BrowseSettings::setCollFlexibleExpanded (settings, false);
+    editor->getCollectionsListModel()->setGroupExpanded (CollectionGroups::flexible, false);
     editor->selectCollection (rock, false);
     FolderScope folder;
     folder.addPathPrefix (home.home().getChildFile ("Music").getFullPathName());
@@ -271,6 +272,8 @@ TEST_F (BrowseEditorCollectionManagement, AfterTheSmartEditorSavedTheActiveColle
     EXPECT_EQ (active(), std::vector<ActiveCollection> { smart ("bossa_user_defined") });
     EXPECT_TRUE (editor->getFolderScope().isEmpty());
     EXPECT_TRUE (BrowseSettings::getCollFlexibleExpanded (settings));
+    EXPECT_TRUE (editor->getCollectionsListModel()->isGroupExpanded (CollectionGroups::flexible))
+        << "the list shows the saved collection's group open";
     EXPECT_EQ (events.take(), juce::StringArray ({ "collection.create|Created smart collection|name=Bossa" }));
 
     // Stored under a new id: the active entry follows it.
