@@ -155,3 +155,27 @@ TEST_F (BrowseEditorSmartEditor, SmartRowsOpenTheEditorByDoubleClickAndEditExcep
     ASSERT_NE (editor->getSmartCollectionEditor(), nullptr);
     EXPECT_EQ (shownName(), "Jazz");
 }
+
+TEST_F (BrowseEditorSmartEditor, ARenameInTheEditorKeepsThePin)
+{
+    auto* model = editor->getCollectionsListModel();
+    model->onMenuAction (smartRow ("jazz_user_defined"), CollectionsListModel::MenuAction::pin);
+    ASSERT_EQ (editor->getPinnedItems().size(), 1u);
+    const auto key = pinnedItemKey (editor->getPinnedItems()[0]);
+
+    editor->openSmartCollectionEditor ("jazz_user_defined");
+    auto* modal = editor->getSmartCollectionEditor();
+    ASSERT_NE (modal, nullptr);
+    modal->nameEditor.setText ("Smooth Jazz", true);
+    widget_test::pumpMessages (20);
+    modal->saveButton.onClick();
+    closeEditor();
+    corvane::test::deliverPendingMessages();
+
+    ASSERT_EQ (editor->getPinnedItems().size(), 1u);
+    EXPECT_EQ (pinnedItemKey (editor->getPinnedItems()[0]), key);
+    std::vector<juce::String> labels;
+    for (const auto& chip : editor->getPinnedChipsBar().getPinnedChips())
+        labels.push_back (chip.label);
+    EXPECT_EQ (labels, (std::vector<juce::String> { "Smooth Jazz" }));
+}

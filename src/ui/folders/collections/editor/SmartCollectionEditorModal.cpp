@@ -30,10 +30,8 @@ SmartCollectionEditorModel::Answer answerOf (int button)
 
 SmartCollectionEditorModal::SmartCollectionEditorModal (std::vector<FlexibleCollection> collections,
                                                         const juce::String& lastId, bool tooltipsEnabled)
-    : model (collections, lastId)
+    : model (std::move (collections), lastId)
 {
-    for (const auto& c : collections)
-        storedIds.insert (c.id);
     setWantsKeyboardFocus (true);
     aiModeSegment = std::make_unique<AIModeSegment>();
     aiTypesContainer = std::make_unique<AITypesContainer>();
@@ -204,7 +202,11 @@ void SmartCollectionEditorModal::showForm()
     refreshAiControls();
     termInput.clear();
     rebuildTermCards();
-    stopTimer();
+    // A save keeps the shown result, which must go on turning outdated.
+    if (model.hasTestResult())
+        startTimer (testWatchIntervalMs);
+    else
+        stopTimer();
     syncListSelection();
     updateDeleteButton();
     repaint();
@@ -298,27 +300,22 @@ void SmartCollectionEditorModal::updateSearchTermControls()
 }
 
 //==============================================================================
-void SmartCollectionEditorModal::askBeforeLeaving (std::function<void()> proceed)
+void SmartCollectionEditorModal::askBeforeLeaving (std::function<bool (SmartCollectionEditorModel::Answer)> answerWith,
+                                                   std::function<void()> proceed)
 {
-    if (! model.isDirty())
-    {
-        proceed();
-        return;
-    }
     showThreeButtonDialog (this, TRANS ("Unsaved Changes"), TRANS ("You have unsaved changes. Save before closing?"),
                            TRANS ("Save"), TRANS ("Discard"), TRANS ("Cancel"),
                            [safe = juce::Component::SafePointer<SmartCollectionEditorModal> (this), flag = destroyedFlag,
-                            proceed = std::move (proceed)] (int button) {
+                            answerWith = std::move (answerWith), proceed = std::move (proceed)] (int button) {
                                if (flag->load() || safe == nullptr)
                                    return;
                                const auto answer = answerOf (button);
-                               const bool stay = answer == SmartCollectionEditorModel::Answer::cancel
-                                                 || (answer == SmartCollectionEditorModel::Answer::save
-                                                     && ! safe->reportSave (safe->model.saveCollection(), false));
-                               if (stay)
+                               const bool leave = answerWith (answer);
+                               if (answer == SmartCollectionEditorModel::Answer::save)
+                                   safe->reportSave (safe->model.getLastSaveResult(), false);
+                               if (! leave)
                                {
-                                   // A row held back for the question is dropped; the list shows the form's row again.
-                                   safe->model.answerPendingSelection (SmartCollectionEditorModel::Answer::cancel);
+                                   // The list shows the form's row again.
                                    safe->syncListSelection();
                                    return;
                                }
@@ -333,12 +330,9 @@ void SmartCollectionEditorModal::loadIntoForm (int row)
         showForm();
         return;
     }
-    // The model holds the row back until the question is answered; the
-    // answer's save, if any, already happened in askBeforeLeaving.
-    askBeforeLeaving ([this] {
-        model.answerPendingSelection (SmartCollectionEditorModel::Answer::discard);
-        showForm();
-    });
+    // The model holds the row back until the question is answered.
+    askBeforeLeaving ([this] (SmartCollectionEditorModel::Answer answer) { return model.answerPendingSelection (answer); },
+                      [this] { showForm(); });
 }
 
 void SmartCollectionEditorModal::selectCollectionById (const juce::String& id)
@@ -349,10 +343,17 @@ void SmartCollectionEditorModal::selectCollectionById (const juce::String& id)
 
 void SmartCollectionEditorModal::addNewCollection()
 {
-    askBeforeLeaving ([this] {
+    auto add = [this] {
         model.addNewCollection();
         showForm();
-    });
+    };
+    if (! model.isDirty())
+    {
+        add();
+        return;
+    }
+    askBeforeLeaving ([this] (SmartCollectionEditorModel::Answer answer) { return model.answerLeaveQuestion (answer); },
+                      std::move (add));
 }
 
 void SmartCollectionEditorModal::confirmDelete()
@@ -367,7 +368,6 @@ void SmartCollectionEditorModal::confirmDelete()
                                return;
                            if (! safe->model.deleteConfirmed (id))
                                return;
-                           safe->storedIds.erase (id);
                            safe->showForm();
                            if (safe->onSaved)
                                safe->onSaved (id, {}, false);
@@ -381,13 +381,9 @@ bool SmartCollectionEditorModal::reportSave (const SmartCollectionEditorModel::S
         showMessageDialog (this, TRANS ("Validation Failed"), result.errors.joinIntoString ("\n"));
         return false;
     }
-    const bool created = result.createdEntry || storedIds.count (result.openedId) == 0;
-    storedIds.clear();
-    for (const auto& c : model.getCollections())
-        storedIds.insert (c.id);
     showForm();
     if (onSaved)
-        onSaved (created ? juce::String() : result.openedId, result.savedId, created);
+        onSaved (result.openedId, result.savedId, result.createdEntry);
     if (showSuccess)
         showMessageDialog (this, TRANS ("Success"), TRANS ("Collections saved successfully."));
     return true;
@@ -403,10 +399,8 @@ void SmartCollectionEditorModal::confirmClose()
         closeEditor();
         return;
     }
-    askBeforeLeaving ([this] {
-        model.closing();
-        closeEditor();
-    });
+    askBeforeLeaving ([this] (SmartCollectionEditorModel::Answer answer) { return model.answerCloseQuestion (answer); },
+                      [this] { closeEditor(); });
 }
 
 void SmartCollectionEditorModal::closeEditor()
@@ -455,7 +449,7 @@ void SmartCollectionEditorModal::showTestResult (int matching, int total, const 
                            TRANS ("No files were found in the library. Add folders and rescan to test this collection."));
         return;
     }
-    startTimer (125);
+    startTimer (testWatchIntervalMs);
     repaint (testResultArea);
 }
 

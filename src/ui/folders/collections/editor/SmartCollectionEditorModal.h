@@ -28,7 +28,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 class SmartCollectionEditorModal : public juce::Component,
@@ -135,7 +134,6 @@ public:
 
 private:
     SmartCollectionEditorModel model;
-    std::set<juce::String> storedIds;        // ids the store holds, to tell a new entry from an edited one
     juce::Rectangle<int> identityArea, contentArea, keywordRulesArea, testResultArea;
     bool syncingList = false;                 // the list is being set from the model, not by the user
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
@@ -152,9 +150,12 @@ private:
     void layoutTermCards();
     void updateSearchTermControls();
     void updateDeleteButton();
-    /** Asks Save / Discard / Cancel when the form holds unsaved edits, then
-        runs `proceed` unless the answer was Cancel or the save failed. */
-    void askBeforeLeaving (std::function<void()> proceed);
+    static constexpr int testWatchIntervalMs = 125;   // how soon an edit marks a shown result outdated
+    /** Asks Save / Discard / Cancel; the model acts on the answer through
+        `answerWith` (true: the form may be left), the outcome of a Save is
+        shown, then `proceed` runs when the form may be left. */
+    void askBeforeLeaving (std::function<bool (SmartCollectionEditorModel::Answer)> answerWith,
+                           std::function<void()> proceed);
     /** Shows the outcome of a save: the failed rules, or the hooks and the notice. */
     bool reportSave (const SmartCollectionEditorModel::SaveResult& result, bool showSuccess);
     void closeEditor();

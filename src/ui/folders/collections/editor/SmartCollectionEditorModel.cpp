@@ -238,9 +238,7 @@ bool SmartCollectionEditorModel::answerPendingSelection (Answer answer)
         return false;
     const auto row = pendingRow;
     pendingRow = noPendingRow;
-    if (answer == Answer::cancel)
-        return false;
-    if (answer == Answer::save && ! saveCollection().saved)
+    if (! answerLeaveQuestion (answer))
         return false;
     loadIntoForm (row);
     return true;
@@ -322,7 +320,10 @@ juce::String SmartCollectionEditorModel::idForSelected (const juce::String& trim
     return makeCollectionId (collections, trimmedName, selectedIndex);
 }
 
-FlexibleCollection SmartCollectionEditorModel::formToCollection() const
+namespace
+{
+// The form's values as a collection, without an id.
+FlexibleCollection rulesOf (const SmartCollectionEditorModel::Form& form)
 {
     FlexibleCollection c;
     c.name = form.name.trim();
@@ -336,8 +337,15 @@ FlexibleCollection SmartCollectionEditorModel::formToCollection() const
     c.search_terms = form.searchTerms;
     for (const auto& t : form.searchTerms)
         c.search_terms_lower.add (t.toLowerCase());
-    c.id = idForSelected (c.name);
     c.color = form.colour;
+    return c;
+}
+} // namespace
+
+FlexibleCollection SmartCollectionEditorModel::formToCollection() const
+{
+    auto c = rulesOf (form);
+    c.id = idForSelected (c.name);
     return c;
 }
 
@@ -367,8 +375,10 @@ bool SmartCollectionEditorModel::isDirty() const
 {
     if (isNew)
         return true;
+    // Without a row a save still creates an entry, so anything typed into
+    // the empty form is worth a question too.
     if (getSelectedCollection() == nullptr)
-        return false;
+        return ! sameRules (rulesOf (form), rulesOf (Form()));
     return ! sameRules (formToCollection(), storedCopy);
 }
 
@@ -392,7 +402,11 @@ SmartCollectionEditorModel::SaveResult SmartCollectionEditorModel::saveCollectio
     auto saved = formToCollection();
     if (auto* selected = getSelectedCollection())
     {
-        result.openedId = selected->id;
+        // An entry added here is new to the browser at its first save from
+        // the form, even when another save or a delete already wrote it.
+        result.createdEntry = addedIds.erase (selected->id) > 0;
+        if (! result.createdEntry)
+            result.openedId = selected->id;
         collections[(size_t) selectedIndex] = saved;
     }
     else
@@ -435,6 +449,7 @@ bool SmartCollectionEditorModel::deleteConfirmed (const juce::String& id)
     auto it = std::find_if (collections.begin(), collections.end(), [&] (const FlexibleCollection& c) { return c.id == id; });
     if (it == collections.end() || isBuiltInCollection (*it))
         return false;
+    addedIds.erase (it->id);
     collections.erase (it);
     resetForm();
     writeList();
@@ -453,6 +468,7 @@ void SmartCollectionEditorModel::addNewCollection()
     c.id = makeCollectionId (collections, c.name, -1);
     c.icon = userDefinedCount <= 8 ? juce::String (userDefinedCount + 1) : juce::String ("?");
     collections.push_back (c);
+    addedIds.insert (c.id);
     ++userDefinedCount;
     loadIntoForm ((int) collections.size() - 1);
     isNew = true;
@@ -460,11 +476,16 @@ void SmartCollectionEditorModel::addNewCollection()
 }
 
 //==============================================================================
-bool SmartCollectionEditorModel::answerCloseQuestion (Answer answer)
+bool SmartCollectionEditorModel::answerLeaveQuestion (Answer answer)
 {
     if (answer == Answer::cancel)
         return false;
-    if (answer == Answer::save && ! saveCollection().saved)
+    return answer != Answer::save || saveCollection().saved;
+}
+
+bool SmartCollectionEditorModel::answerCloseQuestion (Answer answer)
+{
+    if (! answerLeaveQuestion (answer))
         return false;
     closing();
     return true;

@@ -147,7 +147,10 @@ public:
         juce::StringArray errors;           // the failed rules when not saved
         juce::String openedId;              // the entry's id before the save (empty when created)
         juce::String savedId;
-        bool createdEntry = false;          // no row was selected: the form became a new entry
+        /** The entry is new to the store's users: no row was selected (the
+            form became a new entry), or the entry was added in this editor
+            and is saved from the form for the first time. */
+        bool createdEntry = false;
     };
     /** Validates; with no row selected a valid form is added as a new entry
         and selected, so nothing the user typed is dropped. */
@@ -171,6 +174,11 @@ public:
     // Closing
     /** True when closing must ask Save / Discard / Cancel first. */
     bool needsCloseQuestion() const { return isDirty(); }
+    /** The answer to the question before unsaved edits are left (by "+ Add",
+        another row or closing). Save: saves. Discard: nothing. Cancel: stays.
+        True when the form may be left; after a failed save
+        getLastSaveResult() holds the failed rules. */
+    bool answerLeaveQuestion (Answer answer);
     /** Save: saves and closes when it worked. Discard: closes. Cancel: stays.
         True when the editor may close (then the last id is remembered). */
     bool answerCloseQuestion (Answer answer);
@@ -207,6 +215,7 @@ private:
 
     std::vector<FlexibleCollection> collections;
     std::set<juce::String> writtenIds;
+    std::set<juce::String> addedIds;        // added here and not yet saved from the form
     int selectedIndex = -1;
     static constexpr int noPendingRow = -2;
     int pendingRow = noPendingRow;

@@ -218,6 +218,16 @@ TEST_F (SmartCollectionEditor, TestResultTurnsOutdatedAfterAnEditAndBackWhenUndo
     EXPECT_GT (orangeNow, 0);
     EXPECT_EQ (orangeLater, 0);
 
+    // A save keeps the result shown, and the next edit still turns it
+    // outdated without anyone driving the watch by hand.
+    type (modal->nameEditor, "Jazz");
+    modal->timerCallback();
+    modal->saveButton.onClick();
+    EXPECT_EQ (modal->getTestResultText(), "1 / 3 (33.3%)");
+    EXPECT_TRUE (modal->isTimerRunning());
+    type (modal->nameEditor, "Jazzy");
+    EXPECT_TRUE (widget_test::pumpUntil ([&] { return modal->getTestResultText() == "1  (outdated - re-test)"; }));
+
     // Leaving the (again unchanged) collection clears the result.
     type (modal->nameEditor, "Jazz");
     modal->loadIntoForm (-1);
@@ -250,6 +260,25 @@ CorvaneMessageDialog* openDialog (juce::Component& parent)
         if (auto* dialog = dynamic_cast<CorvaneMessageDialog*> (child))
             return dialog;
     return nullptr;
+}
+
+// Answers the open dialog with its button 1, 2 or 3 and waits until it is gone.
+void answerDialog (juce::Component& parent, int button)
+{
+    auto* dialog = openDialog (parent);
+    ASSERT_NE (dialog, nullptr);
+    auto* chosen = button == 1 ? &dialog->getFirstButton() : button == 2 ? dialog->getSecondButton() : dialog->getThirdButton();
+    ASSERT_NE (chosen, nullptr);
+    juce::Component::SafePointer<juce::Component> shown (dialog);
+    chosen->onClick();
+    ASSERT_TRUE (widget_test::pumpUntil ([&] { return shown == nullptr; }));
+    widget_test::pumpMessages (20);
+}
+
+bool asksAboutUnsavedChanges (juce::Component& parent)
+{
+    auto* dialog = openDialog (parent);
+    return dialog != nullptr && dialog->getMessageLabel().getText() == "You have unsaved changes. Save before closing?";
 }
 } // namespace
 
@@ -309,4 +338,101 @@ TEST_F (SmartCollectionEditor, TestCountsOnItsOwnRunnerAndSaysWhenTheLibraryHasN
     ASSERT_NE (dialog, nullptr);
     EXPECT_TRUE (dialog->getMessageLabel().getText().startsWith ("No files were found in the library."));
     EXPECT_EQ (modal->getTestResultText(), "");
+}
+
+TEST_F (SmartCollectionEditor, ClosingOrAddingWithUnsavedEditsAsksFirst)
+{
+    // After "+ Add": Cancel stays, a failing Save says why and stays, Discard
+    // closes without writing.
+    {
+        auto modal = open ({ collection ("a_user_defined", "A") });
+        int closed = 0;
+        modal->onClose = [&closed] { ++closed; };
+        modal->addButton.onClick();
+        type (modal->nameEditor, "");
+        modal->closeButton.onClick();
+        ASSERT_TRUE (asksAboutUnsavedChanges (*modal));
+        answerDialog (*modal, 3);
+        EXPECT_EQ (closed, 0);
+        EXPECT_EQ (modal->collectionList.getSelectedRow(), 1);
+
+        EXPECT_TRUE (modal->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        ASSERT_TRUE (asksAboutUnsavedChanges (*modal));
+        answerDialog (*modal, 1);
+        auto* failed = openDialog (*modal);
+        ASSERT_NE (failed, nullptr);
+        EXPECT_TRUE (failed->getMessageLabel().getText().startsWith ("Display name cannot be empty"));
+        answerDialog (*modal, 1);
+        EXPECT_EQ (closed, 0);
+
+        modal->closeButton.onClick();
+        ASSERT_TRUE (asksAboutUnsavedChanges (*modal));
+        answerDialog (*modal, 2);
+        EXPECT_EQ (closed, 1);
+        EXPECT_EQ (writes, 0);
+    }
+    // With no row (an empty list) a save would create the typed entry, so
+    // "+ Add" and Close ask about it as well; clearing the form again does not.
+    {
+        auto modal = open ({});
+        int closed = 0;
+        modal->onClose = [&closed] { ++closed; };
+        type (modal->nameEditor, "Bossa");
+        modal->addButton.onClick();
+        ASSERT_TRUE (asksAboutUnsavedChanges (*modal));
+        answerDialog (*modal, 3);
+        EXPECT_EQ (modal->getModel().getNumRows(), 0);
+        EXPECT_EQ (modal->nameEditor.getText(), "Bossa");
+
+        modal->closeButton.onClick();
+        ASSERT_TRUE (asksAboutUnsavedChanges (*modal));
+        answerDialog (*modal, 3);
+        EXPECT_EQ (closed, 0);
+
+        type (modal->nameEditor, "");
+        modal->closeButton.onClick();
+        EXPECT_EQ (closed, 1);
+        EXPECT_EQ (openDialog (*modal), nullptr);
+    }
+}
+
+TEST_F (SmartCollectionEditor, AnAddedEntryIsCreatedAtItsFirstSaveWhicheverWriteCameFirst)
+{
+    // The added entry is written before its own save, once by a delete and
+    // once by saving another entry; both times its save is a creation.
+    for (const bool deleteFirst : { true, false })
+    {
+        SCOPED_TRACE (deleteFirst ? "written by a delete" : "written by another save");
+        writes = 0;
+        auto modal = open ({ collection ("a_user_defined", "A"), collection ("b_user_defined", "B") });
+        juce::StringArray saved;
+        modal->onSaved = [&saved] (const juce::String& opened, const juce::String& id, bool created) {
+            saved.add (opened + ">" + id + (created ? " new" : ""));
+        };
+        modal->addButton.onClick();
+        modal->loadIntoForm (0);
+        answerDialog (*modal, 2);
+        ASSERT_EQ (modal->collectionList.getSelectedRow(), 0);
+        if (deleteFirst)
+        {
+            modal->confirmDelete();
+            answerDialog (*modal, 1);
+        }
+        else
+        {
+            type (modal->nameEditor, "A2");
+            modal->saveButton.onClick();
+            answerDialog (*modal, 1);
+        }
+        ASSERT_EQ (writes, 1);
+        saved.clear();
+
+        modal->loadIntoForm (modal->getModel().getNumRows() - 1);
+        ASSERT_EQ (modal->nameEditor.getText(), "New Collection");
+        type (modal->nameEditor, "Bossa");
+        type (modal->termInput, "bossa");
+        modal->addSearchTermFromInput();
+        modal->saveButton.onClick();
+        EXPECT_EQ (saved, juce::StringArray ({ ">new_collection_user_defined new" }));
+    }
 }

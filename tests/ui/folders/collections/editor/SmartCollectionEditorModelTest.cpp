@@ -277,6 +277,18 @@ TEST (SmartCollectionEditorModel, LeavingUnsavedEditsAsksFirst)
     e.lastIds.clear();
     EXPECT_TRUE (e.model.answerCloseQuestion (EditorModel::Answer::discard));
     EXPECT_EQ (e.lastIds, juce::StringArray ({ "new_collection_user_defined" }));
+
+    // Without a row a save creates the typed entry: anything typed is a change.
+    RecordingEditor empty (smartStore(), "jazz_keys_user_defined");
+    ASSERT_TRUE (empty.model.deleteConfirmed ("jazz_keys_user_defined"));
+    EXPECT_FALSE (empty.model.isDirty());
+    empty.model.setIcon ("L");
+    EXPECT_TRUE (empty.model.needsCloseQuestion());
+    EXPECT_FALSE (empty.model.requestSelect (0));
+    EXPECT_FALSE (empty.model.answerPendingSelection (EditorModel::Answer::cancel));
+    EXPECT_EQ (empty.model.getForm().icon, "L");
+    empty.model.setIcon ({});
+    EXPECT_FALSE (empty.model.isDirty());
 }
 
 TEST (SmartCollectionEditorModel, ATestResultTurnsOutdatedWhenTheFormChanges)
