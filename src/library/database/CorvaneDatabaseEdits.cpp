@@ -285,13 +285,39 @@ bool CorvaneDatabase::moveFileRecord (const juce::String& oldPath, const juce::S
 {
     if (connection == nullptr || oldPath.isEmpty() || newPath.isEmpty() || watchedFolderId <= 0)
         return false;
-    ScopedStatement s (connection, "UPDATE midi_files SET file_path = ?1, file_name = ?2, watched_folder_id = ?3, "
-                                   "relative_path = ?4 WHERE file_path = ?5");
-    if (! s)
-        return false;
-    s.bind (1, newPath).bind (2, juce::File (newPath).getFileName()).bind (3, watchedFolderId).bind (4, relativePath)
-        .bind (5, oldPath);
-    return s.step() == SQLITE_DONE && sqlite3_changes (connection) > 0;
+
+    for (int attempt = 1; attempt <= maxAttempts; ++attempt)
+    {
+        if (beginImmediateTransaction())
+        {
+            // A row that still holds the new path names a file that was gone
+            // from the disk when the caller chose the path (it was deleted
+            // outside the app and no rescan has run since). It goes, so that
+            // the moved file's own row can take the path.
+            ScopedStatement stale (connection, "DELETE FROM midi_files WHERE file_path = ?1 AND ?1 <> ?2");
+            bool ok = stale && stale.bind (1, newPath).bind (2, oldPath).step() == SQLITE_DONE;
+            if (ok)
+            {
+                ScopedStatement s (connection, "UPDATE midi_files SET file_path = ?1, file_name = ?2, "
+                                               "watched_folder_id = ?3, relative_path = ?4 WHERE file_path = ?5");
+                ok = s && s.bind (1, newPath).bind (2, juce::File (newPath).getFileName()).bind (3, watchedFolderId)
+                                  .bind (4, relativePath).bind (5, oldPath).step() == SQLITE_DONE
+                     && sqlite3_changes (connection) > 0;
+            }
+            if (! ok)
+            {
+                // Nothing to follow (or the update failed): the stale row stays
+                // for the next rescan to judge.
+                rollbackTransaction();
+                return false;
+            }
+            if (commitTransaction())
+                return true;
+            rollbackTransaction();
+        }
+        pauseAfterFailedAttempt (attempt);
+    }
+    return false;
 }
 
 //==============================================================================

@@ -51,9 +51,10 @@ juce::String CorvaneBrowseEditor::renderChangedCopy (juce::int64 id, juce::Strin
         return {};
 
     const auto spec = renderTransformedCopy (record, id, record.filePath, 0, 0);
-    juce::String rendered;
-    if (spec.transformsActive)
-        rendered = MidiDragExport::prepareDragFile (spec);
+    // Also without transforms: the drum-channel step may still give the file
+    // a channel-10 copy, as a drag out of the window does. Neither step reads
+    // or writes anything when it has nothing to do.
+    auto rendered = MidiDragExport::prepareDragFile (spec);
     if (rendered.isEmpty() || ! juce::File (rendered).existsAsFile())
         rendered = record.filePath;
 
@@ -125,7 +126,10 @@ bool CorvaneBrowseEditor::importDroppedFiles (const juce::StringArray& paths, co
             movedFrom.addIfNotAlreadyThere (file.getParentDirectory().getFullPathName());
             // The library row follows the file, so its rating, notes and
             // genres are still there after the rescans below.
-            library.relinkMovedFile (file.getFullPathName(), result.destination.getFullPathName(), watched, watchedPath);
+            if (! library.relinkMovedFile (file.getFullPathName(), result.destination.getFullPathName(), watched,
+                                           watchedPath))
+                CorvaneLog::log ("[FolderDrop] the library row did not follow " + file.getFullPathName() + " to "
+                                 + result.destination.getFullPathName());
         }
     }
 
@@ -358,13 +362,15 @@ void CorvaneBrowseEditor::runBulkExportSlice (std::shared_ptr<BulkExportJob> job
         const juce::File source (isChangedCopy ? changed : item.filePath);
         const auto base = isChangedCopy ? changedName : fileNameStem (item.filePath);
 
-        // mirrorIntoFolder picks a name nothing has yet, so an export never
-        // overwrites a file in the target.
-        const auto destination = mirrorIntoFolder (sourceRoot, juce::File (item.filePath), targetRoot, base);
-        bool ok = source.existsAsFile() && destination != juce::File()
-                  && destination.getParentDirectory().createDirectory().wasOk();
+        // The file goes into the mirrored subfolder under a name nothing has,
+        // claimed without replacing, so an export never overwrites a file in
+        // the target.
+        const auto mirrored = mirrorIntoFolder (sourceRoot, juce::File (item.filePath), targetRoot, base);
+        const auto folder = mirrored.getParentDirectory();
+        bool ok = source.existsAsFile() && mirrored != juce::File() && folder.createDirectory().wasOk();
         if (ok)
-            ok = destination.getFullPathName().equalsIgnoreCase (source.getFullPathName()) || source.copyFileTo (destination);
+            ok = placeUnderFreeName (source, folder, base, juce::File (item.filePath).getFileExtension(), false)
+                 != juce::File();
         if (ok)
             ++job->exported;
         else

@@ -14,6 +14,7 @@
 #include "foundation/CorvaneLog.h"
 #include "library/database/rules/PathKeys.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "platform/files/NetworkPath.h"
 #include "ui/folders/probes/ChildFolderLister.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
@@ -39,7 +40,14 @@ void CorvaneBrowseEditor::chooseRelocateTarget (juce::int64 folderId, const juce
     }
 
     const auto title = TRANS ("Select the new location of this folder");
-    const auto start = relocateChooserStartFolder (oldRoot, juce::File::getSpecialLocation (juce::File::userMusicDirectory));
+    // The mount table alone says whether the old place was on another
+    // machine; a folder there is not asked about on this thread.
+    using corvane::platform::NetworkPath;
+    const auto mountInfo = juce::File ("/proc/self/mountinfo").loadFileAsString();
+    const bool remote = juce::File::isAbsolutePath (oldRoot)
+                        && NetworkPath::isNetworkMountType (NetworkPath::findMount (mountInfo, oldRoot).type);
+    const auto start = relocateChooserStartFolder (oldRoot, juce::File::getSpecialLocation (juce::File::userMusicDirectory),
+                                                   ! remote);
     activeFolderChooser = std::make_unique<juce::FileChooser> (title, start, "");
     if (relocationSeams.openChooser)
         relocationSeams.openChooser (title);

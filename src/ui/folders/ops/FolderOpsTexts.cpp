@@ -1,6 +1,7 @@
 #include "ui/folders/ops/FolderOpsTexts.h"
 
 #include "library/database/rules/PathKeys.h"
+#include "platform/files/NoReplaceRename.h"
 
 juce::String placedFilesNotice (const PlacedFilesTally& tally)
 {
@@ -126,6 +127,64 @@ juce::File freeFileIn (const juce::File& folder, const juce::String& base, const
     return candidate;
 }
 
+juce::File placeUnderFreeName (const juce::File& file, const juce::File& folder, const juce::String& base,
+                               const juce::String& extension, bool move)
+{
+    using corvane::platform::NoReplaceRename;
+    if (! file.existsAsFile() || base.isEmpty())
+        return {};
+
+    // A move is a rename when the folder is on the same file system; else the
+    // file is copied and the source deleted once the copy holds its name.
+    bool copyThenDelete = ! move;
+    juce::File staged;
+    const auto stage = [&] {
+        staged = folder.getChildFile ("." + juce::Uuid().toString() + ".tmp");
+        return file.copyFileTo (staged);
+    };
+    if (copyThenDelete && ! stage())
+    {
+        staged.deleteFile();
+        return {};
+    }
+
+    constexpr int maxCandidates = 100000;
+    for (int n = 0; n < maxCandidates; ++n)
+    {
+        const auto candidate = folder.getChildFile (n == 0 ? base + extension
+                                                           : base + "_" + juce::String (n) + extension);
+        if (candidate.exists())
+            continue;
+        const auto outcome = NoReplaceRename::rename (copyThenDelete ? staged : file, candidate);
+        if (outcome == NoReplaceRename::Outcome::targetExists)
+            continue;
+        if (outcome == NoReplaceRename::Outcome::renamed)
+        {
+            if (copyThenDelete && move && ! file.deleteFile())
+            {
+                // The source stays: the copy must go too, or the file would be doubled.
+                candidate.deleteFile();
+                return {};
+            }
+            return candidate;
+        }
+        if (move && ! copyThenDelete)
+        {
+            // Most likely another file system: fall back to copy and delete,
+            // trying the same name again.
+            copyThenDelete = true;
+            if (! stage())
+                break;
+            --n;
+            continue;
+        }
+        break;
+    }
+    if (staged != juce::File())
+        staged.deleteFile();
+    return {};
+}
+
 PlacedFile placeFileInFolder (const juce::File& file, const juce::String& nameSource, const juce::String& base,
                               const juce::File& folder, bool move)
 {
@@ -142,8 +201,7 @@ PlacedFile placeFileInFolder (const juce::File& file, const juce::String& nameSo
         result.outcome = PlacedFile::Outcome::alreadyThere;
         return result;
     }
-    result.destination = freeFileIn (folder, base, extension);
-    const bool done = move ? file.moveFileTo (result.destination) : file.copyFileTo (result.destination);
-    result.outcome = done ? PlacedFile::Outcome::placed : PlacedFile::Outcome::failed;
+    result.destination = placeUnderFreeName (file, folder, base, extension, move);
+    result.outcome = result.destination != juce::File() ? PlacedFile::Outcome::placed : PlacedFile::Outcome::failed;
     return result;
 }

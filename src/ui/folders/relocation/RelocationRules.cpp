@@ -139,10 +139,10 @@ RelocateDialog buildRelocateDialog (const juce::String& oldRoot, const juce::Str
     return dialog;
 }
 
-juce::File relocateChooserStartFolder (const juce::String& oldRoot, const juce::File& musicFolder)
+juce::File relocateChooserStartFolder (const juce::String& oldRoot, const juce::File& musicFolder, bool askParent)
 {
     const auto parent = parentOf (withoutTrailingSlash (oldRoot));
-    if (juce::File::isAbsolutePath (parent) && juce::File (parent).isDirectory())
+    if (askParent && juce::File::isAbsolutePath (parent) && juce::File (parent).isDirectory())
         return juce::File (parent);
     if (musicFolder != juce::File() && musicFolder.isDirectory())
         return musicFolder;

@@ -3,8 +3,9 @@
 // The decisions and texts of pointing a missing watched folder to its new
 // place: the path change that a move shares with other missing folders, the
 // dialog shown after the sample check, its confirm caption and the user text
-// of a move's failure code. Pure: no file system, no window. Texts are
-// translated before their placeholders are replaced.
+// of a move's failure code. Pure (no file system, no window), except
+// relocateChooserStartFolder, which asks the disk whether its folders exist.
+// Texts are translated before their placeholders are replaced.
 
 #include <juce_core/juce_core.h>
 
@@ -69,5 +70,7 @@ RelocateDialog buildRelocateDialog (const juce::String& oldRoot, const juce::Str
                                     const std::vector<BulkRelocateCandidate>& candidates, bool foundOnOtherDrive);
 
 /** The start folder of the chooser: the old root's parent when it exists as a
-    directory, else the user's Music folder when it exists, else none. */
-juce::File relocateChooserStartFolder (const juce::String& oldRoot, const juce::File& musicFolder);
+    directory, else the user's Music folder when it exists, else none. With
+    askParent false the parent is not asked about (a dead network mount can
+    keep a disk query waiting for a long time) and the Music folder is used. */
+juce::File relocateChooserStartFolder (const juce::String& oldRoot, const juce::File& musicFolder, bool askParent = true);

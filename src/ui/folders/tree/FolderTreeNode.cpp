@@ -703,6 +703,11 @@ void FolderTreeNode::itemSelectionChanged (bool isNowSelected)
 
 juce::String FolderTreeNode::getTooltip()
 {
+    // The tooltip window asks again as the pointer moves, so the chip's own
+    // text shows only over the chip and the path everywhere else on the row.
+    const auto* tree = dynamic_cast<const CorvaneFolderTree*> (getOwnerView());
+    if (tree != nullptr && folderId > 0 && tree->getHoveredMissingChipFolderId() == folderId)
+        return TRANS ("Find this folder again");
     return path;
 }
 

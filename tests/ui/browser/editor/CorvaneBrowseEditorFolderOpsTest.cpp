@@ -6,6 +6,7 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "master/audition/MasterAudition.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/LibraryTestSupport.h"
 #include "master/library/MasterLibrary.h"
@@ -19,6 +20,7 @@
 namespace browse_editor_folder_ops_test
 {
 using corvane::test::master::deliverPendingMessages;
+using corvane::test::master::execOnLibrary;
 using corvane::test::master::pumpUntil;
 using corvane::test::master::scalarOnLibrary;
 using corvane::test::master::writeSmallMidiFile;
@@ -76,6 +78,21 @@ protected:
     }
 
     juce::String notice() const { return editor->getStatusPanel().getNoticeText(); }
+
+    /** The MIDI channels the file's notes use. */
+    static juce::Array<int> noteChannels (const juce::File& f)
+    {
+        juce::Array<int> channels;
+        juce::MidiFile midiFile;
+        juce::FileInputStream in (f);
+        if (! in.openedOk() || ! midiFile.readFrom (in))
+            return channels;
+        for (int t = 0; t < midiFile.getNumTracks(); ++t)
+            for (const auto* event : *midiFile.getTrack (t))
+                if (event->message.isNoteOnOrOff())
+                    channels.addIfNotAlreadyThere (event->message.getChannel());
+        return channels;
+    }
 
     corvane::test::ScopedTestHome home;
     CorvaneBrowseEditor::Seams seams;
@@ -145,6 +162,30 @@ TEST_F (BrowseFolderOps, AMovedLibraryFileKeepsItsRatingNotesAndGenre)
     EXPECT_EQ (scalarOnLibrary ("SELECT count(*) FROM midi_files"), 1);
 }
 
+TEST_F (BrowseFolderOps, AMovedFileTakesThePathOfARowWhoseFileWasDeletedOutsideTheApp)
+{
+    const auto music = file ("Music");
+    const auto song = midi ("Music/In/Song.mid");
+    const auto gone = midi ("Music/Out/Song.mid");
+    watch (music);
+    const auto id = idOf (song);
+    ASSERT_GT (id, 0);
+    ASSERT_GT (idOf (gone), 0);
+    ASSERT_TRUE (processor->library().database().setFilesRating ({ id }, 5));
+    ASSERT_TRUE (gone.deleteFile());   // no rescan has seen this yet
+
+    EXPECT_TRUE (editor->importDroppedFiles ({ song.getFullPathName() }, { id }, gone.getParentDirectory().getFullPathName(),
+                                             true));
+    EXPECT_TRUE (gone.existsAsFile()) << "the name was free on the disk";
+    ASSERT_TRUE (scansDone());
+    deliverPendingMessages();
+    ASSERT_TRUE (scansDone());
+
+    EXPECT_EQ (idOf (gone), id) << "the moved file's row holds the path, not the stale one";
+    EXPECT_EQ (processor->library().getFileRating (id), 5);
+    EXPECT_EQ (scalarOnLibrary ("SELECT count(*) FROM midi_files"), 1);
+}
+
 TEST_F (BrowseFolderOps, RemovingFiveFoldersNamesThreeAndRemovesAllOnConfirm)
 {
     std::vector<juce::int64> ids;
@@ -200,5 +241,38 @@ TEST_F (BrowseFolderOps, AnExportMirrorsSubfoldersNeverOverwritesAndRefusesItsOw
     editor->openFolderExportWithTransformations (file ("Music/Empty").getFullPathName());
     EXPECT_EQ (editor->getFolderExportOverlay(), nullptr);
     EXPECT_EQ (notice(), "No MIDI files in this folder");
+}
+TEST_F (BrowseFolderOps, WithDrumsOnChannelTenADrumFileGoesOutOnChannelTenEvenWithoutTransforms)
+{
+    const auto pack = file ("Music/Pack");
+    const auto beat = midi ("Music/Pack/Beat.mid");
+    midi ("Music/Pack/Tune.mid");
+    watch (file ("Music"));
+    ASSERT_TRUE (execOnLibrary ("UPDATE midi_files SET midi_classification = 'drums' WHERE file_name = 'Beat.mid'"));
+    processor->audition().setAuditionDrumsOnChannel10 (true);
+
+    // A drop of the drum file on another folder places its channel-10 copy.
+    const auto drops = file ("Music/Drops");
+    ASSERT_TRUE (drops.createDirectory());
+    EXPECT_TRUE (editor->importDroppedFiles ({ beat.getFullPathName() }, { idOf (beat) }, drops.getFullPathName(), false));
+    EXPECT_EQ (notice(), "Copied 1 changed MIDI file");
+    const auto dropped = drops.findChildFiles (juce::File::findFiles, false, "*.mid");
+    ASSERT_EQ (dropped.size(), 1);
+    EXPECT_EQ (noteChannels (dropped[0]), juce::Array<int> { 10 }) << dropped[0].getFullPathName();
+
+    // The export gives the same copy; the melodic file keeps its channel.
+    const auto target = file ("Export");
+    ASSERT_TRUE (target.createDirectory());
+    editor->openFolderExportWithTransformations (pack.getFullPathName());
+    auto* card = editor->getFolderExportOverlay();
+    ASSERT_NE (card, nullptr);
+    card->onStartExport (target.getFullPathName());
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->isFolderExportRunning(); }));
+    juce::StringArray channelsByName;
+    for (const auto& f : target.findChildFiles (juce::File::findFiles, false, "*.mid"))
+        channelsByName.add ((f.getFileName().startsWith ("Beat") ? "Beat " : "Tune ")
+                            + juce::String (noteChannels (f).getFirst()));
+    channelsByName.sort (false);
+    EXPECT_EQ (channelsByName.joinIntoString (", "), "Beat 10, Tune 1");
 }
 } // namespace browse_editor_folder_ops_test

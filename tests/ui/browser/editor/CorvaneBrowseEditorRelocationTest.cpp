@@ -13,6 +13,7 @@
 #include "support/MessagePump.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "ui/folders/probes/FolderProbePool.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +164,8 @@ TEST_F (BrowseEditorRelocation, ALookupThatHangsGivesWayToTheChooserAndItsLateAn
 
     holdLookup = false;
     ASSERT_TRUE (corvane::test::pumpUntil ([&] { return finishedLookups.load() == 1; }));
-    juce::Thread::sleep (20);
+    // The job counts as running until it has posted its answer.
+    ASSERT_TRUE (corvane::test::pumpUntil ([] { return FolderProbePool::acquire()->getNumJobsInFlight() == 0; }));
     corvane::test::deliverPendingMessages();
     EXPECT_TRUE (probes.empty()) << "the late answer is dropped";
     EXPECT_EQ (dialog(), nullptr);
@@ -261,10 +263,18 @@ TEST_F (BrowseEditorRelocation, AFailedMoveSaysWhyAndAClosedWindowHearsNothing)
     EXPECT_TRUE (notice().isEmpty());
 
     editor->startRelocate (7, "/m/Old", "/m/New", {});
-    auto late = moveAnswers.back();
+    editor->startRelocate (7, "/m/Old", "/m/New", {});
+    ASSERT_EQ (moves.size(), 3u);
+    auto lateOk = moveAnswers[1];
+    auto lateFailed = moveAnswers[2];
     editor.reset();
+    corvane::test::ScopedLogCapture log;
     MasterLibrary::RelocateResult ok;
     ok.ok = true;
-    late (ok); // must not reach the destroyed window
+    lateOk (ok);
+    lateFailed (busy);
+    corvane::test::deliverPendingMessages();
+    EXPECT_FALSE (log.contains ("Relocate: done")) << "no notice for a closed window";
+    EXPECT_FALSE (log.contains ("Relocate: failed")) << "no dialog for a closed window";
 }
 } // namespace browse_editor_relocation_test

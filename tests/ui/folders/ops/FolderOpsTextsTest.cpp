@@ -148,4 +148,28 @@ TEST (FolderOpsTexts, PlacingNeverOverwritesAndLeavesAFileAlreadyThere)
                PlacedFile::Outcome::missing)
         << "a folder is not a file to place";
 }
+TEST (FolderOpsTexts, ANameTakenUnseenByTheExistenceCheckIsNeverReplaced)
+{
+    // A link to a file on a drive that is not plugged in looks free to an
+    // existence check, just like a name another program takes right after
+    // the check; the placing must still go to the next name.
+    for (const bool move : { false, true })
+    {
+        TempFolder t;
+        const auto target = t.root.getChildFile ("target");
+        target.createDirectory();
+        const auto link = target.getChildFile ("Beat.mid");
+        ASSERT_TRUE (t.root.getChildFile ("unplugged/Beat.mid").createSymbolicLink (link, true));
+        ASSERT_FALSE (link.exists());
+        const auto incoming = t.make ("in/Beat.mid", "new");
+
+        const auto placed = placeFileInFolder (incoming, incoming.getFullPathName(), "Beat", target, move);
+        ASSERT_EQ (placed.outcome, PlacedFile::Outcome::placed) << move;
+        EXPECT_EQ (placed.destination, target.getChildFile ("Beat_1.mid")) << move;
+        EXPECT_EQ (placed.destination.loadFileAsString(), "new") << move;
+        EXPECT_TRUE (link.isSymbolicLink()) << "the link is still there, move=" << move;
+        EXPECT_EQ (incoming.existsAsFile(), ! move);
+        EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "no staged copy stays behind";
+    }
+}
 } // namespace folder_ops_texts_test

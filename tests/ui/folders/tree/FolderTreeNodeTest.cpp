@@ -4,6 +4,7 @@
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
 #include "ui/folders/probes/RootPresenceCheck.h"
+#include "ui/folders/tree/CorvaneFolderTree.h"
 #include "ui/folders/tree/FolderTreeNode.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ struct Tree
 
     FakeFolderTreeHost& host;
     std::unique_ptr<FolderTreeNode> invisible;
-    juce::TreeView view;
+    CorvaneFolderTree view;
 };
 } // namespace
 
@@ -389,6 +390,15 @@ TEST (FolderTreeNode, AWatchedRootAsksWhereItWentFromItsMenuAndAMissingOneFromIt
     clickAt (*missing, chip.getCentreX());
     ASSERT_EQ (host.relocations.size(), 3u);
     EXPECT_EQ (host.relocations[2].first, 4);
+
+    // The tooltip names the chip's action only while the pointer is on the chip.
+    const auto row = missing->getItemPosition (true);
+    tree.view.updateMissingChipHover (row.getPosition() + juce::Point<int> (chip.getCentreX(), chip.getCentreY()));
+    ASSERT_EQ (tree.view.getHoveredMissingChipFolderId(), 4);
+    EXPECT_EQ (missing->getTooltip(), "Find this folder again");
+    EXPECT_EQ (present->getTooltip(), present->path);
+    tree.view.updateMissingChipHover (row.getPosition() + juce::Point<int> (chip.getX() - 20, chip.getCentreY()));
+    EXPECT_EQ (missing->getTooltip(), missing->path);
 }
 
 TEST (FolderTreeNode, ANetworkFolderHoldsBackEmptyLookingChildrenUntilTheLibraryHasFilesUnderThem)
