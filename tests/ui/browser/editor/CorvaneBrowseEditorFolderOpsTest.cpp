@@ -275,4 +275,43 @@ TEST_F (BrowseFolderOps, WithDrumsOnChannelTenADrumFileGoesOutOnChannelTenEvenWi
     channelsByName.sort (false);
     EXPECT_EQ (channelsByName.joinIntoString (", "), "Beat 10, Tune 1");
 }
+
+TEST_F (BrowseFolderOps, AnExportWorksInShortSlicesAndCancelStopsBeforeTheNextOne)
+{
+    // A clock that moves 20 ms per reading: every slice has room for one file.
+    double clock = 0.0;
+    seams.clockMs = [&clock] { return clock += 20.0; };
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    editor.reset();
+    editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+
+    const auto pack = file ("Music/Pack");
+    for (auto* name : { "a", "b", "c", "d" })
+        midi ("Music/Pack/" + juce::String (name) + ".mid");
+    watch (file ("Music"));
+    const auto exportedFiles = [] (const juce::File& folder) {
+        return folder.findChildFiles (juce::File::findFiles, true, "*.mid").size();
+    };
+
+    for (const bool cancel : { false, true })
+    {
+        const auto target = file (cancel ? "Cancelled" : "Whole");
+        ASSERT_TRUE (target.createDirectory());
+        editor->openFolderExportWithTransformations (pack.getFullPathName());
+        auto* card = editor->getFolderExportOverlay();
+        ASSERT_NE (card, nullptr);
+
+        card->onStartExport (target.getFullPathName());
+        EXPECT_TRUE (editor->isFolderExportRunning()) << "the first slice leaves files for the next";
+        EXPECT_EQ (exportedFiles (target), 1);
+        if (cancel)
+            card->onCancelExport();
+
+        ASSERT_TRUE (pumpUntil ([&] { return ! editor->isFolderExportRunning(); }));
+        EXPECT_EQ (card->getState(), FolderExportOverlay::State::finished);
+        EXPECT_EQ (exportedFiles (target), cancel ? 1 : 4);
+        card->exitModalState (0);
+        corvane::test::deliverPendingMessages();
+    }
+}
 } // namespace browse_editor_folder_ops_test
