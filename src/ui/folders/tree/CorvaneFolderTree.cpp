@@ -284,7 +284,10 @@ void CorvaneFolderTree::fileDragEnter (const juce::StringArray& files, int x, in
     }
     CorvaneLog::log ("[FolderDrop] enter classified=non-midi-files");
     dropOverlay.setBounds (getLocalBounds());
-    dropOverlay.show (FolderDrop::overlayTextFor ({}, holdsAnyFolder (files)));
+    // The offer has just tested these files for folders (and a folder would
+    // have sent the drag to the window); only a list never offered is tested.
+    const bool holdsFolder = files == lastOfferedFiles ? lastOfferHadFolder : holdsAnyFolder (files);
+    dropOverlay.show (FolderDrop::overlayTextFor ({}, holdsFolder));
 }
 
 void CorvaneFolderTree::fileDragMove (const juce::StringArray& files, int, int y)

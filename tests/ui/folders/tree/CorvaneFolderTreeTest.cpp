@@ -177,9 +177,15 @@ TEST (CorvaneFolderTree, FoldersAreLeftToTheWindowAndOtherFilesAreRefusedOverThe
 {
     DROP_FIXTURE (f);
     EXPECT_FALSE (f.tree.isInterestedInFileDrag ({ f.pathOf ("out.MID"), f.pathOf ("lib/sub") }));
+    int asked = 0;
+    f.tree.isFolderOnDisk = [&asked] (const juce::String& path) {
+        ++asked;
+        return juce::File (path).isDirectory();
+    };
     EXPECT_TRUE (f.tree.isInterestedInFileDrag ({ f.pathOf ("sound.wav") }));
 
     f.tree.fileDragEnter ({ f.pathOf ("sound.wav") }, 10, DropFixture::rowY);
+    EXPECT_EQ (asked, 1) << "the offer's answer serves the enter";
     EXPECT_FALSE (f.tree.isDropHoverActive());
     const auto& overlay = f.tree.getDropOverlay();
     EXPECT_TRUE (overlay.isVisible());
