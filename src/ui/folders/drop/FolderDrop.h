@@ -5,9 +5,11 @@
 // with '/' as the separator.
 //
 // A drag hovers over the window for many callbacks on the message thread, and
-// a directory test on a dead network mount can block for a long time; so the
-// hover is decided from the paths alone, and the directory tests run once, at
-// the drop, through the caller's test (on a worker thread in the window).
+// a directory test on a dead network mount can block for a long time. So the
+// window's hover is decided from the paths alone, and its directory tests run
+// once, at the drop, through the caller's test (on a worker thread).
+// Only containsAnyDirectory reads the disk itself: the folder tree asks it
+// once per offered file list and keeps the answer for the rest of that drag.
 
 #include <juce_core/juce_core.h>
 

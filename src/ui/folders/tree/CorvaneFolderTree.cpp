@@ -10,11 +10,6 @@ namespace
 constexpr int internalDragPollMs = 33;
 
 juce::String orNone (const juce::String& path) { return path.isNotEmpty() ? path : juce::String ("<none>"); }
-
-bool isExistingDirectory (const juce::String& path)
-{
-    return juce::File::isAbsolutePath (path) && juce::File (path).isDirectory();
-}
 } // namespace
 
 CorvaneFolderTree::CorvaneFolderTree()
@@ -65,11 +60,42 @@ void CorvaneFolderTree::setMoveFlag (bool move)
     repaint();
 }
 
+bool CorvaneFolderTree::folderExists (const juce::String& path) const
+{
+    if (! juce::File::isAbsolutePath (path))
+        return false;
+    return isFolderOnDisk != nullptr ? isFolderOnDisk (path) : juce::File (path).isDirectory();
+}
+
+bool CorvaneFolderTree::hoveredFolderExists (const juce::String& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (path != lastTestedPath)
+    {
+        lastTestedPath = path;
+        lastTestedWasDir = folderExists (path);
+    }
+    return lastTestedWasDir;
+}
+
+bool CorvaneFolderTree::holdsAnyFolder (const juce::StringArray& files) const
+{
+    if (isFolderOnDisk == nullptr)
+        return FolderDrop::containsAnyDirectory (files);
+    for (const auto& f : files)
+        if (folderExists (f))
+            return true;
+    return false;
+}
+
 void CorvaneFolderTree::resetDropState()
 {
     dropOverlay.setVisible (false);
     dropHoverActive = false;
     hoverTargetPath.clear();
+    lastTestedPath.clear();
+    lastTestedWasDir = false;
     dropIsMove = false;
     watchedRootsCache.clear();
     watchedRootsCacheLoaded = false;
@@ -80,7 +106,7 @@ void CorvaneFolderTree::setHoverTargetPath (const juce::String& path)
 {
     if (path == hoverTargetPath)
         return;
-    const auto target = isExistingDirectory (path) ? path : juce::String();
+    const auto target = hoveredFolderExists (path) ? path : juce::String();
     if (target == hoverTargetPath)
         return;
     hoverTargetPath = target;
@@ -94,10 +120,22 @@ juce::String CorvaneFolderTree::folderPathAtY (int y) const
     return {};
 }
 
+juce::String CorvaneFolderTree::dropFolderPathAtY (int y) const
+{
+    auto* node = dynamic_cast<FolderTreeNode*> (getItemAt (y));
+    // A row under a watched root already known to be offline takes no drop,
+    // and the disk is not asked about it: it is often a dead mount.
+    for (auto* n = node; n != nullptr; n = dynamic_cast<FolderTreeNode*> (n->getParentItem()))
+        if (n->kind == FolderTreeNode::Kind::watchedRoot && ! n->isOnline)
+            return {};
+    return node != nullptr ? node->path : juce::String();
+}
+
 //==============================================================================
 void CorvaneFolderTree::beginInternalFileDrag (const juce::StringArray& midiPaths)
 {
     pendingDragFiles = midiPaths;
+    lastTestedPath.clear();
     internalDragActive = true;
     dropHoverActive = true;
     startTimer (internalDragPollMs);
@@ -120,7 +158,7 @@ void CorvaneFolderTree::trackInternalDragAt (juce::Point<int> position)
     if (getLocalBounds().contains (position))
     {
         setMoveFlag (decideDropIsMove (pendingDragFiles));
-        setHoverTargetPath (folderPathAtY (position.y));
+        setHoverTargetPath (dropFolderPathAtY (position.y));
         getViewport()->autoScroll (position.x, position.y, 20, 10);
     }
     else
@@ -226,7 +264,7 @@ bool CorvaneFolderTree::isInterestedInFileDrag (const juce::StringArray& files)
     if (files != lastOfferedFiles)
     {
         lastOfferedFiles = files;
-        lastOfferHadFolder = FolderDrop::containsAnyDirectory (files);
+        lastOfferHadFolder = holdsAnyFolder (files);
     }
     // A folder in the drag is the window's: it may become a watched folder.
     return ! lastOfferHadFolder;
@@ -246,7 +284,10 @@ void CorvaneFolderTree::fileDragEnter (const juce::StringArray& files, int x, in
     }
     CorvaneLog::log ("[FolderDrop] enter classified=non-midi-files");
     dropOverlay.setBounds (getLocalBounds());
-    dropOverlay.show (FolderDrop::overlayTextFor ({}, FolderDrop::containsAnyDirectory (files)));
+    // The offer has just tested these files for folders (and a folder would
+    // have sent the drag to the window); only a list never offered is tested.
+    const bool holdsFolder = files == lastOfferedFiles ? lastOfferHadFolder : holdsAnyFolder (files);
+    dropOverlay.show (FolderDrop::overlayTextFor ({}, holdsFolder));
 }
 
 void CorvaneFolderTree::fileDragMove (const juce::StringArray& files, int, int y)
@@ -254,7 +295,7 @@ void CorvaneFolderTree::fileDragMove (const juce::StringArray& files, int, int y
     if (! dropHoverActive)
         return;
     setMoveFlag (decideDropIsMove (FolderDrop::midiFilesAmong (files)));
-    setHoverTargetPath (folderPathAtY (y));
+    setHoverTargetPath (dropFolderPathAtY (y));
 }
 
 void CorvaneFolderTree::fileDragExit (const juce::StringArray& files)
@@ -276,8 +317,8 @@ void CorvaneFolderTree::filesDropped (const juce::StringArray& files, int x, int
     }
     else
     {
-        const auto target = folderPathAtY (y);
-        const bool targetExists = isExistingDirectory (target);
+        const auto target = dropFolderPathAtY (y);
+        const bool targetExists = folderExists (target);
         CorvaneLog::log ("[FolderDrop] dropped classified=midi-files accepted=" + juce::String (midi.size())
                          + " target=" + orNone (targetExists ? target : juce::String()));
         if (targetExists && onFilesDropped != nullptr)
@@ -320,8 +361,8 @@ void CorvaneFolderTree::itemDragMove (const SourceDetails& details)
         return;
     }
     dropHoverActive = true;
-    const auto atPosition = folderPathAtY (details.localPosition.y);
-    const auto target = isExistingDirectory (atPosition) ? atPosition : juce::String();
+    const auto atPosition = dropFolderPathAtY (details.localPosition.y);
+    const auto target = hoveredFolderExists (atPosition) ? atPosition : juce::String();
     const bool move = decideDropIsMove (midi);
     if (target != hoverTargetPath || move != dropIsMove)
     {
@@ -347,8 +388,8 @@ void CorvaneFolderTree::itemDropped (const SourceDetails& details)
         juce::TreeView::itemDropped (details);
         return;
     }
-    const auto target = folderPathAtY (details.localPosition.y);
-    if (isExistingDirectory (target) && onPayloadDropped != nullptr)
+    const auto target = dropFolderPathAtY (details.localPosition.y);
+    if (folderExists (target) && onPayloadDropped != nullptr)
         onPayloadDropped (details, target);
     if (internalDragActive)
         endInternalFileDrag();

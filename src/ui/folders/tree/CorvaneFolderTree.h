@@ -40,6 +40,8 @@ public:
     std::function<bool()> isShiftHeld;
     /** Whether the left button is held now; likewise. */
     std::function<bool()> isLeftButtonHeld;
+    /** Whether an absolute path is a folder on disk now; likewise. */
+    std::function<bool (const juce::String&)> isFolderOnDisk;
 
     // Drop state, read by the rows' paint.
     bool isHoverTarget (const juce::String& path) const;
@@ -104,6 +106,10 @@ private:
     const juce::StringArray& getWatchedRootsCached();
     juce::StringArray payloadMidiPaths (const SourceDetails&) const;
     void setMoveFlag (bool move);
+    bool folderExists (const juce::String& path) const;
+    bool hoveredFolderExists (const juce::String& path);
+    bool holdsAnyFolder (const juce::StringArray& files) const;
+    juce::String dropFolderPathAtY (int y) const;
 
     MissingChipHoverListener missingChipHoverListener { *this };
     FolderDropOverlay dropOverlay;
@@ -115,6 +121,11 @@ private:
     juce::StringArray watchedRootsCache;
     bool watchedRootsCacheLoaded = false;
     juce::StringArray pendingDragFiles;
+    // The last hovered folder asked about and the disk's answer: the hover is
+    // followed on every move and timer tick, and a stat on a dead mount can
+    // block, so each row the drag enters costs one.
+    juce::String lastTestedPath;
+    bool lastTestedWasDir = false;
     // The last file list asked about and whether it held a folder: a drag
     // asks on every move, and the answer cannot change within one drag.
     juce::StringArray lastOfferedFiles;

@@ -11,7 +11,9 @@
 #include "master/MasterUpdateCheck.h"
 #include "ui/browser/drag/DragPayload.h"
 #include "ui/folders/tree/CorvaneFolderTree.h"
+#include "ui/folders/tree/FolderTreeNode.h"
 #include "support/LocalHttpServer.h"
+#include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -97,5 +99,30 @@ TEST_F (BrowseTreeDrops, APayloadOnAFolderBringsEachMidiFileWithItsOwnId)
     editor->dropMidiPayloadOnFolder (details (payload), target.getChildFile ("gone").getFullPathName());
     editor->dropMidiPayloadOnFolder (details (makeDragPayload ("/m/notes.txt", 6)), target.getFullPathName());
     EXPECT_EQ (gotTargets.size(), 1) << "a missing folder or a payload without MIDI files drops nothing";
+}
+TEST_F (BrowseTreeDrops, AFileListPayloadLetGoOverAFolderRowReachesTheDrop)
+{
+    auto* tree = editor->getFolderDropTree();
+    ASSERT_NE (tree, nullptr);
+    editor->onFoldersAdded ({ target.getFullPathName() });
+    auto* row = findFolderNodeByPath (tree->getRootItem(), target.getFullPathName());
+    ASSERT_NE (row, nullptr);
+    const int y = row->getItemPosition (true).getCentreY();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return tree->getItemAt (y) == row; }));
+
+    juce::StringArray gotPaths;
+    std::vector<juce::int64> gotIds;
+    juce::String gotTarget;
+    tree->onFilesDropped = [&] (const juce::StringArray& paths, const std::vector<juce::int64>& ids,
+                                const juce::String& folder, bool) {
+        gotPaths = paths;
+        gotIds = ids;
+        gotTarget = folder;
+        return true;
+    };
+    tree->itemDropped ({ makeDragPayload ({ "/m/a.mid", "/m/notes.txt", "/m/B.MID" }, { 5, 6, 7 }), nullptr, { 10, y } });
+    EXPECT_EQ (gotPaths, (juce::StringArray { "/m/a.mid", "/m/B.MID" }));
+    EXPECT_EQ (gotIds, (std::vector<juce::int64> { 5, 7 }));
+    EXPECT_EQ (gotTarget, target.getFullPathName());
 }
 } // namespace CorvaneBrowseEditorTreeDropsTest

@@ -177,9 +177,15 @@ TEST (CorvaneFolderTree, FoldersAreLeftToTheWindowAndOtherFilesAreRefusedOverThe
 {
     DROP_FIXTURE (f);
     EXPECT_FALSE (f.tree.isInterestedInFileDrag ({ f.pathOf ("out.MID"), f.pathOf ("lib/sub") }));
+    int asked = 0;
+    f.tree.isFolderOnDisk = [&asked] (const juce::String& path) {
+        ++asked;
+        return juce::File (path).isDirectory();
+    };
     EXPECT_TRUE (f.tree.isInterestedInFileDrag ({ f.pathOf ("sound.wav") }));
 
     f.tree.fileDragEnter ({ f.pathOf ("sound.wav") }, 10, DropFixture::rowY);
+    EXPECT_EQ (asked, 1) << "the offer's answer serves the enter";
     EXPECT_FALSE (f.tree.isDropHoverActive());
     const auto& overlay = f.tree.getDropOverlay();
     EXPECT_TRUE (overlay.isVisible());
@@ -203,6 +209,31 @@ TEST (CorvaneFolderTree, TheRowUnderTheDragIsLitAndSaysCopyOrMove)
     EXPECT_GT (copy.getPixelAt (x, DropFixture::rowY).getAlpha(), 0);
     EXPECT_GT (copy.getPixelAt (2, DropFixture::rowY).getRed(), copy.getPixelAt (2, DropFixture::rowY).getBlue())
         << "an orange outline";
+
+    // With Shift, a file already in the folder moves: another tint, another word.
+    f.shift = true;
+    f.tree.fileDragEnter ({ f.pathOf ("lib/in.mid") }, 10, DropFixture::rowY);
+    ASSERT_TRUE (f.tree.isDropMove());
+    const auto move = f.paintRootRow();
+    const int badgeX = copy.getWidth() - 60; // the badge's left, clear of its word
+    EXPECT_GT (move.getPixelAt (badgeX, DropFixture::rowY).getBlue(), copy.getPixelAt (badgeX, DropFixture::rowY).getBlue())
+        << "the move tint is the paler orange";
+    // The word's coverage over the badge's own fill, whatever the tint: the
+    // two words' shapes differ in many pixels, one word's in none or a few.
+    const auto wordMask = [&] (const juce::Image& image) {
+        const float fill = image.getPixelAt (badgeX, DropFixture::rowY).getFloatAlpha();
+        std::vector<bool> mask;
+        for (int y = 4; y < image.getHeight() - 4; ++y)
+            for (int px = badgeX; px < image.getWidth() - 10; ++px)
+                mask.push_back ((image.getPixelAt (px, y).getFloatAlpha() - fill) / (1.0f - fill) > 0.5f);
+        return mask;
+    };
+    const auto copyWord = wordMask (copy), moveWord = wordMask (move);
+    int differing = 0;
+    for (size_t i = 0; i < copyWord.size(); ++i)
+        differing += copyWord[i] != moveWord[i] ? 1 : 0;
+    EXPECT_GT (differing, 10) << "the badge says Move, not Copy";
+    f.shift = false;
 
     f.tree.fileDragMove ({ f.pathOf ("out.MID") }, 10, 200);
     EXPECT_FALSE (f.tree.isHoverTarget (f.lib.getFullPathName())) << "below the rows nothing is lit";
@@ -239,6 +270,42 @@ TEST (CorvaneFolderTree, AFileListDragIsTakenOnReleaseAndTrackedByThePointer)
     EXPECT_EQ (f.payloadTargets.size(), 1) << "nothing under the pointer";
 }
 
+TEST (CorvaneFolderTree, AHoveredRowAsksTheDiskOnceAndAnOfflineRootsRowNever)
+{
+    DROP_FIXTURE (f);
+    int asked = 0;
+    f.tree.isFolderOnDisk = [&asked] (const juce::String&) {
+        ++asked;
+        return false; // the row's folder has gone
+    };
+    const juce::StringArray files { f.pathOf ("out.MID") };
+    const juce::DragAndDropTarget::SourceDetails over (DropFixture::payload (files), nullptr, { 10, DropFixture::rowY });
+    const auto hoverTheRow = [&] {
+        f.tree.fileDragEnter (files, 10, DropFixture::rowY);
+        for (int i = 0; i < 5; ++i)
+            f.tree.fileDragMove (files, 10, DropFixture::rowY);
+        f.tree.fileDragExit (files);
+        f.tree.beginInternalFileDrag (files);
+        for (int i = 0; i < 5; ++i)
+        {
+            f.tree.trackInternalDragAt ({ 10, DropFixture::rowY });
+            f.tree.itemDragMove (over);
+        }
+        EXPECT_EQ (f.tree.getHoverTargetPath(), "");
+        f.tree.endInternalFileDrag();
+    };
+
+    hoverTheRow();
+    EXPECT_EQ (asked, 2) << "one question per drag over the row";
+
+    asked = 0;
+    f.root->isOnline = false;
+    hoverTheRow();
+    f.tree.filesDropped (files, 10, DropFixture::rowY);
+    EXPECT_EQ (asked, 0) << "a root known to be offline is no target";
+    EXPECT_TRUE (f.drops.empty());
+}
+
 TEST (CorvaneFolderTree, AMissingRootsChipLightsUpUnderThePointer)
 {
     DROP_FIXTURE (f);
@@ -255,7 +322,9 @@ TEST (CorvaneFolderTree, AMissingRootsChipLightsUpUnderThePointer)
 
     f.tree.updateMissingChipHover ({ rowArea.getX() + 30, onChip.y });
     EXPECT_EQ (f.tree.getHoveredMissingChipFolderId(), 0);
-    f.tree.updateMissingChipHover ({ -1, -1 });
+    f.tree.updateMissingChipHover (onChip);
+    ASSERT_EQ (f.tree.getHoveredMissingChipFolderId(), 7);
+    f.tree.updateMissingChipHover ({ -1, -1 }); // the pointer left the tree
     EXPECT_EQ (f.tree.getHoveredMissingChipFolderId(), 0);
 }
 } // namespace corvane_folder_tree_test
