@@ -1395,12 +1395,20 @@ public:
     PinnedBrowseChipsBar& getPinnedChipsBar() noexcept { return pinnedChipsBar; }
     /** The menu entries the pin menu would show now. */
     std::vector<PinnedItems::MenuEntry> currentPinMenuEntries();
+    /** The pin menu of those entries, each numbered item bound in `actions`. */
+    juce::PopupMenu buildPinMenu (MenuActions& actions);
 
 private:
     void buildPinnedChipsBar();
     void openPinnedCollection (const ActiveCollection& collection, const PinnedBrowseChipsBar::Chip& chip);
     void addPin (const PinnedItem& item);
     void savePinnedItems();
+    /** Reads the pins again from the settings (a folder move rewrites their
+        paths there) and rebuilds the chips. */
+    void reloadPinnedItems();
+    /** A folder selection emptied outside applyFolderSelection: no chip
+        stands for the choice any more. */
+    void endPinnedChoice();
     /** Deselects the tree and the list and hides the sliding highlights: the
         active chip shows the choice. */
     void showChoiceOnChipOnly();

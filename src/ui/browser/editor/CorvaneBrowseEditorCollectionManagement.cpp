@@ -60,6 +60,7 @@ void CorvaneBrowseEditor::saveSmartCollection (const juce::String& openedId, con
         selectedFileId = 0;
         selectedByPlay = false;
         clearFolderTreeSelection();
+        endPinnedChoice();
     }
     else if (opened != activeCollections.end() && ! exists (openedId))
     {

@@ -73,6 +73,18 @@ void CorvaneBrowseEditor::savePinnedItems()
     rebuildPinnedChips();
 }
 
+void CorvaneBrowseEditor::reloadPinnedItems()
+{
+    pinnedItems = BrowseSettings::getBrowsePinnedItems (settings);
+    rebuildPinnedChips();
+}
+
+void CorvaneBrowseEditor::endPinnedChoice()
+{
+    activePinnedKey.clear();
+    rebuildPinnedChips();
+}
+
 void CorvaneBrowseEditor::addPin (const PinnedItem& item)
 {
     // Pinning what is already pinned changes and writes nothing.
@@ -134,28 +146,33 @@ void CorvaneBrowseEditor::runPinMenuEntry (const PinnedItems::MenuEntry& entry)
     }
 }
 
-void CorvaneBrowseEditor::openPinMenu()
+juce::PopupMenu CorvaneBrowseEditor::buildPinMenu (MenuActions& actions)
 {
     const auto entries = currentPinMenuEntries();
-    auto actions = std::make_shared<MenuActions>();
     juce::PopupMenu menu, folders, collections;
     for (const auto& entry : entries)
     {
         if (entry.target == PinnedItems::MenuEntry::Target::nothing)
         {
-            menu.addItem (juce::PopupMenu::Item (entry.text).setEnabled (false));
+            actions.addDisabledItem (menu, entry.text);
             continue;
         }
         auto& target = entry.target == PinnedItems::MenuEntry::Target::watchedRoot       ? folders
                        : entry.target == PinnedItems::MenuEntry::Target::smartCollection ? collections
                                                                                          : menu;
-        actions->addMenuAction (target, entry.text, [this, entry] { runPinMenuEntry (entry); });
+        actions.addMenuAction (target, entry.text, [this, entry] { runPinMenuEntry (entry); });
     }
     if (folders.getNumItems() > 0)
         menu.addSubMenu (TRANS ("Folders"), folders);
     if (collections.getNumItems() > 0)
         menu.addSubMenu (TRANS ("Collections"), collections);
+    return menu;
+}
 
+void CorvaneBrowseEditor::openPinMenu()
+{
+    auto actions = std::make_shared<MenuActions>();
+    auto menu = buildPinMenu (*actions);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&pinnedChipsBar),
                         [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag, actions] (int result) {
                             if (safe == nullptr || flag->load())

@@ -322,6 +322,7 @@ void CorvaneBrowseEditor::onRelocateDone (const MasterLibrary::RelocateResult& r
     }
 
     CorvaneLog::log ("Relocate: done, " + juce::String (result.relinkedFiles) + " files re-linked");
+    reloadPinnedItems();
     // The processor announces the library change; the timer then refreshes
     // the tree and the list.
     if (itemCount < 2)

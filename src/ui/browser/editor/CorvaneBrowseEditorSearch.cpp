@@ -150,6 +150,7 @@ void CorvaneBrowseEditor::searchAllFiles()
     BrowseSettings::clearLastBrowseCollection (settings);
     recordBrowseEvent ("search.fallback_all", "Searched all files");
     refreshFiles();
+    endPinnedChoice();
 }
 
 //==============================================================================

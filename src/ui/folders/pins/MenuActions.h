@@ -18,6 +18,13 @@ struct MenuActions
         actions.push_back (std::move (action));
     }
 
+    /** Adds a greyed-out item that still takes the next id and does nothing. */
+    void addDisabledItem (juce::PopupMenu& menu, const juce::String& text)
+    {
+        menu.addItem (nextId++, text, false);
+        actions.emplace_back();
+    }
+
     /** Runs the action of the chosen id; 0 (dismissed) or an id outside the
         list does nothing. True when an action ran. */
     bool runMenuAction (int resultId) const

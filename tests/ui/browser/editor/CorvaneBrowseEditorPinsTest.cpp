@@ -1,7 +1,8 @@
 // Pinned folders and collections in the browser window on a real processor
 // in a temporary home: pinning from the menus, the chips and their height in
-// the sidebar, opening and unpinning a chip, a subfolder that went missing
-// and the pins coming back after a restart.
+// the sidebar, opening and unpinning a chip, a subfolder that went missing,
+// a watched folder moved under its pins and the pins coming back after a
+// restart.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
@@ -9,7 +10,9 @@
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/MasterLibrary.h"
 #include "master/MasterUpdateCheck.h"
+#include "ui/folders/collections/CollectionGroups.h"
 #include "ui/folders/collections/CollectionsListModel.h"
+#include "ui/folders/pins/MenuActions.h"
 #include "ui/folders/tree/FolderTreeNode.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
@@ -17,6 +20,9 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace browse_editor_pins_test
 {
@@ -74,6 +80,11 @@ protected:
 TEST_F (BrowseEditorPins, PinsFromTheMenusAreKeptOnceAndComeBackAfterARestart)
 {
     const auto loops = watch ("Loops");
+    FlexibleCollection drums;
+    drums.id = "drums";
+    drums.name = "Drum Loops";
+    drums.ai_classification_types.add ("drums");
+    processor->library().getFlexibleCollections()[drums.id] = drums;
     open();
     EXPECT_TRUE (editor->getPinnedItems().empty());
     ASSERT_EQ (editor->getPinnedChipsBar().getFixedChips().size(), 3u);
@@ -115,12 +126,29 @@ TEST_F (BrowseEditorPins, PinsFromTheMenusAreKeptOnceAndComeBackAfterARestart)
     model->onMenuAction (*favorites, CollectionsListModel::MenuAction::pin);
     editor->pinFolder (true, 0, path ("Loops/Bass"));
 
-    EXPECT_EQ (pinnedLabels(), (std::vector<juce::String> { "Loops", "Favorites", "Bass" }));
-    ASSERT_EQ (BrowseSettings::getBrowsePinnedItems (CorvaneSettings()).size(), 3u);
+    // The smart collection's row pins it by its id.
+    model->setGroupExpanded (CollectionGroups::flexible, true);
+    const CollectionsListModel::Row* smart = nullptr;
+    for (int i = 0; i < model->getNumRows() && smart == nullptr; ++i)
+        if (const auto* row = model->getRow (i); row != nullptr && row->type == CollectionsListModel::RowType::item
+                                                && row->collection.kind == ActiveCollection::flexible
+                                                && row->collection.param == drums.id)
+            smart = row;
+    ASSERT_NE (smart, nullptr);
+    model->onMenuAction (*smart, CollectionsListModel::MenuAction::pin);
+
+    const std::vector<juce::String> expected { "Loops", "Favorites", "Bass", "Drum Loops" };
+    EXPECT_EQ (pinnedLabels(), expected);
+    ASSERT_EQ (BrowseSettings::getBrowsePinnedItems (CorvaneSettings()).size(), 4u);
 
     editor.reset();
     open();
-    EXPECT_EQ (pinnedLabels(), (std::vector<juce::String> { "Loops", "Favorites", "Bass" }));
+    EXPECT_EQ (pinnedLabels(), expected);
+    const auto chips = editor->getPinnedChipsBar().getPinnedChips();
+    ASSERT_EQ (chips.size(), 4u);
+    EXPECT_EQ (chips[3].key, "collection:flexible:drums");
+    EXPECT_FALSE (chips[3].missing);
+    EXPECT_EQ (chips[3].kind, 2);
 }
 
 TEST_F (BrowseEditorPins, ChipsOpenTheirTargetAndShowTheChoice)
@@ -156,6 +184,87 @@ TEST_F (BrowseEditorPins, ChipsOpenTheirTargetAndShowTheChoice)
     EXPECT_TRUE (editor->getActivePinnedKey().isEmpty());
     EXPECT_EQ (pinnedLabels(), (std::vector<juce::String> { "Keys" }));
     EXPECT_EQ (BrowseSettings::getBrowsePinnedItems (CorvaneSettings()).size(), 1u);
+}
+
+TEST_F (BrowseEditorPins, EmptyingTheFolderSelectionEndsTheActiveChip)
+{
+    const auto keys = watch ("Keys");
+    FlexibleCollection fresh;
+    fresh.id = "fresh";
+    fresh.name = "Fresh";
+    processor->library().getFlexibleCollections()[fresh.id] = fresh;
+    open();
+    editor->pinFolder (false, keys, path ("Keys"));
+    const auto chip = editor->getPinnedChipsBar().getPinnedChips().at (0);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> emptyings {
+        { "search all files", [&] { editor->searchAllFiles(); } },
+        { "a new smart collection saved", [&] { editor->saveSmartCollection ({}, "fresh", true); } },
+    };
+    for (const auto& [what, emptySelection] : emptyings)
+    {
+        SCOPED_TRACE (what);
+        editor->openPinnedItem (chip);
+        ASSERT_TRUE (editor->getPinnedChipsBar().getPinnedChips()[0].active);
+        emptySelection();
+        EXPECT_TRUE (editor->getFolderScope().isEmpty());
+        EXPECT_TRUE (editor->getActivePinnedKey().isEmpty());
+        EXPECT_FALSE (editor->getPinnedChipsBar().getPinnedChips()[0].active);
+    }
+}
+
+TEST_F (BrowseEditorPins, AMovedWatchedFolderKeepsItsPinnedSubfolder)
+{
+    const auto loops = watch ("Loops");
+    open();
+    editor->pinFolder (true, 0, path ("Loops/Bass"));
+    ASSERT_EQ (pinnedLabels(), (std::vector<juce::String> { "Bass" }));
+
+    const auto oldRoot = path ("Loops");
+    const auto newRoot = path ("Moved");
+    ASSERT_TRUE (music.getChildFile ("Loops").moveFileTo (music.getChildFile ("Moved")));
+    // The real move, watched until the window has had its answer.
+    bool answered = false, moved = false;
+    editor->relocationSeams.relocateFolders = [&] (std::vector<MasterLibrary::RelocateItem> items,
+                                                   std::function<void (const MasterLibrary::RelocateResult&)> done) {
+        processor->library().relocateFoldersAsync (std::move (items), [&, done] (const MasterLibrary::RelocateResult& r) {
+            done (r);
+            moved = r.ok;
+            answered = true;
+        });
+    };
+    editor->startRelocate (loops, oldRoot, newRoot, {});
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return answered; }));
+    ASSERT_TRUE (moved);
+
+    EXPECT_EQ (pinnedLabels(), (std::vector<juce::String> { "Bass" }));
+    ASSERT_EQ (editor->getPinnedItems().size(), 1u);
+    EXPECT_EQ (editor->getPinnedItems()[0].path, newRoot + "/Bass");
+
+    // The next pin saves the moved path, not the old one.
+    ActiveCollection favorites;
+    favorites.kind = ActiveCollection::favorites;
+    editor->pinCollection (favorites);
+    const auto stored = BrowseSettings::getBrowsePinnedItems (CorvaneSettings());
+    ASSERT_EQ (stored.size(), 2u);
+    EXPECT_EQ (stored[0].path, newRoot + "/Bass");
+}
+
+TEST_F (BrowseEditorPins, WithNothingToPinTheMenuHoldsOneNumberedDisabledItem)
+{
+    processor->library().getFlexibleCollections().clear();
+    open();
+    MenuActions actions;
+    const auto menu = editor->buildPinMenu (actions);
+    std::vector<juce::PopupMenu::Item> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        items.push_back (it.getItem());
+    ASSERT_EQ (items.size(), 1u);
+    EXPECT_EQ (items[0].text, "Nothing to pin");
+    EXPECT_EQ (items[0].itemID, 1);
+    EXPECT_FALSE (items[0].isEnabled);
+    EXPECT_FALSE (actions.runMenuAction (items[0].itemID));
+    EXPECT_TRUE (editor->getPinnedItems().empty());
 }
 
 TEST_F (BrowseEditorPins, ADeletedSubfolderShowsMissingAndAClickUnpinsIt)
