@@ -23,6 +23,8 @@
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 
+#include "support/SettledProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,11 +73,7 @@ protected:
         CorvaneLog::ensureLogger();
         BrowseSettings::setCollGenreExpanded (settings, true);
         BrowseSettings::setCollFlexibleExpanded (settings, true);
-        processor = std::make_unique<CorvaneMasterProcessor>();
-        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/v.json"));
-        processor->library().initLibraryDatabase();
-        EXPECT_TRUE (pumpUntil ([&] { return startupLog.count ("backfill: done") == 1; }, 120000));
-        corvane::test::deliverPendingMessages();
+        processor = corvane::test::makeSettledWindowProcessor (startupLog);
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
         editor->setSize (1200, 800);
         events.take();

@@ -25,6 +25,8 @@
 
 #include "ui/widgets/WidgetTestSupport.h"
 
+#include "support/SettledProcessor.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -38,11 +40,7 @@ protected:
     {
         CorvaneLog::ensureLogger();
         BrowseSettings::setCollFlexibleExpanded (settings, true);
-        processor = std::make_unique<CorvaneMasterProcessor>();
-        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/v.json"));
-        processor->library().initLibraryDatabase();
-        EXPECT_TRUE (pumpUntil ([&] { return startupLog.count ("backfill: done") == 1; }, 120000));
-        corvane::test::deliverPendingMessages();
+        processor = corvane::test::makeSettledWindowProcessor (startupLog);
 
         FlexibleCollection jazz;
         jazz.id = "jazz_user_defined";

@@ -12,7 +12,7 @@
 #include "master/library/MasterLibrary.h"
 #include "ui/genres/editor/GenreEditorPanel.h"
 
-#include "support/LocalHttpServer.h"
+#include "support/SettledProcessor.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
 #include "support/PumpUntil.h"
@@ -36,11 +36,7 @@ protected:
 
     void openProcessor()
     {
-        processor = std::make_unique<CorvaneMasterProcessor>();
-        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/v.json"));
-        processor->library().initLibraryDatabase();
-        ASSERT_TRUE (corvane::test::pumpUntil ([&] { return startupLog.count ("backfill: done") == 1; }, 120000));
-        corvane::test::deliverPendingMessages();
+        processor = corvane::test::makeSettledWindowProcessor (startupLog);
     }
 
     void openPanel (int width = 1200, int height = 800)
