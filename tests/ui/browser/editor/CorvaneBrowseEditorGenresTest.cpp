@@ -9,7 +9,6 @@
 #include "foundation/CorvaneSettings.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
-#include "master/MasterUpdateCheck.h"
 #include "master/library/MasterLibrary.h"
 #include "ui/browser/sidebar/SectionHeader.h"
 #include "ui/folders/collections/CollectionsListModel.h"
@@ -17,7 +16,6 @@
 #include "ui/genres/editor/GenreEditorPanel.h"
 #include "ui/genres/wizard/GenreWizardPanel.h"
 
-#include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
 #include "support/PumpUntil.h"

@@ -8,7 +8,6 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
 #include "master/CorvaneMasterProcessor.h"
-#include "master/MasterUpdateCheck.h"
 #include "master/library/MasterLibrary.h"
 #include "ui/genres/editor/GenreEditorPanel.h"
 
