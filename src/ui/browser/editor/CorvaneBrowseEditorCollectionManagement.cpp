@@ -141,6 +141,16 @@ void CorvaneBrowseEditor::renameGenreCollection (const juce::String& oldName, co
             collection.param = newName;
     // The remembered choice names the genre too.
     persistFolderAndCollectionSelection();
+    // So does a pinned genre's key: the chip follows the rename.
+    bool pinsRenamed = false;
+    for (auto& item : pinnedItems)
+        if (item.kind == "builtIn" && item.id == "genre:" + oldName)
+        {
+            item.id = "genre:" + newName;
+            pinsRenamed = true;
+        }
+    if (pinsRenamed)
+        savePinnedItems();
 
     // The old name missing at an index whose entry carries the new name is
     // what makes the save a rename of the files' tags.

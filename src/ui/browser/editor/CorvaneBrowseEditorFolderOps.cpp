@@ -4,6 +4,8 @@
 // with a pause between them, so that the window answers while it copies.
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "platform/files/PathPrefix.h"
+
 #include "foundation/CorvaneLog.h"
 #include "library/database/rules/PathKeys.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -138,7 +140,7 @@ bool CorvaneBrowseEditor::importDroppedFiles (const juce::StringArray& paths, co
         library.startLibraryScan (target, watched);
         for (const auto& folder : movedFrom)
         {
-            if (folder.equalsIgnoreCase (target.getFullPathName()))
+            if (folder == target.getFullPathName())
                 continue;
             if (const auto id = watchedFolderIdForPath (watchedFolders, folder); id != 0)
                 library.startLibraryScan (juce::File (folder), id);
@@ -208,7 +210,7 @@ void CorvaneBrowseEditor::removeFoldersConfirmed (std::vector<CorvaneDatabase::W
         auto& prefixes = folderScope.pathPrefixes;
         prefixes.erase (std::remove_if (prefixes.begin(), prefixes.end(),
                                         [&folder] (const juce::String& p) {
-                                            return p == folder.folderPath || p.startsWith (folder.folderPath + "/");
+                                            return corvane::platform::isSameOrUnderPath (p, folder.folderPath);
                                         }),
                         prefixes.end());
     }

@@ -10,6 +10,8 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "ui/folders/ops/FolderOpsTexts.h"
+
 #include "analysis/harmony/KeyNames.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
@@ -28,21 +30,6 @@ std::vector<juce::int64> idsOf (const std::vector<FileActionEntry>& entries)
     for (const auto& entry : entries)
         ids.push_back (entry.libraryId);
     return ids;
-}
-
-/** The deepest watched folder that holds folder, or null. */
-const CorvaneDatabase::WatchedFolder* watchedFolderHolding (const std::vector<CorvaneDatabase::WatchedFolder>& watched,
-                                                            const juce::String& folder)
-{
-    const CorvaneDatabase::WatchedFolder* best = nullptr;
-    for (const auto& w : watched)
-    {
-        const auto root = w.folderPath.trimCharactersAtEnd ("/");
-        const bool holds = folder == w.folderPath || folder == root || folder.startsWith (root + "/");
-        if (holds && (best == nullptr || root.length() > best->folderPath.trimCharactersAtEnd ("/").length()))
-            best = &w;
-    }
-    return best;
 }
 } // namespace
 
@@ -286,8 +273,8 @@ void CorvaneBrowseEditor::showChangeBpmDialog (std::vector<FileActionEntry> entr
                 // The rewritten files are analysed again, also when others failed.
                 const auto watched = library.getWatchedFolders();
                 for (const auto& folder : rewrittenFolders)
-                    if (const auto* root = watchedFolderHolding (watched, folder))
-                        library.startLibraryScan (juce::File (folder), root->id);
+                    if (const auto rootId = watchedFolderIdForPath (watched, folder); rootId != 0)
+                        library.startLibraryScan (juce::File (folder), rootId);
                 if (failed > 0)
                 {
                     CorvaneLog::log ("Change MIDI file tempo failed: " + firstErrorPath + " - " + firstError);

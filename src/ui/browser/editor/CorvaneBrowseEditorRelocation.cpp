@@ -11,6 +11,8 @@
 // still runs to its end. Message thread, except the lookup job.
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "ui/folders/ops/FolderOpsTexts.h"
+
 #include "foundation/CorvaneLog.h"
 #include "library/database/rules/PathKeys.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -172,8 +174,7 @@ void CorvaneBrowseEditor::sampleRelocateTarget (juce::int64 folderId, const juce
                    BulkRelocateCandidate candidate;
                    candidate.folderId = folder.id;
                    // Named as the tree names it.
-                   candidate.displayName = folder.displayName.isNotEmpty() ? folder.displayName
-                                                                            : lastPathComponent (folder.folderPath);
+                   candidate.displayName = folderDisplayName (folder);
                    candidate.rootPath = folder.folderPath;
                    const auto mapped = remapPathByPrefix (folder.folderPath, pairs);
                    if (mapped.found && mapped.path != folder.folderPath)

@@ -1,10 +1,12 @@
 #include "ui/folders/drop/FolderDrop.h"
 
+#include "library/service/MidiFileWalk.h"
 #include "platform/files/PathPrefix.h"
 
 bool isMidiFilePath (const juce::String& path)
 {
-    return path.endsWithIgnoreCase (".mid") || path.endsWithIgnoreCase (".midi") || path.endsWithIgnoreCase (".kar");
+    // The scanner's own test, so a drop takes exactly what a scan would list.
+    return isMidiFileName (path);
 }
 
 namespace FolderDrop

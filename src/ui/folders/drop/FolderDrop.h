@@ -15,8 +15,8 @@
 
 #include <functional>
 
-/** ".mid", ".midi" or ".kar", ignoring case: a file a drop may bring into
-    the library. */
+/** ".mid", ".midi", ".smf" or ".kar", ignoring case (the scanner's test):
+    a file a drop may bring into the library. */
 bool isMidiFilePath (const juce::String& path);
 
 namespace FolderDrop

@@ -1,5 +1,7 @@
 #include "ui/folders/ops/FolderOpsTexts.h"
 
+#include "platform/files/PathPrefix.h"
+
 #include "library/database/rules/PathKeys.h"
 #include "platform/files/NoReplaceRename.h"
 
@@ -42,7 +44,7 @@ juce::int64 watchedFolderIdForPath (const std::vector<CorvaneDatabase::WatchedFo
         const auto& root = folder.folderPath;
         if (! folder.enabled || root.isEmpty())
             continue;
-        const bool holds = path == root || path.startsWith (root.endsWithChar ('/') ? root : root + "/");
+        const bool holds = corvane::platform::isSameOrUnderPath (path, root);
         if (holds && root.length() > bestLength)
         {
             best = folder.id;
@@ -117,14 +119,6 @@ juce::String fileNameExtension (const juce::String& path)
 {
     const int dot = path.lastIndexOfChar ('.');
     return dot > path.lastIndexOfChar ('/') ? path.substring (dot) : juce::String();
-}
-
-juce::File freeFileIn (const juce::File& folder, const juce::String& base, const juce::String& extension)
-{
-    auto candidate = folder.getChildFile (base + extension);
-    for (int n = 1; candidate.exists(); ++n)
-        candidate = folder.getChildFile (base + "_" + juce::String (n) + extension);
-    return candidate;
 }
 
 juce::File placeUnderFreeName (const juce::File& file, const juce::File& folder, const juce::String& base,

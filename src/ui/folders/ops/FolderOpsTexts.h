@@ -3,8 +3,8 @@
 // The rules and texts of the folder operations the browser runs on the
 // message thread: files placed into a folder (copied, moved or as
 // transformed copies), folder exports and removing watched folders. Pure
-// functions of their arguments, except placeFileInFolder, placeUnderFreeName
-// and freeFileIn, which read and write the disk; any thread.
+// functions of their arguments, except placeFileInFolder and
+// placeUnderFreeName, which read and write the disk; any thread.
 
 #include "library/database/CorvaneDatabase.h"
 
@@ -58,10 +58,6 @@ juce::String fileNameStem (const juce::String& path);
 /** The path's extension with its dot, when the last dot follows the last
     '/'; else empty. */
 juce::String fileNameExtension (const juce::String& path);
-
-/** folder/base + extension, or the first of base_1, base_2, ... + extension
-    that is not taken, so that nothing already there is overwritten. */
-juce::File freeFileIn (const juce::File& folder, const juce::String& base, const juce::String& extension);
 
 /** Copies (or moves) the file into the folder as base + extension, else as
     the first free base_1, base_2, ... + extension. The name is claimed with

@@ -1,5 +1,6 @@
 #include "ui/folders/pins/PinnedItems.h"
 
+#include "platform/files/PathPrefix.h"
 #include "ui/folders/scope/ActiveCollections.h"
 
 #include <algorithm>
@@ -104,17 +105,9 @@ std::optional<ActiveCollection> collectionOfChipKey (const juce::String& key)
 
 bool liesInWatchedFolder (const juce::String& path, const std::vector<CorvaneDatabase::WatchedFolder>& watched)
 {
-    for (const auto& folder : watched)
-    {
-        if (folder.folderPath.isEmpty())
-            continue;
-        if (path == folder.folderPath)
-            return true;
-        const auto prefix = folder.folderPath.endsWithChar ('/') ? folder.folderPath : folder.folderPath + "/";
-        if (path.startsWith (prefix))
-            return true;
-    }
-    return false;
+    return std::any_of (watched.begin(), watched.end(), [&path] (const CorvaneDatabase::WatchedFolder& folder) {
+        return corvane::platform::isSameOrUnderPath (path, folder.folderPath);
+    });
 }
 
 namespace

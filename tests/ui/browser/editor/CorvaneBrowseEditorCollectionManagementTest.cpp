@@ -172,6 +172,7 @@ TEST_F (BrowseEditorCollectionManagement, GenreRenameChecksTheNameAndTheActiveGe
     EXPECT_TRUE (events.take().isEmpty());
 
     // The genre's own name in other letters is a rename.
+    editor->pinCollection (rock);
     runMenu (rock, Action::rename);
     EXPECT_TRUE (submitRename (" ROCK "));
     EXPECT_TRUE (genres.hasGenre ("ROCK"));
@@ -186,6 +187,11 @@ TEST_F (BrowseEditorCollectionManagement, GenreRenameChecksTheNameAndTheActiveGe
     ActiveCollection remembered;
     ASSERT_TRUE (BrowseSettings::getLastBrowseCollection (settings, remembered));
     EXPECT_EQ (remembered.param, "ROCK");
+    // The pinned genre follows the rename instead of turning "Missing".
+    ASSERT_EQ (editor->getPinnedItems().size(), 1u);
+    EXPECT_EQ (editor->getPinnedItems()[0].id, "genre:ROCK");
+    ASSERT_EQ (BrowseSettings::getBrowsePinnedItems (settings).size(), 1u);
+    EXPECT_EQ (BrowseSettings::getBrowsePinnedItems (settings)[0].id, "genre:ROCK");
     EXPECT_EQ (events.take(), juce::StringArray ({ "collection.rename|Renamed genre collection|kind=genre|name=ROCK" }));
 }
 

@@ -93,3 +93,10 @@ TEST (FolderDrop, TheOverlaySaysWhatTheDropWouldDo)
     EXPECT_FALSE (clicks || childClicks);
 }
 } // namespace folder_drop_test
+
+TEST (FolderDrop, ADropTakesTheFilesAScanWouldList)
+{
+    EXPECT_EQ (FolderDrop::midiFilesAmong ({ "/in/a.mid", "/in/b.MIDI", "/in/c.smf", "/in/d.Kar", "/in/e.wav", "/in/f.mid.txt",
+                                             "/in/g" }),
+               juce::StringArray ({ "/in/a.mid", "/in/b.MIDI", "/in/c.smf", "/in/d.Kar" }));
+}
