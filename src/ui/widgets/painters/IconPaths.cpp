@@ -69,3 +69,29 @@ juce::Path makeCornerArrowIconPath (juce::Rectangle<float> r)
     p.lineTo (at (r, 0.6666667f, 0.5833333f));
     return p;
 }
+
+juce::Path makeGrooveWaveIconPath (juce::Rectangle<float> area)
+{
+    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    juce::Path p;
+    p.startNewSubPath (x + w / 12.0f, y + h / 2.0f);
+    p.cubicTo (x + w / 4.0f, y + h / 12.0f, x + w / 3.0f, y + h / 12.0f, x + w / 2.0f, y + h / 2.0f);
+    p.cubicTo (x + 2.0f * w / 3.0f, y + 11.0f * h / 12.0f, x + 3.0f * w / 4.0f, y + 11.0f * h / 12.0f, x + 11.0f * w / 12.0f, y + h / 2.0f);
+    return p;
+}
+
+juce::Path makeDrumMapIconPath (juce::Rectangle<float> area)
+{
+    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    juce::Path p;
+    p.startNewSubPath (x + 0.2083f * w, y + 0.0833f * h);
+    p.lineTo (x + 0.4167f * w, y + 0.375f * h);
+    p.startNewSubPath (x + 0.7917f * w, y + 0.0833f * h);
+    p.lineTo (x + 0.5833f * w, y + 0.375f * h);
+    p.addEllipse (x + 0.1875f * w, y + 0.2583f * h, 0.625f * w, 0.2333f * h);
+    p.startNewSubPath (x + 0.1875f * w, y + 0.375f * h);
+    p.lineTo (x + 0.1875f * w, y + 0.625f * h);
+    p.quadraticTo (x + 0.5f * w, y + 0.7708f * h, x + 0.8125f * w, y + 0.625f * h);
+    p.lineTo (x + 0.8125f * w, y + 0.375f * h);
+    return p;
+}
