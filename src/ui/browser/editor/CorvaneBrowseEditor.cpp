@@ -111,6 +111,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     processor->updateCheck().startUpdateCheckOnce();
 
     buildHeader();
+    buildDrawerTabs();
     buildSidebarAndDrawerToggles();
     buildSidebarShell();
     buildFolderTree();
@@ -294,7 +295,7 @@ void CorvaneBrowseEditor::buildSidebarAndDrawerToggles()
     toolHeaderCollapseButton.onClick = [this] { setToolHeaderCollapsed (! toolHeaderCollapsed); };
     content.addAndMakeVisible (toolHeaderCollapseButton);
     toolsCollapseButton.setWantsKeyboardFocus (false);
-    toolsCollapseButton.onClick = [this] { setDrawerCollapsed (! drawerCollapsed); };
+    toolsCollapseButton.onClick = [this] { toggleDrawerCollapsed(); };
     content.addAndMakeVisible (toolsCollapseButton);
 }
 

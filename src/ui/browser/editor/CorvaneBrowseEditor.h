@@ -59,6 +59,7 @@
 #include "ui/inspector/actions/overlays/MessageOverlay.h"
 #include "ui/inspector/strips/BrowseTabStrip.h"
 #include "ui/inspector/strips/CenterTabStrip.h"
+#include "ui/inspector/strips/DrawerTabStrip.h"
 #include "ui/inspector/strips/StatusBanner.h"
 #include "ui/inspector/actions/FileContextMenu.h"
 #include "ui/inspector/actions/TransposeCoalescer.h"
@@ -266,6 +267,7 @@ public:
     void selectDrawerTab (int tab);
     void moveDrawerTab (int from, int to);
     const std::array<int, 10>& getDrawerTabOrder() const noexcept { return drawerTabOrderIds; }
+    DrawerTabStrip& getDrawerTabs() noexcept { return drawerTabs; }
 
     //==========================================================================
     // Keys.
@@ -1102,6 +1104,12 @@ private:
     std::array<int, 10> drawerTabOrderIds { 0, 1, 9, 2, 8, 7, 3, 4, 6, 5 };
     int drawerHeightStep = 1;
     bool drawerCollapsed = false;
+
+    // The drawer's tool tab strip (CorvaneBrowseEditorDrawerStrip.cpp).
+    DrawerTabStrip drawerTabs;
+    void buildDrawerTabs();
+    void toggleDrawerCollapsed();
+    juce::String describeChordFitForDrawer() const;
     int centerTab = 0;
     int splitDragStart = 400, leftDragStartWidth = 184, leftDragStartInspectorWidth = 400, inspectorDragStartWidth = 400;
     bool searchLiveTyping = false;

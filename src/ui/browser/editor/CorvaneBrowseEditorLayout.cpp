@@ -292,7 +292,8 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     toolsCollapseButton.setVisible (true);
     toolHeaderCollapseButton.setVisible (! drawerCollapsed);
     toolHeaderCollapseButton.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX + 8, headerH + 6, 18, 18));
-    juce::ignoreUnused (stripH);
+    drawerTabs.setCollapsed (drawerCollapsed);
+    drawerTabs.setBounds (drawerX, headerH, drawerW, stripH);
     inspectorResizer.setVisible (! drawerCollapsed);
     inspectorResizer.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX - 3, headerH, 6, juce::jmax (0, restH)));
 
@@ -461,6 +462,7 @@ void CorvaneBrowseEditor::setDrawerCollapsed (bool collapsed)
 {
     drawerCollapsed = collapsed;
     BrowseSettings::setDrawerCollapsed (settings, collapsed);
+    drawerTabs.setCollapsed (collapsed);
     layoutStatusAndToolbars();
 }
 

@@ -91,6 +91,7 @@ void CorvaneBrowseEditor::selectDrawerTab (int tab)
     drawerActiveTab = juce::jlimit (0, 9, tab);
     BrowseSettings::setDrawerActiveTab (settings, drawerActiveTab);
     layoutStatusAndToolbars();
+    drawerTabs.repaint();
 }
 
 void CorvaneBrowseEditor::moveDrawerTab (int from, int to)
@@ -107,6 +108,7 @@ void CorvaneBrowseEditor::moveDrawerTab (int from, int to)
         std::move_backward (drawerTabOrderIds.begin() + to, drawerTabOrderIds.begin() + from, drawerTabOrderIds.begin() + from + 1);
     drawerTabOrderIds[(size_t) to] = id;
     BrowseSettings::setDrawerTabOrder (settings, drawerTabOrderIds);
+    drawerTabs.repaint();
 }
 
 void CorvaneBrowseEditor::chooseOutputTarget (int kind, const juce::String& receiverUuid, bool namesOne)
