@@ -340,9 +340,11 @@ void DrawerTabStrip::mouseUp (const juce::MouseEvent& e)
         onToolClicked (toolIdAt (pressed));
 }
 
-juce::String DrawerTabStrip::getTooltip()
+juce::String DrawerTabStrip::getTooltip() { return tooltipAt (getMouseXYRelative()); }
+
+juce::String DrawerTabStrip::tooltipAt (juce::Point<int> point) const
 {
-    const int p = tabIndexAt (getMouseXYRelative());
+    const int p = tabIndexAt (point);
     if (p < 0)
         return {};
     const int id = toolIdAt (p);

@@ -67,6 +67,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     juce::String getTooltip() override;
+    /** The tooltip for a mouse at this point: name, the status in the card
+        grid only, the group's line and the description. */
+    juce::String tooltipAt (juce::Point<int> point) const;
 
 private:
     void setHover (int index);

@@ -292,9 +292,11 @@ void ThumbnailGutter::mouseUp (const juce::MouseEvent&)
     dragStarted = false;
 }
 
-juce::String ThumbnailGutter::getTooltip()
+juce::String ThumbnailGutter::getTooltip() { return tooltipAt (getMouseXYRelative()); }
+
+juce::String ThumbnailGutter::tooltipAt (juce::Point<int> point) const
 {
-    const int index = markerIndexAt (getMouseXYRelative());
+    const int index = markerIndexAt (point);
     if (index < 0 || ! markers[(size_t) index].enabled)
         return {};
     return markers[(size_t) index].tooltip;

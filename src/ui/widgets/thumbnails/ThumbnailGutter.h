@@ -76,6 +76,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     juce::String getTooltip() override;
+    /** The tooltip of the enabled marker at the point, else empty. */
+    juce::String tooltipAt (juce::Point<int> point) const;
 
 private:
     void timerCallback() override;

@@ -149,6 +149,24 @@ TEST (DrawerTabStripState, OrderActiveToolAndTransformStatusFollowTheOwner)
     EXPECT_TRUE (strip.isToolOn (7));
 }
 
+TEST (DrawerTabStripState, TooltipCarriesTheStatusOnlyInTheCardGrid)
+{
+    DrawerTabStrip strip;
+    strip.isGrooveOn = [] { return true; };
+    strip.getGrooveStatus = [] { return juce::String ("1/16"); };
+    const int groovePosition = 8;   // in the default order
+
+    strip.setSize (300, 186);
+    EXPECT_EQ (strip.tooltipAt (strip.positionBounds (groovePosition).getCentre()),
+               "Groove - 1/16\nChanges playback\nReshapes timing and dynamics: swing, humanize and quantize (snapping notes to the grid).");
+    strip.setSize (300, 30);
+    EXPECT_TRUE (strip.tooltipAt (strip.positionBounds (groovePosition).getCentre()).startsWith ("Groove\nChanges playback\n"));
+    strip.setCollapsed (true);
+    strip.setSize (18, 272);
+    EXPECT_TRUE (strip.tooltipAt (strip.positionBounds (groovePosition).getCentre()).startsWith ("Groove\nChanges playback\n"));
+    EXPECT_EQ (strip.tooltipAt ({ 9, 5 }), "");   // the rail's head holds no tool
+}
+
 TEST (DrawerTabStripPaint, ActiveCardIsOrangeAndAnOffTransformIsDimmed)
 {
     DrawerTabStrip strip;

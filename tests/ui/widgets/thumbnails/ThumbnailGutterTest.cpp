@@ -90,6 +90,9 @@ TEST (ThumbnailGutterMouse, ClickFiresOnPressAndNeverOnDisabledOrReleasedMarkers
     EXPECT_EQ (g.clicks, 1);
     EXPECT_FALSE (g.gutter.getEntries()[0].pressed);
 
+    EXPECT_EQ (g.gutter.tooltipAt (g.centreOf (0).roundToInt()), "Play");
+    EXPECT_EQ (g.gutter.tooltipAt (g.centreOf (1).roundToInt()), "");   // disabled: no tooltip
+
     MouseGesture onDisabled { g.gutter, g.centreOf (1) };
     onDisabled.press();
     onDisabled.releaseAt (g.centreOf (1));
