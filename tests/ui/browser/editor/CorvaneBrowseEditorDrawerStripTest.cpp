@@ -5,6 +5,7 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/MasterUpdateCheck.h"
+#include "master/transforms/MasterTransformSettings.h"
 #include "support/LocalHttpServer.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
@@ -124,5 +125,35 @@ TEST_F (DrawerStripWindow, ARailClickOpensTheToolAndTheDrawerStaysExpanded)
     strip.onToggleCollapsed();
     EXPECT_TRUE (editor->isDrawerCollapsed());
     EXPECT_TRUE (strip.isCollapsed());
+    editor->removeFromDesktop();
+}
+
+TEST_F (DrawerStripWindow, TransformCardsReadTheProcessorsLiveSettings)
+{
+    auto editor = openOnDesktop();
+    auto& strip = editor->getDrawerTabs();
+    auto& transforms = processor->transforms();
+    for (int id = 3; id <= 6; ++id)
+        EXPECT_EQ (strip.toolStatusText (id), "Off") << id;
+
+    auto keyShift = transforms.getKeyShiftSettings();
+    keyShift.enabled = true;
+    keyShift.targetRoot = 2;
+    keyShift.scaleType = "minor";
+    transforms.storeKeyShiftSettings (keyShift);
+    EXPECT_TRUE (strip.isToolOn (3));
+    EXPECT_TRUE (strip.toolStatusText (3).startsWith ("-> D")) << strip.toolStatusText (3);
+
+    auto chordFit = transforms.getChordFitSettings();
+    chordFit.enabled = true;
+    chordFit.referenceFile = "/music/refs/My.Song.mid";
+    transforms.setChordFitSettings (chordFit);
+    EXPECT_EQ (strip.toolStatusText (4), "My.Song");
+
+    auto groove = transforms.getGrooveSettingsCopy();
+    groove.enabled = true;
+    groove.swing = 60;
+    transforms.setGrooveSettings (groove);
+    EXPECT_EQ (strip.toolStatusText (6), "Swing 60%");
     editor->removeFromDesktop();
 }
