@@ -112,6 +112,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
 
     buildHeader();
     buildSidebarAndDrawerToggles();
+    buildInspector();
     buildSidebarShell();
     buildFolderTree();
     buildSearchBox();

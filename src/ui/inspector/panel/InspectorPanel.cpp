@@ -232,6 +232,16 @@ void InspectorPanel::showPattern (std::shared_ptr<const NotePattern> pattern)
     thumbnail.setPattern (shownPattern.get());
 }
 
+void InspectorPanel::refreshPattern()
+{
+    if (hasFile && shownPattern == nullptr && getReadyPattern)
+        if (auto pattern = getReadyPattern (currentFile.id))
+        {
+            showPattern (std::move (pattern));
+            repaint();
+        }
+}
+
 void InspectorPanel::setPlaying (bool isPlaying)
 {
     if (isPlaying == playing)

@@ -102,6 +102,9 @@ public:
     /** A click on a chip: flips it and reports the new state. */
     void toggleTransform (int chip);
 
+    /** A pattern the cache finished: shown when the picture still has none. */
+    void refreshPattern();
+
     void layoutChildren();
     void refreshNoteRange();
     const juce::String& getRangeText() const noexcept { return rangeText; }
