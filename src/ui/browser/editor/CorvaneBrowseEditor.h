@@ -1430,6 +1430,12 @@ public:
     void setAuditionSpeedFromInspector (double factor);
     /** The inspector's tempo field: 0 ends a typed tempo, else 20..1000 BPM. */
     void setAuditionTempoFromInspector (double bpm);
+    /** Switch one live transform of the previews on or off (only its enabled
+        flag changes), raise the transform version, show the state in the
+        inspector and record the change. */
+    void setChordFitEnabled (bool on);
+    void setDrumMapEnabled (bool on);
+    void setGrooveEnabled (bool on);
 
 private:
     void buildInspector();
@@ -1437,6 +1443,10 @@ private:
     void showSelectedFileInInspector();
     /** Places the inspector in the browser column and the chevron in its slot. */
     void layoutInspector (juce::Rectangle<int> area);
+    /** After a switch: the state in the inspector, the version and the event. */
+    void noteTransformSwitched (const char* name, const char* label, bool on);
+    /** A chip switched on opens its tool's tab when the user wants that. */
+    void revealToolAfterChip (int tab, bool on);
     InspectorPanel inspector;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneBrowseEditor)

@@ -9,6 +9,7 @@
 #include "master/audition/MasterAudition.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/LibraryEdits.h"
+#include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/formatting/SharedPanelTexts.h"
 #include "ui/inspector/actions/RevealPath.h"
 #include "ui/inspector/panel/InspectorRules.h"
@@ -32,6 +33,18 @@ void CorvaneBrowseEditor::buildInspector()
     };
     inspector.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { commitFileNotes (id, text); };
     inspector.getTransformRevision = [this] { return transformVersion; };
+    inspector.onChordFitToggled = [this] (bool on) {
+        setChordFitEnabled (on);
+        revealToolAfterChip (4, on);
+    };
+    inspector.onDrumMapToggled = [this] (bool on) {
+        setDrumMapEnabled (on);
+        revealToolAfterChip (5, on);
+    };
+    inspector.onGrooveToggled = [this] (bool on) {
+        setGrooveEnabled (on);
+        revealToolAfterChip (6, on);
+    };
     inspector.onAutoplayChanged = [this] (bool on) { BrowseSettings::setAutoPlayEnabled (settings, on); };
     inspector.onSpeedChanged = [this] (double factor) { setAuditionSpeedFromInspector (factor); };
     inspector.onTempoEdited = [this] (double bpm) { setAuditionTempoFromInspector (bpm); };
@@ -44,6 +57,9 @@ void CorvaneBrowseEditor::buildInspector()
         paintRatingStars (g, area, rating, juce::Colour (0xff5a5a5a), scale, hover);
     };
 
+    const auto transforms = processor->transforms().getValues();
+    inspector.setTransformStates (transforms.keyShift.enabled, transforms.chordFit.enabled, transforms.groove.enabled,
+                                  transforms.drumMap.enabled);
     inspector.setAutoplay (BrowseSettings::getAutoPlayEnabled (settings));
     inspector.setCollapsed (inspectorCollapsed);
     content.addAndMakeVisible (inspector);
@@ -111,4 +127,48 @@ void CorvaneBrowseEditor::layoutInspector (juce::Rectangle<int> area)
     inspector.setVisible (true);
     const auto slot = inspectorCollapsed ? inspector.computeCollapsedLayout().toggleSlot : inspector.computeLayout().toggleSlot;
     inspectorCollapseButton.setBounds (juce::Rectangle<int> (18, 18).withCentre (slot.getCentre() + area.getPosition()));
+}
+
+void CorvaneBrowseEditor::revealToolAfterChip (int tab, bool on)
+{
+    if (on && BrowseSettings::getAutoRevealToolTab (settings))
+        selectDrawerTab (tab);
+}
+
+void CorvaneBrowseEditor::setChordFitEnabled (bool on)
+{
+    auto& transforms = processor->transforms();
+    auto chordFit = transforms.getChordFitSettings();
+    chordFit.enabled = on;
+    transforms.setChordFitSettings (chordFit);
+    noteTransformSwitched ("chordfit", "ChordFit", on);
+}
+
+void CorvaneBrowseEditor::setDrumMapEnabled (bool on)
+{
+    auto& transforms = processor->transforms();
+    auto drumMap = transforms.getDrumMapSettings();
+    drumMap.enabled = on;
+    transforms.setDrumMapSettings (drumMap);
+    noteTransformSwitched ("drummap", "DrumMap", on);
+}
+
+void CorvaneBrowseEditor::setGrooveEnabled (bool on)
+{
+    // Through the whole value set: switching the groove does not make its
+    // preset count as edited.
+    auto& transforms = processor->transforms();
+    auto values = transforms.getValues();
+    values.groove.enabled = on;
+    transforms.setValues (values);
+    noteTransformSwitched ("groove", "Groove", on);
+}
+
+void CorvaneBrowseEditor::noteTransformSwitched (const char* name, const char* label, bool on)
+{
+    ++transformVersion;
+    const auto values = processor->transforms().getValues();
+    inspector.setTransformStates (values.keyShift.enabled, values.chordFit.enabled, values.groove.enabled, values.drumMap.enabled);
+    CorvaneActivity::record (CorvaneActivity::Category::Transform, "transform." + juce::String (name) + ".enable",
+                             (on ? "Enabled " : "Disabled ") + juce::String (label), { "enabled" }, { on ? "1" : "0" });
 }

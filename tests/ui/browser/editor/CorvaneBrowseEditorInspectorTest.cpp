@@ -9,6 +9,7 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/audition/MasterAudition.h"
+#include "master/transforms/MasterTransformSettings.h"
 #include "support/SettledProcessor.h"
 #include "support/TestEnvironment.h"
 
@@ -119,5 +120,33 @@ TEST_F (BrowseEditorInspector, SpeedAndTypedTempoReachTheAudition)
     EXPECT_TRUE (editor->getInspector().getSpeedChip().isEnabled());
     editor->setAuditionSpeedFromInspector (0.1);
     EXPECT_EQ (audition.getAuditionSpeed(), 0.25);
+}
+TEST_F (BrowseEditorInspector, ChipsSwitchTheirTransformAndOpenItsToolOnlyWhenSwitchedOn)
+{
+    openWindow();
+    auto& inspector = editor->getInspector();
+    auto& transforms = processor->transforms();
+    editor->selectDrawerTab (0);
+    const int version = editor->getTransformVersion();
+
+    inspector.toggleTransform (2); // Groove on
+    EXPECT_TRUE (transforms.getValues().groove.enabled);
+    EXPECT_FALSE (transforms.isGroovePresetDirty()) << "switching is no edit of the preset";
+    EXPECT_EQ (editor->getTransformVersion(), version + 1);
+    EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 6);
+
+    editor->selectDrawerTab (0);
+    inspector.toggleTransform (2); // Groove off: no tab opens
+    EXPECT_FALSE (transforms.getValues().groove.enabled);
+    EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 0);
+
+    inspector.toggleTransform (1); // Chord Fit on
+    EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 4);
+    inspector.toggleTransform (3); // DrumMap on
+    EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 5);
+    EXPECT_TRUE (transforms.getChordFitSettings().enabled);
+    EXPECT_TRUE (transforms.getDrumMapSettings().enabled);
+    EXPECT_TRUE (inspector.isTransformOn (1) && inspector.isTransformOn (3) && ! inspector.isTransformOn (2));
+    EXPECT_EQ (editor->getTransformVersion(), version + 4);
 }
 } // namespace browse_editor_inspector_test
