@@ -1,5 +1,8 @@
 #include "ui/inspector/panel/InspectorPanel.h"
 
+#include "analysis/read/MidiTimeSignature.h"
+#include "analysis/read/NoteOverview.h"
+#include "midistack/MidiFileRef.h"
 #include "ui/inspector/panel/InspectorRules.h"
 #include "ui/widgets/painters/EditorFormatting.h"
 #include "ui/widgets/painters/IconPaths.h"
@@ -589,10 +592,90 @@ void InspectorPanel::refreshNoteRange()
     const auto key = currentFile.filePath + "|" + juce::String (lastModified) + "|" + juce::String (getTransformRevision());
     if (key == rangeKeyRequested)
         return;
-    rangeKeyRequested = key;
+    const auto chain = getTransformChain();
+    bool anyTransform = chain.semitones != 0;
+    for (int i = 0; i < 4; ++i)
+        anyTransform = anyTransform || isTransformOn (i);
     ++rangeGeneration;
-    // The range itself is read in the background (see RangeResult); until it
-    // lands the previous text stays.
+    rangeKeyRequested = key;
+
+    RangeResult job;
+    job.generation = rangeGeneration;
+    job.key = key;
+    job.id = currentFile.id;
+    job.anyTransform = anyTransform;
+    const auto path = currentFile.filePath;
+    juce::Component::SafePointer<InspectorPanel> safe (this);
+    rangePool.addJob ([safe, flag = destroyedFlag, path, chain, job]() mutable {
+        computeRange (path, chain, job);
+        juce::MessageManager::callAsync ([safe, flag, job] {
+            if (flag->load())
+                return;
+            if (auto* panel = safe.getComponent())
+                panel->applyRange (job);
+        });
+    });
+}
+
+void InspectorPanel::computeRange (const juce::String& path, const TransformChain& chain, RangeResult& job)
+{
+    job.range = "-";
+    MidiStack::Cell cell;
+    cell.state = 1;
+    cell.filePath = path;
+    int tpq = 0;
+    auto sequence = loadMergedSequence480 (cell, tpq);
+    if (sequence.getNumEvents() == 0 || tpq <= 0)
+        return;
+    applyTransformChain (sequence, chain, tpq);
+    int lowest = 128, highest = -1;
+    for (const auto* e : sequence)
+        if (e->message.isNoteOn())
+        {
+            lowest = std::min (lowest, e->message.getNoteNumber());
+            highest = std::max (highest, e->message.getNoteNumber());
+        }
+    job.range = InspectorRules::noteRangeText (lowest, highest);
+    if (job.anyTransform)
+    {
+        auto pattern = std::make_shared<NotePattern> (buildNoteOverview (sequence, tpq));
+        const auto sig = readFileTimeSignature (juce::File (path));
+        const double beatsPerBar = sig.denominator > 0 ? sig.numerator * 4.0 / sig.denominator : 0.0;
+        pattern->beatsPerBar = std::isfinite (beatsPerBar) && beatsPerBar > 0.0 ? beatsPerBar : 4.0;
+        job.pattern = std::move (pattern);
+    }
+}
+
+void InspectorPanel::applyRange (const RangeResult& r)
+{
+    if (r.generation != rangeGeneration || r.id != currentFile.id)
+        return;
+    rangeText = r.range;
+    rangeKeyApplied = r.key;
+    if (hasFile)
+    {
+        auto cached = getReadyPattern ? getReadyPattern (currentFile.id) : nullptr;
+        if (r.anyTransform)
+        {
+            auto pattern = std::make_shared<NotePattern> (r.pattern != nullptr ? *r.pattern : NotePattern());
+            // One source track stays one colour after the transform.
+            if (cached != nullptr && ! cached->notes.empty())
+            {
+                const auto track = cached->notes.front().track;
+                const bool oneTrack = std::all_of (cached->notes.begin(), cached->notes.end(),
+                                                   [track] (const NotePattern::Note& n) { return n.track == track; });
+                if (oneTrack)
+                    for (auto& n : pattern->notes)
+                        n.track = track;
+            }
+            showPattern (std::move (pattern));
+        }
+        else
+        {
+            showPattern (std::move (cached));
+        }
+    }
+    repaint();
 }
 
 //==============================================================================

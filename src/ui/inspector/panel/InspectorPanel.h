@@ -145,7 +145,15 @@ public:
     void resized() override;
 
 private:
-    struct RangeResult;
+    struct RangeResult
+    {
+        int generation = 0;
+        juce::String key, range;
+        juce::int64 id = 0;
+        bool anyTransform = false;
+        std::shared_ptr<const NotePattern> pattern;
+    };
+    static void computeRange (const juce::String& path, const TransformChain& chain, RangeResult& job);
 
     void commitNotes();
     void hideNotesEditor (bool commitFirst);

@@ -44,6 +44,18 @@ double clampTypedTempo (double bpm)
     return juce::jlimit (20.0, 1000.0, bpm);
 }
 
+juce::String noteRangeText (int lowest, int highest)
+{
+    if (highest < lowest)
+        return "-";
+    static const char* const names[12] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    auto name = [] (int pitch) {
+        pitch = juce::jlimit (0, 127, pitch);
+        return juce::String (names[pitch % 12]) + juce::String (pitch / 12 - 2);
+    };
+    return name (lowest) + "-" + name (highest);
+}
+
 juce::String limitNotes (const juce::String& text)
 {
     return text.substring (0, maxNotesLength);

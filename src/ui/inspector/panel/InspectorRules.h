@@ -32,6 +32,9 @@ int ratingAfterClick (int currentRating, int star);
 /** A typed audition tempo: 0 (none) when not above 0, else within 20..1000 BPM. */
 double clampTypedTempo (double bpm);
 
+/** "C1-G3" for pitches 36 and 67 (pitch 60 is C3); "-" when highest < lowest (no notes). */
+juce::String noteRangeText (int lowest, int highest);
+
 /** The notes as stored: the first 500 characters. */
 juce::String limitNotes (const juce::String& text);
 } // namespace InspectorRules

@@ -6,6 +6,8 @@
 #include "ui/widgets/painters/EditorFormatting.h"
 
 #include "support/MessagePump.h"
+#include "support/MidiTestFiles.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -236,5 +238,50 @@ TEST (InspectorPanel, FactsTruncateBarsAndTheStripLineJoinsWhatIsKnown)
     panel.setFile (empty, 0, 1);
     EXPECT_EQ (panel.buildFacts()["Bars"], "-");
     EXPECT_EQ (panel.buildFactsLine(), "");
+}
+TEST (InspectorPanel, NoteRangeFollowsTheTransformsAndIgnoresAStaleResult)
+{
+    const juce::TemporaryFile tmpA (".mid"), tmpB (".mid");
+    juce::MidiMessageSequence track;
+    for (int pitch : { 36, 67, 50 })
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 100), 0.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, pitch), 240.0);
+    }
+    track.updateMatchedPairs();
+    ASSERT_TRUE (corvane::test::writeTrackFile (tmpA.getFile(), track));
+    ASSERT_TRUE (corvane::test::writeBeatsFile (tmpB.getFile(), 4));
+
+    InspectorPanel panel;
+    panel.setSize (700, InspectorGeometry::fullHeight);
+    TransformChain chain;
+    int revision = 0;
+    panel.getTransformChain = [&] { return chain; };
+    panel.getTransformRevision = [&] { return revision; };
+
+    auto a = record (71), b = record (72);
+    a.filePath = tmpA.getFile().getFullPathName();
+    b.filePath = tmpB.getFile().getFullPathName();
+    panel.setFile (a, 0, 1);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return panel.getRangeText() != "-"; }));
+    EXPECT_EQ (panel.getRangeText(), "C1-G3");
+    EXPECT_FALSE (panel.thumbnail.hasPattern()) << "no transform and no cached pattern: nothing to draw";
+
+    chain.semitones = 12;
+    ++revision;
+    panel.refreshNoteRange();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return panel.getRangeText() == "C2-G4"; }));
+    EXPECT_TRUE (panel.thumbnail.hasPattern()) << "a transform shows the transformed notes";
+
+    // A result for a file no longer shown is dropped.
+    ++revision;
+    panel.refreshNoteRange();
+    panel.setFile (b, 0, 1);
+    panel.clearFile();
+    corvane::test::pumpUntil ([] { return false; }, 300);
+    EXPECT_EQ (panel.getRangeText(), "-");
+
+    EXPECT_EQ (InspectorRules::noteRangeText (60, 60), "C3-C3");
+    EXPECT_EQ (InspectorRules::noteRangeText (128, -1), "-");
 }
 } // namespace inspector_panel_test
