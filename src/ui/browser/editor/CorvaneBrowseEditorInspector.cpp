@@ -32,6 +32,14 @@ void CorvaneBrowseEditor::buildInspector()
             inspector.setRating (stars);
     };
     inspector.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { commitFileNotes (id, text); };
+    // The shift the table gives the file; the live transforms join the chain
+    // once the preview chain is built in one place.
+    inspector.getTransformChain = [this] {
+        TransformChain chain;
+        if (fileTableModel != nullptr && selectedFileId != 0)
+            chain.semitones = fileTableModel->getSemitoneShift (selectedFileId) + 12 * fileTableModel->getOctaveShift (selectedFileId);
+        return chain;
+    };
     inspector.getTransformRevision = [this] { return transformVersion; };
     inspector.onChordFitToggled = [this] (bool on) {
         setChordFitEnabled (on);
