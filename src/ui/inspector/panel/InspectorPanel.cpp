@@ -1217,7 +1217,7 @@ juce::String InspectorPanel::getTooltip()
     if (l.title.contains (p))
         return displayName (currentFile);
     if (l.folderRow.contains (p) && currentFile.filePath.isNotEmpty())
-        return TRANS ("Show in Explorer") + "\n" + juce::File (currentFile.filePath).getParentDirectory().getFullPathName();
+        return TRANS ("Show in file manager") + "\n" + juce::File (currentFile.filePath).getParentDirectory().getFullPathName();
     for (int i = 0; i < 4; ++i)
         if (l.chips[(size_t) i].contains (p))
             return getTransformTooltip (i);
