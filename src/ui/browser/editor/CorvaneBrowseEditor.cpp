@@ -113,6 +113,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     buildHeader();
     buildDrawerTabs();
     buildSidebarAndDrawerToggles();
+    buildInspector();
     buildSidebarShell();
     buildFolderTree();
     buildSearchBox();

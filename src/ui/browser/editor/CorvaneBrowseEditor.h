@@ -61,6 +61,7 @@
 #include "ui/inspector/strips/CenterTabStrip.h"
 #include "ui/inspector/strips/DrawerTabStrip.h"
 #include "ui/inspector/strips/StatusBanner.h"
+#include "ui/inspector/panel/InspectorPanel.h"
 #include "ui/inspector/actions/FileContextMenu.h"
 #include "ui/inspector/actions/TransposeCoalescer.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
@@ -1425,6 +1426,36 @@ private:
     juce::String activePinnedKey;
     PinnedFolderPresence pinnedFolderPresence;
     std::shared_ptr<FolderProbePool> pinnedProbePool;
+
+public:
+    //==========================================================================
+    // The inspector of the selected file (CorvaneBrowseEditorInspector.cpp).
+    // It is the last member so that it goes first: the note it may still send
+    // while it goes reaches rows and the library that are all still there.
+    InspectorPanel& getInspector() noexcept { return inspector; }
+    ChevronToggleButton* getInspectorCollapseButton() noexcept { return &inspectorCollapseButton; }
+    /** The inspector's speed chip: a typed tempo ends, the factor is kept within 0.25..4. */
+    void setAuditionSpeedFromInspector (double factor);
+    /** The inspector's tempo field: 0 ends a typed tempo, else 20..1000 BPM. */
+    void setAuditionTempoFromInspector (double bpm);
+    /** Switch one live transform of the previews on or off (only its enabled
+        flag changes), raise the transform version, show the state in the
+        inspector and record the change. */
+    void setChordFitEnabled (bool on);
+    void setDrumMapEnabled (bool on);
+    void setGrooveEnabled (bool on);
+
+private:
+    void buildInspector();
+    /** Hands the selected file (or none) to the inspector. */
+    void showSelectedFileInInspector();
+    /** Places the inspector in the browser column and the chevron in its slot. */
+    void layoutInspector (juce::Rectangle<int> area);
+    /** After a switch: the state in the inspector, the version and the event. */
+    void noteTransformSwitched (const char* name, const char* label, bool on);
+    /** A chip switched on opens its tool's tab when the user wants that. */
+    void revealToolAfterChip (int tab, bool on);
+    InspectorPanel inspector;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneBrowseEditor)
 };

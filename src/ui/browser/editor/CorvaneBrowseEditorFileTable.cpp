@@ -561,4 +561,5 @@ void CorvaneBrowseEditor::onNotePatternReady()
     // Thumbnails of the rows repaint; the Galaxy, the grid, the Chord Fit and
     // Analysis panels and the detail roll come with their subsystems.
     fileTable.repaint();
+    inspector.refreshPattern();
 }

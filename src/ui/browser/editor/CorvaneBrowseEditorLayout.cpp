@@ -191,7 +191,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     // Browser column.
     const int inspH = inspectorCollapsed ? 30 : 186;
     inspectorCollapseButton.setVisible (true);
-    inspectorCollapseButton.setBounds (leftCol + 8, headerH + 6, 18, 18);
+    layoutInspector ({ leftCol, headerH, bw, juce::jmin (inspH, juce::jmax (0, restH)) });
     if (leftCollapsed)
     {
         // The collapsed sidebar's toggle lines up with the inspector chevron

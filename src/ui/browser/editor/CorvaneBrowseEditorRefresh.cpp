@@ -443,8 +443,9 @@ void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
 
 void CorvaneBrowseEditor::updateSelectedFileInfo()
 {
-    // The inspector comes later; what the table shows of the selection is the
-    // mark of a file that is gone from disk.
+    showSelectedFileInInspector();
+    // What the table shows of the selection is the mark of a file that is
+    // gone from disk.
     if (fileTableModel == nullptr)
         return;
     juce::int64 missing = 0;

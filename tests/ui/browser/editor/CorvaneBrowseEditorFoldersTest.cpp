@@ -378,7 +378,7 @@ TEST_F (BrowseEditorFolders, SidebarSectionsShareTheHeightAndTheRailStartsBelowI
     EXPECT_EQ (rail.getBounds(), juce::Rectangle<int> (0, 50, 30, 548));
     EXPECT_FALSE (folders.isVisible());
     EXPECT_FALSE (editor->getLeftResizer().isVisible());
-    EXPECT_EQ (editor->getLeftRailTopInset(), 30) << "6 px below the toggle, which lines up with the inspector chevron (y 56)";
+    EXPECT_EQ (editor->getLeftRailTopInset(), 24) << "6 px below the toggle, which lines up with the inspector chevron (y 50, centred in its slot)";
     editor->folderTreeView = editor->collectionsListView = editor->leftRailView = nullptr;
 }
 } // namespace browse_editor_folders_test

@@ -1,0 +1,182 @@
+// CorvaneBrowseEditor: the inspector of the selected file. The panel reports
+// what the user does; the reactions here call the processor, the rows and the
+// settings and push the outcome back into the panel.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/CorvaneActivity.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "master/audition/MasterAudition.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/library/LibraryEdits.h"
+#include "master/transforms/MasterTransformSettings.h"
+#include "ui/browser/formatting/SharedPanelTexts.h"
+#include "ui/inspector/actions/RevealPath.h"
+#include "ui/inspector/panel/InspectorRules.h"
+
+void CorvaneBrowseEditor::buildInspector()
+{
+    // The hooks capture the editor alone: it owns the panel, which goes first.
+    inspector.onPlayStop = [this] {
+        if (selectedFileId != 0)
+            stopAudition (selectedFileId);
+    };
+    inspector.onThumbnailClick = [this] (double position) {
+        if (selectedFileId != 0)
+            autoPlaySelection (selectedFileId, position);
+    };
+    inspector.onRatingChanged = [this] (juce::int64 id, int stars) {
+        processor->library().edits().setFileRating (id, stars);
+        setFileRatingInRows (id, stars);
+        if (id == selectedFileId)
+            inspector.setRating (stars);
+    };
+    inspector.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { commitFileNotes (id, text); };
+    // The shift the table gives the file; the live transforms join the chain
+    // once the preview chain is built in one place.
+    inspector.getTransformChain = [this] {
+        TransformChain chain;
+        if (fileTableModel != nullptr && selectedFileId != 0)
+            chain.semitones = fileTableModel->getSemitoneShift (selectedFileId) + 12 * fileTableModel->getOctaveShift (selectedFileId);
+        return chain;
+    };
+    inspector.getTransformRevision = [this] { return transformVersion; };
+    inspector.onChordFitToggled = [this] (bool on) {
+        setChordFitEnabled (on);
+        revealToolAfterChip (4, on);
+    };
+    inspector.onDrumMapToggled = [this] (bool on) {
+        setDrumMapEnabled (on);
+        revealToolAfterChip (5, on);
+    };
+    inspector.onGrooveToggled = [this] (bool on) {
+        setGrooveEnabled (on);
+        revealToolAfterChip (6, on);
+    };
+    inspector.onAutoplayChanged = [this] (bool on) { BrowseSettings::setAutoPlayEnabled (settings, on); };
+    inspector.onSpeedChanged = [this] (double factor) { setAuditionSpeedFromInspector (factor); };
+    inspector.onTempoEdited = [this] (double bpm) { setAuditionTempoFromInspector (bpm); };
+    inspector.onRevealFile = [] (const juce::String& path) { revealPathInFileManager (path); };
+    inspector.requestPattern = [this] (juce::int64 id, const juce::String& path, juce::int64 stamp) {
+        noteCache.request (id, path, stamp);
+    };
+    inspector.getReadyPattern = [this] (juce::int64 id) { return noteCache.getReady (id); };
+    inspector.paintStars = [] (juce::Graphics& g, juce::Rectangle<int> area, int rating, float scale, int hover) {
+        paintRatingStars (g, area, rating, juce::Colour (0xff5a5a5a), scale, hover);
+    };
+
+    const auto transforms = processor->transforms().getValues();
+    inspector.setTransformStates (transforms.keyShift.enabled, transforms.chordFit.enabled, transforms.groove.enabled,
+                                  transforms.drumMap.enabled);
+    inspector.setAutoplay (BrowseSettings::getAutoPlayEnabled (settings));
+    inspector.setCollapsed (inspectorCollapsed);
+    content.addAndMakeVisible (inspector);
+}
+
+void CorvaneBrowseEditor::setAuditionSpeedFromInspector (double factor)
+{
+    auto& audition = processor->audition();
+    audition.setCustomTempo (0.0);
+    audition.setAuditionSpeed (InspectorRules::clampSpeedFactor (factor));
+    inspector.setTempoHighlight (false);
+    inspector.setTempo (audition.getAuditionTempo());
+    CorvaneActivity::record (CorvaneActivity::Category::Playback, "audition.speed.set", "Set audition speed", { "factor" },
+                             { juce::String (factor, 2) });
+}
+
+void CorvaneBrowseEditor::setAuditionTempoFromInspector (double bpm)
+{
+    auto& audition = processor->audition();
+    const double stored = InspectorRules::clampTypedTempo (bpm);
+    audition.setCustomTempo (stored);
+    // Only the built-in synthesiser plays at a typed tempo; a Receiver and a
+    // host MIDI output follow their own clock.
+    const int target = audition.getAuditionOutputTarget();
+    inspector.setTempoHighlight (target != 1 && target != 2 && stored > 0.0);
+    inspector.setTempo (audition.getAuditionTempo());
+}
+
+void CorvaneBrowseEditor::showSelectedFileInInspector()
+{
+    const CorvaneDatabase::BrowseRow* row = nullptr;
+    if (selectedFileId != 0 && fileTableModel != nullptr)
+        if (const int index = fileTableModel->findFirstRowOfFile (selectedFileId); index >= 0)
+            row = fileTableModel->getRow (index);
+    if (row == nullptr)
+    {
+        if (inspector.hasShownFile())
+            inspector.clearFile();
+        return;
+    }
+    CorvaneDatabase::FileRecord record;
+    record.found = true;
+    record.id = row->id;
+    record.filePath = row->filePath;
+    record.fileName = row->fileName;
+    record.key = row->key;
+    record.duration = row->duration;
+    record.tempo = row->tempo;
+    record.noteCount = row->noteCount;
+    record.trackCount = row->trackCount;
+    record.genre = row->genre;
+    record.classification = row->classification;
+    record.timeSignature = row->timeSignature;
+    record.description = row->description;
+    record.lastModified = row->lastModified;
+    record.isDrum = row->isDrum;
+    inspector.setFile (record, row->rating, row->lastModified);
+    inspector.setAutoplay (BrowseSettings::getAutoPlayEnabled (settings));
+}
+
+void CorvaneBrowseEditor::layoutInspector (juce::Rectangle<int> area)
+{
+    inspector.setCollapsed (inspectorCollapsed);
+    inspector.setBounds (area);
+    inspector.setVisible (true);
+    const auto slot = inspectorCollapsed ? inspector.computeCollapsedLayout().toggleSlot : inspector.computeLayout().toggleSlot;
+    inspectorCollapseButton.setBounds (juce::Rectangle<int> (18, 18).withCentre (slot.getCentre() + area.getPosition()));
+}
+
+void CorvaneBrowseEditor::revealToolAfterChip (int tab, bool on)
+{
+    if (on && BrowseSettings::getAutoRevealToolTab (settings))
+        selectDrawerTab (tab);
+}
+
+void CorvaneBrowseEditor::setChordFitEnabled (bool on)
+{
+    auto& transforms = processor->transforms();
+    auto chordFit = transforms.getChordFitSettings();
+    chordFit.enabled = on;
+    transforms.setChordFitSettings (chordFit);
+    noteTransformSwitched ("chordfit", "ChordFit", on);
+}
+
+void CorvaneBrowseEditor::setDrumMapEnabled (bool on)
+{
+    auto& transforms = processor->transforms();
+    auto drumMap = transforms.getDrumMapSettings();
+    drumMap.enabled = on;
+    transforms.setDrumMapSettings (drumMap);
+    noteTransformSwitched ("drummap", "DrumMap", on);
+}
+
+void CorvaneBrowseEditor::setGrooveEnabled (bool on)
+{
+    // Through the whole value set: switching the groove does not make its
+    // preset count as edited.
+    auto& transforms = processor->transforms();
+    auto values = transforms.getValues();
+    values.groove.enabled = on;
+    transforms.setValues (values);
+    noteTransformSwitched ("groove", "Groove", on);
+}
+
+void CorvaneBrowseEditor::noteTransformSwitched (const char* name, const char* label, bool on)
+{
+    ++transformVersion;
+    const auto values = processor->transforms().getValues();
+    inspector.setTransformStates (values.keyShift.enabled, values.chordFit.enabled, values.groove.enabled, values.drumMap.enabled);
+    CorvaneActivity::record (CorvaneActivity::Category::Transform, "transform." + juce::String (name) + ".enable",
+                             (on ? "Enabled " : "Disabled ") + juce::String (label), { "enabled" }, { on ? "1" : "0" });
+}

@@ -1,0 +1,152 @@
+// The inspector in the browser window on a real processor in a temporary
+// home: the selected file reaches it, its chevron sits in its slot, its notes
+// reach the library (also when the window closes right after typing) and its
+// speed and tempo controls reach the audition.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseSettings.h"
+#include "master/audition/MasterAudition.h"
+#include "master/transforms/MasterTransformSettings.h"
+#include "support/SettledProcessor.h"
+#include "support/TestEnvironment.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace browse_editor_inspector_test
+{
+using corvane::test::pumpUntil;
+
+void runSql (const juce::String& sql)
+{
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (getLibraryDatabaseFile (getAppDataRoot()).getFullPathName()));
+    db.withConnection ([&] (sqlite3* c) {
+        char* error = nullptr;
+        EXPECT_EQ (sqlite3_exec (c, sql.toRawUTF8(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free (error);
+    });
+}
+
+class BrowseEditorInspector : public ::testing::Test
+{
+protected:
+    BrowseEditorInspector()
+    {
+        CorvaneLog::ensureLogger();
+        processor = corvane::test::makeSettledWindowProcessor (startupLog);
+        runSql ("INSERT INTO watched_folders (id, folder_path, display_name, date_added, display_order) "
+                "VALUES (1, '/lib/grooves', 'grooves', 0, 1);"
+                "INSERT INTO midi_files (id, file_name, file_path, watched_folder_id, date_added, genre, time_signature, rating, "
+                "key, tempo, duration, description) VALUES "
+                "(7, 'funk take.mid', '/lib/grooves/funk take.mid', 1, 0, '', '4/4', 3, 'A min', 96, 7.9, 'old note'),"
+                "(8, 'other.mid', '/lib/grooves/other.mid', 1, 0, '', '4/4', 0, 'C', 120, 4, '');");
+        BrowseSettings::setLastBrowseFileId (settings, 7);
+    }
+
+    ~BrowseEditorInspector() override
+    {
+        editor.reset();
+        corvane::test::deliverPendingMessages();
+    }
+
+    void openWindow()
+    {
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (1200, 800);
+        ASSERT_TRUE (pumpUntil ([&] { return editor->getInspector().hasShownFile(); }, 30000));
+    }
+
+    juce::String storedNotes (juce::int64 id) { return processor->library().getLibraryFileById (id).description; }
+
+    corvane::test::ScopedTestHome home;
+    CorvaneSettings settings;
+    corvane::test::ScopedLogCapture startupLog;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+};
+
+TEST_F (BrowseEditorInspector, TheSelectedFileFillsTheInspectorAndTheChevronSitsInItsSlot)
+{
+    openWindow();
+    auto& inspector = editor->getInspector();
+    EXPECT_EQ (editor->getSelectedFileId(), 7);
+    EXPECT_EQ (inspector.getFile().id, 7);
+    EXPECT_EQ (inspector.getRating(), 3);
+    EXPECT_EQ (inspector.getStoredNotes(), "old note");
+    EXPECT_EQ (inspector.buildFactsLine(), "A min   7 bar   96 bpm");
+    EXPECT_EQ (inspector.getHeight(), InspectorGeometry::fullHeight);
+
+    auto& chevron = *editor->getInspectorCollapseButton();
+    auto chevronInPanel = [&] { return inspector.getLocalArea (chevron.getParentComponent(), chevron.getBounds()); };
+    EXPECT_EQ (chevronInPanel().getCentre(), inspector.computeLayout().toggleSlot.getCentre());
+
+    editor->setInspectorCollapsed (true);
+    EXPECT_TRUE (inspector.isCollapsed());
+    EXPECT_EQ (inspector.getHeight(), InspectorGeometry::collapsedHeight);
+    EXPECT_EQ (chevronInPanel().getCentre(), inspector.computeCollapsedLayout().toggleSlot.getCentre());
+}
+
+TEST_F (BrowseEditorInspector, NotesTypedJustBeforeTheWindowClosesReachTheLibrary)
+{
+    openWindow();
+    editor->getInspector().getNotesEditor().setText (juce::String::repeatedString ("n", 600), false);
+    editor.reset();
+    EXPECT_TRUE (pumpUntil ([&] { return storedNotes (7).length() == 500; }, 30000)) << storedNotes (7).length();
+}
+
+TEST_F (BrowseEditorInspector, SpeedAndTypedTempoReachTheAudition)
+{
+    openWindow();
+    auto& audition = processor->audition();
+    audition.setAuditionOutputTarget (2, false);
+    editor->setAuditionTempoFromInspector (140);
+    EXPECT_TRUE (editor->getInspector().getSpeedChip().isEnabled()) << "the host's MIDI output keeps its own clock";
+
+    audition.setAuditionOutputTarget (0, false);
+    editor->setAuditionTempoFromInspector (5);
+    EXPECT_EQ (audition.getCustomTempo(), 20.0);
+    editor->setAuditionTempoFromInspector (9999);
+    EXPECT_EQ (audition.getCustomTempo(), 1000.0);
+    EXPECT_FALSE (editor->getInspector().getSpeedChip().isEnabled()) << "a typed tempo holds the speed";
+
+    editor->setAuditionSpeedFromInspector (8.0);
+    EXPECT_EQ (audition.getCustomTempo(), 0.0) << "a chosen speed ends the typed tempo";
+    EXPECT_EQ (audition.getAuditionSpeed(), 4.0);
+    EXPECT_TRUE (editor->getInspector().getSpeedChip().isEnabled());
+    editor->setAuditionSpeedFromInspector (0.1);
+    EXPECT_EQ (audition.getAuditionSpeed(), 0.25);
+}
+TEST_F (BrowseEditorInspector, ChipsSwitchTheirTransformAndOpenItsToolOnlyWhenSwitchedOn)
+{
+    openWindow();
+    auto& inspector = editor->getInspector();
+    auto& transforms = processor->transforms();
+    editor->selectDrawerTab (0);
+    const int version = editor->getTransformVersion();
+
+    inspector.toggleTransform (2); // Groove on
+    EXPECT_TRUE (transforms.getValues().groove.enabled);
+    EXPECT_FALSE (transforms.isGroovePresetDirty()) << "switching is no edit of the preset";
+    EXPECT_EQ (editor->getTransformVersion(), version + 1);
+    EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 6);
+
+    editor->selectDrawerTab (0);
+    inspector.toggleTransform (2); // Groove off: no tab opens
+    EXPECT_FALSE (transforms.getValues().groove.enabled);
+    EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 0);
+
+    inspector.toggleTransform (1); // Chord Fit on
+    EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 4);
+    inspector.toggleTransform (3); // DrumMap on
+    EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 5);
+    EXPECT_TRUE (transforms.getChordFitSettings().enabled);
+    EXPECT_TRUE (transforms.getDrumMapSettings().enabled);
+    EXPECT_TRUE (inspector.isTransformOn (1) && inspector.isTransformOn (3) && ! inspector.isTransformOn (2));
+    EXPECT_EQ (editor->getTransformVersion(), version + 4);
+}
+} // namespace browse_editor_inspector_test
