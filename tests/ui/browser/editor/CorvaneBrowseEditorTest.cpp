@@ -946,6 +946,66 @@ TEST_F (BrowseEditor, OutputChoicesSetTheTargetAndRecordTheMode)
     EXPECT_EQ (recorder.events.back().values, juce::StringArray ("receiver"));
 }
 
+TEST_F (BrowseEditor, TheHeaderShowsTheOutputChoiceForTheStandaloneProgramAndTheHost)
+{
+    const auto dot = juce::String::fromUTF8 (" \xc2\xb7 ");
+    seams.forceStandalone = true;
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    auto standalone = open();
+    EXPECT_EQ (standalone->getDawCaption().getText(), "No Receivers detected");
+    EXPECT_EQ (standalone->getDawSetupButton().getButtonText(), "DAW setup");
+    ASSERT_EQ (standalone->getOutputPreviewPicker().getItems().size(), 1u) << "no track of its own to play on";
+    EXPECT_EQ (standalone->getOutputPreviewPicker().getItems()[0].label, "GM");
+    standalone.reset();
+
+    seams.forceStandalone = false;
+    seams.hostText = [] { return juce::String ("/usr/bin/qtractor"); };
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    processor->audition().follow().setDawSyncEnabled (false);
+    auto editor = open();
+    EXPECT_EQ (editor->getDawCaption().getText(), "Qtractor" + dot + "0 Receivers" + dot + "No sync");
+    EXPECT_EQ (editor->getDawSetupButton().getButtonText(), "Qtractor setup");
+    EXPECT_EQ (editor->getOutputPreviewPicker().getItems().size(), 2u);
+
+    // A chosen Receiver that has gone stays chosen, shown and not choosable.
+    processor->routing().setAuditionReceiverUuid ("gone");
+    processor->audition().setAuditionOutputTarget (1, false);
+    editor->refreshOutputChoices();
+    const auto& picker = editor->getOutputPreviewPicker();
+    ASSERT_EQ (picker.getItems().size(), 3u);
+    EXPECT_EQ (picker.getItems()[2].label, "Receiver (offline)");
+    EXPECT_FALSE (picker.getItems()[2].online);
+    EXPECT_EQ (picker.getSelectedIndex(), 2);
+
+    editor->chooseOutputProgram (0, false);
+    EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 0);
+    EXPECT_EQ (picker.getChipLabel(), "001 - Acoustic Grand Piano");
+    EXPECT_EQ (editor->getOutputCaption().getText(), "FILE PREVIEW: Internal Synth (GM) - 001 - Acoustic Grand Piano");
+    editor->chooseOutputProgram (-1, true);
+    EXPECT_EQ (picker.getChipLabel(), "Drums");
+    EXPECT_EQ (processor->audition().getAuditionGmProgram(), 0) << "the drum kit leaves the program alone";
+
+    // The DAW setup panel's Receiver without a uuid changes nothing.
+    editor->setOutputTarget (2, {});
+    EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 0);
+    editor->setOutputTarget (0, {});
+    EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 2);
+    EXPECT_EQ (picker.getSelectedIndex(), 1);
+}
+
+TEST_F (BrowseEditor, TheOutputChoiceIsRebuiltOnlyWhenSomethingShownChanged)
+{
+    auto editor = open();
+    editor->getDawCaption().setText ("untouched", juce::dontSendNotification);
+    editor->refreshOutputChoices();
+    EXPECT_EQ (editor->getDawCaption().getText(), "untouched") << "nothing changed: nothing is rebuilt";
+
+    processor->audition().setAuditionGmProgram (5);
+    editor->refreshOutputChoices();
+    EXPECT_NE (editor->getDawCaption().getText(), "untouched");
+    EXPECT_EQ (editor->getOutputPreviewPicker().getChipLabel(), "006 - Electric Piano 2");
+}
+
 TEST_F (BrowseEditor, StopAllStopsTheAuditionAndAsksTheHostOutputForItsControllerReset)
 {
     auto editor = open();
