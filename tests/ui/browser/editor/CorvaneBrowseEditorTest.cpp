@@ -7,6 +7,7 @@
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/ThumbnailLoopBinding.h"
 
+#include "audition/AuditionPlayer.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
@@ -1004,6 +1005,45 @@ TEST_F (BrowseEditor, TheOutputChoiceIsRebuiltOnlyWhenSomethingShownChanged)
     editor->refreshOutputChoices();
     EXPECT_NE (editor->getDawCaption().getText(), "untouched");
     EXPECT_EQ (editor->getOutputPreviewPicker().getChipLabel(), "006 - Electric Piano 2");
+}
+
+/** A player that reports one library clip as playing, without playing it. */
+class PlayingClipPlayer final : public AuditionPlayer
+{
+public:
+    AuditionPlayerState getPlaybackState() const noexcept override { return state; }
+    AuditionPlayerState state;
+};
+
+TEST_F (BrowseEditor, ANewOutputReplaysThePlayingFileOnlyWhereItsOwnSoundChangesAndStopAllForgetsIt)
+{
+    auto player = std::make_unique<PlayingClipPlayer>();
+    auto& clip = player->state;
+    clip.active = clip.playing = true;
+    clip.dbId = 42;
+    clip.lengthBeats = 8.0;
+    clip.positionBeats = 2.0;
+    clip.program = 12;
+    processor->audition().setAuditionPlayer (std::move (player));
+    auto editor = open();
+    EXPECT_EQ (editor->getOutputPreviewPicker().getChipLabel(), "Auto (013 - Marimba)") << "what plays names the automatic program";
+
+    // The host's track plays the file's own sound already: nothing restarts.
+    editor->setOutputTarget (0, {});
+    EXPECT_EQ (editor->getPlayingFileId(), -1);
+    // The synthesiser with the file's own programs plays it again.
+    editor->setOutputTarget (1, {});
+    EXPECT_EQ (editor->getPlayingFileId(), 42);
+
+    editor->stopAll();
+    EXPECT_EQ (editor->getPlayingFileId(), -1);
+
+    // A clip sent to the drums follows every change of output.
+    clip.drumRouted = true;
+    editor->setOutputTarget (0, {});
+    EXPECT_EQ (editor->getPlayingFileId(), 42);
+    editor->refreshOutputChoices();
+    EXPECT_EQ (editor->getOutputPreviewPicker().getChipLabel(), "Auto (Drums)");
 }
 
 TEST_F (BrowseEditor, StopAllStopsTheAuditionAndAsksTheHostOutputForItsControllerReset)
