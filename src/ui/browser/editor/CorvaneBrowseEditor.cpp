@@ -136,7 +136,8 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
         [this] (const std::vector<LibraryEdits::FileTypeUpdate>& applied) { onFileTypesStored (applied); });
     // A stored rating changes Favorites and Unrated. A batch reports every
     // file; one posted step takes them all.
-    processor->library().edits().setFileRatingStoredCallback ([this] (juce::int64, int) {
+    processor->library().edits().setFileRatingStoredCallback ([this] (juce::int64 id, int stars) {
+        pendingEdits.ratings.settle (id, stars);
         if (std::exchange (fileEditStoredPosted, true))
             return;
         postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) {
@@ -144,6 +145,14 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
             editor.onFileEditStored();
         });
     });
+    // A settled write no longer needs its overlay: the database has the
+    // value (or never will, and the rows go back to what it reads).
+    processor->library().edits().setFileRatingFailedCallback (
+        [this] (juce::int64 id, int stars) { pendingEdits.ratings.settle (id, stars); });
+    processor->library().edits().setFileDescriptionStoredCallback (
+        [this] (juce::int64 id, const juce::String& text) { pendingEdits.notes.settle (id, text); });
+    processor->library().edits().setFileDescriptionFailedCallback (
+        [this] (juce::int64 id, const juce::String& text) { pendingEdits.notes.settle (id, text); });
     processor->library().setGalaxyRebuiltCallback ([this] { requestGalaxyReload(); });
     // A library change drops what every tab read; decoded patterns repaint the rows.
     processor->library().setLibraryContentChangedCallback ([this] { resetBackgroundTabs(); });
@@ -154,6 +163,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
 
     refreshFolders (false);
     updateFolderButtons();
+    refreshOutputChoices();
 
     // Sizing comes last, once every member the layout and the timer read is
     // set. What the processor reported before the window opened is not news.
@@ -247,6 +257,8 @@ void CorvaneBrowseEditor::buildHeader()
     versionLabel.setJustificationType (juce::Justification::centredLeft);
     versionLabel.setInterceptsMouseClicks (false, false);
     content.addAndMakeVisible (versionLabel);
+
+    buildOutputHeader();
 
     stopAllButton.setLabel ("Stop All");
     stopAllButton.setTooltip ("Stop all playback");
@@ -427,6 +439,9 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         processor->library().edits().setPlaybackTrackedCallback (nullptr);
         processor->library().edits().setFileTypesChangedCallback (nullptr);
         processor->library().edits().setFileRatingStoredCallback (nullptr);
+        processor->library().edits().setFileRatingFailedCallback (nullptr);
+        processor->library().edits().setFileDescriptionStoredCallback (nullptr);
+        processor->library().edits().setFileDescriptionFailedCallback (nullptr);
         notificationCallbacks.reset();
 
         saveWindowLayout();
@@ -434,6 +449,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
 
         fileTable.getHeader().removeListener (this);
         uiScaleCombo.setLookAndFeel (nullptr);
+        outputPreviewPicker.setLookAndFeel (nullptr);
         searchClearButton.setLookAndFeel (nullptr);
         if (auto* window = standaloneWindow.getComponent())
             window->setLookAndFeel (nullptr);
@@ -601,6 +617,7 @@ void CorvaneBrowseEditor::stopAll()
 {
     // The host-output reset is asked for in the standalone program too: it
     // costs nothing there and clears notes a plug-in host may still hold.
+    playingFileId = -1;
     processor->audition().stopPlayback();
     processor->stack().stopStack();
     processor->audioState().requestHostPanic();

@@ -57,6 +57,10 @@
 #include "ui/inspector/actions/overlays/FileTextInputOverlay.h"
 #include "ui/inspector/actions/overlays/FileTypeOverlay.h"
 #include "ui/inspector/actions/overlays/MessageOverlay.h"
+#include "ui/inspector/output/OutputChoice.h"
+#include "ui/inspector/output/OutputPreviewPicker.h"
+#include "ui/inspector/output/PendingRowEdits.h"
+#include "ui/widgets/controls/StyledButton.h"
 #include "ui/inspector/strips/BrowseTabStrip.h"
 #include "ui/inspector/strips/CenterTabStrip.h"
 #include "ui/inspector/strips/DrawerTabStrip.h"
@@ -191,6 +195,9 @@ public:
         /** The disk reads of the folder tree and of a window drop; empty
             means the real disk. */
         std::shared_ptr<ChildFolderLister> folderLister;
+        /** The host's description (or its program's path) as the plug-in
+            sees it; empty means ask JUCE. */
+        std::function<juce::String()> hostText;
     };
 
     /** Seams for editors built from now on (the host builds editors itself). */
@@ -263,6 +270,9 @@ public:
     // Receiver, whose uuid comes with it).
     void chooseOutputTarget (int kind, const juce::String& receiverUuid, bool namesOne);
     void forgetOutputReceiver();
+    /** The synthesiser's instrument: program -1 the file's own, drums the
+        drum kit (the program stays); the file then plays on the synthesiser. */
+    void chooseOutputProgram (int program, bool drums);
 
     // The drawer's tab strip raises these.
     void selectDrawerTab (int tab);
@@ -334,6 +344,8 @@ public:
     void tableColumnDraggingChanged (juce::TableHeaderComponent*, int columnIdNowBeingDragged) override;
     juce::TableListBox& getFileTable() noexcept { return fileTable; }
     int getSortColumnId() const noexcept { return sortColumnId; }
+    /** Ratings and notes whose write the library has not answered yet. */
+    size_t getPendingEditCount() const noexcept { return pendingEdits.ratings.size() + pendingEdits.notes.size(); }
     bool isSortForwards() const noexcept { return sortForwards; }
 
     //==========================================================================
@@ -342,6 +354,21 @@ public:
     juce::ComboBox& getUiScaleCombo() noexcept { return uiScaleCombo; }
     EkgStopButton& getStopAllButton() noexcept { return stopAllButton; }
     void stopAll();
+    //==========================================================================
+    // Audition output choice (CorvaneBrowseEditorOutput.cpp).
+    OutputPreviewPicker& getOutputPreviewPicker() noexcept { return outputPreviewPicker; }
+    juce::Label& getOutputCaption() noexcept { return outputCaption; }
+    juce::Label& getDawCaption() noexcept { return dawCaption; }
+    StyledButton& getDawSetupButton() noexcept { return dawSetupButton; }
+    juce::int64 getPlayingFileId() const noexcept { return playingFileId; }
+    /** Rebuilds the picker, the status line and the button text when anything
+        they show changed; cheap when nothing did (the timer calls it). */
+    void refreshOutputChoices();
+    /** The DAW setup panel's choice: kind 0 this track, 1 the synthesiser,
+        2 the Receiver with uuid (ignored without one). */
+    void setOutputTarget (int kind, const juce::String& uuid);
+    /** Plays the library file that plays now again, on the output in force. */
+    void restartPlayingOnNewOutput();
     //==========================================================================
     // Search (CorvaneBrowseEditorSearch.cpp).
     using SearchClearLnF = ::SearchClearLnF;
@@ -542,7 +569,7 @@ public:
     void startFileAudition (juce::int64 fileId, double startFraction, bool countAsPlayed, bool keepPosition);
     void setFileRatingInRows (juce::int64 fileId, int stars);
     void setFileNotesInRows (juce::int64 fileId, const juce::String& text);
-    /** Notes sent to the library but not confirmed yet win over what a page read. */
+    /** Ratings and notes sent to the library but not settled yet win over what a page read. */
     void applyPendingEditsToRows (std::vector<CorvaneDatabase::BrowseRow>& rows) const;
     /** After the library changed: background tabs drop their rows, the
         active one is queried again. */
@@ -602,7 +629,7 @@ private:
     void onNotePatternReady();
 
     NotePatternCache noteCache;
-    std::unordered_map<juce::int64, juce::String> pendingNotes;   // id -> notes not confirmed yet
+    PendingRowEdits pendingEdits;   // ratings and notes sent to the library and not settled yet
     std::vector<CorvaneDatabase::BrowseRow> setTypeTargets;       // between a type-cell press and its menu
     juce::Rectangle<int> setTypeBounds;
     juce::String setTypeText;
@@ -1036,6 +1063,15 @@ private:
     // Header.
     juce::Label versionLabel;
     EkgStopButton stopAllButton;
+    juce::Label outputCaption;
+    OutputPreviewPicker outputPreviewPicker;
+    juce::Label dawCaption;
+    StyledButton dawSetupButton { TRANS ("DAW setup"), 1 };
+    juce::String outputSignature;      // what the output controls show; empty until the first refresh
+    juce::int64 playingFileId = -1;    // the library file the window last saw playing
+    output_choice::OutputState readOutputState();
+    void buildOutputHeader();
+    void chooseOutputItem (const OutputPreviewPicker::Target& item);
     juce::Label uiScaleLabel;
     juce::ComboBox uiScaleCombo;
 

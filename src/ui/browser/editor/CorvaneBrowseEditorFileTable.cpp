@@ -269,7 +269,7 @@ void CorvaneBrowseEditor::openSetTypeMenu()
 void CorvaneBrowseEditor::commitFileNotes (juce::int64 id, const juce::String& text)
 {
     const auto cut = text.substring (0, maxNotesLength);
-    pendingNotes[id] = cut;
+    pendingEdits.notes.set (id, cut);
     processor->library().edits().updateFileDescription (id, cut);
     setFileNotesInRows (id, cut);
 }
@@ -294,6 +294,9 @@ void CorvaneBrowseEditor::setFileNotesInRows (juce::int64 id, const juce::String
 
 void CorvaneBrowseEditor::setFileRatingInRows (juce::int64 id, int stars)
 {
+    // The library answers only ratings it takes; any other would stay forever.
+    if (id > 0 && stars >= 0 && stars <= 5)
+        pendingEdits.ratings.set (id, stars);
     for (auto* model : allTableModels())
         for (int row : model->findRowsForFile (id))
             if (auto* r = model->getRow (row))
@@ -511,11 +514,10 @@ void CorvaneBrowseEditor::queueMembershipBuild (juce::int64 collectionRef, const
 
 void CorvaneBrowseEditor::applyPendingEditsToRows (std::vector<FileTableModel::Row>& rows) const
 {
-    if (pendingNotes.empty())
+    if (pendingEdits.empty())
         return;
     for (auto& row : rows)
-        if (const auto found = pendingNotes.find (row.id); found != pendingNotes.end())
-            row.description = found->second;
+        pendingEdits.applyTo (row);
 }
 
 //==============================================================================

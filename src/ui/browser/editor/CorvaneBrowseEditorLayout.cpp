@@ -141,6 +141,24 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     stopAllButton.setBounds (centredInSlot (x, slot, band, stopW, 26));
     span.takeRight (8, x);
 
+    // The output choice, right to left: the DAW setup button, the DAW's
+    // status, the picker and its caption; each gets what is left.
+    const int setupW = juce::jlimit (90, 200, layoutTextWidth (bold11, dawSetupButton.getButtonText()) + 40);
+    slot = span.takeRight (setupW, x);
+    dawSetupButton.setBounds (centredInSlot (x, slot, band, slot, 26));
+    span.takeRight (6, x);
+    const int dawW = juce::jmin (260, layoutTextWidth (plain11, dawCaption.getText()) + 8);
+    slot = span.takeRight (juce::jmin (dawW, juce::jmax (0, span.free() - 400)), x);
+    dawCaption.setBounds (centredInSlot (x, slot, band, slot, 22));
+    span.takeRight (8, x);
+    slot = span.takeRight (juce::jmin (200, juce::jmax (0, span.free() - 200)), x);
+    outputPreviewPicker.setBounds (centredInSlot (x, slot, band, slot, 26));
+    span.takeRight (6, x);
+    const int captionW = juce::jmin (220, layoutTextWidth (bold11, outputCaption.getText()) + 8);
+    slot = span.takeRight (juce::jmin (captionW, juce::jmax (0, span.free() - 160)), x);
+    outputCaption.setBounds (centredInSlot (x, slot, band, slot, 22));
+    span.takeRight (8, x);
+
     span.takeLeft (36, x);    // logo (not built yet)
     span.takeLeft (8, x);
     const int versionW = juce::jlimit (0, 152, span.free() - 9);

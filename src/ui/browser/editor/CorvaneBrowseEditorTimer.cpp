@@ -74,6 +74,10 @@ void CorvaneBrowseEditor::timerCallback()
         }))
         processor->library().noteLibraryActivity();
 
+    // Receivers come and go and a preview starts and ends on its own.
+    refreshOutputChoices();
+    outputPreviewPicker.setPlaying (processor->audition().getPlaybackState().active);
+
     if (countsRepaintPending && collectionsListModel != nullptr)
     {
         countsRepaintPending = false;

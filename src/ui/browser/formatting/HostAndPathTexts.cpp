@@ -52,7 +52,14 @@ juce::String detectDawName (const juce::String& hostText)
         { "renoise", nullptr, "Renoise" },
         { "digital performer", nullptr, "Digital Performer" },
         { "waveform", "tracktion", "Waveform" },
+        // Mixbus is built on Ardour: its name is tested first.
+        { "mixbus", nullptr, "Mixbus" },
         { "ardour", nullptr, "Ardour" },
+        { "carla", nullptr, "Carla" },
+        { "qtractor", nullptr, "Qtractor" },
+        { "zrythm", nullptr, "Zrythm" },
+        { "lmms", nullptr, "LMMS" },
+        { "radium", nullptr, "Radium" },
         { "sonar", "cakewalk", "Cakewalk" },
     };
     const auto lower = hostText.toLowerCase();

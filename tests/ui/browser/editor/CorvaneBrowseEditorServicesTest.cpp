@@ -411,6 +411,9 @@ TEST_F (BrowseEditorServices, TableRatingAndNotesEditsReachTheLibraryByTheirId)
     // A note is cut to 500 characters before it is stored.
     model.onNotesChanged (7, juce::String::repeatedString ("n", 501));
     ASSERT_TRUE (pumpUntil ([&] { return scalarOnLibrary ("SELECT length(description) FROM midi_files WHERE id = 7") == 500; }));
+
+    // Once the library has answered, the edits are no longer held for late pages.
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getPendingEditCount() == 0; }));
     closeEditor (editor);
 }
 

@@ -7,6 +7,7 @@
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/ThumbnailLoopBinding.h"
 
+#include "audition/AuditionPlayer.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
@@ -944,6 +945,105 @@ TEST_F (BrowseEditor, OutputChoicesSetTheTargetAndRecordTheMode)
     EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 0) << "the standalone program falls back to the synthesiser";
     ASSERT_FALSE (recorder.events.empty());
     EXPECT_EQ (recorder.events.back().values, juce::StringArray ("receiver"));
+}
+
+TEST_F (BrowseEditor, TheHeaderShowsTheOutputChoiceForTheStandaloneProgramAndTheHost)
+{
+    const auto dot = juce::String::fromUTF8 (" \xc2\xb7 ");
+    seams.forceStandalone = true;
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    auto standalone = open();
+    EXPECT_EQ (standalone->getDawCaption().getText(), "No Receivers detected");
+    EXPECT_EQ (standalone->getDawSetupButton().getButtonText(), "DAW setup");
+    ASSERT_EQ (standalone->getOutputPreviewPicker().getItems().size(), 1u) << "no track of its own to play on";
+    EXPECT_EQ (standalone->getOutputPreviewPicker().getItems()[0].label, "GM");
+    standalone.reset();
+
+    seams.forceStandalone = false;
+    seams.hostText = [] { return juce::String ("/usr/bin/qtractor"); };
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    processor->audition().follow().setDawSyncEnabled (false);
+    auto editor = open();
+    EXPECT_EQ (editor->getDawCaption().getText(), "Qtractor" + dot + "0 Receivers" + dot + "No sync");
+    EXPECT_EQ (editor->getDawSetupButton().getButtonText(), "Qtractor setup");
+    EXPECT_EQ (editor->getOutputPreviewPicker().getItems().size(), 2u);
+
+    // A chosen Receiver that has gone stays chosen, shown and not choosable.
+    processor->routing().setAuditionReceiverUuid ("gone");
+    processor->audition().setAuditionOutputTarget (1, false);
+    editor->refreshOutputChoices();
+    const auto& picker = editor->getOutputPreviewPicker();
+    ASSERT_EQ (picker.getItems().size(), 3u);
+    EXPECT_EQ (picker.getItems()[2].label, "Receiver (offline)");
+    EXPECT_FALSE (picker.getItems()[2].online);
+    EXPECT_EQ (picker.getSelectedIndex(), 2);
+
+    editor->chooseOutputProgram (0, false);
+    EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 0);
+    EXPECT_EQ (picker.getChipLabel(), "001 - Acoustic Grand Piano");
+    EXPECT_EQ (editor->getOutputCaption().getText(), "FILE PREVIEW: Internal Synth (GM) - 001 - Acoustic Grand Piano");
+    editor->chooseOutputProgram (-1, true);
+    EXPECT_EQ (picker.getChipLabel(), "Drums");
+    EXPECT_EQ (processor->audition().getAuditionGmProgram(), 0) << "the drum kit leaves the program alone";
+
+    // The DAW setup panel's Receiver without a uuid changes nothing.
+    editor->setOutputTarget (2, {});
+    EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 0);
+    editor->setOutputTarget (0, {});
+    EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 2);
+    EXPECT_EQ (picker.getSelectedIndex(), 1);
+}
+
+TEST_F (BrowseEditor, TheOutputChoiceIsRebuiltOnlyWhenSomethingShownChanged)
+{
+    auto editor = open();
+    editor->getDawCaption().setText ("untouched", juce::dontSendNotification);
+    editor->refreshOutputChoices();
+    EXPECT_EQ (editor->getDawCaption().getText(), "untouched") << "nothing changed: nothing is rebuilt";
+
+    processor->audition().setAuditionGmProgram (5);
+    editor->refreshOutputChoices();
+    EXPECT_NE (editor->getDawCaption().getText(), "untouched");
+    EXPECT_EQ (editor->getOutputPreviewPicker().getChipLabel(), "006 - Electric Piano 2");
+}
+
+/** A player that reports one library clip as playing, without playing it. */
+class PlayingClipPlayer final : public AuditionPlayer
+{
+public:
+    AuditionPlayerState getPlaybackState() const noexcept override { return state; }
+    AuditionPlayerState state;
+};
+
+TEST_F (BrowseEditor, ANewOutputReplaysThePlayingFileOnlyWhereItsOwnSoundChangesAndStopAllForgetsIt)
+{
+    auto player = std::make_unique<PlayingClipPlayer>();
+    auto& clip = player->state;
+    clip.active = clip.playing = true;
+    clip.dbId = 42;
+    clip.lengthBeats = 8.0;
+    clip.positionBeats = 2.0;
+    clip.program = 12;
+    processor->audition().setAuditionPlayer (std::move (player));
+    auto editor = open();
+    EXPECT_EQ (editor->getOutputPreviewPicker().getChipLabel(), "Auto (013 - Marimba)") << "what plays names the automatic program";
+
+    // The host's track plays the file's own sound already: nothing restarts.
+    editor->setOutputTarget (0, {});
+    EXPECT_EQ (editor->getPlayingFileId(), -1);
+    // The synthesiser with the file's own programs plays it again.
+    editor->setOutputTarget (1, {});
+    EXPECT_EQ (editor->getPlayingFileId(), 42);
+
+    editor->stopAll();
+    EXPECT_EQ (editor->getPlayingFileId(), -1);
+
+    // A clip sent to the drums follows every change of output.
+    clip.drumRouted = true;
+    editor->setOutputTarget (0, {});
+    EXPECT_EQ (editor->getPlayingFileId(), 42);
+    editor->refreshOutputChoices();
+    EXPECT_EQ (editor->getOutputPreviewPicker().getChipLabel(), "Auto (Drums)");
 }
 
 TEST_F (BrowseEditor, StopAllStopsTheAuditionAndAsksTheHostOutputForItsControllerReset)

@@ -16,6 +16,14 @@ TEST (HostAndPathTexts, DawNames)
         { "FL Studio 21", "FL Studio" },
         { "Tracktion Waveform 12", "Waveform" },
         { "Cakewalk by BandLab", "Cakewalk" },
+        // Hosts that run on Linux, as their paths or descriptions read there.
+        { "/usr/lib/carla/carla-bridge-native", "Carla" },
+        { "qtractor", "Qtractor" },
+        { "/opt/zrythm/bin/zrythm", "Zrythm" },
+        { "Harrison Mixbus 32C", "Mixbus" },
+        { "/usr/bin/lmms", "LMMS" },
+        { "/usr/bin/radium", "Radium" },
+        { "/usr/bin/ardour8", "Ardour" },
         { "", "" },
     };
     for (const auto& [host, name] : cases)
