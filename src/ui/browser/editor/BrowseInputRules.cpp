@@ -1,5 +1,7 @@
 #include "ui/browser/editor/BrowseInputRules.h"
 
+#include "ui/inspector/audition/PreviewRules.h"
+
 #include <cmath>
 
 namespace BrowseInputRules
@@ -39,8 +41,6 @@ double clampCustomAuditionTempo (double bpm)
 
 double snapToWholeBeat (double position, double beats)
 {
-    if (! (beats > 0.0))
-        return position;
-    return juce::jlimit (0.0, 1.0, std::round (beats * position) / beats);
+    return PreviewRules::snapToBeats (position, beats);
 }
 } // namespace BrowseInputRules

@@ -171,6 +171,8 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     grooveChangeSeen = processor->getGrooveRemoteChangeCount();
     keyShiftChangeSeen = processor->getKeyShiftRemoteChangeCount();
     cellShortenedSequenceSeen = processor->getCellShortenedNotice().sequence;
+    installStartHooks();
+    refreshPatternPreview();
     startTimer (20);
     setUiScale (BrowseSettings::getUiScaleFactor (settings));
     chevronPulsePending = ! BrowseSettings::getChevronAttentionPulseSeen (settings);
@@ -350,6 +352,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
     JUCE_ASSERT_MESSAGE_THREAD
     {
         ScopedTimingLog totalTiming ("editor-dtor total");
+        removeStartHooks();
 
         // A transpose step made just before closing is stored, not lost.
         if (transposeCoalescer != nullptr)
@@ -514,9 +517,10 @@ bool CorvaneBrowseEditor::keyPressed (const juce::KeyPress& key)
     }
     if (key.getKeyCode() == juce::KeyPress::spaceKey && noModifier)
     {
-        // A space typed into a text field is text; playback toggling needs the
-        // stack and the selected file, which this window does not hold yet.
-        return false;
+        // A space typed into a text field is text.
+        if (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr)
+            return false;
+        return toggleStackPlayback();
     }
     if ((key.getKeyCode() == juce::KeyPress::upKey || key.getKeyCode() == juce::KeyPress::downKey) && noModifier)
         return fileTable.keyPressed (key);

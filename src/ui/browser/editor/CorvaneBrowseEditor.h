@@ -66,6 +66,7 @@
 #include "ui/inspector/strips/DrawerTabStrip.h"
 #include "ui/inspector/strips/StatusBanner.h"
 #include "ui/inspector/panel/InspectorPanel.h"
+#include "ui/inspector/audition/BrowserArm.h"
 #include "ui/inspector/actions/FileContextMenu.h"
 #include "ui/inspector/actions/TransposeCoalescer.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
@@ -566,7 +567,8 @@ public:
     /** The one way the window starts a library file's audition: at once,
         through the current output, transposed by the file's octave and
         semitone shifts in the active table. */
-    void startFileAudition (juce::int64 fileId, double startFraction, bool countAsPlayed, bool keepPosition);
+    void startFileAudition (juce::int64 fileId, double startFraction, bool countAsPlayed, bool keepPosition,
+                            int startMode = 0);
     void setFileRatingInRows (juce::int64 fileId, int stars);
     void setFileNotesInRows (juce::int64 fileId, const juce::String& text);
     /** Ratings and notes sent to the library but not settled yet win over what a page read. */
@@ -592,6 +594,51 @@ public:
     NotePatternCache& getNoteCache() noexcept { return noteCache; }
     const juce::String& getSelectedFileInfoText() const noexcept { return selectedFileInfoText; }
     int getTransformVersion() const noexcept { return transformVersion; }
+
+    //==========================================================================
+    // The selected file's preview (CorvaneBrowseEditorAudition.cpp): play or
+    // stop, Space, the loop region and the arm for a host start.
+
+    /** Stops the file when it is the one playing, else starts it from its beginning. */
+    void toggleFilePreview (juce::int64 fileId);
+    /** Space: true when it played or stopped something. */
+    bool toggleStackPlayback();
+    bool toggleListOrGalaxyPlayback();
+    /** 0 at once, 1 on the host's next beat, 2 on its next bar. */
+    int currentPreviewStartMode();
+    /** A loop handle's position on the selected file snapped to whole beats. */
+    double snapToBeatGrid (double x);
+    /** The selected file's loop region, stored per path; the audition follows
+        it while the file is the one this window last started. */
+    void setPreviewLoopRegion (double start, double end);
+    juce::int64 clearPreviewLoopRegion();
+    void setLoopRegionSilently (juce::int64 fileId, const juce::String& path, double start, double end);
+    void applyLoopRegionToAudition (juce::int64 fileId);
+    /** After a transform switched: the Pattern column says the list shows raw files. */
+    void refreshPatternPreview();
+    void restageBrowserArm();
+    void clearBrowserArm();
+    bool commitBrowserArm();
+    bool startForDawTransport();
+    struct PreviewLoop
+    {
+        double start = 0.0, end = 1.0;
+        bool enabled = false;
+    };
+    PreviewLoop getPreviewLoopRegion() const noexcept { return previewLoop; }
+    juce::int64 getLastAuditionedId() const noexcept { return lastAuditionedId; }
+    const BrowserArm& getBrowserArm() const noexcept { return browserArm; }
+
+private:
+    juce::String pathOfFile (juce::int64 fileId);
+    /** The selection changed: its stored loop region becomes the preview's. */
+    void loadPreviewLoopOfSelection();
+    void installStartHooks();
+    void removeStartHooks();
+    juce::int64 lastAuditionedId = -1;
+    PreviewLoop previewLoop;
+    BrowserArm browserArm;
+    std::optional<bool> patternColumnShowsRaw;
 
 private:
     /** A press on a row's cell: what sounded when it began and what the

@@ -187,13 +187,18 @@ void CorvaneBrowseEditor::autoPlaySelection (juce::int64 id, double position)
         startFileAudition (id, position, true, false);
 }
 
-void CorvaneBrowseEditor::startFileAudition (juce::int64 id, double startFraction, bool countAsPlayed, bool keepPosition)
+void CorvaneBrowseEditor::startFileAudition (juce::int64 id, double startFraction, bool countAsPlayed, bool keepPosition,
+                                             int startMode)
 {
+    // A start by hand replaces whatever waited for the host's start.
+    clearBrowserArm();
+    lastAuditionedId = id;
     TransformChain chain;
     if (fileTableModel != nullptr)
         chain.semitones = fileTableModel->getSemitoneShift (id) + 12 * fileTableModel->getOctaveShift (id);
     processor->audition().auditionLibraryFile (id, &chain, juce::jlimit (0.0, 1.0, startFraction), true,
-                                               AuditionClip::Immediate, true, countAsPlayed, keepPosition);
+                                               startMode, true, countAsPlayed, keepPosition);
+    applyLoopRegionToAudition (id);
 }
 
 void CorvaneBrowseEditor::handleSortRequest (int columnId, bool forwards)

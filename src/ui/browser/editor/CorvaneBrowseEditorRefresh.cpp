@@ -425,6 +425,8 @@ void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
                 break;
             }
     updateSelectedFileInfo();
+    loadPreviewLoopOfSelection();
+    restageBrowserArm();
 
     auto& audition = processor->audition();
     const auto state = audition.getPlaybackState();

@@ -89,6 +89,12 @@ void CorvaneBrowseEditor::timerCallback()
     if (++slowTickCounter % 3 != 0)
         return;
 
+    // While the host stands the selected file stays staged for its start;
+    // a transform, speed or loop change is picked up here.
+    if (! processor->audioState().isHostPlaying())
+        restageBrowserArm();
+    refreshPatternPreview();
+
     // Moved to a display with another user area.
     if (hasNativeWindow())
     {

@@ -785,7 +785,7 @@ TEST_F (BrowseEditor, AScanShowsCancelWithinOneSlowTick)
     EXPECT_EQ (editor->getStatusPanel().getRightInset(), 0);
 }
 
-TEST_F (BrowseEditor, AThumbnailRangeIsKeptByItsToolAndSnapsToWholeBeats)
+TEST_F (BrowseEditor, AThumbnailRangeIsKeptByItsToolSnapsToWholeBeatsAndReachesThePreviewLoop)
 {
     NoteThumbnailComponent thumbnail;
     ToolLoopSelection selection;
@@ -800,8 +800,14 @@ TEST_F (BrowseEditor, AThumbnailRangeIsKeptByItsToolAndSnapsToWholeBeats)
     EXPECT_TRUE (selection.set);
     EXPECT_DOUBLE_EQ (selection.end, 0.75);
     EXPECT_TRUE (thumbnail.isSelectionVisible());
+    // The tool's file is what plays: the range reaches the preview's loop region.
+    const auto region = processor->audition().getAuditionLoopRegion();
+    EXPECT_TRUE (region.enabled);
+    EXPECT_DOUBLE_EQ (region.start, 0.25);
+    EXPECT_DOUBLE_EQ (region.end, 0.75);
 
     thumbnail.onSelectionCleared();
+    EXPECT_FALSE (processor->audition().getAuditionLoopRegion().enabled);
     EXPECT_FALSE (selection.set);
     EXPECT_FALSE (thumbnail.isSelectionVisible());
     EXPECT_DOUBLE_EQ (thumbnail.getSelectionStart(), 0.0);
