@@ -62,6 +62,8 @@
 #include "ui/inspector/strips/StatusBanner.h"
 #include "ui/inspector/actions/FileContextMenu.h"
 #include "ui/inspector/actions/TransposeCoalescer.h"
+#include "ui/inspector/roll/RollHostRules.h"
+#include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/pianoroll/export/MidiDragExport.h"
 #include "ui/browser/search/RecentSearchesButton.h"
@@ -1306,7 +1308,8 @@ public:
     /** The tri-state type list; inPlace when the context menu asks. */
     void showFileTypeOverlay (std::vector<FileActionEntry> entries, bool inPlace);
     void confirmDeleteFiles (std::vector<FileActionEntry> entries);
-    /** The name dialog of the drum map's "save as"; onSave gets the text as typed. */
+    /** The name dialog of the drum map's "save as"; onSave gets the trimmed name,
+        which holds no "/", "\\" or "..". */
     void saveDrumMappingAs (juce::String initialName, std::function<void (juce::String)> onSave);
 
     /** A typed key in the library's short form ("F# min", "Bb"), or empty
@@ -1417,6 +1420,27 @@ private:
     juce::String activePinnedKey;
     PinnedFolderPresence pinnedFolderPresence;
     std::shared_ptr<FolderProbePool> pinnedProbePool;
+
+public:
+    //===================================================================
+    // The detail piano roll over the whole window (CorvaneBrowseEditorRollHost.cpp).
+    // A panel hands the roll a pattern and its file; the editor connects the
+    // roll's actions to the settings, the audition and the loop regions,
+    // shows it modally and deletes it when it closes. One roll at a time.
+    using RollLoopAccessor = RollHostRules::LoopAccessor;
+    /** Opens the roll; dropped while one is open. libraryMode: the file is
+        the selected library file. */
+    void openDetailPianoRoll (NotePattern pattern, const juce::File& file, const juce::String& name,
+                              bool libraryMode, RollLoopAccessor accessor = {});
+    DetailPianoRollOverlay* getDetailRoll() const noexcept { return detailRoll.get(); }
+    /** Switches key shift on or off (also the roll's key-shift button). */
+    void setKeyShiftEnabled (bool enabled);
+
+private:
+    void closeDetailPianoRoll (bool libraryMode, const juce::String& path);
+    void handOverRollLoop (bool libraryMode, const juce::String& path, const RollLoopAccessor& accessor,
+                           RollHostRules::LoopRegion region);
+    std::unique_ptr<DetailPianoRollOverlay> detailRoll;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneBrowseEditor)
 };

@@ -9,6 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 namespace RollHostRules
@@ -20,6 +21,15 @@ struct LoopRegion
     bool enabled = false;
 
     bool operator== (const LoopRegion& o) const { return start == o.start && end == o.end && enabled == o.enabled; }
+};
+
+/** How the panel that opened the roll reads and writes its own loop region
+    (both may be empty) and the clip length its snapping uses. */
+struct LoopAccessor
+{
+    std::function<LoopRegion()> getLoopRegion;
+    std::function<void (double start, double end, bool enabled)> setLoopRegion;
+    double lengthBeats = 0.0;
 };
 
 /** x moved to the nearest whole beat of a clip `beats` long (halves away

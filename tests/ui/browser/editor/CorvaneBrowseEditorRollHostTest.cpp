@@ -1,0 +1,176 @@
+// The window's detail piano roll on a real processor in a temporary home:
+// one roll at a time, its settings, help, snapping and loop edits, and what
+// closing it does.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/CorvaneActivity.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/LibraryTestSupport.h"
+#include "master/MasterUpdateCheck.h"
+#include "master/transforms/MasterTransformSettings.h"
+#include "support/LocalHttpServer.h"
+#include "support/MidiTestFiles.h"
+#include "support/TestEnvironment.h"
+#include "ui/browser/filelist/LoopRegionStore.h"
+
+#include <gtest/gtest.h>
+
+namespace CorvaneBrowseEditorRollHostTest
+{
+using corvane::test::master::deliverPendingMessages;
+
+struct EventNames final : CorvaneActivity::Sink
+{
+    void onEvent (const CorvaneActivity::Event& event, juce::int64) override
+    {
+        if (event.name.startsWith ("detailroll."))
+            names.add (event.name);
+    }
+    juce::StringArray names;
+};
+
+class RollHost : public ::testing::Test
+{
+protected:
+    RollHost()
+    {
+        CorvaneLog::ensureLogger();
+        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
+        seams.legacyConnectorInstalled = [] { return false; };
+        seams.legacyImportCandidate = [] { return false; };
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+        processor = corvane::test::master::makeSettledLibraryProcessor();
+        processor->updateCheck().setUpdateVersionFileUrl (
+            corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (900, 600);
+        deliverPendingMessages();
+        CorvaneActivity::addSink (&events);
+    }
+
+    ~RollHost() override
+    {
+        CorvaneActivity::removeSink (&events);
+        editor.reset();
+        CorvaneBrowseEditor::setSeamsForNewEditors ({});
+        deliverPendingMessages();
+    }
+
+    static NotePattern fourBeats()
+    {
+        NotePattern pattern;
+        pattern.notes.push_back ({ 0.0, 4.0, 60, 100, 0 });
+        pattern.lowestNote = pattern.highestNote = 60;
+        pattern.lengthBeats = pattern.contentEndBeats = 4.0;
+        return pattern;
+    }
+
+    juce::File card() const { return home.home().getChildFile ("transforms").getChildFile ("card.mid"); }
+
+    void closeRoll()
+    {
+        ASSERT_NE (editor->getDetailRoll(), nullptr);
+        editor->getDetailRoll()->exitModalState (0);
+        deliverPendingMessages();
+    }
+
+    corvane::test::ScopedTestHome home;
+    CorvaneBrowseEditor::Seams seams;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+    EventNames events;
+};
+
+TEST_F (RollHost, OneRollAtATimeAndClosingDeletesIt)
+{
+    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    auto* first = editor->getDetailRoll();
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), first);
+
+    editor->openDetailPianoRoll (fourBeats(), card(), "Other", false);
+    EXPECT_EQ (editor->getDetailRoll(), first);
+    EXPECT_EQ (first->getTitle(), "Card");
+
+    closeRoll();
+    EXPECT_EQ (editor->getDetailRoll(), nullptr);
+    EXPECT_EQ (events.names, juce::StringArray ({ "detailroll.open", "detailroll.close" }));
+}
+
+TEST_F (RollHost, SnapAndZoomChoicesOutliveTheRoll)
+{
+    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    ASSERT_TRUE (editor->getDetailRoll()->isSnapEnabled());
+    editor->getDetailRoll()->onSnapChanged (false);
+    editor->getDetailRoll()->onZoomGroupVisibilityChanged (false);
+    closeRoll();
+
+    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    EXPECT_FALSE (editor->getDetailRoll()->isSnapEnabled());
+    EXPECT_FALSE (editor->getDetailRoll()->isZoomGroupVisible());
+    closeRoll();
+}
+
+TEST_F (RollHost, HelpShowsTheKeysInANotice)
+{
+    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    editor->getDetailRoll()->onShowHelp();
+    auto* notice = editor->getMessageOverlay();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getTitle(), "Piano Roll Help");
+    EXPECT_TRUE (notice->getMessage().startsWith ("Space: play/stop\nLeft/Right: seek by 10%\n"));
+    EXPECT_EQ (juce::StringArray::fromLines (notice->getMessage()).size(), 7);
+}
+
+TEST_F (RollHost, AnOutsideFileSnapsToItsBeatsAndKeepsLoopEditsInItsOpener)
+{
+    RollHostRules::LoopRegion own { 0.5, 0.75, true };
+    int writes = 0;
+    CorvaneBrowseEditor::RollLoopAccessor accessor;
+    accessor.getLoopRegion = [&] { return own; };
+    accessor.setLoopRegion = [&] (double start, double end, bool enabled) {
+        own = { start, end, enabled };
+        ++writes;
+    };
+    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false, accessor);
+    auto* roll = editor->getDetailRoll();
+    ASSERT_NE (roll, nullptr);
+    EXPECT_EQ (roll->getLoopStart(), 0.5);
+    EXPECT_TRUE (roll->isLoopActive());
+
+    auto snap = roll->snapLoopPosition;
+    EXPECT_DOUBLE_EQ (snap (0.3), 0.25);
+    EXPECT_DOUBLE_EQ (snap (0.9), 1.0);
+
+    roll->onLoopRegionChanged (0.25, 0.5);
+    EXPECT_EQ (own, (RollHostRules::LoopRegion { 0.25, 0.5, true }));
+    roll->onLoopCleared();
+    EXPECT_EQ (own, RollHostRules::LoopRegion());
+    EXPECT_EQ (writes, 2);
+    EXPECT_FALSE (editor->getLoopRegions().getRegion (card().getFullPathName()).has_value());
+
+    closeRoll();
+    EXPECT_DOUBLE_EQ (snap (0.3), 0.3);   // a late request after the roll went
+}
+
+TEST_F (RollHost, KeyShiftOffFromTheRollFollowsTheFileKey)
+{
+    auto ks = processor->transforms().getKeyShiftSettings();
+    ks.enabled = true;
+    ks.targetRoot = 2;
+    ks.sourceRoot = 9;
+    ks.sourceKeyKnown = true;
+    ks.targetRootChosen = false;
+    processor->transforms().setKeyShiftSettings (ks);
+
+    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    editor->getDetailRoll()->onKeyShiftToggled (false);
+    const auto after = processor->transforms().getKeyShiftSettings();
+    EXPECT_FALSE (after.enabled);
+    EXPECT_EQ (after.targetRoot, 9);
+    closeRoll();
+}
+} // namespace CorvaneBrowseEditorRollHostTest
