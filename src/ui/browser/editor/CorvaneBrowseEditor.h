@@ -1436,6 +1436,22 @@ public:
     /** Switches key shift on or off (also the roll's key-shift button). */
     void setKeyShiftEnabled (bool enabled);
 
+    // The MidiStack set menu: save, name, export, clear, load and delete set
+    // files (also in CorvaneBrowseEditorRollHost.cpp).
+    enum StackSetItem
+    {
+        saveSetItem = 1, saveSetAsItem = 2, newSetItem = 3, exportSetItem = 4, deleteSetItem = 5,
+        openSetsFolderItem = 6, loadSetFileItem = 7, firstListedSetItem = 100
+    };
+    /** The set menu's entries now, with the paths of its "Load: " items. */
+    juce::PopupMenu buildStackSetMenu (juce::StringArray& listedPaths);
+    void showStackSetMenu();
+    void handleStackSetMenuResult (int item, const juce::StringArray& listedPaths);
+    /** The "Save Set As" answer: the name is cleaned first; an existing other
+        set of that name is overwritten only after a question. */
+    void saveStackSetWithName (const juce::String& typed);
+    juce::File currentStackSetFile() const;
+
 private:
     void closeDetailPianoRoll (bool libraryMode, const juce::String& path);
     void handOverRollLoop (bool libraryMode, const juce::String& path, const RollLoopAccessor& accessor,

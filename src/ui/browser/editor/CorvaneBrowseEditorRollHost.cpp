@@ -10,13 +10,17 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
+#include "master/stack/MasterStack.h"
 #include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/formatting/BrowserHeuristics.h"
+#include "ui/inspector/actions/RevealPath.h"
+#include "ui/inspector/actions/StackSetTexts.h"
 
 namespace
 {
@@ -213,4 +217,150 @@ void CorvaneBrowseEditor::setKeyShiftEnabled (bool enabled)
     }
     CorvaneActivity::record (CorvaneActivity::Category::Transform, "transform.keyshift.enable",
                              enabled ? "Enabled key shift" : "Disabled key shift", { "enabled" }, { enabled ? "1" : "0" });
+}
+
+//==============================================================================
+// The MidiStack set menu (the stack's grid opens it). Set files live in the data root's "sets" folder;
+// the old "midi_stacks" folder is still offered for loading.
+
+juce::File CorvaneBrowseEditor::currentStackSetFile() const
+{
+    return getSetsFolder (getAppDataRoot()).getChildFile (processor->stack().getStackSetName() + ".json");
+}
+
+juce::PopupMenu CorvaneBrowseEditor::buildStackSetMenu (juce::StringArray& listedPaths)
+{
+    const auto root = getAppDataRoot();
+    const auto sets = StackSetTexts::listSets ({ getSetsFolder (root), root.getChildFile ("midi_stacks") });
+
+    juce::PopupMenu menu;
+    menu.addItem (saveSetItem, TRANS ("Save Set"));
+    menu.addItem (saveSetAsItem, TRANS ("Save Set As..."));
+    menu.addItem (exportSetItem, TRANS ("Export as MIDI..."));
+    menu.addSeparator();
+    menu.addItem (newSetItem, TRANS ("New Set"));
+    menu.addItem (loadSetFileItem, TRANS ("Load Set..."));
+    menu.addItem (deleteSetItem, TRANS ("Delete Set..."), currentStackSetFile().existsAsFile());
+    menu.addItem (openSetsFolderItem, TRANS ("Open Sets Folder"));
+    menu.addSeparator();
+    listedPaths.clear();
+    const auto texts = StackSetTexts::loadItemTexts (sets);
+    for (const auto& [key, path] : sets)
+    {
+        menu.addItem (firstListedSetItem + listedPaths.size(), texts[listedPaths.size()]);
+        listedPaths.add (path);
+    }
+    return menu;
+}
+
+void CorvaneBrowseEditor::showStackSetMenu()
+{
+    juce::StringArray paths;
+    auto menu = buildStackSetMenu (paths);
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (getScreenBounds()),
+                        [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag,
+                         paths] (int item) {
+                            if (! flag->load() && safe != nullptr && item != 0)
+                                safe->handleStackSetMenuResult (item, paths);
+                        });
+}
+
+void CorvaneBrowseEditor::handleStackSetMenuResult (int item, const juce::StringArray& listedPaths)
+{
+    auto& stack = processor->stack();
+    const auto setsFolder = getSetsFolder (getAppDataRoot());
+    switch (item)
+    {
+        case saveSetItem:
+            stack.saveStackSet();
+            return;
+        case saveSetAsItem:
+        {
+            if (textInputOverlaySlot != nullptr)
+                return;
+            auto overlay = std::make_unique<FileTextInputOverlay> (
+                TRANS ("Save Set As"), TRANS ("Enter a name for the set:"), stack.getStackSetName(), TRANS ("Save"),
+                [] (const juce::String&) { return juce::String(); }, false, juce::String());
+            overlay->onSubmit = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag,
+                                 self = juce::Component::SafePointer<juce::Component> (overlay.get())] (const juce::String& text) {
+                if (self != nullptr)
+                    self->exitModalState (1);
+                if (flag->load() || safe == nullptr)
+                    return;
+                postToEditorIfAlive (*safe.getComponent(), flag,
+                                     [text] (CorvaneBrowseEditor& editor) { editor.saveStackSetWithName (text); });
+            };
+            auto* field = &overlay->getTextField();
+            showOverlayInSlot (&CorvaneBrowseEditor::textInputOverlaySlot, std::move (overlay));
+            field->grabKeyboardFocus();
+            field->selectAll();
+            return;
+        }
+        case newSetItem:
+            stack.newEmptyStackSet();
+            return;
+        case exportSetItem:
+            stack.exportStackToMidi();
+            return;
+        case deleteSetItem:
+        {
+            const auto file = currentStackSetFile();
+            if (stack.getStackSetName().isEmpty() || ! file.existsAsFile())
+                return;
+            showConfirmOverlay (TRANS ("Delete Set"), StackSetTexts::deleteSetQuestion (file), TRANS ("Delete"),
+                                [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag, file] {
+                                    if (flag->load() || safe == nullptr)
+                                        return;
+                                    // Removed by other means meanwhile: only the file step is skipped.
+                                    if (file.existsAsFile())
+                                        file.deleteFile();
+                                    safe->processor->stack().newEmptyStackSet();
+                                });
+            return;
+        }
+        default:
+            break;
+    }
+    if (item == openSetsFolderItem)
+    {
+        setsFolder.createDirectory();
+        revealPathInFileManager (setsFolder.getFullPathName());
+        return;
+    }
+    if (item == loadSetFileItem)
+    {
+        auto chooser = std::make_shared<juce::FileChooser> (TRANS ("Load MidiStack Set"), setsFolder, "*.json");
+        chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag,
+                               chooser] (const juce::FileChooser& fc) {
+                                  const auto file = fc.getResult();
+                                  if (flag->load() || safe == nullptr || file == juce::File())
+                                      return;
+                                  safe->processor->stack().loadStackSet (file);
+                              });
+        return;
+    }
+    const int index = item - firstListedSetItem;
+    if (index >= 0 && index < listedPaths.size())
+        stack.loadStackSet (juce::File (listedPaths[index]));
+}
+
+void CorvaneBrowseEditor::saveStackSetWithName (const juce::String& typed)
+{
+    const auto name = StackSetTexts::cleanUserGivenName (typed);
+    if (name.isEmpty())
+        return;
+    auto& stack = processor->stack();
+    const auto target = getSetsFolder (getAppDataRoot()).getChildFile (name + ".json");
+    if (! target.exists() || target == currentStackSetFile())
+    {
+        stack.saveStackSetAs (name);
+        return;
+    }
+    showConfirmOverlay (TRANS ("Save Set As"), TRANS ("Overwrite existing set?"), TRANS ("Overwrite"),
+                        [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag, name] {
+                            if (! flag->load() && safe != nullptr)
+                                safe->processor->stack().saveStackSetAs (name);
+                        });
 }

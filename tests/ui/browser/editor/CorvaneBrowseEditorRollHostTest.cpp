@@ -9,7 +9,9 @@
 #include "master/CorvaneMasterProcessor.h"
 #include "master/LibraryTestSupport.h"
 #include "master/MasterUpdateCheck.h"
+#include "master/stack/MasterStack.h"
 #include "master/transforms/MasterTransformSettings.h"
+#include "foundation/AppDataFolders.h"
 #include "support/LocalHttpServer.h"
 #include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
@@ -174,3 +176,77 @@ TEST_F (RollHost, KeyShiftOffFromTheRollFollowsTheFileKey)
     closeRoll();
 }
 } // namespace CorvaneBrowseEditorRollHostTest
+
+namespace CorvaneBrowseEditorStackSetsTest
+{
+using corvane::test::master::deliverPendingMessages;
+using CorvaneBrowseEditorRollHostTest::RollHost;
+
+class StackSets : public RollHost
+{
+protected:
+    juce::File sets() const { return getSetsFolder (getAppDataRoot()); }
+
+    void saveAs (const juce::String& typed)
+    {
+        editor->handleStackSetMenuResult (CorvaneBrowseEditor::saveSetAsItem, {});
+        auto* dialog = editor->getTextInputOverlay();
+        ASSERT_NE (dialog, nullptr);
+        dialog->getTextField().setText (typed, false);
+        dialog->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        deliverPendingMessages();
+    }
+
+    void confirm()
+    {
+        auto* question = editor->getConfirmOverlay();
+        ASSERT_NE (question, nullptr);
+        question->onConfirm();
+        question->exitModalState (1);
+        deliverPendingMessages();
+    }
+};
+
+TEST_F (StackSets, SaveAsCleansTheNameAndAsksBeforeOverwritingAnotherSet)
+{
+    saveAs (" a/b.c ");
+    EXPECT_TRUE (sets().getChildFile ("abc.json").existsAsFile());
+    EXPECT_EQ (processor->stack().getStackSetName(), "abc");
+    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+
+    saveAs (" abc ");   // the current set: saved again without a question
+    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+
+    saveAs ("/ . /");   // nothing usable typed
+    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+    EXPECT_EQ (processor->stack().getStackSetName(), "abc");
+
+    ASSERT_TRUE (sets().getChildFile ("Other.json").replaceWithText ("{}"));
+    saveAs ("Other");
+    auto* question = editor->getConfirmOverlay();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (processor->stack().getStackSetName(), "abc");
+    confirm();
+    EXPECT_EQ (processor->stack().getStackSetName(), "Other");
+    EXPECT_NE (sets().getChildFile ("Other.json").loadFileAsString(), "{}");
+}
+
+TEST_F (StackSets, TheMenuListsEachSetOnceAndDeleteLeavesAnEmptySet)
+{
+    const auto legacy = getAppDataRoot().getChildFile ("midi_stacks");
+    ASSERT_TRUE (legacy.createDirectory());
+    ASSERT_TRUE (legacy.getChildFile ("live.json").replaceWithText ("{}"));
+    saveAs ("Live");
+
+    juce::StringArray paths;
+    editor->buildStackSetMenu (paths);
+    EXPECT_EQ (paths, juce::StringArray (sets().getChildFile ("Live.json").getFullPathName()));
+
+    editor->handleStackSetMenuResult (CorvaneBrowseEditor::deleteSetItem, paths);
+    auto* question = editor->getConfirmOverlay();
+    ASSERT_NE (question, nullptr);
+    confirm();
+    EXPECT_FALSE (sets().getChildFile ("Live.json").exists());
+    EXPECT_NE (processor->stack().getStackSetName(), "Live");
+}
+} // namespace CorvaneBrowseEditorStackSetsTest
