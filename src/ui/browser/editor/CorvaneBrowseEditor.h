@@ -62,6 +62,7 @@
 #include "ui/inspector/strips/StatusBanner.h"
 #include "ui/inspector/actions/FileContextMenu.h"
 #include "ui/inspector/actions/TransposeCoalescer.h"
+#include "ui/inspector/actions/ControllerTexts.h"
 #include "ui/inspector/roll/RollHostRules.h"
 #include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
@@ -1452,11 +1453,24 @@ public:
     void saveStackSetWithName (const juce::String& typed);
     juce::File currentStackSetFile() const;
 
+    /** MIDI learn would take a trigger another action holds: asks "Replace
+        the existing mapping?" and answers through reply (true: replace).
+        While a question is open every further one is answered no; after a
+        Replace with "Don't ask again this session" on, every later one is
+        answered yes without asking, for this window's life. */
+    void confirmMappingConflict (const ControllerTexts::Trigger& trigger, const juce::String& existingAction,
+                                 std::function<void (bool)> reply);
+    juce::AlertWindow* getMappingConflictAlert() const noexcept { return mappingConflictAlert.get(); }
+    juce::ToggleButton* getMappingConflictToggle() const noexcept { return mappingConflictToggle.get(); }
+
 private:
     void closeDetailPianoRoll (bool libraryMode, const juce::String& path);
     void handOverRollLoop (bool libraryMode, const juce::String& path, const RollLoopAccessor& accessor,
                            RollHostRules::LoopRegion region);
     std::unique_ptr<DetailPianoRollOverlay> detailRoll;
+    bool dontAskMappingConflict = false;
+    std::unique_ptr<juce::AlertWindow> mappingConflictAlert;
+    std::unique_ptr<juce::ToggleButton> mappingConflictToggle;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneBrowseEditor)
 };

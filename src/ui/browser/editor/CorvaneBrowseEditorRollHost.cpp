@@ -364,3 +364,48 @@ void CorvaneBrowseEditor::saveStackSetWithName (const juce::String& typed)
                                 safe->processor->stack().saveStackSetAs (name);
                         });
 }
+
+//==============================================================================
+// The question of MIDI learn when a trigger is already taken.
+
+void CorvaneBrowseEditor::confirmMappingConflict (const ControllerTexts::Trigger& trigger,
+                                                  const juce::String& existingAction, std::function<void (bool)> reply)
+{
+    if (reply == nullptr)
+        return;
+    if (dontAskMappingConflict)
+    {
+        reply (true);
+        return;
+    }
+    if (mappingConflictAlert != nullptr)
+    {
+        reply (false);
+        return;
+    }
+
+    mappingConflictAlert = std::make_unique<juce::AlertWindow> (TRANS ("MIDI Mapping Conflict"),
+                                                                ControllerTexts::conflictMessage (trigger, existingAction),
+                                                                juce::MessageBoxIconType::QuestionIcon);
+    mappingConflictToggle = std::make_unique<juce::ToggleButton> (TRANS ("Don't ask again this session"));
+    mappingConflictToggle->setSize (260, 24);
+    mappingConflictAlert->addCustomComponent (mappingConflictToggle.get());
+    mappingConflictAlert->addButton (TRANS ("Replace"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+    mappingConflictAlert->addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    if (auto* top = getTopLevelComponent())
+        mappingConflictAlert->setLookAndFeel (&top->getLookAndFeel());
+    mappingConflictAlert->enterModalState (
+        true,
+        juce::ModalCallbackFunction::create ([safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this),
+                                              flag = destroyedFlag, reply] (int result) {
+            if (flag->load() || safe == nullptr)
+                return;
+            auto& editor = *safe.getComponent();
+            if (result == 1 && editor.mappingConflictToggle != nullptr && editor.mappingConflictToggle->getToggleState())
+                editor.dontAskMappingConflict = true;
+            editor.mappingConflictAlert.reset();
+            editor.mappingConflictToggle.reset();
+            reply (result == 1);
+        }),
+        false);
+}

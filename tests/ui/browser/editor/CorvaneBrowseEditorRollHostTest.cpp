@@ -250,3 +250,39 @@ TEST_F (StackSets, TheMenuListsEachSetOnceAndDeleteLeavesAnEmptySet)
     EXPECT_NE (processor->stack().getStackSetName(), "Live");
 }
 } // namespace CorvaneBrowseEditorStackSetsTest
+
+namespace CorvaneBrowseEditorMappingConflictTest
+{
+using corvane::test::master::deliverPendingMessages;
+using MappingConflict = CorvaneBrowseEditorRollHostTest::RollHost;
+
+TEST_F (MappingConflict, OneQuestionAtATimeAndDontAskAgainOnlyAfterReplace)
+{
+    std::vector<bool> replies;
+    auto reply = [&] (bool replace) { replies.push_back (replace); };
+    const ControllerTexts::Trigger c3 { 0, 60, 2, 0 };
+
+    editor->confirmMappingConflict (c3, "Play stack", reply);
+    auto* alert = editor->getMappingConflictAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "MIDI Mapping Conflict");
+    editor->confirmMappingConflict (c3, "Play stack", reply);
+    EXPECT_EQ (editor->getMappingConflictAlert(), alert);
+    EXPECT_EQ (replies, std::vector<bool> ({ false }));
+
+    alert->exitModalState (1);   // Replace with the toggle off: asked again next time
+    deliverPendingMessages();
+    EXPECT_EQ (editor->getMappingConflictAlert(), nullptr);
+    EXPECT_EQ (replies, std::vector<bool> ({ false, true }));
+
+    editor->confirmMappingConflict (c3, "Play stack", reply);
+    ASSERT_NE (editor->getMappingConflictAlert(), nullptr);
+    editor->getMappingConflictToggle()->setToggleState (true, juce::dontSendNotification);
+    editor->getMappingConflictAlert()->exitModalState (1);
+    deliverPendingMessages();
+
+    editor->confirmMappingConflict (c3, "Play stack", reply);
+    EXPECT_EQ (editor->getMappingConflictAlert(), nullptr);
+    EXPECT_EQ (replies, std::vector<bool> ({ false, true, true, true }));
+}
+} // namespace CorvaneBrowseEditorMappingConflictTest
