@@ -63,6 +63,7 @@
 #include "ui/inspector/actions/FileContextMenu.h"
 #include "ui/inspector/actions/TransposeCoalescer.h"
 #include "ui/inspector/actions/ControllerTexts.h"
+#include "ui/inspector/actions/StackSetTexts.h"
 #include "ui/inspector/roll/RollHostRules.h"
 #include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
@@ -1460,6 +1461,11 @@ public:
         answered yes without asking, for this window's life. */
     void confirmMappingConflict (const ControllerTexts::Trigger& trigger, const juce::String& existingAction,
                                  std::function<void (bool)> reply);
+    /** Sends the split parts of one file to the stack, each to its chosen
+        row (a row past the stack's rows leaves the part out; parts without
+        notes stay out too), all into one column, and says where they went. */
+    void sendAutoSplitToStack (const std::vector<StackSetTexts::SplitPart>& parts, const std::vector<int>& rows,
+                               int tempo, const juce::String& key, double lengthBeats, bool keyShiftBaked);
     juce::AlertWindow* getMappingConflictAlert() const noexcept { return mappingConflictAlert.get(); }
     juce::ToggleButton* getMappingConflictToggle() const noexcept { return mappingConflictToggle.get(); }
 

@@ -12,6 +12,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneActivity.h"
+#include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
@@ -408,4 +409,25 @@ void CorvaneBrowseEditor::confirmMappingConflict (const ControllerTexts::Trigger
             reply (result == 1);
         }),
         false);
+}
+
+//==============================================================================
+// AutoSplit: the parts of one file into one stack column.
+
+void CorvaneBrowseEditor::sendAutoSplitToStack (const std::vector<StackSetTexts::SplitPart>& parts,
+                                                const std::vector<int>& rows, int tempo, const juce::String& key,
+                                                double lengthBeats, bool keyShiftBaked)
+{
+    auto& stack = processor->stack();
+    const auto plan = StackSetTexts::planAutoSplitSend (parts, rows, stack.getStackRowLabels());
+    if (plan.records.empty())
+        return;
+
+    std::vector<AutoSplitPart> sends;
+    for (const auto& record : plan.records)
+        sends.push_back ({ record.path, record.row });
+    const auto result = stack.autoSplitIntoStack (sends, tempo, key, lengthBeats, keyShiftBaked);
+    CorvaneLog::log ("AutoSplit: send " + juce::String ((int) sends.size()) + " parts -> status="
+                     + juce::String (result.status) + " column=" + juce::String (result.column));
+    showStatusNotice (StackSetTexts::autoSplitSendNotice (result.status, result.column, plan).text);
 }

@@ -286,3 +286,38 @@ TEST_F (MappingConflict, OneQuestionAtATimeAndDontAskAgainOnlyAfterReplace)
     EXPECT_EQ (replies, std::vector<bool> ({ false, true, true, true }));
 }
 } // namespace CorvaneBrowseEditorMappingConflictTest
+
+namespace CorvaneBrowseEditorAutoSplitTest
+{
+using AutoSplitSend = CorvaneBrowseEditorRollHostTest::RollHost;
+
+TEST_F (AutoSplitSend, PartsGoIntoOneFreeColumnOrTheNoticeSaysNoneIsFree)
+{
+    const auto folder = home.home().getChildFile ("parts");
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<StackSetTexts::SplitPart> parts;
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto file = folder.getChildFile ("part" + juce::String (i) + ".mid");
+        corvane::test::master::writeSmallMidiFile (file);
+        parts.push_back ({ i + 1, 4, file.getFullPathName() });
+    }
+    auto& stack = processor->stack();
+    const auto labels = stack.getStackRowLabels();
+    ASSERT_GE (labels.size(), 2);
+
+    stack.newEmptyStackSet();
+    editor->sendAutoSplitToStack (parts, { 0, 1 }, 120, "C maj", 4.0, false);
+    EXPECT_EQ (editor->getStatusPanel().getNoticeText(),
+               "Sent to column 1: " + labels[0] + " <- Ch 1 | " + labels[1] + " <- Ch 2");
+
+    for (int column = 0; column < 4; ++column)
+        stack.loadPathIntoStackCell (0, column, juce::File (parts[0].path), 120, "C maj", 0.0, 4.0);
+    editor->sendAutoSplitToStack (parts, { 0, 1 }, 120, "C maj", 4.0, false);
+    EXPECT_EQ (editor->getStatusPanel().getNoticeText(), "No free column for all 2 tracks");
+
+    editor->showStatusNotice ("before");
+    editor->sendAutoSplitToStack (parts, { 9, 9 }, 120, "C maj", 4.0, false);   // every part left out
+    EXPECT_EQ (editor->getStatusPanel().getNoticeText(), "before");
+}
+} // namespace CorvaneBrowseEditorAutoSplitTest
