@@ -136,9 +136,9 @@ bool isPrivateKey (const juce::String& key)
     // whose full path names the user and their folders; "name": whatever an
     // event names by the user's own words (a revealed or played file, a
     // stack set, the selected collections); "oldName" and "newName": a
-    // renamed file's names. Names of files and sets often say whose music
-    // it is.
-    static const juce::StringArray privateKeys { "query", "path", "name", "oldName", "newName" };
+    // renamed file's names; "file": the file a view was opened on. Names of
+    // files and sets often say whose music it is.
+    static const juce::StringArray privateKeys { "query", "path", "name", "oldName", "newName", "file" };
     return privateKeys.contains (key);
 }
 

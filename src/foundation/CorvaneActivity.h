@@ -56,9 +56,10 @@ struct Sink
 };
 
 /** Parameters that carry what the user typed ("query", the search text, and
-    a renamed file's "oldName" and "newName") or where their files are
-    ("path", a folder's full path): they stay in
-    "activity.log" and go to no sink that may upload. An event that names a
+    a renamed file's "oldName" and "newName"), which file they look at
+    ("file", the name of a file opened in a view) or where their files are
+    ("path", a folder's full path): they stay in "activity.log" and go to no
+    sink that may upload. An event that names a
     file or folder puts it under one of these keys, never in its detail. */
 bool isPrivateKey (const juce::String& key);
 

@@ -181,6 +181,7 @@ TEST (CorvaneActivity, folderPathsStayInTheLogAndOutOfSinksThatMayUpload)
         { { Category::Library, "scan.start", "Started library scan", { "path" }, { "/home/ann/Private Beats" } }, {}, {} },
         { { Category::Library, "file.rename", "Renamed file", { "oldName", "newName" }, { "Ann demo.mid", "Ann final" } },
           {}, {} },
+        { { Category::Browse, "detailroll.open", "Opened detail piano roll", { "file" }, { "Ann demo.mid" } }, {}, {} },
     };
 
     corvane::test::ScopedTestHome home;
@@ -203,7 +204,8 @@ TEST (CorvaneActivity, folderPathsStayInTheLogAndOutOfSinksThatMayUpload)
                juce::StringArray ("[Library] folder.add - Added watched folder {path=/home/ann/Private Beats/}",
                                   "[Library] folder.remove - Removed watched folder {path=/home/ann/Private Beats/, id=7}",
                                   "[Library] scan.start - Started library scan {path=/home/ann/Private Beats}",
-                                  "[Library] file.rename - Renamed file {oldName=Ann demo.mid, newName=Ann final}"));
+                                  "[Library] file.rename - Renamed file {oldName=Ann demo.mid, newName=Ann final}",
+                                  "[Browse] detailroll.open - Opened detail piano roll {file=Ann demo.mid}"));
 }
 
 TEST (CorvaneActivity, aSinkMayRecordAnEventItself)

@@ -69,6 +69,10 @@
 #include "ui/inspector/audition/BrowserArm.h"
 #include "ui/inspector/actions/FileContextMenu.h"
 #include "ui/inspector/actions/TransposeCoalescer.h"
+#include "ui/inspector/actions/ControllerTexts.h"
+#include "ui/inspector/actions/StackSetTexts.h"
+#include "ui/inspector/roll/RollHostRules.h"
+#include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/pianoroll/export/MidiDragExport.h"
 #include "ui/browser/search/RecentSearchesButton.h"
@@ -1398,7 +1402,8 @@ public:
     /** The tri-state type list; inPlace when the context menu asks. */
     void showFileTypeOverlay (std::vector<FileActionEntry> entries, bool inPlace);
     void confirmDeleteFiles (std::vector<FileActionEntry> entries);
-    /** The name dialog of the drum map's "save as"; onSave gets the text as typed. */
+    /** The name dialog of the drum map's "save as"; onSave gets the trimmed name,
+        which holds no "/", "\\" or "..". */
     void saveDrumMappingAs (juce::String initialName, std::function<void (juce::String)> onSave);
 
     /** A typed key in the library's short form ("F# min", "Bb"), or empty
@@ -1509,6 +1514,61 @@ private:
     juce::String activePinnedKey;
     PinnedFolderPresence pinnedFolderPresence;
     std::shared_ptr<FolderProbePool> pinnedProbePool;
+
+public:
+    //===================================================================
+    // The detail piano roll over the whole window (CorvaneBrowseEditorRollHost.cpp).
+    // A panel hands the roll a pattern and its file; the editor connects the
+    // roll's actions to the settings, the audition and the loop regions,
+    // shows it modally and deletes it when it closes. One roll at a time.
+    using RollLoopAccessor = RollHostRules::LoopAccessor;
+    /** Opens the roll; dropped while one is open. libraryMode: the file is
+        the selected library file. */
+    void openDetailPianoRoll (NotePattern pattern, const juce::File& file, const juce::String& name,
+                              bool libraryMode, RollLoopAccessor accessor = {});
+    DetailPianoRollOverlay* getDetailRoll() const noexcept { return detailRoll.get(); }
+    /** Switches key shift on or off (also the roll's key-shift button). */
+    void setKeyShiftEnabled (bool enabled);
+
+    // The MidiStack set menu: save, name, export, clear, load and delete set
+    // files (also in CorvaneBrowseEditorRollHost.cpp).
+    enum StackSetItem
+    {
+        saveSetItem = 1, saveSetAsItem = 2, newSetItem = 3, exportSetItem = 4, deleteSetItem = 5,
+        openSetsFolderItem = 6, loadSetFileItem = 7, firstListedSetItem = 100
+    };
+    /** The set menu's entries now, with the paths of its "Load: " items. */
+    juce::PopupMenu buildStackSetMenu (juce::StringArray& listedPaths);
+    void showStackSetMenu();
+    void handleStackSetMenuResult (int item, const juce::StringArray& listedPaths);
+    /** The "Save Set As" answer: the name is cleaned first; an existing other
+        set of that name is overwritten only after a question. */
+    void saveStackSetWithName (const juce::String& typed);
+    juce::File currentStackSetFile() const;
+
+    /** MIDI learn would take a trigger another action holds: asks "Replace
+        the existing mapping?" and answers through reply (true: replace).
+        While a question is open every further one is answered no; after a
+        Replace with "Don't ask again this session" on, every later one is
+        answered yes without asking, for this window's life. */
+    void confirmMappingConflict (const ControllerTexts::Trigger& trigger, const juce::String& existingAction,
+                                 std::function<void (bool)> reply);
+    /** Sends the split parts of one file to the stack, each to its chosen
+        row (a row past the stack's rows leaves the part out; parts without
+        notes stay out too), all into one column, and says where they went. */
+    void sendAutoSplitToStack (const std::vector<StackSetTexts::SplitPart>& parts, const std::vector<int>& rows,
+                               int tempo, const juce::String& key, double lengthBeats, bool keyShiftBaked);
+    juce::AlertWindow* getMappingConflictAlert() const noexcept { return mappingConflictAlert.get(); }
+    juce::ToggleButton* getMappingConflictToggle() const noexcept { return mappingConflictToggle.get(); }
+
+private:
+    void closeDetailPianoRoll (bool libraryMode, const juce::String& path);
+    void handOverRollLoop (bool libraryMode, const juce::String& path, const RollLoopAccessor& accessor,
+                           RollHostRules::LoopRegion region);
+    std::unique_ptr<DetailPianoRollOverlay> detailRoll;
+    bool dontAskMappingConflict = false;
+    std::unique_ptr<juce::AlertWindow> mappingConflictAlert;
+    std::unique_ptr<juce::ToggleButton> mappingConflictToggle;
 
 public:
     //==========================================================================

@@ -149,10 +149,11 @@ void CorvaneBrowseEditor::saveDrumMappingAs (juce::String initialName, std::func
     auto overlay = std::make_unique<FileTextInputOverlay> (TRANS ("Save Mapping As"),
                                                            TRANS ("Enter a name for the drum mapping."),
                                                            std::move (initialName), TRANS ("Save"),
-                                                           FileActionTexts::checkNameText, false, juce::String());
+                                                           FileActionTexts::checkMappingNameText, false, juce::String());
+    // The saver makes a file of this name: hand it the checked, trimmed name.
     overlay->onSubmit = makeSubmit (*this, *overlay, [onSave = std::move (onSave)] (CorvaneBrowseEditor&, const juce::String& text, bool) {
         if (onSave != nullptr)
-            onSave (text);
+            onSave (text.trim());
     });
     auto* field = &overlay->getTextField();
     showOverlayInSlot (&CorvaneBrowseEditor::textInputOverlaySlot, std::move (overlay));

@@ -130,7 +130,7 @@ TEST_F (BrowseOverlays, TextDialogsShareOneSlotAndRefuseBadInput)
     EXPECT_EQ (column ("tempo", entry.libraryId), "120");
 }
 
-TEST_F (BrowseOverlays, AMappingNameNeedsMoreThanBlanksAndKeepsItsBlanks)
+TEST_F (BrowseOverlays, AMappingNameMustStayInItsFolderAndIsSavedTrimmed)
 {
     juce::StringArray saved;
     editor->saveDrumMappingAs ("Kit", [&] (juce::String name) { saved.add (name); });
@@ -138,12 +138,18 @@ TEST_F (BrowseOverlays, AMappingNameNeedsMoreThanBlanksAndKeepsItsBlanks)
     ASSERT_NE (dialog, nullptr);
     submitText ("  ");
     EXPECT_EQ (dialog->getErrorText(), "Please enter a name.");
+    for (auto* bad : { "../Kit", "a/b", "a\\b", ".." })
+    {
+        submitText (bad);
+        EXPECT_TRUE (dialog->getErrorText().isNotEmpty()) << bad;
+    }
     EXPECT_EQ (editor->getTextInputOverlay(), dialog);
+    EXPECT_TRUE (saved.isEmpty());
 
     submitText (" Kit 2 ");
     deliverPendingMessages();
     EXPECT_EQ (editor->getTextInputOverlay(), nullptr);
-    EXPECT_EQ (saved, juce::StringArray (" Kit 2 "));
+    EXPECT_EQ (saved, juce::StringArray ("Kit 2"));
 }
 
 TEST_F (BrowseOverlays, ChangeKeyStoresTheShortFormOfTheTypedKey)

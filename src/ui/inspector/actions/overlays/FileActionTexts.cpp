@@ -45,6 +45,16 @@ juce::String checkNameText (const juce::String& text)
     return text.trim().isEmpty() ? TRANS ("Please enter a name.") : juce::String();
 }
 
+juce::String checkMappingNameText (const juce::String& text)
+{
+    const auto name = text.trim();
+    if (name.isEmpty())
+        return TRANS ("Please enter a name.");
+    if (name.containsAnyOf ("/\\") || name.contains (".."))
+        return TRANS ("A name cannot contain \"/\", \"\\\" or \"..\".");
+    return {};
+}
+
 juce::String keyInitialText (const juce::String& storedKey)
 {
     auto key = storedKey.upToFirstOccurrenceOf ("(", false, false).trim();

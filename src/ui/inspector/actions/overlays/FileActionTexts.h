@@ -32,6 +32,11 @@ juce::String checkTempoText (const juce::String& text);
 /** A name that is not blank (Save Mapping As). */
 juce::String checkNameText (const juce::String& text);
 
+/** A drum mapping's name becomes its file's name in the mappings folder: not
+    blank, no "/" or "\\" and no ".." anywhere, so a typed name can never
+    write outside that folder. */
+juce::String checkMappingNameText (const juce::String& text);
+
 /** The key field's first text for one file from its stored key: the part
     before a "(" remark, trimmed; "-" (no key) gives the empty text. */
 juce::String keyInitialText (const juce::String& storedKey);

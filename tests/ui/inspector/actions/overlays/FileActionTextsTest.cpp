@@ -26,6 +26,16 @@ TEST (FileActionTexts, TheRenameCheckRefusesBlankSlashAndDotNames)
         EXPECT_EQ (FileActionTexts::checkRenameText (text), juce::String()) << text;
 }
 
+TEST (FileActionTexts, AMappingNameMayNotLeaveTheMappingsFolder)
+{
+    const char* refused[] { "", "  ", "a/b", "a\\b", "..", "../kit", "kit..", " .. " };
+    for (auto* text : refused)
+        EXPECT_TRUE (FileActionTexts::checkMappingNameText (text).isNotEmpty()) << text;
+    const char* accepted[] { "Kit 2", " Kit ", "v1.2", ".kit" };
+    for (auto* text : accepted)
+        EXPECT_EQ (FileActionTexts::checkMappingNameText (text), juce::String()) << text;
+}
+
 TEST (FileActionTexts, FirstTextsOfRenameKeyAndTempo)
 {
     EXPECT_EQ (FileActionTexts::renameInitialText ("/m/Song One.mid"), "Song One");

@@ -1,0 +1,433 @@
+// CorvaneBrowseEditor: the host of the detail piano roll. A panel hands the
+// editor a pattern, its file and how the file's loop region is reached; the
+// editor creates the roll, connects its actions to the browse settings, the
+// audition and the loop regions, shows it modally over the whole window and
+// deletes it when its modal state ends.
+//
+// Every closure holds a weak reference to the roll and the editor's destroyed
+// flag, so a late call after the roll or the editor went does nothing.
+// Message thread only.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneActivity.h"
+#include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
+#include "master/stack/MasterStack.h"
+#include "master/transforms/MasterTransformSettings.h"
+#include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/browser/formatting/BrowserHeuristics.h"
+#include "ui/inspector/actions/RevealPath.h"
+#include "ui/inspector/actions/StackSetTexts.h"
+
+namespace
+{
+RollHostRules::Playing playingNow (MasterAudition& audition)
+{
+    const auto state = audition.getPlaybackState();
+    RollHostRules::Playing playing;
+    playing.active = state.active;
+    playing.clipId = state.dbId;
+    playing.libraryId = state.fileDbId;
+    playing.playing = state.playing;
+    playing.filePath = state.dbId < 0 ? state.filePath : juce::String();
+    return playing;
+}
+} // namespace
+
+//==============================================================================
+void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::File& file, const juce::String& name,
+                                               bool libraryMode, RollLoopAccessor accessor)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (detailRoll != nullptr)
+        return;
+
+    const auto path = file.getFullPathName();
+    CorvaneActivity::record (CorvaneActivity::Category::Browse, "detailroll.open", "Opened detail piano roll",
+                             { "file" }, { file.getFileName() });
+
+    const double openedBeats = pattern.lengthBeats;
+    detailRoll = std::make_unique<DetailPianoRollOverlay> (std::move (pattern), juce::String (path), juce::String (name));
+    auto& roll = *detailRoll;
+    roll.libraryFileId = libraryMode ? selectedFileId : -1;
+    roll.fileOutsideLibrary = ! libraryMode;
+
+    auto& audition = processor->audition();
+    roll.setTempoBpm (juce::jmax (0.0, audition.getAuditionTempo()));
+    const auto keyShift = processor->transforms().getKeyShiftSettings();
+    roll.setKeyShiftLabel (keyShift.enabled, describeKeyShiftTarget (keyShift, false));
+
+    roll.setSnapEnabled (BrowseSettings::getPianoRollSnapEnabled (settings));
+    roll.setZoomGroupVisible (BrowseSettings::getPianoRollZoomGroupVisible (settings));
+
+    const auto safeRoll = juce::Component::SafePointer<DetailPianoRollOverlay> (&roll);
+    const auto safeEditor = juce::Component::SafePointer<CorvaneBrowseEditor> (this);
+    const auto flag = destroyedFlag;
+    auto live = [safeEditor, flag]() -> CorvaneBrowseEditor* {
+        return flag->load() ? nullptr : safeEditor.getComponent();
+    };
+
+    roll.onSnapChanged = [live] (bool enabled) {
+        if (auto* editor = live())
+            BrowseSettings::setPianoRollSnapEnabled (editor->settings, enabled);
+    };
+    roll.onZoomGroupVisibilityChanged = [live] (bool visible) {
+        if (auto* editor = live())
+            BrowseSettings::setPianoRollZoomGroupVisible (editor->settings, visible);
+    };
+    roll.onShowHelp = [live] {
+        if (auto* editor = live())
+            editor->showMessageOverlay (TRANS ("Piano Roll Help"), juce::translate (RollHostRules::helpBodyFallback()));
+    };
+    roll.onKeyShiftToggled = [live] (bool enabled) {
+        if (auto* editor = live())
+            editor->setKeyShiftEnabled (enabled);
+    };
+    roll.snapLoopPosition = [safeRoll, openerBeats = accessor.lengthBeats, openedBeats] (double x) {
+        if (safeRoll == nullptr)
+            return x;
+        const double beats = RollHostRules::outsideSnapBeats (openerBeats, safeRoll->getLengthBeats(), openedBeats);
+        return RollHostRules::snapToWholeBeats (x, beats);
+    };
+    roll.onLoopRegionChanged = [live, safeRoll, libraryMode, path, accessor] (double start, double end) {
+        auto* editor = live();
+        if (editor == nullptr || safeRoll == nullptr)
+            return;
+        safeRoll->setLoopRegion (start, end, true);
+        editor->handOverRollLoop (libraryMode, path, accessor, { start, end, true });
+    };
+    roll.onLoopCleared = [live, safeRoll, libraryMode, path, accessor] {
+        auto* editor = live();
+        if (editor == nullptr || safeRoll == nullptr)
+            return;
+        safeRoll->setLoopRegion (0.0, 1.0, false);
+        editor->handOverRollLoop (libraryMode, path, accessor, {});
+    };
+    roll.onPlayStop = [live, safeRoll, libraryMode, path] {
+        auto* editor = live();
+        if (editor == nullptr || safeRoll == nullptr)
+            return;
+        auto& player = editor->processor->audition();
+        const auto state = playingNow (player);
+        if (libraryMode)
+        {
+            const auto id = safeRoll->libraryFileId;
+            if (id <= 0)
+                return;
+            if (RollHostRules::libraryIdPlays (state, id) && state.playing)
+                player.stopPlayback();
+            else
+                player.auditionLibraryFile (id, nullptr, 0.0, false, 0, true, true, false);
+            return;
+        }
+        if (RollHostRules::pathPlays (state, path))
+        {
+            player.stopPlayback();
+            return;
+        }
+        if (! juce::File (path).existsAsFile())
+            return;
+        const MasterAudition::AuditionLoopRegion loop { safeRoll->getLoopStart(), safeRoll->getLoopEnd(),
+                                                                safeRoll->isLoopActive() };
+        player.auditionFile (path, nullptr, juce::jlimit (0.0, 1.0, (double) safeRoll->getPlayheadFraction()), nullptr,
+                             loop.enabled ? &loop : nullptr, false, 0, -1.0, false, 0, nullptr);
+        if (loop.enabled)
+            player.setAuditionLoopRegion (loop.start, loop.end);
+        else
+            player.resetAuditionLoopRegion();
+    };
+
+    // The opening region: the selected file's stored one, else the opener's.
+    RollHostRules::LoopRegion selectedRegion;
+    if (auto stored = loopRegions->getRegion (path))
+        selectedRegion = { stored->first, stored->second, true };
+    std::optional<RollHostRules::LoopRegion> openerRegion;
+    if (accessor.getLoopRegion != nullptr)
+        openerRegion = accessor.getLoopRegion();
+    const auto initial = RollHostRules::initialLoopRegion (libraryMode, selectedRegion, openerRegion, libraryMode);
+    roll.setLoopRegion (initial.start, initial.end, initial.enabled);
+
+    addAndMakeVisible (roll, -1);
+    roll.setBounds (getLocalBounds());
+    roll.toFront (true);
+    roll.grabKeyboardFocus();
+
+    roll.enterModalState (true,
+                          juce::ModalCallbackFunction::create ([live, libraryMode, path] (int) {
+                              if (auto* editor = live())
+                                  editor->closeDetailPianoRoll (libraryMode, path);
+                          }),
+                          false);
+}
+
+void CorvaneBrowseEditor::closeDetailPianoRoll (bool libraryMode, const juce::String& path)
+{
+    detailRoll.reset();
+    // A file from outside the library plays only while its roll is open; the
+    // selected library file keeps playing in the browser.
+    if (! libraryMode)
+    {
+        auto& player = processor->audition();
+        if (RollHostRules::pathPlays (playingNow (player), path))
+            player.stopPlayback();
+    }
+    CorvaneActivity::record (CorvaneActivity::Category::Browse, "detailroll.close", "Closed detail piano roll");
+}
+
+void CorvaneBrowseEditor::handOverRollLoop (bool libraryMode, const juce::String& path, const RollLoopAccessor& accessor,
+                                            RollHostRules::LoopRegion region)
+{
+    auto& player = processor->audition();
+    const bool pathWasPlaying = RollHostRules::pathPlays (playingNow (player), path);
+    if (libraryMode)
+    {
+        if (path.isEmpty() || detailRoll == nullptr || detailRoll->libraryFileId != selectedFileId || selectedFileId <= 0)
+            return;
+        if (region.enabled)
+            loopRegions->setRegion (path, (float) region.start, (float) region.end);
+        else
+            loopRegions->removeRegion (path);
+        if (player.getCurrentAuditionDbId() != selectedFileId)
+            return;
+    }
+    else
+    {
+        if (accessor.setLoopRegion != nullptr)
+            accessor.setLoopRegion (region.start, region.end, region.enabled);
+        if (! pathWasPlaying)
+            return;
+    }
+    if (region.enabled)
+        player.setAuditionLoopRegion (region.start, region.end);
+    else
+        player.resetAuditionLoopRegion();
+}
+
+void CorvaneBrowseEditor::setKeyShiftEnabled (bool enabled)
+{
+    auto& transforms = processor->transforms();
+    transforms.setKeyShiftSettings (RollHostRules::keyShiftToggled (transforms.getKeyShiftSettings(), enabled));
+    if (detailRoll != nullptr)
+    {
+        const auto now = transforms.getKeyShiftSettings();
+        detailRoll->setKeyShiftLabel (now.enabled, describeKeyShiftTarget (now, false));
+    }
+    CorvaneActivity::record (CorvaneActivity::Category::Transform, "transform.keyshift.enable",
+                             enabled ? "Enabled key shift" : "Disabled key shift", { "enabled" }, { enabled ? "1" : "0" });
+}
+
+//==============================================================================
+// The MidiStack set menu (the stack's grid opens it). Set files live in the data root's "sets" folder;
+// the old "midi_stacks" folder is still offered for loading.
+
+juce::File CorvaneBrowseEditor::currentStackSetFile() const
+{
+    return getSetsFolder (getAppDataRoot()).getChildFile (processor->stack().getStackSetName() + ".json");
+}
+
+juce::PopupMenu CorvaneBrowseEditor::buildStackSetMenu (juce::StringArray& listedPaths)
+{
+    const auto root = getAppDataRoot();
+    const auto sets = StackSetTexts::listSets ({ getSetsFolder (root), root.getChildFile ("midi_stacks") });
+
+    juce::PopupMenu menu;
+    menu.addItem (saveSetItem, TRANS ("Save Set"));
+    menu.addItem (saveSetAsItem, TRANS ("Save Set As..."));
+    menu.addItem (exportSetItem, TRANS ("Export as MIDI..."));
+    menu.addSeparator();
+    menu.addItem (newSetItem, TRANS ("New Set"));
+    menu.addItem (loadSetFileItem, TRANS ("Load Set..."));
+    menu.addItem (deleteSetItem, TRANS ("Delete Set..."), currentStackSetFile().existsAsFile());
+    menu.addItem (openSetsFolderItem, TRANS ("Open Sets Folder"));
+    menu.addSeparator();
+    listedPaths.clear();
+    const auto texts = StackSetTexts::loadItemTexts (sets);
+    for (const auto& [key, path] : sets)
+    {
+        menu.addItem (firstListedSetItem + listedPaths.size(), texts[listedPaths.size()]);
+        listedPaths.add (path);
+    }
+    return menu;
+}
+
+void CorvaneBrowseEditor::showStackSetMenu()
+{
+    juce::StringArray paths;
+    auto menu = buildStackSetMenu (paths);
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (getScreenBounds()),
+                        [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag,
+                         paths] (int item) {
+                            if (! flag->load() && safe != nullptr && item != 0)
+                                safe->handleStackSetMenuResult (item, paths);
+                        });
+}
+
+void CorvaneBrowseEditor::handleStackSetMenuResult (int item, const juce::StringArray& listedPaths)
+{
+    auto& stack = processor->stack();
+    const auto setsFolder = getSetsFolder (getAppDataRoot());
+    switch (item)
+    {
+        case saveSetItem:
+            stack.saveStackSet();
+            return;
+        case saveSetAsItem:
+        {
+            if (textInputOverlaySlot != nullptr)
+                return;
+            auto overlay = std::make_unique<FileTextInputOverlay> (
+                TRANS ("Save Set As"), TRANS ("Enter a name for the set:"), stack.getStackSetName(), TRANS ("Save"),
+                [] (const juce::String&) { return juce::String(); }, false, juce::String());
+            overlay->onSubmit = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag,
+                                 self = juce::Component::SafePointer<juce::Component> (overlay.get())] (const juce::String& text) {
+                if (self != nullptr)
+                    self->exitModalState (1);
+                if (flag->load() || safe == nullptr)
+                    return;
+                postToEditorIfAlive (*safe.getComponent(), flag,
+                                     [text] (CorvaneBrowseEditor& editor) { editor.saveStackSetWithName (text); });
+            };
+            auto* field = &overlay->getTextField();
+            showOverlayInSlot (&CorvaneBrowseEditor::textInputOverlaySlot, std::move (overlay));
+            field->grabKeyboardFocus();
+            field->selectAll();
+            return;
+        }
+        case newSetItem:
+            stack.newEmptyStackSet();
+            return;
+        case exportSetItem:
+            stack.exportStackToMidi();
+            return;
+        case deleteSetItem:
+        {
+            const auto file = currentStackSetFile();
+            if (stack.getStackSetName().isEmpty() || ! file.existsAsFile())
+                return;
+            showConfirmOverlay (TRANS ("Delete Set"), StackSetTexts::deleteSetQuestion (file), TRANS ("Delete"),
+                                [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag, file] {
+                                    if (flag->load() || safe == nullptr)
+                                        return;
+                                    // Removed by other means meanwhile: only the file step is skipped.
+                                    if (file.existsAsFile())
+                                        file.deleteFile();
+                                    safe->processor->stack().newEmptyStackSet();
+                                });
+            return;
+        }
+        default:
+            break;
+    }
+    if (item == openSetsFolderItem)
+    {
+        setsFolder.createDirectory();
+        revealPathInFileManager (setsFolder.getFullPathName());
+        return;
+    }
+    if (item == loadSetFileItem)
+    {
+        auto chooser = std::make_shared<juce::FileChooser> (TRANS ("Load MidiStack Set"), setsFolder, "*.json");
+        chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag,
+                               chooser] (const juce::FileChooser& fc) {
+                                  const auto file = fc.getResult();
+                                  if (flag->load() || safe == nullptr || file == juce::File())
+                                      return;
+                                  safe->processor->stack().loadStackSet (file);
+                              });
+        return;
+    }
+    const int index = item - firstListedSetItem;
+    if (index >= 0 && index < listedPaths.size())
+        stack.loadStackSet (juce::File (listedPaths[index]));
+}
+
+void CorvaneBrowseEditor::saveStackSetWithName (const juce::String& typed)
+{
+    const auto name = StackSetTexts::cleanUserGivenName (typed);
+    if (name.isEmpty())
+        return;
+    auto& stack = processor->stack();
+    const auto target = getSetsFolder (getAppDataRoot()).getChildFile (name + ".json");
+    if (! target.exists() || target == currentStackSetFile())
+    {
+        stack.saveStackSetAs (name);
+        return;
+    }
+    showConfirmOverlay (TRANS ("Save Set As"), TRANS ("Overwrite existing set?"), TRANS ("Overwrite"),
+                        [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag, name] {
+                            if (! flag->load() && safe != nullptr)
+                                safe->processor->stack().saveStackSetAs (name);
+                        });
+}
+
+//==============================================================================
+// The question of MIDI learn when a trigger is already taken.
+
+void CorvaneBrowseEditor::confirmMappingConflict (const ControllerTexts::Trigger& trigger,
+                                                  const juce::String& existingAction, std::function<void (bool)> reply)
+{
+    if (reply == nullptr)
+        return;
+    if (dontAskMappingConflict)
+    {
+        reply (true);
+        return;
+    }
+    if (mappingConflictAlert != nullptr)
+    {
+        reply (false);
+        return;
+    }
+
+    mappingConflictAlert = std::make_unique<juce::AlertWindow> (TRANS ("MIDI Mapping Conflict"),
+                                                                ControllerTexts::conflictMessage (trigger, existingAction),
+                                                                juce::MessageBoxIconType::QuestionIcon);
+    mappingConflictToggle = std::make_unique<juce::ToggleButton> (TRANS ("Don't ask again this session"));
+    mappingConflictToggle->setSize (260, 24);
+    mappingConflictAlert->addCustomComponent (mappingConflictToggle.get());
+    mappingConflictAlert->addButton (TRANS ("Replace"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+    mappingConflictAlert->addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    if (auto* top = getTopLevelComponent())
+        mappingConflictAlert->setLookAndFeel (&top->getLookAndFeel());
+    mappingConflictAlert->enterModalState (
+        true,
+        juce::ModalCallbackFunction::create ([safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this),
+                                              flag = destroyedFlag, reply] (int result) {
+            if (flag->load() || safe == nullptr)
+                return;
+            auto& editor = *safe.getComponent();
+            if (result == 1 && editor.mappingConflictToggle != nullptr && editor.mappingConflictToggle->getToggleState())
+                editor.dontAskMappingConflict = true;
+            editor.mappingConflictAlert.reset();
+            editor.mappingConflictToggle.reset();
+            reply (result == 1);
+        }),
+        false);
+}
+
+//==============================================================================
+// AutoSplit: the parts of one file into one stack column.
+
+void CorvaneBrowseEditor::sendAutoSplitToStack (const std::vector<StackSetTexts::SplitPart>& parts,
+                                                const std::vector<int>& rows, int tempo, const juce::String& key,
+                                                double lengthBeats, bool keyShiftBaked)
+{
+    auto& stack = processor->stack();
+    const auto plan = StackSetTexts::planAutoSplitSend (parts, rows, stack.getStackRowLabels());
+    if (plan.records.empty())
+        return;
+
+    std::vector<AutoSplitPart> sends;
+    for (const auto& record : plan.records)
+        sends.push_back ({ record.path, record.row });
+    const auto result = stack.autoSplitIntoStack (sends, tempo, key, lengthBeats, keyShiftBaked);
+    CorvaneLog::log ("AutoSplit: send " + juce::String ((int) sends.size()) + " parts -> status="
+                     + juce::String (result.status) + " column=" + juce::String (result.column));
+    showStatusNotice (StackSetTexts::autoSplitSendNotice (result.status, result.column, plan).text);
+}

@@ -1,0 +1,323 @@
+// The window's detail piano roll on a real processor in a temporary home:
+// one roll at a time, its settings, help, snapping and loop edits, and what
+// closing it does.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/CorvaneActivity.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/LibraryTestSupport.h"
+#include "master/MasterUpdateCheck.h"
+#include "master/stack/MasterStack.h"
+#include "master/transforms/MasterTransformSettings.h"
+#include "foundation/AppDataFolders.h"
+#include "support/LocalHttpServer.h"
+#include "support/MidiTestFiles.h"
+#include "support/TestEnvironment.h"
+#include "ui/browser/filelist/LoopRegionStore.h"
+
+#include <gtest/gtest.h>
+
+namespace CorvaneBrowseEditorRollHostTest
+{
+using corvane::test::master::deliverPendingMessages;
+
+struct EventNames final : CorvaneActivity::Sink
+{
+    void onEvent (const CorvaneActivity::Event& event, juce::int64) override
+    {
+        if (event.name.startsWith ("detailroll."))
+            names.add (event.name);
+    }
+    juce::StringArray names;
+};
+
+class RollHost : public ::testing::Test
+{
+protected:
+    RollHost()
+    {
+        CorvaneLog::ensureLogger();
+        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
+        seams.legacyConnectorInstalled = [] { return false; };
+        seams.legacyImportCandidate = [] { return false; };
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+        processor = corvane::test::master::makeSettledLibraryProcessor();
+        processor->updateCheck().setUpdateVersionFileUrl (
+            corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (900, 600);
+        deliverPendingMessages();
+        CorvaneActivity::addSink (&events);
+    }
+
+    ~RollHost() override
+    {
+        CorvaneActivity::removeSink (&events);
+        editor.reset();
+        CorvaneBrowseEditor::setSeamsForNewEditors ({});
+        deliverPendingMessages();
+    }
+
+    static NotePattern fourBeats()
+    {
+        NotePattern pattern;
+        pattern.notes.push_back ({ 0.0, 4.0, 60, 100, 0 });
+        pattern.lowestNote = pattern.highestNote = 60;
+        pattern.lengthBeats = pattern.contentEndBeats = 4.0;
+        return pattern;
+    }
+
+    juce::File card() const { return home.home().getChildFile ("transforms").getChildFile ("card.mid"); }
+
+    void closeRoll()
+    {
+        ASSERT_NE (editor->getDetailRoll(), nullptr);
+        editor->getDetailRoll()->exitModalState (0);
+        deliverPendingMessages();
+    }
+
+    corvane::test::ScopedTestHome home;
+    CorvaneBrowseEditor::Seams seams;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+    EventNames events;
+};
+
+TEST_F (RollHost, OneRollAtATimeAndClosingDeletesIt)
+{
+    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    auto* first = editor->getDetailRoll();
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), first);
+
+    editor->openDetailPianoRoll (fourBeats(), card(), "Other", false);
+    EXPECT_EQ (editor->getDetailRoll(), first);
+    EXPECT_EQ (first->getTitle(), "Card");
+
+    closeRoll();
+    EXPECT_EQ (editor->getDetailRoll(), nullptr);
+    EXPECT_EQ (events.names, juce::StringArray ({ "detailroll.open", "detailroll.close" }));
+}
+
+TEST_F (RollHost, SnapAndZoomChoicesOutliveTheRoll)
+{
+    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    ASSERT_TRUE (editor->getDetailRoll()->isSnapEnabled());
+    editor->getDetailRoll()->onSnapChanged (false);
+    editor->getDetailRoll()->onZoomGroupVisibilityChanged (false);
+    closeRoll();
+
+    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    EXPECT_FALSE (editor->getDetailRoll()->isSnapEnabled());
+    EXPECT_FALSE (editor->getDetailRoll()->isZoomGroupVisible());
+    closeRoll();
+}
+
+TEST_F (RollHost, HelpShowsTheKeysInANotice)
+{
+    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    editor->getDetailRoll()->onShowHelp();
+    auto* notice = editor->getMessageOverlay();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getTitle(), "Piano Roll Help");
+    EXPECT_TRUE (notice->getMessage().startsWith ("Space: play/stop\nLeft/Right: seek by 10%\n"));
+    EXPECT_EQ (juce::StringArray::fromLines (notice->getMessage()).size(), 7);
+}
+
+TEST_F (RollHost, AnOutsideFileSnapsToItsBeatsAndKeepsLoopEditsInItsOpener)
+{
+    RollHostRules::LoopRegion own { 0.5, 0.75, true };
+    int writes = 0;
+    CorvaneBrowseEditor::RollLoopAccessor accessor;
+    accessor.getLoopRegion = [&] { return own; };
+    accessor.setLoopRegion = [&] (double start, double end, bool enabled) {
+        own = { start, end, enabled };
+        ++writes;
+    };
+    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false, accessor);
+    auto* roll = editor->getDetailRoll();
+    ASSERT_NE (roll, nullptr);
+    EXPECT_EQ (roll->getLoopStart(), 0.5);
+    EXPECT_TRUE (roll->isLoopActive());
+
+    auto snap = roll->snapLoopPosition;
+    EXPECT_DOUBLE_EQ (snap (0.3), 0.25);
+    EXPECT_DOUBLE_EQ (snap (0.9), 1.0);
+
+    roll->onLoopRegionChanged (0.25, 0.5);
+    EXPECT_EQ (own, (RollHostRules::LoopRegion { 0.25, 0.5, true }));
+    roll->onLoopCleared();
+    EXPECT_EQ (own, RollHostRules::LoopRegion());
+    EXPECT_EQ (writes, 2);
+    EXPECT_FALSE (editor->getLoopRegions().getRegion (card().getFullPathName()).has_value());
+
+    closeRoll();
+    EXPECT_DOUBLE_EQ (snap (0.3), 0.3);   // a late request after the roll went
+}
+
+TEST_F (RollHost, KeyShiftOffFromTheRollFollowsTheFileKey)
+{
+    auto ks = processor->transforms().getKeyShiftSettings();
+    ks.enabled = true;
+    ks.targetRoot = 2;
+    ks.sourceRoot = 9;
+    ks.sourceKeyKnown = true;
+    ks.targetRootChosen = false;
+    processor->transforms().setKeyShiftSettings (ks);
+
+    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    editor->getDetailRoll()->onKeyShiftToggled (false);
+    const auto after = processor->transforms().getKeyShiftSettings();
+    EXPECT_FALSE (after.enabled);
+    EXPECT_EQ (after.targetRoot, 9);
+    closeRoll();
+}
+} // namespace CorvaneBrowseEditorRollHostTest
+
+namespace CorvaneBrowseEditorStackSetsTest
+{
+using corvane::test::master::deliverPendingMessages;
+using CorvaneBrowseEditorRollHostTest::RollHost;
+
+class StackSets : public RollHost
+{
+protected:
+    juce::File sets() const { return getSetsFolder (getAppDataRoot()); }
+
+    void saveAs (const juce::String& typed)
+    {
+        editor->handleStackSetMenuResult (CorvaneBrowseEditor::saveSetAsItem, {});
+        auto* dialog = editor->getTextInputOverlay();
+        ASSERT_NE (dialog, nullptr);
+        dialog->getTextField().setText (typed, false);
+        dialog->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        deliverPendingMessages();
+    }
+
+    void confirm()
+    {
+        auto* question = editor->getConfirmOverlay();
+        ASSERT_NE (question, nullptr);
+        question->onConfirm();
+        question->exitModalState (1);
+        deliverPendingMessages();
+    }
+};
+
+TEST_F (StackSets, SaveAsCleansTheNameAndAsksBeforeOverwritingAnotherSet)
+{
+    saveAs (" a/b.c ");
+    EXPECT_TRUE (sets().getChildFile ("abc.json").existsAsFile());
+    EXPECT_EQ (processor->stack().getStackSetName(), "abc");
+    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+
+    saveAs (" abc ");   // the current set: saved again without a question
+    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+
+    saveAs ("/ . /");   // nothing usable typed
+    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+    EXPECT_EQ (processor->stack().getStackSetName(), "abc");
+
+    ASSERT_TRUE (sets().getChildFile ("Other.json").replaceWithText ("{}"));
+    saveAs ("Other");
+    auto* question = editor->getConfirmOverlay();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (processor->stack().getStackSetName(), "abc");
+    confirm();
+    EXPECT_EQ (processor->stack().getStackSetName(), "Other");
+    EXPECT_NE (sets().getChildFile ("Other.json").loadFileAsString(), "{}");
+}
+
+TEST_F (StackSets, TheMenuListsEachSetOnceAndDeleteLeavesAnEmptySet)
+{
+    const auto legacy = getAppDataRoot().getChildFile ("midi_stacks");
+    ASSERT_TRUE (legacy.createDirectory());
+    ASSERT_TRUE (legacy.getChildFile ("live.json").replaceWithText ("{}"));
+    saveAs ("Live");
+
+    juce::StringArray paths;
+    editor->buildStackSetMenu (paths);
+    EXPECT_EQ (paths, juce::StringArray (sets().getChildFile ("Live.json").getFullPathName()));
+
+    editor->handleStackSetMenuResult (CorvaneBrowseEditor::deleteSetItem, paths);
+    auto* question = editor->getConfirmOverlay();
+    ASSERT_NE (question, nullptr);
+    confirm();
+    EXPECT_FALSE (sets().getChildFile ("Live.json").exists());
+    EXPECT_NE (processor->stack().getStackSetName(), "Live");
+}
+} // namespace CorvaneBrowseEditorStackSetsTest
+
+namespace CorvaneBrowseEditorMappingConflictTest
+{
+using corvane::test::master::deliverPendingMessages;
+using MappingConflict = CorvaneBrowseEditorRollHostTest::RollHost;
+
+TEST_F (MappingConflict, OneQuestionAtATimeAndDontAskAgainOnlyAfterReplace)
+{
+    std::vector<bool> replies;
+    auto reply = [&] (bool replace) { replies.push_back (replace); };
+    const ControllerTexts::Trigger c3 { 0, 60, 2, 0 };
+
+    editor->confirmMappingConflict (c3, "Play stack", reply);
+    auto* alert = editor->getMappingConflictAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "MIDI Mapping Conflict");
+    editor->confirmMappingConflict (c3, "Play stack", reply);
+    EXPECT_EQ (editor->getMappingConflictAlert(), alert);
+    EXPECT_EQ (replies, std::vector<bool> ({ false }));
+
+    alert->exitModalState (1);   // Replace with the toggle off: asked again next time
+    deliverPendingMessages();
+    EXPECT_EQ (editor->getMappingConflictAlert(), nullptr);
+    EXPECT_EQ (replies, std::vector<bool> ({ false, true }));
+
+    editor->confirmMappingConflict (c3, "Play stack", reply);
+    ASSERT_NE (editor->getMappingConflictAlert(), nullptr);
+    editor->getMappingConflictToggle()->setToggleState (true, juce::dontSendNotification);
+    editor->getMappingConflictAlert()->exitModalState (1);
+    deliverPendingMessages();
+
+    editor->confirmMappingConflict (c3, "Play stack", reply);
+    EXPECT_EQ (editor->getMappingConflictAlert(), nullptr);
+    EXPECT_EQ (replies, std::vector<bool> ({ false, true, true, true }));
+}
+} // namespace CorvaneBrowseEditorMappingConflictTest
+
+namespace CorvaneBrowseEditorAutoSplitTest
+{
+using AutoSplitSend = CorvaneBrowseEditorRollHostTest::RollHost;
+
+TEST_F (AutoSplitSend, PartsGoIntoOneFreeColumnOrTheNoticeSaysNoneIsFree)
+{
+    const auto folder = home.home().getChildFile ("parts");
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<StackSetTexts::SplitPart> parts;
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto file = folder.getChildFile ("part" + juce::String (i) + ".mid");
+        corvane::test::master::writeSmallMidiFile (file);
+        parts.push_back ({ i + 1, 4, file.getFullPathName() });
+    }
+    auto& stack = processor->stack();
+    const auto labels = stack.getStackRowLabels();
+    ASSERT_GE (labels.size(), 2);
+
+    stack.newEmptyStackSet();
+    editor->sendAutoSplitToStack (parts, { 0, 1 }, 120, "C maj", 4.0, false);
+    EXPECT_EQ (editor->getStatusPanel().getNoticeText(),
+               "Sent to column 1: " + labels[0] + " <- Ch 1 | " + labels[1] + " <- Ch 2");
+
+    for (int column = 0; column < 4; ++column)
+        stack.loadPathIntoStackCell (0, column, juce::File (parts[0].path), 120, "C maj", 0.0, 4.0);
+    editor->sendAutoSplitToStack (parts, { 0, 1 }, 120, "C maj", 4.0, false);
+    EXPECT_EQ (editor->getStatusPanel().getNoticeText(), "No free column for all 2 tracks");
+
+    editor->showStatusNotice ("before");
+    editor->sendAutoSplitToStack (parts, { 9, 9 }, 120, "C maj", 4.0, false);   // every part left out
+    EXPECT_EQ (editor->getStatusPanel().getNoticeText(), "before");
+}
+} // namespace CorvaneBrowseEditorAutoSplitTest
