@@ -4,6 +4,7 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/formatting/BrowserHeuristics.h"
 
 void CorvaneBrowseEditor::buildDrawerTabs()

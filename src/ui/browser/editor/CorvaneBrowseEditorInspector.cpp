@@ -10,6 +10,7 @@
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/LibraryEdits.h"
 #include "master/transforms/MasterTransformSettings.h"
+#include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/formatting/SharedPanelTexts.h"
 #include "ui/inspector/actions/RevealPath.h"
 #include "ui/inspector/panel/InspectorRules.h"

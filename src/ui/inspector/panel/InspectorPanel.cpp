@@ -532,31 +532,29 @@ juce::Path InspectorPanel::makeDrumMapIconPath (juce::Rectangle<float> b)
 //==============================================================================
 void InspectorPanel::refreshThumbnailMarkers()
 {
-    auto enabled = [] (bool on) { return std::array<std::uint8_t, 3> { (std::uint8_t) (on ? 1 : 0), 1, 0 }; };
     std::vector<ThumbnailGutter::Marker> markers (3);
-    markers[0].iconId = playing ? "stop" : "play";
-    markers[0].text = playing ? "Stop" : "Play";
+    markers[0].id = playing ? "stop" : "play";
+    markers[0].description = playing ? "Stop" : "Play";
     markers[0].tooltip = TRANS ("Play / stop audition");
     markers[0].onClick = [this] {
         if (onPlayStop)
             onPlayStop();
     };
-    markers[0].flags = enabled (hasFile);
-    markers[1].iconId = "expand";
-    markers[1].text = "Open detailed piano roll";
+    markers[0].enabled = hasFile;
+    markers[0].prominent = true;
+    markers[1].id = "expand";
+    markers[1].description = "Open detailed piano roll";
     markers[1].tooltip = TRANS ("View detailed piano roll");
     markers[1].onClick = [this] { openDetailFromThumbnail(); };
-    markers[1].flags = enabled (hasFile);
-    markers[1].flags[1] = 0;
-    markers[2].iconId = "drag";
-    markers[2].text = "Drag MIDI file to DAW or desktop";
+    markers[1].enabled = hasFile;
+    markers[2].id = "drag";
+    markers[2].description = "Drag MIDI file to DAW or desktop";
     markers[2].tooltip = TRANS ("Drag to DAW");
     markers[2].onDrag = [this] {
         if (onDragFile)
             onDragFile();
     };
-    markers[2].flags = enabled (hasFile && currentFile.filePath.isNotEmpty() && juce::File (currentFile.filePath).existsAsFile());
-    markers[2].flags[1] = 0;
+    markers[2].enabled = hasFile && currentFile.filePath.isNotEmpty() && juce::File (currentFile.filePath).existsAsFile();
     thumbnail.setGutterMarkers (std::move (markers));
 }
 
