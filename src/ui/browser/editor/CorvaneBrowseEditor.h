@@ -609,6 +609,9 @@ public:
     /** Space: true when it played or stopped something. */
     bool toggleStackPlayback();
     bool toggleListOrGalaxyPlayback();
+    /** A key in the file table: Space plays or stops, a digit 0 to 5 rates
+        the selected rows that are loaded. */
+    bool handleFileTableKey (const juce::KeyPress& key);
     /** 0 at once, 1 on the host's next beat, 2 on its next bar. */
     int currentPreviewStartMode();
     /** A loop handle's position on the selected file snapped to whole beats. */

@@ -84,6 +84,32 @@ bool CorvaneBrowseEditor::toggleListOrGalaxyPlayback()
     return false;
 }
 
+bool CorvaneBrowseEditor::handleFileTableKey (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+    if (key.getKeyCode() == juce::KeyPress::spaceKey)
+        return toggleStackPlayback();
+    const int digit = key.getKeyCode() - '0';
+    if (digit < 0 || digit > 5 || fileTableModel == nullptr)
+        return false;
+    // Rows only in the page cache are left out: their ids are not known here.
+    std::vector<juce::int64> ids;
+    const auto selected = fileTable.getSelectedRows();
+    for (int i = 0; i < selected.size(); ++i)
+        if (const auto* r = fileTableModel->getRow (selected[i]); r != nullptr && r->id > 0)
+            ids.push_back (r->id);
+    if (ids.empty())
+        return false;
+    processor->library().edits().setFilesRating (ids, digit);
+    for (auto id : ids)
+        setFileRatingInRows (id, digit);
+    if (selectedFileId > 0 && std::find (ids.begin(), ids.end(), selectedFileId) != ids.end())
+        inspector.setRating (digit);
+    return true;
+}
+
 int CorvaneBrowseEditor::currentPreviewStartMode()
 {
     auto& audition = processor->audition();
@@ -130,6 +156,7 @@ void CorvaneBrowseEditor::setPreviewLoopRegion (double start, double end)
     if (loopRegions != nullptr)
         loopRegions->setRegion (path, (float) start, (float) end);
     fileTable.repaint();
+    inspector.thumbnail.setSelectionRange (start, end, true);
     if (selectedFileId == lastAuditionedId)
         processor->audition().setAuditionLoopRegion (start, end);
 }
@@ -141,6 +168,7 @@ juce::int64 CorvaneBrowseEditor::clearPreviewLoopRegion()
     if (loopRegions != nullptr && path.isNotEmpty())
         loopRegions->removeRegion (path);
     fileTable.repaint();
+    inspector.thumbnail.setSelectionRange (0.0, 1.0, false);
     if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
         processor->audition().resetAuditionLoopRegion();
     return selectedFileId;

@@ -179,6 +179,13 @@ TEST_F (BrowseAudition, SpacePlaysAndStopsTheSelectedFileAndIsTextInTheSearchBox
     EXPECT_TRUE (peer->handleKeyPress (space));
     EXPECT_EQ (soundingFile (*processor), -1);
 
+    // Digits rate the selected rows; with Shift they do not.
+    auto rating = [&] { return editor->getActiveModel()->getRow (1)->rating; };
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('3', juce::ModifierKeys(), '3')));
+    EXPECT_EQ (rating(), 3);
+    peer->handleKeyPress (juce::KeyPress ('5', juce::ModifierKeys::shiftModifier, '%'));
+    EXPECT_EQ (rating(), 3);
+
     auto& search = editor->getSearchBox();
     search.grabKeyboardFocus();
     ASSERT_TRUE (search.hasKeyboardFocus (true));
@@ -247,9 +254,11 @@ TEST_F (BrowseAudition, ATransformSwitchHearsThePlayingFileAgainAndAChipRevealEx
     editor->applyGrooveToPreview();   // the debounced groove is no edit of its own
     EXPECT_EQ (editor->getTransformVersion(), before + 1);
 
+    // Switching a tool on in the inspector opens its tab in a collapsed drawer.
     editor->setDrawerCollapsed (true);
-    editor->revealToolTab (6);
+    editor->getInspector().onGrooveToggled (true);
     EXPECT_FALSE (editor->isDrawerCollapsed());
+    EXPECT_EQ (editor->getDrawerActiveTab(), 6);
 }
 
 TEST_F (BrowseAudition, TheInspectorAndTheListFollowTheAudition)
@@ -264,6 +273,19 @@ TEST_F (BrowseAudition, TheInspectorAndTheListFollowTheAudition)
     editor->updatePanelsPlaybackState();
     EXPECT_TRUE (editor->getInspector().isPlaying());
     EXPECT_EQ (editor->getActiveModel()->playingFileId, id);
+
+    // A library file played from elsewhere is followed once by the list.
+    processor->audition().auditionFile (loops().getChildFile ("f1.mid").getFullPathName(), nullptr, 0.0, nullptr,
+                                        nullptr, false, 0, -1.0, false, 0, nullptr);
+    processor->audition().setCurrentAuditionDbId (ids[1]);
+    soundingFile (*processor);
+    editor->refreshPreviewState();
+    EXPECT_EQ (editor->getSelectedFileId(), ids[1]);
+    EXPECT_TRUE (editor->getFileTable().isRowSelected (1));
+    editor->toggleFilePreview (id);
+    soundingFile (*processor);
+    editor->refreshPreviewState();
+    editor->updatePanelsPlaybackState();
 
     // A drag out stops the preview unless told not to.
     editor->stopPlaybackForDrag();
