@@ -372,7 +372,7 @@ void CorvaneBrowseEditor::dragSelectedRows (FileTableModel& model, int row)
     if (paths.isEmpty())
         return;
 
-    processor->audition().stopPlayback();
+    stopPlaybackForDrag();
     // The picture stays a child of the window: JUCE asks whether a drag has
     // left the window by looking for a window under the pointer, and on X11
     // a drag picture of its own sits under the pointer and hides the editor.

@@ -11,6 +11,7 @@
 #include "master/MasterProcessorTestSupport.h"
 #include "analysis/transform/TransformChain.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
+#include "foundation/userdata/BrowseSettings.h"
 #include "master/MasterUpdateCheck.h"
 #include "master/library/MasterLibrary.h"
 #include "master/transforms/MasterTransformSettings.h"
@@ -287,7 +288,16 @@ TEST_F (BrowseAudition, TheInspectorAndTheListFollowTheAudition)
     editor->refreshPreviewState();
     editor->updatePanelsPlaybackState();
 
+    // Without the host's clock a seek moves only the file that plays.
+    editor->seekPreview (ids[1], 0.5);
+    EXPECT_EQ (soundingFile (*processor), id);
+
     // A drag out stops the preview unless told not to.
+    CorvaneSettings stored;
+    BrowseSettings::setStopPlaybackOnDrag (stored, false);
+    editor->stopPlaybackForDrag();
+    EXPECT_EQ (soundingFile (*processor), id);
+    BrowseSettings::setStopPlaybackOnDrag (stored, true);
     editor->stopPlaybackForDrag();
     EXPECT_EQ (soundingFile (*processor), -1);
     editor->refreshPreviewState();
