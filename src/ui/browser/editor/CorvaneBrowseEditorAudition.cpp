@@ -411,7 +411,20 @@ bool CorvaneBrowseEditor::commitBrowserArm()
 bool CorvaneBrowseEditor::startForDawTransport()
 {
     auto& audition = processor->audition();
-    if (audition.follow().getTransportFollowSource() != DawTransportFollow::followBrowser || selectedFileId <= 0)
+    const int source = audition.follow().getTransportFollowSource();
+    if (source == DawTransportFollow::followMidiStack)
+    {
+        auto& stack = processor->stack();
+        if (! stack.hasLoadedStackCells())
+            return false;
+        const bool committed = stack.commitPrearmedStackScene();
+        CorvaneLog::log ("[REC-DIAG][STACK-START] committedArm=" + juce::String (committed ? "1" : "0")
+                         + " fallback=" + (committed ? "0" : "1"));
+        if (! committed)
+            stack.playStackAll();
+        return true;
+    }
+    if (source != DawTransportFollow::followBrowser || selectedFileId <= 0)
         return false;
     const auto state = audition.getPlaybackState();
     const auto id = juce::String (selectedFileId);

@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 #include "master/audition/MasterAudition.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
+#include "master/audition/DawTransportFollow.h"
+#include "master/stack/MasterStack.h"
+#include "support/LogCapture.h"
 
 namespace CorvaneBrowseEditorAuditionTest
 {
@@ -304,5 +307,32 @@ TEST_F (BrowseAudition, TheInspectorAndTheListFollowTheAudition)
     editor->updatePanelsPlaybackState();
     EXPECT_FALSE (editor->getInspector().isPlaying());
     EXPECT_EQ (editor->getActiveModel()->playingFileId, -1);
+}
+
+TEST_F (BrowseAudition, AHostStartWithTheMidiStackFollowingPlaysItsRowsWhenNothingWasPrestaged)
+{
+    // Row 0 holds a cell, restored as a saved project would bring it.
+    const auto cellFile = home.home().getChildFile ("row0.mid");
+    writeMidi (cellFile);
+    juce::ValueTree tree ("CorvaneMaster"), cells ("Cells"), cell ("C");
+    cell.setProperty ("rowId", 0, nullptr);
+    cell.setProperty ("colId", 0, nullptr);
+    cell.setProperty ("state", 1, nullptr);
+    cell.setProperty ("path", cellFile.getFullPathName(), nullptr);
+    cells.appendChild (cell, nullptr);
+    tree.appendChild (cells, nullptr);
+    tree.setProperty ("formatVersion", 12, nullptr);
+    juce::MemoryOutputStream out;
+    out.write ("sMvC", 4);
+    tree.writeToStream (out);
+    processor->setStateInformation (out.getData(), (int) out.getDataSize());
+    corvane::test::deliverPendingMessages();
+    openWithFiles (1);
+    ASSERT_TRUE (processor->stack().hasLoadedStackCells());
+
+    corvane::test::ScopedLogCapture log;
+    processor->audition().follow().setTransportFollowSource (DawTransportFollow::followMidiStack);
+    EXPECT_TRUE (processor->audition().follow().editorStartHook());
+    EXPECT_EQ (log.count ("[REC-DIAG][STACK-START] committedArm=0 fallback=1"), 1);
 }
 } // namespace CorvaneBrowseEditorAuditionTest
