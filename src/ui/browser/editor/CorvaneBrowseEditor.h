@@ -691,6 +691,8 @@ private:
     juce::String statusFileName;
     bool previewBusy = false, previewStartPending = false, previewReceiverStatus = false;
     bool inspectorArmedShown = false;
+    bool inspectorTransformsSynced = false, inspectorKeyShiftActive = false;
+    juce::String inspectorKeyShiftTarget;
     SongPosStartTracker songPosStarts;
     PreviewLoop previewLoop;
     BrowserArm browserArm;

@@ -19,6 +19,7 @@
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/browser/formatting/BrowserHeuristics.h"
 #include "ui/inspector/audition/PreviewRules.h"
 
 namespace
@@ -211,6 +212,25 @@ void CorvaneBrowseEditor::refreshPatternPreview()
     {
         patternColumnShowsRaw = raw;
         fileTable.getHeader().setColumnName (BrowseTableColumns::pattern, PreviewRules::patternColumnTitle (raw));
+    }
+
+    // The inspector's chips follow switches made elsewhere (tool panels,
+    // remote commands) without reporting them back as clicks.
+    const auto values = processor->transforms().getValues();
+    const bool states[4] = { values.keyShift.enabled, values.chordFit.enabled, values.groove.enabled,
+                             values.drumMap.enabled };
+    const auto targetKey = describeKeyShiftTarget (values.keyShift, true);
+    bool differs = ! inspectorTransformsSynced || inspectorKeyShiftActive != values.keyShift.enabled
+                || inspectorKeyShiftTarget != targetKey;
+    for (int chip = 0; chip < 4; ++chip)
+        differs = differs || inspector.isTransformOn (chip) != states[chip];
+    if (differs)
+    {
+        inspector.setTransformStates (states[0], states[1], states[2], states[3]);
+        inspector.setKeyShiftTarget (values.keyShift.enabled, targetKey);
+        inspectorKeyShiftActive = values.keyShift.enabled;
+        inspectorKeyShiftTarget = targetKey;
+        inspectorTransformsSynced = true;
     }
 }
 

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include "master/audition/MasterAudition.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/browser/editor/BrowseTableColumns.h"
 #include "master/audition/DawTransportFollow.h"
 #include "master/stack/MasterStack.h"
 #include "support/LogCapture.h"
@@ -217,6 +218,12 @@ TEST_F (BrowseAudition, PreviewChainsCarryTheLiveTransformsAndTheDrumMapAloneFor
     EXPECT_TRUE (full.keyShift.enabled);
     EXPECT_EQ (full.semitones, 12);   // the file's octave in the table
     EXPECT_FALSE (full.drumMap.enabled);
+
+    // The list's thumbnails stay raw; the inspector's chips follow a switch
+    // made outside the inspector.
+    editor->refreshPatternPreview();
+    EXPECT_EQ (editor->getFileTable().getHeader().getColumnName (BrowseTableColumns::pattern), "Pattern (raw)");
+    EXPECT_TRUE (editor->getInspector().isTransformOn (0));
 
     TransformChain mapped;
     editor->buildDrumMapOnlyChain (mapped);
