@@ -659,6 +659,8 @@ public:
     void logPreviewStart();
     void restageBrowserArm();
     void clearBrowserArm();
+    /** A committed host start that has ended gives the arm back. */
+    void releaseBrowserArmAfterStop();
     bool commitBrowserArm();
     bool startForDawTransport();
     struct PreviewLoop

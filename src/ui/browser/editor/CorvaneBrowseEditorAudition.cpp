@@ -416,6 +416,13 @@ void CorvaneBrowseEditor::restageBrowserArm()
     browserArm.restage (host, selectedFileId, wanted, current);
 }
 
+void CorvaneBrowseEditor::releaseBrowserArmAfterStop()
+{
+    const auto state = processor->audition().getPlaybackState();
+    ProcessorArmHost host (*processor, {});
+    browserArm.releaseAfterStop (host, state.playing || state.launchPending);
+}
+
 void CorvaneBrowseEditor::clearBrowserArm()
 {
     ProcessorArmHost host (*processor, {});

@@ -91,7 +91,10 @@ void CorvaneBrowseEditor::timerCallback()
     // While the host stands the selected file stays staged for its start;
     // a transform, speed or loop change is picked up here.
     if (! processor->audioState().isHostPlaying())
+    {
+        releaseBrowserArmAfterStop();
         restageBrowserArm();
+    }
     refreshOutputChoices();
     refreshPreviewState();
 
