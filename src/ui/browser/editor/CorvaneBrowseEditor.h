@@ -693,6 +693,8 @@ private:
     juce::String statusFileName;
     bool previewBusy = false, previewStartPending = false, previewReceiverStatus = false;
     bool inspectorArmedShown = false;
+    juce::String fileNotFoundPath;        // shown in the status bar while set
+    juce::int64 fileNotFoundSinceMs = 0;
     bool inspectorTransformsSynced = false, inspectorKeyShiftActive = false;
     juce::String inspectorKeyShiftTarget;
     SongPosStartTracker songPosStarts;

@@ -452,14 +452,24 @@ void CorvaneBrowseEditor::updateSelectedFileInfo()
     if (fileTableModel == nullptr)
         return;
     juce::int64 missing = 0;
+    juce::String missingPath;
     if (selectedFileId != 0)
         if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
             if (auto* r = fileTableModel->getRow (row); r != nullptr && ! juce::File (r->filePath).existsAsFile())
+            {
                 missing = selectedFileId;
+                missingPath = r->filePath;
+            }
     if (missing != fileTableModel->missingFileId)
     {
         fileTableModel->missingFileId = missing;
         fileTable.repaint();
+        // The status bar names the missing file for a while.
+        if (missing != 0)
+        {
+            fileNotFoundPath = missingPath;
+            fileNotFoundSinceMs = (juce::int64) nowMs();
+        }
     }
 }
 

@@ -148,6 +148,8 @@ void CorvaneBrowseEditor::timerCallback()
     updateScanControls();
     if (cellShortenedShown && (juce::int64) now - cellShortenedSinceMs >= noticeLifetimeMs)
         cellShortenedShown = false;
+    if (fileNotFoundPath.isNotEmpty() && (juce::int64) now - fileNotFoundSinceMs >= noticeLifetimeMs)
+        fileNotFoundPath.clear();
     if (shortNotice.isNotEmpty() && (juce::int64) now - shortNoticeMs >= noticeLifetimeMs)
         shortNotice.clear();
     updateStatusBar();
@@ -213,6 +215,8 @@ EditorStatusSnapshot CorvaneBrowseEditor::takeStatusSnapshot()
     s.cellShortenedNotes = cellShortenedNotes;
     s.shortNotice = shortNotice;
     s.selectedInfo = selectedFileInfoText;
+    s.fileNotFound = fileNotFoundPath.isNotEmpty();
+    s.fileNotFoundPath = fileNotFoundPath;
     s.previewPlaying = previewBusy;
     s.previewWaiting = previewStartPending && ! previewBusy;
     s.previewName = statusFileName;

@@ -342,4 +342,26 @@ TEST_F (BrowseAudition, AHostStartWithTheMidiStackFollowingPlaysItsRowsWhenNothi
     EXPECT_TRUE (processor->audition().follow().editorStartHook());
     EXPECT_EQ (log.count ("[REC-DIAG][STACK-START] committedArm=0 fallback=1"), 1);
 }
+
+TEST_F (BrowseAudition, ASelectedFileGoneFromDiskIsNamedInTheStatusBarForEightSeconds)
+{
+    double clock = 1000.0;
+    seams.clockMs = [&clock] { return clock; };
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    openWithFiles (1);
+    const auto path = loops().getChildFile ("f0.mid");
+    ASSERT_TRUE (path.deleteFile());
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+
+    auto slowTick = [&] { for (int i = 0; i < 3; ++i) editor->timerCallback(); };
+    slowTick();
+    EXPECT_EQ (editor->getStatusPanel().getNoticeText(), "File not found: " + path.getFullPathName());
+    clock += 7900.0;
+    slowTick();
+    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isNotEmpty());
+    clock += 200.0;
+    slowTick();
+    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isEmpty());
+}
 } // namespace CorvaneBrowseEditorAuditionTest
