@@ -567,7 +567,7 @@ void CorvaneBrowseEditor::updatePanelsPlaybackState()
         if (playingId > 0)
             statusFileName = processor->library().getLibraryFileById (playingId).fileName;
         else
-            statusFileName = state.filePath.fromLastOccurrenceOf ("\\", false, false);
+            statusFileName = state.filePath.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
     }
 
     // The output picker animates while anything of the preview sounds.
