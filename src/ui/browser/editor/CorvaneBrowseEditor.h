@@ -58,6 +58,7 @@
 #include "ui/inspector/actions/overlays/FileTypeOverlay.h"
 #include "ui/inspector/actions/overlays/MessageOverlay.h"
 #include "ui/inspector/output/OutputChoice.h"
+#include "ui/inspector/panel/InspectorRules.h"
 #include "ui/inspector/output/OutputPreviewPicker.h"
 #include "ui/inspector/output/PendingRowEdits.h"
 #include "ui/widgets/controls/StyledButton.h"
@@ -1587,9 +1588,25 @@ public:
     void setChordFitEnabled (bool on);
     void setDrumMapEnabled (bool on);
     void setGrooveEnabled (bool on);
+    /** A groove edit of the selected file: the preview takes it 120 ms after
+        the last edit of a burst, at the latest 250 ms after its first. */
+    void scheduleGrooveRefresh (juce::int64 fileId);
+    bool isGrooveRefreshPending() const noexcept { return grooveRefresh.pending; }
+    /** The MIDI learn button's target: a seam until the controller input exists. */
+    void showMidiControllerPopup (juce::Rectangle<int> iconBounds);
+    /** The file the inspector's drag marker drags: none unless it exists as a file. */
+    juce::File inspectorDragFile() const;
 
 private:
     void buildInspector();
+    /** The file playing starts again at its place with the current transforms. */
+    void reapplyTransformsToPreview();
+    /** Called by the timer: applies a groove refresh whose time has come. */
+    void applyDueGrooveRefresh (double now);
+    void startInspectorDrag();
+    /** The pattern as the selected file sounds: with its octave and semitone shift. */
+    NotePattern shiftedForSelection (const NotePattern& pattern) const;
+    InspectorRules::GrooveRefreshDebounce grooveRefresh;
     /** Hands the selected file (or none) to the inspector. */
     void showSelectedFileInInspector();
     /** Places the inspector in the browser column and the chevron in its slot. */

@@ -78,6 +78,8 @@ void CorvaneBrowseEditor::timerCallback()
     refreshOutputChoices();
     outputPreviewPicker.setPlaying (processor->audition().getPlaybackState().active);
 
+    applyDueGrooveRefresh (now);
+
     if (countsRepaintPending && collectionsListModel != nullptr)
     {
         countsRepaintPending = false;
