@@ -1648,8 +1648,6 @@ public:
 
 private:
     void buildInspector();
-    /** The file playing starts again at its place with the current transforms. */
-    void reapplyTransformsToPreview();
     /** Called by the timer: applies a groove refresh whose time has come. */
     void applyDueGrooveRefresh (double now);
     void startInspectorDrag();
@@ -1660,7 +1658,7 @@ private:
     void showSelectedFileInInspector();
     /** Places the inspector in the browser column and the chevron in its slot. */
     void layoutInspector (juce::Rectangle<int> area);
-    /** After a switch: the state in the inspector, the version and the event. */
+    /** After a switch and its replay: the inspector, the tab strip, the list's title and the event. */
     void noteTransformSwitched (const char* name, const char* label, bool on);
     /** A chip switched on opens its tool's tab when the user wants that. */
     void revealToolAfterChip (int tab, bool on);

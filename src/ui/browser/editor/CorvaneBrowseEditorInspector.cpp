@@ -34,13 +34,11 @@ void CorvaneBrowseEditor::buildInspector()
             inspector.setRating (stars);
     };
     inspector.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { commitFileNotes (id, text); };
-    // The shift the table gives the file; the live transforms join the chain
-    // once the preview chain is built in one place.
+    // What the preview plays: the mapped drum version while it plays, else
+    // every live transform with the file's own shift.
     inspector.getTransformChain = [this] {
         TransformChain chain;
-        if (fileTableModel != nullptr && selectedFileId != 0)
-            chain.semitones = fileTableModel->getSemitoneShift (selectedFileId) + 12 * fileTableModel->getOctaveShift (selectedFileId);
-        return chain;
+        return buildPreviewChain (chain);
     };
     inspector.getTransformRevision = [this] { return transformVersion; };
     inspector.onKeyShiftToggled = [this] (bool on) {
@@ -163,6 +161,7 @@ void CorvaneBrowseEditor::setChordFitEnabled (bool on)
     auto chordFit = transforms.getChordFitSettings();
     chordFit.enabled = on;
     transforms.setChordFitSettings (chordFit);
+    applyChordFitToPreview();
     noteTransformSwitched ("chordfit", "ChordFit", on);
 }
 
@@ -172,6 +171,7 @@ void CorvaneBrowseEditor::setDrumMapEnabled (bool on)
     auto drumMap = transforms.getDrumMapSettings();
     drumMap.enabled = on;
     transforms.setDrumMapSettings (drumMap);
+    applyDrumMapToPreview();
     noteTransformSwitched ("drummap", "DrumMap", on);
 }
 
@@ -185,13 +185,13 @@ void CorvaneBrowseEditor::setGrooveEnabled (bool on)
     transforms.setValues (values);
     // A groove edit still waiting for its refresh would apply the old state.
     grooveRefresh.cancel();
+    ++transformVersion;
+    applyGrooveToPreview();
     noteTransformSwitched ("groove", "Groove", on);
 }
 
 void CorvaneBrowseEditor::noteTransformSwitched (const char* name, const char* label, bool on)
 {
-    ++transformVersion;
-    reapplyTransformsToPreview();
     const auto values = processor->transforms().getValues();
     inspector.setTransformStates (values.keyShift.enabled, values.chordFit.enabled, values.groove.enabled, values.drumMap.enabled);
     // The tab strip's dots show which transforms are on.
@@ -201,15 +201,6 @@ void CorvaneBrowseEditor::noteTransformSwitched (const char* name, const char* l
                              (on ? "Enabled " : "Disabled ") + juce::String (label), { "enabled" }, { on ? "1" : "0" });
 }
 
-void CorvaneBrowseEditor::reapplyTransformsToPreview()
-{
-    // The processor builds the chain when a file starts: the file playing
-    // starts again where it is, heard with the transforms as they are now.
-    const auto state = processor->audition().getPlaybackState();
-    if (state.active && state.dbId > 0)
-        startFileAudition (state.dbId, juce::jlimit (0.0, 1.0, (double) state.progress), false, true);
-}
-
 void CorvaneBrowseEditor::scheduleGrooveRefresh (juce::int64 fileId) { grooveRefresh.note (nowMs(), fileId); }
 
 void CorvaneBrowseEditor::applyDueGrooveRefresh (double now)
@@ -217,8 +208,7 @@ void CorvaneBrowseEditor::applyDueGrooveRefresh (double now)
     if (! grooveRefresh.isDue (now))
         return;
     grooveRefresh.cancel();
-    ++transformVersion;
-    reapplyTransformsToPreview();
+    applyGrooveToPreview();
 }
 
 void CorvaneBrowseEditor::showMidiControllerPopup (juce::Rectangle<int> iconBounds)
@@ -245,7 +235,7 @@ void CorvaneBrowseEditor::startInspectorDrag()
     if (file == juce::File())
         return;
     const auto id = inspector.getFile().id;
-    processor->audition().stopPlayback();
+    stopPlaybackForDrag();
     // The same drag as a row's: the payload names the file and its id, and
     // leaving the window renders it into the per-user drag folder. The
     // picture stays inside the window for the reason the row drag gives.
