@@ -59,6 +59,7 @@
 #include "ui/inspector/actions/overlays/FileTypeOverlay.h"
 #include "ui/inspector/actions/overlays/MessageOverlay.h"
 #include "ui/inspector/output/OutputChoice.h"
+#include "ui/inspector/panel/InspectorRules.h"
 #include "ui/inspector/output/OutputPreviewPicker.h"
 #include "ui/inspector/output/PendingRowEdits.h"
 #include "ui/widgets/controls/StyledButton.h"
@@ -1645,14 +1646,28 @@ public:
     void setChordFitEnabled (bool on);
     void setDrumMapEnabled (bool on);
     void setGrooveEnabled (bool on);
+    /** A groove edit of the selected file: the preview takes it 120 ms after
+        the last edit of a burst, at the latest 250 ms after its first. */
+    void scheduleGrooveRefresh (juce::int64 fileId);
+    bool isGrooveRefreshPending() const noexcept { return grooveRefresh.pending; }
+    /** The MIDI learn button's target: a seam until the controller input exists. */
+    void showMidiControllerPopup (juce::Rectangle<int> iconBounds);
+    /** The file the inspector's drag marker drags: none unless it exists as a file. */
+    juce::File inspectorDragFile() const;
 
 private:
     void buildInspector();
+    /** Called by the timer: applies a groove refresh whose time has come. */
+    void applyDueGrooveRefresh (double now);
+    void startInspectorDrag();
+    /** The pattern as the selected file sounds: with its octave and semitone shift. */
+    NotePattern shiftedForSelection (const NotePattern& pattern) const;
+    InspectorRules::GrooveRefreshDebounce grooveRefresh;
     /** Hands the selected file (or none) to the inspector. */
     void showSelectedFileInInspector();
     /** Places the inspector in the browser column and the chevron in its slot. */
     void layoutInspector (juce::Rectangle<int> area);
-    /** After a switch: the state in the inspector, the version and the event. */
+    /** After a switch and its replay: the inspector, the tab strip, the list's title and the event. */
     void noteTransformSwitched (const char* name, const char* label, bool on);
     /** A chip switched on opens its tool's tab when the user wants that. */
     void revealToolAfterChip (int tab, bool on);

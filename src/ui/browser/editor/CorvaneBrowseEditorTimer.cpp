@@ -77,6 +77,8 @@ void CorvaneBrowseEditor::timerCallback()
     // Receivers come and go and a preview starts and ends on its own.
     updatePanelsPlaybackState();
 
+    applyDueGrooveRefresh (now);
+
     if (countsRepaintPending && collectionsListModel != nullptr)
     {
         countsRepaintPending = false;
