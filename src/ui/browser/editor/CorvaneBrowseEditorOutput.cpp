@@ -182,7 +182,7 @@ void CorvaneBrowseEditor::restartPlayingOnNewOutput()
 {
     auto& audition = processor->audition();
     const auto playback = audition.getPlaybackState();
-    if (! playback.active || playback.dbId <= 0)
+    if (! playback.active || playback.dbId <= 0 || fileTableModel == nullptr)
         return;
     // The file's own instruments are heard again only on the synthesiser
     // with the file's programs; a clip sent to drums follows any change.
@@ -191,7 +191,9 @@ void CorvaneBrowseEditor::restartPlayingOnNewOutput()
     if (! playback.drumRouted && ! ownInstruments)
         return;
     playingFileId = playback.dbId;
-    startFileAudition (playback.dbId, juce::jlimit (0.0, 1.0, (double) playback.progress), false, true);
+    // In time with the host when DAW sync asks for it, as a click would start.
+    startFileAudition (playback.dbId, juce::jlimit (0.0, 1.0, (double) playback.progress), false, true,
+                       currentPreviewStartMode());
 }
 
 //==============================================================================
