@@ -259,6 +259,7 @@ void CorvaneBrowseEditor::buildHeader()
     versionLabel.setJustificationType (juce::Justification::centredLeft);
     versionLabel.setInterceptsMouseClicks (false, false);
     content.addAndMakeVisible (versionLabel);
+    content.addAndMakeVisible (headerSeparatorLeft);
 
     buildOutputHeader();
 

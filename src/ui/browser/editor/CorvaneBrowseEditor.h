@@ -34,6 +34,7 @@
 #include "ui/browser/filters/ColumnFilterChipsBar.h"
 #include "ui/browser/look/CorvaneLookAndFeel.h"
 #include "ui/browser/controls/EkgStopButton.h"
+#include "ui/browser/controls/HeaderSeparator.h"
 #include "ui/browser/controls/SidebarToggleButton.h"
 #include "ui/browser/look/StandaloneWindowLookAndFeel.h"
 #include "ui/browser/controls/TooltipWindowHolder.h"
@@ -58,6 +59,7 @@
 #include "ui/inspector/actions/overlays/FileTextInputOverlay.h"
 #include "ui/inspector/actions/overlays/FileTypeOverlay.h"
 #include "ui/inspector/actions/overlays/MessageOverlay.h"
+#include "ui/inspector/output/DawSetupState.h"
 #include "ui/inspector/output/OutputChoice.h"
 #include "ui/inspector/panel/InspectorRules.h"
 #include "ui/inspector/output/OutputPreviewPicker.h"
@@ -205,6 +207,10 @@ public:
         /** The host's description (or its program's path) as the plug-in
             sees it; empty means ask JUCE. */
         std::function<juce::String()> hostText;
+        /** Receives the DAW setup call-out's state when the "DAW setup"
+            button is clicked; the call-out itself is not built yet, so
+            without one nothing is shown. */
+        std::function<void (const DawSetupState&)> dawSetupPanel;
     };
 
     /** Seams for editors built from now on (the host builds editors itself). */
@@ -376,6 +382,23 @@ public:
     void setOutputTarget (int kind, const juce::String& uuid);
     /** Plays the library file that plays now again, on the output in force. */
     void restartPlayingOnNewOutput();
+    /** The "DAW setup" button's click: reads the DAW-follow switches again
+        and hands a fresh state with its hooks to the call-out. */
+    void showDawSetupPanel();
+    /** What the DAW setup call-out shows, read from the processor now; its
+        hooks are left empty. */
+    DawSetupState buildDawSetupState();
+    // The DAW setup call-out's controls; each re-stages the browser's arm
+    // for a synchronised start afterwards.
+    void setDawSyncFromSetup (bool enabled);
+    void setFollowTransportFromSetup (bool enabled);
+    void setFollowSourceFromSetup (bool midiStack);
+    void setLaunchQuantizationFromSetup (int quantization);
+    /** Closes the call-out, then opens the drawer on the MidiStack tab. */
+    void openMidiStackFromSetup();
+    /** Closes the call-out when it is still open. */
+    void dismissDawSetupPanel();
+    HeaderSeparator& getHeaderSeparator (int index) noexcept { return index == 0 ? headerSeparatorLeft : headerSeparatorOutput; }
     //==========================================================================
     // Search (CorvaneBrowseEditorSearch.cpp).
     using SearchClearLnF = ::SearchClearLnF;
@@ -1178,6 +1201,9 @@ private:
     juce::Label dawCaption;
     StyledButton dawSetupButton { TRANS ("DAW setup"), 1 };
     juce::String outputSignature;      // what the output controls show; empty until the first refresh
+    HeaderSeparator headerSeparatorLeft, headerSeparatorOutput;
+    // The DAW setup call-out while one is open (none until it is built).
+    juce::Component::SafePointer<juce::CallOutBox> dawSetupCallOut;
     juce::int64 playingFileId = -1;    // the library file the window last saw playing
     output_choice::OutputState readOutputState();
     void buildOutputHeader();
