@@ -310,8 +310,11 @@ void CorvaneBrowseEditor::setKeyShiftEnabled (bool enabled)
         const auto now = transforms.getKeyShiftSettings();
         detailRoll->setKeyShiftLabel (now.enabled, describeKeyShiftTarget (now, false));
     }
-    CorvaneActivity::record (CorvaneActivity::Category::Transform, "transform.keyshift.enable",
-                             enabled ? "Enabled key shift" : "Disabled key shift", { "enabled" }, { enabled ? "1" : "0" });
+    // The chip, the tab strip's card, the Pattern column and an open roll show the switch.
+    noteTransformSwitched ("keyshift", "key shift", enabled);
+    drawerTabs.repaint();
+    refreshPatternPreview();
+    refreshDetailRollPattern();
 }
 
 //==============================================================================

@@ -318,6 +318,19 @@ TEST_F (RollOfTheList, AFileShiftedAnOctaveIsRenderedNotTakenFromTheCache)
         EXPECT_EQ (note.noteNumber, 72);
     closeRoll();
 }
+
+TEST_F (RollOfTheList, SwitchingKeyShiftInTheRollRendersItsNotesAgain)
+{
+    openWithFiles (1);
+    openRollOn (0);
+    const int generation = editor->getRollRenderGeneration();
+    const int version = editor->getTransformVersion();
+    editor->getDetailRoll()->onKeyShiftToggled (true);
+    EXPECT_EQ (editor->getRollRenderGeneration(), generation + 1);
+    EXPECT_EQ (editor->getTransformVersion(), version + 1);
+    EXPECT_EQ (editor->getDetailRoll()->getPreviewRevision(), version + 1);
+    closeRoll();
+}
 } // namespace CorvaneBrowseEditorRollHostTest
 
 namespace CorvaneBrowseEditorStackSetsTest
