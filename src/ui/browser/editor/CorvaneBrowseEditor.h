@@ -1582,6 +1582,17 @@ public:
         notes stay out too), all into one column, and says where they went. */
     void sendAutoSplitToStack (const std::vector<StackSetTexts::SplitPart>& parts, const std::vector<int>& rows,
                                int tempo, const juce::String& key, double lengthBeats, bool keyShiftBaked);
+    /** The MIDI controller popup (device, preset, learn, monitor) in a
+        call-out pointing at area. Nothing while there is no controller
+        input to show; an empty area never opens it. */
+    void showMidiControllerPopup (juce::Rectangle<int> area);
+    /** The same pointing at the MidiStack grid; nothing without the grid. */
+    void showMidiControllerPopupForGrid();
+    /** The Groove tool's preset menu; shown only while the Groove panel exists. */
+    void showGroovePresetMenu();
+    /** The split of one file into stack rows ("Split tracks automatically"):
+        nothing until the split proposal and its overlay exist. */
+    void splitTracksIntoStack (juce::int64 fileId);
     juce::AlertWindow* getMappingConflictAlert() const noexcept { return mappingConflictAlert.get(); }
     juce::ToggleButton* getMappingConflictToggle() const noexcept { return mappingConflictToggle.get(); }
 

@@ -509,6 +509,23 @@ void CorvaneBrowseEditor::confirmMappingConflict (const ControllerTexts::Trigger
 }
 
 //==============================================================================
+// Controller popup, groove presets and the split of a file: the controller
+// input, the Groove panel and the split proposal are not part of this window
+// yet, so these open nothing.
+
+void CorvaneBrowseEditor::showMidiControllerPopup (juce::Rectangle<int> area)
+{
+    if (area.getWidth() <= 0 || area.getHeight() <= 0)
+        return;
+}
+
+void CorvaneBrowseEditor::showMidiControllerPopupForGrid() {}
+
+void CorvaneBrowseEditor::showGroovePresetMenu() {}
+
+void CorvaneBrowseEditor::splitTracksIntoStack (juce::int64) {}
+
+//==============================================================================
 // AutoSplit: the parts of one file into one stack column.
 
 void CorvaneBrowseEditor::sendAutoSplitToStack (const std::vector<StackSetTexts::SplitPart>& parts,
