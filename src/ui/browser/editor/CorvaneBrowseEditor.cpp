@@ -515,6 +515,9 @@ bool CorvaneBrowseEditor::keyPressed (const juce::KeyPress& key)
         searchBox.selectAll();
         return true;
     }
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        focused != nullptr && (focused == &fileTable || fileTable.isParentOf (focused)) && handleFileTableKey (key))
+        return true;
     if (key.getKeyCode() == juce::KeyPress::spaceKey && noModifier)
     {
         // A space typed into a text field is text.

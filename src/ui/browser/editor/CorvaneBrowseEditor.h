@@ -52,6 +52,7 @@
 #include "ui/browser/editor/EditorTimingMonitor.h"
 #include "ui/browser/data/MembershipBuildQueue.h"
 #include "ui/browser/data/NotePatternCache.h"
+#include "ui/browser/data/SongPosStartTracker.h"
 #include "ui/inspector/actions/overlays/ConfirmOverlay.h"
 #include "ui/inspector/actions/overlays/FileActionEntry.h"
 #include "ui/inspector/actions/overlays/FileTextInputOverlay.h"
@@ -608,6 +609,9 @@ public:
     /** Space: true when it played or stopped something. */
     bool toggleStackPlayback();
     bool toggleListOrGalaxyPlayback();
+    /** A key in the file table: Space plays or stops, a digit 0 to 5 rates
+        the selected rows that are loaded. */
+    bool handleFileTableKey (const juce::KeyPress& key);
     /** 0 at once, 1 on the host's next beat, 2 on its next bar. */
     int currentPreviewStartMode();
     /** A loop handle's position on the selected file snapped to whole beats. */
@@ -618,8 +622,41 @@ public:
     juce::int64 clearPreviewLoopRegion();
     void setLoopRegionSilently (juce::int64 fileId, const juce::String& path, double start, double end);
     void applyLoopRegionToAudition (juce::int64 fileId);
-    /** After a transform switched: the Pattern column says the list shows raw files. */
+    /** After a transform switched, and from the preview refresh: the Pattern
+        column says the list shows raw files, the inspector's chips follow. */
     void refreshPatternPreview();
+    /** The selected file's preview chain: the live drum map, key shift,
+        chord fit and groove, transposed by its shifts in the table. */
+    TransformChain& buildSelectedFileChain (TransformChain& chain);
+    /** The Drum Map tool's mapped version: the current note map alone,
+        switched on whatever its toggle says. */
+    TransformChain& buildDrumMapOnlyChain (TransformChain& chain);
+    /** The mapped version's chain while it plays, else the full chain. */
+    TransformChain& buildPreviewChain (TransformChain& chain);
+    /** The Drum Map tool's play/stop of its mapped and unmapped views. */
+    void toggleMappedPreview (juce::int64 fileId);
+    void toggleUnmappedPreview (juce::int64 fileId);
+    void seekDrumMapPreview (juce::int64 fileId, double position, bool mapped);
+    /** The playing file heard again with a transform just switched or edited. */
+    void applyDrumMapToPreview();
+    void applyChordFitToPreview();
+    void applyGrooveToPreview();
+    void reapplyKeyShiftToPreview();
+    bool isMappedPreviewActive() const noexcept { return mappedPreviewActive; }
+    /** Follows the processor's audition in the list and the inspector. */
+    void refreshPreviewState();
+    /** Tells every playback display what plays, where and what waits to start. */
+    void updatePanelsPlaybackState();
+    /** A click on a thumbnail or playhead: moves the playing file there, or
+        with host-synced starts starts it there. */
+    void seekPreview (juce::int64 fileId, double position);
+    /** A drag out of the window begins: the preview stops unless told not to. */
+    void stopPlaybackForDrag();
+    /** Opens the drawer on a tool's tab, expanding a collapsed drawer. */
+    void revealToolTab (int tab);
+    void repaintRowsOfFile (juce::int64 fileId);
+    /** The "[SongPos] start" line once per new audition start. */
+    void logPreviewStart();
     void restageBrowserArm();
     void clearBrowserArm();
     bool commitBrowserArm();
@@ -639,7 +676,22 @@ private:
     void loadPreviewLoopOfSelection();
     void installStartHooks();
     void removeStartHooks();
+    /** The full chain with the file's own shifts from the table. */
+    TransformChain chainOfFile (juce::int64 fileId);
+    /** Re-auditions the playing clip where it is with the preview chain. */
+    void reauditionWithPreviewChain();
     juce::int64 lastAuditionedId = -1;
+    bool mappedPreviewActive = false;
+    juce::int64 autoplayedId = -1;        // last file a selection started by itself
+    juce::int64 previewPlayingId = -1;    // last playing id shown
+    juce::int64 followedDbId = -1;        // last id without clip the list followed
+    juce::int64 panelsPlayingId = -1;     // playing id the panels were last told
+    juce::int64 panelsPendingId = -1;
+    juce::int64 statusFileId = -1;
+    juce::String statusFileName;
+    bool previewBusy = false, previewStartPending = false, previewReceiverStatus = false;
+    bool inspectorArmedShown = false;
+    SongPosStartTracker songPosStarts;
     PreviewLoop previewLoop;
     BrowserArm browserArm;
     std::optional<bool> patternColumnShowsRaw;
@@ -1601,7 +1653,7 @@ private:
     void handOverRollLoop (bool libraryMode, const juce::String& path, const RollLoopAccessor& accessor,
                            RollHostRules::LoopRegion region);
     /** The chain a roll render applies: the selected file's preview chain. */
-    TransformChain rollPreviewChain (juce::int64 id, const juce::String& path);
+    TransformChain rollPreviewChain();
     /** What the roll's play and seek start: the opener's chain, else the preview chain plus the roll's own shift. */
     TransformChain rollAuditionChain (const DetailPianoRollOverlay& roll);
     void queueRollRender (const juce::String& path, juce::int64 id, const juce::String& name, bool step);

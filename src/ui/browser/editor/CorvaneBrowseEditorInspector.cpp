@@ -141,7 +141,7 @@ void CorvaneBrowseEditor::layoutInspector (juce::Rectangle<int> area)
 void CorvaneBrowseEditor::revealToolAfterChip (int tab, bool on)
 {
     if (on && BrowseSettings::getAutoRevealToolTab (settings))
-        selectDrawerTab (tab);
+        revealToolTab (tab);
 }
 
 void CorvaneBrowseEditor::setChordFitEnabled (bool on)

@@ -438,6 +438,7 @@ void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
     if ((state.active && state.dbId == fileId) || (! state.active && state.fileDbId > 0 && state.fileDbId == fileId))
         return;
 
+    autoplayedId = fileId;
     startFileAudition (fileId, 0.0, true, false);
     if (cellPress.has_value())
         cellPress->startedBySelection = fileId;

@@ -136,16 +136,21 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
             else
             {
                 editor->clearBrowserArm();
+                editor->mappedPreviewActive = false;
                 editor->lastAuditionedId = id;
                 auto chain = editor->rollAuditionChain (*safeRoll);
                 player.auditionLibraryFile (id, &chain, 0.0, true, editor->currentPreviewStartMode(), true, true, false);
                 editor->applyLoopRegionToAudition (id);
             }
+            editor->refreshPreviewState();
+            editor->updatePanelsPlaybackState();
             return;
         }
         if (RollHostRules::pathPlays (state, path))
         {
             player.stopPlayback();
+            editor->refreshPreviewState();
+            editor->updatePanelsPlaybackState();
             return;
         }
         if (! juce::File (path).existsAsFile())
@@ -160,6 +165,8 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
             player.setAuditionLoopRegion (loop.start, loop.end);
         else
             player.resetAuditionLoopRegion();
+        editor->refreshPreviewState();
+        editor->updatePanelsPlaybackState();
     };
 
     roll.onSeek = [live, safeRoll, libraryMode, path] (double x) {
@@ -177,6 +184,7 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
             const int mode = editor->currentPreviewStartMode();
             if (mode != 0)
             {
+                editor->mappedPreviewActive = false;
                 editor->lastAuditionedId = id;
                 auto chain = editor->rollAuditionChain (*safeRoll);
                 player.auditionLibraryFile (id, &chain, x, true, mode, true, false, false);
@@ -186,12 +194,16 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
             {
                 player.seekAudition (x);
             }
-            return;
         }
-        if (! RollHostRules::pathPlays (state, path))
-            return;
-        editor->lastAuditionedId = -1;
-        player.seekAudition (x);
+        else
+        {
+            if (! RollHostRules::pathPlays (state, path))
+                return;
+            editor->lastAuditionedId = -1;
+            player.seekAudition (x);
+        }
+        editor->refreshPreviewState();
+        editor->updatePanelsPlaybackState();
     };
     if (! rollChain.has_value())
         roll.onNavigateFile = [live] (int delta) {
@@ -266,6 +278,8 @@ void CorvaneBrowseEditor::closeDetailPianoRoll (bool libraryMode, const juce::St
         {
             lastAuditionedId = -1;
             player.stopPlayback();
+            refreshPreviewState();
+            updatePanelsPlaybackState();
         }
     }
     CorvaneActivity::record (CorvaneActivity::Category::Browse, "detailroll.close", "Closed detail piano roll");
@@ -310,11 +324,17 @@ void CorvaneBrowseEditor::setKeyShiftEnabled (bool enabled)
         const auto now = transforms.getKeyShiftSettings();
         detailRoll->setKeyShiftLabel (now.enabled, describeKeyShiftTarget (now, false));
     }
-    // The chip, the tab strip's card, the Pattern column and an open roll show the switch.
-    noteTransformSwitched ("keyshift", "key shift", enabled);
+    // Raises the transform version and hears the playing file with the switch;
+    // the chip, the tab strip's card, the Pattern column and an open roll follow.
+    reapplyKeyShiftToPreview();
+    const auto values = transforms.getValues();
+    inspector.setTransformStates (values.keyShift.enabled, values.chordFit.enabled, values.groove.enabled,
+                                  values.drumMap.enabled);
     drawerTabs.repaint();
     refreshPatternPreview();
     refreshDetailRollPattern();
+    CorvaneActivity::record (CorvaneActivity::Category::Transform, "transform.keyshift.enable",
+                             enabled ? "Enabled key shift" : "Disabled key shift", { "enabled" }, { enabled ? "1" : "0" });
 }
 
 //==============================================================================
@@ -550,9 +570,12 @@ void CorvaneBrowseEditor::sendAutoSplitToStack (const std::vector<StackSetTexts:
 // The roll's notes: kept in step with the live transforms, and stepped to the
 // previous or next file of the list.
 
-TransformChain CorvaneBrowseEditor::rollPreviewChain (juce::int64 id, const juce::String& path)
+TransformChain CorvaneBrowseEditor::rollPreviewChain()
 {
-    return renderTransformedCopy (id, path, 0, 0, nullptr).transforms;
+    // The Drum Map tool's mapped version while it plays, else the selected file's full chain.
+    TransformChain chain;
+    buildPreviewChain (chain);
+    return chain;
 }
 
 TransformChain CorvaneBrowseEditor::rollAuditionChain (const DetailPianoRollOverlay& roll)
@@ -563,7 +586,8 @@ TransformChain CorvaneBrowseEditor::rollAuditionChain (const DetailPianoRollOver
     const int semitones = roll.getSemitoneShift();
     if (roll.libraryFileId > 0 && ! roll.fileOutsideLibrary)
     {
-        auto chain = rollPreviewChain (roll.libraryFileId, roll.getSourcePath());
+        TransformChain chain;
+        buildSelectedFileChain (chain);
         chain.semitones += 12 * juce::jlimit (-4, 4, octaves) + semitones;
         return chain;
     }
@@ -642,7 +666,7 @@ void CorvaneBrowseEditor::queueRollRender (const juce::String& path, juce::int64
 {
     // Only the newest render reaches the roll: each request raises the generation.
     const int generation = ++rollRenderGeneration;
-    auto chain = rollPreviewChain (id, path);
+    auto chain = rollPreviewChain();
     juce::Component::SafePointer<CorvaneBrowseEditor> safeEditor (this);
     juce::Component::SafePointer<DetailPianoRollOverlay> safeRoll (detailRoll.get());
     getPool (Pool::previewBuild).addJob ([safeEditor, safeRoll, flag = destroyedFlag, generation, chain, path, id, name,
@@ -677,6 +701,7 @@ void CorvaneBrowseEditor::showSteppedRollPattern (NotePattern pattern, const juc
     roll.libraryFileId = id;
     roll.fileOutsideLibrary = false;
     roll.setLoopRegion (previewLoop.start, previewLoop.end, previewLoop.enabled);
+    updatePanelsPlaybackState();
 }
 
 void CorvaneBrowseEditor::stepDetailRoll (int delta)

@@ -75,8 +75,7 @@ void CorvaneBrowseEditor::timerCallback()
         processor->library().noteLibraryActivity();
 
     // Receivers come and go and a preview starts and ends on its own.
-    refreshOutputChoices();
-    outputPreviewPicker.setPlaying (processor->audition().getPlaybackState().active);
+    updatePanelsPlaybackState();
 
     if (countsRepaintPending && collectionsListModel != nullptr)
     {
@@ -93,7 +92,8 @@ void CorvaneBrowseEditor::timerCallback()
     // a transform, speed or loop change is picked up here.
     if (! processor->audioState().isHostPlaying())
         restageBrowserArm();
-    refreshPatternPreview();
+    refreshOutputChoices();
+    refreshPreviewState();
 
     // Moved to a display with another user area.
     if (hasNativeWindow())
@@ -210,6 +210,9 @@ EditorStatusSnapshot CorvaneBrowseEditor::takeStatusSnapshot()
     s.cellShortenedNotes = cellShortenedNotes;
     s.shortNotice = shortNotice;
     s.selectedInfo = selectedFileInfoText;
+    s.previewPlaying = previewBusy;
+    s.previewWaiting = previewStartPending && ! previewBusy;
+    s.previewName = statusFileName;
 
     const auto mods = juce::ModifierKeys::currentModifiers;
     s.tipsApply = isMouseOverOrDragging (true) && juce::Process::isForegroundProcess();
