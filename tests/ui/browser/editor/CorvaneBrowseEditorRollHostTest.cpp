@@ -10,6 +10,8 @@
 #include "master/LibraryTestSupport.h"
 #include "master/MasterUpdateCheck.h"
 #include "master/stack/MasterStack.h"
+#include "master/audition/MasterAudition.h"
+#include "master/audition/DawTransportFollow.h"
 #include "master/transforms/MasterTransformSettings.h"
 #include "foundation/AppDataFolders.h"
 #include "support/LocalHttpServer.h"
@@ -330,6 +332,32 @@ TEST_F (RollOfTheList, SwitchingKeyShiftInTheRollRendersItsNotesAgain)
     EXPECT_EQ (editor->getTransformVersion(), version + 1);
     EXPECT_EQ (editor->getDetailRoll()->getPreviewRevision(), version + 1);
     closeRoll();
+}
+
+TEST_F (RollOfTheList, TheRollsPlayAndLoopReachTheSelectedFilesAudition)
+{
+    openWithFiles (1);
+    openRollOn (0);
+    auto* roll = editor->getDetailRoll();
+    roll->onPlayStop();
+    EXPECT_EQ (editor->getLastAuditionedId(), ids[0]);
+
+    roll->onLoopRegionChanged (0.25, 0.5);
+    const auto loop = editor->getPreviewLoopRegion();
+    EXPECT_TRUE (loop.enabled);
+    EXPECT_DOUBLE_EQ (loop.start, 0.25);
+    EXPECT_TRUE (editor->getLoopRegions().getRegion (roll->getSourcePath()).has_value());
+    roll->onLoopCleared();
+    EXPECT_FALSE (editor->getPreviewLoopRegion().enabled);
+    closeRoll();
+}
+
+TEST_F (RollHost, ClosingTheWindowLeavesNothingFollowingTheTransport)
+{
+    processor->audition().follow().setTransportFollowSource (1);
+    editor.reset();
+    deliverPendingMessages();
+    EXPECT_EQ (processor->audition().follow().getTransportFollowSource(), 0);
 }
 } // namespace CorvaneBrowseEditorRollHostTest
 
