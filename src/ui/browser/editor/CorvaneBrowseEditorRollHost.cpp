@@ -205,6 +205,43 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
         editor->refreshPreviewState();
         editor->updatePanelsPlaybackState();
     };
+    // A shift the roll keeps for itself (not handed to the library) is heard
+    // at once: what plays restarts where it is with the new chain.
+    roll.onTransposeChanged = [live, safeRoll, libraryMode, path] (int) {
+        auto* editor = live();
+        if (editor == nullptr || safeRoll == nullptr || safeRoll->onLibraryTranspose != nullptr)
+            return;
+        auto& player = editor->processor->audition();
+        const auto state = playingNow (player);
+        const double from = juce::jlimit (0.0, 1.0, (double) safeRoll->getPlayheadFraction());
+        auto chain = editor->rollAuditionChain (*safeRoll);
+        if (libraryMode)
+        {
+            const auto id = safeRoll->libraryFileId;
+            if (id <= 0 || ! RollHostRules::libraryIdPlays (state, id))
+                return;
+            editor->mappedPreviewActive = false;
+            editor->lastAuditionedId = id;
+            player.auditionLibraryFile (id, &chain, from, true, 0, true, false, true);
+            editor->applyLoopRegionToAudition (id);
+        }
+        else
+        {
+            if (! RollHostRules::pathPlays (state, path) || ! juce::File (path).existsAsFile())
+                return;
+            editor->lastAuditionedId = -1;
+            const MasterAudition::AuditionLoopRegion loop { safeRoll->getLoopStart(), safeRoll->getLoopEnd(),
+                                                            safeRoll->isLoopActive() };
+            player.auditionFile (path, &chain, from, nullptr, loop.enabled ? &loop : nullptr, false, 0, -1.0, false, 0,
+                                 nullptr);
+            if (loop.enabled)
+                player.setAuditionLoopRegion (loop.start, loop.end);
+            else
+                player.resetAuditionLoopRegion();
+        }
+        editor->refreshPreviewState();
+        editor->updatePanelsPlaybackState();
+    };
     if (! rollChain.has_value())
         roll.onNavigateFile = [live] (int delta) {
             if (auto* editor = live())
