@@ -368,6 +368,10 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         processor->library().setActiveFlexibleCollectionId ({});
         processor->notifications().onUpdateAvailable = nullptr;
         processor->notifications().onScanNotice = nullptr;
+        // A start staged for the host's transport goes with the window (a
+        // silent staged clip stops), and nothing follows the transport any more.
+        clearBrowserArm();
+        processor->audition().follow().setTransportFollowSource (0);
 
         // The pages' pager goes and the flag it holds is given back.
         startupPages.reset();

@@ -1610,10 +1610,34 @@ public:
     /** Opens the roll; dropped while one is open. libraryMode: the file is
         the selected library file. */
     void openDetailPianoRoll (NotePattern pattern, const juce::File& file, const juce::String& name,
-                              bool libraryMode, RollLoopAccessor accessor = {});
+                              bool libraryMode, RollLoopAccessor accessor = {},
+                              bool storedTranspositionInPattern = false, std::optional<TransformChain> chain = std::nullopt);
     DetailPianoRollOverlay* getDetailRoll() const noexcept { return detailRoll.get(); }
     /** Switches key shift on or off (also the roll's key-shift button). */
     void setKeyShiftEnabled (bool enabled);
+    /** Keeps a roll that shows the selected file in step with the live
+        transforms and the file's shift: the cached notes when nothing
+        changes them, else a render on the preview pool (the newest wins). */
+    void refreshDetailRollPattern();
+    /** Moves the roll and the list selection by delta rows (clamped). */
+    void stepDetailRoll (int delta);
+    /** The file's preview differs from its plain notes. */
+    bool needsTransformedPreview (int octaveShift, int semitoneShift) const;
+    /** Key shift, chord fit or drum map is on (groove and shifts aside). */
+    bool anyTransformActive() const;
+    /** Selects one row of the list and scrolls it into view; false for an empty list. */
+    bool selectListRow (int row);
+    /** The file's notes as the chain changes them, read at 480 ticks per
+        quarter; an empty pattern (127..0, 4 beats a bar) when unreadable. */
+    static NotePattern renderPatternWithChain (const juce::String& path, const TransformChain& chain);
+    struct PendingRollStep
+    {
+        juce::int64 id = -1;
+        int row = -1;
+        juce::int64 previousRollId = -1;
+    };
+    PendingRollStep getPendingRollStep() const noexcept { return pendingRollStep; }
+    int getRollRenderGeneration() const noexcept { return rollRenderGeneration; }
 
     // The MidiStack set menu: save, name, export, clear, load and delete set
     // files (also in CorvaneBrowseEditorRollHost.cpp).
@@ -1643,6 +1667,17 @@ public:
         notes stay out too), all into one column, and says where they went. */
     void sendAutoSplitToStack (const std::vector<StackSetTexts::SplitPart>& parts, const std::vector<int>& rows,
                                int tempo, const juce::String& key, double lengthBeats, bool keyShiftBaked);
+    /** The MIDI controller popup (device, preset, learn, monitor) in a
+        call-out pointing at area. Nothing while there is no controller
+        input to show; an empty area never opens it. */
+    void showMidiControllerPopup (juce::Rectangle<int> area);
+    /** The same pointing at the MidiStack grid; nothing without the grid. */
+    void showMidiControllerPopupForGrid();
+    /** The Groove tool's preset menu; shown only while the Groove panel exists. */
+    void showGroovePresetMenu();
+    /** The split of one file into stack rows ("Split tracks automatically"):
+        nothing until the split proposal and its overlay exist. */
+    void splitTracksIntoStack (juce::int64 fileId);
     juce::AlertWindow* getMappingConflictAlert() const noexcept { return mappingConflictAlert.get(); }
     juce::ToggleButton* getMappingConflictToggle() const noexcept { return mappingConflictToggle.get(); }
 
@@ -1650,7 +1685,19 @@ private:
     void closeDetailPianoRoll (bool libraryMode, const juce::String& path);
     void handOverRollLoop (bool libraryMode, const juce::String& path, const RollLoopAccessor& accessor,
                            RollHostRules::LoopRegion region);
+    /** The chain a roll render applies: the selected file's preview chain. */
+    TransformChain rollPreviewChain();
+    /** What the roll's play and seek start: the opener's chain, else the preview chain plus the roll's own shift. */
+    TransformChain rollAuditionChain (const DetailPianoRollOverlay& roll);
+    void queueRollRender (const juce::String& path, juce::int64 id, const juce::String& name, bool step);
+    void showSteppedRollPattern (NotePattern pattern, const juce::String& path, const juce::String& name,
+                                 juce::int64 id, bool transformed);
+    /** The pattern cache answered: a step that waited for it completes. */
+    void completePendingRollStep();
     std::unique_ptr<DetailPianoRollOverlay> detailRoll;
+    std::optional<TransformChain> rollChain;
+    PendingRollStep pendingRollStep;
+    int rollRenderGeneration = 0;
     bool dontAskMappingConflict = false;
     std::unique_ptr<juce::AlertWindow> mappingConflictAlert;
     std::unique_ptr<juce::ToggleButton> mappingConflictToggle;

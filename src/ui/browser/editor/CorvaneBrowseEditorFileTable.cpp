@@ -570,4 +570,5 @@ void CorvaneBrowseEditor::onNotePatternReady()
     // Analysis panels and the detail roll come with their subsystems.
     fileTable.repaint();
     inspector.refreshPattern();
+    completePendingRollStep();
 }
