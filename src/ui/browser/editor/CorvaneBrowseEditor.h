@@ -1723,8 +1723,6 @@ public:
         the last edit of a burst, at the latest 250 ms after its first. */
     void scheduleGrooveRefresh (juce::int64 fileId);
     bool isGrooveRefreshPending() const noexcept { return grooveRefresh.pending; }
-    /** The MIDI learn button's target: a seam until the controller input exists. */
-    void showMidiControllerPopup (juce::Rectangle<int> iconBounds);
     /** The file the inspector's drag marker drags: none unless it exists as a file. */
     juce::File inspectorDragFile() const;
 

@@ -211,13 +211,6 @@ void CorvaneBrowseEditor::applyDueGrooveRefresh (double now)
     applyGrooveToPreview();
 }
 
-void CorvaneBrowseEditor::showMidiControllerPopup (juce::Rectangle<int> iconBounds)
-{
-    // The controller popup and MIDI learn come with the controller input;
-    // until then the button opens nothing.
-    juce::ignoreUnused (iconBounds);
-}
-
 juce::File CorvaneBrowseEditor::inspectorDragFile() const
 {
     if (! inspector.hasShownFile())
