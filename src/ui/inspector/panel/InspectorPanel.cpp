@@ -5,6 +5,7 @@
 #include "midistack/MidiFileRef.h"
 #include "ui/inspector/panel/InspectorRules.h"
 #include "ui/widgets/painters/EditorFormatting.h"
+#include "ui/inspector/strips/DrawerTools.h"
 #include "ui/widgets/painters/IconPaths.h"
 #include "ui/widgets/painters/PanelPainters.h"
 #include "ui/widgets/painters/TransformChip.h"
@@ -455,79 +456,24 @@ juce::String InspectorPanel::getTransformTooltip (int chip) const
     if (chip == 0 && keyShiftActive && keyShiftTargetKey.isNotEmpty())
         tip = TRANS ("Key Shift: %KEY%").replace ("%KEY%", keyShiftTargetKey);
     else
-        tip = getDrawerToolName (tool);
-    const auto description = getDrawerToolDescription (tool);
+        tip = TRANS (DrawerTools::getName (tool));
+    const auto description = DrawerTools::getDescription (tool);
     if (description.isNotEmpty())
         tip << "\n" << description;
     return tip;
 }
 
 //==============================================================================
-juce::String InspectorPanel::getDrawerToolName (int index)
-{
-    static const char* const names[] { "MidiStack", "Variations", "Split", "Key Shift", "Chord Fit",
-                                       "DrumMap",   "Groove",     "Analysis", "Hooks", "Rhythm Transform" };
-    return index >= 0 && index < 10 ? TRANS (names[index]) : juce::String();
-}
-
-juce::String InspectorPanel::getDrawerToolDescription (int index)
-{
-    switch (index)
-    {
-        case 0: return TRANS ("Cell grid: load patterns into the rows and launch them in sync with your DAW - a column starts the whole set.");
-        case 1: return TRANS ("Generates new versions of the selected file: melody, bass, drums, shuffle, shrink or motif.");
-        case 2: return TRANS ("Splits a file into separate parts - by MIDI channel, by drum lane or by voice.");
-        case 3: return TRANS ("Moves a file into another key: transpose it, or snap its notes into the chosen scale.");
-        case 4: return TRANS ("Re-pitches the notes of a file onto the chord progression of a reference file.");
-        case 5: return TRANS ("Remaps drum notes so a pattern plays the right sounds on your own kit.");
-        case 6: return TRANS ("Reshapes timing and dynamics: swing, humanize and quantize (snapping notes to the grid).");
-        case 7: return TRANS ("Shows what is inside the file: harmony, playing style, groove and similar files in your library.");
-        case 8: return TRANS ("Finds the catchy parts of a file: recurring motifs, hidden gems and a loop suggestion.");
-        case 9: return TRANS ("Replays a 4/4 drum file in another rhythmic style, or reworks its beat: half time, syncopation and more.");
-        default: return {};
-    }
-}
-
-int InspectorPanel::getDrawerToolGroup (int index)
-{
-    static constexpr int groups[10] { 0, 1, 1, 2, 2, 2, 2, 3, 1, 1 };
-    return index >= 1 && index <= 9 ? groups[index] : 0;
-}
-
 juce::Path InspectorPanel::makeTransformIconPath (int type, juce::Rectangle<float> b)
 {
-    const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
     switch (type)
     {
         case 0: return makeCornerArrowIconPath (b);
         case 1: return makeLinkIconPath (b);
-        case 2:
-        {
-            juce::Path p;
-            p.startNewSubPath (x + w / 12, y + h / 2);
-            p.cubicTo (x + w / 4, y + h / 12, x + w / 3, y + h / 12, x + w / 2, y + h / 2);
-            p.cubicTo (x + 2 * w / 3, y + 11 * h / 12, x + 3 * w / 4, y + 11 * h / 12, x + 11 * w / 12, y + h / 2);
-            return p;
-        }
+        case 2: return makeGrooveWaveIconPath (b);
         case 3: return makeDrumMapIconPath (b);
         default: return {};
     }
-}
-
-juce::Path InspectorPanel::makeDrumMapIconPath (juce::Rectangle<float> b)
-{
-    const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
-    juce::Path p;
-    p.startNewSubPath (x + 0.2083f * w, y + 0.0833f * h);
-    p.lineTo (x + 0.4167f * w, y + 0.375f * h);
-    p.startNewSubPath (x + 0.7917f * w, y + 0.0833f * h);
-    p.lineTo (x + 0.5833f * w, y + 0.375f * h);
-    p.addEllipse (x + 0.1875f * w, y + 0.2583f * h, 0.625f * w, 0.2333f * h);
-    p.startNewSubPath (x + 0.1875f * w, y + 0.375f * h);
-    p.lineTo (x + 0.1875f * w, y + 0.625f * h);
-    p.quadraticTo (x + 0.5f * w, y + 0.7708f * h, x + 0.8125f * w, y + 0.625f * h);
-    p.lineTo (x + 0.8125f * w, y + 0.375f * h);
-    return p;
 }
 
 //==============================================================================

@@ -121,11 +121,7 @@ public:
     juce::StringPairArray buildFacts() const;
     juce::String buildFactsLine() const;
 
-    static juce::String getDrawerToolName (int index);
-    static juce::String getDrawerToolDescription (int index);
-    static int getDrawerToolGroup (int index);
     static juce::Path makeTransformIconPath (int type, juce::Rectangle<float> bounds);
-    static juce::Path makeDrumMapIconPath (juce::Rectangle<float> bounds);
 
     NoteThumbnailComponent thumbnail;
 

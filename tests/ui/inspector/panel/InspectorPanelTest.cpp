@@ -3,6 +3,7 @@
 
 #include "ui/inspector/panel/InspectorPanel.h"
 #include "ui/inspector/panel/InspectorRules.h"
+#include "ui/inspector/strips/DrawerTools.h"
 #include "ui/widgets/painters/EditorFormatting.h"
 
 #include "support/MessagePump.h"
@@ -184,10 +185,10 @@ TEST (InspectorPanel, ChipClicksFlipTheirTransformAndNameItInTheTooltip)
     panel.setKeyShiftTarget (true, "F# min");
     const auto tip = panel.getTransformTooltip (0);
     EXPECT_TRUE (tip.startsWith ("Key Shift: F# min\n")) << tip;
-    EXPECT_EQ (tip.fromFirstOccurrenceOf ("\n", false, false), InspectorPanel::getDrawerToolDescription (3));
-    EXPECT_EQ (InspectorPanel::getDrawerToolGroup (0), 0);
-    EXPECT_EQ (InspectorPanel::getDrawerToolGroup (10), 0);
-    EXPECT_TRUE (InspectorPanel::getDrawerToolDescription (10).isEmpty());
+    EXPECT_EQ (tip.fromFirstOccurrenceOf ("\n", false, false), DrawerTools::getDescription (3));
+    EXPECT_EQ (DrawerTools::getGroup (0), 0);
+    EXPECT_EQ (DrawerTools::getGroup (10), 0);
+    EXPECT_TRUE (DrawerTools::getDescription (10).isEmpty());
 }
 
 TEST (InspectorPanel, TempoFieldShowsRoundedTempoAndReportsTypedValues)
