@@ -591,6 +591,8 @@ public:
     void sendRandomSetToMidiStack (bool fillEmptyOnly);
     /** Plays the file, or stops it when it is the one playing. */
     void stopAudition (juce::int64 fileId);
+    /** Stops the preview this window started and tells every display. */
+    void stopFilePreview();
     /** Plays the file from the fraction, or moves the playing file there. */
     void autoPlaySelection (juce::int64 fileId, double position);
     /** The one way the window starts a library file's audition: at once,
@@ -678,6 +680,8 @@ public:
     void stopPlaybackForDrag();
     /** Opens the drawer on a tool's tab, expanding a collapsed drawer. */
     void revealToolTab (int tab);
+    /** Selects a playing library file in the list; notes an id the library does not know. */
+    void revealFileInList (juce::int64 id);
     void repaintRowsOfFile (juce::int64 fileId);
     /** The "[SongPos] start" line once per new audition start. */
     void logPreviewStart();
@@ -711,6 +715,7 @@ private:
     juce::int64 autoplayedId = -1;        // last file a selection started by itself
     juce::int64 previewPlayingId = -1;    // last playing id shown
     juce::int64 followedDbId = -1;        // last id without clip the list followed
+    int masterSyncCountSeen = -1;         // the player's realignments when last looked (-1: not yet)
     juce::int64 panelsPlayingId = -1;     // playing id the panels were last told
     juce::int64 panelsPendingId = -1;
     juce::int64 statusFileId = -1;

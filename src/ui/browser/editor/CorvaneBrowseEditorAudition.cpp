@@ -20,6 +20,10 @@
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/formatting/BrowserHeuristics.h"
+#include "ui/widgets/helpers/DiagnosticLogLines.h"
+#include "audition/AuditionPlayer.h"
+#include "midistack/engine/MidiStackEngine.h"
+#include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 #include "ui/inspector/audition/PreviewRules.h"
 
 namespace
@@ -54,13 +58,20 @@ void CorvaneBrowseEditor::toggleFilePreview (juce::int64 id)
     const auto playingId = state.active ? state.dbId : state.fileDbId;
     if (busy && playingId == id)
     {
-        lastAuditionedId = -1;
-        audition.stopPlayback();
-        refreshPreviewState();
-        updatePanelsPlaybackState();
+        stopFilePreview();
         return;
     }
     startFileAudition (id, 0.0, true, false, currentPreviewStartMode());
+}
+
+void CorvaneBrowseEditor::stopFilePreview()
+{
+    // Nothing of this window plays any more: a later loop edit stays with the file.
+    lastAuditionedId = -1;
+    mappedPreviewActive = false;
+    processor->audition().stopPlayback();
+    refreshPreviewState();
+    updatePanelsPlaybackState();
 }
 
 bool CorvaneBrowseEditor::toggleStackPlayback()
@@ -495,6 +506,12 @@ void CorvaneBrowseEditor::refreshPreviewState()
     const auto state = audition.getPlaybackState();
     logPreviewStart();
 
+    // The player moved a song-locked clip to the host's new position.
+    const auto sync = audition.getAuditionPlayer().getMasterSyncInfo();
+    if (masterSyncCountSeen >= 0 && sync.count != masterSyncCountSeen)
+        CorvaneLog::log (formatSongPosRealignLog ("master", { sync.count, sync.expectedPpq, sync.hostPpq }));
+    masterSyncCountSeen = sync.count;
+
     const bool busy = state.active || state.fileDbId > 0;
     const auto previous = previewPlayingId;
     previewPlayingId = busy ? (state.active ? state.dbId : state.fileDbId) : -1;
@@ -506,14 +523,7 @@ void CorvaneBrowseEditor::refreshPreviewState()
     else if (state.fileDbId != followedDbId)
     {
         followedDbId = state.fileDbId;
-        if (fileTableModel != nullptr)
-            if (const int row = fileTableModel->findFirstRowOfFile (state.fileDbId); row >= 0)
-            {
-                selectedFileId = state.fileDbId;
-                selectRow (row);
-                fileTable.repaint();
-                updateSelectedFileInfo();
-            }
+        revealFileInList (state.fileDbId);
     }
 
     if (fileTableModel != nullptr)
@@ -524,10 +534,20 @@ void CorvaneBrowseEditor::refreshPreviewState()
     const double tempo = audition.getAuditionTempo();
     if (std::abs (inspector.getShownTempo() - tempo) >= 0.01)
         inspector.setTempo (tempo);
-    const int target = audition.getAuditionOutputTarget();
-    inspector.setTempoHighlight (target != 1 && target != 2 && audition.getCustomTempo() > 0.0);
+    // Only the built-in synthesiser plays at a tempo typed in the inspector.
+    const bool internalSynth = audition.getAuditionOutputTarget() == 0;
+    inspector.setTempoFieldShown (internalSynth);
+    inspector.setTempoHighlight (internalSynth && audition.getCustomTempo() > 0.0);
     inspector.setTempoSource (isStandaloneApp(), audition.getAuditionUsesFileTempo());
     refreshPatternPreview();
+    inspector.refreshNoteRange();
+
+    if (detailRoll != nullptr)
+    {
+        const double rollTempo = juce::jmax (0.0, tempo);
+        if (std::abs (detailRoll->getTempoBpm() - rollTempo) >= 0.01)
+            detailRoll->setTempoBpm (rollTempo);
+    }
 
     if (previous != previewPlayingId)
         fileTable.repaint();
@@ -556,6 +576,30 @@ void CorvaneBrowseEditor::updatePanelsPlaybackState()
     inspector.thumbnail.getGutter().setArmed (armed);
     if (inspector.isCollapsed() && inspector.hasShownFile() && (inspector.isPlaying() || armed || armedChanged))
         inspector.repaint();
+
+    // The detail roll: its playhead while its own file plays, the wait for
+    // its file's launch, and the selected file's loop region.
+    if (detailRoll != nullptr)
+    {
+        auto& roll = *detailRoll;
+        const auto rollId = roll.libraryFileId;
+        const bool rollPlays = rollId > 0 ? busy && playingId == rollId
+                                          : state.playing && state.dbId < 0 && roll.getSourcePath().isNotEmpty()
+                                                && state.filePath == roll.getSourcePath();
+        if (rollPlays)
+            roll.setPlayhead (progress, state.lengthBeats);
+        else
+            roll.setPlayhead (-1.0f, 0.0);
+        roll.setPlaybackPending (rollId > 0 && pendingId == rollId);
+        // A file outside the library keeps the region its opener gave it.
+        if (rollId > 0)
+        {
+            if (rollId == selectedFileId)
+                roll.setLoopRegion (previewLoop.start, previewLoop.end, previewLoop.enabled);
+            else
+                roll.setLoopRegion (0.0, 1.0, false);
+        }
+    }
 
     // The status bar.
     previewBusy = busy;
@@ -593,6 +637,23 @@ void CorvaneBrowseEditor::updatePanelsPlaybackState()
         repaintRowsOfFile (std::exchange (panelsPlayingId, playingId));
     if (panelsPendingId != pendingId)
         repaintRowsOfFile (std::exchange (panelsPendingId, pendingId));
+}
+
+void CorvaneBrowseEditor::revealFileInList (juce::int64 id)
+{
+    if (fileTableModel != nullptr)
+        if (const int row = fileTableModel->findFirstRowOfFile (id); row >= 0)
+        {
+            selectedFileId = id;
+            selectRow (row);
+            fileTable.repaint();
+            updateSelectedFileInfo();
+            return;
+        }
+    // A file of the library outside the current list stays where it is; one
+    // the library does not know is only noted.
+    if (! processor->library().getLibraryFileById (id).found)
+        CorvaneLog::log ("reveal skipped: db id " + juce::String (id) + " not in library");
 }
 
 void CorvaneBrowseEditor::repaintRowsOfFile (juce::int64 id)
@@ -688,8 +749,12 @@ void CorvaneBrowseEditor::revealToolTab (int tab)
     if (! drawerTabs.onToolClicked)
         return;
     // A MidiStack row that plays or waits keeps its tab in front.
-    if (drawerActiveTab == 0 && ! drawerCollapsed && processor->stack().isStackPlaybackActive())
-        return;
+    if (drawerActiveTab == 0 && ! drawerCollapsed)
+    {
+        auto& stack = processor->stack();
+        if (stack.isStackPlaybackActive() || stack.getStackEngine().hasPendingStackLaunch())
+            return;
+    }
     if (drawerCollapsed)
         setDrawerCollapsed (false);
     drawerTabs.onToolClicked (tab);

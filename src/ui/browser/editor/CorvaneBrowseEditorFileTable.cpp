@@ -123,7 +123,7 @@ void CorvaneBrowseEditor::playFromPlayButton (juce::int64 id, std::optional<Cell
     const bool soundedAtPress = press.has_value() ? press->soundingAtPress == id : soundingNow == id;
     if (soundedAtPress)
     {
-        processor->audition().stopPlayback();
+        stopFilePreview();
         return;
     }
     // A playing file stays the selected file even when a refresh leaves it out.
@@ -170,7 +170,7 @@ void CorvaneBrowseEditor::stopAudition (juce::int64 id)
     const auto state = audition.getPlaybackState();
     if (state.active && state.dbId == id)
     {
-        audition.stopPlayback();
+        stopFilePreview();
         return;
     }
     startFileAudition (id, 0.0, true, false);

@@ -75,6 +75,7 @@ void CorvaneBrowseEditor::timerCallback()
         processor->library().noteLibraryActivity();
 
     // Receivers come and go and a preview starts and ends on its own.
+    refreshPreviewState();
     updatePanelsPlaybackState();
 
     applyDueGrooveRefresh (now);
@@ -98,7 +99,6 @@ void CorvaneBrowseEditor::timerCallback()
         restageBrowserArm();
     }
     refreshOutputChoices();
-    refreshPreviewState();
 
     // Moved to a display with another user area.
     if (hasNativeWindow())

@@ -92,6 +92,8 @@ public:
     void setTempo (double bpm);
     double getShownTempo() const noexcept { return shownTempo; }
     void setTempoFieldShown (bool shown);
+    /** The field is wanted; it shows when the control bar has room for it. */
+    bool isTempoFieldShown() const noexcept { return tempoFieldShown; }
     void setTempoHighlight (bool custom);
     void setTempoSource (bool standalone, bool usesFileTempo);
 

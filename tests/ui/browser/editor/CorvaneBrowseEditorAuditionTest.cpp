@@ -28,6 +28,8 @@
 #include "master/audition/DawTransportFollow.h"
 #include "master/stack/MasterStack.h"
 #include "support/LogCapture.h"
+#include "midistack/engine/MidiStackEngine.h"
+#include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 
 namespace CorvaneBrowseEditorAuditionTest
 {
@@ -363,5 +365,103 @@ TEST_F (BrowseAudition, ASelectedFileGoneFromDiskIsNamedInTheStatusBarForEightSe
     clock += 200.0;
     slowTick();
     EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isEmpty());
+}
+TEST_F (BrowseAudition, AnOpenRollFollowsItsPlayingFileTheLoopAndTheAuditionTempo)
+{
+    openWithFiles (1);
+    const auto id = ids.front();
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+    editor->setPreviewLoopRegion (0.25, 0.5);
+    NotePattern pattern;
+    pattern.notes.push_back ({ 0.0, 16.0, 60, 100, 0 });
+    pattern.lowestNote = pattern.highestNote = 60;
+    pattern.lengthBeats = pattern.contentEndBeats = 16.0;
+    editor->openDetailPianoRoll (std::move (pattern), loops().getChildFile ("f0.mid"), "f0", true);
+    auto* roll = editor->getDetailRoll();
+    ASSERT_NE (roll, nullptr);
+    ASSERT_EQ (roll->libraryFileId, id);
+
+    editor->toggleFilePreview (id);
+    ASSERT_EQ (soundingFile (*processor), id);
+    editor->timerCallback();
+    EXPECT_GE (roll->getPlayheadFraction(), 0.0f);
+    EXPECT_TRUE (roll->isLoopActive());
+    EXPECT_DOUBLE_EQ (roll->getLoopStart(), 0.25);
+
+    const double before = roll->getTempoBpm();
+    processor->audition().setAuditionSpeed (2.0);
+    ASSERT_GT (std::abs (processor->audition().getAuditionTempo() - before), 0.01);
+    editor->timerCallback();
+    EXPECT_DOUBLE_EQ (roll->getTempoBpm(), processor->audition().getAuditionTempo());
+
+    editor->toggleFilePreview (id);
+    ASSERT_EQ (soundingFile (*processor), -1);
+    editor->timerCallback();
+    EXPECT_LT (roll->getPlayheadFraction(), 0.0f);
+    roll->exitModalState (0);
+    corvane::test::deliverPendingMessages();
+}
+
+TEST_F (BrowseAudition, StoppingFromThePlayCellLeavesALaterLoopEditWithTheFile)
+{
+    openWithFiles (1);
+    const auto id = ids.front();
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+    // A plain click stops; so does a Shift click while the host's output
+    // cannot preview drums.
+    for (const auto mods : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::shiftModifier) })
+    {
+        editor->toggleFilePreview (id);
+        ASSERT_EQ (soundingFile (*processor), id);
+        editor->getActiveModel()->onPlayClicked (id, mods);
+        ASSERT_EQ (soundingFile (*processor), -1);
+        editor->setPreviewLoopRegion (0.25, 0.5);
+        EXPECT_FALSE (processor->audition().getAuditionLoopRegion().enabled) << mods.getRawFlags();
+        editor->clearPreviewLoopRegion();
+    }
+}
+
+TEST_F (BrowseAudition, AWaitingMidiStackLaunchKeepsItsTabInFront)
+{
+    openWithFiles (1);
+    editor->setDrawerCollapsed (false);
+    editor->selectDrawerTab (0);
+    ASSERT_EQ (editor->getDrawerActiveTab(), 0);
+    std::array<bool, MidiStackEngine::numRows> rows {};
+    rows[0] = true;
+    processor->stack().getStackEngine().registerPendingLaunches (StackLaunchKind::cell, 0, 0, 16.0, rows);
+    ASSERT_TRUE (processor->stack().getStackEngine().hasPendingStackLaunch());
+
+    editor->getInspector().onGrooveToggled (true);
+    EXPECT_EQ (editor->getDrawerActiveTab(), 0);
+}
+
+TEST_F (BrowseAudition, TheInspectorShowsTheTempoFieldOnlyForTheBuiltInSynthesiser)
+{
+    openWithFiles (1);
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+    for (const int target : { 0, 2, 0 })
+    {
+        processor->audition().setAuditionOutputTarget (target, false);
+        editor->timerCallback();
+        EXPECT_EQ (editor->getInspector().isTempoFieldShown(), target == 0) << target;
+    }
+}
+
+TEST_F (BrowseAudition, APlayedIdTheLibraryDoesNotKnowIsNotedOnce)
+{
+    openWithFiles (1);
+    corvane::test::ScopedLogCapture log;
+    processor->audition().auditionFile (loops().getChildFile ("f0.mid").getFullPathName(), nullptr, 0.0, nullptr,
+                                        nullptr, false, 0, -1.0, false, 0, nullptr);
+    processor->audition().setCurrentAuditionDbId (ids.front() + 1000);
+    soundingFile (*processor);
+    editor->refreshPreviewState();
+    editor->refreshPreviewState();
+    EXPECT_EQ (log.count ("reveal skipped: db id " + juce::String (ids.front() + 1000) + " not in library"), 1);
+    EXPECT_NE (editor->getSelectedFileId(), ids.front() + 1000);
 }
 } // namespace CorvaneBrowseEditorAuditionTest
