@@ -54,6 +54,8 @@ public:
         ++counter;
         ++sourceCounter;
     }
+    /** Drops the pattern loads in flight only (a reused result becomes the source). */
+    void dropPatternLoads() { ++sourceCounter; }
     void loadPattern (const juce::String& path);
 
     int getCounter() const noexcept { return counter; }
