@@ -4,6 +4,7 @@
 // itself and the List header above the rows. Pure; any thread.
 
 #include <juce_graphics/juce_graphics.h>
+#include <juce_core/juce_core.h>
 
 struct ResultRowColumns
 {
@@ -18,6 +19,12 @@ struct ResultRowColumns
     height. */
 ResultRowColumns computeResultRowColumns (juce::Rectangle<int> row);
 
-/** The widest row that still shows a single column of tiles in the Cards
-    view; one pixel more gives two. */
+/** The number of tile columns of the Cards view at this content width: two
+    from 408 px (two 200 px tiles and their gap), else one. */
 int numResultTileColumns (int contentWidth);
+
+/** The file name a result is saved and dragged under: the source's stem,
+    "_", the method's file tag, then "_" and the label when there is one,
+    and ".mid"; e.g. "Song_MelodyVariationY_2.mid". */
+juce::String makeVariationSaveName (const juce::String& sourcePath, const juce::String& fileTag,
+                                    const juce::String& label);
