@@ -1198,6 +1198,21 @@ private:
     void buildDrawerTabs();
     void toggleDrawerCollapsed();
     juce::String describeChordFitForDrawer() const;
+
+    // The drawer's Variations tool (CorvaneBrowseEditorVariations.cpp). Held
+    // by shared pointers so that this header needs neither class whole; the
+    // panel goes before the host it refers to.
+    class VariationResultsProcessorHost;
+    std::shared_ptr<class VariationResultsHost> variationResultsHost;
+    std::shared_ptr<class VariationsPanel> variationsPanel;
+public:
+    VariationsPanel* getVariationsPanel() const noexcept { return variationsPanel.get(); }
+private:
+    juce::int64 variationsSourceId = 0;
+    void buildVariationsPanel();
+    void layoutVariationsPanel (juce::Rectangle<int> toolArea);
+    void showSelectedFileInVariations();
+    void tickVariationsPanel();
     int centerTab = 0;
     int splitDragStart = 400, leftDragStartWidth = 184, leftDragStartInspectorWidth = 400, inspectorDragStartWidth = 400;
     bool searchLiveTyping = false;

@@ -62,6 +62,8 @@ void CorvaneBrowseEditor::timerCallback()
         }
     }
 
+    tickVariationsPanel();
+
     // A notice waits while a modal overlay is open.
     if (updateNotice != nullptr)
         updateNotice->setVisible (juce::Component::getCurrentlyModalComponent() == nullptr
