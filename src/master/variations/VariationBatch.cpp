@@ -70,6 +70,8 @@ VariationBatchResult generateVariationBatch (const VariationBatchRequest& reques
         const auto seed = (std::uint64_t) juce::Time::currentTimeMillis() ^ (std::uint64_t) (request.sourcePath + id).hashCode64();
         const auto outcome = manager->generateAllVariations (request.sourcePath, id, seed, scratch,
                                                              variationBatchParameters (request, id));
+        if (! outcome.success)
+            CorvaneLog::log ("AlgorithmManager: " + id + ": " + outcome.error);
         std::vector<juce::File> keptFiles;
         std::vector<juce::String> keptLabels;
         for (const auto& result : outcome.results)
