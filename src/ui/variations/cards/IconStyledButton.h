@@ -19,7 +19,8 @@ public:
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
-    /** The embedded recycle picture, through the image cache. */
+    /** The recycle picture compiled into the module (128 x 126), through the
+        image cache, so every reuse button shares one decoded copy. */
     static juce::Image recycleImage();
 
 private:
