@@ -37,14 +37,6 @@ double beatsToSnapTo (const NotePattern& pattern)
 }
 } // namespace
 
-void VariationsPanel::MethodArea::paint (juce::Graphics& g)
-{
-    if (strip.isEmpty())
-        return;
-    g.setColour (juce::Colour (0xff1c1c1c));
-    g.fillRoundedRectangle (strip.toFloat(), 4.0f);
-}
-
 VariationsPanel::VariationsPanel (std::shared_ptr<VariationsHost> host, VariationResultsHost& resultsHostToUse,
                                   double temperature)
     : resultsHost (resultsHostToUse),
@@ -62,7 +54,7 @@ VariationsPanel::VariationsPanel (std::shared_ptr<VariationsHost> host, Variatio
     addAndMakeVisible (sourceHeader);
     sourceHeader.onHeaderClicked = [this] {
         sourceCollapsed = ! sourceCollapsed;
-        sourceHeader.setCollapsed (sourceCollapsed);
+        sourceHeader.collapsed = sourceCollapsed;
         updateHeaders();
         resized();
         repaint();
@@ -96,7 +88,7 @@ VariationsPanel::VariationsPanel (std::shared_ptr<VariationsHost> host, Variatio
     addAndMakeVisible (methodsHeader);
     methodsHeader.onHeaderClicked = [this] {
         methodsCollapsed = ! methodsCollapsed;
-        methodsHeader.setCollapsed (methodsCollapsed);
+        methodsHeader.collapsed = methodsCollapsed;
         updateGenerateState();
         resized();
         repaint();
@@ -106,6 +98,8 @@ VariationsPanel::VariationsPanel (std::shared_ptr<VariationsHost> host, Variatio
     methodsViewport.setViewedComponent (&methodArea, false);
     addAndMakeVisible (methodsViewport);
 
+    methodArea.addChildComponent (parameterStrip);
+    methodArea.addChildComponent (aiBadge);
     const auto& methods = getVariationMethods();
     for (size_t i = 0; i < methods.size(); ++i)
     {
@@ -397,7 +391,7 @@ void VariationsPanel::refreshSourceMarkers()
 {
     sourceHeader.setPlaying (sourcePreviewing);
     const bool playable = hasSource() && juce::File (getEffectiveSourcePath()).existsAsFile();
-    sourceHeader.setPlayEnabled (playable);
+    sourceHeader.getPlayButton().setEnabled (playable);
 
     ThumbnailGutter::Marker expand;
     expand.id = "expand";
@@ -435,7 +429,7 @@ void VariationsPanel::updateHeaders()
     methodsHeader.setTexts (TRANS ("Variation methods"), juce::String::fromUTF8 (" \xc2\xb7 ")
                                                              + juce::String (countSelectedMethods (choice)) + " "
                                                              + TRANS ("selected"));
-    sourceHeader.setPlayEnabled (juce::File (effective).existsAsFile());
+    sourceHeader.getPlayButton().setEnabled (juce::File (effective).existsAsFile());
 }
 
 void VariationsPanel::updateGenerateState()
@@ -639,7 +633,9 @@ void VariationsPanel::paint (juce::Graphics& g)
 
 void VariationsPanel::layoutParameterRows (const VariationsLayout& layout, const VariationControlStates& states)
 {
-    methodArea.strip = layout.parameterStrip;
+    parameterStrip.setBounds (layout.parameterStrip);
+    parameterStrip.setVisible (states.strip);
+    aiBadge.setVisible (states.creativityRow);
     if (layout.parameterStrip.isEmpty())
         return;
     const bool compact = layout.compact;
@@ -691,14 +687,13 @@ void VariationsPanel::layoutParameterRows (const VariationsLayout& layout, const
         scaleCombo.setBounds (row.removeFromLeft (std::min (row.getWidth(), compact ? 84 : 100)));
         drumNote.setBounds (nextRow());
     }
-    aiBadgeBounds = {};
     if (states.creativityRow)
     {
         auto row = nextRow();
-        aiBadgeBounds = row.removeFromLeft (std::min (row.getWidth(), getAiBadgeWidth()));
+        aiBadge.setBounds (row.removeFromLeft (std::min (row.getWidth(), getAiBadgeWidth())));
         row.removeFromLeft (std::min (6, row.getWidth()));
         creativityLabel.setBounds (row.removeFromLeft (std::max (0, std::min (row.getWidth(),
-                                                                              labelWidth - aiBadgeBounds.getWidth() - 6))));
+                                                                              labelWidth - aiBadge.getWidth() - 6))));
         creativitySlider.setBounds (row);
     }
 }
@@ -753,5 +748,4 @@ void VariationsPanel::resized()
     if (results.getContentHeight (w) > h)
         w = std::max (0, w - resultsViewport.getScrollBarThickness());
     results.setSize (w, std::max (h, results.getContentHeight (w)));
-    methodArea.repaint();
 }

@@ -15,11 +15,11 @@
 // the choices are locked); results (cards, count and run summary). A source
 // change or clearing it ends a run: its results are dropped when they come.
 
+#include "ui/variations/cards/VariationPanelParts.h"
 #include "ui/variations/cards/VariationResultsList.h"
 #include "ui/variations/panel/ComboFontLnF.h"
 #include "ui/variations/panel/VariationChoice.h"
 #include "ui/variations/panel/VariationGeneration.h"
-#include "ui/variations/panel/VariationsHeaderBar.h"
 #include "ui/variations/panel/VariationsPanelLayout.h"
 #include "ui/widgets/controls/DragSelectedButton.h"
 #include "ui/widgets/controls/PillToggle.h"
@@ -66,7 +66,7 @@ public:
     const juce::Label& getSummaryLabel() const noexcept { return summaryLabel; }
     const juce::Label& getFilesCreatedLabel() const noexcept { return filesCreatedLabel; }
     const juce::Label& getRunSummaryLabel() const noexcept { return runSummaryLabel; }
-    VariationsHeaderBar& getSourceHeader() noexcept { return sourceHeader; }
+    LocalHeader& getSourceHeader() noexcept { return sourceHeader; }
     VariationResultsList& getResults() noexcept { return results; }
     bool isGenerating() const noexcept { return generating; }
 
@@ -75,12 +75,6 @@ public:
     void resized() override;
 
 private:
-    class MethodArea : public juce::Component
-    {
-    public:
-        juce::Rectangle<int> strip;
-        void paint (juce::Graphics& g) override;
-    };
 
     void updateGenerateState();
     void updateHeaders();
@@ -111,11 +105,13 @@ private:
     int lastRunMethodCount = 0, lastRunExpectedCount = 0;
 
     ComboFontLnF comboLookAndFeel;
-    VariationsHeaderBar sourceHeader { true };
+    LocalHeader sourceHeader { LocalHeader::PlayButton::yes };
     NoteThumbnailComponent sourceThumbnail;
-    VariationsHeaderBar methodsHeader { false };
+    LocalHeader methodsHeader { LocalHeader::PlayButton::no };
     juce::Viewport methodsViewport;
-    MethodArea methodArea;
+    juce::Component methodArea;
+    ParamStripComponent parameterStrip;
+    AiBadgeComponent aiBadge;
     std::vector<std::unique_ptr<PillToggle>> methodPills;
     juce::Label shrinkLabel, motifLabel, mirrorLabel, axisLabel, drumNote, creativityLabel;
     juce::ComboBox shrinkCombo, motifCombo, axisCombo, scaleCombo;
@@ -134,7 +130,6 @@ private:
     StyledButton saveAllButton { "Save All", StyledButton::subtle };
     DragSelectedButton dragSelectedButton;
     HelpCardOverlay helpCard;
-    juce::Rectangle<int> aiBadgeBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VariationsPanel)
 };
