@@ -9,7 +9,7 @@ const juce::Colour orange { 0xffff8c00 };
 
 int labelWidth (const juce::String& text)
 {
-    return juce::roundToInt (std::ceil (makeUiFont (labelHeight, juce::Font::plain).getStringWidthFloat (text)));
+    return (int) makeUiFont (labelHeight, juce::Font::plain).getStringWidthFloat (text);
 }
 } // namespace
 
@@ -21,7 +21,7 @@ SplitTransformPill::SplitTransformPill()
     segments[3].label = TRANS ("Chord Fit");
 }
 
-void SplitTransformPill::setState (const juce::String& keyTarget, bool keyShiftOn, bool grooveOn, bool chordFitOn,
+void SplitTransformPill::setKeyState (const juce::String& keyTarget, bool keyShiftOn, bool grooveOn, bool chordFitOn,
                                    bool warning)
 {
     const auto keyLabel = keyTarget.isEmpty() ? TRANS ("Key") : TRANS ("Key") + " " + keyTarget;
@@ -39,12 +39,17 @@ void SplitTransformPill::setState (const juce::String& keyTarget, bool keyShiftO
     repaint();
 }
 
-int SplitTransformPill::getPreferredWidth (bool expandedForm) const
+int measureChipRowWidth (const SplitTransformPill& pill, bool all)
 {
     int width = 0;
-    for (int i = 0; i < (expandedForm ? 4 : 1); ++i)
-        width += labelWidth (segments[(size_t) i].label) + 16;
+    for (int i = 0; i < (all ? 4 : 1); ++i)
+        width += labelWidth (pill.getSegmentLabel (i)) + 16;
     return width;
+}
+
+int SplitTransformPill::getPreferredWidth (bool expandedForm) const
+{
+    return measureChipRowWidth (*this, expandedForm);
 }
 
 void SplitTransformPill::setExpanded (bool shouldExpand)

@@ -3,7 +3,7 @@
 // The capsule switch at the right end of the Split tool's mode row. Segment 0,
 // "Apply transforms", belongs to the Split tool alone; segments 1 to 3 mirror
 // the program-wide Key Shift, Groove and Chord Fit switches. Clicking them only
-// asks the owner (onTransformClicked); the owner answers with setState, so the
+// asks the owner (onTransformClicked); the owner answers with setKeyState, so the
 // pill never shows a state the settings do not hold. Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,9 +21,9 @@ public:
 
     /** Stores the key-shift target text and the three switches; calls
         onLayoutChanged and repaints only when something differs. */
-    void setState (const juce::String& keyTarget, bool keyShiftOn, bool grooveOn, bool chordFitOn, bool noKeyWarning);
+    void setKeyState (const juce::String& keyTarget, bool keyShiftOn, bool grooveOn, bool chordFitOn, bool noKeyWarning);
 
-    /** Sum over the shown segments (4 expanded, else 1) of label width at 11 px + 16. */
+    /** measureChipRowWidth of this pill: the width it wants in either form. */
     int getPreferredWidth (bool expandedForm) const;
 
     bool isExpanded() const noexcept { return expanded; }
@@ -70,3 +70,7 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SplitTransformPill)
 };
+
+/** Sum over the pill's first label (or all four when `all`) of the label's
+    width in an 11 px plain font, truncated, + 16. */
+int measureChipRowWidth (const SplitTransformPill& pill, bool all);
