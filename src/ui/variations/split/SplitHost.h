@@ -66,6 +66,9 @@ public:
     /** Worker thread. Writes the part files and returns them with the whole source's notes. */
     virtual SplitResult applySplit (const juce::File& source, const SplitOptions& options) = 0;
 
+    /** Worker thread. The notes of one part file; the default reads the file. */
+    virtual NotePattern loadPartPattern (const juce::File& partFile);
+
     /** Message thread. The live transforms a part plays with; drum parts keep
         their pitch. The default changes nothing. */
     virtual TransformChain partTransformChain (bool isDrumPart) { juce::ignoreUnused (isDrumPart); return {}; }

@@ -40,6 +40,11 @@ int defaultSourcePart (const std::vector<SplitSourcePart>& parts, SplitMode mode
 }
 } // namespace
 
+NotePattern SplitHost::loadPartPattern (const juce::File& partFile)
+{
+    return loadNoteOverview (partFile);
+}
+
 SplitPanel::SplitPanel (SplitHost& h) : host (h)
 {
     addStyledLabel (*this, titleLabel, TRANS ("No file selected"), juce::Colour (0xffe8e8e8), 13.0f, juce::Font::plain);
@@ -64,7 +69,7 @@ SplitPanel::SplitPanel (SplitHost& h) : host (h)
         addChildComponent (button);
     }
 
-    transformPill.onApplyToggled = [this] (bool) { renderCards(); };
+    transformPill.onApplyToggled = [this] (bool) { rerenderCards(); };
     transformPill.onLayoutChanged = [this] { resized(); };
     addAndMakeVisible (transformPill);
 
@@ -281,33 +286,50 @@ void SplitPanel::buildPartCards (const std::vector<SplitPartRecord>& parts, bool
         card->onSolo = [this, i] { soloedParts[i] = ! soloedParts[i]; cards[(int) i]->setMuteSolo (mutedParts[i], soloedParts[i]); };
         resultsContent.addAndMakeVisible (card);
     }
-    renderCards();
+    for (auto* card : cards)
+        renderCard (*card);
     resized();
 }
 
-void SplitPanel::renderCards()
+void SplitPanel::rerenderCards()
 {
-    const auto generation = partsGeneration;
+    ++renderGeneration;
     for (auto* card : cards)
+        renderCard (*card);
+}
+
+void SplitPanel::renderCard (SplitChannelCard& card)
+{
+    const auto isDrum = mode == SplitMode::byDrums || (mode == SplitMode::byChannels && card.getPart().outputChannel == 10);
+    auto chain = transformPill.isApplyOn() ? host.partTransformChain (isDrum) : TransformChain {};
+    const juce::File file (card.getPart().path);
+    auto* target = &card;
+    auto flag = alive;
+    const auto parts = partsGeneration;
+    const auto render = renderGeneration;
+
+    auto* splitHost = &host;
+    workerPool.addJob ([this, splitHost, file, chain, target, parts, render, flag]
     {
-        const auto isDrum = mode == SplitMode::byDrums || (mode == SplitMode::byChannels && card->getPart().outputChannel == 10);
-        auto chain = transformPill.isApplyOn() ? host.partTransformChain (isDrum) : TransformChain {};
-        juce::Component::SafePointer<SplitChannelCard> target (card);
-        auto flag = alive;
-        const juce::File file (card->getPart().path);
-        workerPool.addJob ([this, file, chain, target, generation, flag]
+        auto raw = splitHost->loadPartPattern (file);
+        auto shown = applyTransformChainToPattern (raw, [&chain] (int) { return chain; });
+        juce::MessageManager::callAsync ([this, flag, target, parts, render, raw = std::move (raw),
+                                          shown = std::move (shown)]() mutable
         {
-            auto raw = loadNoteOverview (file);
-            auto shown = applyTransformChainToPattern (raw, [&chain] (int) { return chain; });
-            juce::MessageManager::callAsync ([this, flag, target, generation, raw = std::move (raw), shown = std::move (shown)]() mutable
+            // A card is known by its address; one that is no longer listed
+            // was deleted while its load ran and is left alone.
+            if (flag->dead || parts != partsGeneration || ! cards.contains (target))
+                return;
+            target->rawPattern = std::move (raw);
+            if (render == renderGeneration)
             {
-                if (flag->dead || generation != partsGeneration || target == nullptr)
-                    return;
-                target->rawPattern = std::move (raw);
                 target->setPattern (std::move (shown));
-            });
+                return;
+            }
+            juce::Logger::writeToLog ("split: thumb loaded after redraw, redrawing card");
+            renderCard (*target);
         });
-    }
+    });
 }
 
 void SplitPanel::clearPartCards()

@@ -48,6 +48,16 @@ public:
     /** Whether a split is waiting for its 80 ms timer. */
     bool isSplitScheduled() const { return isTimerRunning(); }
 
+    /** Set when the transforms changed while the panel was hidden; the
+        window's periodic update clears it and calls rerenderCards once the
+        panel shows. */
+    bool rerenderPending = false;
+    /** Raises the render generation and renders every part card again with
+        the current transforms. */
+    void rerenderCards();
+    /** The window's periodic update: runs a split that waits for the tab. */
+    void resumeDeferredWork() { scheduleExtraction(); }
+
     void visibilityChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -66,7 +76,7 @@ private:
                            SplitSourceAnalysis analysis, double workMs, double waitedMs);
     void buildPartCards (const std::vector<SplitPartRecord>& parts, bool sameKey);
     void clearPartCards();
-    void renderCards();
+    void renderCard (SplitChannelCard& card);
     void setStatus (const juce::String& text);
     void updateModeControls();
     SplitOptions currentOptions() const;
@@ -93,6 +103,7 @@ private:
     std::shared_ptr<Alive> alive = std::make_shared<Alive>();
     int extractGeneration = 0;
     int partsGeneration = 0;
+    int renderGeneration = 0;
     juce::String lastSplitKey;
     bool extractPending = false;
     bool extractRunning = false;

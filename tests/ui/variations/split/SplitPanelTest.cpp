@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+#include "analysis/read/NoteOverview.h"
+
 using namespace corvane::test;
 
 namespace
@@ -14,6 +16,8 @@ namespace
 class FakeSplitHost : public SplitHost
 {
 public:
+    FakeSplitHost() { loadsMayFinish.signal(); }
+
     SplitSourceAnalysis analyseSplitSource (const juce::File&) override
     {
         ++analyses;
@@ -27,7 +31,8 @@ public:
         voiceCounts.push_back (options.voiceCount);
         SplitResult result;
         for (int i = 0; i < partsToReturn; ++i)
-            result.parts.push_back ({ "Part " + juce::String (i + 1), i + 1, i + 1, 48, 60, 4, -1, {} });
+            result.parts.push_back ({ "Part " + juce::String (i + 1), i + 1, i + 1, 48, 60, 4, -1,
+                                      i < partFiles.size() ? partFiles[i].getFullPathName() : juce::String() });
         return result;
     }
 
@@ -37,7 +42,23 @@ public:
         return (int) voiceCounts.size();
     }
 
+    TransformChain partTransformChain (bool) override
+    {
+        TransformChain chain;
+        chain.semitones = semitones;
+        return chain;
+    }
+
+    NotePattern loadPartPattern (const juce::File& file) override
+    {
+        loadsMayFinish.wait (-1);
+        return SplitHost::loadPartPattern (file);
+    }
+
+    juce::WaitableEvent loadsMayFinish { true };
     std::atomic<int> analyses { 0 };
+    std::vector<juce::File> partFiles;
+    int semitones = 0;
     int partsToReturn = 2;
     std::vector<int> voiceCounts;
     mutable std::mutex lock;
@@ -122,4 +143,51 @@ TEST (SplitPanel, ASplitWithoutPartsSaysSo)
 
     shown.panel.clearSource();
     EXPECT_EQ (shown.panel.getStatusText(), "");
+}
+
+TEST (SplitPanel, ACardLoadedAfterATransformChangeIsRenderedAgainWithTheCurrentTransforms)
+{
+    const auto folder = juce::File::createTempFile ("split-cards");
+    ASSERT_TRUE (folder.createDirectory());
+    FakeSplitHost host;
+    for (int i = 0; i < 2; ++i)
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::noteOn (i + 1, 60 + i, (juce::uint8) 100).withTimeStamp (0));
+        track.addEvent (juce::MidiMessage::noteOff (i + 1, 60 + i).withTimeStamp (480));
+        track.updateMatchedPairs();
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        midi.addTrack (track);
+        const auto file = folder.getChildFile ("part" + juce::String (i) + ".mid");
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (midi.writeTo (out));
+        host.partFiles.push_back (file);
+    }
+    host.semitones = 12;
+    host.loadsMayFinish.reset();
+
+    ShownPanel shown (host);
+    shown.show();
+    shown.panel.setSourceFile (source, "Song");
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
+    ASSERT_EQ (shown.panel.getNumCards(), 2);
+
+    // The first loads are still on their way when the transforms change.
+    ScopedLogCapture log;
+    host.semitones = 7;
+    shown.panel.rerenderCards();
+    host.loadsMayFinish.signal();
+    const auto shows = [&] (int card, int note)
+    {
+        const auto& notes = shown.panel.getCard (card)->getPattern().notes;
+        return notes.size() == 1 && notes[0].noteNumber == note;
+    };
+    ASSERT_TRUE (pumpUntil ([&] { return shows (0, 67) && shows (1, 68); }));
+    pumpUntil ([] { return false; }, 100);
+
+    EXPECT_TRUE (shows (0, 67) && shows (1, 68));
+    EXPECT_EQ (shown.panel.getCard (0)->rawPattern.notes.at (0).noteNumber, 60);
+    EXPECT_EQ (log.count ("split: thumb loaded after redraw, redrawing card"), 2);
+    folder.deleteRecursively();
 }
