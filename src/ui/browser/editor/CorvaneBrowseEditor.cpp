@@ -112,6 +112,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
 
     buildHeader();
     buildDrawerTabs();
+    buildSplitPanel();
     buildSidebarAndDrawerToggles();
     buildInspector();
     buildSidebarShell();
