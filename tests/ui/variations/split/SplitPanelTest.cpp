@@ -16,7 +16,11 @@ namespace
 class FakeSplitHost : public SplitHost
 {
 public:
-    FakeSplitHost() { loadsMayFinish.signal(); }
+    FakeSplitHost()
+    {
+        loadsMayFinish.signal();
+        splitsMayFinish.signal();
+    }
 
     SplitSourceAnalysis analyseSplitSource (const juce::File&) override
     {
@@ -26,7 +30,11 @@ public:
 
     SplitResult applySplit (const juce::File&, const SplitOptions& options) override
     {
-        EXPECT_FALSE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+        const auto onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        EXPECT_FALSE (onMessageThread);
+        splitStarted.signal();
+        if (! onMessageThread) // a split on the message thread would wait for itself
+            splitsMayFinish.wait (-1);
         std::lock_guard<std::mutex> guard (lock);
         voiceCounts.push_back (options.voiceCount);
         SplitResult result;
@@ -55,7 +63,7 @@ public:
         return SplitHost::loadPartPattern (file);
     }
 
-    juce::WaitableEvent loadsMayFinish { true };
+    juce::WaitableEvent loadsMayFinish { true }, splitsMayFinish { true }, splitStarted;
     std::atomic<int> analyses { 0 };
     std::vector<juce::File> partFiles;
     int semitones = 0;
@@ -92,8 +100,13 @@ TEST (SplitPanel, AHiddenPanelWaitsForItsTabAndThenSplitsOnItsWorker)
     EXPECT_EQ (shown.panel.getStatusText(), "Select Split tab to extract");
     EXPECT_FALSE (shown.panel.isSplitScheduled());
 
+    host.splitsMayFinish.reset();
     shown.show();
     EXPECT_EQ (shown.panel.getStatusText(), "Splitting...");
+    // While the worker splits, the message thread stays free and says so.
+    ASSERT_TRUE (pumpUntil ([&] { return host.splitStarted.wait (0); }));
+    EXPECT_EQ (shown.panel.getStatusText(), "Pattern loading");
+    host.splitsMayFinish.signal();
     ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
     EXPECT_EQ (shown.panel.getStatusText(), "2 parts extracted");
     EXPECT_EQ (host.analyses.load(), 1);
