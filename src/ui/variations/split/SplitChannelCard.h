@@ -35,6 +35,8 @@ public:
     NotePattern rawPattern;
 
     void setMuteSolo (bool muted, bool soloed);
+    bool isMuted() const { return muteTile.getToggleState(); }
+    bool isSoloed() const { return soloTile.getToggleState(); }
 
     std::function<void()> onMute, onSolo;
 

@@ -204,3 +204,27 @@ TEST (SplitPanel, ACardLoadedAfterATransformChangeIsRenderedAgainWithTheCurrentT
     EXPECT_EQ (log.count ("split: thumb loaded after redraw, redrawing card"), 2);
     folder.deleteRecursively();
 }
+
+TEST (SplitPanel, MuteAndSoloCarryOverOnlyToASplitWithTheSameKey)
+{
+    FakeSplitHost host;
+    ShownPanel shown (host);
+    shown.show();
+    shown.panel.setSourceFile (source, "Song");
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
+    ASSERT_EQ (shown.panel.getNumCards(), 2);
+    shown.panel.getCard (0)->onMute();
+    shown.panel.getCard (1)->onSolo();
+
+    shown.panel.setSourceFile (source, "Song"); // the same file and options: the same key
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 2; }));
+    ASSERT_EQ (shown.panel.getNumCards(), 2);
+    EXPECT_TRUE (shown.panel.getCard (0)->isMuted());
+    EXPECT_TRUE (shown.panel.getCard (1)->isSoloed());
+
+    shown.panel.setVoiceCount (3);              // part of the key
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 3; }));
+    ASSERT_EQ (shown.panel.getNumCards(), 2);
+    EXPECT_FALSE (shown.panel.getCard (0)->isMuted());
+    EXPECT_FALSE (shown.panel.getCard (1)->isSoloed());
+}
