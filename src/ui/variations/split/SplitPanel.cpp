@@ -54,11 +54,17 @@ SplitPanel::SplitPanel (SplitHost& h) : host (h)
     const char* tabNames[] { "By Channels", "By Drums", "By Voice" };
     for (int i = 0; i < 3; ++i)
     {
-        auto* tab = modeTabs.add (new juce::TextButton (TRANS (tabNames[i])));
-        tab->setClickingTogglesState (false);
+        auto* tab = modeTabs.add (new ModeTab (TRANS (tabNames[i])));
         tab->onClick = [this, i] { setMode (static_cast<SplitMode> (i)); };
         addAndMakeVisible (tab);
     }
+
+    sourcePartBox.setLookAndFeel (&comboLookAndFeel);
+    sourcePartBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff141414));
+    sourcePartBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff3a3a3a));
+    sourcePartBox.setTooltip (TRANS ("Choose which part of the source file to split"));
+    sourcePartBox.onChange = [this] { setSourcePart (sourcePartBox.getSelectedId() - 1); };
+    addChildComponent (sourcePartBox);
     modeTabs[0]->setTooltip (TRANS ("By Channels - every MIDI channel becomes its own part. Set output channels on each part."));
 
     for (int n = 2; n <= 5; ++n)
@@ -83,6 +89,7 @@ SplitPanel::~SplitPanel()
 {
     alive->dead = true;
     stopTimer();
+    sourcePartBox.setLookAndFeel (nullptr);
     workerPool.removeAllJobs (true, -1);
     clearPartCards();
 }
@@ -103,6 +110,9 @@ void SplitPanel::setSourceFile (const juce::File& file, const juce::String& disp
     {
         sourceAnalysed = false;
         sourcePart = 0;
+        sourceParts.clear();
+        sourcePartBox.clear (juce::dontSendNotification);
+        updateModeControls();
     }
 
     if (sourceFile == juce::File())
@@ -141,10 +151,23 @@ void SplitPanel::setVoiceCount (int count)
     scheduleExtraction();
 }
 
+void SplitPanel::setSourcePart (int index)
+{
+    index = juce::jmax (0, index);
+    if (index == sourcePart)
+        return;
+    sourcePart = index;
+    sourcePartBox.setSelectedId (sourcePart + 1, juce::dontSendNotification);
+    extractPending = true;
+    scheduleExtraction();
+}
+
 void SplitPanel::updateModeControls()
 {
     for (int i = 0; i < modeTabs.size(); ++i)
-        modeTabs[i]->setToggleState (i == (int) mode, juce::dontSendNotification);
+        modeTabs[i]->setSelected (i == (int) mode);
+    sourcePartBox.setVisible (mode != SplitMode::byChannels);
+    sourcePartBox.setEnabled (! sourceParts.empty());
     for (int i = 0; i < voiceCountButtons.size(); ++i)
     {
         voiceCountButtons[i]->setVisible (mode == SplitMode::byVoice);
@@ -237,6 +260,12 @@ void SplitPanel::runExtraction()
                     updateModeControls();
                 }
                 sourcePart = options.sourcePart;
+                sourceParts = analysis.parts;
+                sourcePartBox.clear (juce::dontSendNotification);
+                for (size_t i = 0; i < sourceParts.size(); ++i)
+                    sourcePartBox.addItem (sourceParts[i].name + " (" + juce::String (sourceParts[i].noteCount) + ")", (int) i + 1);
+                sourcePartBox.setSelectedId (sourcePart + 1, juce::dontSendNotification);
+                updateModeControls();
             }
             finishExtraction (generation, key, std::move (result), analyse, std::move (analysis), workMs, waitedMs);
         });
@@ -367,6 +396,11 @@ void SplitPanel::resized()
     top.removeFromTop (metrics.gap);
     titleLabel.setBounds (top.removeFromTop (20));
     top.removeFromTop (metrics.gap);
+    if (sourcePartBox.isVisible())
+    {
+        sourcePartBox.setBounds (top.removeFromTop (metrics.compact ? 22 : 26).withWidth (juce::jmin (top.getWidth(), 230)));
+        top.removeFromTop (metrics.gap);
+    }
     auto voiceRow = top.removeFromTop (juce::jmin (top.getHeight(), metrics.compact ? 24 : 30));
     for (auto* b : voiceCountButtons)
     {
@@ -386,4 +420,45 @@ void SplitPanel::resized()
         y += 124;
     }
     resultsContent.setSize (cardWidth, y);
+}
+
+juce::Font SplitPanel::ComboFontLnF::getComboBoxFont (juce::ComboBox&)
+{
+    return makeUiFont (11.0f, juce::Font::plain);
+}
+
+SplitPanel::ModeTab::ModeTab (const juce::String& t) : text (t)
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void SplitPanel::ModeTab::setSelected (bool shouldBeSelected)
+{
+    if (selected == shouldBeSelected)
+        return;
+    selected = shouldBeSelected;
+    repaint();
+}
+
+void SplitPanel::ModeTab::mouseEnter (const juce::MouseEvent&)
+{
+    hovered = true;
+    repaint();
+}
+
+void SplitPanel::ModeTab::mouseExit (const juce::MouseEvent&)
+{
+    hovered = false;
+    repaint();
+}
+
+void SplitPanel::ModeTab::mouseUp (const juce::MouseEvent& e)
+{
+    if (getLocalBounds().contains (e.getPosition()) && onClick)
+        onClick();
+}
+
+void SplitPanel::ModeTab::paint (juce::Graphics& g)
+{
+    drawUnderlineTab (g, getLocalBounds(), text, selected, hovered && ! selected);
 }

@@ -15,6 +15,7 @@
 // tab to extract" until the tab shows. Message thread only, apart from the
 // jobs.
 
+#include "ui/browser/look/CorvaneLookAndFeel.h"
 #include "ui/variations/split/SplitChannelCard.h"
 #include "ui/variations/split/SplitHost.h"
 #include "ui/variations/split/SplitTransformPill.h"
@@ -27,6 +28,32 @@
 class SplitPanel : public juce::Component, private juce::Timer
 {
 public:
+    /** The panel's combo boxes use an 11 px plain font. */
+    class ComboFontLnF : public CorvaneLookAndFeel
+    {
+    public:
+        juce::Font getComboBoxFont (juce::ComboBox&) override;
+    };
+
+    /** One of the three mode tabs, drawn as an underline tab. */
+    class ModeTab : public juce::Component, public juce::SettableTooltipClient
+    {
+    public:
+        explicit ModeTab (const juce::String& text);
+        void setSelected (bool shouldBeSelected);
+        bool isSelected() const noexcept { return selected; }
+        std::function<void()> onClick;
+
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+
+    private:
+        juce::String text;
+        bool selected = false, hovered = false;
+    };
+
     /** `host` must outlive the panel. */
     explicit SplitPanel (SplitHost& host);
     ~SplitPanel() override;
@@ -39,6 +66,9 @@ public:
     void setMode (SplitMode newMode);
     SplitMode getMode() const noexcept { return mode; }
     void setVoiceCount (int count);
+    /** The analysed source part to split in By Drums and By Voice mode. */
+    void setSourcePart (int index);
+    int getNumSourcePartChoices() const { return sourcePartBox.getNumItems(); }
 
     juce::String getStatusText() const { return statusLabel.getText(); }
     int getNumCards() const noexcept { return cards.size(); }
@@ -91,7 +121,10 @@ private:
     bool modeFromAnalysis = false;
 
     juce::Label titleLabel, statusLabel;
-    juce::OwnedArray<juce::TextButton> modeTabs;
+    juce::OwnedArray<ModeTab> modeTabs;
+    ComboFontLnF comboLookAndFeel;
+    juce::ComboBox sourcePartBox;
+    std::vector<SplitSourcePart> sourceParts;
     juce::OwnedArray<juce::TextButton> voiceCountButtons;
     SplitTransformPill transformPill;
     juce::Viewport resultsViewport;

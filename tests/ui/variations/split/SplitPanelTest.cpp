@@ -25,7 +25,7 @@ public:
     SplitSourceAnalysis analyseSplitSource (const juce::File&) override
     {
         ++analyses;
-        return { { { "Piano", 1, 10 }, { "Bass", 2, 20 } }, SplitMode::byChannels };
+        return { { { "Piano", 1, 10 }, { "Bass", 2, 20 } }, suggestedMode };
     }
 
     SplitResult applySplit (const juce::File&, const SplitOptions& options) override
@@ -37,6 +37,7 @@ public:
             splitsMayFinish.wait (-1);
         std::lock_guard<std::mutex> guard (lock);
         voiceCounts.push_back (options.voiceCount);
+        sourceParts.push_back (options.sourcePart);
         SplitResult result;
         for (int i = 0; i < partsToReturn; ++i)
             result.parts.push_back ({ "Part " + juce::String (i + 1), i + 1, i + 1, 48, 60, 4, -1,
@@ -67,8 +68,9 @@ public:
     std::atomic<int> analyses { 0 };
     std::vector<juce::File> partFiles;
     int semitones = 0;
+    SplitMode suggestedMode = SplitMode::byChannels;
     int partsToReturn = 2;
-    std::vector<int> voiceCounts;
+    std::vector<int> voiceCounts, sourceParts;
     mutable std::mutex lock;
 };
 
@@ -227,4 +229,21 @@ TEST (SplitPanel, MuteAndSoloCarryOverOnlyToASplitWithTheSameKey)
     ASSERT_EQ (shown.panel.getNumCards(), 2);
     EXPECT_FALSE (shown.panel.getCard (0)->isMuted());
     EXPECT_FALSE (shown.panel.getCard (1)->isSoloed());
+}
+
+TEST (SplitPanel, TheFirstAnalysisPicksTheModeAndThePartWithTheMostNotesUntilAnotherIsChosen)
+{
+    FakeSplitHost host; // Piano has 10 notes, Bass 20
+    host.suggestedMode = SplitMode::byVoice;
+    ShownPanel shown (host);
+    shown.show();
+    shown.panel.setSourceFile (source, "Song");
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
+    EXPECT_EQ (shown.panel.getMode(), SplitMode::byVoice);
+    EXPECT_EQ (shown.panel.getNumSourcePartChoices(), 2);
+    EXPECT_EQ (host.sourceParts, std::vector<int> { 1 });
+
+    shown.panel.setSourcePart (0);
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 2; }));
+    EXPECT_EQ (host.sourceParts, (std::vector<int> { 1, 0 }));
 }
