@@ -113,6 +113,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     buildHeader();
     buildDrawerTabs();
     buildVariationsPanel();
+    buildSplitPanel();
     buildSidebarAndDrawerToggles();
     buildInspector();
     buildSidebarShell();

@@ -61,6 +61,7 @@
 #include "ui/inspector/output/OutputPreviewPicker.h"
 #include "ui/inspector/output/PendingRowEdits.h"
 #include "ui/widgets/controls/StyledButton.h"
+#include "ui/variations/split/SplitPanel.h"
 #include "ui/inspector/strips/BrowseTabStrip.h"
 #include "ui/inspector/strips/CenterTabStrip.h"
 #include "ui/inspector/strips/DrawerTabStrip.h"
@@ -1192,6 +1193,16 @@ private:
     std::array<int, 10> drawerTabOrderIds { 0, 1, 9, 2, 8, 7, 3, 4, 6, 5 };
     int drawerHeightStep = 1;
     bool drawerCollapsed = false;
+
+    // The drawer's Split tool (CorvaneBrowseEditorSplit.cpp): built after the
+    // tab strip, placed under it while tab 2 is open, given the selected file
+    // and ticked by the window's timer.
+    std::unique_ptr<SplitHost> splitHost;
+    std::unique_ptr<SplitPanel> splitPanel;
+    void buildSplitPanel();
+    void layoutSplitPanel (juce::Rectangle<int> toolArea);
+    void updateSplitSource();
+    void tickSplitPanel();
 
     // The drawer's tool tab strip (CorvaneBrowseEditorDrawerStrip.cpp).
     DrawerTabStrip drawerTabs;

@@ -313,6 +313,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     drawerTabs.setCollapsed (drawerCollapsed);
     drawerTabs.setBounds (drawerX, headerH, drawerW, stripH);
     layoutVariationsPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
+    layoutSplitPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     inspectorResizer.setVisible (! drawerCollapsed);
     inspectorResizer.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX - 3, headerH, 6, juce::jmax (0, restH)));
 

@@ -425,6 +425,7 @@ void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
                 break;
             }
     updateSelectedFileInfo();
+    updateSplitSource();
     loadPreviewLoopOfSelection();
     restageBrowserArm();
 

@@ -134,6 +134,9 @@ void CorvaneBrowseEditor::timerCallback()
     if (const auto keyShift = processor->getKeyShiftRemoteChangeCount(); keyShift != keyShiftChangeSeen)
         keyShiftChangeSeen = keyShift;
 
+    // Tool panels: a split waiting for its tab, cards to render again.
+    tickSplitPanel();
+
     // A stack clip cut short for playback since the last look is told once.
     if (const auto shortened = processor->getCellShortenedNotice(); shortened.sequence != cellShortenedSequenceSeen)
     {

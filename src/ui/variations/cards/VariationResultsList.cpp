@@ -98,7 +98,7 @@ VariationCard* VariationResultsList::getCard (int index) const
     return juce::isPositiveAndBelow (index, (int) cards.size()) ? cards[(size_t) index].get() : nullptr;
 }
 
-void VariationResultsList::addResult (VariationResult r)
+void VariationResultsList::addResult (VariationCardResult r)
 {
     auto card = std::make_unique<VariationCard> (r.path, r.fileName, r.methodName, r.label, r.saveName,
                                                  std::move (r.pattern), r.algorithmId);

@@ -41,7 +41,7 @@ struct VariationResultsHost
 };
 
 /** A result as the panel delivers it. */
-struct VariationResult
+struct VariationCardResult
 {
     juce::String path;
     juce::String fileName;
@@ -77,7 +77,7 @@ public:
     ~VariationResultsList() override;
 
     // The results.
-    void addResult (VariationResult result);
+    void addResult (VariationCardResult result);
     void clearResults();
     int getNumCards() const noexcept { return (int) cards.size(); }
     VariationCard* getCard (int index) const;

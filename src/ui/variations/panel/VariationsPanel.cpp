@@ -531,7 +531,7 @@ void VariationsPanel::deliverGenerationResults (const GenerationOutcome& outcome
     const auto sourcePath = getEffectiveSourcePath();
     for (const auto& file : outcome.files)
     {
-        VariationResult result;
+        VariationCardResult result;
         result.path = file.path;
         result.fileName = juce::File (file.path).getFileName();
         result.methodName = getMethodDisplayName (file.algorithmId);

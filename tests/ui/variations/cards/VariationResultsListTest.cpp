@@ -51,7 +51,7 @@ struct ResultsFixture : ::testing::Test
         const auto file = folder.getChildFile (name + ".mid");
         if (createFile)
             file.replaceWithText (name);
-        VariationResult r;
+        VariationCardResult r;
         r.path = file.getFullPathName();
         r.fileName = file.getFileName();
         r.methodName = "Shrink / Expand";
@@ -202,7 +202,7 @@ TEST_F (ResultsFixture, ADragNeverTouchesTheCardsOwnFileNorFollowsAPlantedLink)
     otherFile.replaceWithText ("other");
     for (const auto& path : { ownInFolder, otherFile, otherFile })
     {
-        VariationResult r;
+        VariationCardResult r;
         r.path = path.getFullPathName();
         r.saveName = "Song_ShrinkExpand_" + path.getFileNameWithoutExtension().fromLastOccurrenceOf ("_", false, false)
                      + ".mid";
