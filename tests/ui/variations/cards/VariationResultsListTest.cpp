@@ -3,6 +3,8 @@
 
 #include "ui/variations/cards/VariationResultsList.h"
 
+#include "foundation/DragFileFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -227,4 +229,18 @@ TEST_F (ResultsFixture, ADragNeverTouchesTheCardsOwnFileNorFollowsAPlantedLink)
     EXPECT_EQ (files[1], dragFolder.getChildFile ("Song_ShrinkExpand_other_1.mid").getFullPathName());
     EXPECT_EQ (juce::File (files[1]).loadFileAsString(), "other");
     EXPECT_EQ (victim.loadFileAsString(), "precious");
+}
+
+TEST_F (ResultsFixture, ADragWithoutAGivenFolderCopiesIntoAFreshFolderOfThisUsersOwnRoot)
+{
+    auto& a = add ("a");
+    a.setSelected (true);
+    const auto dragged = list.collectDragFiles();
+    ASSERT_EQ (dragged.size(), 1);
+    const juce::File copy (dragged[0]);
+    const auto perDrag = copy.getParentDirectory();
+    EXPECT_EQ (perDrag.getParentDirectory(), DragFileFolders::perDragRoot());
+    EXPECT_EQ (copy.loadFileAsString(), "a");
+    EXPECT_EQ (juce::File (a.getPath()).loadFileAsString(), "a");
+    perDrag.deleteRecursively();
 }
