@@ -261,6 +261,7 @@ void CorvaneBrowseEditor::buildHeader()
     versionLabel.setJustificationType (juce::Justification::centredLeft);
     versionLabel.setInterceptsMouseClicks (false, false);
     content.addAndMakeVisible (versionLabel);
+    content.addAndMakeVisible (headerSeparatorLeft);
 
     buildOutputHeader();
 
@@ -369,6 +370,10 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         processor->library().setActiveFlexibleCollectionId ({});
         processor->notifications().onUpdateAvailable = nullptr;
         processor->notifications().onScanNotice = nullptr;
+        // A start staged for the host's transport goes with the window (a
+        // silent staged clip stops), and nothing follows the transport any more.
+        clearBrowserArm();
+        processor->audition().follow().setTransportFollowSource (0);
 
         // The pages' pager goes and the flag it holds is given back.
         startupPages.reset();
@@ -517,6 +522,9 @@ bool CorvaneBrowseEditor::keyPressed (const juce::KeyPress& key)
         searchBox.selectAll();
         return true;
     }
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        focused != nullptr && (focused == &fileTable || fileTable.isParentOf (focused)) && handleFileTableKey (key))
+        return true;
     if (key.getKeyCode() == juce::KeyPress::spaceKey && noModifier)
     {
         // A space typed into a text field is text.

@@ -34,6 +34,7 @@
 #include "ui/browser/filters/ColumnFilterChipsBar.h"
 #include "ui/browser/look/CorvaneLookAndFeel.h"
 #include "ui/browser/controls/EkgStopButton.h"
+#include "ui/browser/controls/HeaderSeparator.h"
 #include "ui/browser/controls/SidebarToggleButton.h"
 #include "ui/browser/look/StandaloneWindowLookAndFeel.h"
 #include "ui/browser/controls/TooltipWindowHolder.h"
@@ -52,12 +53,15 @@
 #include "ui/browser/editor/EditorTimingMonitor.h"
 #include "ui/browser/data/MembershipBuildQueue.h"
 #include "ui/browser/data/NotePatternCache.h"
+#include "ui/browser/data/SongPosStartTracker.h"
 #include "ui/inspector/actions/overlays/ConfirmOverlay.h"
 #include "ui/inspector/actions/overlays/FileActionEntry.h"
 #include "ui/inspector/actions/overlays/FileTextInputOverlay.h"
 #include "ui/inspector/actions/overlays/FileTypeOverlay.h"
 #include "ui/inspector/actions/overlays/MessageOverlay.h"
+#include "ui/inspector/output/DawSetupState.h"
 #include "ui/inspector/output/OutputChoice.h"
+#include "ui/inspector/panel/InspectorRules.h"
 #include "ui/inspector/output/OutputPreviewPicker.h"
 #include "ui/inspector/output/PendingRowEdits.h"
 #include "ui/widgets/controls/StyledButton.h"
@@ -204,6 +208,10 @@ public:
         /** The host's description (or its program's path) as the plug-in
             sees it; empty means ask JUCE. */
         std::function<juce::String()> hostText;
+        /** Receives the DAW setup call-out's state when the "DAW setup"
+            button is clicked; the call-out itself is not built yet, so
+            without one nothing is shown. */
+        std::function<void (const DawSetupState&)> dawSetupPanel;
     };
 
     /** Seams for editors built from now on (the host builds editors itself). */
@@ -375,6 +383,23 @@ public:
     void setOutputTarget (int kind, const juce::String& uuid);
     /** Plays the library file that plays now again, on the output in force. */
     void restartPlayingOnNewOutput();
+    /** The "DAW setup" button's click: reads the DAW-follow switches again
+        and hands a fresh state with its hooks to the call-out. */
+    void showDawSetupPanel();
+    /** What the DAW setup call-out shows, read from the processor now; its
+        hooks are left empty. */
+    DawSetupState buildDawSetupState();
+    // The DAW setup call-out's controls; each re-stages the browser's arm
+    // for a synchronised start afterwards.
+    void setDawSyncFromSetup (bool enabled);
+    void setFollowTransportFromSetup (bool enabled);
+    void setFollowSourceFromSetup (bool midiStack);
+    void setLaunchQuantizationFromSetup (int quantization);
+    /** Closes the call-out, then opens the drawer on the MidiStack tab. */
+    void openMidiStackFromSetup();
+    /** Closes the call-out when it is still open. */
+    void dismissDawSetupPanel();
+    HeaderSeparator& getHeaderSeparator (int index) noexcept { return index == 0 ? headerSeparatorLeft : headerSeparatorOutput; }
     //==========================================================================
     // Search (CorvaneBrowseEditorSearch.cpp).
     using SearchClearLnF = ::SearchClearLnF;
@@ -609,6 +634,9 @@ public:
     /** Space: true when it played or stopped something. */
     bool toggleStackPlayback();
     bool toggleListOrGalaxyPlayback();
+    /** A key in the file table: Space plays or stops, a digit 0 to 5 rates
+        the selected rows that are loaded. */
+    bool handleFileTableKey (const juce::KeyPress& key);
     /** 0 at once, 1 on the host's next beat, 2 on its next bar. */
     int currentPreviewStartMode();
     /** A loop handle's position on the selected file snapped to whole beats. */
@@ -619,10 +647,45 @@ public:
     juce::int64 clearPreviewLoopRegion();
     void setLoopRegionSilently (juce::int64 fileId, const juce::String& path, double start, double end);
     void applyLoopRegionToAudition (juce::int64 fileId);
-    /** After a transform switched: the Pattern column says the list shows raw files. */
+    /** After a transform switched, and from the preview refresh: the Pattern
+        column says the list shows raw files, the inspector's chips follow. */
     void refreshPatternPreview();
+    /** The selected file's preview chain: the live drum map, key shift,
+        chord fit and groove, transposed by its shifts in the table. */
+    TransformChain& buildSelectedFileChain (TransformChain& chain);
+    /** The Drum Map tool's mapped version: the current note map alone,
+        switched on whatever its toggle says. */
+    TransformChain& buildDrumMapOnlyChain (TransformChain& chain);
+    /** The mapped version's chain while it plays, else the full chain. */
+    TransformChain& buildPreviewChain (TransformChain& chain);
+    /** The Drum Map tool's play/stop of its mapped and unmapped views. */
+    void toggleMappedPreview (juce::int64 fileId);
+    void toggleUnmappedPreview (juce::int64 fileId);
+    void seekDrumMapPreview (juce::int64 fileId, double position, bool mapped);
+    /** The playing file heard again with a transform just switched or edited. */
+    void applyDrumMapToPreview();
+    void applyChordFitToPreview();
+    void applyGrooveToPreview();
+    void reapplyKeyShiftToPreview();
+    bool isMappedPreviewActive() const noexcept { return mappedPreviewActive; }
+    /** Follows the processor's audition in the list and the inspector. */
+    void refreshPreviewState();
+    /** Tells every playback display what plays, where and what waits to start. */
+    void updatePanelsPlaybackState();
+    /** A click on a thumbnail or playhead: moves the playing file there, or
+        with host-synced starts starts it there. */
+    void seekPreview (juce::int64 fileId, double position);
+    /** A drag out of the window begins: the preview stops unless told not to. */
+    void stopPlaybackForDrag();
+    /** Opens the drawer on a tool's tab, expanding a collapsed drawer. */
+    void revealToolTab (int tab);
+    void repaintRowsOfFile (juce::int64 fileId);
+    /** The "[SongPos] start" line once per new audition start. */
+    void logPreviewStart();
     void restageBrowserArm();
     void clearBrowserArm();
+    /** A committed host start that has ended gives the arm back. */
+    void releaseBrowserArmAfterStop();
     bool commitBrowserArm();
     bool startForDawTransport();
     struct PreviewLoop
@@ -640,7 +703,26 @@ private:
     void loadPreviewLoopOfSelection();
     void installStartHooks();
     void removeStartHooks();
+    /** The full chain with the file's own shifts from the table. */
+    TransformChain chainOfFile (juce::int64 fileId);
+    /** Re-auditions the playing clip where it is with the preview chain. */
+    void reauditionWithPreviewChain();
     juce::int64 lastAuditionedId = -1;
+    bool mappedPreviewActive = false;
+    juce::int64 autoplayedId = -1;        // last file a selection started by itself
+    juce::int64 previewPlayingId = -1;    // last playing id shown
+    juce::int64 followedDbId = -1;        // last id without clip the list followed
+    juce::int64 panelsPlayingId = -1;     // playing id the panels were last told
+    juce::int64 panelsPendingId = -1;
+    juce::int64 statusFileId = -1;
+    juce::String statusFileName;
+    bool previewBusy = false, previewStartPending = false, previewReceiverStatus = false;
+    bool inspectorArmedShown = false;
+    juce::String fileNotFoundPath;        // shown in the status bar while set
+    juce::int64 fileNotFoundSinceMs = 0;
+    bool inspectorTransformsSynced = false, inspectorKeyShiftActive = false;
+    juce::String inspectorKeyShiftTarget;
+    SongPosStartTracker songPosStarts;
     PreviewLoop previewLoop;
     BrowserArm browserArm;
     std::optional<bool> patternColumnShowsRaw;
@@ -1120,6 +1202,9 @@ private:
     juce::Label dawCaption;
     StyledButton dawSetupButton { TRANS ("DAW setup"), 1 };
     juce::String outputSignature;      // what the output controls show; empty until the first refresh
+    HeaderSeparator headerSeparatorLeft, headerSeparatorOutput;
+    // The DAW setup call-out while one is open (none until it is built).
+    juce::Component::SafePointer<juce::CallOutBox> dawSetupCallOut;
     juce::int64 playingFileId = -1;    // the library file the window last saw playing
     output_choice::OutputState readOutputState();
     void buildOutputHeader();
@@ -1551,10 +1636,34 @@ public:
     /** Opens the roll; dropped while one is open. libraryMode: the file is
         the selected library file. */
     void openDetailPianoRoll (NotePattern pattern, const juce::File& file, const juce::String& name,
-                              bool libraryMode, RollLoopAccessor accessor = {});
+                              bool libraryMode, RollLoopAccessor accessor = {},
+                              bool storedTranspositionInPattern = false, std::optional<TransformChain> chain = std::nullopt);
     DetailPianoRollOverlay* getDetailRoll() const noexcept { return detailRoll.get(); }
     /** Switches key shift on or off (also the roll's key-shift button). */
     void setKeyShiftEnabled (bool enabled);
+    /** Keeps a roll that shows the selected file in step with the live
+        transforms and the file's shift: the cached notes when nothing
+        changes them, else a render on the preview pool (the newest wins). */
+    void refreshDetailRollPattern();
+    /** Moves the roll and the list selection by delta rows (clamped). */
+    void stepDetailRoll (int delta);
+    /** The file's preview differs from its plain notes. */
+    bool needsTransformedPreview (int octaveShift, int semitoneShift) const;
+    /** Key shift, chord fit or drum map is on (groove and shifts aside). */
+    bool anyTransformActive() const;
+    /** Selects one row of the list and scrolls it into view; false for an empty list. */
+    bool selectListRow (int row);
+    /** The file's notes as the chain changes them, read at 480 ticks per
+        quarter; an empty pattern (127..0, 4 beats a bar) when unreadable. */
+    static NotePattern renderPatternWithChain (const juce::String& path, const TransformChain& chain);
+    struct PendingRollStep
+    {
+        juce::int64 id = -1;
+        int row = -1;
+        juce::int64 previousRollId = -1;
+    };
+    PendingRollStep getPendingRollStep() const noexcept { return pendingRollStep; }
+    int getRollRenderGeneration() const noexcept { return rollRenderGeneration; }
 
     // The MidiStack set menu: save, name, export, clear, load and delete set
     // files (also in CorvaneBrowseEditorRollHost.cpp).
@@ -1584,6 +1693,17 @@ public:
         notes stay out too), all into one column, and says where they went. */
     void sendAutoSplitToStack (const std::vector<StackSetTexts::SplitPart>& parts, const std::vector<int>& rows,
                                int tempo, const juce::String& key, double lengthBeats, bool keyShiftBaked);
+    /** The MIDI controller popup (device, preset, learn, monitor) in a
+        call-out pointing at area. Nothing while there is no controller
+        input to show; an empty area never opens it. */
+    void showMidiControllerPopup (juce::Rectangle<int> area);
+    /** The same pointing at the MidiStack grid; nothing without the grid. */
+    void showMidiControllerPopupForGrid();
+    /** The Groove tool's preset menu; shown only while the Groove panel exists. */
+    void showGroovePresetMenu();
+    /** The split of one file into stack rows ("Split tracks automatically"):
+        nothing until the split proposal and its overlay exist. */
+    void splitTracksIntoStack (juce::int64 fileId);
     juce::AlertWindow* getMappingConflictAlert() const noexcept { return mappingConflictAlert.get(); }
     juce::ToggleButton* getMappingConflictToggle() const noexcept { return mappingConflictToggle.get(); }
 
@@ -1591,7 +1711,19 @@ private:
     void closeDetailPianoRoll (bool libraryMode, const juce::String& path);
     void handOverRollLoop (bool libraryMode, const juce::String& path, const RollLoopAccessor& accessor,
                            RollHostRules::LoopRegion region);
+    /** The chain a roll render applies: the selected file's preview chain. */
+    TransformChain rollPreviewChain();
+    /** What the roll's play and seek start: the opener's chain, else the preview chain plus the roll's own shift. */
+    TransformChain rollAuditionChain (const DetailPianoRollOverlay& roll);
+    void queueRollRender (const juce::String& path, juce::int64 id, const juce::String& name, bool step);
+    void showSteppedRollPattern (NotePattern pattern, const juce::String& path, const juce::String& name,
+                                 juce::int64 id, bool transformed);
+    /** The pattern cache answered: a step that waited for it completes. */
+    void completePendingRollStep();
     std::unique_ptr<DetailPianoRollOverlay> detailRoll;
+    std::optional<TransformChain> rollChain;
+    PendingRollStep pendingRollStep;
+    int rollRenderGeneration = 0;
     bool dontAskMappingConflict = false;
     std::unique_ptr<juce::AlertWindow> mappingConflictAlert;
     std::unique_ptr<juce::ToggleButton> mappingConflictToggle;
@@ -1613,14 +1745,26 @@ public:
     void setChordFitEnabled (bool on);
     void setDrumMapEnabled (bool on);
     void setGrooveEnabled (bool on);
+    /** A groove edit of the selected file: the preview takes it 120 ms after
+        the last edit of a burst, at the latest 250 ms after its first. */
+    void scheduleGrooveRefresh (juce::int64 fileId);
+    bool isGrooveRefreshPending() const noexcept { return grooveRefresh.pending; }
+    /** The file the inspector's drag marker drags: none unless it exists as a file. */
+    juce::File inspectorDragFile() const;
 
 private:
     void buildInspector();
+    /** Called by the timer: applies a groove refresh whose time has come. */
+    void applyDueGrooveRefresh (double now);
+    void startInspectorDrag();
+    /** The pattern as the selected file sounds: with its octave and semitone shift. */
+    NotePattern shiftedForSelection (const NotePattern& pattern) const;
+    InspectorRules::GrooveRefreshDebounce grooveRefresh;
     /** Hands the selected file (or none) to the inspector. */
     void showSelectedFileInInspector();
     /** Places the inspector in the browser column and the chevron in its slot. */
     void layoutInspector (juce::Rectangle<int> area);
-    /** After a switch: the state in the inspector, the version and the event. */
+    /** After a switch and its replay: the inspector, the tab strip, the list's title and the event. */
     void noteTransformSwitched (const char* name, const char* label, bool on);
     /** A chip switched on opens its tool's tab when the user wants that. */
     void revealToolAfterChip (int tab, bool on);

@@ -8,13 +8,18 @@
 
 #include "analysis/transform/TransformChain.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audio/ProcessorAudioState.h"
 #include "master/audition/MasterAudition.h"
+#include "master/library/LibraryEdits.h"
+#include "master/stack/MasterStack.h"
 #include "master/library/MasterLibrary.h"
+#include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/browser/formatting/BrowserHeuristics.h"
 #include "ui/inspector/audition/PreviewRules.h"
 
 namespace
@@ -42,6 +47,7 @@ struct ProcessorArmHost final : BrowserArm::Host
 
 void CorvaneBrowseEditor::toggleFilePreview (juce::int64 id)
 {
+    mappedPreviewActive = false;
     auto& audition = processor->audition();
     const auto state = audition.getPlaybackState();
     const bool busy = state.active || state.fileDbId > 0;
@@ -50,9 +56,11 @@ void CorvaneBrowseEditor::toggleFilePreview (juce::int64 id)
     {
         lastAuditionedId = -1;
         audition.stopPlayback();
+        refreshPreviewState();
+        updatePanelsPlaybackState();
         return;
     }
-    startFileAudition (id, 0.0, true, false);
+    startFileAudition (id, 0.0, true, false, currentPreviewStartMode());
 }
 
 bool CorvaneBrowseEditor::toggleStackPlayback()
@@ -75,6 +83,32 @@ bool CorvaneBrowseEditor::toggleListOrGalaxyPlayback()
         return true;
     }
     return false;
+}
+
+bool CorvaneBrowseEditor::handleFileTableKey (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+    if (key.getKeyCode() == juce::KeyPress::spaceKey)
+        return toggleStackPlayback();
+    const int digit = key.getKeyCode() - '0';
+    if (digit < 0 || digit > 5 || fileTableModel == nullptr)
+        return false;
+    // Rows only in the page cache are left out: their ids are not known here.
+    std::vector<juce::int64> ids;
+    const auto selected = fileTable.getSelectedRows();
+    for (int i = 0; i < selected.size(); ++i)
+        if (const auto* r = fileTableModel->getRow (selected[i]); r != nullptr && r->id > 0)
+            ids.push_back (r->id);
+    if (ids.empty())
+        return false;
+    processor->library().edits().setFilesRating (ids, digit);
+    for (auto id : ids)
+        setFileRatingInRows (id, digit);
+    if (selectedFileId > 0 && std::find (ids.begin(), ids.end(), selectedFileId) != ids.end())
+        inspector.setRating (digit);
+    return true;
 }
 
 int CorvaneBrowseEditor::currentPreviewStartMode()
@@ -123,6 +157,7 @@ void CorvaneBrowseEditor::setPreviewLoopRegion (double start, double end)
     if (loopRegions != nullptr)
         loopRegions->setRegion (path, (float) start, (float) end);
     fileTable.repaint();
+    inspector.thumbnail.setSelectionRange (start, end, true);
     if (selectedFileId == lastAuditionedId)
         processor->audition().setAuditionLoopRegion (start, end);
 }
@@ -134,6 +169,7 @@ juce::int64 CorvaneBrowseEditor::clearPreviewLoopRegion()
     if (loopRegions != nullptr && path.isNotEmpty())
         loopRegions->removeRegion (path);
     fileTable.repaint();
+    inspector.thumbnail.setSelectionRange (0.0, 1.0, false);
     if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
         processor->audition().resetAuditionLoopRegion();
     return selectedFileId;
@@ -172,10 +208,187 @@ void CorvaneBrowseEditor::loadPreviewLoopOfSelection()
 void CorvaneBrowseEditor::refreshPatternPreview()
 {
     const bool raw = areTransformsActive();
-    if (patternColumnShowsRaw.has_value() && *patternColumnShowsRaw == raw)
+    if (! patternColumnShowsRaw.has_value() || *patternColumnShowsRaw != raw)
+    {
+        patternColumnShowsRaw = raw;
+        fileTable.getHeader().setColumnName (BrowseTableColumns::pattern, PreviewRules::patternColumnTitle (raw));
+    }
+
+    // The inspector's chips follow switches made elsewhere (tool panels,
+    // remote commands) without reporting them back as clicks.
+    const auto values = processor->transforms().getValues();
+    const bool states[4] = { values.keyShift.enabled, values.chordFit.enabled, values.groove.enabled,
+                             values.drumMap.enabled };
+    const auto targetKey = describeKeyShiftTarget (values.keyShift, true);
+    bool differs = ! inspectorTransformsSynced || inspectorKeyShiftActive != values.keyShift.enabled
+                || inspectorKeyShiftTarget != targetKey;
+    for (int chip = 0; chip < 4; ++chip)
+        differs = differs || inspector.isTransformOn (chip) != states[chip];
+    if (differs)
+    {
+        inspector.setTransformStates (states[0], states[1], states[2], states[3]);
+        inspector.setKeyShiftTarget (values.keyShift.enabled, targetKey);
+        inspectorKeyShiftActive = values.keyShift.enabled;
+        inspectorKeyShiftTarget = targetKey;
+        inspectorTransformsSynced = true;
+    }
+}
+
+TransformChain& CorvaneBrowseEditor::buildSelectedFileChain (TransformChain& chain)
+{
+    auto& transforms = processor->transforms();
+    chain = TransformChain();
+    chain.drumMap = transforms.getDrumMapTable();
+    chain.keyShift = transforms.getKeyShiftParams();
+    chain.chordFit = transforms.getChordFitParams();
+    chain.groove = transforms.getGrooveSettings();
+    if (fileTableModel != nullptr && selectedFileId > 0)
+        chain.semitones = fileTableModel->getSemitoneShift (selectedFileId) + 12 * fileTableModel->getOctaveShift (selectedFileId);
+    return chain;
+}
+
+TransformChain& CorvaneBrowseEditor::buildDrumMapOnlyChain (TransformChain& chain)
+{
+    chain = TransformChain();
+    chain.drumMap = processor->transforms().getDrumMapTable();
+    chain.drumMap.enabled = true;
+    return chain;
+}
+
+TransformChain& CorvaneBrowseEditor::buildPreviewChain (TransformChain& chain)
+{
+    return mappedPreviewActive ? buildDrumMapOnlyChain (chain) : buildSelectedFileChain (chain);
+}
+
+TransformChain CorvaneBrowseEditor::chainOfFile (juce::int64 id)
+{
+    TransformChain chain;
+    buildSelectedFileChain (chain);
+    if (fileTableModel != nullptr)
+        chain.semitones = fileTableModel->getSemitoneShift (id) + 12 * fileTableModel->getOctaveShift (id);
+    return chain;
+}
+
+void CorvaneBrowseEditor::toggleMappedPreview (juce::int64 id)
+{
+    if (id < 0)
         return;
-    patternColumnShowsRaw = raw;
-    fileTable.getHeader().setColumnName (BrowseTableColumns::pattern, PreviewRules::patternColumnTitle (raw));
+    ++transformVersion;
+    auto& audition = processor->audition();
+    const auto state = audition.getPlaybackState();
+    if (state.active && state.dbId == id && mappedPreviewActive)
+    {
+        mappedPreviewActive = false;
+        lastAuditionedId = -1;
+        audition.stopPlayback();
+    }
+    else
+    {
+        mappedPreviewActive = true;
+        lastAuditionedId = id;
+        TransformChain chain;
+        audition.auditionLibraryFile (id, &buildDrumMapOnlyChain (chain), 0.0, false, 0, true, true, false);
+        applyLoopRegionToAudition (id);
+    }
+    refreshPreviewState();
+    updatePanelsPlaybackState();
+}
+
+void CorvaneBrowseEditor::toggleUnmappedPreview (juce::int64 id)
+{
+    if (id < 0)
+        return;
+    ++transformVersion;
+    auto& audition = processor->audition();
+    const auto state = audition.getPlaybackState();
+    const bool busy = state.active || state.fileDbId > 0;
+    const auto playingId = state.active ? state.dbId : state.fileDbId;
+    if (busy && playingId == id && ! mappedPreviewActive)
+    {
+        lastAuditionedId = -1;
+        audition.stopPlayback();
+    }
+    else
+    {
+        mappedPreviewActive = false;
+        lastAuditionedId = id;
+        const TransformChain none;
+        audition.auditionLibraryFile (id, &none, 0.0, true, 0, true, true, false);
+        applyLoopRegionToAudition (id);
+    }
+    refreshPreviewState();
+    updatePanelsPlaybackState();
+}
+
+void CorvaneBrowseEditor::seekDrumMapPreview (juce::int64 id, double position, bool mapped)
+{
+    if (id <= 0)
+        return;
+    auto& audition = processor->audition();
+    const auto state = audition.getPlaybackState();
+    const bool busy = state.active || state.fileDbId > 0;
+    const auto playingId = state.active ? state.dbId : state.fileDbId;
+    const bool playing = busy && playingId == id && mapped == mappedPreviewActive;
+    CorvaneLog::log ("DrumMap seek: version=" + juce::String (mapped ? "mapped" : "original") + " norm="
+                     + juce::String (position, 3) + " playing=" + (playing ? "1" : "0")
+                     + " forceDrumMap=" + (mappedPreviewActive ? "1" : "0"));
+
+    if (const int syncMode = currentPreviewStartMode(); syncMode != 0)
+    {
+        if (! playing && ! BrowseSettings::getAutoPlayEnabled (settings))
+            return;
+        lastAuditionedId = id;
+        TransformChain chain;
+        if (mapped)
+            buildPreviewChain (chain);
+        audition.auditionLibraryFile (id, &chain, juce::jlimit (0.0, 1.0, position), ! mapped, syncMode, true, true,
+                                      false);
+        mappedPreviewActive = mapped;
+        applyLoopRegionToAudition (id);
+    }
+    else
+    {
+        if (! playing)
+            return;
+        audition.seekAudition (juce::jlimit (0.0, 1.0, position));
+        processor->library().edits().trackPlaybackOfFile (id);
+    }
+    refreshPreviewState();
+    updatePanelsPlaybackState();
+}
+
+void CorvaneBrowseEditor::reauditionWithPreviewChain()
+{
+    auto& audition = processor->audition();
+    const auto state = audition.getPlaybackState();
+    if (! state.active || state.dbId < 0)
+        return;
+    lastAuditionedId = state.dbId;
+    TransformChain chain;
+    audition.auditionLibraryFile (state.dbId, &buildPreviewChain (chain), juce::jlimit (0.0, 1.0, (double) state.progress),
+                                  false, 0, true, false, false);
+}
+
+void CorvaneBrowseEditor::applyDrumMapToPreview()
+{
+    ++transformVersion;
+    reauditionWithPreviewChain();
+}
+
+void CorvaneBrowseEditor::applyChordFitToPreview()
+{
+    ++transformVersion;
+    reauditionWithPreviewChain();
+}
+
+// The groove re-audition also runs from the timer's debounce, which is not an
+// edit of its own: it leaves the arm's revision alone.
+void CorvaneBrowseEditor::applyGrooveToPreview() { reauditionWithPreviewChain(); }
+
+void CorvaneBrowseEditor::reapplyKeyShiftToPreview()
+{
+    ++transformVersion;
+    reauditionWithPreviewChain();
 }
 
 //==============================================================================
@@ -197,12 +410,17 @@ void CorvaneBrowseEditor::restageBrowserArm()
 
     ProcessorArmHost host (*processor, [this] (juce::int64 id) {
         applyLoopRegionToAudition (id);
-        TransformChain chain;
-        if (fileTableModel != nullptr)
-            chain.semitones = fileTableModel->getSemitoneShift (id) + 12 * fileTableModel->getOctaveShift (id);
+        const auto chain = chainOfFile (id);
         processor->audition().prestageAudition (id, &chain, 0.0);
     });
     browserArm.restage (host, selectedFileId, wanted, current);
+}
+
+void CorvaneBrowseEditor::releaseBrowserArmAfterStop()
+{
+    const auto state = processor->audition().getPlaybackState();
+    ProcessorArmHost host (*processor, {});
+    browserArm.releaseAfterStop (host, state.playing || state.launchPending);
 }
 
 void CorvaneBrowseEditor::clearBrowserArm()
@@ -220,7 +438,20 @@ bool CorvaneBrowseEditor::commitBrowserArm()
 bool CorvaneBrowseEditor::startForDawTransport()
 {
     auto& audition = processor->audition();
-    if (audition.follow().getTransportFollowSource() != DawTransportFollow::followBrowser || selectedFileId <= 0)
+    const int source = audition.follow().getTransportFollowSource();
+    if (source == DawTransportFollow::followMidiStack)
+    {
+        auto& stack = processor->stack();
+        if (! stack.hasLoadedStackCells())
+            return false;
+        const bool committed = stack.commitPrearmedStackScene();
+        CorvaneLog::log ("[REC-DIAG][STACK-START] committedArm=" + juce::String (committed ? "1" : "0")
+                         + " fallback=" + (committed ? "0" : "1"));
+        if (! committed)
+            stack.playStackAll();
+        return true;
+    }
+    if (source != DawTransportFollow::followBrowser || selectedFileId <= 0)
         return false;
     const auto state = audition.getPlaybackState();
     const auto id = juce::String (selectedFileId);
@@ -253,4 +484,213 @@ void CorvaneBrowseEditor::removeStartHooks()
     auto& follow = processor->audition().follow();
     follow.browserStartHook = nullptr;
     follow.editorStartHook = nullptr;
+}
+
+//==============================================================================
+// Following the audition: the list, the inspector, the status bar.
+
+void CorvaneBrowseEditor::refreshPreviewState()
+{
+    auto& audition = processor->audition();
+    const auto state = audition.getPlaybackState();
+    logPreviewStart();
+
+    const bool busy = state.active || state.fileDbId > 0;
+    const auto previous = previewPlayingId;
+    previewPlayingId = busy ? (state.active ? state.dbId : state.fileDbId) : -1;
+
+    // A library file the processor plays without a clip of this window (a
+    // remote play, say) is followed once by the list.
+    if (state.fileDbId <= 0)
+        followedDbId = -1;
+    else if (state.fileDbId != followedDbId)
+    {
+        followedDbId = state.fileDbId;
+        if (fileTableModel != nullptr)
+            if (const int row = fileTableModel->findFirstRowOfFile (state.fileDbId); row >= 0)
+            {
+                selectedFileId = state.fileDbId;
+                selectRow (row);
+                fileTable.repaint();
+                updateSelectedFileInfo();
+            }
+    }
+
+    if (fileTableModel != nullptr)
+        fileTableModel->playingFileId = previewPlayingId;
+
+    const bool selectedPlays = busy && selectedFileId > 0 && previewPlayingId == selectedFileId;
+    inspector.setPlaying (selectedPlays);
+    const double tempo = audition.getAuditionTempo();
+    if (std::abs (inspector.getShownTempo() - tempo) >= 0.01)
+        inspector.setTempo (tempo);
+    const int target = audition.getAuditionOutputTarget();
+    inspector.setTempoHighlight (target != 1 && target != 2 && audition.getCustomTempo() > 0.0);
+    inspector.setTempoSource (isStandaloneApp(), audition.getAuditionUsesFileTempo());
+    refreshPatternPreview();
+
+    if (previous != previewPlayingId)
+        fileTable.repaint();
+}
+
+void CorvaneBrowseEditor::updatePanelsPlaybackState()
+{
+    auto& audition = processor->audition();
+    const auto state = audition.getPlaybackState();
+    const bool busy = state.active || state.fileDbId > 0;
+    const auto playingId = busy ? (state.active ? state.dbId : state.fileDbId) : (juce::int64) -1;
+    const float progress = busy ? state.progress : -1.0f;
+    const auto pendingId = state.launchPending && state.launchDbId >= 0 ? state.launchDbId : (juce::int64) -1;
+
+    // The inspector: its playhead while the selected file plays; a start
+    // waiting for the host arms its play disc.
+    const bool selectedPlays = busy && selectedFileId > 0 && playingId == selectedFileId;
+    if (selectedPlays)
+        inspector.thumbnail.setPlayhead (progress, state.lengthBeats);
+    else
+        inspector.thumbnail.setPlayhead (-1.0f, 0.0);
+    const bool armed = inspector.hasShownFile() && pendingId > 0 && pendingId == selectedFileId;
+    const bool armedChanged = armed != inspectorArmedShown;
+    inspectorArmedShown = armed;
+    inspector.setArmed (armed);
+    inspector.thumbnail.getGutter().setArmed (armed);
+    if (inspector.isCollapsed() && inspector.hasShownFile() && (inspector.isPlaying() || armed || armedChanged))
+        inspector.repaint();
+
+    // The status bar.
+    previewBusy = busy;
+    previewStartPending = state.launchPending;
+    previewReceiverStatus = state.receiverOffline == 1;
+    if (playingId != statusFileId)
+    {
+        statusFileId = playingId;
+        if (playingId > 0)
+            statusFileName = processor->library().getLibraryFileById (playingId).fileName;
+        else
+            statusFileName = state.filePath.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+    }
+
+    // The output picker animates while anything of the preview sounds.
+    outputPreviewPicker.setPlaying (state.active || (state.playing && state.dbId < 0));
+
+    // The list: the rows of the playing and the waiting file follow the
+    // playhead and the pulse; the rows they left are drawn once more.
+    if (fileTableModel != nullptr)
+    {
+        auto& model = *fileTableModel;
+        model.playingFileId = playingId;
+        model.playheadFileId = playingId;
+        model.playheadPosition = progress;
+        model.playheadLength = state.lengthBeats;
+        model.pendingFileId = pendingId;
+        model.pulsePhase += 0.02f;
+        if (model.pulsePhase >= 1.0f)
+            model.pulsePhase -= 1.0f;
+    }
+    repaintRowsOfFile (playingId);
+    repaintRowsOfFile (pendingId);
+    if (panelsPlayingId != playingId)
+        repaintRowsOfFile (std::exchange (panelsPlayingId, playingId));
+    if (panelsPendingId != pendingId)
+        repaintRowsOfFile (std::exchange (panelsPendingId, pendingId));
+}
+
+void CorvaneBrowseEditor::repaintRowsOfFile (juce::int64 id)
+{
+    if (id < 0 || fileTableModel == nullptr)
+        return;
+    for (int row : fileTableModel->findRowsForFile (id))
+        fileTable.repaintRow (row);
+}
+
+void CorvaneBrowseEditor::logPreviewStart()
+{
+    auto& audition = processor->audition();
+    const auto state = audition.getPlaybackState();
+    const int quantization = audition.getPlaybackQuantization();
+    const juce::String mode = ! audition.follow().getDawSyncEnabled() ? "immediate"
+                              : quantization == 2                       ? "song"
+                              : quantization == 0                       ? "bar"
+                                                                        : "beat";
+    SongPosStartTracker::Start start;
+    start.active = state.playing;
+    start.waiting = state.launchPending;
+    start.libraryId = state.dbId;
+    start.filePath = state.filePath.isNotEmpty() ? state.filePath : audition.getCurrentAuditionPath();
+    start.fileLengthBeats = state.lengthBeats;
+    start.fileBeat = state.progress * state.lengthBeats;
+
+    const auto transport = processor->audioState().readHostTransport();
+    SongPosStartTracker::HostPosition host;
+    host.valid = transport.ppqValid;
+    host.playing = transport.playing;
+    host.songPpq = transport.ppq;
+    host.timeSignatureKnown = transport.timeSigValid;
+    host.numerator = transport.numerator;
+    host.denominator = transport.denominator;
+    if (const auto line = songPosStarts.formatStartLog (start, host, mode))
+        CorvaneLog::log (*line);
+}
+
+//==============================================================================
+// Seeking, drags and the tools' tabs.
+
+void CorvaneBrowseEditor::seekPreview (juce::int64 id, double x)
+{
+    auto& audition = processor->audition();
+    const auto state = audition.getPlaybackState();
+    const bool busy = state.active || state.fileDbId > 0;
+    const bool plays = busy && (state.active ? state.dbId : state.fileDbId) == id;
+    x = juce::jlimit (0.0, 1.0, x);
+
+    if (currentPreviewStartMode() != 0)
+    {
+        if (! plays && ! BrowseSettings::getAutoPlayEnabled (settings))
+            return;
+        const auto autoplayed = std::exchange (autoplayedId, (juce::int64) -1);
+        mappedPreviewActive = false;
+        lastAuditionedId = id;
+        const auto chain = chainOfFile (id);
+        const bool beat = audition.getPlaybackQuantization() == MasterAudition::quantizeBeat;
+        audition.auditionLibraryFile (id, &chain, x, true, beat ? 1 : 2, true, id != autoplayed, false);
+        applyLoopRegionToAudition (id);
+    }
+    else
+    {
+        // Without the host's clock a seek only moves what already plays.
+        if (! plays)
+            return;
+        audition.seekAudition (x);
+        if (id > 0)
+            processor->library().edits().trackPlayback ({ id });
+    }
+    refreshPreviewState();
+    updatePanelsPlaybackState();
+}
+
+void CorvaneBrowseEditor::stopPlaybackForDrag()
+{
+    if (! BrowseSettings::getStopPlaybackOnDrag (settings))
+        return;
+    auto& audition = processor->audition();
+    const auto state = audition.getPlaybackState();
+    if (! state.active && state.fileDbId <= 0)
+        return;
+    lastAuditionedId = -1;
+    mappedPreviewActive = false;
+    audition.stopPlayback();
+    refreshPreviewState();
+    updatePanelsPlaybackState();
+}
+
+void CorvaneBrowseEditor::revealToolTab (int tab)
+{
+    if (! drawerTabs.onToolClicked)
+        return;
+    // A MidiStack row that plays or waits keeps its tab in front.
+    if (drawerActiveTab == 0 && ! drawerCollapsed && processor->stack().isStackPlaybackActive())
+        return;
+    if (drawerCollapsed)
+        setDrawerCollapsed (false);
+    drawerTabs.onToolClicked (tab);
 }

@@ -192,13 +192,14 @@ void CorvaneBrowseEditor::startFileAudition (juce::int64 id, double startFractio
 {
     // A start by hand replaces whatever waited for the host's start.
     clearBrowserArm();
+    mappedPreviewActive = false;
     lastAuditionedId = id;
-    TransformChain chain;
-    if (fileTableModel != nullptr)
-        chain.semitones = fileTableModel->getSemitoneShift (id) + 12 * fileTableModel->getOctaveShift (id);
+    const auto chain = chainOfFile (id);
     processor->audition().auditionLibraryFile (id, &chain, juce::jlimit (0.0, 1.0, startFraction), true,
                                                startMode, true, countAsPlayed, keepPosition);
     applyLoopRegionToAudition (id);
+    refreshPreviewState();
+    updatePanelsPlaybackState();
 }
 
 void CorvaneBrowseEditor::handleSortRequest (int columnId, bool forwards)
@@ -371,7 +372,7 @@ void CorvaneBrowseEditor::dragSelectedRows (FileTableModel& model, int row)
     if (paths.isEmpty())
         return;
 
-    processor->audition().stopPlayback();
+    stopPlaybackForDrag();
     // The picture stays a child of the window: JUCE asks whether a drag has
     // left the window by looking for a window under the pointer, and on X11
     // a drag picture of its own sits under the pointer and hides the editor.
@@ -569,4 +570,5 @@ void CorvaneBrowseEditor::onNotePatternReady()
     // Analysis panels and the detail roll come with their subsystems.
     fileTable.repaint();
     inspector.refreshPattern();
+    completePendingRollStep();
 }

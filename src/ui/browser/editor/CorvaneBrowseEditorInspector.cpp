@@ -11,6 +11,7 @@
 #include "master/library/LibraryEdits.h"
 #include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/filelist/FileTableModel.h"
+#include "ui/browser/drag/DragPayload.h"
 #include "ui/browser/formatting/SharedPanelTexts.h"
 #include "ui/inspector/actions/RevealPath.h"
 #include "ui/inspector/panel/InspectorRules.h"
@@ -33,15 +34,17 @@ void CorvaneBrowseEditor::buildInspector()
             inspector.setRating (stars);
     };
     inspector.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { commitFileNotes (id, text); };
-    // The shift the table gives the file; the live transforms join the chain
-    // once the preview chain is built in one place.
+    // What the preview plays: the mapped drum version while it plays, else
+    // every live transform with the file's own shift.
     inspector.getTransformChain = [this] {
         TransformChain chain;
-        if (fileTableModel != nullptr && selectedFileId != 0)
-            chain.semitones = fileTableModel->getSemitoneShift (selectedFileId) + 12 * fileTableModel->getOctaveShift (selectedFileId);
-        return chain;
+        return buildPreviewChain (chain);
     };
     inspector.getTransformRevision = [this] { return transformVersion; };
+    inspector.onKeyShiftToggled = [this] (bool on) {
+        setKeyShiftEnabled (on);
+        revealToolAfterChip (3, on);
+    };
     inspector.onChordFitToggled = [this] (bool on) {
         setChordFitEnabled (on);
         revealToolAfterChip (4, on);
@@ -57,6 +60,14 @@ void CorvaneBrowseEditor::buildInspector()
     inspector.onAutoplayChanged = [this] (bool on) { BrowseSettings::setAutoPlayEnabled (settings, on); };
     inspector.onSpeedChanged = [this] (double factor) { setAuditionSpeedFromInspector (factor); };
     inspector.onTempoEdited = [this] (double bpm) { setAuditionTempoFromInspector (bpm); };
+    inspector.onLoopRegionSet = [this] (double start, double end) { setPreviewLoopRegion (start, end); };
+    inspector.onLoopRegionCleared = [this] { clearPreviewLoopRegion(); };
+    inspector.snapPosition = [this] (double x) { return snapToBeatGrid (x); };
+    inspector.onMidiLearnClicked = [this] (juce::Rectangle<int> iconBounds) { showMidiControllerPopup (iconBounds); };
+    inspector.onDragFile = [this] { startInspectorDrag(); };
+    inspector.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name) {
+        openDetailPianoRoll (shiftedForSelection (pattern), file, name, true);
+    };
     inspector.onRevealFile = [] (const juce::String& path) { revealPathInFileManager (path); };
     inspector.requestPattern = [this] (juce::int64 id, const juce::String& path, juce::int64 stamp) {
         noteCache.request (id, path, stamp);
@@ -141,7 +152,7 @@ void CorvaneBrowseEditor::layoutInspector (juce::Rectangle<int> area)
 void CorvaneBrowseEditor::revealToolAfterChip (int tab, bool on)
 {
     if (on && BrowseSettings::getAutoRevealToolTab (settings))
-        selectDrawerTab (tab);
+        revealToolTab (tab);
 }
 
 void CorvaneBrowseEditor::setChordFitEnabled (bool on)
@@ -150,6 +161,7 @@ void CorvaneBrowseEditor::setChordFitEnabled (bool on)
     auto chordFit = transforms.getChordFitSettings();
     chordFit.enabled = on;
     transforms.setChordFitSettings (chordFit);
+    applyChordFitToPreview();
     noteTransformSwitched ("chordfit", "ChordFit", on);
 }
 
@@ -159,6 +171,7 @@ void CorvaneBrowseEditor::setDrumMapEnabled (bool on)
     auto drumMap = transforms.getDrumMapSettings();
     drumMap.enabled = on;
     transforms.setDrumMapSettings (drumMap);
+    applyDrumMapToPreview();
     noteTransformSwitched ("drummap", "DrumMap", on);
 }
 
@@ -170,14 +183,75 @@ void CorvaneBrowseEditor::setGrooveEnabled (bool on)
     auto values = transforms.getValues();
     values.groove.enabled = on;
     transforms.setValues (values);
+    // A groove edit still waiting for its refresh would apply the old state.
+    grooveRefresh.cancel();
+    ++transformVersion;
+    applyGrooveToPreview();
     noteTransformSwitched ("groove", "Groove", on);
 }
 
 void CorvaneBrowseEditor::noteTransformSwitched (const char* name, const char* label, bool on)
 {
-    ++transformVersion;
     const auto values = processor->transforms().getValues();
     inspector.setTransformStates (values.keyShift.enabled, values.chordFit.enabled, values.groove.enabled, values.drumMap.enabled);
+    // The tab strip's dots show which transforms are on.
+    drawerTabs.repaint();
+    refreshPatternPreview();
     CorvaneActivity::record (CorvaneActivity::Category::Transform, "transform." + juce::String (name) + ".enable",
                              (on ? "Enabled " : "Disabled ") + juce::String (label), { "enabled" }, { on ? "1" : "0" });
+}
+
+void CorvaneBrowseEditor::scheduleGrooveRefresh (juce::int64 fileId) { grooveRefresh.note (nowMs(), fileId); }
+
+void CorvaneBrowseEditor::applyDueGrooveRefresh (double now)
+{
+    if (! grooveRefresh.isDue (now))
+        return;
+    grooveRefresh.cancel();
+    applyGrooveToPreview();
+}
+
+juce::File CorvaneBrowseEditor::inspectorDragFile() const
+{
+    if (! inspector.hasShownFile())
+        return {};
+    const auto& path = inspector.getFile().filePath;
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return {};
+    const juce::File file (path);
+    return file.existsAsFile() ? file : juce::File();
+}
+
+void CorvaneBrowseEditor::startInspectorDrag()
+{
+    const auto file = inspectorDragFile();
+    if (file == juce::File())
+        return;
+    const auto id = inspector.getFile().id;
+    stopPlaybackForDrag();
+    // The same drag as a row's: the payload names the file and its id, and
+    // leaving the window renders it into the per-user drag folder. The
+    // picture stays inside the window for the reason the row drag gives.
+    if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&inspector))
+        container->startDragging (makeDragPayload (file.getFullPathName(), id), &inspector,
+                                  makeDragImageForFile ({ inspector.getFile().fileName }, id), false);
+}
+
+NotePattern CorvaneBrowseEditor::shiftedForSelection (const NotePattern& pattern) const
+{
+    const int shift = fileTableModel != nullptr && selectedFileId > 0
+                          ? fileTableModel->getSemitoneShift (selectedFileId) + 12 * fileTableModel->getOctaveShift (selectedFileId)
+                          : 0;
+    auto shifted = pattern;
+    if (shift == 0)
+        return shifted;
+    shifted.lowestNote = 127;
+    shifted.highestNote = 0;
+    for (auto& note : shifted.notes)
+    {
+        note.noteNumber = juce::jlimit (0, 127, note.noteNumber + shift);
+        shifted.lowestNote = juce::jmin (shifted.lowestNote, note.noteNumber);
+        shifted.highestNote = juce::jmax (shifted.highestNote, note.noteNumber);
+    }
+    return shifted;
 }

@@ -5,6 +5,7 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "ui/browser/editor/UiScaleSteps.h"
+#include "ui/widgets/painters/EditorFormatting.h"
 
 #include <cmath>
 
@@ -141,29 +142,47 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     stopAllButton.setBounds (centredInSlot (x, slot, band, stopW, 26));
     span.takeRight (8, x);
 
-    // The output choice, right to left: the DAW setup button, the DAW's
-    // status, the picker and its caption; each gets what is left.
-    const int setupW = juce::jlimit (90, 200, layoutTextWidth (bold11, dawSetupButton.getButtonText()) + 40);
-    slot = span.takeRight (setupW, x);
-    dawSetupButton.setBounds (centredInSlot (x, slot, band, slot, 26));
-    span.takeRight (6, x);
-    const int dawW = juce::jmin (260, layoutTextWidth (plain11, dawCaption.getText()) + 8);
-    slot = span.takeRight (juce::jmin (dawW, juce::jmax (0, span.free() - 400)), x);
-    dawCaption.setBounds (centredInSlot (x, slot, band, slot, 22));
-    span.takeRight (8, x);
-    slot = span.takeRight (juce::jmin (200, juce::jmax (0, span.free() - 200)), x);
-    outputPreviewPicker.setBounds (centredInSlot (x, slot, band, slot, 26));
-    span.takeRight (6, x);
-    const int captionW = juce::jmin (220, layoutTextWidth (bold11, outputCaption.getText()) + 8);
-    slot = span.takeRight (juce::jmin (captionW, juce::jmax (0, span.free() - 160)), x);
-    outputCaption.setBounds (centredInSlot (x, slot, band, slot, 22));
-    span.takeRight (8, x);
-
+    // Left group: the logo, the version, the help chip and a separator.
     span.takeLeft (36, x);    // logo (not built yet)
     span.takeLeft (8, x);
     const int versionW = juce::jlimit (0, 152, span.free() - 9);
     slot = span.takeLeft (versionW, x);
     versionLabel.setBounds (centredInSlot (x, slot, band, versionW, 22));
+    span.takeLeft (6, x);
+    span.takeLeft (24, x);    // help chip (not built yet)
+    span.takeLeft (6, x);
+    slot = span.takeLeft (1, x);
+    headerSeparatorLeft.setBounds (centredInSlot (x, slot, band, 1, 32));
+    span.takeLeft (8, x);
+
+    // The middle, left to right: the picker under its caption, a separator,
+    // the DAW setup button and the DAW's status in what is left.
+    {
+        const int inner = juce::jmax (0, band - 4);
+        const int captionH = juce::jmin (14, inner);
+        const int rowTop = captionH + 2;
+        const int rowH = inner - captionH;
+        const auto inRow = [rowTop, rowH] (int slotX, int slotW, int w, int h) {
+            return juce::Rectangle<int> (slotX + (slotW - w) / 2, rowTop + (rowH - h) / 2, w, h);
+        };
+        const int midStart = span.left;
+        const int pickerW = juce::jmin (200, span.free());
+        slot = span.takeLeft (pickerW, x);
+        outputPreviewPicker.setBounds (inRow (x, slot, pickerW, 24));
+        outputCaption.setBounds (midStart, 2, juce::jmin (span.right - midStart, juce::jmax (pickerW, 160)), captionH);
+        span.takeLeft (12, x);
+        slot = span.takeLeft (1, x);
+        headerSeparatorOutput.setBounds (inRow (x, slot, 1, 32));
+        span.takeLeft (12, x);
+        const int setupNeeded = getTextButtonWidth (dawSetupButton.getButtonText(), juce::Font::plain)
+                                + (dawSetupButton.hasIcon() ? 30 : 12);
+        const int setupW = juce::jmin (setupNeeded, span.free());
+        slot = span.takeLeft (setupW, x);
+        dawSetupButton.setBounds (inRow (x, slot, setupW, 30));
+        span.takeLeft (10, x);
+        slot = span.takeLeft (span.free(), x);
+        dawCaption.setBounds (inRow (x, slot, slot, 16));
+    }
 
     // Status bar.
     const int statusH = juce::jmin (22, H - headerH);

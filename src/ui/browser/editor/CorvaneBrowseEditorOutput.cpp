@@ -4,12 +4,18 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/audition/AuditionOutputs.h"
 #include "master/audition/DawTransportFollow.h"
 #include "master/audition/MasterAudition.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/remote/MasterRemote.h"
+#include "master/remote/MasterRemoteTarget.h"
 #include "master/routing/MasterRouting.h"
+#include "master/stack/MasterStack.h"
+#include "ui/browser/editor/EditorAsync.h"
 #include "ui/browser/formatting/HostAndPathTexts.h"
+#include "ui/widgets/painters/IconPaths.h"
 
 namespace
 {
@@ -29,6 +35,32 @@ juce::String hostDawName (const std::function<juce::String()>& hostText)
             text = juce::File (juce::PluginHostType::getHostPath()).getFileNameWithoutExtension();
     }
     return text.isEmpty() ? juce::String() : detectDawName (text);
+}
+
+/** The gear the setup buttons carry, drawn once at twice the icon size so
+    that it stays sharp when the window is scaled up. */
+juce::Image gearIconImage()
+{
+    static const juce::Image image = [] {
+        juce::Image gear (juce::Image::ARGB, 32, 32, true);
+        juce::Graphics g (gear);
+        g.setColour (juce::Colour (0xffe8e8e8));
+        g.fillPath (makeGearIconPath ({ 2.0f, 2.0f, 28.0f, 28.0f }));
+        return gear;
+    }();
+    return image;
+}
+
+/** A hook of the DAW setup call-out: it reaches the window only while the
+    window is whole (the call-out may outlive it). */
+template <typename... Args, typename Action>
+std::function<void (Args...)> guardedSetupHook (CorvaneBrowseEditor& editor, const EditorDestroyedFlag& flag, Action action)
+{
+    return [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (&editor), flag, action] (Args... args) {
+        if (flag == nullptr || flag->load() || safe == nullptr)
+            return;
+        action (*safe, args...);
+    };
 }
 } // namespace
 
@@ -54,7 +86,10 @@ void CorvaneBrowseEditor::buildOutputHeader()
     dawCaption.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
     dawCaption.setInterceptsMouseClicks (false, false);
     content.addAndMakeVisible (dawCaption);
+    dawSetupButton.setIconImage (gearIconImage());
+    dawSetupButton.onClick = [this] { showDawSetupPanel(); };
     content.addAndMakeVisible (dawSetupButton);
+    content.addAndMakeVisible (headerSeparatorOutput);
 }
 
 output_choice::OutputState CorvaneBrowseEditor::readOutputState()
@@ -147,7 +182,7 @@ void CorvaneBrowseEditor::restartPlayingOnNewOutput()
 {
     auto& audition = processor->audition();
     const auto playback = audition.getPlaybackState();
-    if (! playback.active || playback.dbId <= 0)
+    if (! playback.active || playback.dbId <= 0 || fileTableModel == nullptr)
         return;
     // The file's own instruments are heard again only on the synthesiser
     // with the file's programs; a clip sent to drums follows any change.
@@ -156,5 +191,113 @@ void CorvaneBrowseEditor::restartPlayingOnNewOutput()
     if (! playback.drumRouted && ! ownInstruments)
         return;
     playingFileId = playback.dbId;
-    startFileAudition (playback.dbId, juce::jlimit (0.0, 1.0, (double) playback.progress), false, true);
+    // In time with the host when DAW sync asks for it, as a click would start.
+    startFileAudition (playback.dbId, juce::jlimit (0.0, 1.0, (double) playback.progress), false, true,
+                       currentPreviewStartMode());
+}
+
+//==============================================================================
+// The DAW setup call-out.
+
+DawSetupState CorvaneBrowseEditor::buildDawSetupState()
+{
+    const auto output = readOutputState();
+    // One grid snapshot names the rows and tells which play; the routing
+    // and the rows' synthesiser flags are copies taken under the stack lock.
+    const auto grid = processor->remote().getRemoteTarget().getStackGridSnapshot();
+    const auto model = processor->stack().getStackModelCopy();
+    const auto synthFlags = processor->routing().getInternalSynthFlags();
+    DawSetupRowsReading rows;
+    for (int r = 0; r < DawSetupState::numRows; ++r)
+    {
+        rows.names[(size_t) r] = grid.rows[(size_t) r].label;
+        rows.playing[(size_t) r] = grid.rows[(size_t) r].playing;
+        rows.usesSynth[(size_t) r] = synthFlags[(size_t) r];
+        rows.channels[(size_t) r] = model.getRowChannel (r);
+    }
+    return ::buildDawSetupState (output, processor->audition().getPlaybackQuantization(),
+                                 processor->routing().getReceiverRouting(), rows);
+}
+
+void CorvaneBrowseEditor::showDawSetupPanel()
+{
+    if (dawSetupCallOut != nullptr)
+        return;
+    // Another instance may have switched DAW sync or transport follow.
+    processor->audition().follow().refreshDawFollowSettings();
+
+    auto state = buildDawSetupState();
+    auto& hooks = state.hooks;
+    hooks.onDawSyncChanged = guardedSetupHook<bool> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e, bool on) {
+        e.setDawSyncFromSetup (on);
+    });
+    hooks.onFollowTransportChanged = guardedSetupHook<bool> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e, bool on) {
+        e.setFollowTransportFromSetup (on);
+    });
+    hooks.onFollowSourceChanged = guardedSetupHook<bool> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e, bool midiStack) {
+        e.setFollowSourceFromSetup (midiStack);
+    });
+    hooks.onLaunchQuantizationChanged = guardedSetupHook<int> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e, int q) {
+        e.setLaunchQuantizationFromSetup (q);
+    });
+    hooks.onPreviewTargetChosen = guardedSetupHook<int, const juce::String&> (
+        *this, destroyedFlag, [] (CorvaneBrowseEditor& e, int kind, const juce::String& uuid) { e.setOutputTarget (kind, uuid); });
+    hooks.onDone = guardedSetupHook<> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) { e.dismissDawSetupPanel(); });
+    hooks.onOpenMidiStack = guardedSetupHook<> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) { e.openMidiStackFromSetup(); });
+    // The MidiStack grid that assigns Receivers to rows by name is not built
+    // yet; until it is, the button only closes the call-out.
+    hooks.onAutoAssign = hooks.onDone;
+
+    if (seams.dawSetupPanel)
+        seams.dawSetupPanel (state);
+}
+
+void CorvaneBrowseEditor::setDawSyncFromSetup (bool enabled)
+{
+    processor->audition().follow().setDawSyncEnabled (enabled);
+    restageBrowserArm();
+}
+
+void CorvaneBrowseEditor::setFollowTransportFromSetup (bool enabled)
+{
+    processor->audition().follow().setAutoFollowDawTransport (enabled);
+    restageBrowserArm();
+}
+
+void CorvaneBrowseEditor::setFollowSourceFromSetup (bool midiStack)
+{
+    const juce::String text = midiStack ? "midistack" : "browser";
+    if (BrowseSettings::getAutoFollowSource (settings) != text)
+        BrowseSettings::setAutoFollowSource (settings, text);
+    auto& follow = processor->audition().follow();
+    const int source = midiStack ? DawTransportFollow::followMidiStack : DawTransportFollow::followBrowser;
+    if (follow.getTransportFollowSource() != source)
+        follow.setTransportFollowSource (source);
+    restageBrowserArm();
+}
+
+void CorvaneBrowseEditor::setLaunchQuantizationFromSetup (int quantization)
+{
+    processor->audition().setPlaybackQuantization (quantization);
+    restageBrowserArm();
+}
+
+void CorvaneBrowseEditor::dismissDawSetupPanel()
+{
+    if (dawSetupCallOut != nullptr)
+        dawSetupCallOut->dismiss();
+}
+
+void CorvaneBrowseEditor::openMidiStackFromSetup()
+{
+    dismissDawSetupPanel();
+    postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) {
+        e.drawerActiveTab = 0;
+        BrowseSettings::setDrawerActiveTab (e.settings, 0);
+        e.drawerCollapsed = false;
+        BrowseSettings::setDrawerCollapsed (e.settings, false);
+        e.drawerTabs.setCollapsed (false);
+        e.layoutStatusAndToolbars();
+        e.drawerTabs.repaint();
+    });
 }

@@ -439,6 +439,7 @@ void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
     if ((state.active && state.dbId == fileId) || (! state.active && state.fileDbId > 0 && state.fileDbId == fileId))
         return;
 
+    autoplayedId = fileId;
     startFileAudition (fileId, 0.0, true, false);
     if (cellPress.has_value())
         cellPress->startedBySelection = fileId;
@@ -453,14 +454,24 @@ void CorvaneBrowseEditor::updateSelectedFileInfo()
     if (fileTableModel == nullptr)
         return;
     juce::int64 missing = 0;
+    juce::String missingPath;
     if (selectedFileId != 0)
         if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
             if (auto* r = fileTableModel->getRow (row); r != nullptr && ! juce::File (r->filePath).existsAsFile())
+            {
                 missing = selectedFileId;
+                missingPath = r->filePath;
+            }
     if (missing != fileTableModel->missingFileId)
     {
         fileTableModel->missingFileId = missing;
         fileTable.repaint();
+        // The status bar names the missing file for a while.
+        if (missing != 0)
+        {
+            fileNotFoundPath = missingPath;
+            fileNotFoundSinceMs = (juce::int64) nowMs();
+        }
     }
 }
 

@@ -22,6 +22,12 @@
 #include "ui/browser/formatting/BrowserHeuristics.h"
 #include "ui/inspector/actions/RevealPath.h"
 #include "ui/inspector/actions/StackSetTexts.h"
+#include "analysis/read/MidiTimeSignature.h"
+#include "analysis/read/NoteOverview.h"
+#include "analysis/transform/TransformChain.h"
+#include "midistack/MidiFileRef.h"
+
+#include <cmath>
 
 namespace
 {
@@ -40,11 +46,14 @@ RollHostRules::Playing playingNow (MasterAudition& audition)
 
 //==============================================================================
 void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::File& file, const juce::String& name,
-                                               bool libraryMode, RollLoopAccessor accessor)
+                                               bool libraryMode, RollLoopAccessor accessor,
+                                               bool storedTranspositionInPattern, std::optional<TransformChain> chain)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (detailRoll != nullptr)
         return;
+    rollChain = std::move (chain);
+    pendingRollStep = {};
 
     const auto path = file.getFullPathName();
     CorvaneActivity::record (CorvaneActivity::Category::Browse, "detailroll.open", "Opened detail piano roll",
@@ -83,10 +92,11 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
         if (auto* editor = live())
             editor->showMessageOverlay (TRANS ("Piano Roll Help"), juce::translate (RollHostRules::helpBodyFallback()));
     };
-    roll.onKeyShiftToggled = [live] (bool enabled) {
-        if (auto* editor = live())
-            editor->setKeyShiftEnabled (enabled);
-    };
+    if (! rollChain.has_value())
+        roll.onKeyShiftToggled = [live] (bool enabled) {
+            if (auto* editor = live())
+                editor->setKeyShiftEnabled (enabled);
+        };
     roll.snapLoopPosition = [safeRoll, openerBeats = accessor.lengthBeats, openedBeats] (double x) {
         if (safeRoll == nullptr)
             return x;
@@ -118,28 +128,150 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
             const auto id = safeRoll->libraryFileId;
             if (id <= 0)
                 return;
-            if (RollHostRules::libraryIdPlays (state, id) && state.playing)
+            if (RollHostRules::libraryIdPlays (state, id))
+            {
+                editor->lastAuditionedId = -1;
                 player.stopPlayback();
+            }
             else
-                player.auditionLibraryFile (id, nullptr, 0.0, false, 0, true, true, false);
+            {
+                editor->clearBrowserArm();
+                editor->mappedPreviewActive = false;
+                editor->lastAuditionedId = id;
+                auto chain = editor->rollAuditionChain (*safeRoll);
+                player.auditionLibraryFile (id, &chain, 0.0, true, editor->currentPreviewStartMode(), true, true, false);
+                editor->applyLoopRegionToAudition (id);
+            }
+            editor->refreshPreviewState();
+            editor->updatePanelsPlaybackState();
             return;
         }
         if (RollHostRules::pathPlays (state, path))
         {
             player.stopPlayback();
+            editor->refreshPreviewState();
+            editor->updatePanelsPlaybackState();
             return;
         }
         if (! juce::File (path).existsAsFile())
             return;
+        editor->lastAuditionedId = -1;
         const MasterAudition::AuditionLoopRegion loop { safeRoll->getLoopStart(), safeRoll->getLoopEnd(),
                                                                 safeRoll->isLoopActive() };
-        player.auditionFile (path, nullptr, juce::jlimit (0.0, 1.0, (double) safeRoll->getPlayheadFraction()), nullptr,
+        auto chain = editor->rollAuditionChain (*safeRoll);
+        player.auditionFile (path, &chain, juce::jlimit (0.0, 1.0, (double) safeRoll->getPlayheadFraction()), nullptr,
                              loop.enabled ? &loop : nullptr, false, 0, -1.0, false, 0, nullptr);
         if (loop.enabled)
             player.setAuditionLoopRegion (loop.start, loop.end);
         else
             player.resetAuditionLoopRegion();
+        editor->refreshPreviewState();
+        editor->updatePanelsPlaybackState();
     };
+
+    roll.onSeek = [live, safeRoll, libraryMode, path] (double x) {
+        auto* editor = live();
+        if (editor == nullptr || safeRoll == nullptr)
+            return;
+        auto& player = editor->processor->audition();
+        const auto state = playingNow (player);
+        x = juce::jlimit (0.0, 1.0, x);
+        if (libraryMode)
+        {
+            const auto id = safeRoll->libraryFileId;
+            if (id <= 0 || ! RollHostRules::libraryIdPlays (state, id))
+                return;
+            const int mode = editor->currentPreviewStartMode();
+            if (mode != 0)
+            {
+                editor->mappedPreviewActive = false;
+                editor->lastAuditionedId = id;
+                auto chain = editor->rollAuditionChain (*safeRoll);
+                player.auditionLibraryFile (id, &chain, x, true, mode, true, false, false);
+                editor->applyLoopRegionToAudition (id);
+            }
+            else
+            {
+                player.seekAudition (x);
+            }
+        }
+        else
+        {
+            if (! RollHostRules::pathPlays (state, path))
+                return;
+            editor->lastAuditionedId = -1;
+            player.seekAudition (x);
+        }
+        editor->refreshPreviewState();
+        editor->updatePanelsPlaybackState();
+    };
+    // A shift the roll keeps for itself (not handed to the library) is heard
+    // at once: what plays restarts where it is with the new chain.
+    roll.onTransposeChanged = [live, safeRoll, libraryMode, path] (int) {
+        auto* editor = live();
+        if (editor == nullptr || safeRoll == nullptr || safeRoll->onLibraryTranspose != nullptr)
+            return;
+        auto& player = editor->processor->audition();
+        const auto state = playingNow (player);
+        const double from = juce::jlimit (0.0, 1.0, (double) safeRoll->getPlayheadFraction());
+        auto chain = editor->rollAuditionChain (*safeRoll);
+        if (libraryMode)
+        {
+            const auto id = safeRoll->libraryFileId;
+            if (id <= 0 || ! RollHostRules::libraryIdPlays (state, id))
+                return;
+            editor->mappedPreviewActive = false;
+            editor->lastAuditionedId = id;
+            player.auditionLibraryFile (id, &chain, from, true, 0, true, false, true);
+            editor->applyLoopRegionToAudition (id);
+        }
+        else
+        {
+            if (! RollHostRules::pathPlays (state, path) || ! juce::File (path).existsAsFile())
+                return;
+            editor->lastAuditionedId = -1;
+            const MasterAudition::AuditionLoopRegion loop { safeRoll->getLoopStart(), safeRoll->getLoopEnd(),
+                                                            safeRoll->isLoopActive() };
+            player.auditionFile (path, &chain, from, nullptr, loop.enabled ? &loop : nullptr, false, 0, -1.0, false, 0,
+                                 nullptr);
+            if (loop.enabled)
+                player.setAuditionLoopRegion (loop.start, loop.end);
+            else
+                player.resetAuditionLoopRegion();
+        }
+        editor->refreshPreviewState();
+        editor->updatePanelsPlaybackState();
+    };
+    if (! rollChain.has_value())
+        roll.onNavigateFile = [live] (int delta) {
+            if (auto* editor = live())
+                editor->stepDetailRoll (delta);
+        };
+
+    // Providers: the drag render, the transform revision and the table's shift of a library id.
+    roll.makeDragRenderSpec = [live] (juce::int64 id, juce::String filePath, int octaves, int semitones) {
+        auto* editor = live();
+        if (editor == nullptr)
+            return MidiDragExport::DragRenderSpec {};
+        return editor->renderTransformedCopy (id, filePath, octaves, semitones,
+                                              editor->rollChain.has_value() ? &*editor->rollChain : nullptr);
+    };
+    roll.getPreviewRevision = [live] {
+        auto* editor = live();
+        return editor != nullptr ? editor->transformVersion : 0;
+    };
+    roll.getLibraryTranspose = [live] (juce::int64 id) -> std::pair<int, int> {
+        auto* editor = live();
+        if (editor == nullptr || editor->fileTableModel == nullptr || id <= 0)
+            return { 0, 0 };
+        return { editor->fileTableModel->getOctaveShift (id), editor->fileTableModel->getSemitoneShift (id) };
+    };
+    if (libraryMode && ! rollChain.has_value())
+        roll.onLibraryTranspose = [live, safeRoll] (int octaveDelta, int semitoneDelta) {
+            auto* editor = live();
+            if (editor != nullptr && safeRoll != nullptr)
+                editor->stepPitchShift (safeRoll->libraryFileId, octaveDelta, semitoneDelta);
+        };
 
     // The opening region: the selected file's stored one, else the opener's.
     RollHostRules::LoopRegion selectedRegion;
@@ -150,11 +282,16 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
         openerRegion = accessor.getLoopRegion();
     const auto initial = RollHostRules::initialLoopRegion (libraryMode, selectedRegion, openerRegion, libraryMode);
     roll.setLoopRegion (initial.start, initial.end, initial.enabled);
+    roll.resetTranspose (storedTranspositionInPattern);
+    if (rollChain.has_value())
+        roll.setTransposeControlsVisible (false);
 
     addAndMakeVisible (roll, -1);
     roll.setBounds (getLocalBounds());
     roll.toFront (true);
     roll.grabKeyboardFocus();
+    roll.setPictureAndSoundDiffer (! libraryMode && ! rollChain.has_value() && needsTransformedPreview (0, 0));
+    refreshDetailRollPattern();
 
     roll.enterModalState (true,
                           juce::ModalCallbackFunction::create ([live, libraryMode, path] (int) {
@@ -167,13 +304,20 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
 void CorvaneBrowseEditor::closeDetailPianoRoll (bool libraryMode, const juce::String& path)
 {
     detailRoll.reset();
+    rollChain.reset();
+    pendingRollStep = {};
     // A file from outside the library plays only while its roll is open; the
     // selected library file keeps playing in the browser.
     if (! libraryMode)
     {
         auto& player = processor->audition();
         if (RollHostRules::pathPlays (playingNow (player), path))
+        {
+            lastAuditionedId = -1;
             player.stopPlayback();
+            refreshPreviewState();
+            updatePanelsPlaybackState();
+        }
     }
     CorvaneActivity::record (CorvaneActivity::Category::Browse, "detailroll.close", "Closed detail piano roll");
 }
@@ -187,12 +331,13 @@ void CorvaneBrowseEditor::handOverRollLoop (bool libraryMode, const juce::String
     {
         if (path.isEmpty() || detailRoll == nullptr || detailRoll->libraryFileId != selectedFileId || selectedFileId <= 0)
             return;
+        // The selected file's region: the store, the table and, while this
+        // window last started the file, the audition.
         if (region.enabled)
-            loopRegions->setRegion (path, (float) region.start, (float) region.end);
+            setPreviewLoopRegion (region.start, region.end);
         else
-            loopRegions->removeRegion (path);
-        if (player.getCurrentAuditionDbId() != selectedFileId)
-            return;
+            clearPreviewLoopRegion();
+        return;
     }
     else
     {
@@ -216,6 +361,15 @@ void CorvaneBrowseEditor::setKeyShiftEnabled (bool enabled)
         const auto now = transforms.getKeyShiftSettings();
         detailRoll->setKeyShiftLabel (now.enabled, describeKeyShiftTarget (now, false));
     }
+    // Raises the transform version and hears the playing file with the switch;
+    // the chip, the tab strip's card, the Pattern column and an open roll follow.
+    reapplyKeyShiftToPreview();
+    const auto values = transforms.getValues();
+    inspector.setTransformStates (values.keyShift.enabled, values.chordFit.enabled, values.groove.enabled,
+                                  values.drumMap.enabled);
+    drawerTabs.repaint();
+    refreshPatternPreview();
+    refreshDetailRollPattern();
     CorvaneActivity::record (CorvaneActivity::Category::Transform, "transform.keyshift.enable",
                              enabled ? "Enabled key shift" : "Disabled key shift", { "enabled" }, { enabled ? "1" : "0" });
 }
@@ -412,6 +566,23 @@ void CorvaneBrowseEditor::confirmMappingConflict (const ControllerTexts::Trigger
 }
 
 //==============================================================================
+// Controller popup, groove presets and the split of a file: the controller
+// input, the Groove panel and the split proposal are not part of this window
+// yet, so these open nothing.
+
+void CorvaneBrowseEditor::showMidiControllerPopup (juce::Rectangle<int> area)
+{
+    if (area.getWidth() <= 0 || area.getHeight() <= 0)
+        return;
+}
+
+void CorvaneBrowseEditor::showMidiControllerPopupForGrid() {}
+
+void CorvaneBrowseEditor::showGroovePresetMenu() {}
+
+void CorvaneBrowseEditor::splitTracksIntoStack (juce::int64) {}
+
+//==============================================================================
 // AutoSplit: the parts of one file into one stack column.
 
 void CorvaneBrowseEditor::sendAutoSplitToStack (const std::vector<StackSetTexts::SplitPart>& parts,
@@ -430,4 +601,198 @@ void CorvaneBrowseEditor::sendAutoSplitToStack (const std::vector<StackSetTexts:
     CorvaneLog::log ("AutoSplit: send " + juce::String ((int) sends.size()) + " parts -> status="
                      + juce::String (result.status) + " column=" + juce::String (result.column));
     showStatusNotice (StackSetTexts::autoSplitSendNotice (result.status, result.column, plan).text);
+}
+
+//==============================================================================
+// The roll's notes: kept in step with the live transforms, and stepped to the
+// previous or next file of the list.
+
+TransformChain CorvaneBrowseEditor::rollPreviewChain()
+{
+    // The Drum Map tool's mapped version while it plays, else the selected file's full chain.
+    TransformChain chain;
+    buildPreviewChain (chain);
+    return chain;
+}
+
+TransformChain CorvaneBrowseEditor::rollAuditionChain (const DetailPianoRollOverlay& roll)
+{
+    if (rollChain.has_value())
+        return *rollChain;
+    const int octaves = roll.getOctaveShift();
+    const int semitones = roll.getSemitoneShift();
+    if (roll.libraryFileId > 0 && ! roll.fileOutsideLibrary)
+    {
+        TransformChain chain;
+        buildSelectedFileChain (chain);
+        chain.semitones += 12 * juce::jlimit (-4, 4, octaves) + semitones;
+        return chain;
+    }
+    TransformChain chain;
+    chain.semitones = 12 * octaves + semitones;
+    return chain;
+}
+
+bool CorvaneBrowseEditor::needsTransformedPreview (int octaveShift, int semitoneShift) const
+{
+    auto& transforms = processor->transforms();
+    if (transforms.getDrumMapSettings().enabled || transforms.getChordFitSettings().enabled
+        || transforms.getKeyShiftSettings().enabled)
+        return true;
+    return transforms.getGrooveSettingsCopy().enabled || octaveShift != 0 || semitoneShift != 0;
+}
+
+bool CorvaneBrowseEditor::anyTransformActive() const
+{
+    auto& transforms = processor->transforms();
+    return transforms.getKeyShiftSettings().enabled || transforms.getChordFitSettings().enabled
+        || transforms.getDrumMapSettings().enabled;
+}
+
+bool CorvaneBrowseEditor::selectListRow (int row)
+{
+    if (fileTableModel == nullptr || fileTableModel->getNumRows() <= 0)
+        return false;
+    row = juce::jlimit (0, fileTableModel->getNumRows() - 1, row);
+    fileTable.selectRow (row, false, true);
+    fileTable.scrollToEnsureRowIsOnscreen (row);
+    return true;
+}
+
+NotePattern CorvaneBrowseEditor::renderPatternWithChain (const juce::String& path, const TransformChain& chain)
+{
+    NotePattern pattern;
+    pattern.lowestNote = 127;
+    pattern.highestNote = 0;
+    pattern.beatsPerBar = 4.0;
+
+    MidiStack::Cell cell;
+    cell.state = 1;
+    cell.filePath = path;
+    int tpq = 0;
+    auto sequence = loadMergedSequence480 (cell, tpq);
+    if (sequence.getNumEvents() == 0 || tpq <= 0)
+        return pattern;
+    applyTransformChain (sequence, chain, tpq);
+    pattern = buildNoteOverview (sequence, tpq);
+    const auto signature = readFileTimeSignature (juce::File (path));
+    const double beatsPerBar = signature.denominator > 0 ? signature.numerator * 4.0 / signature.denominator : 0.0;
+    pattern.beatsPerBar = std::isfinite (beatsPerBar) && beatsPerBar > 0.0 ? beatsPerBar : 4.0;
+    return pattern;
+}
+
+void CorvaneBrowseEditor::refreshDetailRollPattern()
+{
+    if (detailRoll == nullptr || fileTableModel == nullptr || rollChain.has_value())
+        return;
+    auto& roll = *detailRoll;
+    if (roll.fileOutsideLibrary || roll.libraryFileId <= 0 || roll.libraryFileId != selectedFileId)
+        return;
+
+    const auto id = roll.libraryFileId;
+    if (! needsTransformedPreview (fileTableModel->getOctaveShift (id), fileTableModel->getSemitoneShift (id)))
+        if (auto cached = noteCache.getReady (id))
+        {
+            roll.setPatternIfChanged (NotePattern (*cached), 0);
+            return;
+        }
+    queueRollRender (roll.getSourcePath(), id, {}, false);
+}
+
+void CorvaneBrowseEditor::queueRollRender (const juce::String& path, juce::int64 id, const juce::String& name, bool step)
+{
+    // Only the newest render reaches the roll: each request raises the generation.
+    const int generation = ++rollRenderGeneration;
+    auto chain = rollPreviewChain();
+    juce::Component::SafePointer<CorvaneBrowseEditor> safeEditor (this);
+    juce::Component::SafePointer<DetailPianoRollOverlay> safeRoll (detailRoll.get());
+    getPool (Pool::previewBuild).addJob ([safeEditor, safeRoll, flag = destroyedFlag, generation, chain, path, id, name,
+                                          step] {
+        auto pattern = std::make_shared<NotePattern> (renderPatternWithChain (path, chain));
+        juce::MessageManager::callAsync ([safeEditor, safeRoll, flag, generation, pattern, path, id, name, step] {
+            if (flag->load() || safeEditor == nullptr || safeRoll == nullptr)
+                return;
+            auto& editor = *safeEditor.getComponent();
+            if (generation != editor.rollRenderGeneration || editor.detailRoll.get() != safeRoll.getComponent())
+                return;
+            if (step)
+            {
+                editor.showSteppedRollPattern (std::move (*pattern), path, name, id, true);
+                return;
+            }
+            if (safeRoll->libraryFileId != id)
+                return;
+            safeRoll->setPatternIfChanged (std::move (*pattern), 0);
+        });
+    });
+}
+
+void CorvaneBrowseEditor::showSteppedRollPattern (NotePattern pattern, const juce::String& path,
+                                                  const juce::String& name, juce::int64 id, bool transformed)
+{
+    if (detailRoll == nullptr)
+        return;
+    auto& roll = *detailRoll;
+    roll.showPattern (std::move (pattern), path, name, id, transformed);
+    roll.setTempoBpm (juce::jmax (0.0, processor->audition().getAuditionTempo()));
+    roll.libraryFileId = id;
+    roll.fileOutsideLibrary = false;
+    roll.setLoopRegion (previewLoop.start, previewLoop.end, previewLoop.enabled);
+    updatePanelsPlaybackState();
+}
+
+void CorvaneBrowseEditor::stepDetailRoll (int delta)
+{
+    if (detailRoll == nullptr || fileTableModel == nullptr || delta == 0 || rollChain.has_value())
+        return;
+    const auto rows = fileTableModel->findRowsForFile (detailRoll->libraryFileId);
+    if (detailRoll->libraryFileId <= 0 || rows.empty())
+        return;
+    const int oldRow = rows.front();
+    const int newRow = juce::jlimit (0, fileTableModel->getNumRows() - 1, oldRow + delta);
+    const auto* target = newRow != oldRow ? fileTableModel->getRow (newRow) : nullptr;
+    if (target == nullptr)
+        return;
+    const auto id = target->id;
+    const auto path = target->filePath;
+    const auto name = target->fileName;
+
+    if (! needsTransformedPreview (fileTableModel->getOctaveShift (id), fileTableModel->getSemitoneShift (id)))
+    {
+        noteCache.request (id, path, 0);
+        auto cached = noteCache.getReady (id);
+        if (cached == nullptr)
+        {
+            // The cache's answer completes the step.
+            pendingRollStep = { id, newRow, detailRoll->libraryFileId };
+            return;
+        }
+        pendingRollStep = {};
+        selectListRow (newRow);
+        showSteppedRollPattern (NotePattern (*cached), path, name, id, false);
+        return;
+    }
+    selectListRow (newRow);
+    pendingRollStep = {};
+    queueRollRender (path, id, name, true);
+}
+
+void CorvaneBrowseEditor::completePendingRollStep()
+{
+    if (pendingRollStep.id <= 0 || detailRoll == nullptr || fileTableModel == nullptr)
+        return;
+    // The roll moved on meanwhile (another step, or closed and reopened).
+    if (detailRoll->libraryFileId != pendingRollStep.previousRollId)
+    {
+        pendingRollStep = {};
+        return;
+    }
+    auto cached = noteCache.getReady (pendingRollStep.id);
+    const auto* row = fileTableModel->getRow (pendingRollStep.row);
+    if (cached == nullptr || row == nullptr || row->id != pendingRollStep.id)
+        return;
+    const auto step = pendingRollStep;
+    pendingRollStep = {};
+    selectListRow (step.row);
+    showSteppedRollPattern (NotePattern (*cached), row->filePath, row->fileName, step.id, false);
 }

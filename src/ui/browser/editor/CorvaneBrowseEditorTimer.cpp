@@ -77,8 +77,9 @@ void CorvaneBrowseEditor::timerCallback()
         processor->library().noteLibraryActivity();
 
     // Receivers come and go and a preview starts and ends on its own.
-    refreshOutputChoices();
-    outputPreviewPicker.setPlaying (processor->audition().getPlaybackState().active);
+    updatePanelsPlaybackState();
+
+    applyDueGrooveRefresh (now);
 
     if (countsRepaintPending && collectionsListModel != nullptr)
     {
@@ -94,8 +95,12 @@ void CorvaneBrowseEditor::timerCallback()
     // While the host stands the selected file stays staged for its start;
     // a transform, speed or loop change is picked up here.
     if (! processor->audioState().isHostPlaying())
+    {
+        releaseBrowserArmAfterStop();
         restageBrowserArm();
-    refreshPatternPreview();
+    }
+    refreshOutputChoices();
+    refreshPreviewState();
 
     // Moved to a display with another user area.
     if (hasNativeWindow())
@@ -150,6 +155,8 @@ void CorvaneBrowseEditor::timerCallback()
     updateScanControls();
     if (cellShortenedShown && (juce::int64) now - cellShortenedSinceMs >= noticeLifetimeMs)
         cellShortenedShown = false;
+    if (fileNotFoundPath.isNotEmpty() && (juce::int64) now - fileNotFoundSinceMs >= noticeLifetimeMs)
+        fileNotFoundPath.clear();
     if (shortNotice.isNotEmpty() && (juce::int64) now - shortNoticeMs >= noticeLifetimeMs)
         shortNotice.clear();
     updateStatusBar();
@@ -215,6 +222,11 @@ EditorStatusSnapshot CorvaneBrowseEditor::takeStatusSnapshot()
     s.cellShortenedNotes = cellShortenedNotes;
     s.shortNotice = shortNotice;
     s.selectedInfo = selectedFileInfoText;
+    s.fileNotFound = fileNotFoundPath.isNotEmpty();
+    s.fileNotFoundPath = fileNotFoundPath;
+    s.previewPlaying = previewBusy;
+    s.previewWaiting = previewStartPending && ! previewBusy;
+    s.previewName = statusFileName;
 
     const auto mods = juce::ModifierKeys::currentModifiers;
     s.tipsApply = isMouseOverOrDragging (true) && juce::Process::isForegroundProcess();

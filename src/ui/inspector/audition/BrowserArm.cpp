@@ -58,3 +58,15 @@ bool BrowserArm::commit (Host& host)
     host.log ("[REC-DIAG][BROWSER-ARM] commit dbId=" + juce::String (armedId) + " result=" + (result ? "1" : "0"));
     return result;
 }
+
+bool BrowserArm::releaseAfterStop (Host& host, bool auditionPlayingOrWaiting)
+{
+    if (armedId < 1 || ! committed || auditionPlayingOrWaiting)
+        return false;
+    armedId = -1;
+    committed = false;
+    staged = {};
+    pending = {};
+    host.log ("[REC-DIAG][BROWSER-ARM] ownershipResetAfterStop");
+    return true;
+}

@@ -59,6 +59,10 @@ public:
     void clear (Host& host);
     /** A host start: commits the staged clip once; false without an arm. */
     bool commit (Host& host);
+    /** A committed start that has ended (nothing plays or waits) no longer
+        belongs to the browser: forgets it so the next restage stages again.
+        True when it did. */
+    bool releaseAfterStop (Host& host, bool auditionPlayingOrWaiting);
 
     juce::int64 getArmedId() const noexcept { return armedId; }
     bool isCommitted() const noexcept { return committed; }

@@ -8,6 +8,7 @@
 #include "ui/widgets/painters/IconPaths.h"
 #include "ui/widgets/painters/PanelPainters.h"
 #include "ui/widgets/painters/TransformChip.h"
+#include "ui/widgets/thumbnails/ThumbnailGutter.h"
 
 namespace
 {
@@ -1035,29 +1036,9 @@ void InspectorPanel::paintCollapsed (juce::Graphics& g, const CollapsedLayout& l
                     juce::Justification::centredLeft, true);
         return;
     }
-    // Play button: a disc with a play or stop glyph; it pulses while armed.
-    const auto disc = juce::Rectangle<float> (18.0f, 18.0f).withCentre (l.playButton.toFloat().getCentre());
-    auto fill = accent.withAlpha (pressedPlay ? 1.0f : (hoverPlay ? 0.85f : 0.7f));
-    if (armed && ! playing)
-    {
-        const double phase = std::fmod ((double) juce::Time::getMillisecondCounter() / 1100.0, 1.0);
-        fill = fill.withMultipliedAlpha (0.6f + 0.4f * (float) std::sin (phase * juce::MathConstants<double>::twoPi));
-    }
-    g.setColour (fill);
-    g.fillEllipse (disc);
-    g.setColour (fieldBackground);
-    const auto inner = disc.reduced (5.5f);
-    if (playing)
-    {
-        g.fillRect (inner);
-    }
-    else
-    {
-        juce::Path tri;
-        tri.addTriangle (inner.getX() + 1.0f, inner.getY(), inner.getX() + 1.0f, inner.getBottom(), inner.getRight() + 1.0f,
-                         inner.getCentreY());
-        g.fillPath (tri);
-    }
+    // The same disc as the thumbnail's gutter; it pulses while armed.
+    const auto phase = (float) std::fmod ((double) juce::Time::getMillisecondCounter() / 1100.0, 1.0);
+    ThumbnailGutter::paintPlayDisc (g, l.playButton.toFloat(), playing, hasFile, hoverPlay, pressedPlay, playing, armed, phase);
 
     g.setColour (accent);
     g.setFont (bold (11.0f));

@@ -60,4 +60,18 @@ juce::String limitNotes (const juce::String& text)
 {
     return text.substring (0, maxNotesLength);
 }
+
+void GrooveRefreshDebounce::note (double nowMs, juce::int64 id)
+{
+    if (! pending)
+        firstMs = nowMs;
+    pending = true;
+    fileId = id;
+    dueMs = nowMs + quietMs;
+}
+
+bool GrooveRefreshDebounce::isDue (double nowMs) const noexcept
+{
+    return pending && (nowMs >= dueMs || nowMs >= firstMs + longestMs);
+}
 } // namespace InspectorRules

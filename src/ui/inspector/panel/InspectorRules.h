@@ -37,4 +37,20 @@ juce::String noteRangeText (int lowest, int highest);
 
 /** The notes as stored: the first 500 characters. */
 juce::String limitNotes (const juce::String& text);
+
+/** Groove edits come in bursts (a knob dragged): the preview takes them
+    120 ms after the last edit, or 250 ms after the first one of the burst
+    when the edits keep coming. Times in milliseconds. */
+struct GrooveRefreshDebounce
+{
+    static constexpr double quietMs = 120.0, longestMs = 250.0;
+
+    bool pending = false;
+    double firstMs = 0.0, dueMs = 0.0;
+    juce::int64 fileId = 0;
+
+    void note (double nowMs, juce::int64 id);
+    void cancel() noexcept { pending = false; }
+    bool isDue (double nowMs) const noexcept;
+};
 } // namespace InspectorRules

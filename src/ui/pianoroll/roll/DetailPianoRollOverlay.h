@@ -118,6 +118,8 @@ public:
     double getVisiblePitchSpan() const noexcept { return visiblePitchSpan; }
     float getPlayheadFraction() const noexcept { return playheadFraction; }
     const juce::String& getTitle() const noexcept { return title; }
+    const juce::String& getSourcePath() const noexcept { return sourcePath; }
+    const NotePattern& getPattern() const noexcept { return pattern; }
     const juce::String& getToastText() const noexcept { return toastText; }
     juce::String getStatsText() const;
     juce::String getPositionText() const;

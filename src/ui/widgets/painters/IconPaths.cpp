@@ -95,3 +95,32 @@ juce::Path makeDrumMapIconPath (juce::Rectangle<float> area)
     p.lineTo (x + 0.8125f * w, y + 0.375f * h);
     return p;
 }
+
+juce::Path makeGearIconPath (juce::Rectangle<float> r)
+{
+    const auto centre = r.getCentre();
+    const float outer = 0.5f * std::min (r.getWidth(), r.getHeight());
+    const float root = 0.72f * outer;
+    constexpr int teeth = 8;
+    juce::Path p;
+    // Each tooth: a flat top on the outer radius between two root points.
+    for (int i = 0; i < teeth; ++i)
+    {
+        const float base = juce::MathConstants<float>::twoPi * (float) i / (float) teeth;
+        const float step = juce::MathConstants<float>::twoPi / (float) teeth;
+        const float angles[] { base - 0.30f * step, base - 0.17f * step, base + 0.17f * step, base + 0.30f * step };
+        const float radii[] { root, outer, outer, root };
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto pt = centre.getPointOnCircumference (radii[k], angles[k]);
+            if (i == 0 && k == 0)
+                p.startNewSubPath (pt);
+            else
+                p.lineTo (pt);
+        }
+    }
+    p.closeSubPath();
+    p.addEllipse (juce::Rectangle<float> (0.64f * outer, 0.64f * outer).withCentre (centre));
+    p.setUsingNonZeroWinding (false);
+    return p;
+}

@@ -22,3 +22,6 @@ juce::Path makeGrooveWaveIconPath (juce::Rectangle<float> area);
 
 /** A drum seen from the side with two sticks on its head (open strokes). */
 juce::Path makeDrumMapIconPath (juce::Rectangle<float> area);
+
+/** A cog wheel of eight teeth with a round hole (filled, even-odd). */
+juce::Path makeGearIconPath (juce::Rectangle<float> area);

@@ -6,7 +6,12 @@
 #include "foundation/CorvaneActivity.h"
 #include "library/database/CorvaneDatabase.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/FakeSynthOutput.h"
 #include "master/LibraryTestSupport.h"
+#include "master/MasterProcessorTestSupport.h"
+#include "analysis/transform/TransformChain.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "foundation/userdata/BrowseSettings.h"
 #include "master/MasterUpdateCheck.h"
 #include "master/library/MasterLibrary.h"
 #include "master/transforms/MasterTransformSettings.h"
@@ -19,6 +24,10 @@
 #include <gtest/gtest.h>
 #include "master/audition/MasterAudition.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/browser/editor/BrowseTableColumns.h"
+#include "master/audition/DawTransportFollow.h"
+#include "master/stack/MasterStack.h"
+#include "support/LogCapture.h"
 
 namespace CorvaneBrowseEditorAuditionTest
 {
@@ -84,6 +93,9 @@ protected:
         if (octaveShift != 0)
             ASSERT_TRUE (corvane::test::master::execOnLibrary (
                 ("UPDATE midi_files SET octave_offset = " + juce::String (octaveShift)).toRawUTF8()));
+        corvane::test::master::installSilentSynth (*processor);
+        processor->audition().setAuditionOutputTarget (2, false);
+        processor->prepareToPlay (44100.0, 512);
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
         editor->setSize (1200, 800);
         ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == count; }, 10000));
@@ -141,5 +153,215 @@ TEST_F (BrowseAudition, TheSelectedFilesLoopRegionIsStoredAndReachesItsAudition)
 
     EXPECT_EQ (editor->clearPreviewLoopRegion(), id);
     EXPECT_FALSE (processor->audition().getAuditionLoopRegion().enabled);
+}
+
+/** What sounds after the audio thread took the last start or stop. */
+juce::int64 soundingFile (CorvaneMasterProcessor& p)
+{
+    corvane::test::master::runBlock (p);
+    const auto state = p.audition().getPlaybackState();
+    return state.active ? state.dbId : -1;
+}
+
+TEST_F (BrowseAudition, SpacePlaysAndStopsTheSelectedFileAndIsTextInTheSearchBox)
+{
+    openWithFiles (2);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    editor->selectRow (1);
+    corvane::test::deliverPendingMessages();
+    soundingFile (*processor);   // whatever the selection started is taken
+    processor->audition().stopPlayback();
+    ASSERT_EQ (soundingFile (*processor), -1);
+
+    const juce::KeyPress space (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ');
+    editor->getFileTable().grabKeyboardFocus();
+    ASSERT_TRUE (editor->getFileTable().hasKeyboardFocus (true));
+    EXPECT_TRUE (peer->handleKeyPress (space));
+    EXPECT_EQ (soundingFile (*processor), ids[1]);
+    EXPECT_TRUE (peer->handleKeyPress (space));
+    EXPECT_EQ (soundingFile (*processor), -1);
+
+    // Digits rate the selected rows; with Shift they do not.
+    auto rating = [&] { return editor->getActiveModel()->getRow (1)->rating; };
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('3', juce::ModifierKeys(), '3')));
+    EXPECT_EQ (rating(), 3);
+    peer->handleKeyPress (juce::KeyPress ('5', juce::ModifierKeys::shiftModifier, '%'));
+    EXPECT_EQ (rating(), 3);
+
+    auto& search = editor->getSearchBox();
+    search.grabKeyboardFocus();
+    ASSERT_TRUE (search.hasKeyboardFocus (true));
+    peer->handleKeyPress (space);
+    EXPECT_EQ (soundingFile (*processor), -1);
+    EXPECT_TRUE (search.getText().contains (" "));
+    editor->removeFromDesktop();
+}
+
+TEST_F (BrowseAudition, PreviewChainsCarryTheLiveTransformsAndTheDrumMapAloneForItsMappedVersion)
+{
+    openWithFiles (1, 1);
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+    auto& transforms = processor->transforms();
+    auto keyShift = transforms.getKeyShiftSettings();
+    keyShift.enabled = true;
+    transforms.setKeyShiftSettings (keyShift);
+    auto drumMap = transforms.getDrumMapSettings();
+    drumMap.enabled = false;
+    transforms.setDrumMapSettings (drumMap);
+
+    TransformChain full;
+    editor->buildSelectedFileChain (full);
+    EXPECT_TRUE (full.keyShift.enabled);
+    EXPECT_EQ (full.semitones, 12);   // the file's octave in the table
+    EXPECT_FALSE (full.drumMap.enabled);
+
+    // The list's thumbnails stay raw; the inspector's chips follow a switch
+    // made outside the inspector.
+    editor->refreshPatternPreview();
+    EXPECT_EQ (editor->getFileTable().getHeader().getColumnName (BrowseTableColumns::pattern), "Pattern (raw)");
+    EXPECT_TRUE (editor->getInspector().isTransformOn (0));
+
+    TransformChain mapped;
+    editor->buildDrumMapOnlyChain (mapped);
+    EXPECT_TRUE (mapped.drumMap.enabled);   // whatever the toggle says
+    EXPECT_FALSE (mapped.keyShift.enabled);
+    EXPECT_EQ (mapped.semitones, 0);
+}
+
+TEST_F (BrowseAudition, TheMappedToggleSwitchesAPlayingUnmappedVersionAndStopsItsOwn)
+{
+    openWithFiles (1);
+    const auto id = ids.front();
+    editor->toggleUnmappedPreview (id);
+    ASSERT_EQ (soundingFile (*processor), id);
+    EXPECT_FALSE (editor->isMappedPreviewActive());
+
+    editor->toggleMappedPreview (id);   // switches, does not stop
+    EXPECT_EQ (soundingFile (*processor), id);
+    EXPECT_TRUE (editor->isMappedPreviewActive());
+
+    editor->toggleMappedPreview (id);
+    EXPECT_EQ (soundingFile (*processor), -1);
+    EXPECT_FALSE (editor->isMappedPreviewActive());
+}
+
+TEST_F (BrowseAudition, ATransformSwitchHearsThePlayingFileAgainAndAChipRevealExpandsTheDrawer)
+{
+    openWithFiles (1);
+    const auto id = ids.front();
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+    editor->toggleFilePreview (id);
+    ASSERT_EQ (soundingFile (*processor), id);
+
+    const auto before = editor->getTransformVersion();
+    editor->applyChordFitToPreview();
+    EXPECT_EQ (editor->getTransformVersion(), before + 1);
+    EXPECT_EQ (soundingFile (*processor), id);
+    editor->applyGrooveToPreview();   // the debounced groove is no edit of its own
+    EXPECT_EQ (editor->getTransformVersion(), before + 1);
+
+    // Switching a tool on in the inspector opens its tab in a collapsed drawer.
+    editor->setDrawerCollapsed (true);
+    editor->getInspector().onGrooveToggled (true);
+    EXPECT_FALSE (editor->isDrawerCollapsed());
+    EXPECT_EQ (editor->getDrawerActiveTab(), 6);
+}
+
+TEST_F (BrowseAudition, TheInspectorAndTheListFollowTheAudition)
+{
+    openWithFiles (2);
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+    const auto id = ids.front();
+    editor->toggleFilePreview (id);
+    soundingFile (*processor);
+    editor->refreshPreviewState();
+    editor->updatePanelsPlaybackState();
+    EXPECT_TRUE (editor->getInspector().isPlaying());
+    EXPECT_EQ (editor->getActiveModel()->playingFileId, id);
+
+    // A library file played from elsewhere is followed once by the list.
+    processor->audition().auditionFile (loops().getChildFile ("f1.mid").getFullPathName(), nullptr, 0.0, nullptr,
+                                        nullptr, false, 0, -1.0, false, 0, nullptr);
+    processor->audition().setCurrentAuditionDbId (ids[1]);
+    soundingFile (*processor);
+    editor->refreshPreviewState();
+    EXPECT_EQ (editor->getSelectedFileId(), ids[1]);
+    EXPECT_TRUE (editor->getFileTable().isRowSelected (1));
+    editor->toggleFilePreview (id);
+    soundingFile (*processor);
+    editor->refreshPreviewState();
+    editor->updatePanelsPlaybackState();
+
+    // Without the host's clock a seek moves only the file that plays.
+    editor->seekPreview (ids[1], 0.5);
+    EXPECT_EQ (soundingFile (*processor), id);
+
+    // A drag out stops the preview unless told not to.
+    CorvaneSettings stored;
+    BrowseSettings::setStopPlaybackOnDrag (stored, false);
+    editor->stopPlaybackForDrag();
+    EXPECT_EQ (soundingFile (*processor), id);
+    BrowseSettings::setStopPlaybackOnDrag (stored, true);
+    editor->stopPlaybackForDrag();
+    EXPECT_EQ (soundingFile (*processor), -1);
+    editor->refreshPreviewState();
+    editor->updatePanelsPlaybackState();
+    EXPECT_FALSE (editor->getInspector().isPlaying());
+    EXPECT_EQ (editor->getActiveModel()->playingFileId, -1);
+}
+
+TEST_F (BrowseAudition, AHostStartWithTheMidiStackFollowingPlaysItsRowsWhenNothingWasPrestaged)
+{
+    // Row 0 holds a cell, restored as a saved project would bring it.
+    const auto cellFile = home.home().getChildFile ("row0.mid");
+    writeMidi (cellFile);
+    juce::ValueTree tree ("CorvaneMaster"), cells ("Cells"), cell ("C");
+    cell.setProperty ("rowId", 0, nullptr);
+    cell.setProperty ("colId", 0, nullptr);
+    cell.setProperty ("state", 1, nullptr);
+    cell.setProperty ("path", cellFile.getFullPathName(), nullptr);
+    cells.appendChild (cell, nullptr);
+    tree.appendChild (cells, nullptr);
+    tree.setProperty ("formatVersion", 12, nullptr);
+    juce::MemoryOutputStream out;
+    out.write ("sMvC", 4);
+    tree.writeToStream (out);
+    processor->setStateInformation (out.getData(), (int) out.getDataSize());
+    corvane::test::deliverPendingMessages();
+    openWithFiles (1);
+    ASSERT_TRUE (processor->stack().hasLoadedStackCells());
+
+    corvane::test::ScopedLogCapture log;
+    processor->audition().follow().setTransportFollowSource (DawTransportFollow::followMidiStack);
+    EXPECT_TRUE (processor->audition().follow().editorStartHook());
+    EXPECT_EQ (log.count ("[REC-DIAG][STACK-START] committedArm=0 fallback=1"), 1);
+}
+
+TEST_F (BrowseAudition, ASelectedFileGoneFromDiskIsNamedInTheStatusBarForEightSeconds)
+{
+    double clock = 1000.0;
+    seams.clockMs = [&clock] { return clock; };
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    openWithFiles (1);
+    const auto path = loops().getChildFile ("f0.mid");
+    ASSERT_TRUE (path.deleteFile());
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+
+    auto slowTick = [&] { for (int i = 0; i < 3; ++i) editor->timerCallback(); };
+    slowTick();
+    EXPECT_EQ (editor->getStatusPanel().getNoticeText(), "File not found: " + path.getFullPathName());
+    clock += 7900.0;
+    slowTick();
+    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isNotEmpty());
+    clock += 200.0;
+    slowTick();
+    EXPECT_TRUE (editor->getStatusPanel().getNoticeText().isEmpty());
 }
 } // namespace CorvaneBrowseEditorAuditionTest

@@ -10,6 +10,8 @@
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/audition/MasterAudition.h"
 #include "master/transforms/MasterTransformSettings.h"
+#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/filelist/LoopRegionStore.h"
 #include "support/SettledProcessor.h"
 #include "support/TestEnvironment.h"
 
@@ -148,5 +150,74 @@ TEST_F (BrowseEditorInspector, ChipsSwitchTheirTransformAndOpenItsToolOnlyWhenSw
     EXPECT_TRUE (transforms.getDrumMapSettings().enabled);
     EXPECT_TRUE (inspector.isTransformOn (1) && inspector.isTransformOn (3) && ! inspector.isTransformOn (2));
     EXPECT_EQ (editor->getTransformVersion(), version + 4);
+}
+
+TEST_F (BrowseEditorInspector, KeyShiftChipSwitchesKeyShiftAndASwitchShowsAtOnce)
+{
+    openWindow();
+    auto& inspector = editor->getInspector();
+    auto& transforms = processor->transforms();
+    editor->selectDrawerTab (0);
+    auto patternTitle = [&] { return editor->getFileTable().getHeader().getColumnName (BrowseTableColumns::pattern); };
+    ASSERT_EQ (patternTitle(), "Pattern");
+
+    inspector.toggleTransform (0); // Key Shift on
+    EXPECT_TRUE (transforms.getKeyShiftSettings().enabled);
+    EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 3);
+    inspector.toggleTransform (0);
+    EXPECT_FALSE (transforms.getKeyShiftSettings().enabled);
+
+    // The list's title follows the switch without waiting for the timer.
+    editor->setChordFitEnabled (true);
+    EXPECT_EQ (patternTitle(), "Pattern (raw)");
+    editor->setChordFitEnabled (false);
+    EXPECT_EQ (patternTitle(), "Pattern");
+
+    // Switching the groove drops a groove edit still waiting for its refresh.
+    editor->scheduleGrooveRefresh (7);
+    ASSERT_TRUE (editor->isGrooveRefreshPending());
+    const int version = editor->getTransformVersion();
+    editor->setGrooveEnabled (false);
+    EXPECT_FALSE (editor->isGrooveRefreshPending());
+    EXPECT_EQ (editor->getTransformVersion(), version + 1) << "the switch counts once, the dropped refresh not at all";
+}
+
+TEST_F (BrowseEditorInspector, ARangeDrawnOnTheInspectorPictureIsTheSelectedFilesLoop)
+{
+    openWindow();
+    auto& thumbnail = editor->getInspector().thumbnail;
+    ASSERT_TRUE (thumbnail.onRangeSelected != nullptr && thumbnail.onSelectionCleared != nullptr);
+    thumbnail.onRangeSelected (0.25, 0.5);
+    EXPECT_TRUE (editor->getPreviewLoopRegion().enabled);
+    EXPECT_EQ (editor->getPreviewLoopRegion().start, 0.25);
+    EXPECT_TRUE (editor->getLoopRegions().getRegion ("/lib/grooves/funk take.mid").has_value());
+
+    thumbnail.onSelectionCleared();
+    EXPECT_FALSE (editor->getPreviewLoopRegion().enabled);
+    EXPECT_FALSE (editor->getLoopRegions().getRegion ("/lib/grooves/funk take.mid").has_value());
+}
+
+TEST_F (BrowseEditorInspector, TheDragMarkerDragsOnlyAFileThatExists)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("inspector drag " + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("real.mid").replaceWithText ("MThd"));
+    ASSERT_TRUE (folder.getChildFile ("folder.mid").createDirectory());
+    const auto path = [&] (const char* name) { return folder.getChildFile (name).getFullPathName().replace ("'", "''"); };
+    runSql ("INSERT INTO midi_files (id, file_name, file_path, watched_folder_id, date_added, genre, time_signature) VALUES "
+            "(20, 'real.mid', '" + path ("real.mid") + "', 1, 0, '', '4/4'),"
+            "(21, 'folder.mid', '" + path ("folder.mid") + "', 1, 0, '', '4/4');");
+    openWindow();
+    EXPECT_EQ (editor->inspectorDragFile(), juce::File()) << "the shown file is not on disk";
+    editor.reset();
+    for (const auto& [id, expected] : { std::pair<int, juce::File> { 21, {} }, { 20, folder.getChildFile ("real.mid") } })
+    {
+        BrowseSettings::setLastBrowseFileId (settings, id);
+        openWindow();
+        ASSERT_EQ (editor->getInspector().getFile().id, id);
+        EXPECT_EQ (editor->inspectorDragFile(), expected) << id;
+        editor.reset();
+    }
+    folder.deleteRecursively();
 }
 } // namespace browse_editor_inspector_test

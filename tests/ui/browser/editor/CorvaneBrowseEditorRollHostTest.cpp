@@ -10,10 +10,16 @@
 #include "master/LibraryTestSupport.h"
 #include "master/MasterUpdateCheck.h"
 #include "master/stack/MasterStack.h"
+#include "master/audition/MasterAudition.h"
+#include "master/audition/DawTransportFollow.h"
 #include "master/transforms/MasterTransformSettings.h"
 #include "foundation/AppDataFolders.h"
 #include "support/LocalHttpServer.h"
 #include "support/MidiTestFiles.h"
+#include "support/PumpUntil.h"
+#include "library/database/CorvaneDatabase.h"
+#include "master/library/MasterLibrary.h"
+#include "ui/browser/filelist/FileTableModel.h"
 #include "support/TestEnvironment.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 
@@ -174,6 +180,184 @@ TEST_F (RollHost, KeyShiftOffFromTheRollFollowsTheFileKey)
     EXPECT_FALSE (after.enabled);
     EXPECT_EQ (after.targetRoot, 9);
     closeRoll();
+}
+
+/** A 3/4 file of one note (pitch 60, one beat) per beat. */
+void writeThreeFour (const juce::File& file, int beats)
+{
+    file.getParentDirectory().createDirectory();
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (3, 4), 0.0);
+    for (int beat = 0; beat < beats; ++beat)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), beat * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 60), beat * 480.0 + 240.0);
+    }
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    juce::FileOutputStream out (file);
+    out.setPosition (0);
+    out.truncate();
+    midi.writeTo (out);
+}
+
+TEST_F (RollHost, ARenderAppliesTheChainAndReadsTheBarFromTheFile)
+{
+    const auto file = home.home().getChildFile ("three.mid");
+    writeThreeFour (file, 3);
+    TransformChain up;
+    up.semitones = 2;
+    const auto shifted = CorvaneBrowseEditor::renderPatternWithChain (file.getFullPathName(), up);
+    ASSERT_EQ (shifted.notes.size(), 3u);
+    EXPECT_EQ (shifted.lowestNote, 62);
+    EXPECT_EQ (shifted.highestNote, 62);
+    EXPECT_DOUBLE_EQ (shifted.beatsPerBar, 3.0);
+
+    const auto missing = CorvaneBrowseEditor::renderPatternWithChain (home.home().getChildFile ("gone.mid").getFullPathName(), up);
+    EXPECT_TRUE (missing.notes.empty());
+    EXPECT_EQ (missing.lowestNote, 127);
+    EXPECT_EQ (missing.highestNote, 0);
+    EXPECT_DOUBLE_EQ (missing.beatsPerBar, 4.0);
+}
+
+/** The roll of the selected file of a listed library. */
+class RollOfTheList : public RollHost
+{
+protected:
+    void openWithFiles (int count, int octaveShift = 0)
+    {
+        {
+            CorvaneDatabase db;
+            ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
+            const auto loops = home.home().getChildFile ("Loops");
+            const auto folder = db.addWatchedFolder (loops.getFullPathName(), "Loops");
+            for (int i = 0; i < count; ++i)
+            {
+                ScannedFileRecord record;
+                record.filePath = loops.getChildFile ("f" + juce::String (i) + ".mid").getFullPathName();
+                record.fileName = "f" + juce::String (i);
+                record.watchedFolderId = folder;
+                writeThreeFour (juce::File (record.filePath), 2 + i);
+                const auto id = db.upsertMidiFile (record);
+                ASSERT_GT (id, 0);
+                ids.push_back (id);
+            }
+        }
+        if (octaveShift != 0)
+            ASSERT_TRUE (corvane::test::master::execOnLibrary (
+                ("UPDATE midi_files SET octave_offset = " + juce::String (octaveShift)).toRawUTF8()));
+        editor.reset();
+        deliverPendingMessages();
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (1200, 800);
+        ASSERT_TRUE (corvane::test::pumpUntil (
+            [&] { return editor->getActiveModel() != nullptr && editor->getActiveModel()->getNumRows() == count; }, 10000));
+    }
+
+    /** Selects the file's row and opens its roll with no notes. */
+    void openRollOn (int index)
+    {
+        const auto row = editor->getActiveModel()->findRowsForFile (ids[(size_t) index]).front();
+        ASSERT_TRUE (editor->selectListRow (row));
+        ASSERT_EQ (editor->getSelectedFileId(), ids[(size_t) index]);
+        const auto* shown = editor->getActiveModel()->getRow (row);
+        editor->openDetailPianoRoll ({}, juce::File (shown->filePath), shown->fileName, true);
+        ASSERT_NE (editor->getDetailRoll(), nullptr);
+    }
+
+    int rowOf (juce::int64 id) { return editor->getActiveModel()->findRowsForFile (id).front(); }
+
+    std::vector<juce::int64> ids;
+};
+
+TEST_F (RollOfTheList, StepsMoveTheRollAndTheSelectionAndStopAtTheEnds)
+{
+    openWithFiles (3);
+    const auto first = editor->getActiveModel()->getRow (0)->id;
+    const auto second = editor->getActiveModel()->getRow (1)->id;
+    const auto last = editor->getActiveModel()->getRow (2)->id;
+    openRollOn ((int) (std::find (ids.begin(), ids.end(), first) - ids.begin()));
+    auto* roll = editor->getDetailRoll();
+
+    roll->onNavigateFile (-1);   // already the first row
+    deliverPendingMessages();
+    EXPECT_EQ (roll->libraryFileId, first);
+    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 0);
+
+    roll->onNavigateFile (1);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return roll->libraryFileId == second; }, 10000));
+    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 1);
+    EXPECT_EQ (editor->getSelectedFileId(), second);
+    EXPECT_EQ (roll->getSourcePath(), editor->getActiveModel()->getRow (1)->filePath);
+    EXPECT_EQ (editor->getPendingRollStep().id, -1);
+
+    roll->onNavigateFile (5);    // clamped to the last row
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return roll->libraryFileId == last; }, 10000));
+    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 2);
+    roll->onNavigateFile (1);
+    deliverPendingMessages();
+    EXPECT_EQ (roll->libraryFileId, last);
+    closeRoll();
+}
+
+TEST_F (RollOfTheList, AFileShiftedAnOctaveIsRenderedNotTakenFromTheCache)
+{
+    openWithFiles (1, 1);
+    auto& cache = editor->getNoteCache();
+    const auto path = editor->getActiveModel()->getRow (0)->filePath;
+    cache.request (ids[0], path, 0);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return cache.getReady (ids[0]) != nullptr; }, 10000));
+    openRollOn (0);
+    auto* roll = editor->getDetailRoll();
+    // The opening asked for a render; a second request supersedes it.
+    const int before = editor->getRollRenderGeneration();
+    EXPECT_GE (before, 1);
+    editor->refreshDetailRollPattern();
+    EXPECT_EQ (editor->getRollRenderGeneration(), before + 1);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return roll->getPattern().notes.size() == 2; }, 10000));
+    for (const auto& note : roll->getPattern().notes)
+        EXPECT_EQ (note.noteNumber, 72);
+    closeRoll();
+}
+
+TEST_F (RollOfTheList, SwitchingKeyShiftInTheRollRendersItsNotesAgain)
+{
+    openWithFiles (1);
+    openRollOn (0);
+    const int generation = editor->getRollRenderGeneration();
+    const int version = editor->getTransformVersion();
+    editor->getDetailRoll()->onKeyShiftToggled (true);
+    EXPECT_EQ (editor->getRollRenderGeneration(), generation + 1);
+    EXPECT_EQ (editor->getTransformVersion(), version + 1);
+    EXPECT_EQ (editor->getDetailRoll()->getPreviewRevision(), version + 1);
+    closeRoll();
+}
+
+TEST_F (RollOfTheList, TheRollsPlayAndLoopReachTheSelectedFilesAudition)
+{
+    openWithFiles (1);
+    openRollOn (0);
+    auto* roll = editor->getDetailRoll();
+    roll->onPlayStop();
+    EXPECT_EQ (editor->getLastAuditionedId(), ids[0]);
+
+    roll->onLoopRegionChanged (0.25, 0.5);
+    const auto loop = editor->getPreviewLoopRegion();
+    EXPECT_TRUE (loop.enabled);
+    EXPECT_DOUBLE_EQ (loop.start, 0.25);
+    EXPECT_TRUE (editor->getLoopRegions().getRegion (roll->getSourcePath()).has_value());
+    roll->onLoopCleared();
+    EXPECT_FALSE (editor->getPreviewLoopRegion().enabled);
+    closeRoll();
+}
+
+TEST_F (RollHost, ClosingTheWindowLeavesNothingFollowingTheTransport)
+{
+    processor->audition().follow().setTransportFollowSource (1);
+    editor.reset();
+    deliverPendingMessages();
+    EXPECT_EQ (processor->audition().follow().getTransportFollowSource(), 0);
 }
 } // namespace CorvaneBrowseEditorRollHostTest
 

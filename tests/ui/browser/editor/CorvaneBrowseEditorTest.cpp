@@ -1013,6 +1013,93 @@ TEST_F (BrowseEditor, TheOutputChoiceIsRebuiltOnlyWhenSomethingShownChanged)
     EXPECT_EQ (editor->getOutputPreviewPicker().getChipLabel(), "006 - Electric Piano 2");
 }
 
+TEST_F (BrowseEditor, HeaderSeparatorsFrameTheOutputChoiceAndTheSetupButtonCarriesTheGear)
+{
+    auto editor = open();
+    editor->setSize (1400, 800);
+    auto& left = editor->getHeaderSeparator (0);
+    auto& mid = editor->getHeaderSeparator (1);
+    for (auto* sep : { &left, &mid })
+    {
+        EXPECT_TRUE (sep->isVisible());
+        EXPECT_EQ (sep->getWidth(), 1);
+        EXPECT_EQ (sep->getHeight(), 32);
+        bool self = true, children = true;
+        sep->getInterceptsMouseClicks (self, children);
+        EXPECT_FALSE (self) << "clicks pass through";
+    }
+    // Left to right: version, separator, picker, separator, setup button, status.
+    const auto& picker = editor->getOutputPreviewPicker();
+    const auto& button = editor->getDawSetupButton();
+    EXPECT_LT (left.getRight(), picker.getX());
+    EXPECT_LT (picker.getRight(), mid.getX());
+    EXPECT_LT (mid.getRight(), button.getX());
+    EXPECT_LE (button.getRight(), editor->getDawCaption().getX());
+    EXPECT_EQ (editor->getOutputCaption().getX(), picker.getX()) << "the caption stands above the picker";
+    EXPECT_LT (editor->getOutputCaption().getBottom(), picker.getY());
+
+    const auto image = left.createComponentSnapshot (left.getLocalBounds());
+    const auto pixel = image.getPixelAt (0, 16);
+    EXPECT_EQ (pixel.getAlpha(), 0xbf);
+    EXPECT_NEAR (pixel.getRed(), 0x3a, 1) << "(stored premultiplied)";
+    EXPECT_TRUE (button.hasIcon());
+}
+
+TEST_F (BrowseEditor, TheDawSetupButtonHandsTheCallOutAStateWhoseHooksActOnTheProcessor)
+{
+    std::vector<DawSetupState> shown;
+    seams.hostText = [] { return juce::String ("/opt/bitwig-studio/bitwig-studio"); };
+    seams.dawSetupPanel = [&shown] (const DawSetupState& s) { shown.push_back (s); };
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    auto& follow = processor->audition().follow();
+    follow.setDawSyncEnabled (false);
+    follow.setAutoFollowDawTransport (false);
+    follow.setTransportFollowSource (2);
+    processor->audition().setPlaybackQuantization (1);
+    auto editor = open();
+
+    editor->getDawSetupButton().triggerClick();
+    corvane::test::deliverPendingMessages();
+    ASSERT_EQ (shown.size(), 1u);
+    const auto& state = shown[0];
+    EXPECT_EQ (state.title, "Bitwig");
+    EXPECT_TRUE (state.isPlugin);
+    EXPECT_EQ (state.rows[0].name, "Drums");
+    EXPECT_EQ (state.rows[0].targetText, "This track");
+    EXPECT_EQ (state.rows[0].channelText, "Ch 10");
+    const auto& hooks = state.hooks;
+
+    hooks.onDawSyncChanged (true);
+    hooks.onFollowTransportChanged (true);
+    hooks.onFollowSourceChanged (true);
+    hooks.onLaunchQuantizationChanged (0);
+    EXPECT_TRUE (follow.getDawSyncEnabled());
+    EXPECT_TRUE (follow.getAutoFollowDawTransport());
+    EXPECT_EQ (follow.getTransportFollowSource(), 1);
+    EXPECT_EQ (BrowseSettings::getAutoFollowSource (settings), "midistack");
+    EXPECT_EQ (processor->audition().getPlaybackQuantization(), 0);
+    hooks.onPreviewTargetChosen (1, {});
+    EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 0);
+
+    // "Open MidiStack" opens the drawer on its first tab once the click is over.
+    editor->setDrawerCollapsed (true);
+    editor->selectDrawerTab (3);
+    hooks.onOpenMidiStack();
+    EXPECT_EQ (editor->getDrawerActiveTab(), 3);
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (editor->getDrawerActiveTab(), 0);
+    EXPECT_FALSE (editor->isDrawerCollapsed());
+    EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 0);
+    EXPECT_FALSE (BrowseSettings::getDrawerCollapsed (settings));
+
+    // The call-out may outlive the window: its hooks then change nothing.
+    editor.reset();
+    hooks.onDawSyncChanged (false);
+    hooks.onLaunchQuantizationChanged (2);
+    EXPECT_TRUE (follow.getDawSyncEnabled());
+    EXPECT_EQ (processor->audition().getPlaybackQuantization(), 0);
+}
+
 /** A player that reports one library clip as playing, without playing it. */
 class PlayingClipPlayer final : public AuditionPlayer
 {

@@ -109,4 +109,23 @@ TEST (BrowserArm, ARefusedStageLeavesTheArmCleared)
     EXPECT_EQ (host.lines.joinIntoString ("|"), "[REC-DIAG][BROWSER-ARM] stageFailed dbId=7");
     EXPECT_FALSE (arm.commit (host));
 }
+
+TEST (BrowserArm, ACommittedStartIsReleasedOnlyOnceItHasEnded)
+{
+    FakeHost host;
+    BrowserArm arm;
+    EXPECT_FALSE (arm.releaseAfterStop (host, false));   // nothing armed
+    arm.restage (host, 7, true, signature (0.0, 1.0));
+    EXPECT_FALSE (arm.releaseAfterStop (host, false));   // staged, not started
+    ASSERT_TRUE (arm.commit (host));
+    EXPECT_FALSE (arm.releaseAfterStop (host, true));    // still playing
+    EXPECT_EQ (arm.getArmedId(), 7);
+
+    EXPECT_TRUE (arm.releaseAfterStop (host, false));
+    EXPECT_EQ (arm.getArmedId(), -1);
+    EXPECT_TRUE (host.lines.contains ("[REC-DIAG][BROWSER-ARM] ownershipResetAfterStop"));
+    arm.restage (host, 7, true, signature (0.0, 1.0));   // staged again for the next start
+    EXPECT_EQ (arm.getArmedId(), 7);
+    EXPECT_FALSE (arm.isCommitted());
+}
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace inspector_rules_test
 {
 using namespace InspectorRules;
@@ -102,6 +104,33 @@ std::vector<std::pair<const char*, juce::Rectangle<int>>> rectsOf (const Collaps
     for (auto& c : l.chips)
         r.push_back ({ "chip", c });
     return r;
+}
+
+TEST (InspectorRules, GrooveRefreshWaitsForAQuietGapButNoLongerThanTheBurstLimit)
+{
+    // Edits at these times (ms); the refresh is due at the first check time
+    // listed as due and not before.
+    struct Case
+    {
+        std::vector<double> edits;
+        double notDueAt, dueAt;
+    };
+    const Case cases[] = {
+        { { 0 }, 119, 120 },                  // one edit: the quiet gap
+        { { 0, 100 }, 219, 220 },             // a second edit moves the gap on
+        { { 0, 100, 200 }, 249, 250 },        // still editing: the burst limit
+        { { 1000, 1100, 1200 }, 1249, 1250 }, // the limit counts from the burst's first edit
+    };
+    for (const auto& c : cases)
+    {
+        InspectorRules::GrooveRefreshDebounce debounce;
+        for (double t : c.edits)
+            debounce.note (t, 7);
+        EXPECT_FALSE (debounce.isDue (c.notDueAt)) << c.edits.size() << " edits from " << c.edits.front();
+        EXPECT_TRUE (debounce.isDue (c.dueAt)) << c.edits.size() << " edits from " << c.edits.front();
+        debounce.cancel();
+        EXPECT_FALSE (debounce.isDue (c.dueAt + 1000)) << "a cancelled refresh never comes";
+    }
 }
 
 TEST (InspectorLayout, NoAreaIsEverNegativeAndTheSmallestInspectorStaysInside)
