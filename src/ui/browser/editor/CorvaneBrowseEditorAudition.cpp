@@ -21,6 +21,7 @@
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/formatting/BrowserHeuristics.h"
 #include "ui/inspector/audition/PreviewRules.h"
+#include "ui/variations/panel/VariationsPanel.h"
 
 namespace
 {
@@ -572,6 +573,11 @@ void CorvaneBrowseEditor::updatePanelsPlaybackState()
 
     // The output picker animates while anything of the preview sounds.
     outputPreviewPicker.setPlaying (state.active || (state.playing && state.dbId < 0));
+
+    // The Variations tool's source and result cards follow what plays.
+    if (variationsPanel != nullptr)
+        variationsPanel->updatePreviewPlayback (state.playing, audition.getCurrentAuditionPath(), state.progress,
+                                                state.lengthBeats);
 
     // The list: the rows of the playing and the waiting file follow the
     // playhead and the pulse; the rows they left are drawn once more.

@@ -62,6 +62,11 @@ public:
                                            -1.0, false, 0, nullptr);
     }
     void stopPlayback() override { processor.audition().stopPlayback(); }
+    void setAuditionLoopRegion (double start, double end) override
+    {
+        processor.audition().setAuditionLoopRegion (start, end);
+    }
+    void resetAuditionLoopRegion() override { processor.audition().resetAuditionLoopRegion(); }
     juce::Result saveVariationToLibrary (const juce::String& path, const juce::String& name) override
     {
         return processor.library().saveVariationToLibrary (path, name)
@@ -185,8 +190,4 @@ void CorvaneBrowseEditor::tickVariationsPanel()
     if (variationsPanel == nullptr)
         return;
     variationsPanel->retryPendingPatternLoad();
-    auto& audition = processor->audition();
-    const auto state = audition.getPlaybackState();
-    variationsPanel->updatePreviewPlayback (state.playing, audition.getCurrentAuditionPath(), state.progress,
-                                            state.lengthBeats);
 }

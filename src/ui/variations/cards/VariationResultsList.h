@@ -33,6 +33,9 @@ struct VariationResultsHost
     virtual ~VariationResultsHost() = default;
     virtual void auditionResult (const juce::String& path, const VariationLoopRegion& loop) = 0;
     virtual void stopPlayback() = 0;
+    /** The loop range of what plays now, fractions 0..1 of its file. */
+    virtual void setAuditionLoopRegion (double start, double end) = 0;
+    virtual void resetAuditionLoopRegion() = 0;
     /** Copies the file into the current generation session under a unique
         form of name and adds it to the library; the reason when it fails. */
     virtual juce::Result saveVariationToLibrary (const juce::String& path, const juce::String& name) = 0;

@@ -63,7 +63,10 @@ VariationsPanel::VariationsPanel (std::shared_ptr<VariationsHost> host, Variatio
 
     addAndMakeVisible (sourceThumbnail);
     sourceThumbnail.snapPosition = [this] (double x) {
-        const double beats = beatsToSnapTo (sourcePattern);
+        // While the source plays, its edges fall on the beats of the clip as
+        // the player measures it, so the loop matches what is heard.
+        const double beats = sourcePreviewing && sourcePlayingBeats > 0.0 ? sourcePlayingBeats
+                                                                          : beatsToSnapTo (sourcePattern);
         return beats > 0.0 ? juce::jlimit (0.0, 1.0, std::round (beats * x) / beats) : x;
     };
     sourceThumbnail.onRangeSelected = [this] (double start, double end) {
@@ -71,6 +74,8 @@ VariationsPanel::VariationsPanel (std::shared_ptr<VariationsHost> host, Variatio
         {
             sourceLoopRegion = { start, end, true };
             sourceThumbnail.setSelectionRange (start, end, true);
+            if (sourcePreviewing)
+                resultsHost.setAuditionLoopRegion (start, end);
         }
         else if (onLoopRegionChanged)
             onLoopRegionChanged (start, end);
@@ -80,6 +85,8 @@ VariationsPanel::VariationsPanel (std::shared_ptr<VariationsHost> host, Variatio
         {
             sourceLoopRegion = {};
             sourceThumbnail.setSelectionRange (0.0, 1.0, false);
+            if (sourcePreviewing)
+                resultsHost.resetAuditionLoopRegion();
         }
         else if (onLoopRegionCleared)
             onLoopRegionCleared();
@@ -571,6 +578,7 @@ void VariationsPanel::toggleSourcePreview()
     resultsHost.auditionResult (path, sourceLoopRegion);
     sourcePreviewing = true;
     sourcePreviewStarted = false;
+    sourcePlayingBeats = 0.0;
     refreshSourceMarkers();
 }
 
@@ -579,6 +587,7 @@ void VariationsPanel::stopSourcePreview()
     if (! sourcePreviewing)
         return;
     sourcePreviewing = false;
+    sourcePlayingBeats = 0.0;
     resultsHost.stopPlayback();
     refreshSourceMarkers();
 }
@@ -592,11 +601,13 @@ void VariationsPanel::updatePreviewPlayback (bool playing, const juce::String& p
         if (ours)
         {
             sourcePreviewStarted = true;
+            sourcePlayingBeats = beats;
             sourceThumbnail.setPlayhead (fraction, beats);
         }
         else if (sourcePreviewStarted)
         {
             sourcePreviewing = false;
+            sourcePlayingBeats = 0.0;
             sourceThumbnail.setPlayhead (-1.0f, beats);
             refreshSourceMarkers();
         }

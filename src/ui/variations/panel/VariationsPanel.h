@@ -69,6 +69,8 @@ public:
     LocalHeader& getSourceHeader() noexcept { return sourceHeader; }
     VariationResultsList& getResults() noexcept { return results; }
     bool isGenerating() const noexcept { return generating; }
+    bool isSourcePreviewing() const noexcept { return sourcePreviewing; }
+    NoteThumbnailComponent& getSourceThumbnail() noexcept { return sourceThumbnail; }
 
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
@@ -102,6 +104,7 @@ private:
     NotePattern sourcePattern;
     VariationLoopRegion sourceLoopRegion;
     bool sourcePreviewing = false, sourcePreviewStarted = false;
+    double sourcePlayingBeats = 0.0;   // the playing source clip's length, 0 until it plays
     int lastRunMethodCount = 0, lastRunExpectedCount = 0;
 
     ComboFontLnF comboLookAndFeel;

@@ -3,6 +3,9 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 #include "foundation/CorvaneLog.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/MasterProcessorTestSupport.h"
+#include "master/audition/MasterAudition.h"
+#include "support/MidiTestFiles.h"
 #include "master/MasterUpdateCheck.h"
 #include "support/LocalHttpServer.h"
 #include "support/PumpUntil.h"
@@ -75,4 +78,33 @@ TEST_F (VariationsWindow, TheVariationsTabShowsThePanelBelowTheStripAndOtherTabs
     editor->setDrawerCollapsed (true);
     EXPECT_FALSE (panel->isVisible());
     editor.reset();
+}
+
+TEST_F (VariationsWindow, ThePlaybackFanOutEndsTheSourcePreviewWhenItsClipStops)
+{
+    auto editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+    processor->prepareToPlay (48000.0, 512);
+    auto* panel = editor->getVariationsPanel();
+    ASSERT_NE (panel, nullptr);
+    const auto file = home.home().getChildFile ("source.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (file, 8));
+    CorvaneDatabase::FileRecord record;
+    record.found = true;
+    record.id = 5;
+    record.filePath = file.getFullPathName();
+    record.fileName = file.getFileName();
+    panel->setSourceFile (record, {});
+
+    panel->getSourceHeader().onPlayClicked();
+    corvane::test::master::runBlock (*processor);
+    ASSERT_TRUE (processor->audition().getPlaybackState().playing);
+    editor->updatePanelsPlaybackState();
+    EXPECT_TRUE (panel->isSourcePreviewing());
+
+    processor->audition().stopPlayback();
+    corvane::test::master::runBlock (*processor);
+    editor->updatePanelsPlaybackState();
+    EXPECT_FALSE (panel->isSourcePreviewing());
+    editor.reset();
+    processor->releaseResources();
 }

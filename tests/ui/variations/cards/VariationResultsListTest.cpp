@@ -20,6 +20,8 @@ struct FakeResultsHost : VariationResultsHost
     Placement placement { 2, 4, 0 };
 
     void auditionResult (const juce::String& path, const VariationLoopRegion&) override { auditioned.add (path); }
+    void setAuditionLoopRegion (double, double) override {}
+    void resetAuditionLoopRegion() override {}
     void stopPlayback() override { ++stops; }
     juce::Result saveVariationToLibrary (const juce::String& path, const juce::String& name) override
     {

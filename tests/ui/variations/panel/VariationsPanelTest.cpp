@@ -10,8 +10,14 @@ namespace
 struct PanelResultsHost : VariationResultsHost
 {
     juce::StringArray auditioned;
+    juce::StringArray loopCalls;
     void auditionResult (const juce::String& path, const VariationLoopRegion&) override { auditioned.add (path); }
     void stopPlayback() override {}
+    void setAuditionLoopRegion (double start, double end) override
+    {
+        loopCalls.add ("set " + juce::String (start) + " " + juce::String (end));
+    }
+    void resetAuditionLoopRegion() override { loopCalls.add ("reset"); }
     juce::Result saveVariationToLibrary (const juce::String&, const juce::String&) override { return juce::Result::ok(); }
     Placement sendFileToStackRow (const juce::String&, int) override { return {}; }
     juce::StringArray getStackRowLabels() override { return {}; }
@@ -164,4 +170,31 @@ TEST_F (VariationsPanelFixture, MirrorAloneLocksTheAmountAndSendsItsParameters)
     const auto params = generator->requests[0].mirrorParams;
     EXPECT_EQ (juce::JSON::toString (params["types"], true), "[\"pitch\", \"time\"]");
     EXPECT_EQ ((int) params["keyRoot"], 2);
+}
+
+TEST_F (VariationsPanelFixture, AReusedResultPlayingTakesItsLoopAndSnapsToThePlayingClip)
+{
+    juce::TemporaryFile result { ".mid" };
+    result.getFile().replaceWithText ("a result");
+    const auto resultPath = result.getFile().getFullPathName();
+    panel->setSourceFile (record (7, midi.getFile().getFullPathName()), {});
+    tick ("shrinkexpand");
+    generator->toReturn = { { resultPath, "shrinkexpand", "1.25x" } };
+    panel->startGeneration();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! panel->isGenerating(); }));
+    ASSERT_EQ (panel->getResults().getNumCards(), 1);
+    panel->getResults().useResultAsSource (*panel->getResults().getCard (0));
+
+    auto& thumbnail = panel->getSourceThumbnail();
+    EXPECT_DOUBLE_EQ (thumbnail.snapPosition (0.3), 0.3) << "no pattern and nothing playing: no grid";
+    thumbnail.onRangeSelected (0.25, 0.5);
+    EXPECT_TRUE (resultsHost.loopCalls.isEmpty()) << "nothing of the panel plays";
+
+    panel->getSourceHeader().onPlayClicked();
+    ASSERT_EQ (resultsHost.auditioned.joinIntoString (","), resultPath);
+    panel->updatePreviewPlayback (true, resultPath, 0.1f, 6.0);
+    EXPECT_DOUBLE_EQ (thumbnail.snapPosition (0.3), 2.0 / 6.0) << "the playing clip's six beats";
+    thumbnail.onRangeSelected (0.5, 0.75);
+    thumbnail.onSelectionCleared();
+    EXPECT_EQ (resultsHost.loopCalls.joinIntoString ("|"), "set 0.5 0.75|reset");
 }
