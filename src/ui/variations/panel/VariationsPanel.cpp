@@ -249,6 +249,8 @@ VariationsPanel::VariationsPanel (std::shared_ptr<VariationsHost> host, Variatio
     selectAllButton.setTooltip (TRANS ("Select or unselect all variations"));
     selectAllButton.onClick = [this] {
         results.toggleSelectAll();
+        // Cards ticked one by one leave the text alone; only this button turns it.
+        selectAllButton.setButtonText (results.isEverythingSelected() ? TRANS ("Unselect All") : TRANS ("Select All"));
         updateSelectionButtons();
     };
     saveSelectedButton.setTooltip (TRANS ("Save the selected variations to your library"));

@@ -63,6 +63,7 @@ public:
     PillToggle& getMirrorModePill (MirrorMode mode) { return *mirrorPills[(size_t) mode]; }
     StyledButton& getAmountButton (int index) { return *amountButtons[(size_t) index]; }
     StyledButton& getGenerateButton() noexcept { return generateButton; }
+    StyledButton& getSelectAllButton() noexcept { return selectAllButton; }
     const juce::Label& getSummaryLabel() const noexcept { return summaryLabel; }
     const juce::Label& getFilesCreatedLabel() const noexcept { return filesCreatedLabel; }
     const juce::Label& getRunSummaryLabel() const noexcept { return runSummaryLabel; }

@@ -112,6 +112,14 @@ TEST_F (VariationsPanelFixture, GenerateDeliversCardsCountsAndTellsWhyAModelGave
     EXPECT_EQ (panel->getRunSummaryLabel().getText(), juce::String::fromUTF8 ("1 files \xc2\xb7 2 methods \xe2\x86\x92 5"));
     EXPECT_EQ (panel->getSummaryLabel().getText(), "Drum Pattern: model files missing");
     EXPECT_EQ (panel->getGenerateButton().getButtonText(), "GENERATE");
+
+    auto& selectAll = panel->getSelectAllButton();
+    selectAll.triggerClick();
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (selectAll.getButtonText(), "Unselect All");
+    selectAll.triggerClick();
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (selectAll.getButtonText(), "Select All");
 }
 
 TEST_F (VariationsPanelFixture, AnotherSourceEndsTheRunAndItsResultsAreDropped)
