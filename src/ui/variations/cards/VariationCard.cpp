@@ -172,6 +172,13 @@ ThumbLoopAccessor VariationCard::makeLoopAccessor()
     return accessor;
 }
 
+void VariationCard::setLoopRegion (VariationLoopRegion region)
+{
+    loopRegion = region.enabled ? region : VariationLoopRegion {};
+    if (thumbnail.getDragMode() == 0 || region.enabled)
+        thumbnail.setSelectionRange (loopRegion.start, loopRegion.end, loopRegion.enabled);
+}
+
 void VariationCard::openInDetailRoll()
 {
     if (! onOpenDetailRoll || pattern.notes.empty())

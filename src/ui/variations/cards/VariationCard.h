@@ -78,6 +78,8 @@ public:
     const juce::String& getAlgorithmId() const noexcept { return algorithmId; }
     const NotePattern& getPattern() const noexcept { return pattern; }
     VariationLoopRegion getLoopRegion() const noexcept { return loopRegion; }
+    /** Keeps the region and shows it on the thumbnail (an inactive one as none). */
+    void setLoopRegion (VariationLoopRegion region);
     ThumbLoopAccessor makeLoopAccessor();
 
     // The parts, for the list and for tests.

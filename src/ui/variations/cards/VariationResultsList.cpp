@@ -117,6 +117,23 @@ void VariationResultsList::addResult (VariationCardResult r)
         if (onSelectionChanged)
             onSelectionChanged();
     };
+    // The card's own loop: drawn on its thumbnail on whole beats of its bars,
+    // and handed to the audition while this card is the one playing.
+    auto& thumbnail = c->getThumbnail();
+    thumbnail.snapPosition = [c] (double x) {
+        const double beats = c->getThumbnail().lengthOverrideBeats;
+        return beats > 0.0 ? juce::jlimit (0.0, 1.0, std::round (beats * x) / beats) : x;
+    };
+    thumbnail.onRangeSelected = [this, c] (double start, double end) {
+        c->setLoopRegion ({ start, end, true });
+        if (previewingCard == c)
+            host.setAuditionLoopRegion (start, end);
+    };
+    thumbnail.onSelectionCleared = [this, c] {
+        c->setLoopRegion ({});
+        if (previewingCard == c)
+            host.resetAuditionLoopRegion();
+    };
     addAndMakeVisible (c);
     cards.push_back (std::move (card));
     resized();

@@ -20,8 +20,12 @@ struct FakeResultsHost : VariationResultsHost
     Placement placement { 2, 4, 0 };
 
     void auditionResult (const juce::String& path, const VariationLoopRegion&) override { auditioned.add (path); }
-    void setAuditionLoopRegion (double, double) override {}
-    void resetAuditionLoopRegion() override {}
+    juce::StringArray loopCalls;
+    void setAuditionLoopRegion (double start, double end) override
+    {
+        loopCalls.add ("set " + juce::String (start) + " " + juce::String (end));
+    }
+    void resetAuditionLoopRegion() override { loopCalls.add ("reset"); }
     void stopPlayback() override { ++stops; }
     juce::Result saveVariationToLibrary (const juce::String& path, const juce::String& name) override
     {
@@ -245,4 +249,23 @@ TEST_F (ResultsFixture, ADragWithoutAGivenFolderCopiesIntoAFreshFolderOfThisUser
     EXPECT_EQ (copy.loadFileAsString(), "a");
     EXPECT_EQ (juce::File (a.getPath()).loadFileAsString(), "a");
     perDrag.deleteRecursively();
+}
+
+TEST_F (ResultsFixture, ACardsLoopSnapsToItsBarsAndReachesTheAuditionOnlyWhileItPlays)
+{
+    auto& playing = add ("a");
+    auto& silent = add ("b");
+    list.togglePreview (playing);
+
+    auto& thumbnail = silent.getThumbnail();
+    EXPECT_DOUBLE_EQ (thumbnail.snapPosition (0.3), 0.25) << "five beats fill two bars: an eight-beat grid";
+    thumbnail.onRangeSelected (0.25, 0.5);
+    EXPECT_TRUE (silent.getLoopRegion().enabled);
+    EXPECT_DOUBLE_EQ (silent.getLoopRegion().end, 0.5);
+    EXPECT_TRUE (host.loopCalls.isEmpty()) << "the card that plays is another";
+
+    playing.getThumbnail().onRangeSelected (0.5, 0.75);
+    playing.getThumbnail().onSelectionCleared();
+    EXPECT_FALSE (playing.getLoopRegion().enabled);
+    EXPECT_EQ (host.loopCalls.joinIntoString ("|"), "set 0.5 0.75|reset");
 }
