@@ -159,6 +159,8 @@ void CorvaneBrowseEditor::setPreviewLoopRegion (double start, double end)
         loopRegions->setRegion (path, (float) start, (float) end);
     fileTable.repaint();
     inspector.thumbnail.setSelectionRange (start, end, true);
+    if (variationsPanel != nullptr)
+        variationsPanel->refreshThumbnailLoopRegion();
     if (selectedFileId == lastAuditionedId)
         processor->audition().setAuditionLoopRegion (start, end);
 }
@@ -171,6 +173,8 @@ juce::int64 CorvaneBrowseEditor::clearPreviewLoopRegion()
         loopRegions->removeRegion (path);
     fileTable.repaint();
     inspector.thumbnail.setSelectionRange (0.0, 1.0, false);
+    if (variationsPanel != nullptr)
+        variationsPanel->refreshThumbnailLoopRegion();
     if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
         processor->audition().resetAuditionLoopRegion();
     return selectedFileId;
