@@ -53,13 +53,18 @@ public:
 class CorvaneBrowseEditor::VariationResultsProcessorHost final : public VariationResultsHost
 {
 public:
-    explicit VariationResultsProcessorHost (CorvaneMasterProcessor& p) : processor (p) {}
+    VariationResultsProcessorHost (CorvaneMasterProcessor& p, std::function<int()> startMode)
+        : processor (p), launchMode (std::move (startMode))
+    {
+    }
 
-    void auditionResult (const juce::String& path, const VariationLoopRegion& loop) override
+    // A result starts as any preview does: at once, or on the host's next
+    // beat or bar when the preview follows the host.
+    void auditionResult (const juce::String& path, const VariationLoopRegion& loop, bool lengthFromNotes) override
     {
         const MasterAudition::AuditionLoopRegion region { loop.start, loop.end, loop.enabled };
-        processor.audition().auditionFile (path, nullptr, 0.0, nullptr, loop.enabled ? &region : nullptr, false, 0,
-                                           -1.0, false, 0, nullptr);
+        processor.audition().auditionFile (path, nullptr, 0.0, nullptr, loop.enabled ? &region : nullptr,
+                                           lengthFromNotes, launchMode(), -1.0, false, 0, nullptr);
     }
     void stopPlayback() override { processor.audition().stopPlayback(); }
     void setAuditionLoopRegion (double start, double end) override
@@ -82,11 +87,13 @@ public:
 
 private:
     CorvaneMasterProcessor& processor;
+    std::function<int()> launchMode;
 };
 
 void CorvaneBrowseEditor::buildVariationsPanel()
 {
-    variationResultsHost = std::make_unique<VariationResultsProcessorHost> (*processor);
+    variationResultsHost = std::make_unique<VariationResultsProcessorHost> (*processor,
+                                                                           [this] { return currentPreviewStartMode(); });
     const auto stored = settings.load()[juce::Identifier (temperatureKey)];
     const double temperature = stored.isVoid() ? 1.0 : juce::jlimit (0.5, 1.5, (double) stored);
     variationsPanel = std::make_unique<VariationsPanel> (std::make_shared<ProcessorVariationsHost>(),

@@ -193,7 +193,7 @@ void VariationResultsList::togglePreview (VariationCard& card)
     if (previewingCard != nullptr)
         stopPreview();
 
-    host.auditionResult (card.getPath(), card.getLoopRegion());
+    host.auditionResult (card.getPath(), card.getLoopRegion(), false);
     previewingCard = &card;
     previewingPath = card.getPath();
     previewStarted = false;

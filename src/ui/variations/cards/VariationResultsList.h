@@ -31,7 +31,9 @@ struct VariationResultsHost
     };
 
     virtual ~VariationResultsHost() = default;
-    virtual void auditionResult (const juce::String& path, const VariationLoopRegion& loop) = 0;
+    /** Plays the file from its start within the loop; lengthFromNotes measures
+        the clip by its notes, as the source thumbnail draws it. */
+    virtual void auditionResult (const juce::String& path, const VariationLoopRegion& loop, bool lengthFromNotes) = 0;
     virtual void stopPlayback() = 0;
     /** The loop range of what plays now, fractions 0..1 of its file. */
     virtual void setAuditionLoopRegion (double start, double end) = 0;

@@ -577,7 +577,8 @@ void VariationsPanel::toggleSourcePreview()
     if (! hasSource() || ! juce::File (path).existsAsFile())
         return;
     results.stopPreview();
-    resultsHost.auditionResult (path, sourceLoopRegion);
+    refreshThumbnailLoopRegion();
+    resultsHost.auditionResult (path, sourceLoopRegion, true);
     sourcePreviewing = true;
     sourcePreviewStarted = false;
     sourcePlayingBeats = 0.0;

@@ -19,7 +19,10 @@ struct FakeResultsHost : VariationResultsHost
     juce::String refuseSaveOf;
     Placement placement { 2, 4, 0 };
 
-    void auditionResult (const juce::String& path, const VariationLoopRegion&) override { auditioned.add (path); }
+    void auditionResult (const juce::String& path, const VariationLoopRegion&, bool lengthFromNotes) override
+    {
+        auditioned.add (path + (lengthFromNotes ? " by notes" : ""));
+    }
     juce::StringArray loopCalls;
     void setAuditionLoopRegion (double start, double end) override
     {
@@ -256,6 +259,7 @@ TEST_F (ResultsFixture, ACardsLoopSnapsToItsBarsAndReachesTheAuditionOnlyWhileIt
     auto& playing = add ("a");
     auto& silent = add ("b");
     list.togglePreview (playing);
+    EXPECT_EQ (host.auditioned.joinIntoString (","), playing.getPath()) << "a result's clip is the whole file";
 
     auto& thumbnail = silent.getThumbnail();
     EXPECT_DOUBLE_EQ (thumbnail.snapPosition (0.3), 0.25) << "five beats fill two bars: an eight-beat grid";

@@ -11,7 +11,12 @@ struct PanelResultsHost : VariationResultsHost
 {
     juce::StringArray auditioned;
     juce::StringArray loopCalls;
-    void auditionResult (const juce::String& path, const VariationLoopRegion&) override { auditioned.add (path); }
+    std::vector<VariationLoopRegion> loops;
+    void auditionResult (const juce::String& path, const VariationLoopRegion& loop, bool lengthFromNotes) override
+    {
+        auditioned.add (path + (lengthFromNotes ? " by notes" : ""));
+        loops.push_back (loop);
+    }
     void stopPlayback() override {}
     void setAuditionLoopRegion (double start, double end) override
     {
@@ -199,10 +204,24 @@ TEST_F (VariationsPanelFixture, AReusedResultPlayingTakesItsLoopAndSnapsToThePla
     EXPECT_TRUE (resultsHost.loopCalls.isEmpty()) << "nothing of the panel plays";
 
     panel->getSourceHeader().onPlayClicked();
-    ASSERT_EQ (resultsHost.auditioned.joinIntoString (","), resultPath);
+    ASSERT_EQ (resultsHost.auditioned.joinIntoString (","), resultPath + " by notes");
     panel->updatePreviewPlayback (true, resultPath, 0.1f, 6.0);
     EXPECT_DOUBLE_EQ (thumbnail.snapPosition (0.3), 2.0 / 6.0) << "the playing clip's six beats";
     thumbnail.onRangeSelected (0.5, 0.75);
     thumbnail.onSelectionCleared();
     EXPECT_EQ (resultsHost.loopCalls.joinIntoString ("|"), "set 0.5 0.75|reset");
+}
+
+TEST_F (VariationsPanelFixture, TheSourcePlaysMeasuredByItsNotesWithItsLoopAsStoredNow)
+{
+    std::optional<VariationLoopRegion> stored;
+    panel->getStoredLoopRegion = [&] (const juce::String&) { return stored; };
+    const auto path = midi.getFile().getFullPathName();
+    panel->setSourceFile (record (7, path), {});
+    stored = VariationLoopRegion { 0.25, 0.75, true };   // set elsewhere after the source came
+
+    panel->getSourceHeader().onPlayClicked();
+    ASSERT_EQ (resultsHost.auditioned.joinIntoString (","), path + " by notes");
+    EXPECT_TRUE (resultsHost.loops[0].enabled);
+    EXPECT_DOUBLE_EQ (resultsHost.loops[0].start, 0.25);
 }
