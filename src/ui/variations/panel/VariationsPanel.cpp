@@ -399,6 +399,10 @@ void VariationsPanel::refreshThumbnailLoopRegion()
 void VariationsPanel::refreshSourceMarkers()
 {
     sourceHeader.setPlaying (sourcePreviewing);
+    if (sourceThumbnail.getGutter().isPlaying() != sourcePreviewing)
+        sourceThumbnail.getGutter().setPlaying (sourcePreviewing);
+    if (! sourcePreviewing)
+        sourceThumbnail.setPlayhead (-1.0f, 0.0);
     const bool playable = hasSource() && juce::File (getEffectiveSourcePath()).existsAsFile();
     sourceHeader.getPlayButton().setEnabled (playable);
 
@@ -611,7 +615,6 @@ void VariationsPanel::updatePreviewPlayback (bool playing, const juce::String& p
         {
             sourcePreviewing = false;
             sourcePlayingBeats = 0.0;
-            sourceThumbnail.setPlayhead (-1.0f, beats);
             refreshSourceMarkers();
         }
     }

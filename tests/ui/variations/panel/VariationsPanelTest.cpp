@@ -210,6 +210,12 @@ TEST_F (VariationsPanelFixture, AReusedResultPlayingTakesItsLoopAndSnapsToThePla
     thumbnail.onRangeSelected (0.5, 0.75);
     thumbnail.onSelectionCleared();
     EXPECT_EQ (resultsHost.loopCalls.joinIntoString ("|"), "set 0.5 0.75|reset");
+    EXPECT_TRUE (thumbnail.getGutter().isPlaying());
+    EXPECT_FLOAT_EQ (thumbnail.getPlayhead(), 0.1f);
+
+    panel->getSourceHeader().onPlayClicked();   // stop
+    EXPECT_FALSE (thumbnail.getGutter().isPlaying());
+    EXPECT_LT (thumbnail.getPlayhead(), 0.0f) << "a stopped source shows no playhead";
 }
 
 TEST_F (VariationsPanelFixture, TheSourcePlaysMeasuredByItsNotesWithItsLoopAsStoredNow)
