@@ -78,12 +78,12 @@ public:
                    ? juce::Result::ok()
                    : juce::Result::fail (TRANS ("could not copy into the generations folder"));
     }
-    Placement sendFileToStackRow (const juce::String& path, int row) override
+    Placement sendFileToStackRow (const juce::String& path, int row, int tempo, const juce::String& key) override
     {
-        const auto placed = processor.stack().sendFileToStackRow (juce::File (path), row, 0, {}, false);
+        const auto placed = processor.stack().sendFileToStackRow (juce::File (path), row, tempo, key, false);
         return { placed.row, placed.column, placed.status };
     }
-    juce::StringArray getStackRowLabels() override { return { "Drums", "Bass", "Chords", "Melody" }; }
+    juce::StringArray getStackRowLabels() override { return processor.stack().getStackRowLabels(); }
 
 private:
     CorvaneMasterProcessor& processor;

@@ -305,7 +305,7 @@ void VariationResultsList::saveCards (bool selectedOnly)
 void VariationResultsList::sendResultToStack (VariationCard& card)
 {
     const int row = stackRowForResult (card.getAlgorithmId(), sourceRoles);
-    const auto placement = host.sendFileToStackRow (card.getPath(), row);
+    const auto placement = host.sendFileToStackRow (card.getPath(), row, sourceTempo, sourceKey);
     if (placement.status == 1)
     {
         summary (TRANS ("Stack is full"));

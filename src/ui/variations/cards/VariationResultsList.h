@@ -41,7 +41,8 @@ struct VariationResultsHost
     /** Copies the file into the current generation session under a unique
         form of name and adds it to the library; the reason when it fails. */
     virtual juce::Result saveVariationToLibrary (const juce::String& path, const juce::String& name) = 0;
-    virtual Placement sendFileToStackRow (const juce::String& path, int row) = 0;
+    /** The source's tempo (BPM, 0 unknown) and key go with the file to the row. */
+    virtual Placement sendFileToStackRow (const juce::String& path, int row, int tempo, const juce::String& key) = 0;
     virtual juce::StringArray getStackRowLabels() = 0;
 };
 
@@ -94,6 +95,12 @@ public:
     void setSourcePath (const juce::String& path);
     /** The source's role text, for the stack row of role-keeping methods. */
     void setSourceRoles (const juce::String& roles) { sourceRoles = roles; }
+    /** The source's tempo and key, sent with a result to the MidiStack. */
+    void setSourceTempoAndKey (int tempo, const juce::String& key)
+    {
+        sourceTempo = tempo;
+        sourceKey = key;
+    }
 
     // Preview.
     void togglePreview (VariationCard& card);
@@ -132,7 +139,8 @@ private:
     VariationResultsHost& host;
     std::vector<std::unique_ptr<VariationCard>> cards;
     ViewMode viewMode = ViewMode::cards;
-    juce::String sourceRoles;
+    juce::String sourceRoles, sourceKey;
+    int sourceTempo = 0;
     VariationCard* previewingCard = nullptr;
     juce::String previewingPath;
     bool previewStarted = false;

@@ -300,6 +300,7 @@ void VariationsPanel::setSourceFile (const CorvaneDatabase::FileRecord& record, 
         source = record;
         sourceClassification = classification;
         results.setSourceRoles (classification);
+        results.setSourceTempoAndKey (record.tempo, record.key);
         updateHeaders();
         return;
     }
@@ -308,6 +309,7 @@ void VariationsPanel::setSourceFile (const CorvaneDatabase::FileRecord& record, 
     results.stopPreview();
     sourceClassification = classification;
     results.setSourceRoles (classification);
+    results.setSourceTempoAndKey (record.tempo, record.key);
     source = record;
     recycledSourcePath.clear();
     generation.invalidate();
@@ -333,6 +335,7 @@ void VariationsPanel::clearSource()
     source = {};
     sourceClassification.clear();
     results.setSourceRoles ({});
+    results.setSourceTempoAndKey (0, {});
     recycledSourcePath.clear();
     generation.invalidate();
     generating = false;

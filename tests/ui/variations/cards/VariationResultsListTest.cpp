@@ -37,7 +37,7 @@ struct FakeResultsHost : VariationResultsHost
         saved.add (name);
         return juce::Result::ok();
     }
-    Placement sendFileToStackRow (const juce::String&, int) override { return placement; }
+    Placement sendFileToStackRow (const juce::String&, int, int, const juce::String&) override { return placement; }
     juce::StringArray getStackRowLabels() override { return { "Drums", "Bass", "Chords", "Melody" }; }
 };
 

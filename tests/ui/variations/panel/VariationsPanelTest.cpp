@@ -24,7 +24,12 @@ struct PanelResultsHost : VariationResultsHost
     }
     void resetAuditionLoopRegion() override { loopCalls.add ("reset"); }
     juce::Result saveVariationToLibrary (const juce::String&, const juce::String&) override { return juce::Result::ok(); }
-    Placement sendFileToStackRow (const juce::String&, int) override { return {}; }
+    juce::StringArray sent;
+    Placement sendFileToStackRow (const juce::String&, int row, int tempo, const juce::String& key) override
+    {
+        sent.add (juce::String (row) + " " + juce::String (tempo) + " " + key);
+        return {};
+    }
     juce::StringArray getStackRowLabels() override { return {}; }
 };
 
@@ -71,6 +76,7 @@ struct VariationsPanelFixture : ::testing::Test
         r.filePath = path;
         r.fileName = juce::File (path).getFileName();
         r.key = "D";
+        r.tempo = 98;
         return r;
     }
 
@@ -117,6 +123,9 @@ TEST_F (VariationsPanelFixture, GenerateDeliversCardsCountsAndTellsWhyAModelGave
     EXPECT_EQ (panel->getRunSummaryLabel().getText(), juce::String::fromUTF8 ("1 files \xc2\xb7 2 methods \xe2\x86\x92 5"));
     EXPECT_EQ (panel->getSummaryLabel().getText(), "Drum Pattern: model files missing");
     EXPECT_EQ (panel->getGenerateButton().getButtonText(), "GENERATE");
+
+    panel->getResults().sendResultToStack (*panel->getResults().getCard (0));
+    EXPECT_EQ (resultsHost.sent.joinIntoString (","), "1 98 D") << "a bass source's Shrink result, with its tempo and key";
 
     auto& selectAll = panel->getSelectAllButton();
     selectAll.triggerClick();
