@@ -120,8 +120,9 @@ void VariationResultsList::addResult (VariationCardResult r)
     // The card's own loop: drawn on its thumbnail on whole beats of its bars,
     // and handed to the audition while this card is the one playing.
     auto& thumbnail = c->getThumbnail();
-    thumbnail.snapPosition = [c] (double x) {
-        const double beats = c->getThumbnail().lengthOverrideBeats;
+    thumbnail.snapPosition = [this, c] (double x) {
+        const double beats = previewingCard == c && previewBeats > 0.0 ? previewBeats
+                                                                       : c->getThumbnail().lengthOverrideBeats;
         return beats > 0.0 ? juce::jlimit (0.0, 1.0, std::round (beats * x) / beats) : x;
     };
     thumbnail.onRangeSelected = [this, c] (double start, double end) {
@@ -197,6 +198,7 @@ void VariationResultsList::togglePreview (VariationCard& card)
     previewingCard = &card;
     previewingPath = card.getPath();
     previewStarted = false;
+    previewBeats = 0.0;
     card.setPlaying (true);
 }
 
@@ -237,7 +239,10 @@ void VariationResultsList::updatePreviewPlayback (bool playing, const juce::Stri
         return;
     }
     if (playing)
+    {
+        previewBeats = beats;
         previewingCard->setPlayhead (fraction, beats);
+    }
 }
 
 //==============================================================================

@@ -144,5 +144,6 @@ private:
     VariationCard* previewingCard = nullptr;
     juce::String previewingPath;
     bool previewStarted = false;
+    double previewBeats = 0.0;   // the previewing card's clip as the player measures it, 0 until it plays
     std::function<juce::File()> dragFolderProvider;
 };

@@ -268,6 +268,9 @@ TEST_F (ResultsFixture, ACardsLoopSnapsToItsBarsAndReachesTheAuditionOnlyWhileIt
     EXPECT_DOUBLE_EQ (silent.getLoopRegion().end, 0.5);
     EXPECT_TRUE (host.loopCalls.isEmpty()) << "the card that plays is another";
 
+    list.updatePreviewPlayback (true, playing.getPath(), 0.2f, 6.0);
+    EXPECT_DOUBLE_EQ (playing.getThumbnail().snapPosition (0.3), 2.0 / 6.0) << "the playing clip's six beats";
+    EXPECT_DOUBLE_EQ (thumbnail.snapPosition (0.3), 0.25) << "a card that does not play keeps its bars";
     playing.getThumbnail().onRangeSelected (0.5, 0.75);
     playing.getThumbnail().onSelectionCleared();
     EXPECT_FALSE (playing.getLoopRegion().enabled);
