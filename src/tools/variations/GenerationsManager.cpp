@@ -3,6 +3,7 @@
 #include "analysis/read/RobustMidiLoader.h"
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
+#include "platform/files/NoReplaceRename.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -61,6 +62,29 @@ bool writeNamedTracks (const juce::MidiFile& source, const juce::String& stem, c
     out.truncate();
     return named.writeTo (out, 1) && out.getStatus().wasOk();
 }
+/** The names the AI generators put into the files they write: a part of
+    the stem (between "_", "-" or spaces) that is "AI" itself or one of the
+    models' labels. A plain contains("AI") would also take MAIN or TRAIN. */
+bool isModelOutputStem (const juce::String& stem)
+{
+    static const juce::StringArray labels { "AI", "ai", "AITrio", "AIDrums", "AIChordsMelody", "AIAttentionMelody",
+                                            "AIChordsImprov" };
+    juce::StringArray parts;
+    parts.addTokens (stem, "_- ", "");
+    for (const auto& part : parts)
+        if (labels.contains (part))
+            return true;
+    return false;
+}
+
+/** The n-th name tried for a save: the name itself, then "<stem>_<n><ext>". */
+juce::String candidateName (const juce::String& name, int n)
+{
+    if (n == 0)
+        return name;
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
+    return file.getFileNameWithoutExtension() + "_" + juce::String (n) + file.getFileExtension();
+}
 } // namespace
 
 GenerationsManager::GenerationsManager (juce::File root)
@@ -112,7 +136,8 @@ juce::File GenerationsManager::beginSession()
     return currentSession;
 }
 
-bool GenerationsManager::copyToSession (const juce::File& source, const juce::String& destinationName)
+bool GenerationsManager::copyToSession (const juce::File& source, const juce::String& destinationName,
+                                        juce::File* written)
 {
     if (currentSession == juce::File())
     {
@@ -125,31 +150,49 @@ bool GenerationsManager::copyToSession (const juce::File& source, const juce::St
         return false;
     }
 
-    const auto destination = currentSession.getChildFile (destinationName);
-    const auto stem = destination.getFileNameWithoutExtension();
+    // The bytes go to a hidden file of the session first, which then takes
+    // the first free name by a rename that never replaces: another program
+    // saving into the same session at the same moment keeps its file.
+    const auto temporary = currentSession.getNonexistentChildFile (".saving", ".tmp", false);
+    const auto stem = currentSession.getChildFile (destinationName).getFileNameWithoutExtension();
 
     // Model output gets a track and an instrument name per track on the
     // way; anything else, or a file that cannot be rewritten, is copied as
     // it is.
-    if (stem.contains ("AI") || stem.contains ("ai_"))
+    bool named = false;
+    if (isModelOutputStem (stem))
     {
         juce::MidiFile midi;
-        if (loadMidiFileWithRecovery (source, midi, true).ok && writeNamedTracks (midi, stem, destination))
-        {
-            CorvaneLog::log ("GenerationsManager: Processed and copied AI file " + destinationName
-                             + " with proper track names");
-            return true;
-        }
+        named = loadMidiFileWithRecovery (source, midi, true).ok && writeNamedTracks (midi, stem, temporary);
     }
-
-    if (destination == source)
-        return true;
-
-    if (destination.deleteFile() && source.copyFileTo (destination))
+    if (! named && ! source.copyFileTo (temporary))
     {
-        CorvaneLog::log ("GenerationsManager: Copied " + destinationName + " to session");
+        temporary.deleteFile();
+        CorvaneLog::log ("GenerationsManager: Failed to copy " + destinationName);
+        return false;
+    }
+
+    for (int n = 0; n < 10000; ++n)
+    {
+        const auto name = candidateName (destinationName, n);
+        const auto target = currentSession.getChildFile (name);
+        if (target.getParentDirectory() != currentSession)
+            break;
+        const auto outcome = corvane::platform::NoReplaceRename::rename (temporary, target);
+        if (outcome == corvane::platform::NoReplaceRename::Outcome::targetExists)
+            continue;
+        if (outcome == corvane::platform::NoReplaceRename::Outcome::failed)
+            break;
+
+        if (written != nullptr)
+            *written = target;
+        if (named)
+            CorvaneLog::log ("GenerationsManager: Processed and copied AI file " + name + " with proper track names");
+        else
+            CorvaneLog::log ("GenerationsManager: Copied " + name + " to session");
         return true;
     }
+    temporary.deleteFile();
     CorvaneLog::log ("GenerationsManager: Failed to copy " + destinationName);
     return false;
 }

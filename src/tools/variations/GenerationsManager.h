@@ -8,8 +8,7 @@
 //     <root>/2025-03-07/14-05_09/Bass Idea.mid
 //
 // Message thread only (its one caller refuses other threads); no locks.
-// The caller chooses a free file name; this class only creates the folders
-// and copies.
+// The caller proposes a file name; the copy takes the first free form of it.
 
 #include <juce_core/juce_core.h>
 
@@ -29,9 +28,12 @@ public:
     juce::File beginSession();
 
     /** Puts source into the active session under destinationName (a bare
-        file name). False when there is no session, no such source or the copy
-        fails. */
-    bool copyToSession (const juce::File& source, const juce::String& destinationName);
+        file name), or, when that name is taken, under the first free
+        "<stem>_<n><ext>" (n from 1); an existing file is never replaced.
+        written, when given, receives the file made. False when there is no
+        session, no such source or the copy fails. */
+    bool copyToSession (const juce::File& source, const juce::String& destinationName,
+                        juce::File* written = nullptr);
 
     void createRootFolder();
 

@@ -159,7 +159,9 @@ TEST_F (GenerationsFolders, OtherNamesAndUnreadableModelOutputAreCopiedByteForBy
         juce::File from;
         const char* name;
     };
-    for (const auto& c : { Case { midi, "Chain_output.mid" }, Case { source, "Broken_AIDrums.mid" } })
+    // MAIN and TRAIN hold the letters "AI" but are no model's label.
+    for (const auto& c : { Case { midi, "Chain_output.mid" }, Case { source, "Broken_AIDrums.mid" },
+                           Case { midi, "MAIN_MelodyVariationY_1.mid" }, Case { midi, "TRAIN theme.mid" } })
     {
         ASSERT_TRUE (manager.copyToSession (c.from, c.name));
         juce::MemoryBlock copied, original;
@@ -168,4 +170,25 @@ TEST_F (GenerationsFolders, OtherNamesAndUnreadableModelOutputAreCopiedByteForBy
         EXPECT_EQ (copied, original) << c.name;
         EXPECT_TRUE (log->contains ("GenerationsManager: Copied " + juce::String (c.name) + " to session"));
     }
+}
+
+TEST_F (GenerationsFolders, ASaveUnderATakenNameTakesTheNextFreeOneAndKeepsTheOtherFile)
+{
+    GenerationsManager manager (base.getChildFile ("root"));
+    const auto session = manager.beginSession();
+    // Another program saving into the same session has just put its file here.
+    session.getChildFile ("Idea.mid").replaceWithText ("theirs");
+    session.getChildFile ("Idea_1.mid").replaceWithText ("theirs too");
+
+    juce::File written;
+    ASSERT_TRUE (manager.copyToSession (source, "Idea.mid", &written));
+    EXPECT_EQ (written, session.getChildFile ("Idea_2.mid"));
+    EXPECT_EQ (written.loadFileAsString(), "MThd not really");
+    EXPECT_EQ (session.getChildFile ("Idea.mid").loadFileAsString(), "theirs");
+    EXPECT_EQ (session.getChildFile ("Idea_1.mid").loadFileAsString(), "theirs too");
+    EXPECT_TRUE (log->contains ("GenerationsManager: Copied Idea_2.mid to session"));
+
+    juce::Array<juce::File> left;
+    session.findChildFiles (left, juce::File::findFiles, false, "*.tmp");
+    EXPECT_TRUE (left.isEmpty()) << "no temporary file stays behind";
 }

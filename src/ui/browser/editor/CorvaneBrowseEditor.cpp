@@ -112,6 +112,8 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
 
     buildHeader();
     buildDrawerTabs();
+    buildVariationsPanel();
+    buildSplitPanel();
     buildSidebarAndDrawerToggles();
     buildInspector();
     buildSidebarShell();

@@ -65,6 +65,7 @@
 #include "ui/inspector/output/OutputPreviewPicker.h"
 #include "ui/inspector/output/PendingRowEdits.h"
 #include "ui/widgets/controls/StyledButton.h"
+#include "ui/variations/split/SplitPanel.h"
 #include "ui/inspector/strips/BrowseTabStrip.h"
 #include "ui/inspector/strips/CenterTabStrip.h"
 #include "ui/inspector/strips/DrawerTabStrip.h"
@@ -1283,11 +1284,36 @@ private:
     int drawerHeightStep = 1;
     bool drawerCollapsed = false;
 
+    // The drawer's Split tool (CorvaneBrowseEditorSplit.cpp): built after the
+    // tab strip, placed under it while tab 2 is open, given the selected file
+    // and ticked by the window's timer.
+    std::unique_ptr<SplitHost> splitHost;
+    std::unique_ptr<SplitPanel> splitPanel;
+    void buildSplitPanel();
+    void layoutSplitPanel (juce::Rectangle<int> toolArea);
+    void updateSplitSource();
+    void tickSplitPanel();
+
     // The drawer's tool tab strip (CorvaneBrowseEditorDrawerStrip.cpp).
     DrawerTabStrip drawerTabs;
     void buildDrawerTabs();
     void toggleDrawerCollapsed();
     juce::String describeChordFitForDrawer() const;
+
+    // The drawer's Variations tool (CorvaneBrowseEditorVariations.cpp). Held
+    // by shared pointers so that this header needs neither class whole; the
+    // panel goes before the host it refers to.
+    class VariationResultsProcessorHost;
+    std::shared_ptr<class VariationResultsHost> variationResultsHost;
+    std::shared_ptr<class VariationsPanel> variationsPanel;
+public:
+    VariationsPanel* getVariationsPanel() const noexcept { return variationsPanel.get(); }
+private:
+    juce::int64 variationsSourceId = 0;
+    void buildVariationsPanel();
+    void layoutVariationsPanel (juce::Rectangle<int> toolArea);
+    void showSelectedFileInVariations();
+    void tickVariationsPanel();
     int centerTab = 0;
     int splitDragStart = 400, leftDragStartWidth = 184, leftDragStartInspectorWidth = 400, inspectorDragStartWidth = 400;
     bool searchLiveTyping = false;

@@ -25,6 +25,7 @@
 #include "midistack/engine/MidiStackEngine.h"
 #include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 #include "ui/inspector/audition/PreviewRules.h"
+#include "ui/variations/panel/VariationsPanel.h"
 
 namespace
 {
@@ -169,6 +170,8 @@ void CorvaneBrowseEditor::setPreviewLoopRegion (double start, double end)
         loopRegions->setRegion (path, (float) start, (float) end);
     fileTable.repaint();
     inspector.thumbnail.setSelectionRange (start, end, true);
+    if (variationsPanel != nullptr)
+        variationsPanel->refreshThumbnailLoopRegion();
     if (selectedFileId == lastAuditionedId)
         processor->audition().setAuditionLoopRegion (start, end);
 }
@@ -181,6 +184,8 @@ juce::int64 CorvaneBrowseEditor::clearPreviewLoopRegion()
         loopRegions->removeRegion (path);
     fileTable.repaint();
     inspector.thumbnail.setSelectionRange (0.0, 1.0, false);
+    if (variationsPanel != nullptr)
+        variationsPanel->refreshThumbnailLoopRegion();
     if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
         processor->audition().resetAuditionLoopRegion();
     return selectedFileId;
@@ -616,6 +621,11 @@ void CorvaneBrowseEditor::updatePanelsPlaybackState()
 
     // The output picker animates while anything of the preview sounds.
     outputPreviewPicker.setPlaying (state.active || (state.playing && state.dbId < 0));
+
+    // The Variations tool's source and result cards follow what plays.
+    if (variationsPanel != nullptr)
+        variationsPanel->updatePreviewPlayback (state.playing, audition.getCurrentAuditionPath(), state.progress,
+                                                state.lengthBeats);
 
     // The list: the rows of the playing and the waiting file follow the
     // playhead and the pulse; the rows they left are drawn once more.

@@ -331,6 +331,8 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     toolHeaderCollapseButton.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX + 8, headerH + 6, 18, 18));
     drawerTabs.setCollapsed (drawerCollapsed);
     drawerTabs.setBounds (drawerX, headerH, drawerW, stripH);
+    layoutVariationsPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
+    layoutSplitPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     inspectorResizer.setVisible (! drawerCollapsed);
     inspectorResizer.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX - 3, headerH, 6, juce::jmax (0, restH)));
 

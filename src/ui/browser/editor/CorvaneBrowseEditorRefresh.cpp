@@ -425,6 +425,7 @@ void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
                 break;
             }
     updateSelectedFileInfo();
+    updateSplitSource();
     loadPreviewLoopOfSelection();
     restageBrowserArm();
 
@@ -447,6 +448,7 @@ void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
 void CorvaneBrowseEditor::updateSelectedFileInfo()
 {
     showSelectedFileInInspector();
+    showSelectedFileInVariations();
     // What the table shows of the selection is the mark of a file that is
     // gone from disk.
     if (fileTableModel == nullptr)

@@ -62,6 +62,8 @@ void CorvaneBrowseEditor::timerCallback()
         }
     }
 
+    tickVariationsPanel();
+
     // A notice waits while a modal overlay is open.
     if (updateNotice != nullptr)
         updateNotice->setVisible (juce::Component::getCurrentlyModalComponent() == nullptr
@@ -136,6 +138,9 @@ void CorvaneBrowseEditor::timerCallback()
         grooveChangeSeen = groove;
     if (const auto keyShift = processor->getKeyShiftRemoteChangeCount(); keyShift != keyShiftChangeSeen)
         keyShiftChangeSeen = keyShift;
+
+    // Tool panels: a split waiting for its tab, cards to render again.
+    tickSplitPanel();
 
     // A stack clip cut short for playback since the last look is told once.
     if (const auto shortened = processor->getCellShortenedNotice(); shortened.sequence != cellShortenedSequenceSeen)

@@ -83,6 +83,7 @@ public:
 
     /** Fraction < 0 hides the playhead (at most 1); lengthBeats is the drawn length while playing. */
     void setPlayhead (float fraction, double lengthBeats);
+    float getPlayhead() const noexcept { return playheadFraction; }
 
     /** Ignored during a gesture; the order of the ends is not checked. */
     void setSelectionRange (double start, double end, bool visible);

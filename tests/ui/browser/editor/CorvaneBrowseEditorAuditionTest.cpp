@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include "master/audition/MasterAudition.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/variations/panel/VariationsPanel.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "master/audition/DawTransportFollow.h"
 #include "master/stack/MasterStack.h"
@@ -126,6 +127,21 @@ protected:
     std::vector<juce::int64> ids;
 };
 
+
+TEST_F (BrowseAudition, TheInspectorsLoopOfTheSelectedFileShowsOnTheVariationsSource)
+{
+    openWithFiles (1);
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+    auto& source = editor->getVariationsPanel()->getSourceThumbnail();
+    ASSERT_EQ (editor->getVariationsPanel()->getSourcePath(), loops().getChildFile ("f0.mid").getFullPathName());
+
+    editor->getInspector().thumbnail.onRangeSelected (0.25, 0.5);
+    EXPECT_TRUE (source.isSelectionVisible());
+    EXPECT_DOUBLE_EQ (source.getSelectionStart(), 0.25);
+    editor->getInspector().thumbnail.onSelectionCleared();
+    EXPECT_FALSE (source.isSelectionVisible());
+}
 
 TEST_F (BrowseAudition, TheSelectedFilesLoopRegionIsStoredAndReachesItsAudition)
 {

@@ -1,0 +1,106 @@
+#include "ui/variations/split/SplitChannelCard.h"
+
+#include "ui/widgets/painters/PanelPainters.h"
+
+namespace
+{
+juce::String noteName (int pitch)
+{
+    // Pitch 60 is C3.
+    return juce::MidiMessage::getMidiNoteName (pitch, true, false, 4) + juce::String (pitch / 12 - 2);
+}
+
+juce::String noteRangeText (int lowest, int highest)
+{
+    return highest < lowest ? juce::String ("-") : noteName (lowest) + "-" + noteName (highest);
+}
+} // namespace
+
+MuteSoloTile::MuteSoloTile (const juce::String& caption) : juce::Button (caption)
+{
+    setButtonText (caption);
+}
+
+void MuteSoloTile::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    const auto on = getToggleState();
+    const auto r = getLocalBounds().toFloat();
+    auto top = juce::Colour (on ? 0xffffa530 : 0xff343434);
+    auto bottom = juce::Colour (on ? 0xffe07d0a : 0xff262626);
+    if (highlighted)
+    {
+        top = top.brighter (0.08f);
+        bottom = bottom.brighter (0.08f);
+    }
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, r.getHeight(), false));
+    g.fillRoundedRectangle (r, 4.0f);
+    g.setColour (juce::Colours::white.withAlpha (on ? 0.12f : 0.05f));
+    g.fillRect (1.0f, 1.0f, juce::jmax (0.0f, r.getWidth() - 2.0f), 1.0f);
+    g.setColour (juce::Colour (on ? 0xff9c5a06 : 0xff1c1c1c));
+    g.drawRoundedRectangle (r.reduced (0.5f), 4.0f, 1.0f);
+    g.setColour (juce::Colour (on ? 0xff241300 : 0xc7e8e8e8));
+    g.setFont (makeUiFont (10.0f, juce::Font::bold));
+    g.drawText (getButtonText(), getLocalBounds(), juce::Justification::centred, false);
+}
+
+SplitChannelCard::SplitChannelCard (const SplitPartRecord& p, SplitMode mode)
+    : part (p), colour (getSplitPartColour (p.channel))
+{
+    pattern.beatsPerBar = 4.0;
+    addAndMakeVisible (thumbnail);
+    const juce::File file (part.path);
+    thumbnail.setTexts (part.path, juce::File::createLegalFileName (file.getFileName()));
+    thumbnail.setTrackColours ({ colour });
+
+    const auto name = mode == SplitMode::byChannels ? TRANS ("Ch ") + juce::String (part.channel) + ": " + part.name
+                                                     : part.name;
+    addStyledLabel (*this, nameLabel, name, juce::Colour (0xffe8e8e8), 11.0f, juce::Font::bold);
+    const auto range = mode == SplitMode::byVoice ? TRANS ("Ch ") + juce::String (part.channel)
+                                                   : noteRangeText (part.lowestNote, part.highestNote);
+    addStyledLabel (*this, rangeLabel, range, juce::Colour (0xff8a8a8a), 11.0f, juce::Font::plain);
+
+    muteTile.setTooltip (TRANS ("Mute this part"));
+    soloTile.setTooltip (TRANS ("Solo this part"));
+    muteTile.onClick = [this] { if (onMute) onMute(); };
+    soloTile.onClick = [this] { if (onSolo) onSolo(); };
+    addAndMakeVisible (muteTile);
+    addAndMakeVisible (soloTile);
+}
+
+void SplitChannelCard::setPattern (NotePattern newPattern)
+{
+    pattern = std::move (newPattern);
+    thumbnail.setPattern (&pattern);
+}
+
+void SplitChannelCard::setMuteSolo (bool muted, bool soloed)
+{
+    muteTile.setToggleState (muted, juce::dontSendNotification);
+    soloTile.setToggleState (soloed, juce::dontSendNotification);
+}
+
+void SplitChannelCard::paint (juce::Graphics& g)
+{
+    const auto r = getLocalBounds().toFloat();
+    g.setColour (juce::Colour (0xff141414));
+    g.fillRoundedRectangle (r, 4.0f);
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawRoundedRectangle (r.reduced (0.5f), 4.0f, 1.0f);
+    g.setColour (colour);
+    g.fillRoundedRectangle (r.withWidth (4.0f), 4.0f);
+}
+
+void SplitChannelCard::resized()
+{
+    auto inner = getLocalBounds().reduced (6);
+    const auto h = juce::jmax (0, inner.getHeight());
+    thumbnail.setBounds (inner.removeFromTop (juce::jmin (juce::jmin (132, h), juce::jmax (72, h - 44))));
+    inner.removeFromTop (4);
+    auto nameRow = inner.removeFromTop (18);
+    soloTile.setBounds (nameRow.removeFromRight (24));
+    nameRow.removeFromRight (3);
+    muteTile.setBounds (nameRow.removeFromRight (24));
+    nameRow.removeFromRight (4);
+    nameLabel.setBounds (nameRow);
+    rangeLabel.setBounds (inner.removeFromTop (24));
+}

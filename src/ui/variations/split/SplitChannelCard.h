@@ -1,0 +1,55 @@
+#pragma once
+
+// One part of a split, shown as a card: its notes, name, range and the mute
+// and solo tiles. The card owns no split logic; its tiles call the panel's
+// callbacks and the panel pushes state back. Message thread only.
+
+#include "analysis/read/NotePattern.h"
+#include "ui/variations/split/SplitHost.h"
+#include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The "M" and "S" tiles of a part card. */
+class MuteSoloTile : public juce::Button
+{
+public:
+    explicit MuteSoloTile (const juce::String& text);
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+};
+
+class SplitChannelCard : public juce::Component
+{
+public:
+    SplitChannelCard (const SplitPartRecord& part, SplitMode mode);
+
+    const SplitPartRecord& getPart() const noexcept { return part; }
+    juce::Colour getColour() const noexcept { return colour; }
+    juce::String getNameText() const { return nameLabel.getText(); }
+
+    /** Shows `pattern` (the transformed notes) on the thumbnail. */
+    void setPattern (NotePattern newPattern);
+    const NotePattern& getPattern() const noexcept { return pattern; }
+    NotePattern rawPattern;
+
+    void setMuteSolo (bool muted, bool soloed);
+    bool isMuted() const { return muteTile.getToggleState(); }
+    bool isSoloed() const { return soloTile.getToggleState(); }
+
+    std::function<void()> onMute, onSolo;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    SplitPartRecord part;
+    NotePattern pattern;
+    NoteThumbnailComponent thumbnail;
+    juce::Label nameLabel, rangeLabel;
+    MuteSoloTile muteTile { "M" }, soloTile { "S" };
+    juce::Colour colour;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SplitChannelCard)
+};

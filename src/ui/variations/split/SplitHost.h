@@ -1,0 +1,75 @@
+#pragma once
+
+// What the Split panel needs from the program: the analysis of a source file
+// and the split itself. The browser window fills it in. Both calls run on the
+// panel's own worker thread, never on the message thread, so an
+// implementation must not touch components and must be safe to call while
+// the message thread runs.
+
+#include "analysis/read/NotePattern.h"
+#include "analysis/transform/TransformChain.h"
+#include "ui/variations/split/SplitLayout.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+struct SplitSourcePart
+{
+    juce::String name;
+    int channel = 1;
+    int noteCount = 0;
+};
+
+struct SplitSourceAnalysis
+{
+    std::vector<SplitSourcePart> parts;
+    SplitMode suggestedMode = SplitMode::byChannels;
+};
+
+struct SplitPartRecord
+{
+    juce::String name;
+    int channel = 1;        // shown after "Ch " and used for the colour
+    int outputChannel = 1;  // playback channel, 10 = drums
+    int lowestNote = 127;
+    int highestNote = 0;
+    int noteCount = 0;
+    int suggestedRow = -1;
+    juce::String path;      // the part's own MIDI file
+};
+
+struct SplitOptions
+{
+    SplitMode mode = SplitMode::byChannels;
+    int sourcePart = 0;
+    int voiceCount = 2;      // 2..5
+    int voiceDirection = 0;  // 0 bottom-up, 1 top-down, 2 pitch range
+    juce::String drumMap;
+    juce::String remap;      // "index>channel;..." in By Channels mode
+};
+
+struct SplitResult
+{
+    std::vector<SplitPartRecord> parts;
+    NotePattern sourcePattern;
+};
+
+class SplitHost
+{
+public:
+    virtual ~SplitHost() = default;
+
+    /** Worker thread. The parts of `source` and the mode that suits it. */
+    virtual SplitSourceAnalysis analyseSplitSource (const juce::File& source) = 0;
+
+    /** Worker thread. Writes the part files and returns them with the whole source's notes. */
+    virtual SplitResult applySplit (const juce::File& source, const SplitOptions& options) = 0;
+
+    /** Worker thread. The notes of one part file; the default reads the file. */
+    virtual NotePattern loadPartPattern (const juce::File& partFile);
+
+    /** Message thread. The live transforms a part plays with; drum parts keep
+        their pitch. The default changes nothing. */
+    virtual TransformChain partTransformChain (bool isDrumPart) { juce::ignoreUnused (isDrumPart); return {}; }
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+// The Split tool's pure sizes: the part palette and the panel's layout rules,
+// with the compact form the panel takes below 151 px. Kept free of components
+// so the rules can be read and tested on their own. Any thread.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+/** Colour of a part on `channel`, from a five-colour palette; any channel
+    (also 0 or negative) gets one. */
+juce::Colour getSplitPartColour (int channel);
+
+enum class SplitMode { byChannels = 0, byDrums = 1, byVoice = 2 };
+
+struct SplitLayoutMetrics
+{
+    bool compact = false;
+    int margin = 10;
+    int tabRowHeight = 24;
+    int toolbarHeight = 24;
+    int selectionBarHeight = 26;
+    int pillHeight = 18;
+    int gap = 6;                  // between the rows of the top area
+};
+
+/** Compact below 151 px. */
+SplitLayoutMetrics getSplitLayoutMetrics (int panelHeight);
+
+/** Height of the mode's options box (0 for By Channels). */
+int getSplitOptionsBoxHeight (SplitMode mode, bool compact);
+
+struct SplitPanelAreas
+{
+    juce::Rectangle<int> top;     // tabs, source header and row, options box
+    juce::Rectangle<int> results; // toolbar, selection bar, cards
+};
+
+SplitPanelAreas computeSplitPanelAreas (int width, int height, SplitMode mode, bool sourceCollapsed);
+
+/** Widths of the three mode tabs in a row with `room` px: a third each below
+    268 px (the first takes the remainder), else 96, 86, 86. */
+std::array<int, 3> computeModeTabWidths (int room);

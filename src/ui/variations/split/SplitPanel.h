@@ -1,0 +1,146 @@
+#pragma once
+
+// The drawer's Split tool: takes the file selected in the browser, splits it
+// into parts (by channel, drum lane or voice) and shows each part as a card.
+//
+// Design: option changes only mark a split as due (extractPending) and start
+// an 80 ms one-shot timer that later changes do not restart, so a burst of
+// changes runs one split that takes all of them. The analysis and the split
+// run on the panel's single worker, never on the message thread; meanwhile
+// the status reads "Pattern loading". Every job carries the shared alive flag
+// and the generation it was started for; a result whose generation is stale
+// (a newer source or split was asked for) or that arrives after the panel died
+// is dropped. A change made while a split runs is split again when it ends.
+// Nothing runs while the panel is hidden: the status then reads "Select Split
+// tab to extract" until the tab shows. Message thread only, apart from the
+// jobs.
+
+#include "ui/browser/look/CorvaneLookAndFeel.h"
+#include "ui/variations/split/SplitChannelCard.h"
+#include "ui/variations/split/SplitHost.h"
+#include "ui/variations/split/SplitTransformPill.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+
+class SplitPanel : public juce::Component, private juce::Timer
+{
+public:
+    /** The panel's combo boxes use an 11 px plain font. */
+    class ComboFontLnF : public CorvaneLookAndFeel
+    {
+    public:
+        juce::Font getComboBoxFont (juce::ComboBox&) override;
+    };
+
+    /** One of the three mode tabs, drawn as an underline tab. */
+    class ModeTab : public juce::Component, public juce::SettableTooltipClient
+    {
+    public:
+        explicit ModeTab (const juce::String& text);
+        void setSelected (bool shouldBeSelected);
+        bool isSelected() const noexcept { return selected; }
+        std::function<void()> onClick;
+
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+
+    private:
+        juce::String text;
+        bool selected = false, hovered = false;
+    };
+
+    /** `host` must outlive the panel. */
+    explicit SplitPanel (SplitHost& host);
+    ~SplitPanel() override;
+
+    /** A new source (or none when `file` is empty). */
+    void setSourceFile (const juce::File& file, const juce::String& displayName);
+    void clearSource() { setSourceFile ({}, {}); }
+    juce::String getSourcePath() const { return sourceFile.getFullPathName(); }
+
+    void setMode (SplitMode newMode);
+    SplitMode getMode() const noexcept { return mode; }
+    void setVoiceCount (int count);
+    /** The analysed source part to split in By Drums and By Voice mode. */
+    void setSourcePart (int index);
+    int getNumSourcePartChoices() const { return sourcePartBox.getNumItems(); }
+
+    juce::String getStatusText() const { return statusLabel.getText(); }
+    int getNumCards() const noexcept { return cards.size(); }
+    const SplitChannelCard* getCard (int index) const { return cards[index]; }
+    SplitTransformPill& getTransformPill() noexcept { return transformPill; }
+
+    /** Whether a split is waiting for its 80 ms timer. */
+    bool isSplitScheduled() const { return isTimerRunning(); }
+
+    /** Set when the transforms changed while the panel was hidden; the
+        window's periodic update clears it and calls rerenderCards once the
+        panel shows. */
+    bool rerenderPending = false;
+    /** Raises the render generation and renders every part card again with
+        the current transforms. */
+    void rerenderCards();
+    /** The window's periodic update: runs a split that waits for the tab. */
+    void resumeDeferredWork() { scheduleExtraction(); }
+
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    struct Alive
+    {
+        std::atomic<bool> dead { false };
+    };
+
+    void analyseAndSchedule();
+    void scheduleExtraction();
+    void timerCallback() override;
+    void runExtraction();
+    void finishExtraction (int generation, juce::String key, SplitResult result, bool analysed,
+                           SplitSourceAnalysis analysis, double workMs, double waitedMs);
+    void buildPartCards (const std::vector<SplitPartRecord>& parts, bool sameKey);
+    void clearPartCards();
+    void renderCard (SplitChannelCard& card);
+    void setStatus (const juce::String& text);
+    void updateModeControls();
+    SplitOptions currentOptions() const;
+
+    SplitHost& host;
+    juce::File sourceFile;
+    SplitMode mode = SplitMode::byChannels;
+    int voiceCount = 2;
+    int voiceOrder = 1;  // 1 bottom-up, 2 top-down, 3 pitch range
+    int sourcePart = 0;
+    bool sourceAnalysed = false;
+    bool modeFromAnalysis = false;
+
+    juce::Label titleLabel, statusLabel;
+    juce::OwnedArray<ModeTab> modeTabs;
+    ComboFontLnF comboLookAndFeel;
+    juce::ComboBox sourcePartBox;
+    std::vector<SplitSourcePart> sourceParts;
+    juce::OwnedArray<juce::TextButton> voiceCountButtons;
+    SplitTransformPill transformPill;
+    juce::Viewport resultsViewport;
+    juce::Component resultsContent;
+    juce::OwnedArray<SplitChannelCard> cards;
+    std::vector<bool> mutedParts, soloedParts;
+
+    juce::ThreadPool workerPool { 1 };
+    std::shared_ptr<Alive> alive = std::make_shared<Alive>();
+    int extractGeneration = 0;
+    int partsGeneration = 0;
+    int renderGeneration = 0;
+    juce::String lastSplitKey;
+    bool extractPending = false;
+    bool extractRunning = false;
+    double extractRequestedAt = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SplitPanel)
+};

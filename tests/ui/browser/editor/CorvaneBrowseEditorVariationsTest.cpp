@@ -1,0 +1,110 @@
+// The Variations tool in the browser window on a real processor: the
+// drawer's Variations tab shows the panel below the tab strip, and no other.
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+#include "foundation/CorvaneLog.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/MasterProcessorTestSupport.h"
+#include "master/audition/MasterAudition.h"
+#include "support/MidiTestFiles.h"
+#include "master/MasterUpdateCheck.h"
+#include "support/LocalHttpServer.h"
+#include "support/PumpUntil.h"
+#include "support/TestEnvironment.h"
+#include "ui/variations/panel/VariationsPanel.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct VariationsWindowNoPager final : SetupPagerHost
+{
+    bool createPager (const StartupPromptState&, std::function<void (int)>) override { return false; }
+    bool enterPagerModal (std::function<void (int)>) override { return false; }
+    void showCurrentPage() override {}
+    void endPagerModal (int) override {}
+    void deletePager() override {}
+    bool hasPager() const override { return false; }
+};
+
+class VariationsWindow : public ::testing::Test
+{
+protected:
+    VariationsWindow()
+    {
+        CorvaneLog::ensureLogger();
+        seams.clockMs = [] { return 1000.0; };
+        seams.openSettings = [] {};
+        seams.setupPager = &pager;
+        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
+        seams.legacyConnectorInstalled = [] { return false; };
+        seams.legacyImportCandidate = [] { return false; };
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+    }
+    ~VariationsWindow() override
+    {
+        CorvaneBrowseEditor::setSeamsForNewEditors ({});
+        corvane::test::deliverPendingMessages();
+    }
+
+    corvane::test::ScopedTestHome home;
+    std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
+    CorvaneBrowseEditor::Seams seams;
+    VariationsWindowNoPager pager;
+};
+} // namespace
+
+TEST_F (VariationsWindow, TheVariationsTabShowsThePanelBelowTheStripAndOtherTabsHideIt)
+{
+    auto editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+    editor->addToDesktop (0);
+    editor->setSize (1200, 800);
+    editor->setVisible (true);
+    auto* panel = editor->getVariationsPanel();
+    ASSERT_NE (panel, nullptr);
+
+    editor->selectDrawerTab (1);
+    EXPECT_TRUE (panel->isVisible());
+    const auto strip = editor->getDrawerTabs().getBounds();
+    EXPECT_EQ (panel->getY(), strip.getBottom());
+    EXPECT_EQ (panel->getX(), strip.getX());
+    EXPECT_GT (panel->getHeight(), 150);
+    EXPECT_EQ (panel->getSourceHeader().getTitle(), "No file selected");
+
+    editor->selectDrawerTab (2);
+    EXPECT_FALSE (panel->isVisible());
+
+    editor->selectDrawerTab (1);
+    editor->setDrawerCollapsed (true);
+    EXPECT_FALSE (panel->isVisible());
+    editor.reset();
+}
+
+TEST_F (VariationsWindow, ThePlaybackFanOutEndsTheSourcePreviewWhenItsClipStops)
+{
+    auto editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+    processor->prepareToPlay (48000.0, 512);
+    auto* panel = editor->getVariationsPanel();
+    ASSERT_NE (panel, nullptr);
+    const auto file = home.home().getChildFile ("source.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (file, 8));
+    CorvaneDatabase::FileRecord record;
+    record.found = true;
+    record.id = 5;
+    record.filePath = file.getFullPathName();
+    record.fileName = file.getFileName();
+    panel->setSourceFile (record, {});
+
+    panel->getSourceHeader().onPlayClicked();
+    corvane::test::master::runBlock (*processor);
+    ASSERT_TRUE (processor->audition().getPlaybackState().playing);
+    editor->updatePanelsPlaybackState();
+    EXPECT_TRUE (panel->isSourcePreviewing());
+
+    processor->audition().stopPlayback();
+    corvane::test::master::runBlock (*processor);
+    editor->updatePanelsPlaybackState();
+    EXPECT_FALSE (panel->isSourcePreviewing());
+    editor.reset();
+    processor->releaseResources();
+}

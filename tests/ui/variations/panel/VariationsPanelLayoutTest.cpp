@@ -1,0 +1,60 @@
+#include "ui/variations/panel/VariationsPanelLayout.h"
+
+#include <gtest/gtest.h>
+
+TEST (VariationsPanelLayout, CompactSizesApplyUpToAHeightOf150)
+{
+    VariationsLayoutInput input;
+    input.width = 500;
+    input.pillIdealWidths = std::vector<int> (12, 100);
+
+    input.height = 150;
+    auto compact = computeVariationsLayout (input);
+    EXPECT_TRUE (compact.compact);
+    EXPECT_EQ (compact.sourceHeader, juce::Rectangle<int> (6, 6, 500 - 12 - 34, 26));
+    EXPECT_EQ (compact.pills[0].getHeight(), 22);
+
+    input.height = 151;
+    auto normal = computeVariationsLayout (input);
+    EXPECT_FALSE (normal.compact);
+    EXPECT_EQ (normal.sourceHeader.getPosition(), juce::Point<int> (10, 10));
+    EXPECT_EQ (normal.pills[0].getHeight(), 28);
+}
+
+TEST (VariationsPanelLayout, PillsWrapAndTheStripSitsBelowThem)
+{
+    std::vector<juce::Rectangle<int>> pills;
+    juce::Rectangle<int> strip;
+    // 100 + 6 + 100 = 206 fits in 210; the third pill starts a row; a pill
+    // wider than the area is cut to it and still takes a row of its own.
+    const int used = layoutMethodArea (210, false, { 100, 100, 100, 400 }, 2, &pills, &strip);
+    ASSERT_EQ (pills.size(), 4u);
+    EXPECT_EQ (pills[1], juce::Rectangle<int> (106, 0, 100, 28));
+    EXPECT_EQ (pills[2], juce::Rectangle<int> (0, 33, 100, 28));
+    EXPECT_EQ (pills[3], juce::Rectangle<int> (0, 66, 210, 28));
+    EXPECT_EQ (strip, juce::Rectangle<int> (0, 94 + 6, 210, 22 * 2 + 5 + 12));
+    EXPECT_EQ (used, strip.getBottom());
+
+    EXPECT_EQ (layoutMethodArea (210, true, { 100 }, 0, nullptr, &strip), 22);
+    EXPECT_TRUE (strip.isEmpty());
+}
+
+TEST (VariationsPanelLayout, MethodAreaGivesWayToTheResultsAndBottomRow)
+{
+    VariationsLayoutInput input;
+    input.width = 420;
+    input.height = 600;
+    input.pillIdealWidths = std::vector<int> (12, 150);
+    input.parameterRows = 3;
+    input.hasCards = true;
+    input.cardsView = true;
+    const auto layout = computeVariationsLayout (input);
+
+    EXPECT_LT (layout.methodsViewport.getHeight(), layout.methodsContentHeight);
+    EXPECT_EQ (layout.methodsContentWidth, 400 - 8) << "a scroll bar takes its width off the content";
+    EXPECT_EQ (layout.resultsViewport.getHeight(), 158) << "room for a row of cards is kept";
+    EXPECT_EQ (layout.dragSelectedButton.getRight(), 410);
+    EXPECT_EQ (layout.selectAllButton.getWidth(), 100);
+    EXPECT_EQ (layout.resultsViewport.getBottom() + 4, layout.selectAllButton.getY());
+    EXPECT_FALSE (layout.methodsViewport.intersects (layout.generateButton));
+}

@@ -1,0 +1,249 @@
+#include "ui/variations/split/SplitPanel.h"
+
+#include "support/LogCapture.h"
+#include "support/PumpUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "analysis/read/NoteOverview.h"
+
+using namespace corvane::test;
+
+namespace
+{
+class FakeSplitHost : public SplitHost
+{
+public:
+    FakeSplitHost()
+    {
+        loadsMayFinish.signal();
+        splitsMayFinish.signal();
+    }
+
+    SplitSourceAnalysis analyseSplitSource (const juce::File&) override
+    {
+        ++analyses;
+        return { { { "Piano", 1, 10 }, { "Bass", 2, 20 } }, suggestedMode };
+    }
+
+    SplitResult applySplit (const juce::File&, const SplitOptions& options) override
+    {
+        const auto onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        EXPECT_FALSE (onMessageThread);
+        splitStarted.signal();
+        if (! onMessageThread) // a split on the message thread would wait for itself
+            splitsMayFinish.wait (-1);
+        std::lock_guard<std::mutex> guard (lock);
+        voiceCounts.push_back (options.voiceCount);
+        sourceParts.push_back (options.sourcePart);
+        SplitResult result;
+        for (int i = 0; i < partsToReturn; ++i)
+            result.parts.push_back ({ "Part " + juce::String (i + 1), i + 1, i + 1, 48, 60, 4, -1,
+                                      static_cast<size_t> (i) < partFiles.size() ? partFiles[static_cast<size_t> (i)].getFullPathName() : juce::String() });
+        return result;
+    }
+
+    int splits() const
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        return (int) voiceCounts.size();
+    }
+
+    TransformChain partTransformChain (bool) override
+    {
+        TransformChain chain;
+        chain.semitones = semitones;
+        return chain;
+    }
+
+    NotePattern loadPartPattern (const juce::File& file) override
+    {
+        loadsMayFinish.wait (-1);
+        return SplitHost::loadPartPattern (file);
+    }
+
+    juce::WaitableEvent loadsMayFinish { true }, splitsMayFinish { true }, splitStarted;
+    std::atomic<int> analyses { 0 };
+    std::vector<juce::File> partFiles;
+    int semitones = 0;
+    SplitMode suggestedMode = SplitMode::byChannels;
+    int partsToReturn = 2;
+    std::vector<int> voiceCounts, sourceParts;
+    mutable std::mutex lock;
+};
+
+struct ShownPanel
+{
+    explicit ShownPanel (SplitHost& host) : panel (host)
+    {
+        panel.setSize (500, 400);
+    }
+    void show()
+    {
+        panel.addToDesktop (0);
+        panel.setSize (500, 400);
+        panel.setVisible (true);
+    }
+    SplitPanel panel;
+};
+
+bool settled (const SplitPanel& panel) { return panel.getStatusText().endsWith ("extracted") || panel.getStatusText() == "No parts found"; }
+
+const juce::File source = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("song.mid");
+} // namespace
+
+TEST (SplitPanel, AHiddenPanelWaitsForItsTabAndThenSplitsOnItsWorker)
+{
+    FakeSplitHost host;
+    ShownPanel shown (host);
+    shown.panel.setSourceFile (source, "Song");
+    EXPECT_EQ (shown.panel.getStatusText(), "Select Split tab to extract");
+    EXPECT_FALSE (shown.panel.isSplitScheduled());
+
+    host.splitsMayFinish.reset();
+    shown.show();
+    EXPECT_EQ (shown.panel.getStatusText(), "Splitting...");
+    // While the worker splits, the message thread stays free and says so.
+    ASSERT_TRUE (pumpUntil ([&] { return host.splitStarted.wait (0); }));
+    EXPECT_EQ (shown.panel.getStatusText(), "Pattern loading");
+    host.splitsMayFinish.signal();
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
+    EXPECT_EQ (shown.panel.getStatusText(), "2 parts extracted");
+    EXPECT_EQ (host.analyses.load(), 1);
+    ASSERT_EQ (shown.panel.getNumCards(), 2);
+    EXPECT_EQ (shown.panel.getCard (0)->getColour().getARGB(), 0xffe06060u);
+    EXPECT_EQ (shown.panel.getCard (0)->getNameText(), "Ch 1: Part 1");
+
+    // Re-choosing the same file keeps the analysis.
+    shown.panel.setSourceFile (source, "Song");
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 2; }));
+    EXPECT_EQ (host.analyses.load(), 1);
+}
+
+TEST (SplitPanel, TwoVoiceChangesInOneBurstGiveOneSplitWithTheLastValue)
+{
+    FakeSplitHost host;
+    ShownPanel shown (host);
+    shown.show();
+    shown.panel.setMode (SplitMode::byVoice);
+    shown.panel.setSourceFile (source, "Song");
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
+    ASSERT_EQ (host.splits(), 1);
+
+    ScopedLogCapture log;
+    shown.panel.setVoiceCount (3);
+    shown.panel.setVoiceCount (4);
+    EXPECT_TRUE (shown.panel.isSplitScheduled());
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
+    // Let any second split that was wrongly queued arrive too.
+    pumpUntil ([] { return false; }, 250);
+
+    EXPECT_EQ (log.count ("split: extracted "), 1);
+    ASSERT_EQ (host.splits(), 2);
+    EXPECT_EQ (host.voiceCounts.back(), 4);
+}
+
+TEST (SplitPanel, ASplitWithoutPartsSaysSo)
+{
+    FakeSplitHost host;
+    host.partsToReturn = 0;
+    ShownPanel shown (host);
+    shown.show();
+    shown.panel.setSourceFile (source, "Song");
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
+    EXPECT_EQ (shown.panel.getStatusText(), "No parts found");
+    EXPECT_EQ (shown.panel.getNumCards(), 0);
+
+    shown.panel.clearSource();
+    EXPECT_EQ (shown.panel.getStatusText(), "");
+}
+
+TEST (SplitPanel, ACardLoadedAfterATransformChangeIsRenderedAgainWithTheCurrentTransforms)
+{
+    const auto folder = juce::File::createTempFile ("split-cards");
+    ASSERT_TRUE (folder.createDirectory());
+    FakeSplitHost host;
+    for (int i = 0; i < 2; ++i)
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::noteOn (i + 1, 60 + i, (juce::uint8) 100).withTimeStamp (0));
+        track.addEvent (juce::MidiMessage::noteOff (i + 1, 60 + i).withTimeStamp (480));
+        track.updateMatchedPairs();
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        midi.addTrack (track);
+        const auto file = folder.getChildFile ("part" + juce::String (i) + ".mid");
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (midi.writeTo (out));
+        host.partFiles.push_back (file);
+    }
+    host.semitones = 12;
+    host.loadsMayFinish.reset();
+
+    ShownPanel shown (host);
+    shown.show();
+    shown.panel.setSourceFile (source, "Song");
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
+    ASSERT_EQ (shown.panel.getNumCards(), 2);
+
+    // The first loads are still on their way when the transforms change.
+    ScopedLogCapture log;
+    host.semitones = 7;
+    shown.panel.rerenderCards();
+    host.loadsMayFinish.signal();
+    const auto shows = [&] (int card, int note)
+    {
+        const auto& notes = shown.panel.getCard (card)->getPattern().notes;
+        return notes.size() == 1 && notes[0].noteNumber == note;
+    };
+    ASSERT_TRUE (pumpUntil ([&] { return shows (0, 67) && shows (1, 68); }));
+    pumpUntil ([] { return false; }, 100);
+
+    EXPECT_TRUE (shows (0, 67) && shows (1, 68));
+    EXPECT_EQ (shown.panel.getCard (0)->rawPattern.notes.at (0).noteNumber, 60);
+    EXPECT_EQ (log.count ("split: thumb loaded after redraw, redrawing card"), 2);
+    folder.deleteRecursively();
+}
+
+TEST (SplitPanel, MuteAndSoloCarryOverOnlyToASplitWithTheSameKey)
+{
+    FakeSplitHost host;
+    ShownPanel shown (host);
+    shown.show();
+    shown.panel.setSourceFile (source, "Song");
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
+    ASSERT_EQ (shown.panel.getNumCards(), 2);
+    shown.panel.getCard (0)->onMute();
+    shown.panel.getCard (1)->onSolo();
+
+    shown.panel.setSourceFile (source, "Song"); // the same file and options: the same key
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 2; }));
+    ASSERT_EQ (shown.panel.getNumCards(), 2);
+    EXPECT_TRUE (shown.panel.getCard (0)->isMuted());
+    EXPECT_TRUE (shown.panel.getCard (1)->isSoloed());
+
+    shown.panel.setVoiceCount (3);              // part of the key
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 3; }));
+    ASSERT_EQ (shown.panel.getNumCards(), 2);
+    EXPECT_FALSE (shown.panel.getCard (0)->isMuted());
+    EXPECT_FALSE (shown.panel.getCard (1)->isSoloed());
+}
+
+TEST (SplitPanel, TheFirstAnalysisPicksTheModeAndThePartWithTheMostNotesUntilAnotherIsChosen)
+{
+    FakeSplitHost host; // Piano has 10 notes, Bass 20
+    host.suggestedMode = SplitMode::byVoice;
+    ShownPanel shown (host);
+    shown.show();
+    shown.panel.setSourceFile (source, "Song");
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
+    EXPECT_EQ (shown.panel.getMode(), SplitMode::byVoice);
+    EXPECT_EQ (shown.panel.getNumSourcePartChoices(), 2);
+    EXPECT_EQ (host.sourceParts, std::vector<int> { 1 });
+
+    shown.panel.setSourcePart (0);
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 2; }));
+    EXPECT_EQ (host.sourceParts, (std::vector<int> { 1, 0 }));
+}
