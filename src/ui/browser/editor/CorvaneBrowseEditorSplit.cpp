@@ -10,7 +10,10 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
 #include "tools/variations/ChannelPart.h"
+#include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/filelist/FileTableModel.h"
 
 namespace
@@ -74,7 +77,36 @@ public:
 void CorvaneBrowseEditor::buildSplitPanel()
 {
     splitHost = std::make_unique<ChannelSplitHost>();
-    splitPanel = std::make_unique<SplitPanel> (*splitHost);
+    splitPanel = std::make_unique<SplitPanel> (*splitHost, &settings);
+    splitPanel->loopRegionFor = [this] (const juce::String& path) -> std::optional<std::pair<double, double>>
+    {
+        if (loopRegions == nullptr)
+            return std::nullopt;
+        if (auto region = loopRegions->getRegion (path))
+            return std::make_pair ((double) region->first, (double) region->second);
+        return std::nullopt;
+    };
+    // A loop chosen on the Split tool's source thumbnail is the file's loop.
+    splitPanel->onLoopSelectionChanged = [this] (double start, double end, bool)
+    {
+        setLoopRegionSilently (selectedFileId, splitPanel->getSourcePath(), start, end);
+    };
+    splitPanel->onLoopSelectionCleared = [this]
+    {
+        if (loopRegions != nullptr)
+            loopRegions->removeRegion (splitPanel->getSourcePath());
+        if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
+            processor->audition().resetAuditionLoopRegion();
+    };
+    splitPanel->onTransformToggled = [this] (SplitTransformPill::Transform t, bool on)
+    {
+        switch (t)
+        {
+            case SplitTransformPill::Transform::keyShift: setKeyShiftEnabled (on); break;
+            case SplitTransformPill::Transform::groove: setGrooveEnabled (on); break;
+            case SplitTransformPill::Transform::chordFit: setChordFitEnabled (on); break;
+        }
+    };
     content.addChildComponent (*splitPanel);
 }
 
