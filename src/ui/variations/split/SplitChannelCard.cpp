@@ -65,6 +65,45 @@ SplitChannelCard::SplitChannelCard (const SplitPartRecord& p, SplitMode mode)
     soloTile.onClick = [this] { if (onSolo) onSolo(); };
     addAndMakeVisible (muteTile);
     addAndMakeVisible (soloTile);
+
+    showInstrument = mode == SplitMode::byChannels;
+    selectToggle.setTooltip (TRANS ("Select this part for drag"));
+    selectToggle.onToggle = [this] (bool)
+    {
+        // The panel owns the selection: put the toggle back until it answers.
+        selectToggle.setOn (selected, false);
+        if (onSelectToggle)
+            onSelectToggle();
+    };
+    addAndMakeVisible (selectToggle);
+}
+
+void SplitChannelCard::setSelected (bool shouldBeSelected, bool animate)
+{
+    selected = shouldBeSelected;
+    selectToggle.setOn (selected, animate);
+    repaint();
+}
+
+void SplitChannelCard::setListMode (bool shouldBeList)
+{
+    if (listMode == shouldBeList)
+        return;
+    listMode = shouldBeList;
+    resized();
+    repaint();
+}
+
+void SplitChannelCard::mouseDown (const juce::MouseEvent& e)
+{
+    mouseDownPosition = e.getPosition();
+}
+
+void SplitChannelCard::mouseUp (const juce::MouseEvent& e)
+{
+    // A click, not a drag: the release lies within 5 px of the press.
+    if ((int) e.position.getDistanceFrom (mouseDownPosition.toFloat()) < 5 && onSelectToggle)
+        onSelectToggle();
 }
 
 void SplitChannelCard::setPattern (NotePattern newPattern)
@@ -82,9 +121,9 @@ void SplitChannelCard::setMuteSolo (bool muted, bool soloed)
 void SplitChannelCard::paint (juce::Graphics& g)
 {
     const auto r = getLocalBounds().toFloat();
-    g.setColour (juce::Colour (0xff141414));
+    g.setColour (juce::Colour (selected ? 0xff3a4a5a : 0xff141414));
     g.fillRoundedRectangle (r, 4.0f);
-    g.setColour (juce::Colour (0xff3a3a3a));
+    g.setColour (juce::Colour (selected ? 0xff5a8abf : 0xff3a3a3a));
     g.drawRoundedRectangle (r.reduced (0.5f), 4.0f, 1.0f);
     g.setColour (colour);
     g.fillRoundedRectangle (r.withWidth (4.0f), 4.0f);
@@ -92,6 +131,22 @@ void SplitChannelCard::paint (juce::Graphics& g)
 
 void SplitChannelCard::resized()
 {
+    if (listMode)
+    {
+        const auto c = computeSplitListColumns (getLocalBounds(), showInstrument);
+        thumbnail.setBounds (c.preview.reduced (0, 4));
+        auto name = c.name.reduced (2, 0);
+        const auto half = juce::jmax (0, (name.getHeight() - 2) / 2);
+        nameLabel.setBounds (name.removeFromTop (half));
+        name.removeFromTop (2);
+        rangeLabel.setBounds (name);
+        const auto tileW = juce::jmin (24, c.muteSolo.getWidth());
+        muteTile.setBounds (c.muteSolo.withWidth (tileW).withSizeKeepingCentre (tileW, 20));
+        soloTile.setBounds (c.muteSolo.withTrimmedLeft (c.muteSolo.getWidth() - tileW).withSizeKeepingCentre (tileW, 20));
+        selectToggle.setBounds (c.select.withSizeKeepingCentre (42, 24));
+        return;
+    }
+
     auto inner = getLocalBounds().reduced (6);
     const auto h = juce::jmax (0, inner.getHeight());
     thumbnail.setBounds (inner.removeFromTop (juce::jmin (juce::jmin (132, h), juce::jmax (72, h - 44))));
@@ -102,5 +157,8 @@ void SplitChannelCard::resized()
     muteTile.setBounds (nameRow.removeFromRight (24));
     nameRow.removeFromRight (4);
     nameLabel.setBounds (nameRow);
-    rangeLabel.setBounds (inner.removeFromTop (24));
+    auto bottom = inner.removeFromTop (24);
+    selectToggle.setBounds (bottom.removeFromRight (juce::jmin (42, bottom.getWidth())).withSizeKeepingCentre (42, 24));
+    bottom.removeFromRight (juce::jmin (6 + 94 + 4, bottom.getWidth()));  // the send button's column
+    rangeLabel.setBounds (bottom);
 }

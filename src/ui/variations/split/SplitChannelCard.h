@@ -6,6 +6,7 @@
 
 #include "analysis/read/NotePattern.h"
 #include "ui/variations/split/SplitHost.h"
+#include "ui/widgets/controls/PillToggle.h"
 #include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,7 +39,18 @@ public:
     bool isMuted() const { return muteTile.getToggleState(); }
     bool isSoloed() const { return soloTile.getToggleState(); }
 
-    std::function<void()> onMute, onSolo;
+    std::function<void()> onMute, onSolo, onSelectToggle;
+
+    /** Set by the panel; onSelectToggle asks it to flip. */
+    void setSelected (bool shouldBeSelected, bool animate);
+    bool isSelected() const noexcept { return selected; }
+
+    /** List view shows the card as one row under the list header. */
+    void setListMode (bool shouldBeList);
+    bool isListMode() const noexcept { return listMode; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -49,7 +61,10 @@ private:
     NoteThumbnailComponent thumbnail;
     juce::Label nameLabel, rangeLabel;
     MuteSoloTile muteTile { "M" }, soloTile { "S" };
+    PillToggle selectToggle { "select", 0 };
     juce::Colour colour;
+    bool selected = false, listMode = false, showInstrument = false;
+    juce::Point<int> mouseDownPosition;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SplitChannelCard)
 };

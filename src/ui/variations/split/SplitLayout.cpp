@@ -64,3 +64,40 @@ std::array<int, 3> computeModeTabWidths (int room)
     }
     return { 96, 86, 86 };
 }
+
+SplitListColumns computeSplitListColumns (juce::Rectangle<int> row, bool withInstrument)
+{
+    const auto width = row.getWidth() < 13 ? 0 : row.getWidth() - 12;
+    auto rest = juce::Rectangle<int> (row.getX() + 6, row.getY(), width, row.getHeight());
+
+    SplitListColumns c;
+    auto takeRight = [&rest] (int wanted)
+    {
+        auto column = rest.removeFromRight (juce::jmin (wanted, rest.getWidth()));
+        rest.removeFromRight (juce::jmin (4, rest.getWidth()));
+        return column;
+    };
+    c.drag = takeRight (26);
+    c.select = takeRight (46);
+    c.stack = takeRight (30);
+    c.muteSolo = takeRight (52);
+    if (withInstrument)
+    {
+        c.remap = takeRight (56);
+        c.instrument = takeRight (104);
+    }
+
+    const auto m = rest.getWidth();
+    c.play = rest.removeFromLeft (juce::jmin (28, rest.getWidth()));
+    rest.removeFromLeft (juce::jmin (4, rest.getWidth()));
+    c.preview = rest.removeFromLeft (juce::jmin (rest.getWidth(), juce::jlimit (60, 108, m - 28 - 4 - 80)));
+    rest.removeFromLeft (juce::jmin (4, rest.getWidth()));
+    c.name = rest;
+    return c;
+}
+
+bool isSplitToolbarCompact (int toolbarWidth, int playAllWidth, int cardsWidth, int listWidth, int autoAssignWidth)
+{
+    const auto autoAssign = autoAssignWidth > 0 ? autoAssignWidth + 12 : 6;
+    return toolbarWidth < playAllWidth + cardsWidth + listWidth + autoAssign;
+}

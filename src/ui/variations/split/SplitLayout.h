@@ -42,3 +42,20 @@ SplitPanelAreas computeSplitPanelAreas (int width, int height, SplitMode mode, b
 /** Widths of the three mode tabs in a row with `room` px: a third each below
     268 px (the first takes the remainder), else 96, 86, 86. */
 std::array<int, 3> computeModeTabWidths (int room);
+
+/** Columns of a part row in list view; the list header uses the same ones.
+    Instrument and remap are empty unless `withInstrument` (By Channels). */
+struct SplitListColumns
+{
+    juce::Rectangle<int> play, preview, name, instrument, remap, muteSolo, stack, select, drag;
+};
+
+/** Fixed columns are taken from the right of the row inset by 6 px (drag 26,
+    select 46, stack 30, mute and solo 52, then remap 56 and instrument 104),
+    each followed by a 4 px gap and shortened when room runs out; play (28),
+    preview (60..108) and the name take what is left from the left. */
+SplitListColumns computeSplitListColumns (juce::Rectangle<int> row, bool withInstrument);
+
+/** Whether the results toolbar shows icons only: when its width cannot hold
+    the text buttons. `autoAssignWidth` is 0 when that button is hidden. */
+bool isSplitToolbarCompact (int toolbarWidth, int playAllWidth, int cardsWidth, int listWidth, int autoAssignWidth);

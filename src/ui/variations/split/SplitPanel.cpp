@@ -2,6 +2,7 @@
 
 #include "analysis/read/NoteOverview.h"
 #include "analysis/transform/PatternTransform.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
 #include "ui/widgets/painters/PanelPainters.h"
 
 namespace
@@ -38,6 +39,21 @@ int defaultSourcePart (const std::vector<SplitSourcePart>& parts, SplitMode mode
             best = (int) i;
     return juce::jmax (0, best);
 }
+
+const char* const voiceDirections[] { "BottomUp", "TopDown", "PitchRange" };
+
+juce::String modeInfoText (SplitMode mode)
+{
+    switch (mode)
+    {
+        case SplitMode::byDrums: return TRANS ("By Drums - one drum part is cut into named drum lanes by the chosen drum map.");
+        case SplitMode::byVoice: return TRANS ("By Voice - one melodic part is cut into pitch voices, in the chosen order.");
+        case SplitMode::byChannels: break;
+    }
+    return TRANS ("By Channels - every MIDI channel becomes its own part. Set output channels on each part.");
+}
+
+int textWidth (const juce::Font& font, const juce::String& text) { return juce::roundToInt (std::ceil (font.getStringWidthFloat (text))); }
 } // namespace
 
 NotePattern SplitHost::loadPartPattern (const juce::File& partFile)
@@ -45,8 +61,91 @@ NotePattern SplitHost::loadPartPattern (const juce::File& partFile)
     return loadNoteOverview (partFile);
 }
 
-SplitPanel::SplitPanel (SplitHost& h) : host (h)
+SplitPanel::SplitPanel (SplitHost& h, const CorvaneSettings* s) : host (h), settings (s)
 {
+    if (settings != nullptr)
+    {
+        voiceCount = BrowseSettings::getBrowseSplitVoiceCount (*settings);
+        const auto direction = BrowseSettings::getBrowseSplitVoiceDirection (*settings);
+        voiceOrder = direction == "TopDown" ? 2 : direction == "PitchRange" ? 3 : 1;
+    }
+
+    sourceHeader.setButtonText (TRANS ("Original MIDI File"));
+    sourceHeader.onClick = [this] { setSourceCollapsed (! sourceCollapsed); };
+    addAndMakeVisible (sourceHeader);
+    sourcePattern.beatsPerBar = 4.0;
+    sourceThumbnail.snapPosition = [this] (double x) { return snapToBeats (x); };
+    sourceThumbnail.onRangeSelected = [this] (double start, double end)
+    {
+        if (onLoopSelectionChanged)
+            onLoopSelectionChanged (start, end, true);
+    };
+    sourceThumbnail.onSelectionCleared = [this] { if (onLoopSelectionCleared) onLoopSelectionCleared(); };
+    addAndMakeVisible (sourceThumbnail);
+    addStyledLabel (*this, subtitleLabel, {}, juce::Colour (0xff8a8a8a), 11.0f, juce::Font::plain);
+    addStyledLabel (*this, splitModeLabel, TRANS ("Split mode"), juce::Colour (0xff8a8a8a), 11.0f, juce::Font::bold);
+    addStyledLabel (*this, modeControlsLabel, TRANS ("Mode controls"), juce::Colour (0xff8a8a8a), 11.0f, juce::Font::plain);
+    splitModeLabel.setVisible (false);
+    modeControlsLabel.setVisible (false);
+    addStyledLabel (*this, sourcePartCaption, TRANS ("Source part"), juce::Colour (0xff8a8a8a), 11.0f, juce::Font::bold);
+    addStyledLabel (*this, voicesCaption, TRANS ("Voices"), juce::Colour (0xff8a8a8a), 11.0f, juce::Font::bold);
+    addStyledLabel (*this, orderCaption, TRANS ("Order"), juce::Colour (0xff8a8a8a), 11.0f, juce::Font::bold);
+    addChildComponent (modeInfoButton);
+
+    const char* orderNames[] { "Bottom Up", "Top Down", "Pitch Range" };
+    for (int n = 1; n <= 3; ++n)
+    {
+        auto* button = voiceOrderButtons.add (new StyledButton (TRANS (orderNames[n - 1]), 1));
+        button->setTooltip (TRANS ("Order in which voices are assigned: bottom-up, top-down, or by pitch range"));
+        button->onClick = [this, n] { setVoiceOrder (n); };
+        addChildComponent (button);
+    }
+
+    cardsButton.setButtonText (TRANS ("Cards"));
+    listButton.setButtonText (TRANS ("List"));
+    cardsButton.setTooltip (TRANS ("Cards"));
+    listButton.setTooltip (TRANS ("List"));
+    cardsButton.setIconPathFactory ([] (juce::Rectangle<float> r)
+    {
+        juce::Path p;
+        for (int i = 0; i < 4; ++i)
+            p.addRoundedRectangle (r.getCentreX() - 6.0f + 6.8f * (float) (i % 2), r.getCentreY() - 6.0f + 6.8f * (float) (i / 2), 5.2f, 5.2f, 1.0f);
+        return p;
+    });
+    listButton.setIconPathFactory ([] (juce::Rectangle<float> r)
+    {
+        juce::Path p;
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto y = r.getCentreY() - 5.2f + 4.2f * (float) i;
+            p.addRectangle (r.getCentreX() - 6.0f, y, 2.0f, 2.0f);
+            p.addRectangle (r.getCentreX() - 2.5f, y, 8.5f, 2.0f);
+        }
+        return p;
+    });
+    cardsButton.onClick = [this] { setViewMode (0); };
+    listButton.onClick = [this] { setViewMode (1); };
+    addAndMakeVisible (cardsButton);
+    addAndMakeVisible (listButton);
+
+    addStyledLabel (*this, selectedLabel, {}, juce::Colour (0xffe8e8e8), 13.0f, juce::Font::bold);
+    deselectButton.setButtonText (TRANS ("Deselect"));
+    deselectButton.setTooltip (TRANS ("Deselect all parts"));
+    deselectButton.onClick = [this] { deselectAll(); };
+    dragSelectedButton.setButtonText (TRANS ("Drag Selected"));
+    dragSelectedButton.setTooltip (TRANS ("Drag the selected split parts to your DAW or desktop"));
+    dragSelectedButton.setIconPathFactory ([] (juce::Rectangle<float> r)
+    {
+        juce::Path p;
+        for (int i = 0; i < 6; ++i)
+            p.addRectangle (r.getCentreX() - 6.0f + 4.6f * (float) (i % 3), r.getCentreY() - 3.5f + 4.6f * (float) (i / 3), 2.8f, 2.8f);
+        return p;
+    });
+    dragSelectedButton.getFilesToDrag = [this] { return collectDragFiles(); };
+    addChildComponent (selectedLabel);
+    addChildComponent (deselectButton);
+    addChildComponent (dragSelectedButton);
+
     addStyledLabel (*this, titleLabel, TRANS ("No file selected"), juce::Colour (0xffe8e8e8), 13.0f, juce::Font::plain);
     addStyledLabel (*this, statusLabel, {}, juce::Colour (0xff8a8a8a), 11.0f, juce::Font::plain);
     statusLabel.setJustificationType (juce::Justification::centredRight);
@@ -76,13 +175,16 @@ SplitPanel::SplitPanel (SplitHost& h) : host (h)
     }
 
     transformPill.onApplyToggled = [this] (bool) { rerenderCards(); };
+    transformPill.onTransformClicked = [this] (SplitTransformPill::Transform t) { transformClicked (t); };
     transformPill.onLayoutChanged = [this] { resized(); };
     addAndMakeVisible (transformPill);
 
     resultsViewport.setViewedComponent (&resultsContent, false);
     resultsViewport.setScrollBarsShown (true, false);
     addAndMakeVisible (resultsViewport);
+    resultsContent.listView = viewMode == 1;
     updateModeControls();
+    updateSelectionUi();
 }
 
 SplitPanel::~SplitPanel()
@@ -105,10 +207,15 @@ void SplitPanel::setSourceFile (const juce::File& file, const juce::String& disp
     sourceFile = file;
     ++extractGeneration;
     ++partsGeneration;
+    sourcePattern = {};
+    sourcePattern.beatsPerBar = 4.0;
+    sourceThumbnail.setPattern (nullptr);
+    refreshThumbnailLoopRegion();
     clearPartCards();
     if (! sameFile)
     {
         sourceAnalysed = false;
+        selectedParts.clear();
         sourcePart = 0;
         sourceParts.clear();
         sourcePartBox.clear (juce::dontSendNotification);
@@ -121,12 +228,14 @@ void SplitPanel::setSourceFile (const juce::File& file, const juce::String& disp
         extractPending = false;
         extractRequestedAt = 0.0;
         titleLabel.setText (TRANS ("No file selected"), juce::dontSendNotification);
+        subtitleLabel.setText ({}, juce::dontSendNotification);
         setStatus ({});
         return;
     }
 
     titleLabel.setText (displayName.isNotEmpty() ? displayName : sourceFile.getFileName(), juce::dontSendNotification);
     setStatus (TRANS ("Select Split tab to extract"));
+    sourceThumbnail.setTexts (sourceFile.getFullPathName(), titleLabel.getText());
     extractPending = true;
     scheduleExtraction();
 }
@@ -146,6 +255,18 @@ void SplitPanel::setMode (SplitMode newMode)
 void SplitPanel::setVoiceCount (int count)
 {
     voiceCount = juce::jlimit (2, 5, count);
+    if (settings != nullptr)
+        BrowseSettings::setBrowseSplitVoiceCount (*settings, voiceCount);
+    updateModeControls();
+    extractPending = true;
+    scheduleExtraction();
+}
+
+void SplitPanel::setVoiceOrder (int order)
+{
+    voiceOrder = juce::jlimit (1, 3, order);
+    if (settings != nullptr)
+        BrowseSettings::setBrowseSplitVoiceDirection (*settings, voiceDirections[voiceOrder - 1]);
     updateModeControls();
     extractPending = true;
     scheduleExtraction();
@@ -173,6 +294,17 @@ void SplitPanel::updateModeControls()
         voiceCountButtons[i]->setVisible (mode == SplitMode::byVoice);
         voiceCountButtons[i]->setToggleState (i + 2 == voiceCount, juce::dontSendNotification);
     }
+    for (int i = 0; i < voiceOrderButtons.size(); ++i)
+    {
+        voiceOrderButtons[i]->setVisible (mode == SplitMode::byVoice);
+        voiceOrderButtons[i]->setToggleState (i + 1 == voiceOrder, juce::dontSendNotification);
+    }
+    sourcePartCaption.setVisible (mode != SplitMode::byChannels);
+    voicesCaption.setVisible (mode == SplitMode::byVoice);
+    orderCaption.setVisible (mode == SplitMode::byVoice);
+    modeInfoButton.setVisible (mode != SplitMode::byChannels);
+    modeInfoButton.setTooltip (modeInfoText (mode));
+    resultsContent.withInstrument = mode == SplitMode::byChannels;
 }
 
 void SplitPanel::visibilityChanged()
@@ -293,6 +425,15 @@ void SplitPanel::finishExtraction (int generation, juce::String key, SplitResult
 
     buildPartCards (result.parts, key == lastSplitKey);
     lastSplitKey = key;
+    if (! result.parts.empty() && ! result.sourcePattern.notes.empty())
+    {
+        sourcePattern = std::move (result.sourcePattern);
+        std::vector<juce::Colour> colours { juce::Colour (0xff6a6a6a) };
+        for (const auto& part : result.parts)
+            colours.push_back (getSplitPartColour (part.channel));
+        sourceThumbnail.setTrackColours (colours);
+        sourceThumbnail.setPattern (&sourcePattern);
+    }
     setStatus (result.parts.empty() ? TRANS ("No parts found")
                                     : juce::String ((int) result.parts.size()) + " " + TRANS ("parts extracted"));
     // Options changed while the split ran: split again with them.
@@ -306,17 +447,30 @@ void SplitPanel::buildPartCards (const std::vector<SplitPartRecord>& parts, bool
         mutedParts.assign (parts.size(), false);
         soloedParts.assign (parts.size(), false);
     }
+    // The selection is kept by position when the part count stays the same.
+    if (selectedParts.size() != parts.size())
+        selectedParts.assign (parts.size(), false);
     clearPartCards();
     for (size_t i = 0; i < parts.size(); ++i)
     {
         auto* card = cards.add (new SplitChannelCard (parts[i], mode));
+        card->setListMode (viewMode == 1);
         card->setMuteSolo (mutedParts[i], soloedParts[i]);
+        if (selectedParts[i])
+            card->setSelected (true, true);
+        card->onSelectToggle = [this, card, i]
+        {
+            card->setSelected (! card->isSelected(), true);
+            selectedParts[i] = card->isSelected();
+            updateSelectionUi();
+        };
         card->onMute = [this, i] { mutedParts[i] = ! mutedParts[i]; cards[(int) i]->setMuteSolo (mutedParts[i], soloedParts[i]); };
         card->onSolo = [this, i] { soloedParts[i] = ! soloedParts[i]; cards[(int) i]->setMuteSolo (mutedParts[i], soloedParts[i]); };
         resultsContent.addAndMakeVisible (card);
     }
     for (auto* card : cards)
         renderCard (*card);
+    updateSelectionUi();
     resized();
 }
 
@@ -365,11 +519,145 @@ void SplitPanel::clearPartCards()
 {
     cards.clear();
     resultsContent.setSize (0, 0);
+    resultsViewport.repaint();
+}
+
+void SplitPanel::transformClicked (SplitTransformPill::Transform t)
+{
+    const auto on = ! transformPill.isSegmentOn ((int) t);
+    // Switching a transform on is pointless while the parts ignore them.
+    if (on && ! transformPill.isApplyOn())
+        transformPill.setApplyOn (true);
+    if (onTransformToggled)
+        onTransformToggled (t, on);
+    rerenderCards();
+}
+
+void SplitPanel::setViewMode (int newViewMode)
+{
+    if (newViewMode == viewMode)
+        return;
+    viewMode = newViewMode;
+    for (auto* card : cards)
+        card->setListMode (viewMode == 1);
+    resultsContent.listView = viewMode == 1;
+    resultsContent.repaint();
+    cardsButton.setAccent (viewMode == 0);
+    listButton.setAccent (viewMode == 1);
+    resized();
+}
+
+int SplitPanel::getNumSelected() const
+{
+    int n = 0;
+    for (auto* card : cards)
+        n += card->isSelected() ? 1 : 0;
+    return n;
+}
+
+void SplitPanel::deselectAll()
+{
+    for (auto* card : cards)
+        if (card->isSelected())
+            card->setSelected (false, true);
+    std::fill (selectedParts.begin(), selectedParts.end(), false);
+    updateSelectionUi();
+}
+
+void SplitPanel::updateSelectionUi()
+{
+    const auto n = getNumSelected();
+    selectedLabel.setText (TRANS ("Selected") + " (" + juce::String (n) + ")", juce::dontSendNotification);
+    dragSelectedButton.setButtonText (selectionCompact ? juce::String() : TRANS ("Drag Selected"));
+    dragSelectedButton.setEnabled (n > 0);
+    if ((n > 0) != selectionVisible)
+    {
+        selectionVisible = n > 0;
+        resized();
+    }
+}
+
+juce::StringArray SplitPanel::collectDragFiles()
+{
+    juce::StringArray files;
+    for (auto* card : cards)
+        if (card->isSelected() && card->getPart().path.isNotEmpty() && juce::File (card->getPart().path).existsAsFile())
+            files.add (card->getPart().path);
+    return files;
+}
+
+void SplitPanel::setSourceCollapsed (bool shouldBeCollapsed)
+{
+    sourceCollapsed = shouldBeCollapsed;
+    resized();
+    repaint();
+}
+
+double SplitPanel::snapToBeats (double x) const
+{
+    // Edges snap to whole beats of the source, rounded up to whole bars.
+    const auto bar = sourcePattern.beatsPerBar > 0.0 ? sourcePattern.beatsPerBar : 4.0;
+    const auto beats = std::ceil (sourcePattern.lengthBeats / bar) * bar;
+    if (beats <= 0.0)
+        return x;
+    return juce::jlimit (0.0, 1.0, std::round (beats * x) / beats);
+}
+
+void SplitPanel::refreshThumbnailLoopRegion()
+{
+    std::optional<std::pair<double, double>> region;
+    if (loopRegionFor && sourceFile != juce::File())
+        region = loopRegionFor (sourceFile.getFullPathName());
+    sourceLoopEnabled = region.has_value();
+    if (region)
+    {
+        sourceThumbnail.setSelectionRange (region->first, region->second, true);
+        return;
+    }
+    if (! sourceThumbnail.isMouseButtonDown())
+    {
+        sourceThumbnail.setSelectionRange (0.0, 1.0, false);
+        sourceThumbnail.repaint();
+    }
+}
+
+void SplitPanel::SplitResultsContent::paint (juce::Graphics& g)
+{
+    if (! listView)
+        return;
+    const auto header = getLocalBounds().withHeight (juce::jmin (20, getHeight()));
+    g.setColour (juce::Colour (0xff242424));
+    g.fillRect (header);
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.fillRect (header.withTop (header.getBottom() - 1));
+    const auto c = computeSplitListColumns (header, withInstrument);
+    g.setColour (juce::Colour (0xff8a8a8a));
+    g.setFont (makeUiFont (10.0f, juce::Font::plain));
+    const auto left = juce::Justification::centredLeft, centred = juce::Justification::centred;
+    g.drawFittedText (TRANS ("Preview"), c.preview, left, 1, 0.75f);
+    g.drawFittedText (TRANS ("Name / Range"), c.name, left, 1, 0.75f);
+    if (withInstrument)
+        g.drawFittedText (TRANS ("Instrument"), c.instrument.withTrimmedRight (26), left, 1, 0.75f);
+    g.drawFittedText (TRANS ("Stack"), c.stack, centred, 1, 0.75f);
+    g.drawFittedText (TRANS ("Sel"), c.select, centred, 1, 0.75f);
+    g.drawFittedText (TRANS ("Drag"), c.drag, centred, 1, 0.75f);
 }
 
 void SplitPanel::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff242424));
+    auto box = [&g] (juce::Rectangle<int> r, float radius, juce::Colour fill, juce::Colour outline)
+    {
+        if (r.isEmpty())
+            return;
+        g.setColour (fill);
+        g.fillRoundedRectangle (r.toFloat(), radius);
+        g.setColour (outline);
+        g.drawRoundedRectangle (r.toFloat().reduced (0.5f), radius, 1.0f);
+    };
+    box (topBox, 7.0f, juce::Colour (0xff141414), juce::Colour (0xff3a3a3a));
+    box (optionsBox, 5.0f, juce::Colour (0xff141414), juce::Colour (0xff3a3a3a));
+    box (selectionBar, 4.0f, juce::Colour (0x29ff8c00), juce::Colour (0x4cff8c00));
     g.setColour (juce::Colour (0xff3a3a3a));
     g.drawRect (getLocalBounds(), 1);
 }
@@ -377,49 +665,141 @@ void SplitPanel::paint (juce::Graphics& g)
 void SplitPanel::resized()
 {
     const auto metrics = getSplitLayoutMetrics (getHeight());
-    const auto areas = computeSplitPanelAreas (getWidth(), getHeight(), mode, false);
+    const auto areas = computeSplitPanelAreas (getWidth(), getHeight(), mode, sourceCollapsed);
+    topBox = areas.top;
+    layoutTop (areas.top, metrics.compact);
+    layoutResults (areas.results, metrics.compact);
+}
 
-    auto top = areas.top;
-    auto tabRow = top.removeFromTop (metrics.tabRowHeight);
-    const auto expanded = tabRow.getWidth() - 34 + (metrics.compact ? 4 : 0) - 400 >= transformPill.getPreferredWidth (true);
+void SplitPanel::layoutTop (juce::Rectangle<int> top, bool compact)
+{
+    const auto gap = compact ? 4 : 6;
+    auto tabRow = top.removeFromTop (compact ? 20 : 24);
+    const auto expanded = tabRow.getWidth() - 34 + (compact ? 4 : 0) - 400 >= transformPill.getPreferredWidth (true);
     transformPill.setExpanded (expanded);
     auto rowRight = tabRow.withTrimmedRight (34);
     const auto pillWidth = juce::jmin (rowRight.getWidth(), transformPill.getPreferredWidth (expanded));
-    transformPill.setBounds (rowRight.removeFromRight (pillWidth).withSizeKeepingCentre (pillWidth, metrics.pillHeight));
-    rowRight.removeFromRight (metrics.gap);
+    transformPill.setBounds (rowRight.removeFromRight (pillWidth).withSizeKeepingCentre (pillWidth, compact ? 16 : 18));
+    rowRight.removeFromRight (gap);
     const auto statusWidth = juce::jmin (rowRight.getWidth(), juce::jlimit (120, 220, tabRow.getWidth() / 3));
     statusLabel.setBounds (rowRight.removeFromRight (statusWidth));
     const auto tabWidths = computeModeTabWidths (rowRight.getWidth());
     for (int i = 0; i < modeTabs.size(); ++i)
         modeTabs[i]->setBounds (rowRight.removeFromLeft (tabWidths[(size_t) i]));
 
-    top.removeFromTop (metrics.gap);
-    titleLabel.setBounds (top.removeFromTop (20));
-    top.removeFromTop (metrics.gap);
-    if (sourcePartBox.isVisible())
+    top.removeFromTop (gap);
+    sourceHeader.setBounds (top.removeFromTop (juce::jmin (22, top.getHeight())));
+    sourceThumbnail.setVisible (! sourceCollapsed);
+    titleLabel.setVisible (! sourceCollapsed);
+    subtitleLabel.setVisible (! sourceCollapsed);
+    if (! sourceCollapsed)
     {
-        sourcePartBox.setBounds (top.removeFromTop (metrics.compact ? 22 : 26).withWidth (juce::jmin (top.getWidth(), 230)));
-        top.removeFromTop (metrics.gap);
-    }
-    auto voiceRow = top.removeFromTop (juce::jmin (top.getHeight(), metrics.compact ? 24 : 30));
-    for (auto* b : voiceCountButtons)
-    {
-        b->setBounds (voiceRow.removeFromLeft (34));
-        voiceRow.removeFromLeft (5);
+        top.removeFromTop (juce::jmin (gap, top.getHeight()));
+        const auto w = top.getWidth();
+        const auto thumbWidth = juce::jlimit (0, compact ? 300 : 440, w - juce::jmin (w / 3, compact ? 120 : 200) - (compact ? 4 : 10));
+        auto row = top.removeFromTop (juce::jmin (top.getHeight(), compact ? 56 : 78));
+        sourceThumbnail.setBounds (row.removeFromLeft (thumbWidth));
+        row.removeFromLeft (compact ? 4 : 10);
+        titleLabel.setBounds (row.removeFromTop (compact ? 18 : 20));
+        row.removeFromTop (compact ? 1 : 2);
+        subtitleLabel.setBounds (row.removeFromTop (compact ? 13 : 15));
     }
 
-    auto results = areas.results;
-    results.removeFromTop (metrics.toolbarHeight + 4);
+    top.removeFromTop (juce::jmin (gap, top.getHeight()));
+    optionsBox = mode == SplitMode::byChannels ? juce::Rectangle<int>() : top;
+    auto options = optionsBox.reduced (compact ? 6 : 9, compact ? 5 : 8);
+    const auto captionHeight = compact ? 10 : 12;
+    const auto infoSize = compact ? 16 : 18;
+    if (mode == SplitMode::byDrums)
+    {
+        sourcePartCaption.setBounds (options.removeFromTop (captionHeight));
+        auto row = options.removeFromTop (compact ? 22 : 26);
+        modeInfoButton.setBounds (row.removeFromRight (infoSize).withSizeKeepingCentre (infoSize, infoSize));
+        row.removeFromRight (gap);
+        row.removeFromRight (juce::jmin (row.getWidth() / 2, compact ? 150 : 230));  // the drum-map choice
+        row.removeFromRight (gap);
+        sourcePartBox.setBounds (row);
+    }
+    else if (mode == SplitMode::byVoice)
+    {
+        auto left = options.removeFromLeft (juce::roundToInt ((options.getWidth() - (compact ? 8 : 14)) * 0.48));
+        options.removeFromLeft (compact ? 8 : 14);
+        sourcePartCaption.setBounds (left.removeFromTop (captionHeight));
+        sourcePartBox.setBounds (left.removeFromTop (compact ? 22 : 26));
+        left.removeFromTop (2);
+        voicesCaption.setBounds (left.removeFromTop (captionHeight));
+        auto voiceRow = left.removeFromTop (compact ? 24 : 30);
+        for (auto* b : voiceCountButtons)
+        {
+            b->setBounds (voiceRow.removeFromLeft (juce::jmin (34, voiceRow.getWidth())));
+            voiceRow.removeFromLeft (juce::jmin (5, voiceRow.getWidth()));
+        }
+        auto captionRow = options.removeFromTop (juce::jmax (captionHeight, infoSize));
+        modeInfoButton.setBounds (captionRow.removeFromRight (infoSize));
+        orderCaption.setBounds (captionRow);
+        for (auto* b : voiceOrderButtons)
+        {
+            b->setBounds (options.removeFromTop (compact ? 22 : 26));
+            options.removeFromTop (4);
+        }
+    }
+}
+
+void SplitPanel::layoutResults (juce::Rectangle<int> results, bool compact)
+{
+    const auto bold = makeUiFont (13.0f, juce::Font::bold);
+    auto toolbar = results.removeFromTop (compact ? 18 : 24);
+    // Play all and Auto-assign come with the audition engine; their room is
+    // kept so the toolbar does not jump when they arrive.
+    const auto playAllWidth = juce::jmax (textWidth (bold, TRANS ("Stop all") + " (99)"), textWidth (bold, TRANS ("Play all") + " (99)")) + 50;
+    const auto autoAssignShown = ! (viewMode == 1 && mode == SplitMode::byChannels);
+    const auto autoAssignWidth = autoAssignShown ? textWidth (bold, TRANS ("Auto-assign")) + 50 : 0;
+    const auto cardsWidth = textWidth (bold, TRANS ("Cards")) + 50;
+    const auto listWidth = textWidth (bold, TRANS ("List")) + 50;
+    toolbarCompact = isSplitToolbarCompact (toolbar.getWidth(), playAllWidth, cardsWidth, listWidth, autoAssignWidth);
+    cardsButton.setButtonText (toolbarCompact ? juce::String() : TRANS ("Cards"));
+    listButton.setButtonText (toolbarCompact ? juce::String() : TRANS ("List"));
+    listButton.setBounds (toolbar.removeFromRight (toolbarCompact ? 30 : listWidth));
+    cardsButton.setBounds (toolbar.removeFromRight (toolbarCompact ? 30 : cardsWidth));
+
+    selectionBar = {};
+    for (juce::Component* c : { (juce::Component*) &selectedLabel, (juce::Component*) &deselectButton, (juce::Component*) &dragSelectedButton })
+        c->setVisible (selectionVisible);
+    if (selectionVisible)
+    {
+        results.removeFromTop (4);
+        selectionBar = results.removeFromTop (compact ? 22 : 26);
+        const auto selectedWidth = textWidth (bold, TRANS ("Selected") + " (99)") + 8;
+        const auto deselectWidth = textWidth (bold, TRANS ("Deselect")) + 26;
+        const auto dragWidth = textWidth (bold, TRANS ("Drag Selected"));
+        const auto sendWidth = textWidth (bold, TRANS ("Send to MidiStack"));
+        selectionCompact = selectionBar.getWidth() - 12 < dragWidth + sendWidth + deselectWidth + selectedWidth + 112;
+        dragSelectedButton.setButtonText (selectionCompact ? juce::String() : TRANS ("Drag Selected"));
+        auto bar = selectionBar;
+        bar.removeFromRight (selectionCompact ? 30 : sendWidth + 50);  // Send to MidiStack comes with the sends
+        bar.removeFromRight (4);
+        dragSelectedButton.setBounds (bar.removeFromRight (selectionCompact ? 30 : dragWidth + 50));
+        selectedLabel.setBounds (bar.removeFromLeft (selectedWidth));
+        bar.removeFromLeft (4);
+        deselectButton.setBounds (bar.removeFromLeft (juce::jmin (deselectWidth, bar.getWidth())));
+    }
+    results.removeFromTop (4);
     resultsViewport.setBounds (results);
+    layoutCards();
+}
 
-    const auto cardWidth = juce::jmax (0, resultsViewport.getMaximumVisibleWidth());
-    int y = 0;
+void SplitPanel::layoutCards()
+{
+    const auto width = juce::jmax (0, resultsViewport.getMaximumVisibleWidth());
+    const bool list = viewMode == 1;
+    int y = list ? 20 : 0;
+    const auto rowHeight = list ? 44 : 120;
     for (auto* card : cards)
     {
-        card->setBounds (0, y, cardWidth, 120);
-        y += 124;
+        card->setBounds (0, y, width, rowHeight);
+        y += rowHeight + (list ? 2 : 4);
     }
-    resultsContent.setSize (cardWidth, y);
+    resultsContent.setSize (width, cards.isEmpty() ? 0 : y);
 }
 
 juce::Font SplitPanel::ComboFontLnF::getComboBoxFont (juce::ComboBox&)

@@ -15,14 +15,20 @@
 // tab to extract" until the tab shows. Message thread only, apart from the
 // jobs.
 
+#include "foundation/CorvaneSettings.h"
 #include "ui/browser/look/CorvaneLookAndFeel.h"
 #include "ui/variations/split/SplitChannelCard.h"
 #include "ui/variations/split/SplitHost.h"
 #include "ui/variations/split/SplitTransformPill.h"
+#include "ui/widgets/controls/DragSelectedButton.h"
+#include "ui/widgets/controls/StyledButton.h"
+#include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <memory>
 
 class SplitPanel : public juce::Component, private juce::Timer
@@ -54,8 +60,17 @@ public:
         bool selected = false, hovered = false;
     };
 
-    /** `host` must outlive the panel. */
-    explicit SplitPanel (SplitHost& host);
+    /** Paints the list view's column header over the part rows. */
+    class SplitResultsContent : public juce::Component
+    {
+    public:
+        bool listView = false, withInstrument = true;
+        void paint (juce::Graphics&) override;
+    };
+
+    /** `host` must outlive the panel; so must `settings` when given: the
+        voice count and order are read from it and written back. */
+    explicit SplitPanel (SplitHost& host, const CorvaneSettings* settings = nullptr);
     ~SplitPanel() override;
 
     /** A new source (or none when `file` is empty). */
@@ -66,6 +81,10 @@ public:
     void setMode (SplitMode newMode);
     SplitMode getMode() const noexcept { return mode; }
     void setVoiceCount (int count);
+    /** 1 Bottom Up, 2 Top Down, 3 Pitch Range. */
+    void setVoiceOrder (int order);
+    int getVoiceCount() const noexcept { return voiceCount; }
+    int getVoiceOrder() const noexcept { return voiceOrder; }
     /** The analysed source part to split in By Drums and By Voice mode. */
     void setSourcePart (int index);
     int getNumSourcePartChoices() const { return sourcePartBox.getNumItems(); }
@@ -74,6 +93,35 @@ public:
     int getNumCards() const noexcept { return cards.size(); }
     const SplitChannelCard* getCard (int index) const { return cards[index]; }
     SplitTransformPill& getTransformPill() noexcept { return transformPill; }
+    SplitChannelCard* getCard (int index) { return cards[index]; }
+
+    /** 0 Cards, 1 List. */
+    void setViewMode (int newViewMode);
+    int getViewMode() const noexcept { return viewMode; }
+
+    int getNumSelected() const;
+    void deselectAll();
+    juce::String getSelectedLabelText() const { return selectedLabel.getText(); }
+    bool isSelectionBarVisible() const noexcept { return selectionVisible; }
+    bool isToolbarCompact() const noexcept { return toolbarCompact; }
+    /** The selected parts' files, in card order, for Drag Selected. */
+    juce::StringArray collectDragFiles();
+
+    void setSourceCollapsed (bool shouldBeCollapsed);
+    bool isSourceCollapsed() const noexcept { return sourceCollapsed; }
+    NoteThumbnailComponent& getSourceThumbnail() noexcept { return sourceThumbnail; }
+
+    /** Shows the source's stored loop region on the source thumbnail, or the
+        whole file when none is stored; the window calls it whenever a
+        file's loop region changes. */
+    void refreshThumbnailLoopRegion();
+    /** The stored loop region of a path as start and end fractions. */
+    std::function<std::optional<std::pair<double, double>> (const juce::String& path)> loopRegionFor;
+    /** A loop selected on the source thumbnail: start, end, and whether it shows. */
+    std::function<void (double, double, bool)> onLoopSelectionChanged;
+    std::function<void()> onLoopSelectionCleared;
+    /** Asks the window to switch a program-wide transform on or off. */
+    std::function<void (SplitTransformPill::Transform, bool)> onTransformToggled;
 
     /** Whether a split is waiting for its 80 ms timer. */
     bool isSplitScheduled() const { return isTimerRunning(); }
@@ -110,8 +158,15 @@ private:
     void setStatus (const juce::String& text);
     void updateModeControls();
     SplitOptions currentOptions() const;
+    void transformClicked (SplitTransformPill::Transform t);
+    void updateSelectionUi();
+    void layoutTop (juce::Rectangle<int> top, bool compact);
+    void layoutResults (juce::Rectangle<int> results, bool compact);
+    void layoutCards();
+    double snapToBeats (double x) const;
 
     SplitHost& host;
+    const CorvaneSettings* settings = nullptr;
     juce::File sourceFile;
     SplitMode mode = SplitMode::byChannels;
     int voiceCount = 2;
@@ -120,7 +175,23 @@ private:
     bool sourceAnalysed = false;
     bool modeFromAnalysis = false;
 
-    juce::Label titleLabel, statusLabel;
+    juce::Label titleLabel, subtitleLabel, statusLabel;
+    juce::Label splitModeLabel, modeControlsLabel;  // named for screen readers, never shown
+    juce::Label sourcePartCaption, voicesCaption, orderCaption;
+    juce::TextButton sourceHeader;
+    bool sourceCollapsed = false;
+    NoteThumbnailComponent sourceThumbnail;
+    NotePattern sourcePattern;
+    bool sourceLoopEnabled = false;
+    StyledButton modeInfoButton { "?", 2 };
+    juce::OwnedArray<StyledButton> voiceOrderButtons;
+    StyledButton cardsButton { "Cards", 2 }, listButton { "List", 2 };
+    juce::Label selectedLabel;
+    StyledButton deselectButton { "Deselect", 2 };
+    DragSelectedButton dragSelectedButton { "Drag Selected", 2, "split" };
+    int viewMode = 1;
+    bool selectionVisible = false, selectionCompact = false, toolbarCompact = false;
+    juce::Rectangle<int> topBox, optionsBox, selectionBar;
     juce::OwnedArray<ModeTab> modeTabs;
     ComboFontLnF comboLookAndFeel;
     juce::ComboBox sourcePartBox;
@@ -128,9 +199,10 @@ private:
     juce::OwnedArray<juce::TextButton> voiceCountButtons;
     SplitTransformPill transformPill;
     juce::Viewport resultsViewport;
-    juce::Component resultsContent;
+    SplitResultsContent resultsContent;
     juce::OwnedArray<SplitChannelCard> cards;
     std::vector<bool> mutedParts, soloedParts;
+    std::vector<bool> selectedParts;  // by position; outlives the cards of one split
 
     juce::ThreadPool workerPool { 1 };
     std::shared_ptr<Alive> alive = std::make_shared<Alive>();

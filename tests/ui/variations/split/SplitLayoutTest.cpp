@@ -52,3 +52,24 @@ TEST (SplitLayout, NarrowTabRowsShareThirdsAndTheFirstTabTakesTheRemainder)
     EXPECT_EQ (computeModeTabWidths (267), (std::array<int, 3> { 89, 89, 89 }));
     EXPECT_EQ (computeModeTabWidths (268), (std::array<int, 3> { 96, 86, 86 }));
 }
+
+TEST (SplitLayout, ListColumnsTakeTheFixedColumnsFromTheRightAndShrinkWhenRoomRunsOut)
+{
+    const struct { int width; bool instrument; int preview, name, instrumentWidth, dragRight; } cases[] {
+        { 600, false, 108, 274, 0, 594 },   // preview capped at 108
+        { 400, false, 106, 76, 0, 394 },    // preview = room - 112
+        { 400, true, 18, 0, 104, 394 },     // the instrument columns leave too little for the preview
+        { 12, true, 0, 0, 0, 6 },           // narrower than the insets: nothing, never negative
+    };
+    for (const auto& c : cases)
+    {
+        const auto cols = computeSplitListColumns ({ 0, 0, c.width, 44 }, c.instrument);
+        EXPECT_EQ (cols.preview.getWidth(), c.preview) << c.width;
+        EXPECT_EQ (cols.name.getWidth(), c.name) << c.width;
+        EXPECT_EQ (cols.instrument.getWidth(), c.instrumentWidth) << c.width;
+        EXPECT_EQ (cols.remap.getWidth(), c.instrument && c.width > 300 ? 56 : 0) << c.width;
+        EXPECT_EQ (cols.drag.getRight(), c.dragRight) << c.width;
+        EXPECT_EQ (cols.play.getX(), 6) << c.width;
+        EXPECT_LE (cols.name.getRight(), cols.muteSolo.getX()) << c.width;
+    }
+}

@@ -8,6 +8,9 @@
 #include <mutex>
 
 #include "analysis/read/NoteOverview.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+
+#include <map>
 
 using namespace corvane::test;
 
@@ -37,6 +40,7 @@ public:
             splitsMayFinish.wait (-1);
         std::lock_guard<std::mutex> guard (lock);
         voiceCounts.push_back (options.voiceCount);
+        directions.push_back (options.voiceDirection);
         sourceParts.push_back (options.sourcePart);
         SplitResult result;
         for (int i = 0; i < partsToReturn; ++i)
@@ -70,13 +74,13 @@ public:
     int semitones = 0;
     SplitMode suggestedMode = SplitMode::byChannels;
     int partsToReturn = 2;
-    std::vector<int> voiceCounts, sourceParts;
+    std::vector<int> voiceCounts, sourceParts, directions;
     mutable std::mutex lock;
 };
 
 struct ShownPanel
 {
-    explicit ShownPanel (SplitHost& host) : panel (host)
+    explicit ShownPanel (SplitHost& host, const CorvaneSettings* settings = nullptr) : panel (host, settings)
     {
         panel.setSize (500, 400);
     }
@@ -246,4 +250,182 @@ TEST (SplitPanel, TheFirstAnalysisPicksTheModeAndThePartWithTheMostNotesUntilAno
     shown.panel.setSourcePart (0);
     ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 2; }));
     EXPECT_EQ (host.sourceParts, (std::vector<int> { 1, 0 }));
+}
+
+namespace
+{
+juce::File writeOneNoteFiles (FakeSplitHost& host, int count)
+{
+    const auto folder = juce::File::createTempFile ("split-parts");
+    folder.createDirectory();
+    for (int i = 0; i < count; ++i)
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100).withTimeStamp (0));
+        track.addEvent (juce::MidiMessage::noteOff (1, 60).withTimeStamp (480));
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        midi.addTrack (track);
+        const auto file = folder.getChildFile ("part" + juce::String (i) + ".mid");
+        juce::FileOutputStream out (file);
+        midi.writeTo (out);
+        host.partFiles.push_back (file);
+    }
+    return folder;
+}
+} // namespace
+
+TEST (SplitPanel, TheVoiceCountAndOrderComeFromTheSettingsAndAreWrittenBack)
+{
+    const auto folder = juce::File::createTempFile ("split-settings");
+    ASSERT_TRUE (folder.createDirectory());
+    CorvaneSettings settings (folder);
+    BrowseSettings::setBrowseSplitVoiceCount (settings, 4);
+    BrowseSettings::setBrowseSplitVoiceDirection (settings, "PitchRange");
+    {
+        FakeSplitHost host;
+        host.suggestedMode = SplitMode::byVoice;
+        ShownPanel shown (host, &settings);
+        EXPECT_EQ (shown.panel.getVoiceCount(), 4);
+        EXPECT_EQ (shown.panel.getVoiceOrder(), 3);
+        shown.show();
+        shown.panel.setSourceFile (source, "Song");
+        ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
+        EXPECT_EQ (host.directions.back(), 2);
+
+        shown.panel.setVoiceOrder (2);
+        shown.panel.setVoiceCount (5);
+        ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 2; }));
+        EXPECT_EQ (host.directions.back(), 1);
+        EXPECT_EQ (host.voiceCounts.back(), 5);
+    }
+    EXPECT_EQ (BrowseSettings::getBrowseSplitVoiceDirection (settings), "TopDown");
+    EXPECT_EQ (BrowseSettings::getBrowseSplitVoiceCount (settings), 5);
+
+    BrowseSettings::setBrowseSplitVoiceDirection (settings, "Sideways");
+    FakeSplitHost host;
+    SplitPanel panel (host, &settings);
+    EXPECT_EQ (panel.getVoiceOrder(), 1);
+    folder.deleteRecursively();
+}
+
+TEST (SplitPanel, SelectingPartsShowsTheBarDragsOnlyTheirFilesAndSurvivesASplitWithTheSameCount)
+{
+    FakeSplitHost host;
+    host.partsToReturn = 3;
+    const auto folder = writeOneNoteFiles (host, 2); // the third part has no file
+    ShownPanel shown (host);
+    shown.show();
+    shown.panel.setSourceFile (source, "Song");
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
+    ASSERT_EQ (shown.panel.getNumCards(), 3);
+    EXPECT_FALSE (shown.panel.isSelectionBarVisible());
+
+    for (int i : { 1, 2 })
+        shown.panel.getCard (i)->onSelectToggle();
+    EXPECT_TRUE (shown.panel.isSelectionBarVisible());
+    EXPECT_EQ (shown.panel.getSelectedLabelText(), "Selected (2)");
+    EXPECT_EQ (shown.panel.collectDragFiles(), juce::StringArray (host.partFiles[1].getFullPathName()));
+
+    shown.panel.setSourceFile (source, "Song");
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 2; }));
+    EXPECT_FALSE (shown.panel.getCard (0)->isSelected());
+    EXPECT_TRUE (shown.panel.getCard (1)->isSelected() && shown.panel.getCard (2)->isSelected());
+
+    shown.panel.deselectAll();
+    EXPECT_EQ (shown.panel.getNumSelected(), 0);
+    EXPECT_FALSE (shown.panel.isSelectionBarVisible());
+    folder.deleteRecursively();
+}
+
+TEST (SplitPanel, ACardClickSelectsButADragDoesNot)
+{
+    SplitPartRecord part;
+    part.name = "Lead";
+    SplitChannelCard card (part, SplitMode::byChannels);
+    card.setBounds (0, 0, 300, 120);
+    int toggles = 0;
+    card.onSelectToggle = [&] { ++toggles; };
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto at = [&] (float x, float y)
+    {
+        return juce::MouseEvent (source, { x, y }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &card, &card, juce::Time(),
+                                 { 10.0f, 10.0f }, juce::Time(), 1, false);
+    };
+    const struct { float x, y; int toggles; } releases[] { { 14.0f, 10.0f, 1 }, { 15.0f, 10.0f, 1 }, { 13.0f, 13.9f, 2 }, { 13.0f, 14.0f, 2 } };
+    for (const auto& r : releases)
+    {
+        card.mouseDown (at (10.0f, 10.0f));
+        card.mouseUp (at (r.x, r.y));
+        EXPECT_EQ (toggles, r.toggles) << r.x << "," << r.y;
+    }
+}
+
+TEST (SplitPanel, ASwitchedOnTransformTurnsApplyOnAndAsksTheWindow)
+{
+    FakeSplitHost host;
+    SplitPanel panel (host);
+    std::vector<std::pair<SplitTransformPill::Transform, bool>> asked;
+    panel.onTransformToggled = [&] (SplitTransformPill::Transform t, bool on) { asked.emplace_back (t, on); };
+    auto& pill = panel.getTransformPill();
+    pill.setApplyOn (false);
+    pill.setKeyState ("C", false, true, false, false);
+
+    pill.onTransformClicked (SplitTransformPill::Transform::groove);     // on -> off: apply stays off
+    EXPECT_FALSE (pill.isApplyOn());
+    pill.onTransformClicked (SplitTransformPill::Transform::chordFit);   // off -> on
+    EXPECT_TRUE (pill.isApplyOn());
+    ASSERT_EQ (asked.size(), 2u);
+    EXPECT_EQ (asked[0], std::make_pair (SplitTransformPill::Transform::groove, false));
+    EXPECT_EQ (asked[1], std::make_pair (SplitTransformPill::Transform::chordFit, true));
+}
+
+TEST (SplitPanel, TheSourceThumbnailShowsTheStoredLoopRegionAndSnapsToBeats)
+{
+    FakeSplitHost host;
+    host.partsToReturn = 0;
+    ShownPanel shown (host);
+    std::map<juce::String, std::pair<double, double>> regions { { source.getFullPathName(), { 0.25, 0.5 } } };
+    shown.panel.loopRegionFor = [&] (const juce::String& path) -> std::optional<std::pair<double, double>>
+    {
+        auto it = regions.find (path);
+        return it == regions.end() ? std::nullopt : std::optional<std::pair<double, double>> (it->second);
+    };
+    auto& thumb = shown.panel.getSourceThumbnail();
+    shown.panel.setSourceFile (source, "Song");
+    EXPECT_TRUE (thumb.isSelectionVisible());
+    EXPECT_DOUBLE_EQ (thumb.getSelectionStart(), 0.25);
+    EXPECT_DOUBLE_EQ (thumb.getSelectionEnd(), 0.5);
+
+    regions.clear();
+    shown.panel.refreshThumbnailLoopRegion();
+    EXPECT_FALSE (thumb.isSelectionVisible());
+    EXPECT_DOUBLE_EQ (thumb.getSelectionEnd(), 1.0);
+
+    // No notes yet: edges stay where they are.
+    ASSERT_TRUE (thumb.snapPosition);
+    EXPECT_DOUBLE_EQ (thumb.snapPosition (0.3), 0.3);
+}
+
+TEST (SplitPanel, ListViewShowsRowsUnderAHeaderAndANarrowToolbarDropsItsTexts)
+{
+    FakeSplitHost host;
+    ShownPanel shown (host);
+    shown.show();
+    shown.panel.setSourceFile (source, "Song");
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel); }));
+    ASSERT_EQ (shown.panel.getNumCards(), 2);
+    EXPECT_EQ (shown.panel.getViewMode(), 1);
+    EXPECT_TRUE (shown.panel.getCard (0)->isListMode());
+    EXPECT_EQ (shown.panel.getCard (0)->getY(), 20); // under the header
+
+    shown.panel.setViewMode (0);
+    EXPECT_FALSE (shown.panel.getCard (1)->isListMode());
+    EXPECT_EQ (shown.panel.getCard (0)->getY(), 0);
+    EXPECT_FALSE (shown.panel.isToolbarCompact());
+
+    shown.panel.setSize (260, 400);
+    EXPECT_TRUE (shown.panel.isToolbarCompact());
+    shown.panel.setSize (500, 400);
+    EXPECT_FALSE (shown.panel.isToolbarCompact());
 }
