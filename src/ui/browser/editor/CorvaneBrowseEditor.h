@@ -1308,6 +1308,7 @@ private:
     std::shared_ptr<class VariationsPanel> variationsPanel;
 public:
     VariationsPanel* getVariationsPanel() const noexcept { return variationsPanel.get(); }
+    SplitPanel* getSplitPanel() const noexcept { return splitPanel.get(); }
 private:
     juce::int64 variationsSourceId = 0;
     void buildVariationsPanel();

@@ -26,6 +26,7 @@
 #include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 #include "ui/inspector/audition/PreviewRules.h"
 #include "ui/variations/panel/VariationsPanel.h"
+#include "ui/variations/split/SplitPanel.h"
 
 namespace
 {
@@ -172,6 +173,8 @@ void CorvaneBrowseEditor::setPreviewLoopRegion (double start, double end)
     inspector.thumbnail.setSelectionRange (start, end, true);
     if (variationsPanel != nullptr)
         variationsPanel->refreshThumbnailLoopRegion();
+    if (splitPanel != nullptr)
+        splitPanel->refreshThumbnailLoopRegion();
     if (selectedFileId == lastAuditionedId)
         processor->audition().setAuditionLoopRegion (start, end);
 }
@@ -186,6 +189,8 @@ juce::int64 CorvaneBrowseEditor::clearPreviewLoopRegion()
     inspector.thumbnail.setSelectionRange (0.0, 1.0, false);
     if (variationsPanel != nullptr)
         variationsPanel->refreshThumbnailLoopRegion();
+    if (splitPanel != nullptr)
+        splitPanel->refreshThumbnailLoopRegion();
     if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
         processor->audition().resetAuditionLoopRegion();
     return selectedFileId;

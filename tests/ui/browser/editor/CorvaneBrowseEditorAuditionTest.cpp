@@ -143,6 +143,21 @@ TEST_F (BrowseAudition, TheInspectorsLoopOfTheSelectedFileShowsOnTheVariationsSo
     EXPECT_FALSE (source.isSelectionVisible());
 }
 
+TEST_F (BrowseAudition, TheInspectorsLoopOfTheSelectedFileShowsOnTheSplitSource)
+{
+    openWithFiles (1);
+    editor->selectDrawerTab (2);
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+    auto& source = editor->getSplitPanel()->getSourceThumbnail();
+
+    editor->getInspector().thumbnail.onRangeSelected (0.25, 0.5);
+    EXPECT_TRUE (source.isSelectionVisible());
+    EXPECT_DOUBLE_EQ (source.getSelectionStart(), 0.25);
+    editor->getInspector().thumbnail.onSelectionCleared();
+    EXPECT_FALSE (source.isSelectionVisible());
+}
+
 TEST_F (BrowseAudition, TheSelectedFilesLoopRegionIsStoredAndReachesItsAudition)
 {
     openWithFiles (1);
