@@ -2,6 +2,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
+#include "analysis/read/NoteOverview.h"
 #include "tools/variations/ChannelPart.h"
 
 namespace
@@ -10,6 +11,28 @@ bool readSplitSource (const juce::File& file, juce::MidiFile& midi)
 {
     juce::FileInputStream in (file);
     return in.openedOk() && midi.readFrom (in);
+}
+
+/** The whole file in one picture; each note's track is 1 + the index of
+    the part that holds its channel (0 for a channel without a part), the
+    order in which the panel colours the parts. */
+NotePattern buildSourcePattern (const juce::MidiFile& midi, int tpq, const std::vector<SplitPartRecord>& parts)
+{
+    juce::MidiMessageSequence merged;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        if (const auto* track = midi.getTrack (t))
+            for (const auto* event : *track)
+                if (event->message.isNoteOnOrOff())
+                    merged.addEvent (event->message);
+    merged.updateMatchedPairs();
+    auto pattern = buildNoteOverview (merged, tpq);
+    for (auto& note : pattern.notes)
+    {
+        const auto channel = note.track + 1;
+        const auto part = std::find_if (parts.begin(), parts.end(), [channel] (const auto& p) { return p.channel == channel; });
+        note.track = part == parts.end() ? 0 : (int) std::distance (parts.begin(), part) + 1;
+    }
+    return pattern;
 }
 
 class ChannelSplitHost final : public SplitHost
@@ -33,30 +56,41 @@ public:
         if (options.mode != SplitMode::byChannels || ! readSplitSource (source, midi))
             return result;
 
+        // One folder per source file (its stem and a hash of its path), so a
+        // split again replaces the parts of the last one instead of leaving
+        // a new folder behind each time.
         const auto folder = getTransformsFolder (getAppDataRoot())
                                 .getChildFile ("split")
-                                .getNonexistentChildFile (source.getFileNameWithoutExtension(), {}, false);
+                                .getChildFile (source.getFileNameWithoutExtension() + "_"
+                                               + juce::String::toHexString (source.getFullPathName().hashCode64()));
         if (! folder.createDirectory())
         {
             CorvaneLog::log ("split: could not create " + folder.getFullPathName());
             return result;
         }
 
+        const auto tpq = midi.getTimeFormat() > 0 ? midi.getTimeFormat() : 480;
         for (const auto& part : splitByChannel (midi))
         {
             if (part.noteCount == 0)
                 continue;
             juce::MidiFile out;
-            out.setTicksPerQuarterNote (midi.getTimeFormat() > 0 ? midi.getTimeFormat() : 480);
+            out.setTicksPerQuarterNote (tpq);
             out.addTrack (part.events);
             const auto file = folder.getChildFile (source.getFileNameWithoutExtension() + "_ch" + juce::String (part.channel) + ".mid");
-            juce::FileOutputStream stream (file);
-            if (! stream.openedOk() || ! out.writeTo (stream))
+            juce::TemporaryFile temporary (file);
+            {
+                juce::FileOutputStream stream (temporary.getFile());
+                if (! stream.openedOk() || ! out.writeTo (stream))
+                    continue;
+            }
+            if (! temporary.overwriteTargetFileWithTemporary())
                 continue;
             result.parts.push_back ({ part.name.isNotEmpty() ? part.name : "Channel " + juce::String (part.channel), part.channel,
                                       part.channel, part.lowestNote, part.highestNote, part.noteCount, -1,
                                       file.getFullPathName() });
         }
+        result.sourcePattern = buildSourcePattern (midi, tpq, result.parts);
         return result;
     }
 };
