@@ -1768,6 +1768,8 @@ private:
     InspectorRules::GrooveRefreshDebounce grooveRefresh;
     /** Hands the selected file (or none) to the inspector. */
     void showSelectedFileInInspector();
+    /** What the library knows of a listed file, as the panels take it. */
+    static CorvaneDatabase::FileRecord fileRecordOfRow (const CorvaneDatabase::BrowseRow& row);
     /** Places the inspector in the browser column and the chevron in its slot. */
     void layoutInspector (juce::Rectangle<int> area);
     /** After a switch and its replay: the inspector, the tab strip, the list's title and the event. */

@@ -120,24 +120,30 @@ void CorvaneBrowseEditor::showSelectedFileInInspector()
             inspector.clearFile();
         return;
     }
-    CorvaneDatabase::FileRecord record;
-    record.found = true;
-    record.id = row->id;
-    record.filePath = row->filePath;
-    record.fileName = row->fileName;
-    record.key = row->key;
-    record.duration = row->duration;
-    record.tempo = row->tempo;
-    record.noteCount = row->noteCount;
-    record.trackCount = row->trackCount;
-    record.genre = row->genre;
-    record.classification = row->classification;
-    record.timeSignature = row->timeSignature;
-    record.description = row->description;
-    record.lastModified = row->lastModified;
-    record.isDrum = row->isDrum;
+    const auto record = fileRecordOfRow (*row);
     inspector.setFile (record, row->rating, row->lastModified);
     inspector.setAutoplay (BrowseSettings::getAutoPlayEnabled (settings));
+}
+
+CorvaneDatabase::FileRecord CorvaneBrowseEditor::fileRecordOfRow (const CorvaneDatabase::BrowseRow& row)
+{
+    CorvaneDatabase::FileRecord record;
+    record.found = true;
+    record.id = row.id;
+    record.filePath = row.filePath;
+    record.fileName = row.fileName;
+    record.key = row.key;
+    record.duration = row.duration;
+    record.tempo = row.tempo;
+    record.noteCount = row.noteCount;
+    record.trackCount = row.trackCount;
+    record.genre = row.genre;
+    record.classification = row.classification;
+    record.timeSignature = row.timeSignature;
+    record.description = row.description;
+    record.lastModified = row.lastModified;
+    record.isDrum = row.isDrum;
+    return record;
 }
 
 void CorvaneBrowseEditor::layoutInspector (juce::Rectangle<int> area)

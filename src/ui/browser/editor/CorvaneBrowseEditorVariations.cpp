@@ -179,15 +179,7 @@ void CorvaneBrowseEditor::showSelectedFileInVariations()
         variationsPanel->clearSource();
         return;
     }
-    CorvaneDatabase::FileRecord record;
-    record.found = true;
-    record.id = row->id;
-    record.filePath = row->filePath;
-    record.fileName = row->fileName;
-    record.key = row->key;
-    record.tempo = row->tempo;
-    record.trackCount = row->trackCount;
-    record.classification = row->classification;
+    const auto record = fileRecordOfRow (*row);
     variationsSourceId = record.id;
     variationsPanel->setSourceFile (record, record.classification);
 }
