@@ -8,41 +8,20 @@
 #include "master/transforms/MasterTransformSettings.h"
 #include "support/LocalHttpServer.h"
 #include "support/PumpUntil.h"
+#include "support/QuietWindowSeams.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct NoPager final : SetupPagerHost
-{
-    bool createPager (const StartupPromptState&, std::function<void (int)>) override { return false; }
-    bool enterPagerModal (std::function<void (int)>) override { return false; }
-    void showCurrentPage() override {}
-    void endPagerModal (int) override {}
-    void deletePager() override {}
-    bool hasPager() const override { return false; }
-};
-
 class DrawerStripWindow : public ::testing::Test
 {
 protected:
     DrawerStripWindow()
     {
         CorvaneLog::ensureLogger();
-        seams.clockMs = [] { return 1000.0; };
-        seams.openSettings = [] {};
-        seams.setupPager = &pager;
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
-        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
-    }
-    ~DrawerStripWindow() override
-    {
-        CorvaneBrowseEditor::setSeamsForNewEditors ({});
-        corvane::test::deliverPendingMessages();
     }
 
     void store (const juce::String& json) { ASSERT_TRUE (settings.getSettingsFile().replaceWithText (json)); }
@@ -71,8 +50,7 @@ protected:
     corvane::test::ScopedTestHome home;
     CorvaneSettings settings;
     std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
-    CorvaneBrowseEditor::Seams seams;
-    NoPager pager;
+    corvane::test::QuietWindowSeams quiet;   // last: its seams go before the processor
 };
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "master/MasterUpdateCheck.h"
 #include "support/LocalHttpServer.h"
 #include "support/PumpUntil.h"
+#include "support/QuietWindowSeams.h"
 #include "support/TestEnvironment.h"
 #include "ui/variations/panel/VariationsPanel.h"
 
@@ -16,41 +17,18 @@
 
 namespace
 {
-struct VariationsWindowNoPager final : SetupPagerHost
-{
-    bool createPager (const StartupPromptState&, std::function<void (int)>) override { return false; }
-    bool enterPagerModal (std::function<void (int)>) override { return false; }
-    void showCurrentPage() override {}
-    void endPagerModal (int) override {}
-    void deletePager() override {}
-    bool hasPager() const override { return false; }
-};
-
 class VariationsWindow : public ::testing::Test
 {
 protected:
     VariationsWindow()
     {
         CorvaneLog::ensureLogger();
-        seams.clockMs = [] { return 1000.0; };
-        seams.openSettings = [] {};
-        seams.setupPager = &pager;
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
-        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
-    }
-    ~VariationsWindow() override
-    {
-        CorvaneBrowseEditor::setSeamsForNewEditors ({});
-        corvane::test::deliverPendingMessages();
     }
 
     corvane::test::ScopedTestHome home;
     std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
-    CorvaneBrowseEditor::Seams seams;
-    VariationsWindowNoPager pager;
+    corvane::test::QuietWindowSeams quiet;   // last: its seams go before the processor
 };
 } // namespace
 

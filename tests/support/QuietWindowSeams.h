@@ -1,0 +1,52 @@
+#pragma once
+
+// Seams for a browser window under test that should start quietly: a fixed
+// clock, no settings overlay, no setup pager, no low-disk check and no
+// import prompts. Installed for every window made while the object lives;
+// the default seams come back when it goes. Header-only; only suites that
+// link the browser window include it.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "support/MessagePump.h"
+
+namespace corvane::test
+{
+class QuietWindowSeams
+{
+public:
+    QuietWindowSeams()
+    {
+        seams.clockMs = [] { return 1000.0; };
+        seams.openSettings = [] {};
+        seams.setupPager = &pager;
+        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
+        seams.legacyConnectorInstalled = [] { return false; };
+        seams.legacyImportCandidate = [] { return false; };
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    }
+
+    ~QuietWindowSeams()
+    {
+        CorvaneBrowseEditor::setSeamsForNewEditors ({});
+        deliverPendingMessages();
+    }
+
+    QuietWindowSeams (const QuietWindowSeams&) = delete;
+    QuietWindowSeams& operator= (const QuietWindowSeams&) = delete;
+
+private:
+    struct NoPager final : SetupPagerHost
+    {
+        bool createPager (const StartupPromptState&, std::function<void (int)>) override { return false; }
+        bool enterPagerModal (std::function<void (int)>) override { return false; }
+        void showCurrentPage() override {}
+        void endPagerModal (int) override {}
+        void deletePager() override {}
+        bool hasPager() const override { return false; }
+    };
+
+    NoPager pager;
+    CorvaneBrowseEditor::Seams seams;
+};
+} // namespace corvane::test
