@@ -1291,8 +1291,12 @@ private:
     std::unique_ptr<SplitPanel> splitPanel;
     void buildSplitPanel();
     void layoutSplitPanel (juce::Rectangle<int> toolArea);
-    void updateSplitSource();
+    /** Gives the panel the selected file; unless `evenWhenUnchanged`, only
+        when it differs from the panel's source. */
+    void updateSplitSource (bool evenWhenUnchanged);
     void tickSplitPanel();
+    SplitTransformState splitTransformState();
+    int splitTransformVersion = 0;
 
     // The drawer's tool tab strip (CorvaneBrowseEditorDrawerStrip.cpp).
     DrawerTabStrip drawerTabs;

@@ -424,8 +424,8 @@ void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
                 CorvaneLog::log ("Selected file: " + r->filePath);
                 break;
             }
+    updateSplitSource (true);
     updateSelectedFileInfo();
-    updateSplitSource();
     loadPreviewLoopOfSelection();
     restageBrowserArm();
 
@@ -449,6 +449,7 @@ void CorvaneBrowseEditor::updateSelectedFileInfo()
 {
     showSelectedFileInInspector();
     showSelectedFileInVariations();
+    updateSplitSource (false);
     // What the table shows of the selection is the mark of a file that is
     // gone from disk.
     if (fileTableModel == nullptr)

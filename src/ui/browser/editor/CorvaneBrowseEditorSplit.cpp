@@ -5,13 +5,84 @@
 
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
+#include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/variations/panel/VariationChoice.h"
 #include "ui/variations/split/ChannelSplitHost.h"
+
+#include "analysis/harmony/KeyRootParsing.h"
+#include "ui/browser/formatting/BrowserHeuristics.h"
+
+namespace
+{
+/** The window's answers to the Split panel: the channel split does the file
+    work on the panel's worker; the live transforms for the part pictures and
+    the pill come from the window on the message thread. */
+class WindowSplitHost final : public SplitHost
+{
+public:
+    WindowSplitHost (std::function<TransformChain (bool)> chainOfPart, std::function<SplitTransformState()> stateOfTransforms)
+        : chain (std::move (chainOfPart)), state (std::move (stateOfTransforms))
+    {
+    }
+
+    SplitSourceAnalysis analyseSplitSource (const juce::File& source) override { return splitter->analyseSplitSource (source); }
+    SplitResult applySplit (const juce::File& source, const SplitOptions& options) override { return splitter->applySplit (source, options); }
+    NotePattern loadPartPattern (const juce::File& partFile) override { return splitter->loadPartPattern (partFile); }
+    TransformChain partTransformChain (bool isDrumPart) override { return chain (isDrumPart); }
+    SplitTransformState transformState() override { return state(); }
+
+private:
+    const std::unique_ptr<SplitHost> splitter = makeChannelSplitHost();
+    std::function<TransformChain (bool)> chain;
+    std::function<SplitTransformState()> state;
+};
+} // namespace
+
+SplitTransformState CorvaneBrowseEditor::splitTransformState()
+{
+    auto& transforms = processor->transforms();
+    const auto values = transforms.getValues();
+    const auto keyShift = transforms.getKeyShiftParams();
+    juce::String sourceKey;
+    if (fileTableModel != nullptr && selectedFileId > 0)
+        if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
+            if (auto* r = fileTableModel->getRow (row))
+                sourceKey = r->key;
+    // Key shift acts on a file without a key only by pulling its notes into
+    // the target scale.
+    const auto pullsIntoScale = [] (const juce::String& m) { return m == "filter" || m == "constrain"; };
+    const bool effective = parseKeyText (sourceKey).valid
+                           || (keyShift.algorithm == 1 && pullsIntoScale (keyShift.foreignNotesMode))
+                           || pullsIntoScale (keyShift.transposeScaleMode);
+
+    SplitTransformState state;
+    state.keyTarget = describeKeyShiftTarget (values.keyShift, true);
+    state.keyShiftOn = values.keyShift.enabled;
+    state.grooveOn = values.groove.enabled;
+    state.chordFitOn = values.chordFit.enabled;
+    state.noKeyWarning = values.keyShift.enabled && ! effective;
+    return state;
+}
 
 void CorvaneBrowseEditor::buildSplitPanel()
 {
-    splitHost = makeChannelSplitHost();
+    splitHost = std::make_unique<WindowSplitHost> (
+        [this] (bool isDrumPart)
+        {
+            TransformChain chain;
+            buildSelectedFileChain (chain);
+            // Drum parts keep their pitch.
+            if (isDrumPart)
+            {
+                chain.semitones = 0;
+                chain.keyShift.enabled = false;
+                chain.chordFit.enabled = false;
+            }
+            return chain;
+        },
+        [this] { return splitTransformState(); });
     splitPanel = std::make_unique<SplitPanel> (*splitHost, &settings);
     splitPanel->loopRegionFor = [this] (const juce::String& path) -> std::optional<std::pair<double, double>>
     {
@@ -55,18 +126,27 @@ void CorvaneBrowseEditor::layoutSplitPanel (juce::Rectangle<int> toolArea)
     splitPanel->setVisible (shown);
 }
 
-void CorvaneBrowseEditor::updateSplitSource()
+void CorvaneBrowseEditor::updateSplitSource (bool evenWhenUnchanged)
 {
     if (splitPanel == nullptr)
         return;
+    juce::String path, name, summary;
     if (fileTableModel != nullptr && selectedFileId > 0)
-        for (int row : fileTableModel->findRowsForFile (selectedFileId))
+        if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
             if (auto* r = fileTableModel->getRow (row))
             {
-                splitPanel->setSourceFile (juce::File (r->filePath), r->fileName);
-                return;
+                path = r->filePath;
+                name = r->fileName;
+                summary = describeSourceFile (fileRecordOfRow (*r));
             }
-    splitPanel->clearSource();
+    // Setting a source splits it again, so a refresh that leaves the same
+    // file selected keeps the cards.
+    if (! evenWhenUnchanged && path == splitPanel->getSourcePath())
+        return;
+    if (path.isEmpty())
+        splitPanel->clearSource();
+    else
+        splitPanel->setSourceFile (juce::File (path), name, summary);
 }
 
 void CorvaneBrowseEditor::tickSplitPanel()
@@ -74,6 +154,14 @@ void CorvaneBrowseEditor::tickSplitPanel()
     if (splitPanel == nullptr)
         return;
     splitPanel->resumeDeferredWork();
+    splitPanel->refreshTransformPill();
+    // The part pictures show the live transforms: a change made while the
+    // panel is hidden waits until it shows.
+    if (splitTransformVersion != transformVersion)
+    {
+        splitTransformVersion = transformVersion;
+        splitPanel->rerenderPending = true;
+    }
     if (splitPanel->isShowing() && splitPanel->rerenderPending)
     {
         splitPanel->rerenderPending = false;

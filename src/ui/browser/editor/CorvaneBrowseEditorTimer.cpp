@@ -82,6 +82,10 @@ void CorvaneBrowseEditor::timerCallback()
 
     applyDueGrooveRefresh (now);
 
+    // Tool panels: a split waiting for its tab, the Split pill following the
+    // transforms, cards to render again.
+    tickSplitPanel();
+
     if (countsRepaintPending && collectionsListModel != nullptr)
     {
         countsRepaintPending = false;
@@ -138,9 +142,6 @@ void CorvaneBrowseEditor::timerCallback()
         grooveChangeSeen = groove;
     if (const auto keyShift = processor->getKeyShiftRemoteChangeCount(); keyShift != keyShiftChangeSeen)
         keyShiftChangeSeen = keyShift;
-
-    // Tool panels: a split waiting for its tab, cards to render again.
-    tickSplitPanel();
 
     // A stack clip cut short for playback since the last look is told once.
     if (const auto shortened = processor->getCellShortenedNotice(); shortened.sequence != cellShortenedSequenceSeen)

@@ -25,15 +25,32 @@ VariationGeneration::VariationGeneration (std::shared_ptr<VariationsHost> hostTo
 VariationGeneration::~VariationGeneration()
 {
     closed->store (true);
+    stopRun();
     worker.close();
+}
+
+void VariationGeneration::stopRun()
+{
+    if (runStop != nullptr)
+        runStop->store (true);
+}
+
+void VariationGeneration::invalidate()
+{
+    stopRun();
+    ++counter;
+    ++sourceCounter;
 }
 
 void VariationGeneration::start (VariationRunRequest request)
 {
+    stopRun();
+    runStop = std::make_shared<std::atomic<bool>> (false);
     const int run = ++counter;
-    // The job holds the host and the flag, never this object: it may outlive it.
-    worker.post ([this, hostRef = host, flag = closed, run, request = std::move (request)] (const VariationStopFlag& stop) {
-        auto outcome = std::make_shared<GenerationOutcome> (runGenerationJob (*hostRef, request, stop));
+    // The job holds the host and the flags, never this object: it may outlive it.
+    worker.post ([this, hostRef = host, flag = closed, stopThisRun = runStop, run,
+                  request = std::move (request)] (const VariationStopFlag&) {
+        auto outcome = std::make_shared<GenerationOutcome> (runGenerationJob (*hostRef, request, stopThisRun));
         juce::MessageManager::callAsync ([this, flag, run, outcome] {
             if (flag->load() || run != counter)
                 return;

@@ -90,6 +90,12 @@ public:
                                       part.channel, part.lowestNote, part.highestNote, part.noteCount, -1,
                                       file.getFullPathName() });
         }
+        // Parts of an earlier split that this one did not write (the file
+        // changed since) would be found again next to the new ones.
+        for (const auto& old : folder.findChildFiles (juce::File::findFiles, false, "*.mid"))
+            if (std::none_of (result.parts.begin(), result.parts.end(),
+                              [&old] (const SplitPartRecord& p) { return juce::File (p.path) == old; }))
+                old.deleteFile();
         result.sourcePattern = buildSourcePattern (midi, tpq, result.parts);
         return result;
     }

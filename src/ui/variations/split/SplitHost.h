@@ -55,6 +55,16 @@ struct SplitResult
     NotePattern sourcePattern;
 };
 
+/** What the transform pill shows of the program-wide transforms. */
+struct SplitTransformState
+{
+    juce::String keyTarget;     // the short key-shift target, e.g. "Dmin"
+    bool keyShiftOn = false;
+    bool grooveOn = false;
+    bool chordFitOn = false;
+    bool noKeyWarning = false;  // key shift is on but cannot act on the source
+};
+
 class SplitHost
 {
 public:
@@ -72,4 +82,8 @@ public:
     /** Message thread. The live transforms a part plays with; drum parts keep
         their pitch. The default changes nothing. */
     virtual TransformChain partTransformChain (bool isDrumPart) { juce::ignoreUnused (isDrumPart); return {}; }
+
+    /** Message thread. The program-wide transform switches; the default has
+        them all off. */
+    virtual SplitTransformState transformState() { return {}; }
 };

@@ -201,7 +201,7 @@ void SplitPanel::setStatus (const juce::String& text)
     statusLabel.setText (text, juce::dontSendNotification);
 }
 
-void SplitPanel::setSourceFile (const juce::File& file, const juce::String& displayName)
+void SplitPanel::setSourceFile (const juce::File& file, const juce::String& displayName, const juce::String& summary)
 {
     const bool sameFile = file != juce::File() && file == sourceFile;
     sourceFile = file;
@@ -234,7 +234,9 @@ void SplitPanel::setSourceFile (const juce::File& file, const juce::String& disp
     }
 
     titleLabel.setText (displayName.isNotEmpty() ? displayName : sourceFile.getFileName(), juce::dontSendNotification);
-    setStatus (TRANS ("Select Split tab to extract"));
+    subtitleLabel.setText (summary, juce::dontSendNotification);
+    // Shown, the split follows at once, or when the running one ends.
+    setStatus (isShowing() ? TRANS ("Pattern loading") : TRANS ("Select Split tab to extract"));
     sourceThumbnail.setTexts (sourceFile.getFullPathName(), titleLabel.getText());
     extractPending = true;
     scheduleExtraction();
@@ -247,6 +249,13 @@ void SplitPanel::setMode (SplitMode newMode)
     mode = newMode;
     updateModeControls();
     resized();
+    // Each mode has its own natural source part (the drum channel for By
+    // Drums, the busiest part otherwise), once the source is analysed.
+    if (! sourceParts.empty())
+    {
+        sourcePart = defaultSourcePart (sourceParts, mode);
+        sourcePartBox.setSelectedId (sourcePart + 1, juce::dontSendNotification);
+    }
     extractPending = true;
     scheduleExtraction();
     repaint();
@@ -309,7 +318,16 @@ void SplitPanel::updateModeControls()
 
 void SplitPanel::visibilityChanged()
 {
+    refreshTransformPill();
     scheduleExtraction();
+}
+
+void SplitPanel::refreshTransformPill()
+{
+    if (! isShowing())
+        return;
+    const auto state = host.transformState();
+    transformPill.setKeyState (state.keyTarget, state.keyShiftOn, state.grooveOn, state.chordFitOn, state.noKeyWarning);
 }
 
 SplitOptions SplitPanel::currentOptions() const
@@ -530,6 +548,7 @@ void SplitPanel::transformClicked (SplitTransformPill::Transform t)
         transformPill.setApplyOn (true);
     if (onTransformToggled)
         onTransformToggled (t, on);
+    refreshTransformPill();
     rerenderCards();
 }
 

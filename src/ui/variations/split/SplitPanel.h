@@ -73,8 +73,10 @@ public:
     explicit SplitPanel (SplitHost& host, const CorvaneSettings* settings = nullptr);
     ~SplitPanel() override;
 
-    /** A new source (or none when `file` is empty). */
-    void setSourceFile (const juce::File& file, const juce::String& displayName);
+    /** A new source (or none when `file` is empty); `summary` is its info
+        line under the name. */
+    void setSourceFile (const juce::File& file, const juce::String& displayName, const juce::String& summary = {});
+    juce::String getSourceSummary() const { return subtitleLabel.getText(); }
     void clearSource() { setSourceFile ({}, {}); }
     juce::String getSourcePath() const { return sourceFile.getFullPathName(); }
 
@@ -135,6 +137,9 @@ public:
     void rerenderCards();
     /** The window's periodic update: runs a split that waits for the tab. */
     void resumeDeferredWork() { scheduleExtraction(); }
+    /** While the panel shows, the transform pill takes the program-wide
+        switches from the host, so switches made elsewhere show here too. */
+    void refreshTransformPill();
 
     void visibilityChanged() override;
     void paint (juce::Graphics&) override;

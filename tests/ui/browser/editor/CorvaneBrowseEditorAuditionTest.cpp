@@ -25,6 +25,7 @@
 #include "master/audition/MasterAudition.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/variations/panel/VariationsPanel.h"
+#include "ui/variations/split/SplitPanel.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "master/audition/DawTransportFollow.h"
 #include "master/stack/MasterStack.h"
@@ -156,6 +157,46 @@ TEST_F (BrowseAudition, TheInspectorsLoopOfTheSelectedFileShowsOnTheSplitSource)
     EXPECT_DOUBLE_EQ (source.getSelectionStart(), 0.25);
     editor->getInspector().thumbnail.onSelectionCleared();
     EXPECT_FALSE (source.isSelectionVisible());
+}
+
+TEST_F (BrowseAudition, TheSplitToolFollowsTheSelectionAndTheProgramWideTransforms)
+{
+    openWithFiles (1);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->selectDrawerTab (2);
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+    auto* split = editor->getSplitPanel();
+    ASSERT_EQ (split->getSourcePath(), loops().getChildFile ("f0.mid").getFullPathName());
+    EXPECT_TRUE (split->getSourceSummary().contains ("track"));
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return split->getNumCards() == 1; }));
+
+    // A switch made outside the Split tool shows on its pill with the next
+    // tick; the file has no key, so a transposing key shift warns that it
+    // cannot act.
+    auto& pill = split->getTransformPill();
+    EXPECT_FALSE (pill.isSegmentOn (1));
+    auto keyShift = processor->transforms().getKeyShiftSettings();
+    keyShift.algorithm = "transpose";
+    keyShift.transposeScale = "keep";
+    processor->transforms().setKeyShiftSettings (keyShift);
+    editor->setKeyShiftEnabled (true);
+    editor->timerCallback();
+    EXPECT_TRUE (pill.isSegmentOn (1));
+    EXPECT_TRUE (pill.getTooltipForSegment (1).contains ("no detected key"));
+    pill.onTransformClicked (SplitTransformPill::Transform::keyShift);
+    EXPECT_FALSE (processor->transforms().getValues().keyShift.enabled);
+    EXPECT_FALSE (pill.isSegmentOn (1));
+
+    // A search that finds nothing leaves no selection, and no source.
+    editor->getSearchBox().setText ("no such file anywhere", juce::dontSendNotification);
+    editor->onSearchSubmitted();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 0; }));
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (split->getSourcePath(), "");
+    EXPECT_EQ (split->getNumCards(), 0);
+    editor->removeFromDesktop();
 }
 
 TEST_F (BrowseAudition, TheSelectedFilesLoopRegionIsStoredAndReachesItsAudition)

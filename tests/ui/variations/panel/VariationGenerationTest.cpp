@@ -86,3 +86,27 @@ TEST (VariationGeneration, OnlyTheCurrentRunDeliversAndMissingModelsAreReported)
     EXPECT_TRUE (outcomes[0].files[1].pattern.notes.empty()) << "an unreadable file still gets a card";
     EXPECT_EQ (outcomes[0].problems, juce::StringArray ("Drum Pattern: model files missing"));
 }
+
+TEST (VariationGeneration, ANewSourceOrRunStopsTheRunningOneSoTheNextLoadDoesNotWaitForIt)
+{
+    auto host = std::make_shared<SlowHost>();
+    VariationGeneration generation (host);
+    int delivered = 0;
+    generation.onDelivered = [&delivered] (const GenerationOutcome&) { ++delivered; };
+
+    generation.start ({});
+    ASSERT_TRUE (host->entered.wait (20000));
+    const auto firstStop = host->stopFlag;
+    generation.start ({});
+    EXPECT_TRUE (firstStop->load()) << "a new Generate left the old run going";
+
+    host->release.signal();
+    ASSERT_TRUE (host->entered.wait (20000)); // the second run
+    EXPECT_FALSE (host->stopFlag->load()) << "the new run started stopped";
+    generation.invalidate();
+    EXPECT_TRUE (host->stopFlag->load()) << "a new source left the run going";
+    host->release.signal();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return host->calls == 2 && host.use_count() == 2; }));
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (delivered, 0);
+}

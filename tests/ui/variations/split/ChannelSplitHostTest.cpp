@@ -53,3 +53,31 @@ TEST (ChannelSplitHost, ThePartsAndTheSourcePictureAgreeAndASecondSplitReplacesT
     EXPECT_EQ (juce::File (first.parts[0].path).getParentDirectory().getParentDirectory()
                    .getNumberOfChildFiles (juce::File::findDirectories), 1);
 }
+
+TEST (ChannelSplitHost, APartTheFileNoLongerHasIsRemovedBySplittingAgain)
+{
+    corvane::test::ScopedTestHome home;
+    const auto song = writeTwoChannelSong (home.home());
+    auto host = makeChannelSplitHost();
+    const auto first = host->applySplit (song, {});
+    ASSERT_EQ (first.parts.size(), 2u);
+
+    // The song loses its drums.
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence keys;
+    keys.addEvent (juce::MidiMessage::noteOn (3, 60, (juce::uint8) 100), 0);
+    keys.addEvent (juce::MidiMessage::noteOff (3, 60), 480);
+    midi.addTrack (keys);
+    {
+        juce::FileOutputStream out (song);
+        out.setPosition (0);
+        out.truncate();
+        midi.writeTo (out);
+    }
+    const auto second = host->applySplit (song, {});
+    ASSERT_EQ (second.parts.size(), 1u);
+    const auto folder = juce::File (second.parts[0].path).getParentDirectory();
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.mid"), 1);
+    EXPECT_TRUE (juce::File (second.parts[0].path).existsAsFile());
+}

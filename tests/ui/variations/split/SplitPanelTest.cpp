@@ -28,7 +28,7 @@ public:
     SplitSourceAnalysis analyseSplitSource (const juce::File&) override
     {
         ++analyses;
-        return { { { "Piano", 1, 10 }, { "Bass", 2, 20 } }, suggestedMode };
+        return { analysisParts, suggestedMode };
     }
 
     SplitResult applySplit (const juce::File&, const SplitOptions& options) override
@@ -62,6 +62,8 @@ public:
         return chain;
     }
 
+    SplitTransformState transformState() override { return transforms; }
+
     NotePattern loadPartPattern (const juce::File& file) override
     {
         loadsMayFinish.wait (-1);
@@ -72,6 +74,8 @@ public:
     std::atomic<int> analyses { 0 };
     std::vector<juce::File> partFiles;
     int semitones = 0;
+    std::vector<SplitSourcePart> analysisParts { { "Piano", 1, 10 }, { "Bass", 2, 20 } };
+    SplitTransformState transforms;
     SplitMode suggestedMode = SplitMode::byChannels;
     int partsToReturn = 2;
     std::vector<int> voiceCounts, sourceParts, directions;
@@ -250,6 +254,17 @@ TEST (SplitPanel, TheFirstAnalysisPicksTheModeAndThePartWithTheMostNotesUntilAno
     shown.panel.setSourcePart (0);
     ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 2; }));
     EXPECT_EQ (host.sourceParts, (std::vector<int> { 1, 0 }));
+
+    // Another mode takes its own default part: By Drums the channel-10 part.
+    host.analysisParts = { { "Keys", 1, 30 }, { "Kit", 10, 5 } };
+    shown.panel.setSourceFile (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("other.mid"), "Other");
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 3; }));
+    shown.panel.setMode (SplitMode::byDrums);
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 4; }));
+    EXPECT_EQ (host.sourceParts.back(), 1);
+    shown.panel.setMode (SplitMode::byVoice);
+    ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 5; }));
+    EXPECT_EQ (host.sourceParts.back(), 0);
 }
 
 namespace
@@ -378,6 +393,30 @@ TEST (SplitPanel, ASwitchedOnTransformTurnsApplyOnAndAsksTheWindow)
     ASSERT_EQ (asked.size(), 2u);
     EXPECT_EQ (asked[0], std::make_pair (SplitTransformPill::Transform::groove, false));
     EXPECT_EQ (asked[1], std::make_pair (SplitTransformPill::Transform::chordFit, true));
+}
+
+TEST (SplitPanel, ThePillShowsTheHostsTransformsOnlyWhileThePanelShows)
+{
+    FakeSplitHost host;
+    host.transforms = { "Dmin", true, false, true, false };
+    ShownPanel shown (host);
+    auto& pill = shown.panel.getTransformPill();
+    shown.panel.refreshTransformPill();
+    EXPECT_FALSE (pill.isSegmentOn (1)); // hidden: not asked
+
+    shown.show();
+    EXPECT_EQ (pill.getSegmentLabel (1), "Key Dmin");
+    EXPECT_TRUE (pill.isSegmentOn (1));
+    EXPECT_FALSE (pill.isSegmentOn (2));
+    EXPECT_TRUE (pill.isSegmentOn (3));
+
+    // A click asks the window, and the pill shows what the window then holds.
+    shown.panel.onTransformToggled = [&] (SplitTransformPill::Transform, bool on) { host.transforms.grooveOn = on; };
+    pill.onTransformClicked (SplitTransformPill::Transform::groove);
+    EXPECT_TRUE (pill.isSegmentOn (2));
+    shown.panel.onTransformToggled = nullptr; // the window refuses
+    pill.onTransformClicked (SplitTransformPill::Transform::chordFit);
+    EXPECT_TRUE (pill.isSegmentOn (3));
 }
 
 TEST (SplitPanel, TheSourceThumbnailShowsTheStoredLoopRegionAndSnapsToBeats)
