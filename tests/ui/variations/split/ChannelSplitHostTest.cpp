@@ -6,8 +6,9 @@
 
 namespace
 {
-// Two tracks: channel 3 (two notes) and channel 10 (one note), 480 ticks a beat.
-juce::File writeTwoChannelSong (const juce::File& folder)
+// Two tracks: channel 3 (two notes) and channel 10 (one note, left out
+// without drums), 480 ticks a beat; replaces the file when it exists.
+juce::File writeTwoChannelSong (const juce::File& folder, bool withDrums = true)
 {
     juce::MidiFile midi;
     midi.setTicksPerQuarterNote (480);
@@ -19,9 +20,12 @@ juce::File writeTwoChannelSong (const juce::File& folder)
     drums.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100), 0);
     drums.addEvent (juce::MidiMessage::noteOff (10, 36), 240);
     midi.addTrack (keys);
-    midi.addTrack (drums);
+    if (withDrums)
+        midi.addTrack (drums);
     const auto file = folder.getChildFile ("song.mid");
     juce::FileOutputStream out (file);
+    out.setPosition (0);
+    out.truncate();
     midi.writeTo (out);
     return file;
 }
@@ -62,19 +66,7 @@ TEST (ChannelSplitHost, APartTheFileNoLongerHasIsRemovedBySplittingAgain)
     const auto first = host->applySplit (song, {});
     ASSERT_EQ (first.parts.size(), 2u);
 
-    // The song loses its drums.
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    juce::MidiMessageSequence keys;
-    keys.addEvent (juce::MidiMessage::noteOn (3, 60, (juce::uint8) 100), 0);
-    keys.addEvent (juce::MidiMessage::noteOff (3, 60), 480);
-    midi.addTrack (keys);
-    {
-        juce::FileOutputStream out (song);
-        out.setPosition (0);
-        out.truncate();
-        midi.writeTo (out);
-    }
+    writeTwoChannelSong (home.home(), false); // the song loses its drums
     const auto second = host->applySplit (song, {});
     ASSERT_EQ (second.parts.size(), 1u);
     const auto folder = juce::File (second.parts[0].path).getParentDirectory();
