@@ -229,6 +229,7 @@ void SplitPanel::setSourceFile (const juce::File& file, const juce::String& disp
         extractRequestedAt = 0.0;
         titleLabel.setText (TRANS ("No file selected"), juce::dontSendNotification);
         subtitleLabel.setText ({}, juce::dontSendNotification);
+        sourceThumbnail.setTexts ({}, {});
         setStatus ({});
         return;
     }

@@ -196,6 +196,7 @@ TEST_F (BrowseAudition, TheSplitToolFollowsTheSelectionAndTheProgramWideTransfor
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (split->getSourcePath(), "");
     EXPECT_EQ (split->getNumCards(), 0);
+    EXPECT_EQ (split->getSourceThumbnail().getFilePath(), "");
     editor->removeFromDesktop();
 }
 
