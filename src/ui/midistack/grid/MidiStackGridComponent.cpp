@@ -1,0 +1,422 @@
+#include "ui/midistack/grid/MidiStackGridComponent.h"
+
+#include "analysis/read/NotePatternRanges.h"
+#include "foundation/CorvaneLog.h"
+#include "ui/midistack/paint/RowHeaderPainter.h"
+
+namespace
+{
+GridWorkers::Flag freshFlag() { return std::make_shared<std::atomic<bool>> (false); }
+
+juce::String bit (bool b) { return b ? "1" : "0"; }
+
+/** A white trash can, the clear buttons' icon. */
+juce::Image makeTrashIcon()
+{
+    juce::Image image (juce::Image::ARGB, 64, 64, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::white);
+    g.fillRoundedRectangle (12.0f, 12.0f, 40.0f, 5.0f, 2.0f);
+    g.fillRect (26.0f, 7.0f, 12.0f, 6.0f);
+    juce::Path can;
+    can.addRoundedRectangle (16.0f, 20.0f, 32.0f, 38.0f, 4.0f);
+    g.strokePath (can, juce::PathStrokeType (4.0f));
+    for (float x : { 25.0f, 32.0f, 39.0f })
+        g.fillRect (x - 1.5f, 27.0f, 3.0f, 24.0f);
+    return image;
+}
+
+/** A white circular arrow, the re-roll button's icon. */
+juce::Image makeRerollIcon()
+{
+    juce::Image image (juce::Image::ARGB, 64, 64, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::white);
+    juce::Path arc;
+    arc.addCentredArc (32.0f, 34.0f, 22.0f, 22.0f, 0.0f, 0.5f, 5.3f, true);
+    g.strokePath (arc, juce::PathStrokeType (6.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    const auto tip = arc.getCurrentPosition();
+    juce::Path head;
+    head.addTriangle (tip.x - 10.0f, tip.y - 6.0f, tip.x + 8.0f, tip.y - 12.0f, tip.x + 2.0f, tip.y + 8.0f);
+    g.fillPath (head);
+    return image;
+}
+} // namespace
+
+MidiStackGridComponent::MidiStackGridComponent (MidiStackGridHost& h, GridPatternSource& p)
+    : MidiStackGridComponent (h, p, Options {})
+{
+}
+
+MidiStackGridComponent::MidiStackGridComponent (MidiStackGridHost& h, GridPatternSource& p, Options o)
+    : host (h), patterns (p), options (std::move (o))
+{
+    if (! options.clock)
+        options.clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    setWantsKeyboardFocus (true);
+    for (auto& flag : rowCancelFlags)
+        flag = freshFlag();
+    rerollIcon = makeRerollIcon();
+    trashIcon = makeTrashIcon();
+
+    snapshot = host.takeSnapshot();
+    stateSignature = computeStateSignature();
+    keyShiftLabelText = keyShiftLabel();
+
+    if (auto* learn = host.getLearnAdapter())
+    {
+        juce::Component::SafePointer<MidiStackGridComponent> safe (this);
+        learn->addListener (
+            this,
+            [safe] {
+                if (auto* grid = safe.getComponent())
+                    grid->repaint();
+            },
+            [safe] {
+                if (auto* grid = safe.getComponent())
+                    grid->learnModeChanged();
+            });
+    }
+    startTimer (timerIntervalMs);
+}
+
+MidiStackGridComponent::~MidiStackGridComponent()
+{
+    if (auto* learn = host.getLearnAdapter())
+        learn->removeListener (this);
+    workers.raiseDestroyed();
+    stopTimer();
+    for (auto& flag : rowCancelFlags)
+        flag->store (true);
+    if (! workers.waitUntilIdle (options.workerJoinTimeoutMs))
+        CorvaneLog::log ("Grid close: workers still running=" + juce::String (workers.running()));
+}
+
+//==============================================================================
+void MidiStackGridComponent::refreshFromProcessor()
+{
+    snapshot = host.takeSnapshot();
+    if (isGridShowing())
+        requestThumbnailsIfChanged();
+    else
+        thumbnailsRequested = false;
+
+    // The target segment under the mouse may have moved with the routing.
+    int targetRow = -1, targetSegment = -1;
+    if (isMouseOver (true))
+    {
+        const auto mouse = getMouseXYRelative();
+        GridPaintInputs in = makePaintInputs ({});
+        for (int r = 0; r < 4 && targetRow < 0; ++r)
+        {
+            const auto segments = rowTargetSegments (snapshot, rowHeaderLayout (in, r), r);
+            for (size_t i = 0; i < segments.size(); ++i)
+                if (segments[i].bounds.contains (mouse))
+                {
+                    targetRow = r;
+                    targetSegment = (int) i;
+                    break;
+                }
+        }
+    }
+    if (targetRow != view.hoverTargetRow || targetSegment != view.hoverTargetSegment)
+    {
+        view.hoverTargetRow = targetRow;
+        view.hoverTargetSegment = targetSegment;
+        repaint();
+    }
+
+    const auto signature = computeStateSignature();
+    if (signature != stateSignature)
+    {
+        stateSignature = signature;
+        repaintWholeGrid();
+    }
+
+    const auto label = keyShiftLabel();
+    if (label != keyShiftLabelText)
+    {
+        keyShiftLabelText = label;
+        if (onKeyShiftLabelChanged)
+            onKeyShiftLabelChanged (label);
+    }
+    refreshTransformThumbsIfChanged();
+}
+
+void MidiStackGridComponent::resetAsyncState()
+{
+    for (auto& flag : rowCancelFlags)
+    {
+        flag->store (true);
+        flag = freshFlag();
+    }
+    view.fillSuggestionActive = {};
+    for (auto& generation : columnFillGeneration)
+        ++generation;
+    view.columnFillPending = {};
+    view.selectedCells.clear();
+    view.hoverRow = view.hoverColumn = -1;
+    view.hoverPart = CellPart::none;
+    view.clearAllButtonHover = false;
+    view.clearRowButtonHover = {};
+    animatingLastTick = false;
+    if (onResetAsyncState)
+        onResetAsyncState();
+    repaint();
+}
+
+std::shared_ptr<const NotePattern> MidiStackGridComponent::getCellPattern (int row, int column) const
+{
+    if (row < 0 || row > 3 || column < 0 || column > 3)
+        return nullptr;
+    const auto& cell = snapshot.cell (row, column);
+    if (cell.filePath.isEmpty())
+        return nullptr;
+    auto pattern = patterns.getReady (cellPatternKey (cell));
+    if (pattern == nullptr || cell.loopLenBeats <= 0.0)
+        return pattern;
+    return std::make_shared<const NotePattern> (
+        slicePatternRange (*pattern, cell.loopStartBeats, cell.loopStartBeats + cell.loopLenBeats));
+}
+
+juce::String MidiStackGridComponent::getCellFilePath (int row, int column) const
+{
+    const auto& cell = snapshot.cell (row, column);
+    return cell.state == 1 ? cell.filePath : juce::String();
+}
+
+int MidiStackGridComponent::getPlayingColumn (int row) const
+{
+    return row >= 0 && row < 4 ? snapshot.rows[(size_t) row].playingColumn : -1;
+}
+
+std::pair<double, double> MidiStackGridComponent::cellLoopRange (const MidiStack::Cell& cell)
+{
+    if (cell.loopLenBeats > 0.0)
+        return { cell.loopStartBeats, cell.loopLenBeats };
+    return { 0.0, cell.snappedTicks / 480.0 };
+}
+
+void MidiStackGridComponent::flashCell (int row, int column)
+{
+    view.flashRow = row;
+    view.flashColumn = column;
+    view.flashStartMs = options.clock();
+    if (! isTimerRunning())
+        startTimer (timerIntervalMs);
+    repaint();
+}
+
+juce::String MidiStackGridComponent::computeStateSignature() const
+{
+    const auto& s = snapshot;
+    juce::String sig;
+    sig << "set=" << s.setName << (s.setDirty ? "*" : "") << "|";
+    sig << "mode=" << (s.auditionOutputTarget == 1 || s.auditionOutputTarget == 2 ? s.auditionOutputTarget : 0) << "|";
+    const auto& f = s.follow;
+    sig << "follow=" << bit (f.enabled) << f.mode << ":" << f.periodBars << bit (f.blocked) << bit (f.active) << ":"
+        << f.nextColumn;
+    for (int target : f.nextTargets)
+        sig << "," << target;
+    sig << "|routing=";
+    for (const auto& [uuid, row] : s.receiverRouting)
+        sig << uuid << ":" << row << ",";
+    sig << "|live=";
+    for (const auto& r : s.liveReceivers)
+        sig << r.uuid << ":" << r.name << ":" << r.slot << ",";
+    sig << "|";
+    for (int r = 0; r < 4; ++r)
+    {
+        const auto& row = s.rows[(size_t) r];
+        sig << row.label << ":" << row.channel << ":" << bit (row.muted) << bit (row.soloed) << bit (row.silenced) << ":"
+            << row.instrument << ":" << row.activeVariation << ":" << bit (row.slotFlag) << ":" << bit (row.switchPending)
+            << ":" << bit (row.onSynth) << ":" << s.rowReceiverUuid (r) << "|";
+        for (int c = 0; c < 4; ++c)
+        {
+            const auto& cell = s.cell (r, c);
+            const auto& ks = s.cellKeyShift[(size_t) (r * 4 + c)];
+            sig << cell.state << "," << (cell.state != 0 ? cellPatternKey (cell) : 0) << "," << bit (cell.fileMissing) << ","
+                << cell.octaveOffset << "," << ks.status << "," << ks.targetKey << ";";
+        }
+    }
+    return sig;
+}
+
+juce::String MidiStackGridComponent::computeThumbnailRequestSignature() const
+{
+    juce::String sig;
+    for (const auto& cell : snapshot.cells)
+        sig << cell.state << "," << cellPatternKey (cell) << ";";
+    return sig;
+}
+
+void MidiStackGridComponent::requestCellThumbnails()
+{
+    for (const auto& cell : snapshot.cells)
+    {
+        if (cell.state == 0 || cell.filePath.isEmpty() || ! juce::File::isAbsolutePath (cell.filePath))
+            continue;
+        const juce::File file (cell.filePath);
+        if (! file.existsAsFile())
+            continue;
+        patterns.request (cellPatternKey (cell), cell.filePath, file.getLastModificationTime().toMilliseconds());
+    }
+}
+
+void MidiStackGridComponent::requestThumbnailsIfChanged()
+{
+    if (! isGridShowing())
+    {
+        thumbnailsRequested = false;
+        return;
+    }
+    const auto signature = computeThumbnailRequestSignature();
+    const int generation = patterns.getGeneration();
+    const bool due = ! thumbnailsRequested || signature != thumbnailRequestSignature
+                     || generation != thumbnailRequestCacheGeneration;
+    thumbnailRequestSignature = signature;
+    thumbnailRequestCacheGeneration = generation;
+    thumbnailsRequested = true;
+    if (due)
+        requestCellThumbnails();
+}
+
+juce::String MidiStackGridComponent::keyShiftLabel() const { return keyShiftButtonText (snapshot.keyShift); }
+
+void MidiStackGridComponent::syncChordFitButton()
+{
+    snapshot = host.takeSnapshot();
+    if (onChordFitButtonSync)
+        onChordFitButtonSync (snapshot.chordFitEnabled);
+    refreshTransformThumbsIfChanged();
+    stateSignature = computeStateSignature();
+    repaintWholeGrid();
+}
+
+void MidiStackGridComponent::updateViewState (const std::function<void (GridViewState&)>& change)
+{
+    change (view);
+    repaint();
+}
+
+//==============================================================================
+void MidiStackGridComponent::startWorker (
+    std::function<void (const GridWorkers::Flag& destroyed, const PostToGrid& post)> job)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    juce::Component::SafePointer<MidiStackGridComponent> safe (this);
+    PostToGrid post = [safe, flag = workers.getDestroyedFlag()] (std::function<void (MidiStackGridComponent&)> result) {
+        juce::MessageManager::callAsync ([safe, flag, result = std::move (result)] {
+            if (flag->load())
+                return;
+            if (auto* grid = safe.getComponent())
+                result (*grid);
+        });
+    };
+    workers.start ([job = std::move (job), post] (const GridWorkers::Flag& destroyed) { job (destroyed, post); });
+}
+
+const GridWorkers::Flag& MidiStackGridComponent::getRowCancelFlag (int row) const
+{
+    return rowCancelFlags[(size_t) juce::jlimit (0, 3, row)];
+}
+
+//==============================================================================
+void MidiStackGridComponent::tick()
+{
+    bool anyRowPlaying = false;
+    for (const auto& row : host.readPlayback().rows)
+        anyRowPlaying = anyRowPlaying || row.active;
+    bool anySwitchPending = false;
+    for (const auto& row : snapshot.rows)
+        anySwitchPending = anySwitchPending || row.switchPending;
+    auto* learn = host.getLearnAdapter();
+    const bool learnMode = learn != nullptr && learn->copyLearnState().learnMode;
+
+    bool flashing = false;
+    if (view.flashRow != -2)
+    {
+        if (options.clock() - view.flashStartMs < 300.0)
+            flashing = true;
+        else
+            view.flashRow = -2;
+    }
+    bool fillPending = false;
+    for (bool pending : view.columnFillPending)
+        fillPending = fillPending || pending;
+    const bool followRunning = host.isFollowPeriodRunning();
+
+    const bool animating = anyRowPlaying || anySwitchPending || learnMode || flashing || fillPending;
+    if (animating || followRunning || animatingLastTick || followPulseLastTick)
+        repaintWholeGrid();
+    animatingLastTick = animating;
+    followPulseLastTick = followRunning;
+
+    if (learn != nullptr && learn->isLedOutputOpen())
+        learn->refreshLedFeedback();
+}
+
+void MidiStackGridComponent::repaintWholeGrid()
+{
+    ++fullRepaints;
+    repaint();
+}
+
+bool MidiStackGridComponent::isGridShowing() const
+{
+    return options.showing ? options.showing (*this) : isShowing();
+}
+
+void MidiStackGridComponent::learnModeChanged()
+{
+    auto* learn = host.getLearnAdapter();
+    const bool on = learn != nullptr && learn->copyLearnState().learnMode;
+    if (onLearnModeChanged)
+        onLearnModeChanged (on);
+    resized();
+    repaint();
+    if (on)
+        grabKeyboardFocus();
+    else
+    {
+        view.learnTargetHovered = false;
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+    }
+}
+
+GridPaintInputs MidiStackGridComponent::makePaintInputs (const GridPlaybackPicture& playback) const
+{
+    auto* learn = host.getLearnAdapter();
+    GridPaintInputs in (snapshot, view);
+    in.layout = getLayout();
+    in.playback = playback;
+    in.nowMs = options.clock();
+    in.patterns = &patterns;
+    in.learn = learn != nullptr ? learn->copyLearnState() : GridLearnState {};
+    in.learnAdapter = learn;
+    in.rerollIcon = &rerollIcon;
+    in.trashIcon = &trashIcon;
+    in.instrumentLabel = instrumentLabel;
+    in.rowTargetNames = &rowTargetNames;
+    return in;
+}
+
+void MidiStackGridComponent::paint (juce::Graphics& g)
+{
+    const auto in = makePaintInputs (host.readPlayback());
+    paintGrid (g, in, chromeHooks);
+}
+
+void MidiStackGridComponent::paintOverChildren (juce::Graphics& g)
+{
+    paintExitLearnButton (g, makePaintInputs ({}));
+}
+
+void MidiStackGridComponent::resized()
+{
+    if (onLayoutToolBar)
+    {
+        const auto layout = getLayout();
+        onLayoutToolBar ({ GridLayout::margin, 4, std::max (0, getWidth() - 2 * GridLayout::margin), layout.barHeight });
+    }
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+// MidiStackGridComponent: the view of the processor's 4 x 4 MidiStack in the
+// drawer (rows 0 Drums, 1 Bass, 2 Harmony, 3 Melody; columns are scenes;
+// cell index row * 4 + column). It never owns stack data: it keeps one copy
+// of the stack (`snapshot`), replaced whole by refreshFromProcessor, and asks
+// the pattern source for the note pictures of the occupied cells.
+//
+// Design note
+// -----------
+// Threads. Everything runs on the message thread. A refresh takes the
+// stack's snapshot once; a repaint reads that copy plus one playback picture
+// (the rows' clips and the stack clock), so the audio thread never waits on
+// a repaint and painting never waits for a file.
+//
+// Repaints. A refresh repaints the whole grid only when the state signature
+// changed; the 33 ms timer repaints while a row plays, a launch is pending,
+// learn mode is on, a flash runs, a column fill runs or a follow period runs,
+// and once more after. The pulse (760 ms), flash (300 ms) and learn-mark
+// waves read the injectable clock.
+//
+// Workers. Background jobs run on counted detached threads with the shared
+// `destroyedFlag`; the destructor raises it and the row cancel flags, then
+// waits (bounded) for the count to reach 0. Posted results check the flag
+// before they touch the grid.
+//
+// Hook points for the tool bar, follow controls, row menus and input: the
+// public std::function members below; the tool bar's buttons are children
+// the owner adds and lays out in onLayoutToolBar.
+
+#include "ui/midistack/grid/GridWorkers.h"
+#include "ui/midistack/grid/MidiStackGridHost.h"
+#include "ui/midistack/paint/GridPainter.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+class MidiStackGridComponent : public juce::Component,
+                               private juce::Timer
+{
+public:
+    /** Milliseconds on a steady clock. */
+    using Clock = std::function<double()>;
+
+    struct Options
+    {
+        Clock clock;                                          // default: the high-resolution counter
+        std::function<bool (const juce::Component&)> showing; // default: isShowing()
+        int workerJoinTimeoutMs = 2000;
+    };
+
+    static constexpr int timerIntervalMs = 33;
+
+    MidiStackGridComponent (MidiStackGridHost& host, GridPatternSource& patterns);
+    MidiStackGridComponent (MidiStackGridHost& host, GridPatternSource& patterns, Options options);
+    ~MidiStackGridComponent() override;
+
+    //==========================================================================
+    // The stack copy.
+
+    /** Copies the stack, requests thumbnails when due, repaints what changed. */
+    void refreshFromProcessor();
+    /** After a set was loaded, created or cleared: cancels running row jobs,
+        drops column fills, clears the selection and the hover state. */
+    void resetAsyncState();
+    const StackGridSnapshot& getSnapshot() const noexcept { return snapshot; }
+    GridLayout getLayout() const { return computeLayout (getWidth(), getHeight()); }
+
+    /** The pattern shown for a cell: the transformed one while transforms
+        apply, else the cache's, cut to the loop region; null when none. */
+    std::shared_ptr<const NotePattern> getCellPattern (int row, int column) const;
+    /** The cell's path when it is loaded (state 1), else "". */
+    juce::String getCellFilePath (int row, int column) const;
+    int getPlayingColumn (int row) const;
+    /** (start, length) in beats: the loop region, else (0, loop length). */
+    static std::pair<double, double> cellLoopRange (const MidiStack::Cell& cell);
+
+    /** The cell flashes for 300 ms; row -1 flashes the column's occupied cells. */
+    void flashCell (int row, int column);
+
+    juce::String computeStateSignature() const;
+    juce::String computeThumbnailRequestSignature() const;
+    void requestCellThumbnails();
+    void requestThumbnailsIfChanged();
+
+    /** The Key Shift tool button's text of the current snapshot. */
+    juce::String keyShiftLabel() const;
+    /** The processor's chord-fit switch changed: the Chord Fit button, the
+        transform pass and the picture follow. */
+    void syncChordFitButton();
+    /** Transform thumbnails (key shift and chord fit in the cell pictures)
+        are not built yet: cells show their files' own notes. */
+    void refreshTransformThumbsIfChanged() {}
+    bool transformsActive() const noexcept { return false; }
+
+    //==========================================================================
+    // View state (hover, selection, fills) for input handling.
+
+    const GridViewState& getViewState() const noexcept { return view; }
+    /** Applies the change and repaints when it changed anything painted. */
+    void updateViewState (const std::function<void (GridViewState&)>& change);
+
+    //==========================================================================
+    // Background work.
+
+    /** Runs the job on a counted worker thread; `post` hands a closure back
+        to the message thread, where it runs only while the grid lives. */
+    using PostToGrid = std::function<void (std::function<void (MidiStackGridComponent&)>)>;
+    void startWorker (std::function<void (const GridWorkers::Flag& destroyed, const PostToGrid& post)> job);
+    int getRunningWorkerCount() const { return workers.running(); }
+    const GridWorkers::Flag& getDestroyedFlag() const noexcept { return workers.getDestroyedFlag(); }
+    const GridWorkers::Flag& getRowCancelFlag (int row) const;
+
+    //==========================================================================
+    // Hooks for the parts that plug in.
+
+    GridChromeHooks chromeHooks;
+    /** Lays out the tool bar's children in the bar above the grid. */
+    std::function<void (juce::Rectangle<int> toolBarArea)> onLayoutToolBar;
+    std::function<void (const juce::String& label)> onKeyShiftLabelChanged;
+    std::function<void (bool chordFitOn)> onChordFitButtonSync;
+    std::function<void (bool learnModeOn)> onLearnModeChanged;
+    /** The instrument dropdown's text (General MIDI names by default). */
+    std::function<juce::String (int program)> instrumentLabel;
+    /** Other parts' asynchronous state (suggestions, re-roll memory) resets with the grid's. */
+    std::function<void()> onResetAsyncState;
+
+    /** One tick of the 33 ms timer (public so tests can step it). */
+    void tick();
+    /** Whole-grid repaints asked for by refreshes and ticks. */
+    int getFullRepaintCount() const noexcept { return fullRepaints; }
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void timerCallback() override { tick(); }
+    void repaintWholeGrid();
+    bool isGridShowing() const;
+    GridPaintInputs makePaintInputs (const GridPlaybackPicture& playback) const;
+    void learnModeChanged();
+
+    MidiStackGridHost& host;
+    GridPatternSource& patterns;
+    Options options;
+
+    StackGridSnapshot snapshot;
+    juce::String stateSignature;
+    juce::String thumbnailRequestSignature;
+    int thumbnailRequestCacheGeneration = -1;
+    bool thumbnailsRequested = false;
+    juce::String keyShiftLabelText;
+
+    GridViewState view;
+    bool animatingLastTick = false;
+    bool followPulseLastTick = false;
+    std::array<int, 4> columnFillGeneration {};
+    std::array<GridWorkers::Flag, 4> rowCancelFlags;
+    mutable std::map<juce::String, juce::String> rowTargetNames;
+    juce::Image rerollIcon, trashIcon;
+    int fullRepaints = 0;
+
+    GridWorkers workers;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiStackGridComponent)
+};
