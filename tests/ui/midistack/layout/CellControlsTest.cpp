@@ -35,7 +35,9 @@ TEST (CellControls, KeyShiftToggleWidthDependsOnTheCellWidth)
         const auto controls = cellControls ({ 10, 20, c.w, 130 }, true);
         EXPECT_EQ (controls.keyShiftToggle.getWidth(), c.expectedWidth) << c.w;
         if (c.expectedWidth > 0)
+        {
             EXPECT_EQ (controls.keyShiftToggle, R (10 + 56, 20 + 130 - 18 + 1, c.expectedWidth, 16));
+        }
     }
     EXPECT_TRUE (cellControls ({ 0, 0, 150, 130 }, false).keyShiftToggle.isEmpty());
     // A compact cell has no control strip and so no toggle.

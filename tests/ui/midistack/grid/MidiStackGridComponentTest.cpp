@@ -1,0 +1,241 @@
+#include "support/PumpUntil.h"
+#include "ui/midistack/grid/MidiStackGridComponent.h"
+#include "ui/midistack/support/FakeGridHost.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace grid_component_test
+{
+using namespace grid_fakes;
+using corvane::test::pumpUntil;
+
+struct GridComponent : ::testing::Test
+{
+    FakeGridHost host;
+    FakePatternSource patterns;
+    double now = 1000.0;
+    bool showing = true;
+    juce::TemporaryFile midiA { ".mid" }, midiB { ".mid" };
+
+    MidiStackGridComponent::Options options (int joinTimeoutMs = 2000)
+    {
+        MidiStackGridComponent::Options o;
+        o.clock = [this] { return now; };
+        o.showing = [this] (const juce::Component&) { return showing; };
+        o.workerJoinTimeoutMs = joinTimeoutMs;
+        return o;
+    }
+
+    void SetUp() override
+    {
+        midiA.getFile().replaceWithText ("x");
+        midiB.getFile().replaceWithText ("x");
+        host.snapshot.cells[0] = loadedCell (11, midiA.getFile().getFullPathName());
+        host.snapshot.cells[6] = loadedCell (-1, midiB.getFile().getFullPathName());
+        host.snapshot.cells[9] = loadedCell (12, "/nowhere/Missing.mid");
+    }
+};
+
+TEST_F (GridComponent, ARefreshRequestsThumbnailsOnlyWhenSomethingChanged)
+{
+    MidiStackGridComponent grid (host, patterns, options());
+    grid.refreshFromProcessor();
+    // The missing file gets no request; the file without library id uses its path key.
+    ASSERT_EQ (patterns.requests.size(), 2u);
+    EXPECT_EQ (patterns.requests[0].first, 11);
+    EXPECT_EQ (patterns.requests[1].first, cellPatternKey (host.snapshot.cells[6]));
+    EXPECT_LT (patterns.requests[1].first, 0);
+
+    const int repaints = grid.getFullRepaintCount();
+    grid.refreshFromProcessor();
+    EXPECT_EQ (patterns.requests.size(), 2u);
+    EXPECT_EQ (grid.getFullRepaintCount(), repaints);
+
+    // Hidden, then shown again with nothing changed: every thumbnail once more.
+    showing = false;
+    grid.refreshFromProcessor();
+    showing = true;
+    grid.refreshFromProcessor();
+    EXPECT_EQ (patterns.requests.size(), 4u);
+
+    // A cleared cache (new generation) asks again too.
+    ++patterns.generation;
+    grid.refreshFromProcessor();
+    EXPECT_EQ (patterns.requests.size(), 6u);
+
+    // A changed cell repaints the whole grid.
+    host.snapshot.cells[1] = loadedCell (13, midiA.getFile().getFullPathName());
+    grid.refreshFromProcessor();
+    EXPECT_EQ (grid.getFullRepaintCount(), repaints + 1);
+    EXPECT_EQ (patterns.requests.size(), 9u);
+}
+
+TEST_F (GridComponent, CellKeysNeverCollideWithLibraryIds)
+{
+    MidiStack::Cell a, b, none;
+    a.filePath = b.filePath = "/music/Same.mid";
+    EXPECT_EQ (cellPatternKey (a), cellPatternKey (b));
+    EXPECT_LT (cellPatternKey (a), 0);
+    EXPECT_EQ (cellPatternKey (none), -1);   // the hash of "" is 0
+    a.dbId = 0;
+    EXPECT_LT (cellPatternKey (a), 0);
+    a.dbId = 5;
+    EXPECT_EQ (cellPatternKey (a), 5);
+}
+
+TEST_F (GridComponent, AFlashRepaintsFor300MsAndOneFrameMore)
+{
+    MidiStackGridComponent grid (host, patterns, options());
+    grid.flashCell (1, 2);
+    grid.tick();
+    int repaints = grid.getFullRepaintCount();
+    now += 299.0;
+    grid.tick();
+    EXPECT_EQ (grid.getViewState().flashRow, 1);
+    EXPECT_EQ (grid.getFullRepaintCount(), ++repaints);
+    now += 1.0;
+    grid.tick();   // the frame after the flash
+    EXPECT_EQ (grid.getViewState().flashRow, -2);
+    EXPECT_EQ (grid.getFullRepaintCount(), ++repaints);
+    grid.tick();
+    EXPECT_EQ (grid.getFullRepaintCount(), repaints);
+}
+
+TEST_F (GridComponent, TheTimerAnimatesWhilePlayingPendingOrFollowing)
+{
+    MidiStackGridComponent grid (host, patterns, options());
+    grid.tick();
+    grid.tick();
+    const int idle = grid.getFullRepaintCount();
+    grid.tick();
+    EXPECT_EQ (grid.getFullRepaintCount(), idle);
+
+    host.playback.rows[2].active = true;
+    grid.tick();
+    EXPECT_EQ (grid.getFullRepaintCount(), idle + 1);
+    host.playback.rows[2].active = false;
+    host.followRunning = true;
+    grid.tick();
+    EXPECT_EQ (grid.getFullRepaintCount(), idle + 2);
+    host.followRunning = false;
+    host.snapshot.rows[1].switchPending = true;
+    grid.refreshFromProcessor();
+    const int pending = grid.getFullRepaintCount();
+    grid.tick();
+    EXPECT_EQ (grid.getFullRepaintCount(), pending + 1);
+}
+
+TEST_F (GridComponent, ALoopRegionCutsThePatternAndResetCancelsRowJobs)
+{
+    host.snapshot.cells[0].loopStartBeats = 2.0;
+    host.snapshot.cells[0].loopLenBeats = 2.0;
+    patterns.ready[11] = somePattern();
+    MidiStackGridComponent grid (host, patterns, options());
+    const auto cut = grid.getCellPattern (0, 0);
+    ASSERT_NE (cut, nullptr);
+    EXPECT_EQ (cut->notes.size(), 2u);   // notes starting at beats 2 and 3
+    EXPECT_EQ (grid.getCellPattern (4, 0), nullptr);
+    EXPECT_EQ (MidiStackGridComponent::cellLoopRange (host.snapshot.cells[0]), std::make_pair (2.0, 2.0));
+
+    const auto before = grid.getRowCancelFlag (3);
+    grid.updateViewState ([] (GridViewState& v) { v.selectedCells.insert ({ 1, 1 }); v.hoverRow = 1; });
+    grid.resetAsyncState();
+    EXPECT_TRUE (before->load());
+    EXPECT_FALSE (grid.getRowCancelFlag (3)->load());
+    EXPECT_TRUE (grid.getViewState().selectedCells.empty());
+    EXPECT_EQ (grid.getViewState().hoverRow, -1);
+}
+
+TEST_F (GridComponent, ClosingWaitsForARunningWorkerAndDropsItsResult)
+{
+    auto finished = std::make_shared<std::atomic<bool>> (false);
+    auto applied = std::make_shared<std::atomic<bool>> (false);
+    {
+        MidiStackGridComponent grid (host, patterns, options());
+        grid.startWorker ([finished, applied] (const GridWorkers::Flag& destroyed, const MidiStackGridComponent::PostToGrid& post) {
+            while (! destroyed->load())
+                std::this_thread::yield();
+            post ([applied] (MidiStackGridComponent&) { applied->store (true); });
+            finished->store (true);
+        });
+        EXPECT_EQ (grid.getRunningWorkerCount(), 1);
+    }
+    // The destructor returned only after the worker ended.
+    EXPECT_TRUE (finished->load());
+    pumpUntil ([] { return false; }, 50);
+    EXPECT_FALSE (applied->load());
+}
+
+TEST_F (GridComponent, ClosingGivesUpOnAStuckWorkerAfterTheBound)
+{
+    auto release = std::make_shared<std::atomic<bool>> (false);
+    auto done = std::make_shared<std::atomic<bool>> (false);
+    auto applied = std::make_shared<std::atomic<bool>> (false);
+    {
+        MidiStackGridComponent grid (host, patterns, options (1));
+        grid.startWorker ([release, done, applied] (const GridWorkers::Flag&, const MidiStackGridComponent::PostToGrid& post) {
+            while (! release->load())
+                std::this_thread::yield();
+            post ([applied] (MidiStackGridComponent&) { applied->store (true); });
+            done->store (true);
+        });
+    }
+    EXPECT_FALSE (done->load());   // the grid is gone, the worker still runs
+    release->store (true);
+    pumpUntil ([&] { return done->load(); }, 5000);
+    pumpUntil ([] { return false; }, 50);
+    EXPECT_TRUE (done->load());
+    EXPECT_FALSE (applied->load());
+}
+
+TEST_F (GridComponent, AWorkersResultReachesALivingGrid)
+{
+    MidiStackGridComponent grid (host, patterns, options());
+    bool applied = false;
+    grid.startWorker ([&applied] (const GridWorkers::Flag&, const MidiStackGridComponent::PostToGrid& post) {
+        post ([&applied] (MidiStackGridComponent&) { applied = true; });
+    });
+    EXPECT_TRUE (pumpUntil ([&] { return applied; }, 5000));
+}
+
+TEST_F (GridComponent, TheKeyShiftLabelFollowsTheSettings)
+{
+    MidiStackGridComponent grid (host, patterns, options());
+    juce::String label;
+    grid.onKeyShiftLabelChanged = [&label] (const juce::String& text) { label = text; };
+    EXPECT_EQ (grid.keyShiftLabel(), "Key Shift");
+
+    struct Case { int root; const char* scale; const char* expected; };
+    for (const auto& c : { Case { 2, "major", "Key Shift: D maj" }, Case { 9, "minor", "Key Shift: A min" },
+                           Case { 2, "dorian", "Key Shift: D dorian" }, Case { 14, "major", "Key Shift: B maj" } })
+    {
+        host.snapshot.keyShift.enabled = true;
+        host.snapshot.keyShift.targetRoot = c.root;
+        host.snapshot.keyShift.scaleType = c.scale;
+        grid.refreshFromProcessor();
+        EXPECT_EQ (label, c.expected);
+    }
+}
+
+TEST_F (GridComponent, WithoutAControllerInputLearnModeNeverTurnsOn)
+{
+    FakeLearnAdapter learn;
+    {
+        host.learn = &learn;
+        MidiStackGridComponent grid (host, patterns, options());
+        EXPECT_EQ (learn.listeners, 1);
+    }
+    EXPECT_EQ (learn.listeners, 0);
+
+    host.learn = nullptr;
+    MidiStackGridComponent grid (host, patterns, options());
+    grid.setSize (800, 600);
+    juce::Image image (juce::Image::ARGB, 800, 600, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    grid.paintOverChildren (g);   // no Exit Learn pill
+    for (int x = 18; x < 114; x += 8)
+        EXPECT_EQ (image.getPixelAt (x, 18).getAlpha(), 0);
+}
+} // namespace grid_component_test
