@@ -110,7 +110,7 @@ ChordFitPillText chordFitPillText (const GridViewState& view, int row)
             return { juce::translate ("Anchor"), true, false };
         if (row == 2)
             return { juce::translate ("bypass"), false, true };
-        return { juce::translate (juce::String (juce::CharPointer_UTF8 ("\xe2\x86\x92 Anchor"))), false, false };
+        return { juce::String (juce::CharPointer_UTF8 ("\xe2\x86\x92 ")) + juce::translate ("Anchor"), false, false };
     }
     if (row == a)
         return { juce::translate ("No chords"), true, false };
@@ -261,7 +261,7 @@ void paintRowHeader (juce::Graphics& g, const GridPaintInputs& in, juce::Rectang
                 g.setColour (selected ? onText : brightText.withAlpha (0.82f));
                 if (seg.kind != OutputTargetKind::receiver)
                 {
-                    g.drawText (juce::translate (seg.kind == OutputTargetKind::track ? "Track" : "Synth"), sr,
+                    g.drawText (seg.kind == OutputTargetKind::track ? juce::translate ("Track") : juce::translate ("Synth"), sr,
                                 juce::Justification::centred, false);
                     continue;
                 }
