@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr double ticksPerQuarter = 480.0;
+constexpr double detailTicksPerQuarter = 480.0;
 }
 
 juce::String cellDetailName (const juce::String& path)
@@ -24,7 +24,7 @@ CellDetailOutcome openCellDetail (int row, int column, const CellDetailCell& cel
 
     if (auto pattern = seams.cellPattern ? seams.cellPattern (row, column) : nullptr)
     {
-        const auto beats = cell.loopTicks > 0 ? (double) cell.loopTicks / ticksPerQuarter : pattern->lengthBeats;
+        const auto beats = cell.loopTicks > 0 ? (double) cell.loopTicks / detailTicksPerQuarter : pattern->lengthBeats;
         seams.openDetail (*pattern, cell.filePath, cellDetailName (cell.filePath), row, column, beats);
         return CellDetailOutcome::opened;
     }

@@ -38,7 +38,7 @@ const char* const abbreviations[][2] = {
     { "Percussive", "Perc." }, { "Tremolo", "Trem." }, { "Pizzicato", "Pizz." },
 };
 
-const juce::String ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+const juce::String ellipsisCharacter = juce::String::charToString ((juce::juce_wchar) 0x2026);
 
 float singleLineWidth (const juce::Font& font, const juce::String& text)
 {
@@ -73,11 +73,11 @@ juce::String fitTextWithEllipsis (const juce::String& text, const juce::Font& fo
         return text;
     for (int n = text.length(); n >= 1; --n)
     {
-        const auto candidate = text.substring (0, n) + ellipsis;
+        const auto candidate = text.substring (0, n) + ellipsisCharacter;
         if (singleLineWidth (font, candidate) <= maxWidth)
             return candidate;
     }
-    return ellipsis;
+    return ellipsisCharacter;
 }
 
 juce::PopupMenu buildInstrumentMenu (int row, int currentProgram)

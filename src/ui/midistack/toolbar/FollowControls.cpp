@@ -6,8 +6,8 @@
 
 namespace
 {
-const juce::Colour gold (FollowColours::gold);
-const juce::Colour highlight (FollowColours::highlight);
+const juce::Colour followGold (FollowColours::gold);
+const juce::Colour followHighlight (FollowColours::highlight);
 
 // Dashes of 4 px every 7 px along each edge in turn (top left to right, right
 // top to bottom, bottom right to left, left bottom to top), the last one cut
@@ -115,7 +115,7 @@ void paintFollowButton (juce::Graphics& g, juce::Rectangle<int> button, juce::Re
         m = 0.35f;
     else if (status.enabled)
     {
-        base = gold;
+        base = followGold;
         fillAlpha = status.active ? 0.28f : 0.16f;
         borderAlpha = status.active ? 0.85f : 0.75f;
     }
@@ -170,13 +170,13 @@ void paintCycleProgress (juce::Graphics& g, juce::Rectangle<int> area, const Fol
         clip.addRoundedRectangle (r, 4.0f);
         g.reduceClipRegion (clip);
 
-        g.setColour (gold.withAlpha (progress.lastBar ? 0.45f : 0.22f));
+        g.setColour (followGold.withAlpha (progress.lastBar ? 0.45f : 0.22f));
         g.fillRect (r.withWidth (r.getWidth() * juce::jlimit (0.0f, 1.0f, progress.progress)));
 
         if (progress.barsInPeriod > 1)
         {
             const int step = progress.barsInPeriod <= 8 ? 1 : 4;
-            g.setColour (gold.withAlpha ((juce::uint8) 115));
+            g.setColour (followGold.withAlpha ((juce::uint8) 115));
             for (int k = step; k < progress.barsInPeriod; k += step)
                 g.fillRect (area.getX() + juce::roundToInt ((double) k * area.getWidth() / progress.barsInPeriod), area.getY(), 1,
                             area.getHeight());
@@ -185,7 +185,7 @@ void paintCycleProgress (juce::Graphics& g, juce::Rectangle<int> area, const Fol
     const auto cx = r.getCentreX(), cy = r.getCentreY();
     juce::Path play;
     play.addTriangle (cx - 5.0f, cy - 6.0f, cx - 5.0f, cy + 6.0f, cx + 6.0f, cy);
-    g.setColour (gold);
+    g.setColour (followGold);
     g.fillPath (play);
 }
 
@@ -200,7 +200,7 @@ void paintBeatDots (juce::Graphics& g, juce::Rectangle<int> area, const FollowPr
     const auto y = (float) area.getCentreY() - 2.5f;
     for (int i = 0; i < n; ++i)
     {
-        g.setColour (i <= progress.beatIndex ? highlight : gold.withAlpha ((juce::uint8) 140));
+        g.setColour (i <= progress.beatIndex ? followHighlight : followGold.withAlpha ((juce::uint8) 140));
         g.fillEllipse ((float) (area.getRight() - width - 4 + 8 * i), y, 5.0f, 5.0f);
     }
 }
@@ -209,7 +209,7 @@ void paintFollowMarkers (juce::Graphics& g, const StackFollowStatus& status, con
 {
     if (! status.active || status.blocked)
         return;
-    const auto dashColour = gold.withAlpha ((juce::uint8) 217);
+    const auto dashColour = followGold.withAlpha ((juce::uint8) 217);
     const bool random = status.mode != 0;
 
     if (! random && status.nextColumn >= 0 && status.nextColumn < 4)
@@ -225,7 +225,7 @@ void paintFollowMarkers (juce::Graphics& g, const StackFollowStatus& status, con
             juce::Colour last = dashColour;
             if (status.progress.valid && status.progress.lastBar)
             {
-                last = highlight;
+                last = followHighlight;
                 g.setColour (last);
                 g.drawRoundedRectangle (r.toFloat().reduced (0.5f), 4.0f, 1.0f);
             }
@@ -260,7 +260,7 @@ void paintFollowMarkers (juce::Graphics& g, const StackFollowStatus& status, con
         if (row == scene.hoverRow && column == scene.hoverColumn)
             continue;
         const auto cell = scene.cells[(size_t) row][(size_t) column];
-        drawShuffleIcon (g, { (float) cell.getRight() - 14.0f, (float) cell.getY() + 3.0f, 11.0f, 11.0f }, gold);
+        drawShuffleIcon (g, { (float) cell.getRight() - 14.0f, (float) cell.getY() + 3.0f, 11.0f, 11.0f }, followGold);
     }
 
     if (! status.progress.valid)
@@ -275,7 +275,7 @@ void paintFollowMarkers (juce::Graphics& g, const StackFollowStatus& status, con
         const auto header = scene.columnHeaders[(size_t) column].withHeight (30);
         // Above 63 px the header's right 24 px hold its fill button.
         const int width = header.getWidth() > 63 ? juce::jmax (1, header.getWidth() - 24) : header.getWidth();
-        g.setColour (status.progress.lastBar ? highlight : gold);
+        g.setColour (status.progress.lastBar ? followHighlight : followGold);
         g.fillRect (juce::Rectangle<float> ((float) header.getX() + 1.0f, (float) header.getY() + 25.0f,
                                             status.progress.progress * (float) (width - 2), 3.0f));
         paintBeatDots (g, { header.getX() + 1, header.getY() + 2, width - 2, 26 }, status.progress);
