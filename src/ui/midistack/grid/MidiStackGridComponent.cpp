@@ -3,6 +3,7 @@
 #include "analysis/read/NotePatternRanges.h"
 #include "foundation/CorvaneLog.h"
 #include "ui/midistack/paint/RowHeaderPainter.h"
+#include "ui/midistack/toolbar/ToolbarTexts.h"
 
 namespace
 {

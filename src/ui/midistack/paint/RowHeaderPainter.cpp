@@ -82,21 +82,6 @@ std::pair<juce::Rectangle<int>, juce::String> channelDropdownBounds (const GridP
     return { placeChannelChip (area, rowTargetSegments (in.snapshot, layout, row), width), text };
 }
 
-juce::String keyShiftButtonText (const KeyShiftSettings& settings)
-{
-    if (! settings.enabled)
-        return juce::translate ("Key Shift");
-    static const char* names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    juce::String key = names[juce::jlimit (0, 11, settings.targetRoot)];
-    if (settings.scaleType == "major")
-        key << " maj";
-    else if (settings.scaleType == "minor")
-        key << " min";
-    else
-        key << " " << settings.scaleType;
-    return juce::translate ("Key Shift: ") + key;
-}
-
 ChordFitPillText chordFitPillText (const GridViewState& view, int row)
 {
     const int a = view.transformAnchorRow;

@@ -20,8 +20,6 @@ juce::String receiverDisplayLabel (const GridReceiver& receiver);
 juce::String elideToWidth (const juce::String& text, const juce::Font& font, int width);
 /** The channel chip and its text ("Channel n", or "Ch n" when that does not fit). */
 std::pair<juce::Rectangle<int>, juce::String> channelDropdownBounds (const GridPaintInputs& in, int row);
-/** "Key Shift", or "Key Shift: " with the target key ("D maj", "A min", "D dorian"). */
-juce::String keyShiftButtonText (const KeyShiftSettings& settings);
 
 struct ChordFitPillText
 {
