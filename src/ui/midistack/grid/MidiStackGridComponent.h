@@ -116,6 +116,26 @@ public:
     const GridWorkers::Flag& getRowCancelFlag (int row) const;
 
     //==========================================================================
+    // What the grid asks of the window; each is skipped while unset.
+
+    /** The library id of the browser's current file (offered for loading into a cell). */
+    std::function<juce::int64()> getSelectedBrowserFileId;
+    std::function<void (juce::int64 libraryId)> onRevealInLibrary;
+    /** A library file's loop region as start and length in beats; (0, 0) for none. */
+    std::function<std::pair<double, double> (juce::int64 libraryId)> getFileLoopRegion;
+    std::function<void (juce::int64 libraryId, int stars)> onSetFileRating;
+    std::function<void (NotePattern pattern, const juce::String& path, const juce::String& name, int row, int column,
+                        double beats)> onOpenCellDetail;
+    std::function<void (const juce::File& file)> onSendToSplit;
+    std::function<void (const juce::File& file)> onSendToVariations;
+    std::function<void()> onSetMenuRequested;
+    std::function<void (bool enable)> onKeyShiftToggled;
+    std::function<void()> onMidiControllerRequested;
+    /** The cells' transformed patterns were reset or applied: a detail view
+        showing a stack cell refreshes. */
+    std::function<void()> onCellPatternsChanged;
+
+    //==========================================================================
     // Hooks for the parts that plug in.
 
     GridChromeHooks chromeHooks;
