@@ -128,6 +128,34 @@ TEST_F (StackGridWindow, TabZeroShowsTheGridBelowTheStripAndTheWindowsRefreshBri
     EXPECT_FALSE (grid->isVisible());
 }
 
+TEST_F (StackGridWindow, TheStatusBarNamesThePlayingStackCellUntilStopAll)
+{
+    open();
+    processor->prepareToPlay (44100.0, 512);
+    loadCell (0, 0, 0);
+    processor->stack().playStackCell (0, 0);
+    for (int i = 0; i < 20 && ! processor->stack().getStackPlaybackStatus()[0].audible; ++i)
+        corvane::test::master::runBlock (*processor);
+    ASSERT_TRUE (processor->stack().getStackPlaybackStatus()[0].audible);
+
+    auto slowTick = [&] {
+        for (int i = 0; i < 3; ++i)
+            editor->timerCallback();
+        return editor->getStatusPanel().getStatusText();
+    };
+    slowTick();   // the grid's copy catches up with the launch
+    const auto row = grid->getSnapshot().rows[0].label;
+    EXPECT_TRUE (slowTick().startsWith ("Playing: " + (row.isEmpty() ? juce::String ("1") : row) + ", slot 1"))
+        << editor->getStatusPanel().getStatusText();
+
+    editor->stopAll();
+    corvane::test::master::runBlock (*processor);
+    EXPECT_EQ (grid->getPlayingColumn (0), -1);
+    EXPECT_FALSE (slowTick().contains ("slot"));
+    editor.reset();
+    processor->releaseResources();
+}
+
 TEST_F (StackGridWindow, LoopRegionsReachTheGridInBeatsAndAWholeFileRegionCountsAsNone)
 {
     open();
@@ -211,6 +239,35 @@ TEST_F (StackGridWindow, ACellSentToAToolOpensItsTabInACollapsedDrawerAndStaysIt
     grid->onSendToSplit (loops().getChildFile ("elsewhere.mid"));
     EXPECT_EQ (editor->getDrawerActiveTab(), 0);
     EXPECT_EQ (editor->getSplitPanel()->getSourcePath(), path (selected));
+}
+
+TEST_F (StackGridWindow, ACellsDetailRollTakesTheGridsNewPictureOfThatCellWhileItIsOpen)
+{
+    open();
+    loadCell (1, 2, 0);
+    editor->selectDrawerTab (0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    grid->refreshFromProcessor();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        grid->refreshFromProcessor();
+        return grid->getCellPattern (1, 2) != nullptr;
+    }, 10000));
+
+    // Opened with a picture of its own; the grid's changed cells replace it.
+    grid->onOpenCellDetail (NotePattern {}, path (0), "f0", 1, 2, 16.0);
+    auto* roll = editor->getDetailRoll();
+    ASSERT_NE (roll, nullptr);
+    EXPECT_TRUE (editor->detailRollShowsStackCell());
+    EXPECT_TRUE (roll->getPattern().notes.empty());
+    grid->onCellPatternsChanged();
+    EXPECT_EQ (roll->getPattern().notes.size(), grid->getCellPattern (1, 2)->notes.size());
+    EXPECT_EQ (roll->getPattern().notes.size(), 16u);
+
+    roll->exitModalState (0);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getDetailRoll() == nullptr; }, 5000));
+    EXPECT_FALSE (editor->detailRollShowsStackCell());
+    editor->removeFromDesktop();
 }
 
 TEST_F (StackGridWindow, TheStacksChordFitSwitchReachesTheGridsButtonWhileTheWindowLives)
