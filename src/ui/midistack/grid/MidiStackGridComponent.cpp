@@ -224,7 +224,7 @@ juce::String MidiStackGridComponent::computeStateSignature() const
         sig << uuid << ":" << row << ",";
     sig << "|live=";
     for (const auto& r : s.liveReceivers)
-        sig << r.uuid << ":" << r.name << ":" << r.slot << ",";
+        sig << r.uuid << ":" << r.displayName << ":" << r.slot << ",";
     sig << "|";
     for (int r = 0; r < 4; ++r)
     {
