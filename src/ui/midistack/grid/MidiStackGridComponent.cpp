@@ -144,7 +144,7 @@ void MidiStackGridComponent::refreshFromProcessor()
     if (label != keyShiftLabelText)
     {
         keyShiftLabelText = label;
-        toolbar->updateKeyShiftButton();
+        toolbar->syncKeyShiftButton();
         if (onKeyShiftLabelChanged)
             onKeyShiftLabelChanged (label);
     }
@@ -293,7 +293,7 @@ juce::String MidiStackGridComponent::keyShiftLabel() const { return keyShiftButt
 
 void MidiStackGridComponent::syncChordFitButton()
 {
-    toolbar->updateChordFitButton();
+    toolbar->syncChordFitButton();
     snapshot = host.takeSnapshot();
     if (onChordFitButtonSync)
         onChordFitButtonSync (snapshot.chordFitEnabled);
@@ -439,7 +439,7 @@ void MidiStackGridComponent::visibilityChanged()
 
 void MidiStackGridComponent::syncKeyShiftButton()
 {
-    toolbar->updateKeyShiftButton();
+    toolbar->syncKeyShiftButton();
 }
 
 //==============================================================================

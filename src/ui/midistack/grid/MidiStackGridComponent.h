@@ -186,7 +186,7 @@ public:
     std::function<void()> onCellPatternsChanged;
 
     //==========================================================================
-    // Hooks for the parts that plug in.
+    // Hooks for the tool bar, follow controls and row menus.
 
     GridChromeHooks chromeHooks;
     /** Lays out the tool bar's children in the bar above the grid. */
@@ -196,7 +196,7 @@ public:
     std::function<void (bool learnModeOn)> onLearnModeChanged;
     /** The instrument dropdown's text (General MIDI names by default). */
     std::function<juce::String (int program)> instrumentLabel;
-    /** Other parts' asynchronous state (suggestions, re-roll memory) resets with the grid's. */
+    /** Asynchronous state kept outside the grid (suggestions, re-roll memory) resets with the grid's. */
     std::function<void()> onResetAsyncState;
 
     /** One tick of the 33 ms timer (public so tests can step it). */

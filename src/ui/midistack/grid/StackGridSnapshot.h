@@ -1,7 +1,7 @@
 #pragma once
 
 // StackGridSnapshot: the grid's copy of everything it shows of the stack,
-// taken in one piece per refresh (MidiStackGridHost::takeSnapshot). Painting
+// taken whole, once per refresh (MidiStackGridHost::takeSnapshot). Painting
 // reads only this copy and the playback picture of the repaint, so a repaint
 // never takes the processor's stack lock per cell and the audio thread never
 // waits on one.
