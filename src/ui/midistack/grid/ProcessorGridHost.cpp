@@ -35,10 +35,14 @@ StackGridSnapshot ProcessorGridHost::takeSnapshot()
         row.playingColumn = engine.getLiveColumn (r);
         row.onSynth = synthRows[(size_t) r];
 
+        // While a launch waits, the row's output slot still holds what played
+        // before it (the live column, -1 when the row was silent).
         const auto pending = engine.getPendingLaunch (r);
-        row.slotFlag = pending.pending || row.playingColumn >= 0;
-        // A launch that waits holds its row's slot (the baseline plays until the launch point).
-        row.switchPending = pending.pending;
+        const bool slotActive = row.playingColumn >= 0;
+        row.slotFlag = pending.pending || slotActive;
+        // Only a row that sounds now switches at the launch point; a silent
+        // row with a waiting launch merely starts there.
+        row.switchPending = pending.pending && slotActive;
         row.pendingLaunchKind = ! pending.pending ? 0
                               : pending.kind == StackLaunchKind::follow ? StackLaunchKind::cell
                                                                         : pending.kind;
