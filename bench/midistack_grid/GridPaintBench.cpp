@@ -16,6 +16,7 @@
 #include "master/stack/MasterStack.h"
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 #include "ui/midistack/grid/ProcessorGridHost.h"
+#include "ui/midistack/support/FakeGridHost.h"
 #include "ui/widgets/thumbnails/PatternThumbnailPainter.h"
 
 #include <benchmark/benchmark.h>
@@ -44,56 +45,6 @@ std::shared_ptr<const NotePattern> densePattern (int seed)
     return p;
 }
 
-struct BenchPatterns final : GridPatternSource
-{
-    std::map<juce::int64, std::shared_ptr<const NotePattern>> ready;
-    void request (juce::int64, const juce::String&, juce::int64) override {}
-    std::shared_ptr<const NotePattern> getReady (juce::int64 key) const override
-    {
-        const auto it = ready.find (key);
-        return it != ready.end() ? it->second : nullptr;
-    }
-    bool isLoading (juce::int64) const override { return false; }
-    int getGeneration() const override { return 0; }
-};
-
-/** A host answering a fixed full grid; the commands do nothing. */
-struct FullGridHost final : MidiStackGridHost
-{
-    StackGridSnapshot snapshot;
-    GridPlaybackPicture playback;
-    StackGridSnapshot takeSnapshot() override { return snapshot; }
-    GridPlaybackPicture readPlayback() override { return playback; }
-    bool canUndoStackGridChange() override { return false; }
-    void playStackCell (int, int) override {}
-    void playStackColumn (int) override {}
-    void playStackAll() override {}
-    void stopStack() override {}
-    void stopStackRow (int) override {}
-    void clearStackCell (int, int) override {}
-    void clearStackRow (int) override {}
-    void clearAllStackCells() override {}
-    void backupStackGridForUndo() override {}
-    bool undoStackGridChange() override { return false; }
-    bool moveStackCell (int, int, int, int, bool) override { return false; }
-    bool loadFileIntoStackCell (int, int, const juce::File&, juce::int64, double, double) override { return false; }
-    void showStackCellSuggestion (int, int, const StackCellSuggestion&) override {}
-    void nudgeStackCellOctave (int, int, int) override {}
-    void setStackCellKeyShiftEnabled (int, int, bool) override {}
-    void setStackRowMuted (int, bool) override {}
-    void setStackRowSoloed (int, bool) override {}
-    void setStackChordFitEnabled (bool) override {}
-    void setStackFollowEnabled (bool) override {}
-    void setStackFollowMode (int) override {}
-    void setStackFollowPeriodBars (int) override {}
-    bool setStackRowReceiver (int, const juce::String&) override { return false; }
-    bool setStackRowToSynth (int) override { return false; }
-    void stopAudition() override {}
-    void sendPanic() override {}
-    bool isFollowPeriodRunning() override { return false; }
-    GridLearnAdapter* getLearnAdapter() override { return nullptr; }
-};
-
 std::pair<double, double> medianAndP99 (std::vector<double> ms)
 {
     std::sort (ms.begin(), ms.end());
@@ -111,8 +62,8 @@ void GridPaint (benchmark::State& state)
     juce::Logger::setCurrentLogger (&silent);
     juce::ScopedJuceInitialiser_GUI juce;
 
-    FullGridHost host;
-    BenchPatterns patterns;
+    grid_fakes::FakeGridHost host;   // answers the fixed full grid the run writes
+    grid_fakes::FakePatternSource patterns;
     for (int i = 0; i < 16; ++i)
     {
         auto& cell = host.snapshot.cells[(size_t) i];
@@ -207,7 +158,7 @@ void AudioWhileGridRepaints (benchmark::State& state)
     processor->stack().playStackColumn (0);
 
     ProcessorGridHost host (*processor);
-    BenchPatterns patterns;
+    grid_fakes::FakePatternSource patterns;
     MidiStackGridComponent::Options options;
     options.showing = [gridShown] (const juce::Component&) { return gridShown; };
     MidiStackGridComponent grid (host, patterns, options);

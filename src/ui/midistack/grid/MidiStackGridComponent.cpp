@@ -2,8 +2,13 @@
 
 #include "analysis/read/NotePatternRanges.h"
 #include "foundation/CorvaneLog.h"
+#include "ui/midistack/input/CellDetailRequest.h"
+#include "ui/midistack/paint/CellPainter.h"
 #include "ui/midistack/paint/RowHeaderPainter.h"
+#include "ui/midistack/targets/StackInstruments.h"
+#include "ui/midistack/toolbar/FollowControls.h"
 #include "ui/midistack/toolbar/ToolbarTexts.h"
+#include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 namespace
 {
@@ -63,6 +68,7 @@ MidiStackGridComponent::MidiStackGridComponent (MidiStackGridHost& h, GridPatter
     snapshot = host.takeSnapshot();
     stateSignature = computeStateSignature();
     keyShiftLabelText = keyShiftLabel();
+    plugInToolbar();
 
     if (auto* learn = host.getLearnAdapter())
     {
@@ -138,6 +144,7 @@ void MidiStackGridComponent::refreshFromProcessor()
     if (label != keyShiftLabelText)
     {
         keyShiftLabelText = label;
+        toolbar->syncKeyShiftButton();
         if (onKeyShiftLabelChanged)
             onKeyShiftLabelChanged (label);
     }
@@ -224,7 +231,7 @@ juce::String MidiStackGridComponent::computeStateSignature() const
         sig << uuid << ":" << row << ",";
     sig << "|live=";
     for (const auto& r : s.liveReceivers)
-        sig << r.uuid << ":" << r.name << ":" << r.slot << ",";
+        sig << r.uuid << ":" << r.displayName << ":" << r.slot << ",";
     sig << "|";
     for (int r = 0; r < 4; ++r)
     {
@@ -286,6 +293,7 @@ juce::String MidiStackGridComponent::keyShiftLabel() const { return keyShiftButt
 
 void MidiStackGridComponent::syncChordFitButton()
 {
+    toolbar->syncChordFitButton();
     snapshot = host.takeSnapshot();
     if (onChordFitButtonSync)
         onChordFitButtonSync (snapshot.chordFitEnabled);
@@ -372,6 +380,7 @@ void MidiStackGridComponent::learnModeChanged()
 {
     auto* learn = host.getLearnAdapter();
     const bool on = learn != nullptr && learn->copyLearnState().learnMode;
+    toolbar->setLearnState (learn != nullptr, on);
     if (onLearnModeChanged)
         onLearnModeChanged (on);
     resized();
@@ -415,9 +424,204 @@ void MidiStackGridComponent::paintOverChildren (juce::Graphics& g)
 
 void MidiStackGridComponent::resized()
 {
+    toolbar->gridResized();
     if (onLayoutToolBar)
     {
         const auto layout = getLayout();
         onLayoutToolBar ({ GridLayout::margin, 4, std::max (0, getWidth() - 2 * GridLayout::margin), layout.barHeight });
     }
+}
+
+void MidiStackGridComponent::visibilityChanged()
+{
+    toolbar->gridVisibilityChanged();
+}
+
+void MidiStackGridComponent::syncKeyShiftButton()
+{
+    toolbar->syncKeyShiftButton();
+}
+
+//==============================================================================
+void MidiStackGridComponent::plugInToolbar()
+{
+    toolbar = std::make_unique<StackToolbar> (*this, host);
+    // The window sets its hooks after construction: read them at click time.
+    toolbar->onSetMenuRequested = [this] {
+        if (onSetMenuRequested)
+            onSetMenuRequested();
+    };
+    toolbar->onKeyShiftToggled = [this] (bool enable) {
+        if (onKeyShiftToggled)
+            onKeyShiftToggled (enable);
+    };
+    toolbar->onMidiControllerRequested = [this] {
+        if (onMidiControllerRequested)
+            onMidiControllerRequested();
+    };
+    toolbar->onTransformsMaybeChanged = [this] { refreshTransformThumbsIfChanged(); };
+    auto* learn = host.getLearnAdapter();
+    toolbar->setLearnState (learn != nullptr, learn != nullptr && learn->copyLearnState().learnMode);
+
+    rowTargets = std::make_unique<RowTargets> (host, snapshot.pluginBuild ? RadudeBuild::plugin : RadudeBuild::standalone);
+    rowTargets->refresh = [this] { refreshFromProcessor(); };
+
+    labelEditor = std::make_unique<RowLabelEditor> (*this);
+    labelEditor->onCommit = [this] (int row, const juce::String& text) {
+        host.setStackRowLabel (row, text);
+        refreshFromProcessor();
+    };
+
+    chromeHooks.titleSpan = [this] { return titleSpan(); };
+    chromeHooks.paintFollowButton = [this] (juce::Graphics& g, const GridPaintInputs& in) { paintFollowPill (g, in); };
+    chromeHooks.paintFollowMarkers = [this] (juce::Graphics& g, const GridPaintInputs& in) { paintFollowMarkerLayer (g, in); };
+}
+
+std::pair<int, int> MidiStackGridComponent::titleSpan() const
+{
+    const auto& bar = toolbar->getLayout();
+    const int x0 = bar.setMenu.getWidth() + 26;
+    int x1 = bar.midiController.getX();
+    if (bar.keyShiftVisible)
+        x1 = bar.keyShift.getX();
+    else if (bar.chordFitVisible)
+        x1 = bar.chordFit.getX();
+    return { x0, x1 - 10 };
+}
+
+void MidiStackGridComponent::paintFollowPill (juce::Graphics& g, const GridPaintInputs& in)
+{
+    // Read at paint time: the follow progress moves between refreshes.
+    paintFollowButton (g, in.layout.followButtonBounds(), in.layout.followMenuArrowBounds(), host.getStackFollowState(),
+                       view.followButtonHover);
+}
+
+void MidiStackGridComponent::paintFollowMarkerLayer (juce::Graphics& g, const GridPaintInputs& in)
+{
+    const auto& l = in.layout;
+    FollowMarkerScene scene;
+    for (int c = 0; c < 4; ++c)
+    {
+        const auto cell = l.cellBounds (0, c);
+        scene.columnHeaders[(size_t) c] = { cell.getX(), l.columnHeaderArea.getY(), l.cellWidth, GridLayout::columnHeaderHeight };
+        for (int r = 0; r < 4; ++r)
+            scene.cells[(size_t) r][(size_t) c] = l.cellBounds (r, c);
+    }
+    for (int r = 0; r < 4; ++r)
+    {
+        const auto& row = snapshot.rows[(size_t) r];
+        scene.playingColumn[(size_t) r] = row.playingColumn;
+        scene.slotFlag[(size_t) r] = row.slotFlag;
+        scene.switchPending[(size_t) r] = row.switchPending;
+    }
+    scene.hoverRow = view.hoverRow;
+    scene.hoverColumn = view.hoverColumn;
+    paintFollowMarkers (g, host.getStackFollowState(), scene);
+}
+
+//==============================================================================
+void MidiStackGridComponent::toggleCellPlayback (int row, int column)
+{
+    if (row < 0 || row > 3 || column < 0 || column > 3)
+        return;
+    snapshot = host.takeSnapshot();
+    const auto where = "row=" + juce::String (row) + " col=" + juce::String (column);
+    if (snapshot.rows[(size_t) row].playingColumn == column)
+    {
+        CorvaneLog::log ("Grid: cell-stop " + where);
+        host.stopStackRow (row);
+    }
+    else
+    {
+        CorvaneLog::log ("Grid: cell-play " + where);
+        host.playStackCell (row, column);
+    }
+    refreshFromProcessor();
+}
+
+void MidiStackGridComponent::stopAllAndSilence()
+{
+    host.stopStack();
+    // The panic reaches the output with the next audio block even when no row plays.
+    host.sendPanic();
+    refreshFromProcessor();
+}
+
+void MidiStackGridComponent::backupForUndo()
+{
+    host.backupStackGridForUndo();
+}
+
+void MidiStackGridComponent::afterStackEdit()
+{
+    refreshFromProcessor();
+    auto& selected = view.selectedCells;
+    for (auto it = selected.begin(); it != selected.end();)
+    {
+        const auto [r, c] = *it;
+        const bool gone = r < 0 || r > 3 || c < 0 || c > 3 || snapshot.cell (r, c).state == 0;
+        it = gone ? selected.erase (it) : std::next (it);
+    }
+    repaintWholeGrid();
+}
+
+void MidiStackGridComponent::autoAssignReceivers()
+{
+    CorvaneLog::log ("Grid click: auto-assign receivers");
+    juce::StringArray labels;
+    for (const auto& row : snapshot.rows)
+        labels.add (row.label);
+    const int assigned = rowTargets->autoAssignReceivers (labels);
+    showMessageDialog (this, TRANS ("Auto-assign Receivers (all rows)"), autoAssignSummary (assigned));
+}
+
+void MidiStackGridComponent::openCellDetail (int row, int column)
+{
+    if (row < 0 || row > 3 || column < 0 || column > 3 || ! onOpenCellDetail)
+        return;
+    const auto& cell = snapshot.cell (row, column);
+    CellDetailSeams seams;
+    seams.cellPattern = [this] (int r, int c) { return getCellPattern (r, c); };
+    seams.openDetail = [this] (const NotePattern& pattern, const juce::String& path, const juce::String& name, int r, int c,
+                               double beats) { onOpenCellDetail (pattern, path, name, r, c, beats); };
+    seams.requestPattern = [this, key = cellPatternKey (cell)] (const juce::String& path, juce::int64 modifiedMs) {
+        patterns.request (key, path, modifiedMs);
+    };
+    ::openCellDetail (row, column, { cell.state, cell.filePath, (juce::int64) cell.snappedTicks }, seams);
+}
+
+void MidiStackGridComponent::beginRowLabelEdit (int row)
+{
+    if (row < 0 || row > 3)
+        return;
+    labelEditor->begin (row, rowHeaderLayout (makePaintInputs ({}), row).title, snapshot.rows[(size_t) row].label);
+}
+
+void MidiStackGridComponent::dropCellText (const juce::String& dragText, StackCellRef target, CopyModifier copy)
+{
+    const auto decision = decideCellDrop (dragText, target, copy);
+    if (decision.action == CellDropAction::none)
+        return;
+    backupForUndo();
+    host.moveStackCell (decision.source.row, decision.source.column, target.row, target.column,
+                        decision.action == CellDropAction::copy);
+    afterStackEdit();
+}
+
+juce::Image MidiStackGridComponent::createCellDragImage (int row, int column) const
+{
+    const auto layout = getLayout();
+    const auto bounds = layout.cellBounds (row, column);
+    juce::Image image (juce::Image::ARGB, std::max (1, bounds.getWidth()), std::max (1, bounds.getHeight()), true);
+    if (bounds.isEmpty())
+        return image;
+    juce::Graphics g (image);
+    g.setOrigin (-bounds.getPosition());
+    paintCell (g, makePaintInputs (host.readPlayback()), bounds, row, column);
+    return image;
+}
+
+GridHit MidiStackGridComponent::zoneAt (juce::Point<int> point) const
+{
+    return hitTestGrid (makePaintInputs ({}), point);
 }

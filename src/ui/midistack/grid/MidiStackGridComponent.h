@@ -24,13 +24,27 @@
 // waits (bounded) for the count to reach 0. Posted results check the flag
 // before they touch the grid.
 //
-// Hook points for the tool bar, follow controls, row menus and input: the
-// public std::function members below; the tool bar's buttons are children
-// the owner adds and lays out in onLayoutToolBar.
+// Input. A press maps to one zone of hitTestGrid (the rectangles painting
+// uses) and runs one stack command, opens a menu, or selects a cell; every
+// command is followed by a refresh. A drag from a cell's body moves the cell
+// inside the grid (the grid is the drop target: a drop swaps the two cells,
+// with Ctrl held copies); a drag from its handle exports the cell as a MIDI
+// file. Escape clears the selection, or stops the stack and silences the
+// output; Delete clears the selected cells; Ctrl+Z undoes the last clear.
+// Pointer and key handlers live in input/GridPointerInput.cpp.
+//
+// The tool bar (its buttons are the grid's children), the row targets, the
+// instrument menu and the row-label editor are owned here and reach the
+// processor through the same host.
 
 #include "ui/midistack/grid/GridWorkers.h"
 #include "ui/midistack/grid/MidiStackGridHost.h"
+#include "ui/midistack/input/CellDragPayloads.h"
+#include "ui/midistack/input/GridHitTest.h"
 #include "ui/midistack/paint/GridPainter.h"
+#include "ui/midistack/targets/RowLabelEditor.h"
+#include "ui/midistack/targets/RowTargets.h"
+#include "ui/midistack/toolbar/StackToolbar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,6 +54,8 @@
 #include <memory>
 
 class MidiStackGridComponent : public juce::Component,
+                               public juce::DragAndDropTarget,
+                               public juce::TooltipClient,
                                private juce::Timer
 {
 public:
@@ -92,10 +108,44 @@ public:
     /** The processor's chord-fit switch changed: the Chord Fit button, the
         transform pass and the picture follow. */
     void syncChordFitButton();
+    /** The Key Shift button follows the processor's key-shift settings. */
+    void syncKeyShiftButton();
     /** Transform thumbnails (key shift and chord fit in the cell pictures)
         are not built yet: cells show their files' own notes. */
     void refreshTransformThumbsIfChanged() {}
     bool transformsActive() const noexcept { return false; }
+
+    //==========================================================================
+    // Commands behind the zones (message thread).
+
+    /** Stops the cell when it is the one its row plays, else launches it at
+        the next launch point; logs "Grid: cell-play/cell-stop row=r col=c". */
+    void toggleCellPlayback (int row, int column);
+    /** Stops the stack and asks the output to silence all 16 channels. */
+    void stopAllAndSilence();
+    /** The undo point of a destructive edit. */
+    void backupForUndo();
+    /** Refresh, then drop selected cells that became empty, repaint. */
+    void afterStackEdit();
+    /** Routes every row to the Receiver named like it, then tells how many matched. */
+    void autoAssignReceivers();
+    /** The detail view of a loaded cell, or a request for its notes. */
+    void openCellDetail (int row, int column);
+    /** The inline editor over the row's label. */
+    void beginRowLabelEdit (int row);
+    /** A cell text dropped on a cell: swap, copy with Ctrl, refused outside the grid. */
+    void dropCellText (const juce::String& dragText, StackCellRef target, CopyModifier copy);
+    /** The cell as the grid paints it, for the drag image (at least 1 x 1). */
+    juce::Image createCellDragImage (int row, int column) const;
+
+    /** What lies under a point of the grid. */
+    GridHit zoneAt (juce::Point<int> point) const;
+
+    StackToolbar& getToolbar() noexcept { return *toolbar; }
+    RowTargets& getRowTargets() noexcept { return *rowTargets; }
+    RowLabelEditor& getRowLabelEditor() noexcept { return *labelEditor; }
+    /** The screen area of a zone's rectangle, where its menu opens. */
+    juce::Rectangle<int> toScreen (juce::Rectangle<int> local) const { return localAreaToGlobal (local); }
 
     //==========================================================================
     // View state (hover, selection, fills) for input handling.
@@ -136,7 +186,7 @@ public:
     std::function<void()> onCellPatternsChanged;
 
     //==========================================================================
-    // Hooks for the parts that plug in.
+    // Hooks for the tool bar, follow controls and row menus.
 
     GridChromeHooks chromeHooks;
     /** Lays out the tool bar's children in the bar above the grid. */
@@ -146,7 +196,7 @@ public:
     std::function<void (bool learnModeOn)> onLearnModeChanged;
     /** The instrument dropdown's text (General MIDI names by default). */
     std::function<juce::String (int program)> instrumentLabel;
-    /** Other parts' asynchronous state (suggestions, re-roll memory) resets with the grid's. */
+    /** Asynchronous state kept outside the grid (suggestions, re-roll memory) resets with the grid's. */
     std::function<void()> onResetAsyncState;
 
     /** One tick of the 33 ms timer (public so tests can step it). */
@@ -157,8 +207,39 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    void visibilityChanged() override;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+
+    juce::String getTooltip() override;
 
 private:
+    void pressZone (const GridHit& hit, juce::Point<int> point, const juce::ModifierKeys& mods);
+    void pressRowHeader (const GridHit& hit);
+    void pressCell (const GridHit& hit, juce::Point<int> point, const juce::ModifierKeys& mods);
+    void clearRow (int row);
+    void clearAll();
+    void pressChordFitAnchor (int row);
+    void showFollowMenuAtPill();
+    void updateHover (juce::Point<int> point);
+    void clearHover();
+    void startCellDrag (juce::Point<int> point);
+    void plugInToolbar();
+    std::pair<int, int> titleSpan() const;
+    void paintFollowPill (juce::Graphics& g, const GridPaintInputs& in);
+    void paintFollowMarkerLayer (juce::Graphics& g, const GridPaintInputs& in);
+
     void timerCallback() override { tick(); }
     void repaintWholeGrid();
     bool isGridShowing() const;
@@ -184,6 +265,16 @@ private:
     mutable std::map<juce::String, juce::String> rowTargetNames;
     juce::Image rerollIcon, trashIcon;
     int fullRepaints = 0;
+
+    std::unique_ptr<StackToolbar> toolbar;
+    std::unique_ptr<RowTargets> rowTargets;
+    std::unique_ptr<RowLabelEditor> labelEditor;
+
+    // The last press: the cell it may drag (-1, -1 none), whether it was on
+    // the cell's drag handle, and whether its drag has started.
+    StackCellRef pressedCell;
+    bool pressOnDragHandle = false;
+    bool dragStarted = false;
 
     GridWorkers workers;
 

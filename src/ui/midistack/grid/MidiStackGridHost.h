@@ -3,9 +3,11 @@
 // What the MidiStack grid needs of the world around it, as three narrow
 // interfaces, so that the grid's tests run on fakes:
 // - MidiStackGridHost: the stack (one snapshot per refresh, the playback
-//   picture per repaint), the stack commands the grid issues, the rows'
-//   output targets, the audition's stop and the panic, whether a follow
-//   period runs, and the MIDI controller's learn operations;
+//   picture per repaint), the stack commands the grid issues, the audition's
+//   stop and the panic, whether a follow period runs, and the MIDI
+//   controller's learn operations; with what the tool bar
+//   (StackToolbarHost), the follow controls (FollowControlHost) and the
+//   rows' output targets (RowTargetHost) read and change;
 // - GridLearnAdapter: learn mode and mappings of the controller input (none
 //   while the program has no controller input: learn mode never turns on);
 // - GridPatternSource: the editor's note-pattern cache.
@@ -15,6 +17,9 @@
 #include "analysis/read/NotePattern.h"
 #include "midistack/engine/StackPlayRecords.h"
 #include "ui/midistack/grid/StackGridSnapshot.h"
+#include "ui/midistack/targets/RowTargets.h"
+#include "ui/midistack/toolbar/FollowControls.h"
+#include "ui/midistack/toolbar/StackToolbar.h"
 
 #include <functional>
 #include <memory>
@@ -71,7 +76,9 @@ public:
     virtual int getGeneration() const = 0;
 };
 
-class MidiStackGridHost
+class MidiStackGridHost : public StackToolbarHost,
+                          public FollowControlHost,
+                          public RowTargetHost
 {
 public:
     virtual ~MidiStackGridHost() = default;
@@ -93,6 +100,7 @@ public:
     virtual void playStackAll() = 0;
     virtual void stopStack() = 0;
     virtual void stopStackRow (int row) = 0;
+    virtual void stopStackColumn (int column) = 0;
     virtual void clearStackCell (int row, int column) = 0;
     virtual void clearStackRow (int row) = 0;
     virtual void clearAllStackCells() = 0;
@@ -107,17 +115,15 @@ public:
     virtual void setStackCellKeyShiftEnabled (int row, int column, bool enabled) = 0;
     virtual void setStackRowMuted (int row, bool muted) = 0;
     virtual void setStackRowSoloed (int row, bool soloed) = 0;
-    virtual void setStackChordFitEnabled (bool enabled) = 0;
-    virtual void setStackFollowEnabled (bool enabled) = 0;
-    virtual void setStackFollowMode (int mode) = 0;
-    virtual void setStackFollowPeriodBars (int bars) = 0;
-
-    //==========================================================================
-    // Rows' output targets.
-
-    /** "" routes the row to no Receiver. */
-    virtual bool setStackRowReceiver (int row, const juce::String& uuid) = 0;
-    virtual bool setStackRowToSynth (int row) = 0;
+    virtual void setStackRowInstrument (int row, int program) = 0;
+    virtual void setStackRowLabel (int row, const juce::String& text) = 0;
+    /** The row's active variation becomes the column; the prearmed scene follows. */
+    virtual void setStackActiveVariation (int row, int column) = 0;
+    /** -1 clears the chord-fit anchor. */
+    virtual void setStackKeyFitAnchor (int row) = 0;
+    /** A MIDI file that sounds like the cell (its octave, key shift and loop
+        applied); an empty path when there is nothing to drag. */
+    virtual juce::String renderStackCellDragFile (int row, int column) = 0;
 
     //==========================================================================
     // Audition and output.

@@ -35,10 +35,14 @@ StackGridSnapshot ProcessorGridHost::takeSnapshot()
         row.playingColumn = engine.getLiveColumn (r);
         row.onSynth = synthRows[(size_t) r];
 
+        // While a launch waits, the row's output slot still holds what played
+        // before it (the live column, -1 when the row was silent).
         const auto pending = engine.getPendingLaunch (r);
-        row.slotFlag = pending.pending || row.playingColumn >= 0;
-        // A launch that waits holds its row's slot (the baseline plays until the launch point).
-        row.switchPending = pending.pending;
+        const bool slotActive = row.playingColumn >= 0;
+        row.slotFlag = pending.pending || slotActive;
+        // Only a row that sounds now switches at the launch point; a silent
+        // row with a waiting launch merely starts there.
+        row.switchPending = pending.pending && slotActive;
         row.pendingLaunchKind = ! pending.pending ? 0
                               : pending.kind == StackLaunchKind::follow ? StackLaunchKind::cell
                                                                         : pending.kind;
@@ -64,8 +68,7 @@ StackGridSnapshot ProcessorGridHost::takeSnapshot()
     s.auditionOutputTarget = processor.audition().getAuditionOutputTarget();
     s.follow = stack.getStackFollowState();
     s.receiverRouting = routing.getReceiverRouting();
-    for (const auto& receiver : routing.listAuditionReceivers())
-        s.liveReceivers.push_back ({ receiver.uuid, receiver.displayName, receiver.slot });
+    s.liveReceivers = listAuditionReceivers();
     s.keyShift = processor.transforms().getKeyShiftSettings();
     s.chordFitEnabled = processor.transforms().isStackChordFitEnabled();
     s.keyFitAnchorRow = stack.getKeyFitAnchorRow();
@@ -99,6 +102,7 @@ void ProcessorGridHost::playStackColumn (int column) { processor.stack().playSta
 void ProcessorGridHost::playStackAll() { processor.stack().playStackAll(); }
 void ProcessorGridHost::stopStack() { processor.stack().stopStack(); }
 void ProcessorGridHost::stopStackRow (int row) { processor.stack().stopStackRow (row); }
+void ProcessorGridHost::stopStackColumn (int column) { processor.stack().stopStackColumn (column); }
 void ProcessorGridHost::clearStackCell (int row, int column) { processor.stack().clearStackCell (row, column); }
 void ProcessorGridHost::clearStackRow (int row) { processor.stack().clearStackRow (row); }
 void ProcessorGridHost::clearAllStackCells() { processor.stack().clearAllStackCells(); }
@@ -133,7 +137,36 @@ void ProcessorGridHost::setStackCellKeyShiftEnabled (int row, int column, bool e
 
 void ProcessorGridHost::setStackRowMuted (int row, bool muted) { processor.stack().setStackRowMuted (row, muted); }
 void ProcessorGridHost::setStackRowSoloed (int row, bool soloed) { processor.stack().setStackRowSoloed (row, soloed); }
+void ProcessorGridHost::setStackRowInstrument (int row, int program) { processor.stack().setStackRowInstrument (row, program); }
+void ProcessorGridHost::setStackRowLabel (int row, const juce::String& text) { processor.stack().setStackRowLabel (row, text); }
+void ProcessorGridHost::setStackKeyFitAnchor (int row) { processor.stack().setStackKeyFitAnchor (row); }
+
+void ProcessorGridHost::setStackActiveVariation (int row, int column)
+{
+    processor.stack().setStackActiveVariation (row, column);
+}
+
+juce::String ProcessorGridHost::renderStackCellDragFile (int row, int column)
+{
+    const auto file = processor.stack().renderStackCellDragFile (row, column);
+    return file.ok ? file.path : juce::String();
+}
+
+bool ProcessorGridHost::isStackChordFitEnabled()
+{
+    const juce::ScopedLock sl (processor.stack().getStackLock());
+    return processor.transforms().isStackChordFitEnabled();
+}
+
 void ProcessorGridHost::setStackChordFitEnabled (bool enabled) { processor.stack().setStackChordFitEnabled (enabled); }
+
+KeyShiftSettings ProcessorGridHost::getKeyShiftSettings()
+{
+    const juce::ScopedLock sl (processor.stack().getStackLock());
+    return processor.transforms().getKeyShiftSettings();
+}
+
+StackFollowStatus ProcessorGridHost::getStackFollowState() { return processor.stack().getStackFollowState(); }
 void ProcessorGridHost::setStackFollowEnabled (bool enabled) { processor.stack().setStackFollowEnabled (enabled); }
 void ProcessorGridHost::setStackFollowMode (int mode) { processor.stack().setStackFollowMode (mode); }
 void ProcessorGridHost::setStackFollowPeriodBars (int bars) { processor.stack().setStackFollowPeriodBars (bars); }
@@ -145,12 +178,30 @@ bool ProcessorGridHost::setStackRowReceiver (int row, const juce::String& uuid)
     return done;
 }
 
-bool ProcessorGridHost::setStackRowToSynth (int row)
+bool ProcessorGridHost::setStackRowInternalSynth (int row)
 {
     const bool done = processor.routing().setStackRowToGm (row);
     processor.stack().refreshStackRowTargets();
     return done;
 }
+
+std::vector<StackReceiverEntry> ProcessorGridHost::listAuditionReceivers()
+{
+    std::vector<StackReceiverEntry> entries;
+    for (const auto& receiver : processor.routing().listAuditionReceivers())
+        entries.push_back ({ receiver.uuid, receiver.displayName, receiver.slot });
+    return entries;
+}
+
+std::map<juce::String, int> ProcessorGridHost::getReceiverRouting() { return processor.routing().getReceiverRouting(); }
+
+bool ProcessorGridHost::isRowInternalSynthFlagSet (int row)
+{
+    return row >= 0 && row < 4 && processor.routing().getInternalSynthFlags()[(size_t) row];
+}
+
+juce::String ProcessorGridHost::findRememberedRowReceiver (int row) { return processor.routing().rememberedRowReceiver (row); }
+void ProcessorGridHost::setStackRowChannel (int row, int channel) { processor.stack().setStackRowChannel (row, channel); }
 
 void ProcessorGridHost::stopAudition() { processor.audition().stopPlayback(); }
 void ProcessorGridHost::sendPanic() { processor.audioState().requestHostPanic(); }

@@ -25,6 +25,7 @@ public:
     void playStackAll() override;
     void stopStack() override;
     void stopStackRow (int row) override;
+    void stopStackColumn (int column) override;
     void clearStackCell (int row, int column) override;
     void clearStackRow (int row) override;
     void clearAllStackCells() override;
@@ -38,13 +39,31 @@ public:
     void setStackCellKeyShiftEnabled (int row, int column, bool enabled) override;
     void setStackRowMuted (int row, bool muted) override;
     void setStackRowSoloed (int row, bool soloed) override;
+    void setStackRowInstrument (int row, int program) override;
+    void setStackRowLabel (int row, const juce::String& text) override;
+    void setStackActiveVariation (int row, int column) override;
+    void setStackKeyFitAnchor (int row) override;
+    juce::String renderStackCellDragFile (int row, int column) override;
+
+    // Tool bar.
+    bool isStackChordFitEnabled() override;
     void setStackChordFitEnabled (bool enabled) override;
+    KeyShiftSettings getKeyShiftSettings() override;
+
+    // Follow mode.
+    StackFollowStatus getStackFollowState() override;
     void setStackFollowEnabled (bool enabled) override;
     void setStackFollowMode (int mode) override;
     void setStackFollowPeriodBars (int bars) override;
 
+    // Rows' output targets.
+    std::vector<StackReceiverEntry> listAuditionReceivers() override;
+    std::map<juce::String, int> getReceiverRouting() override;
+    bool isRowInternalSynthFlagSet (int row) override;
     bool setStackRowReceiver (int row, const juce::String& uuid) override;
-    bool setStackRowToSynth (int row) override;
+    bool setStackRowInternalSynth (int row) override;
+    juce::String findRememberedRowReceiver (int row) override;
+    void setStackRowChannel (int row, int channel) override;
 
     void stopAudition() override;
     void sendPanic() override;

@@ -1,7 +1,7 @@
 #pragma once
 
 // StackGridSnapshot: the grid's copy of everything it shows of the stack,
-// taken in one piece per refresh (MidiStackGridHost::takeSnapshot). Painting
+// taken whole, once per refresh (MidiStackGridHost::takeSnapshot). Painting
 // reads only this copy and the playback picture of the repaint, so a repaint
 // never takes the processor's stack lock per cell and the audio thread never
 // waits on one.
@@ -10,6 +10,7 @@
 #include "foundation/userdata/MidiStackModel.h"
 #include "midistack/StackKeyFit.h"
 #include "midistack/engine/StackFollowRecords.h"
+#include "ui/midistack/targets/StackReceiverEntry.h"
 
 #include <juce_core/juce_core.h>
 
@@ -35,14 +36,6 @@ struct StackGridRowState
     bool onSynth = false;       // explicitly routed to the internal synthesiser
 };
 
-/** A live Receiver bound to this Radude. */
-struct GridReceiver
-{
-    juce::String uuid;
-    juce::String name;
-    int slot = -1;
-};
-
 struct StackGridSnapshot
 {
     static constexpr int numCells = 16;
@@ -62,7 +55,7 @@ struct StackGridSnapshot
     int auditionOutputTarget = 0;
     StackFollowStatus follow;
     std::map<juce::String, int> receiverRouting;   // Receiver uuid -> row
-    std::vector<GridReceiver> liveReceivers;       // in registry order
+    std::vector<StackReceiverEntry> liveReceivers;       // in registry order
     KeyShiftSettings keyShift;
     bool chordFitEnabled = false;
     int keyFitAnchorRow = -1;

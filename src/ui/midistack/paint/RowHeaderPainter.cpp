@@ -2,6 +2,7 @@
 
 #include "ui/midistack/paint/CellPainter.h"
 #include "ui/midistack/paint/GridPalette.h"
+#include "ui/midistack/targets/StackInstruments.h"
 #include "ui/widgets/painters/IconPaths.h"
 
 #include <cmath>
@@ -24,10 +25,6 @@ juce::Colour brightenBy (juce::Colour c, float factor)
     return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()), c.getAlpha());
 }
 
-juce::String shortUuid (const juce::String& uuid)
-{
-    return uuid.removeCharacters ("{}-").substring (0, 8);
-}
 } // namespace
 
 RowHeaderFacts rowHeaderFacts (const StackGridSnapshot& s, int row)
@@ -44,27 +41,6 @@ std::vector<TargetSegment> rowTargetSegments (const StackGridSnapshot& s, const 
 {
     const bool offerReceiver = ! s.liveReceivers.empty() || s.rowReceiverUuid (row).isNotEmpty();
     return splitTargetSegments (layout.outputTarget, s.pluginBuild, offerReceiver);
-}
-
-juce::String receiverDisplayLabel (const GridReceiver& receiver)
-{
-    if (receiver.name.isNotEmpty())
-        return receiver.name;
-    return juce::translate ("Receiver") + " " + shortUuid (receiver.uuid);
-}
-
-juce::String elideToWidth (const juce::String& text, const juce::Font& font, int width)
-{
-    if (font.getStringWidthFloat (text) <= (float) width)
-        return text;
-    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
-    for (int n = text.length() - 1; n > 0; --n)
-    {
-        const auto candidate = text.substring (0, n) + ellipsis;
-        if (font.getStringWidthFloat (candidate) <= (float) width)
-            return candidate;
-    }
-    return ellipsis;
 }
 
 std::pair<juce::Rectangle<int>, juce::String> channelDropdownBounds (const GridPaintInputs& in, int row)
@@ -205,7 +181,7 @@ void paintRowHeader (juce::Graphics& g, const GridPaintInputs& in, juce::Rectang
 
     if (in.rowTargetNames != nullptr)
         for (const auto& receiver : s.liveReceivers)
-            (*in.rowTargetNames)[receiver.uuid] = receiverDisplayLabel (receiver);
+            (*in.rowTargetNames)[receiver.uuid] = receiverDisplayName (receiver);
 
     const auto receiverUuid = s.rowReceiverUuid (row);
     if (! layout.outputTarget.isEmpty())
@@ -258,8 +234,8 @@ void paintRowHeader (juce::Graphics& g, const GridPaintInputs& in, juce::Rectang
                                                                     : std::map<juce::String, juce::String>::iterator();
                     label = in.rowTargetNames != nullptr && known != in.rowTargetNames->end()
                                 ? known->second
-                                : juce::translate ("Receiver") + " " + shortUuid (receiverUuid);
-                    label = elideToWidth (label, font, labelWidth);
+                                : receiverDisplayName ({ receiverUuid, {}, -1 });
+                    label = StackInstruments::fitTextWithEllipsis (label, font, (float) labelWidth);
                 }
                 else
                 {
@@ -281,10 +257,7 @@ void paintRowHeader (juce::Graphics& g, const GridPaintInputs& in, juce::Rectang
     if (! layout.instrumentDropdown.isEmpty())
     {
         const int program = state.instrument;
-        const auto text = in.instrumentLabel ? in.instrumentLabel (program)
-                        : program == -2     ? juce::String ("Drum Kit")
-                                            : juce::String (program + 1).paddedLeft ('0', 3) + " - "
-                                                  + juce::MidiMessage::getGMInstrumentName (juce::jlimit (0, 127, program));
+        const auto text = in.instrumentLabel ? in.instrumentLabel (program) : StackInstruments::shortInstrumentName (program);
         paintHeaderDropdown (g, layout.instrumentDropdown, text, 9.5f);
     }
 

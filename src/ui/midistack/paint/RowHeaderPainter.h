@@ -13,11 +13,6 @@ RowHeaderLayout rowHeaderLayout (const GridPaintInputs& in, int row);
 /** The row's output-target control split into its segments. */
 std::vector<TargetSegment> rowTargetSegments (const StackGridSnapshot& snapshot, const RowHeaderLayout& layout, int row);
 
-/** The display name, else "Receiver" and the first 8 characters of the uuid
-    without braces and dashes. */
-juce::String receiverDisplayLabel (const GridReceiver& receiver);
-/** The text when it fits, else the longest prefix with "…" that fits. */
-juce::String elideToWidth (const juce::String& text, const juce::Font& font, int width);
 /** The channel chip and its text ("Channel n", or "Ch n" when that does not fit). */
 std::pair<juce::Rectangle<int>, juce::String> channelDropdownBounds (const GridPaintInputs& in, int row);
 

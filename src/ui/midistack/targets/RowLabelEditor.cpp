@@ -1,16 +1,6 @@
 #include "ui/midistack/targets/RowLabelEditor.h"
 
-juce::Colour stackRowColour (int row)
-{
-    switch (row)
-    {
-        case 0: return juce::Colour (0xffe84040);
-        case 1: return juce::Colour (0xff4080e8);
-        case 2: return juce::Colour (0xff9050d8);
-        case 3: return juce::Colour (0xff40c880);
-        default: return juce::Colour (0xff888888);
-    }
-}
+#include "ui/midistack/paint/CellPainter.h"
 
 RowLabelEditor::RowLabelEditor (juce::Component& parentToUse) : parent (parentToUse) {}
 
@@ -33,7 +23,7 @@ void RowLabelEditor::begin (int row, juce::Rectangle<int> labelBounds, const juc
     editingRow = row;
     finished = false;
 
-    const auto colour = stackRowColour (row);
+    const auto colour = rowColour (row);
     editor = std::make_unique<juce::TextEditor>();
     editor->setMultiLine (false);
     editor->setFont (juce::Font (13.0f, juce::Font::bold));

@@ -42,6 +42,3 @@ private:
     bool finished = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
-
-/** The row's colour: red, blue, purple, green for rows 0..3, grey otherwise. */
-juce::Colour stackRowColour (int row);

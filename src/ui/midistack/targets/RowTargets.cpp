@@ -9,13 +9,13 @@ constexpr int assignAllItemId = 2;
 constexpr int offlineItemId = 1;
 constexpr int firstReceiverItemId = 1000;
 
-const char* targetWord (RowTargetKind kind)
+const char* targetWord (OutputTargetKind kind)
 {
     switch (kind)
     {
-        case RowTargetKind::pluginOutput: return "none";
-        case RowTargetKind::internalSynth: return "gm";
-        case RowTargetKind::receiver: return "receiver";
+        case OutputTargetKind::track: return "none";
+        case OutputTargetKind::synth: return "gm";
+        case OutputTargetKind::receiver: return "receiver";
     }
     return "none";
 }
@@ -40,23 +40,6 @@ std::unique_ptr<juce::Drawable> boltIcon()
     return icon;
 }
 } // namespace
-
-juce::String shortReceiverId (const juce::String& uuid)
-{
-    return uuid.removeCharacters ("{}-").substring (0, 8);
-}
-
-juce::String receiverDisplayName (const StackReceiverEntry& entry)
-{
-    if (entry.displayName.isNotEmpty())
-        return entry.displayName;
-    return TRANS ("Receiver") + " " + shortReceiverId (entry.uuid);
-}
-
-juce::String offlineReceiverText (const juce::String& uuid)
-{
-    return TRANS ("Receiver") + " " + shortReceiverId (uuid) + " " + TRANS ("(offline)");
-}
 
 int matchReceiverIndex (int row, const juce::String& rowLabel, const std::vector<StackReceiverEntry>& receivers)
 {
@@ -132,28 +115,13 @@ juce::String RowTargets::rowReceiverUuid (int row)
     return {};
 }
 
-std::vector<RowTargetSegment> RowTargets::buildRowTargetSegments (int row, juce::Rectangle<int> zone)
+std::vector<TargetSegment> RowTargets::buildRowTargetSegments (int row, juce::Rectangle<int> zone)
 {
-    std::vector<RowTargetSegment> segments;
-    if (zone.isEmpty())
-        return segments;
-    std::vector<RowTargetKind> kinds { RowTargetKind::internalSynth };
-    if (build == RadudeBuild::plugin)
-        kinds.push_back (RowTargetKind::pluginOutput);
-    if (! host.listAuditionReceivers().empty() || rowReceiverUuid (row).isNotEmpty())
-        kinds.push_back (RowTargetKind::receiver);
-
-    const int n = (int) kinds.size();
-    for (int i = 0; i < n; ++i)
-    {
-        const int left = zone.getX() + i * zone.getWidth() / n;
-        const int right = zone.getX() + (i + 1) * zone.getWidth() / n;
-        segments.push_back ({ kinds[(size_t) i], { left, zone.getY(), right - left, zone.getHeight() } });
-    }
-    return segments;
+    const bool offerReceiver = ! host.listAuditionReceivers().empty() || rowReceiverUuid (row).isNotEmpty();
+    return splitTargetSegments (zone, build == RadudeBuild::plugin, offerReceiver);
 }
 
-RowTargets::PressOutcome RowTargets::pressSegment (int row, RowTargetKind kind)
+RowTargets::PressOutcome RowTargets::pressSegment (int row, OutputTargetKind kind)
 {
     const auto changed = [this, row, kind] (const juce::String& uuid)
     {
@@ -165,13 +133,13 @@ RowTargets::PressOutcome RowTargets::pressSegment (int row, RowTargetKind kind)
 
     switch (kind)
     {
-        case RowTargetKind::pluginOutput:
+        case OutputTargetKind::track:
             host.setStackRowReceiver (row, {});
             return changed ({});
-        case RowTargetKind::internalSynth:
+        case OutputTargetKind::synth:
             host.setStackRowInternalSynth (row);
             return changed ({});
-        case RowTargetKind::receiver:
+        case OutputTargetKind::receiver:
             if (rowUsesInternalSynth (row))
                 if (const auto remembered = host.findRememberedRowReceiver (row); remembered.isNotEmpty())
                 {

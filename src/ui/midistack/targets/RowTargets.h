@@ -11,34 +11,15 @@
 // The standalone program has no plug-in output: there a row without a
 // Receiver plays on the internal synthesiser, and no row offers a channel.
 
+#include "ui/midistack/layout/RowHeaderLayout.h"
+#include "ui/midistack/targets/StackReceiverEntry.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
-
-/** A live Receiver bound to this Radude, in registry order. */
-struct StackReceiverEntry
-{
-    juce::String uuid;
-    juce::String displayName;
-    int slot = -1;
-};
-
-/** The kind codes of a row's targets (also the log words "none", "gm", "receiver"). */
-enum class RowTargetKind
-{
-    pluginOutput = 0,
-    internalSynth = 1,
-    receiver = 2
-};
-
-struct RowTargetSegment
-{
-    RowTargetKind kind = RowTargetKind::internalSynth;
-    juce::Rectangle<int> bounds;
-};
 
 enum class RadudeBuild
 {
@@ -64,15 +45,6 @@ public:
     virtual juce::String findRememberedRowReceiver (int row) = 0;
     virtual void setStackRowChannel (int row, int channel) = 0;
 };
-
-/** The uuid without "{", "}" and "-", cut to 8 characters. */
-juce::String shortReceiverId (const juce::String& uuid);
-
-/** The entry's name, or translated "Receiver" + " " + its short id when it has none. */
-juce::String receiverDisplayName (const StackReceiverEntry& entry);
-
-/** "Receiver 1a2b3c4d (offline)" for a routed Receiver that is not live. */
-juce::String offlineReceiverText (const juce::String& uuid);
 
 /** The index of the Receiver a row should play on by name, or -1: first a
     Receiver whose trimmed name equals the row's trimmed label (any case),
@@ -105,7 +77,7 @@ public:
 
     /** The control's segments across `zone`: synthesiser, plug-in output
         (plug-in only), then Receiver when any is live or the row has one. */
-    std::vector<RowTargetSegment> buildRowTargetSegments (int row, juce::Rectangle<int> zone);
+    std::vector<TargetSegment> buildRowTargetSegments (int row, juce::Rectangle<int> zone);
 
     enum class PressOutcome
     {
@@ -115,7 +87,7 @@ public:
     };
 
     /** A press on a segment of the row's control. */
-    PressOutcome pressSegment (int row, RowTargetKind kind);
+    PressOutcome pressSegment (int row, OutputTargetKind kind);
 
     /** Routes the row to its Receiver by name; the uuid, or empty. */
     juce::String matchReceiverForRow (int row, const juce::String& rowLabel);

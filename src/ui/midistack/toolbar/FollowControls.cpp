@@ -1,5 +1,6 @@
 #include "ui/midistack/toolbar/FollowControls.h"
 
+#include "ui/midistack/paint/CellPainter.h"
 #include "ui/midistack/toolbar/StackToolButtonLAF.h"
 
 #include <cmath>
@@ -8,25 +9,6 @@ namespace
 {
 const juce::Colour followGold (FollowColours::gold);
 const juce::Colour followHighlight (FollowColours::highlight);
-
-// Dashes of 4 px every 7 px along each edge in turn (top left to right, right
-// top to bottom, bottom right to left, left bottom to top), the last one cut
-// at the edge's end.
-void strokeFollowDashes (juce::Graphics& g, juce::Rectangle<float> r)
-{
-    const juce::Point<float> corners[] = { r.getTopLeft(), r.getTopRight(), r.getBottomRight(), r.getBottomLeft() };
-    for (int e = 0; e < 4; ++e)
-    {
-        const auto from = corners[e];
-        const auto to = corners[(e + 1) % 4];
-        const auto length = from.getDistanceFrom (to);
-        if (length <= 0.0f)
-            continue;
-        const auto step = (to - from) / length;
-        for (float d = 0.0f; d < length; d += 7.0f)
-            g.drawLine ({ from + step * d, from + step * juce::jmin (d + 4.0f, length) }, 1.0f);
-    }
-}
 
 juce::Colour scaledAlpha (juce::Colour colour, float factor)
 {
@@ -232,7 +214,7 @@ void paintFollowMarkers (juce::Graphics& g, const StackFollowStatus& status, con
             else
             {
                 g.setColour (last);
-                strokeFollowDashes (g, r.toFloat());
+                drawDashedRect (g, r.toFloat());
             }
             g.setColour (last);
             g.setFont (juce::Font (9.0f));
@@ -246,7 +228,7 @@ void paintFollowMarkers (juce::Graphics& g, const StackFollowStatus& status, con
     {
         const int target = status.nextTargets[(size_t) row];
         if (target >= 0 && target < 4 && ! scene.switchPending[(size_t) row])
-            strokeFollowDashes (g, scene.cells[(size_t) row][(size_t) target].toFloat().reduced (1.5f));
+            drawDashedRect (g, scene.cells[(size_t) row][(size_t) target].toFloat().reduced (1.5f));
     }
 
     if (! random)

@@ -105,14 +105,14 @@ void StackToolbar::setLearnState (bool inputPresent, bool modeOn)
     grid.repaint();
 }
 
-void StackToolbar::updateChordFitButton()
+void StackToolbar::syncChordFitButton()
 {
     chordFitLook->active = host.isStackChordFitEnabled();
     chordFitButton.setToggleState (chordFitLook->active, juce::dontSendNotification);
     chordFitButton.repaint();
 }
 
-void StackToolbar::updateKeyShiftButton()
+void StackToolbar::syncKeyShiftButton()
 {
     const auto settings = host.getKeyShiftSettings();
     keyShiftLook->active = settings.enabled;
@@ -138,14 +138,14 @@ void StackToolbar::chordFitClicked()
     // Toggles from the value read, so two quick clicks switch it on and off again.
     const bool enabled = host.isStackChordFitEnabled();
     host.setStackChordFitEnabled (! enabled);
-    updateChordFitButton();
+    syncChordFitButton();
 }
 
 void StackToolbar::keyShiftClicked()
 {
     if (onKeyShiftToggled)
         onKeyShiftToggled (! host.getKeyShiftSettings().enabled);
-    updateKeyShiftButton();
+    syncKeyShiftButton();
     if (onTransformsMaybeChanged)
         onTransformsMaybeChanged();
 }

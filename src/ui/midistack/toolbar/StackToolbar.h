@@ -9,7 +9,7 @@
 // The toggles show the processor's state and never toggle themselves: a
 // click asks the processor (Chord Fit) or the window (Key Shift, through
 // onKeyShiftToggled) to change it, then reads it back. The grid calls
-// updateChordFitButton when the processor reports a chord-fit change.
+// syncChordFitButton when the processor reports a chord-fit change.
 //
 // MIDI learn: without a controller input the MIDI-Controller button stays
 // disabled and learn mode never turns on; with one, Set Menu hides while
@@ -58,8 +58,8 @@ public:
     /** A controller input exists / its learn mode is on. Lays out again. */
     void setLearnState (bool controllerInputPresent, bool learnModeOn);
 
-    void updateChordFitButton();
-    void updateKeyShiftButton();
+    void syncChordFitButton();
+    void syncKeyShiftButton();
     void showHelp();
 
     const ToolbarLayout& getLayout() const noexcept { return layout; }

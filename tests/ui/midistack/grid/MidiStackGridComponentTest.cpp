@@ -239,3 +239,43 @@ TEST_F (GridComponent, WithoutAControllerInputLearnModeNeverTurnsOn)
         EXPECT_EQ (image.getPixelAt (x, 18).getAlpha(), 0);
 }
 } // namespace grid_component_test
+
+namespace grid_component_test
+{
+TEST_F (GridComponent, TheToolBarButtonsAreTheGridsAndReachTheWindowsHooks)
+{
+    MidiStackGridComponent grid (host, patterns, options());
+    grid.setSize (1000, 400);
+    auto& bar = grid.getToolbar();
+    EXPECT_EQ (bar.getSetMenuButton().getParentComponent(), &grid);
+    EXPECT_EQ (bar.getHelpButton().getParentComponent(), &grid);
+
+    int setMenus = 0, controllers = 0;
+    std::vector<bool> keyShifts;
+    grid.onSetMenuRequested = [&] { ++setMenus; };
+    grid.onMidiControllerRequested = [&] { ++controllers; };
+    grid.onKeyShiftToggled = [&] (bool on) { keyShifts.push_back (on); };
+
+    bar.getSetMenuButton().onClick();
+    bar.getKeyShiftButton().onClick();
+    bar.getMidiControllerButton().onClick();
+    EXPECT_EQ (setMenus, 1);
+    EXPECT_EQ (keyShifts, std::vector<bool> { true });
+    EXPECT_EQ (controllers, 1);
+    // No controller input in the program: learn can never be switched on.
+    EXPECT_FALSE (bar.getMidiControllerButton().isEnabled());
+
+    bar.getChordFitButton().onClick();
+    EXPECT_EQ (host.commands, std::vector<juce::String> { "chordfit 1" });
+    EXPECT_TRUE (bar.getChordFitButton().getToggleState());
+    host.snapshot.chordFitEnabled = false;   // switched off by the processor
+    grid.syncChordFitButton();
+    EXPECT_FALSE (bar.getChordFitButton().getToggleState());
+
+    // The set title runs from after Set Menu to before the leftmost visible tool button.
+    const auto span = grid.chromeHooks.titleSpan();
+    EXPECT_GT (span.first, bar.getSetMenuButtonBounds().getRight());
+    EXPECT_LT (span.second, bar.getChordFitButton().getX());
+    EXPECT_LT (span.first, span.second);
+}
+} // namespace grid_component_test

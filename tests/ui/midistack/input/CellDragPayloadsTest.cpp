@@ -16,7 +16,7 @@ TEST (CellDragPayloads, CellTextIsReadAsAtoiWould)
     const Case cases[] = {
         { "midistack_cell:2,3", 2, 3 },
         { "midistack_cell:2", -1, -1 },      // no comma
-        { "midistack_cell:,1", 0, 1 },       // an empty part reads 0
+        { "midistack_cell:,1", 0, 1 },       // an empty number reads 0
         { "midistack_cell:x,y", 0, 0 },      // no digits read 0
         { "midistack_cell: 1x,-2", 1, -2 },  // blanks, trailing junk, a sign
         { "midistack_cell:9,2", 9, 2 },      // parsed; the grid check refuses it

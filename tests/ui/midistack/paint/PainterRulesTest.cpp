@@ -1,5 +1,6 @@
 #include "ui/midistack/paint/CellPainter.h"
 #include "ui/midistack/paint/RowHeaderPainter.h"
+#include "ui/midistack/targets/StackInstruments.h"
 
 #include <gtest/gtest.h>
 
@@ -78,15 +79,15 @@ TEST (GridPainterRules, ChordFitPillsFollowTheAnchor)
 
 TEST (GridPainterRules, ReceiverLabelsFallBackToTheirUuidAndElideWithAnEllipsis)
 {
-    EXPECT_EQ (receiverDisplayLabel ({ "{1a2b3c4d-5e6f-7081-9201-abcdefabcdef}", "Keys", 3 }), "Keys");
-    EXPECT_EQ (receiverDisplayLabel ({ "{1a2b3c4d-5e6f-7081-9201-abcdefabcdef}", "", 3 }), "Receiver 1a2b3c4d");
+    EXPECT_EQ (receiverDisplayName ({ "{1a2b3c4d-5e6f-7081-9201-abcdefabcdef}", "Keys", 3 }), "Keys");
+    EXPECT_EQ (receiverDisplayName ({ "{1a2b3c4d-5e6f-7081-9201-abcdefabcdef}", "", 3 }), "Receiver 1a2b3c4d");
 
     const juce::Font font (10.0f);
     const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
-    EXPECT_EQ (elideToWidth ("Bass", font, 200), "Bass");
-    const auto cut = elideToWidth ("A rather long Receiver name", font, 40);
+    EXPECT_EQ (StackInstruments::fitTextWithEllipsis ("Bass", font, 200.0f), "Bass");
+    const auto cut = StackInstruments::fitTextWithEllipsis ("A rather long Receiver name", font, 40.0f);
     EXPECT_TRUE (cut.endsWith (ellipsis));
     EXPECT_LE (font.getStringWidthFloat (cut), 40.0f);
-    EXPECT_EQ (elideToWidth ("Bass", font, 0), ellipsis);
+    EXPECT_EQ (StackInstruments::fitTextWithEllipsis ("Bass", font, 0.0f), ellipsis);
 }
 } // namespace painter_rules_test

@@ -30,14 +30,21 @@ struct FakeLearnAdapter final : GridLearnAdapter
     void removeListener (const void*) override { --listeners; }
 };
 
+/** The grid's host over a snapshot the test writes: every read answers from
+    it, every command is written to `commands` as text ("play 0,1", ...). */
 struct FakeGridHost final : MidiStackGridHost
 {
     StackGridSnapshot snapshot;
     GridPlaybackPicture playback;
     GridLearnAdapter* learn = nullptr;
     bool followRunning = false;
+    bool canUndo = false;
+    juce::String dragFilePath;
     int snapshotsTaken = 0;
     std::vector<juce::String> commands;
+
+    void record (const juce::String& command) { commands.push_back (command); }
+    static juce::String cell (int r, int c) { return juce::String (r) + "," + juce::String (c); }
 
     StackGridSnapshot takeSnapshot() override
     {
@@ -45,33 +52,75 @@ struct FakeGridHost final : MidiStackGridHost
         return snapshot;
     }
     GridPlaybackPicture readPlayback() override { return playback; }
-    bool canUndoStackGridChange() override { return false; }
+    bool canUndoStackGridChange() override { return canUndo; }
 
-    void playStackCell (int r, int c) override { commands.push_back ("play " + juce::String (r) + "," + juce::String (c)); }
-    void playStackColumn (int c) override { commands.push_back ("column " + juce::String (c)); }
-    void playStackAll() override { commands.push_back ("all"); }
-    void stopStack() override { commands.push_back ("stop"); }
-    void stopStackRow (int r) override { commands.push_back ("stop row " + juce::String (r)); }
-    void clearStackCell (int, int) override {}
-    void clearStackRow (int) override {}
-    void clearAllStackCells() override {}
-    void backupStackGridForUndo() override {}
-    bool undoStackGridChange() override { return false; }
-    bool moveStackCell (int, int, int, int, bool) override { return false; }
-    bool loadFileIntoStackCell (int, int, const juce::File&, juce::int64, double, double) override { return false; }
+    void playStackCell (int r, int c) override { record ("play " + cell (r, c)); }
+    void playStackColumn (int c) override { record ("column " + juce::String (c)); }
+    void playStackAll() override { record ("all"); }
+    void stopStack() override { record ("stop"); }
+    void stopStackRow (int r) override { record ("stop row " + juce::String (r)); }
+    void stopStackColumn (int c) override { record ("stop column " + juce::String (c)); }
+    void clearStackCell (int r, int c) override { record ("clear " + cell (r, c)); }
+    void clearStackRow (int r) override { record ("clear row " + juce::String (r)); }
+    void clearAllStackCells() override { record ("clear all"); }
+    void backupStackGridForUndo() override { record ("backup"); }
+    bool undoStackGridChange() override
+    {
+        record ("undo");
+        return canUndo;
+    }
+    bool moveStackCell (int fr, int fc, int tr, int tc, bool copyOnly) override
+    {
+        record ((copyOnly ? "copy " : "swap ") + cell (fr, fc) + " " + cell (tr, tc));
+        return true;
+    }
+    bool loadFileIntoStackCell (int r, int c, const juce::File&, juce::int64, double, double) override
+    {
+        record ("load " + cell (r, c));
+        return false;
+    }
     void showStackCellSuggestion (int, int, const StackCellSuggestion&) override {}
-    void nudgeStackCellOctave (int, int, int) override {}
-    void setStackCellKeyShiftEnabled (int, int, bool) override {}
-    void setStackRowMuted (int, bool) override {}
-    void setStackRowSoloed (int, bool) override {}
-    void setStackChordFitEnabled (bool) override {}
-    void setStackFollowEnabled (bool) override {}
-    void setStackFollowMode (int) override {}
-    void setStackFollowPeriodBars (int) override {}
-    bool setStackRowReceiver (int, const juce::String&) override { return false; }
-    bool setStackRowToSynth (int) override { return false; }
-    void stopAudition() override {}
-    void sendPanic() override { commands.push_back ("panic"); }
+    void nudgeStackCellOctave (int r, int c, int delta) override { record ("octave " + cell (r, c) + " " + juce::String (delta)); }
+    void setStackCellKeyShiftEnabled (int r, int c, bool on) override { record ("keyshift " + cell (r, c) + " " + juce::String ((int) on)); }
+    void setStackRowMuted (int r, bool on) override { record ("mute " + juce::String (r) + " " + juce::String ((int) on)); }
+    void setStackRowSoloed (int r, bool on) override { record ("solo " + juce::String (r) + " " + juce::String ((int) on)); }
+    void setStackRowInstrument (int r, int program) override { record ("instrument " + juce::String (r) + " " + juce::String (program)); }
+    void setStackRowLabel (int r, const juce::String& text) override { record ("label " + juce::String (r) + " " + text); }
+    void setStackActiveVariation (int r, int c) override { record ("variation " + cell (r, c)); }
+    void setStackKeyFitAnchor (int r) override { record ("anchor " + juce::String (r)); }
+    juce::String renderStackCellDragFile (int, int) override { return dragFilePath; }
+
+    bool isStackChordFitEnabled() override { return snapshot.chordFitEnabled; }
+    void setStackChordFitEnabled (bool on) override
+    {
+        record ("chordfit " + juce::String ((int) on));
+        snapshot.chordFitEnabled = on;
+    }
+    KeyShiftSettings getKeyShiftSettings() override { return snapshot.keyShift; }
+
+    StackFollowStatus getStackFollowState() override { return snapshot.follow; }
+    void setStackFollowEnabled (bool on) override { record ("follow " + juce::String ((int) on)); }
+    void setStackFollowMode (int mode) override { record ("follow mode " + juce::String (mode)); }
+    void setStackFollowPeriodBars (int bars) override { record ("follow bars " + juce::String (bars)); }
+
+    std::vector<StackReceiverEntry> listAuditionReceivers() override { return snapshot.liveReceivers; }
+    std::map<juce::String, int> getReceiverRouting() override { return snapshot.receiverRouting; }
+    bool isRowInternalSynthFlagSet (int r) override { return r >= 0 && r < 4 && snapshot.rows[(size_t) r].onSynth; }
+    bool setStackRowReceiver (int r, const juce::String& uuid) override
+    {
+        record ("receiver " + juce::String (r) + " " + uuid);
+        return true;
+    }
+    bool setStackRowInternalSynth (int r) override
+    {
+        record ("synth " + juce::String (r));
+        return true;
+    }
+    juce::String findRememberedRowReceiver (int) override { return {}; }
+    void setStackRowChannel (int r, int channel) override { record ("channel " + juce::String (r) + " " + juce::String (channel)); }
+
+    void stopAudition() override { record ("stop audition"); }
+    void sendPanic() override { record ("panic"); }
     bool isFollowPeriodRunning() override { return followRunning; }
     GridLearnAdapter* getLearnAdapter() override { return learn; }
 };

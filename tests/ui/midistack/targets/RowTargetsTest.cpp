@@ -66,7 +66,7 @@ struct ActivitySink : CorvaneActivity::Sink
 const juce::String keysUuid ("{1a2b3c4d-0000-4000-8000-000000000001}");
 const juce::String bassUuid ("{5e6f7a8b-0000-4000-8000-000000000002}");
 
-std::vector<int> widthsOf (const std::vector<RowTargetSegment>& segments)
+std::vector<int> widthsOf (const std::vector<TargetSegment>& segments)
 {
     std::vector<int> widths;
     for (const auto& s : segments)
@@ -83,8 +83,8 @@ TEST (RowTargets, SegmentsDependOnTheBuildAndTheReceivers)
 
     auto segments = plugin.buildRowTargetSegments (1, zone);
     ASSERT_EQ (segments.size(), 2u);
-    EXPECT_EQ (segments[0].kind, RowTargetKind::internalSynth);
-    EXPECT_EQ (segments[1].kind, RowTargetKind::pluginOutput);
+    EXPECT_EQ (segments[0].kind, OutputTargetKind::synth);
+    EXPECT_EQ (segments[1].kind, OutputTargetKind::track);
     EXPECT_EQ (segments[1].bounds, juce::Rectangle<int> (102, 40, 80, 16));
 
     segments = standalone.buildRowTargetSegments (1, zone);
@@ -100,7 +100,7 @@ TEST (RowTargets, SegmentsDependOnTheBuildAndTheReceivers)
     host.receivers = { { keysUuid, "Keys", 3 } };
     segments = plugin.buildRowTargetSegments (2, zone);
     EXPECT_EQ (widthsOf (segments), (std::vector<int> { 53, 53, 54 }));
-    EXPECT_EQ (segments[2].kind, RowTargetKind::receiver);
+    EXPECT_EQ (segments[2].kind, OutputTargetKind::receiver);
     EXPECT_EQ (segments[2].bounds.getRight(), zone.getRight());
     EXPECT_TRUE (plugin.buildRowTargetSegments (2, {}).empty());
 }
@@ -113,22 +113,22 @@ TEST (RowTargets, PressesRouteRecordAndRefresh)
     int refreshes = 0;
     targets.refresh = [&] { ++refreshes; };
 
-    EXPECT_EQ (targets.pressSegment (2, RowTargetKind::internalSynth), RowTargets::PressOutcome::changed);
-    EXPECT_EQ (targets.pressSegment (2, RowTargetKind::pluginOutput), RowTargets::PressOutcome::changed);
+    EXPECT_EQ (targets.pressSegment (2, OutputTargetKind::synth), RowTargets::PressOutcome::changed);
+    EXPECT_EQ (targets.pressSegment (2, OutputTargetKind::track), RowTargets::PressOutcome::changed);
     EXPECT_EQ (host.calls, (juce::StringArray { "synth 2", "receiver 2 ''" }));
     EXPECT_EQ (sink.events, (juce::StringArray { "row=2 target=gm", "row=2 target=none" }));
     EXPECT_EQ (refreshes, 2);
 
     // No Receiver live and none remembered: nothing happens.
-    EXPECT_EQ (targets.pressSegment (2, RowTargetKind::receiver), RowTargets::PressOutcome::nothing);
+    EXPECT_EQ (targets.pressSegment (2, OutputTargetKind::receiver), RowTargets::PressOutcome::nothing);
     host.receivers = { { keysUuid, "Keys", 3 } };
-    EXPECT_EQ (targets.pressSegment (2, RowTargetKind::receiver), RowTargets::PressOutcome::chooseReceiver);
+    EXPECT_EQ (targets.pressSegment (2, OutputTargetKind::receiver), RowTargets::PressOutcome::chooseReceiver);
 
     // On the synthesiser with a remembered Receiver: straight back to it.
     host.synthFlags[2] = true;
     host.remembered[2] = keysUuid;
     host.calls.clear();
-    EXPECT_EQ (targets.pressSegment (2, RowTargetKind::receiver), RowTargets::PressOutcome::changed);
+    EXPECT_EQ (targets.pressSegment (2, OutputTargetKind::receiver), RowTargets::PressOutcome::changed);
     EXPECT_EQ (host.calls, (juce::StringArray { "receiver 2 '" + keysUuid + "'" }));
     EXPECT_EQ (sink.events[2], "row=2 target=receiver uuid=" + keysUuid);
     EXPECT_EQ (refreshes, 3);

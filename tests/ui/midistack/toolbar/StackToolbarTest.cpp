@@ -49,7 +49,7 @@ TEST (StackToolbar, ChordFitClickTogglesFromTheProcessorAndShowsItsState)
     EXPECT_EQ (f.host.chordFitWrites, 2);
 
     f.host.chordFit = false;
-    f.toolbar->updateChordFitButton();  // the processor's change notice
+    f.toolbar->syncChordFitButton();  // the processor's change notice
     EXPECT_FALSE (button.getToggleState());
     EXPECT_FALSE (f.toolbar->getChordFitLook().active);
 }
