@@ -78,7 +78,7 @@
 #include "ui/inspector/actions/StackSetTexts.h"
 #include "ui/inspector/roll/RollHostRules.h"
 #include "ui/midistack/grid/MidiStackGridComponent.h"
-#include "ui/midistack/grid/NotePatternCacheSource.h"
+#include "ui/browser/editor/NotePatternCacheSource.h"
 #include "ui/midistack/grid/ProcessorGridHost.h"
 #include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 #include "ui/browser/filelist/FileListQueryPools.h"

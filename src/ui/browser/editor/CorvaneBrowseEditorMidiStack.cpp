@@ -5,6 +5,7 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "foundation/CorvaneLog.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/MasterContext.h"
 #include "master/library/LibraryEdits.h"
@@ -201,6 +202,7 @@ bool CorvaneBrowseEditor::toggleStackPlayback()
     // Space serves the grid when it was clicked last, else the list's file.
     if (midiStackGrid == nullptr || ! lastClickArea.lastPressInside || ! midiStackGrid->isShowing())
         return toggleListOrGalaxyPlayback();
+    CorvaneLog::log ("Space: MidiStack play/stop");
     auto& stack = processor->stack();
     if (stack.isStackPlaybackActive() || stack.getStackEngine().hasPendingStackLaunch())
         stack.stopStack();

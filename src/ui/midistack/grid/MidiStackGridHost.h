@@ -11,7 +11,7 @@
 // - GridLearnAdapter: learn mode and mappings of the controller input (none
 //   while the program has no controller input: learn mode never turns on);
 // - GridPatternSource: the editor's note-pattern cache.
-// The program's adapters are ProcessorGridHost and NotePatternCacheSource.
+// The program's adapters are ProcessorGridHost and the browser window's NotePatternCacheSource.
 // Every member is called on the message thread.
 
 #include "analysis/read/NotePattern.h"

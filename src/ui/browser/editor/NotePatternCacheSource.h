@@ -1,8 +1,8 @@
 #pragma once
 
-// The grid's pattern source over the browser window's NotePatternCache.
-// Header only: the window (which links both the cache and the grid) builds
-// it, so the grid's module never links the browser.
+// The MidiStack grid's pattern source over the browser window's
+// NotePatternCache. It lives with the window, which links both the cache and
+// the grid; the grid's module stays below the browser.
 
 #include "ui/browser/data/NotePatternCache.h"
 #include "ui/midistack/grid/MidiStackGridHost.h"
