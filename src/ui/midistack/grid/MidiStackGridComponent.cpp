@@ -243,8 +243,11 @@ juce::String MidiStackGridComponent::computeStateSignature() const
         {
             const auto& cell = s.cell (r, c);
             const auto& ks = s.cellKeyShift[(size_t) (r * 4 + c)];
+            // The loop region, bars, key and note count change with a reload of
+            // the same file: the picture and the badges follow them.
             sig << cell.state << "," << (cell.state != 0 ? cellPatternKey (cell) : 0) << "," << bit (cell.fileMissing) << ","
-                << cell.octaveOffset << "," << ks.status << "," << ks.targetKey << ";";
+                << cell.octaveOffset << "," << ks.status << "," << ks.targetKey << "," << cell.loopStartBeats << ","
+                << cell.loopLenBeats << "," << cell.bars << "," << cell.key << "," << cell.totalNotes << ";";
         }
     }
     return sig;
@@ -253,8 +256,11 @@ juce::String MidiStackGridComponent::computeStateSignature() const
 juce::String MidiStackGridComponent::computeThumbnailRequestSignature() const
 {
     juce::String sig;
+    // A reload of the same file (a new region, or the file rewritten) asks
+    // again; the source skips a request whose file stamp it has already.
     for (const auto& cell : snapshot.cells)
-        sig << cell.state << "," << cellPatternKey (cell) << ";";
+        sig << cell.state << "," << cellPatternKey (cell) << "," << cell.loopStartBeats << "," << cell.loopLenBeats << ","
+            << cell.totalNotes << ";";
     return sig;
 }
 

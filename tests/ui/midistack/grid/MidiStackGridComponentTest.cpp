@@ -72,6 +72,34 @@ TEST_F (GridComponent, ARefreshRequestsThumbnailsOnlyWhenSomethingChanged)
     EXPECT_EQ (patterns.requests.size(), 9u);
 }
 
+TEST_F (GridComponent, ACellReloadedWithANewRegionOfTheSameFileRepaintsAndAsksAgain)
+{
+    MidiStackGridComponent grid (host, patterns, options());
+    grid.refreshFromProcessor();
+    const auto requests = patterns.requests.size();
+    int repaints = grid.getFullRepaintCount();
+
+    struct Change { const char* what; std::function<void (MidiStack::Cell&)> apply; bool asksAgain; };
+    const Change changes[] {
+        { "loop start", [] (MidiStack::Cell& c) { c.loopStartBeats = 4.0; }, true },
+        { "loop length", [] (MidiStack::Cell& c) { c.loopLenBeats = 8.0; }, true },
+        { "note count", [] (MidiStack::Cell& c) { c.totalNotes = 40; }, true },
+        { "bars", [] (MidiStack::Cell& c) { c.bars = 2; }, false },
+        { "key", [] (MidiStack::Cell& c) { c.key = "D min"; }, false },
+    };
+    auto asked = requests;
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.what);
+        change.apply (host.snapshot.cells[0]);
+        grid.refreshFromProcessor();
+        EXPECT_EQ (grid.getFullRepaintCount(), ++repaints);
+        if (change.asksAgain)
+            asked += 2;   // both readable cells
+        EXPECT_EQ (patterns.requests.size(), asked);
+    }
+}
+
 TEST_F (GridComponent, CellKeysNeverCollideWithLibraryIds)
 {
     MidiStack::Cell a, b, none;
