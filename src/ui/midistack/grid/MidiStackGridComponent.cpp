@@ -508,8 +508,7 @@ void MidiStackGridComponent::paintFollowMarkerLayer (juce::Graphics& g, const Gr
     FollowMarkerScene scene;
     for (int c = 0; c < 4; ++c)
     {
-        const auto cell = l.cellBounds (0, c);
-        scene.columnHeaders[(size_t) c] = { cell.getX(), l.columnHeaderArea.getY(), l.cellWidth, GridLayout::columnHeaderHeight };
+        scene.columnHeaders[(size_t) c] = l.columnHeaderBounds (c);
         for (int r = 0; r < 4; ++r)
             scene.cells[(size_t) r][(size_t) c] = l.cellBounds (r, c);
     }

@@ -254,9 +254,9 @@ void paintFollowMarkers (juce::Graphics& g, const StackFollowStatus& status, con
             played = scene.slotFlag[(size_t) row] && scene.playingColumn[(size_t) row] == column;
         if (! played)
             continue;
+        // The launch strip stops short of the column's fill button.
         const auto header = scene.columnHeaders[(size_t) column].withHeight (30);
-        // Above 63 px the header's right 24 px hold its fill button.
-        const int width = header.getWidth() > 63 ? juce::jmax (1, header.getWidth() - 24) : header.getWidth();
+        const int width = header.getWidth();
         g.setColour (status.progress.lastBar ? followHighlight : followGold);
         g.fillRect (juce::Rectangle<float> ((float) header.getX() + 1.0f, (float) header.getY() + 25.0f,
                                             status.progress.progress * (float) (width - 2), 3.0f));

@@ -66,7 +66,7 @@ void paintFollowButton (juce::Graphics& g, juce::Rectangle<int> button, juce::Re
 /** The grid's rectangles and row states the markers are drawn against. */
 struct FollowMarkerScene
 {
-    std::array<juce::Rectangle<int>, 4> columnHeaders;               // x, y, cell width, 30
+    std::array<juce::Rectangle<int>, 4> columnHeaders;               // the launch strips, left of any fill button
     std::array<std::array<juce::Rectangle<int>, 4>, 4> cells;        // [row][column]
     std::array<int, 4> playingColumn { -1, -1, -1, -1 };              // what each row's output slot holds
     std::array<bool, 4> slotFlag {};
