@@ -425,6 +425,9 @@ void MidiStackGridComponent::paint (juce::Graphics& g)
 
 void MidiStackGridComponent::paintOverChildren (juce::Graphics& g)
 {
+    // The help card covers the whole grid, learn mode's way out included.
+    if (toolbar->getHelpOverlay().isVisible())
+        return;
     paintExitLearnButton (g, makePaintInputs ({}));
 }
 

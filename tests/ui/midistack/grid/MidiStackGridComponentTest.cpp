@@ -247,24 +247,41 @@ TEST_F (GridComponent, TheKeyShiftLabelFollowsTheSettings)
     }
 }
 
-TEST_F (GridComponent, WithoutAControllerInputLearnModeNeverTurnsOn)
+TEST_F (GridComponent, TheGridListensToTheLearnAdapterWhileItLives)
 {
     FakeLearnAdapter learn;
+    host.learn = &learn;
     {
-        host.learn = &learn;
         MidiStackGridComponent grid (host, patterns, options());
         EXPECT_EQ (learn.listeners, 1);
     }
     EXPECT_EQ (learn.listeners, 0);
+}
 
-    host.learn = nullptr;
+TEST_F (GridComponent, ExitLearnShowsInLearnModeUnlessTheHelpCardIsUp)
+{
+    FakeLearnAdapter learn;
+    host.learn = &learn;
     MidiStackGridComponent grid (host, patterns, options());
     grid.setSize (800, 600);
-    juce::Image image (juce::Image::ARGB, 800, 600, true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    grid.paintOverChildren (g);   // no Exit Learn pill
-    for (int x = 18; x < 114; x += 8)
-        EXPECT_EQ (image.getPixelAt (x, 18).getAlpha(), 0);
+    const auto pill = grid.getLayout().exitLearnButtonBounds (60.0f);
+    const auto pillShown = [&grid, pill] {
+        juce::Image image (juce::Image::ARGB, 800, 600, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        grid.paintOverChildren (g);
+        const auto c = image.getPixelAt (pill.getRight() - 6, pill.getCentreY());   // right of the text
+        return c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 60;
+    };
+
+    EXPECT_FALSE (pillShown());
+    learn.state.learnMode = true;
+    EXPECT_TRUE (pillShown());
+    grid.getToolbar().showHelp();
+    EXPECT_FALSE (pillShown());
+    grid.getToolbar().getHelpOverlay().dismiss();
+    EXPECT_TRUE (pillShown());
+    learn.state.learnMode = false;
+    EXPECT_FALSE (pillShown());
 }
 } // namespace grid_component_test
 
