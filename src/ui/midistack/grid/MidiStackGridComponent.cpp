@@ -469,6 +469,7 @@ void MidiStackGridComponent::plugInToolbar()
             onMidiControllerRequested();
     };
     toolbar->onTransformsMaybeChanged = [this] { refreshTransformThumbsIfChanged(); };
+    toolbar->isGridShowing = [this] { return isGridShowing(); };
     auto* learn = host.getLearnAdapter();
     toolbar->setLearnState (learn != nullptr, learn != nullptr && learn->copyLearnState().learnMode);
 
