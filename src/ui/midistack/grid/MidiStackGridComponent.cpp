@@ -333,7 +333,12 @@ void MidiStackGridComponent::startWorker (
 
 const GridWorkers::Flag& MidiStackGridComponent::getRowCancelFlag (int row) const
 {
-    return rowCancelFlags[(size_t) juce::jlimit (0, 3, row)];
+    // A row outside the grid has no jobs: its flag reads as cancelled, so a
+    // job started for it stops at once and never touches another row's work.
+    static const GridWorkers::Flag noRow = std::make_shared<std::atomic<bool>> (true);
+    if (row < 0 || row > 3)
+        return noRow;
+    return rowCancelFlags[(size_t) row];
 }
 
 //==============================================================================

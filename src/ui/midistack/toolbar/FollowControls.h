@@ -26,14 +26,6 @@ public:
     virtual void setStackFollowPeriodBars (int bars) = 0;
 };
 
-namespace FollowColours
-{
-constexpr juce::uint32 gold = 0xffd9b94a;
-constexpr juce::uint32 grey = 0xffb0b0b0;
-constexpr juce::uint32 lightGrey = 0xffe8e8e8;
-constexpr juce::uint32 highlight = 0xfff2d36b;
-} // namespace FollowColours
-
 /** "after one pass" (0), "every bar" (1), "every %d bars". */
 juce::String followPeriodText (int bars);
 

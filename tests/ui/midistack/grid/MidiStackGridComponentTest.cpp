@@ -172,6 +172,13 @@ TEST_F (GridComponent, ALoopRegionCutsThePatternAndResetCancelsRowJobs)
     grid.resetAsyncState();
     EXPECT_TRUE (before->load());
     EXPECT_FALSE (grid.getRowCancelFlag (3)->load());
+    // A row outside the grid gets a cancelled flag of its own, never a real row's.
+    for (int row : { -1, 4 })
+    {
+        EXPECT_TRUE (grid.getRowCancelFlag (row)->load());
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NE (grid.getRowCancelFlag (row), grid.getRowCancelFlag (r));
+    }
     EXPECT_TRUE (grid.getViewState().selectedCells.empty());
     EXPECT_EQ (grid.getViewState().hoverRow, -1);
 }
