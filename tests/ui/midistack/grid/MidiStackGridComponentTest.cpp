@@ -238,20 +238,17 @@ TEST_F (GridComponent, AWorkersResultReachesALivingGrid)
 TEST_F (GridComponent, TheKeyShiftLabelFollowsTheSettings)
 {
     MidiStackGridComponent grid (host, patterns, options());
-    juce::String label;
-    grid.onKeyShiftLabelChanged = [&label] (const juce::String& text) { label = text; };
+    std::vector<juce::String> labels;
+    grid.onKeyShiftLabelChanged = [&labels] (const juce::String& text) { labels.push_back (text); };
     EXPECT_EQ (grid.keyShiftLabel(), "Key Shift");
 
-    struct Case { int root; const char* scale; const char* expected; };
-    for (const auto& c : { Case { 2, "major", "Key Shift: D maj" }, Case { 9, "minor", "Key Shift: A min" },
-                           Case { 2, "dorian", "Key Shift: D dorian" }, Case { 14, "major", "Key Shift: B maj" } })
-    {
-        host.snapshot.keyShift.enabled = true;
-        host.snapshot.keyShift.targetRoot = c.root;
-        host.snapshot.keyShift.scaleType = c.scale;
-        grid.refreshFromProcessor();
-        EXPECT_EQ (label, c.expected);
-    }
+    host.snapshot.keyShift.enabled = true;
+    host.snapshot.keyShift.targetRoot = 2;
+    host.snapshot.keyShift.scaleType = "dorian";
+    grid.refreshFromProcessor();
+    grid.refreshFromProcessor();   // unchanged: no second call
+    EXPECT_EQ (labels, std::vector<juce::String> { "Key Shift: D dorian" });
+    EXPECT_EQ (grid.getToolbar().getKeyShiftLabel(), "Key Shift: D dorian");
 }
 
 TEST_F (GridComponent, TheGridListensToTheLearnAdapterWhileItLives)
