@@ -243,8 +243,11 @@ juce::String MidiStackGridComponent::computeStateSignature() const
         {
             const auto& cell = s.cell (r, c);
             const auto& ks = s.cellKeyShift[(size_t) (r * 4 + c)];
+            // The loop region, bars, key and note count change with a reload of
+            // the same file: the picture and the badges follow them.
             sig << cell.state << "," << (cell.state != 0 ? cellPatternKey (cell) : 0) << "," << bit (cell.fileMissing) << ","
-                << cell.octaveOffset << "," << ks.status << "," << ks.targetKey << ";";
+                << cell.octaveOffset << "," << ks.status << "," << ks.targetKey << "," << cell.loopStartBeats << ","
+                << cell.loopLenBeats << "," << cell.bars << "," << cell.key << "," << cell.totalNotes << ";";
         }
     }
     return sig;
@@ -253,8 +256,11 @@ juce::String MidiStackGridComponent::computeStateSignature() const
 juce::String MidiStackGridComponent::computeThumbnailRequestSignature() const
 {
     juce::String sig;
+    // A reload of the same file (a new region, or the file rewritten) asks
+    // again; the source skips a request whose file stamp it has already.
     for (const auto& cell : snapshot.cells)
-        sig << cell.state << "," << cellPatternKey (cell) << ";";
+        sig << cell.state << "," << cellPatternKey (cell) << "," << cell.loopStartBeats << "," << cell.loopLenBeats << ","
+            << cell.totalNotes << ";";
     return sig;
 }
 
@@ -327,7 +333,12 @@ void MidiStackGridComponent::startWorker (
 
 const GridWorkers::Flag& MidiStackGridComponent::getRowCancelFlag (int row) const
 {
-    return rowCancelFlags[(size_t) juce::jlimit (0, 3, row)];
+    // A row outside the grid has no jobs: its flag reads as cancelled, so a
+    // job started for it stops at once and never touches another row's work.
+    static const GridWorkers::Flag noRow = std::make_shared<std::atomic<bool>> (true);
+    if (row < 0 || row > 3)
+        return noRow;
+    return rowCancelFlags[(size_t) row];
 }
 
 //==============================================================================
@@ -419,6 +430,9 @@ void MidiStackGridComponent::paint (juce::Graphics& g)
 
 void MidiStackGridComponent::paintOverChildren (juce::Graphics& g)
 {
+    // The help card covers the whole grid, learn mode's way out included.
+    if (toolbar->getHelpOverlay().isVisible())
+        return;
     paintExitLearnButton (g, makePaintInputs ({}));
 }
 
@@ -460,6 +474,7 @@ void MidiStackGridComponent::plugInToolbar()
             onMidiControllerRequested();
     };
     toolbar->onTransformsMaybeChanged = [this] { refreshTransformThumbsIfChanged(); };
+    toolbar->isGridShowing = [this] { return isGridShowing(); };
     auto* learn = host.getLearnAdapter();
     toolbar->setLearnState (learn != nullptr, learn != nullptr && learn->copyLearnState().learnMode);
 
@@ -502,8 +517,7 @@ void MidiStackGridComponent::paintFollowMarkerLayer (juce::Graphics& g, const Gr
     FollowMarkerScene scene;
     for (int c = 0; c < 4; ++c)
     {
-        const auto cell = l.cellBounds (0, c);
-        scene.columnHeaders[(size_t) c] = { cell.getX(), l.columnHeaderArea.getY(), l.cellWidth, GridLayout::columnHeaderHeight };
+        scene.columnHeaders[(size_t) c] = l.columnHeaderBounds (c);
         for (int r = 0; r < 4; ++r)
             scene.cells[(size_t) r][(size_t) c] = l.cellBounds (r, c);
     }

@@ -2,6 +2,8 @@
 
 #include "foundation/CorvaneLog.h"
 
+#include <limits>
+
 namespace
 {
 const juce::String cellDragPrefix ("midistack_cell:");

@@ -1,5 +1,6 @@
 #include "ui/midistack/paint/CellPainter.h"
 
+#include "ui/midistack/input/CellDragPayloads.h"
 #include "ui/midistack/paint/GridPalette.h"
 
 #include "analysis/read/NotePatternRanges.h"
@@ -72,7 +73,7 @@ juce::Colour rowColour (int row)
 
 juce::String cellTitle (const juce::String& path)
 {
-    const auto name = path.replaceCharacter ('\\', '/').fromLastOccurrenceOf ("/", false, false);
+    const auto name = stackPathFileName (path);
     const int dot = name.lastIndexOfChar ('.');
     return dot > 0 ? name.substring (0, dot) : name;
 }

@@ -12,7 +12,6 @@ using namespace GridPalette;
 namespace
 {
 const juce::Colour gold (0xffe0a040);
-const juce::Colour playingGold (0xffd9b94a);
 const juce::Colour selectionGold (0xfff0d46a);
 const juce::Colour red (0xffc85050);
 const juce::Colour learnGreen (0xff6ed27a);

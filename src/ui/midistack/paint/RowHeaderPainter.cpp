@@ -19,12 +19,6 @@ void fillVertical (juce::Graphics& g, juce::Rectangle<int> r, juce::Colour top, 
     g.fillRoundedRectangle (r.toFloat(), corner);
 }
 
-juce::Colour brightenBy (juce::Colour c, float factor)
-{
-    auto ch = [factor] (juce::uint8 v) { return (juce::uint8) juce::roundToInt (255.0f - (255.0f - (float) v) * factor); };
-    return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()), c.getAlpha());
-}
-
 } // namespace
 
 RowHeaderFacts rowHeaderFacts (const StackGridSnapshot& s, int row)
@@ -102,9 +96,12 @@ void paintHeaderDropdown (juce::Graphics& g, juce::Rectangle<int> r, const juce:
     g.setColour (darkOutline);
     g.drawRoundedRectangle (insetHalf (r), 4.0f, 1.0f);
     const juce::Rectangle<int> inner (r.getX() + 6, r.getY(), std::max (0, r.getWidth() - 12), r.getHeight());
-    g.setFont (juce::Font (fontHeight));
+    const juce::Font font (fontHeight);
+    const auto textArea = inner.withWidth (std::max (0, inner.getWidth() - 10));
+    g.setFont (font);
     g.setColour (brightText.withAlpha ((juce::uint8) 0xd9));
-    g.drawText (text, inner.withWidth (std::max (0, inner.getWidth() - 10)), juce::Justification::centredLeft, true);
+    g.drawText (StackInstruments::fitTextWithEllipsis (text, font, (float) textArea.getWidth()), textArea,
+                juce::Justification::centredLeft, false);
     g.setColour (orange.withAlpha ((juce::uint8) 0xd9));
     g.drawText (dropArrow, inner.withTrimmedLeft (std::max (0, inner.getWidth() - 10)), juce::Justification::centredRight, false);
 }
@@ -205,8 +202,8 @@ void paintRowHeader (juce::Graphics& g, const GridPaintInputs& in, juce::Rectang
                 auto bottom = juce::Colour (selected ? 0xffe07d0a : 0xff262626);
                 if (! selected && hot)
                 {
-                    top = brightenBy (top, 0.892857f);
-                    bottom = brightenBy (bottom, 0.909091f);
+                    top = brightenTowardsWhite (top, 0.12f, ChannelRounding::nearest);
+                    bottom = brightenTowardsWhite (bottom, 0.1f, ChannelRounding::nearest);
                 }
                 g.setGradientFill (juce::ColourGradient (top, 0.0f, (float) sr.getY(), bottom, 0.0f, (float) sr.getBottom(), false));
                 g.fillRect (sr);

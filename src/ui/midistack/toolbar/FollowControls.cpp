@@ -1,19 +1,15 @@
 #include "ui/midistack/toolbar/FollowControls.h"
 
 #include "ui/midistack/paint/CellPainter.h"
+#include "ui/midistack/paint/GridPalette.h"
 #include "ui/midistack/toolbar/StackToolButtonLAF.h"
 
 #include <cmath>
 
 namespace
 {
-const juce::Colour followGold (FollowColours::gold);
-const juce::Colour followHighlight (FollowColours::highlight);
-
-juce::Colour scaledAlpha (juce::Colour colour, float factor)
-{
-    return colour.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (colour.getAlpha() * factor)));
-}
+const juce::Colour& followGold = GridPalette::playingGold;
+const juce::Colour& followHighlight = GridPalette::playingGoldLight;
 } // namespace
 
 juce::String followPeriodText (int bars)
@@ -91,7 +87,7 @@ void toggleFollow (FollowControlHost& host)
 void paintFollowButton (juce::Graphics& g, juce::Rectangle<int> button, juce::Rectangle<int> arrow,
                         const StackFollowStatus& status, int hover)
 {
-    auto base = juce::Colour (FollowColours::grey);
+    auto base = GridPalette::secondaryText;
     float fillAlpha = 0.15f, borderAlpha = 0.55f, m = 1.0f;
     if (status.blocked)
         m = 0.35f;
@@ -118,9 +114,9 @@ void paintFollowButton (juce::Graphics& g, juce::Rectangle<int> button, juce::Re
     g.setColour (base.withAlpha (0.35f * m));
     g.fillRect (arrow.getX(), pill.getY() + 1, 1, juce::jmax (0, pill.getHeight() - 2));
 
-    auto glyph = scaledAlpha (base, m);
+    auto glyph = GridPalette::withAlphaScaled (base, m);
     if (hover != 0 && ! status.enabled && ! status.blocked)
-        glyph = juce::Colour (FollowColours::lightGrey);
+        glyph = GridPalette::brightText;
 
     const juce::Rectangle<float> glyphArea ((float) button.getX() + 3.0f, (float) button.getCentreY() - 7.0f, 14.0f, 14.0f);
     if (status.mode != 0)
@@ -254,9 +250,9 @@ void paintFollowMarkers (juce::Graphics& g, const StackFollowStatus& status, con
             played = scene.slotFlag[(size_t) row] && scene.playingColumn[(size_t) row] == column;
         if (! played)
             continue;
+        // The launch strip stops short of the column's fill button.
         const auto header = scene.columnHeaders[(size_t) column].withHeight (30);
-        // Above 63 px the header's right 24 px hold its fill button.
-        const int width = header.getWidth() > 63 ? juce::jmax (1, header.getWidth() - 24) : header.getWidth();
+        const int width = header.getWidth();
         g.setColour (status.progress.lastBar ? followHighlight : followGold);
         g.fillRect (juce::Rectangle<float> ((float) header.getX() + 1.0f, (float) header.getY() + 25.0f,
                                             status.progress.progress * (float) (width - 2), 3.0f));

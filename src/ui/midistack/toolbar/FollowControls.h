@@ -26,14 +26,6 @@ public:
     virtual void setStackFollowPeriodBars (int bars) = 0;
 };
 
-namespace FollowColours
-{
-constexpr juce::uint32 gold = 0xffd9b94a;
-constexpr juce::uint32 grey = 0xffb0b0b0;
-constexpr juce::uint32 lightGrey = 0xffe8e8e8;
-constexpr juce::uint32 highlight = 0xfff2d36b;
-} // namespace FollowColours
-
 /** "after one pass" (0), "every bar" (1), "every %d bars". */
 juce::String followPeriodText (int bars);
 
@@ -66,7 +58,7 @@ void paintFollowButton (juce::Graphics& g, juce::Rectangle<int> button, juce::Re
 /** The grid's rectangles and row states the markers are drawn against. */
 struct FollowMarkerScene
 {
-    std::array<juce::Rectangle<int>, 4> columnHeaders;               // x, y, cell width, 30
+    std::array<juce::Rectangle<int>, 4> columnHeaders;               // the launch strips, left of any fill button
     std::array<std::array<juce::Rectangle<int>, 4>, 4> cells;        // [row][column]
     std::array<int, 4> playingColumn { -1, -1, -1, -1 };              // what each row's output slot holds
     std::array<bool, 4> slotFlag {};

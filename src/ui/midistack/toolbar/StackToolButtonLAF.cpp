@@ -2,13 +2,10 @@
 
 #include <cmath>
 
+using GridPalette::withAlphaScaled;
+
 namespace
 {
-juce::Colour withAlphaScaled (juce::Colour colour, float factor)
-{
-    return colour.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (colour.getAlpha() * factor)));
-}
-
 juce::PathStrokeType iconStroke (float thickness)
 {
     return juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
@@ -30,12 +27,6 @@ struct GlyphGrid
     juce::Point<float> at (float a, float b) const { return { x0 + a * u, y0 + b * u }; }
 };
 } // namespace
-
-juce::Colour brightenTowardsWhite (juce::Colour colour, float amount)
-{
-    const auto lift = [amount] (juce::uint8 c) { return (juce::uint8) (int) (255.0f - (255.0f - (float) c) / (1.0f + amount)); };
-    return juce::Colour (lift (colour.getRed()), lift (colour.getGreen()), lift (colour.getBlue()), colour.getAlpha());
-}
 
 juce::Font StackToolButtonLAF::labelFont()
 {

@@ -6,6 +6,8 @@
 // icon and label functions once and sets `active` whenever the transform
 // changes; the button never toggles itself. Message thread only.
 
+#include "ui/midistack/paint/GridPalette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -31,8 +33,7 @@ public:
     static juce::Font labelFont();
 };
 
-/** Each channel c of the colour becomes 255 - (255 - c) / (1 + amount), truncated; alpha kept. */
-juce::Colour brightenTowardsWhite (juce::Colour colour, float amount);
+using GridPalette::brightenTowardsWhite;
 
 /** The follow pill's glyphs, drawn on a 16 x 16 grid centred in `area`. */
 void drawRoundRobinIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour);

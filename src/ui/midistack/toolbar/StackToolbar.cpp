@@ -92,7 +92,8 @@ void StackToolbar::gridResized()
 
 void StackToolbar::gridVisibilityChanged()
 {
-    if (! grid.isShowing() && helpOverlay.isVisible())
+    const bool showing = isGridShowing ? isGridShowing() : grid.isShowing();
+    if (! showing && helpOverlay.isVisible())
         helpOverlay.dismiss();
 }
 

@@ -47,6 +47,8 @@ public:
     std::function<void()> onMidiControllerRequested;
     /** After a Key Shift click: the grid compares its transform signature and redraws what changed. */
     std::function<void()> onTransformsMaybeChanged;
+    /** Whether the grid is on screen; unset: the grid's isShowing(). */
+    std::function<bool()> isGridShowing;
 
     /** Places the five controls from the grid's size; the grid calls it from resized. */
     void layoutToolbar();

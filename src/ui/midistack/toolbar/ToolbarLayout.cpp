@@ -1,9 +1,13 @@
 #include "ui/midistack/toolbar/ToolbarLayout.h"
 
+#include "ui/midistack/layout/GridLayout.h"
+
 ToolbarLayout computeToolbarLayout (const ToolbarLayoutInput& in)
 {
     ToolbarLayout out;
-    const int t = juce::jmin (34, juce::jmax (0, in.height - 8));
+    // The bar's height and the area below it are the grid's own geometry.
+    const auto grid = computeLayout (in.width, in.height);
+    const int t = grid.barHeight;
     const int half = t / 2;
     out.toolbarHeight = t;
 
@@ -37,6 +41,6 @@ ToolbarLayout computeToolbarLayout (const ToolbarLayoutInput& in)
         out.keyShift = { start + left - k, half - 8, k, 24 };
     }
 
-    out.gridArea = { 8, t + 4, juce::jmax (0, in.width - 16), juce::jmax (0, in.height - 8) - t };
+    out.gridArea = grid.rowHeaderArea.withWidth (grid.rowHeaderArea.getWidth() + grid.columnHeaderArea.getWidth());
     return out;
 }

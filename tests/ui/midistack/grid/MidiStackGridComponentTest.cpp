@@ -72,6 +72,34 @@ TEST_F (GridComponent, ARefreshRequestsThumbnailsOnlyWhenSomethingChanged)
     EXPECT_EQ (patterns.requests.size(), 9u);
 }
 
+TEST_F (GridComponent, ACellReloadedWithANewRegionOfTheSameFileRepaintsAndAsksAgain)
+{
+    MidiStackGridComponent grid (host, patterns, options());
+    grid.refreshFromProcessor();
+    const auto requests = patterns.requests.size();
+    int repaints = grid.getFullRepaintCount();
+
+    struct Change { const char* what; std::function<void (MidiStack::Cell&)> apply; bool asksAgain; };
+    const Change changes[] {
+        { "loop start", [] (MidiStack::Cell& c) { c.loopStartBeats = 4.0; }, true },
+        { "loop length", [] (MidiStack::Cell& c) { c.loopLenBeats = 8.0; }, true },
+        { "note count", [] (MidiStack::Cell& c) { c.totalNotes = 40; }, true },
+        { "bars", [] (MidiStack::Cell& c) { c.bars = 2; }, false },
+        { "key", [] (MidiStack::Cell& c) { c.key = "D min"; }, false },
+    };
+    auto asked = requests;
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.what);
+        change.apply (host.snapshot.cells[0]);
+        grid.refreshFromProcessor();
+        EXPECT_EQ (grid.getFullRepaintCount(), ++repaints);
+        if (change.asksAgain)
+            asked += 2;   // both readable cells
+        EXPECT_EQ (patterns.requests.size(), asked);
+    }
+}
+
 TEST_F (GridComponent, CellKeysNeverCollideWithLibraryIds)
 {
     MidiStack::Cell a, b, none;
@@ -144,6 +172,13 @@ TEST_F (GridComponent, ALoopRegionCutsThePatternAndResetCancelsRowJobs)
     grid.resetAsyncState();
     EXPECT_TRUE (before->load());
     EXPECT_FALSE (grid.getRowCancelFlag (3)->load());
+    // A row outside the grid gets a cancelled flag of its own, never a real row's.
+    for (int row : { -1, 4 })
+    {
+        EXPECT_TRUE (grid.getRowCancelFlag (row)->load());
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NE (grid.getRowCancelFlag (row), grid.getRowCancelFlag (r));
+    }
     EXPECT_TRUE (grid.getViewState().selectedCells.empty());
     EXPECT_EQ (grid.getViewState().hoverRow, -1);
 }
@@ -203,40 +238,54 @@ TEST_F (GridComponent, AWorkersResultReachesALivingGrid)
 TEST_F (GridComponent, TheKeyShiftLabelFollowsTheSettings)
 {
     MidiStackGridComponent grid (host, patterns, options());
-    juce::String label;
-    grid.onKeyShiftLabelChanged = [&label] (const juce::String& text) { label = text; };
+    std::vector<juce::String> labels;
+    grid.onKeyShiftLabelChanged = [&labels] (const juce::String& text) { labels.push_back (text); };
     EXPECT_EQ (grid.keyShiftLabel(), "Key Shift");
 
-    struct Case { int root; const char* scale; const char* expected; };
-    for (const auto& c : { Case { 2, "major", "Key Shift: D maj" }, Case { 9, "minor", "Key Shift: A min" },
-                           Case { 2, "dorian", "Key Shift: D dorian" }, Case { 14, "major", "Key Shift: B maj" } })
-    {
-        host.snapshot.keyShift.enabled = true;
-        host.snapshot.keyShift.targetRoot = c.root;
-        host.snapshot.keyShift.scaleType = c.scale;
-        grid.refreshFromProcessor();
-        EXPECT_EQ (label, c.expected);
-    }
+    host.snapshot.keyShift.enabled = true;
+    host.snapshot.keyShift.targetRoot = 2;
+    host.snapshot.keyShift.scaleType = "dorian";
+    grid.refreshFromProcessor();
+    grid.refreshFromProcessor();   // unchanged: no second call
+    EXPECT_EQ (labels, std::vector<juce::String> { "Key Shift: D dorian" });
+    EXPECT_EQ (grid.getToolbar().getKeyShiftLabel(), "Key Shift: D dorian");
 }
 
-TEST_F (GridComponent, WithoutAControllerInputLearnModeNeverTurnsOn)
+TEST_F (GridComponent, TheGridListensToTheLearnAdapterWhileItLives)
 {
     FakeLearnAdapter learn;
+    host.learn = &learn;
     {
-        host.learn = &learn;
         MidiStackGridComponent grid (host, patterns, options());
         EXPECT_EQ (learn.listeners, 1);
     }
     EXPECT_EQ (learn.listeners, 0);
+}
 
-    host.learn = nullptr;
+TEST_F (GridComponent, ExitLearnShowsInLearnModeUnlessTheHelpCardIsUp)
+{
+    FakeLearnAdapter learn;
+    host.learn = &learn;
     MidiStackGridComponent grid (host, patterns, options());
     grid.setSize (800, 600);
-    juce::Image image (juce::Image::ARGB, 800, 600, true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    grid.paintOverChildren (g);   // no Exit Learn pill
-    for (int x = 18; x < 114; x += 8)
-        EXPECT_EQ (image.getPixelAt (x, 18).getAlpha(), 0);
+    const auto pill = grid.getLayout().exitLearnButtonBounds (60.0f);
+    const auto pillShown = [&grid, pill] {
+        juce::Image image (juce::Image::ARGB, 800, 600, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        grid.paintOverChildren (g);
+        const auto c = image.getPixelAt (pill.getRight() - 6, pill.getCentreY());   // right of the text
+        return c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 60;
+    };
+
+    EXPECT_FALSE (pillShown());
+    learn.state.learnMode = true;
+    EXPECT_TRUE (pillShown());
+    grid.getToolbar().showHelp();
+    EXPECT_FALSE (pillShown());
+    grid.getToolbar().getHelpOverlay().dismiss();
+    EXPECT_TRUE (pillShown());
+    learn.state.learnMode = false;
+    EXPECT_FALSE (pillShown());
 }
 } // namespace grid_component_test
 

@@ -233,6 +233,23 @@ TEST_F (GridInput, RowHeaderPressesReachTheHost)
     EXPECT_EQ (host.commands, (Commands { "receiver 3 " }));
 }
 
+TEST_F (GridInput, ATargetPressActsOnTheSegmentThatWasPainted)
+{
+    // Painted: Synth | Track. A Receiver comes up before the next refresh;
+    // split again, the press point would lie in its segment.
+    const auto painted = rowTargetSegments (host.snapshot, header (3), 3);
+    ASSERT_EQ (painted.size(), 2u);
+    const auto point = painted[1].bounds.getCentre();
+    host.snapshot.liveReceivers = { { "{1a2b3c4d-0000-4000-8000-000000000001}", "Lead", 3 } };
+    const auto live = rowTargetSegments (host.snapshot, header (3), 3);
+    ASSERT_EQ (live.size(), 3u);
+    ASSERT_EQ (live[2].kind, OutputTargetKind::receiver);
+    ASSERT_TRUE (live[2].bounds.contains (point));
+
+    press (point);
+    EXPECT_EQ (host.commands, (Commands { "receiver 3 " }));   // the plug-in output, as shown
+}
+
 TEST_F (GridInput, TheFollowButtonSwitchesOnOnlyAModeThatCanRun)
 {
     const auto button = grid->getLayout().followButtonBounds();

@@ -116,6 +116,48 @@ TEST_F (GridPicture, AnEmptySetNameShowsThePlaceholder)
                pixelsOtherThan (placeholder, title, juce::Colour (0xff1e1e1e)) / 2);
 }
 
+TEST_F (GridPicture, FollowMarkersStayOffTheColumnFillButtons)
+{
+    host.snapshot.cells[1] = loadedCell (7, "/music/Beat.mid");   // (0, 1)
+    host.snapshot.cells[2] = loadedCell (8, "/music/Fill.mid");   // (0, 2)
+    host.snapshot.hasLoadedCells = true;
+    const auto layout = computeLayout (800, 600);
+    const auto idle = render();
+
+    auto& follow = host.snapshot.follow;
+    follow.enabled = follow.active = true;
+    follow.progress = { true, 0.9f, 4, 3, 4, 2, true };   // the last bar: beat dots at the strip's right end
+
+    const auto changedPixels = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> r) {
+        int n = 0;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+
+    // Round robin marks the next column's strip; random marks the columns that play.
+    follow.mode = 0;
+    follow.nextColumn = 1;
+    const auto roundRobin = render();
+    EXPECT_GT (changedPixels (idle, roundRobin, layout.columnHeaderBounds (1)), 50);
+    EXPECT_EQ (changedPixels (idle, roundRobin, layout.columnFillButtonBounds (1)), 0);
+
+    follow.mode = 1;
+    follow.nextColumn = -1;
+    host.snapshot.rows[0].playingColumn = 2;
+    host.snapshot.rows[0].slotFlag = true;
+    const auto playingIdle = [&] {
+        follow.enabled = follow.active = false;
+        auto image = render();
+        follow.enabled = follow.active = true;
+        return image;
+    }();
+    const auto random = render();
+    EXPECT_GT (changedPixels (playingIdle, random, layout.columnHeaderBounds (2)), 20);
+    EXPECT_EQ (changedPixels (playingIdle, random, layout.columnFillButtonBounds (2)), 0);
+}
+
 TEST_F (GridPicture, ALearnArmedCellShowsItsMarkOnlyInLearnMode)
 {
     FakeLearnAdapter learn;

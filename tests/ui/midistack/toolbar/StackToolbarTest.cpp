@@ -133,7 +133,13 @@ TEST (StackToolbar, HelpCardCoversTheGridUntilItIsHidden)
     f.toolbar->gridResized();
     EXPECT_EQ (card.getBounds(), f.grid.getLocalBounds());
 
-    f.grid.setVisible (false);
+    // While the grid shows, a visibility change elsewhere keeps the card up.
+    bool shown = true;
+    f.toolbar->isGridShowing = [&shown] { return shown; };
+    f.toolbar->gridVisibilityChanged();
+    EXPECT_TRUE (card.isVisible());
+
+    shown = false;
     f.toolbar->gridVisibilityChanged();
     EXPECT_FALSE (card.isVisible());
 }
