@@ -1343,7 +1343,7 @@ public:
     // The MidiStack grid on drawer tab 0 (CorvaneBrowseEditorMidiStack.cpp).
 
     /** Whether the last mouse press in the window fell inside `area`, so
-        that Space can serve the part of the window last clicked. */
+        that Space can serve whatever was clicked last. */
     class LastClickArea : public juce::MouseListener
     {
     public:

@@ -17,6 +17,11 @@ StackGridSnapshot ProcessorGridHost::takeSnapshot()
     auto& engine = stack.getStackEngine();
     auto& routing = processor.routing();
 
+    // The session registry takes a lock shared with other processes: ask it
+    // before holding the stack lock, which the audio side also takes.
+    s.receiverRouting = routing.getReceiverRouting();
+    s.liveReceivers = listAuditionReceivers();
+
     const juce::ScopedLock sl (stack.getStackLock());
     stack.expireStackLaunches();
     const auto model = stack.getStackModelCopy();
@@ -67,8 +72,6 @@ StackGridSnapshot ProcessorGridHost::takeSnapshot()
     s.hasLoadedCells = stack.hasLoadedStackCells();
     s.auditionOutputTarget = processor.audition().getAuditionOutputTarget();
     s.follow = stack.getStackFollowState();
-    s.receiverRouting = routing.getReceiverRouting();
-    s.liveReceivers = listAuditionReceivers();
     s.keyShift = processor.transforms().getKeyShiftSettings();
     s.chordFitEnabled = processor.transforms().isStackChordFitEnabled();
     s.keyFitAnchorRow = stack.getKeyFitAnchorRow();

@@ -315,8 +315,13 @@ bool MidiStackGridComponent::keyPressed (const juce::KeyPress& key)
         // Always taken, so Ctrl+Z with nothing to undo never reaches another undo.
         if (host.canUndoStackGridChange())
         {
+            // Jobs on the rows see their flags raised; the rows get fresh
+            // ones, so work started later is not born cancelled.
             for (auto& flag : rowCancelFlags)
+            {
                 flag->store (true);
+                flag = std::make_shared<std::atomic<bool>> (false);
+            }
             host.undoStackGridChange();
             afterStackEdit();
         }
@@ -397,6 +402,10 @@ void MidiStackGridComponent::clearHover()
 void MidiStackGridComponent::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown())
+        return;
+    // Only the label itself: mute and solo sit inside the label's line and
+    // are presses of their own.
+    if (zoneAt (e.getPosition()).zone != GridZone::none)
         return;
     const auto in = makePaintInputs ({});
     for (int row = 0; row < 4; ++row)

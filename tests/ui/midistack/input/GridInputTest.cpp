@@ -158,9 +158,11 @@ TEST_F (GridInput, CtrlZIsAlwaysTakenAndUndoesOnlyWhatCanBeUndone)
     EXPECT_FALSE (grid->getRowCancelFlag (2)->load());
 
     host.canUndo = true;
+    const auto running = grid->getRowCancelFlag (2);
     EXPECT_TRUE (key (ctrlZ));
     EXPECT_EQ (host.commands, Commands { "undo" });
-    EXPECT_TRUE (grid->getRowCancelFlag (2)->load());   // running row jobs drop their results
+    EXPECT_TRUE (running->load());                        // running row jobs drop their results
+    EXPECT_FALSE (grid->getRowCancelFlag (2)->load());   // later ones start afresh
 
     EXPECT_FALSE (key (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)));
 }
@@ -283,5 +285,20 @@ TEST_F (GridInput, HoverFollowsTheZonesAndClearsOnExit)
     EXPECT_EQ (grid->getViewState().followButtonHover, 2);
     grid->mouseExit (mouseAt (*grid, juce::Point<float> (-5.0f, -5.0f)));
     EXPECT_EQ (grid->getViewState().followButtonHover, 0);
+}
+
+TEST_F (GridInput, ADoubleClickEditsTheRowLabelButNotOnMuteOrSolo)
+{
+    const auto doubleClick = [this] (juce::Point<int> p)
+    {
+        grid->mouseDoubleClick (mouseAt (*grid, p.toFloat(), juce::ModifierKeys::leftButtonModifier));
+    };
+    doubleClick (header (1).mute.getCentre());
+    doubleClick (header (1).solo.getCentre());
+    EXPECT_FALSE (grid->getRowLabelEditor().isOpen());
+
+    doubleClick (header (1).title.getPosition().translated (4, header (1).title.getHeight() / 2));
+    ASSERT_TRUE (grid->getRowLabelEditor().isOpen());
+    EXPECT_EQ (grid->getRowLabelEditor().getEditingRow(), 1);
 }
 } // namespace grid_input_test
