@@ -184,3 +184,13 @@ function(corvane_add_subdirectories)
         endif()
     endforeach()
 endfunction()
+
+# juce_add_binary_data with the generated code depending on the files' contents:
+# JUCE's own rule makes it again only when the list of files changes, so an
+# edited translation or preset would otherwise keep its old bytes in the build.
+function(corvane_add_binary_data target)
+    juce_add_binary_data(${target} ${ARGN})
+    cmake_parse_arguments(arg "" "HEADER_NAME;NAMESPACE" "SOURCES" ${ARGN})
+    add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_${target}/JuceLibraryCode/BinaryData1.cpp"
+        APPEND DEPENDS ${arg_SOURCES})
+endfunction()

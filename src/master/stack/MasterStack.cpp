@@ -36,6 +36,8 @@ bool MasterStack::seekStackCell (int row, int column, double fraction)
 
 bool MasterStack::hasLoadedStackCells() const { return stackEngine->hasLoadedStackCells(); }
 
+juce::CriticalSection& MasterStack::getStackLock() const noexcept { return ctx.stackLock; }
+
 void MasterStack::expireStackLaunches()
 {
     stackEngine->expireStackLaunches (stackEngineHost->lastBlockLaunchPosition());

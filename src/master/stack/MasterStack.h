@@ -54,6 +54,10 @@ public:
     ~MasterStack();
 
     MidiStackEngine& getStackEngine() noexcept { return *stackEngine; }
+    /** The stack lock (re-entrant). A reader that needs several of the
+        stack's getters as one picture (the grid's snapshot) holds it around
+        them; every getter takes it again. */
+    juce::CriticalSection& getStackLock() const noexcept;
     /** A new id from the snapshot counter every clip takes its id from. */
     juce::uint64 nextStackSnapshotId();
 

@@ -159,3 +159,9 @@ size_t NotePatternCache::getNumEntries() const
     const juce::ScopedLock sl (lock);
     return entries.size();
 }
+
+int NotePatternCache::getGeneration() const
+{
+    const juce::ScopedLock sl (lock);
+    return generation;
+}

@@ -61,6 +61,8 @@ public:
     std::shared_ptr<const NotePattern> getReady (juce::int64 libraryId) const;
     bool isLoading (juce::int64 libraryId) const;
     void clear();
+    /** Changes with every clear: a caller that remembers it knows when to ask again. */
+    int getGeneration() const;
 
     /** Notes held by ready entries; never above the bound except for one pattern larger than it. */
     size_t getNotesHeld() const;

@@ -114,6 +114,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     buildDrawerTabs();
     buildVariationsPanel();
     buildSplitPanel();
+    buildMidiStackGrid();
     buildSidebarAndDrawerToggles();
     buildInspector();
     buildSidebarShell();
@@ -183,6 +184,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     applyActiveTabToUi();
     firstPassStarted = true;
     refreshFiles();
+    refreshMidiStackGrid();
 
     // The start-up pages wait until the window can show them.
     postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.runStartupPrompts(); });
@@ -355,6 +357,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
     JUCE_ASSERT_MESSAGE_THREAD
     {
         ScopedTimingLog totalTiming ("editor-dtor total");
+        removeMouseListener (&lastClickArea);
         removeStartHooks();
 
         // A transpose step made just before closing is stored, not lost.
@@ -370,6 +373,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         processor->library().setActiveFlexibleCollectionId ({});
         processor->notifications().onUpdateAvailable = nullptr;
         processor->notifications().onScanNotice = nullptr;
+        processor->notifications().onStackChordFitChanged = nullptr;
         // A start staged for the host's transport goes with the window (a
         // silent staged clip stops), and nothing follows the transport any more.
         clearBrowserArm();
@@ -636,6 +640,9 @@ void CorvaneBrowseEditor::stopAll()
     processor->stack().stopStack();
     processor->audioState().requestHostPanic();
     processor->audition().panicPreviewOutputs();
+    refreshMidiStackGrid();
+    refreshPreviewState();
+    updatePanelsPlaybackState();
 }
 
 void CorvaneBrowseEditor::cancelScan()

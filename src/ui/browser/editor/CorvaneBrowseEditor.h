@@ -77,6 +77,9 @@
 #include "ui/inspector/actions/ControllerTexts.h"
 #include "ui/inspector/actions/StackSetTexts.h"
 #include "ui/inspector/roll/RollHostRules.h"
+#include "ui/midistack/grid/MidiStackGridComponent.h"
+#include "ui/browser/editor/NotePatternCacheSource.h"
+#include "ui/midistack/grid/ProcessorGridHost.h"
 #include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/pianoroll/export/MidiDragExport.h"
@@ -1315,10 +1318,79 @@ public:
     SplitPanel* getSplitPanel() const noexcept { return splitPanel.get(); }
 private:
     juce::int64 variationsSourceId = 0;
+    // A stack cell sent to Variations or Split stays the tool's source while
+    // the list keeps the selection it had then; another selection ends it.
+    struct StackSourceMark
+    {
+        bool fromStack = false;
+        juce::int64 selectedIdThen = 0;
+        /** True while the mark holds; a changed selection clears it. */
+        bool holds (juce::int64 selectedNow)
+        {
+            if (fromStack && selectedNow != selectedIdThen)
+                fromStack = false;
+            return fromStack;
+        }
+    };
+    StackSourceMark variationsStackSource, splitStackSource;
     void buildVariationsPanel();
     void layoutVariationsPanel (juce::Rectangle<int> toolArea);
     void showSelectedFileInVariations();
     void tickVariationsPanel();
+
+public:
+    //==========================================================================
+    // The MidiStack grid on drawer tab 0 (CorvaneBrowseEditorMidiStack.cpp).
+
+    /** Whether the last mouse press in the window fell inside `area`, so
+        that Space can serve whatever was clicked last. */
+    class LastClickArea : public juce::MouseListener
+    {
+    public:
+        juce::Component* area = nullptr;
+        bool lastPressInside = false;
+        void mouseDown (const juce::MouseEvent& e) override;
+    };
+    MidiStackGridComponent* getMidiStackGrid() const noexcept { return midiStackGrid.get(); }
+    const LastClickArea& getLastClickArea() const noexcept { return lastClickArea; }
+    /** A library file's stored loop region in beats (start, length); (0, 0)
+        without one, for a region over the whole file or an unknown length. */
+    std::pair<double, double> stackFileLoopRegionBeats (juce::int64 libraryId);
+    /** A stack cell's file becomes the Split (tab 2) or Variations (tab 1)
+        tool's source, with the drawer opened on that tab; nothing when the
+        file is no library file. */
+    void sendStackCellToTool (const juce::File& file, int tab);
+    /** The detail roll shows a stack cell of the grid. */
+    bool detailRollShowsStackCell() const;
+    /** The grid's picture of the cell the roll shows replaces its pattern. */
+    void refreshStackCellInDetailRoll();
+    void refreshMidiStackGrid();
+
+private:
+    void buildMidiStackGrid();
+    void layoutMidiStackGrid (juce::Rectangle<int> toolArea);
+    void openStackCellDetail (NotePattern pattern, const juce::String& path, const juce::String& name, int row,
+                              int column, double beats);
+    /** After a set was loaded, made or cleared: the grid drops its pending work. */
+    void stackSetReplaced();
+    /** The playing row and cell of the status bar. */
+    void fillStackStatus (EditorStatusSnapshot& s);
+    // The host and the pattern source go after the grid that refers to them.
+    std::unique_ptr<ProcessorGridHost> gridHost;
+    std::unique_ptr<NotePatternCacheSource> gridPatterns;
+    std::unique_ptr<MidiStackGridComponent> midiStackGrid;
+    LastClickArea lastClickArea;
+    // The stack cell a detail roll opened from the grid shows; stale once
+    // that roll is gone.
+    struct StackCellRollLink
+    {
+        const DetailPianoRollOverlay* roll = nullptr;
+        int row = -1, column = -1;
+        double beats = 0.0;
+        juce::String path;
+    };
+    StackCellRollLink stackCellRollLink;
+
     int centerTab = 0;
     int splitDragStart = 400, leftDragStartWidth = 184, leftDragStartInspectorWidth = 400, inspectorDragStartWidth = 400;
     bool searchLiveTyping = false;

@@ -76,13 +76,6 @@ void CorvaneBrowseEditor::stopFilePreview()
     updatePanelsPlaybackState();
 }
 
-bool CorvaneBrowseEditor::toggleStackPlayback()
-{
-    // The MidiStack grid is not part of this window yet: Space always means
-    // the list's file.
-    return toggleListOrGalaxyPlayback();
-}
-
 bool CorvaneBrowseEditor::toggleListOrGalaxyPlayback()
 {
     if (fileTableModel == nullptr)

@@ -566,9 +566,12 @@ void CorvaneBrowseEditor::onNotePatternReady()
 {
     if (destroyedFlag->load())
         return;
-    // Thumbnails of the rows repaint; the Galaxy, the grid, the Chord Fit and
-    // Analysis panels and the detail roll come with their subsystems.
+    // Thumbnails of the rows and the MidiStack grid's cells repaint; the
+    // Galaxy, the Chord Fit and Analysis panels and the detail roll come with
+    // their subsystems.
     fileTable.repaint();
+    if (midiStackGrid != nullptr)
+        midiStackGrid->repaint();
     inspector.refreshPattern();
     completePendingRollStep();
 }

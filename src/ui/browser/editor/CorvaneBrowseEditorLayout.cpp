@@ -333,6 +333,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     drawerTabs.setBounds (drawerX, headerH, drawerW, stripH);
     layoutVariationsPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutSplitPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
+    layoutMidiStackGrid ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     inspectorResizer.setVisible (! drawerCollapsed);
     inspectorResizer.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX - 3, headerH, 6, juce::jmax (0, restH)));
 

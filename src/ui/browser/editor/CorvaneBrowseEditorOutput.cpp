@@ -244,9 +244,15 @@ void CorvaneBrowseEditor::showDawSetupPanel()
         *this, destroyedFlag, [] (CorvaneBrowseEditor& e, int kind, const juce::String& uuid) { e.setOutputTarget (kind, uuid); });
     hooks.onDone = guardedSetupHook<> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) { e.dismissDawSetupPanel(); });
     hooks.onOpenMidiStack = guardedSetupHook<> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) { e.openMidiStackFromSetup(); });
-    // The MidiStack grid that assigns Receivers to rows by name is not built
-    // yet; until it is, the button only closes the call-out.
-    hooks.onAutoAssign = hooks.onDone;
+    // The call-out goes first; the grid then matches Receivers to rows by name.
+    hooks.onAutoAssign = guardedSetupHook<> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) {
+        e.dismissDawSetupPanel();
+        juce::Component::SafePointer<CorvaneBrowseEditor> safe (&e);
+        juce::MessageManager::callAsync ([safe] {
+            if (safe != nullptr && safe->midiStackGrid != nullptr)
+                safe->midiStackGrid->autoAssignReceivers();
+        });
+    });
 
     if (seams.dawSetupPanel)
         seams.dawSetupPanel (state);

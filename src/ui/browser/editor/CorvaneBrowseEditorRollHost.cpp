@@ -16,6 +16,7 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
+#include "ui/browser/filelist/FileTableModel.h"
 #include "master/stack/MasterStack.h"
 #include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
@@ -454,6 +455,7 @@ void CorvaneBrowseEditor::handleStackSetMenuResult (int item, const juce::String
         }
         case newSetItem:
             stack.newEmptyStackSet();
+            stackSetReplaced();
             return;
         case exportSetItem:
             stack.exportStackToMidi();
@@ -471,6 +473,7 @@ void CorvaneBrowseEditor::handleStackSetMenuResult (int item, const juce::String
                                     if (file.existsAsFile())
                                         file.deleteFile();
                                     safe->processor->stack().newEmptyStackSet();
+                                    safe->stackSetReplaced();
                                 });
             return;
         }
@@ -492,13 +495,14 @@ void CorvaneBrowseEditor::handleStackSetMenuResult (int item, const juce::String
                                   const auto file = fc.getResult();
                                   if (flag->load() || safe == nullptr || file == juce::File())
                                       return;
-                                  safe->processor->stack().loadStackSet (file);
+                                  if (safe->processor->stack().loadStackSet (file))
+                                      safe->stackSetReplaced();
                               });
         return;
     }
     const int index = item - firstListedSetItem;
-    if (index >= 0 && index < listedPaths.size())
-        stack.loadStackSet (juce::File (listedPaths[index]));
+    if (index >= 0 && index < listedPaths.size() && stack.loadStackSet (juce::File (listedPaths[index])))
+        stackSetReplaced();
 }
 
 void CorvaneBrowseEditor::saveStackSetWithName (const juce::String& typed)
@@ -576,7 +580,11 @@ void CorvaneBrowseEditor::showMidiControllerPopup (juce::Rectangle<int> area)
         return;
 }
 
-void CorvaneBrowseEditor::showMidiControllerPopupForGrid() {}
+void CorvaneBrowseEditor::showMidiControllerPopupForGrid()
+{
+    if (midiStackGrid != nullptr)
+        showMidiControllerPopup (midiStackGrid->getScreenBounds());
+}
 
 void CorvaneBrowseEditor::showGroovePresetMenu() {}
 

@@ -245,6 +245,6 @@ void CorvaneBrowseEditor::sendRandomSetToMidiStack (bool fillEmptyOnly)
         return;
     }
     const int written = stack.applyRandomSetToGrid (picks);
-    // The MidiStack grid, when it exists, reads the processor on its next refresh.
+    refreshMidiStackGrid();
     CorvaneLog::log ("Send Random Set to MidiStack written=" + juce::String (written));
 }

@@ -128,7 +128,7 @@ void CorvaneBrowseEditor::layoutSplitPanel (juce::Rectangle<int> toolArea)
 
 void CorvaneBrowseEditor::updateSplitSource (bool evenWhenUnchanged)
 {
-    if (splitPanel == nullptr)
+    if (splitPanel == nullptr || splitStackSource.holds (selectedFileId))
         return;
     juce::String path, name, summary;
     if (fileTableModel != nullptr && selectedFileId > 0)

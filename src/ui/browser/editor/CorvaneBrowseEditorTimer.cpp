@@ -176,6 +176,9 @@ void CorvaneBrowseEditor::timerCallback()
             lastHostBpm = hostBpm;
         }
     }
+
+    // The grid follows launches, ends and edits made elsewhere.
+    refreshMidiStackGrid();
 }
 
 void CorvaneBrowseEditor::updateScanControls()
@@ -228,6 +231,7 @@ EditorStatusSnapshot CorvaneBrowseEditor::takeStatusSnapshot()
     s.previewPlaying = previewBusy;
     s.previewWaiting = previewStartPending && ! previewBusy;
     s.previewName = statusFileName;
+    fillStackStatus (s);
 
     const auto mods = juce::ModifierKeys::currentModifiers;
     s.tipsApply = isMouseOverOrDragging (true) && juce::Process::isForegroundProcess();

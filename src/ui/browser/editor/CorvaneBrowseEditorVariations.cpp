@@ -4,6 +4,7 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
 #include "master/library/MasterLibrary.h"
 #include "master/stack/MasterStack.h"
@@ -152,7 +153,7 @@ void CorvaneBrowseEditor::buildVariationsPanel()
         if (detailRoll != nullptr)
             detailRoll->exitModalState (0);
     };
-    panel.onSentToStack = [] {}; // the MidiStack grid is not built yet
+    panel.onSentToStack = [this] { refreshMidiStackGrid(); };
     content.addChildComponent (panel);
 }
 
@@ -167,7 +168,7 @@ void CorvaneBrowseEditor::layoutVariationsPanel (juce::Rectangle<int> toolArea)
 
 void CorvaneBrowseEditor::showSelectedFileInVariations()
 {
-    if (variationsPanel == nullptr)
+    if (variationsPanel == nullptr || variationsStackSource.holds (selectedFileId))
         return;
     const CorvaneDatabase::BrowseRow* row = nullptr;
     if (selectedFileId != 0 && fileTableModel != nullptr)

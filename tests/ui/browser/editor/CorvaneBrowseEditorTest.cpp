@@ -1092,6 +1092,16 @@ TEST_F (BrowseEditor, TheDawSetupButtonHandsTheCallOutAStateWhoseHooksActOnThePr
     EXPECT_EQ (BrowseSettings::getDrawerActiveTab (settings), 0);
     EXPECT_FALSE (BrowseSettings::getDrawerCollapsed (settings));
 
+    // "Auto assign" has the MidiStack grid match Receivers to rows once the
+    // call-out is gone.
+    {
+        corvane::test::ScopedLogCapture log;
+        hooks.onAutoAssign();
+        EXPECT_EQ (log.count ("Grid click: auto-assign receivers"), 0);
+        corvane::test::deliverPendingMessages();
+        EXPECT_EQ (log.count ("Grid click: auto-assign receivers"), 1);
+    }
+
     // The call-out may outlive the window: its hooks then change nothing.
     editor.reset();
     hooks.onDawSyncChanged (false);

@@ -1,0 +1,25 @@
+#pragma once
+
+// The MidiStack grid's pattern source over the browser window's
+// NotePatternCache. It lives with the window, which links both the cache and
+// the grid; the grid's module stays below the browser.
+
+#include "ui/browser/data/NotePatternCache.h"
+#include "ui/midistack/grid/MidiStackGridHost.h"
+
+class NotePatternCacheSource final : public GridPatternSource
+{
+public:
+    explicit NotePatternCacheSource (NotePatternCache& c) : cache (c) {}
+
+    void request (juce::int64 key, const juce::String& path, juce::int64 versionStamp) override
+    {
+        cache.request (key, path, versionStamp);
+    }
+    std::shared_ptr<const NotePattern> getReady (juce::int64 key) const override { return cache.getReady (key); }
+    bool isLoading (juce::int64 key) const override { return cache.isLoading (key); }
+    int getGeneration() const override { return cache.getGeneration(); }
+
+private:
+    NotePatternCache& cache;
+};

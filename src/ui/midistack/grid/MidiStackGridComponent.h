@@ -1,0 +1,282 @@
+#pragma once
+
+// MidiStackGridComponent: the view of the processor's 4 x 4 MidiStack in the
+// drawer (rows 0 Drums, 1 Bass, 2 Harmony, 3 Melody; columns are scenes;
+// cell index row * 4 + column). It never owns stack data: it keeps one copy
+// of the stack (`snapshot`), replaced whole by refreshFromProcessor, and asks
+// the pattern source for the note pictures of the occupied cells.
+//
+// Design note
+// -----------
+// Threads. Everything runs on the message thread. A refresh takes the
+// stack's snapshot once; a repaint reads that copy plus one playback picture
+// (the rows' clips and the stack clock), so the audio thread never waits on
+// a repaint and painting never waits for a file.
+//
+// Repaints. A refresh repaints the whole grid only when the state signature
+// changed; the 33 ms timer repaints while a row plays, a launch is pending,
+// learn mode is on, a flash runs, a column fill runs or a follow period runs,
+// and once more after. The pulse (760 ms), flash (300 ms) and learn-mark
+// waves read the injectable clock.
+//
+// Workers. Background jobs run on counted detached threads with the shared
+// `destroyedFlag`; the destructor raises it and the row cancel flags, then
+// waits (bounded) for the count to reach 0. Posted results check the flag
+// before they touch the grid.
+//
+// Input. A press maps to one zone of hitTestGrid (the rectangles painting
+// uses) and runs one stack command, opens a menu, or selects a cell; every
+// command is followed by a refresh. A drag from a cell's body moves the cell
+// inside the grid (the grid is the drop target: a drop swaps the two cells,
+// with Ctrl held copies); a drag from its handle exports the cell as a MIDI
+// file. Escape clears the selection, or stops the stack and silences the
+// output; Delete clears the selected cells; Ctrl+Z undoes the last clear.
+// Pointer and key handlers live in input/GridPointerInput.cpp.
+//
+// The tool bar (its buttons are the grid's children), the row targets, the
+// instrument menu and the row-label editor are owned here and reach the
+// processor through the same host.
+
+#include "ui/midistack/grid/GridWorkers.h"
+#include "ui/midistack/grid/MidiStackGridHost.h"
+#include "ui/midistack/input/CellDragPayloads.h"
+#include "ui/midistack/input/GridHitTest.h"
+#include "ui/midistack/paint/GridPainter.h"
+#include "ui/midistack/targets/RowLabelEditor.h"
+#include "ui/midistack/targets/RowTargets.h"
+#include "ui/midistack/toolbar/StackToolbar.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+class MidiStackGridComponent : public juce::Component,
+                               public juce::DragAndDropTarget,
+                               public juce::TooltipClient,
+                               private juce::Timer
+{
+public:
+    /** Milliseconds on a steady clock. */
+    using Clock = std::function<double()>;
+
+    struct Options
+    {
+        Clock clock;                                          // default: the high-resolution counter
+        std::function<bool (const juce::Component&)> showing; // default: isShowing()
+        int workerJoinTimeoutMs = 2000;
+    };
+
+    static constexpr int timerIntervalMs = 33;
+
+    MidiStackGridComponent (MidiStackGridHost& host, GridPatternSource& patterns);
+    MidiStackGridComponent (MidiStackGridHost& host, GridPatternSource& patterns, Options options);
+    ~MidiStackGridComponent() override;
+
+    //==========================================================================
+    // The stack copy.
+
+    /** Copies the stack, requests thumbnails when due, repaints what changed. */
+    void refreshFromProcessor();
+    /** After a set was loaded, created or cleared: cancels running row jobs,
+        drops column fills, clears the selection and the hover state. */
+    void resetAsyncState();
+    const StackGridSnapshot& getSnapshot() const noexcept { return snapshot; }
+    GridLayout getLayout() const { return computeLayout (getWidth(), getHeight()); }
+
+    /** The pattern shown for a cell: the transformed one while transforms
+        apply, else the cache's, cut to the loop region; null when none. */
+    std::shared_ptr<const NotePattern> getCellPattern (int row, int column) const;
+    /** The cell's path when it is loaded (state 1), else "". */
+    juce::String getCellFilePath (int row, int column) const;
+    int getPlayingColumn (int row) const;
+    /** (start, length) in beats: the loop region, else (0, loop length). */
+    static std::pair<double, double> cellLoopRange (const MidiStack::Cell& cell);
+
+    /** The cell flashes for 300 ms; row -1 flashes the column's occupied cells. */
+    void flashCell (int row, int column);
+
+    juce::String computeStateSignature() const;
+    juce::String computeThumbnailRequestSignature() const;
+    void requestCellThumbnails();
+    void requestThumbnailsIfChanged();
+
+    /** The Key Shift tool button's text of the current snapshot. */
+    juce::String keyShiftLabel() const;
+    /** The processor's chord-fit switch changed: the Chord Fit button, the
+        transform pass and the picture follow. */
+    void syncChordFitButton();
+    /** The Key Shift button follows the processor's key-shift settings. */
+    void syncKeyShiftButton();
+    /** Transform thumbnails (key shift and chord fit in the cell pictures)
+        are not built yet: cells show their files' own notes. */
+    void refreshTransformThumbsIfChanged() {}
+    bool transformsActive() const noexcept { return false; }
+
+    //==========================================================================
+    // Commands behind the zones (message thread).
+
+    /** Stops the cell when it is the one its row plays, else launches it at
+        the next launch point; logs "Grid: cell-play/cell-stop row=r col=c". */
+    void toggleCellPlayback (int row, int column);
+    /** Stops the stack and asks the output to silence all 16 channels. */
+    void stopAllAndSilence();
+    /** The undo point of a destructive edit. */
+    void backupForUndo();
+    /** Refresh, then drop selected cells that became empty, repaint. */
+    void afterStackEdit();
+    /** Routes every row to the Receiver named like it, then tells how many matched. */
+    void autoAssignReceivers();
+    /** The detail view of a loaded cell, or a request for its notes. */
+    void openCellDetail (int row, int column);
+    /** The inline editor over the row's label. */
+    void beginRowLabelEdit (int row);
+    /** A cell text dropped on a cell: swap, copy with Ctrl, refused outside the grid. */
+    void dropCellText (const juce::String& dragText, StackCellRef target, CopyModifier copy);
+    /** The cell as the grid paints it, for the drag image (at least 1 x 1). */
+    juce::Image createCellDragImage (int row, int column) const;
+
+    /** What lies under a point of the grid. */
+    GridHit zoneAt (juce::Point<int> point) const;
+
+    StackToolbar& getToolbar() noexcept { return *toolbar; }
+    RowTargets& getRowTargets() noexcept { return *rowTargets; }
+    RowLabelEditor& getRowLabelEditor() noexcept { return *labelEditor; }
+    /** The screen area of a zone's rectangle, where its menu opens. */
+    juce::Rectangle<int> toScreen (juce::Rectangle<int> local) const { return localAreaToGlobal (local); }
+
+    //==========================================================================
+    // View state (hover, selection, fills) for input handling.
+
+    const GridViewState& getViewState() const noexcept { return view; }
+    /** Applies the change and repaints when it changed anything painted. */
+    void updateViewState (const std::function<void (GridViewState&)>& change);
+
+    //==========================================================================
+    // Background work.
+
+    /** Runs the job on a counted worker thread; `post` hands a closure back
+        to the message thread, where it runs only while the grid lives. */
+    using PostToGrid = std::function<void (std::function<void (MidiStackGridComponent&)>)>;
+    void startWorker (std::function<void (const GridWorkers::Flag& destroyed, const PostToGrid& post)> job);
+    int getRunningWorkerCount() const { return workers.running(); }
+    const GridWorkers::Flag& getDestroyedFlag() const noexcept { return workers.getDestroyedFlag(); }
+    const GridWorkers::Flag& getRowCancelFlag (int row) const;
+
+    //==========================================================================
+    // What the grid asks of the window; each is skipped while unset.
+
+    /** The library id of the browser's current file (offered for loading into a cell). */
+    std::function<juce::int64()> getSelectedBrowserFileId;
+    std::function<void (juce::int64 libraryId)> onRevealInLibrary;
+    /** A library file's loop region as start and length in beats; (0, 0) for none. */
+    std::function<std::pair<double, double> (juce::int64 libraryId)> getFileLoopRegion;
+    std::function<void (juce::int64 libraryId, int stars)> onSetFileRating;
+    std::function<void (NotePattern pattern, const juce::String& path, const juce::String& name, int row, int column,
+                        double beats)> onOpenCellDetail;
+    std::function<void (const juce::File& file)> onSendToSplit;
+    std::function<void (const juce::File& file)> onSendToVariations;
+    std::function<void()> onSetMenuRequested;
+    std::function<void (bool enable)> onKeyShiftToggled;
+    std::function<void()> onMidiControllerRequested;
+    /** The cells' transformed patterns were reset or applied: a detail view
+        showing a stack cell refreshes. */
+    std::function<void()> onCellPatternsChanged;
+
+    //==========================================================================
+    // Hooks for the tool bar, follow controls and row menus.
+
+    GridChromeHooks chromeHooks;
+    /** Lays out the tool bar's children in the bar above the grid. */
+    std::function<void (juce::Rectangle<int> toolBarArea)> onLayoutToolBar;
+    std::function<void (const juce::String& label)> onKeyShiftLabelChanged;
+    std::function<void (bool chordFitOn)> onChordFitButtonSync;
+    std::function<void (bool learnModeOn)> onLearnModeChanged;
+    /** The instrument dropdown's text (General MIDI names by default). */
+    std::function<juce::String (int program)> instrumentLabel;
+    /** Asynchronous state kept outside the grid (suggestions, re-roll memory) resets with the grid's. */
+    std::function<void()> onResetAsyncState;
+
+    /** One tick of the 33 ms timer (public so tests can step it). */
+    void tick();
+    /** Whole-grid repaints asked for by refreshes and ticks. */
+    int getFullRepaintCount() const noexcept { return fullRepaints; }
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+    void visibilityChanged() override;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+
+    juce::String getTooltip() override;
+
+private:
+    void pressZone (const GridHit& hit, juce::Point<int> point, const juce::ModifierKeys& mods);
+    void pressRowHeader (const GridHit& hit);
+    void pressCell (const GridHit& hit, juce::Point<int> point, const juce::ModifierKeys& mods);
+    void clearRow (int row);
+    void clearAll();
+    void pressChordFitAnchor (int row);
+    void showFollowMenuAtPill();
+    void updateHover (juce::Point<int> point);
+    void clearHover();
+    void startCellDrag (juce::Point<int> point);
+    void plugInToolbar();
+    std::pair<int, int> titleSpan() const;
+    void paintFollowPill (juce::Graphics& g, const GridPaintInputs& in);
+    void paintFollowMarkerLayer (juce::Graphics& g, const GridPaintInputs& in);
+
+    void timerCallback() override { tick(); }
+    void repaintWholeGrid();
+    bool isGridShowing() const;
+    GridPaintInputs makePaintInputs (const GridPlaybackPicture& playback) const;
+    void learnModeChanged();
+
+    MidiStackGridHost& host;
+    GridPatternSource& patterns;
+    Options options;
+
+    StackGridSnapshot snapshot;
+    juce::String stateSignature;
+    juce::String thumbnailRequestSignature;
+    int thumbnailRequestCacheGeneration = -1;
+    bool thumbnailsRequested = false;
+    juce::String keyShiftLabelText;
+
+    GridViewState view;
+    bool animatingLastTick = false;
+    bool followPulseLastTick = false;
+    std::array<int, 4> columnFillGeneration {};
+    std::array<GridWorkers::Flag, 4> rowCancelFlags;
+    mutable std::map<juce::String, juce::String> rowTargetNames;
+    juce::Image rerollIcon, trashIcon;
+    int fullRepaints = 0;
+
+    std::unique_ptr<StackToolbar> toolbar;
+    std::unique_ptr<RowTargets> rowTargets;
+    std::unique_ptr<RowLabelEditor> labelEditor;
+
+    // The last press: the cell it may drag (-1, -1 none), whether it was on
+    // the cell's drag handle, and whether its drag has started.
+    StackCellRef pressedCell;
+    bool pressOnDragHandle = false;
+    bool dragStarted = false;
+
+    GridWorkers workers;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiStackGridComponent)
+};

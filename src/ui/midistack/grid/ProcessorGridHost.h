@@ -1,0 +1,76 @@
+#pragma once
+
+// ProcessorGridHost: the MidiStack grid's host in the program, over the
+// Radude's processor and its stack engine. The snapshot is read under one
+// hold of the (re-entrant) stack lock, so the grid sees one picture of the
+// stack; the playback picture takes the lock once more per repaint.
+// Message thread only. The processor has no MIDI controller input yet:
+// getLearnAdapter answers null, so learn mode never turns on.
+
+#include "ui/midistack/grid/MidiStackGridHost.h"
+
+class CorvaneMasterProcessor;
+
+class ProcessorGridHost final : public MidiStackGridHost
+{
+public:
+    explicit ProcessorGridHost (CorvaneMasterProcessor& processor);
+
+    StackGridSnapshot takeSnapshot() override;
+    GridPlaybackPicture readPlayback() override;
+    bool canUndoStackGridChange() override;
+
+    void playStackCell (int row, int column) override;
+    void playStackColumn (int column) override;
+    void playStackAll() override;
+    void stopStack() override;
+    void stopStackRow (int row) override;
+    void stopStackColumn (int column) override;
+    void clearStackCell (int row, int column) override;
+    void clearStackRow (int row) override;
+    void clearAllStackCells() override;
+    void backupStackGridForUndo() override;
+    bool undoStackGridChange() override;
+    bool moveStackCell (int fromRow, int fromColumn, int toRow, int toColumn, bool copyOnly) override;
+    bool loadFileIntoStackCell (int row, int column, const juce::File& file, juce::int64 dbId, double loopStartBeats,
+                                double loopLengthBeats) override;
+    void showStackCellSuggestion (int row, int column, const StackCellSuggestion& suggestion) override;
+    void nudgeStackCellOctave (int row, int column, int delta) override;
+    void setStackCellKeyShiftEnabled (int row, int column, bool enabled) override;
+    void setStackRowMuted (int row, bool muted) override;
+    void setStackRowSoloed (int row, bool soloed) override;
+    void setStackRowInstrument (int row, int program) override;
+    void setStackRowLabel (int row, const juce::String& text) override;
+    void setStackActiveVariation (int row, int column) override;
+    void setStackKeyFitAnchor (int row) override;
+    juce::String renderStackCellDragFile (int row, int column) override;
+
+    // Tool bar.
+    bool isStackChordFitEnabled() override;
+    void setStackChordFitEnabled (bool enabled) override;
+    KeyShiftSettings getKeyShiftSettings() override;
+
+    // Follow mode.
+    StackFollowStatus getStackFollowState() override;
+    void setStackFollowEnabled (bool enabled) override;
+    void setStackFollowMode (int mode) override;
+    void setStackFollowPeriodBars (int bars) override;
+
+    // Rows' output targets.
+    std::vector<StackReceiverEntry> listAuditionReceivers() override;
+    std::map<juce::String, int> getReceiverRouting() override;
+    bool isRowInternalSynthFlagSet (int row) override;
+    bool setStackRowReceiver (int row, const juce::String& uuid) override;
+    bool setStackRowInternalSynth (int row) override;
+    juce::String findRememberedRowReceiver (int row) override;
+    void setStackRowChannel (int row, int channel) override;
+
+    void stopAudition() override;
+    void sendPanic() override;
+
+    bool isFollowPeriodRunning() override;
+    GridLearnAdapter* getLearnAdapter() override { return nullptr; }
+
+private:
+    CorvaneMasterProcessor& processor;
+};

@@ -1,0 +1,325 @@
+// The MidiStack grid in the browser window on a real processor: it sits on
+// drawer tab 0, follows the stack through the window's refreshes, and the
+// window answers its hooks (reveal, loop regions in beats, cells sent to the
+// Split and Variations tools, the chord-fit switch) and Space after a press
+// inside it.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+#include "foundation/CorvaneLog.h"
+#include "library/database/CorvaneDatabase.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/MasterContext.h"
+#include "master/MasterProcessorTestSupport.h"
+#include "master/MasterUpdateCheck.h"
+#include "master/library/MasterLibrary.h"
+#include "master/stack/MasterStack.h"
+#include "midistack/engine/MidiStackEngine.h"
+#include "ui/browser/filelist/FileTableModel.h"
+#include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/variations/panel/VariationsPanel.h"
+#include "ui/variations/split/SplitPanel.h"
+#include "support/LocalHttpServer.h"
+#include "support/PumpUntil.h"
+#include "support/QuietWindowSeams.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace browse_editor_midistack_test
+{
+/** Four bars of quarter notes, the last ending on the fourth bar line. */
+void writeFourBars (const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    juce::MidiMessageSequence track;
+    for (int beat = 0; beat < 16; ++beat)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), beat * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 60), beat * 480.0 + 480.0);
+    }
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    juce::FileOutputStream out (file);
+    out.setPosition (0);
+    out.truncate();
+    midi.writeTo (out);
+}
+
+class StackGridWindow : public ::testing::Test
+{
+protected:
+    StackGridWindow()
+    {
+        CorvaneLog::ensureLogger();
+        processor->updateCheck().setUpdateVersionFileUrl (
+            corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+    }
+
+    ~StackGridWindow() override { editor.reset(); }
+
+    /** A library of two files in one folder, shown in a window. */
+    void open()
+    {
+        {
+            CorvaneDatabase db;
+            ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
+            const auto folder = db.addWatchedFolder (loops().getFullPathName(), "Loops");
+            for (int i = 0; i < 2; ++i)
+            {
+                ScannedFileRecord file;
+                file.filePath = path (i);
+                file.fileName = "f" + juce::String (i);
+                file.watchedFolderId = folder;
+                writeFourBars (juce::File (file.filePath));
+                const auto id = db.upsertMidiFile (file);
+                ASSERT_GT (id, 0);
+                ids.push_back (id);
+            }
+        }
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (1200, 800);
+        ASSERT_TRUE (corvane::test::pumpUntil (
+            [&] { return editor->getActiveModel() != nullptr && editor->getActiveModel()->getNumRows() == 2; }, 10000));
+        grid = editor->getMidiStackGrid();
+        ASSERT_NE (grid, nullptr);
+    }
+
+    juce::File loops() const { return home.home().getChildFile ("Loops"); }
+    juce::String path (int i) const { return loops().getChildFile ("f" + juce::String (i) + ".mid").getFullPathName(); }
+
+    void loadCell (int row, int column, int file)
+    {
+        processor->stack().loadStackCellFromFile (row, column, juce::File (path (file)), ids[(size_t) file], 120, {},
+                                                  0.0, 0.0);
+    }
+
+    corvane::test::ScopedTestHome home;
+    std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
+    corvane::test::QuietWindowSeams quiet;   // its seams go before the processor
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+    MidiStackGridComponent* grid = nullptr;
+    std::vector<juce::int64> ids;
+};
+
+TEST_F (StackGridWindow, TabZeroShowsTheGridBelowTheStripAndTheWindowsRefreshBringsLoadedCells)
+{
+    open();
+    editor->selectDrawerTab (0);
+    EXPECT_TRUE (grid->isVisible());
+    const auto strip = editor->getDrawerTabs().getBounds();
+    EXPECT_EQ (grid->getY(), strip.getBottom());
+    EXPECT_EQ (grid->getWidth(), strip.getWidth());
+
+    loadCell (1, 2, 0);
+    EXPECT_EQ (grid->getSnapshot().cell (1, 2).state, 0);   // the grid holds its copy until a refresh
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return grid->getSnapshot().cell (1, 2).state == 1; }, 5000));
+    EXPECT_EQ (grid->getCellFilePath (1, 2), path (0));
+
+    // Stop All refreshes the grid at once, without waiting for the timer.
+    loadCell (0, 0, 1);
+    editor->stopAll();
+    EXPECT_EQ (grid->getCellFilePath (0, 0), path (1));
+
+    editor->selectDrawerTab (2);
+    EXPECT_FALSE (grid->isVisible());
+    editor->selectDrawerTab (0);
+    editor->setDrawerCollapsed (true);
+    EXPECT_FALSE (grid->isVisible());
+}
+
+TEST_F (StackGridWindow, TheStatusBarNamesThePlayingStackCellUntilStopAll)
+{
+    open();
+    processor->prepareToPlay (44100.0, 512);
+    loadCell (0, 0, 0);
+    processor->stack().playStackCell (0, 0);
+    for (int i = 0; i < 20 && ! processor->stack().getStackPlaybackStatus()[0].audible; ++i)
+        corvane::test::master::runBlock (*processor);
+    ASSERT_TRUE (processor->stack().getStackPlaybackStatus()[0].audible);
+
+    auto slowTick = [&] {
+        for (int i = 0; i < 3; ++i)
+            editor->timerCallback();
+        return editor->getStatusPanel().getStatusText();
+    };
+    slowTick();   // the grid's copy catches up with the launch
+    const auto row = grid->getSnapshot().rows[0].label;
+    EXPECT_TRUE (slowTick().startsWith ("Playing: " + (row.isEmpty() ? juce::String ("1") : row) + ", slot 1"))
+        << editor->getStatusPanel().getStatusText();
+
+    editor->stopAll();
+    corvane::test::master::runBlock (*processor);
+    EXPECT_EQ (grid->getPlayingColumn (0), -1);
+    EXPECT_FALSE (slowTick().contains ("slot"));
+    editor.reset();
+    processor->releaseResources();
+}
+
+TEST_F (StackGridWindow, LoopRegionsReachTheGridInBeatsAndAWholeFileRegionCountsAsNone)
+{
+    open();
+    ASSERT_TRUE (grid->getFileLoopRegion);
+    auto& regions = editor->getLoopRegions();
+    struct Case
+    {
+        float start, end;
+        double beatsStart, beatsLength;
+    };
+    // Four bars: 16 beats.
+    for (const auto& c : { Case { 0.25f, 0.75f, 4.0, 8.0 }, Case { 0.0f, 1.0f, 0.0, 0.0 }, Case { 0.5f, 1.0f, 8.0, 8.0 } })
+    {
+        regions.setRegion (path (0), c.start, c.end);
+        const auto [start, length] = grid->getFileLoopRegion (ids[0]);
+        EXPECT_NEAR (start, c.beatsStart, 1.0e-3) << c.start << ".." << c.end;
+        EXPECT_NEAR (length, c.beatsLength, 1.0e-3) << c.start << ".." << c.end;
+    }
+    // No region, an unknown id and no id at all.
+    EXPECT_EQ (grid->getFileLoopRegion (ids[1]), std::make_pair (0.0, 0.0));
+    EXPECT_EQ (grid->getFileLoopRegion (9999), std::make_pair (0.0, 0.0));
+    EXPECT_EQ (grid->getFileLoopRegion (0), std::make_pair (0.0, 0.0));
+}
+
+TEST_F (StackGridWindow, RevealSelectsTheFileInTheList)
+{
+    open();
+    editor->selectRow (0);
+    ASSERT_TRUE (grid->onRevealInLibrary);
+    const auto target = editor->getSelectedFileId() == ids[0] ? ids[1] : ids[0];
+    grid->onRevealInLibrary (target);
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return editor->getSelectedFileId() == target; }, 5000));
+}
+
+TEST_F (StackGridWindow, ACellSentToAToolOpensItsTabInACollapsedDrawerAndStaysItsSourceUntilTheSelectionChanges)
+{
+    open();
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+    const int selected = editor->getSelectedFileId() == ids[0] ? 0 : 1;
+    const int other = 1 - selected;
+    loadCell (2, 1, other);
+    grid->refreshFromProcessor();
+
+    struct Case
+    {
+        int tab;
+        std::function<void (const juce::File&)> MidiStackGridComponent::*hook;
+        std::function<juce::String()> sourcePath;
+    };
+    const Case cases[] = {
+        { 2, &MidiStackGridComponent::onSendToSplit, [&] { return editor->getSplitPanel()->getSourcePath(); } },
+        { 1, &MidiStackGridComponent::onSendToVariations, [&] { return editor->getVariationsPanel()->getSourcePath(); } },
+    };
+    for (const auto& c : cases)
+    {
+        editor->selectDrawerTab (0);
+        editor->setDrawerCollapsed (true);
+        ASSERT_EQ (c.sourcePath(), path (selected));
+
+        (grid->*c.hook) (juce::File (path (other)));
+        EXPECT_FALSE (editor->isDrawerCollapsed()) << c.tab;
+        EXPECT_EQ (editor->getDrawerActiveTab(), c.tab);
+        EXPECT_EQ (c.sourcePath(), path (other)) << c.tab;
+
+        // The list read again keeps the cell; another selection replaces it.
+        editor->refreshFiles();
+        ASSERT_TRUE (corvane::test::pumpUntil (
+            [&] { return editor->getActiveModel() != nullptr && editor->getActiveModel()->getNumRows() == 2; }, 10000));
+        corvane::test::deliverPendingMessages();
+        EXPECT_EQ (c.sourcePath(), path (other)) << c.tab;
+        editor->selectRow (1);
+        corvane::test::deliverPendingMessages();
+        editor->selectRow (0);
+        corvane::test::deliverPendingMessages();
+        EXPECT_EQ (c.sourcePath(), path (selected)) << c.tab;
+    }
+
+    // A file the stack does not hold from the library leaves everything as it was.
+    editor->selectDrawerTab (0);
+    grid->onSendToSplit (loops().getChildFile ("elsewhere.mid"));
+    EXPECT_EQ (editor->getDrawerActiveTab(), 0);
+    EXPECT_EQ (editor->getSplitPanel()->getSourcePath(), path (selected));
+}
+
+TEST_F (StackGridWindow, ACellsDetailRollTakesTheGridsNewPictureOfThatCellWhileItIsOpen)
+{
+    open();
+    loadCell (1, 2, 0);
+    editor->selectDrawerTab (0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    grid->refreshFromProcessor();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] {
+        grid->refreshFromProcessor();
+        return grid->getCellPattern (1, 2) != nullptr;
+    }, 10000));
+
+    // Opened with a picture of its own; the grid's changed cells replace it.
+    grid->onOpenCellDetail (NotePattern {}, path (0), "f0", 1, 2, 16.0);
+    auto* roll = editor->getDetailRoll();
+    ASSERT_NE (roll, nullptr);
+    EXPECT_TRUE (editor->detailRollShowsStackCell());
+    EXPECT_TRUE (roll->getPattern().notes.empty());
+    grid->onCellPatternsChanged();
+    EXPECT_EQ (roll->getPattern().notes.size(), grid->getCellPattern (1, 2)->notes.size());
+    EXPECT_EQ (roll->getPattern().notes.size(), 16u);
+
+    roll->exitModalState (0);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getDetailRoll() == nullptr; }, 5000));
+    EXPECT_FALSE (editor->detailRollShowsStackCell());
+    editor->removeFromDesktop();
+}
+
+TEST_F (StackGridWindow, TheStacksChordFitSwitchReachesTheGridsButtonWhileTheWindowLives)
+{
+    open();
+    std::vector<bool> shown;
+    grid->onChordFitButtonSync = [&] (bool on) { shown.push_back (on); };
+    processor->stack().setStackChordFitEnabled (true);
+    processor->stack().setStackChordFitEnabled (false);
+    EXPECT_EQ (shown, (std::vector<bool> { true, false }));
+
+    editor.reset();
+    EXPECT_FALSE (processor->notifications().onStackChordFitChanged);
+}
+
+TEST_F (StackGridWindow, SpaceAfterAPressInsideTheGridStartsAndStopsTheStack)
+{
+    open();
+    loadCell (0, 0, 0);
+    editor->selectDrawerTab (0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto& stack = processor->stack();
+    auto sounding = [&] { return stack.isStackPlaybackActive() || stack.getStackEngine().hasPendingStackLaunch(); };
+
+    auto pressAt = [&] (juce::Component& target, juce::Point<int> local) {
+        const auto at = editor->getLocalPoint (&target, local).toFloat();
+        const auto time = juce::Time::getCurrentTime().toMilliseconds();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, time);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                time + 10);
+    };
+    const juce::KeyPress space (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ');
+
+    // Empty room at the grid's lower right corner, away from every control.
+    pressAt (*grid, { grid->getWidth() - 2, grid->getHeight() - 2 });
+    ASSERT_TRUE (editor->getLastClickArea().lastPressInside);
+    EXPECT_TRUE (peer->handleKeyPress (space));
+    EXPECT_TRUE (sounding());
+    EXPECT_TRUE (peer->handleKeyPress (space));
+    EXPECT_FALSE (sounding());
+
+    // A press elsewhere gives Space back to the list.
+    pressAt (editor->getFileTable(), { 10, 40 });
+    EXPECT_FALSE (editor->getLastClickArea().lastPressInside);
+    peer->handleKeyPress (space);
+    EXPECT_FALSE (sounding());
+    editor->removeFromDesktop();
+}
+} // namespace browse_editor_midistack_test

@@ -1,0 +1,120 @@
+// The grid over the real processor: what the grid asks reaches the output,
+// and the snapshot reads the engine's launches as the grid paints them.
+
+#include "foundation/CorvaneSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
+#include "master/stack/MasterStack.h"
+#include "ui/midistack/grid/MidiStackGridComponent.h"
+#include "ui/midistack/grid/ProcessorGridHost.h"
+#include "ui/midistack/support/FakeGridHost.h"
+
+#include "support/FakePlayHead.h"
+#include "support/MidiTestFiles.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace processor_grid_host_test
+{
+TEST (ProcessorGridHost, EscapeWithNothingSelectedSilencesTheOutputWhileNothingPlays)
+{
+    corvane::test::ScopedTestHome home;
+    auto processor = std::make_unique<CorvaneMasterProcessor>();
+    processor->prepareToPlay (48000.0, 256);
+    ProcessorGridHost host (*processor);
+    EXPECT_EQ (host.getLearnAdapter(), nullptr);   // no controller input: learn mode never turns on
+    grid_fakes::FakePatternSource patterns;
+    MidiStackGridComponent grid (host, patterns);
+    grid.setSize (800, 600);
+
+    juce::AudioBuffer<float> audio (2, 256);
+    const auto controllersOfNextBlock = [&] {
+        juce::MidiBuffer midi;
+        processor->processBlock (audio, midi);
+        std::map<int, int> perController;
+        for (const auto event : midi)
+            if (event.getMessage().isController())
+                ++perController[event.getMessage().getControllerNumber()];
+        return perController;
+    };
+    EXPECT_TRUE (controllersOfNextBlock().empty());
+
+    EXPECT_TRUE (grid.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (controllersOfNextBlock(), (std::map<int, int> { { 64, 16 }, { 120, 16 }, { 123, 16 } }));
+    EXPECT_TRUE (controllersOfNextBlock().empty());
+    processor->releaseResources();
+}
+
+TEST (ProcessorGridHost, TheSnapshotShowsWhatPlaysAndWhatWaitsForTheLaunchPoint)
+{
+    corvane::test::ScopedTestHome home;
+    CorvaneSettings().setDawSyncEnabled (true);
+    auto processor = std::make_unique<CorvaneMasterProcessor>();
+    corvane::test::FakePlayHead playHead;
+    processor->setPlayHead (&playHead);
+    processor->audition().setAuditionOutputTarget (2, false);
+    processor->prepareToPlay (48000.0, 480);
+    const auto blockAt = [&] (double ppq) {
+        playHead.set (true, ppq);
+        juce::AudioBuffer<float> audio (2, 480);
+        juce::MidiBuffer midi;
+        processor->processBlock (audio, midi);
+    };
+
+    for (const auto [row, column] : { std::pair { 0, 0 }, std::pair { 1, 2 } })
+    {
+        const auto file = home.home().getChildFile ("cell" + juce::String (row) + juce::String (column) + ".mid");
+        ASSERT_TRUE (corvane::test::writeBeatsFile (file, 4));
+        ASSERT_EQ (processor->stack().loadStackCellFromFile (row, column, file, -1, 120, "C maj", 0.0, 0.0), 0);
+    }
+    ProcessorGridHost host (*processor);
+
+    // Cell (0, 0) launched on a running host waits for the next beat.
+    blockAt (1.51);
+    host.playStackCell (0, 0);
+    auto s = host.takeSnapshot();
+    EXPECT_EQ (s.cell (1, 2).state, 1);
+    EXPECT_EQ (s.rows[0].pendingLaunchKind, 1);
+    EXPECT_EQ (s.rows[0].pendingColumn, 0);
+    EXPECT_TRUE (s.rows[0].slotFlag);
+    EXPECT_FALSE (s.rows[0].switchPending);   // nothing sounded before: no switch
+    EXPECT_EQ (s.rows[0].playingColumn, -1);
+    EXPECT_FALSE (s.cellPlaying[0]);
+
+    // Past the launch point it plays.
+    for (double ppq = 1.53; ppq < 2.1; ppq += 0.02)
+        blockAt (ppq);
+    s = host.takeSnapshot();
+    EXPECT_EQ (s.rows[0].playingColumn, 0);
+    EXPECT_TRUE (s.rows[0].slotFlag);
+    EXPECT_FALSE (s.rows[0].switchPending);
+    EXPECT_EQ (s.rows[0].pendingColumn, -1);
+    EXPECT_EQ (s.rows[0].pendingLaunchKind, 0);
+    EXPECT_TRUE (s.cellPlaying[0]);
+    EXPECT_FALSE (s.cellPlaying[6]);
+
+    // Column 2 queued: the playing row switches at the launch point, the
+    // silent row only starts there.
+    blockAt (2.51);
+    host.playStackColumn (2);
+    s = host.takeSnapshot();
+    for (int row : { 0, 1 })
+    {
+        SCOPED_TRACE (row);
+        EXPECT_TRUE (s.rows[(size_t) row].slotFlag);
+        EXPECT_EQ (s.rows[(size_t) row].pendingLaunchKind, 2);
+        EXPECT_EQ (s.rows[(size_t) row].pendingColumn, 2);
+    }
+    EXPECT_TRUE (s.rows[0].switchPending);
+    EXPECT_EQ (s.rows[0].playingColumn, 0);   // the baseline plays until the launch point
+    EXPECT_TRUE (s.cellPlaying[0]);
+    EXPECT_FALSE (s.rows[1].switchPending);
+    EXPECT_EQ (s.rows[1].playingColumn, -1);
+    EXPECT_FALSE (s.cellPlaying[6]);
+    EXPECT_EQ (s.sceneColumn, 2);
+
+    processor->releaseResources();
+    processor->setPlayHead (nullptr);
+}
+} // namespace processor_grid_host_test
