@@ -23,6 +23,8 @@
 #include "support/QuietWindowSeams.h"
 #include "support/TestEnvironment.h"
 
+#include "support/MidiTestFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace browse_editor_midistack_test
@@ -30,20 +32,13 @@ namespace browse_editor_midistack_test
 /** Four bars of quarter notes, the last ending on the fourth bar line. */
 void writeFourBars (const juce::File& file)
 {
-    file.getParentDirectory().createDirectory();
     juce::MidiMessageSequence track;
     for (int beat = 0; beat < 16; ++beat)
     {
         track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), beat * 480.0);
         track.addEvent (juce::MidiMessage::noteOff (1, 60), beat * 480.0 + 480.0);
     }
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    juce::FileOutputStream out (file);
-    out.setPosition (0);
-    out.truncate();
-    midi.writeTo (out);
+    corvane::test::writeTrackFile (file, track);
 }
 
 class StackGridWindow : public ::testing::Test
