@@ -254,7 +254,8 @@ void MidiStackGridComponent::pressCell (const GridHit& hit, juce::Point<int>, co
 //==============================================================================
 void MidiStackGridComponent::mouseDrag (const juce::MouseEvent& e)
 {
-    if (dragStarted || juce::roundToInt (e.getPosition().getDistanceFrom (e.getMouseDownPosition())) <= 5)
+    // Measured in float: the integer distance truncates, so 5.7 px would count as 5.
+    if (dragStarted || juce::roundToInt (e.position.getDistanceFrom (e.mouseDownPosition)) <= 5)
         return;
     startCellDrag (e.getPosition());
 }

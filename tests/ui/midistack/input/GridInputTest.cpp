@@ -96,6 +96,64 @@ TEST_F (GridInput, ABodyClickSelectsAndTheDragHandleDoesNot)
     EXPECT_TRUE (log.contains ("Grid click: empty/no-op at "));
 }
 
+TEST_F (GridInput, DestructivePressesBackUpFirstAndOnlyARowClearTouchesTheRowsJobsAndSelection)
+{
+    using Selection = std::set<std::pair<int, int>>;
+    host.snapshot.keyShift.enabled = true;   // the key-shift chip shows on rows 1 to 3
+    struct Case
+    {
+        const char* what;
+        std::function<juce::Rectangle<int>()> zone;
+        bool cellKeyShift;   // the key shift of cell (1, 2) before the press
+        Commands expected;
+        int clearedRow;      // -1: no row's jobs or marks are touched
+        Selection selectedAfter;
+    };
+    const auto chip = [this] { return cellControls (cell (1, 2), true).keyShiftToggle; };
+    const Case cases[] = {
+        { "row clear", [this] { return header (1).clearRow; }, true, { "backup", "clear row 1" }, 1, { { 0, 0 } } },
+        { "row clear of an empty row", [this] { return header (3).clearRow; }, true, {}, -1, {} },   // a press on empty space
+        { "cell clear", [this] { return controls (1, 2).clear; }, true, { "backup", "clear 1,2" }, -1, { { 0, 0 }, { 1, 2 } } },
+        { "octave down", [this] { return controls (1, 2).octaveDown; }, true, { "backup", "octave 1,2 -1" }, -1, { { 0, 0 }, { 1, 2 } } },
+        { "octave up", [this] { return controls (1, 2).octaveUp; }, true, { "backup", "octave 1,2 1" }, -1, { { 0, 0 }, { 1, 2 } } },
+        { "key-shift chip off", chip, true, { "backup", "keyshift 1,2 0" }, -1, { { 0, 0 }, { 1, 2 } } },
+        { "key-shift chip on", chip, false, { "backup", "keyshift 1,2 1" }, -1, { { 0, 0 }, { 1, 2 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        host.snapshot.cells[6].keyShiftEnabled = c.cellKeyShift;
+        grid->refreshFromProcessor();
+        press (cell (0, 0).getCentre());
+        press (cell (1, 2).getCentre(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
+        grid->updateViewState ([] (GridViewState& v) { v.fillSuggestionActive.fill (true); });
+        std::array<GridWorkers::Flag, 4> flags;
+        for (int row = 0; row < 4; ++row)
+            flags[(size_t) row] = grid->getRowCancelFlag (row);
+        host.commands.clear();
+
+        const auto zone = c.zone();
+        ASSERT_FALSE (zone.isEmpty());
+        press (zone);
+
+        EXPECT_EQ (host.commands, c.expected);
+        EXPECT_EQ (grid->getViewState().selectedCells, c.selectedAfter);
+        for (int row = 0; row < 4; ++row)
+        {
+            const auto& now = grid->getRowCancelFlag (row);
+            const bool cleared = row == c.clearedRow;
+            // A running job of the cleared row drops its result; the row's next job starts afresh.
+            EXPECT_EQ (flags[(size_t) row]->load(), cleared) << "row " << row;
+            EXPECT_EQ (now != flags[(size_t) row], cleared) << "row " << row;
+            EXPECT_FALSE (now->load()) << "row " << row;
+            for (int column = 0; column < 4; ++column)
+                EXPECT_EQ (grid->getViewState().fillSuggestionActive[(size_t) (row * 4 + column)], ! cleared)
+                    << "row " << row << " column " << column;
+        }
+    }
+}
+
 TEST_F (GridInput, AColumnHeaderLaunchesOrStopsItsColumnAndItsFillButtonDoesNeither)
 {
     const auto layout = grid->getLayout();
@@ -182,6 +240,69 @@ TEST_F (GridInput, DeleteClearsTheSelectedCellsAndPassesOnWhenTheyAreEmpty)
     host.commands.clear();
     EXPECT_FALSE (key (juce::KeyPress (juce::KeyPress::backspaceKey)));
     EXPECT_TRUE (host.commands.empty());
+}
+
+/** A window that can carry in-app drags and tells which ones started. */
+struct DragWindow final : juce::Component, juce::DragAndDropContainer
+{
+    juce::StringArray started;
+    void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details) override
+    {
+        started.add (details.description.toString());
+    }
+};
+
+TEST_F (GridInput, ADragPastFivePixelsCarriesTheCellAndFromTheHandleAsksForItsFile)
+{
+    // Real pointer events through a window on the desktop: an in-app drag
+    // starts only while the pointer's button is really held.
+    DragWindow window;
+    window.setSize (grid->getWidth(), grid->getHeight());
+    window.addAndMakeVisible (*grid);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto time = juce::Time::getCurrentTime().toMilliseconds();
+    const auto send = [&] (juce::Point<int> at, bool held)
+    {
+        time += 1000;   // never a double click
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
+                                held ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> from;
+        std::vector<juce::Point<int>> moves;   // offsets from the press, in order
+        Commands expected;                     // after the press's own commands
+        juce::StringArray started;
+    };
+    const auto body = cell (1, 2).getCentre();
+    const auto handle = controls (1, 2).dragHandle.getCentre();
+    const Case cases[] = {
+        { "within 5 px", body, { { 3, 4 }, { -5, 0 } }, {}, {} },
+        { "just past 5 px", body, { { 4, 4 } }, {}, { "midistack_cell:1,2" } },
+        { "from an empty cell", cell (3, 3).getCentre(), { { 20, 0 } }, {}, {} },
+        { "from the handle with no file", handle, { { 0, 8 }, { 0, 20 } }, { "drag file 1,2" }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        window.started.clear();
+        send (c.from, true);
+        host.commands.clear();
+        for (const auto move : c.moves)
+            send (c.from + move, true);
+        EXPECT_EQ (host.commands, c.expected);
+        EXPECT_EQ (window.started, c.started);
+        send (c.from + c.moves.back(), false);
+        // The drag's image goes with the container's next timer tick.
+        ASSERT_TRUE (widget_test::pumpUntil ([&] { return ! window.isDragAndDropActive(); }));
+    }
+    window.removeChildComponent (grid.get());
 }
 
 TEST_F (GridInput, ACellDroppedOnAnotherSwapsWithCtrlCopiesAndOutsideTheGridIsRefused)

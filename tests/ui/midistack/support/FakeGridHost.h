@@ -88,7 +88,11 @@ struct FakeGridHost final : MidiStackGridHost
     void setStackRowLabel (int r, const juce::String& text) override { record ("label " + juce::String (r) + " " + text); }
     void setStackActiveVariation (int r, int c) override { record ("variation " + cell (r, c)); }
     void setStackKeyFitAnchor (int r) override { record ("anchor " + juce::String (r)); }
-    juce::String renderStackCellDragFile (int, int) override { return dragFilePath; }
+    juce::String renderStackCellDragFile (int r, int c) override
+    {
+        record ("drag file " + cell (r, c));
+        return dragFilePath;
+    }
 
     bool isStackChordFitEnabled() override { return snapshot.chordFitEnabled; }
     void setStackChordFitEnabled (bool on) override
