@@ -62,7 +62,7 @@ TEST (ProcessorGridHost, TheSnapshotShowsWhatPlaysAndWhatWaitsForTheLaunchPoint)
         processor->processBlock (audio, midi);
     };
 
-    for (const auto [row, column] : { std::pair { 0, 0 }, std::pair { 1, 2 } })
+    for (const auto& [row, column] : { std::pair { 0, 0 }, std::pair { 1, 2 } })
     {
         const auto file = home.home().getChildFile ("cell" + juce::String (row) + juce::String (column) + ".mid");
         ASSERT_TRUE (corvane::test::writeBeatsFile (file, 4));
