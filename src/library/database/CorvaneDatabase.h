@@ -841,8 +841,10 @@ public:
     std::vector<SimilarFileRecord> findSimilarForRole (const juce::String& role, int tempo, const juce::String& key,
                                                        juce::int64 sourceId, const std::vector<juce::int64>& excludedIds,
                                                        bool fillByTempoAndKey);
-    std::vector<juce::int64> pickRandomFilesByClassification (const juce::String& role, int count,
-                                                              const std::vector<juce::int64>& excludedIds);
+    /** Up to count files of the role in random order; empty for a count of
+        0 or less. */
+    std::vector<juce::int64> pickRandomRoleFileIds (const juce::String& role, int count,
+                                                    const std::vector<juce::int64>& excludedIds);
     /** Up to 100 files of the role whose key starts with either prefix
         (ASCII case ignored); the second prefix may be empty. */
     std::vector<juce::int64> pickFilesByKeyAndClassification (const juce::String& keyPrefix, const juce::String& otherKeyPrefix,

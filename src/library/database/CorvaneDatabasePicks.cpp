@@ -42,6 +42,9 @@ juce::String nonDrumClause()
     return " AND mf.midi_classification NOT LIKE '%drums%' AND NOT (" + drumFolderExpr ("mf.file_path") + ")";
 }
 
+// The role is matched exactly, in its case, and as plain text: "=" and
+// instr, never LIKE, whose case folding and wildcards would let "Bass;x" or
+// a role holding '_' reach files "Bass" alone does not.
 bool fitsRole (const juce::String& classification, const juce::String& role)
 {
     if (role == "drums")
@@ -111,13 +114,13 @@ std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneDatabase::findSimilarForR
     return result;
 }
 
-std::vector<juce::int64> CorvaneDatabase::pickRandomFilesByClassification (const juce::String& role, int count,
+std::vector<juce::int64> CorvaneDatabase::pickRandomRoleFileIds (const juce::String& role, int count,
                                                                            const std::vector<juce::int64>& excludedIds)
 {
     if (connection == nullptr || count <= 0)
         return {};
     const auto sql = "SELECT mf.id" + juce::String (fromFilesAndFolders)
-                     + " WHERE (mf.midi_classification = ? OR mf.midi_classification LIKE ? || ';%')"
+                     + " WHERE (mf.midi_classification = ? OR instr(mf.midi_classification, ? || ';') = 1)"
                      + (role == "drums" ? juce::String() : nonDrumClause()) + exclusionClause (excludedIds)
                      + " ORDER BY RANDOM() LIMIT " + juce::String (count);
     return readIds (connection, sql, { role, role });
@@ -133,7 +136,7 @@ std::vector<juce::int64> CorvaneDatabase::pickFilesByKeyAndClassification (const
     const bool twoKeys = otherKeyPrefix.isNotEmpty();
     const auto sql = "SELECT mf.id" + juce::String (fromFilesAndFolders) + " WHERE "
                      + (twoKeys ? "(mf.key LIKE ? || '%' OR mf.key LIKE ? || '%')" : "mf.key LIKE ? || '%'")
-                     + " AND (mf.midi_classification = ? OR mf.midi_classification LIKE ? || ';%')"
+                     + " AND (mf.midi_classification = ? OR instr(mf.midi_classification, ? || ';') = 1)"
                      + (role == "drums" ? juce::String() : nonDrumClause()) + exclusionClause (excludedIds)
                      + " ORDER BY RANDOM() LIMIT " + juce::String (keyPickLimit);
     juce::StringArray texts { keyPrefix };

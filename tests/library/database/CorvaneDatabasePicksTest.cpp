@@ -52,13 +52,18 @@ TEST_F (Picks, RandomFilesOfARoleLeaveDrumsOut)
     add ("/lib/bass drums.mid", "bass;drums");
     add ("/lib/Drums/bass.mid", "bass");
     add ("/lib/padbass.mid", "pad;bass");
+    add ("/lib/bassline.mid", "bassline");
+    add ("/lib/upper.mid", "BASS;pad");
     const auto drums = add ("/lib/Drums/loop.mid", "drums");
+    const auto drumsTagged = add ("/lib/perc.mid", "drums;perc");
 
-    EXPECT_EQ (sorted (db.pickRandomFilesByClassification ("bass", 10, {})), (std::vector<juce::int64> { bass, bassPad }));
-    EXPECT_EQ (db.pickRandomFilesByClassification ("bass", 10, { bass }), (std::vector<juce::int64> { bassPad }));
-    EXPECT_EQ (db.pickRandomFilesByClassification ("bass", 1, {}).size(), 1u);
-    EXPECT_TRUE (db.pickRandomFilesByClassification ("bass", 0, {}).empty());
-    EXPECT_EQ (db.pickRandomFilesByClassification ("drums", 10, {}), (std::vector<juce::int64> { drums })) << "drum files are fine for drums";
+    EXPECT_EQ (sorted (db.pickRandomRoleFileIds ("bass", 10, {})), (std::vector<juce::int64> { bass, bassPad }));
+    EXPECT_EQ (db.pickRandomRoleFileIds ("bass", 10, { bass }), (std::vector<juce::int64> { bassPad }));
+    EXPECT_EQ (db.pickRandomRoleFileIds ("bass", 1, {}).size(), 1u);
+    EXPECT_TRUE (db.pickRandomRoleFileIds ("bass", 0, {}).empty());
+    EXPECT_TRUE (db.pickRandomRoleFileIds ("bass", -1, {}).empty());
+    EXPECT_TRUE (db.pickRandomRoleFileIds ("b_ss", 10, {}).empty()) << "the role is text, not a pattern";
+    EXPECT_EQ (sorted (db.pickRandomRoleFileIds ("drums", 10, {})), sorted ({ drums, drumsTagged })) << "drum files are fine for drums";
 }
 
 TEST_F (Picks, KeyPicksMatchEitherPrefixIgnoringAsciiCase)
