@@ -42,9 +42,9 @@ juce::String nonDrumClause()
     return " AND mf.midi_classification NOT LIKE '%drums%' AND NOT (" + drumFolderExpr ("mf.file_path") + ")";
 }
 
-// The role is matched exactly, in its case, and as plain text: "=" and
-// instr, never LIKE, whose case folding and wildcards would let "Bass;x" or
-// a role holding '_' reach files "Bass" alone does not.
+// Roles match exactly, in their case and as plain text (in SQL "=" and
+// instr, never LIKE: its case folding and wildcards would let "b_ss" reach
+// "bass;pad", or "bass" reach "BASS;pad" but not "BASS").
 bool fitsRole (const juce::String& classification, const juce::String& role)
 {
     if (role == "drums")
