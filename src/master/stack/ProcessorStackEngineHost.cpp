@@ -220,19 +220,25 @@ std::vector<juce::int64> ProcessorStackEngineHost::pickRandomDrumFileIds (int co
     return ctx.library().isDatabaseReady() ? ctx.library().database().pickRandomDrumFileIds (count, excluded) : std::vector<juce::int64>();
 }
 
-// The library has no role picker and no similarity ranking near a seed yet:
-// the pitched rows of a random set stay as they are until they come.
-std::vector<juce::int64> ProcessorStackEngineHost::pickRandomRoleFileIds (const juce::String&, int,
-                                                                          const std::vector<juce::int64>&)
+std::vector<juce::int64> ProcessorStackEngineHost::pickRandomRoleFileIds (const juce::String& role, int count,
+                                                                          const std::vector<juce::int64>& excluded)
 {
-    return {};
+    return ctx.library().isDatabaseReady() ? ctx.library().database().pickRandomRoleFileIds (role, count, excluded)
+                                           : std::vector<juce::int64>();
 }
 
-std::vector<juce::int64> ProcessorStackEngineHost::findRoleCandidatesNearSeed (juce::int64, const juce::String&,
-                                                                               const juce::String&, int,
-                                                                               const std::vector<juce::int64>&)
+// The same ranking as the library's own random sets: files of the role in
+// the seed's key, most like the seed first.
+std::vector<juce::int64> ProcessorStackEngineHost::findRoleCandidatesNearSeed (juce::int64 seedId, const juce::String& key,
+                                                                               const juce::String& role, int count,
+                                                                               const std::vector<juce::int64>& excluded)
 {
-    return {};
+    std::vector<juce::int64> ids;
+    if (! ctx.library().isDatabaseReady())
+        return ids;
+    for (const auto& pick : ctx.library().pickSimilarForRole (seedId, key, role, count, excluded))
+        ids.push_back (pick.dbId);
+    return ids;
 }
 
 void ProcessorStackEngineHost::wakeInternalSynth (bool programsChanged)

@@ -12,10 +12,12 @@
 #include "master/routing/RegistryHandle.h"
 #include "master/stack/MasterStack.h"
 
+#include "analysis/similarity/MidiFingerprint.h"
 #include "foundation/CorvaneSettings.h"
 #include "registry/SessionRegistry.h"
 #include "support/TestEnvironment.h"
 
+#include <map>
 #include <set>
 
 namespace ProcessorStackEngineHostTest
@@ -216,5 +218,120 @@ TEST (MasterStackHost, aReceiverJoiningARowIsHandedItsClipByTheAdoptionTick)
 
     other.releaseReceiverSlot (rx.slot, rx.uuid);
     other.releaseReceiverSlot (quiet.slot, quiet.uuid);
+}
+//==============================================================================
+/** A library of real one-bar files: five drum loops, and per pitched role
+    five files in F# minor, two of them spelled Gb, and six unkeyed ones
+    that only a picker ignoring the key could reach. */
+struct RandomSetLibrary
+{
+    std::map<juce::int64, juce::String> roleOf;   // "drums", "bass", "chord", "melody"
+    std::set<juce::int64> unkeyed;                 // pitched files without a key
+
+    explicit RandomSetLibrary (const corvane::test::ScopedTestHome& home)
+    {
+        juce::String rows;
+        juce::int64 id = 0;
+        auto add = [&] (const juce::String& role, const juce::String& classification, const juce::String& key)
+        {
+            const auto file = home.home().getChildFile ("lib/f" + juce::String (++id) + ".mid");
+            writeSmallMidiFile (file);
+            rows << (rows.isEmpty() ? "" : ", ") << "(" << id << ", '" << file.getFileName() << "', '"
+                 << file.getFullPathName() << "', 0, '" << key << "', '" << classification << "', 100)";
+            roleOf[id] = role;
+            if (key.isEmpty() && role != "drums")
+                unkeyed.insert (id);
+        };
+        for (int i = 0; i < 5; ++i)
+            add ("drums", "drums", "");
+        for (const auto& [role, classification] : { std::pair<const char*, const char*> { "bass", "bass" },
+                                                    { "chord", "chord;pad" }, { "melody", "melody" } })
+        {
+            for (int i = 0; i < 5; ++i)
+                add (role, classification, i < 3 ? "F# minor" : "Gb minor");
+            for (int i = 0; i < 6; ++i)
+                add (role, classification, "");
+        }
+        EXPECT_TRUE (execOnLibrary (("INSERT INTO midi_files (id, file_name, file_path, date_added, key, "
+                                     "midi_classification, tempo) VALUES " + rows).toRawUTF8()));
+    }
+};
+
+TEST (MasterStackHost, aRandomSetFillsEveryRowWithItsRoleInTheSeedsKey)
+{
+    HostRig rig (true);
+    auto& stack = rig.processor->stack();
+    RandomSetLibrary library (rig.home);
+    LibraryLogCapture log;
+
+    const auto picks = stack.buildRandomSetForGrid (false);
+    ASSERT_EQ (picks.size(), 16u);
+    EXPECT_EQ (stack.applyRandomSetToGrid (picks), 16);
+
+    juce::int64 seed = 0;
+    for (const auto& line : log.lines())
+        if (line.contains ("Random Set to Grid: seed="))
+            seed = line.fromFirstOccurrenceOf ("seed=", false, false).getLargeIntValue();
+    ASSERT_NE (seed, 0);
+    EXPECT_NE (library.roleOf[seed], "drums");
+
+    const char* const rowRoles[] = { "drums", "bass", "chord", "melody" };
+    const auto model = stack.getStackModelCopy();
+    std::set<juce::int64> placed;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            const auto& cell = model.cellAt (r, c);
+            ASSERT_EQ (cell.state, 1) << r << "," << c;
+            EXPECT_EQ (library.roleOf[cell.dbId], rowRoles[r]) << r << "," << c;
+            EXPECT_EQ (library.unkeyed.count (cell.dbId), 0u) << "five files of each role share the key: "
+                                                              << r << "," << c;
+            placed.insert (cell.dbId);
+        }
+    EXPECT_EQ (placed.size(), 16u) << "no file twice";
+    EXPECT_EQ (placed.count (seed), 0u) << "the seed is never placed";
+    EXPECT_EQ (log.count ("short_rows="), 0);
+
+    EXPECT_TRUE (stack.buildRandomSetForGrid (true).empty());
+    EXPECT_EQ (log.count ("Random Set to Grid: no target cells"), 1);
+}
+
+TEST (MasterStackHost, roleCandidatesComeMostLikeTheSeedFirst)
+{
+    HostRig rig (true);
+    ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, date_added, key, midi_classification) VALUES "
+                                "(1, 's.mid', '/m/s.mid', 0, 'F# minor', 'melody'), (2, 'a.mid', '/m/a.mid', 0, 'Gb minor', 'bass'), "
+                                "(3, 'b.mid', '/m/b.mid', 0, 'F# minor', 'bass'), (4, 'c.mid', '/m/c.mid', 0, 'F# minor', 'bass'), "
+                                "(5, 'd.mid', '/m/d.mid', 0, 'F# minor', 'bass;slap')"));
+    auto fingerprint = [] (juce::int64 id, std::vector<juce::int8> melody, std::vector<float> rhythm)
+    {
+        MidiFingerprint f;
+        f.fileId = id;
+        f.melodyIntervals = std::move (melody);
+        f.rhythmOnsets = std::move (rhythm);
+        return f;
+    };
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (libraryPath()));
+        ASSERT_TRUE (db.storeFingerprint (fingerprint (1, { 2, 2, -4, 5 }, { 1, 2, 1, 2 })));
+        ASSERT_TRUE (db.storeFingerprint (fingerprint (2, { 2, 2, -4, 5 }, { 1, 2, 1, 2 })));   // 1
+        ASSERT_TRUE (db.storeFingerprint (fingerprint (3, { 2, 7, 7, 7 }, { 2, 1, 2, 1 })));    // 0.6 x 1/4
+        ASSERT_TRUE (db.storeFingerprint (fingerprint (5, { 2, 2, 7, 7 }, { 1, 2, 1, 2 })));    // 0.6 x 1/2 + 0.4
+    }
+
+    const auto ranked = rig.processor->library().pickSimilarForRole (1, "F# minor", "bass", 10, {});
+    std::vector<juce::int64> ids;
+    for (const auto& pick : ranked)
+        ids.push_back (pick.dbId);
+    EXPECT_EQ (ids, (std::vector<juce::int64> { 2, 5, 3, 4 })) << "a file without a fingerprint scores 0";
+    ASSERT_EQ (ranked.size(), 4u);
+    EXPECT_FLOAT_EQ (ranked[0].score, 1.0f);
+    EXPECT_FLOAT_EQ (ranked[1].score, 0.7f);
+
+    const auto top = rig.processor->library().pickSimilarForRole (1, "F# minor", "bass", 2, { 2 });
+    ASSERT_EQ (top.size(), 2u);
+    EXPECT_EQ (top[0].dbId, 5);
+    EXPECT_EQ (top[1].dbId, 3);
 }
 } // namespace ProcessorStackEngineHostTest
