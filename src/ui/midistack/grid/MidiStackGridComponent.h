@@ -33,6 +33,15 @@
 // output; Delete clears the selected cells; Ctrl+Z undoes the last clear.
 // Pointer and key handlers live in input/GridPointerInput.cpp.
 //
+// Drops. Files from the browser's panels and MIDI files from the desktop
+// load into the cell under the pointer (desktop files are copied into the
+// stack folder first); a loaded cell is replaced only after "Replace cell?"
+// unless "Don't ask again" was confirmed (drop/GridDropInput.cpp).
+//
+// Learn. While the controller's learn mode is on, presses pick learn
+// targets and change nothing in the stack; Escape cancels the armed target,
+// then leaves learn mode (menus/GridLearnInput.cpp).
+//
 // The tool bar (its buttons are the grid's children), the row targets, the
 // instrument menu and the row-label editor are owned here and reach the
 // processor through the same host.
