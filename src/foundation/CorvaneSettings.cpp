@@ -114,6 +114,7 @@ const juce::Identifier auditionDrumsOnChannel10Key ("auditionDrumsOnChannel10");
 const juce::Identifier dawSyncEnabledKey ("dawSyncEnabled");
 const juce::Identifier autoFollowDAWTransportKey ("autoFollowDAWTransport");
 const juce::Identifier masterConflictWarnDismissedKey ("masterConflictWarnDismissed");
+const juce::Identifier stackReplaceConfirmDismissedKey ("stackReplaceConfirmDismissed");
 } // namespace
 
 //==============================================================================
@@ -432,6 +433,12 @@ void CorvaneSettings::setAutoFollowDAWTransport (bool enabled) const { setValue 
 
 bool CorvaneSettings::getMasterConflictWarnDismissed() const { return (bool) getValue (masterConflictWarnDismissedKey); }
 void CorvaneSettings::setMasterConflictWarnDismissed() const { setValue (masterConflictWarnDismissedKey, true); }
+
+bool CorvaneSettings::getStackReplaceConfirmDismissed() const { return (bool) getValue (stackReplaceConfirmDismissedKey); }
+void CorvaneSettings::setStackReplaceConfirmDismissed (bool dismissed) const
+{
+    setValue (stackReplaceConfirmDismissedKey, dismissed);
+}
 
 //==============================================================================
 void CorvaneSettings::migrateFromLegacyXml() const

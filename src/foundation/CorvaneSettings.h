@@ -108,6 +108,10 @@ public:
     bool getMasterConflictWarnDismissed() const;           // default false
     void setMasterConflictWarnDismissed() const;           // stores true
 
+    /** "Don't ask again" of the question before a drop replaces a MidiStack cell. */
+    bool getStackReplaceConfirmDismissed() const;          // default false
+    void setStackReplaceConfirmDismissed (bool dismissed) const;
+
     /** Takes "uiScaleFactor", "drawerHeightStep" and "drawerCollapsed" over
         from "settings.xml" when there is no "settings.json" yet and no
         quarantined one. Called by the constructor. */

@@ -70,6 +70,16 @@ MidiStackGridComponent::MidiStackGridComponent (MidiStackGridHost& h, GridPatter
     keyShiftLabelText = keyShiftLabel();
     plugInToolbar();
 
+    askReplaceCell = [this] (std::function<void (bool, bool)> answer) {
+        showConfirmWithCheckBoxDialog (this, TRANS ("Replace cell?"), TRANS ("This cell already contains a file. Replace it?"),
+                                       TRANS ("Replace"), TRANS ("Cancel"), TRANS ("Don't ask again"), false, nullptr,
+                                       std::move (answer));
+    };
+    showLearnMenu = [this] (const juce::PopupMenu& menu, juce::Rectangle<int> screenArea, std::function<void (int)> chosen) {
+        juce::PopupMenu (menu).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (screenArea),
+                            std::move (chosen));
+    };
+
     if (auto* learn = host.getLearnAdapter())
     {
         juce::Component::SafePointer<MidiStackGridComponent> safe (this);

@@ -33,10 +33,20 @@
 // output; Delete clears the selected cells; Ctrl+Z undoes the last clear.
 // Pointer and key handlers live in input/GridPointerInput.cpp.
 //
+// Drops. Files from the browser's panels and MIDI files from the desktop
+// load into the cell under the pointer (desktop files are copied into the
+// stack folder first); a loaded cell is replaced only after "Replace cell?"
+// unless "Don't ask again" was confirmed (drop/GridDropInput.cpp).
+//
+// Learn. While the controller's learn mode is on, presses pick learn
+// targets and change nothing in the stack; Escape cancels the armed target,
+// then leaves learn mode (menus/GridLearnInput.cpp).
+//
 // The tool bar (its buttons are the grid's children), the row targets, the
 // instrument menu and the row-label editor are owned here and reach the
 // processor through the same host.
 
+#include "ui/midistack/drop/GridDrops.h"
 #include "ui/midistack/grid/GridWorkers.h"
 #include "ui/midistack/grid/MidiStackGridHost.h"
 #include "ui/midistack/input/CellDragPayloads.h"
@@ -55,6 +65,7 @@
 
 class MidiStackGridComponent : public juce::Component,
                                public juce::DragAndDropTarget,
+                               public juce::FileDragAndDropTarget,
                                public juce::TooltipClient,
                                private juce::Timer
 {
@@ -135,6 +146,14 @@ public:
     void beginRowLabelEdit (int row);
     /** A cell text dropped on a cell: swap, copy with Ctrl, refused outside the grid. */
     void dropCellText (const juce::String& dragText, StackCellRef target, CopyModifier copy);
+    /** Loads a dropped file into the cell; a loaded cell is replaced only
+        after askReplaceCell confirms, unless "Don't ask again" was chosen. */
+    void loadIntoCellWithConfirm (const CellLoadRequest& request);
+    /** Learn mode: a left press arms the target, or disarms it when it is
+        the armed one; a right press opens its learn menu at screenPosition. */
+    void pressLearnTarget (int action, int row, int column, bool rightButton, juce::Point<int> screenPosition);
+    /** Map, remap or unmap a learn target. */
+    void showLearnTargetMenu (int action, int row, int column, juce::Point<int> screenPosition);
     /** The cell as the grid paints it, for the drag image (at least 1 x 1). */
     juce::Image createCellDragImage (int row, int column) const;
 
@@ -181,6 +200,13 @@ public:
     std::function<void()> onSetMenuRequested;
     std::function<void (bool enable)> onKeyShiftToggled;
     std::function<void()> onMidiControllerRequested;
+    /** The question before a drop replaces a loaded cell (default: the
+        "Replace cell?" dialog over the grid). */
+    ReplaceCellQuestion askReplaceCell;
+    /** Opens a learn target's menu at a screen area (default: asynchronously,
+        the grid as target component); `chosen` gets the item id, 0 for none. */
+    std::function<void (const juce::PopupMenu& menu, juce::Rectangle<int> screenArea, std::function<void (int)> chosen)>
+        showLearnMenu;
     /** The cells' transformed patterns were reset or applied: a detail view
         showing a stack cell refreshes. */
     std::function<void()> onCellPatternsChanged;
@@ -222,9 +248,21 @@ public:
     void itemDragExit (const SourceDetails& details) override;
     void itemDropped (const SourceDetails& details) override;
 
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
     juce::String getTooltip() override;
 
 private:
+    /** The drop highlight follows the cell under the point ((-1, -1) outside). */
+    void highlightDropCell (juce::Point<int> point);
+    void loadIntoCell (const CellLoadRequest& request);
+    bool isLearnModeOn() const;
+    /** A press while learn mode is on: only learn targets react. */
+    void pressInLearnMode (const juce::MouseEvent& e);
     void pressZone (const GridHit& hit, juce::Point<int> point, const juce::ModifierKeys& mods);
     void pressRowHeader (const GridHit& hit);
     void pressCell (const GridHit& hit, juce::Point<int> point, const juce::ModifierKeys& mods);

@@ -62,6 +62,16 @@ public:
     virtual void addListener (const void* owner, std::function<void()> learnStateChanged,
                               std::function<void()> learnModeChanged) = 0;
     virtual void removeListener (const void* owner) = 0;
+
+    /** Switching learn mode off cancels an armed learn. */
+    virtual void setLearnMode (bool on) = 0;
+    /** The next incoming message binds to this target. */
+    virtual void startLearn (int action, int row, int column) = 0;
+    /** Ends the armed learn without binding (a newer learn generation, the
+        armed flag cleared, the learn-state listeners told). */
+    virtual void cancelArmedLearn() = 0;
+    virtual void removeMappingsFor (int action, int row, int column) = 0;
+    virtual void saveMappings() = 0;
 };
 
 class GridPatternSource
@@ -110,6 +120,9 @@ public:
     /** A file into a cell, resolved against the library by id, else by path. */
     virtual bool loadFileIntoStackCell (int row, int column, const juce::File& file, juce::int64 dbId,
                                         double loopStartBeats, double loopLengthBeats) = 0;
+    /** A file from outside the library into a cell: copied into the stack
+        folder first (MIDI files of at most 5 MiB only); false when refused. */
+    virtual bool loadOutsideFileIntoStackCell (int row, int column, const juce::File& file) = 0;
     virtual void showStackCellSuggestion (int row, int column, const StackCellSuggestion& suggestion) = 0;
     virtual void nudgeStackCellOctave (int row, int column, int delta) = 0;
     virtual void setStackCellKeyShiftEnabled (int row, int column, bool enabled) = 0;

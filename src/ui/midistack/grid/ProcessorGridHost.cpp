@@ -123,6 +123,12 @@ bool ProcessorGridHost::loadFileIntoStackCell (int row, int column, const juce::
     return processor.stack().loadFileIntoStackCell (row, column, file, dbId, loopStartBeats, loopLengthBeats) == 0;
 }
 
+bool ProcessorGridHost::loadOutsideFileIntoStackCell (int row, int column, const juce::File& file)
+{
+    // A file from outside has no library record: no tempo or key to pass on.
+    return processor.stack().loadPathIntoStackCell (row, column, file, 0, {}, 0.0, 0.0) == 0;
+}
+
 void ProcessorGridHost::showStackCellSuggestion (int row, int column, const StackCellSuggestion& suggestion)
 {
     processor.stack().showStackCellSuggestion (row, column, suggestion);

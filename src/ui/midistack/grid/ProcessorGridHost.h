@@ -34,6 +34,7 @@ public:
     bool moveStackCell (int fromRow, int fromColumn, int toRow, int toColumn, bool copyOnly) override;
     bool loadFileIntoStackCell (int row, int column, const juce::File& file, juce::int64 dbId, double loopStartBeats,
                                 double loopLengthBeats) override;
+    bool loadOutsideFileIntoStackCell (int row, int column, const juce::File& file) override;
     void showStackCellSuggestion (int row, int column, const StackCellSuggestion& suggestion) override;
     void nudgeStackCellOctave (int row, int column, int delta) override;
     void setStackCellKeyShiftEnabled (int row, int column, bool enabled) override;

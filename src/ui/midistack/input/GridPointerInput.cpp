@@ -2,10 +2,13 @@
 // one zone of hitTestGrid and acts; hover follows the same zones. Members of
 // MidiStackGridComponent, kept apart from its refresh and painting.
 //
-// Not here yet, and inert until they come: the right-button cell menu, file
-// drops from the browser or the desktop, MIDI learn presses, and the grid's
-// background searches ("+Var" row variations, column fill, similar-file
-// re-roll, suggestions). Their zones take the press and do nothing.
+// Drops live in drop/GridDropInput.cpp, learn-mode presses in
+// menus/GridLearnInput.cpp.
+//
+// Not here yet, and inert until they come: the right-button cell menu and
+// the grid's background searches ("+Var" row variations, column fill,
+// similar-file re-roll, suggestions). Their zones take the press and do
+// nothing.
 
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 
@@ -30,6 +33,11 @@ void MidiStackGridComponent::mouseDown (const juce::MouseEvent& e)
     pressedCell = {};
     pressOnDragHandle = false;
     dragStarted = false;
+    if (isLearnModeOn())
+    {
+        pressInLearnMode (e);
+        return;
+    }
     // The right button opens the cell menu, which is not built yet: nothing happens.
     if (e.mods.isPopupMenu())
         return;
@@ -283,6 +291,17 @@ void MidiStackGridComponent::startCellDrag (juce::Point<int>)
 //==============================================================================
 bool MidiStackGridComponent::keyPressed (const juce::KeyPress& key)
 {
+    if (key.isKeyCode (juce::KeyPress::escapeKey) && isLearnModeOn())
+    {
+        // Step out of learn one level at a time: the armed target, then the mode.
+        auto* learn = host.getLearnAdapter();
+        if (learn->copyLearnState().armed)
+            learn->cancelArmedLearn();
+        else
+            learn->setLearnMode (false);
+        repaintWholeGrid();
+        return true;
+    }
     if (key.isKeyCode (juce::KeyPress::escapeKey))
     {
         if (! view.selectedCells.empty())
@@ -402,7 +421,7 @@ void MidiStackGridComponent::clearHover()
 
 void MidiStackGridComponent::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown())
+    if (e.mods.isRightButtonDown() || isLearnModeOn())
         return;
     // Only the label itself: mute and solo sit inside the label's line and
     // are presses of their own.
@@ -415,44 +434,6 @@ void MidiStackGridComponent::mouseDoubleClick (const juce::MouseEvent& e)
             beginRowLabelEdit (row);
             return;
         }
-}
-
-//==============================================================================
-bool MidiStackGridComponent::isInterestedInDragSource (const SourceDetails& details)
-{
-    return isCellDragDescription (details.description);
-}
-
-void MidiStackGridComponent::itemDragEnter (const SourceDetails& details)
-{
-    itemDragMove (details);
-}
-
-void MidiStackGridComponent::itemDragMove (const SourceDetails& details)
-{
-    const auto [r, c] = getLayout().cellAt (details.localPosition);
-    if (r == view.hoverRow && c == view.hoverColumn && view.hoverPart == CellPart::none)
-        return;
-    view.hoverRow = r;
-    view.hoverColumn = c;
-    view.hoverPart = CellPart::none;
-    repaintWholeGrid();
-}
-
-void MidiStackGridComponent::itemDragExit (const SourceDetails&)
-{
-    clearHover();
-}
-
-void MidiStackGridComponent::itemDropped (const SourceDetails& details)
-{
-    const auto p = details.localPosition;
-    const auto [r, c] = getLayout().cellAt (p);
-    CorvaneLog::log ("Grid itemDropped at " + juce::String (p.x) + "," + juce::String (p.y) + " -> cell=[" + juce::String (r)
-                     + "," + juce::String (c) + "]");
-    clearHover();
-    const auto copy = juce::ModifierKeys::getCurrentModifiers().isCommandDown() ? CopyModifier::held : CopyModifier::notHeld;
-    dropCellText (details.description.toString(), { r, c }, copy);
 }
 
 juce::String MidiStackGridComponent::getTooltip()

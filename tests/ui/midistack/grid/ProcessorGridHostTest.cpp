@@ -1,6 +1,7 @@
 // The grid over the real processor: what the grid asks reaches the output,
 // and the snapshot reads the engine's launches as the grid paints them.
 
+#include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
@@ -116,5 +117,39 @@ TEST (ProcessorGridHost, TheSnapshotShowsWhatPlaysAndWhatWaitsForTheLaunchPoint)
 
     processor->releaseResources();
     processor->setPlayHead (nullptr);
+}
+// A MIDI file dropped from the desktop is copied into the stack folder, so the
+// set keeps working when the original moves; an oversized one is refused.
+TEST (ProcessorGridHost, ADesktopFileLandsInTheStackFolderAndAnOversizedOneIsRefused)
+{
+    corvane::test::ScopedTestHome home;
+    auto processor = std::make_unique<CorvaneMasterProcessor>();
+    ProcessorGridHost host (*processor);
+    grid_fakes::FakePatternSource patterns;
+    MidiStackGridComponent grid (host, patterns);
+    grid.setSize (800, 600);
+    const auto at = [&] (int r, int c) { return grid.getLayout().cellBounds (r, c).getCentre(); };
+    const auto desktop = home.home().getChildFile ("Desktop");
+    const auto stackFolder = getStackFolder (getAppDataRoot());
+
+    const auto song = desktop.getChildFile ("Song.KAR");
+    ASSERT_TRUE (song.create().wasOk());
+    ASSERT_TRUE (corvane::test::writeBeatsFile (song, 8));
+    grid.filesDropped ({ desktop.getChildFile ("notes.txt").getFullPathName(), song.getFullPathName() }, at (2, 1).x,
+                       at (2, 1).y);
+    EXPECT_EQ (grid.getSnapshot().cell (2, 1).state, 1);
+    EXPECT_EQ (juce::File (grid.getSnapshot().cell (2, 1).filePath), stackFolder.getChildFile ("Song.KAR"));
+
+    const auto big = desktop.getChildFile ("Big.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (big, 8));
+    {
+        juce::FileOutputStream out (big);
+        const juce::MemoryBlock padding ((size_t) (5 * 1024 * 1024 + 1 - big.getSize()), true);
+        out.write (padding.getData(), padding.getSize());
+    }
+    ASSERT_EQ (big.getSize(), 5242881);
+    grid.filesDropped ({ big.getFullPathName() }, at (3, 3).x, at (3, 3).y);
+    EXPECT_EQ (grid.getSnapshot().cell (3, 3).state, 0);
+    EXPECT_FALSE (stackFolder.getChildFile ("Big.mid").exists());
 }
 } // namespace processor_grid_host_test

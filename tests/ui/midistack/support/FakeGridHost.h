@@ -28,6 +28,33 @@ struct FakeLearnAdapter final : GridLearnAdapter
     void refreshLedFeedback() override {}
     void addListener (const void*, std::function<void()>, std::function<void()>) override { ++listeners; }
     void removeListener (const void*) override { --listeners; }
+
+    // The learn commands are written to `calls` ("learn 0,1,2", "cancel", ...)
+    // and change `state` as the adapter would.
+    std::vector<juce::String> calls;
+    static juce::String target (int a, int r, int c) { return juce::String (a) + "," + juce::String (r) + "," + juce::String (c); }
+    void setLearnMode (bool on) override
+    {
+        calls.push_back (on ? "mode on" : "mode off");
+        state.learnMode = on;
+        state.armed = state.armed && on;
+    }
+    void startLearn (int a, int r, int c) override
+    {
+        calls.push_back ("learn " + target (a, r, c));
+        state = { state.learnMode, true, a, r, c };
+    }
+    void cancelArmedLearn() override
+    {
+        calls.push_back ("cancel");
+        state.armed = false;
+    }
+    void removeMappingsFor (int a, int r, int c) override
+    {
+        calls.push_back ("remove " + target (a, r, c));
+        labels.erase ({ a, r, c });
+    }
+    void saveMappings() override { calls.push_back ("save"); }
 };
 
 /** The grid's host over a snapshot the test writes: every read answers from
@@ -74,9 +101,16 @@ struct FakeGridHost final : MidiStackGridHost
         record ((copyOnly ? "copy " : "swap ") + cell (fr, fc) + " " + cell (tr, tc));
         return true;
     }
-    bool loadFileIntoStackCell (int r, int c, const juce::File&, juce::int64, double, double) override
+    bool loadFileIntoStackCell (int r, int c, const juce::File& file, juce::int64 dbId, double loopStart,
+                                double loopLength) override
     {
-        record ("load " + cell (r, c));
+        record ("load " + cell (r, c) + " " + file.getFileName() + " id=" + juce::String (dbId) + " loop="
+                + juce::String (loopStart) + "+" + juce::String (loopLength));
+        return false;
+    }
+    bool loadOutsideFileIntoStackCell (int r, int c, const juce::File& file) override
+    {
+        record ("load outside " + cell (r, c) + " " + file.getFileName());
         return false;
     }
     void showStackCellSuggestion (int, int, const StackCellSuggestion&) override {}
