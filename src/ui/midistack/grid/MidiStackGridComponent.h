@@ -43,6 +43,7 @@
 #include "ui/midistack/input/GridHitTest.h"
 #include "ui/midistack/paint/GridPainter.h"
 #include "ui/midistack/targets/RowLabelEditor.h"
+#include "ui/midistack/tasks/TransformThumbs.h"
 #include "ui/midistack/targets/RowTargets.h"
 #include "ui/midistack/toolbar/StackToolbar.h"
 
@@ -110,10 +111,15 @@ public:
     void syncChordFitButton();
     /** The Key Shift button follows the processor's key-shift settings. */
     void syncKeyShiftButton();
-    /** Transform thumbnails (key shift and chord fit in the cell pictures)
-        are not built yet: cells show their files' own notes. */
-    void refreshTransformThumbsIfChanged() {}
-    bool transformsActive() const noexcept { return false; }
+    /** Key shift or chord fit is on in the processor. */
+    bool transformsActive() const;
+    /** Starts a transform pass when the transform signature changed. */
+    void refreshTransformThumbnailsIfChanged();
+    /** Drops the transformed pictures, cancels the running pass and starts
+        a new one when transforms apply and something needs transforming. */
+    void renderTransformThumbnails();
+    /** The transformed picture of a cell from the last applied pass, else null. */
+    std::shared_ptr<const NotePattern> getTransformedPattern (int row, int column) const;
 
     //==========================================================================
     // Commands behind the zones (message thread).
@@ -245,6 +251,7 @@ private:
     bool isGridShowing() const;
     GridPaintInputs makePaintInputs (const GridPlaybackPicture& playback) const;
     void learnModeChanged();
+    void applyTransformThumbResults (const TransformThumbResult& result, const GridWorkers::Flag& cancel);
 
     MidiStackGridHost& host;
     GridPatternSource& patterns;
@@ -275,6 +282,14 @@ private:
     StackCellRef pressedCell;
     bool pressOnDragHandle = false;
     bool dragStarted = false;
+
+    // Transform thumbnails: the pictures of the last applied pass, the
+    // current pass's generation and cancel flag (raised and replaced when a
+    // new pass starts, never reset), and the signature it was started for.
+    std::array<std::shared_ptr<const NotePattern>, StackGridSnapshot::numCells> transformedPatterns;
+    int transformGeneration = 0;
+    GridWorkers::Flag transformCancel;
+    juce::String transformSignature;
 
     GridWorkers workers;
 
