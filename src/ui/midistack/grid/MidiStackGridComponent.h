@@ -41,6 +41,7 @@
 #include "ui/midistack/grid/MidiStackGridHost.h"
 #include "ui/midistack/input/CellDragPayloads.h"
 #include "ui/midistack/input/GridHitTest.h"
+#include "ui/midistack/menus/CellMenu.h"
 #include "ui/midistack/paint/GridPainter.h"
 #include "ui/midistack/targets/RowLabelEditor.h"
 #include "ui/midistack/tasks/TransformThumbs.h"
@@ -141,6 +142,16 @@ public:
     void beginRowLabelEdit (int row);
     /** A cell text dropped on a cell: swap, copy with Ctrl, refused outside the grid. */
     void dropCellText (const juce::String& dragText, StackCellRef target, CopyModifier copy);
+    /** The context menu of a cell (empty cells too) at a screen position. */
+    void showCellMenu (int row, int column, juce::Point<int> screenPosition);
+    /** What the cell menu captures for a cell, and which of its items exist. */
+    CellMenuContext makeCellMenuContext (int row, int column) const;
+    CellMenuOptions makeCellMenuOptions (const CellMenuContext& context) const;
+    /** Runs the chosen item; nothing after the grid was destroyed or for id 0. */
+    void handleCellMenuResult (const CellMenuContext& context, int id);
+    /** How "Open in Explorer" reveals a file (tests record the programs). */
+    std::function<void (const juce::File& file)> revealFile;
+
     /** The cell as the grid paints it, for the drag image (at least 1 x 1). */
     juce::Image createCellDragImage (int row, int column) const;
 
