@@ -69,6 +69,8 @@ MidiStackGridComponent::MidiStackGridComponent (MidiStackGridHost& h, GridPatter
     stateSignature = computeStateSignature();
     keyShiftLabelText = keyShiftLabel();
     plugInToolbar();
+    transformSignature = computeTransformSignature (snapshot, patterns.getGeneration());
+    renderTransformThumbnails();
 
     askReplaceCell = [this] (std::function<void (bool, bool)> answer) {
         showConfirmWithCheckBoxDialog (this, TRANS ("Replace cell?"), TRANS ("This cell already contains a file. Replace it?"),
@@ -158,7 +160,7 @@ void MidiStackGridComponent::refreshFromProcessor()
         if (onKeyShiftLabelChanged)
             onKeyShiftLabelChanged (label);
     }
-    refreshTransformThumbsIfChanged();
+    refreshTransformThumbnailsIfChanged();
 }
 
 void MidiStackGridComponent::resetAsyncState()
@@ -190,6 +192,8 @@ std::shared_ptr<const NotePattern> MidiStackGridComponent::getCellPattern (int r
     const auto& cell = snapshot.cell (row, column);
     if (cell.filePath.isEmpty())
         return nullptr;
+    if (auto transformed = getTransformedPattern (row, column))
+        return transformed;
     auto pattern = patterns.getReady (cellPatternKey (cell));
     if (pattern == nullptr || cell.loopLenBeats <= 0.0)
         return pattern;
@@ -313,7 +317,9 @@ void MidiStackGridComponent::syncChordFitButton()
     snapshot = host.takeSnapshot();
     if (onChordFitButtonSync)
         onChordFitButtonSync (snapshot.chordFitEnabled);
-    refreshTransformThumbsIfChanged();
+    // The processor's chord fit changed: a new pass whatever the signature says.
+    transformSignature = computeTransformSignature (snapshot, patterns.getGeneration());
+    renderTransformThumbnails();
     stateSignature = computeStateSignature();
     repaintWholeGrid();
 }
@@ -349,6 +355,81 @@ const GridWorkers::Flag& MidiStackGridComponent::getRowCancelFlag (int row) cons
     if (row < 0 || row > 3)
         return noRow;
     return rowCancelFlags[(size_t) row];
+}
+
+//==============================================================================
+bool MidiStackGridComponent::transformsActive() const
+{
+    return host.isStackChordFitEnabled() || host.getKeyShiftSettings().enabled;
+}
+
+void MidiStackGridComponent::refreshTransformThumbnailsIfChanged()
+{
+    auto signature = computeTransformSignature (snapshot, patterns.getGeneration());
+    if (signature == transformSignature)
+        return;
+    transformSignature = std::move (signature);
+    renderTransformThumbnails();
+}
+
+std::shared_ptr<const NotePattern> MidiStackGridComponent::getTransformedPattern (int row, int column) const
+{
+    if (row < 0 || row > 3 || column < 0 || column > 3)
+        return nullptr;
+    return transformedPatterns[(size_t) (row * 4 + column)];
+}
+
+void MidiStackGridComponent::renderTransformThumbnails()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    for (auto& pattern : transformedPatterns)
+        pattern = nullptr;
+    if (transformCancel != nullptr)
+        transformCancel->store (true);
+    const int generation = ++transformGeneration;
+
+    repaintWholeGrid();
+    if (onCellPatternsChanged)
+        onCellPatternsChanged();
+    if (! transformsActive())
+        return;
+
+    auto plan = planTransformThumbPass (snapshot, generation);
+    view.transformAnchorRow = plan.anchorRow;
+    view.anchorChordsFound = false;
+    view.transformStatusSettled = plan.statusSettled;
+    if (! plan.job)
+        return;
+
+    transformCancel = freshFlag();
+    startWorker ([job = std::move (*plan.job), cancel = transformCancel] (const GridWorkers::Flag& destroyed,
+                                                                          const PostToGrid& post) {
+        auto result = runTransformThumbPass (job, *destroyed, *cancel);
+        if (! result)
+            return;
+        post ([result = std::move (*result), cancel] (MidiStackGridComponent& grid) {
+            grid.applyTransformThumbResults (result, cancel);
+        });
+    });
+}
+
+void MidiStackGridComponent::applyTransformThumbResults (const TransformThumbResult& result,
+                                                         const GridWorkers::Flag& cancel)
+{
+    if (getDestroyedFlag()->load() || cancel->load() || ! transformsActive() || result.generation != transformGeneration)
+        return;
+    view.transformAnchorRow = result.anchorRow;
+    view.anchorChordsFound = result.chordsFound;
+    view.transformStatusSettled = true;
+    for (const auto& cell : result.cells)
+        transformedPatterns[(size_t) (cell.row * 4 + cell.column)] = cell.pattern;
+
+    CorvaneLog::log ("MidiStack transform thumbs: applied " + juce::String ((int) result.cells.size())
+                     + " cell(s), keyShift=" + juce::String (result.keyShiftOn ? 1 : 0)
+                     + " chordFit=" + juce::String (result.chordFitOn ? 1 : 0));
+    repaintWholeGrid();
+    if (onCellPatternsChanged)
+        onCellPatternsChanged();
 }
 
 //==============================================================================
@@ -429,6 +510,7 @@ GridPaintInputs MidiStackGridComponent::makePaintInputs (const GridPlaybackPictu
     in.trashIcon = &trashIcon;
     in.instrumentLabel = instrumentLabel;
     in.rowTargetNames = &rowTargetNames;
+    in.transformedPattern = [this] (int r, int c) { return getTransformedPattern (r, c); };
     return in;
 }
 
@@ -483,7 +565,7 @@ void MidiStackGridComponent::plugInToolbar()
         if (onMidiControllerRequested)
             onMidiControllerRequested();
     };
-    toolbar->onTransformsMaybeChanged = [this] { refreshTransformThumbsIfChanged(); };
+    toolbar->onTransformsMaybeChanged = [this] { refreshFromProcessor(); };
     toolbar->isGridShowing = [this] { return isGridShowing(); };
     auto* learn = host.getLearnAdapter();
     toolbar->setLearnState (learn != nullptr, learn != nullptr && learn->copyLearnState().learnMode);

@@ -51,8 +51,10 @@
 #include "ui/midistack/grid/MidiStackGridHost.h"
 #include "ui/midistack/input/CellDragPayloads.h"
 #include "ui/midistack/input/GridHitTest.h"
+#include "ui/midistack/menus/CellMenu.h"
 #include "ui/midistack/paint/GridPainter.h"
 #include "ui/midistack/targets/RowLabelEditor.h"
+#include "ui/midistack/tasks/TransformThumbs.h"
 #include "ui/midistack/targets/RowTargets.h"
 #include "ui/midistack/toolbar/StackToolbar.h"
 
@@ -121,10 +123,15 @@ public:
     void syncChordFitButton();
     /** The Key Shift button follows the processor's key-shift settings. */
     void syncKeyShiftButton();
-    /** Transform thumbnails (key shift and chord fit in the cell pictures)
-        are not built yet: cells show their files' own notes. */
-    void refreshTransformThumbsIfChanged() {}
-    bool transformsActive() const noexcept { return false; }
+    /** Key shift or chord fit is on in the processor. */
+    bool transformsActive() const;
+    /** Starts a transform pass when the transform signature changed. */
+    void refreshTransformThumbnailsIfChanged();
+    /** Drops the transformed pictures, cancels the running pass and starts
+        a new one when transforms apply and something needs transforming. */
+    void renderTransformThumbnails();
+    /** The transformed picture of a cell from the last applied pass, else null. */
+    std::shared_ptr<const NotePattern> getTransformedPattern (int row, int column) const;
 
     //==========================================================================
     // Commands behind the zones (message thread).
@@ -154,6 +161,16 @@ public:
     void pressLearnTarget (int action, int row, int column, bool rightButton, juce::Point<int> screenPosition);
     /** Map, remap or unmap a learn target. */
     void showLearnTargetMenu (int action, int row, int column, juce::Point<int> screenPosition);
+    /** The context menu of a cell (empty cells too) at a screen position. */
+    void showCellMenu (int row, int column, juce::Point<int> screenPosition);
+    /** What the cell menu captures for a cell, and which of its items exist. */
+    CellMenuContext makeCellMenuContext (int row, int column) const;
+    CellMenuOptions makeCellMenuOptions (const CellMenuContext& context) const;
+    /** Runs the chosen item; nothing after the grid was destroyed or for id 0. */
+    void handleCellMenuResult (const CellMenuContext& context, int id);
+    /** How "Open in Explorer" reveals a file (tests record the programs). */
+    std::function<void (const juce::File& file)> revealFile;
+
     /** The cell as the grid paints it, for the drag image (at least 1 x 1). */
     juce::Image createCellDragImage (int row, int column) const;
 
@@ -283,6 +300,7 @@ private:
     bool isGridShowing() const;
     GridPaintInputs makePaintInputs (const GridPlaybackPicture& playback) const;
     void learnModeChanged();
+    void applyTransformThumbResults (const TransformThumbResult& result, const GridWorkers::Flag& cancel);
 
     MidiStackGridHost& host;
     GridPatternSource& patterns;
@@ -313,6 +331,14 @@ private:
     StackCellRef pressedCell;
     bool pressOnDragHandle = false;
     bool dragStarted = false;
+
+    // Transform thumbnails: the pictures of the last applied pass, the
+    // current pass's generation and cancel flag (raised and replaced when a
+    // new pass starts, never reset), and the signature it was started for.
+    std::array<std::shared_ptr<const NotePattern>, StackGridSnapshot::numCells> transformedPatterns;
+    int transformGeneration = 0;
+    GridWorkers::Flag transformCancel;
+    juce::String transformSignature;
 
     GridWorkers workers;
 

@@ -153,4 +153,13 @@ public:
     virtual bool isFollowPeriodRunning() = 0;
     /** Null while the program has no controller input. */
     virtual GridLearnAdapter* getLearnAdapter() = 0;
+
+    //==========================================================================
+    // The cell menu.
+
+    virtual void clearStackColumn (int column) = 0;
+    /** (0, 0) plays the whole file. */
+    virtual void setStackCellLoopRegion (int row, int column, double loopStartBeats, double loopLengthBeats) = 0;
+    /** The library's rating of a file, as stored. */
+    virtual int getFileRating (juce::int64 dbId) = 0;
 };

@@ -3,6 +3,7 @@
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audio/ProcessorAudioState.h"
 #include "master/audition/MasterAudition.h"
+#include "master/library/MasterLibrary.h"
 #include "master/routing/MasterRouting.h"
 #include "master/stack/MasterStack.h"
 #include "master/transforms/MasterTransformSettings.h"
@@ -216,3 +217,12 @@ void ProcessorGridHost::stopAudition() { processor.audition().stopPlayback(); }
 void ProcessorGridHost::sendPanic() { processor.audioState().requestHostPanic(); }
 
 bool ProcessorGridHost::isFollowPeriodRunning() { return processor.stack().getStackFollowState().progress.valid; }
+
+void ProcessorGridHost::clearStackColumn (int column) { processor.stack().clearStackColumn (column); }
+
+void ProcessorGridHost::setStackCellLoopRegion (int row, int column, double loopStartBeats, double loopLengthBeats)
+{
+    processor.stack().setStackCellLoopRegion (row, column, loopStartBeats, loopLengthBeats);
+}
+
+int ProcessorGridHost::getFileRating (juce::int64 dbId) { return processor.library().getFileRating (dbId); }

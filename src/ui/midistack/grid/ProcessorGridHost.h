@@ -45,6 +45,9 @@ public:
     void setStackActiveVariation (int row, int column) override;
     void setStackKeyFitAnchor (int row) override;
     juce::String renderStackCellDragFile (int row, int column) override;
+    void clearStackColumn (int column) override;
+    void setStackCellLoopRegion (int row, int column, double loopStartBeats, double loopLengthBeats) override;
+    int getFileRating (juce::int64 dbId) override;
 
     // Tool bar.
     bool isStackChordFitEnabled() override;

@@ -13,6 +13,7 @@
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 
 #include "foundation/CorvaneLog.h"
+#include "ui/midistack/menus/GridTooltips.h"
 #include "ui/midistack/paint/RowHeaderPainter.h"
 #include "ui/midistack/targets/StackInstruments.h"
 #include "ui/midistack/toolbar/FollowControls.h"
@@ -38,9 +39,13 @@ void MidiStackGridComponent::mouseDown (const juce::MouseEvent& e)
         pressInLearnMode (e);
         return;
     }
-    // The right button opens the cell menu, which is not built yet: nothing happens.
     if (e.mods.isPopupMenu())
+    {
+        const auto [row, column] = getLayout().cellAt (e.getPosition());
+        if (row >= 0 && column >= 0)
+            showCellMenu (row, column, e.getScreenPosition());
         return;
+    }
     pressZone (zoneAt (e.getPosition()), e.getPosition(), e.mods);
 }
 
@@ -438,8 +443,12 @@ void MidiStackGridComponent::mouseDoubleClick (const juce::MouseEvent& e)
 
 juce::String MidiStackGridComponent::getTooltip()
 {
-    const auto zone = zoneAt (getMouseXYRelative()).zone;
-    if (zone == GridZone::followButton || zone == GridZone::followMenuArrow)
-        return followTooltip (host.getStackFollowState());
-    return {};
+    GridTooltipState state (snapshot);
+    state.anchorRow = view.transformAnchorRow;
+    state.anchorChordsFound = view.anchorChordsFound;
+    state.transformStatusSettled = view.transformStatusSettled;
+    state.suggestionPending = view.fillSuggestionActive;
+    state.followStatusText = [this] { return followTooltip (host.getStackFollowState()); };
+    state.rowTargetLabel = [this] (int row) { return rowTargets->rowTargetLabel (row); };
+    return gridTooltip (zoneAt (getMouseXYRelative()), state);
 }

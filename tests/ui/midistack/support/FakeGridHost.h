@@ -161,6 +161,14 @@ struct FakeGridHost final : MidiStackGridHost
     void sendPanic() override { record ("panic"); }
     bool isFollowPeriodRunning() override { return followRunning; }
     GridLearnAdapter* getLearnAdapter() override { return learn; }
+
+    std::map<juce::int64, int> ratings;
+    void clearStackColumn (int c) override { record ("clear column " + juce::String (c)); }
+    void setStackCellLoopRegion (int r, int c, double start, double length) override
+    {
+        record ("loop " + cell (r, c) + " " + juce::String (start) + " " + juce::String (length));
+    }
+    int getFileRating (juce::int64 dbId) override { return ratings.count (dbId) != 0 ? ratings[dbId] : 0; }
 };
 
 struct FakePatternSource final : GridPatternSource
