@@ -21,7 +21,7 @@
 #include "platform/files/FreeSpace.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/inspector/actions/LowDiskWarning.h"
-#include "ui/inspector/actions/RevealPath.h"
+#include "ui/widgets/helpers/RevealPath.h"
 #include "ui/inspector/actions/SetTypeMenu.h"
 #include "ui/inspector/actions/TransformedFileName.h"
 #include "ui/inspector/actions/TransposeActions.h"

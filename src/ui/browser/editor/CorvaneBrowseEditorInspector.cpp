@@ -13,7 +13,7 @@
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/drag/DragPayload.h"
 #include "ui/browser/formatting/SharedPanelTexts.h"
-#include "ui/inspector/actions/RevealPath.h"
+#include "ui/widgets/helpers/RevealPath.h"
 #include "ui/inspector/panel/InspectorRules.h"
 
 void CorvaneBrowseEditor::buildInspector()

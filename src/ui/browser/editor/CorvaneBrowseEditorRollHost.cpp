@@ -21,7 +21,7 @@
 #include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/formatting/BrowserHeuristics.h"
-#include "ui/inspector/actions/RevealPath.h"
+#include "ui/widgets/helpers/RevealPath.h"
 #include "ui/inspector/actions/StackSetTexts.h"
 #include "analysis/read/MidiTimeSignature.h"
 #include "analysis/read/NoteOverview.h"

@@ -1,5 +1,7 @@
 #include "ui/midistack/grid/ProcessorGridHost.h"
 
+#include "foundation/CorvaneActivity.h"
+#include "foundation/CorvaneLog.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audio/ProcessorAudioState.h"
 #include "master/audition/MasterAudition.h"
@@ -126,8 +128,23 @@ bool ProcessorGridHost::loadFileIntoStackCell (int row, int column, const juce::
 
 bool ProcessorGridHost::loadOutsideFileIntoStackCell (int row, int column, const juce::File& file)
 {
-    // A file from outside has no library record: no tempo or key to pass on.
-    return processor.stack().loadPathIntoStackCell (row, column, file, 0, {}, 0.0, 0.0) == 0;
+    // The file is copied into the stack folder; one the library knows keeps
+    // its tempo and key.
+    CorvaneDatabase::FileRecord record;
+    if (auto& library = processor.library(); library.isOpen())
+        record = library.database().getMidiFileByPath (file.getFullPathName());
+    const bool loaded = processor.stack().loadPathIntoStackCell (row, column, file, record.found ? record.tempo : 0,
+                                                                 record.found ? record.key : juce::String(), 0.0, 0.0)
+                        == 0;
+    if (! loaded)
+    {
+        CorvaneLog::log ("Cell drop skipped: could not load " + file.getFileName());
+        return false;
+    }
+    CorvaneActivity::record (CorvaneActivity::Category::MidiStack, "midistack.cell.load", "Loaded file into stack cell",
+                             { "source", "row", "col", "dbId" },
+                             { "file", juce::String (row), juce::String (column), juce::String (record.found ? record.id : -1) });
+    return true;
 }
 
 void ProcessorGridHost::showStackCellSuggestion (int row, int column, const StackCellSuggestion& suggestion)

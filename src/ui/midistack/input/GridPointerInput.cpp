@@ -1,14 +1,14 @@
-// The MidiStack grid's pointer, keyboard and drop handlers: a press maps to
-// one zone of hitTestGrid and acts; hover follows the same zones. Members of
+// The MidiStack grid's pointer and keyboard handlers: a press maps to one
+// zone of hitTestGrid and acts; hover follows the same zones. Members of
 // MidiStackGridComponent, kept apart from its refresh and painting.
 //
 // Drops live in drop/GridDropInput.cpp, learn-mode presses in
-// menus/GridLearnInput.cpp.
+// menus/GridLearnInput.cpp, the right-button cell menu in
+// menus/CellMenuActions.cpp.
 //
-// Not here yet, and inert until they come: the right-button cell menu and
-// the grid's background searches ("+Var" row variations, column fill,
-// similar-file re-roll, suggestions). Their zones take the press and do
-// nothing.
+// Not here yet, and inert until they come: the grid's background searches
+// ("+Var" row variations, column fill, similar-file re-roll, suggestions).
+// Their zones take the press and do nothing.
 
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 

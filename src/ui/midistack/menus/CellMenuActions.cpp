@@ -3,7 +3,7 @@
 
 #include "foundation/CorvaneLog.h"
 #include "ui/midistack/grid/MidiStackGridComponent.h"
-#include "ui/midistack/menus/RevealInExplorer.h"
+#include "ui/widgets/helpers/RevealPath.h"
 
 CellMenuContext MidiStackGridComponent::makeCellMenuContext (int row, int column) const
 {
@@ -63,7 +63,7 @@ void MidiStackGridComponent::handleCellMenuResult (const CellMenuContext& c, int
             if (revealFile)
                 revealFile (juce::File (c.filePath));
             else if (juce::File::isAbsolutePath (c.filePath))
-                revealInExplorer (juce::File (c.filePath));
+                revealPathInFileManager (c.filePath);
             return;
         case CellMenuId::copyPath:
             juce::SystemClipboard::copyTextToClipboard (c.cell.filePath);

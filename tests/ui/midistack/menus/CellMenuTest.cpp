@@ -3,7 +3,7 @@
 
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 #include "ui/midistack/menus/GridTooltips.h"
-#include "ui/midistack/menus/RevealInExplorer.h"
+#include "ui/widgets/helpers/RevealPath.h"
 #include "ui/midistack/support/FakeGridHost.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +131,7 @@ TEST_F (CellMenu, ChosenItemsRunTheirCommandWithAnUndoPointAndNothingAfterTheGri
         { bass, CellMenuId::keyShift, { "backup", "keyshift 1,1 0" }, {} },
         { empty, CellMenuId::clearColumn, { "clear column 3" }, {} },        // nothing loaded: no undo point
         { bass, CellMenuId::clearColumn, { "backup", "clear column 1" }, {} },
-        { bass, CellMenuId::loadSelection, { "load 1,1" }, {} },             // replaces without asking
+        { bass, CellMenuId::loadSelection, { "load 1,1  id=77 loop=4+8" }, {} },   // the selection and its loop; no question
         { bass, CellMenuId::revealInLibrary, {}, { "reveal 41" } },
         { bass, 25, {}, { "rate 41 5" } },
         { bass, 20, {}, { "rate 41 0" } },
@@ -230,7 +230,7 @@ TEST (GridTooltips, ZonesNameTheirActionsAndCellsTheirLimitsAndKeyShift)
     EXPECT_EQ (gridTooltip (hit (GridZone::cell, 1, 2), state), "");
 }
 
-TEST (RevealInExplorer, ANameHoldingQuotesAndCommandTextOpensItsFolderAsOneArgumentWithoutAShell)
+TEST (CellMenuReveal, ANameHoldingQuotesAndCommandTextOpensItsFolderAsOneArgumentWithoutAShell)
 {
     const auto folder = juce::File::createTempFile ("reveal");
     ASSERT_TRUE (folder.createDirectory());
@@ -258,13 +258,15 @@ TEST (RevealInExplorer, ANameHoldingQuotesAndCommandTextOpensItsFolderAsOneArgum
     corvane::platform::FileManagerPrograms programs;
     programs.opener = opener.getFullPathName();
     programs.dbusSend = dbus.getFullPathName();
-    std::atomic<int> outcome { -1 };
-    revealInExplorer (file, programs, [&] (corvane::platform::RevealOutcome o) { outcome = (int) o; });
+    // Shared with the reveal's thread, which may still write it after a failed wait.
+    auto outcome = std::make_shared<std::atomic<int>> (-1);
+    revealPathInFileManager (file.getFullPathName(), [outcome] (corvane::platform::RevealOutcome o) { *outcome = (int) o; },
+                             programs);
 
     const auto end = juce::Time::getMillisecondCounter() + 10000;
-    while ((! output.existsAsFile() || outcome.load() < 0) && juce::Time::getMillisecondCounter() < end)
+    while ((! output.existsAsFile() || outcome->load() < 0) && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (10);
-    EXPECT_EQ (outcome.load(), (int) corvane::platform::RevealOutcome::folderOpened);
+    EXPECT_EQ (outcome->load(), (int) corvane::platform::RevealOutcome::folderOpened);
     const juce::StringArray expected { juce::String ("xdg-open"), folder.getFullPathName() };
     EXPECT_EQ (juce::StringArray::fromLines (output.loadFileAsString().trimEnd()), expected);
     EXPECT_FALSE (strayHere.exists());

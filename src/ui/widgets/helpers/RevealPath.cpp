@@ -1,4 +1,4 @@
-#include "ui/inspector/actions/RevealPath.h"
+#include "ui/widgets/helpers/RevealPath.h"
 
 #include "foundation/CorvaneActivity.h"
 

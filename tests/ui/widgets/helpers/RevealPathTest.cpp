@@ -1,7 +1,7 @@
 // "Show in file manager" records its action with the file's name kept out of
 // sinks that may upload, and names the file after its last "/".
 
-#include "ui/inspector/actions/RevealPath.h"
+#include "ui/widgets/helpers/RevealPath.h"
 
 #include "foundation/CorvaneActivity.h"
 #include "support/TestEnvironment.h"
