@@ -24,33 +24,17 @@
 #include <chrono>
 #include <cstdlib>
 #include "../support/GuiBenchmarkMain.h"
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include "../support/PumpMessages.h"
 
 namespace
 {
+using bench::pumpUntil;
 using Clock = std::chrono::steady_clock;
 constexpr int keys = 200, files = keys + 1, notesPerFile = 10000;
 
 double elapsedMs (Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
-bool pumpUntil (const std::function<bool()>& condition, double timeoutMs = 60000.0)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-    return true;
 }
 
 void pointHomeAtTemporaryFolder()

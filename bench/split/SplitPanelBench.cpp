@@ -20,16 +20,11 @@
 
 #include <chrono>
 #include <cstdlib>
-
-namespace juce
-{
-// JUCE's one-message pump (modal loops are off, so runDispatchLoopUntil is
-// unavailable).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include "../support/PumpMessages.h"
 
 namespace
 {
+using bench::pumpUntil;
 using Clock = std::chrono::steady_clock;
 constexpr int numTracks = 16, notesPerTrack = 1250;
 
@@ -89,19 +84,6 @@ int bareSplit (const juce::File& file)
     if (! in.openedOk() || ! midi.readFrom (in))
         return 0;
     return (int) splitByChannel (midi).size();
-}
-
-bool pumpUntil (const std::function<bool()>& condition, double timeoutMs = 60000.0)
-{
-    const auto start = Clock::now();
-    while (! condition())
-    {
-        if (elapsedMs (start) > timeoutMs)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-    return true;
 }
 
 bool allCardsShowNotes (const SplitPanel& panel, int expected)
