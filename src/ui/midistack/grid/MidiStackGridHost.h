@@ -123,6 +123,14 @@ public:
     /** A file from outside the library into a cell: copied into the stack
         folder first (MIDI files of at most 5 MiB only); false when refused. */
     virtual bool loadOutsideFileIntoStackCell (int row, int column, const juce::File& file) = 0;
+    /** A library file into a cell with the metadata the caller has (an
+        accepted suggestion); (0, 0) plays the whole file. False when refused. */
+    virtual bool loadStackCellFromFile (int row, int column, const juce::File& file, juce::int64 dbId, int tempo,
+                                        const juce::String& key, double loopStartBeats, double loopLengthBeats) = 0;
+    /** A generated file into a cell: copied into the stack folder unless it
+        lies there already, loaded without a library id. False when refused. */
+    virtual bool loadPathIntoStackCell (int row, int column, const juce::File& file, int tempo, const juce::String& key,
+                                        double loopStartBeats, double loopLengthBeats) = 0;
     virtual void showStackCellSuggestion (int row, int column, const StackCellSuggestion& suggestion) = 0;
     virtual void nudgeStackCellOctave (int row, int column, int delta) = 0;
     virtual void setStackCellKeyShiftEnabled (int row, int column, bool enabled) = 0;

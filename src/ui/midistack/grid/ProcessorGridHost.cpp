@@ -147,6 +147,19 @@ bool ProcessorGridHost::loadOutsideFileIntoStackCell (int row, int column, const
     return true;
 }
 
+bool ProcessorGridHost::loadStackCellFromFile (int row, int column, const juce::File& file, juce::int64 dbId, int tempo,
+                                               const juce::String& key, double loopStartBeats, double loopLengthBeats)
+{
+    return processor.stack().loadStackCellFromFile (row, column, file, dbId, tempo, key, loopStartBeats, loopLengthBeats)
+           == 0;
+}
+
+bool ProcessorGridHost::loadPathIntoStackCell (int row, int column, const juce::File& file, int tempo,
+                                               const juce::String& key, double loopStartBeats, double loopLengthBeats)
+{
+    return processor.stack().loadPathIntoStackCell (row, column, file, tempo, key, loopStartBeats, loopLengthBeats) == 0;
+}
+
 void ProcessorGridHost::showStackCellSuggestion (int row, int column, const StackCellSuggestion& suggestion)
 {
     processor.stack().showStackCellSuggestion (row, column, suggestion);

@@ -35,6 +35,10 @@ public:
     bool loadFileIntoStackCell (int row, int column, const juce::File& file, juce::int64 dbId, double loopStartBeats,
                                 double loopLengthBeats) override;
     bool loadOutsideFileIntoStackCell (int row, int column, const juce::File& file) override;
+    bool loadStackCellFromFile (int row, int column, const juce::File& file, juce::int64 dbId, int tempo,
+                                const juce::String& key, double loopStartBeats, double loopLengthBeats) override;
+    bool loadPathIntoStackCell (int row, int column, const juce::File& file, int tempo, const juce::String& key,
+                                double loopStartBeats, double loopLengthBeats) override;
     void showStackCellSuggestion (int row, int column, const StackCellSuggestion& suggestion) override;
     void nudgeStackCellOctave (int row, int column, int delta) override;
     void setStackCellKeyShiftEnabled (int row, int column, bool enabled) override;

@@ -113,6 +113,21 @@ struct FakeGridHost final : MidiStackGridHost
         record ("load outside " + cell (r, c) + " " + file.getFileName());
         return false;
     }
+    bool loadStackCellFromFile (int r, int c, const juce::File& file, juce::int64 dbId, int tempo, const juce::String& key,
+                                double loopStart, double loopLength) override
+    {
+        record ("load library " + cell (r, c) + " " + file.getFileName() + " id=" + juce::String (dbId) + " tempo="
+                + juce::String (tempo) + " key=" + key + " loop=" + juce::String (loopStart) + "+"
+                + juce::String (loopLength));
+        return false;
+    }
+    bool loadPathIntoStackCell (int r, int c, const juce::File& file, int tempo, const juce::String& key, double loopStart,
+                                double loopLength) override
+    {
+        record ("load path " + cell (r, c) + " " + file.getFileName() + " tempo=" + juce::String (tempo) + " key=" + key
+                + " loop=" + juce::String (loopStart) + "+" + juce::String (loopLength));
+        return false;
+    }
     void showStackCellSuggestion (int, int, const StackCellSuggestion&) override {}
     void nudgeStackCellOctave (int r, int c, int delta) override { record ("octave " + cell (r, c) + " " + juce::String (delta)); }
     void setStackCellKeyShiftEnabled (int r, int c, bool on) override { record ("keyshift " + cell (r, c) + " " + juce::String ((int) on)); }
