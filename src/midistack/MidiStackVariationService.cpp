@@ -1,5 +1,7 @@
 #include "midistack/MidiStackVariationService.h"
 
+#include "analysis/plans/StackRowVariationPlan.h"
+
 namespace
 {
 constexpr double distinctBelow = 0.92;
@@ -19,6 +21,24 @@ void logLine (const juce::String& text)
 MidiStackVariationService::MidiStackVariationService (std::shared_ptr<StackVariationGenerator> generatorToUse)
     : generator (std::move (generatorToUse))
 {
+}
+
+MidiStackVariationService::Request MidiStackVariationService::buildPlan (int row, const std::array<bool, 4>& occupied,
+                                                                        const std::array<juce::String, 4>& paths, int run,
+                                                                        int seedColumn)
+{
+    const auto plan = planStackRowVariation (row, occupied, paths, run);
+    const bool fullRow = allCellsFilled (occupied);
+    const int fullRowSeed = seedColumn >= 0 && seedColumn < 4 ? seedColumn : 0;
+
+    Request request;
+    request.row = (std::uint32_t) juce::jmax (0, row);
+    request.seedPaths = plan.cellPaths;
+    request.baseSeed = plan.seed;
+    request.variationHint = run;
+    for (const auto& job : plan.jobs)
+        request.jobs.push_back ({ job.column, fullRow ? fullRowSeed : job.sourceColumn, job.intensity });
+    return request;
 }
 
 MidiStackVariationService::Choice MidiStackVariationService::chooseAlgorithm (int row, int intensity, int variationHint)

@@ -13,7 +13,9 @@
 // Runs hold their accepted profiles on their own stack, so runs of several
 // rows may overlap on one service; the generator is shared read-only.
 //
-//     service->run (request, cancelToken, [] (auto& result) { ... });
+//     auto request = MidiStackVariationService::buildPlan (row, occupied, paths, runs[row]++, -1);
+//     if (! request.jobs.empty())
+//         service->run (request, cancelToken, [] (auto& result) { ... });
 
 #include "midistack/StackVariationGenerator.h"
 
@@ -77,6 +79,15 @@ public:
     using Callback = std::function<void (CellResult&)>;
 
     explicit MidiStackVariationService (std::shared_ptr<StackVariationGenerator> generator);
+
+    /** The request of one fill of a row: a full row is made again from
+        seedColumn (-1: column 0) at intensities 1, 2 and 3; otherwise each
+        empty column of 1..3 is filled from the nearest occupied column to its
+        left. baseSeed = (run + 1) x 0xC2B2AE3D27D4EB4F modulo 2^64 and the
+        drum variant turns with the run, so the n-th fill of a row repeats.
+        No jobs when nothing lies left of an empty column. Pure. */
+    static Request buildPlan (int row, const std::array<bool, 4>& occupied, const std::array<juce::String, 4>& paths,
+                              int run, int seedColumn);
 
     /** Processes the jobs in order; returns when all are done or the token
         was raised (checked before each job). No callback at all for a null

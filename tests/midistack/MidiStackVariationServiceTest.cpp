@@ -185,4 +185,49 @@ TEST (MidiStackVariationService, CancellingStopsBeforeTheNextColumn)
     EXPECT_TRUE (results.empty());
     EXPECT_TRUE (log.contains ("MidiStackVariationService: null cancelToken, aborting"));
 }
+// One "+Var" press: which columns are made, from which cell, how strongly,
+// and the seed base of the row's n-th fill.
+TEST (MidiStackVariationService, ThePlanOfARowFillsEmptyColumnsFromTheLeftAndRemakesAFullRowFromColumnZero)
+{
+    using Jobs = std::vector<std::array<int, 3>>;   // target, seed column, intensity
+    struct Case
+    {
+        const char* what;
+        std::array<bool, 4> occupied;
+        int seedColumn;
+        Jobs jobs;
+    };
+    const Case cases[] = {
+        { "full row", { true, true, true, true }, -1, { { 1, 0, 1 }, { 2, 0, 2 }, { 3, 0, 3 } } },
+        { "full row from a chosen column", { true, true, true, true }, 2, { { 1, 2, 1 }, { 2, 2, 2 }, { 3, 2, 3 } } },
+        { "columns 0 and 2", { true, false, true, false }, -1, { { 1, 0, 1 }, { 3, 2, 1 } } },
+        { "column 0 alone", { true, false, false, false }, -1, { { 1, 0, 1 }, { 2, 0, 2 }, { 3, 0, 3 } } },
+        { "column 1 alone: column 0 is never made", { false, true, false, false }, -1, { { 2, 1, 1 }, { 3, 1, 2 } } },
+        { "column 3 alone: nothing to its left", { false, false, false, true }, -1, {} },
+        { "empty row", { false, false, false, false }, -1, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::array<juce::String, 4> paths;
+        for (int column = 0; column < 4; ++column)
+            paths[(size_t) column] = c.occupied[(size_t) column] ? "/s/" + juce::String (column) + ".mid" : juce::String();
+        const auto request = Service::buildPlan (2, c.occupied, paths, 5, c.seedColumn);
+        Jobs jobs;
+        for (const auto& job : request.jobs)
+            jobs.push_back ({ job.column, job.seedColumn, job.intensity });
+        EXPECT_EQ (jobs, c.jobs);
+        EXPECT_EQ (request.row, 2u);
+        EXPECT_EQ (request.seedPaths, paths);
+        EXPECT_EQ (request.variationHint, 5);
+    }
+
+    // (run + 1) x 0xC2B2AE3D27D4EB4F, wrapping in 64 bits.
+    const std::array<bool, 4> one { true, false, false, false };
+    const auto baseOf = [&] (int run) { return Service::buildPlan (1, one, {}, run, -1).baseSeed; };
+    EXPECT_EQ (baseOf (0), 0xC2B2AE3D27D4EB4Full);
+    EXPECT_EQ (baseOf (1), 0x85655C7A4FA9D69Eull);
+    EXPECT_EQ (baseOf (2), 0x48180AB7777EC1EDull);
+}
+
 } // namespace MidiStackVariationServiceTest
