@@ -1,10 +1,12 @@
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 
+#include "algorithms/AlgorithmManager.h"
 #include "analysis/read/NotePatternRanges.h"
 #include "foundation/CorvaneLog.h"
 #include "ui/midistack/input/CellDetailRequest.h"
 #include "ui/midistack/paint/CellPainter.h"
 #include "ui/midistack/paint/RowHeaderPainter.h"
+#include "ui/midistack/tasks/AlgorithmStackGenerator.h"
 #include "ui/midistack/targets/StackInstruments.h"
 #include "ui/midistack/toolbar/FollowControls.h"
 #include "ui/midistack/toolbar/ToolbarTexts.h"
@@ -59,6 +61,10 @@ MidiStackGridComponent::MidiStackGridComponent (MidiStackGridHost& h, GridPatter
 {
     if (! options.clock)
         options.clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    variationGenerator = options.variationGenerator != nullptr
+                             ? options.variationGenerator
+                             : std::make_shared<AlgorithmStackGenerator> (std::make_shared<AlgorithmManager>());
+    variationService = std::make_shared<MidiStackVariationService> (variationGenerator);
     setWantsKeyboardFocus (true);
     for (auto& flag : rowCancelFlags)
         flag = freshFlag();
@@ -72,6 +78,12 @@ MidiStackGridComponent::MidiStackGridComponent (MidiStackGridHost& h, GridPatter
     transformSignature = computeTransformSignature (snapshot, patterns.getGeneration());
     renderTransformThumbnails();
 
+    askOverwriteRow = [this] (std::function<void (bool, bool)> answer) {
+        showConfirmWithCheckBoxDialog (this, TRANS ("Overwrite Row"),
+                                       TRANS ("Generate variations for all cells in this row?\nExisting files will be replaced."),
+                                       TRANS ("Generate"), TRANS ("Cancel"), TRANS ("Don't ask again this session"), false,
+                                       nullptr, std::move (answer));
+    };
     askReplaceCell = [this] (std::function<void (bool, bool)> answer) {
         showConfirmWithCheckBoxDialog (this, TRANS ("Replace cell?"), TRANS ("This cell already contains a file. Replace it?"),
                                        TRANS ("Replace"), TRANS ("Cancel"), TRANS ("Don't ask again"), false, nullptr,
@@ -180,6 +192,7 @@ void MidiStackGridComponent::resetAsyncState()
     view.clearAllButtonHover = false;
     view.clearRowButtonHover = {};
     animatingLastTick = false;
+    variations.reset();
     if (onResetAsyncState)
         onResetAsyncState();
     repaint();
@@ -655,6 +668,7 @@ void MidiStackGridComponent::stopAllAndSilence()
 
 void MidiStackGridComponent::backupForUndo()
 {
+    variations.saveRerollMemoryForUndo();
     host.backupStackGridForUndo();
 }
 

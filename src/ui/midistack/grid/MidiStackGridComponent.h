@@ -33,6 +33,12 @@
 // output; Delete clears the selected cells; Ctrl+Z undoes the last clear.
 // Pointer and key handlers live in input/GridPointerInput.cpp.
 //
+// Variations. "+Var" fills a row with variations of its own cells (asking
+// "Overwrite Row" before a full row is made again) and a generated cell can
+// be re-rolled from its menu; what made each generated cell is remembered
+// and comes back with Ctrl+Z together with the cells
+// (tasks/GridVariationCommands.cpp).
+//
 // Drops. Files from the browser's panels and MIDI files from the desktop
 // load into the cell under the pointer (desktop files are copied into the
 // stack folder first); a loaded cell is replaced only after "Replace cell?"
@@ -54,8 +60,9 @@
 #include "ui/midistack/menus/CellMenu.h"
 #include "ui/midistack/paint/GridPainter.h"
 #include "ui/midistack/targets/RowLabelEditor.h"
-#include "ui/midistack/tasks/TransformThumbs.h"
 #include "ui/midistack/targets/RowTargets.h"
+#include "ui/midistack/tasks/GridVariations.h"
+#include "ui/midistack/tasks/TransformThumbs.h"
 #include "ui/midistack/toolbar/StackToolbar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -80,6 +87,8 @@ public:
         Clock clock;                                          // default: the high-resolution counter
         std::function<bool (const juce::Component&)> showing; // default: isShowing()
         int workerJoinTimeoutMs = 2000;
+        /** What row fills and re-rolls run; default: the built-in generators. */
+        std::shared_ptr<StackVariationGenerator> variationGenerator;
     };
 
     static constexpr int timerIntervalMs = 33;
@@ -141,7 +150,7 @@ public:
     void toggleCellPlayback (int row, int column);
     /** Stops the stack and asks the output to silence all 16 channels. */
     void stopAllAndSilence();
-    /** The undo point of a destructive edit. */
+    /** The undo point of a destructive edit: the stack's and the re-roll memory's. */
     void backupForUndo();
     /** Refresh, then drop selected cells that became empty, repaint. */
     void afterStackEdit();
@@ -168,6 +177,27 @@ public:
     CellMenuOptions makeCellMenuOptions (const CellMenuContext& context) const;
     /** Runs the chosen item; nothing after the grid was destroyed or for id 0. */
     void handleCellMenuResult (const CellMenuContext& context, int id);
+
+    //==========================================================================
+    // Row variations and re-rolls (message thread).
+
+    /** "+Var": fills the row at once, or asks "Overwrite Row" first when all
+        four cells are occupied (unless the user said not to ask again). */
+    void requestRowVariations (int row);
+    /** Cancels the row's running job, plans the fill and, when it has
+        anything to make, takes an undo point and starts it. */
+    void startRowVariations (int row);
+    /** The next variant of a generated cell, with the next seed; no undo point. */
+    void rerollCell (int row, int column);
+    /** Every cell of the row is empty; true for a row outside 0..3. */
+    bool rowIsEmpty (int row) const;
+    /** Ctrl+Z: cancels the rows' jobs, undoes the stack's last change and,
+        when that worked, brings back the re-roll memory of that moment. */
+    void undoGridChange();
+    const GridVariationState& getVariationState() const noexcept { return variations; }
+    /** The question before a full row is made again (default: the
+        "Overwrite Row" dialog over the grid). */
+    OverwriteRowQuestion askOverwriteRow;
     /** How "Open in Explorer" reveals a file (tests record the programs). */
     std::function<void (const juce::File& file)> revealFile;
 
@@ -301,6 +331,9 @@ private:
     GridPaintInputs makePaintInputs (const GridPlaybackPicture& playback) const;
     void learnModeChanged();
     void applyTransformThumbResults (const TransformThumbResult& result, const GridWorkers::Flag& cancel);
+    void onOverwriteRowAnswered (int row, bool confirmed, bool dontAskAgain);
+    /** A generated cell arrives: dropped once its job's row flag was raised. */
+    void applyVariationCell (const VariationCellResult& result, const GridWorkers::Flag& cancel);
 
     MidiStackGridHost& host;
     GridPatternSource& patterns;
@@ -339,6 +372,12 @@ private:
     int transformGeneration = 0;
     GridWorkers::Flag transformCancel;
     juce::String transformSignature;
+
+    // Row fills and re-rolls: the generators (shared with every job) and
+    // what the grid remembers between presses.
+    std::shared_ptr<StackVariationGenerator> variationGenerator;
+    std::shared_ptr<MidiStackVariationService> variationService;
+    GridVariationState variations;
 
     GridWorkers workers;
 

@@ -4,11 +4,12 @@
 //
 // Drops live in drop/GridDropInput.cpp, learn-mode presses in
 // menus/GridLearnInput.cpp, the right-button cell menu in
-// menus/CellMenuActions.cpp.
+// menus/CellMenuActions.cpp, "+Var" and the undo in
+// tasks/GridVariationCommands.cpp.
 //
-// Not here yet, and inert until they come: the grid's background searches
-// ("+Var" row variations, column fill, similar-file re-roll, suggestions).
-// Their zones take the press and do nothing.
+// Not here yet, and inert until they come: the grid's library searches
+// (column fill, similar-file re-roll, suggestions). Their zones take the
+// press and do nothing.
 
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 
@@ -151,7 +152,8 @@ void MidiStackGridComponent::pressRowHeader (const GridHit& hit)
         rowTargets->showChannelMenu (*this, toScreen (channelDropdownBounds (in, row).first), row, state.channel);
     else if (zone == GridZone::clearRow)
         clearRow (row);
-    // "+Var": row variations are not built yet.
+    else if (zone == GridZone::addVariations && ! rowIsEmpty (row))
+        requestRowVariations (row);
 }
 
 void MidiStackGridComponent::pressChordFitAnchor (int row)
@@ -174,6 +176,7 @@ void MidiStackGridComponent::clearRow (int row)
         view.fillSuggestionActive[(size_t) (row * 4 + c)] = false;
     for (auto& generation : columnFillGeneration)
         ++generation;
+    variations.forgetRow (row);
     host.clearStackRow (row);
     for (int c = 0; c < 4; ++c)
         view.selectedCells.erase ({ row, c });
@@ -191,6 +194,7 @@ void MidiStackGridComponent::clearAll()
     view.fillSuggestionActive = {};
     for (auto& generation : columnFillGeneration)
         ++generation;
+    variations.forgetAll();
     host.clearAllStackCells();
     afterStackEdit();
 }
@@ -339,17 +343,7 @@ bool MidiStackGridComponent::keyPressed (const juce::KeyPress& key)
     {
         // Always taken, so Ctrl+Z with nothing to undo never reaches another undo.
         if (host.canUndoStackGridChange())
-        {
-            // Jobs on the rows see their flags raised; the rows get fresh
-            // ones, so work started later is not born cancelled.
-            for (auto& flag : rowCancelFlags)
-            {
-                flag->store (true);
-                flag = std::make_shared<std::atomic<bool>> (false);
-            }
-            host.undoStackGridChange();
-            afterStackEdit();
-        }
+            undoGridChange();
         return true;
     }
     return false;

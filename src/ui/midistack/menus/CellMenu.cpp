@@ -33,6 +33,8 @@ juce::PopupMenu buildCellMenu (const CellMenuContext& c, const CellMenuOptions& 
                                true, rating == n);
             menu.addSubMenu (TRANS ("Rating"), stars);
         }
+        if (options.canReroll)
+            menu.addItem (CellMenuId::reroll, TRANS ("Re-roll this variation"));
         menu.addSeparator();
         if (c.row >= 1 && c.row <= 3)
             menu.addItem (CellMenuId::keyShift, TRANS ("Key Shift for this cell"), options.keyShiftOn,

@@ -1,8 +1,9 @@
 #pragma once
 
 // The context menu of a grid cell: the file actions of a loaded cell
-// (reveal, copy path, send to Variations or Split, rating, per-cell key
-// shift, whole-file loop, remove) and the column actions every cell offers.
+// (reveal, copy path, send to Variations or Split, rating, re-roll of a
+// generated cell, per-cell key shift, whole-file loop, remove) and the
+// column actions every cell offers.
 // The menu is built from a copy taken when it opens; the grid applies the
 // chosen id (MidiStackGridComponent::handleCellMenuResult).
 
@@ -22,6 +23,7 @@ enum : int
     openInFileManager = 5,
     copyPath = 6,
     sendToVariations = 7,
+    reroll = 8,
     sendToSplit = 9,
     keyShift = 10,
     useWholeFile = 11,
@@ -48,6 +50,7 @@ struct CellMenuOptions
     bool canSendToVariations = false;
     bool canSendToSplit = false;
     bool canLoadSelection = false;
+    bool canReroll = false;      // the grid remembers what made the cell
     bool keyShiftOn = false;     // the stack's global key shift
     int currentRating = 0;       // as the library stores it; limited to 0..5 here
 };

@@ -26,6 +26,7 @@ CellMenuOptions MidiStackGridComponent::makeCellMenuOptions (const CellMenuConte
     menuOptions.canSendToSplit = onSendToSplit != nullptr;
     menuOptions.canLoadSelection = getSelectedBrowserFileId != nullptr;
     menuOptions.keyShiftOn = host.getKeyShiftSettings().enabled;
+    menuOptions.canReroll = variations.rerollMemory.count ({ context.row, context.column }) != 0;
     if (context.cell.state == 1 && context.cell.dbId > 0 && menuOptions.canRate)
         menuOptions.currentRating = host.getFileRating (context.cell.dbId);
     return menuOptions;
@@ -75,6 +76,9 @@ void MidiStackGridComponent::handleCellMenuResult (const CellMenuContext& c, int
         case CellMenuId::sendToSplit:
             if (onSendToSplit && cellFileExists (c.filePath))
                 onSendToSplit (juce::File (c.filePath));
+            return;
+        case CellMenuId::reroll:
+            rerollCell (c.row, c.column);
             return;
         case CellMenuId::keyShift:
             backupForUndo();

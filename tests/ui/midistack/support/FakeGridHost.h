@@ -66,6 +66,7 @@ struct FakeGridHost final : MidiStackGridHost
     GridLearnAdapter* learn = nullptr;
     bool followRunning = false;
     bool canUndo = false;
+    bool undoRestores = true;   // what undoStackGridChange answers while canUndo is set
     juce::String dragFilePath;
     int snapshotsTaken = 0;
     std::vector<juce::String> commands;
@@ -94,7 +95,7 @@ struct FakeGridHost final : MidiStackGridHost
     bool undoStackGridChange() override
     {
         record ("undo");
-        return canUndo;
+        return canUndo && undoRestores;
     }
     bool moveStackCell (int fr, int fc, int tr, int tc, bool copyOnly) override
     {
