@@ -12,6 +12,7 @@
 
 #include "support/FakePlayHead.h"
 #include "support/MidiTestFiles.h"
+#include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -151,5 +152,92 @@ TEST (ProcessorGridHost, ADesktopFileLandsInTheStackFolderAndAnOversizedOneIsRef
     grid.filesDropped ({ big.getFullPathName() }, at (3, 3).x, at (3, 3).y);
     EXPECT_EQ (grid.getSnapshot().cell (3, 3).state, 0);
     EXPECT_FALSE (stackFolder.getChildFile ("Big.mid").exists());
+}
+
+// A generator may write a new variant under an old name with the same size
+// (only velocities changed): the stack folder must get the new bytes, not
+// hand back the copy of the old file.
+TEST (ProcessorGridHost, AVariantRewrittenUnderTheSameNameAndSizeIsCopiedAfreshNotServedStale)
+{
+    corvane::test::ScopedTestHome home;
+    auto processor = std::make_unique<CorvaneMasterProcessor>();
+    ProcessorGridHost host (*processor);
+    const auto stackFolder = getStackFolder (getAppDataRoot());
+    const auto generated = home.home().getChildFile ("variations/Bass_MVY_v1.mid");
+
+    ASSERT_TRUE (corvane::test::writeBeatsFile (generated, 8, 1, 36, 100));
+    juce::MemoryBlock firstBytes;
+    ASSERT_TRUE (generated.loadFileAsData (firstBytes));
+    ASSERT_TRUE (host.loadPathIntoStackCell (1, 1, generated, 123, "A min", 2.0, 4.0));
+    const auto first = host.takeSnapshot().cell (1, 1);
+    EXPECT_TRUE (juce::File (first.filePath).isAChildOf (stackFolder));
+    EXPECT_EQ (first.tempo, 123);
+    EXPECT_EQ (first.key, "A min");
+    EXPECT_EQ (first.loopStartBeats, 2.0);
+    EXPECT_EQ (first.loopLenBeats, 4.0);
+    EXPECT_EQ (first.dbId, -1);
+
+    ASSERT_TRUE (corvane::test::writeBeatsFile (generated, 8, 1, 36, 60));
+    juce::MemoryBlock secondBytes;
+    ASSERT_TRUE (generated.loadFileAsData (secondBytes));
+    ASSERT_EQ (secondBytes.getSize(), firstBytes.getSize());
+    ASSERT_NE (secondBytes, firstBytes);
+    ASSERT_TRUE (host.loadPathIntoStackCell (1, 2, generated, 123, "A min", 0.0, 0.0));
+    const auto second = host.takeSnapshot().cell (1, 2);
+
+    juce::MemoryBlock copied, kept;
+    ASSERT_TRUE (juce::File (second.filePath).loadFileAsData (copied));
+    ASSERT_TRUE (juce::File (first.filePath).loadFileAsData (kept));
+    EXPECT_NE (second.filePath, first.filePath);
+    EXPECT_EQ (copied, secondBytes) << "the cell plays the new variant";
+    EXPECT_EQ (kept, firstBytes) << "the older cell keeps its own copy";
+
+    // The same bytes again: the copy already made.
+    ASSERT_TRUE (host.loadPathIntoStackCell (1, 3, generated, 123, "A min", 0.0, 0.0));
+    EXPECT_EQ (host.takeSnapshot().cell (1, 3).filePath, second.filePath);
+}
+
+// "+Var" over the real processor and the built-in generators: the row's
+// other cells get variations of column 0, copied into the stack folder, and
+// Ctrl+Z empties them again.
+TEST (ProcessorGridHost, PlusVarFillsTheRowWithVariationsOfItsFirstCellAndUndoEmptiesThem)
+{
+    corvane::test::ScopedTestHome home;
+    auto processor = std::make_unique<CorvaneMasterProcessor>();
+    ProcessorGridHost host (*processor);
+    grid_fakes::FakePatternSource patterns;
+    MidiStackGridComponent::Options options;
+    options.showing = [] (const juce::Component&) { return false; };
+    MidiStackGridComponent grid (host, patterns, options);
+    grid.setSize (800, 600);
+    const auto stackFolder = getStackFolder (getAppDataRoot());
+
+    const auto bass = home.home().getChildFile ("Bass.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (bass, 16, 2, 40));
+    ASSERT_TRUE (host.loadPathIntoStackCell (1, 0, bass, 96, "E min", 0.0, 0.0));
+    grid.refreshFromProcessor();
+
+    grid.requestRowVariations (1);
+    const auto filled = [&] {
+        const auto s = host.takeSnapshot();
+        return s.cell (1, 1).state == 1 && s.cell (1, 2).state == 1 && s.cell (1, 3).state == 1;
+    };
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return filled() && grid.getRunningWorkerCount() == 0; }));
+    const auto s = host.takeSnapshot();
+    for (int column = 1; column < 4; ++column)
+    {
+        const auto& cell = s.cell (1, column);
+        EXPECT_TRUE (juce::File (cell.filePath).isAChildOf (stackFolder)) << cell.filePath;
+        EXPECT_EQ (cell.tempo, 96) << column;
+        EXPECT_EQ (cell.key, "E min") << column;
+        EXPECT_EQ (grid.getVariationState().rerollMemory.at ({ 1, column }).sourcePath, s.cell (1, 0).filePath);
+    }
+
+    EXPECT_TRUE (grid.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
+    const auto undone = host.takeSnapshot();
+    EXPECT_EQ (undone.cell (1, 0).state, 1);
+    for (int column = 1; column < 4; ++column)
+        EXPECT_EQ (undone.cell (1, column).state, 0) << column;
+    EXPECT_TRUE (grid.getVariationState().rerollMemory.empty());
 }
 } // namespace processor_grid_host_test
