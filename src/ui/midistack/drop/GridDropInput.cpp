@@ -143,10 +143,11 @@ void MidiStackGridComponent::loadIntoCell (const CellLoadRequest& request)
         return;
     }
     const juce::File file (request.path);
-    if (request.origin == CellFileOrigin::outside)
-        host.loadOutsideFileIntoStackCell (request.row, request.column, file);
-    else
-        host.loadFileIntoStackCell (request.row, request.column, file, request.dbId, request.loopStartBeats,
-                                    request.loopLengthBeats);
+    const bool loaded = request.origin == CellFileOrigin::outside
+                            ? host.loadOutsideFileIntoStackCell (request.row, request.column, file)
+                            : host.loadFileIntoStackCell (request.row, request.column, file, request.dbId,
+                                                          request.loopStartBeats, request.loopLengthBeats);
+    if (loaded)
+        variations.forgetCell (request.row, request.column);
     afterStackEdit();
 }

@@ -723,8 +723,9 @@ void MidiStackGridComponent::dropCellText (const juce::String& dragText, StackCe
     if (decision.action == CellDropAction::none)
         return;
     backupForUndo();
-    host.moveStackCell (decision.source.row, decision.source.column, target.row, target.column,
-                        decision.action == CellDropAction::copy);
+    const bool copyOnly = decision.action == CellDropAction::copy;
+    if (host.moveStackCell (decision.source.row, decision.source.column, target.row, target.column, copyOnly))
+        variations.moveCell ({ decision.source.row, decision.source.column }, { target.row, target.column }, copyOnly);
     afterStackEdit();
 }
 

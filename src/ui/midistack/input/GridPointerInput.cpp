@@ -226,6 +226,7 @@ void MidiStackGridComponent::pressCell (const GridHit& hit, juce::Point<int>, co
             case CellPart::clear:
                 backupForUndo();
                 host.clearStackCell (r, c);
+                variations.forgetCell (r, c);
                 afterStackEdit();
                 return;
             case CellPart::detail:
@@ -333,7 +334,10 @@ bool MidiStackGridComponent::keyPressed (const juce::KeyPress& key)
             return false;   // the key goes on to the window
         backupForUndo();
         for (const auto& [r, c] : loaded)
+        {
             host.clearStackCell (r, c);
+            variations.forgetCell (r, c);
+        }
         view.selectedCells.clear();
         afterStackEdit();
         return true;

@@ -95,6 +95,7 @@ void MidiStackGridComponent::handleCellMenuResult (const CellMenuContext& c, int
             if (cellStillLoaded())
                 backupForUndo();
             host.clearStackCell (c.row, c.column);
+            variations.forgetCell (c.row, c.column);
             afterStackEdit();
             return;
         case CellMenuId::clearColumn:
@@ -105,6 +106,8 @@ void MidiStackGridComponent::handleCellMenuResult (const CellMenuContext& c, int
             if (anyLoaded)
                 backupForUndo();
             host.clearStackColumn (c.column);
+            for (int row = 0; row < 4; ++row)
+                variations.forgetCell (row, c.column);
             afterStackEdit();
             return;
         }
@@ -114,7 +117,8 @@ void MidiStackGridComponent::handleCellMenuResult (const CellMenuContext& c, int
             const auto selected = c.selectedLibraryId;
             const auto region = selected >= 1 && getFileLoopRegion ? getFileLoopRegion (selected)
                                                                    : std::pair<double, double> {};
-            host.loadFileIntoStackCell (c.row, c.column, juce::File(), selected, region.first, region.second);
+            if (host.loadFileIntoStackCell (c.row, c.column, juce::File(), selected, region.first, region.second))
+                variations.forgetCell (c.row, c.column);
             afterStackEdit();
             return;
         }

@@ -14,6 +14,26 @@ void GridVariationState::forgetRow (int row)
         it = it->first.first == row ? rerollMemory.erase (it) : std::next (it);
 }
 
+void GridVariationState::moveCell (std::pair<int, int> from, std::pair<int, int> to, bool copyOnly)
+{
+    if (from == to)
+        return;
+    auto entryOf = [this] (std::pair<int, int> cell) {
+        const auto it = rerollMemory.find (cell);
+        return it == rerollMemory.end() ? std::optional<RerollInfo> {} : std::optional<RerollInfo> (it->second);
+    };
+    const auto source = entryOf (from);
+    const auto target = entryOf (to);
+    rerollMemory.erase (to);
+    if (source)
+        rerollMemory[to] = *source;
+    if (copyOnly)
+        return;
+    rerollMemory.erase (from);   // a move swaps the two cells
+    if (target)
+        rerollMemory[from] = *target;
+}
+
 void GridVariationState::reset()
 {
     rerollMemory.clear();

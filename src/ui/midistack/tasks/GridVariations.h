@@ -71,6 +71,10 @@ struct GridVariationState
     void restoreRerollMemoryFromUndo();
     /** The row was cleared: its cells were not generated any more. */
     void forgetRow (int row);
+    /** The cell was cleared or got a file the generator did not make. */
+    void forgetCell (int row, int column) { rerollMemory.erase ({ row, column }); }
+    /** A cell moved (swapping with the target) or was copied: what made it goes along. */
+    void moveCell (std::pair<int, int> from, std::pair<int, int> to, bool copyOnly);
     /** The grid was cleared. */
     void forgetAll() { rerollMemory.clear(); }
     /** A set was loaded or created: the memory, its copy and the skip answer go. */

@@ -412,6 +412,55 @@ TEST_F (GridVariations, ClearingARowForgetsItsMadeCellsAndClearingAllForgetsEver
     undoKey();
     EXPECT_EQ (memory(), beforeClearAll);
 }
+// A cell that no longer holds its generated file must not offer a re-roll,
+// which would replace the new file with no undo point.
+TEST_F (GridVariations, ACellClearedOnItsOwnForgetsWhatMadeItUntilTheUndo)
+{
+    put (1, 0);
+    pressVar (1);
+    settle();
+    ASSERT_EQ (memory().count ({ 1, 2 }), 1u);
+    const auto before = memory();
+
+    grid->updateViewState ([] (GridViewState& v) { v.selectedCells = { { 1, 2 } }; });
+    host.snapshot.cells[(size_t) (1 * 4 + 2)] = loadedCell (-1, seedPath (1, 2));
+    grid->refreshFromProcessor();
+    grid->updateViewState ([] (GridViewState& v) { v.selectedCells = { { 1, 2 } }; });
+    ASSERT_TRUE (grid->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+    EXPECT_EQ (memory().count ({ 1, 2 }), 0u);
+    EXPECT_EQ (memory().size(), before.size() - 1);
+
+    host.canUndo = true;
+    undoKey();
+    EXPECT_EQ (memory(), before);
+}
+
+TEST (GridVariationMemory, AMovedCellTakesWhatMadeItAlongAndACopyLeavesTheSourceItsOwn)
+{
+    const RerollInfo a { "/seed/a.mid", "alg", 1, 11 }, b { "/seed/b.mid", "alg", 2, 22 };
+    struct Case
+    {
+        bool copyOnly;
+        bool targetMade;
+        RerollMemory expected;
+    };
+    const Case cases[] = {
+        { false, false, { { { 1, 3 }, a } } },
+        { false, true, { { { 1, 1 }, b }, { { 1, 3 }, a } } },
+        { true, false, { { { 1, 1 }, a }, { { 1, 3 }, a } } },
+        { true, true, { { { 1, 1 }, a }, { { 1, 3 }, a } } },
+    };
+    for (const auto& c : cases)
+    {
+        GridVariationState state;
+        state.rerollMemory[{ 1, 1 }] = a;
+        if (c.targetMade)
+            state.rerollMemory[{ 1, 3 }] = b;
+        state.moveCell ({ 1, 1 }, { 1, 3 }, c.copyOnly);
+        EXPECT_EQ (state.rerollMemory, c.expected) << "copy=" << c.copyOnly << " target made=" << c.targetMade;
+    }
+}
+
 // Without a question of the test's own, the grid asks with its dialog.
 TEST (GridVariationsDialog, OverwriteRowAsksInItsOwnWordsAndATickedCancelStopsTheAsking)
 {
