@@ -6,9 +6,11 @@
 // menus/GridLearnInput.cpp, the right-button cell menu in
 // menus/CellMenuActions.cpp.
 //
-// Not here yet, and inert until they come: the grid's background searches
-// ("+Var" row variations, column fill, similar-file re-roll, suggestions).
-// Their zones take the press and do nothing.
+// The library suggestions (re-roll, column fill, suggestion cells) live in
+// tasks/GridSuggestionCommands.cpp.
+//
+// Not here yet, and inert until it comes: "+Var" row variations; its zone
+// takes the press and does nothing.
 
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 
@@ -81,7 +83,7 @@ void MidiStackGridComponent::pressZone (const GridHit& hit, juce::Point<int> poi
             stopAllAndSilence();
             return;
         case GridZone::columnFill:
-            refreshFromProcessor();
+            pressColumnFill (hit.column);
             return;
         case GridZone::columnLaunch:
         {
@@ -170,10 +172,7 @@ void MidiStackGridComponent::clearRow (int row)
     // A running job of the row keeps its raised flag; the row starts afresh.
     rowCancelFlags[(size_t) row]->store (true);
     rowCancelFlags[(size_t) row] = std::make_shared<std::atomic<bool>> (false);
-    for (int c = 0; c < 4; ++c)
-        view.fillSuggestionActive[(size_t) (row * 4 + c)] = false;
-    for (auto& generation : columnFillGeneration)
-        ++generation;
+    resetRowSuggestions (row);
     host.clearStackRow (row);
     for (int c = 0; c < 4; ++c)
         view.selectedCells.erase ({ row, c });
@@ -188,9 +187,7 @@ void MidiStackGridComponent::clearAll()
         flag->store (true);
         flag = std::make_shared<std::atomic<bool>> (false);
     }
-    view.fillSuggestionActive = {};
-    for (auto& generation : columnFillGeneration)
-        ++generation;
+    resetSuggestions();
     host.clearAllStackCells();
     afterStackEdit();
 }
@@ -207,7 +204,10 @@ void MidiStackGridComponent::pressCell (const GridHit& hit, juce::Point<int>, co
     const int r = hit.row, c = hit.column;
     const auto& cell = snapshot.cell (r, c);
     if (cell.state == 3)
-        return;   // suggestions are not built yet: the press is taken, nothing happens
+    {
+        pressSuggestionCell (hit);
+        return;
+    }
     if (cell.state == 1)
     {
         switch (hit.part)
@@ -239,7 +239,8 @@ void MidiStackGridComponent::pressCell (const GridHit& hit, juce::Point<int>, co
                 refreshFromProcessor();
                 return;
             case CellPart::reroll:
-                return;   // the similar-file search is not built yet
+                loadNextSimilar (r, c);
+                return;
             case CellPart::none:
                 if (hit.inControlStrip)
                     return;
