@@ -329,6 +329,26 @@ TEST_F (GridSuggestions, ReRollLoadsTheBestCandidateFirstThenWalksTheListSkippin
     press (controls (1, 2).reroll.getCentre());
     EXPECT_EQ (host.commands, (Commands { load ("C.mid", c) }));
     EXPECT_EQ (log.count ("Grid similar: candidates"), 1) << "no second query";
+
+    // Every other candidate plays elsewhere: nothing changes.
+    host.snapshot.cells[5].state = 1;
+    host.snapshot.cells[7] = cellWith (1, a, 120, "A min", library.midiFile ("A.mid").getFullPathName());
+    grid->refreshFromProcessor();
+    host.commands.clear();
+    press (controls (1, 2).reroll.getCentre());
+    EXPECT_TRUE (host.commands.empty());
+    EXPECT_TRUE (log.contains ("Grid similar: no valid candidate row=1 col=2"));
+
+    // A melody cell finds no melody file: the cell stays idle and asks again next time.
+    placeSource (3, 3, "tune.mid", 120, "A min");
+    grid->refreshFromProcessor();
+    press (controls (3, 3).reroll.getCentre());
+    settle();
+    EXPECT_TRUE (log.contains ("Grid similar: no candidates row=3 col=3"));
+    press (controls (3, 3).reroll.getCentre());
+    EXPECT_TRUE (grid->getSimilarCandidateState (3, 3).loading);
+    settle();
+    EXPECT_TRUE (host.commands.empty());
 }
 
 TEST_F (GridSuggestions, AnAnswerForAnOlderQueryOrAnotherFileIsDropped)
