@@ -835,12 +835,17 @@ public:
     // for roles other than "drums", files mentioning drums and files in drum
     // folders are left out. Excluded ids are never returned.
 
-    /** Up to 50: similar files of the role first (best first), then, when
-        fillByTempoAndKey (always without a source), the closest by tempo
-        and key. */
-    std::vector<SimilarFileRecord> findSimilarForRole (const juce::String& role, int tempo, const juce::String& key,
-                                                       juce::int64 sourceId, const std::vector<juce::int64>& excludedIds,
-                                                       bool fillByTempoAndKey);
+    /** Candidates for a grid cell of the role, best first, at most 50, none
+        of them excluded; here the drum role takes exactly "drums". With a reference id of 1 or more: the reference's
+        similar files (Combined, at most 500 looked at) that fit the role,
+        in similarity order, in any folder; with fillUp, or without a
+        reference, the list is completed by the files of the role ordered by
+        |tempo - t| / 140, plus 0.5 for another key text (a file without a
+        tempo counts as 0; ties by id). A failed statement answers what was
+        found before it. Every value is bound, never written into the SQL. */
+    std::vector<FileRecord> findSimilarByMetadata (const juce::String& role, int tempo, const juce::String& key,
+                                                   juce::int64 referenceId, const std::vector<juce::int64>& excludedIds,
+                                                   bool fillUp);
     /** Up to count files of the role in random order; empty for a count of
         0 or less. */
     std::vector<juce::int64> pickRandomRoleFileIds (const juce::String& role, int count,

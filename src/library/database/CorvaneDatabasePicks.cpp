@@ -5,13 +5,15 @@
 // with C + ";" (only the first role counts); for any role but "drums", files
 // whose classification mentions drums and files in drum folders are left out;
 // ids the caller already uses are left out. Read-only; empty results on any
-// failure, without a log line.
+// failure, without a log line (the grid candidates keep what they found
+// before a failed statement).
 
 #include "library/database/CorvaneDatabase.h"
 
 #include "library/database/BrowseQueryPlan.h"
 
-#include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -52,6 +54,24 @@ bool fitsRole (const juce::String& classification, const juce::String& role)
     return (classification == role || classification.startsWith (role + ";")) && ! classification.contains ("drums");
 }
 
+CorvaneDatabase::FileRecord toFileRecord (const CorvaneDatabase::SimilarFileRecord& similar)
+{
+    CorvaneDatabase::FileRecord record;
+    record.found = true;
+    record.id = similar.id;
+    record.filePath = similar.filePath;
+    record.fileName = similar.fileName;
+    record.key = similar.key;
+    record.duration = similar.duration;
+    record.tempo = similar.tempo;
+    record.noteCount = similar.noteCount;
+    record.trackCount = similar.trackCount;
+    record.classification = similar.classification;
+    record.fileSize = similar.fileSize;
+    record.lastModified = similar.lastModified;
+    return record;
+}
+
 std::vector<juce::int64> readIds (sqlite3* connection, const juce::String& sql, const juce::StringArray& texts)
 {
     std::vector<juce::int64> ids;
@@ -66,51 +86,57 @@ std::vector<juce::int64> readIds (sqlite3* connection, const juce::String& sql, 
 }
 } // namespace
 
-std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneDatabase::findSimilarForRole (
-    const juce::String& role, int tempo, const juce::String& key, juce::int64 sourceId,
-    const std::vector<juce::int64>& excludedIds, bool fillByTempoAndKey)
+std::vector<CorvaneDatabase::FileRecord> CorvaneDatabase::findSimilarByMetadata (
+    const juce::String& role, int tempo, const juce::String& key, juce::int64 referenceId,
+    const std::vector<juce::int64>& excludedIds, bool fillUp)
 {
-    std::vector<SimilarFileRecord> result;
+    std::vector<FileRecord> result;
     if (connection == nullptr)
         return result;
-    auto used = excludedIds;
+    std::unordered_set<juce::int64> used (excludedIds.begin(), excludedIds.end());
 
-    if (sourceId >= 1)
+    if (referenceId >= 1)
     {
-        for (auto& candidate : findSimilarFiles (sourceId, similarCandidates, 0))
+        for (auto& candidate : findSimilarFiles (referenceId, similarCandidates, 0))
         {
             if ((int) result.size() >= roleMatchLimit)
                 break;
-            if (! fitsRole (candidate.classification, role)
-                || std::find (excludedIds.begin(), excludedIds.end(), candidate.id) != excludedIds.end())
+            if (! fitsRole (candidate.classification, role) || used.count (candidate.id) != 0)
                 continue;
-            used.push_back (candidate.id);
-            result.push_back (candidate);
+            used.insert (candidate.id);
+            result.push_back (toFileRecord (candidate));
         }
-        if (! fillByTempoAndKey || (int) result.size() >= roleMatchLimit)
+        if (! fillUp || (int) result.size() >= roleMatchLimit)
             return result;
     }
 
-    const int remaining = roleMatchLimit - (int) result.size();
+    // The ids to leave out are skipped as the rows come, never written into
+    // the statement; asking for as many more rows as could be skipped keeps
+    // SQLite's top-N sort. A file without a tempo counts as tempo 0 (SQLite
+    // would sort its NULL distance before every number), and ties go by id
+    // so the same library always answers the same list.
+    const int wanted = roleMatchLimit - (int) result.size();
     const bool drums = role == "drums";
     const auto sql = "SELECT mf.id, mf.file_name, mf.file_path, COALESCE(mf.key, ''), COALESCE(mf.duration, 0), "
                      "COALESCE(mf.tempo, 0), COALESCE(mf.note_count, 0), COALESCE(mf.track_count, 0), "
                      "COALESCE(mf.file_size, 0), COALESCE(mf.midi_classification, ''), COALESCE(mf.last_modified, 0)"
                      + juce::String (fromFilesAndFolders) + " WHERE "
-                     + (drums ? juce::String ("mf.midi_classification = ?")
-                              : "(mf.midi_classification = ? OR mf.midi_classification LIKE ?)" + nonDrumClause())
-                     + exclusionClause (used)
-                     + " ORDER BY (ABS(mf.tempo - ?) / 140.0 + CASE WHEN mf.key = ? THEN 0.0 ELSE 0.5 END) LIMIT ?";
+                     + (drums ? juce::String ("mf.midi_classification = ?1")
+                              : "(mf.midi_classification = ?1 OR instr(mf.midi_classification, ?1 || ';') = 1)"
+                                    + nonDrumClause())
+                     + " ORDER BY ABS(COALESCE(mf.tempo, 0) - ?2) / 140.0 + CASE WHEN mf.key = ?3 THEN 0.0 ELSE 0.5 END,"
+                       " mf.id LIMIT ?4";
     ScopedStatement s (connection, sql.toRawUTF8());
     if (! s)
         return result;
-    int index = 1;
-    s.bind (index++, role);
-    if (! drums)
-        s.bind (index++, role + ";%");
-    s.bind (index, tempo).bind (index + 1, key).bind (index + 2, remaining);
-    while (s.step() == SQLITE_ROW)
-        result.push_back (SimilarFileRecord::read (s.get()));
+    s.bind (1, role).bind (2, tempo).bind (3, key).bind (4, (juce::int64) wanted + (juce::int64) used.size());
+    const auto found = result.size();
+    while ((int) (result.size() - found) < wanted && s.step() == SQLITE_ROW)
+    {
+        auto record = toFileRecord (SimilarFileRecord::read (s.get()));
+        if (used.count (record.id) == 0)
+            result.push_back (std::move (record));
+    }
     return result;
 }
 

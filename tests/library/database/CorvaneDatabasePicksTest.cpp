@@ -32,7 +32,7 @@ protected:
         return ids;
     }
 
-    static std::vector<juce::int64> idsOf (const std::vector<CorvaneDatabase::SimilarFileRecord>& records)
+    static std::vector<juce::int64> idsOf (const std::vector<CorvaneDatabase::FileRecord>& records)
     {
         std::vector<juce::int64> ids;
         for (auto& r : records)
@@ -120,15 +120,20 @@ TEST_F (Picks, WithoutASourceTheClosestFilesOfTheRoleFillTheList)
     add ("/lib/Drums/bass.mid", "bass", 120, "Am");
     const auto excluded = add ("/lib/excluded.mid", "bass", 120, "Am");
 
-    const auto found = db.findSimilarForRole ("bass", 120, "Am", 0, { excluded }, false);
+    const auto found = db.findSimilarByMetadata ("bass", 120, "Am", 0, { excluded }, false);
     ASSERT_EQ (found.size(), 3u) << "without a source the fill runs even when not asked for";
     EXPECT_EQ (found[0].id, exact);
     EXPECT_EQ (sorted ({ found[1].id, found[2].id }), sorted ({ otherKey, far })) << "0.5 for another key ties with 70 BPM away";
-    EXPECT_EQ (found[0].similarity, CorvaneDatabase::SimilarFileRecord().similarity) << "filled files carry no scores";
+    EXPECT_TRUE (found[0].found);
+    EXPECT_EQ (found[0].filePath, "/lib/exact.mid");
+    EXPECT_EQ (found[0].fileName, "exact.mid");
+    EXPECT_EQ (found[0].classification, "bass");
+    EXPECT_EQ (found[0].tempo, 120);
+    EXPECT_EQ (found[0].key, "Am");
 
     const auto drums = add ("/lib/Drums/loop.mid", "drums", 100, "Am");
     add ("/lib/tagged.mid", "drums;perc", 100, "Am");
-    EXPECT_EQ (idsOf (db.findSimilarForRole ("drums", 120, "Am", 0, {}, true)), (std::vector<juce::int64> { drums }));
+    EXPECT_EQ (idsOf (db.findSimilarByMetadata ("drums", 120, "Am", 0, {}, true)), (std::vector<juce::int64> { drums }));
 }
 
 TEST_F (Picks, SimilarCandidatesAreFilteredByRoleButNotByFolder)
@@ -138,6 +143,53 @@ TEST_F (Picks, SimilarCandidatesAreFilteredByRoleButNotByFolder)
     add ("/lib/bass drums.mid", "bass;drums", 120, "Am");
     add ("/lib/pad.mid", "pad", 120, "Am");
 
-    const auto found = idsOf (db.findSimilarForRole ("bass", 120, "Am", source, {}, false));
+    const auto found = idsOf (db.findSimilarByMetadata ("bass", 120, "Am", source, {}, false));
     EXPECT_EQ (found, (std::vector<juce::int64> { inDrumFolder }));
+}
+
+TEST_F (Picks, TheFillMatchesTheRoleAsTextAndOrdersUnknownTemposAndTiesPredictably)
+{
+    const auto near = add ("/lib/near.mid", "melody", 118, "Am");
+    add ("/lib/upper.mid", "MELODY;lead", 120, "Am");
+    add ("/lib/pattern.mid", "melodyx", 120, "Am");
+    const auto tieB = add ("/lib/tie b.mid", "melody;lead", 150, "Am");
+    const auto tieA = add ("/lib/tie a.mid", "melody", 90, "Am");
+    const auto noTempo = addFile ("/lib/no tempo.mid", "midi_classification, key", "'melody', 'Am'");
+
+    EXPECT_EQ (idsOf (db.findSimilarByMetadata ("melody", 120, "Am", 0, {}, true)),
+               (std::vector<juce::int64> { near, tieB, tieA, noTempo }))
+        << "another case or a longer word is another role; equal distances go by id; no tempo counts as 0";
+    EXPECT_TRUE (db.findSimilarByMetadata ("mel_dy", 120, "Am", 0, {}, true).empty()) << "the role is text, not a pattern";
+    EXPECT_TRUE (db.findSimilarByMetadata ("melody%", 120, "Am", 0, {}, true).empty());
+}
+
+TEST_F (Picks, ExcludedFilesNeverComeBackHoweverManyAreLeftOut)
+{
+    std::vector<juce::int64> ids;
+    for (int i = 0; i < 60; ++i)
+        ids.push_back (add ("/lib/chord " + juce::String (i) + ".mid", "chord", 100 + i, "C"));
+    const std::vector<juce::int64> excluded (ids.begin(), ids.begin() + 20);
+
+    const auto found = idsOf (db.findSimilarByMetadata ("chord", 100, "C", 0, excluded, false));
+    EXPECT_EQ (found, std::vector<juce::int64> (ids.begin() + 20, ids.begin() + 60)) << "the 40 files left, nearest first";
+    EXPECT_EQ (db.findSimilarByMetadata ("chord", 100, "C", 0, {}, false).size(), 50u) << "at most 50";
+}
+
+TEST_F (Picks, WithFillUpTheSimilarFilesComeFirstAndTheFillAddsNoneOfThemTwice)
+{
+    const auto source = add ("/lib/source.mid", "bass", 120, "Am");
+    const auto similar = add ("/lib/Drums/similar.mid", "bass", 121, "Am");
+    const auto filled = add ("/lib/filled.mid", "bass", 60, "C");
+    const auto excluded = add ("/lib/excluded.mid", "bass", 120, "Am");
+
+    const auto found = idsOf (db.findSimilarByMetadata ("bass", 120, "Am", source, { source, excluded }, true));
+    ASSERT_FALSE (found.empty());
+    EXPECT_EQ (found.front(), similar) << "the reference's similar file first, even in a drum folder";
+    EXPECT_EQ (std::count (found.begin(), found.end(), similar), 1);
+    EXPECT_EQ (std::count (found.begin(), found.end(), filled), 1);
+    EXPECT_EQ (std::count (found.begin(), found.end(), excluded), 0);
+    EXPECT_EQ (std::count (found.begin(), found.end(), source), 0);
+
+    CorvaneDatabase closed;
+    EXPECT_TRUE (closed.findSimilarByMetadata ("bass", 120, "Am", source, {}, true).empty());
 }

@@ -182,10 +182,7 @@ void MidiStackGridComponent::resetAsyncState()
         flag->store (true);
         flag = freshFlag();
     }
-    view.fillSuggestionActive = {};
-    for (auto& generation : columnFillGeneration)
-        ++generation;
-    view.columnFillPending = {};
+    resetSuggestions();
     view.selectedCells.clear();
     view.hoverRow = view.hoverColumn = -1;
     view.hoverPart = CellPart::none;
@@ -674,15 +671,7 @@ void MidiStackGridComponent::backupForUndo()
 
 void MidiStackGridComponent::afterStackEdit()
 {
-    refreshFromProcessor();
-    auto& selected = view.selectedCells;
-    for (auto it = selected.begin(); it != selected.end();)
-    {
-        const auto [r, c] = *it;
-        const bool gone = r < 0 || r > 3 || c < 0 || c > 3 || snapshot.cell (r, c).state == 0;
-        it = gone ? selected.erase (it) : std::next (it);
-    }
-    repaintWholeGrid();
+    refreshAndPruneSelection();
 }
 
 void MidiStackGridComponent::autoAssignReceivers()

@@ -39,6 +39,12 @@
 // and comes back with Ctrl+Z together with the cells
 // (tasks/GridVariationCommands.cpp).
 //
+// Suggestions. A loaded cell's re-roll button walks a list of library files
+// like the one it held; a column header's fill button offers the column's
+// empty cells transient suggestions (state 3 cells) to cycle, accept or
+// reject. Both lists come from worker queries on a library connection of
+// their own (tasks/GridSuggestionCommands.cpp).
+//
 // Drops. Files from the browser's panels and MIDI files from the desktop
 // load into the cell under the pointer (desktop files are copied into the
 // stack folder first); a loaded cell is replaced only after "Replace cell?"
@@ -61,6 +67,7 @@
 #include "ui/midistack/paint/GridPainter.h"
 #include "ui/midistack/targets/RowLabelEditor.h"
 #include "ui/midistack/targets/RowTargets.h"
+#include "ui/midistack/tasks/GridSuggestions.h"
 #include "ui/midistack/tasks/GridVariations.h"
 #include "ui/midistack/tasks/TransformThumbs.h"
 #include "ui/midistack/toolbar/StackToolbar.h"
@@ -89,6 +96,8 @@ public:
         int workerJoinTimeoutMs = 2000;
         /** What row fills and re-rolls run; default: the built-in generators. */
         std::shared_ptr<StackVariationGenerator> variationGenerator;
+        juce::File libraryFile;   // the suggestions' library; default: the data root's
+        FillPick fillPick;        // a column fill's start among the first candidates; default: drawFillPick
     };
 
     static constexpr int timerIntervalMs = 33;
@@ -103,7 +112,8 @@ public:
     /** Copies the stack, requests thumbnails when due, repaints what changed. */
     void refreshFromProcessor();
     /** After a set was loaded, created or cleared: cancels running row jobs,
-        drops column fills, clears the selection and the hover state. */
+        drops column fills and the suggestion lists, clears the selection and
+        the hover state. */
     void resetAsyncState();
     const StackGridSnapshot& getSnapshot() const noexcept { return snapshot; }
     GridLayout getLayout() const { return computeLayout (getWidth(), getHeight()); }
@@ -214,6 +224,38 @@ public:
     juce::Rectangle<int> toScreen (juce::Rectangle<int> local) const { return localAreaToGlobal (local); }
 
     //==========================================================================
+    // Library suggestions (tasks/GridSuggestionCommands.cpp, message thread).
+
+    /** The re-roll button of a loaded cell: the next usable file of its
+        similar list, or a query for the list first. */
+    void loadNextSimilar (int row, int column);
+    /** Queries the similar list of a loaded cell with a library id or a
+        tempo, unless one is running; the answer loads its first candidate. */
+    void startSimilarQuery (int row, int column);
+    /** A suggestion cell becomes a loaded cell with the file it shows. */
+    void acceptSuggestion (int row, int column);
+    /** The suggestion cell shows the next candidate of its list (wrapping). */
+    void cycleSuggestion (int row, int column);
+    /** The suggestion cell is emptied. */
+    void rejectSuggestion (int row, int column);
+    /** Offers the column's empty cells library suggestions (logs
+        "Grid click: column-fill col=c"); a running fill of the column is
+        superseded. */
+    void fillColumn (int column);
+    /** Removes the column's suggestions; a running fill of it is dropped. */
+    void clearColumnFill (int column);
+    bool columnHasSuggestions (int column) const;
+    bool columnHasEmptyCell (int column) const;
+    bool columnHasLoadedCell (int column) const;
+    bool cellHasContent (int row, int column) const;
+    /** Refresh, drop selected cells that became empty or lie outside, repaint. */
+    void refreshAndPruneSelection();
+    /** True when a selected cell was dropped. */
+    bool pruneSelection();
+    const SimilarCandidateState& getSimilarCandidateState (int row, int column) const;
+    const FillSuggestionState& getFillSuggestion (int row, int column) const;
+
+    //==========================================================================
     // View state (hover, selection, fills) for input handling.
 
     const GridViewState& getViewState() const noexcept { return view; }
@@ -269,7 +311,7 @@ public:
     std::function<void (bool learnModeOn)> onLearnModeChanged;
     /** The instrument dropdown's text (General MIDI names by default). */
     std::function<juce::String (int program)> instrumentLabel;
-    /** Asynchronous state kept outside the grid (suggestions, re-roll memory) resets with the grid's. */
+    /** Asynchronous state kept outside the grid resets with the grid's. */
     std::function<void()> onResetAsyncState;
 
     /** One tick of the 33 ms timer (public so tests can step it). */
@@ -335,6 +377,23 @@ private:
     /** A generated cell arrives: dropped once its job's row flag was raised. */
     void applyVariationCell (const VariationCellResult& result, const GridWorkers::Flag& cancel);
 
+    void applySimilarResult (SimilarQueryResult result);
+    void applyColumnFillResult (ColumnFillResult result);
+    void finishColumnFillWithoutConnection (int column, int generation);
+    void pressColumnFill (int column);
+    void pressSuggestionCell (const GridHit& hit);
+    /** Drops every list and suggestion mark and every column fill (a set
+        load, a new set, the grid cleared). */
+    void resetSuggestions();
+    /** Drops the row's lists and suggestion marks and every column fill. */
+    void resetRowSuggestions (int row);
+    /** Column fills still running are dropped when they answer. */
+    void dropColumnFills();
+    void resetFillSuggestion (int index);
+    /** Marks of suggestions whose cell no longer shows one are dropped. */
+    void dropStaleSuggestions();
+    juce::File suggestionLibrary() const;
+
     MidiStackGridHost& host;
     GridPatternSource& patterns;
     Options options;
@@ -350,6 +409,8 @@ private:
     bool animatingLastTick = false;
     bool followPulseLastTick = false;
     std::array<int, 4> columnFillGeneration {};
+    std::array<SimilarCandidateState, StackGridSnapshot::numCells> similarCandidateStates;
+    std::array<FillSuggestionState, StackGridSnapshot::numCells> fillSuggestions;
     std::array<GridWorkers::Flag, 4> rowCancelFlags;
     mutable std::map<juce::String, juce::String> rowTargetNames;
     juce::Image rerollIcon, trashIcon;

@@ -7,9 +7,9 @@
 // menus/CellMenuActions.cpp, "+Var" and the undo in
 // tasks/GridVariationCommands.cpp.
 //
-// Not here yet, and inert until they come: the grid's library searches
-// (column fill, similar-file re-roll, suggestions). Their zones take the
-// press and do nothing.
+// The library suggestions (re-roll, column fill, suggestion cells) live in
+// tasks/GridSuggestionCommands.cpp, "+Var" row fills and re-rolls in
+// tasks/GridVariationCommands.cpp.
 
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 
@@ -82,7 +82,7 @@ void MidiStackGridComponent::pressZone (const GridHit& hit, juce::Point<int> poi
             stopAllAndSilence();
             return;
         case GridZone::columnFill:
-            refreshFromProcessor();
+            pressColumnFill (hit.column);
             return;
         case GridZone::columnLaunch:
         {
@@ -172,10 +172,7 @@ void MidiStackGridComponent::clearRow (int row)
     // A running job of the row keeps its raised flag; the row starts afresh.
     rowCancelFlags[(size_t) row]->store (true);
     rowCancelFlags[(size_t) row] = std::make_shared<std::atomic<bool>> (false);
-    for (int c = 0; c < 4; ++c)
-        view.fillSuggestionActive[(size_t) (row * 4 + c)] = false;
-    for (auto& generation : columnFillGeneration)
-        ++generation;
+    resetRowSuggestions (row);
     variations.forgetRow (row);
     host.clearStackRow (row);
     for (int c = 0; c < 4; ++c)
@@ -191,9 +188,7 @@ void MidiStackGridComponent::clearAll()
         flag->store (true);
         flag = std::make_shared<std::atomic<bool>> (false);
     }
-    view.fillSuggestionActive = {};
-    for (auto& generation : columnFillGeneration)
-        ++generation;
+    resetSuggestions();
     variations.forgetAll();
     host.clearAllStackCells();
     afterStackEdit();
@@ -211,7 +206,10 @@ void MidiStackGridComponent::pressCell (const GridHit& hit, juce::Point<int>, co
     const int r = hit.row, c = hit.column;
     const auto& cell = snapshot.cell (r, c);
     if (cell.state == 3)
-        return;   // suggestions are not built yet: the press is taken, nothing happens
+    {
+        pressSuggestionCell (hit);
+        return;
+    }
     if (cell.state == 1)
     {
         switch (hit.part)
@@ -244,7 +242,8 @@ void MidiStackGridComponent::pressCell (const GridHit& hit, juce::Point<int>, co
                 refreshFromProcessor();
                 return;
             case CellPart::reroll:
-                return;   // the similar-file search is not built yet
+                loadNextSimilar (r, c);
+                return;
             case CellPart::none:
                 if (hit.inControlStrip)
                     return;

@@ -171,6 +171,7 @@ TEST_F (GridInput, AColumnHeaderLaunchesOrStopsItsColumnAndItsFillButtonDoesNeit
     host.commands.clear();
     press (layout.columnFillButtonBounds (1));
     EXPECT_TRUE (host.commands.empty());
+    EXPECT_TRUE (log.contains ("Grid click: column-fill col=1")) << "the fill asks the library instead";
 }
 
 TEST_F (GridInput, EscapeFirstDropsTheSelectionThenStopsAndSilencesTheOutputWithNothingPlaying)

@@ -70,6 +70,10 @@ struct FakeGridHost final : MidiStackGridHost
     juce::String dragFilePath;
     int snapshotsTaken = 0;
     std::vector<juce::String> commands;
+    /** The cell commands (loads, suggestions, clears) also change `snapshot`
+        as the processor would: a load or a suggestion of a path that names
+        no file is refused. */
+    bool applyCellCommands = false;
 
     void record (const juce::String& command) { commands.push_back (command); }
     static juce::String cell (int r, int c) { return juce::String (r) + "," + juce::String (c); }
@@ -88,7 +92,12 @@ struct FakeGridHost final : MidiStackGridHost
     void stopStack() override { record ("stop"); }
     void stopStackRow (int r) override { record ("stop row " + juce::String (r)); }
     void stopStackColumn (int c) override { record ("stop column " + juce::String (c)); }
-    void clearStackCell (int r, int c) override { record ("clear " + cell (r, c)); }
+    void clearStackCell (int r, int c) override
+    {
+        record ("clear " + cell (r, c));
+        if (applyCellCommands)
+            snapshot.cells[(size_t) (r * 4 + c)] = {};
+    }
     void clearStackRow (int r) override { record ("clear row " + juce::String (r)); }
     void clearAllStackCells() override { record ("clear all"); }
     void backupStackGridForUndo() override { record ("backup"); }
@@ -107,7 +116,7 @@ struct FakeGridHost final : MidiStackGridHost
     {
         record ("load " + cell (r, c) + " " + file.getFileName() + " id=" + juce::String (dbId) + " loop="
                 + juce::String (loopStart) + "+" + juce::String (loopLength));
-        return false;
+        return applyCellCommands && place (r, c, 1, file.getFullPathName(), dbId, 0, {});
     }
     bool loadOutsideFileIntoStackCell (int r, int c, const juce::File& file) override
     {
@@ -120,7 +129,7 @@ struct FakeGridHost final : MidiStackGridHost
         record ("load library " + cell (r, c) + " " + file.getFileName() + " id=" + juce::String (dbId) + " tempo="
                 + juce::String (tempo) + " key=" + key + " loop=" + juce::String (loopStart) + "+"
                 + juce::String (loopLength));
-        return false;
+        return applyCellCommands && place (r, c, 1, file.getFullPathName(), dbId, tempo, key);
     }
     bool loadPathIntoStackCell (int r, int c, const juce::File& file, int tempo, const juce::String& key, double loopStart,
                                 double loopLength) override
@@ -129,7 +138,26 @@ struct FakeGridHost final : MidiStackGridHost
                 + " loop=" + juce::String (loopStart) + "+" + juce::String (loopLength));
         return false;
     }
-    void showStackCellSuggestion (int, int, const StackCellSuggestion&) override {}
+    void showStackCellSuggestion (int r, int c, const StackCellSuggestion& s) override
+    {
+        record ("suggest " + cell (r, c) + " " + s.path.fromLastOccurrenceOf ("/", false, false) + " id="
+                + juce::String (s.dbId));
+        if (applyCellCommands)
+            place (r, c, 3, s.path, s.dbId, s.tempo, s.key);
+    }
+    bool place (int r, int c, int state, const juce::String& path, juce::int64 dbId, int tempo, const juce::String& key)
+    {
+        if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+            return false;
+        auto& target = snapshot.cells[(size_t) (r * 4 + c)];
+        target = {};
+        target.state = state;
+        target.filePath = path;
+        target.dbId = dbId;
+        target.tempo = tempo;
+        target.key = key;
+        return true;
+    }
     void nudgeStackCellOctave (int r, int c, int delta) override { record ("octave " + cell (r, c) + " " + juce::String (delta)); }
     void setStackCellKeyShiftEnabled (int r, int c, bool on) override { record ("keyshift " + cell (r, c) + " " + juce::String ((int) on)); }
     void setStackRowMuted (int r, bool on) override { record ("mute " + juce::String (r) + " " + juce::String ((int) on)); }
