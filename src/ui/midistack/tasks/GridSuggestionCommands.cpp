@@ -67,7 +67,8 @@ void MidiStackGridComponent::loadNextSimilar (int row, int column)
     state.index = next;
     CorvaneLog::log ("Grid similar: load " + rowAndColumn (row, column) + " index=" + juce::String (next));
     const auto& candidate = state.candidates[(size_t) next];
-    host.loadFileIntoStackCell (row, column, fileAt (candidate.filePath), candidate.id, 0.0, 0.0);
+    if (host.loadFileIntoStackCell (row, column, fileAt (candidate.filePath), candidate.id, 0.0, 0.0))
+        variations.forgetCell (row, column);
     refreshAndPruneSelection();
 }
 

@@ -5,6 +5,8 @@
 
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 
+#include "foundation/CorvaneLog.h"
+
 namespace
 {
 /** Raises the row's flag (its running job stops and drops its results) and
@@ -118,6 +120,17 @@ void MidiStackGridComponent::applyVariationCell (const VariationCellResult& resu
     JUCE_ASSERT_MESSAGE_THREAD
     if (getDestroyedFlag()->load() || cancel == nullptr || cancel->load())
         return;
+    // A cell the user filled or replaced while the job ran is theirs now:
+    // loading over it would lose their file with no undo point of its own.
+    const auto latest = host.takeSnapshot();
+    const auto& now = latest.cell (result.row, result.column);
+    if ((now.state == 0 ? juce::String() : now.filePath) != result.expectedPath)
+    {
+        CorvaneLog::log ("Grid variation: cell changed meanwhile, result dropped row=" + juce::String (result.row)
+                         + " col=" + juce::String (result.column));
+        afterStackEdit();
+        return;
+    }
     if (result.success && result.path.isNotEmpty())
     {
         // A generator names its files with absolute paths; anything else

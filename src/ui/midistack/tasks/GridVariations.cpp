@@ -85,6 +85,8 @@ std::optional<VariationCellResult> reportRowVariationCell (const RowVariationJob
         result.loopStartBeats = seed.loopStartBeats;
         result.loopLengthBeats = seed.loopLengthBeats;
         result.info = { seed.path, reported.algorithmId, reported.variantIndex, reported.rngSeed };
+        result.expectedPath = job.values[(size_t) reported.column].occupied ? job.values[(size_t) reported.column].path
+                                                                            : juce::String();
         return result;
     }
     return std::nullopt;
@@ -110,6 +112,7 @@ VariationCellResult runReroll (const RerollJob& job)
     result.loopStartBeats = job.target.loopStartBeats;
     result.loopLengthBeats = job.target.loopLengthBeats;
     result.info = job.info;
+    result.expectedPath = job.target.occupied ? job.target.path : juce::String();
     if (job.generator == nullptr)
         return result;
     const auto variant = job.generator->generateSingleVariation (job.info.sourcePath, job.info.algorithmId,

@@ -111,6 +111,9 @@ struct VariationCellResult
     double loopStartBeats = 0.0;
     double loopLengthBeats = 0.0;
     RerollInfo info;   // remembered for the cell once the result is applied
+    /** The target cell's file when the job started ("" for an empty cell):
+        a cell the user filled or changed meanwhile keeps what it got. */
+    juce::String expectedPath;
 };
 
 /** A row fill, copied into its worker. */

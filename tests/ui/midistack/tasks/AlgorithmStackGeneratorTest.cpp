@@ -33,7 +33,11 @@ TEST (AlgorithmStackGenerator, PassesTheRegistrysVariantsAndFailuresOn)
     for (const auto& variant : all.results)
         EXPECT_TRUE (juce::File (variant.path).isAChildOf (folder)) << variant.path;
     // The same seed makes the same variant, wherever it is written.
-    EXPECT_EQ (juce::File (all.results[1].path).loadFileAsString(), juce::File (one.path).loadFileAsString());
+    juce::MemoryBlock fromAll, fromOne;
+    ASSERT_TRUE (juce::File (all.results[1].path).loadFileAsData (fromAll));
+    ASSERT_TRUE (juce::File (one.path).loadFileAsData (fromOne));
+    EXPECT_GT (fromOne.getSize(), 14u);   // more than the header: the notes are compared too
+    EXPECT_EQ (fromAll, fromOne);
 
     struct Case { const char* what; juce::String path, algorithm; int variant; juce::String error; };
     const Case failures[] = {

@@ -435,6 +435,62 @@ TEST_F (GridVariations, ACellClearedOnItsOwnForgetsWhatMadeItUntilTheUndo)
     EXPECT_EQ (memory(), before);
 }
 
+TEST_F (GridVariations, EveryWayACellLosesItsGeneratedFileForgetsWhatMadeIt)
+{
+    using Action = std::function<void (MidiStackGridComponent&)>;
+    juce::TemporaryFile dropped (".mid");
+    ASSERT_TRUE (dropped.getFile().replaceWithText ("MThd"));
+    auto menu = [] (int id) {
+        return [id] (MidiStackGridComponent& g) { g.handleCellMenuResult (g.makeCellMenuContext (1, 2), id); };
+    };
+    const std::pair<const char*, Action> cases[] = {
+        { "menu Remove", menu (CellMenuId::remove) },
+        { "menu Clear column", menu (CellMenuId::clearColumn) },
+        { "a file dropped on it", [&dropped] (MidiStackGridComponent& g) {
+              CellLoadRequest drop;
+              drop.row = 1;
+              drop.column = 2;
+              drop.path = dropped.getFile().getFullPathName();
+              drop.dbId = 9;
+              g.loadIntoCellWithConfirm (drop);
+          } },
+    };
+    for (const auto& [what, action] : cases)
+    {
+        grid.reset();
+        host.snapshot = {};
+        host.commands.clear();
+        host.applyCellCommands = false;
+        SetUp();
+        grid->askReplaceCell = [] (std::function<void (bool, bool)> answer) { answer (true, false); };
+        put (1, 0);
+        pressVar (1);
+        settle();
+        ASSERT_EQ (memory().count ({ 1, 2 }), 1u) << what;
+        host.snapshot.cells[(size_t) (1 * 4 + 2)] = loadedCell (-1, seedPath (1, 2));
+        grid->refreshFromProcessor();
+        host.applyCellCommands = true;
+
+        action (*grid);
+        EXPECT_EQ (memory().count ({ 1, 2 }), 0u) << what;
+        EXPECT_EQ (memory().count ({ 1, 1 }), 1u) << what << ": the other made cells keep theirs";
+    }
+}
+
+// A cell filled while its row was being made stays the user's.
+TEST_F (GridVariations, AResultForACellFilledMeanwhileIsDropped)
+{
+    put (1, 0);
+    pressVar (1);
+    host.snapshot.cells[(size_t) (1 * 4 + 2)] = loadedCell (7, "/library/mine.mid");
+    settle();
+    const auto loaded = loads();
+    ASSERT_EQ (loaded.size(), 2u);
+    EXPECT_TRUE (loaded[0].startsWith ("load path " + FakeGridHost::cell (1, 1)));
+    EXPECT_TRUE (loaded[1].startsWith ("load path " + FakeGridHost::cell (1, 3)));
+    EXPECT_EQ (memory().count ({ 1, 2 }), 0u);
+}
+
 TEST (GridVariationMemory, AMovedCellTakesWhatMadeItAlongAndACopyLeavesTheSourceItsOwn)
 {
     const RerollInfo a { "/seed/a.mid", "alg", 1, 11 }, b { "/seed/b.mid", "alg", 2, 22 };
