@@ -3,8 +3,10 @@
 //
 // Shared rules: a file fits role C when its classification is C or starts
 // with C + ";" (only the first role counts); for any role but "drums", files
-// whose classification mentions drums and files in drum folders are left out;
-// ids the caller already uses are left out. Read-only; empty results on any
+// whose classification mentions drums are left out, and so are files in drum
+// folders from the random picks and the metadata fill (the similar files of
+// a reference keep files in any folder); ids the caller already uses are
+// left out. Read-only; empty results on any
 // failure, without a log line (the grid candidates keep what they found
 // before a failed statement).
 

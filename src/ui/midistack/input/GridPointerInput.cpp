@@ -4,11 +4,9 @@
 //
 // Drops live in drop/GridDropInput.cpp, learn-mode presses in
 // menus/GridLearnInput.cpp, the right-button cell menu in
-// menus/CellMenuActions.cpp, "+Var" and the undo in
-// tasks/GridVariationCommands.cpp.
-//
-// The library suggestions (re-roll, column fill, suggestion cells) live in
-// tasks/GridSuggestionCommands.cpp, "+Var" row fills and re-rolls in
+// menus/CellMenuActions.cpp, the library suggestions (similar-file re-roll,
+// column fill, suggestion cells) in tasks/GridSuggestionCommands.cpp, and
+// "+Var", re-rolls of generated cells and the undo in
 // tasks/GridVariationCommands.cpp.
 
 #include "ui/midistack/grid/MidiStackGridComponent.h"

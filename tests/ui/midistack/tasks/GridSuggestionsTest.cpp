@@ -221,6 +221,8 @@ TEST (SuggestionWorkers, AFillRowWithoutReferenceStartsAtAPickAmongItsFirstTenOt
     request.needsFill = { false, true, false, false };
     request.excludedIds = { bass[0] };
     const auto excluded = runColumnFill (request, std::atomic<bool> (false), [] (int) { return 0; });
+    ASSERT_TRUE (excluded.has_value());
+    ASSERT_FALSE (excluded->rows[1].empty());
     EXPECT_EQ (idsOf (excluded->rows[1]).front(), bass[1]);
 
     EXPECT_FALSE (runColumnFill (request, std::atomic<bool> (true), drawFillPick).has_value()) << "the grid is gone";

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <set>
+#include <utility>
 
 namespace grid_variations_test
 {
@@ -412,6 +414,7 @@ TEST_F (GridVariations, ClearingARowForgetsItsMadeCellsAndClearingAllForgetsEver
     undoKey();
     EXPECT_EQ (memory(), beforeClearAll);
 }
+
 // A cell that no longer holds its generated file must not offer a re-roll,
 // which would replace the new file with no undo point.
 TEST_F (GridVariations, ACellClearedOnItsOwnForgetsWhatMadeItUntilTheUndo)
@@ -422,7 +425,6 @@ TEST_F (GridVariations, ACellClearedOnItsOwnForgetsWhatMadeItUntilTheUndo)
     ASSERT_EQ (memory().count ({ 1, 2 }), 1u);
     const auto before = memory();
 
-    grid->updateViewState ([] (GridViewState& v) { v.selectedCells = { { 1, 2 } }; });
     host.snapshot.cells[(size_t) (1 * 4 + 2)] = loadedCell (-1, seedPath (1, 2));
     grid->refreshFromProcessor();
     grid->updateViewState ([] (GridViewState& v) { v.selectedCells = { { 1, 2 } }; });
