@@ -8,6 +8,7 @@
 
 #include "analysis/read/NotePattern.h"
 #include "analysis/transform/TransformChain.h"
+#include "tools/split/SplitOptions.h"
 #include "ui/variations/split/SplitLayout.h"
 
 #include <juce_core/juce_core.h>
@@ -37,16 +38,6 @@ struct SplitPartRecord
     int noteCount = 0;
     int suggestedRow = -1;
     juce::String path;      // the part's own MIDI file
-};
-
-struct SplitOptions
-{
-    SplitMode mode = SplitMode::byChannels;
-    int sourcePart = 0;
-    int voiceCount = 2;      // 2..5
-    int voiceDirection = 0;  // 0 bottom-up, 1 top-down, 2 pitch range
-    juce::String drumMap;
-    juce::String remap;      // "index>channel;..." in By Channels mode
 };
 
 struct SplitResult
