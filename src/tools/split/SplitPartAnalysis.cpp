@@ -12,30 +12,25 @@ namespace
 constexpr int drumChannel = 10;
 constexpr int maxVoices = 5;
 
-/** Collects a part's messages in the order they are handed out and turns
-    them into a sequence once: sorted by time (equal times keep their order,
-    as the sequence's own sort does) with the note pairs matched. Appending
-    to a sequence in time order is cheap; inserting out of order is not. */
+/** A part's events as they are handed out: every message goes in after the
+    ones at or before its time, so the sequence stays sorted by time with
+    equal times in the order given, as the sequence's own stable sort would
+    leave them. Messages come mostly in time order (voices hand a note's
+    ending out with its start), where adding one is cheap. finish() matches
+    the note pairs. */
 class PartEvents
 {
 public:
-    void add (const juce::MidiMessage& message) { messages.push_back (message); }
+    void add (const juce::MidiMessage& message) { sequence.addEvent (message); }
 
     juce::MidiMessageSequence finish()
     {
-        std::stable_sort (messages.begin(), messages.end(),
-                          [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
-                          { return a.getTimeStamp() < b.getTimeStamp(); });
-        juce::MidiMessageSequence sequence;
-        for (const auto& m : messages)
-            sequence.addEvent (m);
-        messages.clear();
         corvane::matchNoteOffPairs (sequence);
-        return sequence;
+        return std::move (sequence);
     }
 
 private:
-    std::vector<juce::MidiMessage> messages;
+    juce::MidiMessageSequence sequence;
 };
 
 void countNote (SplitPart& part, int note)
