@@ -4,6 +4,7 @@
 #include "tools/split/SplitPartAnalysis.h"
 
 #include "analysis/drums/DrumMapProcessor.h"
+#include "support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,8 @@ TEST (SplitByVoice, ChordPositionsFillVoicesFromTheChosenEnd)
             EXPECT_EQ (voices[v].sourceChannel, channel);
             EXPECT_TRUE (allOnChannelAndPaired (voices[v], channel)) << "notes, their endings and controllers move";
             EXPECT_EQ (countWhere (voices[v].events, [] (const MidiMessage& m) { return m.isController(); }), 1);
+            EXPECT_TRUE (voices[v].events.getEventPointer (0)->message.isController())
+                << "a controller stays before the notes of its tick";
         }
     }
 }
@@ -457,5 +460,54 @@ TEST (SplitNames, FirstTrackNameSkipsEmptyNamesAndReadsLatin1Bytes)
     juce::MidiMessageSequence utf8;
     utf8.addEvent (MidiMessage::textMetaEvent (3, juce::String::fromUTF8 ("Gro\xc3\x9f")), 0);
     EXPECT_EQ (firstTrackName (&utf8), juce::String::fromUTF8 ("Gro\xc3\x9f"));
+}
+
+/** `steps` steps of three-note chords (12 notes in turn, as drums would
+    play them) with a pitch-wheel move between chords, all on channel 2. */
+SplitPart busyPart (int steps)
+{
+    SplitPart part;
+    part.channel = part.sourceChannel = 2;
+    for (int s = 0; s < steps; ++s)
+    {
+        for (int k = 0; k < 3; ++k)
+            addNote (part.events, 2, 36 + (s + k * 4) % 12, s * 120.0, 100);
+        part.events.addEvent (MidiMessage::pitchWheel (2, 8192 + s % 100), s * 120.0 + 60.0);
+    }
+    part.events.updateMatchedPairs();
+    return part;
+}
+
+// Every cut hands a part its events in time order; one that added the
+// controllers after the notes would move half the part for each of them.
+TEST (SplitPartAnalysis, EveryCutGrowsLinearlyWithThePart)
+{
+    using corvane::test::countSteps;
+    using corvane::test::growsLinearly;
+    using Cut = void (*) (const SplitPart&);
+    struct Case { const char* name; Cut cut; };
+    const Case cases[] = {
+        { "voices", [] (const SplitPart& p) { splitByVoice (p, 3, 0, 480); } },
+        { "voices top-down", [] (const SplitPart& p) { splitByVoice (p, 2, 1, 480); } },
+        { "bands", [] (const SplitPart& p) { splitByPitchRanges (p, { 39, 43 }); } },
+        { "drum lanes", [] (const SplitPart& p) { splitDrumLanes (p, {}); } },
+        { "channel parts", [] (const SplitPart& p)
+          {
+              juce::MidiFile file;
+              file.setTicksPerQuarterNote (480);
+              file.addTrack (p.events);
+              file.addTrack (p.events);
+              juce::MidiMessageSequence global;
+              int ticksPerQuarter = 0;
+              collectChannelParts (file, global, ticksPerQuarter);
+          } },
+    };
+    const auto small = busyPart (500), large = busyPart (2000);
+    for (const auto& c : cases)
+    {
+        const auto smallSteps = countSteps ([&] { c.cut (small); });
+        const auto largeSteps = countSteps ([&] { c.cut (large); });
+        EXPECT_TRUE (growsLinearly (smallSteps, largeSteps, 4.0, (std::uint64_t) large.events.getNumEvents())) << c.name;
+    }
 }
 } // namespace split_part_analysis_test
