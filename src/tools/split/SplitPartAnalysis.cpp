@@ -1,10 +1,12 @@
 #include "tools/split/SplitPartAnalysis.h"
 
 #include "analysis/read/RobustMidiLoader.h"
+#include "foundation/WorkCount.h"
 #include "foundation/music/NoteOffPairing.h"
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -12,30 +14,34 @@ namespace
 constexpr int drumChannel = 10;
 constexpr int maxVoices = 5;
 
-/** Collects a part's messages in the order they are handed out and turns
-    them into a sequence once: sorted by time (equal times keep their order,
-    as the sequence's own sort does) with the note pairs matched. Appending
-    to a sequence in time order is cheap; inserting out of order is not. */
+/** A part's events as they are handed out: every message goes in after the
+    ones at or before its time, so the sequence stays sorted by time with
+    equal times in the order given, as the sequence's own stable sort would
+    leave them. Every split hands them out in the source's order, which is
+    time order: adding one is then an append, where one out of order would
+    move every later event. finish() matches the note pairs. */
 class PartEvents
 {
 public:
-    void add (const juce::MidiMessage& message) { messages.push_back (message); }
+    void add (const juce::MidiMessage& message)
+    {
+        // Counted as the work it is: one step, plus one for every event a
+        // message out of time order has to pass.
+        int later = 0;
+        for (int i = sequence.getNumEvents(); i > 0 && sequence.getEventTime (i - 1) > message.getTimeStamp(); --i)
+            ++later;
+        corvane::WorkCount::add (1u + (std::uint64_t) later);
+        sequence.addEvent (message);
+    }
 
     juce::MidiMessageSequence finish()
     {
-        std::stable_sort (messages.begin(), messages.end(),
-                          [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
-                          { return a.getTimeStamp() < b.getTimeStamp(); });
-        juce::MidiMessageSequence sequence;
-        for (const auto& m : messages)
-            sequence.addEvent (m);
-        messages.clear();
         corvane::matchNoteOffPairs (sequence);
-        return sequence;
+        return std::move (sequence);
     }
 
 private:
-    std::vector<juce::MidiMessage> messages;
+    juce::MidiMessageSequence sequence;
 };
 
 void countNote (SplitPart& part, int note)
@@ -284,6 +290,16 @@ std::vector<SplitPart> splitByVoice (const SplitPart& source, int voiceCount, in
             onsets.push_back ({ m.getTimeStamp(), m.getNoteNumber(), i });
     }
 
+    // Each note's voice first; then one pass over the source in its own
+    // order, so every voice receives its events in time order (cheap to
+    // add) and a controller or program change keeps its place before a note
+    // of the same tick.
+    std::vector<int> voiceOfEvent ((size_t) source.events.getNumEvents(), -1);
+    std::unordered_map<const juce::MidiMessageSequence::MidiEventHolder*, int> indexOfEvent;
+    indexOfEvent.reserve ((size_t) source.events.getNumEvents());
+    for (int i = 0; i < source.events.getNumEvents(); ++i)
+        indexOfEvent.emplace (source.events.getEventPointer (i), i);
+
     // A chord is every note that starts within a sixty-fourth note of the
     // chord's first note.
     const double chordWindow = ticksPerQuarter * 0.0625;
@@ -301,22 +317,27 @@ std::vector<SplitPart> splitByVoice (const SplitPart& source, int voiceCount, in
             const auto& onset = onsets[first + (size_t) k];
             const int voice = direction == 0 ? juce::jmin (k, voiceCount - 1)
                                              : (size - k <= voiceCount ? voiceCount - (size - k) : 0);
-            const auto* holder = source.events.getEventPointer (onset.index);
-            events[(size_t) voice].add (onChannel (holder->message, voice + 1));
-            if (holder->noteOffObject != nullptr)
-                events[(size_t) voice].add (onChannel (holder->noteOffObject->message, voice + 1));
+            voiceOfEvent[(size_t) onset.index] = voice;
+            // A note-off without a note-on of its own stays at -1: no voice gets it.
+            if (const auto* noteOff = source.events.getEventPointer (onset.index)->noteOffObject)
+                voiceOfEvent[(size_t) indexOfEvent[noteOff]] = voice;
             countNote (voices[(size_t) voice], onset.note);
         }
         first = end;
     }
 
-    for (const auto* holder : source.events)
+    for (int i = 0; i < source.events.getNumEvents(); ++i)
     {
-        const auto& m = holder->message;
-        if (m.isNoteOnOrOff())
-            continue;
-        for (int v = 0; v < voiceCount; ++v)
-            events[(size_t) v].add (onChannel (m, v + 1));
+        const auto& m = source.events.getEventPointer (i)->message;
+        if (! m.isNoteOnOrOff())
+        {
+            for (int v = 0; v < voiceCount; ++v)
+                events[(size_t) v].add (onChannel (m, v + 1));
+        }
+        else if (const int voice = voiceOfEvent[(size_t) i]; voice >= 0)
+        {
+            events[(size_t) voice].add (onChannel (m, voice + 1));
+        }
     }
     return keepSounding (std::move (voices), events);
 }
