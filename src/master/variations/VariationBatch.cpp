@@ -43,7 +43,7 @@ juce::File generatedFile (const juce::String& path)
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
-void recordActivity (const VariationBatchRequest& request, int count)
+void recordGenerateActivity (const VariationBatchRequest& request, int count)
 {
     using CorvaneActivity::Category;
     CorvaneActivity::record (Category::Transform, "transform.variations.generate", "Generated variations",
@@ -170,7 +170,7 @@ VariationBatchResult generateVariationBatch (const VariationBatchRequest& reques
     const StoreNames names { getTransformsFolder (root), corvane::fileStemForOutput (source.getFileName()),
                              freshHex32().substring (0, 8) };
     const int count = juce::jlimit (1, 8, request.count);
-    recordActivity (request, count);
+    recordGenerateActivity (request, count);
 
     auto registry = makeRegistry != nullptr ? makeRegistry (request.stop) : nullptr;
     if (registry == nullptr)
