@@ -29,8 +29,11 @@ using SplitNoteNamer = std::function<juce::String (int note)>;
 /** The parts of `file`, ordered by track, then channel. `globalEventsOut`
     is replaced by the file's global events (every track's, in time order);
     `ticksPerQuarterOut` gets the file's time format when it is positive,
-    else 480. Parts are named by partDisplayName; when two or more tracks
-    play on one channel their names end in " (Track n)", n 1-based. */
+    else 480: the base of splitByVoice's chord window. An SMPTE file's ticks
+    are not quarter-note ticks, so its part files take the file's own
+    getTimeFormat() (see splitMidiFileToParts). Parts are named by
+    partDisplayName; when two or more tracks play on one channel their names
+    end in " (Track n)", n 1-based. */
 std::vector<SplitPart> collectChannelParts (const juce::MidiFile& file, juce::MidiMessageSequence& globalEventsOut,
                                             int& ticksPerQuarterOut);
 
