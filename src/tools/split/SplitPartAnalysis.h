@@ -45,7 +45,9 @@ std::vector<SplitPart> splitDrumLanes (const SplitPart& source, const SplitNoteN
 
 /** boundaries.size() + 1 bands, lowest first; each boundary is the top note
     of its band. Band i's notes move to channel i + 1; every other event is
-    copied into every band (moved to the band's channel when it has one). */
+    copied into every band (moved to the band's channel when it has one).
+    There are at most 16 bands, one per MIDI channel: only the first 15
+    boundaries count, and every note above the fifteenth is in band 16. */
 std::vector<SplitPart> splitByPitchRanges (const SplitPart& source, const std::vector<int>& boundaries);
 
 /** voiceCount (clamped to 1..5) voices by chord position, lowest first.

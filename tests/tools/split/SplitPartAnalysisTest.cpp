@@ -396,18 +396,32 @@ TEST (SplitByPitchRanges, EachBoundaryIsTheTopNoteOfItsBand)
         std::vector<const char*> names;
         std::vector<std::vector<int>> notes;   // per returned band
         std::vector<int> channels;
+        std::vector<int> chord { 48, 59, 60, 72 };
     };
+    std::vector<int> twentyBoundaries;   // 40, 42, ..., 78: the fifteenth is 68
+    for (int b = 40; b <= 78; b += 2)
+        twentyBoundaries.push_back (b);
     const Case cases[] = {
         { { 59 }, { "Lowest", "Highest" }, { { 48, 59 }, { 60, 72 } }, { 1, 2 } },
         { { 47, 59, 71 }, { "Lower", "Higher", "Highest" }, { { 48, 59 }, { 60 }, { 72 } }, { 2, 3, 4 } },
         { { 40, 50, 55, 59, 65, 70 }, { "Voice 2", "Voice 4", "Voice 5", "Voice 7" }, { { 48 }, { 59 }, { 60 }, { 72 } },
           { 2, 4, 5, 7 } },
         { {}, { "All" }, { { 48, 59, 60, 72 } }, { 1 } },
+        // One channel per band: the 16th band takes every note above the
+        // fifteenth boundary, the later boundaries make no more bands.
+        { twentyBoundaries, { "Voice 1", "Voice 6", "Voice 15", "Voice 16" }, { { 40 }, { 50 }, { 68 }, { 69, 75, 80 } },
+          { 1, 6, 15, 16 }, { 40, 50, 68, 69, 75, 80 } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String ((int) c.boundaries.size()) + " boundaries");
-        const auto bands = splitByPitchRanges (chordPart ({ { 0.0, { 48, 59, 60, 72 } } }), c.boundaries);
+        // Every kind of channel event must keep its kind on the band's channel.
+        auto part = chordPart ({ { 0.0, c.chord } });
+        part.events.addEvent (MidiMessage::programChange (7, 48), 0);
+        part.events.addEvent (MidiMessage::pitchWheel (7, 9000), 10);
+        part.events.addEvent (MidiMessage::aftertouchChange (7, c.chord.front(), 20), 10);
+        part.events.updateMatchedPairs();
+        const auto bands = splitByPitchRanges (part, c.boundaries);
         ASSERT_EQ (bands.size(), c.notes.size());
         for (size_t b = 0; b < bands.size(); ++b)
         {
@@ -418,7 +432,12 @@ TEST (SplitByPitchRanges, EachBoundaryIsTheTopNoteOfItsBand)
             EXPECT_EQ (bands[b].channel, c.channels[b]);
             EXPECT_EQ (bands[b].sourceChannel, c.channels[b]);
             EXPECT_TRUE (allOnChannelAndPaired (bands[b], c.channels[b]));
+            EXPECT_EQ (countWhere (bands[b].events, isNoteEnding), (int) c.notes[b].size());
             EXPECT_EQ (countWhere (bands[b].events, [] (const MidiMessage& m) { return m.isController(); }), 1);
+            EXPECT_EQ (countWhere (bands[b].events, [] (const MidiMessage& m) { return m.isProgramChange(); }), 1);
+            EXPECT_EQ (countWhere (bands[b].events, [] (const MidiMessage& m) { return m.isPitchWheel(); }), 1);
+            EXPECT_EQ (countWhere (bands[b].events, [] (const MidiMessage& m) { return m.isAftertouch(); }), 1);
+            EXPECT_EQ (countWhere (bands[b].events, [] (const MidiMessage& m) { return m.isSysEx(); }), 0);
         }
     }
 }
