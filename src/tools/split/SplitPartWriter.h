@@ -84,11 +84,11 @@ juce::String splitPartFileName (const juce::String& stem, const SplitOptions& op
     parents, each in the source's `timeFormat` (see buildPartMidiFile: pass
     the source file's getTimeFormat(), not collectChannelParts's ticks per
     quarter, which is 480 for an SMPTE file). `maxParts` limits how many:
-    negative, or not below the number of parts, means all. True when every part's file exists afterwards, with
-    `filesOut` listing them; false with `errorOut` (may be null) set to
-    "could not create transforms directory", "could not write temp file
-    <path>" or "could not replace output <path>". Files of earlier parts stay
-    when a later one fails. */
+    negative, or not below the number of parts, means all. True when every
+    part's file exists afterwards, with `filesOut` listing them; false with
+    `errorOut` (may be null) set to "could not create transforms directory",
+    "could not write temp file <path>" or "could not replace output <path>".
+    Files of earlier parts stay when a later one fails. */
 bool splitMidiFileToParts (const juce::File& folder, const juce::String& stem, const SplitSourceIdentity& identity,
                            const SplitOptions& options, const std::vector<SplitPart>& parts,
                            const juce::MidiMessageSequence& globalEvents, int timeFormat,
