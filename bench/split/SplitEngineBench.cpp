@@ -87,7 +87,8 @@ size_t splitByChannel (const juce::File& folder)
     const auto parts = collectChannelParts (midi, global, ticksPerQuarter);
     std::vector<SplitPartFile> files;
     const auto identity = makeSplitSourceIdentity (7, song());
-    if (! splitMidiFileToParts (folder, "Big Song", identity, {}, parts, global, ticksPerQuarter, files, nullptr, -1))
+    if (! splitMidiFileToParts (folder, "Big Song", identity, {}, parts, global, midi.getTimeFormat(), files, nullptr,
+                                -1))
         std::abort();
     return files.size();
 }

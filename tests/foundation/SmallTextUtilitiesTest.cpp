@@ -35,6 +35,13 @@ TEST (HexText, LowerCaseWithoutLeadingZeros)
     for (auto c : { Case { 0u, "0" }, Case { 10u, "a" }, Case { 0x10u, "10" }, Case { 0xBEEFu, "beef" },
                     Case { 0xFFFFFFFFu, "ffffffff" } })
         EXPECT_EQ (corvane::toHexString (c.value), c.text) << c.value;
+
+    // 64-bit values keep their high half: a 32-bit helper would drop it.
+    struct WideCase { std::uint64_t value; const char* text; };
+    for (auto c : { WideCase { 0u, "0" }, WideCase { 0x100000000u, "100000000" },
+                    WideCase { 0x122568a45e6e0e17u, "122568a45e6e0e17" },
+                    WideCase { 0xFFFFFFFFFFFFFFFFu, "ffffffffffffffff" } })
+        EXPECT_EQ (corvane::toHexString (c.value), c.text) << c.value;
 }
 
 // Code points, not UTF-8 bytes, go into the hash, and it wraps modulo 2^64

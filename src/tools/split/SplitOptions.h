@@ -11,6 +11,10 @@ enum class SplitMode { byChannels = 0, byDrums = 1, byVoice = 2 };
 /** How voices are dealt out (SplitOptions::direction). */
 enum class VoiceDirection { bottomUp = 0, topDown = 1, pitchRange = 2 };
 
+// mode is the enum the panel and the processor switch on. direction stays a
+// plain int: splitByVoice and the cache key take the number as it is (any
+// value but 0 deals voices from the top there), so a stored value passes
+// through without a conversion that would have to decide about unknown ones.
 struct SplitOptions
 {
     SplitMode mode = SplitMode::byChannels;

@@ -13,6 +13,8 @@ namespace
 {
 constexpr int drumChannel = 10;
 constexpr int maxVoices = 5;
+// A band's events move to its own channel; there are 16.
+constexpr int maxBands = 16;
 
 /** A part's events as they are handed out: every message goes in after the
     ones at or before its time, so the sequence stays sorted by time with
@@ -53,6 +55,7 @@ void countNote (SplitPart& part, int note)
 
 juce::MidiMessage onChannel (juce::MidiMessage message, int channel)
 {
+    jassert (channel >= 1 && channel <= 16);
     if (message.getChannel() > 0)
         message.setChannel (channel);
     return message;
@@ -240,7 +243,10 @@ std::vector<SplitPart> splitDrumLanes (const SplitPart& source, const SplitNoteN
 
 std::vector<SplitPart> splitByPitchRanges (const SplitPart& source, const std::vector<int>& boundaries)
 {
-    const int count = (int) boundaries.size() + 1;
+    // A channel above 16 does not exist: JUCE would fold it into the status
+    // byte and turn a note-off into a note-on or a pitch wheel into a system
+    // message. Boundaries past the fifteenth are therefore not used.
+    const int count = juce::jmin ((int) boundaries.size(), maxBands - 1) + 1;
     auto bands = makeVoices (source, count);
     std::vector<PartEvents> events ((size_t) count);
 
@@ -318,9 +324,11 @@ std::vector<SplitPart> splitByVoice (const SplitPart& source, int voiceCount, in
             const int voice = direction == 0 ? juce::jmin (k, voiceCount - 1)
                                              : (size - k <= voiceCount ? voiceCount - (size - k) : 0);
             voiceOfEvent[(size_t) onset.index] = voice;
-            // A note-off without a note-on of its own stays at -1: no voice gets it.
+            // A note-off without a note-on of its own stays at -1: no voice
+            // gets it. A link to an event outside the sequence gives none.
             if (const auto* noteOff = source.events.getEventPointer (onset.index)->noteOffObject)
-                voiceOfEvent[(size_t) indexOfEvent[noteOff]] = voice;
+                if (const auto found = indexOfEvent.find (noteOff); found != indexOfEvent.end())
+                    voiceOfEvent[(size_t) found->second] = voice;
             countNote (voices[(size_t) voice], onset.note);
         }
         first = end;

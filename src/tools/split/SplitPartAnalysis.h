@@ -29,8 +29,11 @@ using SplitNoteNamer = std::function<juce::String (int note)>;
 /** The parts of `file`, ordered by track, then channel. `globalEventsOut`
     is replaced by the file's global events (every track's, in time order);
     `ticksPerQuarterOut` gets the file's time format when it is positive,
-    else 480. Parts are named by partDisplayName; when two or more tracks
-    play on one channel their names end in " (Track n)", n 1-based. */
+    else 480: the base of splitByVoice's chord window. An SMPTE file's ticks
+    are not quarter-note ticks, so its part files take the file's own
+    getTimeFormat() (see splitMidiFileToParts). Parts are named by
+    partDisplayName; when two or more tracks play on one channel their names
+    end in " (Track n)", n 1-based. */
 std::vector<SplitPart> collectChannelParts (const juce::MidiFile& file, juce::MidiMessageSequence& globalEventsOut,
                                             int& ticksPerQuarterOut);
 
@@ -42,7 +45,9 @@ std::vector<SplitPart> splitDrumLanes (const SplitPart& source, const SplitNoteN
 
 /** boundaries.size() + 1 bands, lowest first; each boundary is the top note
     of its band. Band i's notes move to channel i + 1; every other event is
-    copied into every band (moved to the band's channel when it has one). */
+    copied into every band (moved to the band's channel when it has one).
+    There are at most 16 bands, one per MIDI channel: only the first 15
+    boundaries count, and every note above the fifteenth is in band 16. */
 std::vector<SplitPart> splitByPitchRanges (const SplitPart& source, const std::vector<int>& boundaries);
 
 /** voiceCount (clamped to 1..5) voices by chord position, lowest first.

@@ -1,9 +1,11 @@
 #include "tools/split/SplitPartWriter.h"
 
 #include "foundation/FileNameTokens.h"
+#include "foundation/HexText.h"
 #include "foundation/TextHash.h"
 #include "foundation/music/NoteOffPairing.h"
 #include "platform/files/DurableFile.h"
+#include "platform/files/FileStamps.h"
 
 namespace
 {
@@ -12,19 +14,7 @@ constexpr int partFileMode = 0644;
 const juce::String partExtension (".mid");
 const juce::String temporaryMarker (".tmp-");
 constexpr size_t uuidHexDigits = 32;
-
-juce::String hexOf (std::uint64_t value)
-{
-    static const char digits[] = "0123456789abcdef";
-    char text[17] {};
-    int start = 16;
-    do
-    {
-        text[--start] = digits[value & 0xfu];
-        value >>= 4;
-    } while (value != 0);
-    return juce::String (text + start);
-}
+constexpr int fallbackTicksPerQuarter = 480;
 
 /** The caller's stem as a file name: what follows its last '/', "source"
     when that is empty, cut on a whole character to at most maxBytes bytes. */
@@ -84,8 +74,10 @@ SplitSourceIdentity makeSplitSourceIdentity (juce::int64 id, const juce::File& s
 {
     SplitSourceIdentity identity;
     identity.id = id;
-    identity.modificationTimeMs = source.getLastModificationTime().toMilliseconds();
-    identity.sizeBytes = source.getSize();
+    // Full milliseconds: a file rewritten within a second at the same size
+    // must not find the parts of its earlier content.
+    identity.modificationTimeMs = corvane::platform::fileModificationTimeMs (source.getFullPathName());
+    identity.sizeBytes = corvane::platform::fileSizeBytes (source.getFullPathName());
     return identity;
 }
 
@@ -101,7 +93,7 @@ juce::String makeSplitCacheKey (const SplitSourceIdentity& identity, const Split
 
 juce::String makeSplitCacheTag (const SplitSourceIdentity& identity, const SplitOptions& options)
 {
-    return hexOf (corvane::textHash64 (makeSplitCacheKey (identity, options)));
+    return corvane::toHexString (corvane::textHash64 (makeSplitCacheKey (identity, options)));
 }
 
 juce::String sanitizePartName (const juce::String& name)
@@ -111,10 +103,16 @@ juce::String sanitizePartName (const juce::String& name)
 }
 
 juce::MidiFile buildPartMidiFile (const SplitPart& part, const juce::String& name,
-                                  const juce::MidiMessageSequence& globalEvents, int ticksPerQuarter)
+                                  const juce::MidiMessageSequence& globalEvents, int timeFormat)
 {
+    // The events are in the source's ticks, so the file keeps the source's
+    // time format: written at another one, an SMPTE source's parts would
+    // play at another speed.
     juce::MidiFile file;
-    file.setTicksPerQuarterNote (ticksPerQuarter);
+    if (timeFormat < 0)
+        file.setSmpteTimeFormat (-(timeFormat >> 8), timeFormat & 0xff);
+    else
+        file.setTicksPerQuarterNote (timeFormat > 0 ? timeFormat : fallbackTicksPerQuarter);
 
     juce::MidiMessageSequence track;
     if (name.isNotEmpty())
@@ -152,7 +150,7 @@ juce::String splitPartFileName (const juce::String& stem, const SplitOptions& op
 
 bool splitMidiFileToParts (const juce::File& folder, const juce::String& stem, const SplitSourceIdentity& identity,
                            const SplitOptions& options, const std::vector<SplitPart>& parts,
-                           const juce::MidiMessageSequence& globalEvents, int ticksPerQuarter,
+                           const juce::MidiMessageSequence& globalEvents, int timeFormat,
                            std::vector<SplitPartFile>& filesOut, juce::String* errorOut, int maxParts)
 {
     auto fail = [errorOut] (const juce::String& error)
@@ -182,7 +180,7 @@ bool splitMidiFileToParts (const juce::File& folder, const juce::String& stem, c
             const auto temporary = folder.getChildFile (fileName.dropLastCharacters (partExtension.length())
                                                         + temporaryMarker + juce::Uuid().toString() + partExtension);
             juce::MemoryOutputStream bytes (16384);
-            if (! buildPartMidiFile (part, part.name, globalEvents, ticksPerQuarter).writeTo (bytes, 1))
+            if (! buildPartMidiFile (part, part.name, globalEvents, timeFormat).writeTo (bytes, 1))
             {
                 temporary.deleteFile();
                 return fail ("could not write temp file " + temporary.getFullPathName());

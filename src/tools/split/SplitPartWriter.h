@@ -45,8 +45,8 @@ struct SplitPartFile
     juce::String filePath;   // full path of the part file
 };
 
-/** id with the modification time and size of `source` (0 and 0 when its
-    attributes cannot be read). */
+/** id with the modification time of `source` in whole milliseconds and its
+    size (0 and 0 when its attributes cannot be read). */
 SplitSourceIdentity makeSplitSourceIdentity (juce::int64 id, const juce::File& source);
 
 /** "db=<id>|mtime=<ms>|size=<bytes>|mode=<mode>|sourcePart=<n>|voiceCount=<n>
@@ -61,12 +61,16 @@ juce::String makeSplitCacheTag (const SplitSourceIdentity& identity, const Split
     most 80 characters; "part" when nothing is left. */
 juce::String sanitizePartName (const juce::String& name);
 
-/** A type-1 file at ticksPerQuarter with two tracks: the global events,
-    then the part's events (without their track and instrument names),
-    preceded by a track name and an instrument name of `name` at time 0
-    when it is not empty. */
+/** A type-1 file with two tracks: the global events, then the part's events
+    (without their track and instrument names), preceded by a track name and
+    an instrument name of `name` at time 0 when it is not empty.
+
+    timeFormat is the source file's, as juce::MidiFile::getTimeFormat gives
+    it: ticks per quarter note when positive, SMPTE frames and ticks per
+    frame when negative. The part's times are the source's ticks, so the
+    file keeps that format; 0 (no valid format) writes 480. */
 juce::MidiFile buildPartMidiFile (const SplitPart& part, const juce::String& name,
-                                  const juce::MidiMessageSequence& globalEvents, int ticksPerQuarter);
+                                  const juce::MidiMessageSequence& globalEvents, int timeFormat);
 
 /** The final file name of part `partIndex`:
     "<stem>_split_<mode>_p<index>_t<track + 1>c<channel>_<sanitised name>_<tag>.mid".
@@ -77,13 +81,15 @@ juce::String splitPartFileName (const juce::String& stem, const SplitOptions& op
                                 const SplitPart& part, const juce::String& cacheTag);
 
 /** Writes (or reuses) one file per part in `folder`, created with its
-    parents. `maxParts` limits how many: negative, or not below the number
-    of parts, means all. True when every part's file exists afterwards, with
-    `filesOut` listing them; false with `errorOut` (may be null) set to
-    "could not create transforms directory", "could not write temp file
-    <path>" or "could not replace output <path>". Files of earlier parts stay
-    when a later one fails. */
+    parents, each in the source's `timeFormat` (see buildPartMidiFile: pass
+    the source file's getTimeFormat(), not collectChannelParts's ticks per
+    quarter, which is 480 for an SMPTE file). `maxParts` limits how many:
+    negative, or not below the number of parts, means all. True when every
+    part's file exists afterwards, with `filesOut` listing them; false with
+    `errorOut` (may be null) set to "could not create transforms directory",
+    "could not write temp file <path>" or "could not replace output <path>".
+    Files of earlier parts stay when a later one fails. */
 bool splitMidiFileToParts (const juce::File& folder, const juce::String& stem, const SplitSourceIdentity& identity,
                            const SplitOptions& options, const std::vector<SplitPart>& parts,
-                           const juce::MidiMessageSequence& globalEvents, int ticksPerQuarter,
+                           const juce::MidiMessageSequence& globalEvents, int timeFormat,
                            std::vector<SplitPartFile>& filesOut, juce::String* errorOut, int maxParts);

@@ -208,6 +208,14 @@ TEST (SplitChannelParts, NotesDecideWhatIsAPartAndSmpteTimeCountsAs480)
     EXPECT_EQ (parts[0].name, "Ch 3") << "the only channel-3 part needs no track suffix";
     ASSERT_GE (global.getNumEvents(), 1);
     EXPECT_TRUE (global.getEventPointer (0)->message.isTempoMetaEvent()) << "the global events were replaced";
+
+    // A file with no tracks, in JUCE's default SMPTE format.
+    const juce::MidiFile empty;
+    ASSERT_LT (empty.getTimeFormat(), 0);
+    ticksPerQuarter = 0;
+    EXPECT_TRUE (collectChannelParts (empty, global, ticksPerQuarter).empty());
+    EXPECT_EQ (global.getNumEvents(), 0) << "the earlier file's global events are gone";
+    EXPECT_EQ (ticksPerQuarter, 480);
 }
 
 SplitPart drumPart()
@@ -259,9 +267,13 @@ TEST (SplitDrumLanes, AGeneralMidiKitGivesOneNamedLanePerNoteInNoteOrder)
     EXPECT_EQ (unnamed[0].name, "C1");
 }
 
+enum class Endings { noteOff, velocityZero };
+
 /** A part on channel 7 with the given chords: each entry is a start time and
-    its notes; a controller at time 0 that every voice must get. */
-SplitPart chordPart (const std::vector<std::pair<double, std::vector<int>>>& chords)
+    its notes; a controller at time 0 that every voice must get. Notes end in
+    note-offs or in note-ons of velocity 0. */
+SplitPart chordPart (const std::vector<std::pair<double, std::vector<int>>>& chords,
+                     Endings endings = Endings::noteOff)
 {
     SplitPart part;
     part.channel = part.sourceChannel = 7;
@@ -269,10 +281,22 @@ SplitPart chordPart (const std::vector<std::pair<double, std::vector<int>>>& cho
     part.program = 48;
     part.events.addEvent (MidiMessage::controllerEvent (7, 10, 64), 0);
     for (const auto& [start, notes] : chords)
+    {
         for (int note : notes)
-            addNote (part.events, 7, note, start, 200);
+        {
+            part.events.addEvent (MidiMessage::noteOn (7, note, (juce::uint8) 100), start);
+            part.events.addEvent (endings == Endings::noteOff ? MidiMessage::noteOff (7, note)
+                                                              : MidiMessage::noteOn (7, note, (juce::uint8) 0),
+                                  start + 200);
+        }
+    }
     part.events.updateMatchedPairs();
     return part;
+}
+
+bool isNoteEnding (const MidiMessage& m)
+{
+    return m.isNoteOff();   // velocity-0 note-ons included
 }
 
 TEST (SplitByVoice, ChordPositionsFillVoicesFromTheChosenEnd)
@@ -283,6 +307,7 @@ TEST (SplitByVoice, ChordPositionsFillVoicesFromTheChosenEnd)
         std::vector<int> chord;
         std::vector<const char*> names;
         std::vector<std::vector<int>> notes;   // per returned voice, lowest voice first
+        Endings endings = Endings::noteOff;
     };
     const Case cases[] = {
         { 2, 0, { 67, 60, 64 }, { "Lowest", "Highest" }, { { 60 }, { 64, 67 } } },
@@ -294,11 +319,17 @@ TEST (SplitByVoice, ChordPositionsFillVoicesFromTheChosenEnd)
         { 0, 0, { 50, 55 }, { "All" }, { { 50, 55 } } },
         { 9, 0, { 40, 45, 50, 55, 60, 65 }, { "Lowest", "Lower", "Middle", "Higher", "Highest" },
           { { 40 }, { 45 }, { 50 }, { 55 }, { 60, 65 } } },
+        { 2, 1, { 67, 60, 64 }, { "Lowest", "Highest" }, { { 60, 64 }, { 67 } }, Endings::velocityZero },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.voiceCount) + " voices, direction " + juce::String (c.direction));
-        const auto voices = splitByVoice (chordPart ({ { 0.0, c.chord } }), c.voiceCount, c.direction, 480);
+        SCOPED_TRACE (juce::String (c.voiceCount) + " voices, direction " + juce::String (c.direction)
+                      + (c.endings == Endings::velocityZero ? ", velocity-0 endings" : ""));
+        auto part = chordPart ({ { 0.0, c.chord } }, c.endings);
+        // A note-off no note-on started belongs to no voice.
+        part.events.addEvent (MidiMessage::noteOff (7, 90), 100);
+        part.events.updateMatchedPairs();
+        const auto voices = splitByVoice (part, c.voiceCount, c.direction, 480);
         ASSERT_EQ (voices.size(), c.notes.size());
         for (size_t v = 0; v < voices.size(); ++v)
         {
@@ -313,6 +344,8 @@ TEST (SplitByVoice, ChordPositionsFillVoicesFromTheChosenEnd)
             const int channel = voices[v].channel;
             EXPECT_EQ (voices[v].sourceChannel, channel);
             EXPECT_TRUE (allOnChannelAndPaired (voices[v], channel)) << "notes, their endings and controllers move";
+            EXPECT_EQ (countWhere (voices[v].events, isNoteEnding), (int) c.notes[v].size())
+                << "each note's own ending, in its voice; the stray note-off in none";
             EXPECT_EQ (countWhere (voices[v].events, [] (const MidiMessage& m) { return m.isController(); }), 1);
             EXPECT_TRUE (voices[v].events.getEventPointer (0)->message.isController())
                 << "a controller stays before the notes of its tick";
@@ -363,18 +396,32 @@ TEST (SplitByPitchRanges, EachBoundaryIsTheTopNoteOfItsBand)
         std::vector<const char*> names;
         std::vector<std::vector<int>> notes;   // per returned band
         std::vector<int> channels;
+        std::vector<int> chord { 48, 59, 60, 72 };
     };
+    std::vector<int> twentyBoundaries;   // 40, 42, ..., 78: the fifteenth is 68
+    for (int b = 40; b <= 78; b += 2)
+        twentyBoundaries.push_back (b);
     const Case cases[] = {
         { { 59 }, { "Lowest", "Highest" }, { { 48, 59 }, { 60, 72 } }, { 1, 2 } },
         { { 47, 59, 71 }, { "Lower", "Higher", "Highest" }, { { 48, 59 }, { 60 }, { 72 } }, { 2, 3, 4 } },
         { { 40, 50, 55, 59, 65, 70 }, { "Voice 2", "Voice 4", "Voice 5", "Voice 7" }, { { 48 }, { 59 }, { 60 }, { 72 } },
           { 2, 4, 5, 7 } },
         { {}, { "All" }, { { 48, 59, 60, 72 } }, { 1 } },
+        // One channel per band: the 16th band takes every note above the
+        // fifteenth boundary, the later boundaries make no more bands.
+        { twentyBoundaries, { "Voice 1", "Voice 6", "Voice 15", "Voice 16" }, { { 40 }, { 50 }, { 68 }, { 69, 75, 80 } },
+          { 1, 6, 15, 16 }, { 40, 50, 68, 69, 75, 80 } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String ((int) c.boundaries.size()) + " boundaries");
-        const auto bands = splitByPitchRanges (chordPart ({ { 0.0, { 48, 59, 60, 72 } } }), c.boundaries);
+        // Every kind of channel event must keep its kind on the band's channel.
+        auto part = chordPart ({ { 0.0, c.chord } });
+        part.events.addEvent (MidiMessage::programChange (7, 48), 0);
+        part.events.addEvent (MidiMessage::pitchWheel (7, 9000), 10);
+        part.events.addEvent (MidiMessage::aftertouchChange (7, c.chord.front(), 20), 10);
+        part.events.updateMatchedPairs();
+        const auto bands = splitByPitchRanges (part, c.boundaries);
         ASSERT_EQ (bands.size(), c.notes.size());
         for (size_t b = 0; b < bands.size(); ++b)
         {
@@ -385,7 +432,12 @@ TEST (SplitByPitchRanges, EachBoundaryIsTheTopNoteOfItsBand)
             EXPECT_EQ (bands[b].channel, c.channels[b]);
             EXPECT_EQ (bands[b].sourceChannel, c.channels[b]);
             EXPECT_TRUE (allOnChannelAndPaired (bands[b], c.channels[b]));
+            EXPECT_EQ (countWhere (bands[b].events, isNoteEnding), (int) c.notes[b].size());
             EXPECT_EQ (countWhere (bands[b].events, [] (const MidiMessage& m) { return m.isController(); }), 1);
+            EXPECT_EQ (countWhere (bands[b].events, [] (const MidiMessage& m) { return m.isProgramChange(); }), 1);
+            EXPECT_EQ (countWhere (bands[b].events, [] (const MidiMessage& m) { return m.isPitchWheel(); }), 1);
+            EXPECT_EQ (countWhere (bands[b].events, [] (const MidiMessage& m) { return m.isAftertouch(); }), 1);
+            EXPECT_EQ (countWhere (bands[b].events, [] (const MidiMessage& m) { return m.isSysEx(); }), 0);
         }
     }
 }

@@ -4,12 +4,15 @@
 #include "tools/split/SplitPartWriter.h"
 
 #include "support/TestEnvironment.h"
+#include "tools/split/SplitPartAnalysis.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <set>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +133,39 @@ TEST (SplitCacheTag, AnyChangeOfSourceOrOptionGivesANewTag)
     EXPECT_EQ (tags.size(), std::size (changes));
 }
 
+bool setModificationTime (const juce::File& file, time_t seconds, long nanoseconds)
+{
+    const struct timespec times[2] { { seconds, nanoseconds }, { seconds, nanoseconds } };
+    return ::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0) == 0;
+}
+
+// The source's time is read to the millisecond: a file rewritten within the
+// same second at the same size (a changed velocity, note or tempo) must not
+// find the part files of its earlier content.
+TEST (SplitCacheTag, TheSourceIsKnownByItsTimeToTheMillisecondAndItsSize)
+{
+    corvane::test::ScopedTestHome home;
+    const auto source = home.home().getChildFile ("Song.mid");
+    ASSERT_TRUE (source.replaceWithText ("MThd and more"));
+    ASSERT_TRUE (setModificationTime (source, 1700000000, 123000000));
+
+    const auto read = makeSplitSourceIdentity (42, source);
+    EXPECT_EQ (read.id, 42);
+    EXPECT_EQ (read.modificationTimeMs, 1700000000123);
+    EXPECT_EQ (read.sizeBytes, 13);
+
+    ASSERT_TRUE (source.replaceWithText ("MThd and mora"));
+    ASSERT_TRUE (setModificationTime (source, 1700000000, 124000000));
+    const auto touched = makeSplitSourceIdentity (42, source);
+    EXPECT_EQ (touched.sizeBytes, read.sizeBytes);
+    EXPECT_NE (makeSplitCacheTag (touched, {}), makeSplitCacheTag (read, {}));
+
+    const auto missing = makeSplitSourceIdentity (-5, home.home().getChildFile ("gone.mid"));
+    EXPECT_EQ (missing.id, -5);
+    EXPECT_EQ (missing.modificationTimeMs, 0);
+    EXPECT_EQ (missing.sizeBytes, 0);
+}
+
 TEST (SplitPartFileNames, NamesCarryModePartTrackChannelNameAndTag)
 {
     struct SanitiseCase { const char* name; const char* sanitised; };
@@ -197,6 +233,62 @@ TEST (SplitPartFiles, APartFileHasTheGlobalTrackThenTheNamedPart)
     EXPECT_EQ (unnamed.getTrack (0)->getNumEvents(), 0);
     for (const auto* h : *unnamed.getTrack (1))
         EXPECT_FALSE (h->message.isMetaEvent()) << h->message.getDescription();
+}
+
+// Part times are the source's ticks, so every part file keeps the source's
+// time format, SMPTE included: at another format the part would play at
+// another speed. 480 is only what splitByVoice measures chords with.
+TEST (SplitPartFiles, PartFilesKeepTheSourcesTimeFormat)
+{
+    struct Case { const char* what; int framesPerSecond, ticksPerFrame, ticksPerQuarter; };
+    const Case cases[] = {
+        { "96 per quarter", 0, 0, 96 },
+        { "25 fps x 40", 25, 40, 0 },
+        { "30 fps x 80", 30, 80, 0 },
+        { "24 fps x 4", 24, 4, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::MidiMessageSequence conductor, keys;
+        conductor.addEvent (MidiMessage::tempoMetaEvent (500000), 0);
+        keys.addEvent (MidiMessage::noteOn (1, 60, (juce::uint8) 100), 250);
+        keys.addEvent (MidiMessage::noteOff (1, 60), 2650);
+        juce::MidiFile source;
+        if (c.ticksPerQuarter > 0)
+            source.setTicksPerQuarterNote (c.ticksPerQuarter);
+        else
+            source.setSmpteTimeFormat (c.framesPerSecond, c.ticksPerFrame);
+        source.addTrack (conductor);
+        source.addTrack (keys);
+
+        juce::MidiMessageSequence global;
+        int ticksPerQuarter = 0;
+        const auto parts = collectChannelParts (source, global, ticksPerQuarter);
+        ASSERT_EQ (parts.size(), 1u);
+
+        corvane::test::ScopedTestHome home;
+        std::vector<SplitPartFile> files;
+        juce::String error;
+        ASSERT_TRUE (splitMidiFileToParts (home.home().getChildFile ("transforms"), "Song", identity(), {}, parts,
+                                           global, source.getTimeFormat(), files, &error, -1))
+            << error;
+        ASSERT_EQ (files.size(), 1u);
+
+        juce::FileInputStream in (juce::File (files[0].filePath));
+        juce::MidiFile written;
+        ASSERT_TRUE (written.readFrom (in, true));
+        EXPECT_EQ (written.getTimeFormat(), source.getTimeFormat());
+        ASSERT_EQ (written.getNumTracks(), 2);
+        std::vector<double> noteTimes;
+        for (const auto* h : *written.getTrack (1))
+            if (h->message.isNoteOnOrOff())
+                noteTimes.push_back (h->message.getTimeStamp());
+        EXPECT_EQ (noteTimes, (std::vector<double> { 250, 2650 })) << "the source's ticks, unchanged";
+    }
+
+    // A format of 0 means none: the file gets 480, as the chords were measured.
+    EXPECT_EQ (buildPartMidiFile (partOf ("Bass", 2, 0, { 40 }), "Bass", {}, 0).getTimeFormat(), 480);
 }
 
 TEST (SplitPartFiles, TheSameSplitTwiceWritesNothingTheSecondTime)
