@@ -23,18 +23,7 @@ juce::String fittedStem (const juce::String& stem, size_t maxBytes)
     auto name = stem.substring (stem.lastIndexOfChar ('/') + 1);
     if (name.isEmpty())
         name = "source";
-
-    size_t bytes = 0;
-    auto end = name.getCharPointer();
-    for (auto p = name.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto characterBytes = juce::CharPointer_UTF8::getBytesRequiredFor (p.getAndAdvance());
-        if (bytes + characterBytes > maxBytes)
-            break;
-        bytes += characterBytes;
-        end = p;
-    }
-    return juce::String (name.getCharPointer(), end);
+    return corvane::cutToUtf8Bytes (name, maxBytes);
 }
 
 /** A copy of a matched sequence without the note links: juce::MidiFile
