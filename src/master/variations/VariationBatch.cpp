@@ -12,6 +12,11 @@
 
 namespace
 {
+constexpr size_t maxFileNameBytes = 255;
+// sanitizeFileToken keeps at most 80 characters, all of them ASCII.
+constexpr int maxLabelBytes = 80;
+constexpr int lastSuffix = 99;
+
 bool isAiMethod (const juce::String& id)
 {
     return id == "melody_ai_attention" || id == "melody_ai_chords" || id == "drums_ai" || id == "trio_ai";
@@ -37,8 +42,8 @@ juce::String freshHex32()
     return juce::Uuid().toString().toLowerCase();
 }
 
-/** A path a generator reported, as a file; nothing for a relative one. */
-juce::File generatedFile (const juce::String& path)
+/** A path as a file; nothing for a relative one. */
+juce::File absoluteFile (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
@@ -67,35 +72,60 @@ juce::File makeRunFolder()
 struct StoreNames
 {
     juce::File transforms;
-    juce::String base;  // fileStemForOutput of the source
-    juce::String token; // the call's run token
+    juce::File runFolder; // where the generators write
+    juce::String base;    // fileStemForOutput of the source
+    juce::String token;   // the call's run token
 };
 
+/** The source's stem, cut on a whole character so that the longest final
+    name of a variant of `id` (an 80-character label and "_99") and its
+    temporary name fit in a file name's 255 bytes. An 80-character stem in
+    a script of three bytes a character would not. */
+juce::String fittedBase (const StoreNames& names, const juce::String& id)
+{
+    const auto longestFinal = "_" + id + "_" + juce::String::repeatedString ("x", maxLabelBytes) + "_" + names.token
+                              + "_" + juce::String (lastSuffix) + ".mid";
+    const auto temporary = "_" + id + "_" + names.token + ".tmp-" + juce::String::repeatedString ("0", 32) + ".mid";
+    const auto reserved = juce::jmax (longestFinal.getNumBytesAsUTF8(), temporary.getNumBytesAsUTF8());
+    return corvane::cutToUtf8Bytes (names.base, reserved < maxFileNameBytes ? maxFileNameBytes - reserved : 0);
+}
+
+/** Deletes a generated file, but only inside the call's own folder: a
+    generator that reported some other path (its source, say) does not get
+    that file deleted. */
+void discardGenerated (const StoreNames& names, const juce::File& generated)
+{
+    if (generated.isAChildOf (names.runFolder))
+        generated.deleteFile();
+}
+
 /** Copies one generated variant into the transforms folder; the final path,
-    or empty after logging why not. The generated file is gone either way. */
+    or empty after logging why not. The generated file is deleted either way
+    (the call's folder goes at the end in any case). */
 juce::String storeVariant (const StoreNames& names, const juce::String& id, const VariationResult& result)
 {
     using corvane::platform::NoReplaceRename;
 
-    const auto generated = generatedFile (result.path);
+    const auto generated = absoluteFile (result.path);
     if (! result.success || ! generated.existsAsFile())
     {
         CorvaneLog::log ("Variations skipped result for " + id + ": temp output missing or failed");
         return {};
     }
 
-    auto stem = names.base + "_" + id;
+    const auto base = fittedBase (names, id);
+    auto stem = base + "_" + id;
     if (const auto label = corvane::sanitizeFileToken (result.label); label.isNotEmpty())
         stem << "_" << label;
     stem << "_" << names.token;
 
-    const auto temporary = names.transforms.getChildFile (names.base + "_" + id + "_" + names.token + ".tmp-"
+    const auto temporary = names.transforms.getChildFile (base + "_" + id + "_" + names.token + ".tmp-"
                                                            + freshHex32() + ".mid");
     temporary.deleteFile();
     if (! corvane::platform::DurableFile::copyWhole (generated, temporary))
     {
         temporary.deleteFile();
-        generated.deleteFile();
+        discardGenerated (names, generated);
         CorvaneLog::log ("Variations skipped: could not copy temp file " + generated.getFullPathName());
         return {};
     }
@@ -104,7 +134,7 @@ juce::String storeVariant (const StoreNames& names, const juce::String& id, cons
     // the next free suffix rather than replacing the earlier file.
     auto target = names.transforms.getChildFile (stem + ".mid");
     auto outcome = NoReplaceRename::rename (temporary, target);
-    for (int suffix = 2; outcome == NoReplaceRename::Outcome::targetExists && suffix <= 99; ++suffix)
+    for (int suffix = 2; outcome == NoReplaceRename::Outcome::targetExists && suffix <= lastSuffix; ++suffix)
     {
         target = names.transforms.getChildFile (stem + "_" + juce::String (suffix) + ".mid");
         outcome = NoReplaceRename::rename (temporary, target);
@@ -112,11 +142,14 @@ juce::String storeVariant (const StoreNames& names, const juce::String& id, cons
     if (outcome != NoReplaceRename::Outcome::renamed)
     {
         temporary.deleteFile();
-        generated.deleteFile();
-        CorvaneLog::log ("Variations skipped: could not replace output " + target.getFullPathName());
+        discardGenerated (names, generated);
+        CorvaneLog::log (outcome == NoReplaceRename::Outcome::targetExists
+                             ? "Variations skipped: could not find a free name for "
+                                   + names.transforms.getChildFile (stem + ".mid").getFullPathName()
+                             : "Variations skipped: could not replace output " + target.getFullPathName());
         return {};
     }
-    generated.deleteFile();
+    discardGenerated (names, generated);
     return target.getFullPathName();
 }
 } // namespace
@@ -153,7 +186,7 @@ VariationBatchResult generateVariationBatch (const VariationBatchRequest& reques
                                              const VariationRegistryFactory& makeRegistry)
 {
     VariationBatchResult batch;
-    const auto source = generatedFile (request.sourcePath);
+    const auto source = absoluteFile (request.sourcePath);
     if (! source.existsAsFile())
     {
         CorvaneLog::log ("Variations skipped: source file not found " + request.sourcePath);
@@ -167,20 +200,26 @@ VariationBatchResult generateVariationBatch (const VariationBatchRequest& reques
         return batch;
     }
 
-    const StoreNames names { getTransformsFolder (root), corvane::fileStemForOutput (source.getFileName()),
-                             freshHex32().substring (0, 8) };
     const int count = juce::jlimit (1, 8, request.count);
     recordGenerateActivity (request, count);
+    const auto finish = [&batch, &request]
+    {
+        CorvaneLog::log ("Variations wrote " + juce::String ((int) batch.files.size()) + " files from "
+                         + request.sourcePath);
+        return batch;
+    };
 
     auto registry = makeRegistry != nullptr ? makeRegistry (request.stop) : nullptr;
     if (registry == nullptr)
-        return batch;
+        return finish();
     const auto runFolder = makeRunFolder();
     if (runFolder == juce::File())
     {
         CorvaneLog::log ("Variations skipped: could not create a private working folder for the generators");
-        return batch;
+        return finish();
     }
+    const StoreNames names { getTransformsFolder (root), runFolder, corvane::fileStemForOutput (source.getFileName()),
+                             freshHex32().substring (0, 8) };
 
     for (const auto& id : request.algorithmIds)
     {
@@ -213,6 +252,5 @@ VariationBatchResult generateVariationBatch (const VariationBatchRequest& reques
         }
     }
     runFolder.deleteRecursively();
-    CorvaneLog::log ("Variations wrote " + juce::String ((int) batch.files.size()) + " files from " + request.sourcePath);
-    return batch;
+    return finish();
 }

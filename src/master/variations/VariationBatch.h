@@ -13,7 +13,8 @@
 // removes before returning. A stored file is copied beside its final name
 // under "<stem>_<id>_<token>.tmp-<32 hex>.mid" and renamed into place; a name
 // already taken (two variants of one run with the same label) gets "_2",
-// "_3", ... instead of replacing the earlier file.
+// "_3", ... "_99" instead of replacing the earlier file. A long source stem
+// is cut on a whole character so that every such name fits in 255 bytes.
 //
 // The stop flag is read before each method and before each variant is
 // stored; a stopped call returns what it stored so far.

@@ -77,7 +77,8 @@ namespace variation_batch_test
 struct Variant
 {
     juce::String label;
-    bool writeFile = true; // false: reported as made, but no file exists
+    bool writeFile = true;  // false: reported as made, but no file exists
+    juce::File reported {}; // when set, this file is reported instead of one in the folder
 };
 
 /** Writes the variants it is told to and remembers how it was called. */
@@ -116,8 +117,10 @@ public:
                                                                    : (int) variants.size();
         for (int i = 0; i < juce::jmin (wanted, (int) variants.size()); ++i)
         {
-            const auto file = folder.getChildFile (id + "_" + juce::String (i) + ".mid");
-            if (variants[(size_t) i].writeFile)
+            const auto& variant = variants[(size_t) i];
+            const auto file = variant.reported != juce::File() ? variant.reported
+                                                                 : folder.getChildFile (id + "_" + juce::String (i) + ".mid");
+            if (variant.writeFile && variant.reported == juce::File())
                 file.replaceWithText ("MThd");
             made.push_back ({ file.getFullPathName(), variants[(size_t) i].label, true, {}, false });
         }
@@ -185,18 +188,38 @@ TEST (VariationBatch, CountIsLimitedToOneToEightAndEachMethodGetsItsOwnParameter
     for (const auto c : { Case { 0, 1 }, Case { 3, 3 }, Case { 12, 8 } })
     {
         Rig rig;
-        rig.generators = { { "melodyvariationy", Rig::labelled (10) }, { "shrinkexpand", Rig::labelled (10) } };
+        rig.generators = { { "melodyvariationy", Rig::labelled (10) }, { "shrinkexpand", Rig::labelled (10) },
+                           { "motifextractor", Rig::labelled (10) }, { "melody_ai_attention", Rig::labelled (10) },
+                           { "mirror", Rig::labelled (2) } };
         VariationBatchRequest request;
-        request.algorithmIds = { "melodyvariationy", "shrinkexpand" };
+        request.algorithmIds = { "melodyvariationy", "shrinkexpand", "motifextractor", "melody_ai_attention", "mirror" };
         request.count = c.requested;
         request.expansionFactor = "1.5x";
+        request.arrangement = "ABAB";
+        request.temperature = 0.7;
+        auto* mirror = new juce::DynamicObject();
+        mirror->setProperty ("axis", "rangecenter");
+        request.mirrorParams = juce::var (mirror);
         const auto batch = rig.run (request);
 
-        ASSERT_EQ (rig.calls->parameters.size(), 2u);
-        EXPECT_EQ ((int) rig.calls->parameters[0]["count"], c.given) << "count " << c.requested;
-        EXPECT_EQ ((int) rig.calls->parameters[1]["count"], 1) << "the shrink always makes one";
-        EXPECT_EQ (rig.calls->parameters[1]["expansionFactor"].toString(), "1.5x");
-        EXPECT_EQ ((int) batch.files.size(), c.given + 1) << "count " << c.requested;
+        const auto& parameters = *rig.calls;
+        ASSERT_EQ (parameters.parameters.size(), 5u);
+        const auto& melody = parameters.parameters[0];
+        const auto& shrink = parameters.parameters[1];
+        const auto& motif = parameters.parameters[2];
+        const auto& ai = parameters.parameters[3];
+        const auto& mirrored = parameters.parameters[4];
+        EXPECT_EQ ((int) melody["count"], c.given) << "count " << c.requested;
+        EXPECT_FALSE (melody.hasProperty ("temperature")) << "only the AI methods take one";
+        EXPECT_EQ ((int) shrink["count"], 1) << "the shrink always makes one";
+        EXPECT_EQ (shrink["expansionFactor"].toString(), "1.5x");
+        EXPECT_EQ (motif["arrangement"].toString(), "ABAB");
+        EXPECT_EQ ((int) motif["count"], c.given);
+        EXPECT_DOUBLE_EQ ((double) ai["temperature"], 0.7);
+        EXPECT_EQ ((int) ai["count"], c.given);
+        EXPECT_EQ (mirrored["axis"].toString(), "rangecenter") << "the request's own object";
+        EXPECT_FALSE (mirrored.hasProperty ("count"));
+        EXPECT_EQ ((int) batch.files.size(), 3 * c.given + 1 + 2) << "count " << c.requested;
     }
 }
 
@@ -241,6 +264,46 @@ TEST (VariationBatch, NamesTellSourceMethodLabelAndRunAndNeverReplaceEachOther)
     const auto transforms = getTransformsFolder (getAppDataRoot());
     EXPECT_EQ (transforms.findChildFiles (juce::File::findFiles, false, "*.tmp-*").size(), 0);
     EXPECT_EQ (transforms.findChildFiles (juce::File::findFiles, false).size(), 3);
+}
+
+TEST (VariationBatch, ALongMultibyteSourceNameIsCutSoEveryNameFits255Bytes)
+{
+    using namespace variation_batch_test;
+    Rig rig;
+    // 80 characters of three bytes each: 240 bytes, the most fileStemForOutput keeps.
+    const auto stem = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xe9\x9f\xb3")), 80);
+    rig.source = rig.source.getSiblingFile (stem + ".mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (rig.source, 8));
+    const auto label = juce::String::repeatedString ("L", 80);
+    rig.generators = { { "melodyvariationmarkov", { { label }, { label } } } };
+    VariationBatchRequest request;
+    request.sourcePath = rig.source.getFullPathName();
+    request.algorithmIds = { "melodyvariationmarkov" };
+    request.count = 2;
+    const auto batch = rig.run (request);
+
+    ASSERT_EQ (batch.files.size(), 2u);
+    // The longest name, "_99" included, keeps 255 - 119 bytes of the stem:
+    // 45 whole characters.
+    const auto kept = stem.substring (0, 45);
+    for (const auto& file : batch.files)
+    {
+        const auto name = juce::File (file.path).getFileName();
+        EXPECT_LE (name.getNumBytesAsUTF8(), 255u);
+        EXPECT_TRUE (name.startsWith (kept + "_melodyvariationmarkov_" + label + "_")) << name;
+    }
+    EXPECT_TRUE (batch.files[1].path.endsWith ("_2.mid")) << "the same label a second time";
+}
+
+TEST (VariationBatch, AGeneratorReportingAFileOutsideItsFolderDoesNotGetThatFileDeleted)
+{
+    using namespace variation_batch_test;
+    Rig rig;
+    rig.generators = { { "mirror", { { "", true, rig.source } } } };
+    VariationBatchRequest request;
+    request.algorithmIds = { "mirror" };
+    EXPECT_EQ (rig.run (request).files.size(), 1u);
+    EXPECT_TRUE (rig.source.existsAsFile()) << "the source the generator named is the user's";
 }
 
 TEST (VariationBatch, GeneratorsWriteIntoAPrivateFolderOfTheCallThatIsRemovedAfterwards)
