@@ -3,6 +3,7 @@
 
 #include "ui/browser/editor/ProcessorSplitHost.h"
 
+#include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
 #include "tools/split/SplitPartWriter.h"
 
@@ -33,10 +34,7 @@ juce::File writeDrumsAndChords (const juce::File& file)
     chords.updateMatchedPairs();
     midi.addTrack (drums);
     midi.addTrack (chords);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    EXPECT_TRUE (out.openedOk() && midi.writeTo (out));
+    EXPECT_TRUE (corvane::test::writeMidiFile (file, midi));
     return file;
 }
 
