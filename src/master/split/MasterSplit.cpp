@@ -5,15 +5,16 @@
 #include "analysis/read/MidiTimeSignature.h"
 #include "analysis/read/NoteOverview.h"
 #include "analysis/read/RobustMidiLoader.h"
+#include "analysis/transform/MidiFileRewrites.h"
 #include "analysis/transform/Rechannel.h"
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/FileNameTokens.h"
+#include "foundation/HexText.h"
 #include "foundation/music/TrackRoleAssignment.h"
 #include "master/MasterContext.h"
 #include "master/split/ChannelRemap.h"
-#include "master/split/SplitPartMix.h"
 #include "master/stack/MasterStack.h"
 #include "platform/files/DurableFile.h"
 #include "tools/split/SplitPartAnalysis.h"
@@ -24,9 +25,10 @@
 
 namespace
 {
-constexpr int mixBufferBytes = 16384;
-// More bands than notes only makes empty bands, which are dropped.
-constexpr int maxPitchBands = 128;
+constexpr int mixStreamInitialBytes = 16384;
+// Each band plays on a MIDI channel of its own, and there are 16: asked for
+// more, the range is cut into 16 even bands rather than 16 uneven ones.
+constexpr int maxPitchBands = 16;
 
 /** The path of a record as a file; nothing for a relative or empty path. */
 juce::File sourceFileOf (const CorvaneDatabase::FileRecord& source)
@@ -41,6 +43,23 @@ bool logRecordNotFound (const CorvaneDatabase::FileRecord& source)
     CorvaneLog::log (source.id <= 0 ? "Split skipped: source record not found for " + source.filePath
                                     : "Split skipped: db id not found " + juce::String (source.id));
     return true;
+}
+
+/** A source file as splitMidiFile reads it. */
+struct ReadSource
+{
+    juce::MidiFile midi;
+    juce::MidiMessageSequence globalEvents;
+    int ticksPerQuarter = 480;
+    std::vector<SplitPart> channelParts;
+};
+
+/** False, after one log line, when the record was not found or its file
+    gives no channel parts. */
+bool readSource (const CorvaneDatabase::FileRecord& source, ReadSource& read)
+{
+    return ! logRecordNotFound (source)
+           && MasterSplit::splitMidiFile (source, read.midi, read.globalEvents, read.ticksPerQuarter, read.channelParts);
 }
 
 /** The role functions read channel parts; a split part carries the same
@@ -58,13 +77,19 @@ ChannelPart asChannelPart (const SplitPart& part, const juce::String& name)
     return channelPart;
 }
 
-/** A drum-mapping file is named by its file name alone: a name that would
-    lead out of the drum-mappings folder names no file. */
+/** A drum-mapping file is named by its file name alone. The name is taken
+    only when the file it resolves to lies directly in the drum-mappings
+    folder: JUCE reads ".", ".." and a leading '~' (a home folder) as more
+    than a name, and checking the result covers those and any other such
+    reading. A leading '~' is refused before that, as JUCE would look the
+    user up with getpwnam, which is not safe on the panel's worker. */
 juce::File drumMappingFile (const juce::String& name)
 {
-    if (name.isEmpty() || name.containsChar ('/') || name == "." || name == "..")
+    if (name.isEmpty() || name.containsChar ('/') || name.startsWithChar ('~'))
         return {};
-    return getDrumMappingsFolder (getAppDataRoot()).getChildFile (name);
+    const auto folder = getDrumMappingsFolder (getAppDataRoot());
+    const auto file = folder.getChildFile (name);
+    return file.getParentDirectory() == folder ? file : juce::File();
 }
 
 void remapChannels (std::vector<SplitPart>& parts, const juce::String& remapText)
@@ -160,7 +185,7 @@ juce::String mixBaseName (const CorvaneDatabase::FileRecord& source)
 {
     if (source.id >= 1)
         return "split_mix_preview_" + juce::String (source.id);
-    return "split_mix_preview_path_" + juce::String::toHexString ((juce::int64) source.stableId());
+    return "split_mix_preview_path_" + corvane::toHexString ((std::uint64_t) source.stableId());
 }
 } // namespace
 
@@ -188,6 +213,8 @@ bool MasterSplit::splitMidiFile (const FileRecord& source, juce::MidiFile& midiO
                          + file.getFullPathName());
         return false;
     }
+    // Voices are dealt by a chord window in quarter notes, and the preview
+    // and the AutoSplit length are in beats: SMPTE ticks are neither.
     if (midiOut.getTimeFormat() <= 0)
     {
         CorvaneLog::log ("Split skipped: SMPTE time format not supported: " + file.getFileName());
@@ -213,15 +240,10 @@ std::vector<SplitPartDto> MasterSplit::splitLibraryFile (const FileRecord& sourc
 {
     if (skipped != nullptr)
         *skipped = false;
-    if (logRecordNotFound (source))
+    ReadSource read;
+    if (! readSource (source, read))
         return {};
-
-    juce::MidiFile midi;
-    juce::MidiMessageSequence globalEvents;
-    int ticksPerQuarter = 480;
-    std::vector<SplitPart> channelParts;
-    if (! splitMidiFile (source, midi, globalEvents, ticksPerQuarter, channelParts))
-        return {};
+    const auto& channelParts = read.channelParts;
 
     const int chosen = options.sourcePart;
     const bool validChoice = chosen >= 0 && chosen < (int) channelParts.size();
@@ -238,15 +260,16 @@ std::vector<SplitPartDto> MasterSplit::splitLibraryFile (const FileRecord& sourc
             break;
         case SplitMode::byVoice:
             if (validChoice)
-                parts = voices (channelParts[(size_t) chosen], options.voiceCount, options.direction, ticksPerQuarter);
+                parts = voices (channelParts[(size_t) chosen], options.voiceCount, options.direction,
+                                read.ticksPerQuarter);
             break;
     }
     if (parts.empty())
         return {};
 
     if (preview != nullptr)
-        *preview = buildSplitPreview (parts, channelParts, chosen, options.mode != SplitMode::byChannels, midi,
-                                      ticksPerQuarter);
+        *preview = buildSplitPreview (parts, channelParts, chosen, options.mode != SplitMode::byChannels, read.midi,
+                                      read.ticksPerQuarter);
 
     const auto root = getAppDataRoot();
     if (! ensureAppDataFolders (root))
@@ -262,7 +285,8 @@ std::vector<SplitPartDto> MasterSplit::splitLibraryFile (const FileRecord& sourc
     std::vector<SplitPartFile> written;
     juce::String error;
     if (! splitMidiFileToParts (getTransformsFolder (root), corvane::fileStemForOutput (file.getFileName()), identity,
-                                options, parts, globalEvents, ticksPerQuarter, written, &error, maxParts))
+                                options, parts, read.globalEvents, read.midi.getTimeFormat(), written, &error,
+                                maxParts))
     {
         CorvaneLog::log ("Split skipped: " + error);
         if (skipped != nullptr)
@@ -286,18 +310,13 @@ std::vector<SplitPartDto> MasterSplit::splitLibraryFile (const FileRecord& sourc
 
 FileTrackSummary MasterSplit::analyseSplitSourceAnyThread (const FileRecord& source)
 {
-    if (logRecordNotFound (source))
-        return {};
-    juce::MidiFile midi;
-    juce::MidiMessageSequence globalEvents;
-    int ticksPerQuarter = 480;
-    std::vector<SplitPart> parts;
-    if (! splitMidiFile (source, midi, globalEvents, ticksPerQuarter, parts))
+    ReadSource read;
+    if (! readSource (source, read))
         return {};
 
     std::vector<ChannelPart> channelParts;
-    channelParts.reserve (parts.size());
-    for (const auto& part : parts)
+    channelParts.reserve (read.channelParts.size());
+    for (const auto& part : read.channelParts)
         channelParts.push_back (asChannelPart (part, part.name));
     return summariseTracks (channelParts);
 }
@@ -378,7 +397,7 @@ juce::String MasterSplit::mixSplitParts (const FileRecord& source, const juce::S
         parts.push_back (std::move (midi));
     }
 
-    const auto mixed = mergeSplitPartFiles (parts);
+    const auto mixed = mergeMidiFiles (parts);
     if (mixed.getNumTracks() == 0)
         return mixFailed ("parts have different time formats");
 
@@ -391,7 +410,7 @@ juce::String MasterSplit::mixSplitParts (const FileRecord& source, const juce::S
     const auto target = folder.getChildFile (base + ".mid");
     const auto temporary = folder.getChildFile (base + ".tmp-" + juce::Uuid().toString().toLowerCase() + ".mid");
 
-    juce::MemoryOutputStream bytes (mixBufferBytes);
+    juce::MemoryOutputStream bytes (mixStreamInitialBytes);
     if (! mixed.writeTo (bytes, 1))
         return mixFailed ("could not write temp file " + temporary.getFullPathName());
     using Durable = corvane::platform::DurableFile;

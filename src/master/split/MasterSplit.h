@@ -12,10 +12,11 @@
 // process-wide logs.
 //
 // Threads. analyseSplitSource, applySplit, mixSplitParts and
-// proposeAutoSplit are the message thread's: called elsewhere the first three
-// log "Split skipped: not on message thread" (the mix "split: mix failed:
-// not on message thread") and the proposal comes back empty. The work behind
-// them reads and writes only files, so the ...AnyThread forms,
+// proposeAutoSplit are the message thread's. Called elsewhere,
+// analyseSplitSource and applySplit log "Split skipped: not on message
+// thread", mixSplitParts logs "split: mix failed: not on message thread",
+// and proposeAutoSplit returns an empty proposal without a line. The work
+// behind them reads and writes only files, so the ...AnyThread forms,
 // splitLibraryFile and splitMidiFile run on any thread; the Split panel's
 // worker uses those.
 //
@@ -48,7 +49,8 @@ public:
     static FileTrackSummary analyseSplitSource (const FileRecord& source);
 
     /** Splits the source in `mode` (0 channel, 1 drum, 2 voice; any other
-        mode finds no parts) and returns the written parts. `preview`, when
+        mode finds no parts) and returns the written parts; a split by pitch
+        range makes at most 16 bands, one per MIDI channel. `preview`, when
         given, receives the notes of the result as the panel draws them.
         Records the activity event "transform.split.apply". */
     static std::vector<SplitPartDto> applySplit (const FileRecord& source, int mode, SplitOptions options,

@@ -5,7 +5,9 @@
 #include "master/split/MasterSplit.h"
 
 #include "foundation/AppDataFolders.h"
+#include "master/LibraryTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@
 
 namespace master_split_test
 {
-struct TrackSpec
+struct TrackPlan
 {
     const char* name;
     int channel;
@@ -24,33 +26,31 @@ struct TrackSpec
     double lengthBeats = 0.5;
 };
 
-/** A type-1 song: a metre track, then one track per spec. */
-juce::File writeSong (const juce::File& file, const std::vector<TrackSpec>& tracks, int tpq = 480)
+/** A type-1 song: a metre track, then one track per entry. */
+juce::File writeSong (const juce::File& file, const std::vector<TrackPlan>& tracks, int tpq = 480,
+                      std::pair<int, int> metre = { 4, 4 })
 {
     juce::MidiFile midi;
     midi.setTicksPerQuarterNote (tpq);
-    juce::MidiMessageSequence metre;
-    metre.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
-    metre.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
-    midi.addTrack (metre);
-    for (const auto& spec : tracks)
+    juce::MidiMessageSequence conductor;
+    conductor.addEvent (juce::MidiMessage::timeSignatureMetaEvent (metre.first, metre.second), 0.0);
+    conductor.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    midi.addTrack (conductor);
+    for (const auto& plan : tracks)
     {
         juce::MidiMessageSequence track;
-        track.addEvent (juce::MidiMessage::textMetaEvent (3, spec.name), 0.0);
-        if (spec.program >= 0)
-            track.addEvent (juce::MidiMessage::programChange (spec.channel, spec.program), 0.0);
-        for (const auto& [beat, note] : spec.notes)
+        track.addEvent (juce::MidiMessage::textMetaEvent (3, plan.name), 0.0);
+        if (plan.program >= 0)
+            track.addEvent (juce::MidiMessage::programChange (plan.channel, plan.program), 0.0);
+        for (const auto& [beat, note] : plan.notes)
         {
-            track.addEvent (juce::MidiMessage::noteOn (spec.channel, note, (juce::uint8) 100), beat * tpq);
-            track.addEvent (juce::MidiMessage::noteOff (spec.channel, note), (beat + spec.lengthBeats) * tpq);
+            track.addEvent (juce::MidiMessage::noteOn (plan.channel, note, (juce::uint8) 100), beat * tpq);
+            track.addEvent (juce::MidiMessage::noteOff (plan.channel, note), (beat + plan.lengthBeats) * tpq);
         }
         track.updateMatchedPairs();
         midi.addTrack (track);
     }
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    EXPECT_TRUE (out.openedOk() && midi.writeTo (out));
+    EXPECT_TRUE (corvane::test::writeMidiFile (file, midi));
     return file;
 }
 
@@ -62,11 +62,11 @@ std::vector<std::pair<double, int>> every (double step, int count, std::initiali
     return notes;
 }
 
-TrackSpec drums() { return { "Drums", 10, -1, { { 0, 36 }, { 0.5, 42 }, { 1, 36 }, { 1.5, 42 }, { 2, 38 } }, 0.25 }; }
-TrackSpec bass (int channel = 2, int notes = 8) { return { "Bass", channel, 33, every (1.0, notes, { 36, 38, 40, 43 }) }; }
+TrackPlan drums() { return { "Drums", 10, -1, { { 0, 36 }, { 0.5, 42 }, { 1, 36 }, { 1.5, 42 }, { 2, 38 } }, 0.25 }; }
+TrackPlan bass (int channel = 2, int notes = 8) { return { "Bass", channel, 33, every (1.0, notes, { 36, 38, 40, 43 }) }; }
 // Spread over more than an octave: five notes within one would look like a drum part.
-TrackSpec keys() { return { "Keys", 3, 0, { { 0, 48 }, { 0, 55 }, { 0, 64 }, { 4, 53 }, { 4, 60 }, { 4, 69 } }, 4.0 }; }
-TrackSpec lead() { return { "Lead", 4, 80, every (0.5, 12, { 72, 74, 76, 79 }) }; }
+TrackPlan keys() { return { "Keys", 3, 0, { { 0, 48 }, { 0, 55 }, { 0, 64 }, { 4, 53 }, { 4, 60 }, { 4, 69 } }, 4.0 }; }
+TrackPlan lead() { return { "Lead", 4, 80, every (0.5, 12, { 72, 74, 76, 79 }) }; }
 
 CorvaneDatabase::FileRecord recordOf (const juce::File& file, juce::int64 id = 0)
 {
@@ -114,7 +114,7 @@ TEST (MasterSplit, AutoSplitProposesOneRowPerRoleAndFlagsTwoPartsWantingOneRow)
     struct Case
     {
         const char* what;
-        std::vector<TrackSpec> tracks;
+        std::vector<TrackPlan> tracks;
         std::vector<int> rows;
         bool conflict;
     };
@@ -250,15 +250,24 @@ TEST (MasterSplit, ChannelModeMovesRemappedPartsAndKeepsWhereTheyCameFrom)
     EXPECT_EQ (preview.lowestNote, 36);
     EXPECT_EQ (preview.highestNote, 79);
 
+    // An old time on each file shows whether the repeat wrote it again.
+    const juce::Time old (2001, 0, 1, 0, 0);
+    for (const auto& part : parts)
+        ASSERT_TRUE (juce::File (part.filePath).setLastModificationTime (old));
     const auto repeat = MasterSplit::applySplit (recordOf (song), 0, options, nullptr);
     ASSERT_EQ (repeat.size(), 3u);
-    EXPECT_EQ (repeat[2].filePath, parts[2].filePath) << "an identical split finds its files";
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (repeat[i].filePath, parts[i].filePath) << "an identical split finds its files";
+        EXPECT_EQ (juce::File (repeat[i].filePath).getLastModificationTime(), old) << "and writes none of them";
+    }
 }
 
 TEST (MasterSplit, DrumAndVoiceModesNameTheirPartsAndShowTheRestOfTheFileBehind)
 {
     corvane::test::ScopedTestHome home;
-    const auto song = writeSong (songFolder().getChildFile ("song.mid"), { drums(), keys() });
+    // 6/8: three quarter notes a bar in the preview.
+    const auto song = writeSong (songFolder().getChildFile ("song.mid"), { drums(), keys() }, 480, { 6, 8 });
     const auto mappings = getDrumMappingsFolder (getAppDataRoot());
     mappings.createDirectory();
     mappings.getChildFile ("MyKit.csv").replaceWithText ("# Format: SourceNote,SourceName,SourceInst\n36,C1,Kick\n");
@@ -275,9 +284,14 @@ TEST (MasterSplit, DrumAndVoiceModesNameTheirPartsAndShowTheRestOfTheFileBehind)
         { "GM names", 1, 0, 2, 0, "", { "Bass Drum 1 (C1)", "Acoustic Snare (D1)", "Closed Hi-Hat (F#1)" } },
         { "a map without 38 and 42", 1, 0, 2, 0, "MyKit.csv", { "Kick (C1)", "Acoustic Snare (D1)", "Closed Hi-Hat (F#1)" } },
         { "a map outside its folder", 1, 0, 2, 0, "../Outside.csv", { "Bass Drum 1 (C1)", "Acoustic Snare (D1)", "Closed Hi-Hat (F#1)" } },
+        // Names JUCE reads as more than a file name: the parent, a home folder.
+        { "the folder's parent", 1, 0, 2, 0, "..", { "Bass Drum 1 (C1)", "Acoustic Snare (D1)", "Closed Hi-Hat (F#1)" } },
+        { "the home folder", 1, 0, 2, 0, "~", { "Bass Drum 1 (C1)", "Acoustic Snare (D1)", "Closed Hi-Hat (F#1)" } },
+        { "root's home folder", 1, 0, 2, 0, "~root", { "Bass Drum 1 (C1)", "Acoustic Snare (D1)", "Closed Hi-Hat (F#1)" } },
         { "three voices bottom-up", 2, 1, 3, 0, "", { "Highest (E3-A3)", "Middle (G2-C3)", "Lowest (C2-F2)" } },
         { "two pitch bands", 2, 1, 2, 2, "", { "Highest (C3-A3)", "Lowest (C2-G2)" } },
     };
+    corvane::test::master::ActivityNames activity;
     for (const auto& c : cases)
     {
         SplitOptions options;
@@ -293,7 +307,43 @@ TEST (MasterSplit, DrumAndVoiceModesNameTheirPartsAndShowTheRestOfTheFileBehind)
             tracks.insert (note.track);
         EXPECT_EQ (tracks.count (0), 1u) << c.what << ": the other part behind";
         EXPECT_EQ ((int) tracks.size(), c.names.size() + 1) << c.what;
+        EXPECT_DOUBLE_EQ (preview.beatsPerBar, 3.0) << c.what;
+
+        const auto event = activity.lastOf ("transform.split.apply");
+        EXPECT_EQ (event.category, CorvaneActivity::Category::Transform);
+        EXPECT_EQ (event.detail, "Applied multitrack split");
+        EXPECT_EQ (event.keys, juce::StringArray ("mode"));
+        EXPECT_EQ (event.values, juce::StringArray (juce::String (c.mode))) << c.what;
     }
+    EXPECT_EQ (activity.count ("transform.split.apply"), (int) std::size (cases));
+}
+
+TEST (MasterSplit, PitchBandsAreAtMostSixteenEvenOnesEachOnAChannelOfItsOwn)
+{
+    corvane::test::ScopedTestHome home;
+    // Every note from 40 to 71: sixteen even bands hold two notes each.
+    TrackPlan run { "Run", 5, 0, {} };
+    for (int note = 40; note <= 71; ++note)
+        run.notes.emplace_back ((note - 40) * 0.5, note);
+    const auto song = writeSong (songFolder().getChildFile ("run.mid"), { run });
+
+    SplitOptions options;
+    options.voiceCount = 20;
+    options.direction = (int) VoiceDirection::pitchRange;
+    const auto parts = MasterSplit::applySplit (recordOf (song), 2, options, nullptr);
+    ASSERT_EQ (parts.size(), 16u);
+    std::set<int> channels;
+    for (const auto& part : parts)
+    {
+        EXPECT_EQ (part.noteCount, 2) << part.name;
+        EXPECT_EQ (part.highestNote - part.lowestNote, 1) << part.name;
+        channels.insert (part.channel);
+        for (const int channel : noteChannelsIn (part.filePath))
+            EXPECT_TRUE (channel >= 1 && channel <= 16) << part.name << ": note-on on channel " << channel;
+    }
+    EXPECT_EQ (channels.size(), 16u);
+    EXPECT_EQ (*channels.begin(), 1);
+    EXPECT_EQ (*channels.rbegin(), 16);
 }
 
 TEST (MasterSplit, NothingToSplitIsAnEmptyListAndOffTheMessageThreadARefusal)
@@ -313,13 +363,17 @@ TEST (MasterSplit, NothingToSplitIsAnEmptyListAndOffTheMessageThreadARefusal)
     std::vector<SplitPartDto> parts { SplitPartDto {} };
     FileTrackSummary summary;
     summary.tracks.resize (1);
+    juce::String mix ("untouched");
     std::thread ([&] {
         parts = MasterSplit::applySplit (recordOf (song), 0, {}, nullptr);
         summary = MasterSplit::analyseSplitSource (recordOf (song));
+        mix = MasterSplit::mixSplitParts (recordOf (song), { song.getFullPathName() });
     }).join();
     EXPECT_TRUE (parts.empty());
     EXPECT_TRUE (summary.tracks.empty());
+    EXPECT_EQ (mix, "");
     EXPECT_EQ (log.count ("Split skipped: not on message thread"), 2);
+    EXPECT_EQ (log.count ("split: mix failed: not on message thread"), 1);
     EXPECT_EQ (MasterSplit::analyseSplitSource (recordOf (song)).tracks.size(), 1u);
 }
 
@@ -332,6 +386,18 @@ TEST (MasterSplit, ASourceThatCannotBeSplitIsNamedInOneLine)
     notMidi.replaceWithText ("plain text");
     auto unknownId = recordOf (noNotes, 12);
     unknownId.found = false;
+    auto unknownPath = recordOf (noNotes);
+    unknownPath.found = false;
+    const auto smpte = songFolder().getChildFile ("smpte.mid");
+    {
+        juce::MidiFile midi;
+        midi.setSmpteTimeFormat (25, 40);
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 60), 500.0);
+        midi.addTrack (track);
+        ASSERT_TRUE (corvane::test::writeMidiFile (smpte, midi));
+    }
     struct Case
     {
         CorvaneDatabase::FileRecord source;
@@ -341,6 +407,8 @@ TEST (MasterSplit, ASourceThatCannotBeSplitIsNamedInOneLine)
         { recordOf (songFolder().getChildFile ("gone.mid")), "Split skipped: source file missing at " + songFolder().getChildFile ("gone.mid").getFullPathName() },
         { recordOf (songFolder(), 4), "Split skipped: source file missing for db id 4 at " + songFolder().getFullPathName() },
         { unknownId, "Split skipped: db id not found 12" },
+        { unknownPath, "Split skipped: source record not found for " + noNotes.getFullPathName() },
+        { recordOf (smpte), "Split skipped: SMPTE time format not supported: smpte.mid" },
         { recordOf (notMidi), "Split skipped: could not read source " + notMidi.getFullPathName() },
         { recordOf (noNotes), "Split skipped: no channel parts found in empty.mid" },
     };
@@ -352,4 +420,30 @@ TEST (MasterSplit, ASourceThatCannotBeSplitIsNamedInOneLine)
         EXPECT_FALSE (skipped) << "nothing failed to be written";
         EXPECT_EQ (log.lines(), std::vector<juce::String> { c.line });
     }
+}
+
+TEST (MasterSplit, DataFoldersThatCannotBeMadeMarkTheSplitSkippedAfterThePreviewIsHandedOver)
+{
+    corvane::test::ScopedTestHome home;
+    const auto song = writeSong (songFolder().getChildFile ("song.mid"), { drums(), bass() });
+    // A plain file where the "transforms" folder belongs.
+    ASSERT_TRUE (getAppDataRoot().createDirectory());
+    ASSERT_TRUE (getTransformsFolder (getAppDataRoot()).replaceWithText ("x"));
+    const juce::String line ("Split skipped: could not create Corvane directories");
+
+    corvane::test::ScopedLogCapture log;
+    bool skipped = false;
+    NotePattern preview;
+    EXPECT_TRUE (MasterSplit::splitLibraryFile (recordOf (song), {}, &skipped, -1, &preview).empty());
+    EXPECT_TRUE (skipped);
+    EXPECT_EQ (log.lines(), std::vector<juce::String> { line });
+    EXPECT_FALSE (preview.notes.empty()) << "the preview comes before the folders";
+
+    const auto proposal = MasterSplit::proposeAutoSplit (recordOf (song));
+    EXPECT_TRUE (proposal.parts.empty());
+    EXPECT_TRUE (proposal.roleOfPart.empty());
+    EXPECT_EQ (log.count (line), 2);
+
+    EXPECT_EQ (MasterSplit::mixSplitParts (recordOf (song), { song.getFullPathName() }), "");
+    EXPECT_EQ (log.count ("split: mix failed: could not create Corvane directories"), 1);
 }
