@@ -138,7 +138,7 @@ void CorvaneBrowseEditor::updateSplitSource (bool evenWhenUnchanged)
                 summary = describeSourceFile (record);
             }
     // The split names its part files after the source's library id.
-    static_cast<ProcessorSplitHost&> (*splitHost).setSourceRecord (record);
+    splitHost->setSourceRecord (record);
     // Setting a source splits it again, so a refresh that leaves the same
     // file selected keeps the cards.
     if (! evenWhenUnchanged && path == splitPanel->getSourcePath())
