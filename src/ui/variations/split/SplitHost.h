@@ -64,7 +64,9 @@ public:
     /** Worker thread. The parts of `source` and the mode that suits it. */
     virtual SplitSourceAnalysis analyseSplitSource (const juce::File& source) = 0;
 
-    /** Worker thread. Writes the part files and returns them with the whole source's notes. */
+    /** Worker thread. Writes the part files and returns them with the split's
+        picture: part i's notes as track i + 1 and, when the split cut one
+        part of the file, the rest of the file as track 0 behind them. */
     virtual SplitResult applySplit (const juce::File& source, const SplitOptions& options) = 0;
 
     /** Worker thread. The notes of one part file; the default reads the file. */
