@@ -365,4 +365,21 @@ TEST (CorvaneDatabaseFiles, StableIdIsTheLibraryIdOrANegativeOddStandInFromThePa
             EXPECT_EQ ((std::uint64_t) -standIn, (corvane::textHash64 (path) & ~((3ull << 62) | 1u)) | 1u) << path;
         }
     EXPECT_NE (record (0, "/music/a.mid").stableId(), record (0, "/music/b.mid").stableId());
+
+    // Known answers, worked out apart from the program: a wrong mask that
+    // the formula above would copy shows here. "/x" hashes to 47 * 101 +
+    // 120 = 4867 (bit 0 already set); "/music/a.mid" to 0x8d250520579a5a3c
+    // (bit 63 cleared, bit 0 set); "/music/Song (2).mid" to
+    // 0x5213c3a19be05345 (bit 62 cleared).
+    struct Known
+    {
+        const char* path;
+        juce::int64 standIn;
+    };
+    const Known known[] { { "", -1 },
+                          { "/x", -4867 },
+                          { "/music/a.mid", -947168933098183229LL },
+                          { "/music/Song (2).mid", -1302599816112526149LL } };
+    for (const auto& k : known)
+        EXPECT_EQ (record (0, k.path).stableId(), k.standIn) << k.path;
 }
