@@ -1,8 +1,8 @@
-// What splitting a big file in the drawer's Split tool costs, on the host the
-// browser window uses: a 16-track file of 20,000 notes, from the source
-// chosen on a showing panel until every part card is built and shows its
-// notes, against the bare channel split (reading the file and
-// splitByChannel) measured in the same run.
+// What splitting a big file in the drawer's Split tool costs, on the By
+// Channels host beside the panel (ChannelSplitHost): a 16-track file of
+// 20,000 notes, from the source chosen on a showing panel until every part
+// card is built and shows its notes, against the bare channel split
+// (reading the file and splitByChannel) measured in the same run.
 //
 // The panel waits 80 ms after a change before it splits (so a burst of
 // changes splits once); the counters give the time with and without that

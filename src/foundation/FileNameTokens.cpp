@@ -43,6 +43,21 @@ juce::String fileStemForOutput (const juce::String& path)
     return result.isEmpty() ? fallbackStem : result;
 }
 
+juce::String cutToUtf8Bytes (const juce::String& text, size_t maxBytes)
+{
+    size_t bytes = 0;
+    auto end = text.getCharPointer();
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto characterBytes = juce::CharPointer_UTF8::getBytesRequiredFor (p.getAndAdvance());
+        if (bytes + characterBytes > maxBytes)
+            break;
+        bytes += characterBytes;
+        end = p;
+    }
+    return juce::String (text.getCharPointer(), end);
+}
+
 bool pathEqualsOrStartsInFolder (const juce::String& path, const juce::String& folder)
 {
     return path == folder || path.startsWith (folder + "/");

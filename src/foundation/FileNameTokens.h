@@ -19,6 +19,11 @@ juce::String sanitizeFileToken (const juce::String& text);
     "source" when nothing is left. */
 juce::String fileStemForOutput (const juce::String& path);
 
+/** The longest start of `text` whose UTF-8 form takes at most maxBytes
+    bytes, cut after a whole character: file systems limit a name to 255
+    bytes, not characters. */
+juce::String cutToUtf8Bytes (const juce::String& text, size_t maxBytes);
+
 /** True when `path` is `folder` or lies below it (folder + "/" + ...).
     Case-sensitive, as the file system is. The folder is taken as written,
     not normalised, so two forms behave in ways a caller may not expect:

@@ -2,7 +2,10 @@
 
 namespace corvane
 {
-juce::String toHexString (unsigned int value)
+namespace
+{
+template <typename Unsigned>
+juce::String lowerCaseHex (Unsigned value)
 {
     char digits[sizeof (value) * 2 + 1];
     char* p = digits + sizeof (digits) - 1;
@@ -13,5 +16,16 @@ juce::String toHexString (unsigned int value)
         value >>= 4;
     } while (value != 0);
     return juce::String (p);
+}
+} // namespace
+
+juce::String toHexString (unsigned int value)
+{
+    return lowerCaseHex (value);
+}
+
+juce::String toHexString (std::uint64_t value)
+{
+    return lowerCaseHex (value);
 }
 } // namespace corvane

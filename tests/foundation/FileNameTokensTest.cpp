@@ -40,6 +40,31 @@ TEST (FileNameTokens, OutputStemIsTheFileNameWithoutItsLastExtension)
         EXPECT_EQ (corvane::fileStemForOutput (c.path), c.stem) << c.path;
 }
 
+TEST (FileNameTokens, Utf8CutEndsOnAWholeCharacterWithinTheBytes)
+{
+    // "é€😀" is 2 + 3 + 4 bytes.
+    const juce::String mixed (juce::CharPointer_UTF8 ("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"));
+    struct Case { juce::String text; size_t maxBytes; juce::String cut; };
+    const Case cases[] = {
+        { "abc", 3, "abc" },
+        { "abc", 2, "ab" },
+        { "abc", 0, "" },
+        { "", 5, "" },
+        { mixed, 9, mixed },
+        { mixed, 8, mixed.substring (0, 2) },
+        { mixed, 5, mixed.substring (0, 2) },
+        { mixed, 4, mixed.substring (0, 1) },
+        { mixed, 1, "" },
+        { "a" + mixed, 3, "a" + mixed.substring (0, 1) },
+    };
+    for (const auto& c : cases)
+    {
+        const auto cut = corvane::cutToUtf8Bytes (c.text, c.maxBytes);
+        EXPECT_EQ (cut, c.cut) << c.text << " in " << (int) c.maxBytes;
+        EXPECT_LE (cut.getNumBytesAsUTF8(), c.maxBytes);
+    }
+}
+
 TEST (FileNameTokens, PathLiesInFolderOnlyAtASeparator)
 {
     struct Case { const char* path; const char* folder; bool inside; };

@@ -1,7 +1,9 @@
-// Audition target names, hexadecimal text and the removal of state children.
+// Audition target names, hexadecimal text, the stable text hash and the
+// removal of state children.
 
 #include "foundation/music/AuditionTargetNames.h"
 #include "foundation/HexText.h"
+#include "foundation/TextHash.h"
 #include "foundation/ValueTreeChildren.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,30 @@ TEST (HexText, LowerCaseWithoutLeadingZeros)
     for (auto c : { Case { 0u, "0" }, Case { 10u, "a" }, Case { 0x10u, "10" }, Case { 0xBEEFu, "beef" },
                     Case { 0xFFFFFFFFu, "ffffffff" } })
         EXPECT_EQ (corvane::toHexString (c.value), c.text) << c.value;
+
+    // 64-bit values keep their high half: a 32-bit helper would drop it.
+    struct WideCase { std::uint64_t value; const char* text; };
+    for (auto c : { WideCase { 0u, "0" }, WideCase { 0x100000000u, "100000000" },
+                    WideCase { 0x122568a45e6e0e17u, "122568a45e6e0e17" },
+                    WideCase { 0xFFFFFFFFFFFFFFFFu, "ffffffffffffffff" } })
+        EXPECT_EQ (corvane::toHexString (c.value), c.text) << c.value;
+}
+
+// Code points, not UTF-8 bytes, go into the hash, and it wraps modulo 2^64
+// (the long text does): the values were computed outside the program.
+TEST (TextHash, HashesCodePointsTimes101WrappingAt64Bits)
+{
+    struct Case { juce::String text; std::uint64_t hash; };
+    const Case cases[] = {
+        { "", 0u },
+        { "abc", 999494u },
+        { juce::String::fromUTF8 ("a\xc3\xa9"), 10030u },
+        { juce::String::fromUTF8 ("a\xf0\x9f\x98\x80"), 138309u },
+        { "db=-7|mtime=0|size=0|mode=channel|sourcePart=0|voiceCount=2|direction=bottomup|drumMap=|remap=",
+          0x122568a45e6e0e17u },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (corvane::textHash64 (c.text), c.hash) << c.text;
 }
 
 TEST (ValueTreeChildren, RemovesEveryChildOfTheTypeAndKeepsTheOthersInOrder)

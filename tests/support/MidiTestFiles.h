@@ -1,13 +1,23 @@
 #pragma once
 
-// Small MIDI files for the suites: one track at 480 ticks per quarter written
-// over whatever the path held, and the beats file of the audition and
-// playback tests built on it.
+// Small MIDI files for the suites: a file written over whatever the path
+// held, one track at 480 ticks per quarter, and the beats file of the
+// audition and playback tests built on it.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace corvane::test
 {
+/** `midi` as a type-1 file, replacing the file (its folder made when
+    missing); true when written. */
+inline bool writeMidiFile (const juce::File& file, const juce::MidiFile& midi)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && midi.writeTo (out);
+}
+
 /** The track as a type-1 file at 480 ticks per quarter, replacing the file
     (its folder made when missing); true when written. */
 inline bool writeTrackFile (const juce::File& file, const juce::MidiMessageSequence& track)
@@ -15,10 +25,7 @@ inline bool writeTrackFile (const juce::File& file, const juce::MidiMessageSeque
     juce::MidiFile midi;
     midi.setTicksPerQuarterNote (480);
     midi.addTrack (track);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && midi.writeTo (out);
+    return writeMidiFile (file, midi);
 }
 
 /** A note on every beat for `beats` beats, rising a semitone a beat from

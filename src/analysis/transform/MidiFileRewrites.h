@@ -20,7 +20,8 @@ bool rewriteMidiFileTempo (const juce::File& file, double bpm, juce::String& err
 
 /** Merges split parts into one file. The first file is the base: its tracks
     are kept, with its second track replaced by that track plus every
-    channel-voice event of the other files (their meta events are dropped).
-    Returns an empty MidiFile when the list is empty or the time formats
-    differ. */
+    channel-voice event of every track of the other files (their meta events
+    are dropped), in time order with note-offs matched; a base of fewer than
+    two tracks gets the merged track appended. Returns an empty MidiFile (no
+    tracks) when the list is empty or the time formats differ. */
 juce::MidiFile mergeMidiFiles (const std::vector<juce::MidiFile>& files);

@@ -153,6 +153,12 @@ public:
         bool folderOnline = true;
         bool isDrum = false;
         bool keyUnsure = false;
+
+        /** The library id when it is positive; otherwise a lasting stand-in
+            from the path (textHash64 with bits 0, 62 and 63 cleared, then
+            bit 0 set, negated): negative and odd, so it never meets a real
+            id, and the same for the same path in every run. */
+        juce::int64 stableId() const noexcept;
     };
 
     /** A file below a folder, for the folder tools. */

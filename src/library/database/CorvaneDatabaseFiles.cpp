@@ -5,6 +5,7 @@
 #include "library/database/CorvaneDatabase.h"
 
 #include "analysis/similarity/SequenceSimilarity.h"
+#include "foundation/TextHash.h"
 #include "library/database/rules/PathKeys.h"
 
 #include <algorithm>
@@ -79,6 +80,15 @@ bool CorvaneDatabase::SimilarFileRecord::isNearDuplicate (const SimilarFileRecor
 }
 
 //==============================================================================
+juce::int64 CorvaneDatabase::FileRecord::stableId() const noexcept
+{
+    if (id > 0)
+        return id;
+    constexpr std::uint64_t cleared = (std::uint64_t (1) << 63) | (std::uint64_t (1) << 62) | 1u;
+    const auto standIn = (corvane::textHash64 (filePath) & ~cleared) | 1u;
+    return -(juce::int64) standIn;
+}
+
 CorvaneDatabase::FileRecord CorvaneDatabase::getMidiFileById (juce::int64 id)
 {
     FileRecord record;

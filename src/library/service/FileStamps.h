@@ -1,19 +1,11 @@
 #pragma once
 
-// The two facts by which the scanner decides that a file changed since its
-// row was written: its last-write time in milliseconds since 1970 and its
-// size.
+// How the scanner compares a file with its row: the last-write time and size
+// come from the platform layer; a stored time may be in whole seconds.
+
+#include "platform/files/FileStamps.h"
 
 #include <juce_core/juce_core.h>
-
-/** Last-write time in milliseconds since 1970, 0 when it cannot be read. */
-juce::int64 fileModificationTimeMs (const juce::String& path);
-
-/** Size in bytes of a regular file (links followed), 0 otherwise. */
-juce::int64 fileSizeBytes (const juce::String& path);
-
-/** The path is a symbolic link whose target does not exist. */
-bool isDanglingLink (const juce::String& path);
 
 /** Whether a stored last-modified value stands for the current time: equal,
     or equal to it in whole seconds (rows written by older versions). */

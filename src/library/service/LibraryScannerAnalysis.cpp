@@ -161,9 +161,10 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
         if (! isGone (systemError))
             return refuse (cannotReadReason (systemError));
         juce::Logger::writeToLog ("scan: skipped " + path + ": "
-                                  + (isDanglingLink (path) ? juce::String ("a link whose target does not exist")
-                                                           : "it vanished during the scan ("
-                                                                 + corvane::platform::systemErrorText (systemError) + ")"));
+                                  + (corvane::platform::isDanglingLink (path)
+                                         ? juce::String ("a link whose target does not exist")
+                                         : "it vanished during the scan ("
+                                               + corvane::platform::systemErrorText (systemError) + ")"));
         return std::nullopt;
     };
 
@@ -183,8 +184,8 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     // The stamp of the content about to be read. Taken after the read, a file
     // that is rewritten meanwhile would be stored with the new stamp and the
     // old content, and the next scan would never look at it again.
-    const auto sizeAtRead = fileSizeBytes (path);
-    const auto modifiedAtRead = fileModificationTimeMs (path);
+    const auto sizeAtRead = corvane::platform::fileSizeBytes (path);
+    const auto modifiedAtRead = corvane::platform::fileModificationTimeMs (path);
 
     // A refusal of what was read is remembered with these stamps, so the
     // file is not read again until it changes. A read that failed for a

@@ -155,8 +155,9 @@ LibraryScanner::ScanPassResult LibraryScanner::retryDeferredWrites (const std::v
 
         const auto& record = entry.record;
         const juce::File file (juce::File::isAbsolutePath (record.filePath) ? record.filePath : juce::String());
-        if (record.filePath.isEmpty() || ! file.existsAsFile() || fileSizeBytes (record.filePath) != record.fileSize
-            || fileModificationTimeMs (record.filePath) != record.lastModified)
+        if (record.filePath.isEmpty() || ! file.existsAsFile()
+            || corvane::platform::fileSizeBytes (record.filePath) != record.fileSize
+            || corvane::platform::fileModificationTimeMs (record.filePath) != record.lastModified)
         {
             ++stale; // changed or gone since the pass: the next scan sees it again
             continue;

@@ -86,7 +86,8 @@ void compareWithDisk (ScanFolderState& plan, const std::vector<CorvaneDatabase::
         if (const auto refusal = refused.find (file); refusal != refused.end())
         {
             const auto& stamp = *refusal->second;
-            if (! force && stamp.lastModified == fileModificationTimeMs (file) && stamp.fileSize == fileSizeBytes (file))
+            if (! force && stamp.lastModified == corvane::platform::fileModificationTimeMs (file)
+                && stamp.fileSize == corvane::platform::fileSizeBytes (file))
                 stillRefused = &stamp;
             else
                 plan.refusedForget.push_back (file);
@@ -103,8 +104,9 @@ void compareWithDisk (ScanFolderState& plan, const std::vector<CorvaneDatabase::
             continue;
         }
 
-        if (! force && lastModifiedMatches (found->second.lastModified, fileModificationTimeMs (file))
-            && fileSizeBytes (file) == found->second.fileSize)
+        if (! force
+            && lastModifiedMatches (found->second.lastModified, corvane::platform::fileModificationTimeMs (file))
+            && corvane::platform::fileSizeBytes (file) == found->second.fileSize)
         {
             ++plan.unchangedCount;
             if (stillRefused != nullptr)

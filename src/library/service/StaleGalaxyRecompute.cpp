@@ -42,11 +42,11 @@ std::optional<Recomputed> recomputeRow (const CorvaneDatabase::FileRecord& row,
                                         const corvane::TimedReadSettings& reads)
 {
     const auto& path = row.filePath;
-    if (row.fileSize > 0 && fileSizeBytes (path) != row.fileSize)
+    if (row.fileSize > 0 && corvane::platform::fileSizeBytes (path) != row.fileSize)
         return std::nullopt;
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
         return std::nullopt;
-    if (! lastModifiedMatches (row.lastModified, fileModificationTimeMs (path)))
+    if (! lastModifiedMatches (row.lastModified, corvane::platform::fileModificationTimeMs (path)))
         return std::nullopt;
 
     juce::String error;

@@ -39,32 +39,40 @@ void syncFolder (const juce::File& folder)
     }
 }
 
-bool writeThenRename (const juce::File& temporary, const juce::File& target, const void* data, size_t size, int mode,
-                      bool forced)
+DurableFile::Outcome writeAndRename (const juce::File& temporary, const juce::File& target, const void* data,
+                                     size_t size, int mode, bool forced)
 {
     const auto* tempPath = temporary.getFullPathName().toRawUTF8();
     ::unlink (tempPath);
 
     const int fd = ::open (tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, (mode_t) mode);
     if (fd < 0)
-        return false;
+        return DurableFile::Outcome::writeFailed;
 
     // The creation mode is narrowed by the umask; set it exactly.
     bool ok = ::fchmod (fd, (mode_t) mode) == 0
               && writeWhole (fd, static_cast<const char*> (data), size)
               && (! forced || ::fsync (fd) == 0);
     ok = (::close (fd) == 0) && ok;
-
-    if (ok)
-        ok = ::rename (tempPath, target.getFullPathName().toRawUTF8()) == 0;
     if (! ok)
     {
         ::unlink (tempPath);
-        return false;
+        return DurableFile::Outcome::writeFailed;
+    }
+    if (::rename (tempPath, target.getFullPathName().toRawUTF8()) != 0)
+    {
+        ::unlink (tempPath);
+        return DurableFile::Outcome::renameFailed;
     }
     if (forced)
         syncFolder (target.getParentDirectory());
-    return true;
+    return DurableFile::Outcome::written;
+}
+
+bool writeThenRename (const juce::File& temporary, const juce::File& target, const void* data, size_t size, int mode,
+                      bool forced)
+{
+    return writeAndRename (temporary, target, data, size, mode, forced) == DurableFile::Outcome::written;
 }
 
 juce::File temporaryBeside (const juce::File& target)
@@ -86,6 +94,12 @@ bool DurableFile::writeThenRename (const juce::File& temporary, const juce::File
                                    int mode)
 {
     return durable_file_detail::writeThenRename (temporary, target, data, size, mode, true);
+}
+
+DurableFile::Outcome DurableFile::writeThenRenameWithOutcome (const juce::File& temporary, const juce::File& target,
+                                                              const void* data, size_t size, int mode)
+{
+    return durable_file_detail::writeAndRename (temporary, target, data, size, mode, true);
 }
 
 bool DurableFile::replaceWithData (const juce::File& target, const void* data, size_t size)

@@ -20,6 +20,18 @@ struct DurableFile
     static bool writeThenRename (const juce::File& temporary, const juce::File& target, const void* data, size_t size,
                                  int mode);
 
+    enum class Outcome
+    {
+        written,
+        writeFailed,   // the temporary file could not be created, written or forced to disk
+        renameFailed   // it was written but could not be renamed over the target
+    };
+
+    /** writeThenRename, telling which step failed (for callers whose
+        messages name the temporary file or the target). */
+    static Outcome writeThenRenameWithOutcome (const juce::File& temporary, const juce::File& target, const void* data,
+                                               size_t size, int mode);
+
     /** Replaces the target's contents through a hidden temporary file beside
         it with a random name (so two writers never share one). The target
         keeps its permission bits; a new file gets 0644. juce::File's own

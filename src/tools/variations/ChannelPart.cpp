@@ -8,7 +8,10 @@
 
 namespace
 {
-bool isChannelMessage (const juce::MidiMessage& m)
+// Named apart from the split tool's public isChannelMessage: once a file of
+// this module includes the split's header, a unity batch would see both and
+// an unqualified call would be ambiguous.
+bool belongsToChannelPart (const juce::MidiMessage& m)
 {
     return m.isNoteOnOrOff() || m.isController() || m.isProgramChange() || m.isPitchWheel()
         || m.isAftertouch() || m.isChannelPressure();
@@ -55,7 +58,7 @@ std::vector<ChannelPart> splitByChannel (const juce::MidiFile& file)
                 metaEvents.addEvent (m);
                 continue;
             }
-            if (! isChannelMessage (m))
+            if (! belongsToChannelPart (m))
                 continue;
 
             auto& slot = parts[(size_t) (m.getChannel() - 1)];

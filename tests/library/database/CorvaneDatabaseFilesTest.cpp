@@ -2,6 +2,7 @@
 // duplicates and metadata neighbours.
 
 #include "LibraryRows.h"
+#include "foundation/TextHash.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -341,4 +342,44 @@ TEST (CorvaneDatabaseSimilarFiles, ASourceWithoutFingerprintGetsItsMetadataNeigh
     EXPECT_EQ (similar[0].similarity, 0.0f);
     EXPECT_EQ (similar[0].rhythmSimilarity, -1.0f);
     EXPECT_TRUE (log.contains ("[Similarity] Rhythm source has no fingerprint; metadata fallback"));
+}
+
+TEST (CorvaneDatabaseFiles, StableIdIsTheLibraryIdOrANegativeOddStandInFromThePath)
+{
+    const auto record = [] (juce::int64 id, const char* path) {
+        CorvaneDatabase::FileRecord r;
+        r.id = id;
+        r.filePath = path;
+        return r;
+    };
+    EXPECT_EQ (record (42, "/music/a.mid").stableId(), 42);
+
+    // Paths whose hash has bit 0, bit 62 or bit 63 set, and an empty one.
+    for (const char* path : { "/music/a.mid", "/music/b.mid", "/music/Song (2).mid", "/x", "" })
+        for (const juce::int64 id : { 0, -5 })
+        {
+            const auto standIn = record (id, path).stableId();
+            EXPECT_LT (standIn, 0) << path;
+            EXPECT_EQ (standIn % 2, -1) << path;
+            EXPECT_EQ (standIn, record (0, path).stableId()) << "the same path, the same stand-in";
+            EXPECT_EQ ((std::uint64_t) -standIn, (corvane::textHash64 (path) & ~((3ull << 62) | 1u)) | 1u) << path;
+        }
+    EXPECT_NE (record (0, "/music/a.mid").stableId(), record (0, "/music/b.mid").stableId());
+
+    // Known answers, worked out apart from the program: a wrong mask that
+    // the formula above would copy shows here. "/x" hashes to 47 * 101 +
+    // 120 = 4867 (bit 0 already set); "/music/a.mid" to 0x8d250520579a5a3c
+    // (bit 63 cleared, bit 0 set); "/music/Song (2).mid" to
+    // 0x5213c3a19be05345 (bit 62 cleared).
+    struct Known
+    {
+        const char* path;
+        juce::int64 standIn;
+    };
+    const Known known[] { { "", -1 },
+                          { "/x", -4867 },
+                          { "/music/a.mid", -947168933098183229LL },
+                          { "/music/Song (2).mid", -1302599816112526149LL } };
+    for (const auto& k : known)
+        EXPECT_EQ (record (0, k.path).stableId(), k.standIn) << k.path;
 }

@@ -102,7 +102,7 @@ TEST (ScannedFileAnalysis, aGoodFileGivesTheWholeRecord)
     EXPECT_EQ (record->noteCount, 4);
     EXPECT_EQ (record->timeSignature, "4/4");
     EXPECT_EQ (record->fileSize, file.getSize());
-    EXPECT_EQ (record->lastModified, fileModificationTimeMs (file.getFullPathName()));
+    EXPECT_EQ (record->lastModified, corvane::platform::fileModificationTimeMs (file.getFullPathName()));
     const auto roles = juce::StringArray::fromTokens (record->midiClassification, ";", {});
     EXPECT_TRUE (roles.contains ("drums") && roles.contains ("bass")) << record->midiClassification << ": kick, 808";
     EXPECT_TRUE (record->genre.isEmpty()) << "no genre tables";

@@ -403,7 +403,8 @@ TEST (LibraryScannerScan, aFileRewrittenWhileItIsReadIsReadAgainByTheNextScan)
     ASSERT_TRUE (h.waitForCompletions (2));
     EXPECT_EQ (h.last().updated, 1) << "the stored stamp is that of the content that was read";
     EXPECT_EQ (h.setup.getMidiFileByPath (song.getFullPathName()).tempo, 100);
-    EXPECT_EQ (h.scalar ("SELECT last_modified FROM midi_files"), fileModificationTimeMs (song.getFullPathName()));
+    EXPECT_EQ (h.scalar ("SELECT last_modified FROM midi_files"),
+               corvane::platform::fileModificationTimeMs (song.getFullPathName()));
 }
 
 TEST (LibraryScannerScan, aRefusedFileIsReportedAgainWithoutBeingReadUntilItChanges)

@@ -34,7 +34,7 @@ struct StaleLibrary
         record.duration = 1.0;
         record.midiClassification = classification;
         record.fileSize = file.getSize();
-        record.lastModified = fileModificationTimeMs (file.getFullPathName());
+        record.lastModified = corvane::platform::fileModificationTimeMs (file.getFullPathName());
         return db.upsertMidiFile (record);
     }
 

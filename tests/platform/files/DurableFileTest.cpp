@@ -95,4 +95,35 @@ TEST (DurableFile, replacingKeepsTheTargetsPermissionsAndANewFileGets0644)
     // Nothing but the target is left in the folder.
     EXPECT_EQ (home.home().findChildFiles (juce::File::findFiles, false, "*set.json*").size(), 1);
 }
+
+// Callers name the temporary file when the write fails and the target when
+// the rename does, so the two must not be mixed up; neither leaves the
+// temporary file behind.
+TEST (DurableFile, theOutcomeTellsAFailedWriteFromAFailedRename)
+{
+    corvane::test::ScopedTestHome home;
+    const auto folder = home.home();
+    const auto temporary = folder.getChildFile ("part.tmp-1.mid");
+
+    const auto written = folder.getChildFile ("part.mid");
+    EXPECT_EQ (DurableFile::writeThenRenameWithOutcome (temporary, written, "MThd", 4, 0644),
+               DurableFile::Outcome::written);
+    EXPECT_EQ (written.loadFileAsString(), "MThd");
+
+    {
+        corvane::test::ScopedFileSizeLimit limit (2);
+        EXPECT_EQ (DurableFile::writeThenRenameWithOutcome (temporary, folder.getChildFile ("cut.mid"), "MThd", 4, 0644),
+                   DurableFile::Outcome::writeFailed);
+    }
+    EXPECT_FALSE (folder.getChildFile ("cut.mid").exists());
+    EXPECT_FALSE (temporary.exists());
+
+    // A folder that is not empty cannot be renamed over.
+    const auto busy = folder.getChildFile ("busy.mid");
+    ASSERT_TRUE (busy.getChildFile ("inside").create().wasOk());
+    EXPECT_EQ (DurableFile::writeThenRenameWithOutcome (temporary, busy, "MThd", 4, 0644),
+               DurableFile::Outcome::renameFailed);
+    EXPECT_TRUE (busy.getChildFile ("inside").existsAsFile());
+    EXPECT_FALSE (temporary.exists());
+}
 } // namespace durable_file_test

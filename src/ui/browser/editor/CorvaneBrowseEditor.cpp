@@ -14,6 +14,7 @@
 #include "platform/ThreadCpuTime.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/ProcessorQueryHost.h"
+#include "ui/browser/editor/ProcessorSplitHost.h"
 #include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/browser/filelist/FileTableModel.h"

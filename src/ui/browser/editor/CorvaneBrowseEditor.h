@@ -122,6 +122,7 @@ class LoopRegionStore;
 
 class FileListQueryHost;
 class ProcessorQueryHost;
+class ProcessorSplitHost;
 
 class CorvaneFolderTree;
 
@@ -1290,7 +1291,7 @@ private:
     // The drawer's Split tool (CorvaneBrowseEditorSplit.cpp): built after the
     // tab strip, placed under it while tab 2 is open, given the selected file
     // and ticked by the window's timer.
-    std::unique_ptr<SplitHost> splitHost;
+    std::unique_ptr<ProcessorSplitHost> splitHost;
     std::unique_ptr<SplitPanel> splitPanel;
     void buildSplitPanel();
     void layoutSplitPanel (juce::Rectangle<int> toolArea);

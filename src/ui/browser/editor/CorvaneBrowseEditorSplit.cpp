@@ -6,20 +6,20 @@
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
 #include "master/transforms/MasterTransformSettings.h"
+#include "ui/browser/editor/ProcessorSplitHost.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/variations/panel/VariationChoice.h"
-#include "ui/variations/split/ChannelSplitHost.h"
 
 #include "analysis/harmony/KeyRootParsing.h"
 #include "ui/browser/formatting/BrowserHeuristics.h"
 
 namespace
 {
-/** The window's answers to the Split panel: the channel split does the file
-    work on the panel's worker; the live transforms for the part pictures and
-    the pill come from the window on the message thread. */
-class WindowSplitHost final : public SplitHost
+/** The window's answers to the Split panel: the processor's split does the
+    file work on the panel's worker; the live transforms for the part
+    pictures and the pill come from the window on the message thread. */
+class WindowSplitHost final : public ProcessorSplitHost
 {
 public:
     WindowSplitHost (std::function<TransformChain (bool)> chainOfPart, std::function<SplitTransformState()> stateOfTransforms)
@@ -27,14 +27,10 @@ public:
     {
     }
 
-    SplitSourceAnalysis analyseSplitSource (const juce::File& source) override { return splitter->analyseSplitSource (source); }
-    SplitResult applySplit (const juce::File& source, const SplitOptions& options) override { return splitter->applySplit (source, options); }
-    NotePattern loadPartPattern (const juce::File& partFile) override { return splitter->loadPartPattern (partFile); }
     TransformChain partTransformChain (bool isDrumPart) override { return chain (isDrumPart); }
     SplitTransformState transformState() override { return state(); }
 
 private:
-    const std::unique_ptr<SplitHost> splitter = makeChannelSplitHost();
     std::function<TransformChain (bool)> chain;
     std::function<SplitTransformState()> state;
 };
@@ -131,14 +127,18 @@ void CorvaneBrowseEditor::updateSplitSource (bool evenWhenUnchanged)
     if (splitPanel == nullptr || splitStackSource.holds (selectedFileId))
         return;
     juce::String path, name, summary;
+    CorvaneDatabase::FileRecord record;
     if (fileTableModel != nullptr && selectedFileId > 0)
         if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
             if (auto* r = fileTableModel->getRow (row))
             {
+                record = fileRecordOfRow (*r);
                 path = r->filePath;
                 name = r->fileName;
-                summary = describeSourceFile (fileRecordOfRow (*r));
+                summary = describeSourceFile (record);
             }
+    // The split names its part files after the source's library id.
+    splitHost->setSourceRecord (record);
     // Setting a source splits it again, so a refresh that leaves the same
     // file selected keeps the cards.
     if (! evenWhenUnchanged && path == splitPanel->getSourcePath())

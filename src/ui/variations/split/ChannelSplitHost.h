@@ -1,9 +1,11 @@
 #pragma once
 
-// The Split panel's host until the split engine (drum lanes, pitch voices,
-// mixing, AutoSplit) is built: it splits By Channels only, with the channel
-// split the role analysis already uses, writing one file per channel into
-// the transforms folder; the other two modes find no parts. Any thread.
+// A Split panel host that splits By Channels only, with the channel split
+// the role analysis uses, writing one file per channel into the transforms
+// folder; the other two modes find no parts. The browser window answers the
+// panel with the processor's split (ProcessorSplitHost); the Split panel
+// benchmark measures the panel on this host, which needs no processor.
+// Any thread.
 
 #include "ui/variations/split/SplitHost.h"
 

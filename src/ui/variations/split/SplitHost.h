@@ -8,6 +8,7 @@
 
 #include "analysis/read/NotePattern.h"
 #include "analysis/transform/TransformChain.h"
+#include "tools/split/SplitOptions.h"
 #include "ui/variations/split/SplitLayout.h"
 
 #include <juce_core/juce_core.h>
@@ -39,16 +40,6 @@ struct SplitPartRecord
     juce::String path;      // the part's own MIDI file
 };
 
-struct SplitOptions
-{
-    SplitMode mode = SplitMode::byChannels;
-    int sourcePart = 0;
-    int voiceCount = 2;      // 2..5
-    int voiceDirection = 0;  // 0 bottom-up, 1 top-down, 2 pitch range
-    juce::String drumMap;
-    juce::String remap;      // "index>channel;..." in By Channels mode
-};
-
 struct SplitResult
 {
     std::vector<SplitPartRecord> parts;
@@ -73,7 +64,9 @@ public:
     /** Worker thread. The parts of `source` and the mode that suits it. */
     virtual SplitSourceAnalysis analyseSplitSource (const juce::File& source) = 0;
 
-    /** Worker thread. Writes the part files and returns them with the whole source's notes. */
+    /** Worker thread. Writes the part files and returns them with the split's
+        picture: part i's notes as track i + 1 and, when the split cut one
+        part of the file, the rest of the file as track 0 behind them. */
     virtual SplitResult applySplit (const juce::File& source, const SplitOptions& options) = 0;
 
     /** Worker thread. The notes of one part file; the default reads the file. */

@@ -4,6 +4,8 @@
 // with the compact form the panel takes below 151 px. Kept free of components
 // so the rules can be read and tested on their own. Any thread.
 
+#include "tools/split/SplitOptions.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -11,8 +13,6 @@
 /** Colour of a part on `channel`, from a five-colour palette; any channel
     (also 0 or negative) gets one. */
 juce::Colour getSplitPartColour (int channel);
-
-enum class SplitMode { byChannels = 0, byDrums = 1, byVoice = 2 };
 
 struct SplitLayoutMetrics
 {

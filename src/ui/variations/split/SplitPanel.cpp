@@ -14,7 +14,7 @@ double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 juce::String splitKeyOf (const juce::File& source, const SplitOptions& o)
 {
     return source.getFullPathName() + "|" + juce::String ((int) o.mode) + "|" + juce::String (o.sourcePart) + "|"
-         + juce::String (o.voiceCount) + "|" + juce::String (o.voiceDirection) + "|" + o.drumMap;
+         + juce::String (o.voiceCount) + "|" + juce::String (o.direction) + "|" + o.drumMap;
 }
 
 /** By Drums: the first part on channel 10, else the first named like a drum
@@ -337,7 +337,7 @@ SplitOptions SplitPanel::currentOptions() const
     o.mode = mode;
     o.sourcePart = juce::jmax (0, sourcePart);
     o.voiceCount = juce::jmax (2, voiceCount);
-    o.voiceDirection = juce::jlimit (0, 2, voiceOrder - 1);
+    o.direction = juce::jlimit (0, 2, voiceOrder - 1);
     return o;
 }
 

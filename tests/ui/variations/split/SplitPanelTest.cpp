@@ -40,7 +40,7 @@ public:
             splitsMayFinish.wait (-1);
         std::lock_guard<std::mutex> guard (lock);
         voiceCounts.push_back (options.voiceCount);
-        directions.push_back (options.voiceDirection);
+        directions.push_back (options.direction);
         sourceParts.push_back (options.sourcePart);
         SplitResult result;
         for (int i = 0; i < partsToReturn; ++i)

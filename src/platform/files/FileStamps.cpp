@@ -1,9 +1,11 @@
-#include "library/service/FileStamps.h"
+#include "platform/files/FileStamps.h"
 
 #include <cerrno>
 
 #include <sys/stat.h>
 
+namespace corvane::platform
+{
 juce::int64 fileModificationTimeMs (const juce::String& path)
 {
     struct stat info {};
@@ -26,3 +28,4 @@ bool isDanglingLink (const juce::String& path)
     return path.isNotEmpty() && ::lstat (path.toRawUTF8(), &own) == 0 && S_ISLNK (own.st_mode)
            && ::stat (path.toRawUTF8(), &target) != 0 && errno == ENOENT;
 }
+} // namespace corvane::platform

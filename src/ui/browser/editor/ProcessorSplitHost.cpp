@@ -1,0 +1,56 @@
+#include "ui/browser/editor/ProcessorSplitHost.h"
+
+#include "master/split/MasterSplit.h"
+
+void ProcessorSplitHost::setSourceRecord (const CorvaneDatabase::FileRecord& record)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    sourceRecord = record;
+}
+
+CorvaneDatabase::FileRecord ProcessorSplitHost::recordFor (const juce::File& source) const
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        if (sourceRecord.found && juce::File::isAbsolutePath (sourceRecord.filePath)
+            && juce::File (sourceRecord.filePath) == source)
+            return sourceRecord;
+    }
+    CorvaneDatabase::FileRecord record;
+    record.found = true;
+    record.filePath = source.getFullPathName();
+    record.fileName = source.getFileName();
+    return record;
+}
+
+SplitSourceAnalysis ProcessorSplitHost::analyseSplitSource (const juce::File& source)
+{
+    SplitSourceAnalysis analysis;
+    for (const auto& track : MasterSplit::analyseSplitSourceAnyThread (recordFor (source)).tracks)
+        analysis.parts.push_back ({ track.name, track.channel, track.noteCount });
+    return analysis;
+}
+
+SplitResult ProcessorSplitHost::applySplit (const juce::File& source, const SplitOptions& options)
+{
+    SplitResult result;
+    NotePattern preview;
+    for (const auto& part : MasterSplit::applySplitAnyThread (recordFor (source), (int) options.mode, options, &preview))
+        result.parts.push_back (toPanelRecord (part, options.mode));
+    if (! result.parts.empty())
+        result.sourcePattern = std::move (preview);
+    return result;
+}
+
+SplitPartRecord ProcessorSplitHost::toPanelRecord (const SplitPartDto& part, SplitMode mode)
+{
+    SplitPartRecord record;
+    record.name = part.name;
+    record.channel = mode == SplitMode::byChannels ? part.sourceChannel : part.channel;
+    record.outputChannel = mode == SplitMode::byDrums ? 10 : part.channel;
+    record.lowestNote = part.lowestNote;
+    record.highestNote = part.highestNote;
+    record.noteCount = part.noteCount;
+    record.path = part.filePath;
+    return record;
+}

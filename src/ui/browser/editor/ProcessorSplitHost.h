@@ -1,0 +1,38 @@
+#pragma once
+
+// The processor's split behind the Split panel's two file calls. The panel
+// runs them on its worker, so they go to MasterSplit's any-thread forms,
+// which read and write only files. The window tells the host which library
+// record the panel's source is (message thread); a call for that file splits
+// it under its library id, any other file as a file without one.
+//
+// What the panel's records mean, by mode: a channel part shows the channel
+// it was read from and plays on its channel after the remap; a drum lane
+// shows and colours by its note and plays on channel 10; a voice shows and
+// plays on its voice number, the channel its notes were moved to.
+
+#include "library/database/CorvaneDatabase.h"
+#include "master/split/SplitResults.h"
+#include "ui/variations/split/SplitHost.h"
+
+#include <mutex>
+
+class ProcessorSplitHost : public SplitHost
+{
+public:
+    /** Message thread: the library record of the panel's source. */
+    void setSourceRecord (const CorvaneDatabase::FileRecord& record);
+
+    /** Worker thread. */
+    SplitSourceAnalysis analyseSplitSource (const juce::File& source) override;
+    SplitResult applySplit (const juce::File& source, const SplitOptions& options) override;
+
+    /** A written part as the panel's card shows it. */
+    static SplitPartRecord toPanelRecord (const SplitPartDto& part, SplitMode mode);
+
+private:
+    CorvaneDatabase::FileRecord recordFor (const juce::File& source) const;
+
+    mutable std::mutex lock;
+    CorvaneDatabase::FileRecord sourceRecord; // guarded by lock
+};

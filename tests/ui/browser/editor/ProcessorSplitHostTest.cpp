@@ -1,0 +1,133 @@
+// The Split panel's file calls reaching the processor's split: which record
+// names the files, and what each mode's parts mean to the panel.
+
+#include "ui/browser/editor/ProcessorSplitHost.h"
+
+#include "support/MidiTestFiles.h"
+#include "support/TestEnvironment.h"
+#include "tools/split/SplitPartWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace processor_split_host_test
+{
+/** Drums on channel 10 and a two-note chord part on channel 3. */
+juce::File writeDrumsAndChords (const juce::File& file)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence drums, chords;
+    for (int beat = 0; beat < 4; ++beat)
+    {
+        const int drum = beat % 2 == 0 ? 36 : 38;
+        drums.addEvent (juce::MidiMessage::noteOn (10, drum, (juce::uint8) 100), beat * 480.0);
+        drums.addEvent (juce::MidiMessage::noteOff (10, drum), beat * 480.0 + 120.0);
+        for (const int note : { 48, 67 })
+        {
+            chords.addEvent (juce::MidiMessage::noteOn (3, note + beat, (juce::uint8) 90), beat * 480.0);
+            chords.addEvent (juce::MidiMessage::noteOff (3, note + beat), beat * 480.0 + 400.0);
+        }
+    }
+    drums.updateMatchedPairs();
+    chords.updateMatchedPairs();
+    midi.addTrack (drums);
+    midi.addTrack (chords);
+    EXPECT_TRUE (corvane::test::writeMidiFile (file, midi));
+    return file;
+}
+
+juce::File songsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("split-host");
+}
+} // namespace processor_split_host_test
+
+using namespace processor_split_host_test;
+
+TEST (ProcessorSplitHost, TheSelectedRecordsLibraryIdNamesThePartFilesAndOtherFilesGoByPath)
+{
+    corvane::test::ScopedTestHome home;
+    const auto selected = writeDrumsAndChords (songsFolder().getChildFile ("selected.mid"));
+    const auto other = writeDrumsAndChords (songsFolder().getChildFile ("other.mid"));
+    ProcessorSplitHost host;
+    CorvaneDatabase::FileRecord record;
+    record.found = true;
+    record.id = 57;
+    record.filePath = selected.getFullPathName();
+    host.setSourceRecord (record);
+
+    const SplitOptions options;
+    const auto tagOf = [&] (juce::int64 id, const juce::File& file) {
+        return "_" + makeSplitCacheTag (makeSplitSourceIdentity (id, file), options) + ".mid";
+    };
+    CorvaneDatabase::FileRecord byPath;
+    byPath.filePath = other.getFullPathName();
+    const struct
+    {
+        juce::File source;
+        juce::String tag;
+    } cases[] { { selected, tagOf (57, selected) }, { other, tagOf (byPath.stableId(), other) } };
+    for (const auto& c : cases)
+    {
+        const auto result = host.applySplit (c.source, options);
+        ASSERT_EQ (result.parts.size(), 2u) << c.source.getFileName();
+        for (const auto& part : result.parts)
+            EXPECT_TRUE (part.path.endsWith (c.tag)) << part.path;
+    }
+}
+
+TEST (ProcessorSplitHost, EachModesPartsShowAndPlayOnTheirOwnChannels)
+{
+    corvane::test::ScopedTestHome home;
+    const auto song = writeDrumsAndChords (songsFolder().getChildFile ("song.mid"));
+    ProcessorSplitHost host;
+
+    const auto analysis = host.analyseSplitSource (song);
+    ASSERT_EQ (analysis.parts.size(), 2u);
+    EXPECT_EQ (analysis.parts[0].name, "Drums");
+    EXPECT_EQ (analysis.parts[0].channel, 10);
+    EXPECT_EQ (analysis.parts[1].channel, 3);
+    EXPECT_EQ (analysis.parts[1].noteCount, 8);
+
+    struct Row
+    {
+        juce::String name;
+        int channel, outputChannel;
+    };
+    struct Case
+    {
+        const char* what;
+        SplitMode mode;
+        int sourcePart;
+        juce::String remap;
+        std::vector<Row> rows;
+    };
+    const Case cases[] {
+        { "channels, the drums sent to channel 5", SplitMode::byChannels, 0, "0>5",
+          { { "Drums", 10, 5 }, { "Ch 3", 3, 3 } } },
+        { "drum lanes", SplitMode::byDrums, 0, {}, { { "Bass Drum 1 (C1)", 36, 10 }, { "Acoustic Snare (D1)", 38, 10 } } },
+        { "voices, highest first", SplitMode::byVoice, 1, {}, { { "Highest (G3-A#3)", 2, 2 }, { "Lowest (C2-D#2)", 1, 1 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SplitOptions options;
+        options.mode = c.mode;
+        options.sourcePart = c.sourcePart;
+        options.remap = c.remap;
+        const auto result = host.applySplit (song, options);
+        ASSERT_EQ (result.parts.size(), c.rows.size()) << c.what;
+        std::set<int> pictureTracks;
+        for (const auto& note : result.sourcePattern.notes)
+            pictureTracks.insert (note.track);
+        for (size_t i = 0; i < c.rows.size(); ++i)
+        {
+            EXPECT_EQ (result.parts[i].name, c.rows[i].name) << c.what;
+            EXPECT_EQ (result.parts[i].channel, c.rows[i].channel) << c.what;
+            EXPECT_EQ (result.parts[i].outputChannel, c.rows[i].outputChannel) << c.what;
+            EXPECT_TRUE (juce::File (result.parts[i].path).existsAsFile()) << c.what;
+            EXPECT_EQ (pictureTracks.count ((int) i + 1), 1u) << c.what << ": part " << i << " in the picture";
+        }
+    }
+}
