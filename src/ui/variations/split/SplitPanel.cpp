@@ -190,7 +190,7 @@ SplitPanel::SplitPanel (SplitHost& h, const CorvaneSettings* s) : host (h), sett
         addChildComponent (button);
     }
 
-    transformPill.onApplyToggled = [this] (bool) { rerenderCards(); };
+    transformPill.onApplyChanged = [this] (bool) { rerenderCards(); };
     transformPill.onTransformClicked = [this] (SplitTransformPill::Transform t) { transformClicked (t); };
     transformPill.onLayoutChanged = [this] { resized(); };
     addAndMakeVisible (transformPill);
@@ -347,7 +347,7 @@ void SplitPanel::refreshTransformPill()
     if (! isShowing())
         return;
     const auto state = host.transformState();
-    transformPill.setKeyState (state.keyTarget, state.keyShiftOn, state.grooveOn, state.chordFitOn, state.noKeyWarning);
+    transformPill.setTransformStates (state.keyTarget, state.keyShiftOn, state.grooveOn, state.chordFitOn, state.noKeyWarning);
 }
 
 SplitOptions SplitPanel::currentOptions() const
@@ -729,10 +729,10 @@ void SplitPanel::layoutTop (juce::Rectangle<int> top, bool compact)
 {
     const auto gap = compact ? 4 : 6;
     auto tabRow = top.removeFromTop (compact ? 20 : 24);
-    const auto expanded = tabRow.getWidth() - 34 + (compact ? 4 : 0) - 400 >= transformPill.getPreferredWidth (true);
+    const auto expanded = tabRow.getWidth() - 34 + (compact ? 4 : 0) - 400 >= transformPill.getNaturalWidth (true);
     transformPill.setExpanded (expanded);
     auto rowRight = tabRow.withTrimmedRight (34);
-    const auto pillWidth = juce::jmin (rowRight.getWidth(), transformPill.getPreferredWidth (expanded));
+    const auto pillWidth = juce::jmin (rowRight.getWidth(), transformPill.getNaturalWidth (expanded));
     transformPill.setBounds (rowRight.removeFromRight (pillWidth).withSizeKeepingCentre (pillWidth, compact ? 16 : 18));
     rowRight.removeFromRight (gap);
     const auto statusWidth = juce::jmin (rowRight.getWidth(), juce::jlimit (120, 220, tabRow.getWidth() / 3));
