@@ -144,9 +144,13 @@ TEST (SplitPartRender, ADragGetsThePartItselfOrItsRenderAndNeverTheRawPartInPlac
             continue;
         EXPECT_EQ (pitchesOf (*file), *c.pitches);
         if (c.semitones == 0)
+        {
             EXPECT_EQ (*file, c.part.getFullPathName());
+        }
         else
+        {
             EXPECT_TRUE (juce::File (*file).isAChildOf (files.renders)) << *file;
+        }
     }
 }
 
