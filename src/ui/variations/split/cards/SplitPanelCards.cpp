@@ -185,11 +185,10 @@ void SplitPanel::layoutResultCards()
     resultsContent.setSize (layout.contentWidth, layout.contentHeight);
 
     if (layout.isAnomalous())
-        juce::Logger::writeToLog ("Split result-card layout anomaly: viewport=" + juce::String (input.viewportWidth) + "x"
-                                  + juce::String (input.viewportHeight) + " contentW=" + juce::String (layout.contentWidth)
-                                  + " viewportVisible=" + (resultsViewport.isVisible() ? "1" : "0")
-                                  + " panelVisible=" + (isVisible() ? "1" : "0") + " cols=" + juce::String (layout.columns)
-                                  + " cardW=" + juce::String (layout.cardWidth) + " rows=" + juce::String (layout.rows)
-                                  + " first=" + layout.cards.front().toString()
-                                  + " last=" + layout.cards.back().toString());
+        CorvaneLog::log ("Split result-card layout anomaly: viewport=" + juce::String (input.viewportWidth) + "x"
+                         + juce::String (input.viewportHeight) + " contentW=" + juce::String (layout.contentWidth)
+                         + " viewportVisible=" + (resultsViewport.isVisible() ? "1" : "0")
+                         + " panelVisible=" + (isVisible() ? "1" : "0") + " cols=" + juce::String (layout.columns)
+                         + " cardW=" + juce::String (layout.cardWidth) + " rows=" + juce::String (layout.rows)
+                         + " first=" + layout.cards.front().toString() + " last=" + layout.cards.back().toString());
 }
