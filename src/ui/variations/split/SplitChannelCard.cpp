@@ -77,7 +77,6 @@ SplitChannelCard::SplitChannelCard (const SplitPartRecord& p, SplitMode mode)
     };
     addAndMakeVisible (selectToggle);
 
-    sendButton.setTooltip (TRANS ("Send this part to its MidiStack row"));
     sendButton.onClick = [this] { if (onSendToStack) onSendToStack(); };
     addAndMakeVisible (sendButton);
     ThumbnailGutter::Marker drag;

@@ -240,8 +240,8 @@ TEST (SplitPanelCards, ACardSentAloneGoesRawToTheRowOfItsRoleAndSaysWhere)
     } cases[] {
         { 0, { 0, 1, 0 }, "Sent to Drums 2", "-> Drums 2", 1 },
         { 3, { 3, 0, 0 }, "Sent to Lead 1", "-> Lead 1", 1 },
-        { 1, { -1, -1, 1 }, "Stack is full", "Send this part to its MidiStack row", 0 },
-        { 2, { -1, -1, 3 }, "Split send failed", "Send this part to its MidiStack row", 0 },
+        { 1, { -1, -1, 1 }, "Stack is full", "Send to MidiStack", 0 },
+        { 2, { -1, -1, 3 }, "Split send failed", "Send to MidiStack", 0 },
     };
     for (const auto& c : cases)
     {
@@ -446,3 +446,4 @@ TEST (SplitPanelCards, ANarrowHeaderShowsOnlyApplyTransformsSoEveryClickHitsItOr
     CardsRig wide (0, 1200);
     EXPECT_TRUE (wide.panel.getTransformPill().isExpanded());
 }
+
