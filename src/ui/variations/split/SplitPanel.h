@@ -148,7 +148,7 @@ public:
         the current transforms. */
     void rerenderCards();
     //==========================================================================
-    // Part cards: their chains, drags, sends to the MidiStack and layout
+    // The part cards: their chains, drags, sends to the MidiStack and layout
     // (SplitPanelCards.cpp).
 
     /** The chain parts play and render with: the host's live chain while

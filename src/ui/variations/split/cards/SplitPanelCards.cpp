@@ -64,8 +64,8 @@ MidiDragExport::DragRenderSpec SplitPanel::makeDragRenderSpec (const SplitChanne
 
 std::optional<juce::String> SplitPanel::renderPartForDrag (const SplitChannelCard& card)
 {
-    const auto spec = makeDragRenderSpec (card);
-    if (auto file = renderSplitPartForDrag (spec, renderFolder))
+    const auto render = makeDragRenderSpec (card);
+    if (auto file = renderSplitPartForDrag (render, renderFolder))
         return file;
     // The raw part file would not sound like the card: no drag at all.
     CorvaneLog::log ("split: drag render failed, drag refused for '" + card.getPart().path + "'");
@@ -114,14 +114,14 @@ std::vector<SplitPartDto> SplitPanel::collectSelectedPartsForStack (bool& keyShi
         if (! card->isSelected() || ! juce::File (card->getPart().path).existsAsFile())
             continue;
         auto part = toSplitPartDto (card->getPart(), mode);
-        const auto spec = makeDragRenderSpec (*card);
-        if (spec.transformsActive)
+        const auto render = makeDragRenderSpec (*card);
+        if (render.transformsActive)
         {
-            const auto baked = bakePartTransforms (spec, renderFolder);
+            const auto baked = bakePartTransforms (render, renderFolder);
             if (baked.isEmpty() || ! juce::File (baked).existsAsFile())
                 return {};
             part.filePath = baked;
-            keyShiftBaked = keyShiftBaked || spec.transforms.keyShift.enabled;
+            keyShiftBaked = keyShiftBaked || render.transforms.keyShift.enabled;
         }
         parts.push_back (std::move (part));
     }

@@ -37,50 +37,50 @@ std::optional<SplitTimeSignature> parseSplitTimeSignature (const juce::String& t
 MidiDragExport::DragRenderSpec makeSplitPartRenderSpec (const juce::File& partFile, const TransformChain& chain,
                                                         const SplitRenderContext& context)
 {
-    MidiDragExport::DragRenderSpec spec;
-    spec.sourcePath = partFile.getFullPathName();
-    spec.dbId = -1;
-    spec.transforms = chain;
-    spec.transformsActive = chain.isActive();
-    spec.tempoBpm = context.tempo > 0 ? (double) context.tempo : 120.0;
+    MidiDragExport::DragRenderSpec render;
+    render.sourcePath = partFile.getFullPathName();
+    render.dbId = -1;
+    render.transforms = chain;
+    render.transformsActive = chain.isActive();
+    render.tempoBpm = context.tempo > 0 ? (double) context.tempo : 120.0;
     if (const auto signature = parseSplitTimeSignature (context.timeSignature))
     {
-        spec.timeSigNumerator = signature->numerator;
-        spec.timeSigDenominator = signature->denominator;
+        render.timeSigNumerator = signature->numerator;
+        render.timeSigDenominator = signature->denominator;
     }
     else
     {
         const auto own = readFileTimeSignature (partFile);
-        spec.timeSigNumerator = own.numerator;
-        spec.timeSigDenominator = own.denominator;
+        render.timeSigNumerator = own.numerator;
+        render.timeSigDenominator = own.denominator;
     }
-    spec.outputName = buildTransformedFileName (partFile.getFileNameWithoutExtension(), chain, context.keyShiftScale);
-    spec.drumRequest = context.drumRequest;
-    return spec;
+    render.outputName = buildTransformedFileName (partFile.getFileNameWithoutExtension(), chain, context.keyShiftScale);
+    render.drumRequest = context.drumRequest;
+    return render;
 }
 
-std::optional<juce::String> renderSplitPartForDrag (const MidiDragExport::DragRenderSpec& spec,
+std::optional<juce::String> renderSplitPartForDrag (const MidiDragExport::DragRenderSpec& render,
                                                     const juce::File& renderFolder)
 {
     const auto rendered = MidiDragExport::prepareDrumChannelFile (
-        MidiDragExport::renderTransformedFile (spec, renderFolder), spec);
+        MidiDragExport::renderTransformedFile (render, renderFolder), render);
     if (! namesExistingFile (rendered))
         return std::nullopt;
     return rendered;
 }
 
-juce::String bakePartTransforms (const MidiDragExport::DragRenderSpec& spec, const juce::File& renderFolder)
+juce::String bakePartTransforms (const MidiDragExport::DragRenderSpec& render, const juce::File& renderFolder)
 {
     const auto rendered = MidiDragExport::prepareDrumChannelFile (
-        MidiDragExport::renderTransformedFile (spec, renderFolder), spec);
+        MidiDragExport::renderTransformedFile (render, renderFolder), render);
     juce::MemoryBlock bytes;
     if (! namesExistingFile (rendered) || ! juce::File (rendered).loadFileAsData (bytes))
     {
-        CorvaneLog::log ("SplitStack: render failed for '" + spec.sourcePath + "'");
+        CorvaneLog::log ("SplitStack: render failed for '" + render.sourcePath + "'");
         return {};
     }
 
-    const juce::File part (spec.sourcePath);
+    const juce::File part (render.sourcePath);
     const auto digest = juce::MD5 (bytes).toHexString().toLowerCase();
     const auto target = part.getParentDirectory().getChildFile (part.getFileNameWithoutExtension() + "_fx_"
                                                                 + digest.substring (0, 12) + ".mid");

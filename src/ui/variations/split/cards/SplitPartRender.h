@@ -1,6 +1,6 @@
 #pragma once
 
-// Part files of the Split tool rendered with the live transforms: for a drag
+// The Split tool's part files rendered with the live transforms: for a drag
 // into another program, and baked into "_fx_" copies before parts go to the
 // MidiStack. A bake is named after its content ("<stem>_fx_<12 hex digits of
 // the MD5 of the render>.mid", beside the part file), so sending the same
@@ -29,15 +29,15 @@ std::optional<SplitTimeSignature> parseSplitTimeSignature (const juce::String& t
 MidiDragExport::DragRenderSpec makeSplitPartRenderSpec (const juce::File& partFile, const TransformChain& chain,
                                                         const SplitRenderContext& context);
 
-/** The file to drag for the spec: the part file itself when the chain
+/** The file a drag hands out: the part file itself when the chain
     changes nothing, else its render (moved to channel 10 when the drag
     settings ask). Nothing when the result does not exist: the caller must
     not hand out the raw part file in its place. */
-std::optional<juce::String> renderSplitPartForDrag (const MidiDragExport::DragRenderSpec& spec,
+std::optional<juce::String> renderSplitPartForDrag (const MidiDragExport::DragRenderSpec& render,
                                                     const juce::File& renderFolder);
 
 /** The "_fx_" copy of the rendered part beside the part file, written
     through a temporary file so that a half-written copy never carries the
     content's name; an existing copy of that name is used as it is. Empty
     (logged with "SplitStack: ") when the render or the copy fails. */
-juce::String bakePartTransforms (const MidiDragExport::DragRenderSpec& spec, const juce::File& renderFolder);
+juce::String bakePartTransforms (const MidiDragExport::DragRenderSpec& render, const juce::File& renderFolder);

@@ -75,7 +75,7 @@ KeyShiftParams cToD()
     return shift;
 }
 
-/** Part files of one note each and the panel showing their split: drums
+/** One-note part files and the panel showing their split: drums
     (channel 10), bass, keys and lead, roles 0 to 3, plus any extra parts. */
 struct CardsRig
 {

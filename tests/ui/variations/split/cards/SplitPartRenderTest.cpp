@@ -77,7 +77,7 @@ TEST (SplitPartRender, TimeSignatureTextsGiveBothNumbersOrNothing)
         EXPECT_FALSE (parseSplitTimeSignature (text).has_value()) << "'" << text << "'";
 }
 
-TEST (SplitPartRender, TheSpecTakesTheSourcesTempoAndMetreElseThoseOfThePartFile)
+TEST (SplitPartRender, ARenderTakesTheSourcesTempoAndMetreElseThoseOfThePartFile)
 {
     PartFolder files;
     AuditionInstrumentQuery drums;
@@ -97,13 +97,13 @@ TEST (SplitPartRender, TheSpecTakesTheSourcesTempoAndMetreElseThoseOfThePartFile
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto spec = makeSplitPartRenderSpec (files.part, shiftedBy (12), c.context);
-        EXPECT_EQ (spec.sourcePath, files.part.getFullPathName());
-        EXPECT_EQ (spec.dbId, -1);
-        EXPECT_DOUBLE_EQ (spec.tempoBpm, c.tempo);
-        EXPECT_EQ (spec.timeSigNumerator, c.numerator);
-        EXPECT_EQ (spec.timeSigDenominator, c.denominator);
-        EXPECT_EQ (spec.drumRequest.has_value(), c.context.drumRequest.has_value());
+        const auto render = makeSplitPartRenderSpec (files.part, shiftedBy (12), c.context);
+        EXPECT_EQ (render.sourcePath, files.part.getFullPathName());
+        EXPECT_EQ (render.dbId, -1);
+        EXPECT_DOUBLE_EQ (render.tempoBpm, c.tempo);
+        EXPECT_EQ (render.timeSigNumerator, c.numerator);
+        EXPECT_EQ (render.timeSigDenominator, c.denominator);
+        EXPECT_EQ (render.drumRequest.has_value(), c.context.drumRequest.has_value());
     }
 
     const auto shifted = makeSplitPartRenderSpec (files.part, shiftedBy (12), {});
@@ -137,8 +137,8 @@ TEST (SplitPartRender, ADragGetsThePartItselfOrItsRenderAndNeverTheRawPartInPlac
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto spec = makeSplitPartRenderSpec (c.part, shiftedBy (c.semitones), {});
-        const auto file = renderSplitPartForDrag (spec, c.blocked ? files.blockedRenderFolder() : files.renders);
+        const auto render = makeSplitPartRenderSpec (c.part, shiftedBy (c.semitones), {});
+        const auto file = renderSplitPartForDrag (render, c.blocked ? files.blockedRenderFolder() : files.renders);
         ASSERT_EQ (file.has_value(), c.pitches.has_value());
         if (! file.has_value())
             continue;
@@ -185,8 +185,8 @@ TEST (SplitPartRender, ABakeWhoseRenderFailsGivesNothingAndSaysWhichPart)
 {
     PartFolder files;
     corvane::test::ScopedLogCapture log;
-    const auto spec = makeSplitPartRenderSpec (files.part, shiftedBy (12), {});
-    EXPECT_TRUE (bakePartTransforms (spec, files.blockedRenderFolder()).isEmpty());
+    const auto render = makeSplitPartRenderSpec (files.part, shiftedBy (12), {});
+    EXPECT_TRUE (bakePartTransforms (render, files.blockedRenderFolder()).isEmpty());
     EXPECT_EQ (log.count ("SplitStack: render failed for '" + files.part.getFullPathName() + "'"), 1);
     EXPECT_EQ (files.folder.getNumberOfChildFiles (juce::File::findFiles, "*_fx_*"), 0);
 }
