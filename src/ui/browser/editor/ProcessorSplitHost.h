@@ -27,7 +27,7 @@ class CorvaneMasterProcessor;
 class ProcessorSplitHost : public SplitHost
 {
 public:
-    /** `processor`, when given, must outlive the host. */
+    /** `owner`, when given, must outlive the host. */
     explicit ProcessorSplitHost (CorvaneMasterProcessor* owner = nullptr) : processor (owner) {}
 
     /** Message thread: the library record of the panel's source. */

@@ -347,7 +347,8 @@ void SplitPanel::refreshTransformPill()
     if (! isShowing())
         return;
     const auto state = host.transformState();
-    transformPill.setTransformStates (state.keyTarget, state.keyShiftOn, state.grooveOn, state.chordFitOn, state.noKeyWarning);
+    transformPill.setTransformStates (state.keyTarget, state.keyShiftOn, state.grooveOn, state.chordFitOn,
+                                      state.noKeyWarning);
 }
 
 SplitOptions SplitPanel::currentOptions() const

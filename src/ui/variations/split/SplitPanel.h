@@ -27,8 +27,8 @@
 
 #include "foundation/CorvaneSettings.h"
 #include "master/split/SplitResults.h"
-#include "ui/pianoroll/export/MidiDragExport.h"
 #include "ui/browser/look/CorvaneLookAndFeel.h"
+#include "ui/pianoroll/export/MidiDragExport.h"
 #include "ui/variations/split/SplitChannelCard.h"
 #include "ui/variations/split/SplitHost.h"
 #include "ui/variations/split/SplitTransformPill.h"
@@ -147,6 +147,7 @@ public:
     /** Raises the render generation and renders every part card again with
         the current transforms. */
     void rerenderCards();
+
     //==========================================================================
     // The part cards: their chains, drags, sends to the MidiStack and layout
     // (SplitPanelCards.cpp).
