@@ -22,8 +22,9 @@ namespace
 class WindowSplitHost final : public ProcessorSplitHost
 {
 public:
-    WindowSplitHost (std::function<TransformChain (bool)> chainOfPart, std::function<SplitTransformState()> stateOfTransforms)
-        : chain (std::move (chainOfPart)), state (std::move (stateOfTransforms))
+    WindowSplitHost (CorvaneMasterProcessor& owner, std::function<TransformChain (bool)> chainOfPart,
+                     std::function<SplitTransformState()> stateOfTransforms)
+        : ProcessorSplitHost (&owner), chain (std::move (chainOfPart)), state (std::move (stateOfTransforms))
     {
     }
 
@@ -65,14 +66,20 @@ SplitTransformState CorvaneBrowseEditor::splitTransformState()
 void CorvaneBrowseEditor::buildSplitPanel()
 {
     splitHost = std::make_unique<WindowSplitHost> (
+        *processor,
         [this] (bool isDrumPart)
         {
+            // The program's live key shift, groove and chord fit. The file
+            // list's octave and semitone shift and the drum map belong to
+            // the whole file, not to its parts.
+            auto& transforms = processor->transforms();
             TransformChain chain;
-            buildSelectedFileChain (chain);
+            chain.keyShift = transforms.getKeyShiftParams();
+            chain.groove = transforms.getGrooveSettings();
+            chain.chordFit = transforms.getChordFitParams();
             // Drum parts keep their pitch.
             if (isDrumPart)
             {
-                chain.semitones = 0;
                 chain.keyShift.enabled = false;
                 chain.chordFit.enabled = false;
             }
@@ -109,6 +116,7 @@ void CorvaneBrowseEditor::buildSplitPanel()
             case SplitTransformPill::Transform::chordFit: setChordFitEnabled (on); break;
         }
     };
+    splitPanel->onStackChanged = [this] { refreshMidiStackGrid(); };
     content.addChildComponent (*splitPanel);
 }
 

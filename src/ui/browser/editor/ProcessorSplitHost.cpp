@@ -1,6 +1,10 @@
 #include "ui/browser/editor/ProcessorSplitHost.h"
 
+#include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
 #include "master/split/MasterSplit.h"
+#include "master/stack/MasterStack.h"
+#include "master/transforms/MasterTransformSettings.h"
 
 void ProcessorSplitHost::setSourceRecord (const CorvaneDatabase::FileRecord& record)
 {
@@ -51,6 +55,45 @@ SplitPartRecord ProcessorSplitHost::toPanelRecord (const SplitPartDto& part, Spl
     record.lowestNote = part.lowestNote;
     record.highestNote = part.highestNote;
     record.noteCount = part.noteCount;
+    record.role = part.role;
     record.path = part.filePath;
+    record.sourceChannel = part.sourceChannel;
+    record.trackIndex = part.trackIndex;
     return record;
+}
+
+SplitRenderContext ProcessorSplitHost::renderContext (const juce::File& partFile)
+{
+    SplitRenderContext context;
+    if (processor == nullptr)
+        return context;
+    CorvaneDatabase::FileRecord record;
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        record = sourceRecord;
+    }
+    context.tempo = record.tempo;
+    context.timeSignature = record.timeSignature;
+    context.keyShiftScale = processor->transforms().getKeyShiftSettings().scaleType;
+    context.drumRequest = processor->audition().makeDrumChannelQuery (partFile.getFullPathName(), record.classification);
+    return context;
+}
+
+SplitStackPlacement ProcessorSplitHost::sendPartToStack (int row, const juce::File& partFile)
+{
+    if (processor == nullptr)
+        return SplitHost::sendPartToStack (row, partFile);
+    // A part file of the transforms folder: no library id, tempo or key.
+    const auto placed = processor->stack().sendPartToStack (row, partFile, -1, 0, {});
+    return { placed.row, placed.column, placed.status };
+}
+
+juce::StringArray ProcessorSplitHost::stackRowLabels()
+{
+    return processor != nullptr ? processor->stack().getStackRowLabels() : juce::StringArray();
+}
+
+double ProcessorSplitHost::loopLengthBeats (const juce::File& source)
+{
+    return MasterStack::computeLoopLengthBeats (source);
 }

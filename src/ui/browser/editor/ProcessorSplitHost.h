@@ -6,6 +6,11 @@
 // record the panel's source is (message thread); a call for that file splits
 // it under its library id, any other file as a file without one.
 //
+// Given the processor, it also answers the cards' renders (the source
+// record's tempo and metre, the key shift's scale, the drag settings' drum
+// question) and their sends to the stack (message thread); without it those
+// keep SplitHost's defaults.
+//
 // What the panel's records mean, by mode: a channel part shows the channel
 // it was read from and plays on its channel after the remap; a drum lane
 // shows and colours by its note and plays on channel 10; a voice shows and
@@ -17,9 +22,14 @@
 
 #include <mutex>
 
+class CorvaneMasterProcessor;
+
 class ProcessorSplitHost : public SplitHost
 {
 public:
+    /** `owner`, when given, must outlive the host. */
+    explicit ProcessorSplitHost (CorvaneMasterProcessor* owner = nullptr) : processor (owner) {}
+
     /** Message thread: the library record of the panel's source. */
     void setSourceRecord (const CorvaneDatabase::FileRecord& record);
 
@@ -27,12 +37,20 @@ public:
     SplitSourceAnalysis analyseSplitSource (const juce::File& source) override;
     SplitResult applySplit (const juce::File& source, const SplitOptions& options) override;
 
+    /** Message thread. */
+    SplitRenderContext renderContext (const juce::File& partFile) override;
+    SplitStackPlacement sendPartToStack (int row, const juce::File& partFile) override;
+    juce::StringArray stackRowLabels() override;
+    /** Any thread: reads the file. */
+    double loopLengthBeats (const juce::File& source) override;
+
     /** A written part as the panel's card shows it. */
     static SplitPartRecord toPanelRecord (const SplitPartDto& part, SplitMode mode);
 
 private:
     CorvaneDatabase::FileRecord recordFor (const juce::File& source) const;
 
+    CorvaneMasterProcessor* processor = nullptr;
     mutable std::mutex lock;
     CorvaneDatabase::FileRecord sourceRecord; // guarded by lock
 };

@@ -76,6 +76,15 @@ SplitChannelCard::SplitChannelCard (const SplitPartRecord& p, SplitMode mode)
             onSelectToggle();
     };
     addAndMakeVisible (selectToggle);
+
+    sendButton.onClick = [this] { if (onSendToStack) onSendToStack(); };
+    addAndMakeVisible (sendButton);
+    ThumbnailGutter::Marker drag;
+    drag.id = "drag";
+    drag.description = drag.tooltip = TRANS ("Drag MIDI file to DAW or desktop");
+    drag.onDrag = [this] { if (onDragOut) onDragOut(); };
+    dragMarker.setEntries ({ drag });
+    addAndMakeVisible (dragMarker);
 }
 
 void SplitChannelCard::setSelected (bool shouldBeSelected, bool animate)
@@ -144,12 +153,14 @@ void SplitChannelCard::resized()
         muteTile.setBounds (c.muteSolo.withWidth (tileW).withSizeKeepingCentre (tileW, 20));
         soloTile.setBounds (c.muteSolo.withTrimmedLeft (c.muteSolo.getWidth() - tileW).withSizeKeepingCentre (tileW, 20));
         selectToggle.setBounds (c.select.withSizeKeepingCentre (42, 24));
+        sendButton.setBounds (c.stack.reduced (0, 4));
+        dragMarker.setBounds (c.drag.withSizeKeepingCentre (c.drag.getWidth(), c.drag.getWidth() + 4));
         return;
     }
 
     auto inner = getLocalBounds().reduced (6);
     const auto h = juce::jmax (0, inner.getHeight());
-    thumbnail.setBounds (inner.removeFromTop (juce::jmin (juce::jmin (132, h), juce::jmax (72, h - 44))));
+    thumbnail.setBounds (inner.removeFromTop (juce::jmin (juce::jmin (132, h), juce::jmax (72, h - 46))));
     inner.removeFromTop (4);
     auto nameRow = inner.removeFromTop (18);
     soloTile.setBounds (nameRow.removeFromRight (24));
@@ -159,6 +170,10 @@ void SplitChannelCard::resized()
     nameLabel.setBounds (nameRow);
     auto bottom = inner.removeFromTop (24);
     selectToggle.setBounds (bottom.removeFromRight (juce::jmin (42, bottom.getWidth())).withSizeKeepingCentre (42, 24));
-    bottom.removeFromRight (juce::jmin (6 + 94 + 4, bottom.getWidth()));  // the send button's column
+    bottom.removeFromRight (juce::jmin (6, bottom.getWidth()));
+    sendButton.setBounds (bottom.removeFromRight (juce::jmin (30, bottom.getWidth())));
+    bottom.removeFromRight (juce::jmin (4, bottom.getWidth()));
+    dragMarker.setBounds (bottom.removeFromRight (juce::jmin (26, bottom.getWidth())));
+    bottom.removeFromRight (juce::jmin (4, bottom.getWidth()));
     rangeLabel.setBounds (bottom);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
-// One part of a split, shown as a card: its notes, name, range and the mute
-// and solo tiles. The card owns no split logic; its tiles call the panel's
-// callbacks and the panel pushes state back. Message thread only.
+// One part of a split, shown as a card: its notes, name, range, the mute
+// and solo tiles, the send-to-stack button and the drag marker. The card owns
+// no split logic; its controls call the panel's callbacks and the panel
+// pushes state back. Message thread only.
 
 #include "analysis/read/NotePattern.h"
 #include "ui/variations/split/SplitHost.h"
 #include "ui/widgets/controls/PillToggle.h"
+#include "ui/widgets/controls/SendToStackButton.h"
 #include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,6 +42,13 @@ public:
     bool isSoloed() const { return soloTile.getToggleState(); }
 
     std::function<void()> onMute, onSolo, onSelectToggle;
+    /** The send button was clicked; the drag marker was dragged 5 px. */
+    std::function<void()> onSendToStack, onDragOut;
+
+    /** The send button confirms where the part went. */
+    void flashSent (const juce::String& tooltip) { sendButton.flashSent (tooltip); }
+    SendToStackButton& getSendButton() noexcept { return sendButton; }
+    ThumbnailGutter& getDragMarker() noexcept { return dragMarker; }
 
     /** Set by the panel; onSelectToggle asks it to flip. */
     void setSelected (bool shouldBeSelected, bool animate);
@@ -62,6 +71,8 @@ private:
     juce::Label nameLabel, rangeLabel;
     MuteSoloTile muteTile { "M" }, soloTile { "S" };
     PillToggle selectToggle { "select", 0 };
+    SendToStackButton sendButton;
+    ThumbnailGutter dragMarker;
     juce::Colour colour;
     bool selected = false, listMode = false, showInstrument = false;
     juce::Point<int> mouseDownPosition;

@@ -8,11 +8,13 @@
 
 #include "analysis/read/NotePattern.h"
 #include "analysis/transform/TransformChain.h"
+#include "foundation/music/AuditionInstrument.h"
 #include "tools/split/SplitOptions.h"
 #include "ui/variations/split/SplitLayout.h"
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 struct SplitSourcePart
@@ -36,8 +38,10 @@ struct SplitPartRecord
     int lowestNote = 127;
     int highestNote = 0;
     int noteCount = 0;
-    int suggestedRow = -1;
+    int role = -1;          // 0 drums, 1 bass, 2 chords, 3 melody (the stack row it goes to); -1 none
     juce::String path;      // the part's own MIDI file
+    int sourceChannel = 0;  // channel mode: the channel read from; voice mode: the voice; drum lanes: 0
+    int trackIndex = 0;     // 0-based source track
 };
 
 struct SplitResult
@@ -54,6 +58,24 @@ struct SplitTransformState
     bool grooveOn = false;
     bool chordFitOn = false;
     bool noKeyWarning = false;  // key shift is on but cannot act on the source
+};
+
+/** What a part's render takes from the source's library record and the
+    program's settings. */
+struct SplitRenderContext
+{
+    int tempo = 0;                    // the source's tempo in BPM; 0 unknown (renders at 120)
+    juce::String timeSignature;       // the source's "6/8"; empty: the part file's own
+    juce::String keyShiftScale;       // the key shift's scale name, for the render's name
+    std::optional<AuditionInstrumentQuery> drumRequest; // only while drags put drum files on channel 10
+};
+
+/** Where a part sent to the MidiStack landed. */
+struct SplitStackPlacement
+{
+    int row = -1;
+    int column = -1;
+    int status = 3;  // 0 placed, 1 the stack is full, 2 the row is full, 3 failed
 };
 
 class SplitHost
@@ -79,4 +101,24 @@ public:
     /** Message thread. The program-wide transform switches; the default has
         them all off. */
     virtual SplitTransformState transformState() { return {}; }
+
+    /** Message thread. What a render of `partFile` (one of the source's
+        parts) takes from the source and the settings; the default knows
+        nothing, so renders use 120 BPM and the file's own metre. */
+    virtual SplitRenderContext renderContext (const juce::File& partFile) { juce::ignoreUnused (partFile); return {}; }
+
+    /** Message thread. Places the part file in a free column of the stack
+        row (0..3); the default places nothing and says it failed. */
+    virtual SplitStackPlacement sendPartToStack (int row, const juce::File& partFile)
+    {
+        juce::ignoreUnused (row, partFile);
+        return {};
+    }
+
+    /** Message thread. The stack rows' names (an empty name: none). */
+    virtual juce::StringArray stackRowLabels() { return {}; }
+
+    /** Message thread. The source's length in quarter notes rounded up to
+        whole bars; 0 when unknown, which the default always is. */
+    virtual double loopLengthBeats (const juce::File& source) { juce::ignoreUnused (source); return 0.0; }
 };

@@ -5,6 +5,8 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "ui/widgets/painters/PanelPainters.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int coalesceMs = 80;
@@ -142,9 +144,23 @@ SplitPanel::SplitPanel (SplitHost& h, const CorvaneSettings* s) : host (h), sett
         return p;
     });
     dragSelectedButton.getFilesToDrag = [this] { return collectDragFiles(); };
+    sendSelectedButton.setButtonText (TRANS ("Send to MidiStack"));
+    sendSelectedButton.setTooltip (TRANS ("Send the selected parts to one MidiStack column, one row each"));
+    sendSelectedButton.setIconPathFactory ([] (juce::Rectangle<float> r)
+    {
+        // Four stacked rows with an arrow into them.
+        juce::Path p;
+        for (int i = 0; i < 4; ++i)
+            p.addRectangle (r.getCentreX() - 1.0f, r.getCentreY() - 6.0f + 3.4f * (float) i, 7.0f, 2.0f);
+        p.addTriangle (r.getCentreX() - 7.0f, r.getCentreY() - 3.5f, r.getCentreX() - 7.0f, r.getCentreY() + 3.5f,
+                       r.getCentreX() - 2.5f, r.getCentreY());
+        return p;
+    });
+    sendSelectedButton.onClick = [this] { sendSelectionToStack(); };
     addChildComponent (selectedLabel);
     addChildComponent (deselectButton);
     addChildComponent (dragSelectedButton);
+    addChildComponent (sendSelectedButton);
 
     addStyledLabel (*this, titleLabel, TRANS ("No file selected"), juce::Colour (0xffe8e8e8), 13.0f, juce::Font::plain);
     addStyledLabel (*this, statusLabel, {}, juce::Colour (0xff8a8a8a), 11.0f, juce::Font::plain);
@@ -174,7 +190,7 @@ SplitPanel::SplitPanel (SplitHost& h, const CorvaneSettings* s) : host (h), sett
         addChildComponent (button);
     }
 
-    transformPill.onApplyToggled = [this] (bool) { rerenderCards(); };
+    transformPill.onApplyChanged = [this] (bool) { rerenderCards(); };
     transformPill.onTransformClicked = [this] (SplitTransformPill::Transform t) { transformClicked (t); };
     transformPill.onLayoutChanged = [this] { resized(); };
     addAndMakeVisible (transformPill);
@@ -207,8 +223,11 @@ void SplitPanel::setSourceFile (const juce::File& file, const juce::String& disp
     sourceFile = file;
     ++extractGeneration;
     ++partsGeneration;
+    ++sourceRenderGeneration;
+    sendAfterSplit = false;
     sourcePattern = {};
     sourcePattern.beatsPerBar = 4.0;
+    shownSourcePattern = {};
     sourceThumbnail.setPattern (nullptr);
     refreshThumbnailLoopRegion();
     clearPartCards();
@@ -328,7 +347,8 @@ void SplitPanel::refreshTransformPill()
     if (! isShowing())
         return;
     const auto state = host.transformState();
-    transformPill.setKeyState (state.keyTarget, state.keyShiftOn, state.grooveOn, state.chordFitOn, state.noKeyWarning);
+    transformPill.setTransformStates (state.keyTarget, state.keyShiftOn, state.grooveOn, state.chordFitOn,
+                                      state.noKeyWarning);
 }
 
 SplitOptions SplitPanel::currentOptions() const
@@ -452,9 +472,12 @@ void SplitPanel::finishExtraction (int generation, juce::String key, SplitResult
             colours.push_back (getSplitPartColour (part.channel));
         sourceThumbnail.setTrackColours (colours);
         sourceThumbnail.setPattern (&sourcePattern);
+        renderSourceLanes();
     }
     setStatus (result.parts.empty() ? TRANS ("No parts found")
                                     : juce::String ((int) result.parts.size()) + " " + TRANS ("parts extracted"));
+    if (std::exchange (sendAfterSplit, false))
+        sendSelectionToStack();
     // Options changed while the split ran: split again with them.
     scheduleExtraction();
 }
@@ -485,6 +508,8 @@ void SplitPanel::buildPartCards (const std::vector<SplitPartRecord>& parts, bool
         };
         card->onMute = [this, i] { mutedParts[i] = ! mutedParts[i]; cards[(int) i]->setMuteSolo (mutedParts[i], soloedParts[i]); };
         card->onSolo = [this, i] { soloedParts[i] = ! soloedParts[i]; cards[(int) i]->setMuteSolo (mutedParts[i], soloedParts[i]); };
+        card->onSendToStack = [this, card] { sendCardToStack (*card); };
+        card->onDragOut = [this, card] { dragCardOut (*card); };
         resultsContent.addAndMakeVisible (card);
     }
     for (auto* card : cards)
@@ -495,6 +520,7 @@ void SplitPanel::buildPartCards (const std::vector<SplitPartRecord>& parts, bool
 
 void SplitPanel::rerenderCards()
 {
+    renderSourceLanes();
     ++renderGeneration;
     for (auto* card : cards)
         renderCard (*card);
@@ -502,8 +528,7 @@ void SplitPanel::rerenderCards()
 
 void SplitPanel::renderCard (SplitChannelCard& card)
 {
-    const auto isDrum = mode == SplitMode::byDrums || (mode == SplitMode::byChannels && card.getPart().outputChannel == 10);
-    auto chain = transformPill.isApplyOn() ? host.partTransformChain (isDrum) : TransformChain {};
+    auto chain = makePartTransformChain (isDrumPart (card.getPart()));
     const juce::File file (card.getPart().path);
     auto* target = &card;
     auto flag = alive;
@@ -590,6 +615,8 @@ void SplitPanel::updateSelectionUi()
     selectedLabel.setText (TRANS ("Selected") + " (" + juce::String (n) + ")", juce::dontSendNotification);
     dragSelectedButton.setButtonText (selectionCompact ? juce::String() : TRANS ("Drag Selected"));
     dragSelectedButton.setEnabled (n > 0);
+    sendSelectedButton.setButtonText (selectionCompact ? juce::String() : TRANS ("Send to MidiStack"));
+    sendSelectedButton.setEnabled (n > 0);
     if ((n > 0) != selectionVisible)
     {
         selectionVisible = n > 0;
@@ -601,8 +628,15 @@ juce::StringArray SplitPanel::collectDragFiles()
 {
     juce::StringArray files;
     for (auto* card : cards)
-        if (card->isSelected() && card->getPart().path.isNotEmpty() && juce::File (card->getPart().path).existsAsFile())
-            files.add (card->getPart().path);
+    {
+        if (! card->isSelected() || card->getPart().path.isEmpty() || ! juce::File (card->getPart().path).existsAsFile())
+            continue;
+        // One part that cannot go out as it sounds stops the whole drag.
+        const auto file = renderPartForDrag (*card);
+        if (! file.has_value())
+            return {};
+        files.add (*file);
+    }
     return files;
 }
 
@@ -643,7 +677,8 @@ void SplitPanel::refreshThumbnailLoopRegion()
 
 void SplitPanel::SplitResultsContent::paint (juce::Graphics& g)
 {
-    if (! listView)
+    // The column header belongs to the rows: none without parts.
+    if (! listView || getNumChildComponents() == 0)
         return;
     const auto header = getLocalBounds().withHeight (juce::jmin (20, getHeight()));
     g.setColour (juce::Colour (0xff242424));
@@ -695,10 +730,10 @@ void SplitPanel::layoutTop (juce::Rectangle<int> top, bool compact)
 {
     const auto gap = compact ? 4 : 6;
     auto tabRow = top.removeFromTop (compact ? 20 : 24);
-    const auto expanded = tabRow.getWidth() - 34 + (compact ? 4 : 0) - 400 >= transformPill.getPreferredWidth (true);
+    const auto expanded = tabRow.getWidth() - 34 + (compact ? 4 : 0) - 400 >= transformPill.getNaturalWidth (true);
     transformPill.setExpanded (expanded);
     auto rowRight = tabRow.withTrimmedRight (34);
-    const auto pillWidth = juce::jmin (rowRight.getWidth(), transformPill.getPreferredWidth (expanded));
+    const auto pillWidth = juce::jmin (rowRight.getWidth(), transformPill.getNaturalWidth (expanded));
     transformPill.setBounds (rowRight.removeFromRight (pillWidth).withSizeKeepingCentre (pillWidth, compact ? 16 : 18));
     rowRight.removeFromRight (gap);
     const auto statusWidth = juce::jmin (rowRight.getWidth(), juce::jlimit (120, 220, tabRow.getWidth() / 3));
@@ -783,7 +818,8 @@ void SplitPanel::layoutResults (juce::Rectangle<int> results, bool compact)
     cardsButton.setBounds (toolbar.removeFromRight (toolbarCompact ? 30 : cardsWidth));
 
     selectionBar = {};
-    for (juce::Component* c : { (juce::Component*) &selectedLabel, (juce::Component*) &deselectButton, (juce::Component*) &dragSelectedButton })
+    for (juce::Component* c : { (juce::Component*) &selectedLabel, (juce::Component*) &deselectButton,
+                                (juce::Component*) &dragSelectedButton, (juce::Component*) &sendSelectedButton })
         c->setVisible (selectionVisible);
     if (selectionVisible)
     {
@@ -795,8 +831,9 @@ void SplitPanel::layoutResults (juce::Rectangle<int> results, bool compact)
         const auto sendWidth = textWidth (bold, TRANS ("Send to MidiStack"));
         selectionCompact = selectionBar.getWidth() - 12 < dragWidth + sendWidth + deselectWidth + selectedWidth + 112;
         dragSelectedButton.setButtonText (selectionCompact ? juce::String() : TRANS ("Drag Selected"));
+        sendSelectedButton.setButtonText (selectionCompact ? juce::String() : TRANS ("Send to MidiStack"));
         auto bar = selectionBar;
-        bar.removeFromRight (selectionCompact ? 30 : sendWidth + 50);  // Send to MidiStack comes with the sends
+        sendSelectedButton.setBounds (bar.removeFromRight (selectionCompact ? 30 : sendWidth + 50));
         bar.removeFromRight (4);
         dragSelectedButton.setBounds (bar.removeFromRight (selectionCompact ? 30 : dragWidth + 50));
         selectedLabel.setBounds (bar.removeFromLeft (selectedWidth));
@@ -805,21 +842,7 @@ void SplitPanel::layoutResults (juce::Rectangle<int> results, bool compact)
     }
     results.removeFromTop (4);
     resultsViewport.setBounds (results);
-    layoutCards();
-}
-
-void SplitPanel::layoutCards()
-{
-    const auto width = juce::jmax (0, resultsViewport.getMaximumVisibleWidth());
-    const bool list = viewMode == 1;
-    int y = list ? 20 : 0;
-    const auto rowHeight = list ? 44 : 120;
-    for (auto* card : cards)
-    {
-        card->setBounds (0, y, width, rowHeight);
-        y += rowHeight + (list ? 2 : 4);
-    }
-    resultsContent.setSize (width, cards.isEmpty() ? 0 : y);
+    layoutResultCards();
 }
 
 juce::Font SplitPanel::ComboFontLnF::getComboBoxFont (juce::ComboBox&)

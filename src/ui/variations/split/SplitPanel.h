@@ -14,9 +14,21 @@
 // Nothing runs while the panel is hidden: the status then reads "Select Split
 // tab to extract" until the tab shows. Message thread only, apart from the
 // jobs.
+//
+// The part cards (SplitPanelCards.cpp) show each part with the live
+// transforms: the pictures are transformed on the worker and dropped when
+// the render generation moved on or the cards were rebuilt (parts
+// generation); the source picture has a generation of its own. A drag hands
+// out the part rendered with its transforms, and is refused rather than
+// falling back to the untransformed file when that render fails. Sends go
+// to the stack row of the part's role, one card at a time or the selection
+// at once through the window's stack picker, with transformed parts baked
+// into content-named "_fx_" copies first.
 
 #include "foundation/CorvaneSettings.h"
+#include "master/split/SplitResults.h"
 #include "ui/browser/look/CorvaneLookAndFeel.h"
+#include "ui/pianoroll/export/MidiDragExport.h"
 #include "ui/variations/split/SplitChannelCard.h"
 #include "ui/variations/split/SplitHost.h"
 #include "ui/variations/split/SplitTransformPill.h"
@@ -135,6 +147,51 @@ public:
     /** Raises the render generation and renders every part card again with
         the current transforms. */
     void rerenderCards();
+
+    //==========================================================================
+    // The part cards: their chains, drags, sends to the MidiStack and layout
+    // (SplitPanelCards.cpp).
+
+    /** The chain parts play and render with: the host's live chain while
+        the pill's "Apply transforms" is on, else one that changes nothing. */
+    TransformChain makePartTransformChain (bool drumPart);
+    /** Every part in By Drums; in By Channels the parts read from channel 10. */
+    bool isDrumPart (const SplitPartRecord& part) const;
+
+    MidiDragExport::DragRenderSpec makeDragRenderSpec (const SplitChannelCard& card);
+    /** The file a drag of the card hands out: the part file, or its render
+        when the transforms change it. Nothing when that render fails: the
+        status line says the drag was refused and the log names the part. */
+    std::optional<juce::String> renderPartForDrag (const SplitChannelCard& card);
+    /** Drags the card's file (rendered) out of the window, or refuses. */
+    void dragCardOut (SplitChannelCard& card);
+    /** Replaces the external drag in tests; true when it started. */
+    std::function<bool (const juce::StringArray&)> startExternalDrag;
+    /** Where drag renders and bakes are written first (the drag cache). */
+    void setRenderFolder (const juce::File& folder) { renderFolder = folder; }
+
+    /** Puts the card's untransformed part file into the stack row of its
+        role; the status line and the button say where it went. */
+    void sendCardToStack (SplitChannelCard& card);
+    /** Proposes a stack row for each selected part and hands the proposal to
+        onOpenStackPicker. A split that is due runs first and the send
+        follows when it ends. */
+    void sendSelectionToStack();
+    /** The selected parts with existing files, in card order, those with
+        active transforms replaced by their "_fx_" bakes; empty when any bake
+        fails. keyShiftBaked tells whether a bake carried a key shift. */
+    std::vector<SplitPartDto> collectSelectedPartsForStack (bool& keyShiftBaked);
+    StyledButton& getSendSelectedButton() noexcept { return sendSelectedButton; }
+
+    /** The window opens the stack picker (the AutoSplit overlay) for the
+        selected parts; unset, a send stops after proposing the rows. */
+    std::function<void (AutoSplitProposal)> onOpenStackPicker;
+    /** After a card was placed in the stack. */
+    std::function<void()> onStackChanged;
+
+    /** The source picture as shown: the source's notes through the parts' chains. */
+    const NotePattern& getShownSourcePattern() const noexcept { return shownSourcePattern; }
+
     /** The window's periodic update: runs a split that waits for the tab. */
     void resumeDeferredWork() { scheduleExtraction(); }
     /** While the panel shows, the transform pill takes the program-wide
@@ -167,7 +224,8 @@ private:
     void updateSelectionUi();
     void layoutTop (juce::Rectangle<int> top, bool compact);
     void layoutResults (juce::Rectangle<int> results, bool compact);
-    void layoutCards();
+    void layoutResultCards();
+    void renderSourceLanes();
     double snapToBeats (double x) const;
 
     SplitHost& host;
@@ -186,7 +244,8 @@ private:
     juce::TextButton sourceHeader;
     bool sourceCollapsed = false;
     NoteThumbnailComponent sourceThumbnail;
-    NotePattern sourcePattern;
+    NotePattern sourcePattern;        // as the split read it
+    NotePattern shownSourcePattern;   // through the parts' chains
     bool sourceLoopEnabled = false;
     StyledButton modeInfoButton { "?", 2 };
     juce::OwnedArray<StyledButton> voiceOrderButtons;
@@ -194,6 +253,7 @@ private:
     juce::Label selectedLabel;
     StyledButton deselectButton { "Deselect", 2 };
     DragSelectedButton dragSelectedButton { "Drag Selected", 2, "split" };
+    StyledButton sendSelectedButton { "Send to MidiStack", 1 };
     int viewMode = 1;
     bool selectionVisible = false, selectionCompact = false, toolbarCompact = false;
     juce::Rectangle<int> topBox, optionsBox, selectionBar;
@@ -214,6 +274,9 @@ private:
     int extractGeneration = 0;
     int partsGeneration = 0;
     int renderGeneration = 0;
+    int sourceRenderGeneration = 0;
+    bool sendAfterSplit = false;      // a selection send waits for the split that was due
+    juce::File renderFolder = MidiDragExport::getDragCacheFolder();
     juce::String lastSplitKey;
     bool extractPending = false;
     bool extractRunning = false;

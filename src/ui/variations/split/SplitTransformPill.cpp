@@ -21,8 +21,8 @@ SplitTransformPill::SplitTransformPill()
     segments[3].label = TRANS ("Chord Fit");
 }
 
-void SplitTransformPill::setKeyState (const juce::String& keyTarget, bool keyShiftOn, bool grooveOn, bool chordFitOn,
-                                   bool warning)
+void SplitTransformPill::setTransformStates (const juce::String& keyTarget, bool keyShiftOn, bool grooveOn,
+                                             bool chordFitOn, bool warning)
 {
     const auto keyLabel = keyTarget.isEmpty() ? TRANS ("Key") : TRANS ("Key") + " " + keyTarget;
     if (keyLabel == segments[1].label && keyShiftOn == segments[1].on && grooveOn == segments[2].on
@@ -47,7 +47,7 @@ int measureChipRowWidth (const SplitTransformPill& pill, bool all)
     return width;
 }
 
-int SplitTransformPill::getPreferredWidth (bool expandedForm) const
+int SplitTransformPill::getNaturalWidth (bool expandedForm) const
 {
     return measureChipRowWidth (*this, expandedForm);
 }
@@ -70,7 +70,7 @@ void SplitTransformPill::setApplyOn (bool on)
 
 int SplitTransformPill::extraPerSegment() const
 {
-    return juce::jmax (0, getWidth() - getPreferredWidth (expanded)) / numShown();
+    return juce::jmax (0, getWidth() - getNaturalWidth (expanded)) / numShown();
 }
 
 int SplitTransformPill::segmentWidth (int index, int extra) const
@@ -138,8 +138,8 @@ void SplitTransformPill::mouseUp (const juce::MouseEvent& e)
     {
         applyOn = ! applyOn;
         repaint();
-        if (onApplyToggled)
-            onApplyToggled (applyOn);
+        if (onApplyChanged)
+            onApplyChanged (applyOn);
         return;
     }
     if (onTransformClicked)

@@ -2,9 +2,11 @@
 
 // The capsule switch at the right end of the Split tool's mode row. Segment 0,
 // "Apply transforms", belongs to the Split tool alone; segments 1 to 3 mirror
-// the program-wide Key Shift, Groove and Chord Fit switches. Clicking them only
-// asks the owner (onTransformClicked); the owner answers with setKeyState, so the
-// pill never shows a state the settings do not hold. Message thread only.
+// the program-wide Key Shift, Groove and Chord Fit switches. Clicking them
+// only asks the owner (onTransformClicked); the owner answers with
+// setTransformStates, so the pill never shows a state the settings do not
+// hold. A header too narrow for all four shows only "Apply transforms"
+// (setExpanded). Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,10 +23,11 @@ public:
 
     /** Stores the key-shift target text and the three switches; calls
         onLayoutChanged and repaints only when something differs. */
-    void setKeyState (const juce::String& keyTarget, bool keyShiftOn, bool grooveOn, bool chordFitOn, bool noKeyWarning);
+    void setTransformStates (const juce::String& keyTarget, bool keyShiftOn, bool grooveOn, bool chordFitOn,
+                             bool noKeyWarning);
 
     /** measureChipRowWidth of this pill: the width it wants in either form. */
-    int getPreferredWidth (bool expandedForm) const;
+    int getNaturalWidth (bool expandedForm) const;
 
     bool isExpanded() const noexcept { return expanded; }
     void setExpanded (bool shouldExpand);
@@ -40,7 +43,7 @@ public:
     /** The tooltip of a segment (-1 for none). */
     juce::String getTooltipForSegment (int index) const;
 
-    std::function<void (bool)> onApplyToggled;
+    std::function<void (bool)> onApplyChanged;
     std::function<void (Transform)> onTransformClicked;
     std::function<void()> onLayoutChanged;
 

@@ -3,6 +3,10 @@
 
 #include "ui/browser/editor/ProcessorSplitHost.h"
 
+#include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
+#include "master/stack/MasterStack.h"
+#include "master/transforms/MasterTransformSettings.h"
 #include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
 #include "tools/split/SplitPartWriter.h"
@@ -130,4 +134,53 @@ TEST (ProcessorSplitHost, EachModesPartsShowAndPlayOnTheirOwnChannels)
             EXPECT_EQ (pictureTracks.count ((int) i + 1), 1u) << c.what << ": part " << i << " in the picture";
         }
     }
+}
+
+TEST (ProcessorSplitHost, WithTheProcessorPartsGoToTheirStackRowAndRendersTakeTheSourcesTempoMetreAndScale)
+{
+    corvane::test::ScopedTestHome home;
+    const auto song = writeDrumsAndChords (songsFolder().getChildFile ("song.mid"));
+    auto processor = std::make_unique<CorvaneMasterProcessor>();
+    ProcessorSplitHost host (processor.get());
+    CorvaneDatabase::FileRecord record;
+    record.found = true;
+    record.id = 12;
+    record.filePath = song.getFullPathName();
+    record.tempo = 97;
+    record.timeSignature = "6/8";
+    host.setSourceRecord (record);
+    const auto parts = host.applySplit (song, SplitOptions()).parts;
+    ASSERT_EQ (parts.size(), 2u);
+    EXPECT_EQ (parts[0].role, 0); // the drums
+    const juce::File drums (parts[0].path);
+
+    auto keyShift = processor->transforms().getKeyShiftSettings();
+    keyShift.scaleType = "dorian";
+    processor->transforms().storeKeyShiftSettings (keyShift);
+    processor->audition().setAuditionDrumsOnChannel10 (true);
+    const auto context = host.renderContext (drums);
+    EXPECT_EQ (context.tempo, 97);
+    EXPECT_EQ (context.timeSignature, "6/8");
+    EXPECT_EQ (context.keyShiftScale, "dorian");
+    ASSERT_TRUE (context.drumRequest.has_value());
+    EXPECT_EQ (context.drumRequest->fileStem, drums.getFileNameWithoutExtension());
+    processor->audition().setAuditionDrumsOnChannel10 (false);
+    EXPECT_FALSE (host.renderContext (drums).drumRequest.has_value());
+
+    EXPECT_EQ (host.stackRowLabels().size(), 4);
+    // Row 1 fills first, then the rest of the stack; a seventeenth part has no room.
+    for (int sent = 0; sent < 16; ++sent)
+    {
+        const auto placed = host.sendPartToStack (1, drums);
+        ASSERT_EQ (placed.status, 0) << sent;
+        if (sent < 4)
+        {
+            EXPECT_EQ (std::make_pair (placed.row, placed.column), std::make_pair (1, sent));
+        }
+    }
+    EXPECT_EQ (processor->stack().getStackModelCopy().cellAt (1, 0).filePath, drums.getFullPathName());
+    EXPECT_EQ (host.sendPartToStack (1, drums).status, 1);
+    EXPECT_EQ (host.sendPartToStack (0, song.getSiblingFile ("missing.mid")).status, 3);
+    // The source's length in whole bars of 4/4: one bar.
+    EXPECT_DOUBLE_EQ (host.loopLengthBeats (song), 4.0);
 }

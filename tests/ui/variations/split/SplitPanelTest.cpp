@@ -384,7 +384,7 @@ TEST (SplitPanel, ASwitchedOnTransformTurnsApplyOnAndAsksTheWindow)
     panel.onTransformToggled = [&] (SplitTransformPill::Transform t, bool on) { asked.emplace_back (t, on); };
     auto& pill = panel.getTransformPill();
     pill.setApplyOn (false);
-    pill.setKeyState ("C", false, true, false, false);
+    pill.setTransformStates ("C", false, true, false, false);
 
     pill.onTransformClicked (SplitTransformPill::Transform::groove);     // on -> off: apply stays off
     EXPECT_FALSE (pill.isApplyOn());
