@@ -8,7 +8,7 @@
 namespace
 {
 /** Replaces the "%d"s of a translated text by the numbers, in order. */
-juce::String fillNumbers (juce::String text, std::initializer_list<int> numbers)
+juce::String fillNumbersInOrder (juce::String text, std::initializer_list<int> numbers)
 {
     for (const int number : numbers)
     {
@@ -20,7 +20,7 @@ juce::String fillNumbers (juce::String text, std::initializer_list<int> numbers)
     return text;
 }
 
-bool isExistingFile (const juce::String& path)
+bool isPartFileOnDisk (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
 }
@@ -35,12 +35,12 @@ NotePattern AutoSplitHost::loadPartPattern (const juce::File& partFile)
 AutoSplitOverlay::PartRow::PartRow (const SplitPartDto& part, const juce::StringArray& labels) : rowLabels (labels)
 {
     playButton.setTooltip (TRANS ("Play"));
-    playButton.setEnabled (isExistingFile (part.filePath));
+    playButton.setEnabled (isPartFileOnDisk (part.filePath));
     playButton.onClick = [this] { if (onPlay) onPlay(); };
     addAndMakeVisible (playButton);
 
     addStyledLabel (*this, nameLabel, part.name, juce::Colour (0xffe8e8e8), 12.0f, juce::Font::bold);
-    addStyledLabel (*this, infoLabel, fillNumbers (TRANS ("Ch %d, %d notes"), { part.channel, part.noteCount }),
+    addStyledLabel (*this, infoLabel, fillNumbersInOrder (TRANS ("Ch %d, %d notes"), { part.channel, part.noteCount }),
                     juce::Colour (0xff8a8a8a), 11.0f, juce::Font::plain);
     // The row itself answers the pointer, for the row buttons' hover.
     nameLabel.setInterceptsMouseClicks (false, false);
@@ -48,7 +48,7 @@ AutoSplitOverlay::PartRow::PartRow (const SplitPartDto& part, const juce::String
 
     thumbnail.setGutterWidth (0);
     thumbnail.setTexts (part.filePath, juce::File::createLegalFileName (part.filePath.fromLastOccurrenceOf ("/", false, false)));
-    thumbnail.fileMissing = ! isExistingFile (part.filePath);
+    thumbnail.fileMissing = ! isPartFileOnDisk (part.filePath);
     thumbnail.onClick = [this] (double position) { if (onSeek) onSeek (position); };
     addAndMakeVisible (thumbnail);
 
@@ -175,7 +175,7 @@ AutoSplitOverlay::AutoSplitOverlay (AutoSplitHost& h, const juce::String& source
                       : TRANS ("Split %s and send it to the MidiStack").replace ("%s", fileName);
     subtitle = partsMode ? TRANS ("Pick a row for each part. Each row plays through its own track and takes one part; "
                                   "parts without a row are left out.")
-                         : fillNumbers (TRANS ("This file has %d tracks, the MidiStack has %d rows. Pick a row for each "
+                         : fillNumbersInOrder (TRANS ("This file has %d tracks, the MidiStack has %d rows. Pick a row for each "
                                                "track you want to keep. Each row takes one track; tracks without a row "
                                                "are left out."),
                                         { (int) parts.size(), rowLabels.size() });
@@ -227,7 +227,7 @@ AutoSplitOverlay::~AutoSplitOverlay()
 
 bool AutoSplitOverlay::partFileExists (int part) const
 {
-    return part >= 0 && part < (int) parts.size() && isExistingFile (parts[(size_t) part].filePath);
+    return part >= 0 && part < (int) parts.size() && isPartFileOnDisk (parts[(size_t) part].filePath);
 }
 
 void AutoSplitOverlay::queueThumbnail (int part)
@@ -286,7 +286,7 @@ void AutoSplitOverlay::refreshRows()
 void AutoSplitOverlay::refreshCounter()
 {
     const auto sent = (int) std::count_if (rowOfPart.begin(), rowOfPart.end(), [] (int r) { return r >= 0; });
-    counter = fillNumbers (TRANS ("%d of %d tracks will be sent"), { sent, (int) parts.size() });
+    counter = fillNumbersInOrder (TRANS ("%d of %d tracks will be sent"), { sent, (int) parts.size() });
     // onSend never receives a choice that leaves every part out.
     sendButton.setEnabled (sent > 0);
     repaint();
