@@ -27,7 +27,7 @@ using corvane::test::master::deliverPendingMessages;
 using corvane::test::master::pumpUntil;
 
 /** One track per (channel, program, notes): a type-1 song at 480 ticks. */
-struct TrackSpec
+struct SongTrack
 {
     int channel;
     int program;
@@ -35,22 +35,22 @@ struct TrackSpec
     double lengthBeats = 0.5;
 };
 
-juce::File writeSong (const juce::File& file, const std::vector<TrackSpec>& tracks)
+juce::File writeSong (const juce::File& file, const std::vector<SongTrack>& tracks)
 {
     juce::MidiFile midi;
     midi.setTicksPerQuarterNote (480);
     juce::MidiMessageSequence metre;
     metre.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
     midi.addTrack (metre);
-    for (const auto& spec : tracks)
+    for (const auto& wanted : tracks)
     {
         juce::MidiMessageSequence track;
-        if (spec.program >= 0)
-            track.addEvent (juce::MidiMessage::programChange (spec.channel, spec.program), 0.0);
-        for (const auto& [beat, pitch] : spec.notes)
+        if (wanted.program >= 0)
+            track.addEvent (juce::MidiMessage::programChange (wanted.channel, wanted.program), 0.0);
+        for (const auto& [beat, pitch] : wanted.notes)
         {
-            track.addEvent (juce::MidiMessage::noteOn (spec.channel, pitch, (juce::uint8) 100), 480.0 * beat);
-            track.addEvent (juce::MidiMessage::noteOff (spec.channel, pitch), 480.0 * (beat + spec.lengthBeats));
+            track.addEvent (juce::MidiMessage::noteOn (wanted.channel, pitch, (juce::uint8) 100), 480.0 * beat);
+            track.addEvent (juce::MidiMessage::noteOff (wanted.channel, pitch), 480.0 * (beat + wanted.lengthBeats));
         }
         track.updateMatchedPairs();
         midi.addTrack (track);
@@ -71,11 +71,11 @@ std::vector<std::pair<double, int>> every (double step, int count, std::vector<i
 
 // A drum kit, a bass, chords over more than an octave and a high line: one
 // part for each stack row.
-const TrackSpec drums { 10, -1, { { 0, 36 }, { 0.5, 42 }, { 1, 36 }, { 1.5, 42 }, { 2, 38 } }, 0.25 };
-const TrackSpec bass { 2, 33, every (1.0, 8, { 36, 38, 40, 43 }) };
-const TrackSpec busierBass { 5, 33, every (1.0, 12, { 36, 38, 40, 43 }) };
-const TrackSpec keys { 3, 0, { { 0, 48 }, { 0, 55 }, { 0, 64 }, { 4, 53 }, { 4, 60 }, { 4, 69 } }, 4.0 };
-const TrackSpec lead { 4, 80, every (0.5, 12, { 72, 74, 76, 79 }) };
+const SongTrack drums { 10, -1, { { 0, 36 }, { 0.5, 42 }, { 1, 36 }, { 1.5, 42 }, { 2, 38 } }, 0.25 };
+const SongTrack bass { 2, 33, every (1.0, 8, { 36, 38, 40, 43 }) };
+const SongTrack busierBass { 5, 33, every (1.0, 12, { 36, 38, 40, 43 }) };
+const SongTrack keys { 3, 0, { { 0, 48 }, { 0, 55 }, { 0, 64 }, { 4, 53 }, { 4, 60 }, { 4, 69 } }, 4.0 };
+const SongTrack lead { 4, 80, every (0.5, 12, { 72, 74, 76, 79 }) };
 
 class AutoSplitWindow : public ::testing::Test
 {
