@@ -370,6 +370,9 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
 
         // From here on no posted closure or overlay completion acts.
         destroyedFlag->store (true);
+        // The AutoSplit overlay goes at once: its own cancelled flag drops its
+        // late thumbnails and clicks, and a part preview it left playing stops.
+        autoSplitOverlaySlot.reset();
         // No window shows a smart collection any more.
         processor->library().setActiveFlexibleCollectionId ({});
         processor->notifications().onUpdateAvailable = nullptr;

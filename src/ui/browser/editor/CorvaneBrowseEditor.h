@@ -66,6 +66,7 @@
 #include "ui/inspector/output/PendingRowEdits.h"
 #include "ui/widgets/controls/StyledButton.h"
 #include "ui/variations/split/SplitPanel.h"
+#include "ui/variations/split/autosplit/AutoSplitHost.h"
 #include "ui/inspector/strips/BrowseTabStrip.h"
 #include "ui/inspector/strips/CenterTabStrip.h"
 #include "ui/inspector/strips/DrawerTabStrip.h"
@@ -114,6 +115,8 @@
 #include <unordered_map>
 #include <vector>
 
+class AutoSplitOverlay;
+struct AutoSplitProposal;
 class ChildFolderLister;
 class CorvaneMasterProcessor;
 class FileListQueryEngine;
@@ -1302,6 +1305,34 @@ private:
     SplitTransformState splitTransformState();
     int splitTransformVersion = 0;
 
+    // AutoSplit (CorvaneBrowseEditorAutoSplit.cpp): the overlay in which the
+    // user picks a stack row for each part of a split, over the whole window
+    // in a slot of its own, and the send of that choice.
+public:
+    /** Opens the AutoSplit overlay on a copy of `proposal`, unless one is
+        open (then the proposal is dropped). `partsMode`: parts the user chose
+        in the Split panel; otherwise the channel parts of the library file
+        `source`. Send sends the edited choice and closes the overlay; Cancel
+        and Escape close it. */
+    void showAutoSplitOverlay (const CorvaneDatabase::FileRecord& source, const AutoSplitProposal& proposal,
+                               bool partsMode);
+    AutoSplitOverlay* getAutoSplitOverlay() const noexcept;
+    /** Sends every part of the proposal that holds notes and whose chosen
+        row is a stack row to that row, all into one column, with the
+        source's tempo and key, and says where they went. */
+    void sendAutoSplitProposal (const CorvaneDatabase::FileRecord& source, const AutoSplitProposal& proposal,
+                                const std::vector<int>& rows);
+
+private:
+    /** A part preview of the overlay is about to start: the Split panel's
+        own preview marks go. */
+    void stopSplitPreviewsForAutoSplit();
+    /** The 20 ms playback update's share: the overlay's preview follows the audition. */
+    void updateAutoSplitPreview (bool playing, bool launchPending, float progress, double lengthBeats);
+    std::unique_ptr<AutoSplitHost> autoSplitHost;
+    // After the host: the overlay refers to it.
+    std::unique_ptr<juce::Component> autoSplitOverlaySlot;
+
     // The drawer's tool tab strip (CorvaneBrowseEditorDrawerStrip.cpp).
     DrawerTabStrip drawerTabs;
     void buildDrawerTabs();
@@ -1784,8 +1815,10 @@ public:
     void showMidiControllerPopupForGrid();
     /** The Groove tool's preset menu; shown only while the Groove panel exists. */
     void showGroovePresetMenu();
-    /** The split of one file into stack rows ("Split tracks automatically"):
-        nothing until the split proposal and its overlay exist. */
+    /** The split of one library file into stack rows ("Split tracks
+        automatically"): its channel parts go to the rows the processor
+        proposes, through the AutoSplit overlay when two parts want one row
+        or there are more parts than rows. */
     void splitTracksIntoStack (juce::int64 fileId);
     juce::AlertWindow* getMappingConflictAlert() const noexcept { return mappingConflictAlert.get(); }
     juce::ToggleButton* getMappingConflictToggle() const noexcept { return mappingConflictToggle.get(); }

@@ -625,6 +625,9 @@ void CorvaneBrowseEditor::updatePanelsPlaybackState()
         variationsPanel->updatePreviewPlayback (state.playing, audition.getCurrentAuditionPath(), state.progress,
                                                 state.lengthBeats);
 
+    // The AutoSplit overlay's part preview follows what plays.
+    updateAutoSplitPreview (state.playing, state.launchPending, state.progress, state.lengthBeats);
+
     // The list: the rows of the playing and the waiting file follow the
     // playhead and the pulse; the rows they left are drawn once more.
     if (fileTableModel != nullptr)

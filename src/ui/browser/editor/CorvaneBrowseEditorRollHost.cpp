@@ -570,9 +570,8 @@ void CorvaneBrowseEditor::confirmMappingConflict (const ControllerTexts::Trigger
 }
 
 //==============================================================================
-// Controller popup, groove presets and the split of a file: the controller
-// input, the Groove panel and the split proposal are not part of this window
-// yet, so these open nothing.
+// Controller popup and groove presets: the controller input and the Groove
+// panel are not part of this window yet, so these open nothing.
 
 void CorvaneBrowseEditor::showMidiControllerPopup (juce::Rectangle<int> area)
 {
@@ -587,8 +586,6 @@ void CorvaneBrowseEditor::showMidiControllerPopupForGrid()
 }
 
 void CorvaneBrowseEditor::showGroovePresetMenu() {}
-
-void CorvaneBrowseEditor::splitTracksIntoStack (juce::int64) {}
 
 //==============================================================================
 // AutoSplit: the parts of one file into one stack column.
@@ -608,6 +605,8 @@ void CorvaneBrowseEditor::sendAutoSplitToStack (const std::vector<StackSetTexts:
     const auto result = stack.autoSplitIntoStack (sends, tempo, key, lengthBeats, keyShiftBaked);
     CorvaneLog::log ("AutoSplit: send " + juce::String ((int) sends.size()) + " parts -> status="
                      + juce::String (result.status) + " column=" + juce::String (result.column));
+    if (result.status == 0)
+        refreshMidiStackGrid();
     showStatusNotice (StackSetTexts::autoSplitSendNotice (result.status, result.column, plan).text);
 }
 

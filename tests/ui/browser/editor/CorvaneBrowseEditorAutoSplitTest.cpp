@@ -1,0 +1,268 @@
+// The AutoSplit overlay in the browser window on a real processor: opened
+// once over the whole window, its send filling stack rows with the
+// source's tempo and key, Cancel and Escape, its part preview followed by
+// the window's playback update, the window's close, and the split of a
+// whole library file into stack rows.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/CorvaneLog.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/LibraryTestSupport.h"
+#include "master/MasterProcessorTestSupport.h"
+#include "master/MasterUpdateCheck.h"
+#include "master/audition/MasterAudition.h"
+#include "master/split/SplitResults.h"
+#include "master/stack/MasterStack.h"
+#include "support/LocalHttpServer.h"
+#include "support/QuietWindowSeams.h"
+#include "support/TestEnvironment.h"
+#include "ui/variations/split/autosplit/AutoSplitOverlay.h"
+
+#include <gtest/gtest.h>
+
+namespace CorvaneBrowseEditorAutoSplitTest
+{
+using corvane::test::master::deliverPendingMessages;
+using corvane::test::master::pumpUntil;
+
+/** One track per (channel, program, notes): a type-1 song at 480 ticks. */
+struct SongTrack
+{
+    int channel;
+    int program;
+    std::vector<std::pair<double, int>> notes;   // (beat, pitch)
+    double lengthBeats = 0.5;
+};
+
+juce::File writeSong (const juce::File& file, const std::vector<SongTrack>& tracks)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence metre;
+    metre.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
+    midi.addTrack (metre);
+    for (const auto& wanted : tracks)
+    {
+        juce::MidiMessageSequence track;
+        if (wanted.program >= 0)
+            track.addEvent (juce::MidiMessage::programChange (wanted.channel, wanted.program), 0.0);
+        for (const auto& [beat, pitch] : wanted.notes)
+        {
+            track.addEvent (juce::MidiMessage::noteOn (wanted.channel, pitch, (juce::uint8) 100), 480.0 * beat);
+            track.addEvent (juce::MidiMessage::noteOff (wanted.channel, pitch), 480.0 * (beat + wanted.lengthBeats));
+        }
+        track.updateMatchedPairs();
+        midi.addTrack (track);
+    }
+    file.getParentDirectory().createDirectory();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (out.openedOk() && midi.writeTo (out));
+    return file;
+}
+
+std::vector<std::pair<double, int>> every (double step, int count, std::vector<int> pitches)
+{
+    std::vector<std::pair<double, int>> notes;
+    for (int i = 0; i < count; ++i)
+        notes.emplace_back (i * step, pitches[(size_t) i % pitches.size()]);
+    return notes;
+}
+
+// A drum kit, a bass, chords over more than an octave and a high line: one
+// part for each stack row.
+const SongTrack drums { 10, -1, { { 0, 36 }, { 0.5, 42 }, { 1, 36 }, { 1.5, 42 }, { 2, 38 } }, 0.25 };
+const SongTrack bass { 2, 33, every (1.0, 8, { 36, 38, 40, 43 }) };
+const SongTrack busierBass { 5, 33, every (1.0, 12, { 36, 38, 40, 43 }) };
+const SongTrack keys { 3, 0, { { 0, 48 }, { 0, 55 }, { 0, 64 }, { 4, 53 }, { 4, 60 }, { 4, 69 } }, 4.0 };
+const SongTrack lead { 4, 80, every (0.5, 12, { 72, 74, 76, 79 }) };
+
+class AutoSplitWindow : public ::testing::Test
+{
+protected:
+    AutoSplitWindow()
+    {
+        CorvaneLog::ensureLogger();
+        processor = corvane::test::master::makeSettledLibraryProcessor();
+        processor->updateCheck().setUpdateVersionFileUrl (
+            corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (900, 600);
+        deliverPendingMessages();
+        processor->stack().newEmptyStackSet();
+
+        const auto folder = home.home().getChildFile ("parts");
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto file = folder.getChildFile ("part" + juce::String (i) + ".mid");
+            corvane::test::master::writeSmallMidiFile (file);
+            SplitPartDto part;
+            part.name = "Part " + juce::String (i);
+            part.channel = i + 1;
+            part.noteCount = 4;
+            part.filePath = file.getFullPathName();
+            proposal.parts.push_back (part);
+        }
+        proposal.roleOfPart = { 0, 1, -1 };
+        proposal.loopLengthBeats = 4.0;
+        source.found = true;
+        source.id = 3;
+        source.fileName = "song.mid";
+        source.filePath = home.home().getChildFile ("song.mid").getFullPathName();
+        source.tempo = 100;
+        source.key = "A min";
+    }
+
+    ~AutoSplitWindow() override
+    {
+        editor.reset();
+        deliverPendingMessages();
+    }
+
+    juce::String partPath (int i) const { return proposal.parts[(size_t) i].filePath; }
+    MidiStackModel stack() const { return processor->stack().getStackModelCopy(); }
+    bool stackIsEmpty() const
+    {
+        const auto model = stack();
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                if (model.cellAt (row, column).state != 0)
+                    return false;
+        return true;
+    }
+
+    corvane::test::ScopedTestHome home;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+    AutoSplitProposal proposal;
+    CorvaneDatabase::FileRecord source;
+    corvane::test::QuietWindowSeams quiet;   // last: its seams go before the window
+};
+
+TEST_F (AutoSplitWindow, OneOverlayAtATimeWhoseSendFillsTheChosenRowsOfOneColumn)
+{
+    editor->showAutoSplitOverlay (source, proposal, true);
+    auto* overlay = editor->getAutoSplitOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), overlay);
+    EXPECT_EQ (overlay->getTitle(), "Send parts to the MidiStack");
+
+    // A second proposal while it is open is dropped.
+    editor->showAutoSplitOverlay (source, {}, false);
+    EXPECT_EQ (editor->getAutoSplitOverlay(), overlay);
+    EXPECT_EQ (overlay->getNumRows(), 3);
+
+    overlay->assignRow (2, 3);
+    overlay->getSendButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getAutoSplitOverlay() == nullptr; }));
+
+    const auto model = stack();
+    const struct { int row; int part; } placed[] { { 0, 0 }, { 1, 1 }, { 3, 2 } };
+    for (const auto& p : placed)
+    {
+        const auto& cell = model.cellAt (p.row, 0);
+        EXPECT_EQ (cell.filePath, partPath (p.part)) << p.row;
+        EXPECT_EQ (cell.tempo, 100) << p.row;
+        EXPECT_EQ (cell.key, "A min") << p.row;
+    }
+    EXPECT_EQ (model.cellAt (2, 0).state, 0);
+    const auto labels = processor->stack().getStackRowLabels();
+    EXPECT_EQ (editor->getStatusPanel().getNoticeText(),
+               "Sent to column 1: " + labels[0] + " <- Ch 1 | " + labels[1] + " <- Ch 2 | " + labels[3] + " <- Ch 3");
+}
+
+TEST_F (AutoSplitWindow, CancelAndAPlainEscapeCloseTheOverlayWithoutSending)
+{
+    const struct { const char* what; std::function<void (AutoSplitOverlay&)> close; } closers[] {
+        { "Cancel", [] (AutoSplitOverlay& o) { o.getCancelButton().triggerClick(); } },
+        { "Escape", [] (AutoSplitOverlay& o) { o.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); } },
+    };
+    for (const auto& c : closers)
+    {
+        editor->showAutoSplitOverlay (source, proposal, true);
+        auto* overlay = editor->getAutoSplitOverlay();
+        ASSERT_NE (overlay, nullptr) << c.what;
+        EXPECT_FALSE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::ctrlModifier, 0)));
+        deliverPendingMessages();
+        ASSERT_EQ (editor->getAutoSplitOverlay(), overlay) << "Ctrl+Escape leaves it open";
+
+        c.close (*overlay);
+        EXPECT_TRUE (pumpUntil ([&] { return editor->getAutoSplitOverlay() == nullptr; })) << c.what;
+        EXPECT_TRUE (stackIsEmpty()) << c.what;
+    }
+}
+
+TEST_F (AutoSplitWindow, APartPreviewEndsTheSplitPanelsMarksAndFollowsTheAudition)
+{
+    processor->prepareToPlay (48000.0, 512);
+    auto* panel = editor->getSplitPanel();
+    ASSERT_NE (panel, nullptr);
+    panel->getSourceThumbnail().setPlayhead (0.5f, 4.0);
+
+    editor->showAutoSplitOverlay (source, proposal, true);
+    auto* overlay = editor->getAutoSplitOverlay();
+    ASSERT_NE (overlay, nullptr);
+    overlay->playPart (1);
+    EXPECT_LT (panel->getSourceThumbnail().getPlayhead(), 0.0f);
+    EXPECT_EQ (processor->audition().getCurrentAuditionPath(), partPath (1));
+
+    corvane::test::master::runBlock (*processor);
+    ASSERT_TRUE (processor->audition().getPlaybackState().playing);
+    editor->updatePanelsPlaybackState();
+    EXPECT_TRUE (overlay->hasPreviewStarted());
+    EXPECT_GE (overlay->getRow (1)->getThumbnail().getPlayhead(), 0.0f);
+
+    processor->audition().stopPlayback();
+    corvane::test::master::runBlock (*processor);
+    editor->updatePanelsPlaybackState();
+    EXPECT_EQ (overlay->getPreviewIndex(), -1);
+    EXPECT_FALSE (overlay->getRow (1)->isPlaying());
+    processor->releaseResources();
+}
+
+TEST_F (AutoSplitWindow, ClosingTheWindowDeletesTheOverlayAndStopsItsPreview)
+{
+    processor->prepareToPlay (48000.0, 512);
+    editor->showAutoSplitOverlay (source, proposal, true);
+    const juce::Component::SafePointer<AutoSplitOverlay> overlay (editor->getAutoSplitOverlay());
+    ASSERT_NE (overlay, nullptr);
+    overlay->playPart (0);
+    corvane::test::master::runBlock (*processor);
+    ASSERT_TRUE (processor->audition().getPlaybackState().playing);
+
+    editor.reset();
+    EXPECT_EQ (overlay, nullptr);
+    EXPECT_TRUE (processor->audition().getCurrentAuditionPath().isEmpty());
+    deliverPendingMessages();   // the overlay's modal callback arrives after the window
+    processor->releaseResources();
+}
+
+TEST_F (AutoSplitWindow, AFileWhosePartsFitTheRowsGoesStraightInAndAConflictAsksFirst)
+{
+    const auto songs = home.home().getChildFile ("songs");
+    const auto fits = writeSong (songs.getChildFile ("fits.mid"), { drums, bass, keys, lead });
+    const auto clash = writeSong (songs.getChildFile ("clash.mid"), { drums, bass, keys, busierBass });
+    for (const auto& [id, file] : { std::pair<int, juce::File> { 21, fits }, std::pair<int, juce::File> { 22, clash } })
+        ASSERT_TRUE (corvane::test::master::execOnLibrary (
+            ("INSERT INTO midi_files (id, file_name, file_path, date_added, tempo, key) VALUES (" + juce::String (id) + ", '"
+             + file.getFileName() + "', '" + file.getFullPathName() + "', 0, 96, 'D min')").toRawUTF8()));
+
+    editor->splitTracksIntoStack (21);
+    EXPECT_EQ (editor->getAutoSplitOverlay(), nullptr);
+    auto model = stack();
+    for (int row = 0; row < 4; ++row)
+    {
+        EXPECT_NE (model.cellAt (row, 0).state, 0) << row;
+        EXPECT_EQ (model.cellAt (row, 0).tempo, 96) << row;
+    }
+
+    processor->stack().newEmptyStackSet();
+    editor->splitTracksIntoStack (22);
+    auto* overlay = editor->getAutoSplitOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->getTitle(), "Split clash.mid and send it to the MidiStack");
+    EXPECT_EQ (overlay->getNumRows(), 4);
+    EXPECT_TRUE (stackIsEmpty());
+}
+} // namespace CorvaneBrowseEditorAutoSplitTest
