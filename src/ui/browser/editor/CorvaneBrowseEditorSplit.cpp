@@ -117,6 +117,10 @@ void CorvaneBrowseEditor::buildSplitPanel()
         }
     };
     splitPanel->onStackChanged = [this] { refreshMidiStackGrid(); };
+    // "Send parts to the MidiStack": the user picks each part's row.
+    splitPanel->onOpenStackPicker = [this] (AutoSplitProposal proposal) {
+        showAutoSplitOverlay (splitHost->recordFor (juce::File (splitPanel->getSourcePath())), proposal, true);
+    };
     content.addChildComponent (*splitPanel);
 }
 

@@ -44,12 +44,14 @@ public:
     /** Any thread: reads the file. */
     double loopLengthBeats (const juce::File& source) override;
 
+    /** Any thread: the library record of `source` when it is the panel's
+        source, else a record of the file alone (no library id). */
+    CorvaneDatabase::FileRecord recordFor (const juce::File& source) const;
+
     /** A written part as the panel's card shows it. */
     static SplitPartRecord toPanelRecord (const SplitPartDto& part, SplitMode mode);
 
 private:
-    CorvaneDatabase::FileRecord recordFor (const juce::File& source) const;
-
     CorvaneMasterProcessor* processor = nullptr;
     mutable std::mutex lock;
     CorvaneDatabase::FileRecord sourceRecord; // guarded by lock
