@@ -1,11 +1,14 @@
 #pragma once
 
-// One part of a split, shown as a card: its notes, name, range and the mute
-// and solo tiles. The card owns no split logic; its tiles call the panel's
-// callbacks and the panel pushes state back. Message thread only.
+// One part of a split, shown as a card: its notes, name, range, the mute and
+// solo tiles and its preview controls (play, and in By Channels its
+// instrument and output channel). The card owns no split logic; its tiles
+// and buttons call the panel's callbacks and the panel pushes state back.
+// Message thread only.
 
 #include "analysis/read/NotePattern.h"
 #include "ui/variations/split/SplitHost.h"
+#include "ui/widgets/controls/PlayStyledButton.h"
 #include "ui/widgets/controls/PillToggle.h"
 #include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
 
@@ -40,6 +43,30 @@ public:
     bool isSoloed() const { return soloTile.getToggleState(); }
 
     std::function<void()> onMute, onSolo, onSelectToggle;
+    /** The play button, and in By Channels the instrument and channel buttons. */
+    std::function<void()> onPlay, onInstrument, onChannel;
+
+    /** The play button's state and tooltip ("Stop" or "Play"); leaving the
+        playing state hides the playhead. */
+    void setPlaying (bool shouldBePlaying);
+    bool isPlaying() const noexcept { return playing; }
+    /** A fraction below 0 hides the playhead; `loopBeats` is the drawn length. */
+    void setPlayhead (float fraction, double loopBeats);
+    float getPlayhead() const noexcept { return thumbnail.getPlayhead(); }
+    /** The region marked on the thumbnail as start and end fractions; 0 and
+        1 when none is marked. */
+    std::pair<double, double> getLoopRegion() const noexcept { return { loopStart, loopEnd }; }
+    /** An audible part shows at full strength with a light name, a silent one
+        faded with a grey name. */
+    void setAudible (bool audible);
+    juce::Colour getNameColour() const { return nameLabel.findColour (juce::Label::textColourId); }
+    void setInstrumentText (const juce::String& text);
+    juce::String getInstrumentText() const { return instrumentButton.getButtonText(); }
+    void setChannelText (const juce::String& text, juce::Colour textColour);
+    juce::String getChannelText() const { return channelButton.getButtonText(); }
+    juce::Colour getChannelTextColour() const { return channelButton.findColour (juce::TextButton::textColourOffId); }
+    juce::Component& getInstrumentButton() noexcept { return instrumentButton; }
+    juce::Component& getChannelButton() noexcept { return channelButton; }
 
     /** Set by the panel; onSelectToggle asks it to flip. */
     void setSelected (bool shouldBeSelected, bool animate);
@@ -61,6 +88,10 @@ private:
     NoteThumbnailComponent thumbnail;
     juce::Label nameLabel, rangeLabel;
     MuteSoloTile muteTile { "M" }, soloTile { "S" };
+    PlayStyledButton playButton;
+    juce::TextButton instrumentButton, channelButton;
+    bool playing = false;
+    double loopStart = 0.0, loopEnd = 1.0;
     PillToggle selectToggle { "select", 0 };
     juce::Colour colour;
     bool selected = false, listMode = false, showInstrument = false;
