@@ -10,6 +10,11 @@
 // it was read from and plays on its channel after the remap; a drum lane
 // shows and colours by its note and plays on channel 10; a voice shows and
 // plays on its voice number, the channel its notes were moved to.
+//
+// The previews go to the processor's audition on the message thread: the
+// mix through MasterSplit's message-thread form, the programs of a running
+// preview straight to the built-in synthesiser. Without a processor they
+// play nothing.
 
 #include "library/database/CorvaneDatabase.h"
 #include "master/split/SplitResults.h"
@@ -17,9 +22,14 @@
 
 #include <mutex>
 
+class CorvaneMasterProcessor;
+
 class ProcessorSplitHost : public SplitHost
 {
 public:
+    /** `owner` (may be null) must outlive the host. */
+    explicit ProcessorSplitHost (CorvaneMasterProcessor* owner = nullptr) : processor (owner) {}
+
     /** Message thread: the library record of the panel's source. */
     void setSourceRecord (const CorvaneDatabase::FileRecord& record);
 
@@ -27,12 +37,21 @@ public:
     SplitSourceAnalysis analyseSplitSource (const juce::File& source) override;
     SplitResult applySplit (const juce::File& source, const SplitOptions& options) override;
 
+    /** Message thread. */
+    void auditionFile (const SplitAuditionRequest& request) override;
+    void stopPlayback() override;
+    SplitPlaybackState playbackState() override;
+    juce::String mixSplitParts (const juce::File& source, const juce::StringArray& partFiles) override;
+    void setSynthChannelPrograms (const std::array<int, 16>& programs) override;
+    juce::String sourceKeyText() override;
+
     /** A written part as the panel's card shows it. */
     static SplitPartRecord toPanelRecord (const SplitPartDto& part, SplitMode mode);
 
 private:
     CorvaneDatabase::FileRecord recordFor (const juce::File& source) const;
 
+    CorvaneMasterProcessor* processor = nullptr;
     mutable std::mutex lock;
     CorvaneDatabase::FileRecord sourceRecord; // guarded by lock
 };

@@ -119,7 +119,11 @@ public:
     virtual int previewSyncMode() { return 0; }
     /** Mixes the part files, in this order, into the source's one preview
         file and returns its path; empty on failure. */
-    virtual juce::String mixSplitParts (const juce::StringArray& partFiles) { juce::ignoreUnused (partFiles); return {}; }
+    virtual juce::String mixSplitParts (const juce::File& source, const juce::StringArray& partFiles)
+    {
+        juce::ignoreUnused (source, partFiles);
+        return {};
+    }
     /** Hands the channel programs (-1 = the file's own) to the built-in
         synthesiser at once, while a preview plays. */
     virtual void setSynthChannelPrograms (const std::array<int, 16>& programs) { juce::ignoreUnused (programs); }

@@ -226,10 +226,9 @@ void SplitPanel::setMode (SplitMode newMode)
         reloadDrumMapPresets();
     updateModeControls();
     resized();
-    // Each mode has its own natural source part (the drum channel for By
-    // Drums, the busiest part for By Voice), once the source is analysed.
-    if (! sourceParts.empty())
-        selectDefaultSourcePart();
+    // Each mode has its own natural source part: the drum channel for By
+    // Drums, the busiest part for By Voice.
+    selectDefaultSourcePart();
     markSplitOutOfDate();
     repaint();
 }

@@ -252,7 +252,7 @@ bool SplitPanel::startMixPreview (bool resume)
                                                                 longestAudibleLoopBeats());
     }
 
-    const auto mixPath = host.mixSplitParts (files);
+    const auto mixPath = host.mixSplitParts (sourceFile, files);
     if (mixPath.isEmpty() || ! juce::File (mixPath).existsAsFile())
     {
         setStatus (TRANS ("Mix preview failed"));

@@ -84,8 +84,9 @@ public:
     }
     SplitPlaybackState playbackState() override { return state; }
     int previewSyncMode() override { return syncMode; }
-    juce::String mixSplitParts (const juce::StringArray& files) override
+    juce::String mixSplitParts (const juce::File& source, const juce::StringArray& files) override
     {
+        mixSources.push_back (source);
         mixes.push_back (files);
         return mixResult.getFullPathName();
     }
@@ -105,6 +106,7 @@ public:
     juce::File mixResult;
     std::vector<SplitAuditionRequest> auditions;
     std::vector<juce::StringArray> mixes;
+    std::vector<juce::File> mixSources;
     std::vector<std::array<int, 16>> synthPrograms;
     int stops = 0;
 

@@ -114,6 +114,7 @@ TEST_F (Listening, TheMixPlaysTheAudiblePartsAndAChangeRestartsItWhereTheLongest
     panel().playAllClicked();
     ASSERT_EQ (song.host.mixes.size(), 1u);
     EXPECT_EQ (song.host.mixes[0], song.paths ({ 0, 1, 2 }));
+    EXPECT_EQ (song.host.mixSources[0], song.source);
     ASSERT_EQ (song.host.auditions.size(), 1u);
     EXPECT_EQ (lastAudition().path, song.host.mixResult.getFullPathName());
     EXPECT_EQ (lastAudition().startFraction, 0.0);
