@@ -17,23 +17,27 @@
 namespace
 {
 /** The window's answers to the Split panel: the processor's split does the
-    file work on the panel's worker; the live transforms for the part
-    pictures and the pill come from the window on the message thread. */
+    file work on the panel's worker and its audition plays the previews; the
+    live transforms for the part pictures and the pill, and when previews
+    start, come from the window on the message thread. */
 class WindowSplitHost final : public ProcessorSplitHost
 {
 public:
     WindowSplitHost (CorvaneMasterProcessor& owner, std::function<TransformChain (bool)> chainOfPart,
-                     std::function<SplitTransformState()> stateOfTransforms)
-        : ProcessorSplitHost (&owner), chain (std::move (chainOfPart)), state (std::move (stateOfTransforms))
+                     std::function<SplitTransformState()> stateOfTransforms, std::function<int()> startMode)
+        : ProcessorSplitHost (&owner), chain (std::move (chainOfPart)), state (std::move (stateOfTransforms)),
+          syncMode (std::move (startMode))
     {
     }
 
     TransformChain partTransformChain (bool isDrumPart) override { return chain (isDrumPart); }
     SplitTransformState transformState() override { return state(); }
+    int previewSyncMode() override { return syncMode(); }
 
 private:
     std::function<TransformChain (bool)> chain;
     std::function<SplitTransformState()> state;
+    std::function<int()> syncMode;
 };
 } // namespace
 
@@ -69,23 +73,21 @@ void CorvaneBrowseEditor::buildSplitPanel()
         *processor,
         [this] (bool isDrumPart)
         {
-            // The program's live key shift, groove and chord fit. The file
-            // list's octave and semitone shift and the drum map belong to
-            // the whole file, not to its parts.
+            // The live key shift, groove and chord fit, adapted to a part in
+            // the source's own key: no transposition, no drum map, and a drum
+            // part keeps its pitches.
             auto& transforms = processor->transforms();
-            TransformChain chain;
-            chain.keyShift = transforms.getKeyShiftParams();
-            chain.groove = transforms.getGrooveSettings();
-            chain.chordFit = transforms.getChordFitParams();
-            // Drum parts keep their pitch.
+            TransformChain live;
+            live.keyShift = transforms.getKeyShiftParams();
+            live.groove = transforms.getGrooveSettings();
+            live.chordFit = transforms.getChordFitParams();
             if (isDrumPart)
-            {
-                chain.keyShift.enabled = false;
-                chain.chordFit.enabled = false;
-            }
+                live.chordFit.enabled = false;
+            TransformChain chain;
+            applySourceKeyToKeyShift (chain, live, splitHost->sourceKeyText(), isDrumPart);
             return chain;
         },
-        [this] { return splitTransformState(); });
+        [this] { return splitTransformState(); }, [this] { return currentPreviewStartMode(); });
     splitPanel = std::make_unique<SplitPanel> (*splitHost, &settings);
     splitPanel->loopRegionFor = [this] (const juce::String& path) -> std::optional<std::pair<double, double>>
     {
@@ -106,6 +108,11 @@ void CorvaneBrowseEditor::buildSplitPanel()
             loopRegions->removeRegion (splitPanel->getSourcePath());
         if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
             processor->audition().resetAuditionLoopRegion();
+    };
+    splitPanel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
+                                          const ThumbLoopAccessor&, const TransformChain& chain)
+    {
+        openDetailPianoRoll (pattern, file, name, false, {}, false, chain);
     };
     splitPanel->onTransformToggled = [this] (SplitTransformPill::Transform t, bool on)
     {
@@ -167,6 +174,7 @@ void CorvaneBrowseEditor::tickSplitPanel()
         return;
     splitPanel->resumeDeferredWork();
     splitPanel->refreshTransformPill();
+    splitPanel->onSplitPlaybackTick();
     // The part pictures show the live transforms: a change made while the
     // panel is hidden waits until it shows.
     if (splitTransformVersion != transformVersion)

@@ -31,7 +31,7 @@ SplitSourceAnalysis ProcessorSplitHost::analyseSplitSource (const juce::File& so
 {
     SplitSourceAnalysis analysis;
     for (const auto& track : MasterSplit::analyseSplitSourceAnyThread (recordFor (source)).tracks)
-        analysis.parts.push_back ({ track.name, track.channel, track.noteCount });
+        analysis.parts.push_back ({ track.name, track.channel, track.noteCount, track.program });
     return analysis;
 }
 
@@ -96,4 +96,47 @@ juce::StringArray ProcessorSplitHost::stackRowLabels()
 double ProcessorSplitHost::loopLengthBeats (const juce::File& source)
 {
     return MasterStack::computeLoopLengthBeats (source);
+}
+
+void ProcessorSplitHost::auditionFile (const SplitAuditionRequest& request)
+{
+    if (processor == nullptr)
+        return;
+    // The whole clip is no loop: the audition then forgets an older region.
+    const bool looped = request.loopStart > 0.0 || request.loopEnd < 1.0;
+    const MasterAudition::AuditionLoopRegion loop { request.loopStart, request.loopEnd, looped };
+    processor->audition().auditionFile (request.path, &request.chain, request.startFraction, &request.programs, &loop,
+                                        request.barAlignedLoop, request.startMode, request.tempoOverride,
+                                        request.resume, 0, nullptr);
+}
+
+void ProcessorSplitHost::stopPlayback()
+{
+    if (processor != nullptr)
+        processor->audition().stopPlayback();
+}
+
+SplitPlaybackState ProcessorSplitHost::playbackState()
+{
+    if (processor == nullptr)
+        return {};
+    const auto state = processor->audition().getPlaybackState();
+    return { state.playing, state.launchPending, state.filePath, (double) state.progress, state.lengthBeats };
+}
+
+juce::String ProcessorSplitHost::mixSplitParts (const juce::File& source, const juce::StringArray& partFiles)
+{
+    return MasterSplit::mixSplitParts (recordFor (source), partFiles);
+}
+
+void ProcessorSplitHost::setSynthChannelPrograms (const std::array<int, 16>& programs)
+{
+    if (processor != nullptr)
+        processor->audition().outputs().getSystemSynth().setChannelPrograms (programs);
+}
+
+juce::String ProcessorSplitHost::sourceKeyText()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return sourceRecord.found ? sourceRecord.key : juce::String();
 }

@@ -15,6 +15,11 @@
 // it was read from and plays on its channel after the remap; a drum lane
 // shows and colours by its note and plays on channel 10; a voice shows and
 // plays on its voice number, the channel its notes were moved to.
+//
+// The previews go to the processor's audition on the message thread: the
+// mix through MasterSplit's message-thread form, the programs of a running
+// preview straight to the built-in synthesiser. Without a processor they
+// play nothing.
 
 #include "library/database/CorvaneDatabase.h"
 #include "master/split/SplitResults.h"
@@ -27,7 +32,7 @@ class CorvaneMasterProcessor;
 class ProcessorSplitHost : public SplitHost
 {
 public:
-    /** `owner`, when given, must outlive the host. */
+    /** `owner` (may be null) must outlive the host. */
     explicit ProcessorSplitHost (CorvaneMasterProcessor* owner = nullptr) : processor (owner) {}
 
     /** Message thread: the library record of the panel's source. */
@@ -47,6 +52,13 @@ public:
     /** Any thread: the library record of `source` when it is the panel's
         source, else a record of the file alone (no library id). */
     CorvaneDatabase::FileRecord recordFor (const juce::File& source) const;
+
+    void auditionFile (const SplitAuditionRequest& request) override;
+    void stopPlayback() override;
+    SplitPlaybackState playbackState() override;
+    juce::String mixSplitParts (const juce::File& source, const juce::StringArray& partFiles) override;
+    void setSynthChannelPrograms (const std::array<int, 16>& programs) override;
+    juce::String sourceKeyText() override;
 
     /** A written part as the panel's card shows it. */
     static SplitPartRecord toPanelRecord (const SplitPartDto& part, SplitMode mode);

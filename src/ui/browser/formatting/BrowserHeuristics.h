@@ -1,7 +1,7 @@
 #pragma once
 
 // Meaning read out of texts by the browser: the General MIDI instrument a
-// track name suggests, key names, the short summaries of the key-shift and
+// track name suggests (analysis/roles/GmProgramFromName.h), key names, the short summaries of the key-shift and
 // groove choices, the UI scale step (the type-list and song tests, which the
 // batch rename shares, come from analysis/roles/SongTypeList.h) and the chain
 // that transposes a file as its table row says. Pure functions, safe on any
@@ -9,6 +9,7 @@
 // the message thread.
 
 #include "analysis/harmony/KeyShiftSettings.h"
+#include "analysis/roles/GmProgramFromName.h"
 #include "analysis/roles/SongTypeList.h"
 #include "analysis/rhythm/GrooveSettings.h"
 #include "analysis/transform/TransformChain.h"
@@ -21,9 +22,6 @@ struct KeyNameResult
     int pitchClass = 0;
     bool valid = false;
 };
-
-/** A General MIDI program 0..127 for a track name, 0 for drum names, -1 for none. */
-int guessGmProgramFromName (const juce::String& name);
 
 /** "C", "F#m", "Bb major", "a min": a root and an optional major or minor word. */
 KeyNameResult parseKeyNameRoot (const juce::String& text);

@@ -67,6 +67,28 @@ SplitChannelCard::SplitChannelCard (const SplitPartRecord& p, SplitMode mode)
     addAndMakeVisible (soloTile);
 
     showInstrument = mode == SplitMode::byChannels;
+    playButton.setTooltip (TRANS ("Play"));
+    playButton.onClick = [this] { if (onPlay) onPlay(); };
+    addAndMakeVisible (playButton);
+    for (auto* button : { &instrumentButton, &channelButton })
+    {
+        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1c1c1c));
+        button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xff8a8a8a));
+        addChildComponent (button);
+        button->setVisible (showInstrument);
+    }
+    instrumentButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffe8e8e8));
+    instrumentButton.setTooltip (TRANS ("Instrument for this channel"));
+    channelButton.setTooltip (TRANS ("Output channel of this part"));
+    instrumentButton.onClick = [this] { if (onInstrument) onInstrument(); };
+    channelButton.onClick = [this] { if (onChannel) onChannel(); };
+    // A region marked on the picture is the part's own preview loop.
+    thumbnail.onRangeSelected = [this] (double start, double end)
+    {
+        loopStart = juce::jlimit (0.0, 1.0, juce::jmin (start, end));
+        loopEnd = juce::jlimit (0.0, 1.0, juce::jmax (start, end));
+    };
+    thumbnail.onSelectionCleared = [this] { loopStart = 0.0; loopEnd = 1.0; };
     selectToggle.setTooltip (TRANS ("Select this part for drag"));
     selectToggle.onToggle = [this] (bool)
     {
@@ -121,6 +143,38 @@ void SplitChannelCard::setPattern (NotePattern newPattern)
     thumbnail.setPattern (&pattern);
 }
 
+void SplitChannelCard::setPlaying (bool shouldBePlaying)
+{
+    playing = shouldBePlaying;
+    playButton.setPlaying (playing);
+    playButton.setToggleState (playing, juce::dontSendNotification);
+    playButton.setTooltip (playing ? TRANS ("Stop") : TRANS ("Play"));
+    if (! playing)
+        thumbnail.setPlayhead (-1.0f, 0.0);
+}
+
+void SplitChannelCard::setPlayhead (float fraction, double loopBeats)
+{
+    thumbnail.setPlayhead (fraction, loopBeats);
+}
+
+void SplitChannelCard::setAudible (bool audible)
+{
+    setAlpha (audible ? 1.0f : 0.4f);
+    nameLabel.setColour (juce::Label::textColourId, juce::Colour (audible ? 0xffe8e8e8 : 0xff8a8a8a));
+}
+
+void SplitChannelCard::setInstrumentText (const juce::String& text)
+{
+    instrumentButton.setButtonText (text);
+}
+
+void SplitChannelCard::setChannelText (const juce::String& text, juce::Colour textColour)
+{
+    channelButton.setButtonText (text);
+    channelButton.setColour (juce::TextButton::textColourOffId, textColour);
+}
+
 void SplitChannelCard::setMuteSolo (bool muted, bool soloed)
 {
     muteTile.setToggleState (muted, juce::dontSendNotification);
@@ -143,6 +197,9 @@ void SplitChannelCard::resized()
     if (listMode)
     {
         const auto c = computeSplitListColumns (getLocalBounds(), showInstrument);
+        playButton.setBounds (c.play.withSizeKeepingCentre (juce::jmin (24, c.play.getWidth()), 24));
+        instrumentButton.setBounds (c.instrument.withSizeKeepingCentre (c.instrument.getWidth(), 22));
+        channelButton.setBounds (c.remap.withSizeKeepingCentre (c.remap.getWidth(), 22));
         thumbnail.setBounds (c.preview.reduced (0, 4));
         auto name = c.name.reduced (2, 0);
         const auto half = juce::jmax (0, (name.getHeight() - 2) / 2);
@@ -163,6 +220,8 @@ void SplitChannelCard::resized()
     thumbnail.setBounds (inner.removeFromTop (juce::jmin (juce::jmin (132, h), juce::jmax (72, h - 46))));
     inner.removeFromTop (4);
     auto nameRow = inner.removeFromTop (18);
+    playButton.setBounds (nameRow.removeFromLeft (24));
+    nameRow.removeFromLeft (4);
     soloTile.setBounds (nameRow.removeFromRight (24));
     nameRow.removeFromRight (3);
     muteTile.setBounds (nameRow.removeFromRight (24));
@@ -175,5 +234,13 @@ void SplitChannelCard::resized()
     bottom.removeFromRight (juce::jmin (4, bottom.getWidth()));
     dragMarker.setBounds (bottom.removeFromRight (juce::jmin (26, bottom.getWidth())));
     bottom.removeFromRight (juce::jmin (4, bottom.getWidth()));
+    if (showInstrument)
+    {
+        channelButton.setBounds (bottom.removeFromRight (juce::jmin (46, bottom.getWidth())).withSizeKeepingCentre (juce::jmin (46, bottom.getWidth()), 22));
+        bottom.removeFromRight (juce::jmin (4, bottom.getWidth()));
+        const auto instrumentWidth = juce::jmin (110, bottom.getWidth() / 2);
+        instrumentButton.setBounds (bottom.removeFromRight (instrumentWidth).withSizeKeepingCentre (instrumentWidth, 22));
+        bottom.removeFromRight (juce::jmin (4, bottom.getWidth()));
+    }
     rangeLabel.setBounds (bottom);
 }

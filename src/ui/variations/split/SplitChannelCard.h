@@ -1,12 +1,14 @@
 #pragma once
 
-// One part of a split, shown as a card: its notes, name, range, the mute
-// and solo tiles, the send-to-stack button and the drag marker. The card owns
-// no split logic; its controls call the panel's callbacks and the panel
-// pushes state back. Message thread only.
+// One part of a split, shown as a card: its notes, name, range, the mute and
+// solo tiles, its preview controls (play, and in By Channels its instrument
+// and output channel), the send-to-stack button and the drag marker. The card
+// owns no split logic; its tiles and buttons call the panel's callbacks and
+// the panel pushes state back. Message thread only.
 
 #include "analysis/read/NotePattern.h"
 #include "ui/variations/split/SplitHost.h"
+#include "ui/widgets/controls/PlayStyledButton.h"
 #include "ui/widgets/controls/PillToggle.h"
 #include "ui/widgets/controls/SendToStackButton.h"
 #include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
@@ -50,6 +52,31 @@ public:
     SendToStackButton& getSendButton() noexcept { return sendButton; }
     ThumbnailGutter& getDragMarker() noexcept { return dragMarker; }
 
+    /** The play button, and in By Channels the instrument and channel buttons. */
+    std::function<void()> onPlay, onInstrument, onChannel;
+
+    /** The play button's state and tooltip ("Stop" or "Play"); leaving the
+        playing state hides the playhead. */
+    void setPlaying (bool shouldBePlaying);
+    bool isPlaying() const noexcept { return playing; }
+    /** A fraction below 0 hides the playhead; `loopBeats` is the drawn length. */
+    void setPlayhead (float fraction, double loopBeats);
+    float getPlayhead() const noexcept { return thumbnail.getPlayhead(); }
+    /** The region marked on the thumbnail as start and end fractions; 0 and
+        1 when none is marked. */
+    std::pair<double, double> getLoopRegion() const noexcept { return { loopStart, loopEnd }; }
+    /** An audible part shows at full strength with a light name, a silent one
+        faded with a grey name. */
+    void setAudible (bool audible);
+    juce::Colour getNameColour() const { return nameLabel.findColour (juce::Label::textColourId); }
+    void setInstrumentText (const juce::String& text);
+    juce::String getInstrumentText() const { return instrumentButton.getButtonText(); }
+    void setChannelText (const juce::String& text, juce::Colour textColour);
+    juce::String getChannelText() const { return channelButton.getButtonText(); }
+    juce::Colour getChannelTextColour() const { return channelButton.findColour (juce::TextButton::textColourOffId); }
+    juce::Component& getInstrumentButton() noexcept { return instrumentButton; }
+    juce::Component& getChannelButton() noexcept { return channelButton; }
+
     /** Set by the panel; onSelectToggle asks it to flip. */
     void setSelected (bool shouldBeSelected, bool animate);
     bool isSelected() const noexcept { return selected; }
@@ -70,6 +97,10 @@ private:
     NoteThumbnailComponent thumbnail;
     juce::Label nameLabel, rangeLabel;
     MuteSoloTile muteTile { "M" }, soloTile { "S" };
+    PlayStyledButton playButton;
+    juce::TextButton instrumentButton, channelButton;
+    bool playing = false;
+    double loopStart = 0.0, loopEnd = 1.0;
     PillToggle selectToggle { "select", 0 };
     SendToStackButton sendButton;
     ThumbnailGutter dragMarker;

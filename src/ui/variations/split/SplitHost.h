@@ -1,10 +1,12 @@
 #pragma once
 
 // What the Split panel needs from the program: the analysis of a source file
-// and the split itself. The browser window fills it in. Both calls run on the
-// panel's own worker thread, never on the message thread, so an
-// implementation must not touch components and must be safe to call while
-// the message thread runs.
+// and the split itself, which run on the panel's own worker thread (never on
+// the message thread, so an implementation must not touch components and
+// must be safe to call while the message thread runs), and the previews,
+// which run on the message thread. The browser window fills it in; every
+// preview call has a default that plays nothing, so a host that only splits
+// stays silent.
 
 #include "analysis/read/NotePattern.h"
 #include "analysis/transform/TransformChain.h"
@@ -15,6 +17,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <array>
 #include <vector>
 
 struct SplitSourcePart
@@ -22,6 +25,7 @@ struct SplitSourcePart
     juce::String name;
     int channel = 1;
     int noteCount = 0;
+    int program = -1;   // the part's first program change, -1 none
 };
 
 struct SplitSourceAnalysis
@@ -78,6 +82,31 @@ struct SplitStackPlacement
     int status = 3;  // 0 placed, 1 the stack is full, 2 the row is full, 3 failed
 };
 
+/** One preview for the audition: a file with the chain it plays through and
+    the General MIDI program of each channel (-1 = the file's own). */
+struct SplitAuditionRequest
+{
+    juce::String path;
+    TransformChain chain;
+    double startFraction = 0.0;
+    std::array<int, 16> programs { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 };
+    double loopStart = 0.0, loopEnd = 1.0;
+    bool barAlignedLoop = false;  // the loop is the notes' length rounded up to whole bars
+    int startMode = 0;            // 0 at once, 1 next beat, 2 next bar
+    double tempoOverride = -1.0;  // -1: none
+    bool resume = false;          // keep the position of what plays now
+};
+
+/** What the audition reports of the clip it plays. */
+struct SplitPlaybackState
+{
+    bool playing = false;
+    bool launchPending = false;
+    juce::String filePath;        // the file that plays, when it is not a library file
+    double progress = 0.0;        // 0..1 of the clip
+    double lengthBeats = 0.0;     // the clip's length
+};
+
 class SplitHost
 {
 public:
@@ -121,4 +150,28 @@ public:
     /** Message thread. The source's length in quarter notes rounded up to
         whole bars; 0 when unknown, which the default always is. */
     virtual double loopLengthBeats (const juce::File& source) { juce::ignoreUnused (source); return 0.0; }
+
+    //==========================================================================
+    // Previews; message thread. The defaults play nothing.
+
+    /** Replaces whatever the audition plays with this file; a missing file
+        plays nothing. */
+    virtual void auditionFile (const SplitAuditionRequest& request) { juce::ignoreUnused (request); }
+    virtual void stopPlayback() {}
+    virtual SplitPlaybackState playbackState() { return {}; }
+    /** How previews start: 0 at once, 1 on the host's next beat, 2 next bar. */
+    virtual int previewSyncMode() { return 0; }
+    /** Mixes the part files, in this order, into the source's one preview
+        file and returns its path; empty on failure. */
+    virtual juce::String mixSplitParts (const juce::File& source, const juce::StringArray& partFiles)
+    {
+        juce::ignoreUnused (source, partFiles);
+        return {};
+    }
+    /** Hands the channel programs (-1 = the file's own) to the built-in
+        synthesiser at once, while a preview plays. */
+    virtual void setSynthChannelPrograms (const std::array<int, 16>& programs) { juce::ignoreUnused (programs); }
+    /** The source file's key as the library holds it ("A minor"), empty when
+        unknown. */
+    virtual juce::String sourceKeyText() { return {}; }
 };

@@ -3,6 +3,7 @@
 #include "analysis/read/NoteOverview.h"
 #include "analysis/transform/PatternTransform.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
+#include "ui/variations/split/modes/SplitModeRules.h"
 #include "ui/widgets/painters/PanelPainters.h"
 
 #include <utility>
@@ -19,42 +20,6 @@ juce::String splitKeyOf (const juce::File& source, const SplitOptions& o)
          + juce::String (o.voiceCount) + "|" + juce::String (o.direction) + "|" + o.drumMap;
 }
 
-/** By Drums: the first part on channel 10, else the first named like a drum
-    part; other modes: the part with the most notes off channel 10. */
-int defaultSourcePart (const std::vector<SplitSourcePart>& parts, SplitMode mode)
-{
-    if (parts.size() < 2)
-        return 0;
-    if (mode == SplitMode::byDrums)
-    {
-        for (size_t i = 0; i < parts.size(); ++i)
-            if (parts[i].channel == 10)
-                return (int) i;
-        for (size_t i = 0; i < parts.size(); ++i)
-            if (parts[i].name.containsIgnoreCase ("drum"))
-                return (int) i;
-        return 0;
-    }
-    int best = -1;
-    for (size_t i = 0; i < parts.size(); ++i)
-        if (parts[i].channel != 10 && (best < 0 || parts[i].noteCount > parts[(size_t) best].noteCount))
-            best = (int) i;
-    return juce::jmax (0, best);
-}
-
-const char* const voiceDirections[] { "BottomUp", "TopDown", "PitchRange" };
-
-juce::String modeInfoText (SplitMode mode)
-{
-    switch (mode)
-    {
-        case SplitMode::byDrums: return TRANS ("By Drums - one drum part is cut into named drum lanes by the chosen drum map.");
-        case SplitMode::byVoice: return TRANS ("By Voice - one melodic part is cut into pitch voices, in the chosen order.");
-        case SplitMode::byChannels: break;
-    }
-    return TRANS ("By Channels - every MIDI channel becomes its own part. Set output channels on each part.");
-}
-
 int textWidth (const juce::Font& font, const juce::String& text) { return juce::roundToInt (std::ceil (font.getStringWidthFloat (text))); }
 } // namespace
 
@@ -67,9 +32,8 @@ SplitPanel::SplitPanel (SplitHost& h, const CorvaneSettings* s) : host (h), sett
 {
     if (settings != nullptr)
     {
-        voiceCount = BrowseSettings::getBrowseSplitVoiceCount (*settings);
-        const auto direction = BrowseSettings::getBrowseSplitVoiceDirection (*settings);
-        voiceOrder = direction == "TopDown" ? 2 : direction == "PitchRange" ? 3 : 1;
+        voiceCount = juce::jlimit (2, 5, BrowseSettings::getBrowseSplitVoiceCount (*settings));
+        voiceOrder = SplitModeRules::voiceOrderFromText (BrowseSettings::getBrowseSplitVoiceDirection (*settings));
     }
 
     sourceHeader.setButtonText (TRANS ("Original MIDI File"));
@@ -199,6 +163,8 @@ SplitPanel::SplitPanel (SplitHost& h, const CorvaneSettings* s) : host (h), sett
     resultsViewport.setScrollBarsShown (true, false);
     addAndMakeVisible (resultsViewport);
     resultsContent.listView = viewMode == 1;
+    buildModeControls();
+    buildPreviewControls();
     updateModeControls();
     updateSelectionUi();
 }
@@ -208,6 +174,7 @@ SplitPanel::~SplitPanel()
     alive->dead = true;
     stopTimer();
     sourcePartBox.setLookAndFeel (nullptr);
+    drumMapBox.setLookAndFeel (nullptr);
     workerPool.removeAllJobs (true, -1);
     clearPartCards();
 }
@@ -233,6 +200,12 @@ void SplitPanel::setSourceFile (const juce::File& file, const juce::String& disp
     clearPartCards();
     if (! sameFile)
     {
+        // The previews of the old source are no longer this panel's to show.
+        playingCard = nullptr;
+        playAll = false;
+        seenPlaying = false;
+        markSourcePreviewStopped();
+        channelRemap.clear();
         sourceAnalysed = false;
         selectedParts.clear();
         sourcePart = 0;
@@ -253,6 +226,7 @@ void SplitPanel::setSourceFile (const juce::File& file, const juce::String& disp
         return;
     }
 
+    updateSourceGutterMarkers();
     titleLabel.setText (displayName.isNotEmpty() ? displayName : sourceFile.getFileName(), juce::dontSendNotification);
     subtitleLabel.setText (summary, juce::dontSendNotification);
     // Shown, the split follows at once, or when the running one ends.
@@ -267,17 +241,14 @@ void SplitPanel::setMode (SplitMode newMode)
     if (newMode == mode)
         return;
     mode = newMode;
+    if (mode == SplitMode::byDrums)
+        reloadDrumMapPresets();
     updateModeControls();
     resized();
-    // Each mode has its own natural source part (the drum channel for By
-    // Drums, the busiest part otherwise), once the source is analysed.
-    if (! sourceParts.empty())
-    {
-        sourcePart = defaultSourcePart (sourceParts, mode);
-        sourcePartBox.setSelectedId (sourcePart + 1, juce::dontSendNotification);
-    }
-    extractPending = true;
-    scheduleExtraction();
+    // Each mode has its own natural source part: the drum channel for By
+    // Drums, the busiest part for By Voice.
+    selectDefaultSourcePart();
+    markSplitOutOfDate();
     repaint();
 }
 
@@ -286,19 +257,17 @@ void SplitPanel::setVoiceCount (int count)
     voiceCount = juce::jlimit (2, 5, count);
     if (settings != nullptr)
         BrowseSettings::setBrowseSplitVoiceCount (*settings, voiceCount);
-    updateModeControls();
-    extractPending = true;
-    scheduleExtraction();
+    updateVoiceButtons();
+    markSplitOutOfDate();
 }
 
 void SplitPanel::setVoiceOrder (int order)
 {
     voiceOrder = juce::jlimit (1, 3, order);
     if (settings != nullptr)
-        BrowseSettings::setBrowseSplitVoiceDirection (*settings, voiceDirections[voiceOrder - 1]);
-    updateModeControls();
-    extractPending = true;
-    scheduleExtraction();
+        BrowseSettings::setBrowseSplitVoiceDirection (*settings, SplitModeRules::voiceOrderText (voiceOrder));
+    updateVoiceButtons();
+    markSplitOutOfDate();
 }
 
 void SplitPanel::setSourcePart (int index)
@@ -308,32 +277,14 @@ void SplitPanel::setSourcePart (int index)
         return;
     sourcePart = index;
     sourcePartBox.setSelectedId (sourcePart + 1, juce::dontSendNotification);
-    extractPending = true;
-    scheduleExtraction();
+    refreshInstrumentLabels();
+    markSplitOutOfDate();
 }
 
-void SplitPanel::updateModeControls()
+void SplitPanel::markSplitOutOfDate()
 {
-    for (int i = 0; i < modeTabs.size(); ++i)
-        modeTabs[i]->setSelected (i == (int) mode);
-    sourcePartBox.setVisible (mode != SplitMode::byChannels);
-    sourcePartBox.setEnabled (! sourceParts.empty());
-    for (int i = 0; i < voiceCountButtons.size(); ++i)
-    {
-        voiceCountButtons[i]->setVisible (mode == SplitMode::byVoice);
-        voiceCountButtons[i]->setToggleState (i + 2 == voiceCount, juce::dontSendNotification);
-    }
-    for (int i = 0; i < voiceOrderButtons.size(); ++i)
-    {
-        voiceOrderButtons[i]->setVisible (mode == SplitMode::byVoice);
-        voiceOrderButtons[i]->setToggleState (i + 1 == voiceOrder, juce::dontSendNotification);
-    }
-    sourcePartCaption.setVisible (mode != SplitMode::byChannels);
-    voicesCaption.setVisible (mode == SplitMode::byVoice);
-    orderCaption.setVisible (mode == SplitMode::byVoice);
-    modeInfoButton.setVisible (mode != SplitMode::byChannels);
-    modeInfoButton.setTooltip (modeInfoText (mode));
-    resultsContent.withInstrument = mode == SplitMode::byChannels;
+    extractPending = true;
+    scheduleExtraction();
 }
 
 void SplitPanel::visibilityChanged()
@@ -358,6 +309,10 @@ SplitOptions SplitPanel::currentOptions() const
     o.sourcePart = juce::jmax (0, sourcePart);
     o.voiceCount = juce::jmax (2, voiceCount);
     o.direction = juce::jlimit (0, 2, voiceOrder - 1);
+    o.drumMap = getSelectedDrumMapFile();
+    // Only channel parts move to other channels.
+    if (mode == SplitMode::byChannels)
+        o.remap = buildChannelRemapSpec();
     return o;
 }
 
@@ -409,7 +364,7 @@ void SplitPanel::runExtraction()
             analysis = splitHost->analyseSplitSource (file);
             if (takeModeFromAnalysis)
                 options.mode = analysis.suggestedMode;
-            options.sourcePart = defaultSourcePart (analysis.parts, options.mode);
+            options.sourcePart = SplitModeRules::defaultSourcePart (analysis.parts, options.mode);
         }
         const auto started = nowMs();
         auto result = splitHost->applySplit (file, options);
@@ -432,9 +387,7 @@ void SplitPanel::runExtraction()
                 }
                 sourcePart = options.sourcePart;
                 sourceParts = analysis.parts;
-                sourcePartBox.clear (juce::dontSendNotification);
-                for (size_t i = 0; i < sourceParts.size(); ++i)
-                    sourcePartBox.addItem (sourceParts[i].name + " (" + juce::String (sourceParts[i].noteCount) + ")", (int) i + 1);
+                reloadSourceParts();
                 sourcePartBox.setSelectedId (sourcePart + 1, juce::dontSendNotification);
                 updateModeControls();
             }
@@ -492,6 +445,7 @@ void SplitPanel::buildPartCards (const std::vector<SplitPartRecord>& parts, bool
     // The selection is kept by position when the part count stays the same.
     if (selectedParts.size() != parts.size())
         selectedParts.assign (parts.size(), false);
+    channelRemap.resize (parts.size(), 0);
     clearPartCards();
     for (size_t i = 0; i < parts.size(); ++i)
     {
@@ -506,14 +460,15 @@ void SplitPanel::buildPartCards (const std::vector<SplitPartRecord>& parts, bool
             selectedParts[i] = card->isSelected();
             updateSelectionUi();
         };
-        card->onMute = [this, i] { mutedParts[i] = ! mutedParts[i]; cards[(int) i]->setMuteSolo (mutedParts[i], soloedParts[i]); };
-        card->onSolo = [this, i] { soloedParts[i] = ! soloedParts[i]; cards[(int) i]->setMuteSolo (mutedParts[i], soloedParts[i]); };
+        bindCardPreview (*card);
         card->onSendToStack = [this, card] { sendCardToStack (*card); };
         card->onDragOut = [this, card] { dragCardOut (*card); };
         resultsContent.addAndMakeVisible (card);
     }
     for (auto* card : cards)
         renderCard (*card);
+    refreshInstrumentLabels();
+    refreshPartStates();
     updateSelectionUi();
     resized();
 }
@@ -561,6 +516,7 @@ void SplitPanel::renderCard (SplitChannelCard& card)
 
 void SplitPanel::clearPartCards()
 {
+    playingCard = nullptr;
     cards.clear();
     resultsContent.setSize (0, 0);
     resultsViewport.repaint();
@@ -663,6 +619,8 @@ void SplitPanel::refreshThumbnailLoopRegion()
     if (loopRegionFor && sourceFile != juce::File())
         region = loopRegionFor (sourceFile.getFullPathName());
     sourceLoopEnabled = region.has_value();
+    sourceLoopStart = region ? region->first : 0.0;
+    sourceLoopEnd = region ? region->second : 1.0;
     if (region)
     {
         sourceThumbnail.setSelectionRange (region->first, region->second, true);
@@ -767,13 +725,18 @@ void SplitPanel::layoutTop (juce::Rectangle<int> top, bool compact)
     const auto infoSize = compact ? 16 : 18;
     if (mode == SplitMode::byDrums)
     {
-        sourcePartCaption.setBounds (options.removeFromTop (captionHeight));
+        auto captions = options.removeFromTop (captionHeight);
         auto row = options.removeFromTop (compact ? 22 : 26);
         modeInfoButton.setBounds (row.removeFromRight (infoSize).withSizeKeepingCentre (infoSize, infoSize));
         row.removeFromRight (gap);
-        row.removeFromRight (juce::jmin (row.getWidth() / 2, compact ? 150 : 230));  // the drum-map choice
+        captions.removeFromRight (infoSize + gap);
+        const auto drumMapWidth = juce::jmin (row.getWidth() / 2, compact ? 150 : 230);
+        drumMapBox.setBounds (row.removeFromRight (drumMapWidth));
+        drumMapCaption.setBounds (captions.removeFromRight (drumMapWidth));
         row.removeFromRight (gap);
+        captions.removeFromRight (gap);
         sourcePartBox.setBounds (row);
+        sourcePartCaption.setBounds (captions);
     }
     else if (mode == SplitMode::byVoice)
     {
@@ -804,8 +767,6 @@ void SplitPanel::layoutResults (juce::Rectangle<int> results, bool compact)
 {
     const auto bold = makeUiFont (13.0f, juce::Font::bold);
     auto toolbar = results.removeFromTop (compact ? 18 : 24);
-    // Play all and Auto-assign come with the audition engine; their room is
-    // kept so the toolbar does not jump when they arrive.
     const auto playAllWidth = juce::jmax (textWidth (bold, TRANS ("Stop all") + " (99)"), textWidth (bold, TRANS ("Play all") + " (99)")) + 50;
     const auto autoAssignShown = ! (viewMode == 1 && mode == SplitMode::byChannels);
     const auto autoAssignWidth = autoAssignShown ? textWidth (bold, TRANS ("Auto-assign")) + 50 : 0;
@@ -816,6 +777,12 @@ void SplitPanel::layoutResults (juce::Rectangle<int> results, bool compact)
     listButton.setButtonText (toolbarCompact ? juce::String() : TRANS ("List"));
     listButton.setBounds (toolbar.removeFromRight (toolbarCompact ? 30 : listWidth));
     cardsButton.setBounds (toolbar.removeFromRight (toolbarCompact ? 30 : cardsWidth));
+    playAllButton.setBounds (toolbar.removeFromLeft (juce::jmin (toolbar.getWidth(), toolbarCompact ? 30 : playAllWidth)));
+    toolbar.removeFromLeft (juce::jmin (toolbar.getWidth(), 4));
+    autoAssignButton.setVisible (autoAssignShown);
+    autoAssignButton.setButtonText (toolbarCompact ? juce::String() : TRANS ("Auto-assign"));
+    autoAssignButton.setBounds (toolbar.removeFromLeft (juce::jmin (toolbar.getWidth(), toolbarCompact ? 30 : autoAssignWidth)));
+    updatePlayAllButton();
 
     selectionBar = {};
     for (juce::Component* c : { (juce::Component*) &selectedLabel, (juce::Component*) &deselectButton,
@@ -841,6 +808,7 @@ void SplitPanel::layoutResults (juce::Rectangle<int> results, bool compact)
         deselectButton.setBounds (bar.removeFromLeft (juce::jmin (deselectWidth, bar.getWidth())));
     }
     results.removeFromTop (4);
+    layoutPreviewFooter (results, compact);
     resultsViewport.setBounds (results);
     layoutResultCards();
 }

@@ -24,21 +24,39 @@
 // to the stack row of the part's role, one card at a time or the selection
 // at once through the window's stack picker, with transformed parts baked
 // into content-named "_fx_" copies first.
+//
+// Listening (SplitPanelPreview.cpp): at most one of three plays at a time,
+// the source file (sourcePreviewPlaying), one card (playingCard) or the live
+// mix of the audible parts (playAll); starting one clears the other two
+// before the host's audition replaces its clip, and every stop through the
+// panel stops the host first. Mute and solo bits decide which parts are
+// audible; a change while the mix plays restarts it at the same musical
+// position. The window's timer calls onSplitPlaybackTick, which moves the
+// playheads and clears the playing states once playback ends by itself.
+// channelInstruments (16 General MIDI programs by output channel, -1 the
+// file's own) are read from and written to the settings; channelRemap (one
+// output channel per card, 0 none) lives with the source and goes into the
+// split request. The mode controls (SplitPanelModes.cpp) show what each mode
+// needs and mark the split out of date when a choice changes.
 
 #include "foundation/CorvaneSettings.h"
 #include "master/split/SplitResults.h"
 #include "ui/browser/look/CorvaneLookAndFeel.h"
 #include "ui/pianoroll/export/MidiDragExport.h"
+#include "ui/variations/cards/VariationCard.h"
 #include "ui/variations/split/SplitChannelCard.h"
 #include "ui/variations/split/SplitHost.h"
 #include "ui/variations/split/SplitTransformPill.h"
+#include "ui/variations/split/modes/DrumMapPresetList.h"
 #include "ui/widgets/controls/DragSelectedButton.h"
 #include "ui/widgets/controls/StyledButton.h"
 #include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -198,6 +216,94 @@ public:
         switches from the host, so switches made elsewhere show here too. */
     void refreshTransformPill();
 
+    //==========================================================================
+    // Listening: the source, one part or the mix of the audible parts, mute
+    // and solo, instruments by output channel and the parts' output channels.
+
+    /** Plays the source file; false (with "Original preview failed") when
+        it is missing. */
+    bool startOriginalPreview();
+    void playPart (SplitChannelCard& card);
+    /** Plays the mix of the audible parts; with `resume`, at the musical
+        position of what plays now. False when there is nothing to mix or the
+        mix failed. */
+    bool startMixPreview (bool resume);
+    void stopMixPreview();
+    /** A card's play button while the mix plays: takes a sounding part out
+        or puts a silent one in. */
+    void togglePartInMix (SplitChannelCard& card);
+    bool isPartAudible (int index) const;
+    /** The part plays: it is the playing card, or the mix plays with it. */
+    bool isPartSounding (int index) const;
+    /** The audible cards' files that exist, in card order. */
+    juce::StringArray collectAudiblePartFiles() const;
+    double longestAudibleLoopBeats() const;
+    void refreshPartStates();
+    void clearCardPlayheads();
+    void updateCardPlayheads (double positionBeats);
+    void loadChannelInstruments();
+    void saveChannelInstruments();
+    /** The card's remapped channel, else the channel its part was read from. */
+    int getPartOutputChannel (const SplitChannelCard& card) const;
+    /** The channel of the part chosen in the source-part box; 0 for none. */
+    int getSourcePartChannel() const;
+    juce::String instrumentLabelForChannel (int channel) const;
+    void refreshInstrumentLabels();
+    void showInstrumentMenu (int channel, juce::Component& target);
+    void showChannelMenu (SplitChannelCard& card);
+    void autoAssignInstruments();
+    juce::String buildChannelRemapSpec() const;
+    /** makePartTransformChain, and one log line saying what it holds. */
+    TransformChain makePreviewTransformChain (bool drum);
+    void updateSourceGutterMarkers();
+    void openSourceInPianoRoll();
+    /** The window's timer: playheads while something of this panel plays,
+        and the panel's playing states cleared once playback ends by itself. */
+    void onSplitPlaybackTick();
+    /** Stops whatever this panel plays and clears its playing states. */
+    void stopAllPreviews();
+
+    // The controls' handlers.
+    void playAllClicked();
+    void cardPlayClicked (SplitChannelCard& card);
+    void sourcePlayStopClicked();
+
+    bool isMixPlaying() const noexcept { return playAll; }
+    bool isSourcePreviewPlaying() const noexcept { return sourcePreviewPlaying; }
+    const SplitChannelCard* getPlayingCard() const noexcept { return playingCard; }
+    const juce::Button& getPlayAllButton() const noexcept { return playAllButton; }
+    juce::Button& getAutoAssignButton() noexcept { return autoAssignButton; }
+    juce::Button& getFooterInstrumentButton() noexcept { return footerInstrumentButton; }
+    juce::String getFooterInstrumentText() const { return footerInstrumentLabel.getText(); }
+    const std::array<int, 16>& getChannelInstruments() const noexcept { return channelInstruments; }
+    const std::vector<std::uint32_t>& getChannelRemap() const noexcept { return channelRemap; }
+
+    /** Opens the detail piano roll on the source: its notes, file, title, the
+        loop accessor and the chain it plays with. Unset: the expand marker
+        does nothing. */
+    std::function<void (const NotePattern&, const juce::File&, const juce::String&, const ThumbLoopAccessor&,
+                        const TransformChain&)> onOpenPianoRoll;
+    /** Shows a pop-up menu at `target` and later calls `chosen` with the item
+        id (0 when dismissed). Shows it asynchronously unless replaced. */
+    std::function<void (const juce::PopupMenu&, juce::Component& target, std::function<void (int)> chosen)> showMenu;
+
+    //==========================================================================
+    // Mode controls.
+
+    void updateModeControls();
+    void updateVoiceButtons();
+    /** Lists the ".csv" drum maps of the data root's "drum_mappings" folder
+        in the drum-map box (id 1 the General MIDI map) and selects the stored one. */
+    void reloadDrumMapPresets();
+    /** The chosen drum map's file name; empty for the General MIDI map. */
+    juce::String getSelectedDrumMapFile() const;
+    void reloadSourceParts();
+    void selectDefaultSourcePart();
+    int getSelectedSourcePart() const { return sourcePartBox.getSelectedId() - 1; }
+    juce::StringArray getSourcePartItemTexts() const;
+    juce::ComboBox& getDrumMapBox() noexcept { return drumMapBox; }
+    juce::Component* getModeControl (const juce::String& name);
+
     void visibilityChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -218,8 +324,21 @@ private:
     void clearPartCards();
     void renderCard (SplitChannelCard& card);
     void setStatus (const juce::String& text);
-    void updateModeControls();
     SplitOptions currentOptions() const;
+    void markSplitOutOfDate();
+    // Listening's own parts (SplitPanelPreview.cpp).
+    void buildPreviewControls();
+    void bindCardPreview (SplitChannelCard& card);
+    void togglePartFlag (const SplitChannelCard& card, std::vector<bool>& bits);
+    int partSourceChannel (const SplitChannelCard& card) const;
+    double partLoopBeats (const SplitChannelCard& card) const;
+    void updatePlayAllButton();
+    void markSourcePreviewStopped();
+    void sendProgramsToSynthIfPlaying();
+    void auditionThroughHost (const juce::String& path, TransformChain chain, double startFraction, double loopStart,
+                              double loopEnd, bool barAligned, int startMode, bool resume);
+    void layoutPreviewFooter (juce::Rectangle<int>& results, bool compact);
+    void buildModeControls();
     void transformClicked (SplitTransformPill::Transform t);
     void updateSelectionUi();
     void layoutTop (juce::Rectangle<int> top, bool compact);
@@ -260,6 +379,9 @@ private:
     juce::OwnedArray<ModeTab> modeTabs;
     ComboFontLnF comboLookAndFeel;
     juce::ComboBox sourcePartBox;
+    juce::Label drumMapCaption;
+    juce::ComboBox drumMapBox;
+    DrumMapPresetList drumMapPresets;  // what the drum-map box lists
     std::vector<SplitSourcePart> sourceParts;
     juce::OwnedArray<juce::TextButton> voiceCountButtons;
     SplitTransformPill transformPill;
@@ -268,6 +390,19 @@ private:
     juce::OwnedArray<SplitChannelCard> cards;
     std::vector<bool> mutedParts, soloedParts;
     std::vector<bool> selectedParts;  // by position; outlives the cards of one split
+
+    // Listening.
+    StyledButton playAllButton { "Play all", 1 }, autoAssignButton { "Auto-assign", 2 };
+    juce::Label footerInstrumentLabel;
+    juce::TextButton footerInstrumentButton;
+    bool playAll = false;
+    bool sourcePreviewPlaying = false;
+    bool seenPlaying = false;
+    SplitChannelCard* playingCard = nullptr;  // one of cards, or none
+    juce::String auditionedPath;              // what this panel last handed the audition
+    double sourceLoopStart = 0.0, sourceLoopEnd = 1.0;
+    std::array<int, 16> channelInstruments { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 };
+    std::vector<std::uint32_t> channelRemap;  // by card; 0 = the part's own channel
 
     juce::ThreadPool workerPool { 1 };
     std::shared_ptr<Alive> alive = std::make_shared<Alive>();

@@ -200,6 +200,73 @@ TEST_F (BrowseAudition, TheSplitToolFollowsTheSelectionAndTheProgramWideTransfor
     editor->removeFromDesktop();
 }
 
+TEST_F (BrowseAudition, TheSplitToolsPartsAndTheirMixPlayThroughTheProcessorsAudition)
+{
+    openWithFiles (1);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->selectDrawerTab (2);
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+    auto* split = editor->getSplitPanel();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&]
+    {
+        return split->getNumCards() == 1 && ! split->getCard (0)->rawPattern.notes.empty();
+    }));
+    auto& audition = processor->audition();
+    auto* card = split->getCard (0);
+    ASSERT_TRUE (juce::File (card->getPart().path).existsAsFile());
+
+    card->onPlay();
+    EXPECT_EQ (audition.getCurrentAuditionPath(), card->getPart().path);
+    EXPECT_EQ (split->getPlayingCard(), card);
+
+    // The mix of the audible parts is the source's one preview file.
+    split->playAllClicked();
+    const juce::File mix (audition.getCurrentAuditionPath());
+    EXPECT_EQ (mix.getFileName(), "split_mix_preview_" + juce::String (ids.front()) + ".mid");
+    EXPECT_TRUE (mix.existsAsFile());
+    EXPECT_TRUE (split->isMixPlaying());
+    EXPECT_EQ (split->getPlayingCard(), nullptr);
+
+    split->playAllClicked();
+    EXPECT_FALSE (split->isMixPlaying());
+    EXPECT_FALSE (audition.getPlaybackState().playing);
+    editor->removeFromDesktop();
+}
+
+TEST_F (BrowseAudition, SplitPartsTakeTheLiveTransformsWithoutTheFilesTranspositionOrTheDrumMap)
+{
+    openWithFiles (1, 1);  // the file is shifted up an octave in the table
+    editor->selectRow (0);
+    corvane::test::deliverPendingMessages();
+    editor->setGrooveEnabled (true);
+    editor->setChordFitEnabled (true);
+    editor->setDrumMapEnabled (true);
+    auto keyShift = processor->transforms().getKeyShiftSettings();
+    keyShift.algorithm = "quantize";
+    keyShift.foreignNotesMode = "constrain";  // acts without a known key
+    processor->transforms().setKeyShiftSettings (keyShift);
+    editor->setKeyShiftEnabled (true);
+    auto* split = editor->getSplitPanel();
+
+    const auto melodic = split->makePartTransformChain (false);
+    EXPECT_EQ (melodic.semitones, 0);
+    EXPECT_FALSE (melodic.drumMap.enabled);
+    EXPECT_TRUE (melodic.groove.enabled);
+    EXPECT_TRUE (melodic.chordFit.enabled);
+    EXPECT_TRUE (melodic.keyShift.enabled);
+
+    // Drums keep their pitches; the groove still moves them.
+    const auto drums = split->makePartTransformChain (true);
+    EXPECT_FALSE (drums.keyShift.enabled);
+    EXPECT_FALSE (drums.chordFit.enabled);
+    EXPECT_TRUE (drums.groove.enabled);
+
+    split->getTransformPill().setApplyOn (false);
+    EXPECT_FALSE (split->makePartTransformChain (false).isActive());
+}
+
 TEST_F (BrowseAudition, TheSelectedFilesLoopRegionIsStoredAndReachesItsAudition)
 {
     openWithFiles (1);

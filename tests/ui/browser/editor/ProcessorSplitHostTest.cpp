@@ -184,3 +184,48 @@ TEST (ProcessorSplitHost, WithTheProcessorPartsGoToTheirStackRowAndRendersTakeTh
     // The source's length in whole bars of 4/4: one bar.
     EXPECT_DOUBLE_EQ (host.loopLengthBeats (song), 4.0);
 }
+
+TEST (ProcessorSplitHost, TheAnalysisCarriesProgramsAndTheMixAndKeyFollowTheSelectedRecord)
+{
+    corvane::test::ScopedTestHome home;
+    const auto song = songsFolder().getChildFile ("programs.mid");
+    {
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        juce::MidiMessageSequence bass, lead;
+        bass.addEvent (juce::MidiMessage::programChange (2, 33), 0.0);
+        for (auto* track : { &bass, &lead })
+        {
+            const int channel = track == &bass ? 2 : 4;
+            track->addEvent (juce::MidiMessage::noteOn (channel, 48, (juce::uint8) 100), 0.0);
+            track->addEvent (juce::MidiMessage::noteOff (channel, 48), 960.0);
+            track->updateMatchedPairs();
+            midi.addTrack (*track);
+        }
+        song.getParentDirectory().createDirectory();
+        song.deleteFile();
+        juce::FileOutputStream out (song);
+        ASSERT_TRUE (out.openedOk() && midi.writeTo (out));
+    }
+    ProcessorSplitHost host;  // no processor: previews play nothing, files still work
+    const auto analysis = host.analyseSplitSource (song);
+    ASSERT_EQ (analysis.parts.size(), 2u);
+    EXPECT_EQ (analysis.parts[0].program, 33);
+    EXPECT_EQ (analysis.parts[1].program, -1);
+
+    CorvaneDatabase::FileRecord record;
+    record.found = true;
+    record.id = 57;
+    record.filePath = song.getFullPathName();
+    record.key = "A minor";
+    EXPECT_EQ (host.sourceKeyText(), "");
+    host.setSourceRecord (record);
+    EXPECT_EQ (host.sourceKeyText(), "A minor");
+
+    const auto parts = host.applySplit (song, {});
+    ASSERT_EQ (parts.parts.size(), 2u);
+    const juce::File mix (host.mixSplitParts (song, { parts.parts[0].path, parts.parts[1].path }));
+    EXPECT_EQ (mix.getFileName(), "split_mix_preview_57.mid");
+    EXPECT_TRUE (mix.existsAsFile());
+    EXPECT_FALSE (host.playbackState().playing);
+}
