@@ -119,7 +119,7 @@ void CorvaneBrowseEditor::stopSplitPreviewsForAutoSplit()
     // The overlay's audition replaces whatever plays, so nothing is stopped
     // here; the panel only forgets that it was previewing.
     if (splitPanel != nullptr)
-        splitPanel->getSourceThumbnail().setPlayhead (-1.0f, 0.0);
+        splitPanel->forgetPreviews();
 }
 
 void CorvaneBrowseEditor::updateAutoSplitPreview (bool playing, bool launchPending, float progress, double lengthBeats)

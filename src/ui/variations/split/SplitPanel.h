@@ -262,6 +262,10 @@ public:
     void onSplitPlaybackTick();
     /** Stops whatever this panel plays and clears its playing states. */
     void stopAllPreviews();
+    /** Another player took the audition over: the panel forgets what it was
+        playing (play-all off, no playing card, every playhead hidden)
+        without stopping the audition. */
+    void forgetPreviews();
 
     // The controls' handlers.
     void playAllClicked();

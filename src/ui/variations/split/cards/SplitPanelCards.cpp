@@ -143,6 +143,8 @@ void SplitPanel::sendSelectionToStack()
         return;
     }
 
+    // The parts' previews end before they go to the stack.
+    stopAllPreviews();
     bool keyShiftBaked = false;
     auto parts = collectSelectedPartsForStack (keyShiftBaked);
     const auto lengthBeats = host.loopLengthBeats (sourceFile);

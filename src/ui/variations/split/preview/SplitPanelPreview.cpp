@@ -291,6 +291,16 @@ void SplitPanel::stopAllPreviews()
     clearCardPlayheads();
 }
 
+void SplitPanel::forgetPreviews()
+{
+    seenPlaying = false;
+    if (playingCard != nullptr)
+        playingCard->setPlaying (false);
+    playingCard = nullptr;
+    markSourcePreviewStopped();
+    clearCardPlayheads();
+}
+
 //==============================================================================
 // The controls' handlers.
 
