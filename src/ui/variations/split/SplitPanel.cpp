@@ -516,6 +516,10 @@ void SplitPanel::renderCard (SplitChannelCard& card)
 
 void SplitPanel::clearPartCards()
 {
+    // A card that goes must not leave its preview playing with no control
+    // left to stop it.
+    if (playingCard != nullptr || playAll)
+        stopAllPreviews();
     playingCard = nullptr;
     cards.clear();
     resultsContent.setSize (0, 0);

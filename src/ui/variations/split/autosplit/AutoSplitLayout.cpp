@@ -117,17 +117,17 @@ int rowButtonAt (const Row& row, juce::Point<int> point)
     return -1;
 }
 
-TitlePieces splitTitle (const juce::String& title, const juce::String& fileName, const juce::Font& font, int width)
+TitleRuns splitTitle (const juce::String& title, const juce::String& fileName, const juce::Font& font, int width)
 {
-    TitlePieces pieces;
-    pieces.before = title;
+    TitleRuns titleRuns;
+    titleRuns.before = title;
     const int at = fileName.isEmpty() ? -1 : title.indexOf (fileName);
     if (at < 0 || font.getStringWidthFloat (title) > (float) width)
-        return pieces;
-    pieces.before = title.substring (0, at);
-    pieces.name = fileName;
-    pieces.after = title.substring (at + fileName.length());
-    pieces.highlighted = true;
-    return pieces;
+        return titleRuns;
+    titleRuns.before = title.substring (0, at);
+    titleRuns.name = fileName;
+    titleRuns.after = title.substring (at + fileName.length());
+    titleRuns.highlighted = true;
+    return titleRuns;
 }
 } // namespace AutoSplitLayout

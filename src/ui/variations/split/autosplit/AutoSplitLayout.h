@@ -52,14 +52,14 @@ Row computeRow (int width, int height);
 /** The row button under `point`, or -1. */
 int rowButtonAt (const Row& row, juce::Point<int> point);
 
-/** The title in up to three pieces: the file name between what comes before
+/** The title in up to three runs: the file name between what comes before
     and after it, to be drawn in its own colour. `highlighted` is false (and
     the whole title is in `before`) when the title does not contain the name
     or does not fit `width` on one line in `font`. */
-struct TitlePieces
+struct TitleRuns
 {
     juce::String before, name, after;
     bool highlighted = false;
 };
-TitlePieces splitTitle (const juce::String& title, const juce::String& fileName, const juce::Font& font, int width);
+TitleRuns splitTitle (const juce::String& title, const juce::String& fileName, const juce::Font& font, int width);
 } // namespace AutoSplitLayout

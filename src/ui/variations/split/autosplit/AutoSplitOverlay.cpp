@@ -410,18 +410,18 @@ void AutoSplitOverlay::paint (juce::Graphics& g)
     g.fillRect (layout.card.getX(), layout.footerTop, layout.card.getWidth(), 1);
 
     const auto titleFont = makeUiFont (15.0f, juce::Font::plain);
-    const auto pieces = AutoSplitLayout::splitTitle (title, partsMode ? juce::String() : fileName, titleFont,
+    const auto titleRuns = AutoSplitLayout::splitTitle (title, partsMode ? juce::String() : fileName, titleFont,
                                                      layout.title.getWidth());
     g.setFont (titleFont);
-    if (pieces.highlighted)
+    if (titleRuns.highlighted)
     {
-        // The file name in orange between the title's two other pieces.
+        // The file name in orange between the title's two other runs.
         auto x = (float) layout.title.getX();
         const auto y = (float) layout.title.getY();
         const auto h = (float) layout.title.getHeight();
-        const std::pair<juce::String, juce::Colour> runs[] { { pieces.before, juce::Colour (0xffe8e8e8) },
-                                                             { pieces.name, juce::Colour (0xffff8c00) },
-                                                             { pieces.after, juce::Colour (0xffe8e8e8) } };
+        const std::pair<juce::String, juce::Colour> runs[] { { titleRuns.before, juce::Colour (0xffe8e8e8) },
+                                                             { titleRuns.name, juce::Colour (0xffff8c00) },
+                                                             { titleRuns.after, juce::Colour (0xffe8e8e8) } };
         for (const auto& [text, colour] : runs)
         {
             const auto w = titleFont.getStringWidthFloat (text);

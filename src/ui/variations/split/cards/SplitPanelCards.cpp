@@ -130,6 +130,8 @@ std::vector<SplitPartDto> SplitPanel::collectSelectedPartsForStack (bool& keyShi
 
 void SplitPanel::sendSelectionToStack()
 {
+    // The parts' previews end before they go to the stack.
+    stopAllPreviews();
     // Cards of a split that is due no longer match the options: send the
     // parts of the split that follows instead.
     if (extractPending || extractRunning)
@@ -143,8 +145,6 @@ void SplitPanel::sendSelectionToStack()
         return;
     }
 
-    // The parts' previews end before they go to the stack.
-    stopAllPreviews();
     bool keyShiftBaked = false;
     auto parts = collectSelectedPartsForStack (keyShiftBaked);
     const auto lengthBeats = host.loopLengthBeats (sourceFile);

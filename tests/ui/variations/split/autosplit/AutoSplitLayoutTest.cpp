@@ -134,12 +134,12 @@ TEST (AutoSplitLayout, TheFileNameIsSetApartOnlyWhenTheTitleFitsOnOneLine)
     EXPECT_EQ (fits.name, "song.mid");
     EXPECT_EQ (fits.after, " and send it to the MidiStack");
 
-    for (const auto& pieces : { splitTitle (title, "song.mid", font, needed - 2), splitTitle (title, "other.mid", font, 2000),
+    for (const auto& titleRuns : { splitTitle (title, "song.mid", font, needed - 2), splitTitle (title, "other.mid", font, 2000),
                                 splitTitle (title, {}, font, 2000) })
     {
-        EXPECT_FALSE (pieces.highlighted);
-        EXPECT_EQ (pieces.before, title);
-        EXPECT_TRUE (pieces.name.isEmpty());
+        EXPECT_FALSE (titleRuns.highlighted);
+        EXPECT_EQ (titleRuns.before, title);
+        EXPECT_TRUE (titleRuns.name.isEmpty());
     }
 }
 } // namespace AutoSplitLayoutTest

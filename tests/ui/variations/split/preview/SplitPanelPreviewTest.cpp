@@ -507,4 +507,24 @@ TEST (SplitPanelPreview, StoredInstrumentsAreReadWhenThePanelIsBuilt)
     EXPECT_EQ (panel.getChannelInstruments()[15], -1);
     folder.deleteRecursively();
 }
+
+// Sending the selection ends the panel's previews; another player taking the
+// audition over only makes the panel forget them.
+TEST_F (Listening, ASelectionSendStopsThePreviewAndAnotherPlayerOnlyMakesThePanelForgetIt)
+{
+    card (1).onPlay();
+    ASSERT_TRUE (card (1).isPlaying());
+    panel().sendSelectionToStack();
+    EXPECT_EQ (song.host.stops, 1);
+    EXPECT_EQ (panel().getPlayingCard(), nullptr);
+    EXPECT_FALSE (card (1).isPlaying());
+
+    card (0).onPlay();
+    ASSERT_TRUE (card (0).isPlaying());
+    panel().forgetPreviews();
+    EXPECT_EQ (song.host.stops, 1);  // the other player's audition goes on
+    EXPECT_EQ (panel().getPlayingCard(), nullptr);
+    EXPECT_FALSE (card (0).isPlaying());
+    EXPECT_LT (card (0).getPlayhead(), 0.0f);
+}
 } // namespace split_panel_preview_test
