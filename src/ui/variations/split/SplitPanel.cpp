@@ -6,6 +6,7 @@
 #include "ui/variations/split/modes/SplitModeRules.h"
 #include "ui/widgets/painters/PanelPainters.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -640,7 +641,10 @@ void SplitPanel::refreshThumbnailLoopRegion()
 void SplitPanel::SplitResultsContent::paint (juce::Graphics& g)
 {
     // The column header belongs to the rows: none without parts.
-    if (! listView || getNumChildComponents() == 0)
+    const auto children = getChildren();
+    if (! listView
+        || std::none_of (children.begin(), children.end(),
+                         [] (const juce::Component* c) { return dynamic_cast<const SplitChannelCard*> (c) != nullptr; }))
         return;
     const auto header = getLocalBounds().withHeight (juce::jmin (20, getHeight()));
     g.setColour (juce::Colour (0xff242424));

@@ -277,6 +277,7 @@ public:
     const SplitChannelCard* getPlayingCard() const noexcept { return playingCard; }
     const juce::Button& getPlayAllButton() const noexcept { return playAllButton; }
     juce::Button& getAutoAssignButton() noexcept { return autoAssignButton; }
+    juce::Button& getListAutoAssignButton() noexcept { return listAutoAssignButton; }
     juce::Button& getFooterInstrumentButton() noexcept { return footerInstrumentButton; }
     juce::String getFooterInstrumentText() const { return footerInstrumentLabel.getText(); }
     const std::array<int, 16>& getChannelInstruments() const noexcept { return channelInstruments; }
@@ -397,6 +398,8 @@ private:
 
     // Listening.
     StyledButton playAllButton { "Play all", 1 }, autoAssignButton { "Auto-assign", 2 };
+    // The list header's own auto-assign, where the tool bar's is hidden.
+    StyledButton listAutoAssignButton { {}, 2 };
     juce::Label footerInstrumentLabel;
     juce::TextButton footerInstrumentButton;
     bool playAll = false;

@@ -185,6 +185,14 @@ void SplitPanel::layoutResultCards()
     for (int i = 0; i < cards.size(); ++i)
         cards[i]->setBounds (layout.cards[(size_t) i]);
     resultsContent.setSize (layout.contentWidth, layout.contentHeight);
+    // The list header's auto-assign: the right-most 24 px of its instrument column.
+    const bool headerButton = input.listView && resultsContent.withInstrument && ! cards.isEmpty();
+    listAutoAssignButton.setVisible (headerButton);
+    if (headerButton)
+    {
+        const auto instrument = computeSplitListColumns ({ 0, 0, layout.contentWidth, 20 }, true).instrument;
+        listAutoAssignButton.setBounds (instrument.withLeft (juce::jmax (instrument.getX(), instrument.getRight() - 24)));
+    }
 
     if (layout.isAnomalous())
         CorvaneLog::log ("Split result-card layout anomaly: viewport=" + juce::String (input.viewportWidth) + "x"

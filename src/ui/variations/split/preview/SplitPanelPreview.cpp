@@ -46,6 +46,10 @@ void SplitPanel::buildPreviewControls()
     autoAssignButton.setTooltip (TRANS ("Choose an instrument for every channel from the part names"));
     autoAssignButton.onClick = [this] { autoAssignInstruments(); };
     addAndMakeVisible (autoAssignButton);
+    listAutoAssignButton.setIconPathFactory ([] (juce::Rectangle<float> r) { return makeBoltIconPath (r.reduced (3.0f)); });
+    listAutoAssignButton.setTooltip (TRANS ("Choose an instrument for every channel from the part names"));
+    listAutoAssignButton.onClick = [this] { autoAssignInstruments(); };
+    resultsContent.addChildComponent (listAutoAssignButton);
 
     addStyledLabel (*this, footerInstrumentLabel, {}, juce::Colour (0xff8a8a8a), 11.0f, juce::Font::plain);
     footerInstrumentButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1c1c1c));

@@ -469,6 +469,27 @@ TEST_F (Listening, AutoAssignNamesEachChannelsInstrumentFromThePartNamesOrTheirP
     EXPECT_EQ (BrowseSettings::getBrowseSplitInstruments (*settings)[1], 33);
 }
 
+// In the list view the tool bar's Auto-assign is hidden; the header's own
+// button sits in the right-most 24 px of the instrument column and does the same.
+TEST_F (Listening, TheListHeadersAutoAssignButtonStandsInForTheToolBarsInTheListView)
+{
+    auto& header = panel().getListAutoAssignButton();
+    panel().setViewMode (0);
+    EXPECT_FALSE (header.isVisible()) << "cards view";
+    panel().setViewMode (1);
+    ASSERT_TRUE (header.isVisible());
+    EXPECT_FALSE (panel().getAutoAssignButton().isVisible());
+    const auto columns = computeSplitListColumns ({ 0, 0, header.getParentWidth(), 20 }, true);
+    EXPECT_EQ (header.getBounds(), columns.instrument.withLeft (columns.instrument.getRight() - 24));
+
+    header.triggerClick();
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+    EXPECT_EQ (panel().getChannelInstruments()[1], 33);
+    EXPECT_EQ (card (1).getInstrumentText(), "Electric Bass (finger)");
+}
+
 TEST (SplitPanelPreview, ASinglePartTakesItsInstrumentFromTheFileNameElseItsOwnProgram)
 {
     const struct
