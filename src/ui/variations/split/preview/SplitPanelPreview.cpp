@@ -461,12 +461,7 @@ void SplitPanel::onSplitPlaybackTick()
     }
     if (! seenPlaying || state.launchPending)
         return;
-    seenPlaying = false;
-    if (playingCard != nullptr)
-        playingCard->setPlaying (false);
-    playingCard = nullptr;
-    markSourcePreviewStopped();
-    clearCardPlayheads();
+    forgetPreviews();
 }
 
 //==============================================================================
