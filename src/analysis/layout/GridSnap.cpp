@@ -1,0 +1,174 @@
+#include "analysis/layout/GridSnap.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace corvane::detail
+{
+namespace
+{
+    struct GridCell
+    {
+        std::int32_t column = 0;
+        std::int32_t row = 0;
+    };
+
+    // d x d occupancy bits, row-major.
+    class GridOccupancy
+    {
+    public:
+        explicit GridOccupancy (std::int32_t gridSize)
+            : size (gridSize),
+              words (((size_t) gridSize * (size_t) gridSize + 63) / 64, 0)
+        {
+        }
+
+        bool isFree (GridCell cell) const noexcept
+        {
+            const auto bit = index (cell);
+            return (words[bit >> 6] & (std::uint64_t { 1 } << (bit & 63))) == 0;
+        }
+
+        void take (GridCell cell) noexcept
+        {
+            const auto bit = index (cell);
+            words[bit >> 6] |= std::uint64_t { 1 } << (bit & 63);
+        }
+
+        bool contains (GridCell cell) const noexcept
+        {
+            return cell.column >= 0 && cell.column < size && cell.row >= 0 && cell.row < size;
+        }
+
+    private:
+        size_t index (GridCell cell) const noexcept
+        {
+            return (size_t) cell.row * (size_t) size + (size_t) cell.column;
+        }
+
+        std::int32_t size;
+        std::vector<std::uint64_t> words;
+    };
+
+    // The cell trunc (d * v) clamped to the grid. The clamp happens before the
+    // conversion to an integer, which would be undefined for NaN, infinities
+    // and values past the int range.
+    std::int32_t gridHomeIndex (float v, std::int32_t gridSize) noexcept
+    {
+        const auto scaled = std::trunc ((double) gridSize * (double) v);
+        if (! (scaled > 0.0))
+            return 0;
+        return (std::int32_t) std::min (scaled, (double) (gridSize - 1));
+    }
+
+    float gridCellCentre (std::int32_t index, std::int32_t gridSize) noexcept
+    {
+        return (float) (((double) index + 0.5) / (double) gridSize);
+    }
+
+    // First free cell on the ring of Chebyshev radius r around home: the top
+    // row left to right, the bottom row left to right, then the left and the
+    // right column without their corners, top to bottom. Cells off the grid
+    // are skipped.
+    bool findFreeCellOnRing (const GridOccupancy& occupancy, GridCell home, std::int32_t r, GridCell& found) noexcept
+    {
+        const auto tryCell = [&] (std::int32_t column, std::int32_t row)
+        {
+            const GridCell cell { column, row };
+            if (occupancy.contains (cell) && occupancy.isFree (cell))
+            {
+                found = cell;
+                return true;
+            }
+            return false;
+        };
+
+        for (const auto row : { home.row - r, home.row + r })
+            for (auto column = home.column - r; column <= home.column + r; ++column)
+                if (tryCell (column, row))
+                    return true;
+
+        for (const auto column : { home.column - r, home.column + r })
+            for (auto row = home.row - r + 1; row <= home.row + r - 1; ++row)
+                if (tryCell (column, row))
+                    return true;
+
+        return false;
+    }
+} // namespace
+} // namespace corvane::detail
+
+std::int32_t gridSnapSize (size_t numPoints) noexcept
+{
+    if (numPoints == 0)
+        return 0;
+
+    const double k = numPoints > 100000 ? 1.35 : numPoints > 10000 ? 1.25 : 1.15;
+    const auto side = std::ceil (std::sqrt ((double) numPoints) * k);
+    return std::max (10, (std::int32_t) side);
+}
+
+GridSnapResult snapPointsToGrid (const std::vector<GridSnapPosition>& positions)
+{
+    using namespace corvane::detail;
+
+    GridSnapResult result;
+    const auto n = positions.size();
+    if (n == 0)
+        return result;
+
+    // GridCell indices are 32-bit and sorting keys carry a 32-bit input index.
+    jassert (n <= (size_t) std::numeric_limits<std::uint32_t>::max());
+
+    const auto d = gridSnapSize (n);
+    result.gridSize = d;
+
+    // Each key is the squared distance to the home centre in its high half
+    // and the input index in its low half. Non-negative floats order like
+    // their bit patterns, so one integer sort gives ascending distance with
+    // ties in input order.
+    std::vector<GridCell> homes (n);
+    std::vector<std::uint64_t> keys (n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto x = std::isnan (positions[i].x) ? 0.0f : positions[i].x;
+        const auto y = std::isnan (positions[i].y) ? 0.0f : positions[i].y;
+        const GridCell home { gridHomeIndex (x, d), gridHomeIndex (y, d) };
+        homes[i] = home;
+
+        const auto dx = x - gridCellCentre (home.column, d);
+        const auto dy = y - gridCellCentre (home.row, d);
+        const float squared = dx * dx + dy * dy;   // never negative, may be +inf
+
+        std::uint32_t bits = 0;
+        std::memcpy (&bits, &squared, sizeof bits);
+        keys[i] = ((std::uint64_t) bits << 32) | (std::uint64_t) i;
+    }
+    std::sort (keys.begin(), keys.end());
+
+    GridOccupancy occupancy (d);
+    result.positions.resize (n);
+    for (const auto key : keys)
+    {
+        const auto i = (size_t) (key & 0xffffffffu);
+        const auto home = homes[i];
+        auto cell = home;
+
+        if (! occupancy.isFree (home))
+        {
+            // d * d > n, so some ring within d of home always has a free cell.
+            [[maybe_unused]] bool placed = false;
+            for (std::int32_t r = 1; r <= d && ! placed; ++r)
+                placed = findFreeCellOnRing (occupancy, home, r, cell);
+            jassert (placed);
+        }
+
+        occupancy.take (cell);
+        result.positions[i] = { gridCellCentre (cell.column, d), gridCellCentre (cell.row, d) };
+    }
+    return result;
+}
