@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace corvane::detail
 {
@@ -99,6 +100,29 @@ namespace
 
         return false;
     }
+
+    // Sorts keys by their high 32 bits, keeping the order of equal ones: three
+    // stable counting passes of 11 bits. Keys are built in input order, so
+    // equal distances stay in input order. A comparison sort of a million
+    // keys costs more than placing them.
+    void sortByHighHalfStable (std::vector<std::uint64_t>& keys)
+    {
+        std::vector<std::uint64_t> scratch (keys.size());
+        for (int shift = 32; shift < 64; shift += 11)
+        {
+            std::vector<size_t> starts ((size_t) 1 << 11, 0);
+            for (const auto key : keys)
+                ++starts[(size_t) (key >> shift) & 0x7ffu];
+
+            size_t total = 0;
+            for (auto& start : starts)
+                total += std::exchange (start, total);
+
+            for (const auto key : keys)
+                scratch[starts[(size_t) (key >> shift) & 0x7ffu]++] = key;
+            keys.swap (scratch);
+        }
+    }
 } // namespace
 } // namespace corvane::detail
 
@@ -129,8 +153,7 @@ GridSnapResult snapPointsToGrid (const std::vector<GridSnapPosition>& positions)
 
     // Each key is the squared distance to the home centre in its high half
     // and the input index in its low half. Non-negative floats order like
-    // their bit patterns, so one integer sort gives ascending distance with
-    // ties in input order.
+    // their bit patterns, so sorting the high halves gives ascending distance.
     std::vector<GridCell> homes (n);
     std::vector<std::uint64_t> keys (n);
     for (size_t i = 0; i < n; ++i)
@@ -148,7 +171,7 @@ GridSnapResult snapPointsToGrid (const std::vector<GridSnapPosition>& positions)
         std::memcpy (&bits, &squared, sizeof bits);
         keys[i] = ((std::uint64_t) bits << 32) | (std::uint64_t) i;
     }
-    std::sort (keys.begin(), keys.end());
+    sortByHighHalfStable (keys);
 
     GridOccupancy occupancy (d);
     result.positions.resize (n);
