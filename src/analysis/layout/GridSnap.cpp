@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace corvane::detail
@@ -101,27 +102,35 @@ namespace
         return false;
     }
 
-    // Sorts keys by their high 32 bits, keeping the order of equal ones: three
-    // stable counting passes of 11 bits. Keys are built in input order, so
-    // equal distances stay in input order. A comparison sort of a million
-    // keys costs more than placing them.
-    void sortByHighHalfStable (std::vector<std::uint64_t>& keys)
+    // The home cell of a position; a NaN coordinate counts as 0.
+    GridCell gridHomeCell (GridSnapPosition p, std::int32_t gridSize) noexcept
     {
-        std::vector<std::uint64_t> scratch (keys.size());
+        return { gridHomeIndex (std::isnan (p.x) ? 0.0f : p.x, gridSize),
+                 gridHomeIndex (std::isnan (p.y) ? 0.0f : p.y, gridSize) };
+    }
+
+    // Sorts count keys by their high 32 bits, keeping the order of equal
+    // ones: three stable counting passes of 11 bits, from keys into scratch
+    // and back; returns the buffer that holds the result. Keys are built in
+    // input order, so equal distances stay in input order. A comparison sort
+    // of a million keys costs more than placing them.
+    const std::uint64_t* sortByHighHalfStable (std::uint64_t* keys, std::uint64_t* scratch, size_t count)
+    {
         for (int shift = 32; shift < 64; shift += 11)
         {
             std::vector<size_t> starts ((size_t) 1 << 11, 0);
-            for (const auto key : keys)
-                ++starts[(size_t) (key >> shift) & 0x7ffu];
+            for (size_t i = 0; i < count; ++i)
+                ++starts[(size_t) (keys[i] >> shift) & 0x7ffu];
 
             size_t total = 0;
             for (auto& start : starts)
                 total += std::exchange (start, total);
 
-            for (const auto key : keys)
-                scratch[starts[(size_t) (key >> shift) & 0x7ffu]++] = key;
-            keys.swap (scratch);
+            for (size_t i = 0; i < count; ++i)
+                scratch[starts[(size_t) (keys[i] >> shift) & 0x7ffu]++] = keys[i];
+            std::swap (keys, scratch);
         }
+        return keys;
     }
 } // namespace
 } // namespace corvane::detail
@@ -145,7 +154,7 @@ GridSnapResult snapPointsToGrid (const std::vector<GridSnapPosition>& positions)
     if (n == 0)
         return result;
 
-    // GridCell indices are 32-bit and sorting keys carry a 32-bit input index.
+    // Cell indices are 32-bit and sorting keys carry a 32-bit input index.
     jassert (n <= (size_t) std::numeric_limits<std::uint32_t>::max());
 
     const auto d = gridSnapSize (n);
@@ -154,31 +163,31 @@ GridSnapResult snapPointsToGrid (const std::vector<GridSnapPosition>& positions)
     // Each key is the squared distance to the home centre in its high half
     // and the input index in its low half. Non-negative floats order like
     // their bit patterns, so sorting the high halves gives ascending distance.
-    std::vector<GridCell> homes (n);
-    std::vector<std::uint64_t> keys (n);
+    // Both buffers are left uninitialised: every slot is written before it
+    // is read, and clearing them costs as much as a sorting pass.
+    std::unique_ptr<std::uint64_t[]> keys (new std::uint64_t[n]);
+    std::unique_ptr<std::uint64_t[]> scratch (new std::uint64_t[n]);
     for (size_t i = 0; i < n; ++i)
     {
-        const auto x = std::isnan (positions[i].x) ? 0.0f : positions[i].x;
-        const auto y = std::isnan (positions[i].y) ? 0.0f : positions[i].y;
-        const GridCell home { gridHomeIndex (x, d), gridHomeIndex (y, d) };
-        homes[i] = home;
-
-        const auto dx = x - gridCellCentre (home.column, d);
-        const auto dy = y - gridCellCentre (home.row, d);
+        const GridSnapPosition p { std::isnan (positions[i].x) ? 0.0f : positions[i].x,
+                                   std::isnan (positions[i].y) ? 0.0f : positions[i].y };
+        const auto home = gridHomeCell (p, d);
+        const auto dx = p.x - gridCellCentre (home.column, d);
+        const auto dy = p.y - gridCellCentre (home.row, d);
         const float squared = dx * dx + dy * dy;   // never negative, may be +inf
 
         std::uint32_t bits = 0;
         std::memcpy (&bits, &squared, sizeof bits);
         keys[i] = ((std::uint64_t) bits << 32) | (std::uint64_t) i;
     }
-    sortByHighHalfStable (keys);
+    const auto* const sorted = sortByHighHalfStable (keys.get(), scratch.get(), n);
 
     GridOccupancy occupancy (d);
     result.positions.resize (n);
-    for (const auto key : keys)
+    for (size_t k = 0; k < n; ++k)
     {
-        const auto i = (size_t) (key & 0xffffffffu);
-        const auto home = homes[i];
+        const auto i = (size_t) (sorted[k] & 0xffffffffu);
+        const auto home = gridHomeCell (positions[i], d);
         auto cell = home;
 
         if (! occupancy.isFree (home))
