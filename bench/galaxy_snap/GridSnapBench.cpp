@@ -8,6 +8,9 @@
 //   ratio          snap_ms / home_loop_ms: the cost of sorting by distance
 //                  and searching for free cells over the unavoidable pass
 //   displaced      share of points that did not keep their home cell
+//
+// GridSnapOneSpot/<n> snaps n points that all lie on one spot, the worst case
+// for the search for free cells (every point but the first is displaced).
 
 #include "analysis/layout/GridSnap.h"
 
@@ -79,8 +82,18 @@ void GridSnap (benchmark::State& state)
     state.counters["ratio"] = snapMs / std::max (loopMs, 1.0e-9);
     state.counters["displaced"] = (double) displaced / (double) n;
 }
+void GridSnapOneSpot (benchmark::State& state)
+{
+    const std::vector<GridSnapPosition> positions ((size_t) state.range (0), GridSnapPosition { 0.3f, 0.7f });
+    for (auto _ : state)
+    {
+        auto result = snapPointsToGrid (positions);
+        benchmark::DoNotOptimize (result.positions.data());
+    }
+}
 } // namespace
 
+BENCHMARK (GridSnapOneSpot)->Arg (100000)->Unit (benchmark::kMillisecond);
 BENCHMARK (GridSnap)->Arg (100000)->Arg (1000000)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -183,6 +183,7 @@ GridSnapResult snapPointsToGrid (const std::vector<GridSnapPosition>& positions)
     const auto* const sorted = sortByHighHalfStable (keys.get(), scratch.get(), n);
 
     GridOccupancy occupancy (d);
+    std::vector<std::uint16_t> fullRingsAround ((size_t) d * (size_t) d, 0);
     result.positions.resize (n);
     for (size_t k = 0; k < n; ++k)
     {
@@ -192,10 +193,19 @@ GridSnapResult snapPointsToGrid (const std::vector<GridSnapPosition>& positions)
 
         if (! occupancy.isFree (home))
         {
-            // d * d > n, so some ring within d of home always has a free cell.
+            // Cells are never freed, so a ring found full stays full: the
+            // search from this home starts past the rings known full. Without
+            // that, a crowd of k points on one spot would rescan its inner
+            // rings for every point, k^2 / 2 cells in all. d * d > n, so some
+            // ring within d of home always has a free cell.
+            auto& fullRings = fullRingsAround[(size_t) home.row * (size_t) d + (size_t) home.column];
             [[maybe_unused]] bool placed = false;
-            for (std::int32_t r = 1; r <= d && ! placed; ++r)
+            for (std::int32_t r = fullRings + 1; r <= d && ! placed; ++r)
+            {
                 placed = findFreeCellOnRing (occupancy, home, r, cell);
+                if (! placed)
+                    fullRings = (std::uint16_t) std::min (r, 0xffff);   // a lower bound is enough
+            }
             jassert (placed);
         }
 
