@@ -1,0 +1,45 @@
+#include "ui/galaxy/renderer/GalaxyPointData.h"
+
+#include "ui/galaxy/renderer/GalaxyVisibility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+GalaxyPositionGroups buildPositionGroups (const std::vector<GalaxyPointData>& points)
+{
+    GalaxyPositionGroups result;
+    result.groupOfPoint.assign (points.size(), -1);
+
+    // Exact float positions are the key: files share a group only when the
+    // layout put them on the very same spot.
+    std::map<std::pair<float, float>, std::int32_t> groupAtPosition;
+
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const auto& p = points[i];
+        if (! std::isfinite (p.x) || ! std::isfinite (p.y))
+            continue;
+
+        auto [it, added] = groupAtPosition.try_emplace ({ p.x, p.y }, (std::int32_t) result.groups.size());
+        if (added)
+        {
+            GalaxyPositionGroup group;
+            group.x = p.x;
+            group.y = p.y;
+            result.groups.push_back (std::move (group));
+        }
+        result.groups[(size_t) it->second].members.push_back ((std::int32_t) i);
+        result.groupOfPoint[i] = it->second;
+    }
+
+    for (auto& group : result.groups)
+    {
+        std::stable_sort (group.members.begin(), group.members.end(), [&points] (std::int32_t a, std::int32_t b)
+                          { return points[(size_t) a].fileId < points[(size_t) b].fileId; });
+        group.firstMember = group.members.front();
+    }
+
+    recountGroupVisibility (result.groups, points);
+    return result;
+}
