@@ -2,6 +2,7 @@
 
 #include "analysis/harmony/KeyNames.h"
 #include "analysis/roles/SongTypeList.h"
+#include "foundation/CorvaneLog.h"
 #include "library/database/rules/KeyTextMatching.h"
 
 namespace
@@ -86,8 +87,12 @@ int recomputePointVisibility (std::vector<GalaxyPointData>& points,
                               std::vector<GalaxyPositionGroup>& groups,
                               const GalaxyFilters& filters,
                               const GalaxyIdSets& sets,
-                              bool& keysParsed)
+                              bool& keysParsed,
+                              const GalaxyMillisecondClock& clock)
 {
+    auto now = [&clock] { return clock ? clock() : juce::Time::getMillisecondCounterHiRes(); };
+    const double startMs = now();
+
     // Keys are read once per point list, and only when a key filter is first
     // used: most sessions never filter by key.
     if (filters.keyRoot >= 0 && ! keysParsed)
@@ -114,6 +119,11 @@ int recomputePointVisibility (std::vector<GalaxyPointData>& points,
     }
 
     recountGroupVisibility (groups, points);
+
+    const double elapsedMs = now() - startMs;
+    if (elapsedMs > slowVisibilityPassMs)
+        CorvaneLog::log ("Galaxy: recomputePointVisibility took " + juce::String (juce::roundToInt (elapsedMs))
+                         + " ms over " + juce::String ((juce::int64) points.size()) + " points");
     return visible;
 }
 

@@ -13,6 +13,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -51,15 +52,23 @@ std::vector<GalaxyKey> parseKeyList (const juce::String& keyText);
     reads `keys`, which must have been parsed. */
 bool passesFilters (const GalaxyPointData& point, const GalaxyFilters& filters, const GalaxyIdSets& sets);
 
+/** A millisecond clock; the map uses juce::Time::getMillisecondCounterHiRes. */
+using GalaxyMillisecondClock = std::function<double()>;
+
+/** A pass slower than this is written to the program's log. */
+inline constexpr double slowVisibilityPassMs = 100.0;
+
 /** The visibility pass over all points: parses the keys on the first key
     filter after a new point list (`keysParsed` remembers it), sets every
     `hidden` flag, recolours drum files and recounts the groups. Returns the
-    number of points shown. */
+    number of points shown. A pass slower than slowVisibilityPassMs by the
+    clock (the high-resolution counter when none is given) is logged. */
 int recomputePointVisibility (std::vector<GalaxyPointData>& points,
                               std::vector<GalaxyPositionGroup>& groups,
                               const GalaxyFilters& filters,
                               const GalaxyIdSets& sets,
-                              bool& keysParsed);
+                              bool& keysParsed,
+                              const GalaxyMillisecondClock& clock = {});
 
 /** Each group's visible count and representative from its members' hidden
     flags; member indices outside the point list are skipped. */

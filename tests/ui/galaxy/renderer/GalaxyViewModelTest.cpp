@@ -3,6 +3,8 @@
 #include "ui/galaxy/renderer/GalaxyView.h"
 #include "ui/galaxy/renderer/GalaxyVisibility.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -331,6 +333,33 @@ TEST (GalaxyVisibility, KeysAreReadOnceAndOnlyWhenAKeyFilterIsFirstUsed)
     points[1].keyText = "A minor";
     recomputePointVisibility (points, groups, key, {}, keysParsed);
     EXPECT_TRUE (points[1].hidden);
+}
+
+TEST (GalaxyVisibility, OnlyAPassSlowerThanAHundredMillisecondsIsLogged)
+{
+    struct Case { double elapsedMs; int lines; const char* text; };
+    const Case cases[] = {
+        { 100.0, 0, "" },
+        { 100.4, 1, "Galaxy: recomputePointVisibility took 100 ms over 8 points" },
+        { 2417.6, 1, "Galaxy: recomputePointVisibility took 2418 ms over 8 points" },
+    };
+    for (const auto& c : cases)
+    {
+        auto points = filterFixture();
+        std::vector<GalaxyPositionGroup> groups;
+        bool keysParsed = false;
+        int reads = 0;
+        const GalaxyMillisecondClock clock = [&] { return 5000.0 + (reads++ == 0 ? 0.0 : c.elapsedMs); };
+
+        corvane::test::ScopedLogCapture log;
+        recomputePointVisibility (points, groups, {}, {}, keysParsed, clock);
+        EXPECT_EQ (reads, 2) << "the clock is read before and after the pass";
+        EXPECT_EQ (log.count ("recomputePointVisibility"), c.lines) << c.elapsedMs;
+        if (c.lines > 0)
+        {
+            EXPECT_EQ (log.count (c.text), 1) << c.elapsedMs;
+        }
+    }
 }
 
 //==============================================================================
