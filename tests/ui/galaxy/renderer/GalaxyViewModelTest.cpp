@@ -255,6 +255,7 @@ TEST (GalaxyVisibility, EachFilterHidesExactlyWhatItExcludes)
         { "category Bass", filters ([] (auto& f) { f.category = 1; }), {}, { 3, 4 } },
         { "category Drums", filters ([] (auto& f) { f.category = 0; }), {}, { 6, 7 } },
         { "category Drums, snare", filters ([] (auto& f) { f.category = 0; f.drumKind = 1; }), {}, { 6 } },
+        { "a drum kind left set under another category", filters ([] (auto& f) { f.category = 1; f.drumKind = 1; }), {}, { 3, 4 } },
         { "a drum kind alone filters nothing", filters ([] (auto& f) { f.drumKind = 1; }), {}, { 1, 2, 3, 4, 5, 6, 7, 8 } },
         { "favourites", filters ([] (auto& f) { f.favouritesOnly = true; }), {}, { 1, 4, 8 } },
         { "genre, a whole item in any case", filters ([] (auto& f) { f.genre = "House"; }), {}, { 2 } },
@@ -412,13 +413,13 @@ TEST (GalaxyHitTest, GalaxyViewHitsShownGroupsWithinTenPixels)
     for (size_t i = 0; i < points.size(); ++i)
     {
         points[i].fileId = ids[i];
-        points[i].x = i < 3 ? 0.5f : 0.502f;  // 8 pixels apart in this view
+        points[i].x = i < 3 ? 0.5f : 0.5025f;  // 8 pixels apart in this view
         points[i].y = 0.5f;
     }
     auto groups = buildPositionGroups (points).groups;
     GalaxySpatialIndex index;
     index.rebuild (GalaxyViewMode::galaxy, points, groups);
-    const auto view = viewOfSize (440, 440, 10, 0.45f, 0.45f);  // world (0.5, 0.5) at (220, 220)
+    const auto view = viewOfSize (440, 440, 8, 0.4375f, 0.4375f);  // world (0.5, 0.5) exactly at (220, 220)
 
     struct Case { P pointer; std::vector<bool> hidden; int group; std::int64_t file; std::vector<std::int64_t> files; };
     const Case cases[] = {
