@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 GalaxyPositionGroups buildPositionGroups (const std::vector<GalaxyPointData>& points)
 {
@@ -42,4 +43,33 @@ GalaxyPositionGroups buildPositionGroups (const std::vector<GalaxyPointData>& po
 
     recountGroupVisibility (result.groups, points);
     return result;
+}
+
+bool hasGridPositions (const std::vector<GalaxyPointData>& points) noexcept
+{
+    for (const auto& p : points)
+        if (! (p.gridX == 0.0f) || ! (p.gridY == 0.0f))
+            return true;
+    return false;
+}
+
+void applyGridPositions (std::vector<GalaxyPointData>& points,
+                         const std::vector<std::int64_t>& fileIds,
+                         const std::vector<std::pair<float, float>>& positions)
+{
+    std::unordered_map<std::int64_t, size_t> pointOfFile;
+    pointOfFile.reserve (points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        pointOfFile.emplace (points[i].fileId, i);
+
+    const size_t count = std::min (fileIds.size(), positions.size());
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto found = pointOfFile.find (fileIds[i]);
+        if (found == pointOfFile.end())
+            continue;
+        auto& p = points[found->second];
+        p.gridX = positions[i].first;
+        p.gridY = positions[i].second;
+    }
 }

@@ -75,6 +75,16 @@ struct GalaxyPositionGroups
     of their first point in the list; visible counts are recounted. */
 GalaxyPositionGroups buildPositionGroups (const std::vector<GalaxyPointData>& points);
 
+/** Whether any point has a grid position: gridX or gridY other than 0 (a
+    NaN counts as other). */
+bool hasGridPositions (const std::vector<GalaxyPointData>& points) noexcept;
+
+/** Gives the points named by `fileIds[i]` the grid position `positions[i]`,
+    for i below the shorter list; ids that name no point are skipped. */
+void applyGridPositions (std::vector<GalaxyPointData>& points,
+                         const std::vector<std::int64_t>& fileIds,
+                         const std::vector<std::pair<float, float>>& positions);
+
 /** The tempo bands of the tempo filter, bounds included; a bpm of 0 lies in none. */
 struct GalaxyTempoBand
 {

@@ -1,3 +1,4 @@
+#include "ui/galaxy/renderer/GalaxyControlsLayout.h"
 #include "ui/galaxy/renderer/GalaxyPointData.h"
 #include "ui/galaxy/renderer/GalaxySpatialIndex.h"
 #include "ui/galaxy/renderer/GalaxyView.h"
@@ -499,5 +500,52 @@ TEST (GalaxyHitTest, GridViewRadiusIsHalfACellButNeverAHundredPixels)
     GalaxySpatialIndex empty;
     empty.rebuild (GalaxyViewMode::grid, {}, noGroups);
     EXPECT_EQ (empty.fileAt ({ 170, 170 }, view, points, noGroups, 100), -1);
+}
+
+//==============================================================================
+TEST (GalaxyGridPositions, OnlyNamedPointsMoveAndAnyNonZeroPositionCounts)
+{
+    std::vector<GalaxyPointData> points (3);
+    for (size_t i = 0; i < points.size(); ++i)
+        points[i].fileId = 10 * (std::int64_t) (i + 1);
+    EXPECT_FALSE (hasGridPositions (points));
+
+    // Unknown ids are skipped; a longer id list stops at the shorter position list.
+    applyGridPositions (points, { 30, 99, 10, 20 }, { { 0.25f, 0.75f }, { 0.5f, 0.5f }, { 0, 0 } });
+    EXPECT_EQ (P (points[0].gridX, points[0].gridY), P (0, 0));
+    EXPECT_EQ (P (points[1].gridX, points[1].gridY), P (0, 0));
+    EXPECT_EQ (P (points[2].gridX, points[2].gridY), P (0.25f, 0.75f));
+    EXPECT_TRUE (hasGridPositions (points));
+
+    struct Case { float gridX, gridY; bool has; };
+    for (const auto& c : { Case { 0, 0, false }, Case { 0, 0.01f, true }, Case { -0.5f, 0, true },
+                           Case { std::numeric_limits<float>::quiet_NaN(), 0, true } })
+    {
+        std::vector<GalaxyPointData> one (1);
+        one[0].gridX = c.gridX;
+        one[0].gridY = c.gridY;
+        EXPECT_EQ (hasGridPositions (one), c.has) << c.gridX << "," << c.gridY;
+    }
+}
+
+TEST (GalaxyControlsLayout, TheControlColumnHugsTheBottomRightCorner)
+{
+    using R = juce::Rectangle<int>;
+    struct Case { int w, h; GalaxyControlsLayout expected; };
+    const Case cases[] = {
+        { 800, 600, { R (762, 362, 28, 28), R (762, 394, 28, 100), R (762, 498, 28, 28), R (762, 536, 28, 28), R (694, 570, 96, 26) } },
+        { 300, 250, { R (262, 12, 28, 28), R (262, 44, 28, 100), R (262, 148, 28, 28), R (262, 186, 28, 28), R (194, 220, 96, 26) } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto layout = galaxyControlsLayout (c.w, c.h);
+        EXPECT_EQ (layout.zoomIn, c.expected.zoomIn) << c.w << "x" << c.h;
+        EXPECT_EQ (layout.zoomSlider, c.expected.zoomSlider) << c.w << "x" << c.h;
+        EXPECT_EQ (layout.zoomOut, c.expected.zoomOut) << c.w << "x" << c.h;
+        EXPECT_EQ (layout.reset, c.expected.reset) << c.w << "x" << c.h;
+        EXPECT_EQ (layout.viewToggle, c.expected.viewToggle) << c.w << "x" << c.h;
+        EXPECT_FALSE (layout.zoomIn.intersects (layout.zoomSlider) || layout.zoomSlider.intersects (layout.zoomOut)
+                      || layout.zoomOut.intersects (layout.reset) || layout.reset.intersects (layout.viewToggle));
+    }
 }
 } // namespace galaxy_view_model_test
