@@ -59,9 +59,19 @@ int GalaxySpatialIndex::nearest (juce::Point<float> screen, const GalaxyView& vi
     float best = farthestHitPixels;
     int found = -1;
 
-    for (int cy = centre.y - 1; cy <= centre.y + 1; ++cy)
+    // Enough cells around the pointer's to cover the hit radius: at a low
+    // zoom a cell is a few pixels wide, and one ring would miss points well
+    // inside the radius.
+    const float cellPixels = std::min (view.getWidth() - 2.0f * GalaxyView::margin,
+                                       view.getHeight() - 2.0f * GalaxyView::margin)
+                             * view.zoom / (float) cellsPerSide;
+    const int reach = cellPixels > 0.0f
+                          ? std::clamp ((int) std::ceil (radius / cellPixels), 1, cellsPerSide)
+                          : 1;
+
+    for (int cy = centre.y - reach; cy <= centre.y + reach; ++cy)
     {
-        for (int cx = centre.x - 1; cx <= centre.x + 1; ++cx)
+        for (int cx = centre.x - reach; cx <= centre.x + reach; ++cx)
         {
             if (cx < 0 || cy < 0 || cx >= cellsPerSide || cy >= cellsPerSide)
                 continue;

@@ -412,6 +412,24 @@ TEST (GalaxyGroups, FilesOnOneSpotShareAGroupWhoseRepresentativeIsTheFirstShown)
 }
 
 //==============================================================================
+// At zoom 1 in a 400 px map an index cell is 4 px wide: a group 9 px from
+// the pointer lies two cells away and must still be hit.
+TEST (GalaxyHitTest, ALowZoomStillHitsAGroupAnywhereInsideTheRadius)
+{
+    std::vector<GalaxyPointData> points (1);
+    points[0].fileId = 5;
+    points[0].x = 0.5f;
+    points[0].y = 0.5f;
+    auto groups = buildPositionGroups (points).groups;
+    GalaxySpatialIndex index;
+    index.rebuild (GalaxyViewMode::galaxy, points, groups);
+    const auto view = viewOfSize (440, 440, 1, 0.0f, 0.0f);
+    const auto centre = view.worldToScreen ({ 0.5f, 0.5f });
+    EXPECT_EQ (index.groupAt (centre + P (9.0f, 0.0f), view, groups), 0);
+    EXPECT_EQ (index.groupAt (centre + P (0.0f, -9.5f), view, groups), 0);
+    EXPECT_EQ (index.groupAt (centre + P (10.5f, 0.0f), view, groups), -1);
+}
+
 TEST (GalaxyHitTest, GalaxyViewHitsShownGroupsWithinTenPixels)
 {
     std::vector<GalaxyPointData> points (4);
