@@ -1,0 +1,112 @@
+#include "ui/galaxy/renderer/GalaxyView.h"
+
+#include <algorithm>
+#include <utility>
+
+void GalaxyView::setSize (float newWidth, float newHeight) noexcept
+{
+    width = newWidth;
+    height = newHeight;
+}
+
+bool GalaxyView::hasContentArea() const noexcept
+{
+    return width - 2.0f * margin > 0.0f && height - 2.0f * margin > 0.0f;
+}
+
+juce::Point<float> GalaxyView::worldToScreen (juce::Point<float> world) const noexcept
+{
+    return { margin + (world.x - panX) * zoom * (width - 2.0f * margin),
+             margin + (world.y - panY) * zoom * (height - 2.0f * margin) };
+}
+
+juce::Point<float> GalaxyView::screenToWorld (juce::Point<float> screen) const noexcept
+{
+    const float contentW = width - 2.0f * margin;
+    const float contentH = height - 2.0f * margin;
+    if (contentW <= 0.0f || contentH <= 0.0f || zoom <= 0.0f)
+        return {};
+
+    return { (screen.x - margin) / (zoom * contentW) + panX,
+             (screen.y - margin) / (zoom * contentH) + panY };
+}
+
+float GalaxyView::clampZoom (float z) noexcept
+{
+    // Written so that a NaN request lands on the smallest zoom, never in the view.
+    if (! (z >= minZoom))
+        return minZoom;
+    return std::min (z, maxZoom);
+}
+
+float GalaxyView::zoomAbout (juce::Point<float> anchor, float newZoom) noexcept
+{
+    const auto before = screenToWorld (anchor);
+    zoom = clampZoom (newZoom);
+    const auto after = screenToWorld (anchor);
+    panX += before.x - after.x;
+    panY += before.y - after.y;
+    return zoom;
+}
+
+float GalaxyView::zoomByWheel (juce::Point<float> pointer, float deltaY) noexcept
+{
+    return zoomAbout (pointer, zoom * (1.0f + wheelZoomPerUnit * deltaY));
+}
+
+float GalaxyView::zoomIn() noexcept
+{
+    return zoomAbout (getCentre(), zoom * zoomInFactor);
+}
+
+float GalaxyView::zoomOut() noexcept
+{
+    return zoomAbout (getCentre(), zoom * zoomOutFactor);
+}
+
+float GalaxyView::zoomToSliderValue (float value) noexcept
+{
+    return zoomAbout (getCentre(), value);
+}
+
+void GalaxyView::reset() noexcept
+{
+    zoom = 1.0f;
+    panX = panY = 0.0f;
+}
+
+void GalaxyView::beginPress (juce::Point<float> pointer) noexcept
+{
+    pressPosition = pointer;
+    panAtPress = { panX, panY };
+    panning = false;
+}
+
+bool GalaxyView::dragTo (juce::Point<float> pointer) noexcept
+{
+    if (! panning && ! isBeyondDragThreshold (pointer))
+        return false;
+    panning = true;
+    return panTo (pointer);
+}
+
+bool GalaxyView::endPress() noexcept
+{
+    return std::exchange (panning, false);
+}
+
+bool GalaxyView::isBeyondDragThreshold (juce::Point<float> pointer) const noexcept
+{
+    return pointer.getDistanceFrom (pressPosition) > dragThresholdPixels;
+}
+
+bool GalaxyView::panTo (juce::Point<float> pointer) noexcept
+{
+    if (! hasContentArea())
+        return false;
+
+    const auto d = pointer - pressPosition;
+    panX = panAtPress.x - d.x / (zoom * (width - 2.0f * margin));
+    panY = panAtPress.y - d.y / (zoom * (height - 2.0f * margin));
+    return true;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// The Galaxy map's view: zoom and pan over the unit square of world space,
+// and the transform between world and screen (the component's pixels).
+//
+// The content area leaves a 20-pixel margin on every side; at zoom 1 and pan
+// (0, 0) the unit square fills it exactly, and (panX, panY) is the world
+// point at its top-left corner. The axes scale independently. A component no
+// larger than 40 pixels in a dimension has no content area: screenToWorld
+// gives (0, 0), drags do not pan and zoom anchors collapse to the origin.
+//
+// Invariant: zoom stays within minZoom..maxZoom whatever the caller asks for;
+// the pan is never clamped. Zoom and pan change only the three floats, never
+// the points. Message thread only, like the map that owns it.
+
+#include <juce_graphics/juce_graphics.h>
+
+class GalaxyView
+{
+public:
+    static constexpr float minZoom = 0.5f;
+    static constexpr float maxZoom = 200.0f;
+    static constexpr float margin = 20.0f;
+
+    /** Wheel zoom factor per unit of vertical wheel delta. */
+    static constexpr float wheelZoomPerUnit = 0.3f;
+    static constexpr float zoomInFactor = 1.5f;
+    static constexpr float zoomOutFactor = 0.67f;
+
+    /** A press turns into a drag (a pan, or a file drag) only once the
+        pointer has moved more than this many pixels from the press. */
+    static constexpr float dragThresholdPixels = 5.0f;
+
+    float zoom = 1.0f;
+    float panX = 0.0f, panY = 0.0f;
+
+    /** The component's size in pixels; the transform follows it. */
+    void setSize (float width, float height) noexcept;
+    float getWidth() const noexcept { return width; }
+    float getHeight() const noexcept { return height; }
+    bool hasContentArea() const noexcept;
+
+    juce::Point<float> worldToScreen (juce::Point<float> world) const noexcept;
+    /** (0, 0) without a content area or with a zoom that is not positive. */
+    juce::Point<float> screenToWorld (juce::Point<float> screen) const noexcept;
+
+    /** Sets the zoom (clamped) so that the world point under `anchor` stays
+        under it. Returns the zoom set. */
+    float zoomAbout (juce::Point<float> anchor, float newZoom) noexcept;
+
+    /** The wheel's step: zoom × (1 + 0.3 × deltaY) about the pointer. A delta
+        that gives a factor of zero or less lands on minZoom. */
+    float zoomByWheel (juce::Point<float> pointer, float deltaY) noexcept;
+
+    /** The zoom buttons: × 1.5 and × 0.67 about the view centre. */
+    float zoomIn() noexcept;
+    float zoomOut() noexcept;
+    /** A slider value, clamped, about the view centre. */
+    float zoomToSliderValue (float value) noexcept;
+    /** Zoom 1 and pan (0, 0): the whole unit square, so every point of the
+        layout, fits the content area. */
+    void reset() noexcept;
+
+    juce::Point<float> getCentre() const noexcept { return { width * 0.5f, height * 0.5f }; }
+
+    static float clampZoom (float z) noexcept;
+
+    //==============================================================================
+    // Panning by drag: the press remembers where it was and the pan at that
+    // moment; each drag position then sets the pan from those.
+
+    void beginPress (juce::Point<float> pointer) noexcept;
+    /** Whether the pointer has left the press by more than the threshold. */
+    bool isBeyondDragThreshold (juce::Point<float> pointer) const noexcept;
+    /** Pans so that the world point under the press follows the pointer.
+        Returns false (and leaves the pan) without a content area. */
+    bool panTo (juce::Point<float> pointer) noexcept;
+
+    /** One drag event of a press that may pan: nothing until the pointer
+        first leaves the threshold, then every event pans (even back inside
+        it). Returns whether the pan changed. */
+    bool dragTo (juce::Point<float> pointer) noexcept;
+    bool isPanning() const noexcept { return panning; }
+    /** Ends the press; returns whether it panned (the map then reports a
+        view change once). */
+    bool endPress() noexcept;
+
+    juce::Point<float> getPressPosition() const noexcept { return pressPosition; }
+
+private:
+    float width = 0.0f, height = 0.0f;
+    bool panning = false;
+    juce::Point<float> pressPosition, panAtPress;
+};
