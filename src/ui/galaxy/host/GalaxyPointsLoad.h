@@ -1,0 +1,109 @@
+#pragma once
+
+// The body of a Galaxy load: on a pool thread, with a library connection of
+// its own, it reads the newest layout with each file's metadata and builds
+// the map's point list and the per-file meta that the stack chooser and the
+// hover texts show. The host runs it on its one-thread load pool and posts
+// what it reports to the message thread; every posted message checks the
+// destroyed flag and the generation again, because the result of a load that
+// became stale while building is still built (there is no cancellation inside
+// the loop) and only dropped there.
+//
+// Any thread, but one call per connection: the job opens and closes its own.
+//
+//     GalaxyLoadRequest request { libraryPath, generation, destroyed, &loadGeneration };
+//     GalaxyLoadEvents events;
+//     events.progress = [&] (GalaxyLoadProgress p) { post p to the renderer; };
+//     auto result = loadGalaxyPoints (request, events);
+
+#include "ui/galaxy/renderer/GalaxyPointData.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+/** What the stack chooser and the hover texts show of one loaded file. */
+struct GalaxyStackMemberMeta
+{
+    juce::String name;           // file name with extension
+    juce::String detail;         // key | tempo " BPM" | genre, empty items left out
+    juce::String path;           // the stored path
+    std::int32_t rating = 0;     // 0..5
+};
+
+using GalaxyFileMetaMap = std::unordered_map<std::int64_t, GalaxyStackMemberMeta>;
+
+/** Milliseconds on a monotonic high-resolution scale; tests pass a fake. */
+using GalaxyClock = std::function<double()>;
+
+/** The real clock: juce::Time::getMillisecondCounterHiRes. */
+double galaxyClockNow();
+
+struct GalaxyLoadRequest
+{
+    juce::String libraryPath;
+    std::int64_t generation = 0;                              // this load's generation
+    std::shared_ptr<const std::atomic<bool>> destroyed;       // the host's destroyed flag; may be null
+    const std::atomic<std::int64_t>* currentGeneration = nullptr;  // the host's counter; null: never stale
+    GalaxyClock clock = galaxyClockNow;
+};
+
+struct GalaxyLoadProgress
+{
+    int percent = 0;
+    int done = 0;
+    int total = 0;
+};
+
+/** Called on the loading thread; the host posts them on. Either may be empty. */
+struct GalaxyLoadEvents
+{
+    std::function<void (int rowCount)> preparing;
+    std::function<void (GalaxyLoadProgress)> progress;
+};
+
+struct GalaxyLoadResult
+{
+    enum class Outcome
+    {
+        failed,   // the library could not be opened; the next request tries again
+        stale,    // destroyed or superseded before building: nothing to show
+        empty,    // no layout points (or the layout could not be read)
+        loaded
+    };
+
+    Outcome outcome = Outcome::failed;
+    std::shared_ptr<std::vector<GalaxyPointData>> points;
+    std::shared_ptr<GalaxyFileMetaMap> meta;
+    double startMs = 0.0;           // the job's start on the request's clock
+    int pointCount = 0;
+    std::int64_t layoutVersion = 0;
+    int gridSize = 0;
+};
+
+/** Whether the host still wants this load's results: its destroyed flag is
+    clear and its generation counter still holds the load's generation. */
+bool isGalaxyLoadCurrent (const GalaxyLoadRequest& request) noexcept;
+
+/** Runs the whole load job. Reports preparing (with the row count) and then
+    progress every max(1, rows / 20) rows, never at row 0 and never 100%. A
+    load found stale after the query reports nothing and returns `stale`. */
+GalaxyLoadResult loadGalaxyPoints (const GalaxyLoadRequest& request, const GalaxyLoadEvents& events = {});
+
+/** The drum-folder prefixes: each enabled drum watched folder and each stored
+    drum subfolder as a full path with one trailing separator. */
+class CorvaneDatabase;
+juce::StringArray galaxyDrumFolderPrefixes (CorvaneDatabase& db);
+
+/** The meta of one file: name from its path, detail from key, tempo and genre. */
+GalaxyStackMemberMeta makeGalaxyStackMemberMeta (const juce::String& filePath, const juce::String& key,
+                                                 int tempo, const juce::String& genre, int rating);
+
+/** Writes "[Galaxy] Loaded N pts async, total=Tms" once the host has shown
+    a result, T measured from the job's start on the same clock. */
+void logGalaxyLoadShown (const GalaxyLoadResult& result, const GalaxyClock& clock = galaxyClockNow);

@@ -1,0 +1,271 @@
+#include "ui/galaxy/host/GalaxyPointCategory.h"
+#include "ui/galaxy/host/GalaxyPointsLoad.h"
+
+#include "library/database/LibraryFixture.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+using corvane::test::LibraryFixture;
+using corvane::test::ScopedLogCapture;
+
+namespace
+{
+// One library file of the fixture and the dot it must become.
+struct FixtureRow
+{
+    const char* path;
+    const char* classification;
+    int trackCount;
+    double bars;
+    int tempo;
+    int rating;
+    std::uint32_t colour;
+    std::uint32_t kindColour;
+    int category;
+    int drumKind;
+    int expectedRating;
+};
+
+constexpr std::uint32_t drums = 0xffe74c3c;
+
+// Watched drum folder /lib/Drums, stored drum subfolder /lib/Loops/Perc Sub.
+const FixtureRow fixtureRows[] = {
+    // Type list drums outside a drum folder: the kind comes from the name's tokens.
+    { "/lib/Shots/Snare Roll 01.mid", "drums", 1, 4, 120, 3, drums, 0xffe67e22, 0, 1, 3 },
+    { "/lib/Shots/HHOpen.mid", "drums", 1, 4, 120, 0, drums, 0xffb8956a, 0, 5, 0 },
+    { "/lib/Shots/Choir Techno.mid", "drums", 1, 4, 120, 0, drums, 0xffb8956a, 0, 5, 0 },
+    { "/lib/Shots/Perc Tom (Low).mid", "drums", 1, 4, 120, 0, drums, 0xffdaa520, 0, 4, 0 },
+    { "/lib/Shots/cp.mid", "drums", 1, 4, 120, 0, drums, 0xffe91e90, 0, 3, 0 },
+    // A disabled drum folder is no drum folder.
+    { "/lib/Other Drums/Kick.mid", "", 1, 4, 120, 0, 0xff7e96aa, 0, 8, -1, 0 },
+    // In a drum folder the type list does not matter; matching is exact and by whole folder.
+    { "/lib/Drums/Kick_01.mid", "bass", 1, 4, 120, 0, drums, 0xffcc2222, 0, 0, 0 },
+    { "/lib/Drums/kickdrum.mid", "", 1, 4, 120, 0, drums, 0xffb8956a, 0, 5, 0 },
+    { "/lib/Loops/Perc Sub/OH-Tight.mid", "", 1, 4, 120, 0, drums, 0xfff1c40f, 0, 2, 0 },
+    { "/lib/DRUMS/Clap.mid", "", 1, 4, 120, 0, 0xff7e96aa, 0, 8, -1, 0 },
+    { "/lib/Drums Extra/Kick.mid", "", 1, 4, 120, 0, 0xff7e96aa, 0, 8, -1, 0 },
+    // A long multi-track file is a song before anything else, even in a drum folder.
+    { "/lib/Drums/Full Mix.mid", "drums;bass;chord;melody", 4, 32, 120, 0, 0xffc8b8d8, 0, 7, -1, 0 },
+    // The order of the rules decides, not the order of the list.
+    { "/lib/Keys/Dream.mid", "pad;melody", 1, 4, 120, 0, 0xff2ecc71, 0, 2, -1, 0 },
+    { "/lib/Keys/Low.mid", "chord;bass", 1, 4, 120, 0, 0xff3498db, 0, 1, -1, 0 },
+    { "/lib/Keys/Wash.mid", "pad", 1, 4, 120, 0, 0xff9b59b6, 0, 4, -1, 0 },
+    { "/lib/Keys/Run.mid", "arpeggios", 1, 4, 120, 0, 0xff1abc9c, 0, 5, -1, 0 },
+    { "/lib/Keys/Pick.mid", "plucks", 1, 4, 120, 0, 0xffff6b9d, 0, 6, -1, 0 },
+    // Out-of-range stored ratings are clamped.
+    { "/lib/Keys/High.mid", "melody", 1, 4, 120, 7, 0xff2ecc71, 0, 2, -1, 5 },
+    { "/lib/Keys/Below.mid", "chord", 1, 4, 0, -2, 0xfff39c12, 0, 3, -1, 0 },
+};
+
+constexpr int fixtureRowCount = (int) (sizeof (fixtureRows) / sizeof (fixtureRows[0]));
+
+class GalaxyPointsLoad : public LibraryFixture
+{
+protected:
+    void addLayout()
+    {
+        const auto folder = addFolder ("/lib/Drums", true);
+        addFolder ("/lib/Other Drums", true);
+        exec ("UPDATE watched_folders SET enabled = 0 WHERE folder_path = '/lib/Other Drums'");
+        exec ("INSERT INTO drum_subfolder_paths (watched_folder_id, subfolder_path) VALUES ("
+              + juce::String (folder) + ", '/lib/Loops/Perc Sub/')");
+
+        // The schema refuses ratings outside 0..5 today; older or foreign
+        // writers did not, and such rows still have to load.
+        exec ("PRAGMA ignore_check_constraints = ON");
+        for (int i = 0; i < fixtureRowCount; ++i)
+        {
+            const auto& r = fixtureRows[i];
+            const auto id = addFile (r.path, "midi_classification, track_count, duration, tempo, rating, key, genre",
+                                     "'" + juce::String (r.classification) + "', " + juce::String (r.trackCount) + ", "
+                                         + juce::String (r.bars) + ", " + juce::String (r.tempo) + ", "
+                                         + juce::String (r.rating) + ", 'C major', 'House'");
+            ids.push_back (id);
+            exec ("INSERT INTO galaxy_layout (file_id, layout_version, x, y, earth_x, earth_y) VALUES ("
+                  + juce::String (id) + ", 3, " + juce::String (0.01 * i) + ", 0.5, "
+                  + (i == 0 ? "0.25, 0.75" : "NULL, NULL") + ")");
+        }
+        exec ("PRAGMA ignore_check_constraints = OFF");
+        // An older layout is not read.
+        exec ("INSERT INTO galaxy_layout (file_id, layout_version, x, y) VALUES (" + juce::String (ids[0]) + ", 2, 0.9, 0.9)");
+        exec ("INSERT INTO galaxy_layout_meta (layout_version, vector_count, method, earth_grid_size) VALUES (3, 19, 'umap', 5)");
+    }
+
+    GalaxyLoadRequest request (std::int64_t generation)
+    {
+        GalaxyLoadRequest r;
+        r.libraryPath = path;
+        r.generation = generation;
+        r.destroyed = destroyed;
+        r.currentGeneration = &loadGeneration;
+        r.clock = [this] { return nowMs; };
+        return r;
+    }
+
+    std::vector<juce::int64> ids;
+    std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>> (false);
+    std::atomic<std::int64_t> loadGeneration { 1 };
+    double nowMs = 1000.0;
+};
+} // namespace
+
+TEST_F (GalaxyPointsLoad, BuildsEveryDotWithCategoryColourRatingAndMeta)
+{
+    addLayout();
+    const auto result = loadGalaxyPoints (request (1));
+
+    ASSERT_EQ (GalaxyLoadResult::Outcome::loaded, result.outcome);
+    ASSERT_NE (nullptr, result.points);
+    ASSERT_EQ ((size_t) fixtureRowCount, result.points->size());
+    EXPECT_EQ (fixtureRowCount, result.pointCount);
+    EXPECT_EQ (3, result.layoutVersion);
+    EXPECT_EQ (5, result.gridSize);
+
+    for (int i = 0; i < fixtureRowCount; ++i)
+    {
+        const auto& expected = fixtureRows[i];
+        const auto& point = (*result.points)[(size_t) i];
+        SCOPED_TRACE (expected.path);
+        EXPECT_EQ (ids[(size_t) i], point.fileId);
+        EXPECT_EQ (expected.colour, point.colour);
+        EXPECT_EQ (expected.kindColour, point.drumKindColour);
+        EXPECT_EQ (expected.category, point.category);
+        EXPECT_EQ (expected.drumKind, point.drumKind);
+        EXPECT_EQ (expected.expectedRating, point.rating);
+        EXPECT_EQ (expected.tempo, point.bpm);
+        EXPECT_EQ (juce::String ("House"), point.genres);
+        EXPECT_FLOAT_EQ (0.01f * (float) i, point.x);
+
+        const auto& meta = result.meta->at (ids[(size_t) i]);
+        EXPECT_EQ (juce::String (expected.path), meta.path);
+        EXPECT_EQ (expected.expectedRating, meta.rating);
+        EXPECT_EQ (juce::String (expected.path).fromLastOccurrenceOf ("/", false, false), meta.name);
+    }
+
+    // Stored grid positions arrive; missing ones are 0.
+    EXPECT_FLOAT_EQ (0.25f, result.points->front().gridX);
+    EXPECT_FLOAT_EQ (0.75f, result.points->front().gridY);
+    EXPECT_FLOAT_EQ (0.0f, result.points->back().gridX);
+    EXPECT_EQ (juce::String ("C major | 120 BPM | House"), result.meta->at (ids.front()).detail);
+    EXPECT_EQ (juce::String ("C major | House"), result.meta->at (ids.back()).detail);
+}
+
+TEST_F (GalaxyPointsLoad, ReportsProgressAboutTwentyTimesAndTimesOnTheGivenClock)
+{
+    addLayout();
+    std::vector<int> preparing;
+    std::vector<GalaxyLoadProgress> steps;
+    GalaxyLoadEvents events;
+    events.preparing = [&] (int count) { preparing.push_back (count); };
+    events.progress = [&] (GalaxyLoadProgress p) {
+        steps.push_back (p);
+        nowMs += 10.0;
+    };
+
+    ScopedLogCapture log;
+    const auto result = loadGalaxyPoints (request (1), events);
+    nowMs += 70.0;
+    logGalaxyLoadShown (result, [this] { return nowMs; });
+
+    EXPECT_EQ (std::vector<int> { 19 }, preparing);
+    const int expectedPercents[] = { 5, 10, 15, 21, 26, 31, 36, 42, 47, 52, 57, 63, 68, 73, 78, 84, 89, 94 };
+    ASSERT_EQ (std::size (expectedPercents), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        EXPECT_EQ (expectedPercents[i], steps[i].percent);
+        EXPECT_EQ ((int) i + 1, steps[i].done);
+        EXPECT_EQ (19, steps[i].total);
+    }
+
+    EXPECT_TRUE (log.contains ("[Galaxy] DB query: 0ms (19 rows)"));
+    EXPECT_TRUE (log.contains ("[Galaxy] Background build: 180ms (19 pts)"));
+    EXPECT_TRUE (log.contains ("[Galaxy] Loaded 19 pts async, total=250ms"));
+}
+
+TEST_F (GalaxyPointsLoad, AStaleOrDestroyedHostGetsNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::int64_t currentGeneration;
+        bool destroyedFlag;
+    };
+    const Case cases[] = {
+        { "superseded by a newer load", 2, false },
+        { "host destroyed", 1, true },
+    };
+
+    addLayout();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        loadGeneration = c.currentGeneration;
+        destroyed->store (c.destroyedFlag);
+        int events = 0;
+        GalaxyLoadEvents counting;
+        counting.preparing = [&] (int) { ++events; };
+        counting.progress = [&] (GalaxyLoadProgress) { ++events; };
+
+        ScopedLogCapture log;
+        const auto result = loadGalaxyPoints (request (1), counting);
+        EXPECT_EQ (GalaxyLoadResult::Outcome::stale, result.outcome);
+        EXPECT_EQ (nullptr, result.points);
+        EXPECT_EQ (nullptr, result.meta);
+        EXPECT_EQ (0, events);
+        EXPECT_FALSE (log.contains ("[Galaxy] DB query"));
+    }
+}
+
+TEST_F (GalaxyPointsLoad, AnEmptyLibraryIsEmptyWithoutProgressAndAnUnopenableOneFails)
+{
+    int events = 0;
+    GalaxyLoadEvents counting;
+    counting.preparing = [&] (int) { ++events; };
+    counting.progress = [&] (GalaxyLoadProgress) { ++events; };
+
+    const auto empty = loadGalaxyPoints (request (1), counting);
+    EXPECT_EQ (GalaxyLoadResult::Outcome::empty, empty.outcome);
+    EXPECT_EQ (0, empty.layoutVersion);
+    EXPECT_EQ (0, events);
+
+    // The library's folder is a plain file, so the library cannot be created.
+    const auto blocker = juce::File (path).getParentDirectory().getChildFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    auto unopenable = request (1);
+    unopenable.libraryPath = blocker.getChildFile ("Corvane_Library.db").getFullPathName();
+
+    ScopedLogCapture log;
+    const auto failed = loadGalaxyPoints (unopenable, counting);
+    EXPECT_EQ (GalaxyLoadResult::Outcome::failed, failed.outcome);
+    EXPECT_EQ (0, events);
+    EXPECT_TRUE (log.contains ("[Galaxy] load DB open failed: " + unopenable.libraryPath));
+}
+
+TEST (GalaxyDrumKind, FileNameTokensDecideTheKind)
+{
+    struct Case
+    {
+        const char* path;
+        const char* kind;
+    };
+    const Case cases[] = {
+        { "/x/Kick_01.mid", "drums:kick" },
+        { "/x/kickdrum.mid", "drums:loop" },
+        { "/x/OH-Tight.mid", "drums:hihat" },
+        { "/x/HHOpen.mid", "drums:loop" },
+        { "/x/BD Snare.mid", "drums:kick" },       // the kick list is tried first
+        { "/x/rim.shot.mid", "drums:snare" },       // every "." but the last splits
+        { "/x/.hat", "drums:hihat" },               // a leading dot is no extension
+        { "/x/Cowbell(2).MID", "drums:perc" },
+        { "Clap", "drums:clap" },                   // no separator: the whole path is the name
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (juce::String (c.kind), drumKindFromFileName (c.path)) << c.path;
+
+    EXPECT_TRUE (fileNameHasToken ("/x/a__b.mid", ""));
+    EXPECT_FALSE (fileNameHasToken ("/x/ab.mid", ""));
+}
