@@ -27,6 +27,8 @@
 #include <unordered_map>
 #include <vector>
 
+class CorvaneDatabase;
+
 /** What the stack chooser and the hover texts show of one loaded file. */
 struct GalaxyStackMemberMeta
 {
@@ -97,7 +99,6 @@ GalaxyLoadResult loadGalaxyPoints (const GalaxyLoadRequest& request, const Galax
 
 /** The drum-folder prefixes: each enabled drum watched folder and each stored
     drum subfolder as a full path with one trailing separator. */
-class CorvaneDatabase;
 juce::StringArray galaxyDrumFolderPrefixes (CorvaneDatabase& db);
 
 /** The meta of one file: name from its path, detail from key, tempo and genre. */

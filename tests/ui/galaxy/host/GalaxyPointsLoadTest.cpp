@@ -269,3 +269,21 @@ TEST (GalaxyDrumKind, FileNameTokensDecideTheKind)
     EXPECT_TRUE (fileNameHasToken ("/x/a__b.mid", ""));
     EXPECT_FALSE (fileNameHasToken ("/x/ab.mid", ""));
 }
+
+TEST_F (GalaxyPointsLoad, DrumFolderPrefixesAreEnabledDrumFoldersAndSubfoldersWithOneSeparator)
+{
+    const auto drumFolder = addFolder ("/lib/Drums//", true);
+    addFolder ("/lib/Keys", false);
+    addFolder ("/lib/Off", true);
+    exec ("UPDATE watched_folders SET enabled = 0 WHERE folder_path = '/lib/Off'");
+    // A relative path names no folder: resolving it against the working
+    // directory would make an unrelated tree a drum folder.
+    addFolder ("relative/Drums", true);
+    for (const auto* sub : { "/lib/Keys/Perc/", "", "loops" })
+        exec ("INSERT INTO drum_subfolder_paths (watched_folder_id, subfolder_path) VALUES (" + juce::String (drumFolder)
+              + ", '" + sub + "')");
+
+    auto prefixes = galaxyDrumFolderPrefixes (db);
+    prefixes.sort (false);
+    EXPECT_EQ (juce::StringArray ({ "/lib/Drums/", "/lib/Keys/Perc/" }), prefixes);
+}
