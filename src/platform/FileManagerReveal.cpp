@@ -9,8 +9,9 @@ juce::String fileUriOf (const juce::File& file)
     static const char* const hex = "0123456789ABCDEF";
     juce::String uri ("file://");
     const auto utf8 = file.getFullPathName().toStdString();
-    for (unsigned char c : utf8)
+    for (const char byte : utf8)
     {
+        const auto c = static_cast<unsigned char> (byte);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
                         || c == '.' || c == '_' || c == '~' || c == '/';
         if (plain)
