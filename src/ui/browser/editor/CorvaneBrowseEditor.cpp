@@ -691,9 +691,9 @@ void CorvaneBrowseEditor::runStartupPrompts()
     {
         // The pages take the flag over and give it back when their walk ends.
         ownsStartupPromptFlag = false;
-        auto due = startupPromptQueue->getPages();
+        auto pagesToShow = startupPromptQueue->getPages();
         startupPromptQueue.reset();
-        startupPages->beginClaimed (std::move (due));
+        startupPages->beginClaimed (std::move (pagesToShow));
         return;
     }
 

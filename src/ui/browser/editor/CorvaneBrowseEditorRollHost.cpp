@@ -139,8 +139,8 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
                 editor->clearBrowserArm();
                 editor->mappedPreviewActive = false;
                 editor->lastAuditionedId = id;
-                auto chain = editor->rollAuditionChain (*safeRoll);
-                player.auditionLibraryFile (id, &chain, 0.0, true, editor->currentPreviewStartMode(), true, true, false);
+                auto auditionChain = editor->rollAuditionChain (*safeRoll);
+                player.auditionLibraryFile (id, &auditionChain, 0.0, true, editor->currentPreviewStartMode(), true, true, false);
                 editor->applyLoopRegionToAudition (id);
             }
             editor->refreshPreviewState();
@@ -159,8 +159,8 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
         editor->lastAuditionedId = -1;
         const MasterAudition::AuditionLoopRegion loop { safeRoll->getLoopStart(), safeRoll->getLoopEnd(),
                                                                 safeRoll->isLoopActive() };
-        auto chain = editor->rollAuditionChain (*safeRoll);
-        player.auditionFile (path, &chain, juce::jlimit (0.0, 1.0, (double) safeRoll->getPlayheadFraction()), nullptr,
+        auto auditionChain = editor->rollAuditionChain (*safeRoll);
+        player.auditionFile (path, &auditionChain, juce::jlimit (0.0, 1.0, (double) safeRoll->getPlayheadFraction()), nullptr,
                              loop.enabled ? &loop : nullptr, false, 0, -1.0, false, 0, nullptr);
         if (loop.enabled)
             player.setAuditionLoopRegion (loop.start, loop.end);
@@ -187,8 +187,8 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
             {
                 editor->mappedPreviewActive = false;
                 editor->lastAuditionedId = id;
-                auto chain = editor->rollAuditionChain (*safeRoll);
-                player.auditionLibraryFile (id, &chain, x, true, mode, true, false, false);
+                auto auditionChain = editor->rollAuditionChain (*safeRoll);
+                player.auditionLibraryFile (id, &auditionChain, x, true, mode, true, false, false);
                 editor->applyLoopRegionToAudition (id);
             }
             else
@@ -215,7 +215,7 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
         auto& player = editor->processor->audition();
         const auto state = playingNow (player);
         const double from = juce::jlimit (0.0, 1.0, (double) safeRoll->getPlayheadFraction());
-        auto chain = editor->rollAuditionChain (*safeRoll);
+        auto auditionChain = editor->rollAuditionChain (*safeRoll);
         if (libraryMode)
         {
             const auto id = safeRoll->libraryFileId;
@@ -223,7 +223,7 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
                 return;
             editor->mappedPreviewActive = false;
             editor->lastAuditionedId = id;
-            player.auditionLibraryFile (id, &chain, from, true, 0, true, false, true);
+            player.auditionLibraryFile (id, &auditionChain, from, true, 0, true, false, true);
             editor->applyLoopRegionToAudition (id);
         }
         else
@@ -233,7 +233,7 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
             editor->lastAuditionedId = -1;
             const MasterAudition::AuditionLoopRegion loop { safeRoll->getLoopStart(), safeRoll->getLoopEnd(),
                                                             safeRoll->isLoopActive() };
-            player.auditionFile (path, &chain, from, nullptr, loop.enabled ? &loop : nullptr, false, 0, -1.0, false, 0,
+            player.auditionFile (path, &auditionChain, from, nullptr, loop.enabled ? &loop : nullptr, false, 0, -1.0, false, 0,
                                  nullptr);
             if (loop.enabled)
                 player.setAuditionLoopRegion (loop.start, loop.end);

@@ -95,8 +95,10 @@ protected:
             }
         }
         if (octaveShift != 0)
+        {
             ASSERT_TRUE (corvane::test::master::execOnLibrary (
                 ("UPDATE midi_files SET octave_offset = " + juce::String (octaveShift)).toRawUTF8()));
+        }
         corvane::test::master::installSilentSynth (*processor);
         processor->audition().setAuditionOutputTarget (2, false);
         processor->prepareToPlay (44100.0, 512);

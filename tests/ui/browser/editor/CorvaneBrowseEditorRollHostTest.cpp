@@ -245,8 +245,10 @@ protected:
             }
         }
         if (octaveShift != 0)
+        {
             ASSERT_TRUE (corvane::test::master::execOnLibrary (
                 ("UPDATE midi_files SET octave_offset = " + juce::String (octaveShift)).toRawUTF8()));
+        }
         editor.reset();
         deliverPendingMessages();
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);

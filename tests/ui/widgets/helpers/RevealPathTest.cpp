@@ -18,7 +18,7 @@ TEST (RevealPath, theRevealEventKeepsTheFileNameFromUploadingSinks)
 {
     struct Recorder final : Sink
     {
-        explicit Recorder (bool uploads) : uploads (uploads) {}
+        explicit Recorder (bool sendsUploads) : uploads (sendsUploads) {}
         void onEvent (const Event& e, juce::int64) override
         {
             if (e.name == "file.reveal")
