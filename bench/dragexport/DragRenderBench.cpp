@@ -8,6 +8,7 @@
 // temporary file that is renamed over the target.
 
 #include "ui/pianoroll/export/MidiDragExport.h"
+#include "../support/BusyMidiSong.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,36 +41,15 @@ juce::File workFolder()
 juce::File song()
 {
     static const auto file = [] {
-        juce::Random random (20261218);
-        juce::MidiFile midi;
-        midi.setTicksPerQuarterNote (480);
-        juce::MidiMessageSequence conductor;
-        conductor.addEvent (juce::MidiMessage::tempoMetaEvent (500000));
-        conductor.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4));
-        conductor.addEvent (juce::MidiMessage::textMetaEvent (3, "Song"));
-        midi.addTrack (conductor);
-        const int steps = 4 * 16 * 500; // 500 bars of sixteenths
-        for (int t = 0; t < 8; ++t)
-        {
-            const int channel = t == 7 ? 10 : t + 1;
-            juce::MidiMessageSequence track;
-            track.addEvent (juce::MidiMessage::programChange (channel, t * 8));
-            for (int s = 0; s < steps; ++s)
-            {
-                const double tick = s * 120.0;
-                const int note = channel == 10 ? 35 + random.nextInt (12) : 40 + random.nextInt (36);
-                track.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) (40 + random.nextInt (80))), tick);
-                track.addEvent (juce::MidiMessage::noteOff (channel, note), tick + 100.0);
-                if (s % 16 == 0)
-                    track.addEvent (juce::MidiMessage::controllerEvent (channel, 1, random.nextInt (128)), tick);
-            }
-            track.updateMatchedPairs();
-            midi.addTrack (track);
-        }
         const auto f = workFolder().getChildFile ("Big Song.mid");
-        juce::FileOutputStream out (f);
-        if (! out.openedOk() || ! midi.writeTo (out, 1))
-            std::abort();
+        bench::BusySongShape shape;
+        shape.seed = 20261218;
+        shape.tracks = 8;
+        shape.notesPerTrack = 4 * 16 * 500;   // 500 bars of sixteenths
+        shape.drumTrack = 7;
+        shape.noteLow = 40;
+        shape.noteSpan = 36;
+        bench::writeBusySong (f, shape);
         return f;
     }();
     return file;

@@ -10,6 +10,7 @@
 #include "analysis/read/RobustMidiLoader.h"
 #include "tools/split/SplitPartAnalysis.h"
 #include "tools/split/SplitPartWriter.h"
+#include "../support/BusyMidiSong.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,37 +41,13 @@ juce::File workFolder()
 juce::File song()
 {
     static const auto file = [] {
-        juce::Random random (55);
-        juce::MidiFile midi;
-        midi.setTicksPerQuarterNote (480);
-        for (int t = 0; t < numTracks; ++t)
-        {
-            const int channel = t + 1;
-            juce::MidiMessageSequence track;
-            track.addEvent (juce::MidiMessage::textMetaEvent (3, "Track " + juce::String (t + 1)));
-            if (t == 0)
-            {
-                track.addEvent (juce::MidiMessage::tempoMetaEvent (500000));
-                track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4));
-            }
-            if (channel != 10)
-                track.addEvent (juce::MidiMessage::programChange (channel, t * 7));
-            for (int n = 0; n < totalNotes / numTracks; ++n)
-            {
-                const double tick = n * 120.0;
-                const int note = channel == 10 ? 35 + random.nextInt (12) : 36 + random.nextInt (48);
-                track.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) (40 + random.nextInt (80))), tick);
-                track.addEvent (juce::MidiMessage::noteOff (channel, note), tick + 100.0);
-                if (n % 16 == 0)
-                    track.addEvent (juce::MidiMessage::controllerEvent (channel, 1, random.nextInt (128)), tick);
-            }
-            track.updateMatchedPairs();
-            midi.addTrack (track);
-        }
         const auto f = workFolder().getChildFile ("Big Song.mid");
-        juce::FileOutputStream out (f);
-        if (! out.openedOk() || ! midi.writeTo (out, 1))
-            std::abort();
+        bench::BusySongShape shape;
+        shape.seed = 55;
+        shape.tracks = numTracks;
+        shape.notesPerTrack = totalNotes / numTracks;
+        shape.drumTrack = 9;
+        bench::writeBusySong (f, shape);
         return f;
     }();
     return file;
@@ -97,7 +74,7 @@ double loadOnce()
 {
     const auto start = Clock::now();
     juce::MidiFile midi;
-    if (! loadMidiFileWithRecovery (song(), midi, true).ok || midi.getNumTracks() != numTracks)
+    if (! loadMidiFileWithRecovery (song(), midi, true).ok || midi.getNumTracks() != numTracks + 1)
         std::abort();
     return msSince (start);
 }
