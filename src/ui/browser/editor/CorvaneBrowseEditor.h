@@ -26,6 +26,7 @@
 #include "foundation/CorvaneSettings.h"
 #include "foundation/userdata/ActiveCollection.h"
 #include "foundation/userdata/FolderScope.h"
+#include "foundation/userdata/MidiStackModel.h"
 #include "library/database/CorvaneDatabase.h"
 #include "library/database/rules/BrowseColumnFilters.h"
 #include "library/database/rules/BrowseQuery.h"
@@ -80,6 +81,7 @@
 #include "ui/inspector/roll/RollHostRules.h"
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 #include "ui/browser/editor/NotePatternCacheSource.h"
+#include "ui/galaxy/host/GalaxyPointsLoad.h"
 #include "ui/midistack/grid/ProcessorGridHost.h"
 #include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
@@ -688,8 +690,6 @@ public:
     void stopPlaybackForDrag();
     /** Opens the drawer on a tool's tab, expanding a collapsed drawer. */
     void revealToolTab (int tab);
-    /** Selects a playing library file in the list; notes an id the library does not know. */
-    void revealFileInList (juce::int64 id);
     void repaintRowsOfFile (juce::int64 fileId);
     /** The "[SongPos] start" line once per new audition start. */
     void logPreviewStart();
@@ -757,7 +757,10 @@ private:
     void handlePlayClick (juce::int64 fileId, juce::ModifierKeys mods);
     void handleSortRequest (int columnId, bool forwards);
     void handleRowContextMenu (FileTableModel& model, int row, juce::Point<int> screenPosition);
-    void showFileContextMenu (std::vector<CorvaneDatabase::BrowseRow> rows, juce::Point<int> screenPosition, int flags);
+    /** fromGalaxy: the menu of a Galaxy point (its place in the list and its
+        neighbours on the map instead of its folder). */
+    void showFileContextMenu (std::vector<CorvaneDatabase::BrowseRow> rows, juce::Point<int> screenPosition,
+                              bool fromGalaxy);
     void collectSetTypeTargets (FileTableModel& model, int row, juce::Rectangle<int> bounds);
     void openSetTypeMenu();
     void showSetTypeMenu (std::vector<CorvaneDatabase::BrowseRow> rows, const juce::String& typeText, juce::Rectangle<int> bounds);
@@ -862,10 +865,43 @@ public:
     StatusBanner& getStatusBanner() noexcept { return statusBanner; }
     BrowseTabStrip& getBrowseTabStrip() noexcept { return browseTabStrip; }
     CenterTabStrip& getCenterTabStrip() noexcept { return centerTabStrip; }
-    /** The centre shows the list (0) or the Galaxy view (1); a change is
-        saved and logged. */
-    void setCenterView (int view);
     int getCenterView() const noexcept { return centerTab; }
+
+public:
+    //==========================================================================
+    // The centre view switch and the Galaxy host's small actions
+    // (CorvaneBrowseEditorGalaxy.cpp).
+    using GalaxyStackMemberMeta = ::GalaxyStackMemberMeta;
+    /** The centre shows the list (0) or the Galaxy view (1); other values
+        are clamped. A change is saved and logged; leaving the Galaxy drops
+        the results of a load still running. */
+    void setCenterView (int view);
+    /** Shows a library file in the list view: the list of its own folder
+        (a watched folder by id when it is one, else the folder as a path
+        prefix), no search, no collection, the file selected once its rows
+        arrive. An id the library does not know is only logged. */
+    void revealFileInList (juce::int64 id);
+    /** Selects the file's first row when the list holds it, else reveals it. */
+    void selectFileInListById (juce::int64 id);
+    /** The texts of one file for the stack chooser's rows and the neighbour
+        card: the loaded point's meta, else what the library knows. */
+    GalaxyStackMemberMeta getGalaxyStackMemberMeta (juce::int64 id);
+    /** The library record a tool works on for a stack cell: the record of
+        the cell's library id when the cell's file name extends that record's
+        (a derived file of it), else one made from the cell's own file (id
+        0); none when the cell's file does not exist. */
+    std::optional<CorvaneDatabase::FileRecord> resolveStackCellToolTarget (const MidiStack::Cell& cell);
+    /** Stops the whole stack when any row sounds or waits to launch, else
+        plays every row. */
+    void toggleStackPlayAll();
+    /** Selects a random row of the list (never the selected one when there
+        are two or more); only in the list view. */
+    void pickRandomListRow();
+
+private:
+    /** Selects the folder's node in the tree without telling the window,
+        opening its parents; false when the tree has no node for it yet. */
+    bool revealFolderInTree (const juce::String& path);
 
 public:
     //==========================================================================
@@ -1276,6 +1312,8 @@ private:
     int recentGeneration = 0;
     bool galaxyLoaded = false, galaxyReloadPending = false;
     std::atomic<juce::int64> galaxyLoadGeneration { 0 };
+    // The meta of every loaded point, replaced whole by each load result.
+    GalaxyFileMetaMap galaxyFileMeta;
 
     // Layout state.
     int leftPanelWidth = 184;
@@ -1389,8 +1427,9 @@ public:
         without one, for a region over the whole file or an unknown length. */
     std::pair<double, double> stackFileLoopRegionBeats (juce::int64 libraryId);
     /** A stack cell's file becomes the Split (tab 2) or Variations (tab 1)
-        tool's source, with the drawer opened on that tab; nothing when the
-        file is no library file. */
+        tool's source (as resolveStackCellToolTarget finds its record), with
+        the drawer opened on that tab; nothing when no cell holds the file or
+        the file is gone. */
     void sendStackCellToTool (const juce::File& file, int tab);
     /** The detail roll shows a stack cell of the grid. */
     bool detailRollShowsStackCell() const;

@@ -526,7 +526,7 @@ void CorvaneBrowseEditor::refreshPreviewState()
     else if (state.fileDbId != followedDbId)
     {
         followedDbId = state.fileDbId;
-        revealFileInList (state.fileDbId);
+        selectFileInListById (state.fileDbId);
     }
 
     if (fileTableModel != nullptr)
@@ -648,23 +648,6 @@ void CorvaneBrowseEditor::updatePanelsPlaybackState()
         repaintRowsOfFile (std::exchange (panelsPlayingId, playingId));
     if (panelsPendingId != pendingId)
         repaintRowsOfFile (std::exchange (panelsPendingId, pendingId));
-}
-
-void CorvaneBrowseEditor::revealFileInList (juce::int64 id)
-{
-    if (fileTableModel != nullptr)
-        if (const int row = fileTableModel->findFirstRowOfFile (id); row >= 0)
-        {
-            selectedFileId = id;
-            selectRow (row);
-            fileTable.repaint();
-            updateSelectedFileInfo();
-            return;
-        }
-    // A file of the library outside the current list stays where it is; one
-    // the library does not know is only noted.
-    if (! processor->library().getLibraryFileById (id).found)
-        CorvaneLog::log ("reveal skipped: db id " + juce::String (id) + " not in library");
 }
 
 void CorvaneBrowseEditor::repaintRowsOfFile (juce::int64 id)

@@ -244,7 +244,7 @@ void CorvaneBrowseEditor::handleRowContextMenu (FileTableModel& model, int row, 
         fileTable.selectRow (row);
     auto items = collectSelectedRows (model);
     if (! items.empty())
-        showFileContextMenu (std::move (items), screenPosition, 0);
+        showFileContextMenu (std::move (items), screenPosition, false);
 }
 
 void CorvaneBrowseEditor::collectSetTypeTargets (FileTableModel& model, int row, juce::Rectangle<int> bounds)

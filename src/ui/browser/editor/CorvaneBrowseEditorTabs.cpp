@@ -497,18 +497,3 @@ void CorvaneBrowseEditor::wireCentreStrips()
     content.addAndMakeVisible (browseTabStrip);
     content.addAndMakeVisible (statusBanner);
 }
-
-void CorvaneBrowseEditor::setCenterView (int view)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    view = juce::jlimit (0, 1, view);
-    if (view == centerTab)
-        return;
-    centerTab = view;
-    BrowseSettings::setBrowseCenterTab (settings, view);
-    CorvaneLog::log ("ui: view -> " + juce::String (view == 1 ? "galaxy" : "list"));
-    layoutStatusAndToolbars();
-    centerTabStrip.repaint();
-    browseTabStrip.repaint();
-    explainFolderOnlySearch();
-}
