@@ -241,7 +241,10 @@ public:
     void clearNeighbourStack();
     /** Closes the stack when one of its files is no longer a shown point. */
     void validateNeighbourStack();
-    const std::vector<std::int64_t>& getNeighbourStackIds() const noexcept { return neighbourStack.fileIds; }
+    std::vector<std::int64_t> getNeighbourStackIds() const
+    {
+        return { neighbourStack.fileIds.begin(), neighbourStack.fileIds.end() };
+    }
     int getNeighbourStackPosition() const noexcept { return neighbourStack.index; }
     std::vector<GalaxyNeighbourWindowEntry> getNeighbourWindow() const { return neighbourWindow (neighbourStack); }
     /** The card as last painted; empty while no card is shown. */
@@ -263,6 +266,9 @@ public:
     void markLayerDirty() noexcept { layerDirty = true; }
     /** Redraws the layer for the current size, view and mode (paint calls it when needed). */
     void rebuildPointLayer();
+    /** The layer as last rebuilt (premultiplied ARGB, as JUCE keeps it). */
+    const juce::Image& getPointLayer() const noexcept { return pointLayer; }
+    /** Whether the last galaxy-view layer was drawn dense (2 × 2 dots). */
     bool isDenseLayer() const noexcept { return denseLayer; }
     int getLayerRebuildCount() const noexcept { return layerRebuilds; }
     /** The built-in empty-map message shown, -1 before one was drawn. */
@@ -309,6 +315,7 @@ private:
     void sliderMoved();
     void viewTogglePressed();
     void setSliderToZoom();
+    void viewChanged (SliderUpdate sliderUpdate);
     void rebuildSpatialIndex();
 
     // Painting (layer/GalaxyRendererPaint.cpp).
@@ -351,6 +358,9 @@ private:
 
     double now() const;
     void resetFiltersForNewPoints();
+    void resetHudForNewPoints();
+    void resetHudPointerState();
+    void clearLabels();
     int pointIndexOf (std::int64_t fileId) const;
 
     //==============================================================================

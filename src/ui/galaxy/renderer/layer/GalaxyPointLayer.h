@@ -60,6 +60,8 @@ struct GalaxyPointLayerOutcome
     int candidates = 0;   // K, after the cap
     bool capped = false;
     float markerSize = 0.0f;
+    int shownDrawn = 0;   // markers drawn for shown groups or points
+    int hiddenDrawn = 0;  // and for hidden ones
 };
 
 /** Draws the scene into `layer`, which must be a cleared ARGB image of the
