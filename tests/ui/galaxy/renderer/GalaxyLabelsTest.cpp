@@ -101,16 +101,19 @@ TEST (GalaxyLabels, ZoomedOutOnlyTheTenLargestGroupsOfFiveOrMoreGetALabel)
 TEST (GalaxyLabels, ZoomedOutALabelSitsOverTheDensestPartOfItsGroup)
 {
     std::vector<GalaxyPointData> points;
-    // Bass: eight points packed near (0.8, 0.8) and three strays far away.
+    // Bass: eight points packed near (0.8, 0.8) in cell (10, 10) of the 12 × 12
+    // count over the box 0.1..0.9, one in the neighbouring cell (11, 9), one
+    // three columns away in (7, 10) and three in the corners.
     addCluster (points, 1, -1, 8, 0.8f, 0.8f);
-    for (const auto p : { juce::Point<float> (0.1f, 0.1f), { 0.1f, 0.9f }, { 0.9f, 0.1f } })
+    for (const auto p : { juce::Point<float> (0.9f, 0.75f), { 0.6f, 0.8f }, { 0.1f, 0.1f }, { 0.1f, 0.9f }, { 0.9f, 0.1f } })
         points.push_back (pointOf (1, -1, p.x, p.y));
     // Melody: five points on a vertical line (and one without a position).
     for (int i = 0; i < 5; ++i)
         points.push_back (pointOf (2, -1, 0.3f, 0.1f + 0.2f * (float) i));
     points.push_back (pointOf (2, -1, std::numeric_limits<float>::quiet_NaN(), 0.5f));
 
-    // Mean of the eight: x 0.8 + 0.002 × (0+1+2+3+0+1+2+3) / 8, y 0.8 + 0.002 × 4 / 8.
+    // The eight average (0.803, 0.801); with the neighbour the nine average
+    // ((8 × 0.803 + 0.9) / 9, (8 × 0.801 + 0.75) / 9).
     for (const auto mode : { GalaxyViewMode::galaxy, GalaxyViewMode::grid })
     {
         auto placed = points;
@@ -121,9 +124,9 @@ TEST (GalaxyLabels, ZoomedOutALabelSitsOverTheDensestPartOfItsGroup)
         const auto labels = buildGalaxyLabels (placed, mapView (1.5f), mode);
         ASSERT_EQ (labels.size(), 2u);
         EXPECT_EQ (labels[0].text, "Bass");
-        EXPECT_EQ (labels[0].count, 11);
-        EXPECT_NEAR (labels[0].x, 0.803f, 1e-5f);
-        EXPECT_NEAR (labels[0].y, 0.801f, 1e-5f);
+        EXPECT_EQ (labels[0].count, 13);
+        EXPECT_NEAR (labels[0].x, 0.813778f, 1e-5f);
+        EXPECT_NEAR (labels[0].y, 0.795333f, 1e-5f);
         EXPECT_EQ (labels[1].text, "Melody");
         EXPECT_EQ (labels[1].count, 5);
         EXPECT_NEAR (labels[1].x, 0.3f, 1e-6f);
