@@ -6,6 +6,8 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
+
 #include "analysis/transform/TransformChain.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
@@ -78,6 +80,15 @@ void CorvaneBrowseEditor::stopFilePreview()
 
 bool CorvaneBrowseEditor::toggleListOrGalaxyPlayback()
 {
+    // The Galaxy view plays or stops the file selected on the map.
+    if (centerTab == 1 && galaxyRenderer != nullptr)
+    {
+        const auto id = galaxyRenderer->getSelectedFile();
+        if (id < 1)
+            return false;
+        toggleFilePreview (id);
+        return true;
+    }
     if (fileTableModel == nullptr)
         return false;
     auto row = fileTable.getLastRowSelected();
@@ -531,6 +542,8 @@ void CorvaneBrowseEditor::refreshPreviewState()
 
     if (fileTableModel != nullptr)
         fileTableModel->playingFileId = previewPlayingId;
+    if (galaxyRenderer != nullptr)
+        galaxyRenderer->setPlayingFile (previewPlayingId);
 
     const bool selectedPlays = busy && selectedFileId > 0 && previewPlayingId == selectedFileId;
     inspector.setPlaying (selectedPlays);

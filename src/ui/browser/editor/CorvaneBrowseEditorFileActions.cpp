@@ -120,7 +120,7 @@ void CorvaneBrowseEditor::handleFileMenuResult (int result, const std::vector<Fi
         case Kind::changeKey: showChangeKeyDialog (entries); break;
         case Kind::setType: showFileTypeOverlay (entries, true); break;
         case Kind::goToFolder: revealFileInList (first.libraryId); break;
-        case Kind::findSimilarInGalaxy: break;
+        case Kind::findSimilarInGalaxy: highlightSimilarFiles (first.libraryId); break;
         case Kind::none: break;
     }
 }

@@ -6,6 +6,8 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
+
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -150,6 +152,7 @@ void CorvaneBrowseEditor::refreshFiles()
         fileListEngine->requestRefresh();
         updateStatusBanner();
         updateActiveTabCaption();
+        scheduleGalaxyScopePass();
         return;
     }
 
@@ -194,6 +197,7 @@ void CorvaneBrowseEditor::refreshFiles()
         fileTable.deselectAllRows();
     fileTable.repaint();
     updateSelectedFileInfo();
+    scheduleGalaxyScopePass();
 }
 
 void CorvaneBrowseEditor::applyProvisionalPage (TabState& tab, int generation, juce::int64 lowerBound,
@@ -416,6 +420,8 @@ void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
     selectedByPlay = false;
     BrowseSettings::setLastBrowseFileId (settings, fileId);
     pendingRevealId = 0;
+    if (galaxyRenderer != nullptr)
+        galaxyRenderer->setSelectedFile (fileId);
 
     if (fileTableModel != nullptr)
         for (int row : fileTableModel->findRowsForFile (fileId))

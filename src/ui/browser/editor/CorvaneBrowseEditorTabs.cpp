@@ -471,10 +471,9 @@ void CorvaneBrowseEditor::resumeQueryEngines()
 
 void CorvaneBrowseEditor::wireCentreStrips()
 {
-    // The Galaxy side answers no press until the Galaxy view exists.
+    // The Galaxy side answers once the map is built (buildGalaxyView).
     centerTabStrip.getActiveIndex = [this] { return centerTab; };
     centerTabStrip.onTabSelected = [this] (int view) { setCenterView (view); };
-    centerTabStrip.setGalaxyAvailable (false);
 
     browseTabStrip.getNumTabs = [this] { return getNumTabs(); };
     browseTabStrip.getActiveTab = [this] { return activeTab; };

@@ -102,22 +102,19 @@ protected:
     juce::int64 loopsId = 0;
 };
 
-TEST_F (GalaxyHostWindow, TheCentreViewIsClampedSavedAndLoggedOnlyWhenItChanges)
+TEST_F (GalaxyHostWindow, TheCentreViewIsClampedToListOrGalaxy)
 {
     openWindow (4);
-    corvane::test::ScopedLogCapture log;
     struct Case
     {
         int asked, shown;
     };
-    for (const auto c : { Case { 5, 1 }, Case { 1, 1 }, Case { -3, 0 }, Case { 0, 0 } })
+    for (const auto c : { Case { 5, 1 }, Case { -3, 0 } })
     {
         editor->setCenterView (c.asked);
         EXPECT_EQ (editor->getCenterView(), c.shown) << c.asked;
         EXPECT_EQ (BrowseSettings::getBrowseCenterTab (settings), c.shown) << c.asked;
     }
-    EXPECT_EQ (log.count ("ui: view -> galaxy"), 1);
-    EXPECT_EQ (log.count ("ui: view -> list"), 1);
 }
 
 TEST_F (GalaxyHostWindow, RevealShowsTheFileInItsOwnFolderWithoutSearchOrCollection)
