@@ -1,6 +1,8 @@
 // The browser window's Galaxy host on a settled processor with a small
-// library on disk: the centre view switch, showing a file in the list, the
-// record a tool works on for a stack cell, and the stack's and the list's
+// library on disk and a stored layout: the centre view switch and the load it
+// starts or drops, scope passes, the grid view's build and store, the similar
+// highlight, the stack chooser, the map's hooks, showing a file in the list,
+// the record a tool works on for a stack cell, and the stack's and the list's
 // small actions.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
@@ -10,13 +12,21 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "library/database/CorvaneDatabase.h"
+#include "library/database/GalaxyVectorRecord.h"
+#include "master/FakeSynthOutput.h"
+#include "master/LibraryTestSupport.h"
+#include "master/audition/MasterAudition.h"
 #include "master/stack/MasterStack.h"
 #include "midistack/engine/MidiStackEngine.h"
 #include "ui/browser/filelist/FileTableModel.h"
+#include "ui/galaxy/cards/GalaxyStackChooser.h"
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
 #include "support/MidiTestFiles.h"
 #include "support/QuietWindowSeams.h"
 #include "support/SettledProcessor.h"
 #include "support/TestEnvironment.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +76,48 @@ protected:
     ~GalaxyHostWindow() override
     {
         editor.reset();
+        corvane::test::deliverPendingMessages();
+    }
+
+    static void runSql (const juce::String& sql)
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (getLibraryDatabaseFile (getAppDataRoot()).getFullPathName()));
+        db.withConnection ([&] (sqlite3* c) {
+            char* error = nullptr;
+            EXPECT_EQ (sqlite3_exec (c, sql.toRawUTF8(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+            sqlite3_free (error);
+        });
+    }
+
+    static juce::int64 scalar (const juce::String& sql)
+    {
+        return corvane::test::master::scalarOnLibrary (sql.toRawUTF8());
+    }
+
+    /** Layout version 3 of the four files, without grid positions; snare and
+        deep share one spot. */
+    void storeLayout()
+    {
+        const std::pair<const char*, const char*> places[] = {
+            { "Loops/kick.mid", "0.2, 0.2" }, { "Loops/snare.mid", "0.6, 0.6" },
+            { "Loops/Sub/deep.mid", "0.6, 0.6" }, { "loops/case.mid", "0.8, 0.3" } };
+        for (const auto& [file, xy] : places)
+            runSql ("INSERT INTO galaxy_layout (file_id, layout_version, x, y) VALUES (" + juce::String (ids[file])
+                    + ", 3, " + xy + ")");
+        runSql ("INSERT INTO galaxy_layout_meta (layout_version, vector_count, method, earth_grid_size) VALUES (3, 4, 'umap', 0)");
+    }
+
+    GalaxyRenderer& map() { return *editor->getGalaxyRenderer(); }
+
+    bool loadedPoints (size_t n) { return editor->isGalaxyLoaded() && map().getPoints().size() == n; }
+
+    /** Waits until every job of the Galaxy's pools has run and its messages arrived. */
+    void settleGalaxy()
+    {
+        for (auto pool : { CorvaneBrowseEditor::Pool::galaxyLoad, CorvaneBrowseEditor::Pool::galaxyScope,
+                           CorvaneBrowseEditor::Pool::galaxyStore })
+            ASSERT_TRUE (pumpUntil ([&] { return editor->getPool (pool).getNumJobs() == 0; }, 30000));
         corvane::test::deliverPendingMessages();
     }
 
@@ -282,5 +334,270 @@ TEST_F (GalaxyHostWindow, ARandomRowIsNeverTheSelectedOneAndOnlyTheListViewPicks
     ASSERT_TRUE (pumpUntil ([&] { return rowsShown() == 1 && selectedRowFile() == ids["Loops/Sub/deep.mid"]; }, 30000));
     editor->pickRandomListRow();
     EXPECT_EQ (editor->getFileTable().getSelectedRow (0), 0);
+}
+
+//==============================================================================
+// The map.
+
+TEST_F (GalaxyHostWindow, AWindowOpeningOnASavedGridLoadsThePointsThenBuildsStoresAndShowsTheGridOnce)
+{
+    storeLayout();
+    BrowseSettings::setBrowseCenterTab (settings, 1);
+    BrowseSettings::setGalaxyViewMode (settings, "grid");
+    corvane::test::master::ActivityNames events;
+    corvane::test::ScopedLogCapture log;
+    openWindow (4);
+
+    ASSERT_TRUE (pumpUntil ([&] { return log.contains ("[Galaxy] Earth coords saved to DB: "); }, 30000));
+    settleGalaxy();
+    EXPECT_TRUE (loadedPoints (4));
+    EXPECT_EQ (log.count ("[Galaxy] Loaded 4 pts async, total="), 1);
+    EXPECT_EQ (log.count ("[Galaxy] Grid snap: "), 1);
+    EXPECT_EQ (map().getViewMode(), 1) << "the saved grid mode is entered when the positions arrive";
+    EXPECT_TRUE (map().hasGridPositions());
+    EXPECT_EQ (editor->getGalaxyLayoutVersion(), 3);
+    EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_layout WHERE layout_version = 3 AND earth_x IS NOT NULL"), 4);
+    EXPECT_GT (scalar ("SELECT earth_grid_size FROM galaxy_layout_meta WHERE layout_version = 3"), 0);
+    EXPECT_EQ (events.count ("galaxy.mode.set"), 0) << "restoring the saved mode is no change of it";
+
+    // A library change loads again: the stored positions come with the
+    // points, so nothing is snapped a second time.
+    editor->requestGalaxyReload();
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("[Galaxy] Loaded 4 pts async") == 2; }, 30000));
+    settleGalaxy();
+    EXPECT_EQ (log.count ("[Galaxy] Grid snap: "), 1);
+    EXPECT_EQ (map().getViewMode(), 1);
+    EXPECT_TRUE (map().hasGridPositions());
+}
+
+TEST_F (GalaxyHostWindow, LeavingTheGalaxyDuringALoadDropsItsResultAndTheNextVisitLoadsAgain)
+{
+    storeLayout();
+    openWindow (4);
+    // The load waits behind a job the test holds.
+    juce::WaitableEvent release;
+    std::atomic<bool> holding { false };
+    editor->getPool (CorvaneBrowseEditor::Pool::galaxyLoad).addJob ([&] {
+        holding = true;
+        release.wait (60000);
+    });
+    ASSERT_TRUE (pumpUntil ([&] { return holding.load(); }, 10000));
+    editor->setCenterView (1);
+    editor->setCenterView (0);
+    release.signal();
+    settleGalaxy();
+    EXPECT_FALSE (editor->isGalaxyLoaded());
+    EXPECT_TRUE (map().getPoints().empty());
+
+    editor->setCenterView (1);
+    ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
+}
+
+TEST_F (GalaxyHostWindow, ScopePassesShowTheFoldersFilesAndTheSearchMatchesAndTheTabAgainRunsOneWithoutALoad)
+{
+    storeLayout();
+    openWindow (4);
+    editor->setCenterView (1);
+    ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
+    settleGalaxy();
+    EXPECT_FALSE (map().getIdSets().scopeOn);
+    EXPECT_EQ (map().getVisibleCount(), 4);
+
+    FolderScope loopsFolder;
+    loopsFolder.addFolderId (loopsId);
+    editor->applyFolderSelection (loopsFolder, false);
+    settleGalaxy();
+    const std::set<std::int64_t> loopsFiles { ids["Loops/kick.mid"], ids["Loops/snare.mid"], ids["Loops/Sub/deep.mid"] };
+    EXPECT_TRUE (map().getIdSets().scopeOn);
+    EXPECT_EQ (map().getIdSets().scopeIds, loopsFiles);
+    EXPECT_FALSE (map().getIdSets().idFilterOn);
+    EXPECT_EQ (map().getVisibleCount(), 3);
+
+    // The search's matches go to the id filter, beside the scope.
+    editor->getSearchBox().setText ("kick", juce::dontSendNotification);
+    editor->onSearchSubmitted();
+    settleGalaxy();
+    EXPECT_EQ (map().getIdSets().scopeIds, loopsFiles);
+    EXPECT_TRUE (map().getIdSets().idFilterOn);
+    EXPECT_EQ (map().getIdSets().filterIds, (std::set<std::int64_t> { ids["Loops/kick.mid"] }));
+    EXPECT_EQ (map().getVisibleCount(), 1);
+
+    corvane::test::ScopedLogCapture log;
+    const auto generation = editor->currentGalaxyLoadGeneration();
+    editor->setCenterView (1);
+    settleGalaxy();
+    EXPECT_EQ (log.count ("galaxy scope: pass start (gen"), 1);
+    EXPECT_EQ (log.count ("galaxy scope: pass done (gen"), 1);
+    EXPECT_EQ (editor->currentGalaxyLoadGeneration(), generation);
+    EXPECT_EQ (log.count ("[Galaxy] DB query"), 0);
+    EXPECT_EQ (log.count ("ui: view -> "), 0);
+
+    // Nothing left to scope: the map shows every file again at once.
+    editor->clearSearch();
+    editor->applyFolderSelection ({}, false);
+    EXPECT_FALSE (map().getIdSets().scopeOn);
+    EXPECT_FALSE (map().getIdSets().idFilterOn);
+    EXPECT_EQ (map().getVisibleCount(), 4);
+}
+
+TEST_F (GalaxyHostWindow, AModeChangeOfTheMapIsSavedAndRecordedOnceAndARepeatedReportRecordsNothing)
+{
+    storeLayout();
+    openWindow (4);
+    editor->setCenterView (1);
+    ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
+    corvane::test::master::ActivityNames events;
+
+    map().setViewMode (1);
+    EXPECT_EQ (events.count ("galaxy.mode.set"), 1);
+    EXPECT_EQ (events.lastOf ("galaxy.mode.set").values, juce::StringArray { "grid" });
+    EXPECT_EQ (BrowseSettings::getGalaxyViewMode (settings), "grid");
+    editor->galaxyViewChanged();   // the same mode reported again, as a zoom does
+    EXPECT_EQ (events.count ("galaxy.mode.set"), 1);
+
+    map().setViewMode (0);
+    EXPECT_EQ (events.count ("galaxy.mode.set"), 2);
+    EXPECT_EQ (BrowseSettings::getGalaxyViewMode (settings), "galaxy");
+}
+
+TEST_F (GalaxyHostWindow, AClickOnAPointSelectsAndPlaysItAndAClickOnThePlayingPointStopsIt)
+{
+    storeLayout();
+    corvane::test::master::installSilentSynth (*processor);
+    processor->audition().setAuditionOutputTarget (2, false);
+    processor->prepareToPlay (44100.0, 512);
+    openWindow (4);
+    editor->setCenterView (1);
+    ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
+    // What sounds once the audio thread has taken the last start or stop.
+    auto sounding = [&] {
+        corvane::test::master::runBlock (*processor);
+        const auto state = processor->audition().getPlaybackState();
+        return state.active ? state.dbId : (juce::int64) -1;
+    };
+    const auto kick = ids["Loops/kick.mid"];
+
+    ASSERT_TRUE (map().onFileSelected);
+    map().onFileSelected (kick);
+    EXPECT_EQ (editor->getSelectedFileId(), kick);
+    EXPECT_EQ (selectedRowFile(), kick);
+    EXPECT_EQ (map().getSelectedFile(), kick);
+    EXPECT_EQ (sounding(), kick);
+    editor->refreshPreviewState();
+    EXPECT_EQ (map().getPlayingFile(), kick);
+
+    map().onFileSelected (kick);
+    EXPECT_EQ (sounding(), -1);
+    EXPECT_EQ (editor->getSelectedFileId(), kick) << "stopping keeps the selection";
+
+    // Space in the Galaxy view plays and stops the file selected on the map.
+    const juce::KeyPress space (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ');
+    EXPECT_TRUE (editor->keyPressed (space));
+    EXPECT_EQ (sounding(), kick);
+    EXPECT_TRUE (editor->keyPressed (space));
+    EXPECT_EQ (sounding(), -1);
+}
+
+TEST_F (GalaxyHostWindow, TheStackChooserListsTheFilesOfASpotBesideTheClickAndGoesOnEscapeOrAResize)
+{
+    storeLayout();
+    openWindow (4);
+    editor->setCenterView (1);
+    ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
+    const auto snare = ids["Loops/snare.mid"], deep = ids["Loops/Sub/deep.mid"];
+    const int w = map().getWidth();
+
+    // Near the right edge it opens to the left of the click.
+    editor->showGalaxyStackChooser ({ snare, deep }, { w - 100, 50 });
+    auto* chooser = editor->getGalaxyStackChooser();
+    ASSERT_NE (chooser, nullptr);
+    EXPECT_EQ (chooser->getParentComponent(), &map());
+    EXPECT_TRUE (chooser->isVisible());
+    EXPECT_EQ (chooser->getPosition(), juce::Point<int> (w - 100 - GalaxyStackChooser::width - 10, 60));
+    ASSERT_EQ (chooser->getNumRows(), 2);
+    EXPECT_EQ (chooser->itemAt (0)->fileId, snare);
+    EXPECT_EQ (chooser->itemAt (0)->name, "snare.mid");
+    EXPECT_EQ (chooser->itemAt (0)->detail, "C min | 120 BPM");
+
+    ASSERT_TRUE (chooser->onDismiss);
+    chooser->onDismiss();
+    EXPECT_FALSE (chooser->isVisible());
+
+    editor->showGalaxyStackChooser ({ snare, deep }, { 20, 20 });
+    EXPECT_EQ (chooser->getPosition(), juce::Point<int> (30, 30));
+    editor->setSize (1100, 760);
+    EXPECT_FALSE (chooser->isVisible());
+}
+
+TEST (GalaxyStackChooserPlacement, OpensBesideTheClickAndStaysEightPixelsInsideTheMap)
+{
+    const juce::Rectangle<int> chooser (264, 134);
+    struct Case
+    {
+        juce::Point<int> click;
+        juce::Rectangle<int> map;
+        juce::Point<int> topLeft;
+    };
+    const Case cases[] = {
+        { { 100, 100 }, { 800, 600 }, { 110, 110 } },
+        { { 700, 100 }, { 800, 600 }, { 426, 110 } },   // x + w + 10 beyond W - 8: to the left
+        { { 100, 560 }, { 800, 600 }, { 110, 416 } },   // likewise above near the bottom
+        { { 150, 100 }, { 200, 600 }, { 8, 110 } },     // a map narrower than the chooser
+        { { 0, 0 }, { 200, 100 }, { 8, 8 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (CorvaneBrowseEditor::galaxyStackChooserTopLeft (c.click, chooser, c.map), c.topLeft)
+            << c.click.toString() << " in " << c.map.toString();
+}
+
+TEST_F (GalaxyHostWindow, FindSimilarHighlightsTheNeighboursOnTheMapTogglesAndFindsFilesStoredAfterANewLoad)
+{
+    storeLayout();
+    const auto vectorFor = [] (float value) { return std::vector<float> (58, value); };
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (getLibraryDatabaseFile (getAppDataRoot()).getFullPathName()));
+        float value = 0.1f;
+        for (const char* file : { "Loops/kick.mid", "Loops/snare.mid", "Loops/Sub/deep.mid" })
+            ASSERT_TRUE (db.storeGalaxyVector ({ ids[file], 2, vectorFor (value += 0.1f), 0.0f, 0 }));
+    }
+    openWindow (4);
+    editor->setCenterView (1);
+    ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
+    corvane::test::ScopedLogCapture log;
+    const auto kick = ids["Loops/kick.mid"];
+    const auto centre = "neighbors for fileId " + juce::String (kick);
+
+    editor->highlightSimilarFiles (kick);
+    settleGalaxy();
+    EXPECT_TRUE (map().isSimilarHighlightOn());
+    EXPECT_EQ (map().getIdSets().similarIds, (std::set<std::int64_t> { ids["Loops/snare.mid"], ids["Loops/Sub/deep.mid"] }));
+    EXPECT_EQ (log.count ("[Galaxy] Similarity highlight: 2 " + centre), 1);
+    EXPECT_EQ (log.count ("[Galaxy] Similarity index built: 3 vectors"), 1);
+
+    editor->highlightSimilarFiles (kick);
+    settleGalaxy();
+    EXPECT_FALSE (map().isSimilarHighlightOn());
+    EXPECT_EQ (log.count ("[Galaxy] Similarity highlight: 2 " + centre), 2);
+
+    // A vector stored later is found once a new load has come.
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (getLibraryDatabaseFile (getAppDataRoot()).getFullPathName()));
+        ASSERT_TRUE (db.storeGalaxyVector ({ ids["loops/case.mid"], 2, vectorFor (0.9f), 0.0f, 0 }));
+    }
+    editor->requestGalaxyReload();
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("[Galaxy] Loaded 4 pts async") == 1; }, 30000));
+    editor->highlightSimilarFiles (kick);
+    settleGalaxy();
+    EXPECT_EQ (log.count ("[Galaxy] Similarity highlight: 3 " + centre), 1);
+
+    // With the list in front the search runs and nothing is applied: the
+    // highlight is not toggled off.
+    editor->highlightSimilarFiles (kick);
+    editor->setCenterView (0);
+    settleGalaxy();
+    EXPECT_TRUE (map().isSimilarHighlightOn());
+    EXPECT_EQ (log.count ("[Galaxy] Similarity highlight: "), 3);
 }
 } // namespace CorvaneBrowseEditorGalaxyTest

@@ -513,6 +513,7 @@ TEST_F (BrowseEditor, ABusyPoolDelaysDestructionByItsBoundedWait)
         { CorvaneBrowseEditor::Pool::galaxyScope, "galaxyScopePool" },
         { CorvaneBrowseEditor::Pool::folderCount, "folderCountPool" },
         { CorvaneBrowseEditor::Pool::membership, "membershipPool" },
+        { CorvaneBrowseEditor::Pool::galaxyStore, "galaxyStorePool" },
     };
     for (const auto& [pool, name] : pools)
     {
