@@ -1,9 +1,5 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
-#include "ui/browser/editor/GalaxyPatternCacheSource.h"
-#include "ui/galaxy/cards/GalaxyStackChooser.h"
-#include "ui/galaxy/renderer/GalaxyRenderer.h"
-
 #include "foundation/CorvaneLog.h"
 #include "foundation/ScopedTimingLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
@@ -29,6 +25,9 @@
 #include "ui/folders/collections/LeftCollapsedRail.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "ui/browser/look/UiLanguage.h"
+#include "ui/browser/editor/GalaxyPatternCacheSource.h"
+#include "ui/galaxy/cards/GalaxyStackChooser.h"
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
 
 namespace
 {

@@ -6,8 +6,6 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
-#include "ui/galaxy/renderer/GalaxyRenderer.h"
-
 #include "analysis/transform/TransformChain.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
@@ -29,6 +27,7 @@
 #include "ui/inspector/audition/PreviewRules.h"
 #include "ui/variations/panel/VariationsPanel.h"
 #include "ui/variations/split/SplitPanel.h"
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
 
 namespace
 {

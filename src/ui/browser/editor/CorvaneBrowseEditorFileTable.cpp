@@ -10,8 +10,6 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
-#include "ui/galaxy/renderer/GalaxyRenderer.h"
-
 #include "analysis/transform/TransformChain.h"
 #include "audition/AuditionClip.h"
 #include "foundation/CorvaneLog.h"
@@ -26,6 +24,7 @@
 #include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/tabs/TabState.h"
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
 
 namespace
 {

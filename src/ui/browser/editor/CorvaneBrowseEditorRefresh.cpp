@@ -6,8 +6,6 @@
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
-#include "ui/galaxy/renderer/GalaxyRenderer.h"
-
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -22,6 +20,7 @@
 #include "ui/folders/scope/BrowseScope.h"
 #include "ui/browser/tabs/ResultTabs.h"
 #include "ui/browser/tabs/TabState.h"
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
 
 namespace
 {

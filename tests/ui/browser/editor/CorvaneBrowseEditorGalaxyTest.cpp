@@ -393,6 +393,37 @@ TEST_F (GalaxyHostWindow, LeavingTheGalaxyDuringALoadDropsItsResultAndTheNextVis
     ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
 }
 
+TEST_F (GalaxyHostWindow, ALibraryChangeWhileAScanSettlesReloadsTheShownGalaxyOnlyOnceTheScanHasSettled)
+{
+    storeLayout();
+    openWindow (4);
+    editor->setCenterView (1);
+    ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
+    settleGalaxy();
+    corvane::test::ScopedLogCapture log;
+    auto ticks = [&] {
+        for (int i = 0; i < 3; ++i)   // the deferred work runs on every third tick
+            editor->timerCallback();
+        settleGalaxy();
+    };
+
+    // A scan's last progress "in an hour": it is settling for as long as the test runs.
+    processor->library().setLastScanActivityForTesting (juce::Time::currentTimeMillis() + 3600000);
+    editor->requestGalaxyReload();
+    ticks();
+    EXPECT_FALSE (editor->isGalaxyLoaded());
+    EXPECT_TRUE (editor->isGalaxyReloadPending());
+    EXPECT_EQ (log.count ("[Galaxy] DB query"), 0);
+
+    processor->library().setLastScanActivityForTesting (1);
+    ticks();
+    EXPECT_FALSE (editor->isGalaxyReloadPending());
+    EXPECT_TRUE (loadedPoints (4));
+    EXPECT_EQ (log.count ("[Galaxy] Loaded 4 pts async"), 1);
+    ticks();
+    EXPECT_EQ (log.count ("[Galaxy] DB query"), 1);
+}
+
 TEST_F (GalaxyHostWindow, ScopePassesShowTheFoldersFilesAndTheSearchMatchesAndTheTabAgainRunsOneWithoutALoad)
 {
     storeLayout();
