@@ -37,7 +37,7 @@ TEST (GalaxyRendererOwner, ANewPointListResetsSelectionFiltersAndStackButKeepsTh
     f.renderer.onInteraction = [&] { ++interactions; };
     const auto points = fivePoints (f);
     f.renderer.setPoints (points);
-    EXPECT_EQ (f.renderer.getGenreNames(), (std::vector<juce::String> { "House", "Techno", "techno" }));
+    EXPECT_EQ (f.renderer.getGenreNames(), juce::StringArray ({ "House", "Techno", "techno" }));
 
     f.renderer.selectFile (1);
     ASSERT_FALSE (f.renderer.getNeighbourStackIds().empty());
