@@ -95,7 +95,6 @@ TEST (GalaxyRendererOwner, ResetScopeShowsEverythingButTheIdFilterStillApplies)
 
     f.renderer.resetScope();
     EXPECT_EQ (f.renderer.getVisibleCount(), 5);
-    EXPECT_EQ (f.renderer.findPoint (4)->colour, GalaxyPointData::drumColour);
 
     f.renderer.setFilterIds ({ 2, 3 });
     f.renderer.setScopeIds ({ 2 });

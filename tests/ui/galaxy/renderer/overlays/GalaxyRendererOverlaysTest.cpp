@@ -71,6 +71,12 @@ TEST (GalaxyRendererOverlays, ClicksReachTheButtonAndThePanelBeforeTheDots)
     // Off the panel's elements a click goes on to the dots.
     click (f.renderer, { 500, 220 });
     EXPECT_EQ (selected, (std::vector<std::int64_t> { 2 }));
+
+    // Resetting the scope turns the category off and gives the drum file its drums colour again.
+    f.renderer.resetScope();
+    EXPECT_EQ (f.renderer.getFilters().category, -1);
+    EXPECT_EQ (f.renderer.getVisibleCount(), 3);
+    EXPECT_EQ (f.renderer.findPoint (2)->colour, GalaxyPointData::drumColour);
 }
 
 TEST (GalaxyRendererOverlays, TheCaptionsCloseBoxIsReportedToTheOwner)
