@@ -549,6 +549,12 @@ void GalaxyHud::resetPointerState() noexcept
     notice.noticeCloseHovered = false;
 }
 
+void GalaxyHud::resetForNewPoints() noexcept
+{
+    resetPointerState();
+    rects = {};
+}
+
 GalaxyHud::Click GalaxyHud::pointerReleased (juce::Point<int> position, GalaxyFilters& filters,
                                              std::vector<GalaxyPointData>& points)
 {

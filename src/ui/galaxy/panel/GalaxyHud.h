@@ -170,6 +170,12 @@ public:
     /** Clears every hover mark, the button's and the close box's hover. */
     void resetPointerState() noexcept;
 
+    /** A new point list on the map: clears every hover mark and forgets the
+        hit rectangles of the last paint (its genre chips may name genres the
+        new points lack) until the next paint. The panel stays open or
+        closed; the scope notice stays. */
+    void resetForNewPoints() noexcept;
+
     enum class Click
     {
         none,            // not the panel's: the map treats it as a click on the points

@@ -85,13 +85,15 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
         pointOfFile[points[i].fileId] = (std::int32_t) i;  // a later duplicate wins
     visibleCount = (int) std::count_if (points.begin(), points.end(), [] (const PointData& p) { return ! p.hidden; });
 
+    // std::set<juce::String> orders by String::compare: case-sensitive, as the panel lists them.
     std::set<juce::String> names;
     for (const auto& p : points)
         for (const auto& part : juce::StringArray::fromTokens (p.genres, ";", ""))
             if (const auto name = part.trim(); name.isNotEmpty())
                 names.insert (name);
-    // std::set<juce::String> orders by String::compare: case-sensitive, as the panel lists them.
-    genreNames.assign (names.begin(), names.end());
+    genreNames.clearQuick();
+    for (const auto& name : names)
+        genreNames.add (name);
 
     clearNeighbourStack();
     neighbourRowCache.clear();

@@ -46,7 +46,9 @@
 // on its pools and hands them over here. The pattern source loads on its
 // own pool and is asked again at a later paint.
 
+#include "ui/galaxy/panel/GalaxyHud.h"
 #include "ui/galaxy/renderer/GalaxyHoverTexts.h"
+#include "ui/galaxy/renderer/GalaxyLabels.h"
 #include "ui/galaxy/renderer/GalaxyPatternSource.h"
 #include "ui/galaxy/renderer/GalaxyPointData.h"
 #include "ui/galaxy/renderer/GalaxySpatialIndex.h"
@@ -188,7 +190,7 @@ public:
 
     const GalaxyFilters& getFilters() const noexcept { return filters; }
     const GalaxyIdSets& getIdSets() const noexcept { return idSets; }
-    const std::vector<juce::String>& getGenreNames() const noexcept { return genreNames; }
+    const juce::StringArray& getGenreNames() const noexcept { return genreNames; }
 
     //==============================================================================
     // View: zoom, pan, mode, grid.
@@ -231,7 +233,9 @@ public:
     // Filter panel.
 
     void setFilterPanelOpen (bool open);
-    bool isFilterPanelOpen() const noexcept { return filterPanelOpen; }
+    bool isFilterPanelOpen() const noexcept { return hud.isFilterPanelOpen(); }
+    /** The panel's state as last painted (hit rectangles, hover marks, the scope notice). */
+    const GalaxyHud& getHud() const noexcept { return hud; }
 
     //==============================================================================
     // Neighbour stack.
@@ -372,7 +376,7 @@ private:
     GalaxyPositionGroups groups;
     std::unordered_map<std::int64_t, std::int32_t> pointOfFile;
     GalaxySpatialIndex spatialIndex;
-    std::vector<juce::String> genreNames;
+    juce::StringArray genreNames;  // sorted, distinct
     std::map<juce::String, juce::Colour> genreColours;
 
     // Filters and the owner's id sets.
@@ -401,6 +405,7 @@ private:
     int layerRebuilds = 0;
 
     // Labels.
+    std::vector<ClusterLabel> labels, previousLabels;
     bool labelsDirty = true;
     float labelFade = 1.0f;
 
@@ -410,13 +415,9 @@ private:
     int emptyMessageIndex = -1;
     juce::Random emptyMessageRandom;
 
-    // Filter panel and scope caption.
-    bool filterPanelOpen = false;
-    bool noticeShown = false;
-    bool noticeCloseHovered = false;
-    juce::String noticePrefix, noticeDescription, noticeCount, noticeKey;
-    double noticeStartMs = 0.0;
-    juce::Rectangle<int> noticeRect, noticeCloseRect;
+    // The heads-up panel: the filter panel, its hover marks and hit
+    // rectangles, and the scope caption.
+    GalaxyHud hud;
 
     // Hover card.
     int hoverTicks = 0;

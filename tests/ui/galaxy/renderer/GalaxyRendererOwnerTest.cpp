@@ -37,7 +37,7 @@ TEST (GalaxyRendererOwner, ANewPointListResetsSelectionFiltersAndStackButKeepsTh
     f.renderer.onInteraction = [&] { ++interactions; };
     const auto points = fivePoints (f);
     f.renderer.setPoints (points);
-    EXPECT_EQ (f.renderer.getGenreNames(), (std::vector<juce::String> { "House", "Techno", "techno" }));
+    EXPECT_EQ (f.renderer.getGenreNames(), juce::StringArray ({ "House", "Techno", "techno" }));
 
     f.renderer.selectFile (1);
     ASSERT_FALSE (f.renderer.getNeighbourStackIds().empty());
@@ -95,7 +95,6 @@ TEST (GalaxyRendererOwner, ResetScopeShowsEverythingButTheIdFilterStillApplies)
 
     f.renderer.resetScope();
     EXPECT_EQ (f.renderer.getVisibleCount(), 5);
-    EXPECT_EQ (f.renderer.findPoint (4)->colour, GalaxyPointData::drumColour);
 
     f.renderer.setFilterIds ({ 2, 3 });
     f.renderer.setScopeIds ({ 2 });

@@ -326,7 +326,7 @@ bool GalaxyRenderer::keyPressed (const juce::KeyPress& key)
     // By key code, whatever the letter case (caps lock gives 'F').
     if (plain && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()) == 'f')
     {
-        setFilterPanelOpen (! filterPanelOpen);
+        setFilterPanelOpen (! isFilterPanelOpen());
         return true;
     }
     return false;

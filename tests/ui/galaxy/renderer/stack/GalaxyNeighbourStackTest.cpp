@@ -134,7 +134,7 @@ TEST (GalaxyNeighbourStack, TheCardStaysBesideItsFileInsideTheMap)
     const Case cases[] = {
         { "room on the right", { 200, 200 }, { 216, 117, 290, 166 } },
         { "near the right edge: on the left", { 700, 200 }, { 394, 117, 290, 166 } },
-        { "near the top: pushed down", { 200, 30 }, { 216, 10, 290, 166 } },
+        { "near the top: below the \"Filters\" button (8 + 26) by 6", { 200, 30 }, { 216, 40, 290, 166 } },
         { "near the bottom: pushed up", { 200, 430 }, { 216, 264, 290, 166 } },
     };
     for (const auto& c : cases)
@@ -144,6 +144,25 @@ TEST (GalaxyNeighbourStack, TheCardStaysBesideItsFileInsideTheMap)
         f.renderer.selectFile (1);
         f.paint();
         EXPECT_EQ (f.renderer.getNeighbourCardBounds(), c.card) << c.what;
+    }
+
+    // Below the open filter panel, above the scope caption.
+    {
+        RendererFixture f (840, 440);
+        f.renderer.setPoints ({ pointAt (1, f.worldAt (200, 30)), pointAt (2, f.worldAt (200, 430)) });
+        f.renderer.setFilterPanelOpen (true);
+        f.renderer.showScopeNotice ("In ", "Drums", " (2)");
+        f.renderer.selectFile (1);
+        f.paint();
+        const int panelBottom = f.renderer.getHud().overlayBottom();
+        ASSERT_GT (panelBottom, 34);
+        EXPECT_EQ (f.renderer.getNeighbourCardBounds().getY(), panelBottom + 6);
+
+        f.renderer.selectFile (2);
+        f.paint();
+        const auto caption = f.renderer.getHud().getNotice().noticeRect;
+        ASSERT_FALSE (caption.isEmpty());
+        EXPECT_EQ (f.renderer.getNeighbourCardBounds().getBottom(), caption.getY() - 6);
     }
 
     // Too small a map: no card, but the ring and lines still show.
