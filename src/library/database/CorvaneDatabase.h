@@ -506,7 +506,8 @@ public:
         stored,
         nothingToStore,       // an empty list: no statement ran
         newerLayoutVersion,   // version is no longer the highest in galaxy_layout: nothing written
-        failed                // logged ("DB galaxy earth coords store failed: " and the message); rolled back
+        failed                // rolled back; logged, a lock or a failed row or commit as
+                              // "DB galaxy earth coords store failed: " and SQLite's message
     };
 
     /** storeGalaxyEarthCoords for a grid computed from the points of

@@ -452,10 +452,7 @@ CorvaneDatabase::EarthCoordsStore CorvaneDatabase::storeGalaxyEarthCoordsIfNewes
         return EarthCoordsStore::failed;
     }
     if (! commit())
-    {
-        rollback();
-        return EarthCoordsStore::failed;
-    }
+        return fail();
     return EarthCoordsStore::stored;
 }
 

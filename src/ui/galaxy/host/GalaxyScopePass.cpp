@@ -81,6 +81,9 @@ GalaxyScopeQueries makeGalaxyScopeQueries (const GalaxyScopeInputs& inputs)
     request.columnFilters = inputs.columnFilters;
     if (inputs.scopeQuery.flexibleCollection != nullptr)
         request.smartCollection = std::make_shared<const FlexibleCollection> (*inputs.scopeQuery.flexibleCollection);
+    // The queries were copied from the window's records; the returned request
+    // may not be copied or moved again (copy elision), so it points at its own.
+    request.pointQueriesAtOwnRecords();
     return request;
 }
 

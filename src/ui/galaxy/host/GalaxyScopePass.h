@@ -99,6 +99,7 @@ struct GalaxyScopeQueries
     ~GalaxyScopeQueries() = default;
 
 private:
+    friend GalaxyScopeQueries makeGalaxyScopeQueries (const GalaxyScopeInputs&);
     void pointQueriesAtOwnRecords() noexcept;
 };
 

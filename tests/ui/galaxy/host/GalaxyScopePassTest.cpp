@@ -213,6 +213,10 @@ TEST (GalaxyScopePass, ACopiedRequestReadsOnlyItsOwnFiltersAndSmartCollection)
     inputs.columnFilters.tempo.type = 1;
     inputs.columnFilters.tempo.exact = 120;
     auto original = makeGalaxyScopeQueries (inputs);
+    // Even the request as made, never copied, reads only its own records.
+    EXPECT_EQ (&original.columnFilters, original.scopeQuery.columnFilters);
+    EXPECT_EQ (original.smartCollection.get(), original.scopeQuery.flexibleCollection);
+    EXPECT_NE (washOrDream.get(), original.scopeQuery.flexibleCollection);
 
     GalaxyScopeScheduler scheduler;
     auto job = std::move (*scheduler.schedule (original).start);
