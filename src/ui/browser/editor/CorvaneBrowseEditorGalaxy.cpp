@@ -653,9 +653,9 @@ void CorvaneBrowseEditor::applyGalaxyGridSnap (const GalaxyGridSnapResult& resul
     auto& map = *galaxyRenderer;
     if (! shouldApplyGalaxyGridSnap (result, galaxyLoadGeneration.load(), centerTab == 1))
     {
-        // Nothing builds any more: a status the build put up goes with it
-        // (a newer load has put up its own texts already).
-        if (result.show && result.generation == galaxyLoadGeneration.load())
+        // Nothing builds any more: the status the build put up goes with it,
+        // or the map would say so for good when the user comes back.
+        if (result.show)
             map.setStatusText (false, {});
         return;
     }

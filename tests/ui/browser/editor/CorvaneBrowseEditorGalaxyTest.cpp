@@ -370,6 +370,34 @@ TEST_F (GalaxyHostWindow, AWindowOpeningOnASavedGridLoadsThePointsThenBuildsStor
     EXPECT_TRUE (map().hasGridPositions());
 }
 
+TEST_F (GalaxyHostWindow, AGridAskedForAndLeftBeforeItsSnapArrivesIsNeitherShownNorStored)
+{
+    storeLayout();
+    corvane::test::ScopedLogCapture log;
+    openWindow (4);
+    editor->setCenterView (1);
+    // The saved galaxy mode still gets grid positions, in the background.
+    ASSERT_TRUE (pumpUntil ([&] { return log.contains ("[Galaxy] Earth coords saved to DB: "); }, 30000));
+    settleGalaxy();
+    EXPECT_EQ (map().getViewMode(), 0);
+
+    juce::WaitableEvent release;
+    std::atomic<bool> holding { false };
+    editor->getPool (CorvaneBrowseEditor::Pool::galaxyLoad).addJob ([&] {
+        holding = true;
+        release.wait (60000);
+    });
+    ASSERT_TRUE (pumpUntil ([&] { return holding.load(); }, 10000));
+    ASSERT_TRUE (map().onGridRequested);
+    map().onGridRequested();
+    editor->setCenterView (0);
+    release.signal();
+    settleGalaxy();
+    EXPECT_EQ (log.count ("[Galaxy] Grid snap: "), 2);
+    EXPECT_EQ (log.count ("[Galaxy] Earth coords saved to DB: "), 1);
+    EXPECT_EQ (map().getViewMode(), 0);
+}
+
 TEST_F (GalaxyHostWindow, LeavingTheGalaxyDuringALoadDropsItsResultAndTheNextVisitLoadsAgain)
 {
     storeLayout();
