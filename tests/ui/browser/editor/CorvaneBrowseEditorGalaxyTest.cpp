@@ -588,6 +588,30 @@ TEST_F (GalaxyHostWindow, TheStackChooserListsTheFilesOfASpotBesideTheClickAndGo
     EXPECT_FALSE (chooser->isVisible());
 }
 
+TEST_F (GalaxyHostWindow, TheMapsHoverAndNeighbourTextsComeFromTheLibraryWithTheFileTimeFromTheDisk)
+{
+    storeLayout();
+    openWindow (4);
+    editor->setCenterView (1);
+    ASSERT_TRUE (pumpUntil ([&] { return loadedPoints (4); }, 30000));
+    const auto kick = ids["Loops/kick.mid"];
+    ASSERT_EQ (scalar ("SELECT COALESCE(last_modified, 0) FROM midi_files WHERE id = " + juce::String (kick)), 0);
+
+    ASSERT_TRUE (map().tooltipProvider);
+    const auto hover = map().tooltipProvider (kick);
+    EXPECT_EQ (hover.name, "kick.mid");
+    EXPECT_EQ (hover.key, "C min");
+    EXPECT_EQ (hover.bpm, 120);
+    EXPECT_EQ (hover.path, pathOf ("Loops/kick.mid"));
+    EXPECT_EQ (hover.modifiedMs, juce::File (pathOf ("Loops/kick.mid")).getLastModificationTime().toMilliseconds());
+    EXPECT_TRUE (map().tooltipProvider (999).path.isEmpty());
+
+    ASSERT_TRUE (map().neighbourRowProvider);
+    const auto row = map().neighbourRowProvider (kick);
+    EXPECT_EQ (row.name, "kick.mid");
+    EXPECT_EQ (row.detail, "C min | 120 BPM");
+}
+
 TEST (GalaxyStackChooserPlacement, OpensBesideTheClickAndStaysEightPixelsInsideTheMap)
 {
     const juce::Rectangle<int> chooser (264, 134);
