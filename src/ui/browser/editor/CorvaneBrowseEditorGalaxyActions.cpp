@@ -182,7 +182,7 @@ CorvaneBrowseEditor::GalaxyStackMemberMeta CorvaneBrowseEditor::getGalaxyStackMe
         meta.name = record.fileName;
     }
     if (meta.name.isEmpty() && meta.path.isNotEmpty())
-        meta.name = galaxyLastPathPart (galaxyFullPathOf (meta.path).isNotEmpty() ? galaxyFullPathOf (meta.path) : meta.path);
+        meta.name = galaxyLastPathPart (meta.path);
     return meta;
 }
 
