@@ -501,6 +501,23 @@ public:
         one transaction; an empty list changes nothing. */
     bool storeGalaxyEarthCoords (juce::int64 version, const std::vector<GalaxyEarthCoord>& coords, int gridSize);
 
+    enum class EarthCoordsStore
+    {
+        stored,
+        nothingToStore,       // an empty list: no statement ran
+        newerLayoutVersion,   // version is no longer the highest in galaxy_layout: nothing written
+        failed                // rolled back; logged, a lock or a failed row or commit as
+                              // "DB galaxy earth coords store failed: " and SQLite's message
+    };
+
+    /** storeGalaxyEarthCoords for a grid computed from the points of
+        version, written only while version is still the highest version in
+        galaxy_layout: the check and the writes share one BEGIN IMMEDIATE
+        transaction, so a layout run that commits a newer version first
+        leaves the library untouched. */
+    EarthCoordsStore storeGalaxyEarthCoordsIfNewest (juce::int64 version, const std::vector<GalaxyEarthCoord>& coords,
+                                                     int gridSize);
+
     //==============================================================================
     // The browse list (CorvaneDatabaseBrowse.cpp). A query with search text
     // that fails through the full-text index is run again with LIKE; the rank
@@ -510,8 +527,15 @@ public:
 
     /** One page (limit clamped to 1..1000, negative offset 0), in the query's order. */
     std::vector<BrowseRow> browseMidiFiles (const BrowseQuery& query);
-    /** Every matching id, in the query's order. */
+    /** Every matching id, in the query's order; empty on failure. */
     std::vector<juce::int64> browseMidiFileIds (const BrowseQuery& query);
+    /** The same ids, and whether the query ran to its end: false, with no
+        ids, when it was refused (search text too long), could not be
+        prepared or failed while stepping (interrupted through the cancel
+        flag, locked, a broken index). failure then holds why: the refusal
+        or SQLite's message at the moment of the failure. A caller that
+        must tell "no file matches" from "the query failed" uses this one. */
+    bool browseMidiFileIds (const BrowseQuery& query, std::vector<juce::int64>& ids, juce::String& failure);
     /** The rows of the given ids in the given order; unknown ids are skipped. */
     std::vector<BrowseRow> browseMidiFilesByIds (const std::vector<juce::int64>& ids);
     /** 0 on failure. */
@@ -976,6 +1000,12 @@ private:
         another connection meanwhile, it is madeElsewhere, else it is tried once
         more (logged). */
     SchemaChange execSchemaChange (const char* sqlText, const std::function<bool()>& isMade);
+
+    //==============================================================================
+    // Galaxy layout (CorvaneDatabaseGalaxy.cpp)
+    /** The updates of storeGalaxyEarthCoords inside the caller's open
+        transaction; false (logged) on the first failed row or grid size. */
+    bool writeGalaxyEarthCoords (juce::int64 version, const std::vector<GalaxyEarthCoord>& coords, int gridSize);
 
     //==============================================================================
     // Browse execution (CorvaneDatabaseBrowse.cpp)

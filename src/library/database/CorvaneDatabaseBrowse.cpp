@@ -190,13 +190,32 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
 std::vector<juce::int64> CorvaneDatabase::browseMidiFileIds (const BrowseQuery& query)
 {
     std::vector<juce::int64> ids;
-    if (connection == nullptr || refusesSearchText (query, "browse ids"))
-        return ids;
+    juce::String failure;
+    browseMidiFileIds (query, ids, failure);
+    return ids;
+}
+
+bool CorvaneDatabase::browseMidiFileIds (const BrowseQuery& query, std::vector<juce::int64>& ids, juce::String& failure)
+{
+    ids.clear();
+    failure.clear();
+    if (connection == nullptr)
+    {
+        failure = getLastErrorMessage();
+        return false;
+    }
+    if (refusesSearchText (query, "browse ids"))
+    {
+        failure = query.searchTextProblem();
+        return false;
+    }
 
     ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
     const auto lists = computeBrowseValueLists (query, true);
     const auto started = juce::Time::getHighResolutionTicks();
 
+    // The message is taken at the failure itself: the fallback's statements
+    // replace the connection's message.
     auto pass = [&] (int mode) {
         ids.clear();
         const auto plan = BrowseQueryPlan::build (query, "m.id", false, mode, lists.keyRootKeys, lists.genreValues,
@@ -205,7 +224,8 @@ std::vector<juce::int64> CorvaneDatabase::browseMidiFileIds (const BrowseQuery& 
         ScopedStatement s (connection, plan.sql.toRawUTF8());
         if (! s)
         {
-            juce::Logger::writeToLog ("DB browse ids prepare failed: " + getLastErrorMessage());
+            failure = getLastErrorMessage();
+            juce::Logger::writeToLog ("DB browse ids prepare failed: " + failure);
             return false;
         }
         plan.bind (s.get());
@@ -215,26 +235,31 @@ std::vector<juce::int64> CorvaneDatabase::browseMidiFileIds (const BrowseQuery& 
             if (rc == SQLITE_ROW)
                 ids.push_back (s.columnInt64 (0));
             else if (rc == SQLITE_DONE)
+            {
+                failure.clear();
                 return true;
+            }
             else
             {
-                juce::Logger::writeToLog ("DB browse ids step failed: " + getLastErrorMessage());
+                failure = getLastErrorMessage();
+                juce::Logger::writeToLog ("DB browse ids step failed: " + failure);
                 ids.clear();
                 return false;
             }
         }
     };
 
-    if (! pass (0) && query.hasSearchText())
+    bool ran = pass (0);
+    if (! ran && query.hasSearchText())
     {
         juce::Logger::writeToLog ("DB browse ids FTS failed; using LIKE fallback");
-        pass (1);
+        ran = pass (1);
     }
 
     const double ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
     if (ms > 5.0)
         juce::Logger::writeToLog ("[GalaxyBridge] browseMidiFileIds: " + juce::String (ms, 1) + "ms, result=" + juce::String ((int) ids.size()));
-    return ids;
+    return ran;
 }
 
 std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFilesByIds (const std::vector<juce::int64>& ids)

@@ -406,12 +406,64 @@ bool CorvaneDatabase::storeGalaxyEarthCoords (juce::int64 version, const std::ve
 
     if (! execSqlLogged ("BEGIN TRANSACTION"))
         return false;
+    if (! writeGalaxyEarthCoords (version, coords, gridSize))
+    {
+        rollback();
+        return false;
+    }
+    return commit();
+}
+
+CorvaneDatabase::EarthCoordsStore CorvaneDatabase::storeGalaxyEarthCoordsIfNewest (
+    juce::int64 version, const std::vector<GalaxyEarthCoord>& coords, int gridSize)
+{
+    if (connection == nullptr)
+        return EarthCoordsStore::failed;
+    if (coords.empty())
+        return EarthCoordsStore::nothingToStore;
+
+    auto fail = [this] {
+        juce::Logger::writeToLog ("DB galaxy earth coords store failed: " + getLastErrorMessage());
+        rollback();
+        return EarthCoordsStore::failed;
+    };
+
+    // The write lock comes first: a layout run cannot commit a newer
+    // version between the check and the writes.
+    if (! execSqlLogged ("BEGIN IMMEDIATE"))
+        return fail();
+
+    juce::int64 newest = 0;
+    {
+        ScopedStatement select (connection, "SELECT COALESCE(MAX(layout_version), 0) FROM galaxy_layout");
+        if (! select || select.step() != SQLITE_ROW)
+            return fail();
+        newest = select.columnInt64 (0);
+    }
+    if (newest != version)
+    {
+        rollback();
+        return EarthCoordsStore::newerLayoutVersion;
+    }
+
+    if (! writeGalaxyEarthCoords (version, coords, gridSize))
+    {
+        rollback();
+        return EarthCoordsStore::failed;
+    }
+    if (! commit())
+        return fail();
+    return EarthCoordsStore::stored;
+}
+
+bool CorvaneDatabase::writeGalaxyEarthCoords (juce::int64 version, const std::vector<GalaxyEarthCoord>& coords, int gridSize)
+{
     {
         ScopedStatement update (connection,
             "UPDATE galaxy_layout SET earth_x = ?1, earth_y = ?2 WHERE file_id = ?3 AND layout_version = ?4");
         if (! update)
         {
-            rollback();
+            juce::Logger::writeToLog ("DB galaxy earth coords store failed: " + getLastErrorMessage());
             return false;
         }
 
@@ -423,25 +475,21 @@ bool CorvaneDatabase::storeGalaxyEarthCoords (juce::int64 version, const std::ve
             {
                 juce::Logger::writeToLog ("DB galaxy earth coords store failed: " + getLastErrorMessage());
                 update.reset();
-                rollback();
                 return false;
             }
         }
     }
+    // A file without the grid-size column keeps going without it.
+    ScopedStatement grid (connection, "UPDATE galaxy_layout_meta SET earth_grid_size = ?1 WHERE layout_version = ?2");
+    if (grid)
     {
-        // A file without the grid-size column keeps going without it.
-        ScopedStatement grid (connection, "UPDATE galaxy_layout_meta SET earth_grid_size = ?1 WHERE layout_version = ?2");
-        if (grid)
+        grid.bind (1, gridSize).bind (2, version);
+        if (grid.step() != SQLITE_DONE)
         {
-            grid.bind (1, gridSize).bind (2, version);
-            if (grid.step() != SQLITE_DONE)
-            {
-                juce::Logger::writeToLog ("DB galaxy earth grid size update failed: " + getLastErrorMessage());
-                grid.reset();
-                rollback();
-                return false;
-            }
+            juce::Logger::writeToLog ("DB galaxy earth grid size update failed: " + getLastErrorMessage());
+            grid.reset();
+            return false;
         }
     }
-    return commit();
+    return true;
 }

@@ -12,6 +12,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -40,7 +41,7 @@ public:
     // The Galaxy map.
     virtual void clearGalaxyLoaded() = 0;
     /** Read by the load workers' results: a load started before the bump is dropped. */
-    virtual std::atomic<juce::int64>& getGalaxyLoadGeneration() = 0;
+    virtual std::atomic<std::int64_t>& getGalaxyLoadGeneration() = 0;
     virtual bool isScanActiveOrSettling() const = 0;
     virtual void setGalaxyReloadPending() = 0;
     virtual bool isGalaxyViewShown() const = 0;

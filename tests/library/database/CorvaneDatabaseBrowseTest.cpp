@@ -133,6 +133,52 @@ TEST (CorvaneDatabaseBrowse, AFailingFullTextSearchFallsBackToLikeOnceAndMatches
     EXPECT_FALSE (log.contains ("fallback"));
 }
 
+TEST (CorvaneDatabaseBrowse, AnIdListTellsAQueryThatFailedFromOneThatMatchedNothing)
+{
+    NamedFiles lib ({ "kick", "snare" });
+    FlexibleCollection kicks;
+    kicks.id = "kicks";
+    kicks.search_terms = { "kick" };
+
+    struct Case
+    {
+        const char* name;
+        BrowseQuery query;
+        bool dropIndex;
+        bool ran;
+        std::vector<juce::int64> ids;
+        juce::String failure;
+    };
+    BrowseQuery nothing, fallback, collection, tooLong;
+    nothing.text = "hihat";
+    fallback.text = "kick";
+    collection.flexibleCollection = &kicks;
+    tooLong.text = juce::String::repeatedString ("k", BrowseQuery::maxSearchTextLength + 1);
+    const Case cases[] = {
+        { "no file matches", nothing, false, true, {}, {} },
+        { "a search text too long", tooLong, false, false, {}, tooLong.searchTextProblem() },
+        { "the index fails, LIKE answers", fallback, true, true, { 1 }, {} },
+        { "the index fails, nothing else answers", collection, true, false, {}, "no such table: midi_files_fts" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (c.dropIndex)
+            execOn (lib.db, "DROP TABLE IF EXISTS midi_files_fts");
+        std::vector<juce::int64> ids { 99 };
+        juce::String failure = "stale";
+        EXPECT_EQ (c.ran, lib.db.browseMidiFileIds (c.query, ids, failure));
+        EXPECT_EQ (c.ids, ids);
+        EXPECT_EQ (c.failure, failure);
+    }
+
+    CorvaneDatabase closed;
+    std::vector<juce::int64> ids;
+    juce::String failure;
+    EXPECT_FALSE (closed.browseMidiFileIds (nothing, ids, failure));
+    EXPECT_EQ (juce::String ("database not open"), failure);
+}
+
 TEST (CorvaneDatabaseBrowse, FullTextSearchMatchesWordPrefixesAndFieldsInRankOrder)
 {
     NamedFiles lib ({ "deep bass", "bassline", "kick", "subbass" });

@@ -26,7 +26,7 @@ struct RecordingEditor final : EditorNotificationHost
     std::map<juce::String, int> queryCache;
     bool countsEnabled = true, recentSelected = false;
     bool galaxyLoaded = true, reloadPending = false, scanActive = false, galaxyView = false;
-    std::atomic<juce::int64> galaxyGeneration { 7 };
+    std::atomic<std::int64_t> galaxyGeneration { 7 };
 
     void clearPendingUpdateVersion() override { pendingVersion.clear(); }
     void closeUpdateNotice() override
@@ -47,7 +47,7 @@ struct RecordingEditor final : EditorNotificationHost
     bool isRecentSelected() const override { return recentSelected; }
     void refreshFiles() override { calls.add ("refreshFiles"); }
     void clearGalaxyLoaded() override { galaxyLoaded = false; }
-    std::atomic<juce::int64>& getGalaxyLoadGeneration() override { return galaxyGeneration; }
+    std::atomic<std::int64_t>& getGalaxyLoadGeneration() override { return galaxyGeneration; }
     bool isScanActiveOrSettling() const override { return scanActive; }
     void setGalaxyReloadPending() override { reloadPending = true; }
     bool isGalaxyViewShown() const override { return galaxyView; }

@@ -25,6 +25,9 @@
 #include "ui/folders/collections/LeftCollapsedRail.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "ui/browser/look/UiLanguage.h"
+#include "ui/browser/editor/GalaxyPatternCacheSource.h"
+#include "ui/galaxy/cards/GalaxyStackChooser.h"
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
 
 namespace
 {
@@ -53,6 +56,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
       galaxyLoadPool (makeOneThreadPool()),
       galaxyScopePool (makeOneThreadPool()),
       previewBuildPool (makeOneThreadPool()),
+      galaxyStorePool (makeOneThreadPool()),
       workerCancelFlag (makeFlag()),
       folderCountPool (makeOneThreadPool()),
       membershipPool (makeOneThreadPool()),
@@ -126,6 +130,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     loadingLabel.setJustificationType (juce::Justification::centred);
     content.addChildComponent (loadingLabel);
     buildFileTable();
+    buildGalaxyView();
     buildResultTabs();
     buildCollectionsList();
     buildPinnedChipsBar();
@@ -186,6 +191,9 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     firstPassStarted = true;
     refreshFiles();
     refreshMidiStackGrid();
+    // A window that opens on the Galaxy loads it at once.
+    if (centerTab == 1)
+        loadGalaxyAsync();
 
     // The start-up pages wait until the window can show them.
     postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.runStartupPrompts(); });
@@ -415,6 +423,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
             }
         workerCancelFlag->exchange (true);
         galaxyScopeCancelFlag->exchange (true);
+        galaxyScopeScheduler.cancelRunningPass();
         {
             // The engines go before the pools they registered with.
             ScopedTimingLog timing ("editor-dtor query pools shutdown");
@@ -450,10 +459,17 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
             ScopedTimingLog timing ("editor-dtor galaxyLoadPool join");
             galaxyLoadPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
         }
+        {
+            // A store checks the flag before it opens the library; one that
+            // runs is a single transaction.
+            ScopedTimingLog timing ("editor-dtor galaxyStorePool join");
+            galaxyStorePool->removeAllJobs (true, seams.poolJoinTimeoutMs);
+        }
 
         processor->library().setGalaxyRebuiltCallback (nullptr);
         processor->library().setLibraryContentChangedCallback (nullptr);
         noteCache.onPatternReady = nullptr;
+        shutDownGalaxyView();
         processor->library().edits().setPlaybackTrackedCallback (nullptr);
         processor->library().edits().setFileTypesChangedCallback (nullptr);
         processor->library().edits().setFileRatingStoredCallback (nullptr);
@@ -485,6 +501,7 @@ juce::ThreadPool& CorvaneBrowseEditor::getPool (Pool pool) noexcept
         case Pool::folderCount: return *folderCountPool;
         case Pool::membership: return *membershipPool;
         case Pool::legacyImport: return *legacyImportPool;
+        case Pool::galaxyStore: return *galaxyStorePool;
         case Pool::folderRecount: break;
     }
     return *folderRecountPool;

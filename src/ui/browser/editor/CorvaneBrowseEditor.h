@@ -26,6 +26,7 @@
 #include "foundation/CorvaneSettings.h"
 #include "foundation/userdata/ActiveCollection.h"
 #include "foundation/userdata/FolderScope.h"
+#include "foundation/userdata/MidiStackModel.h"
 #include "library/database/CorvaneDatabase.h"
 #include "library/database/rules/BrowseColumnFilters.h"
 #include "library/database/rules/BrowseQuery.h"
@@ -80,6 +81,11 @@
 #include "ui/inspector/roll/RollHostRules.h"
 #include "ui/midistack/grid/MidiStackGridComponent.h"
 #include "ui/browser/editor/NotePatternCacheSource.h"
+#include "ui/galaxy/host/GalaxyGridView.h"
+#include "ui/galaxy/host/GalaxyPointsLoad.h"
+#include "ui/galaxy/host/GalaxyScopePass.h"
+#include "ui/galaxy/host/GalaxySimilarityIndex.h"
+#include "ui/galaxy/renderer/GalaxyHoverTexts.h"
 #include "ui/midistack/grid/ProcessorGridHost.h"
 #include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
@@ -128,6 +134,9 @@ class ProcessorQueryHost;
 class ProcessorSplitHost;
 
 class CorvaneFolderTree;
+class GalaxyPatternCacheSource;
+class GalaxyRenderer;
+class GalaxyStackChooser;
 
 class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
                             public juce::DragAndDropContainer,
@@ -575,7 +584,7 @@ public:
     const StartupPromptPages* getStartupPages() const noexcept { return startupPages.get(); }
 
     /** The pools the editor's background work runs on (one thread each). */
-    enum class Pool { galaxyLoad, galaxyScope, previewBuild, folderCount, membership, legacyImport, folderRecount };
+    enum class Pool { galaxyLoad, galaxyScope, previewBuild, folderCount, membership, legacyImport, folderRecount, galaxyStore };
     juce::ThreadPool& getPool (Pool pool) noexcept;
     /** What every result tab's query engine shares, and the processor as
         the engines see it. */
@@ -688,8 +697,6 @@ public:
     void stopPlaybackForDrag();
     /** Opens the drawer on a tool's tab, expanding a collapsed drawer. */
     void revealToolTab (int tab);
-    /** Selects a playing library file in the list; notes an id the library does not know. */
-    void revealFileInList (juce::int64 id);
     void repaintRowsOfFile (juce::int64 fileId);
     /** The "[SongPos] start" line once per new audition start. */
     void logPreviewStart();
@@ -757,7 +764,10 @@ private:
     void handlePlayClick (juce::int64 fileId, juce::ModifierKeys mods);
     void handleSortRequest (int columnId, bool forwards);
     void handleRowContextMenu (FileTableModel& model, int row, juce::Point<int> screenPosition);
-    void showFileContextMenu (std::vector<CorvaneDatabase::BrowseRow> rows, juce::Point<int> screenPosition, int flags);
+    /** fromGalaxy: the menu of a Galaxy point (its place in the list and its
+        neighbours on the map instead of its folder). */
+    void showFileContextMenu (std::vector<CorvaneDatabase::BrowseRow> rows, juce::Point<int> screenPosition,
+                              bool fromGalaxy);
     void collectSetTypeTargets (FileTableModel& model, int row, juce::Rectangle<int> bounds);
     void openSetTypeMenu();
     void showSetTypeMenu (std::vector<CorvaneDatabase::BrowseRow> rows, const juce::String& typeText, juce::Rectangle<int> bounds);
@@ -862,10 +872,116 @@ public:
     StatusBanner& getStatusBanner() noexcept { return statusBanner; }
     BrowseTabStrip& getBrowseTabStrip() noexcept { return browseTabStrip; }
     CenterTabStrip& getCenterTabStrip() noexcept { return centerTabStrip; }
-    /** The centre shows the list (0) or the Galaxy view (1); a change is
-        saved and logged. */
-    void setCenterView (int view);
     int getCenterView() const noexcept { return centerTab; }
+
+public:
+    //==========================================================================
+    // The centre view switch and the Galaxy host's small actions
+    // (CorvaneBrowseEditorGalaxy.cpp).
+    using GalaxyStackMemberMeta = ::GalaxyStackMemberMeta;
+    /** The centre shows the list (0) or the Galaxy view (1); other values
+        are clamped. A change is saved and logged; leaving the Galaxy drops
+        the results of a load still running. */
+    void setCenterView (int view);
+    /** Shows a library file in the list view: the list of its own folder
+        (a watched folder by id when it is one, else the folder as a path
+        prefix), no search, no collection, the file selected once its rows
+        arrive. An id the library does not know is only logged. */
+    void revealFileInList (juce::int64 id);
+    /** Selects the file's first row when the list holds it, else reveals it. */
+    void selectFileInListById (juce::int64 id);
+    /** The texts of one file for the stack chooser's rows and the neighbour
+        card: the loaded point's meta, else what the library knows. */
+    GalaxyStackMemberMeta getGalaxyStackMemberMeta (juce::int64 id);
+    /** The library record a tool works on for a stack cell: the record of
+        the cell's library id when the cell's file name extends that record's
+        (a derived file of it), else one made from the cell's own file (id
+        0); none when the cell's file does not exist. */
+    std::optional<CorvaneDatabase::FileRecord> resolveStackCellToolTarget (const MidiStack::Cell& cell);
+    /** Stops the whole stack when any row sounds or waits to launch, else
+        plays every row. */
+    void toggleStackPlayAll();
+    /** Selects a random row of the list (never the selected one when there
+        are two or more); only in the list view. */
+    void pickRandomListRow();
+
+    //==========================================================================
+    // The Galaxy map in the centre (CorvaneBrowseEditorGalaxy.cpp): the
+    // renderer built hidden with the window, its load on the load pool,
+    // scope passes on the scope pool, the grid view's snap (load pool) and
+    // store (store pool), the similar highlight (load pool) and the stack
+    // chooser. Every posted result checks the destroyed flag first, then
+    // its generation, then the renderer and the window.
+    GalaxyRenderer* getGalaxyRenderer() const noexcept { return galaxyRenderer.get(); }
+    GalaxyStackChooser* getGalaxyStackChooser() const noexcept { return galaxyStackChooser.get(); }
+    /** Starts a load of the newest layout; nothing without the renderer. */
+    void loadGalaxyAsync() override;
+    /** Brings the map's scope and search sets up to the browser's scope,
+        collections, column filters and search; only while the Galaxy shows. */
+    void scheduleGalaxyScopePass();
+    /** Computes grid positions for the shown points in the background, shows
+        them (and the grid, with show) and stores them with the layout. */
+    void buildGalaxyGridView (bool show);
+    /** Highlights the file's nearest neighbours on the map; the same file
+        again turns the highlight off. */
+    void highlightSimilarFiles (juce::int64 fileId);
+    /** The list of the files at one shared spot, next to `position` (the
+        renderer's pixels). */
+    void showGalaxyStackChooser (const std::vector<juce::int64>& fileIds, juce::Point<int> position);
+    void hideGalaxyStackChooser();
+    /** Where the chooser of size `chooser` goes in a renderer of size
+        `renderer` for a click at `click`: right of and below it, or left of
+        and above it where it would not fit, never within 8 pixels of an edge. */
+    static juce::Point<int> galaxyStackChooserTopLeft (juce::Point<int> click, juce::Rectangle<int> chooser,
+                                                       juce::Rectangle<int> renderer);
+    /** A click on a point: stops the file when it plays, else selects and plays it. */
+    void galaxyPointClicked (juce::int64 fileId);
+    /** The renderer's view changed: a new view mode is saved and recorded. */
+    void galaxyViewChanged();
+    /** The hover card's texts of a file; empty for a file the library does not know. */
+    GalaxyTooltipData galaxyTooltipFor (juce::int64 fileId);
+    juce::int64 getGalaxyLayoutVersion() const noexcept { return galaxyLayoutVersion; }
+    const juce::String& getGalaxyViewMode() const noexcept { return galaxyViewMode; }
+    const GalaxyScopeScheduler& getGalaxyScopeScheduler() const noexcept { return galaxyScopeScheduler; }
+
+private:
+    /** Selects the folder's node in the tree without telling the window,
+        opening its parents; false when the tree has no node for it yet. */
+    bool revealFolderInTree (const juce::String& path);
+    void buildGalaxyView();
+    void layoutGalaxyView (juce::Rectangle<int> area);
+    /** The window's share of shutting the map down: no more callbacks into
+        the window, the chooser gone, the store pool joined. */
+    void shutDownGalaxyView();
+    juce::String galaxyLibraryPath() const;
+    /** A load of the current generation has started and not ended. */
+    bool isGalaxyLoadRunning() const noexcept;
+    void applyGalaxyLoadResult (GalaxyLoadResult result);
+    void startGalaxyScopePass (GalaxyScopePassJob job);
+    void applyGalaxyScopeResult (GalaxyScopeResult result);
+    void finishGalaxyScopePass();
+    void applyGalaxyScopeChanges (const GalaxyScopeChanges& changes);
+    void updateGalaxyScopeCaption (int count);
+    void applyGalaxyGridSnap (const GalaxyGridSnapResult& result);
+    void applySimilarHighlight (juce::int64 fileId, std::set<juce::int64> ids);
+    /** The timer's step: a reload put off while a scan ran or settled starts
+        once the scan has settled, when the Galaxy shows and nothing is loaded. */
+    void startDeferredGalaxyReload();
+    /** The file's context menu from the map or the chooser. */
+    void showGalaxyFileMenu (juce::int64 fileId, juce::Point<int> screenPosition);
+    /** Drags one library file out of the map as the file list drags a row. */
+    void dragGalaxyFile (juce::int64 fileId);
+
+    std::unique_ptr<GalaxyPatternCacheSource> galaxyPatterns;
+    std::unique_ptr<GalaxyRenderer> galaxyRenderer;
+    // After the renderer: the chooser is the renderer's child and goes first.
+    std::unique_ptr<GalaxyStackChooser> galaxyStackChooser;
+    juce::String galaxyViewMode { "galaxy" };
+    juce::int64 galaxyLayoutVersion = 0;
+    bool galaxyViewRestored = false;
+    juce::int64 galaxyRunningLoadGeneration = -1;
+    GalaxyScopeScheduler galaxyScopeScheduler;
+    GalaxySimilarityIndex galaxySimilarityIndex;
 
 public:
     //==========================================================================
@@ -934,8 +1050,7 @@ public:
     /** Opens the genre editor; a non-empty name selects the first genre of
         exactly that name. Nothing while the editor is already open. */
     void editCollection (const juce::String& genreName);
-    /** Gives the Galaxy view the genres' current colours. The window has no
-        Galaxy view yet, so there is nothing to recolour. */
+    /** Gives the Galaxy map the enabled genres' colours. */
     void refreshGenreColours();
     class GenreEditorPanel* getGenreEditorPanel() const noexcept;
 
@@ -1134,11 +1249,10 @@ private:
     void refreshCollectionCounts() override;
     bool isRecentSelected() const override;
     void clearGalaxyLoaded() override { galaxyLoaded = false; }
-    std::atomic<juce::int64>& getGalaxyLoadGeneration() override { return galaxyLoadGeneration; }
+    std::atomic<std::int64_t>& getGalaxyLoadGeneration() override { return galaxyLoadGeneration; }
     bool isScanActiveOrSettling() const override;
     void setGalaxyReloadPending() override { galaxyReloadPending = true; }
     bool isGalaxyViewShown() const override { return centerTab == 1; }
-    void loadGalaxyAsync() override {}
 
     //==========================================================================
     Seams seams;
@@ -1240,6 +1354,8 @@ private:
 
     // Centre.
     std::unique_ptr<juce::ThreadPool> galaxyLoadPool, galaxyScopePool, previewBuildPool;
+    // The grid view's stores run here, beside the load pool, one at a time.
+    std::unique_ptr<juce::ThreadPool> galaxyStorePool;
     juce::TableListBox fileTable;
     juce::Label loadingLabel, emptyResultLabel;
     bool restoringHeader = false;
@@ -1275,7 +1391,11 @@ private:
     // Views the notification callbacks keep fresh.
     int recentGeneration = 0;
     bool galaxyLoaded = false, galaxyReloadPending = false;
-    std::atomic<juce::int64> galaxyLoadGeneration { 0 };
+    // Raised by every load start and every switch away from the Galaxy; the
+    // load jobs read it (GalaxyLoadRequest::currentGeneration).
+    std::atomic<std::int64_t> galaxyLoadGeneration { 0 };
+    // The meta of every loaded point, replaced whole by each load result.
+    GalaxyFileMetaMap galaxyFileMeta;
 
     // Layout state.
     int leftPanelWidth = 184;
@@ -1389,8 +1509,9 @@ public:
         without one, for a region over the whole file or an unknown length. */
     std::pair<double, double> stackFileLoopRegionBeats (juce::int64 libraryId);
     /** A stack cell's file becomes the Split (tab 2) or Variations (tab 1)
-        tool's source, with the drawer opened on that tab; nothing when the
-        file is no library file. */
+        tool's source (as resolveStackCellToolTarget finds its record), with
+        the drawer opened on that tab; nothing when no cell holds the file or
+        the file is gone. */
     void sendStackCellToTool (const juce::File& file, int tab);
     /** The detail roll shows a stack cell of the grid. */
     bool detailRollShowsStackCell() const;

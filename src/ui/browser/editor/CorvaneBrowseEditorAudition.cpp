@@ -27,6 +27,7 @@
 #include "ui/inspector/audition/PreviewRules.h"
 #include "ui/variations/panel/VariationsPanel.h"
 #include "ui/variations/split/SplitPanel.h"
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
 
 namespace
 {
@@ -78,6 +79,15 @@ void CorvaneBrowseEditor::stopFilePreview()
 
 bool CorvaneBrowseEditor::toggleListOrGalaxyPlayback()
 {
+    // The Galaxy view plays or stops the file selected on the map.
+    if (centerTab == 1 && galaxyRenderer != nullptr)
+    {
+        const auto id = galaxyRenderer->getSelectedFile();
+        if (id < 1)
+            return false;
+        toggleFilePreview (id);
+        return true;
+    }
     if (fileTableModel == nullptr)
         return false;
     auto row = fileTable.getLastRowSelected();
@@ -526,11 +536,13 @@ void CorvaneBrowseEditor::refreshPreviewState()
     else if (state.fileDbId != followedDbId)
     {
         followedDbId = state.fileDbId;
-        revealFileInList (state.fileDbId);
+        selectFileInListById (state.fileDbId);
     }
 
     if (fileTableModel != nullptr)
         fileTableModel->playingFileId = previewPlayingId;
+    if (galaxyRenderer != nullptr)
+        galaxyRenderer->setPlayingFile (previewPlayingId);
 
     const bool selectedPlays = busy && selectedFileId > 0 && previewPlayingId == selectedFileId;
     inspector.setPlaying (selectedPlays);
@@ -648,23 +660,6 @@ void CorvaneBrowseEditor::updatePanelsPlaybackState()
         repaintRowsOfFile (std::exchange (panelsPlayingId, playingId));
     if (panelsPendingId != pendingId)
         repaintRowsOfFile (std::exchange (panelsPendingId, pendingId));
-}
-
-void CorvaneBrowseEditor::revealFileInList (juce::int64 id)
-{
-    if (fileTableModel != nullptr)
-        if (const int row = fileTableModel->findFirstRowOfFile (id); row >= 0)
-        {
-            selectedFileId = id;
-            selectRow (row);
-            fileTable.repaint();
-            updateSelectedFileInfo();
-            return;
-        }
-    // A file of the library outside the current list stays where it is; one
-    // the library does not know is only noted.
-    if (! processor->library().getLibraryFileById (id).found)
-        CorvaneLog::log ("reveal skipped: db id " + juce::String (id) + " not in library");
 }
 
 void CorvaneBrowseEditor::repaintRowsOfFile (juce::int64 id)

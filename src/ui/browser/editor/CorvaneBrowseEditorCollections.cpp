@@ -48,7 +48,7 @@ juce::String CorvaneBrowseEditor::describeActiveCollections()
     juce::StringArray names;
     for (const auto& collection : activeCollections)
         names.add (collectionDisplayName (collection));
-    return names.joinIntoString (" AND ");
+    return names.joinIntoString (juce::translate (" AND "));
 }
 
 juce::StringArray CorvaneBrowseEditor::selectedFolderPaths()

@@ -56,7 +56,7 @@ std::vector<FileMenuEntry> CorvaneBrowseEditor::fileMenuEntriesOf (const std::ve
 }
 
 void CorvaneBrowseEditor::showFileContextMenu (std::vector<CorvaneDatabase::BrowseRow> rows,
-                                               juce::Point<int> screenPosition, int)
+                                               juce::Point<int> screenPosition, bool fromGalaxy)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     auto entries = fileMenuEntriesOf (rows);
@@ -69,6 +69,7 @@ void CorvaneBrowseEditor::showFileContextMenu (std::vector<CorvaneDatabase::Brow
     context.firstFileExists = first.path.isNotEmpty() && juce::File::isAbsolutePath (first.path)
                            && juce::File (first.path).existsAsFile();
     context.genres = enabledGenreNames();
+    context.fromGalaxy = fromGalaxy;
     if (entries.size() == 1 && first.libraryId >= 1)
     {
         context.stackRows = processor->stack().getStackRowLabels();
@@ -118,9 +119,9 @@ void CorvaneBrowseEditor::handleFileMenuResult (int result, const std::vector<Fi
         case Kind::changeBpm: showChangeBpmDialog (entries); break;
         case Kind::changeKey: showChangeKeyDialog (entries); break;
         case Kind::setType: showFileTypeOverlay (entries, true); break;
-        case Kind::none:
-        case Kind::goToFolder:   // the list's reveal of a file comes with the Galaxy view
-            break;
+        case Kind::goToFolder: revealFileInList (first.libraryId); break;
+        case Kind::findSimilarInGalaxy: highlightSimilarFiles (first.libraryId); break;
+        case Kind::none: break;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/tabs/TabState.h"
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
 
 namespace
 {
@@ -244,7 +245,7 @@ void CorvaneBrowseEditor::handleRowContextMenu (FileTableModel& model, int row, 
         fileTable.selectRow (row);
     auto items = collectSelectedRows (model);
     if (! items.empty())
-        showFileContextMenu (std::move (items), screenPosition, 0);
+        showFileContextMenu (std::move (items), screenPosition, false);
 }
 
 void CorvaneBrowseEditor::collectSetTypeTargets (FileTableModel& model, int row, juce::Rectangle<int> bounds)
@@ -308,6 +309,8 @@ void CorvaneBrowseEditor::setFileRatingInRows (juce::int64 id, int stars)
             if (auto* r = model->getRow (row))
                 r->rating = stars;
     fileTable.repaint();
+    if (galaxyRenderer != nullptr)
+        galaxyRenderer->setPointRating (id, stars);
 }
 
 void CorvaneBrowseEditor::changeFileShift (FileTableModel& model, juce::int64 id, int value, bool octave)
@@ -550,6 +553,7 @@ void CorvaneBrowseEditor::resetBackgroundTabs()
             tab->model->clearRows();
         }
     }
+    galaxySimilarityIndex.invalidate();
     noteCache.clear();
     // Another program may have added or removed watched folders.
     refreshFolders (false);
@@ -566,12 +570,14 @@ void CorvaneBrowseEditor::onNotePatternReady()
 {
     if (destroyedFlag->load())
         return;
-    // Thumbnails of the rows and the MidiStack grid's cells repaint; the
-    // Galaxy, the Chord Fit and Analysis panels and the detail roll come with
-    // their subsystems.
+    // Thumbnails of the rows, the MidiStack grid's cells and the Galaxy's
+    // cards repaint; the Chord Fit and Analysis panels come with their
+    // subsystems.
     fileTable.repaint();
     if (midiStackGrid != nullptr)
         midiStackGrid->repaint();
+    if (galaxyRenderer != nullptr)
+        galaxyRenderer->repaint();
     inspector.refreshPattern();
     completePendingRollStep();
 }

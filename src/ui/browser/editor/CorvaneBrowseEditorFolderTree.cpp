@@ -228,6 +228,41 @@ public:
         tree.clearSelectedItems();
     }
 
+    /** Selects the folder's node, alone, with its parents opened and scrolled
+        into view. A folder whose parent has not been listed yet has no node:
+        the built folders above it are opened so that it gets one, and the
+        listing selects it when it arrives, as it is the folder scope. */
+    bool reveal (const juce::String& path)
+    {
+        const juce::ScopedValueSetter<bool> quiet (suppressSelection, true);
+        tree.clearSelectedItems();
+        auto* root = sync->getInvisibleRoot();
+        if (root == nullptr || path.isEmpty())
+            return false;
+        auto* node = findFolderNodeByPath (root, path);
+        if (node == nullptr)
+        {
+            openBuiltFoldersAbove (*root, path);
+            return false;
+        }
+        for (auto* parent = node->getParentItem(); parent != nullptr && parent != root; parent = parent->getParentItem())
+            parent->setOpen (true);
+        node->setSelected (true, true, juce::dontSendNotification);
+        tree.scrollToKeepItemVisible (node);
+        return true;
+    }
+
+    static void openBuiltFoldersAbove (juce::TreeViewItem& item, const juce::String& path)
+    {
+        for (int i = 0; i < item.getNumSubItems(); ++i)
+            if (auto* child = dynamic_cast<FolderTreeNode*> (item.getSubItem (i));
+                child != nullptr && child->path != path && corvane::platform::isSameOrUnderPath (path, child->path))
+            {
+                child->setOpen (true);
+                openBuiltFoldersAbove (*child, path);
+            }
+    }
+
     void recount (juce::int64 folderId)
     {
         auto* root = sync->getInvisibleRoot();
@@ -454,6 +489,11 @@ void CorvaneBrowseEditor::reselectFolderTree()
 {
     if (folderTree != nullptr)
         folderTree->reselect (folderScope);
+}
+
+bool CorvaneBrowseEditor::revealFolderInTree (const juce::String& path)
+{
+    return folderTree != nullptr && folderTree->reveal (path);
 }
 
 void CorvaneBrowseEditor::clearFolderTreeSelection()

@@ -44,8 +44,6 @@ void CorvaneBrowseEditor::editCollection (const juce::String& genreName)
     }
 }
 
-void CorvaneBrowseEditor::refreshGenreColours() {}
-
 GenreEditorPanel* CorvaneBrowseEditor::getGenreEditorPanel() const noexcept
 {
     return dynamic_cast<GenreEditorPanel*> (genreEditorSlot.get());

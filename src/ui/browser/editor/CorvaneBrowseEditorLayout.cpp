@@ -98,6 +98,7 @@ void CorvaneBrowseEditor::resized()
     }
 
     content.setBounds (0, 0, logicalWidth, logicalHeight);
+    hideGalaxyStackChooser();
 
     if (updateNotice != nullptr)
         updateNotice->setTopLeftPosition ((getWidth() - updateNotice->getWidth()) / 2, (getHeight() - updateNotice->getHeight()) / 2);
@@ -312,6 +313,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
 
     fileTable.setBounds (leftCol, y, bw, freeH());
     fileTable.setVisible (centerTab == 0);
+    layoutGalaxyView (fileTable.getBounds());
     {
         const int loadingW = juce::jmax (120, fileTable.getWidth() - 16);
         loadingLabel.setBounds (fileTable.getBounds().withSizeKeepingCentre (loadingW, 48));

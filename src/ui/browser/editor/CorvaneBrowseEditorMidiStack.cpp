@@ -114,20 +114,22 @@ void CorvaneBrowseEditor::sendStackCellToTool (const juce::File& file, int tab)
         || midiStackGrid == nullptr)
         return;
 
-    // The grid names the cell by its file; its library id is the cell's.
-    juce::int64 libraryId = -1;
+    // The grid names the cell by its file; the cell says which record the
+    // tool works on (its source's for a derived file, else its own file's).
+    const MidiStack::Cell* sent = nullptr;
     const auto path = file.getFullPathName();
     for (const auto& cell : midiStackGrid->getSnapshot().cells)
-        if (cell.state != 0 && cell.dbId > 0 && cell.filePath == path)
+        if (cell.state != 0 && cell.filePath == path)
         {
-            libraryId = cell.dbId;
+            sent = &cell;
             break;
         }
-    if (libraryId <= 0)
+    if (sent == nullptr)
         return;
-    const auto record = processor->library().getLibraryFileById (libraryId);
-    if (! record.found || record.filePath.isEmpty())
+    const auto target = resolveStackCellToolTarget (*sent);
+    if (! target.has_value())
         return;
+    const auto& record = *target;
 
     drawerActiveTab = tab;
     BrowseSettings::setDrawerActiveTab (settings, drawerActiveTab);

@@ -20,6 +20,7 @@
 #include "ui/folders/scope/BrowseScope.h"
 #include "ui/browser/tabs/ResultTabs.h"
 #include "ui/browser/tabs/TabState.h"
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
 
 namespace
 {
@@ -150,6 +151,7 @@ void CorvaneBrowseEditor::refreshFiles()
         fileListEngine->requestRefresh();
         updateStatusBanner();
         updateActiveTabCaption();
+        scheduleGalaxyScopePass();
         return;
     }
 
@@ -194,6 +196,7 @@ void CorvaneBrowseEditor::refreshFiles()
         fileTable.deselectAllRows();
     fileTable.repaint();
     updateSelectedFileInfo();
+    scheduleGalaxyScopePass();
 }
 
 void CorvaneBrowseEditor::applyProvisionalPage (TabState& tab, int generation, juce::int64 lowerBound,
@@ -416,6 +419,8 @@ void CorvaneBrowseEditor::onFileSelected (juce::int64 fileId)
     selectedByPlay = false;
     BrowseSettings::setLastBrowseFileId (settings, fileId);
     pendingRevealId = 0;
+    if (galaxyRenderer != nullptr)
+        galaxyRenderer->setSelectedFile (fileId);
 
     if (fileTableModel != nullptr)
         for (int row : fileTableModel->findRowsForFile (fileId))

@@ -115,7 +115,7 @@ void CorvaneBrowseEditor::loadSpecialListRows()
 
 void CorvaneBrowseEditor::showSpecialListAround (juce::int64 fileId)
 {
-    centerTab = 0;
+    setCenterView (0);
     layoutStatusAndToolbars();
     updateActiveTabCaption();
     updateStatusBanner();

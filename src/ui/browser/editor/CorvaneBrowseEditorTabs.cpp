@@ -471,10 +471,9 @@ void CorvaneBrowseEditor::resumeQueryEngines()
 
 void CorvaneBrowseEditor::wireCentreStrips()
 {
-    // The Galaxy side answers no press until the Galaxy view exists.
+    // The Galaxy side answers once the map is built (buildGalaxyView).
     centerTabStrip.getActiveIndex = [this] { return centerTab; };
     centerTabStrip.onTabSelected = [this] (int view) { setCenterView (view); };
-    centerTabStrip.setGalaxyAvailable (false);
 
     browseTabStrip.getNumTabs = [this] { return getNumTabs(); };
     browseTabStrip.getActiveTab = [this] { return activeTab; };
@@ -496,19 +495,4 @@ void CorvaneBrowseEditor::wireCentreStrips()
     content.addAndMakeVisible (centerTabStrip);
     content.addAndMakeVisible (browseTabStrip);
     content.addAndMakeVisible (statusBanner);
-}
-
-void CorvaneBrowseEditor::setCenterView (int view)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    view = juce::jlimit (0, 1, view);
-    if (view == centerTab)
-        return;
-    centerTab = view;
-    BrowseSettings::setBrowseCenterTab (settings, view);
-    CorvaneLog::log ("ui: view -> " + juce::String (view == 1 ? "galaxy" : "list"));
-    layoutStatusAndToolbars();
-    centerTabStrip.repaint();
-    browseTabStrip.repaint();
-    explainFolderOnlySearch();
 }

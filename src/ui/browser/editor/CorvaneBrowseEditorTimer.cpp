@@ -135,6 +135,7 @@ void CorvaneBrowseEditor::timerCallback()
     // Counting and membership builds put off for the foreground resume
     // once it has been idle for a while.
     resumeDeferredCountWork();
+    startDeferredGalaxyReload();
 
     // Remote groove and key-shift edits: the panels that reload on them come
     // later, so a change is only taken as seen.

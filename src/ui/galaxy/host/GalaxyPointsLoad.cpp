@@ -40,11 +40,6 @@ GalaxyPointData makePoint (const CorvaneDatabase::GalaxyLayoutPoint& row, const 
 }
 } // namespace
 
-double galaxyClockNow()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
 bool isGalaxyLoadCurrent (const GalaxyLoadRequest& request) noexcept
 {
     if (request.destroyed != nullptr && request.destroyed->load())

@@ -16,6 +16,7 @@
 //     events.progress = [&] (GalaxyLoadProgress p) { post p to the renderer; };
 //     auto result = loadGalaxyPoints (request, events);
 
+#include "ui/galaxy/host/GalaxyClock.h"
 #include "ui/galaxy/renderer/GalaxyPointData.h"
 
 #include <juce_core/juce_core.h>
@@ -39,12 +40,6 @@ struct GalaxyStackMemberMeta
 };
 
 using GalaxyFileMetaMap = std::unordered_map<std::int64_t, GalaxyStackMemberMeta>;
-
-/** Milliseconds on a monotonic high-resolution scale; tests pass a fake. */
-using GalaxyClock = std::function<double()>;
-
-/** The real clock: juce::Time::getMillisecondCounterHiRes. */
-double galaxyClockNow();
 
 struct GalaxyLoadRequest
 {

@@ -23,6 +23,14 @@ juce::Point<int> GalaxySpatialIndex::cellOf (juce::Point<float> world) noexcept
     return { cell (world.x), cell (world.y) };
 }
 
+const std::vector<std::int32_t>& GalaxySpatialIndex::cellEntries (int column, int row) const noexcept
+{
+    static const std::vector<std::int32_t> none;
+    if (column < 0 || row < 0 || column >= cellsPerSide || row >= cellsPerSide || cells.empty())
+        return none;
+    return cells[(size_t) (row * cellsPerSide + column)];
+}
+
 void GalaxySpatialIndex::rebuild (GalaxyViewMode newMode,
                                   const std::vector<GalaxyPointData>& points,
                                   const std::vector<GalaxyPositionGroup>& groups)

@@ -49,6 +49,10 @@ public:
     bool isEmpty() const noexcept { return entries == 0; }
     GalaxyViewMode getMode() const noexcept { return mode; }
 
+    /** The entries of one cell (group or point indices, ascending); empty
+        outside the index or before the first rebuild. */
+    const std::vector<std::int32_t>& cellEntries (int column, int row) const noexcept;
+
     /** The cell of a world position, clamped into the index. */
     static juce::Point<int> cellOf (juce::Point<float> world) noexcept;
 

@@ -53,6 +53,15 @@ void addOneFileItems (juce::PopupMenu& menu, const FileMenuEntry& entry, const F
     menu.addItem (FileMenuIds::showInFileManager, TRANS ("Show in file manager"),
                   entry.path.isNotEmpty() && context.firstFileExists);
     menu.addItem (FileMenuIds::copyPath, TRANS ("Copy path to clipboard"));
+    if (context.fromGalaxy)
+    {
+        menu.addItem (FileMenuIds::goToFolder, juce::translate ("Reveal in List View"));
+        menu.addItem (FileMenuIds::findSimilarInGalaxy, juce::translate ("Find Similar in Galaxy"));
+    }
+    else if (inLibrary)
+    {
+        menu.addItem (FileMenuIds::goToFolder, juce::translate ("Go to Folder"));
+    }
     if (! inLibrary)
         return;
 
@@ -114,6 +123,7 @@ FileMenuAction resolveFileMenuResult (int itemId, int entryCount, int genreCount
         case FileMenuIds::showInFileManager: return { Kind::showInFileManager };
         case FileMenuIds::copyPath: return { Kind::copyPath };
         case FileMenuIds::goToFolder: return { Kind::goToFolder };
+        case FileMenuIds::findSimilarInGalaxy: return { Kind::findSimilarInGalaxy };
         case FileMenuIds::createRandomSet: return { Kind::createRandomSet };
         case FileMenuIds::deleteFiles: return { Kind::deleteFiles };
         case FileMenuIds::renameFile: return entryCount == 1 ? FileMenuAction { Kind::renameFile } : FileMenuAction {};

@@ -22,7 +22,8 @@ enum : int
 {
     showInFileManager = 1,
     copyPath = 2,
-    goToFolder = 3,
+    goToFolder = 3,             // "Reveal in List View" when the menu comes from the Galaxy map
+    findSimilarInGalaxy = 4,
     findSimilarCombined = 10,   // 10..14: combined, melody, rhythm, chords, arpeggios
     findSimilarArpeggios = 14,
     createRandomSet = 30,
@@ -52,6 +53,9 @@ struct FileMenuContext
     juce::StringArray genres;
     /** The MidiStack rows' labels; empty leaves the submenu out. */
     juce::StringArray stackRows;
+    /** The menu is opened from the Galaxy map: it offers the file's place in
+        the list and its neighbours on the map. */
+    bool fromGalaxy = false;
     juce::LookAndFeel* lookAndFeel = nullptr;
 };
 
@@ -67,6 +71,7 @@ struct FileMenuAction
         showInFileManager,
         copyPath,
         goToFolder,
+        findSimilarInGalaxy,
         findSimilar,      // value: mode 0 combined, 1 melody, 2 rhythm, 3 chords, 4 arpeggios
         createRandomSet,
         deleteFiles,

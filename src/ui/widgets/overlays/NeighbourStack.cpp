@@ -1,6 +1,15 @@
 #include "ui/widgets/overlays/NeighbourStack.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+bool hasFinitePosition (const NeighbourCandidate& c)
+{
+    return std::isfinite (c.x) && std::isfinite (c.y);
+}
+} // namespace
 
 void NeighbourStack::build (const std::vector<NeighbourCandidate>& candidates, juce::int64 anchorFileId)
 {
@@ -15,11 +24,18 @@ void NeighbourStack::build (const std::vector<NeighbourCandidate>& candidates, j
         double distance;
         const NeighbourCandidate* candidate;
     };
+    // A position that is not a number has no distance: such a point is
+    // nobody's neighbour, and an anchor without a position has none (a NaN
+    // in the sort keys would break the ordering the sort relies on).
+    fileIds.push_back (anchor->fileId);
+    if (! hasFinitePosition (*anchor))
+        return;
+
     std::vector<Near> near;
     for (const auto& c : candidates)
     {
         if (! c.eligible || c.fileId == anchor->fileId || c.pointClass != anchor->pointClass
-            || (c.x == anchor->x && c.y == anchor->y))
+            || ! hasFinitePosition (c) || (c.x == anchor->x && c.y == anchor->y))
             continue;
         const double dx = (double) c.x - anchor->x;
         const double dy = (double) c.y - anchor->y;
@@ -31,7 +47,6 @@ void NeighbourStack::build (const std::vector<NeighbourCandidate>& candidates, j
         return a.candidate->fileId < b.candidate->fileId;
     });
 
-    fileIds.push_back (anchor->fileId);
     std::vector<std::pair<float, float>> used;
     for (const auto& n : near)
     {

@@ -3,6 +3,7 @@
 // lifetime of posted work, the start-up pages and the timer's lines.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
 
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/ThumbnailLoopBinding.h"
@@ -512,6 +513,7 @@ TEST_F (BrowseEditor, ABusyPoolDelaysDestructionByItsBoundedWait)
         { CorvaneBrowseEditor::Pool::galaxyScope, "galaxyScopePool" },
         { CorvaneBrowseEditor::Pool::folderCount, "folderCountPool" },
         { CorvaneBrowseEditor::Pool::membership, "membershipPool" },
+        { CorvaneBrowseEditor::Pool::galaxyStore, "galaxyStorePool" },
     };
     for (const auto& [pool, name] : pools)
     {
@@ -678,8 +680,10 @@ TEST_F (BrowseEditor, TheListGalaxySwitchEndsTheSearchRowAndTheListSideHidesNoth
     EXPECT_EQ (strip.getHeight(), search.getHeight());
     EXPECT_EQ (strip.getX() - search.getRight(), 6);
     EXPECT_EQ (strip.getWidth(), 16 + CenterTabStrip::getTabWidth (0) + CenterTabStrip::getTabWidth (1) + 2);
-    EXPECT_FALSE (strip.isGalaxyAvailable()) << "the Galaxy view is not built";
+    EXPECT_TRUE (strip.isGalaxyAvailable());
     EXPECT_EQ (strip.getActiveIndex(), 0);
+    ASSERT_NE (editor->getGalaxyRenderer(), nullptr);
+    EXPECT_FALSE (editor->getGalaxyRenderer()->isVisible());
 
     // The view switch saves and logs a change only, and the Galaxy side
     // shows neither the result tabs nor the banner.
@@ -692,8 +696,13 @@ TEST_F (BrowseEditor, TheListGalaxySwitchEndsTheSearchRowAndTheListSideHidesNoth
     EXPECT_FALSE (editor->getBrowseTabStrip().isVisible());
     EXPECT_FALSE (editor->getStatusBanner().isVisible());
     EXPECT_FALSE (editor->getFileTable().isVisible());
+    // The map takes the list's place, below a search row of 58.
+    EXPECT_TRUE (editor->getGalaxyRenderer()->isVisible());
+    EXPECT_EQ (editor->getGalaxyRenderer()->getBounds(), editor->getFileTable().getBounds());
+    EXPECT_EQ (editor->getGalaxyRenderer()->getY(), search.getY() - 4 + 58);
 
     strip.onTabSelected (0);
+    EXPECT_FALSE (editor->getGalaxyRenderer()->isVisible());
     EXPECT_EQ (log.count ("ui: view -> list"), 1);
     EXPECT_EQ (BrowseSettings::getBrowseCenterTab (settings), 0);
     EXPECT_TRUE (editor->getBrowseTabStrip().isVisible());

@@ -46,7 +46,7 @@ TEST (FileContextMenu, oneLibraryFileGetsEveryItemAndItsGenresTicked)
     EXPECT_EQ (lines, juce::StringArray ({
         "> Find Similar", "  11 By Melody", "  12 By Rhythm", "  13 By Chords", "  14 By Arpeggios", "  10 Combined",
         "30 Create Random Set", "---", "> Send to MidiStack", "  100 Row 1", "  101 Row 2", "---",
-        "1 Show in file manager", "2 Copy path to clipboard", "---",
+        "1 Show in file manager", "2 Copy path to clipboard", "3 Go to Folder", "---",
         "42 Change BPM...", "43 Change key...", "41 Rename File...", "44 Rename with rules...",
         "45 Save Copy with Transformations", "40 Delete File...", "---", "300 Set Type...",
         "> Set Genre", "  [x] 200 House", "  201 Techno", "  [x] 202 Ambient", "  ---", "  199 Clear Genre",
@@ -66,6 +66,20 @@ TEST (FileContextMenu, aFileOutsideTheLibraryOnlyShowsOrCopiesItsPath)
     EXPECT_EQ (linesOf (buildFileContextMenu ({ { 0, "/m/gone.mid", "gone.mid", {}, {}, 0 } }, c)),
                juce::StringArray ({ "(off) 1 Show in file manager", "2 Copy path to clipboard" }));
     EXPECT_TRUE (linesOf (buildFileContextMenu ({}, c)).isEmpty());
+}
+
+TEST (FileContextMenu, fromTheGalaxyAFileOffersItsPlaceInTheListAndItsNeighboursInsteadOfItsFolder)
+{
+    auto c = context();
+    c.fromGalaxy = true;
+    // A point whose file the library no longer knows still gets both.
+    EXPECT_EQ (linesOf (buildFileContextMenu ({ { 0, "/m/a.mid", "a.mid", {}, {}, 0 } }, c)),
+               juce::StringArray ({ "1 Show in file manager", "2 Copy path to clipboard", "3 Reveal in List View",
+                                    "4 Find Similar in Galaxy" }));
+    const auto library = linesOf (buildFileContextMenu ({ { 5, "/m/a.mid", "a.mid", {}, {}, 0 } }, c));
+    EXPECT_TRUE (library.contains ("3 Reveal in List View"));
+    EXPECT_FALSE (library.contains ("3 Go to Folder"));
+    EXPECT_TRUE (library.contains ("42 Change BPM..."));
 }
 
 TEST (FileContextMenu, severalFilesShowTheirCountAndNoGenreTicks)
@@ -90,6 +104,7 @@ TEST (FileContextMenu, chosenIdsResolveToTheirActions)
         { 1, 1, Kind::showInFileManager, 0 },
         { 2, 2, Kind::copyPath, 0 },
         { 3, 1, Kind::goToFolder, 0 },
+        { 4, 1, Kind::findSimilarInGalaxy, 0 },
         { 10, 1, Kind::findSimilar, 0 },
         { 14, 1, Kind::findSimilar, 4 },
         { 41, 1, Kind::renameFile, 0 },

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace neighbour_stack_test
 {
 using namespace widget_test;
@@ -38,6 +40,24 @@ TEST (NeighbourStack, NearestDistinctPositionsOfTheAnchorsClass)
     buildNeighbourStack (stack, points, 42);
     EXPECT_TRUE (stack.fileIds.empty());
     EXPECT_EQ (stack.currentFileId(), -1);
+}
+
+TEST (NeighbourStack, PositionsThatAreNotNumbersHaveNoNeighbours)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<NeighbourCandidate> points { at (1, 0, 0), at (2, nan, 0), at (3, 0, nan), at (4, 2, 0) };
+    for (int i = 5; i < 40; ++i)  // enough for a sort to walk into the NaN keys
+        points.push_back (at (i, i % 2 == 0 ? nan : (float) i, 1));
+
+    NeighbourStack stack;
+    buildNeighbourStack (stack, points, 1);
+    ASSERT_GE (stack.fileIds.size(), 2u);
+    EXPECT_EQ (stack.fileIds[1], 4);
+    for (const auto id : stack.fileIds)
+        EXPECT_TRUE (id == 1 || id == 4 || id % 2 == 1) << "file " << id << " has no position";
+
+    buildNeighbourStack (stack, points, 2);
+    EXPECT_EQ (stack.fileIds, (std::vector<juce::int64> { 2 })) << "an anchor without a position stands alone";
 }
 
 TEST (NeighbourStack, HoldsAtMostTwentyOneAndStepsInsideIt)

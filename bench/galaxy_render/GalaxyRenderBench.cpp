@@ -1,0 +1,136 @@
+// Cost of the Galaxy map's drawing with 100,000 files spread uniformly over
+// the layout, at zoom 1 (every file in view: dense 2 × 2 dots) and zoom 8
+// (about a sixtieth of them in view, drawn as discs), on a 1200 × 800 map.
+//
+// GalaxyLayerRebuild/<zoom>   rebuildPointLayer alone
+// GalaxyFullPaint/<zoom>      one paint of the whole component (its controls
+//                             included) with the layer to be rebuilt
+//
+// Each reports
+//   render_ms      the renderer's time per call
+//   fillrect_ms    a bare loop in the same run that fills 100,000 2 × 2
+//                  rectangles, one per file at its zoom-1 position, into an
+//                  image of the same size through juce::Graphics
+//   ratio          render_ms / fillrect_ms
+
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <random>
+#include <vector>
+
+#include "../support/GuiBenchmarkMain.h"
+
+namespace
+{
+constexpr int mapWidth = 1200;
+constexpr int mapHeight = 800;
+constexpr int numFiles = 100000;
+
+const std::vector<GalaxyPointData>& files()
+{
+    static const std::vector<GalaxyPointData> points = [] {
+        std::mt19937 random (4711);
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        std::vector<GalaxyPointData> p ((size_t) numFiles);
+        for (int i = 0; i < numFiles; ++i)
+        {
+            auto& f = p[(size_t) i];
+            f.fileId = i + 1;
+            f.x = unit (random);
+            f.y = unit (random);
+            f.category = i % 9;
+            f.colour = 0xff3498db;
+        }
+        return p;
+    }();
+    return points;
+}
+
+double millisecondsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+double fillRectBaselineMs (juce::Image& image)
+{
+    const auto start = std::chrono::steady_clock::now();
+    image.clear (image.getBounds());
+    juce::Graphics g (image);
+    g.setColour (juce::Colour (0xb23498db));
+    const float contentW = (float) mapWidth - 40.0f, contentH = (float) mapHeight - 40.0f;
+    for (const auto& f : files())
+        g.fillRect ((int) (20.0f + f.x * contentW) - 1, (int) (20.0f + f.y * contentH) - 1, 2, 2);
+    return millisecondsSince (start);
+}
+
+struct Map
+{
+    explicit Map (float zoom)
+    {
+        renderer.setBounds (0, 0, mapWidth, mapHeight);
+        renderer.setPoints (files());
+        renderer.zoomAbout ({ mapWidth * 0.5f, mapHeight * 0.5f }, zoom);
+    }
+    GalaxyRenderer renderer;
+};
+
+void report (benchmark::State& state, double renderMs, double baselineMs)
+{
+    const double n = (double) state.iterations();
+    state.counters["render_ms"] = renderMs / n;
+    state.counters["fillrect_ms"] = baselineMs / n;
+    state.counters["ratio"] = renderMs / baselineMs;
+}
+
+void GalaxyLayerRebuild (benchmark::State& state)
+{
+    Map map ((float) state.range (0));
+    juce::Image baseline (juce::Image::ARGB, mapWidth, mapHeight, true, juce::SoftwareImageType());
+    double renderMs = 0.0, baselineMs = 0.0;
+    for (auto _ : state)
+    {
+        baselineMs += fillRectBaselineMs (baseline);
+        const auto start = std::chrono::steady_clock::now();
+        map.renderer.markLayerDirty();
+        map.renderer.rebuildPointLayer();
+        const double ms = millisecondsSince (start);
+        renderMs += ms;
+        state.SetIterationTime (ms / 1000.0);
+    }
+    report (state, renderMs, baselineMs);
+}
+
+void GalaxyFullPaint (benchmark::State& state)
+{
+    Map map ((float) state.range (0));
+    juce::Image baseline (juce::Image::ARGB, mapWidth, mapHeight, true, juce::SoftwareImageType());
+    juce::Image target (juce::Image::ARGB, mapWidth, mapHeight, true, juce::SoftwareImageType());
+    double renderMs = 0.0, baselineMs = 0.0;
+    for (auto _ : state)
+    {
+        baselineMs += fillRectBaselineMs (baseline);
+        const auto start = std::chrono::steady_clock::now();
+        map.renderer.markLayerDirty();
+        {
+            juce::Graphics g (target);
+            map.renderer.paintEntireComponent (g, false);
+        }
+        const double ms = millisecondsSince (start);
+        renderMs += ms;
+        state.SetIterationTime (ms / 1000.0);
+    }
+    report (state, renderMs, baselineMs);
+}
+} // namespace
+
+BENCHMARK (GalaxyLayerRebuild)->Arg (1)->Arg (8)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (1.0);
+BENCHMARK (GalaxyFullPaint)->Arg (1)->Arg (8)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (1.0);
+
+int main (int argc, char** argv)
+{
+    return corvane::bench::runGuiBenchmarks (argc, argv);
+}

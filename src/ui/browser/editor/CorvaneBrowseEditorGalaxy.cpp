@@ -1,0 +1,469 @@
+// CorvaneBrowseEditor: the Galaxy map in the centre of the window. The window
+// owns the renderer and feeds it: loads of the newest layout on the load
+// pool, scope passes on the scope pool, grid positions snapped on the load
+// pool and stored on the store pool, and similar highlights searched on the
+// load pool. The jobs are the galaxy module's (ui/galaxy/host); this file
+// posts their results back and applies them. The centre view switch, the
+// stack chooser and the map's hooks are in CorvaneBrowseEditorGalaxyActions.cpp.
+// Message thread only, except the bodies handed to pools.
+//
+// Every posted result checks, in this order, the destroyed flag, its
+// generation (loads and grid snaps: the load generation; scope passes: the
+// scheduler's), the renderer and the window, and does nothing when one check
+// fails. Leaving the Galaxy view raises the load generation, so a load still
+// running is dropped and the next switch loads again.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/library/MasterLibrary.h"
+#include "ui/browser/editor/GalaxyPatternCacheSource.h"
+#include "ui/galaxy/cards/GalaxyStackChooser.h"
+#include "ui/galaxy/renderer/GalaxyRenderer.h"
+
+//==============================================================================
+// The renderer: built hidden with the window, placed where the file list is.
+
+namespace
+{
+using SafeEditor = juce::Component::SafePointer<CorvaneBrowseEditor>;
+using SafeRenderer = juce::Component::SafePointer<GalaxyRenderer>;
+
+/** Posts step(editor, renderer) to the message thread; it runs only while
+    the destroyed flag is clear, the load generation is still `generation`
+    (when a counter is given), and the renderer and the window both still
+    exist. The weak references are made on the message thread and copied
+    into the jobs. */
+template <typename Step>
+void postToGalaxy (SafeEditor editor, SafeRenderer renderer, EditorDestroyedFlag flag,
+                   const std::atomic<std::int64_t>* loadGeneration, std::int64_t generation, Step step)
+{
+    juce::MessageManager::callAsync ([editor = std::move (editor), renderer = std::move (renderer), flag = std::move (flag),
+                                      loadGeneration, generation, step = std::move (step)]() mutable {
+        // A clear flag means the window is whole, so its counter may be read.
+        if (flag == nullptr || flag->load())
+            return;
+        if (loadGeneration != nullptr && loadGeneration->load() != generation)
+            return;
+        auto* map = renderer.getComponent();
+        auto* window = editor.getComponent();
+        if (map == nullptr || window == nullptr)
+            return;
+        step (*window, *map);
+    });
+}
+
+/** The same for steps that need the window only. */
+template <typename Step>
+void postToGalaxyWindow (SafeEditor editor, EditorDestroyedFlag flag, Step step)
+{
+    juce::MessageManager::callAsync ([editor = std::move (editor), flag = std::move (flag), step = std::move (step)]() mutable {
+        if (flag == nullptr || flag->load())
+            return;
+        if (auto* window = editor.getComponent())
+            step (*window);
+    });
+}
+
+std::vector<juce::Point<float>> galaxyPointsOf (const std::vector<GridSnapPosition>& positions)
+{
+    std::vector<juce::Point<float>> points;
+    points.reserve (positions.size());
+    for (const auto& p : positions)
+        points.push_back ({ p.x, p.y });
+    return points;
+}
+} // namespace
+
+juce::String CorvaneBrowseEditor::galaxyLibraryPath() const
+{
+    return processor->library().getLibraryDatabaseFile().getFullPathName();
+}
+
+void CorvaneBrowseEditor::buildGalaxyView()
+{
+    galaxyViewMode = BrowseSettings::getGalaxyViewMode (settings) == "grid" ? "grid" : "galaxy";
+    galaxyPatterns = std::make_unique<GalaxyPatternCacheSource> (noteCache);
+    galaxyRenderer = std::make_unique<GalaxyRenderer>();
+    auto& map = *galaxyRenderer;
+    map.setPatternSource (galaxyPatterns.get());
+
+    // The ten hooks the window answers; the destructor clears them again.
+    map.onFileSelected = [this] (std::int64_t id) { galaxyPointClicked (id); };
+    map.onFileContextMenu = [this] (std::int64_t id, juce::Point<int> screen) { showGalaxyFileMenu (id, screen); };
+    map.onDragFile = [this] (std::int64_t id) { dragGalaxyFile (id); };
+    map.onGroupClicked = [this] (std::vector<std::int64_t> ids, juce::Point<int> position) {
+        showGalaxyStackChooser (std::vector<juce::int64> (ids.begin(), ids.end()), position);
+    };
+    map.onInteraction = [this] { hideGalaxyStackChooser(); };
+    map.onViewChanged = [this] { galaxyViewChanged(); };
+    map.onGridRequested = [this] { buildGalaxyGridView (true); };
+    // Closing the scope caption leaves the scope: every file, the search kept.
+    map.onNoticeClosed = [this] { searchAllFiles(); };
+    map.tooltipProvider = [this] (std::int64_t id) { return galaxyTooltipFor (id); };
+    map.neighbourRowProvider = [this] (std::int64_t id) {
+        const auto meta = getGalaxyStackMemberMeta (id);
+        return GalaxyNeighborRowInfo { meta.name, meta.detail };
+    };
+
+    refreshGenreColours();
+    content.addChildComponent (map);
+    centerTabStrip.setGalaxyAvailable (true);
+}
+
+void CorvaneBrowseEditor::layoutGalaxyView (juce::Rectangle<int> area)
+{
+    if (galaxyRenderer == nullptr)
+        return;
+    galaxyRenderer->setBounds (area);
+    galaxyRenderer->setVisible (centerTab == 1);
+}
+
+void CorvaneBrowseEditor::shutDownGalaxyView()
+{
+    if (galaxyRenderer != nullptr)
+    {
+        auto& map = *galaxyRenderer;
+        map.onFileSelected = nullptr;
+        map.onFileContextMenu = nullptr;
+        map.onDragFile = nullptr;
+        map.onGroupClicked = nullptr;
+        map.onInteraction = nullptr;
+        map.onViewChanged = nullptr;
+        map.onGridRequested = nullptr;
+        map.onNoticeClosed = nullptr;
+        map.tooltipProvider = nullptr;
+        map.neighbourRowProvider = nullptr;
+    }
+    if (galaxyStackChooser != nullptr)
+    {
+        if (auto* parent = galaxyStackChooser->getParentComponent())
+            parent->removeChildComponent (galaxyStackChooser.get());
+        galaxyStackChooser.reset();
+    }
+}
+
+void CorvaneBrowseEditor::refreshGenreColours()
+{
+    if (galaxyRenderer == nullptr)
+        return;
+    std::map<juce::String, juce::Colour> colours;
+    for (const auto& genre : processor->library().getGenreManager().getEnabledGenres())
+        colours[genre.name] = juce::Colour (genre.color);   // a later genre of the same name wins
+    galaxyRenderer->setGenreColours (std::move (colours));
+}
+
+//==============================================================================
+// Loading the points.
+
+bool CorvaneBrowseEditor::isGalaxyLoadRunning() const noexcept
+{
+    return galaxyRunningLoadGeneration >= 0 && galaxyRunningLoadGeneration == galaxyLoadGeneration.load();
+}
+
+void CorvaneBrowseEditor::loadGalaxyAsync()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (destroyedFlag->load() || galaxyRenderer == nullptr)
+        return;
+    const auto generation = ++galaxyLoadGeneration;
+    galaxyRunningLoadGeneration = generation;
+    galaxyLayoutVersion = 0;
+    galaxyViewRestored = false;
+    galaxyRenderer->setEmptyText (juce::translate ("Loading Galaxy..."));
+    galaxyRenderer->setStatusText (false, {});
+
+    GalaxyLoadRequest request;
+    request.libraryPath = galaxyLibraryPath();
+    request.generation = generation;
+    request.destroyed = destroyedFlag;
+    request.currentGeneration = &galaxyLoadGeneration;
+    galaxyLoadPool->addJob ([request, flag = destroyedFlag, editor = SafeEditor (this),
+                             map = SafeRenderer (galaxyRenderer.get())] {
+        // The counter lives in the window, which the destructor keeps whole
+        // until this pool is joined; the posts check the flag before reading it.
+        const auto* counter = request.currentGeneration;
+        const auto loadGeneration = request.generation;
+        GalaxyLoadEvents events;
+        events.preparing = [=] (int rows) {
+            postToGalaxy (editor, map, flag, counter, loadGeneration, [rows] (CorvaneBrowseEditor&, GalaxyRenderer& r) {
+                r.setEmptyText (juce::translate ("Preparing %d files...").replace ("%d", juce::String (rows)));
+            });
+        };
+        events.progress = [=] (GalaxyLoadProgress p) {
+            postToGalaxy (editor, map, flag, counter, loadGeneration, [p] (CorvaneBrowseEditor&, GalaxyRenderer& r) {
+                r.setEmptyText (juce::translate ("Preparing Galaxy: %p% (%n/%t)")
+                                    .replace ("%p", juce::String (p.percent))
+                                    .replace ("%n", juce::String (p.done))
+                                    .replace ("%t", juce::String (p.total)));
+            });
+        };
+        auto result = loadGalaxyPoints (request, events);
+        if (result.outcome == GalaxyLoadResult::Outcome::stale)
+            return;
+        postToGalaxy (editor, map, flag, counter, loadGeneration,
+                      [result = std::move (result)] (CorvaneBrowseEditor& window, GalaxyRenderer&) mutable {
+                          window.applyGalaxyLoadResult (std::move (result));
+                      });
+    });
+}
+
+void CorvaneBrowseEditor::applyGalaxyLoadResult (GalaxyLoadResult result)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto& map = *galaxyRenderer;
+    galaxyRunningLoadGeneration = -1;
+    // Vectors written since the last search reach the next one.
+    galaxySimilarityIndex.invalidate();
+
+    using Outcome = GalaxyLoadResult::Outcome;
+    if (result.outcome != Outcome::loaded)
+    {
+        map.setPoints ({});
+        scheduleGalaxyScopePass();
+        if (result.outcome == Outcome::failed)
+            map.setEmptyText (juce::translate ("Galaxy load failed"));   // the next switch tries again
+        else
+            galaxyLoaded = true;
+        return;
+    }
+
+    galaxyLayoutVersion = result.layoutVersion;
+    galaxyFileMeta = result.meta != nullptr ? std::move (*result.meta) : GalaxyFileMetaMap();
+    map.setPoints (result.points != nullptr ? std::move (*result.points) : std::vector<GalaxyPointData>());
+    // New points start unselected: the window's selection and what plays are shown again.
+    if (selectedFileId > 0)
+        map.setSelectedFile (selectedFileId);
+    map.setPlayingFile (previewPlayingId);
+    refreshGenreColours();
+    scheduleGalaxyScopePass();
+    galaxyLoaded = true;
+
+    if (! galaxyViewRestored)
+    {
+        galaxyViewRestored = true;
+        const bool grid = BrowseSettings::getGalaxyViewMode (settings) == "grid";
+        if (map.hasGridPositions())
+        {
+            map.setGridSize (result.gridSize);
+            if (grid)
+                map.setViewMode (1);
+        }
+        else
+        {
+            // A saved grid mode is entered once the positions arrive.
+            buildGalaxyGridView (grid);
+        }
+    }
+    logGalaxyLoadShown (result);
+}
+
+void CorvaneBrowseEditor::startDeferredGalaxyReload()
+{
+    if (! galaxyReloadPending || isScanActiveOrSettling())
+        return;
+    galaxyReloadPending = false;
+    if (centerTab == 1 && ! galaxyLoaded && ! isGalaxyLoadRunning())
+        loadGalaxyAsync();
+}
+
+//==============================================================================
+// Scope passes.
+
+void CorvaneBrowseEditor::scheduleGalaxyScopePass()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (centerTab != 1 || galaxyRenderer == nullptr || destroyedFlag->load())
+        return;
+    GalaxyScopeInputs inputs;
+    inputs.scopeQuery.folderIds = folderScope.folderIds;
+    for (const auto& prefix : folderScope.pathPrefixes)
+        inputs.scopeQuery.pathPrefixes.add (prefix);
+    applyCollectionScopeToQuery (inputs.scopeQuery);
+    inputs.hasActiveCollections = ! activeCollections.empty();
+    buildScopedQuery (searchText, inputs.searchQuery);
+    inputs.searchText = searchText;
+    inputs.columnFilters = columnFilters;
+
+    auto decision = galaxyScopeScheduler.schedule (makeGalaxyScopeQueries (inputs));
+    if (decision.applyNow.has_value())
+        applyGalaxyScopeChanges (*decision.applyNow);
+    if (decision.start.has_value())
+        startGalaxyScopePass (std::move (*decision.start));
+}
+
+void CorvaneBrowseEditor::startGalaxyScopePass (GalaxyScopePassJob job)
+{
+    if (destroyedFlag->load())
+        return;
+    job.libraryPath = galaxyLibraryPath();
+    job.destroyed = destroyedFlag;
+    // The swap barrier and the destructor stop the running pass through
+    // this slot; the scheduler stops it when a newer request comes.
+    galaxyScopeCancelFlag = std::const_pointer_cast<std::atomic<bool>> (job.cancel);
+    galaxyScopePool->addJob ([job = std::move (job), editor = SafeEditor (this), flag = destroyedFlag] {
+        auto outcome = runGalaxyScopePass (job);
+        using Kind = GalaxyScopePassOutcome::Kind;
+        if (outcome.kind == Kind::skipped)
+            return;
+        postToGalaxyWindow (editor, flag, [outcome = std::move (outcome)] (CorvaneBrowseEditor& window) mutable {
+            if (outcome.kind == Kind::result)
+                window.applyGalaxyScopeResult (std::move (outcome.result));
+            else
+                window.finishGalaxyScopePass();
+        });
+    });
+}
+
+void CorvaneBrowseEditor::applyGalaxyScopeResult (GalaxyScopeResult result)
+{
+    // A result dropped as stale, or while the list is shown, still ends its pass.
+    if (auto changes = galaxyScopeScheduler.changesFor (result, centerTab == 1 && galaxyRenderer != nullptr))
+    {
+        applyGalaxyScopeChanges (*changes);
+        logGalaxyScopePassDone (result);
+    }
+    finishGalaxyScopePass();
+}
+
+void CorvaneBrowseEditor::finishGalaxyScopePass()
+{
+    if (destroyedFlag->load())
+        return;
+    if (auto next = galaxyScopeScheduler.passFinished())
+        startGalaxyScopePass (std::move (*next));
+}
+
+void CorvaneBrowseEditor::applyGalaxyScopeChanges (const GalaxyScopeChanges& changes)
+{
+    if (galaxyRenderer == nullptr)
+        return;
+    auto& map = *galaxyRenderer;
+    if (changes.setScope)
+        map.setScopeIds (changes.scopeIds);
+    else
+        map.resetScope();
+    if (changes.setIdFilter)
+        map.setFilterIds (changes.filterIds);
+    else
+        map.clearFilterIds();
+    if (changes.showCaption)
+        updateGalaxyScopeCaption (changes.captionCount);
+    else
+        map.clearScopeNotice();
+}
+
+void CorvaneBrowseEditor::updateGalaxyScopeCaption (int count)
+{
+    if (galaxyRenderer == nullptr)
+        return;
+    const auto caption = makeGalaxyScopeCaption (describeScope ({}, folderScope), describeActiveCollections(),
+                                                 ! folderScope.isEmpty(), ! activeCollections.empty(), count,
+                                                 juce::translate (" AND "));
+    galaxyRenderer->showScopeNotice (caption.label, caption.value, caption.countText);
+}
+
+//==============================================================================
+// The grid view.
+
+void CorvaneBrowseEditor::buildGalaxyGridView (bool show)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    GalaxyGridBuildState state;
+    state.destroyed = destroyedFlag->load();
+    state.hasRenderer = galaxyRenderer != nullptr;
+    state.pointCount = galaxyRenderer != nullptr ? (int) galaxyRenderer->getPoints().size() : 0;
+    state.hasGridPositions = galaxyRenderer != nullptr && galaxyRenderer->hasGridPositions();
+    state.layoutVersion = galaxyLayoutVersion;
+    state.show = show;
+    if (! shouldBuildGalaxyGridView (state))
+        return;
+
+    auto& map = *galaxyRenderer;
+    if (show)
+        map.setStatusText (true, galaxyGridBuildStatusText (state.pointCount));
+    auto ids = std::make_shared<std::vector<std::int64_t>>();
+    auto positions = std::make_shared<std::vector<GridSnapPosition>>();
+    ids->reserve (map.getPoints().size());
+    positions->reserve (map.getPoints().size());
+    for (const auto& point : map.getPoints())
+    {
+        ids->push_back (point.fileId);
+        positions->push_back ({ point.x, point.y });
+    }
+
+    GalaxyGridSnapJob job;
+    job.fileIds = std::move (ids);
+    job.positions = std::move (positions);
+    job.layoutVersion = galaxyLayoutVersion;
+    job.generation = galaxyLoadGeneration.load();
+    job.show = show;
+    job.destroyed = destroyedFlag;
+    galaxyLoadPool->addJob ([job = std::move (job), flag = destroyedFlag, editor = SafeEditor (this),
+                             renderer = SafeRenderer (galaxyRenderer.get())] {
+        if (auto snapped = runGalaxyGridSnap (job))
+            postToGalaxy (editor, renderer, flag, nullptr, 0,
+                          [snapped = std::move (*snapped)] (CorvaneBrowseEditor& window, GalaxyRenderer&) {
+                              window.applyGalaxyGridSnap (snapped);
+                          });
+    });
+}
+
+void CorvaneBrowseEditor::applyGalaxyGridSnap (const GalaxyGridSnapResult& result)
+{
+    auto& map = *galaxyRenderer;
+    if (! shouldApplyGalaxyGridSnap (result, galaxyLoadGeneration.load(), centerTab == 1))
+    {
+        // Nothing builds any more: the status the build put up goes with it,
+        // or the map would say so for good when the user comes back.
+        if (result.show)
+            map.setStatusText (false, {});
+        return;
+    }
+    map.setGridPositions (*result.fileIds, galaxyPointsOf (*result.gridPositions), result.gridSize);
+    if (result.show)
+    {
+        map.setStatusText (false, {});
+        map.setViewMode (1);
+    }
+
+    GalaxyEarthCoordsStoreJob store;
+    store.libraryPath = galaxyLibraryPath();
+    store.layoutVersion = result.layoutVersion;
+    store.rows = std::make_shared<const std::vector<CorvaneDatabase::GalaxyEarthCoord>> (makeGalaxyEarthCoordRows (result));
+    store.gridSize = result.gridSize;
+    store.destroyed = destroyedFlag;
+    galaxyStorePool->addJob ([store = std::move (store)] { runGalaxyEarthCoordsStore (store); });
+}
+
+//==============================================================================
+// The similar highlight.
+
+void CorvaneBrowseEditor::highlightSimilarFiles (juce::int64 fileId)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (destroyedFlag->load() || galaxyRenderer == nullptr)
+        return;
+    auto job = prepareGalaxySimilaritySearch (
+        galaxySimilarityIndex, fileId, [this] { return processor->library().getAllGalaxyVectors(); }, destroyedFlag);
+    if (! job.has_value())
+        return;
+    galaxyLoadPool->addJob ([job = std::move (*job), flag = destroyedFlag, editor = SafeEditor (this),
+                             renderer = SafeRenderer (galaxyRenderer.get())] {
+        if (auto ids = runGalaxySimilaritySearch (job))
+            postToGalaxy (editor, renderer, flag, nullptr, 0,
+                          [id = job.sourceId, ids = std::move (*ids)] (CorvaneBrowseEditor& window, GalaxyRenderer&) mutable {
+                              window.applySimilarHighlight (id, std::move (ids));
+                          });
+    });
+}
+
+void CorvaneBrowseEditor::applySimilarHighlight (juce::int64 fileId, std::set<juce::int64> ids)
+{
+    if (centerTab != 1 || galaxyRenderer == nullptr)
+        return;
+    const auto count = ids.size();
+    galaxyRenderer->setSimilarHighlight (fileId, std::set<std::int64_t> (ids.begin(), ids.end()));
+    logGalaxySimilarityHighlight (count, fileId);
+}
