@@ -249,6 +249,10 @@ void CorvaneBrowseEditor::applyGalaxyLoadResult (GalaxyLoadResult result)
             map.setGridSize (result.gridSize);
             if (grid)
                 map.setViewMode (1);
+            // Files added to the layout after its grid was built have no cell
+            // yet: the grid is built again around them, in the background.
+            if (! hasAllGridPositions (map.getPoints()))
+                buildGalaxyGridView (false);
         }
         else
         {
@@ -374,7 +378,7 @@ void CorvaneBrowseEditor::buildGalaxyGridView (bool show)
     state.destroyed = destroyedFlag->load();
     state.hasRenderer = galaxyRenderer != nullptr;
     state.pointCount = galaxyRenderer != nullptr ? (int) galaxyRenderer->getPoints().size() : 0;
-    state.hasGridPositions = galaxyRenderer != nullptr && galaxyRenderer->hasGridPositions();
+    state.hasAllGridPositions = galaxyRenderer != nullptr && hasAllGridPositions (galaxyRenderer->getPoints());
     state.layoutVersion = galaxyLayoutVersion;
     state.show = show;
     if (! shouldBuildGalaxyGridView (state))

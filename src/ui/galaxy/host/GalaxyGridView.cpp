@@ -22,7 +22,7 @@ bool shouldBuildGalaxyGridView (const GalaxyGridBuildState& state) noexcept
 {
     if (state.destroyed || ! state.hasRenderer || state.pointCount <= 0)
         return false;
-    if (! state.show && state.hasGridPositions)
+    if (! state.show && state.hasAllGridPositions)
         return false;
     return state.layoutVersion > 0;
 }

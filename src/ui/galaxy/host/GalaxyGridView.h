@@ -44,14 +44,15 @@ struct GalaxyGridBuildState
     bool destroyed = false;
     bool hasRenderer = false;
     int pointCount = 0;
-    bool hasGridPositions = false;     // some point has a grid position already
+    bool hasAllGridPositions = false;  // every point has a grid position already
     std::int64_t layoutVersion = 0;    // of the shown points; 0 while a load runs
     bool show = false;                 // switch to the grid once the positions arrive
 };
 
 /** A build starts for a live window with points, while no load runs (the
     layout version is above 0), and only when asked to show the grid or when
-    no point has grid positions yet. */
+    some point has no grid position yet (files the library placed on the map
+    after its grid was built would otherwise share the corner cell). */
 bool shouldBuildGalaxyGridView (const GalaxyGridBuildState& state) noexcept;
 
 /** The expected duration of a snap of n points at 20,000 points a second,

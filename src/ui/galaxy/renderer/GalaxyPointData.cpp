@@ -53,6 +53,14 @@ bool hasGridPositions (const std::vector<GalaxyPointData>& points) noexcept
     return false;
 }
 
+bool hasAllGridPositions (const std::vector<GalaxyPointData>& points) noexcept
+{
+    for (const auto& p : points)
+        if (p.gridX == 0.0f && p.gridY == 0.0f)
+            return false;
+    return true;
+}
+
 void applyGridPositions (std::vector<GalaxyPointData>& points,
                          const std::vector<std::int64_t>& fileIds,
                          const std::vector<std::pair<float, float>>& positions)

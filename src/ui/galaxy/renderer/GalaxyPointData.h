@@ -79,6 +79,11 @@ GalaxyPositionGroups buildPositionGroups (const std::vector<GalaxyPointData>& po
     NaN counts as other). */
 bool hasGridPositions (const std::vector<GalaxyPointData>& points) noexcept;
 
+/** Whether every point has a grid position. A grid position is the centre of
+    a cell, never (0, 0), so a point at exactly (0, 0) has none: a file the
+    library placed on the map after its grid was built. */
+bool hasAllGridPositions (const std::vector<GalaxyPointData>& points) noexcept;
+
 /** Gives the points named by `fileIds[i]` the grid position `positions[i]`,
     for i below the shorter list; ids that name no point are skipped. */
 void applyGridPositions (std::vector<GalaxyPointData>& points,

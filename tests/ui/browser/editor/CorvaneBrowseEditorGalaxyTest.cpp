@@ -368,6 +368,20 @@ TEST_F (GalaxyHostWindow, AWindowOpeningOnASavedGridLoadsThePointsThenBuildsStor
     EXPECT_EQ (log.count ("[Galaxy] Grid snap: "), 1);
     EXPECT_EQ (map().getViewMode(), 1);
     EXPECT_TRUE (map().hasGridPositions());
+
+    // A file the library placed on the map after the grid was built comes
+    // without a cell: the grid is built again, so it does not sit in the
+    // corner on top of another file.
+    runSql ("UPDATE galaxy_layout SET earth_x = NULL, earth_y = NULL WHERE file_id = "
+            + juce::String (ids["Loops/Sub/deep.mid"]));
+    editor->requestGalaxyReload();
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("[Galaxy] Earth coords saved to DB: ") == 2; }, 30000));
+    settleGalaxy();
+    EXPECT_EQ (log.count ("[Galaxy] Grid snap: "), 2);
+    EXPECT_EQ (map().getViewMode(), 1);
+    EXPECT_TRUE (hasAllGridPositions (map().getPoints()));
+    EXPECT_EQ (scalar ("SELECT COUNT(DISTINCT printf('%.6f %.6f', earth_x, earth_y)) FROM galaxy_layout "
+                       "WHERE layout_version = 3 AND earth_x IS NOT NULL"), 4);
 }
 
 TEST_F (GalaxyHostWindow, AGridAskedForAndLeftBeforeItsSnapArrivesIsNeitherShownNorStored)
