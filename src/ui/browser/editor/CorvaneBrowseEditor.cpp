@@ -25,7 +25,7 @@
 #include "ui/folders/collections/LeftCollapsedRail.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "ui/browser/look/UiLanguage.h"
-#include "ui/browser/editor/GalaxyPatternCacheSource.h"
+#include "ui/browser/editor/NotePatternCacheSource.h"
 #include "ui/galaxy/cards/GalaxyStackChooser.h"
 #include "ui/galaxy/renderer/GalaxyRenderer.h"
 

@@ -134,7 +134,6 @@ class ProcessorQueryHost;
 class ProcessorSplitHost;
 
 class CorvaneFolderTree;
-class GalaxyPatternCacheSource;
 class GalaxyRenderer;
 class GalaxyStackChooser;
 
@@ -972,7 +971,7 @@ private:
     /** Drags one library file out of the map as the file list drags a row. */
     void dragGalaxyFile (juce::int64 fileId);
 
-    std::unique_ptr<GalaxyPatternCacheSource> galaxyPatterns;
+    std::unique_ptr<NotePatternCacheSource> galaxyPatterns;
     std::unique_ptr<GalaxyRenderer> galaxyRenderer;
     // After the renderer: the chooser is the renderer's child and goes first.
     std::unique_ptr<GalaxyStackChooser> galaxyStackChooser;

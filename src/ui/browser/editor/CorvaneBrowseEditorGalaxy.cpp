@@ -18,7 +18,7 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/MasterLibrary.h"
-#include "ui/browser/editor/GalaxyPatternCacheSource.h"
+#include "ui/browser/editor/NotePatternCacheSource.h"
 #include "ui/galaxy/cards/GalaxyStackChooser.h"
 #include "ui/galaxy/renderer/GalaxyRenderer.h"
 
@@ -84,7 +84,7 @@ juce::String CorvaneBrowseEditor::galaxyLibraryPath() const
 void CorvaneBrowseEditor::buildGalaxyView()
 {
     galaxyViewMode = BrowseSettings::getGalaxyViewMode (settings) == "grid" ? "grid" : "galaxy";
-    galaxyPatterns = std::make_unique<GalaxyPatternCacheSource> (noteCache);
+    galaxyPatterns = std::make_unique<NotePatternCacheSource> (noteCache);
     galaxyRenderer = std::make_unique<GalaxyRenderer>();
     auto& map = *galaxyRenderer;
     map.setPatternSource (galaxyPatterns.get());

@@ -1,13 +1,13 @@
 #pragma once
 
-// The MidiStack grid's pattern source over the browser window's
-// NotePatternCache. It lives with the window, which links both the cache and
-// the grid; the grid's module stays below the browser.
+// The pattern source of the MidiStack grid and of the Galaxy map over the
+// browser window's NotePatternCache. It lives with the window, which links the
+// cache and both views; the views' modules stay below the browser.
 
 #include "ui/browser/data/NotePatternCache.h"
-#include "ui/midistack/grid/MidiStackGridHost.h"
+#include "ui/widgets/thumbnails/NotePatternSource.h"
 
-class NotePatternCacheSource final : public GridPatternSource
+class NotePatternCacheSource final : public NotePatternSource
 {
 public:
     explicit NotePatternCacheSource (NotePatternCache& c) : cache (c) {}

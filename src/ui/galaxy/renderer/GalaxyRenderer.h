@@ -49,7 +49,7 @@
 #include "ui/galaxy/panel/GalaxyHud.h"
 #include "ui/galaxy/renderer/GalaxyHoverTexts.h"
 #include "ui/galaxy/renderer/GalaxyLabels.h"
-#include "ui/galaxy/renderer/GalaxyPatternSource.h"
+#include "ui/widgets/thumbnails/NotePatternSource.h"
 #include "ui/galaxy/renderer/GalaxyPointData.h"
 #include "ui/galaxy/renderer/GalaxySpatialIndex.h"
 #include "ui/galaxy/renderer/GalaxyView.h"
@@ -124,7 +124,7 @@ public:
     std::function<NeighborRowInfo (std::int64_t fileId)> neighbourRowProvider;
 
     /** The window's note-pattern cache (never owned; null for none). */
-    void setPatternSource (GalaxyPatternSource* source) noexcept { patternSource = source; }
+    void setPatternSource (NotePatternSource* source) noexcept { patternSource = source; }
 
     //==============================================================================
     // Points.
@@ -369,7 +369,7 @@ private:
 
     //==============================================================================
     Clock clock;
-    GalaxyPatternSource* patternSource = nullptr;
+    NotePatternSource* patternSource = nullptr;
 
     // Points and what is built from them.
     std::vector<PointData> points;

@@ -51,12 +51,12 @@ juce::Image makeRerollIcon()
 }
 } // namespace
 
-MidiStackGridComponent::MidiStackGridComponent (MidiStackGridHost& h, GridPatternSource& p)
+MidiStackGridComponent::MidiStackGridComponent (MidiStackGridHost& h, NotePatternSource& p)
     : MidiStackGridComponent (h, p, Options {})
 {
 }
 
-MidiStackGridComponent::MidiStackGridComponent (MidiStackGridHost& h, GridPatternSource& p, Options o)
+MidiStackGridComponent::MidiStackGridComponent (MidiStackGridHost& h, NotePatternSource& p, Options o)
     : host (h), patterns (p), options (std::move (o))
 {
     if (! options.clock)

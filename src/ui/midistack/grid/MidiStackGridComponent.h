@@ -102,8 +102,8 @@ public:
 
     static constexpr int timerIntervalMs = 33;
 
-    MidiStackGridComponent (MidiStackGridHost& host, GridPatternSource& patterns);
-    MidiStackGridComponent (MidiStackGridHost& host, GridPatternSource& patterns, Options options);
+    MidiStackGridComponent (MidiStackGridHost& host, NotePatternSource& patterns);
+    MidiStackGridComponent (MidiStackGridHost& host, NotePatternSource& patterns, Options options);
     ~MidiStackGridComponent() override;
 
     //==========================================================================
@@ -395,7 +395,7 @@ private:
     juce::File suggestionLibrary() const;
 
     MidiStackGridHost& host;
-    GridPatternSource& patterns;
+    NotePatternSource& patterns;
     Options options;
 
     StackGridSnapshot snapshot;

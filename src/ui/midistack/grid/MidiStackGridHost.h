@@ -1,6 +1,6 @@
 #pragma once
 
-// What the MidiStack grid needs of the world around it, as three narrow
+// What the MidiStack grid needs of the world around it, as narrow
 // interfaces, so that the grid's tests run on fakes:
 // - MidiStackGridHost: the stack (one snapshot per refresh, the playback
 //   picture per repaint), the stack commands the grid issues, the audition's
@@ -10,8 +10,9 @@
 //   rows' output targets (RowTargetHost) read and change;
 // - GridLearnAdapter: learn mode and mappings of the controller input (none
 //   while the program has no controller input: learn mode never turns on);
-// - GridPatternSource: the editor's note-pattern cache.
-// The program's adapters are ProcessorGridHost and the browser window's NotePatternCacheSource.
+// - NotePatternSource (ui/widgets/thumbnails): the editor's note-pattern cache.
+// The program's adapters are ProcessorGridHost and the browser window's
+// NotePatternCacheSource.
 // Every member is called on the message thread.
 
 #include "analysis/read/NotePattern.h"
@@ -20,6 +21,7 @@
 #include "ui/midistack/targets/RowTargets.h"
 #include "ui/midistack/toolbar/FollowControls.h"
 #include "ui/midistack/toolbar/StackToolbar.h"
+#include "ui/widgets/thumbnails/NotePatternSource.h"
 
 #include <functional>
 #include <memory>
@@ -72,18 +74,6 @@ public:
     virtual void cancelArmedLearn() = 0;
     virtual void removeMappingsFor (int action, int row, int column) = 0;
     virtual void saveMappings() = 0;
-};
-
-class GridPatternSource
-{
-public:
-    virtual ~GridPatternSource() = default;
-    /** Queues a background load unless the same stamp is loaded or loading. */
-    virtual void request (juce::int64 key, const juce::String& path, juce::int64 versionStamp) = 0;
-    virtual std::shared_ptr<const NotePattern> getReady (juce::int64 key) const = 0;
-    virtual bool isLoading (juce::int64 key) const = 0;
-    /** Changes when the cache is cleared. */
-    virtual int getGeneration() const = 0;
 };
 
 class MidiStackGridHost : public StackToolbarHost,

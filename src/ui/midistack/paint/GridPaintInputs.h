@@ -53,7 +53,7 @@ struct GridPaintInputs
     GridLayout layout;
     GridPlaybackPicture playback;
     double nowMs = 0.0;
-    const GridPatternSource* patterns = nullptr;
+    const NotePatternSource* patterns = nullptr;
     /** A cell's transformed thumbnail while transforms apply, else null. */
     std::function<std::shared_ptr<const NotePattern> (int row, int column)> transformedPattern;
     GridLearnState learn;

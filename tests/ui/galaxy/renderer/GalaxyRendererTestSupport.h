@@ -127,7 +127,7 @@ inline void ticks (GalaxyRenderer& r, int n)
 }
 
 /** A pattern source with patterns set by the test; it records the requests. */
-struct FakePatternSource final : public GalaxyPatternSource
+struct FakePatternSource final : public NotePatternSource
 {
     struct Request
     {
@@ -146,6 +146,9 @@ struct FakePatternSource final : public GalaxyPatternSource
         const auto found = ready.find (fileId);
         return found != ready.end() ? found->second : nullptr;
     }
+
+    bool isLoading (juce::int64) const override { return false; }
+    int getGeneration() const override { return 0; }
 
     std::vector<Request> requests;
     std::map<juce::int64, std::shared_ptr<const NotePattern>> ready;

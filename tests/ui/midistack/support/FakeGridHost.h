@@ -215,7 +215,7 @@ struct FakeGridHost final : MidiStackGridHost
     int getFileRating (juce::int64 dbId) override { return ratings.count (dbId) != 0 ? ratings[dbId] : 0; }
 };
 
-struct FakePatternSource final : GridPatternSource
+struct FakePatternSource final : NotePatternSource
 {
     std::map<juce::int64, std::shared_ptr<const NotePattern>> ready;
     std::set<juce::int64> loading;
