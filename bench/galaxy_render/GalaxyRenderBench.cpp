@@ -2,6 +2,11 @@
 // the layout, at zoom 1 (every file in view: dense 2 × 2 dots) and zoom 8
 // (about a sixtieth of them in view, drawn as discs), on a 1200 × 800 map.
 //
+// GalaxyLoadJob               the load job on a generated library of 100,000
+//                             files with a stored layout: its own connection,
+//                             the layout query and every dot's category,
+//                             colour and meta (what the window's load pool
+//                             runs before the map can show anything)
 // GalaxyLayerRebuild/<zoom>   rebuildPointLayer alone
 // GalaxyFullPaint/<zoom>      one paint of the whole component (its controls
 //                             included) with the layer to be rebuilt
@@ -13,6 +18,7 @@
 //                  image of the same size through juce::Graphics
 //   ratio          render_ms / fillrect_ms
 
+#include "ui/galaxy/host/GalaxyPointsLoad.h"
 #include "ui/galaxy/renderer/GalaxyRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +28,7 @@
 #include <random>
 #include <vector>
 
+#include "../support/GeneratedLibrary.h"
 #include "../support/GuiBenchmarkMain.h"
 
 namespace
@@ -86,6 +93,65 @@ void report (benchmark::State& state, double renderMs, double baselineMs)
     state.counters["ratio"] = renderMs / baselineMs;
 }
 
+/** A generated library of numFiles files whose layout version 1 places every
+    file at its point of files(), built once per run. */
+juce::File layoutLibrary()
+{
+    static const juce::File file = [] {
+        const auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("corvane-bench-galaxy-" + juce::String (juce::Random::getSystemRandom().nextInt64()))
+                           .getChildFile ("Corvane_Library.db");
+        CorvaneDatabase db;
+        if (! db.open (f.getFullPathName()))
+            std::abort();
+        fillGeneratedLibrary (db, numFiles, 20261219);
+        db.withConnection ([] (sqlite3* c) {
+            sqlite3_exec (c, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2 (c, "INSERT INTO galaxy_layout (file_id, layout_version, x, y) VALUES (?, 1, ?, ?)", -1, &s,
+                                nullptr);
+            for (const auto& p : files())
+            {
+                sqlite3_reset (s);
+                sqlite3_bind_int64 (s, 1, p.fileId);
+                sqlite3_bind_double (s, 2, p.x);
+                sqlite3_bind_double (s, 3, p.y);
+                if (sqlite3_step (s) != SQLITE_DONE)
+                    std::abort();
+            }
+            sqlite3_finalize (s);
+            const bool ok = sqlite3_exec (c, "INSERT INTO galaxy_layout_meta (layout_version, vector_count, method) "
+                                             "VALUES (1, 100000, 'umap')", nullptr, nullptr, nullptr) == SQLITE_OK
+                         && sqlite3_exec (c, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (! ok)
+                std::abort();
+        });
+        return f;
+    }();
+    return file;
+}
+
+void GalaxyLoadJob (benchmark::State& state)
+{
+    GalaxyLoadRequest request;
+    request.libraryPath = layoutLibrary().getFullPathName();
+    request.generation = 1;
+    juce::Image baseline (juce::Image::ARGB, mapWidth, mapHeight, true, juce::SoftwareImageType());
+    double renderMs = 0.0, baselineMs = 0.0;
+    for (auto _ : state)
+    {
+        baselineMs += fillRectBaselineMs (baseline);
+        const auto start = std::chrono::steady_clock::now();
+        const auto result = loadGalaxyPoints (request);
+        const double ms = millisecondsSince (start);
+        if (result.pointCount != numFiles)
+            state.SkipWithError ("the load did not read every point");
+        renderMs += ms;
+        state.SetIterationTime (ms / 1000.0);
+    }
+    report (state, renderMs, baselineMs);
+}
+
 void GalaxyLayerRebuild (benchmark::State& state)
 {
     Map map ((float) state.range (0));
@@ -127,6 +193,7 @@ void GalaxyFullPaint (benchmark::State& state)
 }
 } // namespace
 
+BENCHMARK (GalaxyLoadJob)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
 BENCHMARK (GalaxyLayerRebuild)->Arg (1)->Arg (8)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (1.0);
 BENCHMARK (GalaxyFullPaint)->Arg (1)->Arg (8)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (1.0);
 
