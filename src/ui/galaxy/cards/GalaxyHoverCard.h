@@ -24,8 +24,9 @@ struct GalaxyHoverCardModel
 {
     int componentWidth = 0, componentHeight = 0;
 
-    /** The point's screen position truncated to whole pixels; (0, 0) when
-        the card's file no longer names a point. */
+    /** The point's screen position as whole pixels (GalaxyView::toPixels:
+        clamped to ±1e6, then truncated); (0, 0) when the card's file no
+        longer names a point. */
     juce::Point<int> anchor;
 
     GalaxyTooltipData data;

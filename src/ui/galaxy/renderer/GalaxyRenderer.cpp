@@ -350,6 +350,9 @@ void GalaxyRenderer::tickPlayingPulse()
     {
         const auto s = screenPositionOf (*p);
         if (std::isfinite (s.x) && std::isfinite (s.y))
-            repaint ((int) s.x - 15, (int) s.y - 15, 30, 30);
+        {
+            const auto at = GalaxyView::toPixels (s);
+            repaint (at.x - 15, at.y - 15, 30, 30);
+        }
     }
 }

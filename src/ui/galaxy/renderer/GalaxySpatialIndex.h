@@ -53,7 +53,10 @@ public:
         outside the index or before the first rebuild. */
     const std::vector<std::int32_t>& cellEntries (int column, int row) const noexcept;
 
-    /** The cell of a world position, clamped into the index. */
+    /** The cell of a world position, clamped into the index: trunc of the
+        float product world × 100. The point layer takes its window of cells
+        from this function too, so that every point inside the view lies in
+        one of the window's cells. */
     static juce::Point<int> cellOf (juce::Point<float> world) noexcept;
 
     /** Galaxy view: the index of the nearest shown group within 10 pixels, or -1. */

@@ -1,6 +1,7 @@
 #include "ui/galaxy/renderer/GalaxyView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 void GalaxyView::setSize (float newWidth, float newHeight) noexcept
@@ -18,6 +19,18 @@ juce::Point<float> GalaxyView::worldToScreen (juce::Point<float> world) const no
 {
     return { margin + (world.x - panX) * zoom * (width - 2.0f * margin),
              margin + (world.y - panY) * zoom * (height - 2.0f * margin) };
+}
+
+float GalaxyView::clampToPixelRange (float coordinate) noexcept
+{
+    if (std::isnan (coordinate))
+        return 0.0f;
+    return std::clamp (coordinate, -maxPixelCoordinate, maxPixelCoordinate);
+}
+
+juce::Point<int> GalaxyView::toPixels (juce::Point<float> screen) noexcept
+{
+    return { (int) clampToPixelRange (screen.x), (int) clampToPixelRange (screen.y) };
 }
 
 juce::Point<float> GalaxyView::screenToWorld (juce::Point<float> screen) const noexcept

@@ -44,6 +44,16 @@ public:
     /** (0, 0) without a content area or with a zoom that is not positive. */
     juce::Point<float> screenToWorld (juce::Point<float> screen) const noexcept;
 
+    /** Screen coordinates are clamped to ±this many pixels before they become
+        ints: the pan is unbounded, and far out at zoom 200 a position leaves
+        int's range (converting it is undefined), while a clamped one can still
+        be offset by a card's width without overflow and stays off-screen. */
+    static constexpr float maxPixelCoordinate = 1.0e6f;
+    /** A screen coordinate clamped to ±maxPixelCoordinate (NaN as 0). */
+    static float clampToPixelRange (float coordinate) noexcept;
+    /** A screen position as whole pixels: clamped, then truncated toward zero. */
+    static juce::Point<int> toPixels (juce::Point<float> screen) noexcept;
+
     /** Sets the zoom (clamped) so that the world point under `anchor` stays
         under it. Returns the zoom set. */
     float zoomAbout (juce::Point<float> anchor, float newZoom) noexcept;

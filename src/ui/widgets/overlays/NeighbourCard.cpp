@@ -33,8 +33,9 @@ juce::Rectangle<int> placeNeighbourCard (float px, float py, juce::Rectangle<int
     return { left, top, width, height };
 }
 
-void paintChevronButton (juce::Graphics& g, juce::Rectangle<int> bounds, bool pointsUp, bool enabled, bool hovered)
+void paintStepButton (juce::Graphics& g, juce::Rectangle<int> bounds, bool up, bool enabled, bool hovered)
 {
+    // Hovering a disabled button lights nothing.
     const bool lit = enabled && hovered;
     const auto area = bounds.toFloat();
     g.setColour (juce::Colour (lit ? 0xff353535 : enabled ? 0xff2a2a2a : 0xff222222));
@@ -42,15 +43,17 @@ void paintChevronButton (juce::Graphics& g, juce::Rectangle<int> bounds, bool po
     g.setColour (juce::Colour (lit ? 0xffff8c00 : 0xff3a3a3a));
     g.drawRoundedRectangle (area.reduced (0.5f), 4.0f, 1.0f);
 
-    const float mx = area.getCentreX();
-    const float my = area.getCentreY();
-    juce::Path arrow;
-    if (pointsUp)
-        arrow.addTriangle (mx - 4.0f, my + 2.5f, mx + 4.0f, my + 2.5f, mx, my - 3.0f);
-    else
-        arrow.addTriangle (mx - 4.0f, my - 2.5f, mx + 4.0f, my - 2.5f, mx, my + 3.0f);
+    // An open chevron, stroked: its two legs meet at the tip.
+    const float cx = area.getCentreX();
+    const float cy = area.getCentreY();
+    const float side = up ? 2.5f : -2.5f;
+    const float tip = up ? -3.0f : 3.0f;
+    juce::Path chevron;
+    chevron.startNewSubPath (cx - 4.0f, cy + side);
+    chevron.lineTo (cx, cy + tip);
+    chevron.lineTo (cx + 4.0f, cy + side);
     g.setColour (juce::Colour (lit ? 0xffff8c00 : enabled ? 0xffe8e8e8 : 0xff5a5a5a));
-    g.fillPath (arrow);
+    g.strokePath (chevron, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 namespace
@@ -104,8 +107,8 @@ void paintNeighbourCard (juce::Graphics& g, juce::Rectangle<int> card, const std
         g.setColour (juce::Colour (0xffff8c00));
         g.drawRoundedRectangle (r.toFloat().reduced (0.5f), 6.0f, 1.0f);
 
-        paintChevronButton (g, NeighbourCard::upButton (card), true, canGoUp, hoverKind == NeighbourCardHover::upButton);
-        paintChevronButton (g, NeighbourCard::downButton (card), false, canGoDown, hoverKind == NeighbourCardHover::downButton);
+        paintStepButton (g, NeighbourCard::upButton (card), true, canGoUp, hoverKind == NeighbourCardHover::upButton);
+        paintStepButton (g, NeighbourCard::downButton (card), false, canGoDown, hoverKind == NeighbourCardHover::downButton);
 
         const auto play = NeighbourCard::playButton (card).toFloat();
         const auto accent = juce::Colour (0xffff8c00);

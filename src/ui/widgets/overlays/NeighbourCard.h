@@ -51,4 +51,8 @@ juce::Rectangle<int> placeNeighbourCard (float px, float py, juce::Rectangle<int
 void paintNeighbourCard (juce::Graphics& g, juce::Rectangle<int> card, const std::vector<NeighbourCardEntry>& entries,
                          NeighbourCardHover hoverKind, int hoverOffset, bool canGoUp, bool canGoDown, bool isPlaying);
 
-void paintChevronButton (juce::Graphics& g, juce::Rectangle<int> bounds, bool pointsUp, bool enabled, bool hovered);
+/** The card's up or down button in its 20 × 20 square: a rounded fill and
+    border, lit orange only when enabled and hovered, and an open chevron
+    stroked from (cx - 4, cy + 2.5) to its tip (cx, cy - 3) and on to
+    (cx + 4, cy + 2.5) when up, mirrored top to bottom when down. */
+void paintStepButton (juce::Graphics& g, juce::Rectangle<int> bounds, bool up, bool enabled, bool hovered);

@@ -137,6 +137,17 @@ TEST_F (GalaxyEarthCoordsStore, StoresEveryRowAndTheGridSizeInOneGo)
     EXPECT_TRUE (log.contains ("[Galaxy] Earth coords saved to DB: 3ms"));
 }
 
+TEST_F (GalaxyEarthCoordsStore, AVersionWithoutAMetaRowStillStoresItsCoordinates)
+{
+    exec ("DELETE FROM galaxy_layout_meta");
+
+    ScopedLogCapture log;
+    EXPECT_EQ (Outcome::stored, runGalaxyEarthCoordsStore (job()));
+    EXPECT_EQ (juce::String ("0.05|0.05 0.15|0.05 0.25|0.05 grid <none>"), stored());
+    EXPECT_TRUE (log.contains ("[Galaxy] Earth coords saved to DB: 3ms"));
+    EXPECT_FALSE (log.contains ("failed"));
+}
+
 TEST_F (GalaxyEarthCoordsStore, ANewerLayoutVersionBetweenSnapAndStoreLeavesTheLibraryUntouched)
 {
     exec ("INSERT INTO galaxy_layout (file_id, layout_version, x, y) VALUES (" + juce::String (ids[0]) + ", 4, 0.1, 0.1)");
@@ -155,11 +166,17 @@ TEST_F (GalaxyEarthCoordsStore, AFailedStoreKeepsEveryOldGridColumn)
     {
         const char* name;
         bool locked;
-        const char* message;
+        juce::String refusal;   // a trigger that refuses one update, or empty
+        juce::String message;
     };
     const Case cases[] = {
-        { "another connection holds the write lock", true, "database is locked" },
-        { "the second row is refused", false, "refused" },
+        { "another connection holds the write lock", true, {}, "DB galaxy earth coords store failed: database is locked" },
+        { "the second row is refused", false,
+          "BEFORE UPDATE OF earth_x ON galaxy_layout WHEN NEW.file_id = " + juce::String (ids[1]),
+          "DB galaxy earth coords store failed: refused" },
+        { "the grid size is refused after every row was written", false,
+          "BEFORE UPDATE OF earth_grid_size ON galaxy_layout_meta",
+          "DB galaxy earth grid size update failed: refused" },
     };
     for (const auto& c : cases)
     {
@@ -176,8 +193,7 @@ TEST_F (GalaxyEarthCoordsStore, AFailedStoreKeepsEveryOldGridColumn)
         }
         else
         {
-            exec ("CREATE TRIGGER refuse_second BEFORE UPDATE OF earth_x ON galaxy_layout WHEN NEW.file_id = "
-                  + juce::String (ids[1]) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            exec ("CREATE TRIGGER refuse " + c.refusal + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
         }
 
         ScopedLogCapture log;
@@ -185,9 +201,9 @@ TEST_F (GalaxyEarthCoordsStore, AFailedStoreKeepsEveryOldGridColumn)
         if (c.locked)
             EXPECT_TRUE (holder.rollback());
         else
-            exec ("DROP TRIGGER refuse_second");
+            exec ("DROP TRIGGER refuse");
 
-        EXPECT_TRUE (log.contains ("DB galaxy earth coords store failed: " + juce::String (c.message)));
+        EXPECT_TRUE (log.contains (c.message));
         EXPECT_FALSE (log.contains ("saved to DB"));
         EXPECT_EQ (untouched, stored());
     }

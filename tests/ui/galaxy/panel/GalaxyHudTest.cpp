@@ -1,4 +1,5 @@
 #include "ui/galaxy/panel/GalaxyHud.h"
+#include "ui/galaxy/panel/GalaxyPanelPainters.h"
 #include "ui/galaxy/renderer/GalaxyPalette.h"
 
 #include "ui/widgets/WidgetTestSupport.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 
@@ -441,7 +443,8 @@ TEST (GalaxyHud, AVeryLongDescriptionInANarrowMapIsShortenedInsideItsBox)
         description << "folder" << i << "/";
 
     GalaxyHud hud;
-    hud.showScopeNotice ("", description, "", 1000);
+    const juce::String count (" (12)");
+    hud.showScopeNotice ("", description, count, 1000);
     scene.nowMs = 1000 + 5000;  // no glow
     const auto image = scene.paint (hud);
 
@@ -457,16 +460,29 @@ TEST (GalaxyHud, AVeryLongDescriptionInANarrowMapIsShortenedInsideItsBox)
     };
     EXPECT_EQ (inkOutside(), 0);
 
-    // The shortened description is drawn in the notice's blue inside the box.
-    int bluePixels = 0;
+    // The shortened description is drawn in the notice's blue inside the
+    // box, and the count in grey right after it: unshortened, the count
+    // would start past the box and be clipped away.
+    const auto font = makeUiFont (13.0f, juce::Font::plain);
+    const int room = box.getWidth() - textWidthCeil (font, count) - 36;
+    const int countX = box.getX() + 8 + textWidthCeil (font, shortenInMiddle (description, font, room));
+    int bluePixels = 0, greyPixels = 0, bluePastCount = 0, greyBeforeCount = 0;
     const auto inside = box.reduced (3);
     for (int y = inside.getY(); y < inside.getBottom(); ++y)
         for (int x = inside.getX(); x < hud.getNotice().noticeCloseRect.getX(); ++x)
         {
             const auto c = image.getPixelAt (x, y);
-            bluePixels += c.getBlue() > c.getRed() + 60 ? 1 : 0;
+            const bool blue = c.getBlue() > c.getRed() + 60;
+            const bool grey = std::abs (c.getRed() - c.getBlue()) < 8 && c.getRed() > 0x60;
+            bluePixels += blue ? 1 : 0;
+            greyPixels += grey ? 1 : 0;
+            bluePastCount += blue && x > countX ? 1 : 0;
+            greyBeforeCount += grey && x < countX ? 1 : 0;
         }
     EXPECT_GT (bluePixels, 20);
+    EXPECT_GT (greyPixels, 10) << "the count";
+    EXPECT_EQ (bluePastCount, 0);
+    EXPECT_EQ (greyBeforeCount, 0);
 }
 
 TEST (GalaxyHud, TheNeighbourCardStaysBelowTheLowestPanelRectangle)

@@ -29,6 +29,32 @@ int hiddenCount (const GalaxyRenderer& r)
     return n;
 }
 
+/** Records the areas the renderer asks to repaint (it must be visible). */
+struct RepaintRecorder final : public juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        wholeComponent = true;
+        return false;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    void clear()
+    {
+        wholeComponent = false;
+        areas.clear();
+    }
+
+    bool wholeComponent = false;
+    std::vector<juce::Rectangle<int>> areas;
+};
+
 //==============================================================================
 TEST (GalaxyRendererOwner, ANewPointListResetsSelectionFiltersAndStackButKeepsTheHighlight)
 {
@@ -119,6 +145,54 @@ TEST (GalaxyRendererOwner, SelectionAcceptsAnyIdButReportsOnlyPoints)
     EXPECT_EQ (f.renderer.getSelectedFile(), -1);
     EXPECT_FALSE (f.renderer.findPoint (3)->selected);
 
+}
+
+TEST (GalaxyRendererOwner, ANewPointListTurnsThePanelsFiltersOffAndForgetsItsHoverMarksAndRectangles)
+{
+    // Files in the lower half of an 840 × 440 map, clear of the open panel.
+    RendererFixture f (840, 440);
+    auto keyed = [&] (std::int64_t id, float sx, const char* key, int rating) {
+        auto p = pointAt (id, f.worldAt (sx, 380));
+        p.keyText = key;
+        p.rating = rating;
+        return p;
+    };
+    f.renderer.setPoints ({ keyed (1, 100, "C major", 2), keyed (2, 200, "A minor", 0) });
+    f.renderer.setFilterPanelOpen (true);
+    f.paint();
+    const auto& hud = f.renderer.getHud();
+    const auto keyC = hud.getRects().keyRects[0].getCentre();
+    const auto bass = hud.getRects().categoryTabRects[1].getCentre();
+    const auto melody = hud.getRects().categoryTabRects[2].getCentre();
+    const auto favourites = hud.getRects().favRect.getCentre();
+
+    click (f.renderer, keyC.toFloat());
+    click (f.renderer, favourites.toFloat());
+    click (f.renderer, bass.toFloat());
+    ASSERT_EQ (GalaxyHud::activeFilterCount (f.renderer.getFilters()), 3);
+    ASSERT_EQ (f.renderer.getVisibleCount(), 1);
+    f.paint();
+    moveTo (f.renderer, melody.toFloat());
+    ASSERT_EQ (hud.getHover().hoveredCategoryTab, 2);
+
+    // The new list's keys are read again when a key filter next needs them.
+    f.renderer.setPoints ({ keyed (7, 100, "A minor", 0), keyed (8, 200, "C major", 0), keyed (9, 300, "C minor", 0) });
+    EXPECT_EQ (GalaxyHud::activeFilterCount (f.renderer.getFilters()), 0);
+    EXPECT_EQ (f.renderer.getVisibleCount(), 3);
+    EXPECT_EQ (hud.getHover(), GalaxyHudHover {});
+    for (const auto& at : { keyC, bass, melody })
+    {
+        EXPECT_EQ (hud.keyAt (at), -1) << at.toString() << ": nothing is hit before the next paint";
+        EXPECT_EQ (hud.categoryTabAt (at), -1) << at.toString();
+    }
+    EXPECT_TRUE (hud.getRects().favRect.isEmpty());
+    EXPECT_TRUE (f.renderer.isFilterPanelOpen()) << "the panel stays open";
+
+    f.paint();
+    click (f.renderer, keyC.toFloat());
+    ASSERT_EQ (f.renderer.getFilters().keyRoot, 0);
+    EXPECT_EQ (f.renderer.getVisibleCount(), 2) << "C major and C minor of the new list";
+    EXPECT_TRUE (f.renderer.findPoint (7)->hidden);
 }
 
 //==============================================================================
@@ -236,7 +310,6 @@ TEST (GalaxyRendererTimer, RunsOnlyWhileVisibleAndHidingClosesTheStack)
     RendererFixture f;
     f.renderer.setPoints (fivePoints (f));
     f.renderer.setVisible (true);
-    EXPECT_TRUE (f.renderer.isTimerRunning());
     f.renderer.selectFile (1);
     moveTo (f.renderer, { 240, 120 });
     ASSERT_FALSE (f.renderer.getNeighbourStackIds().empty());
@@ -247,5 +320,27 @@ TEST (GalaxyRendererTimer, RunsOnlyWhileVisibleAndHidingClosesTheStack)
     EXPECT_EQ (f.renderer.getHoveredFile(), -1);
     f.renderer.setVisible (true);
     EXPECT_TRUE (f.renderer.isTimerRunning());
+}
+
+TEST (GalaxyRendererTimer, ThePlayingPulseRepaintsTheSquareAroundItsFileAndNothingWhenItIsFarOut)
+{
+    RendererFixture f;
+    f.renderer.setPoints (fivePoints (f));
+    f.renderer.setPlayingFile (1);  // at (220, 120)
+    auto* repaints = new RepaintRecorder();
+    f.renderer.setCachedComponentImage (repaints);  // owned by the renderer
+    f.renderer.setVisible (true);
+
+    repaints->clear();
+    f.renderer.timerCallback();
+    EXPECT_EQ (repaints->areas, (std::vector<juce::Rectangle<int>> { { 205, 105, 30, 30 } }));
+    EXPECT_FALSE (repaints->wholeComponent);
+
+    panFarOutAtZoom200 (f.renderer, { 380, 200 }, 250000.0f);
+    ASSERT_GT (f.renderer.screenPositionOf (*f.renderer.findPoint (1)).x, 1.0e10f);
+    repaints->clear();
+    f.renderer.timerCallback();
+    EXPECT_TRUE (repaints->areas.empty()) << "the square lies far outside the map";
+    EXPECT_FALSE (repaints->wholeComponent);
 }
 } // namespace galaxy_renderer_owner_test

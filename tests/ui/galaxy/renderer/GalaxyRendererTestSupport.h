@@ -103,6 +103,18 @@ inline void drag (GalaxyRenderer& r, juce::Point<float> from, const std::vector<
     r.mouseUp (mouse (r, path.empty() ? from : path.back(), from));
 }
 
+/** Drags the layout `contentWidths` content widths to the right (to the
+    left when negative: one long drag from an empty spot, as many drags
+    would) and zooms to 200 about the centre. Some 100,000 widths put the
+    layout beyond the range of an int in pixels; a file level with the
+    centre keeps its height. */
+inline void panFarOutAtZoom200 (GalaxyRenderer& r, juce::Point<float> emptySpot, float contentWidths)
+{
+    const float contentWidth = (float) (r.getWidth() - 40);
+    drag (r, emptySpot, { emptySpot + juce::Point<float> (contentWidths * contentWidth, 0.0f) });
+    r.zoomAbout (r.getLocalBounds().getCentre().toFloat(), 200.0f);
+}
+
 inline void moveTo (GalaxyRenderer& r, juce::Point<float> at)
 {
     r.mouseMove (mouse (r, at, at, juce::ModifierKeys()));

@@ -68,6 +68,23 @@ TEST (GalaxyView, WithoutAContentAreaEveryScreenPointReadsAsTheOrigin)
     EXPECT_EQ (P (tiny.panX, tiny.panY), P (0.3f, 0.7f));
 }
 
+TEST (GalaxyView, ScreenPositionsBecomeWholePixelsWithinAMillionEitherWay)
+{
+    // Far out at zoom 200 a position leaves int's range; truncation toward
+    // zero is kept inside it.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { P screen; juce::Point<int> pixels; };
+    const Case cases[] = {
+        { { 12.7f, -12.7f }, { 12, -12 } },
+        { { 2.0e10f, -2.0e10f }, { 1000000, -1000000 } },
+        { { inf, -inf }, { 1000000, -1000000 } },
+        { { nan, 999999.5f }, { 0, 999999 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (GalaxyView::toPixels (c.screen), c.pixels) << c.screen.toString();
+}
+
 //==============================================================================
 TEST (GalaxyView, ZoomStepsClampAndKeepTheirAnchorFixed)
 {

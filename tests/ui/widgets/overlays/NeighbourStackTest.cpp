@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 
 namespace neighbour_stack_test
@@ -114,6 +115,47 @@ TEST (NeighbourCard, RowsAndButtonsShareOneGeometry)
     EXPECT_EQ (NeighbourCard::row (card, 1), juce::Rectangle<int> (104, 160, 282, 26));
     EXPECT_EQ (NeighbourCard::row (card, 2), juce::Rectangle<int> (104, 186, 282, 26));
     EXPECT_TRUE (NeighbourCard::row (card, 0).contains (NeighbourCard::playButton (card)));
+}
+
+TEST (NeighbourCard, StepButtonsStrokeAnOpenChevronInTheirStatesColours)
+{
+    // Channel distance, to tell which of two colours an anti-aliased pixel is nearer.
+    const auto distance = [] (juce::Colour a, juce::uint32 b) {
+        const juce::Colour c (b);
+        return std::abs (a.getRed() - c.getRed()) + std::abs (a.getGreen() - c.getGreen())
+               + std::abs (a.getBlue() - c.getBlue());
+    };
+    struct State { bool enabled, hovered; juce::uint32 fill, border, stroke; };
+    const State states[] {
+        { true, true, 0xff353535, 0xffff8c00, 0xffff8c00 },
+        { true, false, 0xff2a2a2a, 0xff3a3a3a, 0xffe8e8e8 },
+        { false, true, 0xff222222, 0xff3a3a3a, 0xff5a5a5a },  // a disabled button does not light up
+        { false, false, 0xff222222, 0xff3a3a3a, 0xff5a5a5a },
+    };
+    // The button at (5, 5): its centre is (15, 15). Pixels are named by
+    // their top-left corner, mirrored top to bottom for the down button.
+    for (const bool up : { true, false })
+    {
+        const auto at = [up] (int x, int y) { return juce::Point<int> (x, up ? y : 29 - y); };
+        for (const auto& s : states)
+        {
+            const auto image = render (30, 30, [&] (juce::Graphics& g) {
+                paintStepButton (g, { 5, 5, 20, 20 }, up, s.enabled, s.hovered);
+            });
+            const auto what = juce::String (up ? "up" : "down") + (s.enabled ? ", enabled" : ", disabled")
+                              + (s.hovered ? ", hovered" : "");
+            EXPECT_EQ (argb (image, 8, 15), s.fill) << what;
+            EXPECT_EQ (argb (image, 15, up ? 5 : 24), s.border) << what << ": the border";
+            // Between the legs, just inside the ends' line: a filled triangle would cover it.
+            const auto inside = at (15, 16);
+            EXPECT_EQ (argb (image, inside.x, inside.y), s.fill) << what << ": the chevron is open";
+            for (const auto leg : { at (13, 14), at (16, 14) })
+            {
+                const auto c = image.getPixelAt (leg.x, leg.y);
+                EXPECT_LT (distance (c, s.stroke), distance (c, s.fill)) << what << ": the leg at " << leg.toString();
+            }
+        }
+    }
 }
 
 TEST (NeighbourCard, CurrentRowWithoutPatternShowsTheEmptyThumbnailBox)

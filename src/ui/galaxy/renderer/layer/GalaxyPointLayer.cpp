@@ -10,15 +10,6 @@ namespace
 constexpr float shownAlpha = 0.7f;
 constexpr float hiddenAlpha = 0.08f;
 
-/** The column or row of the cell index a world coordinate falls in. */
-int layerCellOf (float world) noexcept
-{
-    const double scaled = std::trunc ((double) world * GalaxySpatialIndex::cellsPerSide);
-    if (! (scaled >= 0.0))
-        return 0;
-    return (int) std::min (scaled, (double) (GalaxySpatialIndex::cellsPerSide - 1));
-}
-
 /** The world rectangle in view and the cells it touches. */
 struct LayerWindow
 {
@@ -46,10 +37,15 @@ LayerWindow layerWindowOf (const GalaxyView& view, int width, int height)
     w.top = topLeft.y;
     w.right = bottomRight.x;
     w.bottom = bottomRight.y;
-    w.c0 = layerCellOf (std::max (w.left, 0.0f));
-    w.c1 = layerCellOf (std::min (w.right, 1.0f));
-    w.r0 = layerCellOf (std::max (w.top, 0.0f));
-    w.r1 = layerCellOf (std::min (w.bottom, 1.0f));
+    // The index's own cell function: a point exactly on the right or bottom
+    // edge must fall in a cell of the window, which other arithmetic (a
+    // double product, say) does not promise.
+    const auto first = GalaxySpatialIndex::cellOf ({ std::max (w.left, 0.0f), std::max (w.top, 0.0f) });
+    const auto last = GalaxySpatialIndex::cellOf ({ std::min (w.right, 1.0f), std::min (w.bottom, 1.0f) });
+    w.c0 = first.x;
+    w.r0 = first.y;
+    w.c1 = last.x;
+    w.r1 = last.y;
     return w;
 }
 

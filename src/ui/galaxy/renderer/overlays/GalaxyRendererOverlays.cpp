@@ -176,7 +176,7 @@ void GalaxyRenderer::paintHoverCard (juce::Graphics& g)
     {
         const auto s = screenPositionOf (points[(size_t) i]);
         if (std::isfinite (s.x) && std::isfinite (s.y))
-            model.anchor = { (int) s.x, (int) s.y };
+            model.anchor = GalaxyView::toPixels (s);
         if (viewMode == GalaxyViewMode::galaxy)
         {
             const int gi = groups.groupOfPoint[(size_t) i];

@@ -94,7 +94,9 @@ void GalaxyRenderer::paintNeighbourStack (juce::Graphics& g)
         cardBounds = {};  // nothing drawn, so nothing to hit
         return;
     }
-    cardBounds = placeNeighbourCard (focus.x, focus.y, currentNeighbourCardArea());
+    // The card rounds the position to whole pixels: a file panned far out must not leave int's range.
+    cardBounds = placeNeighbourCard (GalaxyView::clampToPixelRange (focus.x), GalaxyView::clampToPixelRange (focus.y),
+                                     currentNeighbourCardArea());
 
     std::vector<NeighbourCardEntry> rows;
     const float dashes[] = { 3.0f, 3.0f };

@@ -169,20 +169,26 @@ TEST (GalaxyRendererInput, TheControlsZoomAboutTheCentreAndSwitchTheView)
     auto& slider = dynamic_cast<juce::Slider&> (child (f.renderer, "galaxyZoomSlider"));
     const P centre { 220, 120 };
 
+    // Each press reports one interaction and one view change: the slider
+    // follows without its listener reporting the change a second time.
     struct Case { float from; juce::Button& button; float to; };
-    for (const auto& c : { Case { 150, zoomIn, 200 }, Case { 0.6f, zoomOut, 0.5f }, Case { 2, zoomIn, 3 } })
+    for (const auto& c : { Case { 150, zoomIn, 200 }, Case { 0.6f, zoomOut, 0.5f }, Case { 2, zoomIn, 3 },
+                           Case { 2, zoomOut, 1.34f }, Case { 3, reset, 1 } })
     {
         f.renderer.zoomAbout ({ 50, 50 }, c.from);
         const auto world = f.renderer.screenToWorld (centre);
+        calls.interactions = calls.viewChanges = 0;
         c.button.onClick();
         EXPECT_FLOAT_EQ (f.renderer.getZoom(), c.to) << c.from;
-        EXPECT_NEAR (f.renderer.worldToScreen (world).x, centre.x, 1e-2f) << c.from;
-        EXPECT_NEAR (slider.getValue(), c.to, 1e-4);
+        EXPECT_NEAR (slider.getValue(), c.to, 1e-4) << c.from;
+        EXPECT_EQ (calls.interactions, 1) << c.from;
+        EXPECT_EQ (calls.viewChanges, 1) << c.from;
+        if (&c.button != &reset)
+        {
+            EXPECT_NEAR (f.renderer.worldToScreen (world).x, centre.x, 1e-2f) << c.from;
+        }
     }
-
-    reset.onClick();
-    EXPECT_EQ (f.renderer.getZoom(), 1.0f);
-    EXPECT_EQ (f.renderer.getPan(), P());
+    EXPECT_EQ (f.renderer.getPan(), P()) << "reset";
 
     // The slider: 1 at the middle of its track; a double-click returns to 1 and the map follows.
     EXPECT_NEAR (slider.proportionOfLengthToValue (0.5), 1.0, 1e-9);

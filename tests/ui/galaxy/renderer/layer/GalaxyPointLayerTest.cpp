@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace galaxy_point_layer_test
 {
 using namespace galaxy_renderer_test;
@@ -118,6 +120,40 @@ TEST (GalaxyPointLayer, AboveTheBudgetEachVisibleCellDrawsAtMostItsShareOfEachKi
     EXPECT_EQ (outcome.candidates, 18000);
     EXPECT_EQ (outcome.shownDrawn, 4500 + 4500 + 0 + 100);
     EXPECT_EQ (outcome.hiddenDrawn, 4500 + 0 + 4500 + 0);
+}
+
+TEST (GalaxyPointLayer, APointExactlyOnTheRightOrBottomEdgeIsDrawn)
+{
+    // 240 × 240 at zoom 1 panned to -0.91: both far edges are the float
+    // 0.19, which the cell index files in cell 19 (the float product is 19)
+    // though the product in double is 18.99999...
+    GalaxyView view;
+    view.setSize (240, 240);
+    view.panX = view.panY = -0.91f;
+    const auto edge = view.screenToWorld ({ 240, 240 });
+    ASSERT_EQ (edge.x, edge.y);
+    ASSERT_EQ (GalaxySpatialIndex::cellOf (edge), juce::Point<int> (19, 19));
+    ASSERT_EQ ((int) std::trunc ((double) edge.x * 100.0), 18) << "the fixture needs an edge the two products disagree on";
+
+    // World 0.1 is at screen 222; a disc of diameter 6 centred on the edge
+    // shows in the last pixel column or row.
+    struct Case { const char* what; P world; juce::Point<int> pixel; };
+    for (const auto& c : { Case { "right edge", { edge.x, 0.1f }, { 239, 222 } },
+                           Case { "bottom edge", { 0.1f, edge.y }, { 222, 239 } } })
+    {
+        const std::vector<GalaxyPointData> points { pointAt (1, c.world) };
+        const auto groups = buildPositionGroups (points);
+        GalaxySpatialIndex index;
+        index.rebuild (GalaxyViewMode::galaxy, points, groups.groups);
+        const std::unordered_map<std::int64_t, std::int32_t> noLookups;
+        const GalaxyIdSets sets;
+        const GalaxyPointLayerScene scene { points, groups.groups, index, noLookups, view, GalaxyViewMode::galaxy,
+                                            100, -1, sets, false };
+
+        juce::Image layer (juce::Image::ARGB, 240, 240, true, juce::SoftwareImageType());
+        EXPECT_EQ (drawGalaxyPointLayer (layer, scene).shownDrawn, 1) << c.what;
+        EXPECT_NE (rawPixel (layer, c.pixel.x, c.pixel.y), 0u) << c.what;
+    }
 }
 
 TEST (GalaxyPointLayer, GridHeatMapBinsMixTheShownCategoriesWithAOnePixelGap)

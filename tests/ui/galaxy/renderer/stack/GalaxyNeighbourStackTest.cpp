@@ -1,8 +1,11 @@
 #include "../GalaxyRendererTestSupport.h"
 
 #include "support/LogCapture.h"
+#include "ui/widgets/overlays/NeighbourCard.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace galaxy_neighbour_stack_test
 {
@@ -146,6 +149,21 @@ TEST (GalaxyNeighbourStack, TheCardStaysBesideItsFileInsideTheMap)
         EXPECT_EQ (f.renderer.getNeighbourCardBounds(), c.card) << c.what;
     }
 
+    // A file panned some 3e10 pixels out: the card keeps to the map's edge on the file's side.
+    struct FarCase { const char* what; float contentWidths; juce::Rectangle<int> card; };
+    for (const auto& c : { FarCase { "far out to the right", 187500, { 500, 137, 290, 166 } },
+                           FarCase { "far out to the left", -187500, { 10, 137, 290, 166 } } })
+    {
+        RendererFixture f (840, 440);
+        f.renderer.setPoints ({ pointAt (1, f.worldAt (200, 220)) });
+        f.renderer.selectFile (1);
+        panFarOutAtZoom200 (f.renderer, { 600, 400 }, c.contentWidths);
+        ASSERT_GT (std::abs (f.renderer.screenPositionOf (*f.renderer.findPoint (1)).x), 1.0e10f) << c.what;
+        ASSERT_FALSE (f.renderer.getNeighbourStackIds().empty()) << c.what;
+        f.paint();
+        EXPECT_EQ (f.renderer.getNeighbourCardBounds(), c.card) << c.what;
+    }
+
     // Below the open filter panel, above the scope caption.
     {
         RendererFixture f (840, 440);
@@ -200,12 +218,17 @@ TEST (GalaxyNeighbourStack, ClosesWhenAFileIsHiddenOrTheSelectionMovesOn)
 
 TEST (GalaxyNeighbourStack, OnTheCardNoFileIsHoveredAndTheRowsShowTheirTexts)
 {
+    // File 1 at (400, 200) with its neighbours 2..6 to the left: its card,
+    // at (416, 117), covers nothing else the map draws.
     RendererFixture f (840, 440);
-    row (f);
+    std::vector<GalaxyPointData> points { pointAt (1, f.worldAt (400, 200)) };
+    for (int i = 2; i <= 6; ++i)
+        points.push_back (pointAt (i, f.worldAt (400.0f - 20.0f * (float) (i - 1), 200)));
+    f.renderer.setPoints (points);
     int rowQueries = 0;
     f.renderer.neighbourRowProvider = [&] (std::int64_t id) {
         ++rowQueries;
-        return GalaxyNeighborRowInfo { "file " + juce::String (id), "detail" };
+        return GalaxyNeighborRowInfo { "file " + juce::String (id), "detail " + juce::String (id) };
     };
     FakePatternSource patterns;
     f.renderer.setPatternSource (&patterns);
@@ -218,12 +241,36 @@ TEST (GalaxyNeighbourStack, OnTheCardNoFileIsHoveredAndTheRowsShowTheirTexts)
     EXPECT_EQ (rowQueries, 3) << "the window: files 1, 2 and 3";
     ASSERT_EQ (patterns.requests.size(), 1u);
     EXPECT_EQ (patterns.requests[0].path, "/m/1.mid");
+
+    // The card on the map is the card painted from each row's own texts.
+    const auto map = f.paint();
+    const auto card = f.renderer.getNeighbourCardBounds();
+    ASSERT_EQ (card, juce::Rectangle<int> (416, 117, 290, 166));
+    const auto cardWith = [&] (std::vector<std::int64_t> textsOf) {
+        std::vector<NeighbourCardEntry> rows;
+        for (int offset = 0; offset < 3; ++offset)
+        {
+            NeighbourCardEntry e;
+            e.fileId = offset + 1;
+            e.offset = offset;
+            e.title = "file " + juce::String (textsOf[(size_t) offset]);
+            e.subtitle = "detail " + juce::String (textsOf[(size_t) offset]);
+            e.colour = juce::Colour (bassColour);
+            rows.push_back (e);
+        }
+        return widget_test::render (840, 440, [&] (juce::Graphics& g) {
+            paintNeighbourCard (g, card, rows, NeighbourCardHover::none, 0, false, true, false);
+        }, juce::Colour (testBackground)).getClippedImage (card);
+    };
+    EXPECT_TRUE (widget_test::samePixels (map.getClippedImage (card), cardWith ({ 1, 2, 3 })));
+    EXPECT_FALSE (widget_test::samePixels (map.getClippedImage (card), cardWith ({ 1, 3, 2 }))) << "the texts tell rows apart";
+
     f.renderer.stepNeighbourStack (1);
     EXPECT_EQ (rowQueries, 4) << "only file 4 is new";
 
     f.paint();
-    moveTo (f.renderer, { 200, 200 });  // file 1, left of the card
-    ASSERT_EQ (f.renderer.getHoveredFile(), 1);
+    moveTo (f.renderer, { 380, 200 });  // file 2, now the current one, left of the card
+    ASSERT_EQ (f.renderer.getHoveredFile(), 2);
     moveTo (f.renderer, cardPoint (f.renderer, 150, 80));
     EXPECT_EQ (f.renderer.getHoveredFile(), -1);
     ticks (f.renderer, 5);
