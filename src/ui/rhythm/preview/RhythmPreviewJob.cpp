@@ -9,7 +9,9 @@
 
 #include <juce_events/juce_events.h>
 
-namespace
+// Helpers in a named namespace: the module is built in unity batches with
+// the panel's files, whose file-local helpers must not meet these.
+namespace rhythm_preview_job
 {
 RhythmTransformRequest engineRequestFor (const RowSpec& spec, int channel)
 {
@@ -74,7 +76,7 @@ RowResult renderRow (const RowSpec& spec, const RhythmSource& source, int channe
     row.revision = revision;
     return row;
 }
-} // namespace
+} // namespace rhythm_preview_job
 
 PreviewJobRequest makePreviewJobRequest (std::shared_ptr<const std::atomic<bool>> destroyed, int generation,
                                          int revision, const juce::String& sourcePath, int outputChannel,
@@ -138,7 +140,7 @@ PreviewBatch runPreviewJob (const PreviewJobRequest& request, const std::functio
                              + juce::String ((int) request.specs.size()) + " rows");
             return batch;
         }
-        batch.rows.push_back (renderRow (spec, source, channel, request.outputFolder, request.revision));
+        batch.rows.push_back (rhythm_preview_job::renderRow (spec, source, channel, request.outputFolder, request.revision));
     }
 
     int okRows = 0;
@@ -169,7 +171,8 @@ void submitPreviewJob (RhythmPreviewPool& pool, PreviewJobRequest request, std::
                      auto batch = runPreviewJob (request, [&stop] { return stop.load(); });
                      if (! batch.complete)
                          return;
-                     juce::MessageManager::callAsync ([batch = std::move (batch), apply]() mutable
+                     // The job runs once: its callback moves on to the message thread.
+                     juce::MessageManager::callAsync ([batch = std::move (batch), apply = std::move (apply)]() mutable
                                                       {
                                                           if (batch.destroyed != nullptr && batch.destroyed->load())
                                                               return;

@@ -83,7 +83,7 @@ PreviewJobRequest makePreviewJobRequest (std::shared_ptr<const std::atomic<bool>
 /** The job's body (pool thread). Creates the output folder, reads the source
     when the shared analysis belongs to another generation, chooses the
     channel (the requested one, else the engine's automatic choice for a
-    read source, else 10), renders every spec in order and logs the job's
+    read source, else 10), renders every RowSpec in order and logs the job's
     line. `shouldStop` is asked before each row; when it says stop, the
     batch returned is incomplete. */
 PreviewBatch runPreviewJob (const PreviewJobRequest& request, const std::function<bool()>& shouldStop = {});
@@ -94,7 +94,7 @@ PreviewBatch runPreviewJob (const PreviewJobRequest& request, const std::functio
 void submitPreviewJob (RhythmPreviewPool& pool, PreviewJobRequest request,
                        std::function<void (PreviewBatch)> apply);
 
-/** Message thread: the one-row spec of a rework row's recompute, or nothing
+/** Message thread: the one-row RowSpec of a rework row's recompute, or nothing
     when `itemId` names no rework of the catalogue that has a parameter.
     Logs "RhythmTransform: recompute <rowKey> amount=<a> rev=<sequence>
     preview|final". */

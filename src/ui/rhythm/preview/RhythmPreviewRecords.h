@@ -47,7 +47,7 @@ struct RowSpec
 /** One rendered row. */
 struct RowResult
 {
-    juce::String familyId, itemId, familyName;   // the spec's
+    juce::String familyId, itemId, familyName;   // the RowSpec's
     juce::String outputPath;        // full path of the written file; empty when nothing was written
     juce::String baseName;          // pattern or rework id, + "_companions" for a companions row
     juce::String displayName;       // the pattern's or the rework's name
@@ -77,7 +77,7 @@ struct PreviewBatch
     bool sourceOk = false;      // the source could be read
     NotePattern sourcePattern;  // notes of the source; only for revision 0 with sourceOk
     std::vector<RowResult> rows;   // in request order
-    bool complete = false;      // every spec was rendered (a stopped job's batch is never posted)
+    bool complete = false;      // every RowSpec was rendered (a stopped job's batch is never posted)
 };
 
 /** One amount change of a rework row that waits for the panel's timer. */

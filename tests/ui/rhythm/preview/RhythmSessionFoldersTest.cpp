@@ -54,9 +54,6 @@ struct Fixture
     juce::File root = rhythmSessionsRoot();
     juce::File outside = home.home().getChildFile ("outside");
 };
-} // namespace rhythm_session_folders_test
-
-using namespace rhythm_session_folders_test;
 
 TEST (RhythmSessionFolders, SessionsLiveBelowTheTransformsFolderUnderRandomNames)
 {
@@ -126,9 +123,13 @@ TEST (RhythmSessionFolders, CleanUpRemovesLinksAsLinksAndSkipsUnreadableEntries)
     ASSERT_TRUE (setOwnTime (linkToFolder, nowMs - 48 * hourMs));
 
     // An expired session whose generation folder holds links to a file and
-    // to a folder elsewhere.
+    // to a folder elsewhere, and a file whose name is not UTF-8.
     const auto expired = f.root.getChildFile ("expired");
     makeFile (expired.getChildFile ("2/simplify_7.mid"));
+    const auto rawName = expired.getChildFile ("2").getFullPathName().toStdString() + "/\xff\xfe.mid";
+    const int raw = ::open (rawName.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE (raw, 0);
+    ::close (raw);
     ASSERT_TRUE (targetFile.createSymbolicLink (expired.getChildFile ("2/file-link.mid"), false));
     ASSERT_TRUE (f.outside.getChildFile ("keep").createSymbolicLink (expired.getChildFile ("2/folder-link"), false));
     ASSERT_TRUE (setOwnTime (expired, nowMs - 30 * hourMs));
@@ -190,3 +191,4 @@ TEST (RhythmSessionFolders, TheQueuedCleanUpRunsOnThePoolAndKeepsItsOwnSession)
     EXPECT_FALSE (old.exists());
     EXPECT_TRUE (session.getFolder().isDirectory());
 }
+} // namespace rhythm_session_folders_test
