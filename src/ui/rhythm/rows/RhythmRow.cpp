@@ -365,9 +365,8 @@ void RhythmRow::paint (juce::Graphics& g)
         const auto upper = keptArea.withHeight (keptArea.getHeight() / 2);
         const auto lower = keptArea.withTrimmedTop (upper.getHeight());
         g.setColour (textColour);
-        g.drawText (keptText + " " + juce::translate ("kept"), upper, juce::Justification::centredLeft, true);
+        g.drawText (rhythmKeptStatText (model.keptShare), upper, juce::Justification::centredLeft, true);
         g.setColour (juce::Colour (rowDimColour));
-        g.drawText (juce::String (model.removedSteps) + " " + juce::translate ("removed"), lower,
-                    juce::Justification::centredLeft, true);
+        g.drawText (rhythmRemovedStatText (model.removedSteps), lower, juce::Justification::centredLeft, true);
     }
 }

@@ -71,12 +71,21 @@ juce::String rhythmKeptText (std::optional<double> keptShare)
     return juce::String (juce::roundToInt (share * 100.0)) + "%";
 }
 
+juce::String rhythmKeptStatText (std::optional<double> keptShare)
+{
+    return juce::translate ("%s kept").replace ("%s", rhythmKeptText (keptShare));
+}
+
+juce::String rhythmRemovedStatText (int removedSteps)
+{
+    return juce::translate ("%d removed").replace ("%d", juce::String (removedSteps));
+}
+
 juce::String rhythmNarrowSummary (const RhythmRowModel& model, int rowWidth)
 {
     if (rowWidth >= 520 || ! model.keptShare.has_value())
         return {};
-    return rhythmKeptText (model.keptShare) + " " + juce::translate ("kept") + ", " + juce::String (model.removedSteps)
-           + " " + juce::translate ("removed");
+    return rhythmKeptStatText (model.keptShare) + ", " + rhythmRemovedStatText (model.removedSteps);
 }
 
 juce::String rhythmRowExportName (const RhythmRowModel& model)

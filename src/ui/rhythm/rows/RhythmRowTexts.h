@@ -35,6 +35,10 @@ juce::String rhythmRowTitle (const RhythmRowModel& model);
     when there is none. */
 juce::String rhythmKeptText (std::optional<double> keptShare);
 
+/** "75% kept" and "2 removed", as the Kept column and the summary line say them. */
+juce::String rhythmKeptStatText (std::optional<double> keptShare);
+juce::String rhythmRemovedStatText (int removedSteps);
+
 /** The summary line of a narrow row: "75% kept, 2 removed" below 520 pixels
     with a kept share, else empty. */
 juce::String rhythmNarrowSummary (const RhythmRowModel& model, int rowWidth);

@@ -1,6 +1,7 @@
 #include "ui/rhythm/panel/RhythmPanelTestSupport.h"
 
 #include "support/LogCapture.h"
+#include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,11 @@ TEST (RhythmPanelAudition, PlayStartsTheRowFromItsBeginningAndAgainStopsIt)
     auto& panel = quiet.panel;
     auto& host = quiet.host;
 
-    panel.findRow ("rework|half_time")->onPlay ("rework|half_time");
+    // A click on the row's play button, as the mouse delivers it.
+    auto& playButton = panel.findRow ("rework|half_time")->getPlayButton();
+    widget_test::MouseGesture click { playButton, playButton.getLocalBounds().getCentre().toFloat() };
+    click.press();
+    click.releaseAt (playButton.getLocalBounds().getCentre().toFloat());
     ASSERT_EQ (host.auditions.size(), 1u);
     EXPECT_EQ (host.auditions[0].path, panel.findRow ("rework|half_time")->getModel().previewPath);
     EXPECT_EQ (host.auditions[0].startFraction, 0.0);
