@@ -24,8 +24,7 @@ juce::String sourceKeyOf (const juce::String& path)
 } // namespace
 
 CorvaneRhythmTransformPanel::CorvaneRhythmTransformPanel (RhythmPanelHost& hostToUse, Seams seams)
-    : host (hostToUse), recomputes (seams.clock),
-      session (seams.sessionsRoot != juce::File() ? seams.sessionsRoot : rhythmSessionsRoot(), seams.clock)
+    : host (hostToUse), recomputes (seams.clock), session (rhythmSessionsRoot(), seams.clock)
 {
     emptyStateLabel.setFont (makeUiFont (13.0f, juce::Font::plain));
     emptyStateLabel.setJustificationType (juce::Justification::centred);
@@ -253,9 +252,9 @@ void CorvaneRhythmTransformPanel::submitJob (std::vector<RowSpec> specs, int rev
                                           source.classification, session.generationFolder (jobGeneration),
                                           std::move (specs), sourceAnalysis);
     submitPreviewJob (previewPool, std::move (request),
-                      [safe = juce::WeakReference<CorvaneRhythmTransformPanel> (this)] (PreviewBatch batch)
+                      [safe = SafePointer<CorvaneRhythmTransformPanel> (this)] (PreviewBatch batch)
                       {
-                          if (auto* panel = safe.get())
+                          if (auto* panel = safe.getComponent())
                               panel->applyPreviewResult (std::move (batch));
                       });
 }

@@ -79,11 +79,10 @@ public:
     using LegendLine = RhythmLegendLine;
 
     /** What tests replace: the clock of the debounce and of the session's
-        keep-alive, and where the sessions live. */
+        keep-alive (the real clock when empty). */
     struct Seams
     {
         RhythmClock clock;
-        juce::File sessionsRoot;   // empty: the data root's transforms/rhythm
     };
 
     /** `host` must outlive the panel. */
@@ -207,8 +206,6 @@ public:
     HelpCardOverlay& getHelpCard() noexcept { return helpCard; }
     /** Runs the debounce's timer tick now (tests drive it). */
     void runRecomputeTick() { timerCallback(); }
-    /** The keep-alive of the session folder (the panel's minute timer). */
-    void keepSessionAlive() { session.keepAlive(); }
 
     /** The options area's height at a width; places its parts when apply is set. */
     int layoutOptions (int width, bool apply);
@@ -284,6 +281,5 @@ private:
     KeepAliveTimer keepAliveTimer;
     RhythmPreviewPool previewPool;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (CorvaneRhythmTransformPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneRhythmTransformPanel)
 };

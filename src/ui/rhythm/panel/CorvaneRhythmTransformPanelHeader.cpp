@@ -78,12 +78,12 @@ void CorvaneRhythmTransformPanel::showChannelMenu()
     auto menu = buildChannelMenu (outputChannel);
     menu.setLookAndFeel (&channelButton.getLookAndFeel());
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&channelButton),
-                        [safe = juce::WeakReference<CorvaneRhythmTransformPanel> (this),
+                        [safe = SafePointer<CorvaneRhythmTransformPanel> (this),
                          destroyed = std::shared_ptr<const std::atomic<bool>> (destroyedFlag)] (int item)
                         {
                             if (destroyed->load())
                                 return;
-                            if (auto* panel = safe.get())
+                            if (auto* panel = safe.getComponent())
                                 panel->channelChosen (item);
                         });
 }

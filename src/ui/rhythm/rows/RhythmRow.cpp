@@ -24,7 +24,6 @@ RhythmRow::RhythmRow (RhythmRowModel rowModel) : model (std::move (rowModel))
     title = rhythmRowTitle (model);
     familyText = juce::translate (model.familyName);
     keptText = rhythmKeptText (model.keptShare);
-    keptFraction = model.keptShare.has_value() ? juce::jlimit (0.0, 1.0, *model.keptShare) : -1.0;
 
     // A click into the picture seeks: the picture reports where, and the
     // row's mouseUp (it listens to the picture) decides what the click means.
@@ -185,7 +184,6 @@ void RhythmRow::updateResult (const juce::String& previewPath, NotePattern patte
     model.keptShare = keptShare;
     model.removedSteps = removedSteps;
     keptText = rhythmKeptText (keptShare);
-    keptFraction = keptShare.has_value() ? juce::jlimit (0.0, 1.0, *keptShare) : -1.0;
     refreshThumbnailTexts();
     if (! showingSource)
         showResult();

@@ -116,7 +116,6 @@ private:
     juce::Slider amountKnob { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
     bool knobDragging = false;
     juce::String title, familyText, keptText;
-    double keptFraction = -1.0;
     bool expanded = false, showingSource = false, keptShown = false;
     juce::Rectangle<int> titleArea, secondLineArea, keptArea, parameterLabelArea, amountValueArea, refusalArea;
 

@@ -20,7 +20,7 @@ using corvane::test::pumpUntil;
     test moves. */
 struct ActivePanel
 {
-    ActivePanel() : panel (host, { [this] { return now.load(); }, {} })
+    ActivePanel() : panel (host, { [this] { return now.load(); } })
     {
         panel.setSize (640, 800);
         panel.setActive (true);
