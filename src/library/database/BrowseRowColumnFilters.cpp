@@ -2,6 +2,7 @@
 
 #include "analysis/roles/SongTypeList.h"
 #include "library/database/rules/KeyTextMatching.h"
+#include "library/database/rules/StoredLists.h"
 
 namespace
 {
@@ -49,9 +50,11 @@ bool genreListMatchesColumnFilter (const juce::String& genres, const GenreFilter
 {
     if (! filter.isActive())
         return true;
-    const auto haystack = ";" + genres.toLowerCase() + ";";
+    // ASCII folding only, as the browse statement's lower() folds: a locale's
+    // wider folding would keep rows the statement drops.
+    const auto haystack = ";" + foldAsciiCase (genres) + ";";
     for (const auto& genre : filter.values)
-        if (genre.isNotEmpty() && haystack.contains (";" + genre.toLowerCase() + ";"))
+        if (genre.isNotEmpty() && haystack.contains (";" + foldAsciiCase (genre) + ";"))
             return true;
     return false;
 }

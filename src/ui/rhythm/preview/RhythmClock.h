@@ -14,6 +14,10 @@ using RhythmClock = std::function<juce::int64()>;
 /** The real clock: juce::Time::currentTimeMillis. */
 juce::int64 rhythmClockNow();
 
+/** Milliseconds on a steady scale (never steps back with the wall clock):
+    juce::Time::getMillisecondCounterHiRes. For waits, not for file times. */
+juce::int64 rhythmSteadyClockNow();
+
 /** The clock itself, or the real one when it is empty. */
 inline RhythmClock rhythmClockOrNow (const RhythmClock& clock)
 {

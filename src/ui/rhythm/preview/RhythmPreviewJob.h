@@ -6,7 +6,7 @@
 // PreviewBatch.
 //
 // The panel never renders on the message thread. It builds a request there
-// (copies of everything: the specs, the source's path, type text and
+// (copies of everything: the rows' RowSpecs, the source's path, type text and
 // melodic-name flag, the channel, the output folder of the generation) and
 // queues it on its pool; the job reads the source once per generation into
 // the analysis the panel shares with its jobs, renders the rows in order and

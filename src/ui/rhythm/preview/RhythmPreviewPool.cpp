@@ -81,7 +81,8 @@ bool RhythmPreviewPool::close (int waitMs)
 {
     std::deque<Job> dropped;
     std::unique_lock<std::mutex> lock (shared->mutex);
-    if (! shared->closed)
+    if (shared->closed)
+        return ! shared->running;   // a second close only reports: the first one waited
     {
         shared->closed = true;
         shared->stop.store (true);

@@ -1,7 +1,7 @@
 #include "ui/rhythm/preview/RhythmRecomputeQueue.h"
 
 RhythmRecomputeQueue::RhythmRecomputeQueue (RhythmClock clockToUse)
-    : clock (rhythmClockOrNow (clockToUse))
+    : clock (clockToUse ? clockToUse : RhythmClock (rhythmSteadyClockNow))
 {
 }
 

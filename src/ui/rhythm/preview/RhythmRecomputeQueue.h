@@ -42,7 +42,8 @@ public:
     /** The panel's timer period, and the wait before the first dispatch. */
     static constexpr int tickMs = 60;
 
-    /** Monotonic enough for a debounce; the real clock when empty. */
+    /** The steady clock when empty: a wall clock set back would stall the
+        debounce until it caught up. */
     explicit RhythmRecomputeQueue (RhythmClock clock = {});
 
     struct Queued

@@ -20,8 +20,9 @@
 // job: every other child of "rhythm" whose own last-write time is more than
 // 24 hours old is removed. A live panel's session must never look idle, so
 // the panel calls keepAlive() from a timer of its own (any period up to an
-// hour): it sets the session folder's last-write time at least hourly, also
-// while the user selects nothing and no generation folder is made.
+// hour): it sets the session folder's last-write time once an hour has passed
+// since the last touch, so touches are never two timer periods plus an hour
+// apart, also while the user selects nothing and no generation folder is made.
 //
 // The clean-up never follows a symbolic link: a link in "rhythm" (or inside
 // an expired session) is removed as a link and its target is left alone. A

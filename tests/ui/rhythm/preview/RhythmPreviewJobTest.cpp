@@ -349,8 +349,12 @@ TEST (RhythmPreviewJob, StopsBeforeTheNextRowAndPostsOnlyCompleteBatchesToALiveP
     EXPECT_EQ (applied[0].generation, 2);
     EXPECT_EQ (applied[0].destroyed, destroyed);
 
+    // The batch is posted as the job ends; no message is delivered until the
+    // flag is up, so the batch arrives at a destroyed panel.
     submit (3);
-    ASSERT_TRUE (corvane::test::pumpUntil ([&pool] { return ! pool.isBusy(); }));
+    for (int waited = 0; pool.isBusy() && waited < 30000; waited += 5)
+        juce::Thread::sleep (5);
+    ASSERT_FALSE (pool.isBusy());
     destroyed->store (true);
     bool markerRan = false;
     juce::MessageManager::callAsync ([&markerRan] { markerRan = true; });   // runs after the posted batch
