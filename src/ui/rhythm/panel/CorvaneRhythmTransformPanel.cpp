@@ -24,7 +24,7 @@ juce::String sourceKeyOf (const juce::String& path)
 } // namespace
 
 CorvaneRhythmTransformPanel::CorvaneRhythmTransformPanel (RhythmPanelHost& hostToUse, Seams seams)
-    : host (hostToUse), recomputes (seams.clock), session (rhythmSessionsRoot(), seams.clock)
+    : host (hostToUse), recomputes (seams.recomputeClock), session (rhythmSessionsRoot())
 {
     emptyStateLabel.setFont (makeUiFont (13.0f, juce::Font::plain));
     emptyStateLabel.setJustificationType (juce::Justification::centred);

@@ -78,11 +78,12 @@ public:
     using ListHeader = RhythmListHeader;
     using LegendLine = RhythmLegendLine;
 
-    /** What tests replace: the clock of the debounce and of the session's
-        keep-alive (the real clock when empty). */
+    /** What tests replace: the steady clock the amount debounce waits on
+        (the real one when empty). The session folder's keep-alive always
+        reads the wall clock, as it is compared with file times. */
     struct Seams
     {
-        RhythmClock clock;
+        RhythmClock recomputeClock;
     };
 
     /** `host` must outlive the panel. */
