@@ -147,14 +147,11 @@ void CorvaneRhythmTransformPanel::setSource (const CorvaneDatabase::FileRecord& 
     updateNotDrumsWarning();
 
     if (! hasSource)
-    {
         showEmptyState (juce::translate ("Select a 4/4 drum file"));
-        resized();
-    }
     else if (isActive)
-    {
         recompute();
-    }
+    // The warning line takes its room, or gives it back.
+    resized();
     repaint();
 }
 
