@@ -418,9 +418,9 @@ HookSourceData readHookSource (const juce::File& file, const std::atomic<bool>* 
     if (! loadMidiFileWithRecovery (file, midi, true, &stop).ok)
         return source;
 
-    // The file report gives resolution, metre, tempo and key; its note list
-    // leaves channel 10 out, so the notes come from the same read, drums
-    // included: a drum file has loops worth suggesting too.
+    // The file report gives resolution, metre, tempo, key and the notes the
+    // search reads: its melodic notes, off channel 10, so that hi-hats never
+    // become part of a motif or of the Hidden Gem's top line.
     const auto report = buildFileAnalysisResult (midi, file);
     source.valid = report.loaded;
     source.ticksPerQuarter = report.ticksPerQuarter;
@@ -433,9 +433,7 @@ HookSourceData readHookSource (const juce::File& file, const std::atomic<bool>* 
     source.keyRoot = report.scaleRoot;
     source.keyIsMinor = scaleIsMinor (report.scaleName);
 
-    source.notes = MidiAlgorithms::notesFromMidiFile (midi);
-    std::stable_sort (source.notes.begin(), source.notes.end(), [] (const NoteEvent& a, const NoteEvent& b)
-                      { return a.startTick != b.startTick ? a.startTick < b.startTick : a.note < b.note; });
+    source.notes = report.melodicNotes;
     return source;
 }
 

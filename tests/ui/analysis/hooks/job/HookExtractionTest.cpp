@@ -128,6 +128,13 @@ TEST (HookMotifs, OccurrencesPointIntoTheWholeListChannelByChannel)
     std::vector<double> ratios;
     const auto motifs = searchHookMotifs (source.notes, withResolution (makeHookSearchOptions ({}), 2, ppq), ratios);
     ASSERT_GE (motifs.size(), 2u);
+
+    // A closing panel's raised flag ends the search before the next channel.
+    const std::atomic<bool> cancelled { true };
+    std::vector<double> cancelledRatios;
+    EXPECT_TRUE (searchHookMotifs (source.notes, withResolution (makeHookSearchOptions ({}), 2, ppq), cancelledRatios,
+                                   &cancelled).empty());
+
     int lastChannel = -1;
     for (const auto& m : motifs)
     {
@@ -368,7 +375,7 @@ struct ScratchFolder
     ~ScratchFolder() { folder.deleteRecursively(); }
 };
 
-TEST (HookExtractionJob, AFileReadsWithItsDrumsAndFindsItsFigure)
+TEST (HookExtractionJob, AFileReadsItsMelodicNotesAndFindsItsFigure)
 {
     const ScratchFolder scratch;
     const auto file = writeFigureFile (scratch.folder);
@@ -378,8 +385,9 @@ TEST (HookExtractionJob, AFileReadsWithItsDrumsAndFindsItsFigure)
     EXPECT_EQ (source.ticksPerQuarter, ppq);
     EXPECT_NEAR (source.tempoBpm, 90.0, 0.01);
     EXPECT_DOUBLE_EQ (source.beatsPerBar, 4.0);
-    EXPECT_EQ (source.notes.size(), 5u * 3 + 9 + 12);
-    EXPECT_EQ (std::count_if (source.notes.begin(), source.notes.end(), [] (const NoteEvent& n) { return n.channel == 9; }), 12);
+    // The file's 12 drum notes stay out of the search.
+    EXPECT_EQ (source.notes.size(), 5u * 3 + 9);
+    EXPECT_EQ (std::count_if (source.notes.begin(), source.notes.end(), [] (const NoteEvent& n) { return n.channel == 9; }), 0);
     EXPECT_TRUE (std::is_sorted (source.notes.begin(), source.notes.end(), [] (const NoteEvent& a, const NoteEvent& b)
                                  { return a.startTick != b.startTick ? a.startTick < b.startTick : a.note < b.note; }));
 
