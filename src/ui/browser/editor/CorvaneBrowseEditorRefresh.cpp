@@ -455,6 +455,8 @@ void CorvaneBrowseEditor::updateSelectedFileInfo()
     showSelectedFileInInspector();
     showSelectedFileInVariations();
     updateSplitSource (false);
+    showSelectedFileInHooks();
+    showSelectedFileInRhythm();
     // What the table shows of the selection is the mark of a file that is
     // gone from disk.
     if (fileTableModel == nullptr)
