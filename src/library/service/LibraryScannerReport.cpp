@@ -30,11 +30,7 @@ juce::String LibraryScanner::corruptFilesReportName (juce::Time generatedAt)
 
 juce::File LibraryScanner::corruptFilesReportFolder()
 {
-    using corvane::platform::XdgFolders;
-    const auto downloads = XdgFolders::downloadsFolder();
-    if (downloads.getFullPathName().isNotEmpty() && downloads.isDirectory())
-        return downloads;
-    return XdgFolders::desktopFolder();
+    return corvane::platform::XdgFolders::reportsFolder();
 }
 
 juce::String LibraryScanner::formatCorruptFilesReport (const std::vector<std::pair<juce::String, juce::String>>& entries,
