@@ -330,7 +330,7 @@ public:
     static juce::String formatCorruptFilesReport (const std::vector<std::pair<juce::String, juce::String>>& entries,
                                                   juce::Time generatedAt);
     static juce::String corruptFilesReportName (juce::Time generatedAt);
-    /** The user's reports folder (downloads, else desktop, else home). */
+    /** The XDG Downloads folder when it exists, else the Desktop folder. */
     static juce::File corruptFilesReportFolder();
 
     //==============================================================================

@@ -30,7 +30,11 @@ juce::String LibraryScanner::corruptFilesReportName (juce::Time generatedAt)
 
 juce::File LibraryScanner::corruptFilesReportFolder()
 {
-    return corvane::platform::XdgFolders::reportsFolder();
+    using corvane::platform::XdgFolders;
+    const auto downloads = XdgFolders::downloadsFolder();
+    if (downloads.getFullPathName().isNotEmpty() && downloads.isDirectory())
+        return downloads;
+    return XdgFolders::desktopFolder();
 }
 
 juce::String LibraryScanner::formatCorruptFilesReport (const std::vector<std::pair<juce::String, juce::String>>& entries,
