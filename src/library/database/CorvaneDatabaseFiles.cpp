@@ -315,12 +315,19 @@ std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneDatabase::findSimilarFile
     constexpr int maxCandidates = 1500;
     count = juce::jmax (0, count);
 
+    // A raised cancel flag interrupts the statements through the progress
+    // handler, but the scoring between them is ours, and a fingerprint read
+    // is too short to reach the handler's next check: the flag is looked at
+    // before every candidate. A search cut short gives nothing rather than a
+    // ranking of whichever candidates it got to.
     auto candidates = findMetadataNeighbours (sourceId, maxCandidates);
     if (candidates.empty())
         return {};
 
     const auto source = getSimilarFileRecord (sourceId);
     const auto fingerprint = getFingerprint (sourceId);
+    if (isCancelRequested())
+        return {};
     const auto modeName = similarityModeName (mode);
 
     std::vector<SimilarFileRecord> result;
@@ -340,6 +347,8 @@ std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneDatabase::findSimilarFile
 
     for (auto& c : candidates)
     {
+        if (isCancelRequested())
+            return {};
         if (auto other = getFingerprint (c.id))
             c.similarity = scoreCandidate (*fingerprint, *other, mode, c);
         else

@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+
 using namespace corvane::test;
 
 namespace
@@ -326,6 +328,26 @@ TEST (CorvaneDatabaseSimilarFiles, ChordsModeWithoutSourceChordsFindsNothing)
     FingerprintLibrary lib;
     lib.add ("pad", "pad", FingerprintLibrary::melody (100, 0), { 1, 2, 3 }, { 0, 5, 7, 5 });
     EXPECT_TRUE (lib.db.findSimilarFiles (lib.source, 10, 3).empty());
+}
+
+TEST (CorvaneDatabaseSimilarFiles, ARaisedCancelFlagEndsTheSearchWithNothing)
+{
+    // Statements this small never reach the progress handler's check, so
+    // only the search's own look at the flag can stop it.
+    FingerprintLibrary lib;
+    lib.add ("close", "", FingerprintLibrary::melody (100, 10), {}, {});
+    lib.add ("far", "", FingerprintLibrary::melody (100, 60), {}, {});
+
+    std::atomic<bool> cancel { true };
+    lib.db.setQueryCancelFlag (&cancel);
+    for (int mode : { 0, 1 })
+        EXPECT_TRUE (lib.db.findSimilarFiles (lib.source, 10, mode).empty()) << mode;
+    execOn (lib.db, "DELETE FROM midi_fingerprints");
+    EXPECT_TRUE (lib.db.findSimilarFiles (lib.source, 10, 1).empty()) << "the metadata fallback";
+
+    cancel = false;
+    EXPECT_EQ (lib.db.findSimilarFiles (lib.source, 10, 1).size(), 2u);
+    lib.db.setQueryCancelFlag (nullptr);
 }
 
 TEST (CorvaneDatabaseSimilarFiles, ASourceWithoutFingerprintGetsItsMetadataNeighbours)
