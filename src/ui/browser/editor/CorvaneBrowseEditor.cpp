@@ -26,6 +26,7 @@
 #include "ui/folders/collections/CollectionsListModel.h"
 #include "ui/folders/collections/LeftCollapsedRail.h"
 #include "ui/analysis/hooks/panel/CorvaneHooksPanel.h"
+#include "ui/analysis/tab/panel/CorvaneAnalysisPanel.h"
 #include "ui/rhythm/panel/CorvaneRhythmTransformPanel.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "ui/browser/look/UiLanguage.h"
@@ -124,6 +125,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     buildVariationsPanel();
     buildSplitPanel();
     buildHooksPanel();
+    buildAnalysisPanel();
     buildRhythmPanel();
     buildMidiStackGrid();
     buildSidebarAndDrawerToggles();

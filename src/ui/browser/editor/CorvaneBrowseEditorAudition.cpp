@@ -18,6 +18,7 @@
 #include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/editor/ProcessorAnalysisHost.h"
 #include "ui/browser/editor/ProcessorHooksHost.h"
 #include "ui/rhythm/panel/RhythmPanelHost.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
@@ -181,6 +182,7 @@ void CorvaneBrowseEditor::setPreviewLoopRegion (double start, double end)
     if (splitPanel != nullptr)
         splitPanel->refreshThumbnailLoopRegion();
     refreshHooksLoopRegion();
+    refreshAnalysisLoopRegion();
     if (selectedFileId == lastAuditionedId)
         processor->audition().setAuditionLoopRegion (start, end);
 }
@@ -198,6 +200,7 @@ juce::int64 CorvaneBrowseEditor::clearPreviewLoopRegion()
     if (splitPanel != nullptr)
         splitPanel->refreshThumbnailLoopRegion();
     refreshHooksLoopRegion();
+    refreshAnalysisLoopRegion();
     if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
         processor->audition().resetAuditionLoopRegion();
     return selectedFileId;
@@ -643,6 +646,7 @@ void CorvaneBrowseEditor::updatePanelsPlaybackState()
 
     // The Hooks and Rhythm Transform tools mark what of theirs plays.
     updateHooksAudition (ProcessorHooksHost::toPanelState (state));
+    updateAnalysisAudition (ProcessorAnalysisHost::toPanelState (state));
     updateRhythmAudition ({ state.playing, (double) state.progress, state.filePath });
 
     // The AutoSplit overlay's part preview follows what plays.

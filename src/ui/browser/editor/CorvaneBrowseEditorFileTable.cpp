@@ -571,13 +571,14 @@ void CorvaneBrowseEditor::onNotePatternReady()
     if (destroyedFlag->load())
         return;
     // Thumbnails of the rows, the MidiStack grid's cells and the Galaxy's
-    // cards repaint; the Chord Fit and Analysis panels come with their
-    // subsystems.
+    // cards repaint, the Analysis tool's similar rows take theirs; the Chord
+    // Fit panel comes with its subsystem.
     fileTable.repaint();
     if (midiStackGrid != nullptr)
         midiStackGrid->repaint();
     if (galaxyRenderer != nullptr)
         galaxyRenderer->repaint();
     inspector.refreshPattern();
+    refreshAnalysisThumbnails();
     completePendingRollStep();
 }

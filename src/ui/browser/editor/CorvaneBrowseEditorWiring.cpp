@@ -98,6 +98,7 @@ void CorvaneBrowseEditor::selectDrawerTab (int tab)
 void CorvaneBrowseEditor::updateDrawerToolsShown()
 {
     updateHooksShown();
+    updateAnalysisShown();
     updateRhythmShown();
 }
 

@@ -219,11 +219,10 @@ void CorvaneAnalysisPanel::similarContentMouseMove (const juce::MouseEvent& e)
     const auto p = e.getEventRelativeTo (&similarContent).getPosition();
     juce::String tip;
     if (duplicatesTitle.contains (p))
-        tip = juce::translate ("Files with identical musical content. Shown for cleanup - nothing is deleted "
-                               "automatically, removal is always manual.");
+        // One literal each: the translation's key is the whole text.
+        tip = juce::translate ("Files with identical musical content. Shown for cleanup - nothing is deleted automatically, removal is always manual.");
     else if (similarTitleRow.contains (p))
-        tip = juce::translate ("Files with similar musical content, compared by the selected type. Same search as "
-                               "'Find similar' in the browser context menu.");
+        tip = juce::translate ("Files with similar musical content, compared by the selected type. Same search as 'Find similar' in the browser context menu.");
     if (tip != similarContent.getTooltip())
         similarContent.setTooltip (tip);
 
