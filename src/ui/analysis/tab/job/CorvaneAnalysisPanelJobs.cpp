@@ -51,7 +51,6 @@ void CorvaneAnalysisPanel::applyAnalysisResult (FileAnalysisOutcome outcome)
     thumbnail.beatsPerBar = outcome.barBeats > 0.0 ? outcome.barBeats : 4.0;
     thumbnail.repaint();
     chordFrames = std::move (outcome.chords);
-    chordBarBeats = thumbnail.beatsPerBar;
     thumbnail.setPattern (pattern->notes.empty() ? nullptr : &*pattern);
 
     applyViewOptions();

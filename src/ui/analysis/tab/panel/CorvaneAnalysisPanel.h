@@ -260,7 +260,6 @@ private:
     GrooveProfileStrip grooveStrip;
     std::optional<NotePattern> pattern;
     std::vector<MidiAlgorithms::ChordSpan> chordFrames;
-    double chordBarBeats = 4.0;
 
     int subtab = overviewTab;
     std::array<bool, 3> toggles { true, true, false };   // chords, tracks, out of scale
