@@ -114,9 +114,9 @@ AnalysisFindings::Headlines AnalysisFindings::headlines (const CorvaneDatabase::
                                                         const FileAnalysisResult& report)
 {
     return { findings_detail::orMissing (record.key),
-             AnalysisTexts::tempoText (record.tempo, report.tempoChanges),
+             AnalysisTexts::formatTempoText (record.tempo, report.tempoChanges),
              findings_detail::orMissing (record.classification),
-             AnalysisTexts::keyContext (report, AnalysisTexts::missingValue()),
+             AnalysisTexts::keyDisplayText (report, AnalysisTexts::missingValue()),
              AnalysisTexts::chordList (report) };
 }
 

@@ -34,7 +34,7 @@ juce::String AnalysisTexts::shareAsPercent (double share)
     return wholePercent (share * 100.0);
 }
 
-juce::String AnalysisTexts::tempoText (int libraryTempo, const std::vector<TempoChange>& fileTempi)
+juce::String AnalysisTexts::formatTempoText (int libraryTempo, const std::vector<TempoChange>& fileTempi)
 {
     if (libraryTempo <= 0)
         return missingValue();
@@ -49,7 +49,7 @@ juce::String AnalysisTexts::tempoText (int libraryTempo, const std::vector<Tempo
     return text;
 }
 
-juce::String AnalysisTexts::keyContext (const FileAnalysisResult& report, const juce::String& fallback)
+juce::String AnalysisTexts::keyDisplayText (const FileAnalysisResult& report, const juce::String& fallback)
 {
     if (! report.hasHarmony)
         return fallback;

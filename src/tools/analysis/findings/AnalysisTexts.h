@@ -35,11 +35,11 @@ struct AnalysisTexts
     /** The library's tempo, then " → " and the first tempo of the file that
         comes to another whole number ("120 → 140"). "—" when the library has
         no tempo (0 or below); the file's own tempi are then not shown. */
-    static juce::String tempoText (int libraryTempo, const std::vector<TempoChange>& fileTempi);
+    static juce::String formatTempoText (int libraryTempo, const std::vector<TempoChange>& fileTempi);
 
     /** The key the progression is read in ("A Minor"), or the fallback when
         the analysis found no chords. */
-    static juce::String keyContext (const FileAnalysisResult& report, const juce::String& fallback);
+    static juce::String keyDisplayText (const FileAnalysisResult& report, const juce::String& fallback);
 
     /** The progression's symbols joined with " - ", or "—" when the analysis
         found no chords. */

@@ -1,5 +1,7 @@
 #include "tools/analysis/findings/AnalysisFindings.h"
 
+#include "support/MidiTestFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace AnalysisFindingsTest
@@ -153,5 +155,39 @@ TEST (AnalysisFindings, HeadlinesComeFromTheLibraryRecordWithTheFilesTempoAndPro
     const auto empty = AnalysisFindings::headlines ({}, FileAnalysisResult {});
     for (const auto& value : { empty.key, empty.tempo, empty.type, empty.progressionKey, empty.chords })
         EXPECT_EQ (value, utf8 ("—"));
+}
+
+TEST (AnalysisFindings, AnAnalysedFileFillsTheFileRows)
+{
+    // A real file through the analysis, so the rows read its fields as the
+    // analysis fills them (channels from 1, counts of flagged controllers).
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::textMetaEvent (3, "Keys"), 0.0);
+    track.addEvent (juce::MidiMessage::textMetaEvent (5, "la"), 0.0);
+    track.addEvent (juce::MidiMessage::programChange (10, 25), 0.0);
+    track.addEvent (juce::MidiMessage::programChange (1, 0), 0.0);
+    for (int i = 0; i < 3; ++i)
+        track.addEvent (juce::MidiMessage::controllerEvent (1, 64, i % 2 == 0 ? 127 : 0), i * 480.0);
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 60), 1920.0);
+    track.updateMatchedPairs();
+    const auto file = juce::File::createTempFile (".mid");
+    ASSERT_TRUE (corvane::test::writeTrackFile (file, track));
+
+    const auto report = analyzeFileForReport (file);
+    ASSERT_TRUE (report.valid);
+    const auto body = AnalysisFindings::buildReportBody (report);
+    expectSection (body[2], "File",
+                   { { "Format", "SMF 1 · 480 PPQ", false },
+                     { "Tracks", "1 — Keys", false },
+                     { "Instruments", "—", true },
+                     { "Markers", "—", true },
+                     { "Text", "—", true },
+                     { "Lyrics", "la", false },
+                     { "Cue points", "—", true },
+                     { "Controllers", "Sustain (3)", false },
+                     { "Program changes", "ch1:0, ch10:25", false },
+                     { "Copyright", "—", true } });
+    file.deleteFile();
 }
 } // namespace AnalysisFindingsTest

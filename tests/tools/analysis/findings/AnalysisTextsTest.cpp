@@ -50,7 +50,7 @@ TEST (AnalysisTexts, TempoShowsTheLibraryTempoAndTheFilesFirstOtherWholeTempo)
         std::vector<TempoChange> changes;
         for (auto bpm : c.fileTempi)
             changes.push_back ({ 1, bpm });
-        EXPECT_EQ (AnalysisTexts::tempoText (c.libraryTempo, changes), utf8 (c.expected)) << c.libraryTempo;
+        EXPECT_EQ (AnalysisTexts::formatTempoText (c.libraryTempo, changes), utf8 (c.expected)) << c.libraryTempo;
     }
 }
 
@@ -60,17 +60,17 @@ TEST (AnalysisTexts, ProgressionAndItsKeyReadMissingWithoutChords)
     report.progression = { "i", "VI" };   // set, but no chord was detected
     report.scaleRoot = 9;
     report.scaleName = "Minor";
-    EXPECT_EQ (AnalysisTexts::keyContext (report, "fallback"), "fallback");
+    EXPECT_EQ (AnalysisTexts::keyDisplayText (report, "fallback"), "fallback");
     EXPECT_EQ (AnalysisTexts::chordList (report), utf8 ("—"));
 
     report.hasHarmony = true;
-    EXPECT_EQ (AnalysisTexts::keyContext (report, "fallback"), "A Minor");
+    EXPECT_EQ (AnalysisTexts::keyDisplayText (report, "fallback"), "A Minor");
     EXPECT_EQ (AnalysisTexts::chordList (report), "i - VI");
 
     report.progression.clear();
     EXPECT_EQ (AnalysisTexts::chordList (report), utf8 ("—"));
     report.scaleRoot = 128;   // no pitch name outside a note's range
-    EXPECT_EQ (AnalysisTexts::keyContext (report, "fallback"), " Minor");
+    EXPECT_EQ (AnalysisTexts::keyDisplayText (report, "fallback"), " Minor");
 }
 
 TEST (AnalysisTexts, ProgramsListEachChannelWithItsProgram)
