@@ -300,6 +300,36 @@ TEST_F (AnalysisPanelFixture, SubtabsSwitchWithoutAFileAndAStoredUnknownOneShows
     EXPECT_EQ (getAnalysisSubtab (settings), 1);
 }
 
+TEST_F (AnalysisPanelFixture, GrooveStripShowsOnTheGrooveTabOnceTheFilesGrooveIsThere)
+{
+    auto panel = makePanel();
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    click (*panel, panel->getSubtabBounds (1).getCentre());
+    EXPECT_FALSE (panel->getGrooveStrip().isVisible()) << "still analysing";
+
+    held.release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isAnalysed(); }));
+    EXPECT_TRUE (panel->getGrooveStrip().isVisible());
+    EXPECT_TRUE (panel->getGrooveStrip().profile.has_value());
+    EXPECT_EQ (panel->getGrooveStrip().getBounds(), panel->getGrooveStripBounds());
+
+    click (*panel, panel->getSubtabBounds (0).getCentre());
+    EXPECT_FALSE (panel->getGrooveStrip().isVisible());
+    EXPECT_FALSE (panel->getGrooveStrip().profile.has_value());
+}
+
+TEST_F (AnalysisPanelFixture, HidingThePanelDismissesItsHelpCard)
+{
+    auto panel = makePanel();
+    panel->setVisible (true);
+    panel->getHelpButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getHelpCard().isVisible(); }));
+    EXPECT_EQ (panel->getHelpCard().getBounds(), panel->getLocalBounds());
+    panel->setVisible (false);
+    EXPECT_FALSE (panel->getHelpCard().isVisible());
+}
+
 TEST_F (AnalysisPanelFixture, CopyChipSaysWhetherTheClipboardTookTheReport)
 {
     auto panel = makePanel (760, 640);
