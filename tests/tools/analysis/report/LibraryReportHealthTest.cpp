@@ -1,0 +1,120 @@
+// The scanner's log of unreadable files read back into the report: which
+// lines count, the paths, reasons and folders they give, the share of the
+// library, the health section and the text of the exported list.
+
+#include "tools/analysis/report/LibraryReport.h"
+
+#include <gtest/gtest.h>
+
+namespace LibraryReportHealthTest
+{
+struct LogFile
+{
+    explicit LogFile (const juce::String& text)
+    {
+        file.replaceWithText (text, false, false, nullptr);
+    }
+    ~LogFile() { file.deleteFile(); }
+
+    LibraryReport::ReportData read (juce::int64 totalFiles = 100) const
+    {
+        LibraryReport::ReportData data;
+        data.totalFiles = totalFiles;
+        LibraryReport::readCorruptedFiles (data, file);
+        return data;
+    }
+
+    juce::File file = juce::File::createTempFile ("corrupted.log");
+};
+
+juce::String scannerLine (const juce::String& path, const juce::String& reason)
+{
+    return "12:00:00.000 Corrupted MIDI file: " + path + " - Reason: " + reason + "\n";
+}
+
+TEST (LibraryReportHealth, TheLogGivesCountsPathsReasonsAndFolders)
+{
+    const LogFile log (scannerLine ("/lib/Drums/a.mid", "Invalid MIDI header (no MThd)")
+                       + scannerLine ("/lib/Drums/a.mid", "Invalid MIDI header (no MThd)")
+                       + scannerLine ("/lib/Keys/b c.mid", "Metadata validation failed")
+                       + "12:00:01.000 Corrupted MIDI data somewhere\r\n"           // counts, no path
+                       + "12:00:02.000 Corrupted MIDI file:    - Reason: \n"         // counts, empty path and reason
+                       + "12:00:03.000 Corrupted MIDI file: /lib/Keys/no reason.mid\n"
+                       + "12:00:04.000 Scan finished\n");
+    const auto data = log.read();
+
+    EXPECT_EQ (data.corruptedCount, 6);
+    EXPECT_EQ (data.corruptedPaths, (std::vector<juce::String> { "/lib/Drums/a.mid", "/lib/Drums/a.mid", "/lib/Keys/b c.mid",
+                                                                 "/lib/Keys/no reason.mid" }));
+    ASSERT_EQ (data.corruptedByReason.size(), 3u);
+    EXPECT_EQ (data.corruptedByReason[0].label, "Invalid MIDI header (no MThd)");
+    EXPECT_EQ (data.corruptedByReason[0].count, 2);
+    ASSERT_EQ (data.corruptedByFolder.size(), 2u);
+    EXPECT_EQ (data.corruptedByFolder[0].count, 2);
+    EXPECT_EQ (data.corruptedByFolder[1].count, 2);
+
+    const auto section = LibraryReport::healthSectionHtml (data);
+    EXPECT_LT (section.indexOf ("<li>Invalid MIDI header (no MThd) <span class='dim'>(2)</span></li>"),
+               section.indexOf ("<li>Metadata validation failed <span class='dim'>(1)</span></li>"));
+    EXPECT_TRUE (section.contains ("<tr><td class='fname'>Drums</td><td class='num'>2</td></tr>"));
+    EXPECT_TRUE (section.contains ("Full list exported to"));
+    EXPECT_TRUE (LibraryReport::buildHtml (data).contains ("<a href='#health'>Health</a>"));
+}
+
+TEST (LibraryReportHealth, WithoutMatchingLinesThereIsNoSectionAndWithoutPathsNoExportNote)
+{
+    const LogFile unrelated ("12:00:00.000 Scan finished\n");
+    EXPECT_EQ (unrelated.read().corruptedCount, 0);
+    EXPECT_TRUE (LibraryReport::healthSectionHtml (unrelated.read()).isEmpty());
+
+    LibraryReport::ReportData missing;
+    LibraryReport::readCorruptedFiles (missing, juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such.log"));
+    LibraryReport::readCorruptedFiles (missing, juce::File::getSpecialLocation (juce::File::tempDirectory));   // a folder
+    EXPECT_EQ (missing.corruptedCount, 0);
+
+    const LogFile pathless ("Corrupted MIDI file:  \n");
+    const auto data = pathless.read();
+    EXPECT_EQ (data.corruptedCount, 1);
+    EXPECT_TRUE (data.corruptedPaths.empty());
+    EXPECT_FALSE (LibraryReport::healthSectionHtml (data).contains ("Full list exported"));
+}
+
+TEST (LibraryReportHealth, TheShareOfTheLibraryHasOneDecimalBelowOnePercent)
+{
+    const struct
+    {
+        int corrupted;
+        juce::int64 total;
+        const char* share;
+    } cases[] = { { 3, 1000, "(0.3% of library)" }, { 30, 1000, "(3% of library)" }, { 125, 1000, "(13% of library)" },
+                  { 2, 0, "(0.0% of library)" } };
+    for (const auto& c : cases)
+    {
+        LibraryReport::ReportData data;
+        data.totalFiles = c.total;
+        data.corruptedCount = c.corrupted;
+        EXPECT_TRUE (LibraryReport::healthSectionHtml (data).contains (c.share)) << c.share;
+    }
+}
+
+TEST (LibraryReportHealth, LibraryTextsInTheSectionAreEscaped)
+{
+    const LogFile log (scannerLine ("/lib/<i>x&\"y'/a.mid", "<img onerror=1>"));
+    const auto section = LibraryReport::healthSectionHtml (log.read());
+    EXPECT_TRUE (section.contains ("<td class='fname'>&lt;i&gt;x&amp;&quot;y&#39;</td>"));
+    EXPECT_TRUE (section.contains ("<li>&lt;img onerror=1&gt; "));
+    EXPECT_FALSE (section.contains ("<img"));
+    EXPECT_FALSE (section.contains ("<i>"));
+}
+
+TEST (LibraryReportHealth, TheExportedListCountsItsEntriesWithoutSeparators)
+{
+    LibraryReport::ReportData data;
+    for (int i = 0; i < 1234; ++i)
+        data.corruptedPaths.push_back ("/lib/" + juce::String (i) + ".mid");
+    const auto text = LibraryReport::corruptedFilesText (data);
+    EXPECT_TRUE (text.startsWith ("Corrupted MIDI files - 1234 entries\n" + juce::String::repeatedString ("=", 60)
+                                  + "\n\n/lib/0.mid\n/lib/1.mid\n"));
+    EXPECT_TRUE (text.endsWith ("/lib/1233.mid\n"));
+}
+} // namespace LibraryReportHealthTest
