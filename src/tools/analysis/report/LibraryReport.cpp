@@ -14,7 +14,7 @@
 
 namespace
 {
-LibraryReport::Environment withRealDefaults (LibraryReport::Environment environment)
+LibraryReport::Environment reportWithRealDefaults (LibraryReport::Environment environment)
 {
     if (! environment.reportsFolder)
         environment.reportsFolder = [] { return LibraryReport::getDownloadsFolder(); };
@@ -27,7 +27,7 @@ LibraryReport::Environment withRealDefaults (LibraryReport::Environment environm
 
 /** Posts the completion unless the report object is gone by the time it runs
     (both happen on the message thread, so the check cannot race). */
-void postCompletion (const std::shared_ptr<std::atomic<bool>>& destroyed, LibraryReport::Completion completion,
+void postReportCompletion (const std::shared_ptr<std::atomic<bool>>& destroyed, LibraryReport::Completion completion,
                      LibraryReport::Outcome outcome)
 {
     const bool posted = juce::MessageManager::callAsync ([destroyed, completion = std::move (completion), outcome] {
@@ -40,7 +40,7 @@ void postCompletion (const std::shared_ptr<std::atomic<bool>>& destroyed, Librar
 
 // Two runs could pick one free name before either has written it; the
 // choice and the write are one step for every run of the process.
-std::mutex& pageNameLock()
+std::mutex& reportPageNameLock()
 {
     static std::mutex lock;
     return lock;
@@ -51,7 +51,7 @@ LibraryReport::LibraryReport() : LibraryReport (Environment {})
 {
 }
 
-LibraryReport::LibraryReport (Environment environmentToUse) : environment (withRealDefaults (std::move (environmentToUse)))
+LibraryReport::LibraryReport (Environment environmentToUse) : environment (reportWithRealDefaults (std::move (environmentToUse)))
 {
 }
 
@@ -88,7 +88,7 @@ void LibraryReport::startGeneration (const juce::String& databasePath, Completio
     // juce::File takes absolute paths only; a relative one names no library.
     if (! juce::File::isAbsolutePath (databasePath) || ! juce::File (databasePath).existsAsFile())
     {
-        postCompletion (destroyed, std::move (completion), {});
+        postReportCompletion (destroyed, std::move (completion), {});
         return;
     }
 
@@ -113,7 +113,7 @@ void LibraryReport::startGeneration (const juce::String& databasePath, Completio
             outcome = {};
         }
         if (! cancelledFlag->load())
-            postCompletion (destroyedFlag, std::move (completion), outcome);
+            postReportCompletion (destroyedFlag, std::move (completion), outcome);
         finished->store (true);
     });
     runs.push_back (std::move (run));
@@ -122,7 +122,7 @@ void LibraryReport::startGeneration (const juce::String& databasePath, Completio
 LibraryReport::Outcome LibraryReport::writeReportFiles (const juce::String& databasePath, const Environment& environment,
                                                         const std::atomic<bool>& cancelled)
 {
-    const auto real = withRealDefaults (environment);
+    const auto real = reportWithRealDefaults (environment);
 
     ReportData data;
     {
@@ -146,7 +146,7 @@ LibraryReport::Outcome LibraryReport::writeReportFiles (const juce::String& data
 
     Outcome outcome;
     {
-        std::lock_guard<std::mutex> guard (pageNameLock());
+        std::lock_guard<std::mutex> guard (reportPageNameLock());
         outcome.page = choosePageFile (folder, real.now());
         // Complete on disk, or not written: a short write or a failed close
         // leaves no page and says so.

@@ -6,17 +6,17 @@
 
 namespace
 {
-const juce::String emDash = juce::String::charToString ((juce::juce_wchar) 0x2014);
+const juce::String reportEmDash = juce::String::charToString ((juce::juce_wchar) 0x2014);
 
 /** General notation, at most six significant digits, no trailing zeros. */
-juce::String shortestNumber (double value)
+juce::String reportShortestNumber (double value)
 {
     char buffer[64];
     std::snprintf (buffer, sizeof (buffer), "%.6g", value);
     return buffer;
 }
 
-double roundedToOneDecimal (double value)
+double reportRoundedToOneDecimal (double value)
 {
     return std::round (value * 10.0) / 10.0;
 }
@@ -24,7 +24,7 @@ double roundedToOneDecimal (double value)
 // The page is dark; the chart boxes are sized here and the script draws into
 // whatever size they get. The page loads nothing: the policy forbids every
 // fetch, so even a text that slipped past escaping could not reach out.
-const char* const pageHead =
+const char* const reportPageHead =
     "<!DOCTYPE html>\n"
     "<html lang='en'>\n"
     "<head>\n"
@@ -33,7 +33,7 @@ const char* const pageHead =
     "script-src 'unsafe-inline'\">\n"
     "<meta name='viewport' content='width=device-width, initial-scale=1.0'>\n";
 
-const char* const styleSheet =
+const char* const reportStyleSheet =
     "<style>\n"
     ":root{--bg:#0a0a0f;--bg2:#12121a;--card:#1a1a26;--b:rgba(255,255,255,0.07);--txt:#e8e6e3;--txt2:#9a96a0;"
     "--txt3:#5a566a;--p:#a78bfa;--pbg:rgba(167,139,250,0.08)}\n"
@@ -107,7 +107,7 @@ const char* const styleSheet =
     "footer{padding:3rem 0;color:var(--txt3);font-size:.78rem;text-align:center;border-top:1px solid var(--b)}\n"
     "</style>\n";
 
-juce::int64 countLabelled (const std::vector<LibraryReport::LabelCount>& list, const char* label)
+juce::int64 reportCountLabelled (const std::vector<LibraryReport::LabelCount>& list, const char* label)
 {
     for (const auto& entry : list)
         if (entry.label == label)
@@ -115,7 +115,7 @@ juce::int64 countLabelled (const std::vector<LibraryReport::LabelCount>& list, c
     return 0;
 }
 
-juce::String statCard (const juce::String& value, const juce::String& label)
+juce::String reportStatCard (const juce::String& value, const juce::String& label)
 {
     return "<div class='stat-card'><div class='val'>" + value + "</div><div class='lbl'>" + label + "</div></div>";
 }
@@ -198,15 +198,15 @@ juce::String LibraryReport::formatPercent (juce::int64 part, juce::int64 whole)
 {
     if (whole == 0)
         return "0";
-    return shortestNumber (std::round ((double) part / (double) whole * 1000.0) / 10.0);
+    return reportShortestNumber (std::round ((double) part / (double) whole * 1000.0) / 10.0);
 }
 
 juce::String LibraryReport::formatSize (juce::int64 bytes)
 {
     const double gigabytes = (double) bytes / 1073741824.0;
     if (gigabytes >= 1.0)
-        return shortestNumber (roundedToOneDecimal (gigabytes)) + " GB";
-    return shortestNumber (roundedToOneDecimal (gigabytes * 1024.0)) + " MB";
+        return reportShortestNumber (reportRoundedToOneDecimal (gigabytes)) + " GB";
+    return reportShortestNumber (reportRoundedToOneDecimal (gigabytes * 1024.0)) + " MB";
 }
 
 juce::String LibraryReport::miniBarHtml (double percent, const juce::String& colour)
@@ -214,7 +214,7 @@ juce::String LibraryReport::miniBarHtml (double percent, const juce::String& col
     const auto width = (int) std::clamp (percent, 0.0, 100.0);   // truncated, not rounded
     return "<div class=\"mini-wrap\"><div class=\"mini-track\"><div class=\"mini-fill\" style=\"width:" + juce::String (width)
          + "%;background:" + colour + "\"></div></div><span class=\"mini-val\">"
-         + shortestNumber (roundedToOneDecimal (percent)) + "%</span></div>";
+         + reportShortestNumber (reportRoundedToOneDecimal (percent)) + "%</span></div>";
 }
 
 void LibraryReport::appendFolderRows (juce::String& page, const FolderNode& node, const juce::String& parentId, int depth)
@@ -254,15 +254,15 @@ void LibraryReport::appendFolderRows (juce::String& page, const FolderNode& node
 
 juce::String LibraryReport::buildHtml (const ReportData& data)
 {
-    const auto noGenreFiles = countLabelled (data.genres, "No Genre");
-    const auto singleTrackFiles = countLabelled (data.trackBuckets, "1 (loop)");
+    const auto noGenreFiles = reportCountLabelled (data.genres, "No Genre");
+    const auto singleTrackFiles = reportCountLabelled (data.trackBuckets, "1 (loop)");
     const auto folderCount = juce::String ((juce::int64) data.folders.size());
     const auto singleTrackShare = formatPercent (singleTrackFiles, data.totalFiles);
 
     juce::String page;
     page.preallocateBytes (65536);
 
-    page << pageHead << "<title>Corvane " << emDash << " Library Statistics</title>\n" << styleSheet
+    page << reportPageHead << "<title>Corvane " << reportEmDash << " Library Statistics</title>\n" << reportStyleSheet
          << "</head>\n<body>\n";
 
     page << "<nav><span class='brand'>Corvane Stats</span>"
@@ -278,16 +278,16 @@ juce::String LibraryReport::buildHtml (const ReportData& data)
          << "<p class='sub'>A data portrait of " << formatCount (data.totalFiles) << " MIDI files across " << folderCount
          << " folders.</p>"
          << "<div class='stat-row'>"
-         << statCard (formatCount (data.totalFiles), "Total Files")
-         << statCard (formatSize (data.totalBytes), "Total Size")
-         << statCard (folderCount, "Folders")
-         << statCard (formatPercent (data.totalFiles - noGenreFiles, data.totalFiles) + "%", "Genre Coverage")
-         << statCard (formatCount (noGenreFiles), "No Genre")
-         << "<div class='stat-card' title='No genre AND no type " << emDash
+         << reportStatCard (formatCount (data.totalFiles), "Total Files")
+         << reportStatCard (formatSize (data.totalBytes), "Total Size")
+         << reportStatCard (folderCount, "Folders")
+         << reportStatCard (formatPercent (data.totalFiles - noGenreFiles, data.totalFiles) + "%", "Genre Coverage")
+         << reportStatCard (formatCount (noGenreFiles), "No Genre")
+         << "<div class='stat-card' title='No genre AND no type " << reportEmDash
          << " invisible to all filters'><div class='val'>" << formatCount (data.darkMatterFiles)
          << "</div><div class='lbl'>Dark Matter</div>"
          << "<div style='font-size:.68rem;color:var(--txt3);margin-top:.3rem'>no genre + no type</div></div>"
-         << statCard (singleTrackShare + "%", "Single-Track Loops")
+         << reportStatCard (singleTrackShare + "%", "Single-Track Loops")
          << "</div></div></section>\n";
 
     page << "<section id='genre'><div class='wrap'>"

@@ -81,16 +81,16 @@ function collapseAll(id){rowsWithParent(id).forEach(function(r){r.style.display=
 document.querySelectorAll('.toggle-arrow').forEach(function(a){a.addEventListener('click',function(e){e.stopPropagation();var tr=a.closest('tr');if(!tr)return;var id=tr.getAttribute('data-folder')||tr.getAttribute('data-node-id');if(!id)return;a.classList.toggle('open');if(a.classList.contains('open'))rowsWithParent(id).forEach(function(r){r.style.display='';});else collapseAll(id);});});
 )js";
 
-const juce::String valueGrid = "'rgba(255,255,255,0.04)'";
+const juce::String reportValueGrid = "'rgba(255,255,255,0.04)'";
 
-juce::String chartStatement (const char* canvasId, const LibraryReport::ChartArrays& arrays, const juce::String& colours,
+juce::String reportChartStatement (const char* canvasId, const LibraryReport::ChartArrays& arrays, const juce::String& colours,
                              const juce::String& options)
 {
     return juce::String ("cvChart('") + canvasId + "',{labels:" + arrays.labels + ",data:" + arrays.data
          + ",colours:" + colours + "," + options + "});\n";
 }
 
-std::vector<LibraryReport::LabelCount> firstEntries (const std::vector<LibraryReport::LabelCount>& list, size_t count)
+std::vector<LibraryReport::LabelCount> reportFirstEntries (const std::vector<LibraryReport::LabelCount>& list, size_t count)
 {
     return { list.begin(), list.begin() + (std::ptrdiff_t) std::min (count, list.size()) };
 }
@@ -154,7 +154,7 @@ juce::String LibraryReport::pageScript (const ReportData& data)
 {
     const auto total = juce::String (data.totalFiles);
     const auto share = "(v/Math.max(" + total + ",1)*100).toFixed(1)";
-    const juce::String plainAxes = "legend:false,radius:3,grid:" + valueGrid;
+    const juce::String plainAxes = "legend:false,radius:3,grid:" + reportValueGrid;
 
     juce::String script ("<script>\n");
     script << chartDrawing
@@ -163,32 +163,32 @@ juce::String LibraryReport::pageScript (const ReportData& data)
            << "CV.font=\"-apple-system, BlinkMacSystemFont, 'Segoe UI', system-ui, sans-serif\";\n"
            << "const FMT=v=>v>=1e6?(v/1e6).toFixed(1)+'M':v>=1e3?(v/1e3).toFixed(0)+'K':v;\n";
 
-    const auto genres = buildChartArrays (firstEntries (data.genres, 21));
-    script << chartStatement ("genreChart", genres, genres.colours,
-                              "type:'bar',horizontal:true,legend:false,radius:3,grid:" + valueGrid
+    const auto genres = buildChartArrays (reportFirstEntries (data.genres, 21));
+    script << reportChartStatement ("genreChart", genres, genres.colours,
+                              "type:'bar',horizontal:true,legend:false,radius:3,grid:" + reportValueGrid
                                   + ",tickSize:11,tip:function(l,v){return ' '+v.toLocaleString()+' files ('+" + share
                                   + "+'%)';}");
 
     const auto types = buildChartArrays (data.primaryTypes);
-    script << chartStatement ("typeDonut", types, types.colours,
+    script << reportChartStatement ("typeDonut", types, types.colours,
                               "type:'doughnut',borderWidth:1,borderColour:'#1a1a26',legend:'right',legendSize:11,"
                               "legendPadding:9,legendBox:11,tip:function(l,v){return ' '+l+': '+v.toLocaleString()+' ('+"
                                   + share + "+'%)';}");
 
     const auto tracks = buildChartArrays (data.trackBuckets);
-    script << chartStatement ("trackChart", tracks, tracks.colours, "type:'bar'," + plainAxes);
-    script << chartStatement ("noteChart", buildChartArrays (data.noteBuckets), "'rgba(96,165,250,0.7)'",
+    script << reportChartStatement ("trackChart", tracks, tracks.colours, "type:'bar'," + plainAxes);
+    script << reportChartStatement ("noteChart", buildChartArrays (data.noteBuckets), "'rgba(96,165,250,0.7)'",
                               "type:'bar'," + plainAxes);
-    script << chartStatement ("barChart", buildChartArrays (data.barBuckets), "'rgba(52,211,153,0.7)'",
+    script << reportChartStatement ("barChart", buildChartArrays (data.barBuckets), "'rgba(52,211,153,0.7)'",
                               "type:'bar'," + plainAxes);
-    script << chartStatement ("keyChart", buildChartArrays (data.keys), "'rgba(167,139,250,0.75)'",
+    script << reportChartStatement ("keyChart", buildChartArrays (data.keys), "'rgba(167,139,250,0.75)'",
                               "type:'bar'," + plainAxes + ",tickSize:10");
-    script << chartStatement ("tempoChart", buildChartArrays (data.tempoBuckets), "'rgba(232,121,249,0.7)'",
+    script << reportChartStatement ("tempoChart", buildChartArrays (data.tempoBuckets), "'rgba(232,121,249,0.7)'",
                               "type:'bar'," + plainAxes);
 
     const auto instruments = buildChartArrays (data.instruments);
-    script << chartStatement ("instChart", instruments, instruments.colours,
-                              "type:'bar',horizontal:true,legend:false,radius:3,grid:" + valueGrid
+    script << reportChartStatement ("instChart", instruments, instruments.colours,
+                              "type:'bar',horizontal:true,legend:false,radius:3,grid:" + reportValueGrid
                                   + ",tickSize:11,tip:function(l,v){return ' '+v.toLocaleString()+' files';}");
 
     script << folderToggle << "</script>\n</body>\n</html>";

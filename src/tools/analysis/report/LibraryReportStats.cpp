@@ -24,7 +24,7 @@ bool isGenericInstrumentName (const juce::String& trimmed)
 
 /** The map's entries, taken in name order, most first (stable: equal counts
     stay in name order). */
-std::vector<LibraryReport::LabelCount> byCountDescending (const std::map<juce::String, juce::int64>& counts)
+std::vector<LibraryReport::LabelCount> reportByCountDescending (const std::map<juce::String, juce::int64>& counts)
 {
     std::vector<LibraryReport::LabelCount> list;
     list.reserve (counts.size());
@@ -36,7 +36,7 @@ std::vector<LibraryReport::LabelCount> byCountDescending (const std::map<juce::S
 
 /** Adds the row's count under every trimmed, non-empty ";"-piece the filter keeps. */
 template <typename Keep>
-void addPieces (std::map<juce::String, juce::int64>& counts, const LibraryReport::LabelCount& row, Keep keep)
+void addReportPieces (std::map<juce::String, juce::int64>& counts, const LibraryReport::LabelCount& row, Keep keep)
 {
     juce::StringArray pieces;
     pieces.addTokens (row.label, ";", {});
@@ -56,23 +56,23 @@ std::vector<LibraryReport::LabelCount> mergedGenres (const std::vector<LibraryRe
         if (row.label == "No Genre")
             counts["No Genre"] += row.count;
         else
-            addPieces (counts, row, [] (const juce::String& piece) { return piece.isNotEmpty(); });
+            addReportPieces (counts, row, [] (const juce::String& piece) { return piece.isNotEmpty(); });
     }
-    return byCountDescending (counts);
+    return reportByCountDescending (counts);
 }
 
 std::vector<LibraryReport::LabelCount> mergedInstruments (const std::vector<LibraryReport::LabelCount>& rows)
 {
     std::map<juce::String, juce::int64> counts;
     for (const auto& row : rows)
-        addPieces (counts, row, [] (const juce::String& piece) { return ! isGenericInstrumentName (piece); });
-    auto list = byCountDescending (counts);
+        addReportPieces (counts, row, [] (const juce::String& piece) { return ! isGenericInstrumentName (piece); });
+    auto list = reportByCountDescending (counts);
     if (list.size() > 20)
         list.resize (20);
     return list;
 }
 
-double percentOf (juce::int64 part, juce::int64 total)
+double folderSharePercent (juce::int64 part, juce::int64 total)
 {
     return (double) part / (double) std::max<juce::int64> (total, 1) * 100.0;
 }
@@ -97,11 +97,11 @@ void gatherFolders (LibraryReport::ReportData& data, sqlite3* connection)
             folder.folderPath = folders.columnText (2);
             folder.total = folders.columnInt64 (3);
             // This query lists the no-genre count before the type counts.
-            folder.noGenrePercent = percentOf (folders.columnInt64 (4), folder.total);
-            folder.drumsPercent = percentOf (folders.columnInt64 (5), folder.total);
-            folder.melodyPercent = percentOf (folders.columnInt64 (6), folder.total);
-            folder.chordPercent = percentOf (folders.columnInt64 (7), folder.total);
-            folder.darkMatterPercent = percentOf (folders.columnInt64 (8), folder.total);
+            folder.noGenrePercent = folderSharePercent (folders.columnInt64 (4), folder.total);
+            folder.drumsPercent = folderSharePercent (folders.columnInt64 (5), folder.total);
+            folder.melodyPercent = folderSharePercent (folders.columnInt64 (6), folder.total);
+            folder.chordPercent = folderSharePercent (folders.columnInt64 (7), folder.total);
+            folder.darkMatterPercent = folderSharePercent (folders.columnInt64 (8), folder.total);
             data.folders.push_back (std::move (folder));
         }
     }
