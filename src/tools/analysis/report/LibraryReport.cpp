@@ -51,7 +51,8 @@ LibraryReport::LibraryReport() : LibraryReport (Environment {})
 {
 }
 
-LibraryReport::LibraryReport (Environment environmentToUse) : environment (reportWithRealDefaults (std::move (environmentToUse)))
+LibraryReport::LibraryReport (Environment environmentToUse)
+    : environment (reportWithRealDefaults (std::move (environmentToUse)))
 {
 }
 
@@ -93,29 +94,41 @@ void LibraryReport::startGeneration (const juce::String& databasePath, Completio
     }
 
     CorvaneLog::log ("[LibraryReport] Starting report generation");
+    // Shared, so that a thread that cannot be started still gets its answer.
+    const auto sharedCompletion = std::make_shared<Completion> (std::move (completion));
+    runs.reserve (runs.size() + 1);   // the push below cannot fail once the thread runs
     Run run;
     run.finished = std::make_shared<std::atomic<bool>> (false);
-    run.thread = std::thread ([path = databasePath, completion = std::move (completion), environmentCopy = environment,
-                               destroyedFlag = destroyed, cancelledFlag = cancelled, finished = run.finished]() mutable {
-        Outcome outcome;
-        try
-        {
-            outcome = writeReportFiles (path, environmentCopy, *cancelledFlag);
-        }
-        catch (const std::exception& e)
-        {
-            CorvaneLog::log ("[LibraryReport] Error: " + juce::String (e.what()));
-            outcome = {};
-        }
-        catch (...)
-        {
-            CorvaneLog::log ("[LibraryReport] Error: unknown exception");
-            outcome = {};
-        }
-        if (! cancelledFlag->load())
-            postReportCompletion (destroyedFlag, std::move (completion), outcome);
-        finished->store (true);
-    });
+    try
+    {
+        run.thread = std::thread ([path = databasePath, sharedCompletion, environmentCopy = environment,
+                                   destroyedFlag = destroyed, cancelledFlag = cancelled, finished = run.finished] {
+            Outcome outcome;
+            try
+            {
+                outcome = writeReportFiles (path, environmentCopy, *cancelledFlag);
+            }
+            catch (const std::exception& e)
+            {
+                CorvaneLog::log ("[LibraryReport] Error: " + juce::String (e.what()));
+                outcome = {};
+            }
+            catch (...)
+            {
+                CorvaneLog::log ("[LibraryReport] Error: unknown exception");
+                outcome = {};
+            }
+            if (! cancelledFlag->load())
+                postReportCompletion (destroyedFlag, *sharedCompletion, outcome);
+            finished->store (true);
+        });
+    }
+    catch (const std::exception& e)
+    {
+        CorvaneLog::log ("[LibraryReport] Error: " + juce::String (e.what()));
+        postReportCompletion (destroyed, *sharedCompletion, {});
+        return;
+    }
     runs.push_back (std::move (run));
 }
 

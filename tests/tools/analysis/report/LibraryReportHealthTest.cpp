@@ -68,8 +68,9 @@ TEST (LibraryReportHealth, WithoutMatchingLinesThereIsNoSectionAndWithoutPathsNo
     EXPECT_TRUE (LibraryReport::healthSectionHtml (unrelated.read()).isEmpty());
 
     LibraryReport::ReportData missing;
-    LibraryReport::readCorruptedFiles (missing, juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such.log"));
-    LibraryReport::readCorruptedFiles (missing, juce::File::getSpecialLocation (juce::File::tempDirectory));   // a folder
+    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    LibraryReport::readCorruptedFiles (missing, temporary.getChildFile ("no-such.log"));
+    LibraryReport::readCorruptedFiles (missing, temporary);   // a folder
     EXPECT_EQ (missing.corruptedCount, 0);
 
     const LogFile pathless ("Corrupted MIDI file:  \n");
