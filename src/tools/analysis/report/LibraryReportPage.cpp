@@ -2,23 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
 const juce::String reportEmDash = juce::String::charToString ((juce::juce_wchar) 0x2014);
 
-/** General notation, at most six significant digits, no trailing zeros. */
-juce::String reportShortestNumber (double value)
+/** Integer tenths in shortest form ("333" -> "33.3", "500" -> "50",
+    "-5" -> "-0.5"), always with a point. The page's numbers are built this
+    way because the C library's conversions follow LC_NUMERIC, which a host
+    may set to a comma locale, and which can change under the worker. */
+juce::String reportTenthsText (juce::int64 tenths)
 {
-    char buffer[64];
-    std::snprintf (buffer, sizeof (buffer), "%.6g", value);
-    return buffer;
+    const auto magnitude = tenths < 0 ? -tenths : tenths;
+    juce::String text (tenths < 0 ? "-" : "");
+    text << juce::String (magnitude / 10);
+    if (const auto fraction = magnitude % 10; fraction != 0)
+        text << "." << juce::String ((int) fraction);
+    return text;
 }
 
-double reportRoundedToOneDecimal (double value)
+juce::String reportOneDecimal (double value)
 {
-    return std::round (value * 10.0) / 10.0;
+    return std::isfinite (value) ? reportTenthsText (std::llround (value * 10.0)) : juce::String ("0");
 }
 
 // The page is dark; the chart boxes are sized here and the script draws into
@@ -198,15 +203,15 @@ juce::String LibraryReport::formatPercent (juce::int64 part, juce::int64 whole)
 {
     if (whole == 0)
         return "0";
-    return reportShortestNumber (std::round ((double) part / (double) whole * 1000.0) / 10.0);
+    return reportTenthsText (std::llround ((double) part / (double) whole * 1000.0));
 }
 
 juce::String LibraryReport::formatSize (juce::int64 bytes)
 {
     const double gigabytes = (double) bytes / 1073741824.0;
     if (gigabytes >= 1.0)
-        return reportShortestNumber (reportRoundedToOneDecimal (gigabytes)) + " GB";
-    return reportShortestNumber (reportRoundedToOneDecimal (gigabytes * 1024.0)) + " MB";
+        return reportOneDecimal (gigabytes) + " GB";
+    return reportOneDecimal (gigabytes * 1024.0) + " MB";
 }
 
 juce::String LibraryReport::miniBarHtml (double percent, const juce::String& colour)
@@ -214,7 +219,7 @@ juce::String LibraryReport::miniBarHtml (double percent, const juce::String& col
     const auto width = (int) std::clamp (percent, 0.0, 100.0);   // truncated, not rounded
     return "<div class=\"mini-wrap\"><div class=\"mini-track\"><div class=\"mini-fill\" style=\"width:" + juce::String (width)
          + "%;background:" + colour + "\"></div></div><span class=\"mini-val\">"
-         + reportShortestNumber (reportRoundedToOneDecimal (percent)) + "%</span></div>";
+         + reportOneDecimal (percent) + "%</span></div>";
 }
 
 void LibraryReport::appendFolderRows (juce::String& page, const FolderNode& node, const juce::String& parentId, int depth)

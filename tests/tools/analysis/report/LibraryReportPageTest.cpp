@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace LibraryReportPageTest
 {
 int occurrences (const juce::String& text, const juce::String& piece)
@@ -16,7 +19,39 @@ int occurrences (const juce::String& text, const juce::String& piece)
     return n;
 }
 
-TEST (LibraryReportPage, NumbersAreFormattedAsThePageShowsThem)
+/** Switches LC_NUMERIC to the first installed locale whose decimal point
+    is a comma, as a host application may; restores the previous one. */
+class ScopedCommaNumbers
+{
+public:
+    ScopedCommaNumbers()
+    {
+        if (const char* current = std::setlocale (LC_NUMERIC, nullptr))
+            previous = current;
+        for (const char* candidate : { "de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8",
+                                       "es_ES.UTF-8", "it_IT.UTF-8", "ru_RU.UTF-8" })
+        {
+            if (std::setlocale (LC_NUMERIC, candidate) != nullptr && std::localeconv()->decimal_point[0] == ',')
+            {
+                active = candidate;
+                return;
+            }
+        }
+        std::setlocale (LC_NUMERIC, previous.c_str());
+    }
+
+    ~ScopedCommaNumbers() { std::setlocale (LC_NUMERIC, previous.c_str()); }
+
+    ScopedCommaNumbers (const ScopedCommaNumbers&) = delete;
+    ScopedCommaNumbers& operator= (const ScopedCommaNumbers&) = delete;
+
+    const char* active = nullptr;   // null when no comma locale is installed
+
+private:
+    std::string previous = "C";
+};
+
+void expectPageNumberFormats (const char* numericLocale)
 {
     struct Case
     {
@@ -35,10 +70,11 @@ TEST (LibraryReportPage, NumbersAreFormattedAsThePageShowsThem)
         { LibraryReport::formatSize (524288000), "500 MB" },
         { LibraryReport::formatSize (1073741824), "1 GB" },
         { LibraryReport::formatSize (0), "0 MB" },
+        { LibraryReport::formatSize (1099511627776000), "1024000 GB" },
         { LibraryReport::escapeHtml ("a&b<c>\"d'"), "a&amp;b&lt;c&gt;&quot;d&#39;" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (c.got, c.expected);
+        EXPECT_EQ (c.got, c.expected) << numericLocale;
 
     struct Bar
     {
@@ -51,10 +87,20 @@ TEST (LibraryReportPage, NumbersAreFormattedAsThePageShowsThem)
     for (const auto& b : bars)
     {
         const auto bar = LibraryReport::miniBarHtml (b.percent, "#ef4444");
-        EXPECT_TRUE (bar.contains (b.width)) << bar;
-        EXPECT_TRUE (bar.contains (b.value)) << bar;
-        EXPECT_TRUE (bar.contains ("background:#ef4444\"")) << bar;
+        EXPECT_TRUE (bar.contains (b.width)) << numericLocale << bar;
+        EXPECT_TRUE (bar.contains (b.value)) << numericLocale << bar;
+        EXPECT_TRUE (bar.contains ("background:#ef4444\"")) << numericLocale << bar;
     }
+}
+
+TEST (LibraryReportPage, NumbersAreFormattedAsThePageShowsThemInAnyNumericLocale)
+{
+    expectPageNumberFormats ("C");
+
+    const ScopedCommaNumbers comma;
+    if (comma.active == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    expectPageNumberFormats (comma.active);
 }
 
 TEST (LibraryReportPage, AnEmptyLibraryStillMakesACompletePageThatLoadsNothing)
