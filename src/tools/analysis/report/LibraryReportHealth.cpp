@@ -23,6 +23,7 @@ juce::String corruptedShare (const LibraryReport::ReportData& data)
 std::vector<LibraryReport::LabelCount> LibraryReport::sortedCounts (const std::map<juce::String, juce::int64>& counts)
 {
     std::vector<LabelCount> list;
+    list.reserve (counts.size());
     for (const auto& [label, count] : counts)
         list.push_back ({ label, count });
     std::stable_sort (list.begin(), list.end(), [] (const auto& a, const auto& b) { return a.count > b.count; });

@@ -22,18 +22,6 @@ bool isGenericInstrumentName (const juce::String& trimmed)
     return false;
 }
 
-/** The map's entries, taken in name order, most first (stable: equal counts
-    stay in name order). */
-std::vector<LibraryReport::LabelCount> reportByCountDescending (const std::map<juce::String, juce::int64>& counts)
-{
-    std::vector<LibraryReport::LabelCount> list;
-    list.reserve (counts.size());
-    for (const auto& [label, count] : counts)
-        list.push_back ({ label, count });
-    std::stable_sort (list.begin(), list.end(), [] (const auto& a, const auto& b) { return a.count > b.count; });
-    return list;
-}
-
 /** Adds the row's count under every trimmed, non-empty ";"-piece the filter keeps. */
 template <typename Keep>
 void addReportPieces (std::map<juce::String, juce::int64>& counts, const LibraryReport::LabelCount& row, Keep keep)
@@ -58,7 +46,7 @@ std::vector<LibraryReport::LabelCount> mergedGenres (const std::vector<LibraryRe
         else
             addReportPieces (counts, row, [] (const juce::String& piece) { return piece.isNotEmpty(); });
     }
-    return reportByCountDescending (counts);
+    return LibraryReport::sortedCounts (counts);
 }
 
 std::vector<LibraryReport::LabelCount> mergedInstruments (const std::vector<LibraryReport::LabelCount>& rows)
@@ -66,7 +54,7 @@ std::vector<LibraryReport::LabelCount> mergedInstruments (const std::vector<Libr
     std::map<juce::String, juce::int64> counts;
     for (const auto& row : rows)
         addReportPieces (counts, row, [] (const juce::String& piece) { return ! isGenericInstrumentName (piece); });
-    auto list = reportByCountDescending (counts);
+    auto list = LibraryReport::sortedCounts (counts);
     if (list.size() > 20)
         list.resize (20);
     return list;
