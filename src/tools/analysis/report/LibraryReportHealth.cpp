@@ -51,9 +51,14 @@ void LibraryReport::readCorruptedFiles (ReportData& data, const juce::File& log)
     if (! log.loadFileAsData (bytes))
         return;
 
+    // A crash can leave a run of zero bytes where the log's last lines were
+    // to go, and the next session appends after them without a line break.
+    // Text ends at a zero byte, so the zeros go first: a whole entry written
+    // after them still counts.
+    auto* const begin = static_cast<char*> (bytes.getData());
+    const auto* const end = std::remove (begin, begin + bytes.getSize(), '\0');
+
     std::map<juce::String, juce::int64> byFolder, byReason;
-    const auto* begin = static_cast<const char*> (bytes.getData());
-    const auto* end = begin + bytes.getSize();
     for (const auto* start = begin; start < end;)
     {
         const auto* stop = std::find (start, end, '\n');

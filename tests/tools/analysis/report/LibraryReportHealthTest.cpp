@@ -61,6 +61,32 @@ TEST (LibraryReportHealth, TheLogGivesCountsPathsReasonsAndFolders)
     EXPECT_TRUE (LibraryReport::buildHtml (data).contains ("<a href='#health'>Health</a>"));
 }
 
+TEST (LibraryReportHealth, RawBytesInTheLogAreReadLineByLineAndZerosLoseNoEntry)
+{
+    // A Latin-1 name, a broken UTF-8 pair, a good UTF-8 name, then the zero
+    // run a crash leaves behind with the next session's line straight after it.
+    const char raw[] = "12:00:00.000 Corrupted MIDI file: /lib/Caf\xe9/a.mid - Reason: Bad header\n"
+                       "12:00:01.000 Corrupted MIDI file: /lib/x\xc3\x28y/b.mid - Reason: Bad header\n"
+                       "12:00:02.000 Corrupted MIDI file: /lib/Caf\xc3\xa9/c.mid - Reason: Bad header\n"
+                       "\0\0\0\0\0\0\0\0"
+                       "12:00:03.000 Corrupted MIDI file: /lib/Ta\0il/d.mid - Reason: Truncated\n"
+                       "\0\0\0\0";
+    const LogFile log (juce::String {});
+    ASSERT_TRUE (log.file.replaceWithData (raw, sizeof (raw) - 1));
+    const auto data = log.read();
+
+    const juce::String cafe (juce::CharPointer_UTF8 ("Caf\xc3\xa9"));
+    const juce::String broken (juce::CharPointer_UTF8 ("x\xc3\x83(y"));   // C3 and "(" read as Latin-1
+    EXPECT_EQ (data.corruptedCount, 4);
+    EXPECT_EQ (data.corruptedPaths, (std::vector<juce::String> { "/lib/" + cafe + "/a.mid", "/lib/" + broken + "/b.mid",
+                                                                 "/lib/" + cafe + "/c.mid", "/lib/Tail/d.mid" }));
+    ASSERT_EQ (data.corruptedByFolder.size(), 3u);
+    EXPECT_EQ (data.corruptedByFolder[0].label, cafe);
+    EXPECT_EQ (data.corruptedByFolder[0].count, 2);
+    ASSERT_EQ (data.corruptedByReason.size(), 2u);
+    EXPECT_EQ (data.corruptedByReason[1].label, "Truncated");
+}
+
 TEST (LibraryReportHealth, WithoutMatchingLinesThereIsNoSectionAndWithoutPathsNoExportNote)
 {
     const LogFile unrelated ("12:00:00.000 Scan finished\n");
