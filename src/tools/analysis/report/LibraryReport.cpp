@@ -4,6 +4,7 @@
 #include "library/database/CorruptedFilesLog.h"
 #include "library/database/CorvaneDatabase.h"
 #include "platform/XdgFolders.h"
+#include "platform/files/RegularFile.h"
 #include "platform/files/DurableFile.h"
 #include "tools/analysis/ReportFileNames.h"
 
@@ -36,6 +37,15 @@ void postReportCompletion (const std::shared_ptr<std::atomic<bool>>& destroyed, 
     });
     if (! posted)
         CorvaneLog::log ("[LibraryReport] Completion could not be posted");
+}
+
+// juce::File takes absolute paths only; a relative one names no library. A
+// FIFO or a device at the path would pass for a file, and opening it would
+// block the worker (and the destructor's join) or never reach its end.
+bool reportLibraryFileUsable (const juce::String& databasePath)
+{
+    return juce::File::isAbsolutePath (databasePath)
+        && corvane::platform::RegularFile::isRegularFile (juce::File (databasePath));
 }
 
 // Two runs could pick one free name before either has written it; the
@@ -86,8 +96,7 @@ void LibraryReport::startGeneration (const juce::String& databasePath, Completio
     JUCE_ASSERT_MESSAGE_THREAD
     joinFinishedRuns();
 
-    // juce::File takes absolute paths only; a relative one names no library.
-    if (! juce::File::isAbsolutePath (databasePath) || ! juce::File (databasePath).existsAsFile())
+    if (! reportLibraryFileUsable (databasePath))
     {
         postReportCompletion (destroyed, std::move (completion), {});
         return;
@@ -136,6 +145,9 @@ LibraryReport::Outcome LibraryReport::writeReportFiles (const juce::String& data
                                                         const std::atomic<bool>& cancelled)
 {
     const auto real = reportWithRealDefaults (environment);
+
+    if (! reportLibraryFileUsable (databasePath))
+        return {};
 
     ReportData data;
     {

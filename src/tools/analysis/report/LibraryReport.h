@@ -181,7 +181,8 @@ public:
     // Library health and the corrupted-files list
 
     /** Reads the scanner's log of unreadable files ("corrupted.log") into the
-        four corrupted-file fields; a missing or unreadable log counts as empty. */
+        four corrupted-file fields; a missing or unreadable log, or one that
+        is not a regular file, counts as empty. */
     static void readCorruptedFiles (ReportData& data);
     static void readCorruptedFiles (ReportData& data, const juce::File& log);
 
@@ -235,7 +236,8 @@ public:
         later, on the message thread, unless this object is destroyed first:
         true and the page when it was written; false and the page when writing
         it failed; false and an empty file in every other failure (the path is
-        empty, not absolute, missing or a folder; the library does not open).
+        empty, not absolute, missing, or names a folder, a FIFO or a device
+        rather than a regular file; the library does not open).
         Each call runs on a worker of its own. */
     void startGeneration (const juce::String& databasePath, Completion completion);
 

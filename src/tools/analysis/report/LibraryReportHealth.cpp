@@ -2,6 +2,7 @@
 
 #include "library/database/CorruptedFilesLog.h"
 #include "platform/ExternalText.h"
+#include "platform/files/RegularFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,8 @@ void LibraryReport::readCorruptedFiles (ReportData& data)
 
 void LibraryReport::readCorruptedFiles (ReportData& data, const juce::File& log)
 {
-    if (log.getFullPathName().isEmpty() || ! log.existsAsFile())
+    // A FIFO or a device in the log's place would block the read or never end.
+    if (log.getFullPathName().isEmpty() || ! corvane::platform::RegularFile::isRegularFile (log))
         return;
 
     juce::MemoryBlock bytes;

@@ -4,6 +4,8 @@
 
 #include "tools/analysis/report/LibraryReport.h"
 
+#include "ReportFifo.h"
+
 #include <gtest/gtest.h>
 
 namespace LibraryReportHealthTest
@@ -97,6 +99,14 @@ TEST (LibraryReportHealth, WithoutMatchingLinesThereIsNoSectionAndWithoutPathsNo
     const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
     LibraryReport::readCorruptedFiles (missing, temporary.getChildFile ("no-such.log"));
     LibraryReport::readCorruptedFiles (missing, temporary);   // a folder
+    LibraryReport::readCorruptedFiles (missing, juce::File ("/dev/null"));
+    {
+        // Opening a FIFO would block the report's worker until some writer came.
+        const ReportFifo::FedFifo fifo (juce::File::createTempFile ("corrupted.log"),
+                                        "Corrupted MIDI file: /lib/a.mid - Reason: x\n");
+        LibraryReport::readCorruptedFiles (missing, fifo.file);
+        EXPECT_FALSE (fifo.wasOpened());
+    }
     EXPECT_EQ (missing.corruptedCount, 0);
 
     const LogFile pathless ("Corrupted MIDI file:  \n");

@@ -4,6 +4,8 @@
 
 #include "tools/analysis/report/LibraryReport.h"
 
+#include "ReportFifo.h"
+
 #include "library/database/LibraryFixture.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
@@ -129,9 +131,12 @@ TEST_F (LibraryReportRun, ARunThatCannotStartOrOpenTheLibraryGivesFalseAndNoFile
 {
     const auto notALibrary = folder.getChildFile ("not-a-library.db");
     ASSERT_TRUE (notALibrary.replaceWithText ("this is not a database"));
+    // Neither may be opened: a FIFO blocks the worker until a writer comes, a device may never end.
+    const ReportFifo::FedFifo fifo (folder.getChildFile ("fifo.db"), "not a database");
     corvane::test::ScopedLogCapture lines;
     for (const auto& bad : { juce::String(), juce::String ("relative/library.db"), folder.getFullPathName(),
-                             folder.getChildFile ("missing.db").getFullPathName(), notALibrary.getFullPathName() })
+                             folder.getChildFile ("missing.db").getFullPathName(), notALibrary.getFullPathName(),
+                             fifo.file.getFullPathName(), juce::String ("/dev/null") })
     {
         const auto heard = runOnce (bad);
         EXPECT_FALSE (heard.written) << bad;
@@ -140,6 +145,7 @@ TEST_F (LibraryReportRun, ARunThatCannotStartOrOpenTheLibraryGivesFalseAndNoFile
     // Only the file that exists gets as far as a worker.
     EXPECT_EQ (lines.count ("[LibraryReport] Starting report generation"), 1);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.html"), 0);
+    EXPECT_FALSE (fifo.wasOpened());
 }
 
 TEST_F (LibraryReportRun, DestroyingTheReportJoinsItsWorkerAndCallsNothingAfterwards)
