@@ -178,4 +178,26 @@ TEST_F (LibraryReportRun, DestroyingTheReportJoinsItsWorkerAndCallsNothingAfterw
     EXPECT_EQ (calls, 0);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.html"), 0);
 }
+
+TEST_F (LibraryReportRun, ACompletionAlreadyPostedWhenTheReportIsDestroyedIsNeverCalled)
+{
+    // The worker's copy of the environment lives exactly as long as the
+    // worker's body, which posts the completion last. Once only this test's
+    // and the report's copies of the token remain, the run is over and its
+    // completion waits in the message queue; nothing has been delivered yet.
+    const auto token = std::make_shared<int> (0);
+    environment.now = [token] { return juce::Time (2026, 0, 15, 9, 5, 7); };
+    int calls = 0;
+    auto report = std::make_unique<LibraryReport> (environment);
+    const auto heldOutsideTheWorker = token.use_count();
+    report->startGeneration (path, [&calls] (bool, juce::File) { ++calls; });
+    for (int waits = 0; token.use_count() > heldOutsideTheWorker && waits < 20000; ++waits)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    ASSERT_EQ (token.use_count(), heldOutsideTheWorker) << "the run did not end";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.html"), 1);
+
+    report.reset();
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (calls, 0);
+}
 } // namespace LibraryReportRunTest
