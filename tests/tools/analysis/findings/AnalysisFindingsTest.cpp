@@ -171,7 +171,8 @@ TEST (AnalysisFindings, AnAnalysedFileFillsTheFileRows)
     track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
     track.addEvent (juce::MidiMessage::noteOff (1, 60), 1920.0);
     track.updateMatchedPairs();
-    const auto file = juce::File::createTempFile (".mid");
+    const juce::TemporaryFile temporary (".mid");
+    const auto file = temporary.getFile();
     ASSERT_TRUE (corvane::test::writeTrackFile (file, track));
 
     const auto report = analyzeFileForReport (file);
@@ -188,6 +189,5 @@ TEST (AnalysisFindings, AnAnalysedFileFillsTheFileRows)
                      { "Controllers", "Sustain (3)", false },
                      { "Program changes", "ch1:0, ch10:25", false },
                      { "Copyright", "—", true } });
-    file.deleteFile();
 }
 } // namespace AnalysisFindingsTest

@@ -26,7 +26,12 @@ TEST (AnalysisTexts, PercentagesRoundToTheNearestWithHalvesToEven)
         EXPECT_EQ (AnalysisTexts::shareAsPercent (c.percent), c.expected) << c.percent;
 
     EXPECT_EQ (AnalysisTexts::nearestWhole (std::numeric_limits<double>::quiet_NaN()), 0);
-    EXPECT_GT (AnalysisTexts::nearestWhole (1.0e300), 0);
+    EXPECT_EQ (AnalysisTexts::nearestWhole (std::numeric_limits<double>::infinity()), 0);
+    // Beyond what an int64 holds the value stops at the limit instead of
+    // wrapping (the cast alone would be undefined).
+    constexpr juce::int64 limit = 9'000'000'000'000'000'000LL;
+    EXPECT_EQ (AnalysisTexts::nearestWhole (1.0e300), limit);
+    EXPECT_EQ (AnalysisTexts::nearestWhole (-1.0e300), -limit);
 }
 
 TEST (AnalysisTexts, TempoShowsTheLibraryTempoAndTheFilesFirstOtherWholeTempo)
