@@ -364,6 +364,7 @@ TEST (CorvaneDatabaseSimilarFiles, ASourceWithoutFingerprintGetsItsMetadataNeigh
     EXPECT_EQ (similar[0].similarity, 0.0f);
     EXPECT_EQ (similar[0].rhythmSimilarity, -1.0f);
     EXPECT_TRUE (log.contains ("[Similarity] Rhythm source has no fingerprint; metadata fallback"));
+    EXPECT_TRUE (log.contains ("[Similarity] Rhythm | 1 results | #1 other(0.00)"));
 }
 
 TEST (CorvaneDatabaseFiles, StableIdIsTheLibraryIdOrANegativeOddStandInFromThePath)
