@@ -300,6 +300,16 @@ float scoreCandidate (const MidiFingerprint& source, const MidiFingerprint& cand
     return m * 0.6f + r * 0.4f;
 }
 
+// One line per search, scored or not: how many it found and the first five
+// with their scores (0 for the unscored metadata neighbours).
+void logSimilarSummary (const juce::String& modeName, const std::vector<CorvaneDatabase::SimilarFileRecord>& result)
+{
+    juce::String line = "[Similarity] " + modeName + " | " + juce::String ((int) result.size()) + " results |";
+    for (size_t i = 0; i < result.size() && i < 5; ++i)
+        line << " #" << (int) i + 1 << " " << result[i].fileName << "(" << juce::String (result[i].similarity, 2) << ")";
+    juce::Logger::writeToLog (line);
+}
+
 bool keptByModeFilter (int mode, const juce::String& classification)
 {
     if (mode == 3)
@@ -342,6 +352,7 @@ std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneDatabase::findSimilarFile
             if (! source.isNearDuplicate (c, 1.0f))
                 result.push_back (c);
         }
+        logSimilarSummary (modeName, result);
         return result;
     }
 
@@ -370,9 +381,6 @@ std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneDatabase::findSimilarFile
         result.push_back (c);
     }
 
-    juce::String line = "[Similarity] " + modeName + " | " + juce::String ((int) result.size()) + " results |";
-    for (size_t i = 0; i < result.size() && i < 5; ++i)
-        line << " #" << (int) i + 1 << " " << result[i].fileName << "(" << juce::String (result[i].similarity, 2) << ")";
-    juce::Logger::writeToLog (line);
+    logSimilarSummary (modeName, result);
     return result;
 }

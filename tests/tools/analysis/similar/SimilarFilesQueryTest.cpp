@@ -4,11 +4,11 @@
 #include "tools/analysis/similar/SimilarFilesQuery.h"
 
 #include "library/database/LibraryRows.h"
+#include "library/database/StatementTrace.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace SimilarFilesQueryTest
 {
@@ -157,32 +157,83 @@ TEST (SimilarFilesQuery, ALibraryThatDoesNotOpenOrASourceNotInItGivesEmptyLists)
     EXPECT_TRUE (absent.similarFiles.empty());
 }
 
-TEST (SimilarFilesQuery, ACancelRaisedFromAnotherThreadStopsALongQuery)
+TEST (SimilarFilesQuery, ACancelRaisedWhileTheSimilarFilesAreRankedStopsTheRanking)
 {
-    // 3000 files with 4000 random melody intervals each: ranking the 1500
-    // nearest means 1500 comparisons of 4000 x 4000 steps, far longer than
-    // the time it takes the other thread to raise the flag, and uncancelled
-    // it would list ten similar files.
+    // The job's connection is its own: the trace is put on it as it opens.
+    GrooveLibrary lib;
+    lib.add ("/b/groove.mid", lib.folderB, 1025, 64, 8.0, "Am");
+    std::vector<juce::int8> melody;
+    for (int i = 0; i < 40; ++i)
+        melody.push_back ((juce::int8) (i % 7 - 3));
+    lib.fingerprint (lib.source, melody);
+    constexpr int candidates = 12;
+    for (int i = 0; i < candidates; ++i)
+    {
+        auto changed = melody;
+        changed[(size_t) i] = 50;
+        lib.fingerprint (lib.add ("/b/take " + juce::String (i) + ".mid", lib.folderB, 2000 + i, 70, 8.0, "Am"), changed);
+    }
+
+    auto cancel = std::make_shared<std::atomic<bool>> (false);
+    StatementTrace trace;
+    // The source's fingerprint is the first read; the flag rises during the
+    // fourth candidate's.
+    auto& reads = trace.watch ("FROM midi_fingerprints WHERE file_id", [&] (int n) { if (n == 5) cancel->store (true); });
+    SimilarFilesQueryResult result;
+    {
+        const ScopedTraceOfNewConnections traced (trace);
+        result = lib.query (0, 1, cancel);
+    }
+
+    EXPECT_TRUE (result.similarFiles.empty());
+    EXPECT_EQ (reads.starts, 5) << "no candidate is read after the flag rose";
+    EXPECT_EQ (namesOf (result.duplicates), std::vector<juce::String> { "groove" }) << "finished before the flag rose";
+
+    cancel->store (false);
+    reads.onStart = nullptr;
+    reads.starts = 0;
+    {
+        const ScopedTraceOfNewConnections traced (trace);
+        EXPECT_EQ (lib.query (0, 1, cancel).similarFiles.size(), (size_t) SimilarFilesQueryResult::maxSimilarFiles);
+    }
+    EXPECT_EQ (reads.starts, 1 + candidates + 1) << "left alone, every candidate is read";
+}
+
+TEST (SimilarFilesQuery, ACancelRaisedAsALongDuplicatesStatementStartsInterruptsIt)
+{
+    // 3000 copies of the source: sorting them by name takes many thousands
+    // of steps before the first row, so the progress handler sees the flag
+    // and interrupts the statement, and the similar files are not searched.
     GrooveLibrary lib;
     execOn (lib.db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
                     "INSERT INTO midi_files (file_name, file_path, watched_folder_id, date_added, key, tempo, "
                     "note_count, duration, file_size) "
-                    "SELECT 'take ' || i, '/b/take ' || i || '.mid', 2, 1, 'Am', 120, 64 + i, 8.0, 5000 + i FROM n");
-    execOn (lib.db, "INSERT INTO midi_fingerprints (file_id, version, melody_intervals) "
-                    "SELECT id, 2, randomblob(4000) FROM midi_files");
+                    "SELECT 'copy ' || i, '/b/copy ' || i || '.mid', " + juce::String (lib.folderB).toStdString()
+                        + ", 1, 'Am', 0, 64, 8.0, 1025 FROM n");
 
     auto cancel = std::make_shared<std::atomic<bool>> (false);
-    std::atomic<bool> started { false };
+    StatementTrace trace;
+    auto& duplicates = trace.watch ("ORDER BY file_name LIMIT", [&] (int) { cancel->store (true); });
+    auto& neighbours = trace.watch ("AS distance");
     SimilarFilesQueryResult result;
-    std::thread job ([&] {
-        started = true;
+    {
+        const ScopedTraceOfNewConnections traced (trace);
         result = lib.query (0, 1, cancel);
-    });
-    while (! started)
-        std::this_thread::yield();
-    cancel->store (true);
-    job.join();
+    }
 
+    EXPECT_TRUE (result.duplicates.empty());
     EXPECT_TRUE (result.similarFiles.empty());
+    EXPECT_EQ (duplicates.starts, 1);
+    EXPECT_EQ (duplicates.rows, 0);
+    EXPECT_EQ (neighbours.starts, 0);
+
+    cancel->store (false);
+    duplicates.onStart = nullptr;
+    duplicates.rows = 0;
+    {
+        const ScopedTraceOfNewConnections traced (trace);
+        EXPECT_EQ (lib.query (0, 1, cancel).duplicates.size(), (size_t) SimilarFilesQueryResult::maxDuplicates);
+    }
+    EXPECT_EQ (duplicates.rows, SimilarFilesQueryResult::maxDuplicates);
 }
 } // namespace SimilarFilesQueryTest
