@@ -119,6 +119,11 @@ bool ChordFitData::hasPitchVariety() const noexcept
     return false;
 }
 
+ChordFitData::Ptr makeSharedChordFitData (ChordFitData&& data)
+{
+    return std::make_shared<const ChordFitData> (std::move (data));
+}
+
 void ChordFitData::clear()
 {
     *this = ChordFitData();

@@ -295,7 +295,7 @@ juce::MidiFile fitMidiFileToChords (const juce::MidiFile& midiFile, const ChordF
     return result;
 }
 
-int maxEventTick (const juce::MidiFile& midiFile)
+int getLastEventTick (const juce::MidiFile& midiFile)
 {
     juce::int64 latest = 0;
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
@@ -304,9 +304,9 @@ int maxEventTick (const juce::MidiFile& midiFile)
     return clampToInt (latest);
 }
 
-juce::MidiFile repeatToLength (const juce::MidiFile& midiFile, int lengthTicks, int periodTicks)
+juce::MidiFile loopMidiFileToLength (const juce::MidiFile& midiFile, int lengthTicks, int periodTicks)
 {
-    juce::int64 period = periodTicks > 0 ? periodTicks : maxEventTick (midiFile);
+    juce::int64 period = periodTicks > 0 ? periodTicks : getLastEventTick (midiFile);
     if (period <= 0)
         return midiFile;
     return repeatTracks (midiFile, lengthTicks, period);
@@ -314,7 +314,7 @@ juce::MidiFile repeatToLength (const juce::MidiFile& midiFile, int lengthTicks, 
 
 juce::MidiFile loopToChordLength (const juce::MidiFile& midiFile, int lengthTicks, int barTicks)
 {
-    const juce::int64 end = maxEventTick (midiFile);
+    const juce::int64 end = getLastEventTick (midiFile);
     if (barTicks <= 0 || end <= 0 || end >= lengthTicks)
         return midiFile;
 

@@ -172,7 +172,9 @@ public:
     // is none; null pointers are "none". Every refusal is one "Audition
     // skipped: " log line that leaves the player as it was.
 
-    void auditionFile (const juce::String& path, const TransformChain* chain, double startFraction,
+    /** True when the clip was handed to the player (it may still wait for
+        its launch point); false for a refusal. */
+    bool auditionFile (const juce::String& path, const TransformChain* chain, double startFraction,
                        const std::array<int, 16>* programs, const AuditionLoopRegion* loop, bool useOverviewLength,
                        int launchMode, double fileTempo, bool keepPosition, int forcedChannel,
                        const juce::String* fileType);

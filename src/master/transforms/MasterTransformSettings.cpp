@@ -65,7 +65,7 @@ MidiAlgorithms::ChordFitData::Ptr MasterTransformSettings::loadChordFitReference
     auto data = MidiAlgorithms::ChordFitData::fromFile (juce::File (path));
     if (data.chords.empty())
         return {};
-    return std::make_shared<const MidiAlgorithms::ChordFitData> (std::move (data));
+    return MidiAlgorithms::makeSharedChordFitData (std::move (data));
 }
 
 bool MasterTransformSettings::isStackChordFitEnabled() const
