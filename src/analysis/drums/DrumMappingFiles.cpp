@@ -56,6 +56,15 @@ juce::File fileInFolder (const juce::File& folder, const juce::String& name)
     return folder.getChildFile (name);
 }
 
+juce::Array<juce::File> csvFilesIn (const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        if (entry.getFile().hasFileExtension (".csv"))
+            files.add (entry.getFile());
+    return files;
+}
+
 juce::String normaliseMappingName (const juce::String& text)
 {
     auto stem = text.trim();

@@ -40,6 +40,10 @@ bool isBareFileName (const juce::String& name);
 /** folder + name when the name is bare, else an invalid File. */
 juce::File fileInFolder (const juce::File& folder, const juce::String& name);
 
+/** The files directly in the folder whose extension is ".csv" in any letter
+    case (a mapping saved as "Kit.CSV" is still a mapping), in no order. */
+juce::Array<juce::File> csvFilesIn (const juce::File& folder);
+
 /** The user's text as a mapping file name: trimmed, a final ".csv" (any
     case) dropped, made a legal file name, trimmed again, trailing dots and
     blanks removed, then ".csv" appended. Empty when nothing is left or the

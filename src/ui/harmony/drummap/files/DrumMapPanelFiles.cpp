@@ -43,7 +43,7 @@ void DrumMapPanel::refreshMappingList()
 {
     const auto folder = mappingFolder();
     folder.createDirectory();
-    mappingFiles = folder.findChildFiles (juce::File::findFiles, false, "*.csv");
+    mappingFiles = DrumMappingFiles::csvFilesIn (folder);
     std::stable_sort (mappingFiles.begin(), mappingFiles.end(), [] (const juce::File& a, const juce::File& b)
     {
         return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;

@@ -1,5 +1,6 @@
 #include "ui/harmony/drummap/overlay/DrumMappingCreation.h"
 
+#include "analysis/drums/DrumMappingFiles.h"
 #include "analysis/drums/DrumPresetMatching.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ juce::String presetPairName (const juce::String& sourceName, const juce::String&
 
 juce::Array<juce::File> listPresetFiles (const juce::File& presetsFolder)
 {
-    auto files = presetsFolder.findChildFiles (juce::File::findFiles, false, "*.csv");
+    auto files = DrumMappingFiles::csvFilesIn (presetsFolder);
     std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
     {
         return a.getFileNameWithoutExtension().compareIgnoreCase (b.getFileNameWithoutExtension()) < 0;

@@ -413,8 +413,10 @@ juce::String DrumMapPanel::writeRowNoteFile (const juce::String& sourcePath, int
                 track.addEvent (m);
                 continue;
             }
+            // The notes that light the row's lane: a note the mapping does
+            // not resolve still belongs to the row of its raw (shifted) note.
             const auto n = m.getNoteNumber();
-            if (n != sourceNote && resolveMappedSource (n, mappingLookup, octaveOffset, true) != sourceNote)
+            if (n != sourceNote && drumMapSourceKey (n, mappingLookup, octaveOffset) != sourceNote)
                 continue;
             if (targetNote < 0)
             {
