@@ -12,15 +12,15 @@
 namespace
 {
 constexpr int drumMapToggleKind = 2;   // getEnableToggleLabel's DrumMap
-constexpr int noteOffDelayMs = 500;
+constexpr int drumMapNoteOffDelayMs = 500;
 
-int textWidth (const juce::String& text, float height)
+int drumMapTextWidth (const juce::String& text, float height)
 {
     return (int) std::ceil (makeUiFont (height, juce::Font::plain).getStringWidthFloat (text));
 }
 
 /** The seams a caller left empty get the real behaviour. */
-DrumMapPanel::Seams completeSeams (DrumMapPanel::Seams seams, juce::Component& owner)
+DrumMapPanel::Seams completeDrumMapSeams (DrumMapPanel::Seams seams, juce::Component& owner)
 {
     if (! seams.callAfterDelay)
         seams.callAfterDelay = [] (int ms, std::function<void()> call) { juce::Timer::callAfterDelay (ms, std::move (call)); };
@@ -75,7 +75,7 @@ DrumMapPanel::DrumMapPanel (DrumMapHost& drumMapHost, const CorvaneSettings& bro
       hideUnusedToggle (juce::translate ("Hide unused notes"), PillToggle::labelledSwitch),
       table ("DrumMapTable", this)
 {
-    seams = completeSeams (std::move (panelSeams), *this);
+    seams = completeDrumMapSeams (std::move (panelSeams), *this);
 
     helpButton.setTooltip (juce::translate ("Help"));
     helpButton.setTitle (buildDrumMapHelpPage().title);
@@ -314,7 +314,7 @@ void DrumMapPanel::soundPreviewNote (int note)
         return;
     host.queuePreviewNote (0x99, note, 100);
     owedNoteOffs.insert (note);
-    callLater (noteOffDelayMs, [note] (DrumMapPanel& panel) { panel.sendOwedNoteOff (note); });
+    callLater (drumMapNoteOffDelayMs, [note] (DrumMapPanel& panel) { panel.sendOwedNoteOff (note); });
 }
 
 void DrumMapPanel::sendOwedNoteOff (int note)
@@ -398,8 +398,8 @@ void DrumMapPanel::resized()
     table.setBounds (content);
     {
         auto row = bottom;
-        const int o = textWidth (hideUnusedToggle.getLabel(), 11.0f) + 44;
-        const int add = std::min (textWidth (addRowButton.getButtonText(), 13.0f) + 30, std::max (0, e - o - 8));
+        const int o = drumMapTextWidth (hideUnusedToggle.getLabel(), 11.0f) + 44;
+        const int add = std::min (drumMapTextWidth (addRowButton.getButtonText(), 13.0f) + 30, std::max (0, e - o - 8));
         addRowButton.setBounds (row.removeFromLeft (std::min (add, row.getWidth())));
         row.removeFromLeft (std::min (8, row.getWidth()));
         hideUnusedToggle.setBounds (row.removeFromLeft (std::min (o, row.getWidth())));

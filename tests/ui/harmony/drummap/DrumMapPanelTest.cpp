@@ -258,4 +258,20 @@ TEST (DrumMapPanel, TheVeilCoversAllButThePillAndHelpAndANarrowPanelStillLaysOut
     for (auto* child : panel.getChildren())
         EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0);
 }
+TEST (DrumMapPanel, TheChosenMappingSitsOnADarkBandInTheOpenList)
+{
+    DrumMapComboLookAndFeel look;
+    auto item = [&] (bool ticked, bool highlighted)
+    {
+        return widget_test::render (200, 24, [&] (juce::Graphics& g)
+        {
+            look.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, true, highlighted, ticked, false, "Kit.csv", {}, nullptr, nullptr);
+        });
+    };
+    const auto chosen = item (true, false);
+    EXPECT_EQ (widget_test::argb (chosen, 2, 2), 0xff1a1a1au);
+    EXPECT_EQ (widget_test::argb (chosen, 199, 12), 0u) << "inset by 1 px";
+    EXPECT_EQ (widget_test::argb (item (false, false), 2, 2), 0u);
+    EXPECT_NE (widget_test::argb (item (true, true), 2, 2), 0xff1a1a1au) << "a highlighted item keeps the highlight";
+}
 } // namespace DrumMapPanelTest

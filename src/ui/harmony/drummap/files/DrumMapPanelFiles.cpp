@@ -19,12 +19,12 @@ namespace
 {
 enum MappingMenuItem
 {
-    renameItem = 1,
-    deleteItem = 2,
-    showFolderItem = 3
+    mappingMenuRename = 1,
+    mappingMenuDelete = 2,
+    mappingMenuShowFolder = 3
 };
 
-juce::String withoutExtension (const juce::String& name)
+juce::String mappingNameWithoutExtension (const juce::String& name)
 {
     const auto dot = name.lastIndexOfChar ('.');
     return dot < 0 ? name : name.substring (0, dot);
@@ -127,7 +127,7 @@ void DrumMapPanel::saveMappingAs()
         return;
     const auto name = activeMappingName.substring (std::max (activeMappingName.lastIndexOfChar ('\\'),
                                                              activeMappingName.lastIndexOfChar ('/')) + 1);
-    const auto defaultName = name.isNotEmpty() ? withoutExtension (name) : juce::String ("DrumMap");
+    const auto defaultName = name.isNotEmpty() ? mappingNameWithoutExtension (name) : juce::String ("DrumMap");
     juce::Component::SafePointer<DrumMapPanel> safe (this);
     onRequestSaveAs (defaultName, [safe, flag = destroyed] (const juce::String& chosen)
     {
@@ -198,10 +198,10 @@ void DrumMapPanel::showMappingMenu()
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
-    menu.addItem (renameItem, juce::translate ("Rename..."), hasFile);
-    menu.addItem (deleteItem, juce::translate ("Delete..."), hasFile);
+    menu.addItem (mappingMenuRename, juce::translate ("Rename..."), hasFile);
+    menu.addItem (mappingMenuDelete, juce::translate ("Delete..."), hasFile);
     menu.addSeparator();
-    menu.addItem (showFolderItem, juce::translate ("Show Mapping Folder"));
+    menu.addItem (mappingMenuShowFolder, juce::translate ("Show Mapping Folder"));
 
     juce::Component::SafePointer<DrumMapPanel> safe (this);
     seams.showMenu (std::move (menu), &moreButton, [safe, flag = destroyed] (int result)
@@ -215,11 +215,11 @@ void DrumMapPanel::showMappingMenu()
 
 void DrumMapPanel::handleMappingMenuResult (int result)
 {
-    if (result == renameItem)
+    if (result == mappingMenuRename)
         promptRenameMapping();
-    else if (result == deleteItem)
+    else if (result == mappingMenuDelete)
         confirmDeleteMapping();
-    else if (result == showFolderItem)
+    else if (result == mappingMenuShowFolder)
     {
         const auto folder = mappingFolder();
         folder.createDirectory();
@@ -233,7 +233,7 @@ void DrumMapPanel::promptRenameMapping()
         return;
     juce::Component::SafePointer<DrumMapPanel> safe (this);
     seams.askText (juce::translate ("Rename Mapping"), juce::translate ("Enter a new name for the mapping:"),
-                   withoutExtension (activeMappingName), juce::translate ("Rename"), juce::translate ("Cancel"),
+                   mappingNameWithoutExtension (activeMappingName), juce::translate ("Rename"), juce::translate ("Cancel"),
                    [safe, flag = destroyed, oldName = activeMappingName] (bool accepted, juce::String text)
                    {
                        if (! accepted || flag->load())

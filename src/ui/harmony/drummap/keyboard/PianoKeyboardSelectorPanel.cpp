@@ -7,14 +7,14 @@
 
 namespace
 {
-constexpr int noteCount = 128;
-constexpr float arrowStep = 224.0f; // seven white keys
-constexpr float wheelStep = 96.0f;
+constexpr int keyboardNoteCount = 128;
+constexpr float keyboardArrowStep = 224.0f; // seven white keys
+constexpr float keyboardWheelStep = 96.0f;
 
-bool isMidiNote (int note) noexcept { return note >= 0 && note < noteCount; }
+bool isKeyboardNote (int note) noexcept { return note >= 0 && note < keyboardNoteCount; }
 
 /** The key's outline: square top corners, bottom corners rounded by up to `radius`. */
-juce::Path keyShape (juce::Rectangle<float> r, float radius)
+juce::Path pianoKeyShape (juce::Rectangle<float> r, float radius)
 {
     const auto corner = std::min ({ radius, r.getWidth() / 2.0f, r.getHeight() / 2.0f });
     juce::Path p;
@@ -72,7 +72,7 @@ void PianoKeyboardSelectorPanel::rebuildKeyLabels()
     {
         const auto note = isSource ? row.sourceNote : row.targetNote;
         const auto name = (isSource ? row.sourceInst : row.targetInst).trim();
-        if (! isMidiNote (note) || keyLabels[(size_t) note].name.isNotEmpty() || name.isEmpty() || name == "-")
+        if (! isKeyboardNote (note) || keyLabels[(size_t) note].name.isNotEmpty() || name.isEmpty() || name == "-")
             continue;
         keyLabels[(size_t) note] = { name, (int) drumKitClass (name) };
     }
@@ -188,7 +188,7 @@ int PianoKeyboardSelectorPanel::keyAtPoint (float x, float y) const
     if (j <= 15.0f)
         return noKey;
     if (j < 116.0f)
-        for (int n = 0; n < noteCount; ++n)
+        for (int n = 0; n < keyboardNoteCount; ++n)
             if (isBlackKey (n))
             {
                 const auto left = keyBounds (n).getX();
@@ -196,7 +196,7 @@ int PianoKeyboardSelectorPanel::keyAtPoint (float x, float y) const
                     return n;
             }
     if (j <= 200.0f)
-        for (int n = 0; n < noteCount; ++n)
+        for (int n = 0; n < keyboardNoteCount; ++n)
             if (! isBlackKey (n))
             {
                 const auto left = keyBounds (n).getX();
@@ -216,7 +216,7 @@ void PianoKeyboardSelectorPanel::setScroll (float x)
 
 void PianoKeyboardSelectorPanel::scrollToNote (int note)
 {
-    const auto key = keyBounds (juce::jlimit (0, noteCount - 1, note));
+    const auto key = keyBounds (juce::jlimit (0, keyboardNoteCount - 1, note));
     setScroll ((float) (key.getX() + key.getWidth() / 2 - windowWidth / 2));
 }
 
@@ -229,7 +229,7 @@ void PianoKeyboardSelectorPanel::scrollFromMinimap (float x)
 void PianoKeyboardSelectorPanel::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
     const auto d = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? wheel.deltaX : wheel.deltaY;
-    setScroll (scrollX + wheelStep * d);
+    setScroll (scrollX + keyboardWheelStep * d);
     repaint();
 }
 
@@ -268,13 +268,13 @@ void PianoKeyboardSelectorPanel::mouseDown (const juce::MouseEvent& e)
     }
     if (inTopRow && x >= left - 30.0f && x < left - 8.0f)
     {
-        setScroll (scrollX - arrowStep);
+        setScroll (scrollX - keyboardArrowStep);
         repaint();
         return;
     }
     if (inTopRow && x >= left + 868.0f && x < left + 890.0f)
     {
-        setScroll (scrollX + arrowStep);
+        setScroll (scrollX + keyboardArrowStep);
         repaint();
         return;
     }
@@ -380,7 +380,7 @@ void PianoKeyboardSelectorPanel::paintHoverRow (juce::Graphics& g)
 {
     const auto w = getWidth();
     const auto top = getHeight() - 33;
-    if (! isMidiNote (hoverNote))
+    if (! isKeyboardNote (hoverNote))
     {
         g.setColour (juce::Colour (0xff808080));
         g.setFont (makeUiFont (14.0f, juce::Font::plain));
@@ -402,15 +402,15 @@ void PianoKeyboardSelectorPanel::paintKeys (juce::Graphics& g)
 {
     g.setColour (juce::Colour (0xffd3d3d3));
     g.setFont (makeUiFont (8.0f, juce::Font::plain));
-    for (int n = 0; n < noteCount; ++n)
+    for (int n = 0; n < keyboardNoteCount; ++n)
         if (! isBlackKey (n))
             g.drawText (juce::String (n), whiteKeyWidth * whiteKeysBefore (n), 1, whiteKeyWidth, 12,
                         juce::Justification::centred, false);
 
-    for (int n = 0; n < noteCount; ++n)
+    for (int n = 0; n < keyboardNoteCount; ++n)
         if (! isBlackKey (n))
             paintKey (g, n);
-    for (int n = 0; n < noteCount; ++n)
+    for (int n = 0; n < keyboardNoteCount; ++n)
         if (isBlackKey (n))
             paintKey (g, n);
 }
@@ -424,7 +424,7 @@ void PianoKeyboardSelectorPanel::paintKey (juce::Graphics& g, int note)
     const bool hovered = note == hoverNote && ! active;
     const auto& label = keyLabels[(size_t) note];
     const bool labelled = label.name.isNotEmpty();
-    const auto shape = keyShape (rf, 3.0f);
+    const auto shape = pianoKeyShape (rf, 3.0f);
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (black ? 0xff34363a : 0xfff4f2ee), rf.getX(), rf.getY(),
                                              juce::Colour (black ? 0xff17181a : 0xffe2dfd8), rf.getX(), rf.getBottom(), false));
@@ -435,7 +435,7 @@ void PianoKeyboardSelectorPanel::paintKey (juce::Graphics& g, int note)
     if (black)
     {
         g.setColour (juce::Colour (0xff45474c));
-        g.fillPath (keyShape (juce::Rectangle<int> (r.getX() + 2, r.getY() + h - t - 1, r.getWidth() - 4, t).toFloat(), 2.0f));
+        g.fillPath (pianoKeyShape (juce::Rectangle<int> (r.getX() + 2, r.getY() + h - t - 1, r.getWidth() - 4, t).toFloat(), 2.0f));
     }
 
     if (active)
@@ -523,7 +523,7 @@ void PianoKeyboardSelectorPanel::paintMinimap (juce::Graphics& g)
     g.setColour (juce::Colour (0xff3a3a3a));
     g.drawRoundedRectangle (map, 3.0f, 1.0f);
 
-    for (int n = 0; n < noteCount; ++n)
+    for (int n = 0; n < keyboardNoteCount; ++n)
     {
         const auto& label = keyLabels[(size_t) n];
         g.setColour (label.name.isNotEmpty() ? drumClassColour (label.drumClass) : juce::Colour (0xff2c2c2c));
@@ -534,7 +534,7 @@ void PianoKeyboardSelectorPanel::paintMinimap (juce::Graphics& g)
             g.fillRect (x, 21.0f, 10.466666f, 12.0f);
     }
 
-    if (isMidiNote (currentNote))
+    if (isKeyboardNote (currentNote))
     {
         g.setColour (juce::Colour (0xffffffff));
         g.fillRect (left + minimapWhiteKey * (float) whiteKeysBefore (currentNote) + 5.733333f - 1.0f, 5.0f, 2.0f, 30.0f);
@@ -549,7 +549,7 @@ void PianoKeyboardSelectorPanel::paintMinimap (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xff808080));
     g.setFont (makeUiFont (9.0f, juce::Font::plain));
-    for (int c = 0; c < noteCount; c += 12)
+    for (int c = 0; c < keyboardNoteCount; c += 12)
     {
         const auto cx = left + minimapWhiteKey * (float) whiteKeysBefore (c) + 5.733333f;
         g.drawText ("C" + juce::String (c / 12 - 2), juce::Rectangle<float> (cx - 12.0f, 36.0f, 24.0f, 13.0f),

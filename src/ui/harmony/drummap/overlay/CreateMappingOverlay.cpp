@@ -6,10 +6,10 @@
 
 namespace
 {
-constexpr int firstGridNote = 81;  // the grid runs down from here
-constexpr int gridCellCount = 47;  // to note 35
+constexpr int presetGridFirstNote = 81;  // the grid runs down from here
+constexpr int presetGridCellCount = 47;  // to note 35
 
-void styleLabel (juce::Component& parent, juce::Label& label, const juce::String& text, float height, int style)
+void styleCreateDialogLabel (juce::Component& parent, juce::Label& label, const juce::String& text, float height, int style)
 {
     addStyledLabel (parent, label, text, juce::Colour (0xffd3d3d3), height, style);
 }
@@ -52,9 +52,9 @@ void CreateMappingPreviewPanel::paint (juce::Graphics& g)
 
     const auto y0 = titleHeight + std::min (getHeight() - titleHeight, 5);
     g.setFont (makeUiFont (11.0f, juce::Font::plain));
-    for (int i = 0; i < gridCellCount; ++i)
+    for (int i = 0; i < presetGridCellCount; ++i)
     {
-        const auto note = firstGridNote - i;
+        const auto note = presetGridFirstNote - i;
         const juce::Rectangle<int> cell (40 * (i % 8), y0 + 40 * (i / 8), 38, 38);
         g.setColour (juce::Colour (notes.count (note) != 0 ? 0xffcc6600 : 0xff444444));
         g.fillRect (cell);
@@ -75,14 +75,14 @@ CreateMappingContainer::CreateMappingContainer (bool midiFileUsable, const juce:
     addStyledLabel (*this, titleLabel, juce::translate ("Create Drum Mapping"), juce::Colour (0xffffffff), 18.0f,
                     juce::Font::bold);
     titleLabel.setJustificationType (juce::Justification::centred);
-    styleLabel (*this, midiSectionLabel, juce::translate ("Create from loaded MIDI file:"), 13.0f, juce::Font::bold);
+    styleCreateDialogLabel (*this, midiSectionLabel, juce::translate ("Create from loaded MIDI file:"), 13.0f, juce::Font::bold);
     addAndMakeVisible (midiFileButton);
-    styleLabel (*this, presetSectionLabel, juce::translate ("Create from drum plugin presets:"), 13.0f, juce::Font::bold);
-    styleLabel (*this, sourcePresetLabel, juce::translate ("Source Preset:"), 12.0f, juce::Font::plain);
+    styleCreateDialogLabel (*this, presetSectionLabel, juce::translate ("Create from drum plugin presets:"), 13.0f, juce::Font::bold);
+    styleCreateDialogLabel (*this, sourcePresetLabel, juce::translate ("Source Preset:"), 12.0f, juce::Font::plain);
     addAndMakeVisible (sourcePresetChooser);
-    styleLabel (*this, targetPresetLabel, juce::translate ("Target Preset:"), 12.0f, juce::Font::plain);
+    styleCreateDialogLabel (*this, targetPresetLabel, juce::translate ("Target Preset:"), 12.0f, juce::Font::plain);
     addAndMakeVisible (targetPresetChooser);
-    styleLabel (*this, previewLabel, juce::translate ("Note assignment preview:"), 13.0f, juce::Font::bold);
+    styleCreateDialogLabel (*this, previewLabel, juce::translate ("Note assignment preview:"), 13.0f, juce::Font::bold);
     addAndMakeVisible (sourcePreview);
     addAndMakeVisible (targetPreview);
     addAndMakeVisible (createFromPresetsButton);

@@ -22,25 +22,25 @@
 
 namespace
 {
-bool hasSelectedFile (const CorvaneDatabase::FileRecord& record)
+bool drumMapHasFile (const CorvaneDatabase::FileRecord& record)
 {
     return record.found && record.filePath.isNotEmpty();
 }
 
-juce::String legalName (const juce::String& path)
+juce::String drumMapLegalName (const juce::String& path)
 {
     return juce::File::createLegalFileName (juce::File (path).getFileName());
 }
 
 /** A copy of a pattern with the file's metre. */
-NotePattern patternOf (const juce::MidiMessageSequence& sequence, int ticksPerQuarter, double beatsPerBar)
+NotePattern drumPatternOf (const juce::MidiMessageSequence& sequence, int ticksPerQuarter, double beatsPerBar)
 {
     auto pattern = buildNoteOverview (sequence, ticksPerQuarter);
     pattern.beatsPerBar = beatsPerBar;
     return pattern;
 }
 
-bool writeMidiFileBytes (const juce::MidiFile& midi, juce::MemoryOutputStream& out)
+bool writeDrumMidiBytes (const juce::MidiFile& midi, juce::MemoryOutputStream& out)
 {
     return midi.writeTo (out, 1);
 }
@@ -63,7 +63,7 @@ void DrumMapPanel::refreshPreview()
     statusLabel.setText (validation.summary, juce::dontSendNotification);
     statusLabel.setColour (juce::Label::textColourId, juce::Colour (validation.hasErrors ? 0xffe04040 : 0xff4caf50));
 
-    if (hasSelectedFile (currentFile))
+    if (drumMapHasFile (currentFile))
     {
         if (currentFile.filePath != loadedPath)
         {
@@ -78,11 +78,11 @@ void DrumMapPanel::refreshPreview()
             const auto bpb = signature.denominator > 0 ? signature.numerator * 4.0 / signature.denominator : 0.0;
             beatsPerBar = std::isfinite (bpb) && bpb > 0.0 ? bpb : 4.0;
             if (sourceSequence.getNumEvents() > 0)
-                originalPattern = patternOf (sourceSequence, ticksPerQuarter, beatsPerBar);
+                originalPattern = drumPatternOf (sourceSequence, ticksPerQuarter, beatsPerBar);
             else
                 originalPattern.reset();
             originalThumbnail.setPattern (originalPattern.has_value() ? &*originalPattern : nullptr);
-            originalThumbnail.setTexts (loadedPath, legalName (loadedPath));
+            originalThumbnail.setTexts (loadedPath, drumMapLegalName (loadedPath));
             refreshTable();
         }
 
@@ -98,7 +98,7 @@ void DrumMapPanel::refreshPreview()
             mapped.sort();
             mapped.updateMatchedPairs();
             mappedSequence.swapWith (mapped);
-            mappedPattern = patternOf (mappedSequence, ticksPerQuarter, beatsPerBar);
+            mappedPattern = drumPatternOf (mappedSequence, ticksPerQuarter, beatsPerBar);
             mappingThumbnail.setPattern (mappedSequence.getNumEvents() > 0 ? &*mappedPattern : nullptr);
             updateUnmappedFlags();
             buildStepGrid();
@@ -259,7 +259,7 @@ void DrumMapPanel::setPlayheadStep (int step)
 
 void DrumMapPanel::updateOriginalMarkers()
 {
-    const bool enabled = hasSelectedFile (currentFile);
+    const bool enabled = drumMapHasFile (currentFile);
     const bool playing = originalPlaying || mappedPlaying;
     std::vector<ThumbnailGutter::Marker> markers (3);
 
@@ -290,7 +290,7 @@ void DrumMapPanel::updateOriginalMarkers()
 
 void DrumMapPanel::updateMappingMarkers()
 {
-    const bool enabled = hasSelectedFile (currentFile) && mappedSequence.getNumEvents() > 0 && ticksPerQuarter > 0;
+    const bool enabled = drumMapHasFile (currentFile) && mappedSequence.getNumEvents() > 0 && ticksPerQuarter > 0;
     const bool playing = originalPlaying || mappedPlaying;
     std::vector<ThumbnailGutter::Marker> markers (3);
 
@@ -334,7 +334,7 @@ bool DrumMapPanel::ensurePreviewFile()
         return false;
     if (! previewDirty && juce::File (previewFile).existsAsFile())
     {
-        mappingThumbnail.setTexts (previewFile, legalName (previewFile));
+        mappingThumbnail.setTexts (previewFile, drumMapLegalName (previewFile));
         return true;
     }
 
@@ -353,7 +353,7 @@ bool DrumMapPanel::ensurePreviewFile()
     midi.setTicksPerQuarterNote (ticksPerQuarter);
     midi.addTrack (mappedSequence);
     juce::MemoryOutputStream bytes;
-    const bool written = writeMidiFileBytes (midi, bytes)
+    const bool written = writeDrumMidiBytes (midi, bytes)
                          && corvane::platform::DurableFile::replaceWithDataUnforced (target, bytes.getData(), bytes.getDataSize());
     if (! written)
     {
@@ -363,7 +363,7 @@ bool DrumMapPanel::ensurePreviewFile()
     }
     previewFile = target.getFullPathName();
     previewDirty = false;
-    mappingThumbnail.setTexts (previewFile, legalName (previewFile));
+    mappingThumbnail.setTexts (previewFile, drumMapLegalName (previewFile));
     return true;
 }
 

@@ -2,19 +2,19 @@
 
 namespace
 {
-constexpr int pressedLookMs = 500;
+constexpr int drumCellPressedLookMs = 500;
 
-juce::uint8 lightened (juce::uint8 channel, double keep)
+juce::uint8 lightenedChannel (juce::uint8 channel, double keep)
 {
     return (juce::uint8) (255.0 - keep * (255.0 - (double) channel));
 }
 
 /** Ends a cell's pressed look after a while, unless the cell is gone. */
 template <typename Cell>
-void endPressedLookLater (Cell& cell)
+void endDrumCellPressLater (Cell& cell)
 {
     juce::Component::SafePointer<Cell> safe (&cell);
-    juce::Timer::callAfterDelay (pressedLookMs, [safe]
+    juce::Timer::callAfterDelay (drumCellPressedLookMs, [safe]
     {
         if (auto* c = safe.getComponent())
         {
@@ -30,8 +30,8 @@ juce::Colour playDotFill (juce::Colour colour, bool hovered, bool pressed)
     if (! pressed && ! hovered)
         return colour;
     const double keep = pressed ? 0.625 : 0.7692308;
-    return juce::Colour (lightened (colour.getRed(), keep), lightened (colour.getGreen(), keep),
-                         lightened (colour.getBlue(), keep), colour.getAlpha());
+    return juce::Colour (lightenedChannel (colour.getRed(), keep), lightenedChannel (colour.getGreen(), keep),
+                         lightenedChannel (colour.getBlue(), keep), colour.getAlpha());
 }
 
 void drawPlayDot (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour colour, bool hovered, bool pressed)
@@ -75,7 +75,7 @@ void StatusIndicatorComponent::mouseDown (const juce::MouseEvent&)
         return;
     pressed = true;
     repaint();
-    endPressedLookLater (*this);
+    endDrumCellPressLater (*this);
     onClick (note);
 }
 
@@ -164,7 +164,7 @@ void DrumMapTargetPlayButton::mouseDown (const juce::MouseEvent&)
         return;
     pressed = true;
     repaint();
-    endPressedLookLater (*this);
+    endDrumCellPressLater (*this);
     if (onClick)
         onClick();
 }

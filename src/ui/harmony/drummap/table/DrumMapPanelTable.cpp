@@ -11,16 +11,16 @@
 
 namespace
 {
-constexpr int headerHeight = 34;
-constexpr int rowHeight = 24;
-constexpr int layoutSaveDelayMs = 400;
+constexpr int drumTableHeaderHeight = 34;
+constexpr int drumTableRowHeight = 24;
+constexpr int drumTableLayoutSaveDelayMs = 400;
 
-bool isMidiNoteNumber (int note) noexcept { return note >= 0 && note <= 127; }
+bool isDrumNoteNumber (int note) noexcept { return note >= 0 && note <= 127; }
 
 /** The existing cell component when it is of the wanted class; else it is
     deleted and a new one made. */
 template <typename Cell>
-Cell* reuseOrMake (juce::Component* existing)
+Cell* reuseDrumCell (juce::Component* existing)
 {
     if (auto* cell = dynamic_cast<Cell*> (existing))
         return cell;
@@ -28,7 +28,7 @@ Cell* reuseOrMake (juce::Component* existing)
     return new Cell();
 }
 
-juce::String columnTitle (int columnId)
+juce::String drumColumnTitle (int columnId)
 {
     switch (columnId)
     {
@@ -64,8 +64,8 @@ void DrumMapPanel::setUpTable()
     applyHeaderSort();
     header.addListener (this);
 
-    table.setHeaderHeight (headerHeight);
-    table.setRowHeight (rowHeight);
+    table.setHeaderHeight (drumTableHeaderHeight);
+    table.setRowHeight (drumTableRowHeight);
     table.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff1a1a1a));
     table.setColour (juce::ListBox::outlineColourId, juce::Colour (0xff3a3a3a));
     table.setOutlineThickness (1);
@@ -170,7 +170,7 @@ juce::Component* DrumMapPanel::refreshComponentForCell (int rowNumber, int colum
         case DrumMapColumns::sourceNote:
         case DrumMapColumns::targetNote:
         {
-            auto* button = reuseOrMake<juce::TextButton> (existing);
+            auto* button = reuseDrumCell<juce::TextButton> (existing);
             const bool sourceSide = columnId == DrumMapColumns::sourceNote;
             button->setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
             button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xffffffff));
@@ -186,13 +186,13 @@ juce::Component* DrumMapPanel::refreshComponentForCell (int rowNumber, int colum
         case DrumMapColumns::targetName:
         case DrumMapColumns::comment:
         {
-            auto* editor = reuseOrMake<juce::TextEditor> (existing);
+            auto* editor = reuseDrumCell<juce::TextEditor> (existing);
             editor->setFont (makeUiFont (11.0f, juce::Font::plain));
             editor->setJustification (juce::Justification::centredLeft);
             editor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
             editor->setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
             editor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffff8c00));
-            editor->setTitle (columnTitle (columnId) + ", row " + juce::String (index + 1));
+            editor->setTitle (drumColumnTitle (columnId) + ", row " + juce::String (index + 1));
             const auto& text = columnId == DrumMapColumns::sourceName ? row.sourceInst
                                : columnId == DrumMapColumns::targetName ? row.targetInst
                                                                         : row.comment;
@@ -211,8 +211,8 @@ juce::Component* DrumMapPanel::refreshComponentForCell (int rowNumber, int colum
         }
         case DrumMapColumns::targetPlay:
         {
-            auto* button = reuseOrMake<DrumMapTargetPlayButton> (existing);
-            button->enabled = isMidiNoteNumber (row.targetNote);
+            auto* button = reuseDrumCell<DrumMapTargetPlayButton> (existing);
+            button->enabled = isDrumNoteNumber (row.targetNote);
             button->setTooltip (button->enabled ? juce::translate ("Click to play the target note")
                                                 : juce::translate ("No target note"));
             button->onClick = [safe, flag, index]
@@ -226,7 +226,7 @@ juce::Component* DrumMapPanel::refreshComponentForCell (int rowNumber, int colum
         }
         case DrumMapColumns::status:
         {
-            auto* dot = reuseOrMake<StatusIndicatorComponent> (existing);
+            auto* dot = reuseDrumCell<StatusIndicatorComponent> (existing);
             dot->colour = drumMapStatusColour (rows, (size_t) index);
             dot->note = row.sourceNote;
             const auto meaning = dot->colour == DrumMapStatusColours::unmapped ? juce::translate ("Red: target unmapped or out of range")
@@ -251,7 +251,7 @@ juce::Component* DrumMapPanel::refreshComponentForCell (int rowNumber, int colum
                 delete existing;
                 return nullptr;
             }
-            auto* handle = reuseOrMake<DragIconButton> (existing);
+            auto* handle = reuseDrumCell<DragIconButton> (existing);
             handle->onDragStart = [safe, flag, index]
             {
                 if (flag->load())
@@ -341,7 +341,7 @@ void DrumMapPanel::tableColumnsChanged (juce::TableHeaderComponent* header)
     if (! isHeader (header))
         return;
     if (! constructing)
-        startTimer (layoutSaveDelayMs);
+        startTimer (drumTableLayoutSaveDelayMs);
     updateStripColumn();
 }
 
@@ -353,7 +353,7 @@ void DrumMapPanel::tableColumnsResized (juce::TableHeaderComponent* header)
 void DrumMapPanel::tableSortOrderChanged (juce::TableHeaderComponent* header)
 {
     if (isHeader (header) && ! constructing)
-        startTimer (layoutSaveDelayMs);
+        startTimer (drumTableLayoutSaveDelayMs);
 }
 
 void DrumMapPanel::tableColumnDraggingChanged (juce::TableHeaderComponent* header, int)
@@ -390,7 +390,7 @@ void DrumMapPanel::applyMappingToProcessor (bool notify)
 
 void DrumMapPanel::playOneShotNote (int note)
 {
-    if (! isMidiNoteNumber (note))
+    if (! isDrumNoteNumber (note))
         return;
     host.resetSystemSynthScheduler();
     soundPreviewNote (note);

@@ -4,10 +4,10 @@
 
 namespace
 {
-bool isMidiNote (int note) noexcept { return note >= 0 && note <= 127; }
+bool isMappedTarget (int note) noexcept { return note >= 0 && note <= 127; }
 
 /** Negative, zero or positive as a sorts before, with or after b. */
-int compareRows (const DrumMapRow& a, const DrumMapRow& b, int columnId)
+int compareDrumRows (const DrumMapRow& a, const DrumMapRow& b, int columnId)
 {
     switch (columnId)
     {
@@ -34,7 +34,7 @@ void sortDrumMapRows (std::vector<DrumMapRow>& rows, int columnId, bool forwards
         return;
     std::stable_sort (rows.begin(), rows.end(), [columnId, forwards] (const DrumMapRow& a, const DrumMapRow& b)
     {
-        const auto order = compareRows (a, b, columnId);
+        const auto order = compareDrumRows (a, b, columnId);
         return forwards ? order < 0 : order > 0;
     });
 }
@@ -50,12 +50,12 @@ std::vector<int> usedRowIndices (const std::vector<DrumMapRow>& rows, const std:
 
 juce::String drumMapNoteCellText (int note)
 {
-    return isMidiNote (note) ? juce::String (note) + " " + drumMapNoteName (note) : juce::String ("-");
+    return isMappedTarget (note) ? juce::String (note) + " " + drumMapNoteName (note) : juce::String ("-");
 }
 
 juce::uint32 drumMapStatusColour (const std::vector<DrumMapRow>& rows, size_t index)
 {
-    if (index >= rows.size() || ! isMidiNote (rows[index].targetNote))
+    if (index >= rows.size() || ! isMappedTarget (rows[index].targetNote))
         return DrumMapStatusColours::unmapped;
     const auto target = rows[index].targetNote;
     const auto sharing = std::count_if (rows.begin(), rows.end(), [target] (const DrumMapRow& r) { return r.targetNote == target; });
