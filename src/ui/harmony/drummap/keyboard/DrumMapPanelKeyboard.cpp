@@ -56,6 +56,10 @@ void DrumMapPanel::showNoteKeyboard (int displayRow, bool isSource, juce::Rectan
     auto keyboard = makeNoteKeyboard (displayRow, isSource);
     if (keyboard == nullptr)
         return;
+    // One keyboard at a time: a box still open (its close is on its way)
+    // goes before the new one comes.
+    if (auto* open = keyboardCallout.getComponent())
+        open->dismiss();
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (keyboard), screenArea, nullptr);
     box.setLookAndFeel (&comboLookAndFeel);
     keyboardCallout = &box;
