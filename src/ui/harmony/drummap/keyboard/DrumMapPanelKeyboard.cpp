@@ -59,7 +59,10 @@ void DrumMapPanel::showNoteKeyboard (int displayRow, bool isSource, juce::Rectan
     // One keyboard at a time: a box still open (its close is on its way)
     // goes before the new one comes.
     if (auto* open = keyboardCallout.getComponent())
+    {
+        open->setLookAndFeel (nullptr);
         open->dismiss();
+    }
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (keyboard), screenArea, nullptr);
     box.setLookAndFeel (&comboLookAndFeel);
     keyboardCallout = &box;
