@@ -85,8 +85,8 @@ juce::String GrooveLaneList::hintText() const
     if (unmatched >= 2)
         return juce::translate ("NUM strength settings match no note in this file and do nothing here.")
             .replace ("NUM", juce::String (unmatched));
-    return juce::translate ("All the way left leaves that note exactly where it was. The note number is what Corvane "
-                            "moves; a name beside it is only a guess and can be wrong for your kit.");
+    // One literal: the translation keys are read from the sources.
+    return juce::translate ("All the way left leaves that note exactly where it was. The note number is what Corvane moves; a name beside it is only a guess and can be wrong for your kit.");
 }
 
 void GrooveLaneList::setAll (int strength)
