@@ -584,6 +584,10 @@ void CorvaneGroovePanel::visibilityChanged()
         helpOverlay.dismiss();
         return;
     }
-    if (panelShowing() && refreshLanes (! previewCollapsed))
+    if (! panelShowing())
+        return;
+    if (refreshLanes (! previewCollapsed))
         refreshThumbnailLoopRegion();
+    else
+        refreshPreviewIfStale (false);   // the transforms may have moved on while hidden
 }

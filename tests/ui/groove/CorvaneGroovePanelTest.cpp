@@ -173,6 +173,30 @@ TEST (GroovePanel, HumanizeShowsTheSeedLineAndLengthensThePage)
     EXPECT_EQ (panel.getScrollContent().getHeight(), plainHeight + 20);
 }
 
+TEST (GroovePanel, PaintsItsKnobsAndTheSeedLine)
+{
+    PanelFixture f;
+    f.host.settings.enabled = true;
+    f.host.settings.random = 20;
+    f.host.settings.seed = 0x1234ABCD;
+    auto& panel = f.make();
+    auto& page = panel.getScrollContent();
+    const auto swing = panel.getKnob (swingKnob).getBounds();
+    const auto seed = panel.getSeedBounds();
+    const auto pixels = [&] (juce::Rectangle<int> r) { return widget_test::renderComponent (page).getClippedImage (r); };
+
+    const auto swingAtZero = pixels (swing);
+    const auto seedAbcd = pixels (seed);
+    panel.getKnob (swingKnob).setValue (80);
+    EXPECT_FALSE (widget_test::samePixels (swingAtZero, pixels (swing))) << "the value arc moves";
+    f.host.settings.seed = 0xABCD;
+    panel.syncFromProcessor();
+    EXPECT_TRUE (widget_test::samePixels (seedAbcd, pixels (seed))) << "only the low 16 bits are shown";
+    f.host.settings.seed = 0x1234;
+    panel.syncFromProcessor();
+    EXPECT_FALSE (widget_test::samePixels (seedAbcd, pixels (seed)));
+}
+
 TEST (GroovePanel, TheTitleRowShowsThePresetNameAndItsChangedMark)
 {
     struct Case

@@ -113,7 +113,9 @@ void CorvaneGroovePanel::setSourceFile (const std::optional<CorvaneDatabase::Fil
 
 void CorvaneGroovePanel::refreshPreviewIfStale (bool force)
 {
-    if ((previewCollapsed && ! force) || ! sourceLoaded || ! transformGeneration)
+    // A hidden panel reads nothing: the window calls this on every preview
+    // change, and the panel catches up when it shows (visibilityChanged).
+    if ((previewCollapsed && ! force) || ! sourceLoaded || ! transformGeneration || (! force && ! panelShowing()))
         return;
     updateTransformsActive();
     const auto key = sourcePath + "|" + juce::String (transformGeneration());

@@ -156,11 +156,14 @@ TEST (GroovePanelDonors, TheLanesAreReadOnlyWhileThePanelShowsAndOnlyWhenTheSour
     auto& panel = f.make();
     const auto drums = f.writeNotes ("Beat.mid", { { 36, 0.0 }, { 38, 1.0 } }, 10);
     corvane::test::ScopedLogCapture log;
+    panel.transformGeneration = [] { return (juce::int64) 1; };
 
     f.showing = false;
     panel.setSourceFile (PanelFixture::recordOf (drums));
+    panel.refreshPreviewIfStale (false);
     EXPECT_EQ (panel.getLanesKey(), "");
     EXPECT_TRUE (panel.getLaneList().lanes.empty());
+    EXPECT_FALSE (panel.getPreviewPattern().has_value()) << "no preview is read either";
     EXPECT_FALSE (log.contains ("[GrooveLanes]"));
 
     f.showing = true;
@@ -168,6 +171,7 @@ TEST (GroovePanelDonors, TheLanesAreReadOnlyWhileThePanelShowsAndOnlyWhenTheSour
     panel.setVisible (true);   // shown again: the lanes are computed
     EXPECT_EQ (panel.getLaneList().lanes.size(), 2u);
     EXPECT_TRUE (log.contains ("[GrooveLanes] Beat.mid lanes=2 range=36..38 names=1 drumMap=0 octShift=0"));
+    EXPECT_TRUE (panel.getPreviewPattern().has_value());
 
     const auto lines = log.count ("[GrooveLanes]");
     panel.setSourceFile (PanelFixture::recordOf (drums));
