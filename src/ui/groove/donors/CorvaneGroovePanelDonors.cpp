@@ -74,7 +74,9 @@ void CorvaneGroovePanel::importDonor (const juce::String& givenPath, juce::int64
     if (path.isEmpty())
         return;
 
-    const juce::File file (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
+    if (! juce::File::isAbsolutePath (path))
+        return;
+    const juce::File file (path);
     auto ext = file.getFileExtension().fromFirstOccurrenceOf (".", false, false).toLowerCase();
 
     GrooveTemplate groove;
@@ -85,7 +87,7 @@ void CorvaneGroovePanel::importDonor (const juce::String& givenPath, juce::int64
     else
     {
         int ticksPerQuarter = 0;
-        const auto sequence = readDonorSequence (path, ticksPerQuarter);
+        const auto sequence = readDonorSequence (file.getFullPathName(), ticksPerQuarter);
         if (sequence.getNumEvents() == 0 || ticksPerQuarter <= 0)
             return;
         const auto metre = readFileTimeSignature (file);

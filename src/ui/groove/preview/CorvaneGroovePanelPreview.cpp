@@ -86,7 +86,8 @@ void CorvaneGroovePanel::clearPreviewPattern()
 void CorvaneGroovePanel::setSourceFile (const std::optional<CorvaneDatabase::FileRecord>& record)
 {
     sourceInfo = record;
-    sourceLoaded = record.has_value() && record->filePath.isNotEmpty();
+    // Library paths are absolute; anything else cannot be read and counts as none.
+    sourceLoaded = record.has_value() && juce::File::isAbsolutePath (record->filePath);
     sourcePath = sourceLoaded ? record->filePath : juce::String();
     thumbnail.setTexts (sourcePath, {});
 
