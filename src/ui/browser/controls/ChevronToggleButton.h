@@ -3,7 +3,7 @@
 // A square collapse button whose icon is a turning chevron (inspector, tool
 // header). It never takes keyboard focus. Message thread only.
 
-#include "ui/browser/controls/AnimatedChevron.h"
+#include "ui/widgets/controls/AnimatedChevron.h"
 
 class ChevronToggleButton : public juce::Button
 {

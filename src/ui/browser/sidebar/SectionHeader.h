@@ -5,7 +5,7 @@
 // to its new value at the right, and an optional action button ("Genres").
 // A press outside the visible action button calls onClick. Message thread only.
 
-#include "ui/browser/controls/AnimatedChevron.h"
+#include "ui/widgets/controls/AnimatedChevron.h"
 #include "ui/browser/sidebar/CountUpDriver.h"
 #include "ui/widgets/controls/StyledButton.h"
 

@@ -1,4 +1,4 @@
-#include "ui/browser/controls/AnimatedChevron.h"
+#include "ui/widgets/controls/AnimatedChevron.h"
 #include "ui/browser/controls/ChevronToggleButton.h"
 #include "ui/browser/controls/SidebarToggleButton.h"
 

@@ -1,4 +1,4 @@
-#include "ui/browser/controls/AnimatedChevron.h"
+#include "ui/widgets/controls/AnimatedChevron.h"
 
 #include <algorithm>
 #include <cmath>
