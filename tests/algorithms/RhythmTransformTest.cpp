@@ -106,6 +106,28 @@ TEST_F (TransformFixture, PatternOnA34SourceIsRefusedWithoutAFile)
     EXPECT_FALSE (out.exists());
 }
 
+TEST_F (TransformFixture, EveryReworkRefusesASourceThatIsNotInFourFour)
+{
+    auto waltz = sequenceOf (joined ({ everyBar (36, { 0 }, 4), everyBar (38, { 4, 8 }, 4),
+                                       everyBar (42, { 0, 2, 4, 6, 8, 10 }, 4, 70) }));
+    waltz.addEvent (timeSignature (3, 4));
+    waltz.sort();
+    const auto source = loadRhythmSource (beat ({ waltz }, "waltz.mid"));
+    const auto fourFour = loadRhythmSource (beat ({ rock() }, "rock.mid"));
+    for (const auto& rework : rhythmTransformCatalogue())
+    {
+        const auto out = folder.getChildFile (rework.id + ".mid");
+        const auto r = runRhythmTransform (source, reworkRequest (rework.id.toRawUTF8()), out);
+        EXPECT_EQ (r.status, RhythmTransformStatus::unsupportedMeter) << rework.id;
+        EXPECT_EQ (r.error, "UnsupportedMeter") << rework.id;
+        EXPECT_FALSE (r.written) << rework.id;
+        EXPECT_FALSE (out.exists()) << rework.id;
+        // The same rework on a 4/4 loop is not refused for its metre.
+        EXPECT_NE (runRhythmTransform (fourFour, reworkRequest (rework.id.toRawUTF8()), out).status,
+                   RhythmTransformStatus::unsupportedMeter) << rework.id;
+    }
+}
+
 TEST_F (TransformFixture, SoftStatusStillWritesTheUnchangedLoop)
 {
     auto hats = sequenceOf (everyBar (42, { 0, 2, 4, 6, 8, 10, 12, 14 }, 1));

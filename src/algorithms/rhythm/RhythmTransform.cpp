@@ -130,6 +130,13 @@ RhythmTransformResult runRhythmTransform (const RhythmSource& source, const Rhyt
                                        { request.keepGhosts, request.protectAccents, request.companions,
                                          request.keepSourceBeat });
     }
+    else if (request.pattern == nullptr && request.rework != nullptr && request.rework->apply != nullptr
+             && source.timeFormat > 0 && ! isUniformFourFour (source.sequence))
+    {
+        // Every rework counts bars of four quarter notes on a grid of 16
+        // steps: in another metre its beats would land across the bars.
+        reworked.status = RhythmTransformStatus::unsupportedMeter;
+    }
     else if (request.pattern == nullptr && request.rework != nullptr && request.rework->apply != nullptr)
     {
         const auto lanes = buildDrumGrid (source.sequence, source.timeFormat);

@@ -2,14 +2,16 @@
 
 #include "analysis/roles/SongTypeList.h"
 #include "library/database/rules/KeyTextMatching.h"
+#include "library/database/rules/StoredLists.h"
 
 namespace
 {
-/** Tempo and track counts share their four kinds: 0 range, 1 exact, 2 at
-    least, 3 at most. A value of 0 or less is unknown and never passes. */
+/** Tempo and track counts share their four kinds. */
 template <typename State>
-bool passesCountFilter (int value, const State& filter)
+bool countMatchesColumnFilter (int value, const State& filter)
 {
+    if (! filter.isActive())
+        return true;
     if (value <= 0)
         return false;
     switch (filter.type)
@@ -21,9 +23,22 @@ bool passesCountFilter (int value, const State& filter)
         default: return true;
     }
 }
+} // namespace
 
-bool passesDurationFilter (double bars, const DurationFilterState& filter)
+bool tempoMatchesColumnFilter (int bpm, const TempoFilterState& filter)
 {
+    return countMatchesColumnFilter (bpm, filter);
+}
+
+bool trackCountMatchesColumnFilter (int tracks, const TracksFilterState& filter)
+{
+    return countMatchesColumnFilter (tracks, filter);
+}
+
+bool durationMatchesColumnFilter (double bars, const DurationFilterState& filter)
+{
+    if (! filter.isActive())
+        return true;
     if (! (bars > 0.0))
         return false;
     const bool atLeast = (filter.type == 0 && filter.minBars > 0.0) || filter.type == 1;
@@ -31,44 +46,55 @@ bool passesDurationFilter (double bars, const DurationFilterState& filter)
     return (! atLeast || bars >= filter.minBars) && (! atMost || bars <= filter.maxBars);
 }
 
-bool passesTypeFilter (const CorvaneDatabase::BrowseRow& row, const TypeFilterState& filter)
+bool genreListMatchesColumnFilter (const juce::String& genres, const GenreFilterState& filter)
 {
+    if (! filter.isActive())
+        return true;
+    // ASCII folding only, as the browse statement's lower() folds: a locale's
+    // wider folding would keep rows the statement drops.
+    const auto haystack = ";" + foldAsciiCase (genres) + ";";
+    for (const auto& genre : filter.values)
+        if (genre.isNotEmpty() && haystack.contains (";" + foldAsciiCase (genre) + ";"))
+            return true;
+    return false;
+}
+
+bool typeMatchesColumnFilter (const CorvaneDatabase::BrowseRow& row, const TypeFilterState& filter)
+{
+    if (! filter.isActive())
+        return true;
     if (row.classification.isEmpty())
         return filter.values.count ("") > 0;
-    const auto shown = addSongTagIfSong (row.classification, row.trackCount, row.isDrum, row.duration, row.tempo);
-    for (const auto& type : filter.values)
-        if (type.isNotEmpty() && typeListContains (shown, type))
+
+    juce::StringArray types;
+    types.addTokens (row.classification, ";", "");
+    types.trim();
+    for (const auto& type : types)
+        if (type.isNotEmpty() && filter.values.count (type) > 0)
             return true;
-    return false;
+
+    return filter.values.count ("song") > 0
+           && looksLikeSong (row.classification, row.trackCount, row.isDrum, row.duration, row.tempo);
 }
 
-bool passesGenreFilter (const juce::String& genres, const GenreFilterState& filter)
+bool ratingMatchesColumnFilter (int rating, const RatingFilterState& filter)
 {
-    const auto haystack = ";" + genres.toLowerCase() + ";";
-    for (const auto& genre : filter.values)
-        if (haystack.contains (";" + genre.toLowerCase() + ";"))
-            return true;
-    return false;
+    return ! filter.isActive() || filter.values.count (juce::jmax (0, rating)) > 0;
 }
-} // namespace
 
-bool passesColumnFilters (const CorvaneDatabase::BrowseRow& row, const BrowseColumnFilters& filters)
+bool timeSignatureMatchesColumnFilter (const juce::String& timeSignature, const TimeSignatureFilterState& filter)
 {
-    if (filters.key.isActive() && ! keyTextMatchesColumnFilter (row.key, filters.key))
-        return false;
-    if (filters.tempo.isActive() && ! passesCountFilter (row.tempo, filters.tempo))
-        return false;
-    if (filters.tracks.isActive() && ! passesCountFilter (row.trackCount, filters.tracks))
-        return false;
-    if (filters.duration.isActive() && ! passesDurationFilter (row.duration, filters.duration))
-        return false;
-    if (filters.genre.isActive() && ! passesGenreFilter (row.genre, filters.genre))
-        return false;
-    if (filters.type.isActive() && ! passesTypeFilter (row, filters.type))
-        return false;
-    if (filters.rating.isActive() && filters.rating.values.count (juce::jmax (0, row.rating)) == 0)
-        return false;
-    if (filters.timeSignature.isActive() && filters.timeSignature.values.count (row.timeSignature) == 0)
-        return false;
-    return true;
+    return ! filter.isActive() || filter.values.count (timeSignature) > 0;
+}
+
+bool matchesColumnFilters (const CorvaneDatabase::BrowseRow& row, const BrowseColumnFilters& filters)
+{
+    return (! filters.key.isActive() || keyTextMatchesColumnFilter (row.key, filters.key))
+           && tempoMatchesColumnFilter (row.tempo, filters.tempo)
+           && trackCountMatchesColumnFilter (row.trackCount, filters.tracks)
+           && durationMatchesColumnFilter (row.duration, filters.duration)
+           && genreListMatchesColumnFilter (row.genre, filters.genre)
+           && typeMatchesColumnFilter (row, filters.type)
+           && ratingMatchesColumnFilter (row.rating, filters.rating)
+           && timeSignatureMatchesColumnFilter (row.timeSignature, filters.timeSignature);
 }

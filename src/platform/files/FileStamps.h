@@ -8,6 +8,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+#include <string>
+
 namespace corvane::platform
 {
 /** Last-write time (links followed) in milliseconds since 1970, 0 when it
@@ -19,4 +22,13 @@ juce::int64 fileSizeBytes (const juce::String& path);
 
 /** The path is a symbolic link whose target does not exist. */
 bool isDanglingLink (const juce::String& path);
+
+/** Last-write time of the entry itself (a link's own, not its target's) in
+    milliseconds since 1970; nothing when it cannot be read. The path is
+    taken as the system's bytes. */
+std::optional<juce::int64> entryModificationTimeMs (const std::string& path);
+
+/** Sets the last-write time (links followed) to `msSinceEpoch`, keeping the
+    access time. False when the file system refuses. */
+bool setModificationTimeMs (const juce::String& path, juce::int64 msSinceEpoch);
 } // namespace corvane::platform

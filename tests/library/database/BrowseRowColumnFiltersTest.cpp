@@ -121,9 +121,116 @@ TEST (BrowseRowColumnFilters, KeepTheRowsTheBrowseStatementKeeps)
 
         std::vector<juce::int64> kept;
         for (const auto& row : rows)
-            if (passesColumnFilters (row, filters))
+            if (matchesColumnFilters (row, filters))
                 kept.push_back (row.id);
         std::sort (kept.begin(), kept.end());
         EXPECT_EQ (kept, expected);
+    }
+}
+
+namespace browse_row_column_filters_test
+{
+struct RowValues
+{
+    int tempo = 120, tracks = 3;
+    double bars = 8.0;
+    const char* genre = "House";
+    const char* types = "drums";
+    int rating = 0;
+    const char* timeSignature = "4/4";
+    const char* key = "C maj";
+};
+
+CorvaneDatabase::BrowseRow rowOf (const RowValues& v)
+{
+    CorvaneDatabase::BrowseRow row;
+    row.tempo = v.tempo;
+    row.trackCount = v.tracks;
+    row.duration = v.bars;
+    row.genre = v.genre;
+    row.classification = v.types;
+    row.rating = v.rating;
+    row.timeSignature = v.timeSignature;
+    row.key = v.key;
+    return row;
+}
+} // namespace browse_row_column_filters_test
+
+TEST (BrowseRowColumnFilters, EachColumnPassesEverythingWhileInactiveAndRejectsUnknownValuesOnceActive)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (BrowseColumnFilters&)> set;
+        std::function<void (RowValues&)> row;
+        bool passes;
+    };
+    auto tempo = [] (int bpm) { return [bpm] (RowValues& r) { r.tempo = bpm; }; };
+    auto bars = [] (double b) { return [b] (RowValues& r) { r.bars = b; }; };
+    auto genre = [] (const char* g) { return [g] (RowValues& r) { r.genre = g; }; };
+    auto types = [] (const char* t, int tracks = 3, double b = 8.0)
+    { return [t, tracks, b] (RowValues& r) { r.types = t; r.tracks = tracks; r.bars = b; }; };
+    auto rating = [] (int stars) { return [stars] (RowValues& r) { r.rating = stars; }; };
+    auto metre = [] (const char* ts) { return [ts] (RowValues& r) { r.timeSignature = ts; }; };
+    auto from90 = [] (BrowseColumnFilters& f) { f.tempo.min = 90; };
+    auto exactly = [] (int bpm) { return [bpm] (BrowseColumnFilters& f) { f.tempo.type = 1; f.tempo.exact = bpm; }; };
+    auto below100 = [] (BrowseColumnFilters& f) { f.tempo.type = 3; f.tempo.max = 100; };
+    auto bars4to16 = [] (BrowseColumnFilters& f) { f.duration.minBars = 4.0; f.duration.maxBars = 16.0; };
+    auto barsAbove8 = [] (BrowseColumnFilters& f) { f.duration.type = 1; f.duration.minBars = 8.0; };
+    auto house = [] (BrowseColumnFilters& f) { f.genre.values = { "house" }; };
+    auto typeSet = [] (std::set<juce::String> values) { return [values] (BrowseColumnFilters& f) { f.type.values = values; }; };
+    auto rated = [] (BrowseColumnFilters& f) { f.rating.values = { 0, 4 }; };
+    auto common = [] (BrowseColumnFilters& f) { f.timeSignature.values = { "4/4" }; };
+
+    const Case cases[] = {
+        { "tempo range 90/0 keeps 90", from90, tempo (90), true },
+        { "tempo range 90/0 keeps 140", from90, tempo (140), true },
+        { "tempo range 90/0 drops 89", from90, tempo (89), false },
+        { "tempo range 90/0 drops no tempo", from90, tempo (0), false },
+        { "tempo range 0/0 is inactive", [] (auto&) {}, tempo (0), true },
+        { "tempo exact 0 is inactive", exactly (0), tempo (0), true },
+        { "tempo exact 120 keeps 120", exactly (120), tempo (120), true },
+        { "tempo exact 120 drops 121", exactly (120), tempo (121), false },
+        { "tempo above 100 keeps 100", [] (auto& f) { f.tempo.type = 2; f.tempo.min = 100; }, tempo (100), true },
+        { "tempo above 0 is inactive", [] (auto& f) { f.tempo.type = 2; f.tempo.max = 100; }, tempo (0), true },
+        { "tempo below 100 keeps 100", below100, tempo (100), true },
+        { "tempo below 100 drops 101", below100, tempo (101), false },
+        { "tempo below 100 drops no tempo", below100, tempo (0), false },
+        { "tempo of an unknown kind is inactive", [] (auto& f) { f.tempo.type = 7; f.tempo.min = 90; }, tempo (0), true },
+        { "tracks from 4 drop 3", [] (auto& f) { f.tracks.min = 4; }, [] (auto& r) { r.tracks = 3; }, false },
+        { "4 to 16 bars keep 16", bars4to16, bars (16.0), true },
+        { "4 to 16 bars drop 17", bars4to16, bars (17.0), false },
+        { "4 to 16 bars drop no length", bars4to16, bars (0.0), false },
+        { "above 8 bars keep 8", barsAbove8, bars (8.0), true },
+        { "above 8 bars drop 7.5", barsAbove8, bars (7.5), false },
+        { "below 4 bars drop no length", [] (auto& f) { f.duration.type = 2; f.duration.maxBars = 4.0; }, bars (0.0), false },
+        { "below 0 bars is inactive", [] (auto& f) { f.duration.type = 2; f.duration.minBars = 4.0; }, bars (0.0), true },
+        { "genre in any case", house, genre ("Deep House;HOUSE"), true },
+        { "genre is a whole item", house, genre ("Deep House"), false },
+        { "no genre fails a genre filter", house, genre (""), false },
+        { "no type passes the empty entry", typeSet ({ "" }), types (""), true },
+        { "no type fails other types", typeSet ({ "drums", "bass" }), types (""), false },
+        { "a type passes through its trimmed item", typeSet ({ "chord" }), types ("bass; chord"), true },
+        { "types compare exactly", typeSet ({ "chord" }), types ("Chords"), false },
+        { "song matches a file that looks like one", typeSet ({ "song" }), types ("bass;chord", 5, 64.0), true },
+        { "song drops a short loop", typeSet ({ "song" }), types ("bass;chord", 5, 2.0), false },
+        { "song drops a file of two tracks", typeSet ({ "song" }), types ("bass;chord", 2, 64.0), false },
+        { "rating unrated", rated, rating (0), true },
+        { "rating below 0 reads as unrated", rated, rating (-1), true },
+        { "rating 3 is not 4", rated, rating (3), false },
+        { "time signature 4/4", common, metre ("4/4"), true },
+        { "time signature 3/4", common, metre ("3/4"), false },
+        { "no time signature", common, metre (""), false },
+        { "every column must pass", [] (auto& f) { f.tempo.min = 90; f.rating.values = { 5 }; }, tempo (120), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BrowseColumnFilters filters;
+        c.set (filters);
+        RowValues values;
+        c.row (values);
+        EXPECT_EQ (matchesColumnFilters (rowOf (values), filters), c.passes);
     }
 }

@@ -1,6 +1,6 @@
 #include "ui/browser/controls/SidebarToggleButton.h"
 
-#include "ui/browser/controls/CollapseButtonLook.h"
+#include "ui/widgets/controls/CollapseButtonLook.h"
 
 #include <algorithm>
 

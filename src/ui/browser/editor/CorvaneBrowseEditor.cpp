@@ -14,6 +14,8 @@
 #include "platform/ThreadCpuTime.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/ProcessorQueryHost.h"
+#include "ui/browser/editor/ProcessorHooksHost.h"
+#include "ui/browser/editor/ProcessorRhythmHost.h"
 #include "ui/browser/editor/ProcessorSplitHost.h"
 #include "ui/browser/filelist/FileListQueryEngine.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
@@ -23,6 +25,8 @@
 #include "ui/folders/collections/CollectionsListBox.h"
 #include "ui/folders/collections/CollectionsListModel.h"
 #include "ui/folders/collections/LeftCollapsedRail.h"
+#include "ui/analysis/hooks/panel/CorvaneHooksPanel.h"
+#include "ui/rhythm/panel/CorvaneRhythmTransformPanel.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "ui/browser/look/UiLanguage.h"
 #include "ui/browser/editor/NotePatternCacheSource.h"
@@ -119,6 +123,8 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     buildDrawerTabs();
     buildVariationsPanel();
     buildSplitPanel();
+    buildHooksPanel();
+    buildRhythmPanel();
     buildMidiStackGrid();
     buildSidebarAndDrawerToggles();
     buildInspector();

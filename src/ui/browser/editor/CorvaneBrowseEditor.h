@@ -140,6 +140,12 @@ class KeyShiftPanel;
 class ChordFitPanel;
 class DrumMapPanel;
 class CorvaneGroovePanel;
+class ProcessorHooksHost;
+class ProcessorRhythmHost;
+class CorvaneHooksPanel;
+class CorvaneRhythmTransformPanel;
+struct HooksPlaybackState;
+struct RhythmPlaybackState;
 
 class CorvaneFolderTree;
 class GalaxyRenderer;
@@ -1432,6 +1438,31 @@ private:
     SplitTransformState splitTransformState();
     int splitTransformVersion = 0;
 
+    // The drawer's Hooks (tab 8, CorvaneBrowseEditorHooks.cpp) and Rhythm
+    // Transform (tab 9, CorvaneBrowseEditorRhythm.cpp) tools: built after
+    // Split, placed under the strip while their tab is open, told whether
+    // they show (a hidden tool does no work), given the selected file and
+    // the playback state. Each host is declared before its panel, which
+    // refers to it and so goes first.
+    std::unique_ptr<ProcessorHooksHost> hooksHost;
+    std::unique_ptr<CorvaneHooksPanel> hooksPanel;
+    void buildHooksPanel();
+    void layoutHooksPanel (juce::Rectangle<int> toolArea);
+    void updateHooksShown();
+    void showSelectedFileInHooks();
+    /** The selected file's loop region changed: the source picture follows. */
+    void refreshHooksLoopRegion();
+    void updateHooksAudition (const HooksPlaybackState& state);
+    std::unique_ptr<ProcessorRhythmHost> rhythmHost;
+    std::unique_ptr<CorvaneRhythmTransformPanel> rhythmPanel;
+    void buildRhythmPanel();
+    void layoutRhythmPanel (juce::Rectangle<int> toolArea);
+    void updateRhythmShown();
+    void showSelectedFileInRhythm();
+    void updateRhythmAudition (const RhythmPlaybackState& state);
+    /** After the open tab or the drawer's collapse changed. */
+    void updateDrawerToolsShown();
+
     // AutoSplit (CorvaneBrowseEditorAutoSplit.cpp): the overlay in which the
     // user picks a stack row for each part of a split, over the whole window
     // in a slot of its own, and the send of that choice.
@@ -1523,6 +1554,8 @@ private:
 public:
     VariationsPanel* getVariationsPanel() const noexcept { return variationsPanel.get(); }
     SplitPanel* getSplitPanel() const noexcept { return splitPanel.get(); }
+    CorvaneHooksPanel* getHooksPanel() const noexcept { return hooksPanel.get(); }
+    CorvaneRhythmTransformPanel* getRhythmPanel() const noexcept { return rhythmPanel.get(); }
 private:
     juce::int64 variationsSourceId = 0;
     // A stack cell sent to Variations or Split stays the tool's source while

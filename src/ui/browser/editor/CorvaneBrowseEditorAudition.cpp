@@ -18,6 +18,8 @@
 #include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/editor/ProcessorHooksHost.h"
+#include "ui/rhythm/panel/RhythmPanelHost.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/formatting/BrowserHeuristics.h"
 #include "ui/widgets/helpers/DiagnosticLogLines.h"
@@ -178,6 +180,7 @@ void CorvaneBrowseEditor::setPreviewLoopRegion (double start, double end)
         variationsPanel->refreshThumbnailLoopRegion();
     if (splitPanel != nullptr)
         splitPanel->refreshThumbnailLoopRegion();
+    refreshHooksLoopRegion();
     if (selectedFileId == lastAuditionedId)
         processor->audition().setAuditionLoopRegion (start, end);
 }
@@ -194,6 +197,7 @@ juce::int64 CorvaneBrowseEditor::clearPreviewLoopRegion()
         variationsPanel->refreshThumbnailLoopRegion();
     if (splitPanel != nullptr)
         splitPanel->refreshThumbnailLoopRegion();
+    refreshHooksLoopRegion();
     if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
         processor->audition().resetAuditionLoopRegion();
     return selectedFileId;
@@ -636,6 +640,10 @@ void CorvaneBrowseEditor::updatePanelsPlaybackState()
     if (variationsPanel != nullptr)
         variationsPanel->updatePreviewPlayback (state.playing, audition.getCurrentAuditionPath(), state.progress,
                                                 state.lengthBeats);
+
+    // The Hooks and Rhythm Transform tools mark what of theirs plays.
+    updateHooksAudition (ProcessorHooksHost::toPanelState (state));
+    updateRhythmAudition ({ state.playing, (double) state.progress, state.filePath });
 
     // The AutoSplit overlay's part preview follows what plays.
     updateAutoSplitPreview (state.playing, state.launchPending, state.progress, state.lengthBeats);

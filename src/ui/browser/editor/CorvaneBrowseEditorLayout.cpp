@@ -335,6 +335,8 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     drawerTabs.setBounds (drawerX, headerH, drawerW, stripH);
     layoutVariationsPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutSplitPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
+    layoutHooksPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
+    layoutRhythmPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutMidiStackGrid ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     inspectorResizer.setVisible (! drawerCollapsed);
     inspectorResizer.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX - 3, headerH, 6, juce::jmax (0, restH)));
@@ -505,6 +507,7 @@ void CorvaneBrowseEditor::setDrawerCollapsed (bool collapsed)
     drawerCollapsed = collapsed;
     BrowseSettings::setDrawerCollapsed (settings, collapsed);
     drawerTabs.setCollapsed (collapsed);
+    updateDrawerToolsShown();
     layoutStatusAndToolbars();
 }
 

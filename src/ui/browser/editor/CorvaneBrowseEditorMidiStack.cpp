@@ -136,6 +136,7 @@ void CorvaneBrowseEditor::sendStackCellToTool (const juce::File& file, int tab)
     drawerCollapsed = false;
     BrowseSettings::setDrawerCollapsed (settings, false);
     drawerTabs.setCollapsed (false);
+    updateDrawerToolsShown();
 
     auto& mark = toVariations ? variationsStackSource : splitStackSource;
     mark.fromStack = true;

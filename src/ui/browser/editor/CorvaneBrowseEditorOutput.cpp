@@ -303,6 +303,7 @@ void CorvaneBrowseEditor::openMidiStackFromSetup()
         e.drawerCollapsed = false;
         BrowseSettings::setDrawerCollapsed (e.settings, false);
         e.drawerTabs.setCollapsed (false);
+        e.updateDrawerToolsShown();
         e.layoutStatusAndToolbars();
         e.drawerTabs.repaint();
     });

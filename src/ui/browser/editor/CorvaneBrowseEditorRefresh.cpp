@@ -171,7 +171,7 @@ void CorvaneBrowseEditor::refreshFiles()
     auto rows = processor->library().getBrowseRowsByIds (similarityResultIds);
     if (columnFilters.isAnyActive())
         rows.erase (std::remove_if (rows.begin(), rows.end(),
-                                    [this] (const CorvaneDatabase::BrowseRow& row) { return ! passesColumnFilters (row, columnFilters); }),
+                                    [this] (const CorvaneDatabase::BrowseRow& row) { return ! matchesColumnFilters (row, columnFilters); }),
                     rows.end());
     applyPendingEditsToRows (rows);
     fileTableModel->loadedRows = std::move (rows);
@@ -455,6 +455,8 @@ void CorvaneBrowseEditor::updateSelectedFileInfo()
     showSelectedFileInInspector();
     showSelectedFileInVariations();
     updateSplitSource (false);
+    showSelectedFileInHooks();
+    showSelectedFileInRhythm();
     // What the table shows of the selection is the mark of a file that is
     // gone from disk.
     if (fileTableModel == nullptr)

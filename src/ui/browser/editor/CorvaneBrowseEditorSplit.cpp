@@ -101,6 +101,7 @@ void CorvaneBrowseEditor::buildSplitPanel()
     splitPanel->onLoopSelectionChanged = [this] (double start, double end, bool)
     {
         setLoopRegionSilently (selectedFileId, splitPanel->getSourcePath(), start, end);
+        refreshHooksLoopRegion();
     };
     splitPanel->onLoopSelectionCleared = [this]
     {
@@ -108,6 +109,7 @@ void CorvaneBrowseEditor::buildSplitPanel()
             loopRegions->removeRegion (splitPanel->getSourcePath());
         if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
             processor->audition().resetAuditionLoopRegion();
+        refreshHooksLoopRegion();
     };
     splitPanel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
                                           const ThumbLoopAccessor&, const TransformChain& chain)

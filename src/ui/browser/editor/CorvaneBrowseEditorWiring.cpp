@@ -90,8 +90,15 @@ void CorvaneBrowseEditor::selectDrawerTab (int tab)
 {
     drawerActiveTab = juce::jlimit (0, 9, tab);
     BrowseSettings::setDrawerActiveTab (settings, drawerActiveTab);
+    updateDrawerToolsShown();
     layoutStatusAndToolbars();
     drawerTabs.repaint();
+}
+
+void CorvaneBrowseEditor::updateDrawerToolsShown()
+{
+    updateHooksShown();
+    updateRhythmShown();
 }
 
 void CorvaneBrowseEditor::moveDrawerTab (int from, int to)

@@ -1,5 +1,5 @@
 #include "ui/widgets/controls/AnimatedChevron.h"
-#include "ui/browser/controls/ChevronToggleButton.h"
+#include "ui/widgets/controls/ChevronToggleButton.h"
 #include "ui/browser/controls/SidebarToggleButton.h"
 
 #include <gtest/gtest.h>

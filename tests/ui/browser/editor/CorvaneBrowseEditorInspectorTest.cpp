@@ -7,6 +7,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "master/audition/MasterAudition.h"
 #include "master/transforms/MasterTransformSettings.h"

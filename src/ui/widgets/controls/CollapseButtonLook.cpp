@@ -1,4 +1,4 @@
-#include "ui/browser/controls/CollapseButtonLook.h"
+#include "ui/widgets/controls/CollapseButtonLook.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "ui/browser/controls/ChevronToggleButton.h"
+#include "ui/widgets/controls/ChevronToggleButton.h"
 
-#include "ui/browser/controls/CollapseButtonLook.h"
+#include "ui/widgets/controls/CollapseButtonLook.h"
 
 ChevronToggleButton::ChevronToggleButton (const juce::String& name, AnimatedChevron::Clock clockToUse)
     : juce::Button (name), chevron (*this, std::move (clockToUse))
