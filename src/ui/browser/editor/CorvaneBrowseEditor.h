@@ -1498,17 +1498,24 @@ private:
     juce::String describeChordFitForDrawer() const;
 
     // The drawer's transform tools: Key Shift on tab 3, Chord Fit on 4, Drum
-    // Map on 5 and Groove on 6 (CorvaneBrowseEditorKeyShift.cpp, ...ChordFit,
-    // ...DrumMap, ...Groove). Built after the result tabs, whose loop-region
-    // store the Drum Map host reads; placed under the strip while their tab
-    // is open; given the selected file when it changes, the playback state
-    // and the loop region. Each host (and Chord Fit's pattern source) is
-    // declared before its panel, which refers to it and so goes first.
+    // Map on 5 and Groove on 6 (CorvaneBrowseEditorTransforms.cpp). Built
+    // after the result tabs, whose loop-region store the Drum Map host reads;
+    // placed under the strip while their tab is open; given the selected file
+    // when it changes, the playback state and the loop region. Each host (and
+    // Chord Fit's pattern source) is declared before its panel, which refers
+    // to it and so goes first.
 public:
     KeyShiftPanel* getKeyShiftPanel() const noexcept { return keyShiftPanel.get(); }
     ChordFitPanel* getChordFitPanel() const noexcept { return chordFitPanel.get(); }
     DrumMapPanel* getDrumMapPanel() const noexcept { return drumMapPanel.get(); }
     CorvaneGroovePanel* getGroovePanel() const noexcept { return groovePanel.get(); }
+    /** "Use as ChordFit reference": the file's chords become the reference
+        (a notice when it has none); nothing without the Chord Fit panel. */
+    void useAsChordFitReference (const juce::String& path);
+    /** The slow tick's share: a remote key-shift or groove edit reloads its
+        panel, unless a mouse button is held on it (then the next slow tick
+        looks again); the tools' switches follow the processor's. */
+    void reloadPanelsAfterRemoteEdits();
 
 private:
     std::unique_ptr<ProcessorKeyShiftHost> keyShiftHost;
@@ -1525,24 +1532,23 @@ private:
     void buildChordFitPanel();
     void buildDrumMapPanel();
     void buildGroovePanel();
+    /** Also loads Chord Fit's last reference the first time its tab shows. */
     void layoutTransformPanels (juce::Rectangle<int> toolArea);
     /** The selected file for the four tools, when it differs from the one
         they were last given (a list refresh keeps their state). */
     void showSelectedFileInTransformTools();
     /** The tools' switches follow the processor's (a chip, the Split pill,
-        the roll's button switched one). */
+        a remote command switched one). */
     void syncTransformPanelSwitches();
     /** The playback fan-out's share: what of each tool plays. */
     void updateTransformPanelsPlayback();
     /** The selected file's loop region was set or cleared. */
     void refreshTransformPanelsLoopRegion();
-    /** The fast timer tick: deferred refreshes, Chord Fit's first showing. */
+    /** The fast timer tick: refreshes put off while a panel was hidden. */
     void tickTransformPanels();
-    /** A remote key-shift or groove edit reloads its open panel, unless a
-        mouse button is held on it (then the next slow tick looks again). */
-    void reloadPanelsAfterRemoteEdits();
-    /** The panel's file is the selected one the preview plays. */
+    /** The file is the selected one the preview plays. */
     bool isPreviewFile (const juce::File& file);
+    juce::String describeDrumMapForDrawer() const;
     juce::String transformToolsFileKey;
 
     // The drawer's Variations tool (CorvaneBrowseEditorVariations.cpp). Held

@@ -102,6 +102,7 @@ void CorvaneBrowseEditor::buildSplitPanel()
     {
         setLoopRegionSilently (selectedFileId, splitPanel->getSourcePath(), start, end);
         refreshHooksLoopRegion();
+        refreshTransformPanelsLoopRegion();
     };
     splitPanel->onLoopSelectionCleared = [this]
     {
@@ -110,6 +111,7 @@ void CorvaneBrowseEditor::buildSplitPanel()
         if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
             processor->audition().resetAuditionLoopRegion();
         refreshHooksLoopRegion();
+        refreshTransformPanelsLoopRegion();
     };
     splitPanel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
                                           const ThumbLoopAccessor&, const TransformChain& chain)
