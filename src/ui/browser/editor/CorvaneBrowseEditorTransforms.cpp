@@ -327,6 +327,8 @@ void CorvaneBrowseEditor::reloadPanelsAfterRemoteEdits()
             grooveChangeSeen = groove;
             if (groovePanel != nullptr)
                 groovePanel->syncFromProcessorAndRepaint();
+            // The tab's card shows the remote switch and summary too.
+            drawerTabs.repaint();
         }
     if (const auto keyShift = processor->getKeyShiftRemoteChangeCount(); keyShift != keyShiftChangeSeen)
         if (keyShiftPanel == nullptr || ! isMouseHeldOnTransformPanel (*keyShiftPanel))
@@ -334,6 +336,7 @@ void CorvaneBrowseEditor::reloadPanelsAfterRemoteEdits()
             keyShiftChangeSeen = keyShift;
             if (keyShiftPanel != nullptr)
                 keyShiftPanel->refreshFromProcessor();
+            drawerTabs.repaint();
         }
     syncTransformPanelSwitches();
 }
