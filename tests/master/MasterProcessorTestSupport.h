@@ -50,12 +50,12 @@ public:
     void seekTo (double fraction) noexcept override { seeks.push_back (fraction); }
 
     /** A playing clip of `length` beats, or a launch waiting for its beat. */
-    void setState (bool playing, bool launchPending, double length)
+    void setState (bool isPlaying, bool launchPending, double length)
     {
         state = {};
-        state.playing = playing;
-        state.active = playing;
-        state.dbId = playing ? 1 : -1;
+        state.playing = isPlaying;
+        state.active = isPlaying;
+        state.dbId = isPlaying ? 1 : -1;
         state.launchPending = launchPending;
         state.lengthBeats = length;
     }

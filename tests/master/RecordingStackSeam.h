@@ -39,9 +39,9 @@ public:
         return prearmedScene;
     }
     void expireStackLaunches (double) override { calls.push_back ("expireStackLaunches"); }
-    void armStackLaunch (int scope, int row, int column, double launchPpq, const std::array<bool, numRows>& flags) override
+    void armStackLaunch (int launchScope, int row, int column, double launchPpq, const std::array<bool, numRows>& flags) override
     {
-        arms.push_back ({ scope, row, column, launchPpq, flags });
+        arms.push_back ({ launchScope, row, column, launchPpq, flags });
     }
     void publishClipToSlot (int row, const RowSnapshot& clip, const ClipPosition& position) override
     {
@@ -55,7 +55,7 @@ public:
         if (! status.rows[(size_t) row].playing)
             return false;
         out = {};
-        out.cellId = (juce::uint64) (row * 4 + 1);
+        out.cellId = (uint64_t) (row * 4 + 1);
         out.preArmed = 1;
         out.launchPosition = -1.0;
         return true;

@@ -452,7 +452,9 @@ TEST_F (Generate, AnUnseededRunReportsTheDerivedSeedOnEveryVariant)
         EXPECT_EQ (result.variants[i].index, (int) i);
         EXPECT_EQ (result.variants[i].rngSeed, derived);
         if (result.variants[i].success)
+        {
             EXPECT_TRUE (juce::File (result.variants[i].path).isAChildOf (out));
+        }
     }
     // The missing folder was made, private to this user.
     struct stat status

@@ -2095,6 +2095,11 @@ private:
     void showSelectedFileInInspector();
     /** What the library knows of a listed file, as the panels take it. */
     static CorvaneDatabase::FileRecord fileRecordOfRow (const CorvaneDatabase::BrowseRow& row);
+    /** The list's row of the selected file, or nullptr when none is selected
+        or the file is not listed. */
+    const CorvaneDatabase::BrowseRow* selectedBrowseRow() const;
+    /** The selected file's record, or an empty one: what the tools are given. */
+    CorvaneDatabase::FileRecord selectedFileRecord() const;
     /** Places the inspector in the browser column and the chevron in its slot. */
     void layoutInspector (juce::Rectangle<int> area);
     /** After a switch and its replay: the inspector, the tab strip, the list's title and the event. */

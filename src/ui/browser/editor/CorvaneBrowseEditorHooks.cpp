@@ -72,13 +72,8 @@ void CorvaneBrowseEditor::showSelectedFileInHooks()
 {
     if (hooksPanel == nullptr)
         return;
-    CorvaneDatabase::FileRecord record;
-    if (fileTableModel != nullptr && selectedFileId != 0)
-        if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
-            if (const auto* r = fileTableModel->getRow (row))
-                record = fileRecordOfRow (*r);
     // The panel keeps its cards while the file and its time stay the same.
-    hooksPanel->updateSelectedFileInfo (record);
+    hooksPanel->updateSelectedFileInfo (selectedFileRecord());
 }
 
 void CorvaneBrowseEditor::refreshHooksLoopRegion()

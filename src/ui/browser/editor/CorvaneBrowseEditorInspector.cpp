@@ -110,10 +110,7 @@ void CorvaneBrowseEditor::setAuditionTempoFromInspector (double bpm)
 
 void CorvaneBrowseEditor::showSelectedFileInInspector()
 {
-    const CorvaneDatabase::BrowseRow* row = nullptr;
-    if (selectedFileId != 0 && fileTableModel != nullptr)
-        if (const int index = fileTableModel->findFirstRowOfFile (selectedFileId); index >= 0)
-            row = fileTableModel->getRow (index);
+    const auto* row = selectedBrowseRow();
     if (row == nullptr)
     {
         if (inspector.hasShownFile())
@@ -123,6 +120,20 @@ void CorvaneBrowseEditor::showSelectedFileInInspector()
     const auto record = fileRecordOfRow (*row);
     inspector.setFile (record, row->rating, row->lastModified);
     inspector.setAutoplay (BrowseSettings::getAutoPlayEnabled (settings));
+}
+
+const CorvaneDatabase::BrowseRow* CorvaneBrowseEditor::selectedBrowseRow() const
+{
+    if (selectedFileId == 0 || fileTableModel == nullptr)
+        return nullptr;
+    const int index = fileTableModel->findFirstRowOfFile (selectedFileId);
+    return index >= 0 ? fileTableModel->getRow (index) : nullptr;
+}
+
+CorvaneDatabase::FileRecord CorvaneBrowseEditor::selectedFileRecord() const
+{
+    const auto* row = selectedBrowseRow();
+    return row != nullptr ? fileRecordOfRow (*row) : CorvaneDatabase::FileRecord {};
 }
 
 CorvaneDatabase::FileRecord CorvaneBrowseEditor::fileRecordOfRow (const CorvaneDatabase::BrowseRow& row)

@@ -464,13 +464,11 @@ void CorvaneBrowseEditor::updateSelectedFileInfo()
         return;
     juce::int64 missing = 0;
     juce::String missingPath;
-    if (selectedFileId != 0)
-        if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
-            if (auto* r = fileTableModel->getRow (row); r != nullptr && ! juce::File (r->filePath).existsAsFile())
-            {
-                missing = selectedFileId;
-                missingPath = r->filePath;
-            }
+    if (const auto* r = selectedBrowseRow(); r != nullptr && ! juce::File (r->filePath).existsAsFile())
+    {
+        missing = selectedFileId;
+        missingPath = r->filePath;
+    }
     if (missing != fileTableModel->missingFileId)
     {
         fileTableModel->missingFileId = missing;

@@ -47,13 +47,8 @@ void CorvaneBrowseEditor::showSelectedFileInRhythm()
 {
     if (rhythmPanel == nullptr)
         return;
-    CorvaneDatabase::FileRecord record;
-    if (fileTableModel != nullptr && selectedFileId != 0)
-        if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
-            if (const auto* r = fileTableModel->getRow (row))
-                record = fileRecordOfRow (*r);
     // The panel keeps its rows while the file and its time stay the same.
-    rhythmPanel->setSource (record);
+    rhythmPanel->setSource (selectedFileRecord());
 }
 
 void CorvaneBrowseEditor::updateRhythmAudition (const RhythmPlaybackState& state)

@@ -46,11 +46,8 @@ SplitTransformState CorvaneBrowseEditor::splitTransformState()
     auto& transforms = processor->transforms();
     const auto values = transforms.getValues();
     const auto keyShift = transforms.getKeyShiftParams();
-    juce::String sourceKey;
-    if (fileTableModel != nullptr && selectedFileId > 0)
-        if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
-            if (auto* r = fileTableModel->getRow (row))
-                sourceKey = r->key;
+    const auto* selectedRow = selectedBrowseRow();
+    const juce::String sourceKey = selectedRow != nullptr ? selectedRow->key : juce::String();
     // Key shift acts on a file without a key only by pulling its notes into
     // the target scale.
     const auto pullsIntoScale = [] (const juce::String& m) { return m == "filter" || m == "constrain"; };
@@ -151,15 +148,13 @@ void CorvaneBrowseEditor::updateSplitSource (bool evenWhenUnchanged)
         return;
     juce::String path, name, summary;
     CorvaneDatabase::FileRecord record;
-    if (fileTableModel != nullptr && selectedFileId > 0)
-        if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
-            if (auto* r = fileTableModel->getRow (row))
-            {
-                record = fileRecordOfRow (*r);
-                path = r->filePath;
-                name = r->fileName;
-                summary = describeSourceFile (record);
-            }
+    if (const auto* r = selectedBrowseRow())
+    {
+        record = fileRecordOfRow (*r);
+        path = r->filePath;
+        name = r->fileName;
+        summary = describeSourceFile (record);
+    }
     // The split names its part files after the source's library id.
     splitHost->setSourceRecord (record);
     // Setting a source splits it again, so a refresh that leaves the same

@@ -170,10 +170,7 @@ void CorvaneBrowseEditor::showSelectedFileInVariations()
 {
     if (variationsPanel == nullptr || variationsStackSource.holds (selectedFileId))
         return;
-    const CorvaneDatabase::BrowseRow* row = nullptr;
-    if (selectedFileId != 0 && fileTableModel != nullptr)
-        if (const int index = fileTableModel->findFirstRowOfFile (selectedFileId); index >= 0)
-            row = fileTableModel->getRow (index);
+    const auto* row = selectedBrowseRow();
     if (row == nullptr)
     {
         variationsSourceId = 0;

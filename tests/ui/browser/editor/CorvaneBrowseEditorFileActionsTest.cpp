@@ -63,8 +63,10 @@ protected:
             }
         }
         if (octaveShift != 0)
+        {
             ASSERT_TRUE (corvane::test::master::execOnLibrary (
                 ("UPDATE midi_files SET octave_offset = " + juce::String (octaveShift)).toRawUTF8()));
+        }
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
         editor->setSize (1200, 800);
         ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == count; }, 10000));

@@ -224,7 +224,9 @@ TEST_F (BrowseEditorServices, CheckResultsThatOfferNothing)
         EXPECT_TRUE (p->updateCheck().getPendingUpdateNotice().isEmpty());
         EXPECT_EQ (log.count ("Update check failed"), juce::String (c.logLine).isEmpty() ? 0 : 1);
         if (! c.closedPort)
+        {
             EXPECT_EQ (local.requests().size(), 1u) << "one check per processor";
+        }
     }
 }
 

@@ -149,7 +149,7 @@ TEST_F (LoopRegionStoreTest, UnreadableFilesLeaveTheStoreEmpty)
     // The last three are refused by the JSON reader: nesting past its limit,
     // a number past a double's range, an exponent JUCE would overflow.
     const auto deep = R"({"/lib/a.mid": [0.2, 0.5], "x": )" + juce::String::repeatedString ("[", 100000);
-    for (const juce::String text : { juce::String (" "), juce::String ("not json"), juce::String ("[[0.2, 0.5]]"),
+    for (const juce::String& text : { juce::String (" "), juce::String ("not json"), juce::String ("[[0.2, 0.5]]"),
                                      juce::String ("\"/lib/a.mid\""), deep,
                                      R"({"/lib/a.mid": [0.2, 0.5, )" + juce::String::repeatedString ("9", 310) + "]}",
                                      juce::String (R"({"/lib/a.mid": [0.2, 0.5e9999999999]})") })
