@@ -16,7 +16,6 @@
 #include "ui/browser/editor/ProcessorDrumMapHost.h"
 #include "ui/browser/editor/ProcessorGrooveHost.h"
 #include "ui/browser/editor/ProcessorKeyShiftHost.h"
-#include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/groove/CorvaneGroovePanel.h"
 #include "ui/groove/library/GroovePresetsMenu.h"
@@ -233,11 +232,7 @@ void CorvaneBrowseEditor::layoutTransformPanels (juce::Rectangle<int> toolArea)
 
 void CorvaneBrowseEditor::showSelectedFileInTransformTools()
 {
-    CorvaneDatabase::FileRecord record;
-    if (fileTableModel != nullptr && selectedFileId != 0)
-        if (const int row = fileTableModel->findFirstRowOfFile (selectedFileId); row >= 0)
-            if (const auto* r = fileTableModel->getRow (row))
-                record = fileRecordOfRow (*r);
+    const auto record = selectedFileRecord();
     // A list refresh that keeps the same file (and its time) leaves the
     // tools as they are: each would read the file again.
     const auto key = record.filePath.isEmpty()
