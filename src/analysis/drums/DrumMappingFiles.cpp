@@ -76,6 +76,11 @@ juce::String normaliseMappingName (const juce::String& text)
     return stem + ".csv";
 }
 
+bool hasCaseOnlyClash (const juce::File& folder, const juce::String& name)
+{
+    return folder.isDirectory() && clashesWithAnotherFile (folder, name, name);
+}
+
 RenameResult renameMappingFile (const juce::File& folder, const juce::String& oldName,
                                 const juce::String& requestedName, juce::String& newName)
 {

@@ -52,6 +52,12 @@ juce::Array<juce::File> csvFilesIn (const juce::File& folder);
     Windows disk. */
 juce::String normaliseMappingName (const juce::String& text);
 
+/** Whether an entry of the folder has the name in another letter case only
+    ("mine.csv" for "Mine.csv"); the exact name itself does not count. A new
+    file of that name would be a second mapping the folder cannot tell
+    apart where case is ignored. */
+bool hasCaseOnlyClash (const juce::File& folder, const juce::String& name);
+
 /** Renames folder/oldName to the normalised requested name. A change of
     letter case only goes through a temporary ".rename_tmp" file (and is
     moved back when its second step fails); any other rename never replaces

@@ -220,7 +220,9 @@ public:
     // The preview ring: single messages from the message thread (note
     // previews, live events) into the next audio blocks.
 
-    /** Any thread: false (and a drop counted) when the 64-entry ring is full. */
+    /** Message thread only: the ring has one producer, and a second thread
+        pushing at the same time would lose or tear entries. False (and a drop
+        counted) when the 64-entry ring is full. */
     bool pushPreviewMidi (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept;
     bool pushLiveEvent (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept;
     /** Message thread (the ring's one producer): a single preview message;

@@ -118,6 +118,7 @@ void MasterAudition::renderAuditionRealTime (juce::MidiBuffer& midi, int n, int 
 
 bool MasterAudition::pushLiveEvent (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return ctx.audio.liveRing.push (status, data1, data2);
 }
 
@@ -125,6 +126,7 @@ juce::int64 MasterAudition::getPreviewOverflowCount() const noexcept { return ct
 
 bool MasterAudition::pushPreviewMidi (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return ctx.audio.liveRing.push (status, data1, data2);
 }
 

@@ -2,10 +2,10 @@
 
 #include "platform/XdgFolders.h"
 #include "platform/files/NoReplaceRename.h"
-#include "platform/files/OwnerOnly.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvane::platform
@@ -23,6 +23,21 @@ juce::String trashName (const juce::File& file, int attempt)
 juce::String deletionDate (juce::Time now)
 {
     return now.formatted ("%Y-%m-%dT%H:%M:%S");
+}
+
+/** A missing trash folder is made owner-only; one that exists is left as it
+    is, so a trash the user or the desktop set up keeps its modes, and no
+    mode change can reach through a link to somewhere else. */
+bool makeMissingTrashFolder (const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return true;
+    const auto parent = folder.getParentDirectory();
+    if (! parent.isDirectory() && ! parent.createDirectory().wasOk())
+        return false;
+    if (::mkdir (folder.getFullPathName().toRawUTF8(), S_IRWXU) == 0)
+        return true;
+    return errno == EEXIST && folder.isDirectory();   // made meanwhile by another process
 }
 
 /** Creates the info file only when the name is free (O_EXCL), so two
@@ -86,7 +101,7 @@ bool Trash::moveFileToTrash (const juce::File& file)
     const auto trash = homeTrash();
     const auto files = trash.getChildFile ("files");
     const auto info = trash.getChildFile ("info");
-    if (! OwnerOnly::createFolder (trash) || ! OwnerOnly::createFolder (files) || ! OwnerOnly::createFolder (info))
+    if (! makeMissingTrashFolder (trash) || ! makeMissingTrashFolder (files) || ! makeMissingTrashFolder (info))
         return false;
 
     const auto contents = "[Trash Info]\nPath=" + encodeTrashInfoPath (file.getFullPathName())

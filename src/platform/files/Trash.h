@@ -20,14 +20,15 @@ struct Trash
     static juce::File homeTrash();
 
     /** Moves the file into the home trash, creating its folders (0700) when
-        missing. Its info file is reserved first under a free trash name
+        missing; existing ones keep their modes. Its info file is reserved first under a free trash name
         ("name.ext", then "name.2.ext", ...), then the file is renamed into
         "files"; when that fails the info file is removed again. False for a
         missing path, a folder and on any failure. */
     static bool moveFileToTrash (const juce::File& file);
 
     /** The info file's Path value: the absolute path with every byte outside
-        A-Z a-z 0-9 - . _ ~ / percent-encoded, as the specification asks. */
+        A-Z a-z 0-9 - . _ ~ / percent-encoded, as the freedesktop Trash
+        specification asks. */
     static juce::String encodeTrashInfoPath (const juce::String& absolutePath);
 };
 } // namespace corvane::platform

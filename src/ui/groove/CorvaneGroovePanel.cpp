@@ -227,6 +227,9 @@ void CorvaneGroovePanel::updateKnobEnablement()
 void CorvaneGroovePanel::syncFromProcessorAndRepaint()
 {
     syncFromProcessor();
+    // The preview was drawn with the groove the remote edit replaced.
+    previewKey.clear();
+    refreshPreviewIfStale (false);
     repaint();
 }
 
@@ -586,8 +589,7 @@ void CorvaneGroovePanel::visibilityChanged()
     }
     if (! panelShowing())
         return;
-    if (refreshLanes (! previewCollapsed))
-        refreshThumbnailLoopRegion();
-    else
-        refreshPreviewIfStale (false);   // the transforms may have moved on while hidden
+    // The file or the transforms may have moved on while hidden.
+    hiddenRefreshPending = true;
+    refreshPreviewIfStale (false);
 }

@@ -26,6 +26,13 @@
 // rebuilds the preview only when the source or the transforms changed.
 // Clearing a key forces the next refresh.
 //
+// A hidden panel reads nothing: it drops its lanes and notes that it owes a
+// refresh. The debt is paid at the first chance once it shows again:
+// visibilityChanged, or the window's next refreshPreviewIfStale,
+// syncFromProcessorAndRepaint or setPreviewPlaying (a minimised window or a
+// hidden parent never calls visibilityChanged; setPreviewPlaying comes with
+// every tick of the window's timer).
+//
 // The members of one concern live in their own file: donors and lanes in
 // donors/CorvaneGroovePanelDonors.cpp, the presets in
 // library/CorvaneGroovePanelPresets.cpp, the preview and its drag-out in
@@ -132,7 +139,9 @@ public:
     void refreshThumbnailLoopRegion();
     void refreshThumbnailButtons();
     void setPreviewPlaying (bool playing, float fraction, double lengthBeats);
-    /** syncFromProcessor, then a repaint: after a remote groove edit. */
+    /** syncFromProcessor, then a repaint: after a remote groove edit. The
+        preview, drawn with the old groove, is rebuilt (at once while the
+        panel shows, else once it shows again). */
     void syncFromProcessorAndRepaint();
     /** The window's answer to onEnableChanged (and its own pill hooks). */
     void setGrooveEnabled (bool on);
@@ -248,6 +257,11 @@ private:
     void paintContent (juce::Graphics& g);
     void layoutContent();
     bool panelShowing() const;
+    /** Once the panel shows again after a refresh it skipped: the lanes (and
+        the preview with them); the caller then checks the preview key. */
+    void catchUpAfterHidden();
+    /** The thumbnail's "File not found" follows the source file on disk. */
+    void updateSourcePresence();
     void setKnobQuietly (int index, int value);
     void enableWithAnimation();
     void showError (const juce::String& title, const juce::String& message);
@@ -295,6 +309,7 @@ private:
     bool previewCollapsed = false;
     std::optional<GrooveTemplate> donorTemplate;
     bool showDonor = false;
+    bool hiddenRefreshPending = false;   // a refresh skipped while hidden
 
     // Painted and hit-tested by the panel and its page.
     juce::Rectangle<int> baseLabelBounds, libraryRowBounds, seedBounds;

@@ -47,7 +47,9 @@ TEST (GrooveStore, OverwritesOnlyItsOwnPresetFiles)
     const auto text = own.loadFileAsString();
     EXPECT_TRUE (text.contains ("\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsAnyOf ("\r\n"));
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"), 3)
+    // The durable write's temporary is a hidden ".<name>.tmp-..." beside the
+    // target, so hidden files are counted too.
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 3)
         << "Tight.json, Tight.txt and the link: no temporary file stays behind";
 }
 } // namespace GrooveStoreOverwriteTest

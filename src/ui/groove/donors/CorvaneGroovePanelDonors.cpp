@@ -131,6 +131,7 @@ void CorvaneGroovePanel::clearDonorState()
     donorTemplate.reset();
     showDonor = false;
     updateDonorDisplays();
+    refreshThumbnailButtons();   // the "donor" marker goes with the template
     dropZone.repaint();
 }
 
@@ -145,7 +146,6 @@ void CorvaneGroovePanel::clearDonor()
     currentSourceExt.clear();
     clearDonorState();
     updateKnobEnablement();
-    refreshThumbnailButtons();
     previewKey.clear();
 
     reloadLibraryList();
@@ -164,7 +164,17 @@ bool CorvaneGroovePanel::refreshLanes (bool loadPreview)
 {
     if (! panelShowing())
     {
-        lanesKey.clear();
+        // Read nothing now; the lanes go with their key, so none of another
+        // file survives to the next showing (a source cleared meanwhile
+        // gives the same empty key), and the panel owes a refresh.
+        if (lanesKey.isNotEmpty() || ! laneList.lanes.empty())
+        {
+            lanesKey.clear();
+            laneList.setLanes ({}, false);
+            updateThumbnailNoteColours();
+            resized();
+        }
+        hiddenRefreshPending = true;
         return false;
     }
 

@@ -41,6 +41,9 @@ void CorvaneGroovePanel::setupThumbnail()
 {
     thumbnail.setShowKeyboard (true);
     thumbnail.enableBarGrid();
+    // The source is read synchronously, so no load is ever in flight: a
+    // thumbnail without notes shows no "Pattern loading".
+    thumbnail.hideLoadingText = true;
     thumbnail.onRangeSelected = [this] (double start, double end)
     {
         thumbnail.setSelectionRange (start, end, true);
@@ -90,6 +93,7 @@ void CorvaneGroovePanel::setSourceFile (const std::optional<CorvaneDatabase::Fil
     sourceLoaded = record.has_value() && juce::File::isAbsolutePath (record->filePath);
     sourcePath = sourceLoaded ? record->filePath : juce::String();
     thumbnail.setTexts (sourcePath, {});
+    updateSourcePresence();
 
     previewHeader.setSecondaryText (previewCollapsed && sourcePath.isNotEmpty() ? sourceFileName() : juce::String());
     rerollButton.setEnabled (enabled);
@@ -112,11 +116,35 @@ void CorvaneGroovePanel::setSourceFile (const std::optional<CorvaneDatabase::Fil
     refreshThumbnailLoopRegion();
 }
 
+void CorvaneGroovePanel::updateSourcePresence()
+{
+    const bool missing = sourceLoaded && ! juce::File (sourcePath).existsAsFile();
+    if (thumbnail.fileMissing == missing)
+        return;
+    thumbnail.fileMissing = missing;
+    thumbnail.repaint();
+}
+
+void CorvaneGroovePanel::catchUpAfterHidden()
+{
+    if (! hiddenRefreshPending || ! panelShowing())
+        return;
+    hiddenRefreshPending = false;
+    if (refreshLanes (! previewCollapsed))
+        refreshThumbnailLoopRegion();
+}
+
 void CorvaneGroovePanel::refreshPreviewIfStale (bool force)
 {
-    // A hidden panel reads nothing: the window calls this on every preview
-    // change, and the panel catches up when it shows (visibilityChanged).
-    if ((previewCollapsed && ! force) || ! sourceLoaded || ! transformGeneration || (! force && ! panelShowing()))
+    // A hidden panel reads nothing; it notes the debt, and the first call once
+    // it shows again pays it.
+    if (! force && ! panelShowing())
+    {
+        hiddenRefreshPending = true;
+        return;
+    }
+    catchUpAfterHidden();
+    if ((previewCollapsed && ! force) || ! sourceLoaded || ! transformGeneration)
         return;
     updateTransformsActive();
     const auto key = sourcePath + "|" + juce::String (transformGeneration());
@@ -128,6 +156,7 @@ void CorvaneGroovePanel::refreshPreviewIfStale (bool force)
 
 void CorvaneGroovePanel::reloadPreview()
 {
+    updateSourcePresence();
     if (sourceLoaded)
     {
         int ticksPerQuarter = 0;
@@ -223,6 +252,10 @@ void CorvaneGroovePanel::refreshDonorBackground()
 
 void CorvaneGroovePanel::setPreviewPlaying (bool playing, float fraction, double lengthBeats)
 {
+    // The window calls this on every tick, which makes it the one call sure to
+    // come once a minimised window or a hidden parent shows the panel again.
+    if (hiddenRefreshPending)
+        refreshPreviewIfStale (false);
     if (playing != previewPlaying)
     {
         previewPlaying = playing;

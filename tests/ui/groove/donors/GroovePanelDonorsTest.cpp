@@ -178,6 +178,21 @@ TEST (GroovePanelDonors, TheLanesAreReadOnlyWhileThePanelShowsAndOnlyWhenTheSour
     EXPECT_EQ (log.count ("[GrooveLanes]"), lines) << "the same unchanged file is not read again";
 }
 
+TEST (GroovePanelDonors, ASelectionClearedWhileHiddenLeavesNoLanesOfTheOldFile)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+    panel.setSourceFile (PanelFixture::recordOf (f.writeNotes ("Beat.mid", { { 36, 0.0 }, { 38, 1.0 } }, 10)));
+    ASSERT_EQ (panel.getLaneList().lanes.size(), 2u);
+
+    f.showing = false;
+    panel.setSourceFile (std::nullopt);
+    f.showing = true;
+    panel.setVisible (false);
+    panel.setVisible (true);
+    EXPECT_TRUE (panel.getLaneList().lanes.empty());
+}
+
 TEST (GroovePanelDonors, AnOctaveHighDrumFileLightsTheMappedNotesOfItsLane)
 {
     PanelFixture f;

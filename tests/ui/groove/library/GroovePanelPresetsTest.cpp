@@ -136,6 +136,14 @@ TEST (GroovePanelPresets, DeletingTheCurrentPresetForgetsItButKeepsTheGroove)
     const auto store = panel.getGrooveStore().getPresets();
     ASSERT_EQ (store.size(), 2u);
     const auto settingsBefore = f.host.settings.grooveTemplate.lengthSteps;
+    const auto hasDonorMarker = [&panel]
+    {
+        for (const auto& m : panel.getThumbnail().getGutter().getEntries())
+            if (m.id == "donor")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE (hasDonorMarker());
 
     // Another preset goes; the current one stays.
     panel.deleteUserGroove (store[0]);   // "One"
@@ -152,6 +160,7 @@ TEST (GroovePanelPresets, DeletingTheCurrentPresetForgetsItButKeepsTheGroove)
     EXPECT_EQ (f.host.presetPath, "");
     EXPECT_EQ (f.host.settings.grooveTemplate.lengthSteps, settingsBefore);
     EXPECT_FALSE (panel.getDropZone().hasDonor());
+    EXPECT_FALSE (hasDonorMarker()) << "nothing left to show behind the notes";
     EXPECT_EQ (panel.getLibraryList().getNumRows(), 0);
 }
 

@@ -64,6 +64,119 @@ TEST (GroovePanelPreview, ShowsTheSourceAndRebuildsOnlyWhenTheTransformsMoveOn)
     EXPECT_FALSE (panel.getThumbnail().getGutter().getEntries()[0].enabled);
 }
 
+TEST (GroovePanelPreview, AHiddenPanelCatchesUpAtTheWindowsNextTickOnceItShows)
+{
+    // A minimised window or a hidden parent shows the panel again without a
+    // visibilityChanged: the window's next timer tick must bring it up to date.
+    struct Case
+    {
+        const char* what;
+        std::function<void (Preview&)> changeWhileHidden;
+        size_t notes;
+        int firstNote;
+    };
+    const std::vector<Case> cases {
+        { "a remote groove edit",
+          [] (Preview& f)
+          {
+              f.host.settings.grooveTemplate = PanelFixture::lateTemplate();
+              f.chain.semitones = 5;   // the window's chain now carries it; same generation
+              f.panel->syncFromProcessorAndRepaint();
+          },
+          4, 41 },
+        { "the transforms moving on",
+          [] (Preview& f)
+          {
+              f.chain.semitones = 5;
+              f.generation = 2;
+              f.panel->refreshPreviewIfStale (false);
+          },
+          4, 41 },
+        { "another selected file",
+          [] (Preview& f)
+          {
+              const auto other = f.writeNotes ("Other.mid", { { 50, 0.0 }, { 52, 1.0 } }, 10);
+              f.panel->setSourceFile (PanelFixture::recordOf (other));
+          },
+          2, 50 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Preview f;
+        auto& panel = f.show();
+        ASSERT_EQ (panel.getPreviewPattern()->notes[0].noteNumber, 36);
+
+        f.showing = false;
+        c.changeWhileHidden (f);
+        f.showing = true;   // shown again, no visibilityChanged
+        panel.setPreviewPlaying (false, 0.0f, 0.0);
+        ASSERT_TRUE (panel.getPreviewPattern().has_value());
+        EXPECT_EQ (panel.getPreviewPattern()->notes.size(), c.notes);
+        EXPECT_EQ (panel.getPreviewPattern()->notes[0].noteNumber, c.firstNote);
+        EXPECT_EQ (panel.getLaneList().lanes.size(), 2u);
+        EXPECT_EQ (panel.getLanesKey().upToFirstOccurrenceOf ("|", false, false), f.panel->getThumbnail().getFilePath());
+    }
+}
+
+/** Whether the thumbnail prints a text over the middle of its empty note area. */
+bool showsCentreText (NoteThumbnailComponent& thumbnail)
+{
+    const auto image = widget_test::renderComponent (thumbnail);
+    const auto area = thumbnail.getNoteArea();
+    const auto middle = area.withSizeKeepingCentre (area.getWidth() / 2, area.getHeight() / 3);
+    for (int y = middle.getY(); y < middle.getBottom(); ++y)
+        for (int x = middle.getX(); x < middle.getRight(); ++x)
+            if (image.getPixelAt (x, y).getBrightness() > 0.3f)
+                return true;
+    return false;
+}
+
+TEST (GroovePanelPreview, ASourceWithoutNotesShowsNoLoadingTextAndAMissingOneSaysSo)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File (Preview&)> source;
+        bool missing;
+    };
+    const std::vector<Case> cases {
+        { "no notes", [] (Preview& f) { return f.writeNotes ("Empty.mid", {}); }, false },
+        { "not MIDI",
+          [] (Preview& f)
+          {
+              auto file = f.files().getChildFile ("Broken.mid");
+              file.replaceWithText ("not a MIDI file");
+              return file;
+          },
+          false },
+        { "missing", [] (Preview& f) { return f.files().getChildFile ("Gone.mid"); }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Preview f;
+        auto& panel = f.make();
+        panel.transformGeneration = [&f] { return f.generation; };
+        f.files().createDirectory();
+        panel.setSourceFile (PanelFixture::recordOf (c.source (f)));
+        auto& thumbnail = panel.getThumbnail();
+        thumbnail.setBounds (0, 0, 400, 88);
+        EXPECT_FALSE (panel.getPreviewPattern().has_value() && ! panel.getPreviewPattern()->notes.empty());
+        EXPECT_EQ (thumbnail.fileMissing, c.missing);
+        EXPECT_EQ (showsCentreText (thumbnail), c.missing) << "\"File not found\" or nothing; never \"Pattern loading\"";
+    }
+
+    // A file deleted after it was selected is found missing at the next rebuild.
+    Preview f;
+    auto& panel = f.show();
+    ASSERT_FALSE (panel.getThumbnail().fileMissing);
+    ASSERT_TRUE (f.beat.deleteFile());
+    f.generation = 2;
+    panel.refreshPreviewIfStale (false);
+    EXPECT_TRUE (panel.getThumbnail().fileMissing);
+}
+
 TEST (GroovePanelPreview, CollapsingNamesTheFileAndExpandingRebuilds)
 {
     Preview f;

@@ -5,6 +5,7 @@
 
 #include "ui/harmony/drummap/DrumMapTestSupport.h"
 
+#include "analysis/drums/DrumMappingFiles.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "support/LogCapture.h"
@@ -219,6 +220,17 @@ TEST (DrumMapPanelFiles, SaveSaveAsAndChoosingAMapping)
     answer ("Mine");
     EXPECT_EQ (shown.recorder.count ("confirm"), 1);
     EXPECT_EQ (panel.getActiveMappingFileName(), "Other.CSV") << "unanswered: nothing written";
+
+    // A name that differs from an existing mapping only in case is refused as
+    // a rename refuses it: no question, no second file.
+    shown.recorder.dialogs.clear();
+    panel.saveMappingAs();
+    answer ("MINE");
+    EXPECT_EQ (shown.recorder.count ("confirm"), 0);
+    ASSERT_EQ (shown.recorder.count ("message"), 1);
+    EXPECT_EQ (shown.recorder.dialogs[0].message, "A mapping with this name already exists.");
+    EXPECT_EQ (panel.getActiveMappingFileName(), "Other.CSV");
+    EXPECT_EQ (DrumMappingFiles::csvFilesIn (mappingsFolder()).size(), 3);
 
     // Choosing a mapping while the transform is off switches it on, once.
     mappingsFolder().getChildFile ("Kick only.csv").replaceWithText ("36,C1,Kick,35,B0,Kick,\n");

@@ -7,6 +7,7 @@
 
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "support/LogCapture.h"
+#include "ui/harmony/drummap/keyboard/PianoKeyboardSelectorPanel.h"
 #include "ui/harmony/drummap/table/DrumMapTableRules.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
@@ -103,6 +104,70 @@ TEST (DrumMapPanel, AOneShotNoteStopsAfterHalfASecondOrWhenThePanelCloses)
     for (auto& [ms, call] : pending)
         call();
     EXPECT_EQ (hostAfter->notes.size(), 6u);
+}
+
+/** Clicks the key of a note on a row keyboard, as the mouse would. */
+void clickKey (PianoKeyboardSelectorPanel& keyboard, int note)
+{
+    const float x = 37.0f + (float) PianoKeyboardSelectorPanel::keyBounds (note).getCentreX() - keyboard.getScrollX();
+    widget_test::MouseGesture gesture { keyboard, { x, 240.0f } };
+    gesture.press();
+    gesture.releaseAt ({ x, 240.0f });
+}
+
+int openCallOutBoxes()
+{
+    int count = 0;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        count += dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)) != nullptr ? 1 : 0;
+    return count;
+}
+
+TEST (DrumMapPanel, ARowKeyboardWritesTheTargetSoundsTheKeyAndGoesQuietWithThePanel)
+{
+    ShownPanel shown;
+    auto& host = shown.host;
+    auto& recorder = shown.recorder;
+    shown.panel->setRows ({ { 36, "Kick", 35, "Kick", "" }, { 38, "Snare", 40, "Rim", "" } });
+    host.notes.clear();
+    recorder.delayed.clear();
+
+    auto keyboard = shown.panel->makeNoteKeyboard (1, false);
+    ASSERT_NE (keyboard, nullptr);
+    const int storesBefore = host.stores;
+    clickKey (*keyboard, 43);
+    EXPECT_EQ (shown.panel->getRows()[1].targetNote, 43);
+    EXPECT_EQ (shown.panel->getRows()[1].sourceNote, 38) << "the target side only";
+    EXPECT_GT (host.stores, storesBefore);
+    ASSERT_NE (host.stored.mapping, nullptr);
+    EXPECT_EQ (host.stored.mapping->rows[1].targetNote, 43) << "the processor has the new target";
+    EXPECT_EQ (host.notes, (std::vector<Note> { { 0x99, 43, 100 } }));
+    ASSERT_EQ (recorder.delayed.size(), 1u);
+    EXPECT_EQ (recorder.delayed[0].first, 500);
+    recorder.runDelayed();
+    EXPECT_EQ (host.notes.back(), (Note { 0x89, 43, 0 }));
+
+    // One box at a time: a second opens only once the first has gone.
+    const auto area = shown.panel->getScreenBounds().withSize (40, 20);
+    shown.panel->showNoteKeyboard (0, true, area);
+    shown.panel->showNoteKeyboard (1, false, area);
+    EXPECT_TRUE (widget_test::pumpUntil ([] { return openCallOutBoxes() == 1; }));
+
+    // Once the panel is gone, neither its keyboards nor its delayed calls reach
+    // the host.
+    clickKey (*keyboard, 45);
+    const auto notes = host.notes.size();
+    const auto stores = host.stores;
+    ASSERT_EQ (recorder.delayed.size(), 1u);
+    shown.panel.reset();
+    const auto afterClose = host.notes.size();   // the owed note-off of 45
+    EXPECT_EQ (afterClose, notes + 1);
+    clickKey (*keyboard, 47);
+    keyboard.reset();
+    recorder.runDelayed();
+    EXPECT_TRUE (widget_test::pumpUntil ([] { return openCallOutBoxes() == 0; }));
+    EXPECT_EQ (host.notes.size(), afterClose);
+    EXPECT_EQ (host.stores, stores);
 }
 
 TEST (DrumMapPanel, StatusDotsPlayButtonsAndDeletingARowFollowTheWholeMapping)
@@ -253,10 +318,9 @@ TEST (DrumMapPanel, TheVeilCoversAllButThePillAndHelpAndANarrowPanelStillLaysOut
     const auto chooser = panel.getMappingChooser().getBounds();
     EXPECT_EQ (chooser.getWidth(), 120);
     EXPECT_EQ (panel.getMoreButton().getRight() - chooser.getRight(), 64) << "the three buttons share what is left";
-    EXPECT_GE (panel.getSaveAsButton().getWidth(), 0);
-    panel.setSize (20, 20);
-    for (auto* child : panel.getChildren())
-        EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0);
+    // Squeezed, they still follow each other: none is drawn over another.
+    EXPECT_LE (panel.getSaveButton().getRight(), panel.getSaveAsButton().getX());
+    EXPECT_LE (panel.getSaveAsButton().getRight(), panel.getMoreButton().getX());
 }
 TEST (DrumMapPanel, TheChosenMappingSitsOnADarkBandInTheOpenList)
 {

@@ -141,6 +141,13 @@ void DrumMapPanel::saveMappingAs()
 void DrumMapPanel::confirmReplaceThen (const juce::String& name, bool evenTheActiveOne,
                                        std::function<void (DrumMapPanel&)> write)
 {
+    // A name that differs from an existing one only in case would make a
+    // second file that a rename refuses for the same reason.
+    if (DrumMappingFiles::hasCaseOnlyClash (mappingFolder(), name))
+    {
+        showMessage (juce::translate ("DrumMap"), juce::translate ("A mapping with this name already exists."));
+        return;
+    }
     const auto target = mappingFolder().getChildFile (name);
     if (! target.exists() || (! evenTheActiveOne && name == activeMappingName))
     {
