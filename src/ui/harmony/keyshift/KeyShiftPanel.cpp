@@ -121,12 +121,8 @@ void KeyShiftPanel::updateToggles()
 {
     // A pill already in its state keeps sliding: ensureEnabled animates the
     // switch on just before the push that lands here.
-    const auto follow = [] (PillToggle& pill, bool on) {
-        if (pill.getToggleState() != on)
-            pill.setOn (on, false);
-    };
-    follow (enableToggle, enabled);
-    follow (transposeToggle, algorithm == "transpose");
+    enableToggle.followState (enabled);
+    transposeToggle.followState (algorithm == "transpose");
     if (getWidth() > 0)
         resized();
 }
