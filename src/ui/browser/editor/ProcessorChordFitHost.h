@@ -5,9 +5,11 @@
 // with no live transforms (they already hold the fit), launched with the
 // browser's preview start mode. The processor must outlive the host.
 
+#include "analysis/transform/TransformChain.h"
 #include "master/audition/MasterAudition.h"
 #include "ui/harmony/chordfit/ChordFitHost.h"
 
+#include <array>
 #include <functional>
 
 class CorvaneMasterProcessor;
@@ -15,10 +17,19 @@ class CorvaneMasterProcessor;
 class ProcessorChordFitHost : public ChordFitHost
 {
 public:
+    /** MasterAudition::auditionFile's arguments, in its order. */
+    using StartAudition = std::function<bool (const juce::String& path, const TransformChain* chain, double startFraction,
+                                              const std::array<int, 16>* programs,
+                                              const MasterAudition::AuditionLoopRegion* loop, bool useOverviewLength,
+                                              int launchMode, double fileTempo, bool keepPosition, int forcedChannel,
+                                              const juce::String* fileType)>;
+
     /** `startMode` gives the launch mode of previews (0 at once, 1 next
-        beat, 2 next bar); empty: at once. */
-    explicit ProcessorChordFitHost (CorvaneMasterProcessor& owner, std::function<int()> startMode = {})
-        : processor (owner), previewStartMode (std::move (startMode))
+        beat, 2 next bar); empty: at once. `start` replaces the processor's
+        audition start (tests watch what it is asked); empty: the processor's. */
+    explicit ProcessorChordFitHost (CorvaneMasterProcessor& owner, std::function<int()> startMode = {},
+                                    StartAudition start = {})
+        : processor (owner), previewStartMode (std::move (startMode)), startAudition (std::move (start))
     {
     }
 
@@ -37,4 +48,5 @@ public:
 private:
     CorvaneMasterProcessor& processor;
     std::function<int()> previewStartMode;
+    StartAudition startAudition;
 };

@@ -4,8 +4,9 @@
 // settings, library records by id, and the audition of the panel's own files
 // (the reference, the rendered preview and the pair of both), which already
 // hold their transform and so play without the live chain. The browser
-// window fills it in (ProcessorChordFitHost); the defaults know no library
-// and play nothing. Message thread.
+// window fills it in (ProcessorChordFitHost). The library and the audition
+// have no defaults: a host that forgot them would drop library rows and play
+// nothing without a word. Message thread.
 
 #include "analysis/harmony/ChordFitSettings.h"
 #include "library/database/CorvaneDatabase.h"
@@ -31,20 +32,12 @@ public:
     virtual void setChordFitSettings (const ChordFitSettings& settings) = 0;
 
     /** The library's record of an id; not found when there is none. */
-    virtual CorvaneDatabase::FileRecord getLibraryFileById (juce::int64 id)
-    {
-        juce::ignoreUnused (id);
-        return {};
-    }
+    virtual CorvaneDatabase::FileRecord getLibraryFileById (juce::int64 id) = 0;
 
     /** Plays the file from its start with no live transforms, looping the
         region when it is enabled, launched as the browser's previews are.
         False when the audition refused it (then nothing plays). */
-    virtual bool auditionFile (const juce::String& path, const LoopRegion& loop)
-    {
-        juce::ignoreUnused (path, loop);
-        return false;
-    }
+    virtual bool auditionFile (const juce::String& path, const LoopRegion& loop) = 0;
     virtual void stopPlayback() {}
 
     /** The loop of the audition that plays now. */

@@ -9,28 +9,19 @@
 #include "analysis/read/NoteOverview.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/userdata/BrowseSettings.h"
+#include "ui/harmony/chordfit/ChordFitPaths.h"
 #include "ui/harmony/chordfit/ChordFitTexts.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 #include "ui/widgets/painters/PanelPainters.h"
+#include "ui/widgets/thumbnails/ThumbnailLoopBinding.h"
 
 #include <algorithm>
 
 namespace
 {
-/** The last component of a path as the settings hold it. */
-juce::String chordFitFileNameOf (const juce::String& path)
-{
-    return path.fromLastOccurrenceOf ("/", false, false);
-}
-
 bool isChordFitMidiFile (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) && juce::File (path).hasFileExtension ("mid;midi");
-}
-
-bool chordFitFileExists (const juce::String& path)
-{
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
 }
 
 /** A drag from the library's rows: an object with a non-empty "paths" array. */
@@ -38,13 +29,6 @@ bool isChordFitLibraryDrag (const juce::var& description)
 {
     const auto* paths = description.getProperty ("paths", {}).getArray();
     return description.isObject() && paths != nullptr && ! paths->isEmpty();
-}
-
-/** A pill that already shows its state keeps its slide. */
-void followChordFitPill (PillToggle& pill, bool on)
-{
-    if (pill.getToggleState() != on)
-        pill.setOn (on, false);
 }
 } // namespace
 
@@ -104,6 +88,9 @@ ChordFitPanel::ChordFitPanel (ChordFitHost& chordFitHost, const CorvaneSettings&
     referenceThumbnail.onItemDropped = [this] (const SourceDetails& d) { handleLibraryDrop (d); };
 
     addAndMakeVisible (previewThumbnail);
+    // The preview file is rewritten with every rebuild and deleted with the
+    // panel: a drag hands out a copy of its own.
+    previewThumbnail.dragsCopyOnly = true;
     previewThumbnail.setShowKeyboard (true);
     previewThumbnail.enableBarGrid();
     bindLoopSelection (previewThumbnail, previewLoop, [this] { return previewPlaying; },
@@ -160,7 +147,7 @@ void ChordFitPanel::syncFromProcessor()
 {
     const auto current = host.getChordFitSettings();
     enabled = current.enabled;
-    followChordFitPill (enableToggle, enabled);
+    enableToggle.followState (enabled);
     mappingMode = current.mappingMode;
     referencePath = current.referenceFile;
     chordData = current.chordData;
@@ -169,9 +156,7 @@ void ChordFitPanel::syncFromProcessor()
     // A reference restored from a saved project comes without its chords.
     if (referencePath.isNotEmpty() && chordData == nullptr && chordFitFileExists (referencePath))
     {
-        auto detected = MidiAlgorithms::ChordFitData::fromFile (juce::File (referencePath));
-        if (! detected.chords.empty())
-            chordData = MidiAlgorithms::makeSharedChordFitData (std::move (detected));
+        chordData = MidiAlgorithms::loadChordFitReference (juce::File (referencePath));
         host.setChordFitSettings (buildSettings());
     }
     refreshReferenceLabel();
@@ -194,7 +179,7 @@ ChordFitSettings ChordFitPanel::buildSettings()
 
 void ChordFitPanel::applySettings()
 {
-    followChordFitPill (enableToggle, enabled);
+    enableToggle.followState (enabled);
     host.setChordFitSettings (buildSettings());
     refreshReferenceLabel();
     rebuildPreview();
@@ -238,8 +223,8 @@ void ChordFitPanel::loadReferenceChords (const juce::String& path, bool showErro
     if (! chordFitFileExists (path))
         return;
 
-    auto candidate = MidiAlgorithms::makeSharedChordFitData (MidiAlgorithms::ChordFitData::fromFile (juce::File (path)));
-    if (candidate->chords.empty())
+    auto candidate = MidiAlgorithms::loadChordFitReference (juce::File (path));
+    if (candidate == nullptr)
     {
         if (showError)
             notify (juce::translate ("Chord Detection"),
@@ -356,11 +341,22 @@ void ChordFitPanel::refreshReferenceLabel()
                            juce::dontSendNotification);
     loopedBarsShown = false;
     referenceThumbnail.setTexts (referencePath, {});
-    refreshReferenceThumbnail();
+    loadReferenceThumbnail();
     refreshReferenceMarkers();
 }
 
 void ChordFitPanel::refreshReferenceThumbnail()
+{
+    // The cache reports every pattern it loads, for any row. Another
+    // reference was read from its file and has nothing to gain; a looped
+    // picture was built from the file too, and reloading would show the
+    // reference unlooped under a label that still says "(looped)".
+    if (referencePath.isEmpty() || ! selectedFile.found || referencePath != selectedFile.filePath || loopedBarsShown)
+        return;
+    loadReferenceThumbnail();
+}
+
+void ChordFitPanel::loadReferenceThumbnail()
 {
     referencePattern.reset();
     if (referencePath.isEmpty())
@@ -415,35 +411,15 @@ void ChordFitPanel::showReferencePattern (const NotePattern* pattern)
 void ChordFitPanel::bindLoopSelection (NoteThumbnailComponent& thumbnail, LoopRegion& loop, std::function<bool()> isActive,
                                        std::function<double()> lengthBeats)
 {
-    // While this thumbnail's file plays, its range is also the audition's
-    // loop; edges snap to whole beats of what plays, else of the panel's length.
-    thumbnail.snapPosition = [this, isActive, lengthBeats] (double x) {
-        double beats = isActive() ? host.playingLengthBeats() : 0.0;
-        if (! (beats > 0.0))
-            beats = lengthBeats();
-        return RollHostRules::snapToWholeBeats (x, beats);
-    };
-    thumbnail.onSelectionCleared = [this, &thumbnail, &loop, isActive] {
-        loop.enabled = false;
-        if (thumbnail.getDragMode() == 0)
-        {
-            thumbnail.setSelectionRange (0.0, 1.0, false);
-            thumbnail.repaint();
-        }
-        if (isActive())
-            host.resetAuditionLoopRegion();
-    };
-    thumbnail.onRangeSelected = [this, &thumbnail, &loop, isActive] (double a, double b) {
-        loop = { a, b, true };
-        thumbnail.setSelectionRange (a, b, true);
-        if (isActive())
-        {
-            if (a < b)
-                host.setAuditionLoopRegion (a, b);
-            else
-                host.resetAuditionLoopRegion();
-        }
-    };
+    ThumbnailLoopHooks hooks;
+    hooks.rememberRange = [&loop] (double a, double b) { loop = { a, b, true }; };
+    hooks.forgetRange = [&loop] { loop.enabled = false; };
+    hooks.isAuditionSource = std::move (isActive);
+    hooks.playingLengthBeats = [this] { return host.playingLengthBeats(); };
+    hooks.toolLengthBeats = std::move (lengthBeats);
+    hooks.setAuditionLoop = [this] (double a, double b) { host.setAuditionLoopRegion (a, b); };
+    hooks.resetAuditionLoop = [this] { host.resetAuditionLoopRegion(); };
+    bindThumbnailLoopSelection (thumbnail, std::move (hooks));
 }
 
 //==============================================================================

@@ -140,7 +140,9 @@ public:
     /** Detects the file's chords and takes it as the reference when it has
         some; without chords and with showError, says so. */
     void loadReferenceChords (const juce::String& path, bool showError);
-    /** When the pattern cache loaded a pattern. */
+    /** When the pattern cache loaded a pattern: only a reference that is the
+        selected library file takes its picture from the cache, and a
+        reference shown looped keeps its looped picture. */
     void refreshReferenceThumbnail();
 
     const juce::StringArray& getRecentRefs() const noexcept { return recentRefs; }
@@ -213,6 +215,7 @@ private:
     void refreshRecentList();
     void refreshUseSelectedButton();
     void refreshReferenceLabel();
+    void loadReferenceThumbnail();
     void showReferencePattern (const NotePattern* pattern);
     void bindLoopSelection (NoteThumbnailComponent& thumbnail, LoopRegion& loop, std::function<bool()> isActive,
                             std::function<double()> lengthBeats);

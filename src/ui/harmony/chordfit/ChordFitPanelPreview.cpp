@@ -15,24 +15,14 @@
 #include "audition/AuditionLength.h"
 #include "foundation/DragFileFolders.h"
 #include "midistack/MidiFileRef.h"
+#include "ui/harmony/chordfit/ChordFitPaths.h"
 #include "ui/harmony/chordfit/ChordFitPreviewFiles.h"
-#include "ui/widgets/helpers/ExportEvents.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace
 {
-bool chordFitPreviewExists (const juce::String& path)
-{
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-}
-
-juce::String chordFitPreviewNameOf (const juce::String& path)
-{
-    return path.fromLastOccurrenceOf ("/", false, false);
-}
-
 /** One merged sequence of a file at 480 per quarter; empty when unreadable. */
 juce::MidiMessageSequence loadChordFitMerged (const juce::String& path, int& ticksPerQuarter)
 {
@@ -64,7 +54,7 @@ ChordFitPanel::Audition ChordFitPanel::getAudition() const noexcept
 
 bool ChordFitPanel::referenceExists() const
 {
-    return chordFitPreviewExists (referencePath);
+    return chordFitFileExists (referencePath);
 }
 
 bool ChordFitPanel::previewReady() const
@@ -107,11 +97,11 @@ void ChordFitPanel::rebuildPreview()
 
     if (referencePath.isNotEmpty())
     {
-        fileNameLabel.setText (chordFitPreviewNameOf (referencePath), juce::dontSendNotification);
+        fileNameLabel.setText (chordFitFileNameOf (referencePath), juce::dontSendNotification);
         if (loopedBarsShown)
         {
             loopedBarsShown = false;
-            refreshReferenceThumbnail();
+            loadReferenceThumbnail();
         }
     }
 
@@ -199,7 +189,7 @@ void ChordFitPanel::showLoopedReference (juce::int64 selectedEnd)
     referencePattern = noteOverviewFromLoadedFile (looped, juce::File (referencePath));
     showReferencePattern (referencePattern->notes.empty() ? nullptr : &*referencePattern);
     loopedBarsShown = true;
-    fileNameLabel.setText (chordFitPreviewNameOf (referencePath) + " | "
+    fileNameLabel.setText (chordFitFileNameOf (referencePath) + " | "
                                + juce::String (ChordFitPreviewFiles::roundedBars (chordData->totalTicks, chordData->ticksPerBar))
                                + " -> " + juce::String (ChordFitPreviewFiles::roundedBars (selectedEnd, chordData->ticksPerBar))
                                + " " + juce::translate ("bars (looped)"),
@@ -446,7 +436,7 @@ bool ChordFitPanel::prepareFileSlot (juce::String& current, const juce::File& ta
     DragFileFolders::purgeStaleFiles (folder, seams.now ? seams.now() : juce::Time::getCurrentTime());
 
     // The file of another library id is the old preview: it goes.
-    if (chordFitPreviewExists (current) && juce::File (current) != target)
+    if (chordFitFileExists (current) && juce::File (current) != target)
         juce::File (current).deleteFile();
     if (target.existsAsFile())
         target.deleteFile();
@@ -457,7 +447,7 @@ bool ChordFitPanel::writePreviewFile()
 {
     if (! previewReady())
         return false;
-    if (! previewFileStale && chordFitPreviewExists (previewFile))
+    if (! previewFileStale && chordFitFileExists (previewFile))
     {
         previewThumbnail.setTexts (previewFile, {});
         return true;
@@ -482,7 +472,7 @@ bool ChordFitPanel::writeTogetherFile()
 {
     if (! referenceExists() || ! selectedFile.found || selectedFile.filePath.isEmpty() || ! previewReady())
         return false;
-    if (! togetherFileStale && chordFitPreviewExists (togetherFile))
+    if (! togetherFileStale && chordFitFileExists (togetherFile))
         return true;
 
     const auto id = selectedFile.found ? selectedFile.id : (juce::int64) -1;
@@ -563,11 +553,9 @@ void ChordFitPanel::openPreviewDetailRoll()
 
 void ChordFitPanel::dragOut (NoteThumbnailComponent& thumbnail)
 {
-    const auto source = thumbnail.getDragSourceFile();
-    if (source.isEmpty())
-        return;
-    const auto dragged = thumbnail.getDragFileForSelection (source);
     auto& drag = seams.dragOut != nullptr ? *seams.dragOut : DragOut::system();
-    if (drag.dragFiles ({ dragged }, &thumbnail))
-        recordDragExportEvent ("chordfit", 1);
+    const auto throughSeam = [&drag] (const juce::StringArray& files, juce::Component* source) {
+        return drag.dragFiles (files, source);
+    };
+    thumbnail.startDragExport (throughSeam, "chordfit");
 }

@@ -4,7 +4,7 @@
 
 #include "ui/harmony/keyshift/KeyShiftPanel.h"
 
-#include "analysis/harmony/KeyRootParsing.h"
+#include "analysis/harmony/KeyNameParsing.h"
 #include "foundation/CorvaneActivity.h"
 #include "ui/harmony/keyshift/KeyShiftTexts.h"
 #include "ui/widgets/painters/PanelPainters.h"
@@ -73,10 +73,12 @@ void KeyShiftPanel::setSelectedFile (const CorvaneDatabase::FileRecord& record)
         return;
     }
 
-    const auto key = parseKeyText (record.key);
+    // A mode other than major or minor ("D dorian") or no key at all
+    // ("Atonal") is not a source to transpose from.
+    const auto key = parseKeyName (record.key);
     if (key.valid)
     {
-        sourceRoot = std::clamp ((int) key.root, 0, 11);
+        sourceRoot = std::clamp ((int) key.pitchClass, 0, 11);
         sourceKeyValid = true;
         sourceKeyMessage.clear();
     }
@@ -119,12 +121,8 @@ void KeyShiftPanel::updateToggles()
 {
     // A pill already in its state keeps sliding: ensureEnabled animates the
     // switch on just before the push that lands here.
-    const auto follow = [] (PillToggle& pill, bool on) {
-        if (pill.getToggleState() != on)
-            pill.setOn (on, false);
-    };
-    follow (enableToggle, enabled);
-    follow (transposeToggle, algorithm == "transpose");
+    enableToggle.followState (enabled);
+    transposeToggle.followState (algorithm == "transpose");
     if (getWidth() > 0)
         resized();
 }

@@ -4,6 +4,7 @@
 
 #include "ui/harmony/keyshift/KeyShiftPanel.h"
 
+#include "ui/harmony/keyshift/KeyShiftColours.h"
 #include "ui/harmony/keyshift/KeyShiftTexts.h"
 #include "ui/widgets/painters/PanelPainters.h"
 
@@ -13,13 +14,6 @@ namespace
 {
 constexpr juce::uint32 keyShiftAccent = 0xffff8c00;
 constexpr juce::uint32 keyShiftHeading = 0xff888888;
-
-juce::Colour dimmedSegmentColour (juce::Colour colour, bool dimmed)
-{
-    if (! dimmed)
-        return colour;
-    return colour.withAlpha ((juce::uint8) std::min (255, juce::roundToInt (colour.getAlpha() * 0.45f)));
-}
 
 void drawKeyShiftHeading (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area)
 {
@@ -113,8 +107,8 @@ void KeyShiftPanel::paintModeSegments (juce::Graphics& g)
             top = juce::Colour (0xff333333);
             bottom = juce::Colour (0xff2c2c2c);
         }
-        g.setGradientFill (juce::ColourGradient (dimmedSegmentColour (top, dimmed), (float) r.getX(), (float) r.getY(),
-                                                 dimmedSegmentColour (bottom, dimmed), (float) r.getX(), (float) r.getBottom(),
+        g.setGradientFill (juce::ColourGradient (keyShiftDimmed (top, dimmed), (float) r.getX(), (float) r.getY(),
+                                                 keyShiftDimmed (bottom, dimmed), (float) r.getX(), (float) r.getBottom(),
                                                  false));
         g.fillRect (r);
 

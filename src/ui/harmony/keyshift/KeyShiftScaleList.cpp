@@ -3,20 +3,11 @@
 
 #include "ui/harmony/keyshift/KeyShiftPanel.h"
 
+#include "ui/harmony/keyshift/KeyShiftColours.h"
 #include "ui/harmony/keyshift/KeyShiftTexts.h"
 #include "ui/widgets/painters/PanelPainters.h"
 
 #include <algorithm>
-
-namespace
-{
-juce::Colour scaleRowAlpha (juce::Colour colour, bool dimmed)
-{
-    if (! dimmed)
-        return colour;
-    return colour.withAlpha ((juce::uint8) std::min (255, juce::roundToInt (colour.getAlpha() * 0.45f)));
-}
-} // namespace
 
 KeyShiftPanel::ScaleList::ScaleList() = default;
 KeyShiftPanel::ScaleList::~ScaleList() = default;
@@ -106,11 +97,11 @@ void KeyShiftPanel::ScaleList::paint (juce::Graphics& g)
             bottom = juce::Colour (0xff2c2c2c);
         }
         const auto rf = r.toFloat();
-        g.setGradientFill (juce::ColourGradient (scaleRowAlpha (top, dimmed), rf.getX(), rf.getY(),
-                                                 scaleRowAlpha (bottom, dimmed), rf.getX(), rf.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (keyShiftDimmed (top, dimmed), rf.getX(), rf.getY(),
+                                                 keyShiftDimmed (bottom, dimmed), rf.getX(), rf.getBottom(), false));
         g.fillRoundedRectangle (rf, (float) std::min (r.getWidth(), r.getHeight()) / 2.0f);
 
-        g.setColour (scaleRowAlpha (juce::Colour (isSelected ? 0xffa85c00 : 0xff1c1c1c), dimmed));
+        g.setColour (keyShiftDimmed (juce::Colour (isSelected ? 0xffa85c00 : 0xff1c1c1c), dimmed));
         const auto inner = rf.reduced (0.5f);
         g.drawRoundedRectangle (inner, std::max (0.0f, std::min (inner.getWidth(), inner.getHeight()) / 2.0f), 1.0f);
 

@@ -162,6 +162,31 @@ TEST (ChordFitPanel, AReferenceWithChordsGoesIntoTheSettingsWithItsChords)
     EXPECT_EQ (reopened.getMappingMode(), "root");
 }
 
+TEST (ChordFitPanel, TheReferenceIsShownAsLongAsTheLongerOfItsNotesAndItsChords)
+{
+    struct Case
+    {
+        int chordBars;  // the notes run 8 bars
+        double lengthBeats;
+    };
+    for (const auto& c : { Case { 4, 32.0 }, Case { 12, 48.0 } })
+    {
+        PanelRig rig;
+        const auto reference = rig.write ("ref.mid", triads (8));
+        auto chords = MidiAlgorithms::ChordFitData::fromFile (reference);
+        ASSERT_EQ (chords.ticksPerQuarter, 480);
+        chords.totalTicks = c.chordBars * 1920;
+        rig.host.stored.referenceFile = reference.getFullPathName();
+        rig.host.stored.chordData = MidiAlgorithms::makeSharedChordFitData (std::move (chords));
+
+        auto& panel = rig.make();
+        EXPECT_EQ (panel.getReferenceLengthBeats(), c.lengthBeats) << c.chordBars;
+        const auto& thumbnail = panel.getReferenceThumbnail();
+        ASSERT_FALSE (thumbnail.sections.empty());
+        EXPECT_LE (thumbnail.sections.back().endBeat, c.lengthBeats) << "chord labels stop where the picture ends";
+    }
+}
+
 TEST (ChordFitPanel, DropsAndTheChooserLoadTheReference)
 {
     PanelRig rig;

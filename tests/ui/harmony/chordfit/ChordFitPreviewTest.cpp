@@ -6,6 +6,7 @@
 
 #include "ui/harmony/chordfit/ChordFitTestSupport.h"
 
+#include "analysis/read/NoteOverview.h"
 #include "ui/harmony/chordfit/ChordFitPreviewFiles.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,34 @@ TEST (ChordFitPreview, ALongerFileIsFittedWithTheChordsRepeatingAndTheReferenceS
     EXPECT_FALSE (PanelRig::marker (panel.getPreviewThumbnail(), 0).enabled);
     EXPECT_FALSE (panel.getPlayTogetherButton().isEnabled());
     EXPECT_EQ (panel.getPlayTogetherButton().getTooltip(), "Load reference and preview first");
+}
+
+TEST (ChordFitPreview, PatternCacheEventsLeaveAReferenceReadFromItsFileAlone)
+{
+    // Looped for a longer file: a cache event keeps the looped picture.
+    PreviewRig rig;
+    auto& panel = rig.panel();
+    const double looped = panel.getReferenceLengthBeats();
+    ASSERT_GT (looped, 16.0);
+    panel.refreshReferenceThumbnail();
+    EXPECT_EQ (panel.getFileNameLabel().getText(), "ref.mid | 4 -> 8 bars (looped)");
+    EXPECT_EQ (panel.getReferenceLengthBeats(), looped);
+    EXPECT_GT (panel.getReferenceThumbnail().getPatternLengthBeats(), 16.0);
+
+    // The reference is the selected library file: its picture is the cache's,
+    // and arrives with the cache's event.
+    PanelRig own;
+    const auto reference = own.write ("ref.mid", triads (4));
+    auto& ownPanel = own.make();
+    ownPanel.setSelectedFile (own.record (reference, 5));
+    ownPanel.loadReferenceChords (reference.getFullPathName(), true);
+    EXPECT_FALSE (ownPanel.getReferenceThumbnail().hasPattern());
+    ASSERT_FALSE (own.patterns.requests.empty());
+    EXPECT_EQ (own.patterns.requests.back(), 5);
+    own.patterns.ready[5] = std::make_shared<const NotePattern> (loadNoteOverview (reference));
+    ownPanel.refreshReferenceThumbnail();
+    EXPECT_TRUE (ownPanel.getReferenceThumbnail().hasPattern());
+    EXPECT_EQ (ownPanel.getReferenceLengthBeats(), 16.0);
 }
 
 TEST (ChordFitPreview, WithChordFitOffThePreviewIsTheFileItself)
@@ -319,15 +348,44 @@ TEST (ChordFitPreview, ALoopDrawnOnAThumbnailLoopsItsAudition)
     EXPECT_DOUBLE_EQ (thumbnail.snapPosition (0.3), std::round (0.3 * shown) / shown);
 }
 
-TEST (ChordFitPreview, DragsHandOutThePreviewFileAndTheRollsAccessorOutlivesThePanel)
+TEST (ChordFitPreview, DragsHandOutACopyOfThePreviewThatOutlivesThePanel)
 {
     PreviewRig rig;
     auto& panel = rig.panel();
     PanelRig::marker (panel.getPreviewThumbnail(), 2).onDrag();
     ASSERT_EQ (rig.drag.drags.size(), 1u);
-    EXPECT_EQ (rig.drag.drags[0], juce::StringArray (panel.getPreviewFile()));
+    ASSERT_EQ (rig.drag.drags[0].size(), 1);
+    const juce::File dragged (rig.drag.drags[0][0]), preview (panel.getPreviewFile());
+    ASSERT_TRUE (preview.existsAsFile());
+    EXPECT_NE (dragged, preview);
+    EXPECT_FALSE (dragged.isAChildOf (panel.getPreviewFolder()));
+    EXPECT_EQ (dragged.getFileName(), preview.getFileName());
+    juce::MemoryBlock draggedBytes, previewBytes;
+    ASSERT_TRUE (dragged.loadFileAsData (draggedBytes) && preview.loadFileAsData (previewBytes));
+    EXPECT_EQ (draggedBytes, previewBytes);
+
+    // A new preview rewrites the panel's file; the DAW's copy stays as dropped.
+    panel.setSelectedFile (rig.record (rig.write ("other.mid", melody (2)), 7));
+    ASSERT_TRUE (panel.writePreviewFile());
+    EXPECT_EQ (panel.getPreviewFile(), preview.getFullPathName());
+    juce::MemoryBlock rewritten, kept;
+    ASSERT_TRUE (preview.loadFileAsData (rewritten) && dragged.loadFileAsData (kept));
+    EXPECT_NE (rewritten, draggedBytes);
+    EXPECT_EQ (kept, draggedBytes);
+
+    // The reference is the user's own file and goes as it is.
     PanelRig::marker (panel.getReferenceThumbnail(), 2).onDrag();
     EXPECT_EQ (rig.drag.drags.back(), juce::StringArray (rig.reference.getFullPathName()));
+
+    rig.PanelRig::panel.reset();
+    EXPECT_FALSE (preview.exists());
+    EXPECT_TRUE (dragged.existsAsFile());
+}
+
+TEST (ChordFitPreview, TheRollsAccessorOutlivesThePanel)
+{
+    PreviewRig rig;
+    auto& panel = rig.panel();
 
     ChordFitPanel::ThumbLoopAccessor accessor;
     juce::String title;

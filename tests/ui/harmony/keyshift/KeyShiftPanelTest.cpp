@@ -219,6 +219,38 @@ TEST (KeyShiftPanel, TheShiftLineTellsTheShiftOnlyWhenTransposing)
     EXPECT_EQ (f.panel.getShiftLineText(), "D  ->  +0 semitones");
 }
 
+TEST (KeyShiftPanel, OnlyAMajorOrMinorKeyIsASourceToShiftFrom)
+{
+    struct Case
+    {
+        const char* key;
+        bool readable;
+        int sourceRoot;  // the panel starts from D
+    };
+    const Case cases[] = {
+        { "C dorian", false, 2 }, { "Atonal", false, 2 }, { "A minor (C major)", true, 9 }, { "F#m", true, 6 },
+    };
+    for (const auto& c : cases)
+    {
+        Fixture f;
+        f.host.stored.algorithm = "transpose";
+        f.host.stored.sourceRoot = 2;
+        f.host.stored.targetRoot = 2;
+        f.panel.refreshFromProcessor();
+
+        CorvaneDatabase::FileRecord record;
+        record.found = true;
+        record.key = c.key;
+        f.panel.setSelectedFile (record);
+
+        EXPECT_EQ (f.panel.getShiftLineText() == "Source key could not be read - no shift", ! c.readable) << c.key;
+        EXPECT_EQ (f.host.stored.sourceKeyKnown, c.readable) << c.key;
+        EXPECT_EQ (f.panel.getSourceRoot(), c.sourceRoot) << c.key;
+        // An unreadable key must not drag the idle target along.
+        EXPECT_EQ (f.panel.getTargetRoot(), c.sourceRoot) << c.key;
+    }
+}
+
 TEST (KeyShiftPanel, WithoutAChosenTargetAnIdleKeyShiftFollowsTheFilesKey)
 {
     Fixture f;
