@@ -85,6 +85,7 @@ struct SilentHost : ChordFitHost
     ChordFitSettings stored;
     ChordFitSettings getChordFitSettings() override { return stored; }
     void setChordFitSettings (const ChordFitSettings& s) override { stored = s; }
+    CorvaneDatabase::FileRecord getLibraryFileById (juce::int64) override { return {}; }
     bool auditionFile (const juce::String&, const LoopRegion&) override { return true; }
 };
 
