@@ -20,6 +20,7 @@
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/ProcessorHooksHost.h"
 #include "ui/rhythm/panel/RhythmPanelHost.h"
+#include "ui/groove/CorvaneGroovePanel.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/formatting/BrowserHeuristics.h"
 #include "ui/widgets/helpers/DiagnosticLogLines.h"
@@ -181,6 +182,7 @@ void CorvaneBrowseEditor::setPreviewLoopRegion (double start, double end)
     if (splitPanel != nullptr)
         splitPanel->refreshThumbnailLoopRegion();
     refreshHooksLoopRegion();
+    refreshTransformPanelsLoopRegion();
     if (selectedFileId == lastAuditionedId)
         processor->audition().setAuditionLoopRegion (start, end);
 }
@@ -198,6 +200,7 @@ juce::int64 CorvaneBrowseEditor::clearPreviewLoopRegion()
     if (splitPanel != nullptr)
         splitPanel->refreshThumbnailLoopRegion();
     refreshHooksLoopRegion();
+    refreshTransformPanelsLoopRegion();
     if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
         processor->audition().resetAuditionLoopRegion();
     return selectedFileId;
@@ -560,6 +563,9 @@ void CorvaneBrowseEditor::refreshPreviewState()
     inspector.setTempoSource (isStandaloneApp(), audition.getAuditionUsesFileTempo());
     refreshPatternPreview();
     inspector.refreshNoteRange();
+    // The grooved picture follows a transform change once its panel shows.
+    if (groovePanel != nullptr)
+        groovePanel->refreshPreviewIfStale (false);
 
     if (detailRoll != nullptr)
     {
@@ -644,6 +650,8 @@ void CorvaneBrowseEditor::updatePanelsPlaybackState()
     // The Hooks and Rhythm Transform tools mark what of theirs plays.
     updateHooksAudition (ProcessorHooksHost::toPanelState (state));
     updateRhythmAudition ({ state.playing, (double) state.progress, state.filePath });
+    // The transform tools: Chord Fit's auditions, the Drum Map views, the Groove preview.
+    updateTransformPanelsPlayback();
 
     // The AutoSplit overlay's part preview follows what plays.
     updateAutoSplitPreview (state.playing, state.launchPending, state.progress, state.lengthBeats);

@@ -25,6 +25,7 @@
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/tabs/TabState.h"
 #include "ui/galaxy/renderer/GalaxyRenderer.h"
+#include "ui/harmony/chordfit/ChordFitPanel.h"
 
 namespace
 {
@@ -570,14 +571,18 @@ void CorvaneBrowseEditor::onNotePatternReady()
 {
     if (destroyedFlag->load())
         return;
-    // Thumbnails of the rows, the MidiStack grid's cells and the Galaxy's
-    // cards repaint; the Chord Fit and Analysis panels come with their
-    // subsystems.
+    // Thumbnails of the rows, the MidiStack grid's cells, the Galaxy's
+    // cards and Chord Fit's reference repaint.
     fileTable.repaint();
     if (midiStackGrid != nullptr)
         midiStackGrid->repaint();
     if (galaxyRenderer != nullptr)
         galaxyRenderer->repaint();
     inspector.refreshPattern();
+    if (chordFitPanel != nullptr)
+    {
+        chordFitPanel->refreshReferenceThumbnail();
+        chordFitPanel->repaint();
+    }
     completePendingRollStep();
 }

@@ -337,6 +337,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     layoutSplitPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutHooksPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutRhythmPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
+    layoutTransformPanels ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutMidiStackGrid ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     inspectorResizer.setVisible (! drawerCollapsed);
     inspectorResizer.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX - 3, headerH, 6, juce::jmax (0, restH)));

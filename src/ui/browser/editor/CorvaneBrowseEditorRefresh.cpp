@@ -457,6 +457,7 @@ void CorvaneBrowseEditor::updateSelectedFileInfo()
     updateSplitSource (false);
     showSelectedFileInHooks();
     showSelectedFileInRhythm();
+    showSelectedFileInTransformTools();
     // What the table shows of the selection is the mark of a file that is
     // gone from disk.
     if (fileTableModel == nullptr)

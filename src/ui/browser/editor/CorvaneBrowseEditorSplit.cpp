@@ -99,6 +99,7 @@ void CorvaneBrowseEditor::buildSplitPanel()
     {
         setLoopRegionSilently (selectedFileId, splitPanel->getSourcePath(), start, end);
         refreshHooksLoopRegion();
+        refreshTransformPanelsLoopRegion();
     };
     splitPanel->onLoopSelectionCleared = [this]
     {
@@ -107,6 +108,7 @@ void CorvaneBrowseEditor::buildSplitPanel()
         if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
             processor->audition().resetAuditionLoopRegion();
         refreshHooksLoopRegion();
+        refreshTransformPanelsLoopRegion();
     };
     splitPanel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
                                           const ThumbLoopAccessor&, const TransformChain& chain)
