@@ -7,6 +7,8 @@ using corvane::platform::XdgFolders;
 
 juce::File getAppDataRoot() { return XdgFolders::dataHome().getChildFile ("Corvane"); }
 juce::File getRoamingAppDataRoot() { return XdgFolders::configHome().getChildFile ("Corvane"); }
+
+juce::File getDrumMapPreviewFolder() { return XdgFolders::cacheHome().getChildFile ("Corvane").getChildFile ("DrumMapPreview"); }
 juce::File getGenerationsRoot() { return XdgFolders::musicFolder().getChildFile ("Corvane-Generations"); }
 
 juce::File getLibraryDatabaseFile (const juce::File& dataRoot)

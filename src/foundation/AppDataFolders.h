@@ -17,6 +17,11 @@ juce::File getAppDataRoot();
     previous generation of the product kept its settings and library. */
 juce::File getRoamingAppDataRoot();
 
+/** "Corvane/DrumMapPreview" in the user's cache folder ($XDG_CACHE_HOME):
+    the Drum Map tool's rendered previews, which may be thrown away (not
+    created here). */
+juce::File getDrumMapPreviewFolder();
+
 /** "Corvane-Generations" in the user's music folder: generated files, one
     folder per day and session. */
 juce::File getGenerationsRoot();

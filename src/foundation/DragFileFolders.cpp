@@ -57,9 +57,14 @@ bool sameBytes (const juce::File& file, const void* data, size_t size)
 }
 } // namespace
 
+juce::File cacheRoot()
+{
+    return corvane::platform::XdgFolders::cacheHome().getChildFile ("Corvane");
+}
+
 juce::File cacheFolder()
 {
-    return corvane::platform::XdgFolders::cacheHome().getChildFile ("Corvane").getChildFile ("DragCache");
+    return cacheRoot().getChildFile ("DragCache");
 }
 
 juce::File perDragRoot()

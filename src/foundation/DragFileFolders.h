@@ -25,6 +25,10 @@
 
 namespace DragFileFolders
 {
+/** $XDG_CACHE_HOME/Corvane (not created here): the parent of the drag
+    cache and of the tools' preview folders ("ChordFitPreview"). */
+juce::File cacheRoot();
+
 /** $XDG_CACHE_HOME/Corvane/DragCache (not created here). */
 juce::File cacheFolder();
 

@@ -115,7 +115,7 @@ StackChordFitContext anchorChordFitForCell (const CellRenderRequest& anchor)
 
     result.enabled = true;
     result.anchorRow = anchor.row;
-    result.chordData = std::make_shared<const MidiAlgorithms::ChordFitData> (std::move (chords));
+    result.chordData = MidiAlgorithms::makeSharedChordFitData (std::move (chords));
     return result;
 }
 

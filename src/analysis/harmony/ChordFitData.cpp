@@ -119,6 +119,19 @@ bool ChordFitData::hasPitchVariety() const noexcept
     return false;
 }
 
+ChordFitData::Ptr makeSharedChordFitData (ChordFitData&& data)
+{
+    return std::make_shared<const ChordFitData> (std::move (data));
+}
+
+ChordFitData::Ptr loadChordFitReference (const juce::File& file)
+{
+    auto data = ChordFitData::fromFile (file);
+    if (data.chords.empty())
+        return {};
+    return makeSharedChordFitData (std::move (data));
+}
+
 void ChordFitData::clear()
 {
     *this = ChordFitData();

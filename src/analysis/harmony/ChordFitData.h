@@ -74,6 +74,13 @@ struct ChordFitData
     void clear();
 };
 
+/** The detected chords moved into a new shared, read-only object. */
+ChordFitData::Ptr makeSharedChordFitData (ChordFitData&& data);
+
+/** The chords of a reference file, shared; null when the file holds none
+    (or cannot be read): such a file is no reference. */
+ChordFitData::Ptr loadChordFitReference (const juce::File& file);
+
 /** The chords of the MidiStack's anchor clip, a single sequence (the callers
     use 480 ticks per quarter). A non-empty label names the anchor in the log. */
 ChordFitData buildAnchorChordFit (const juce::MidiMessageSequence& sequence, int ticksPerQuarter,

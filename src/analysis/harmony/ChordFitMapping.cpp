@@ -17,7 +17,7 @@ using corvane::midi::pitchClassOf;
 
 namespace
 {
-int clampToInt (juce::int64 value) noexcept
+int clampWideToInt (juce::int64 value) noexcept
 {
     return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
 }
@@ -281,8 +281,8 @@ juce::MidiFile fitMidiFileToChords (const juce::MidiFile& midiFile, const ChordF
     juce::MidiFile looped (midiFile);
     if (loop && data.totalTicks > 0 && data.ticksPerBar > 0)
         looped = loopToChordLength (midiFile,
-                                    clampToInt ((juce::int64) ticksPerQuarter * data.totalTicks / data.ticksPerQuarter),
-                                    clampToInt ((juce::int64) ticksPerQuarter * data.ticksPerBar / data.ticksPerQuarter));
+                                    clampWideToInt ((juce::int64) ticksPerQuarter * data.totalTicks / data.ticksPerQuarter),
+                                    clampWideToInt ((juce::int64) ticksPerQuarter * data.ticksPerBar / data.ticksPerQuarter));
 
     juce::MidiFile result (looped);
     result.clear();
@@ -295,18 +295,18 @@ juce::MidiFile fitMidiFileToChords (const juce::MidiFile& midiFile, const ChordF
     return result;
 }
 
-int maxEventTick (const juce::MidiFile& midiFile)
+int getLastEventTick (const juce::MidiFile& midiFile)
 {
     juce::int64 latest = 0;
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
         for (const auto* holder : *midiFile.getTrack (t))
             latest = std::max (latest, truncatedWideTick (holder->message.getTimeStamp()));
-    return clampToInt (latest);
+    return clampWideToInt (latest);
 }
 
-juce::MidiFile repeatToLength (const juce::MidiFile& midiFile, int lengthTicks, int periodTicks)
+juce::MidiFile loopMidiFileToLength (const juce::MidiFile& midiFile, int lengthTicks, int periodTicks)
 {
-    juce::int64 period = periodTicks > 0 ? periodTicks : maxEventTick (midiFile);
+    juce::int64 period = periodTicks > 0 ? periodTicks : getLastEventTick (midiFile);
     if (period <= 0)
         return midiFile;
     return repeatTracks (midiFile, lengthTicks, period);
@@ -314,7 +314,7 @@ juce::MidiFile repeatToLength (const juce::MidiFile& midiFile, int lengthTicks, 
 
 juce::MidiFile loopToChordLength (const juce::MidiFile& midiFile, int lengthTicks, int barTicks)
 {
-    const juce::int64 end = maxEventTick (midiFile);
+    const juce::int64 end = getLastEventTick (midiFile);
     if (barTicks <= 0 || end <= 0 || end >= lengthTicks)
         return midiFile;
 

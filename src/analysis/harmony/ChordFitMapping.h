@@ -54,12 +54,12 @@ juce::MidiFile fitMidiFileToChords (const juce::MidiFile& midiFile, const ChordF
                                     bool skipDrums, bool loop);
 
 /** The largest event time over all tracks, truncated; 0 without events. */
-int maxEventTick (const juce::MidiFile& midiFile);
+int getLastEventTick (const juce::MidiFile& midiFile);
 
 /** The file's events repeated every `periodTicks` (its own length when that
     is not positive) up to `lengthTicks`; events past the length are left
     out. */
-juce::MidiFile repeatToLength (const juce::MidiFile& midiFile, int lengthTicks, int periodTicks);
+juce::MidiFile loopMidiFileToLength (const juce::MidiFile& midiFile, int lengthTicks, int periodTicks);
 
 /** The file repeated in whole bars of `barTicks` up to `lengthTicks`; a copy
     when it is already that long. */

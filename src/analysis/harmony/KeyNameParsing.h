@@ -1,7 +1,9 @@
 #pragma once
 
 // Reading the root of a key text as the browser shows it ("A min",
-// "C# major", "Eb"); the key detection reads names through it too.
+// "C# major", "Eb"); the key detection, the browser and the key-shift tools
+// read names through it too. A key with another mode word ("D dorian") or
+// none at all ("Atonal") is not read as a major or minor key.
 
 #include "analysis/harmony/KeyRootParsing.h"
 
@@ -59,4 +61,18 @@ inline KeyNameResult parseKeyNameRoot (const juce::String& text)
         return {};
 
     return { root.root, true };
+}
+
+/** As parseKeyNameRoot, ignoring a parenthesised remark after the key:
+    "A minor (relative)" reads as A; a text that starts with the bracket
+    ("(A minor)") has no key before it and is not read. */
+inline KeyNameResult parseKeyName (const juce::String& text)
+{
+    const auto t = text.trim();
+    if (t.isEmpty())
+        return {};
+    const int open = t.indexOfChar ('(');
+    if (open > 0 && t.indexOfChar (open + 1, ')') > open)
+        return parseKeyNameRoot (t.substring (0, open).trim());
+    return parseKeyNameRoot (t);
 }

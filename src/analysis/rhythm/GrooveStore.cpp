@@ -3,12 +3,14 @@
 #include "analysis/read/AsciiText.h"
 #include "analysis/rhythm/GroovePresets.h"
 #include "platform/LocaleIndependentText.h"
+#include "platform/files/DurableFile.h"
 #include "platform/files/NoReplaceRename.h"
 
 #include <algorithm>
 
 namespace
 {
+using corvane::platform::DurableFile;
 using corvane::platform::LocaleIndependentText;
 using corvane::platform::NoReplaceRename;
 
@@ -23,15 +25,17 @@ juce::String fitToFileNameBytes (juce::String base)
     return base;
 }
 
-// Written next to the target under a name the "*.json" listing never picks
-// up, then moved over the target, so a reader never sees half a file.
+// Written to a hidden temporary beside the target (a name the "*.json"
+// listing never picks up), checked, forced to disk and renamed over it: a
+// reader never sees half a file and a full disk leaves the old preset.
+// Presets keep CR LF line ends.
 bool writePresetFile (const juce::File& target, const juce::String& text)
 {
     if (text.isEmpty())
         return false;
 
-    juce::TemporaryFile temp (target, target.getSiblingFile ("." + target.getFileName() + ".tmp"));
-    return temp.getFile().replaceWithText (text, false, false, "\r\n") && temp.overwriteTargetFileWithTemporary();
+    const auto crlf = text.replace ("\r\n", "\n").replace ("\n", "\r\n").toStdString();
+    return DurableFile::replaceWithData (target, crlf.data(), crlf.size());
 }
 } // namespace
 
@@ -134,6 +138,21 @@ bool GrooveStore::deletePreset (const juce::File& file)
     if (! file.existsAsFile() || ! file.deleteFile())
         return false;
 
+    reload();
+    return true;
+}
+
+bool GrooveStore::isOwnPresetFile (const juce::File& file) const
+{
+    return file.getParentDirectory() == folder && file.hasFileExtension ("json") && ! file.isSymbolicLink()
+        && file.existsAsFile();
+}
+
+bool GrooveStore::overwritePreset (const juce::File& file, const GrooveTemplate& groove, const GrooveConfig& config,
+                                   const juce::String& name, const juce::String& sourceExt)
+{
+    if (! isOwnPresetFile (file) || ! writePresetFile (file, writeGroovePresetJson (groove, config, name, sourceExt)))
+        return false;
     reload();
     return true;
 }

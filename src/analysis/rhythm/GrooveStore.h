@@ -49,6 +49,17 @@ public:
         not be deleted. */
     bool deletePreset (const juce::File& file);
 
+    /** Whether the file is an existing preset file directly in the folder
+        (not a link): the only files overwritePreset writes. A path that comes
+        from outside (a saved state) can name any file of the user. */
+    bool isOwnPresetFile (const juce::File& file) const;
+
+    /** Writes the preset over one of the folder's own preset files and
+        reloads; false, with the file untouched, when the file is not one
+        (isOwnPresetFile) or the write fails. */
+    bool overwritePreset (const juce::File& file, const GrooveTemplate& groove, const GrooveConfig& config,
+                          const juce::String& name, const juce::String& sourceExt);
+
     const std::vector<GrooveEntry>& getBuiltIns() const noexcept { return builtIns; }
     const std::vector<GrooveEntry>& getPresets() const noexcept { return presets; }
     const juce::File& getFolder() const noexcept { return folder; }

@@ -172,7 +172,9 @@ public:
     // is none; null pointers are "none". Every refusal is one "Audition
     // skipped: " log line that leaves the player as it was.
 
-    void auditionFile (const juce::String& path, const TransformChain* chain, double startFraction,
+    /** True when the clip was handed to the player (it may still wait for
+        its launch point); false for a refusal. */
+    bool auditionFile (const juce::String& path, const TransformChain* chain, double startFraction,
                        const std::array<int, 16>* programs, const AuditionLoopRegion* loop, bool useOverviewLength,
                        int launchMode, double fileTempo, bool keepPosition, int forcedChannel,
                        const juce::String* fileType);
@@ -218,9 +220,27 @@ public:
     // The preview ring: single messages from the message thread (note
     // previews, live events) into the next audio blocks.
 
-    /** Any thread: false (and a drop counted) when the 64-entry ring is full. */
+    /** Message thread only: the ring has one producer, and a second thread
+        pushing at the same time would lose or tear entries. False (and a drop
+        counted) when the 64-entry ring is full. */
     bool pushPreviewMidi (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept;
     bool pushLiveEvent (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept;
+    /** Message thread (the ring's one producer): a single preview message;
+        false, and nothing queued, when the status is not 0x80..0xff, a data
+        byte is outside 0..127 or the ring is full (counted as a drop). */
+    bool queuePreviewNote (int status, int data1, int data2) noexcept;
+    /** The two facts a drum preview's log line reports: previews go to the
+        open preview MIDI device, and the built-in synthesiser takes them. */
+    bool isPreviewDeviceReady() noexcept
+    {
+        const auto* device = auditionOutputs.previewSinkOrNull();
+        return device != nullptr && device->isOpen();
+    }
+    bool isBuiltInSynthAvailable() noexcept
+    {
+        const auto* engine = auditionOutputs.systemSynthOrNull();
+        return engine != nullptr && engine->isReady();
+    }
     void previewDrumNoteOn (int note) noexcept;
     void previewDrumNoteOff (int note) noexcept;
     bool popPreviewMidi (std::array<juce::uint8, 3>& message) noexcept;

@@ -187,7 +187,7 @@ void MasterAudition::setSynthChannelPrograms (const std::array<int, 16>& program
 
 void MasterAudition::requestSynthProgramRefresh() { synth().requestProgramRefresh (false); }
 
-void MasterAudition::auditionFile (const juce::String& path, const TransformChain* chain, double startFraction,
+bool MasterAudition::auditionFile (const juce::String& path, const TransformChain* chain, double startFraction,
                                    const std::array<int, 16>* programs, const AuditionLoopRegion* loop,
                                    bool useOverviewLength, int launchMode, double fileTempo,
                                    bool keepPosition, int forcedChannel, const juce::String* fileType)
@@ -195,12 +195,12 @@ void MasterAudition::auditionFile (const juce::String& path, const TransformChai
     if (! MasterContext::isMessageThread())
     {
         CorvaneLog::log ("Audition skipped: not on message thread");
-        return;
+        return false;
     }
     if (! isAuditionableFilePath (path))
     {
         CorvaneLog::log ("Audition skipped: file missing at " + path);
-        return;
+        return false;
     }
 
     const bool toSynth = auditionOutputTarget.load() == 0;
@@ -214,7 +214,7 @@ void MasterAudition::auditionFile (const juce::String& path, const TransformChai
     {
         CorvaneLog::log ("Audition skipped: no playable events in " + fileName);
         stopPlayback();
-        return;
+        return false;
     }
 
     if (forcedChannel > 0)
@@ -268,6 +268,7 @@ void MasterAudition::auditionFile (const juce::String& path, const TransformChai
     logAuditionTempo ("file");
     if (toSynth)
         requestSynthProgramRefresh();
+    return true;
 }
 
 void MasterAudition::auditionLibraryFile (juce::int64 dbId, const TransformChain* chain, double startFraction,

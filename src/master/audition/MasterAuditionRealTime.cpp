@@ -118,6 +118,7 @@ void MasterAudition::renderAuditionRealTime (juce::MidiBuffer& midi, int n, int 
 
 bool MasterAudition::pushLiveEvent (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return ctx.audio.liveRing.push (status, data1, data2);
 }
 
@@ -125,7 +126,15 @@ juce::int64 MasterAudition::getPreviewOverflowCount() const noexcept { return ct
 
 bool MasterAudition::pushPreviewMidi (juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return ctx.audio.liveRing.push (status, data1, data2);
+}
+
+bool MasterAudition::queuePreviewNote (int status, int data1, int data2) noexcept
+{
+    if (status < 0x80 || status > 0xff || ! juce::isPositiveAndBelow (data1, 128) || ! juce::isPositiveAndBelow (data2, 128))
+        return false;
+    return pushPreviewMidi ((juce::uint8) status, (juce::uint8) data1, (juce::uint8) data2);
 }
 
 void MasterAudition::previewDrumNoteOn (int note) noexcept

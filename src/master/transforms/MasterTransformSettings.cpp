@@ -62,10 +62,7 @@ void MasterTransformSettings::setChordFitSettings (const ChordFitSettings& setti
 
 MidiAlgorithms::ChordFitData::Ptr MasterTransformSettings::loadChordFitReference (const juce::String& path) const
 {
-    auto data = MidiAlgorithms::ChordFitData::fromFile (juce::File (path));
-    if (data.chords.empty())
-        return {};
-    return std::make_shared<const MidiAlgorithms::ChordFitData> (std::move (data));
+    return MidiAlgorithms::loadChordFitReference (juce::File (path));
 }
 
 bool MasterTransformSettings::isStackChordFitEnabled() const

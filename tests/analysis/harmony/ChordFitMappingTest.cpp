@@ -150,7 +150,7 @@ TEST (ChordFitMapping, LoopsAFileInWholeBarsWithoutEndingItEarly)
     track.addEvent (juce::MidiMessage::endOfTrack().withTimeStamp (1000));
     const auto file = fileWithTrack (track);
 
-    EXPECT_EQ (MidiAlgorithms::maxEventTick (file), 1000);
+    EXPECT_EQ (MidiAlgorithms::getLastEventTick (file), 1000);
 
     // 1000 ticks fill one bar of 1920; four bars make 7680.
     const auto looped = MidiAlgorithms::loopToChordLength (file, 7680, 1920);
@@ -172,8 +172,8 @@ TEST (ChordFitMapping, LoopsAFileInWholeBarsWithoutEndingItEarly)
     EXPECT_EQ (pairedNotesOf (*MidiAlgorithms::loopToChordLength (file, 1000, 1920).getTrack (0)).size(), 1u);
     EXPECT_EQ (pairedNotesOf (*MidiAlgorithms::loopToChordLength (file, 7680, 0).getTrack (0)).size(), 1u);
 
-    // repeatToLength drops copies whose events would pass the length.
-    const auto repeated = MidiAlgorithms::repeatToLength (file, 2500, 0); // period = its own length, 1000
+    // loopMidiFileToLength drops copies whose events would pass the length.
+    const auto repeated = MidiAlgorithms::loopMidiFileToLength (file, 2500, 0); // period = its own length, 1000
     const auto repeatedNotes = pairedNotesOf (*repeated.getTrack (0));
     ASSERT_EQ (repeatedNotes.size(), 3u);
     EXPECT_EQ (repeatedNotes[2].start, 2000.0);

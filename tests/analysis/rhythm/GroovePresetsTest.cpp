@@ -136,7 +136,7 @@ TEST (GroovePresets, TextsAndFilesTheJsonReaderRefusesAreBlankEntries)
 
     // A number past a double's range, an exponent JUCE would overflow, nesting past
     // the reader's limit.
-    for (const juce::String text : { R"({"name": "A", "lengthSteps": 1, "steps": [{}], "n": )" + juce::String::repeatedString ("9", 310) + "}",
+    for (const juce::String& text : { R"({"name": "A", "lengthSteps": 1, "steps": [{}], "n": )" + juce::String::repeatedString ("9", 310) + "}",
                                      juce::String (R"({"name": "A", "lengthSteps": 1e9999999999, "steps": [{}]})"),
                                      R"({"name": "A", "lengthSteps": 1, "steps": [{}], "x": )" + juce::String::repeatedString ("[", 20000) })
         EXPECT_FALSE (readGroovePresetJson (text, {}).isValid()) << text.substring (0, 60);

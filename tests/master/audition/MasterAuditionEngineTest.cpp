@@ -102,6 +102,32 @@ TEST (MasterAuditionOutputs, thePreviewRingHoldsSixtyThreeAndWaitsForTheSynthesi
     EXPECT_FALSE (p.audition().popPreviewMidi (m));
 }
 
+TEST (MasterAuditionOutputs, aQueuedPreviewNoteTakesOnlyMidiBytesAndIsDroppedWhenTheRingIsFull)
+{
+    ProcessorRig rig;
+    auto& audition = rig.processor->audition();
+    struct Case { int status, data1, data2; bool queued; };
+    const Case cases[] = {
+        { 0x99, 36, 100, true }, { 0x89, 36, 0, true },  { 0x79, 36, 100, false },
+        { 0x100, 36, 0, false }, { 0x99, 128, 0, false }, { 0x99, -1, 0, false }, { 0x99, 36, 128, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (audition.queuePreviewNote (c.status, c.data1, c.data2), c.queued) << c.status << " " << c.data1 << " " << c.data2;
+
+    std::array<juce::uint8, 3> m {};
+    ASSERT_TRUE (audition.popPreviewMidi (m));
+    EXPECT_EQ (m, (std::array<juce::uint8, 3> { 0x99, 36, 100 }));
+    ASSERT_TRUE (audition.popPreviewMidi (m));
+    EXPECT_EQ (m, (std::array<juce::uint8, 3> { 0x89, 36, 0 }));
+    EXPECT_FALSE (audition.popPreviewMidi (m)) << "refused bytes never reach the ring";
+
+    int queued = 0;
+    for (int i = 0; i < 64; ++i)
+        queued += audition.queuePreviewNote (0x99, 40, 100) ? 1 : 0;
+    EXPECT_EQ (queued, 63);
+    EXPECT_EQ (audition.getPreviewOverflowCount(), 1);
+}
+
 TEST (MasterAuditionOutputs, theHoldIsAboutSixHundredMillisecondsOfBlocks)
 {
     ProcessorRig rig;

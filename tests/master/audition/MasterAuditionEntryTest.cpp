@@ -50,9 +50,9 @@ struct Rig
         }
     }
 
-    void audition (const juce::File& f, int launchMode, double start = 0.0, const juce::String* type = nullptr)
+    bool audition (const juce::File& f, int launchMode, double start = 0.0, const juce::String* type = nullptr)
     {
-        processor->audition().auditionFile (f.getFullPathName(), nullptr, start, nullptr, nullptr, false, launchMode, 0.0, false,
+        return processor->audition().auditionFile (f.getFullPathName(), nullptr, start, nullptr, nullptr, false, launchMode, 0.0, false,
                                  0, type);
     }
 };
@@ -77,7 +77,7 @@ TEST (AuditionEntry, refusalsSayWhyAndLeaveThePlayerAlone)
 
     for (const auto& path : { juce::String(), folder.getFullPathName(), missing.getFullPathName() })
     {
-        p.audition().auditionFile (path, nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr);
+        EXPECT_FALSE (p.audition().auditionFile (path, nullptr, 0.0, nullptr, nullptr, false, 0, 0.0, false, 0, nullptr));
         EXPECT_TRUE (log.contains ("Audition skipped: file missing at " + path)) << path;
     }
 
@@ -92,7 +92,8 @@ TEST (AuditionEntry, refusalsSayWhyAndLeaveThePlayerAlone)
     const auto notMidi = rig.file ("text.mid");
     notMidi.getParentDirectory().createDirectory();
     notMidi.replaceWithText ("not a MIDI file");
-    rig.audition (notMidi, 0);
+    EXPECT_FALSE (p.audition().auditionFile (notMidi.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 0.0,
+                                             false, 0, nullptr));
     EXPECT_TRUE (log.contains ("Audition skipped: no playable events in text.mid"));
 
     runBlock (p);
@@ -117,7 +118,7 @@ TEST (AuditionEntry, aFileAuditionToAReceiverPlaysAtOnceWhateverItsLaunchMode)
         const auto f = rig.file ("eight.mid");
         writeBeatsFile (f, 8);
         rig.ppq = 0.5;
-        rig.audition (f, AuditionClip::Bar);
+        EXPECT_TRUE (rig.audition (f, AuditionClip::Bar)) << c.what;
         rig.playHead.set (true, rig.ppq, 120.0);
         runBlock (p);
         const auto state = p.audition().getPlaybackState();

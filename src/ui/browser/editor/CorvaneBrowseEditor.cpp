@@ -14,7 +14,11 @@
 #include "platform/ThreadCpuTime.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/ProcessorQueryHost.h"
+#include "ui/browser/editor/ProcessorChordFitHost.h"
+#include "ui/browser/editor/ProcessorDrumMapHost.h"
+#include "ui/browser/editor/ProcessorGrooveHost.h"
 #include "ui/browser/editor/ProcessorHooksHost.h"
+#include "ui/browser/editor/ProcessorKeyShiftHost.h"
 #include "ui/browser/editor/ProcessorRhythmHost.h"
 #include "ui/browser/editor/ProcessorSplitHost.h"
 #include "ui/browser/filelist/FileListQueryEngine.h"
@@ -28,6 +32,10 @@
 #include "ui/analysis/hooks/panel/CorvaneHooksPanel.h"
 #include "ui/analysis/tab/panel/CorvaneAnalysisPanel.h"
 #include "ui/rhythm/panel/CorvaneRhythmTransformPanel.h"
+#include "ui/groove/CorvaneGroovePanel.h"
+#include "ui/harmony/chordfit/ChordFitPanel.h"
+#include "ui/harmony/drummap/DrumMapPanel.h"
+#include "ui/harmony/keyshift/KeyShiftPanel.h"
 #include "ui/browser/editor/UiScaleSteps.h"
 #include "ui/browser/look/UiLanguage.h"
 #include "ui/browser/editor/NotePatternCacheSource.h"
@@ -140,6 +148,8 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     buildFileTable();
     buildGalaxyView();
     buildResultTabs();
+    // The Drum Map host reads the loop regions the result tabs keep.
+    buildTransformPanels();
     buildCollectionsList();
     buildPinnedChipsBar();
 

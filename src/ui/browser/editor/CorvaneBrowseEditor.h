@@ -132,6 +132,14 @@ class LoopRegionStore;
 class FileListQueryHost;
 class ProcessorQueryHost;
 class ProcessorSplitHost;
+class ProcessorKeyShiftHost;
+class ProcessorChordFitHost;
+class ProcessorDrumMapHost;
+class ProcessorGrooveHost;
+class KeyShiftPanel;
+class ChordFitPanel;
+class DrumMapPanel;
+class CorvaneGroovePanel;
 class ProcessorHooksHost;
 class ProcessorAnalysisHost;
 class CorvaneAnalysisPanel;
@@ -1503,6 +1511,60 @@ private:
     void buildDrawerTabs();
     void toggleDrawerCollapsed();
     juce::String describeChordFitForDrawer() const;
+
+    // The drawer's transform tools: Key Shift on tab 3, Chord Fit on 4, Drum
+    // Map on 5 and Groove on 6 (CorvaneBrowseEditorTransforms.cpp). Built
+    // after the result tabs, whose loop-region store the Drum Map host reads;
+    // placed under the strip while their tab is open; given the selected file
+    // when it changes, the playback state and the loop region. Each host (and
+    // Chord Fit's pattern source) is declared before its panel, which refers
+    // to it and so goes first.
+public:
+    KeyShiftPanel* getKeyShiftPanel() const noexcept { return keyShiftPanel.get(); }
+    ChordFitPanel* getChordFitPanel() const noexcept { return chordFitPanel.get(); }
+    DrumMapPanel* getDrumMapPanel() const noexcept { return drumMapPanel.get(); }
+    CorvaneGroovePanel* getGroovePanel() const noexcept { return groovePanel.get(); }
+    /** "Use as ChordFit reference": the file's chords become the reference
+        (a notice when it has none); nothing without the Chord Fit panel. */
+    void useAsChordFitReference (const juce::String& path);
+    /** The slow tick's share: a remote key-shift or groove edit reloads its
+        panel, unless a mouse button is held on it (then the next slow tick
+        looks again); the tools' switches follow the processor's. */
+    void reloadPanelsAfterRemoteEdits();
+
+private:
+    std::unique_ptr<ProcessorKeyShiftHost> keyShiftHost;
+    std::unique_ptr<KeyShiftPanel> keyShiftPanel;
+    std::unique_ptr<ProcessorChordFitHost> chordFitHost;
+    std::unique_ptr<NotePatternCacheSource> chordFitPatterns;
+    std::unique_ptr<ChordFitPanel> chordFitPanel;
+    std::unique_ptr<ProcessorDrumMapHost> drumMapHost;
+    std::unique_ptr<DrumMapPanel> drumMapPanel;
+    std::unique_ptr<ProcessorGrooveHost> grooveHost;
+    std::unique_ptr<CorvaneGroovePanel> groovePanel;
+    void buildTransformPanels();
+    void buildKeyShiftPanel();
+    void buildChordFitPanel();
+    void buildDrumMapPanel();
+    void buildGroovePanel();
+    /** Also loads Chord Fit's last reference the first time its tab shows. */
+    void layoutTransformPanels (juce::Rectangle<int> toolArea);
+    /** The selected file for the four tools, when it differs from the one
+        they were last given (a list refresh keeps their state). */
+    void showSelectedFileInTransformTools();
+    /** The tools' switches follow the processor's (a chip, the Split pill,
+        a remote command switched one). */
+    void syncTransformPanelSwitches();
+    /** The playback fan-out's share: what of each tool plays. */
+    void updateTransformPanelsPlayback();
+    /** The selected file's loop region was set or cleared. */
+    void refreshTransformPanelsLoopRegion();
+    /** The fast timer tick: refreshes put off while a panel was hidden. */
+    void tickTransformPanels();
+    /** The file is the selected one the preview plays. */
+    bool isPreviewFile (const juce::File& file);
+    juce::String describeDrumMapForDrawer() const;
+    juce::String transformToolsFileKey;
 
     // The drawer's Variations tool (CorvaneBrowseEditorVariations.cpp). Held
     // by shared pointers so that this header needs neither class whole; the

@@ -21,6 +21,7 @@
 #include "ui/browser/editor/ProcessorAnalysisHost.h"
 #include "ui/browser/editor/ProcessorHooksHost.h"
 #include "ui/rhythm/panel/RhythmPanelHost.h"
+#include "ui/groove/CorvaneGroovePanel.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/formatting/BrowserHeuristics.h"
 #include "ui/widgets/helpers/DiagnosticLogLines.h"
@@ -183,6 +184,7 @@ void CorvaneBrowseEditor::setPreviewLoopRegion (double start, double end)
         splitPanel->refreshThumbnailLoopRegion();
     refreshHooksLoopRegion();
     refreshAnalysisLoopRegion();
+    refreshTransformPanelsLoopRegion();
     if (selectedFileId == lastAuditionedId)
         processor->audition().setAuditionLoopRegion (start, end);
 }
@@ -201,6 +203,7 @@ juce::int64 CorvaneBrowseEditor::clearPreviewLoopRegion()
         splitPanel->refreshThumbnailLoopRegion();
     refreshHooksLoopRegion();
     refreshAnalysisLoopRegion();
+    refreshTransformPanelsLoopRegion();
     if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
         processor->audition().resetAuditionLoopRegion();
     return selectedFileId;
@@ -563,6 +566,9 @@ void CorvaneBrowseEditor::refreshPreviewState()
     inspector.setTempoSource (isStandaloneApp(), audition.getAuditionUsesFileTempo());
     refreshPatternPreview();
     inspector.refreshNoteRange();
+    // The grooved picture follows a transform change once its panel shows.
+    if (groovePanel != nullptr)
+        groovePanel->refreshPreviewIfStale (false);
 
     if (detailRoll != nullptr)
     {
@@ -648,6 +654,8 @@ void CorvaneBrowseEditor::updatePanelsPlaybackState()
     updateHooksAudition (ProcessorHooksHost::toPanelState (state));
     updateAnalysisAudition (ProcessorAnalysisHost::toPanelState (state));
     updateRhythmAudition ({ state.playing, (double) state.progress, state.filePath });
+    // The transform tools: Chord Fit's auditions, the Drum Map views, the Groove preview.
+    updateTransformPanelsPlayback();
 
     // The AutoSplit overlay's part preview follows what plays.
     updateAutoSplitPreview (state.playing, state.launchPending, state.progress, state.lengthBeats);

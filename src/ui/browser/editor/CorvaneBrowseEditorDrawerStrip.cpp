@@ -26,7 +26,7 @@ void CorvaneBrowseEditor::buildDrawerTabs()
     auto& transforms = processor->transforms();
     drawerTabs.getKeyShiftStatus = [&transforms] { return describeKeyShiftTarget (transforms.getKeyShiftSettings(), false); };
     drawerTabs.getChordFitStatus = [this] { return describeChordFitForDrawer(); };
-    drawerTabs.getDrumMapStatus = [] { return juce::String(); };   // no Drum Map panel to name its mapping yet
+    drawerTabs.getDrumMapStatus = [this] { return describeDrumMapForDrawer(); };
     drawerTabs.getGrooveStatus = [&transforms] { return describeGrooveSummary (transforms.getGrooveSettingsCopy()); };
     drawerTabs.isKeyShiftOn = [&transforms] { return transforms.getKeyShiftSettings().enabled; };
     drawerTabs.isChordFitOn = [&transforms] { return transforms.getChordFitSettings().enabled; };
@@ -38,14 +38,3 @@ void CorvaneBrowseEditor::buildDrawerTabs()
 }
 
 void CorvaneBrowseEditor::toggleDrawerCollapsed() { setDrawerCollapsed (! drawerCollapsed); }
-
-juce::String CorvaneBrowseEditor::describeChordFitForDrawer() const
-{
-    // The mode word needs the Chord Fit panel, which is not built yet; the
-    // reference file's name alone is shown, without folder or extension.
-    const auto path = processor->transforms().getChordFitSettings().referenceFile;
-    auto name = path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
-    if (name.containsChar ('.'))
-        name = name.upToLastOccurrenceOf (".", false, false);
-    return name;
-}

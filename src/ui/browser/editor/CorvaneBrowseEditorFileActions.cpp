@@ -108,6 +108,7 @@ void CorvaneBrowseEditor::handleFileMenuResult (int result, const std::vector<Fi
         case Kind::copyPath: juce::SystemClipboard::copyTextToClipboard (first.path); break;
         case Kind::findSimilar: createFindSimilarList (first.libraryId, action.value); break;
         case Kind::createRandomSet: createRandomSetList (first.libraryId); break;
+        case Kind::useAsChordFitReference: useAsChordFitReference (first.path); break;
         case Kind::sendToStackRow: processor->stack().loadLibraryFileIntoStackRow (action.value, first.libraryId); break;
         case Kind::clearGenre: processor->library().edits().clearFilesGenre (ids, genreDone); break;
         case Kind::setGenre: processor->library().edits().setFilesGenre (ids, genres[action.value], genreDone); break;

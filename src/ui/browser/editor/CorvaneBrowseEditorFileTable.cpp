@@ -25,6 +25,7 @@
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/tabs/TabState.h"
 #include "ui/galaxy/renderer/GalaxyRenderer.h"
+#include "ui/harmony/chordfit/ChordFitPanel.h"
 
 namespace
 {
@@ -570,9 +571,9 @@ void CorvaneBrowseEditor::onNotePatternReady()
 {
     if (destroyedFlag->load())
         return;
-    // Thumbnails of the rows, the MidiStack grid's cells and the Galaxy's
-    // cards repaint, the Analysis tool's similar rows take theirs; the Chord
-    // Fit panel comes with its subsystem.
+    // Thumbnails of the rows, the MidiStack grid's cells, the Galaxy's
+    // cards and Chord Fit's reference repaint; the Analysis tool's similar
+    // rows take theirs.
     fileTable.repaint();
     if (midiStackGrid != nullptr)
         midiStackGrid->repaint();
@@ -580,5 +581,10 @@ void CorvaneBrowseEditor::onNotePatternReady()
         galaxyRenderer->repaint();
     inspector.refreshPattern();
     refreshAnalysisThumbnails();
+    if (chordFitPanel != nullptr)
+    {
+        chordFitPanel->refreshReferenceThumbnail();
+        chordFitPanel->repaint();
+    }
     completePendingRollStep();
 }

@@ -211,8 +211,9 @@ void CorvaneBrowseEditor::noteTransformSwitched (const char* name, const char* l
 {
     const auto values = processor->transforms().getValues();
     inspector.setTransformStates (values.keyShift.enabled, values.chordFit.enabled, values.groove.enabled, values.drumMap.enabled);
-    // The tab strip's dots show which transforms are on.
+    // The tab strip's dots and the tools' own switches show which are on.
     drawerTabs.repaint();
+    syncTransformPanelSwitches();
     refreshPatternPreview();
     CorvaneActivity::record (CorvaneActivity::Category::Transform, "transform." + juce::String (name) + ".enable",
                              (on ? "Enabled " : "Disabled ") + juce::String (label), { "enabled" }, { on ? "1" : "0" });
@@ -225,7 +226,11 @@ void CorvaneBrowseEditor::applyDueGrooveRefresh (double now)
     if (! grooveRefresh.isDue (now))
         return;
     grooveRefresh.cancel();
-    applyGrooveToPreview();
+    // Only the file the edits were made for is heard again, and only while it
+    // is still the selected one: a burst must not re-groove a file started since.
+    const auto state = processor->audition().getPlaybackState();
+    if (state.active && state.dbId == grooveRefresh.fileId && grooveRefresh.fileId == selectedFileId)
+        applyGrooveToPreview();
 }
 
 juce::File CorvaneBrowseEditor::inspectorDragFile() const

@@ -338,6 +338,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     layoutHooksPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutAnalysisPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutRhythmPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
+    layoutTransformPanels ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutMidiStackGrid ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     inspectorResizer.setVisible (! drawerCollapsed);
     inspectorResizer.setBounds (drawerCollapsed ? juce::Rectangle<int>() : juce::Rectangle<int> (drawerX - 3, headerH, 6, juce::jmax (0, restH)));

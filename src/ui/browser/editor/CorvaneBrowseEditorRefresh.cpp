@@ -458,6 +458,7 @@ void CorvaneBrowseEditor::updateSelectedFileInfo()
     showSelectedFileInHooks();
     showSelectedFileInAnalysis();
     showSelectedFileInRhythm();
+    showSelectedFileInTransformTools();
     // What the table shows of the selection is the mark of a file that is
     // gone from disk.
     if (fileTableModel == nullptr)

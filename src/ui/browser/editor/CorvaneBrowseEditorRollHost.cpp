@@ -27,6 +27,7 @@
 #include "analysis/read/NoteOverview.h"
 #include "analysis/transform/TransformChain.h"
 #include "midistack/MidiFileRef.h"
+#include "ui/harmony/keyshift/KeyShiftPanel.h"
 
 #include <cmath>
 
@@ -371,6 +372,9 @@ void CorvaneBrowseEditor::setKeyShiftEnabled (bool enabled)
     drawerTabs.repaint();
     refreshPatternPreview();
     refreshDetailRollPattern();
+    // Switching on may have moved the target to the selected file's key.
+    if (keyShiftPanel != nullptr)
+        keyShiftPanel->refreshFromProcessor();
     CorvaneActivity::record (CorvaneActivity::Category::Transform, "transform.keyshift.enable",
                              enabled ? "Enabled key shift" : "Disabled key shift", { "enabled" }, { enabled ? "1" : "0" });
 }
@@ -584,8 +588,6 @@ void CorvaneBrowseEditor::showMidiControllerPopupForGrid()
     if (midiStackGrid != nullptr)
         showMidiControllerPopup (midiStackGrid->getScreenBounds());
 }
-
-void CorvaneBrowseEditor::showGroovePresetMenu() {}
 
 //==============================================================================
 // AutoSplit: the parts of one file into one stack column.

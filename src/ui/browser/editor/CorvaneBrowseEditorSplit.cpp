@@ -100,6 +100,7 @@ void CorvaneBrowseEditor::buildSplitPanel()
         setLoopRegionSilently (selectedFileId, splitPanel->getSourcePath(), start, end);
         refreshHooksLoopRegion();
         refreshAnalysisLoopRegion();
+        refreshTransformPanelsLoopRegion();
     };
     splitPanel->onLoopSelectionCleared = [this]
     {
@@ -109,6 +110,7 @@ void CorvaneBrowseEditor::buildSplitPanel()
             processor->audition().resetAuditionLoopRegion();
         refreshHooksLoopRegion();
         refreshAnalysisLoopRegion();
+        refreshTransformPanelsLoopRegion();
     };
     splitPanel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
                                           const ThumbLoopAccessor&, const TransformChain& chain)

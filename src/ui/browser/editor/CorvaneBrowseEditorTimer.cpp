@@ -85,6 +85,7 @@ void CorvaneBrowseEditor::timerCallback()
     // Tool panels: a split waiting for its tab, the Split pill following the
     // transforms, cards to render again.
     tickSplitPanel();
+    tickTransformPanels();
 
     if (countsRepaintPending && collectionsListModel != nullptr)
     {
@@ -137,12 +138,8 @@ void CorvaneBrowseEditor::timerCallback()
     resumeDeferredCountWork();
     startDeferredGalaxyReload();
 
-    // Remote groove and key-shift edits: the panels that reload on them come
-    // later, so a change is only taken as seen.
-    if (const auto groove = processor->getGrooveRemoteChangeCount(); groove != grooveChangeSeen)
-        grooveChangeSeen = groove;
-    if (const auto keyShift = processor->getKeyShiftRemoteChangeCount(); keyShift != keyShiftChangeSeen)
-        keyShiftChangeSeen = keyShift;
+    // Remote groove and key-shift edits reload their open panels.
+    reloadPanelsAfterRemoteEdits();
 
     // A stack clip cut short for playback since the last look is told once.
     if (const auto shortened = processor->getCellShortenedNotice(); shortened.sequence != cellShortenedSequenceSeen)

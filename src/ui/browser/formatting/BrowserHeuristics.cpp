@@ -1,36 +1,6 @@
 #include "ui/browser/formatting/BrowserHeuristics.h"
 
-#include "analysis/harmony/KeyRootParsing.h"
-
 #include <cmath>
-
-KeyNameResult parseKeyNameRoot (const juce::String& text)
-{
-    const auto t = text.trim();
-    if (t.isEmpty())
-        return {};
-    int rootLength = 1;
-    if (t.length() > 1 && (t[1] == '#' || t[1] == 'b'))
-        rootLength = 2;
-    const auto root = parseKeyRoot (t.substring (0, rootLength));
-    if (! root.valid)
-        return {};
-    const auto rest = t.substring (rootLength).trim().toLowerCase();
-    if (! (rest.isEmpty() || rest == "m" || rest.startsWith ("min") || rest.startsWith ("maj") || rest.startsWith ("major")))
-        return {};
-    return { (int) root.root, true };
-}
-
-KeyNameResult parseKeyName (const juce::String& text)
-{
-    const auto t = text.trim();
-    if (t.isEmpty())
-        return {};
-    const int open = t.indexOfChar ('(');
-    if (open > 0 && t.indexOfChar (open + 1, ')') > open)
-        return parseKeyNameRoot (t.substring (0, open).trim());
-    return parseKeyNameRoot (t);
-}
 
 void applySourceKeyToKeyShift (TransformChain& chainOut, TransformChain& chain, const juce::String& keyText,
                                bool forceOff)

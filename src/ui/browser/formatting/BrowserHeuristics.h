@@ -1,13 +1,15 @@
 #pragma once
 
 // Meaning read out of texts by the browser: the General MIDI instrument a
-// track name suggests (analysis/roles/GmProgramFromName.h), key names, the short summaries of the key-shift and
+// track name suggests (analysis/roles/GmProgramFromName.h), key names
+// (analysis/harmony/KeyNameParsing.h), the short summaries of the key-shift and
 // groove choices, the UI scale step (the type-list and song tests, which the
 // batch rename shares, come from analysis/roles/SongTypeList.h) and the chain
 // that transposes a file as its table row says. Pure functions, safe on any
 // thread, except makeTransposeChain, which reads a table model and so runs on
 // the message thread.
 
+#include "analysis/harmony/KeyNameParsing.h"
 #include "analysis/harmony/KeyShiftSettings.h"
 #include "analysis/roles/GmProgramFromName.h"
 #include "analysis/roles/SongTypeList.h"
@@ -15,19 +17,6 @@
 #include "analysis/transform/TransformChain.h"
 
 #include <juce_core/juce_core.h>
-
-/** A key text's root; `pitchClass` (C = 0) is meaningful only when `valid`. */
-struct KeyNameResult
-{
-    int pitchClass = 0;
-    bool valid = false;
-};
-
-/** "C", "F#m", "Bb major", "a min": a root and an optional major or minor word. */
-KeyNameResult parseKeyNameRoot (const juce::String& text);
-
-/** As parseKeyNameRoot, ignoring a parenthesised remark: "A minor (relative)". */
-KeyNameResult parseKeyName (const juce::String& text);
 
 /** Prepares a split part's chain for its own key and moves it into chainOut:
     no transposition, the source key from the key text, and the key shift

@@ -18,12 +18,15 @@ CollectionsListBox::~CollectionsListBox()
     model.setListBox (nullptr);
 }
 
+int CollectionsListBox::contentOffset() const
+{
+    const auto* view = getViewport();
+    return view != nullptr ? view->getViewPositionY() - view->getY() : 0;
+}
+
 int CollectionsListBox::rowUnder (int y) const
 {
-    const auto* viewport = getViewport();
-    const int top = viewport != nullptr ? viewport->getY() : 0;
-    const int scroll = viewport != nullptr ? viewport->getViewPositionY() : 0;
-    const int offset = scroll + y - top;
+    const int offset = y + contentOffset();
     if (offset < 0)
         return -1;
     const int row = offset / getRowHeight();
@@ -34,10 +37,7 @@ int CollectionsListBox::boundaryRowAt (int x, int y) const
 {
     if (x >= getWidth())
         return -1;
-    const auto* viewport = getViewport();
-    const int top = viewport != nullptr ? viewport->getY() : 0;
-    const int scroll = viewport != nullptr ? viewport->getViewPositionY() : 0;
-    const int boundary = (scroll + y + getRowHeight() / 2 - top) / getRowHeight();
+    const int boundary = (y + contentOffset() + getRowHeight() / 2) / getRowHeight();
     return juce::jlimit (0, model.getNumRows(), boundary);
 }
 
@@ -119,9 +119,6 @@ void CollectionsListBox::paintOverChildren (juce::Graphics& g)
     const int row = model.groupIndexToRow (dropInsertIndex);
     if (row < 0 || rows == 0)
         return;
-    const auto* viewport = getViewport();
-    const int top = viewport != nullptr ? viewport->getY() : 0;
-    const int scroll = viewport != nullptr ? viewport->getViewPositionY() : 0;
     g.setColour (juce::Colour (0xffff8c00));
-    g.fillRect (0, juce::jmin (row, rows) * getRowHeight() + top - scroll - 1, getWidth(), 2);
+    g.fillRect (0, juce::jmin (row, rows) * getRowHeight() - contentOffset() - 1, getWidth(), 2);
 }

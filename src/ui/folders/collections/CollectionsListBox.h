@@ -51,6 +51,9 @@ public:
     void paintOverChildren (juce::Graphics&) override;
 
 private:
+    /** How far the rows' content is scrolled past the list's own top: the
+        viewport's scroll position less its place in the list. */
+    int contentOffset() const;
     void updateHover (const juce::MouseEvent&, bool exited);
     void setDropInsertIndex (int index);
 

@@ -48,6 +48,8 @@ void addOneFileItems (juce::PopupMenu& menu, const FileMenuEntry& entry, const F
             menu.addSubMenu (TRANS ("Send to MidiStack"), rows);
         }
         menu.addSeparator();
+        menu.addItem (FileMenuIds::useAsChordFitReference, TRANS ("Use as ChordFit reference"));
+        menu.addSeparator();
     }
 
     menu.addItem (FileMenuIds::showInFileManager, TRANS ("Show in file manager"),
@@ -125,6 +127,7 @@ FileMenuAction resolveFileMenuResult (int itemId, int entryCount, int genreCount
         case FileMenuIds::goToFolder: return { Kind::goToFolder };
         case FileMenuIds::findSimilarInGalaxy: return { Kind::findSimilarInGalaxy };
         case FileMenuIds::createRandomSet: return { Kind::createRandomSet };
+        case FileMenuIds::useAsChordFitReference: return { Kind::useAsChordFitReference };
         case FileMenuIds::deleteFiles: return { Kind::deleteFiles };
         case FileMenuIds::renameFile: return entryCount == 1 ? FileMenuAction { Kind::renameFile } : FileMenuAction {};
         case FileMenuIds::changeBpm: return { Kind::changeBpm };

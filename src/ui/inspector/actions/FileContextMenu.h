@@ -26,6 +26,7 @@ enum : int
     findSimilarInGalaxy = 4,
     findSimilarCombined = 10,   // 10..14: combined, melody, rhythm, chords, arpeggios
     findSimilarArpeggios = 14,
+    useAsChordFitReference = 20,
     createRandomSet = 30,
     deleteFiles = 40,
     renameFile = 41,
@@ -74,6 +75,7 @@ struct FileMenuAction
         findSimilarInGalaxy,
         findSimilar,      // value: mode 0 combined, 1 melody, 2 rhythm, 3 chords, 4 arpeggios
         createRandomSet,
+        useAsChordFitReference,
         deleteFiles,
         renameFile,
         changeBpm,

@@ -35,6 +35,15 @@ public:
     /** Sets the state without notifying anyone; animate slides and glows. */
     void setOn (bool on, bool animate);
 
+    /** setOn (on, false) for a pill in the other state; a pill already in
+        this state is left alone, so a slide that an edit just started runs
+        to its end. For panels that mirror settings after each push. */
+    void followState (bool on)
+    {
+        if (getToggleState() != on)
+            setOn (on, false);
+    }
+
     void setLabel (const juce::String& newLabel);
     const juce::String& getLabel() const noexcept { return label; }
     void setIconPathFactory (IconPathFactory factory);

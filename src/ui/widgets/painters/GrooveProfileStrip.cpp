@@ -11,6 +11,26 @@ constexpr double onGridLimit = 0.04;
 
 GrooveProfileStrip::~GrooveProfileStrip() = default;
 
+void GrooveProfileStrip::setProfile (const GrooveTemplate& groove)
+{
+    if (groove.isValid())
+    {
+        profile = groove;
+        gridBase = groove.base;
+    }
+    else
+    {
+        profile.reset();
+    }
+    repaint();
+}
+
+void GrooveProfileStrip::clearProfile()
+{
+    profile.reset();
+    repaint();
+}
+
 void GrooveProfileStrip::setTimingAmount (int percent)
 {
     const int value = juce::jlimit (0, 130, percent);

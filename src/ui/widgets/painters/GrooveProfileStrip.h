@@ -23,6 +23,12 @@ public:
 
     ~GrooveProfileStrip() override;
 
+    /** Shows a valid template on its own grid (gridBase follows it); an
+        invalid one clears the strip. Repaints. */
+    void setProfile (const GrooveTemplate& groove);
+    /** Shows nothing. Repaints. */
+    void clearProfile();
+
     /** Percent, clamped to 0..130. */
     void setTimingAmount (int percent);
     int getTimingAmount() const noexcept { return timingAmount; }

@@ -374,20 +374,27 @@ juce::String NoteThumbnailComponent::getDragSourceFile() const
             return alternate;
     }
 
-    if (dragFileName.isNotEmpty())
-        return makeDragCopy (juce::File (filePath), dragFileName, getDragCopyRoot(), juce::Time::getCurrentTime())
-            .getFullPathName();
-    return filePath;
+    if (dragFileName.isEmpty() && ! dragsCopyOnly)
+        return filePath;
+
+    const juce::File shown (filePath);
+    const auto copy = makeDragCopy (shown, dragFileName.isNotEmpty() ? dragFileName : shown.getFileName(),
+                                    getDragCopyRoot(), juce::Time::getCurrentTime());
+    if (dragsCopyOnly && copy == shown)
+        return {};
+    return copy.getFullPathName();
 }
 
-void NoteThumbnailComponent::startDragExport()
+void NoteThumbnailComponent::startDragExport (const ExternalDrag& drag, const juce::String& eventTag)
 {
     const auto source = getDragSourceFile();
     if (source.isEmpty())
         return;
-    const auto dragged = getDragFileForSelection (source);
-    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ dragged }, false, this);
-    recordDragExportEvent ("card", 1);
+    const juce::StringArray dragged (getDragFileForSelection (source));
+    const bool started = drag ? drag (dragged, this)
+                              : juce::DragAndDropContainer::performExternalDragDropOfFiles (dragged, false, this);
+    if (started)
+        recordDragExportEvent (eventTag, 1);
 }
 
 void NoteThumbnailComponent::setDragHover (bool hover)

@@ -69,6 +69,11 @@ public:
     std::vector<int> noteGroups;
     bool colourByGroup = false;
     bool glowGroups = true;
+    /** For owners that rewrite or delete the shown file themselves (a tool's
+        preview): a drag hands out a copy in a folder of its own, under the
+        drag name or the file's own name, or nothing when the copy fails. A
+        program may read a dropped file long after the drag ended. */
+    bool dragsCopyOnly = false;
 
     NoteThumbnailComponent();
     ~NoteThumbnailComponent() override;
@@ -107,11 +112,17 @@ public:
 
     /** The file to drag out (before the selection is applied): the owner's
         alternate file, a copy under dragFileName, or the shown file. Empty when
-        the shown file does not exist. */
+        the shown file does not exist, and with dragsCopyOnly when no copy
+        could be made. */
     juce::String getDragSourceFile() const;
 
-    /** Drags the shown file out of the window. */
-    void startDragExport();
+    /** Hands files to another program: true when the drag started. */
+    using ExternalDrag = std::function<bool (const juce::StringArray& files, juce::Component* source)>;
+
+    /** Drags the shown file (or its marked part) out of the window through
+        `drag` (empty: the system's drag) and, when it started, records a drag
+        export from `eventTag`. */
+    void startDragExport (const ExternalDrag& drag = {}, const juce::String& eventTag = "card");
 
     /** Geometry: the picture without the gutter, and its note area. */
     juce::Rectangle<int> getContentArea() const;

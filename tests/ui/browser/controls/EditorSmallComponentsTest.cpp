@@ -1,5 +1,5 @@
 #include "ui/browser/controls/EkgStopButton.h"
-#include "ui/browser/controls/RescanComboBox.h"
+#include "ui/widgets/controls/RescanComboBox.h"
 #include "ui/browser/controls/TooltipWindowHolder.h"
 
 #include <gtest/gtest.h>

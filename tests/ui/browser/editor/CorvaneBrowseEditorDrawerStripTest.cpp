@@ -126,7 +126,8 @@ TEST_F (DrawerStripWindow, TransformCardsReadTheProcessorsLiveSettings)
     chordFit.enabled = true;
     chordFit.referenceFile = "/music/refs/My.Song.mid";
     transforms.setChordFitSettings (chordFit);
-    EXPECT_EQ (strip.toolStatusText (4), "My.Song");
+    // The Chord Fit panel's mapping mode, then the reference without folder or extension.
+    EXPECT_EQ (strip.toolStatusText (4), "Near - My.Song");
 
     auto groove = transforms.getGrooveSettingsCopy();
     groove.enabled = true;

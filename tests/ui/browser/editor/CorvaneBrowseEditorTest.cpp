@@ -6,7 +6,6 @@
 #include "ui/galaxy/renderer/GalaxyRenderer.h"
 
 #include "ui/browser/editor/BrowseTableColumns.h"
-#include "ui/browser/editor/ThumbnailLoopBinding.h"
 
 #include "audition/AuditionPlayer.h"
 #include "foundation/CorvaneActivity.h"
@@ -792,35 +791,6 @@ TEST_F (BrowseEditor, AScanShowsCancelWithinOneSlowTick)
         return ! editor->getScanCancelButton().isVisible();
     }, 60000));
     EXPECT_EQ (editor->getStatusPanel().getRightInset(), 0);
-}
-
-TEST_F (BrowseEditor, AThumbnailRangeIsKeptByItsToolSnapsToWholeBeatsAndReachesThePreviewLoop)
-{
-    NoteThumbnailComponent thumbnail;
-    ToolLoopSelection selection;
-    bool source = false;
-    bindThumbnailLoopSelection (thumbnail, *processor, selection, [&] { return source; }, [] { return 4.0; });
-
-    EXPECT_DOUBLE_EQ (thumbnail.snapPosition (0.3), 0.25);
-    source = true;   // the player holds no clip: its length is unknown, the fallback stays
-    EXPECT_DOUBLE_EQ (thumbnail.snapPosition (0.3), 0.25);
-
-    thumbnail.onRangeSelected (0.25, 0.75);
-    EXPECT_TRUE (selection.set);
-    EXPECT_DOUBLE_EQ (selection.end, 0.75);
-    EXPECT_TRUE (thumbnail.isSelectionVisible());
-    // The tool's file is what plays: the range reaches the preview's loop region.
-    const auto region = processor->audition().getAuditionLoopRegion();
-    EXPECT_TRUE (region.enabled);
-    EXPECT_DOUBLE_EQ (region.start, 0.25);
-    EXPECT_DOUBLE_EQ (region.end, 0.75);
-
-    thumbnail.onSelectionCleared();
-    EXPECT_FALSE (processor->audition().getAuditionLoopRegion().enabled);
-    EXPECT_FALSE (selection.set);
-    EXPECT_FALSE (thumbnail.isSelectionVisible());
-    EXPECT_DOUBLE_EQ (thumbnail.getSelectionStart(), 0.0);
-    EXPECT_DOUBLE_EQ (thumbnail.getSelectionEnd(), 1.0);
 }
 
 TEST_F (BrowseEditor, SidebarSectionsNeverShutTogetherAndTheirStateIsSaved)

@@ -6,30 +6,6 @@
 
 namespace browser_heuristics_test
 {
-TEST (BrowserHeuristics, KeyNames)
-{
-    struct Case
-    {
-        const char* text;
-        bool valid;
-        int pitchClass;
-    };
-    const Case cases[] = {
-        { "A minor (relative)", true, 9 }, { "Bb", true, 10 },   { "C dorian", false, 0 }, { "  F#m ", true, 6 },
-        { "Db major", true, 1 },           { "c", true, 0 },     { "", false, 0 },         { "H", false, 0 },
-        { "E maj7", true, 4 },             { "(A minor)", false, 0 }, { "G (", false, 0 },  { "Cb", true, 11 },
-    };
-    for (const auto& c : cases)
-    {
-        const auto r = parseKeyName (c.text);
-        EXPECT_EQ (r.valid, c.valid) << c.text;
-        if (c.valid)
-        {
-            EXPECT_EQ (r.pitchClass, c.pitchClass) << c.text;
-        }
-    }
-}
-
 TEST (BrowserHeuristics, SplitPartKeyShiftFollowsThePartsKey)
 {
     struct Case

@@ -116,6 +116,8 @@ TEST (GenreEditorRules, ColourSwatchesKeepTheirSizeWhenTheyFitAndShrinkEvenlyWhe
         EXPECT_EQ (row.width, c.width) << c.available;
         EXPECT_EQ (row.gap, c.gap) << c.available;
         if (c.available > 0)
+        {
             EXPECT_LE (12 * row.width + 11 * row.gap, c.available) << c.available;
+        }
     }
 }

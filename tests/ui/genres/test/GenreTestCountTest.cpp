@@ -114,7 +114,9 @@ TEST (GenreTestCount, aPageThatCannotBeReadFailsTheCountAndAStopEndsItBetweenPag
         {
             // Two rows per page; the table is gone before the second page.
             if (pages++ == 1)
+            {
                 EXPECT_TRUE (library.writer.execSqlLogged ("DROP TABLE midi_files"));
+            }
             return reader.readFilePathPage (afterId, 2, page);
         },
         2, nullptr);

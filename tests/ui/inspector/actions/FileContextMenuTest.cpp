@@ -46,7 +46,7 @@ TEST (FileContextMenu, oneLibraryFileGetsEveryItemAndItsGenresTicked)
     EXPECT_EQ (lines, juce::StringArray ({
         "> Find Similar", "  11 By Melody", "  12 By Rhythm", "  13 By Chords", "  14 By Arpeggios", "  10 Combined",
         "30 Create Random Set", "---", "> Send to MidiStack", "  100 Row 1", "  101 Row 2", "---",
-        "1 Show in file manager", "2 Copy path to clipboard", "3 Go to Folder", "---",
+        "20 Use as ChordFit reference", "---", "1 Show in file manager", "2 Copy path to clipboard", "3 Go to Folder", "---",
         "42 Change BPM...", "43 Change key...", "41 Rename File...", "44 Rename with rules...",
         "45 Save Copy with Transformations", "40 Delete File...", "---", "300 Set Type...",
         "> Set Genre", "  [x] 200 House", "  201 Techno", "  [x] 202 Ambient", "  ---", "  199 Clear Genre",
@@ -107,6 +107,7 @@ TEST (FileContextMenu, chosenIdsResolveToTheirActions)
         { 4, 1, Kind::findSimilarInGalaxy, 0 },
         { 10, 1, Kind::findSimilar, 0 },
         { 14, 1, Kind::findSimilar, 4 },
+        { 20, 1, Kind::useAsChordFitReference, 0 },
         { 41, 1, Kind::renameFile, 0 },
         { 41, 2, Kind::none, 0 },
         { 44, 3, Kind::renameWithRules, 0 },

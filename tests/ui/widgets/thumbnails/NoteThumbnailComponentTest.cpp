@@ -1,6 +1,7 @@
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include "ui/widgets/helpers/DragCopy.h"
+#include "foundation/CorvaneActivity.h"
 #include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
 #include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
@@ -262,6 +263,62 @@ TEST (NoteThumbnailComponent, AMarkedPartDragsItsCutCopyFromThePrivateDragRoot)
     ASSERT_EQ (::stat (root.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0700u);
     EXPECT_EQ (info.st_uid, ::getuid());
+}
+
+struct RecordedDragExports : CorvaneActivity::Sink
+{
+    RecordedDragExports() { CorvaneActivity::addSink (this); }
+    ~RecordedDragExports() override { CorvaneActivity::removeSink (this); }
+    void onEvent (const CorvaneActivity::Event& e, juce::int64) override
+    {
+        if (e.name == "file.export.drag")
+            surfaces.add (e.values[0]);
+    }
+    juce::StringArray surfaces;
+};
+
+TEST (NoteThumbnailComponent, AnOwnersOwnFileLeavesOnlyAsACopyAndOnlyAStartedDragCounts)
+{
+    corvane::test::ScopedTestHome home;
+    const auto shown = home.home().getChildFile ("Preview/tool_preview_3.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (shown, 8));
+    NoteThumbnailComponent thumbnail;
+    thumbnail.setSize (240, 40);
+    thumbnail.setTexts (shown.getFullPathName(), {});
+
+    RecordedDragExports exports;
+    std::vector<juce::StringArray> drags;
+    bool accept = true;
+    const auto drag = [&] (const juce::StringArray& files, juce::Component* source) {
+        EXPECT_EQ (source, &thumbnail);
+        drags.push_back (files);
+        return accept;
+    };
+
+    thumbnail.startDragExport (drag, "tool");
+    ASSERT_EQ (drags.size(), 1u);
+    EXPECT_EQ (drags[0], juce::StringArray (shown.getFullPathName())) << "by default the file itself goes";
+
+    thumbnail.dragsCopyOnly = true;
+    thumbnail.startDragExport (drag, "tool");
+    ASSERT_EQ (drags.size(), 2u);
+    const juce::File copy (drags[1][0]);
+    EXPECT_NE (copy, shown);
+    EXPECT_EQ (copy.getFileName(), shown.getFileName());
+    EXPECT_EQ (copy.getParentDirectory().getParentDirectory(), getDragCopyRoot());
+    EXPECT_EQ (copy.getSize(), shown.getSize());
+    shown.deleteFile();
+    EXPECT_TRUE (copy.existsAsFile()) << "the owner's clean-up does not reach the copy";
+
+    // A drag the desktop refused is no export; a missing file starts none.
+    accept = false;
+    ASSERT_TRUE (corvane::test::writeBeatsFile (shown, 8));
+    thumbnail.startDragExport (drag, "tool");
+    EXPECT_EQ (drags.size(), 3u);
+    shown.deleteFile();
+    thumbnail.startDragExport (drag, "tool");
+    EXPECT_EQ (drags.size(), 3u);
+    EXPECT_EQ (exports.surfaces, juce::StringArray ("tool", "tool"));
 }
 
 struct DragFiles : ::testing::Test

@@ -47,7 +47,9 @@ TEST (SmartCollectionEditorLayout, SmallWindowsShrinkTheCardAndNothingLeavesIt)
             EXPECT_GE (r.getWidth(), 0);
             EXPECT_GE (r.getHeight(), 0);
             if (! r.isEmpty())
+            {
                 EXPECT_TRUE (l.card.contains (r)) << r.toString();
+            }
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "ui/browser/controls/RescanComboBox.h"
+#include "ui/widgets/controls/RescanComboBox.h"
 
 void RescanComboBox::showPopup()
 {

@@ -1,0 +1,52 @@
+#pragma once
+
+// The drum-map table's rules that need no component: its column ids, how
+// rows sort, which rows the "Hide unused notes" view shows, what a note cell
+// reads and the colour of a row's status dot. Pure functions.
+
+#include "analysis/drums/DrumMapProcessor.h"
+
+#include <juce_core/juce_core.h>
+
+#include <set>
+#include <vector>
+
+namespace DrumMapColumns
+{
+constexpr int status = 6;
+constexpr int sourceNote = 1;
+constexpr int sourceName = 2;
+constexpr int targetPlay = 3;
+constexpr int targetNote = 4;
+constexpr int targetName = 5;
+constexpr int sequencer = 7;
+constexpr int drag = 9;
+constexpr int remove = 10;
+constexpr int comment = 11;
+} // namespace DrumMapColumns
+
+/** The status dot colours. */
+namespace DrumMapStatusColours
+{
+constexpr juce::uint32 unmapped = 0xffff0000;
+constexpr juce::uint32 sharedTarget = 0xffffff00;
+constexpr juce::uint32 valid = 0xff008000;
+} // namespace DrumMapStatusColours
+
+/** Whether rows can be sorted by the column (source and target note and
+    name, comment); under any other column they keep their order. */
+bool isSortableDrumMapColumn (int columnId) noexcept;
+
+/** Sorts stably by the column: notes by number, texts ignoring case;
+    backwards reverses the comparison, not the order of equal rows. */
+void sortDrumMapRows (std::vector<DrumMapRow>& rows, int columnId, bool forwards);
+
+/** Indices of the rows whose source note the inspected file plays, in order. */
+std::vector<int> usedRowIndices (const std::vector<DrumMapRow>& rows, const std::set<int>& usedSourceNotes);
+
+/** "36 C1" for a note, "-" outside 0..127. */
+juce::String drumMapNoteCellText (int note);
+
+/** Red for an unmapped row, yellow when another row of the whole mapping
+    has the same target, else green. */
+juce::uint32 drumMapStatusColour (const std::vector<DrumMapRow>& rows, size_t index);

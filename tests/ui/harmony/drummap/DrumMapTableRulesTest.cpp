@@ -1,0 +1,74 @@
+// The drum-map table's rules: sorting, the shown rows, note texts, status dots.
+
+#include "ui/harmony/drummap/table/DrumMapTableRules.h"
+
+#include <gtest/gtest.h>
+
+namespace DrumMapTableRulesTest
+{
+std::vector<DrumMapRow> sampleRows()
+{
+    return { { 42, "closed hat", 44, "Pedal", "b" },
+             { 36, "Kick", 36, "kick", "A" },
+             { 38, "snare", -1, "", "" },
+             { 36, "kick 2", 44, "pedal", "c" } };
+}
+
+std::vector<int> sources (const std::vector<DrumMapRow>& rows)
+{
+    std::vector<int> notes;
+    for (const auto& r : rows)
+        notes.push_back (r.sourceNote * 1000 + r.targetNote + 1);
+    return notes;
+}
+
+TEST (DrumMapTableRules, SortsStablyByTheColumnAndKeepsTheOrderUnderOthers)
+{
+    struct Case { int column; bool forwards; std::vector<int> expected; };
+    const Case cases[] = {
+        // Equal source notes keep their order in both directions.
+        { 1, true, { 36037, 36045, 38000, 42045 } },
+        { 1, false, { 42045, 38000, 36037, 36045 } },
+        // Names ignore case: "Kick" < "kick 2" < "snare"; "closed hat" first.
+        { 2, true, { 42045, 36037, 36045, 38000 } },
+        { 4, true, { 38000, 36037, 42045, 36045 } },
+        // "Pedal" and "pedal" are equal: they keep their order.
+        { 5, false, { 42045, 36045, 36037, 38000 } },
+        { 11, true, { 38000, 36037, 42045, 36045 } },
+        // Play button, drag, delete and the dot sort nothing.
+        { 3, true, { 42045, 36037, 38000, 36045 } },
+        { 9, false, { 42045, 36037, 38000, 36045 } },
+        { 10, true, { 42045, 36037, 38000, 36045 } },
+    };
+    for (const auto& c : cases)
+    {
+        auto rows = sampleRows();
+        sortDrumMapRows (rows, c.column, c.forwards);
+        EXPECT_EQ (sources (rows), c.expected) << "column " << c.column << (c.forwards ? " forwards" : " backwards");
+    }
+}
+
+TEST (DrumMapTableRules, StatusDotsCountTargetsOverTheWholeMapping)
+{
+    const auto rows = sampleRows();
+    EXPECT_EQ (drumMapStatusColour (rows, 0), 0xffffff00u); // 44 twice
+    EXPECT_EQ (drumMapStatusColour (rows, 1), 0xff008000u);
+    EXPECT_EQ (drumMapStatusColour (rows, 2), 0xffff0000u);
+    EXPECT_EQ (drumMapStatusColour (rows, 3), 0xffffff00u);
+
+    auto fewer = rows;
+    fewer.erase (fewer.begin());
+    EXPECT_EQ (drumMapStatusColour (fewer, 2), 0xff008000u) << "the other row of 44 is gone";
+    EXPECT_EQ (drumMapStatusColour ({ { 36, "", 128, "", "" } }, 0), 0xffff0000u) << "out of range counts as unmapped";
+}
+
+TEST (DrumMapTableRules, ShownRowsAndNoteTexts)
+{
+    EXPECT_EQ (usedRowIndices (sampleRows(), { 36, 38 }), (std::vector<int> { 1, 2, 3 }));
+    EXPECT_TRUE (usedRowIndices (sampleRows(), {}).empty());
+    EXPECT_EQ (drumMapNoteCellText (36), "36 C1");
+    EXPECT_EQ (drumMapNoteCellText (0), "0 C-2");
+    EXPECT_EQ (drumMapNoteCellText (-1), "-");
+    EXPECT_EQ (drumMapNoteCellText (128), "-");
+}
+} // namespace DrumMapTableRulesTest
