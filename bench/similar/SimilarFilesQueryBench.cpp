@@ -7,6 +7,7 @@
 // on its own. The ranking's own share is what is left over: 1500 fingerprint
 // reads and comparisons.
 
+#include "../support/BenchTiming.h"
 #include "../support/GeneratedLibrary.h"
 #include "tools/analysis/similar/SimilarFilesQuery.h"
 
@@ -21,22 +22,6 @@
 namespace
 {
 constexpr int libraryFiles = 100000;
-
-class QuietLogger final : public juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
-
-double msSince (std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-}
-
-double medianOf (std::vector<double> ms)
-{
-    std::sort (ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 /** Melodies of 20 to 300 intervals, rhythms of 8 to 64 onsets and, for three
     files in four, 4 to 16 chords, drawn from a fixed seed. */
@@ -90,7 +75,7 @@ int runBare (CorvaneDatabase& db, const juce::String& sql, Bind&& bind)
 
 void SimilarFilesQueryCombined (benchmark::State& state)
 {
-    QuietLogger quiet;
+    bench::QuietLogger quiet;
     juce::Logger::setCurrentLogger (&quiet);
 
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -103,7 +88,7 @@ void SimilarFilesQueryCombined (benchmark::State& state)
         const auto started = std::chrono::steady_clock::now();
         fillGeneratedLibrary (writer, libraryFiles, 20261219);
         fillFingerprints (writer, 20261220);
-        fprintf (stderr, "generated %d files with fingerprints in %.1f s\n", libraryFiles, msSince (started) / 1000.0);
+        fprintf (stderr, "generated %d files with fingerprints in %.1f s\n", libraryFiles, bench::msSince (started) / 1000.0);
     }
 
     auto readerOwner = std::make_unique<CorvaneDatabase>();
@@ -143,7 +128,7 @@ void SimilarFilesQueryCombined (benchmark::State& state)
     {
         auto start = std::chrono::steady_clock::now();
         const auto result = runSimilarFilesQuery (libraryFile, sourceId, 0, 0, cancel);
-        const double ms = msSince (start);
+        const double ms = bench::msSince (start);
         queryMs.push_back (ms);
         state.SetIterationTime (ms / 1000.0);
         similar = result.similarFiles.size();
@@ -156,7 +141,7 @@ void SimilarFilesQueryCombined (benchmark::State& state)
             sqlite3_bind_double (s, 4, source.duration);
             sqlite3_bind_int (s, 5, SimilarFilesQueryResult::maxDuplicates);
         }));
-        duplicatesMs.push_back (msSince (start));
+        duplicatesMs.push_back (bench::msSince (start));
 
         start = std::chrono::steady_clock::now();
         nearest = runBare (reader, nearestSql, [&] (sqlite3_stmt* s) {
@@ -167,7 +152,7 @@ void SimilarFilesQueryCombined (benchmark::State& state)
             sqlite3_bind_int64 (s, 5, source.id);
             sqlite3_bind_int (s, 6, 1500);
         });
-        nearestMs.push_back (msSince (start));
+        nearestMs.push_back (bench::msSince (start));
 
         start = std::chrono::steady_clock::now();
         {
@@ -175,14 +160,14 @@ void SimilarFilesQueryCombined (benchmark::State& state)
             if (! other.openReadOnly (libraryFile.getFullPathName()))
                 std::abort();
         }
-        openMs.push_back (msSince (start));
+        openMs.push_back (bench::msSince (start));
     }
 
-    const auto query = medianOf (queryMs), bareNearest = medianOf (nearestMs);
+    const auto query = bench::medianOf (queryMs), bareNearest = bench::medianOf (nearestMs);
     state.counters["query_median_ms"] = query;
-    state.counters["bare_duplicates_median_ms"] = medianOf (duplicatesMs);
+    state.counters["bare_duplicates_median_ms"] = bench::medianOf (duplicatesMs);
     state.counters["bare_1500_nearest_median_ms"] = bareNearest;
-    state.counters["read_only_open_median_ms"] = medianOf (openMs);
+    state.counters["read_only_open_median_ms"] = bench::medianOf (openMs);
     state.counters["query_over_bare_nearest"] = query / std::max (1.0e-9, bareNearest);
     state.counters["similar_files"] = (double) similar;
     state.counters["nearest_rows"] = (double) nearest;
