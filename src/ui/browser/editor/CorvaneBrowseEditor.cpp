@@ -213,6 +213,10 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     if (centerTab == 1)
         loadGalaxyAsync();
 
+    // The drawer tab restored from the settings counts as chosen once the
+    // window is built.
+    postToEditorIfAlive (*this, destroyedFlag,
+                         [] (CorvaneBrowseEditor& editor) { editor.loadLastChordFitReferenceOnFirstShow(); });
     // The start-up pages wait until the window can show them.
     postToEditorIfAlive (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.runStartupPrompts(); });
 }

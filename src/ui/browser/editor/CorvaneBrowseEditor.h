@@ -733,6 +733,10 @@ public:
 
 private:
     juce::String pathOfFile (juce::int64 fileId);
+    /** The file is the selected one, which the preview plays. */
+    bool isPreviewFile (const juce::File& file);
+    /** The loop region stored for the file, as fractions of it. */
+    std::optional<std::pair<double, double>> loopRegionOf (const juce::String& path) const;
     /** The selection changed: its stored loop region becomes the preview's. */
     void loadPreviewLoopOfSelection();
     void installStartHooks();
@@ -1547,10 +1551,14 @@ private:
     void buildChordFitPanel();
     void buildDrumMapPanel();
     void buildGroovePanel();
-    /** Also loads Chord Fit's last reference the first time its tab shows. */
     void layoutTransformPanels (juce::Rectangle<int> toolArea);
+    /** The tab was chosen (or restored at start): the first time it is
+        Chord Fit's, the last reference comes back when the settings have none. */
+    void loadLastChordFitReferenceOnFirstShow();
+    /** The window's size changed: overlays the tools put over it follow. */
+    void coverWindowWithTransformOverlays();
     /** The selected file for the four tools, when it differs from the one
-        they were last given (a list refresh keeps their state). */
+        they were last given; while the rows reload they keep it. */
     void showSelectedFileInTransformTools();
     /** The tools' switches follow the processor's (a chip, the Split pill,
         a remote command switched one). */
@@ -1559,12 +1567,11 @@ private:
     void updateTransformPanelsPlayback();
     /** The selected file's loop region was set or cleared. */
     void refreshTransformPanelsLoopRegion();
-    /** The fast timer tick: refreshes put off while a panel was hidden. */
+    /** The slow timer tick: refreshes put off while a panel was hidden. */
     void tickTransformPanels();
-    /** The file is the selected one the preview plays. */
-    bool isPreviewFile (const juce::File& file);
     juce::String describeDrumMapForDrawer() const;
     juce::String transformToolsFileKey;
+    juce::int64 transformToolsFileId = 0;
 
     // The drawer's Variations tool (CorvaneBrowseEditorVariations.cpp). Held
     // by shared pointers so that this header needs neither class whole; the
@@ -2114,7 +2121,8 @@ private:
     /** The list's row of the selected file, or nullptr when none is selected
         or the file is not listed. */
     const CorvaneDatabase::BrowseRow* selectedBrowseRow() const;
-    /** The selected file's record, or an empty one: what the tools are given. */
+    /** The selected file's record (from its row, else from the library when
+        it is not listed), or an empty one: what the tools are given. */
     CorvaneDatabase::FileRecord selectedFileRecord() const;
     /** Places the inspector in the browser column and the chevron in its slot. */
     void layoutInspector (juce::Rectangle<int> area);

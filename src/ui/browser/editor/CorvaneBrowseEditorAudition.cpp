@@ -158,6 +158,23 @@ juce::String CorvaneBrowseEditor::pathOfFile (juce::int64 id)
     return processor->library().getLibraryFileById (id).filePath;
 }
 
+bool CorvaneBrowseEditor::isPreviewFile (const juce::File& file)
+{
+    if (selectedFileId == 0)
+        return false;
+    const auto preview = pathOfFile (selectedFileId);
+    return preview.isNotEmpty() && preview == file.getFullPathName();
+}
+
+std::optional<std::pair<double, double>> CorvaneBrowseEditor::loopRegionOf (const juce::String& path) const
+{
+    if (loopRegions == nullptr)
+        return std::nullopt;
+    if (const auto region = loopRegions->getRegion (path))
+        return std::make_pair ((double) region->first, (double) region->second);
+    return std::nullopt;
+}
+
 double CorvaneBrowseEditor::snapToBeatGrid (double x)
 {
     const auto state = processor->audition().getPlaybackState();

@@ -8,7 +8,6 @@
 #include "ui/analysis/hooks/panel/CorvaneHooksPanel.h"
 #include "ui/browser/editor/ProcessorHooksHost.h"
 #include "ui/browser/filelist/FileTableModel.h"
-#include "ui/browser/filelist/LoopRegionStore.h"
 
 namespace
 {
@@ -33,21 +32,12 @@ void CorvaneBrowseEditor::buildHooksPanel()
     panel.onOpenDetailRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& title,
                                      const RollLoopAccessor& accessor)
     {
-        const auto path = file.getFullPathName();
-        const bool selectedFile = selectedFileId > 0 && path.isNotEmpty() && path == pathOfFile (selectedFileId);
-        openDetailPianoRoll (pattern, file, title, selectedFile, accessor);
+        openDetailPianoRoll (pattern, file, title, isPreviewFile (file), accessor);
     };
     panel.onSourceRangeSelected = [this] (double start, double end) { setPreviewLoopRegion (start, end); };
     panel.onSetLoopRegion = [this] (double start, double end) { setPreviewLoopRegion (start, end); };
     panel.onSourceRangeCleared = [this] { clearPreviewLoopRegion(); };
-    panel.loopRegionFor = [this] (const juce::String& path) -> std::optional<std::pair<double, double>>
-    {
-        if (loopRegions == nullptr)
-            return std::nullopt;
-        if (const auto region = loopRegions->getRegion (path))
-            return std::make_pair ((double) region->first, (double) region->second);
-        return std::nullopt;
-    };
+    panel.loopRegionFor = [this] (const juce::String& path) { return loopRegionOf (path); };
     content.addChildComponent (panel);
     updateHooksShown();
 }

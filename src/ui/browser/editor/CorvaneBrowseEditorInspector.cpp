@@ -9,6 +9,7 @@
 #include "master/audition/MasterAudition.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/LibraryEdits.h"
+#include "master/library/MasterLibrary.h"
 #include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/drag/DragPayload.h"
@@ -132,8 +133,13 @@ const CorvaneDatabase::BrowseRow* CorvaneBrowseEditor::selectedBrowseRow() const
 
 CorvaneDatabase::FileRecord CorvaneBrowseEditor::selectedFileRecord() const
 {
-    const auto* row = selectedBrowseRow();
-    return row != nullptr ? fileRecordOfRow (*row) : CorvaneDatabase::FileRecord {};
+    if (const auto* row = selectedBrowseRow())
+        return fileRecordOfRow (*row);
+    // A file chosen outside the loaded rows (a point on the Galaxy map) is
+    // the selection all the same: the library knows it.
+    if (selectedFileId > 0)
+        return processor->library().getLibraryFileById (selectedFileId);
+    return {};
 }
 
 CorvaneDatabase::FileRecord CorvaneBrowseEditor::fileRecordOfRow (const CorvaneDatabase::BrowseRow& row)

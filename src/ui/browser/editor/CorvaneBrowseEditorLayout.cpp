@@ -110,6 +110,7 @@ void CorvaneBrowseEditor::resized()
                         &smartCollectionEditorSlot })
         if (*slot != nullptr)
             (*slot)->setBounds (getLocalBounds());
+    coverWindowWithTransformOverlays();
 }
 
 //==============================================================================

@@ -86,14 +86,7 @@ void CorvaneBrowseEditor::buildSplitPanel()
         },
         [this] { return splitTransformState(); }, [this] { return currentPreviewStartMode(); });
     splitPanel = std::make_unique<SplitPanel> (*splitHost, &settings);
-    splitPanel->loopRegionFor = [this] (const juce::String& path) -> std::optional<std::pair<double, double>>
-    {
-        if (loopRegions == nullptr)
-            return std::nullopt;
-        if (auto region = loopRegions->getRegion (path))
-            return std::make_pair ((double) region->first, (double) region->second);
-        return std::nullopt;
-    };
+    splitPanel->loopRegionFor = [this] (const juce::String& path) { return loopRegionOf (path); };
     // A loop chosen on the Split tool's source thumbnail is the file's loop.
     splitPanel->onLoopSelectionChanged = [this] (double start, double end, bool)
     {

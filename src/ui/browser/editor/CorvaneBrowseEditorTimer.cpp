@@ -85,7 +85,6 @@ void CorvaneBrowseEditor::timerCallback()
     // Tool panels: a split waiting for its tab, the Split pill following the
     // transforms, cards to render again.
     tickSplitPanel();
-    tickTransformPanels();
 
     if (countsRepaintPending && collectionsListModel != nullptr)
     {
@@ -137,6 +136,9 @@ void CorvaneBrowseEditor::timerCallback()
     // once it has been idle for a while.
     resumeDeferredCountWork();
     startDeferredGalaxyReload();
+
+    // Chord Fit and Drum Map rebuild what they put off while hidden.
+    tickTransformPanels();
 
     // Remote groove and key-shift edits reload their open panels.
     reloadPanelsAfterRemoteEdits();

@@ -16,12 +16,13 @@
 #include "ui/browser/editor/ProcessorDrumMapHost.h"
 #include "ui/browser/editor/ProcessorGrooveHost.h"
 #include "ui/browser/editor/ProcessorKeyShiftHost.h"
-#include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/groove/CorvaneGroovePanel.h"
 #include "ui/groove/library/GroovePresetsMenu.h"
 #include "ui/harmony/chordfit/ChordFitPanel.h"
 #include "ui/harmony/drummap/DrumMapPanel.h"
 #include "ui/harmony/keyshift/KeyShiftPanel.h"
+
+#include <utility>
 
 namespace
 {
@@ -150,14 +151,7 @@ void CorvaneBrowseEditor::buildGroovePanel()
     };
     panel.onLoopRegionChanged = [this] (double start, double end) { setPreviewLoopRegion (start, end); };
     panel.onLoopRegionCleared = [this] { clearPreviewLoopRegion(); };
-    panel.loopRegionFor = [this] (const juce::String& path) -> std::optional<std::pair<double, double>>
-    {
-        if (loopRegions == nullptr)
-            return std::nullopt;
-        if (const auto region = loopRegions->getRegion (path))
-            return std::make_pair ((double) region->first, (double) region->second);
-        return std::nullopt;
-    };
+    panel.loopRegionFor = [this] (const juce::String& path) { return loopRegionOf (path); };
     panel.onPresetsClicked = [this] { showGroovePresetMenu(); };
     panel.onEnableChanged = [this] (bool on) { setGrooveEnabled (on); };
     // The grooved file opens with the file's own shift; its loop is the
@@ -187,16 +181,8 @@ void CorvaneBrowseEditor::showGroovePresetMenu()
         showGroovePresetsMenu (*groovePanel);
 }
 
-bool CorvaneBrowseEditor::isPreviewFile (const juce::File& file)
-{
-    if (selectedFileId == 0)
-        return false;
-    const auto preview = pathOfFile (selectedFileId);
-    return preview.isNotEmpty() && preview == file.getFullPathName();
-}
-
 //==============================================================================
-// Layout and the tab's first showing.
+// Layout, the tab's first choice and the window's overlays.
 
 void CorvaneBrowseEditor::layoutTransformPanels (juce::Rectangle<int> toolArea)
 {
@@ -212,19 +198,28 @@ void CorvaneBrowseEditor::layoutTransformPanels (juce::Rectangle<int> toolArea)
         panel->setBounds (shown ? toolArea : juce::Rectangle<int>());
         panel->setVisible (shown);
     }
+}
 
-    // The first time Chord Fit shows, the last reference used comes back
-    // when the settings lost theirs.
-    if (chordFitPanel != nullptr && chordFitPanel->isVisible() && ! chordFitPanel->autoLoadTried)
-    {
-        chordFitPanel->autoLoadTried = true;
-        const auto reference = processor->transforms().getChordFitSettings().referenceFile;
-        const bool referenceMissing = reference.isEmpty() || ! juce::File::isAbsolutePath (reference)
-                                   || ! juce::File (reference).existsAsFile();
-        const auto& recent = chordFitPanel->getRecentRefs();
-        if (referenceMissing && ! recent.isEmpty())
-            chordFitPanel->loadReferenceChords (recent[0], false);
-    }
+void CorvaneBrowseEditor::loadLastChordFitReferenceOnFirstShow()
+{
+    // Only the first time the tab is chosen, and only when the settings lost
+    // their reference: the last one used comes back.
+    if (chordFitPanel == nullptr || drawerActiveTab != chordFitTabId || std::exchange (chordFitPanel->autoLoadTried, true))
+        return;
+    const auto reference = processor->transforms().getChordFitSettings().referenceFile;
+    const bool referenceMissing = reference.isEmpty() || ! juce::File::isAbsolutePath (reference)
+                               || ! juce::File (reference).existsAsFile();
+    const auto& recent = chordFitPanel->getRecentRefs();
+    if (referenceMissing && ! recent.isEmpty())
+        chordFitPanel->loadReferenceChords (recent[0], false);
+}
+
+void CorvaneBrowseEditor::coverWindowWithTransformOverlays()
+{
+    // The Drum Map's creation dialog dims and blocks the whole window.
+    if (drumMapPanel != nullptr)
+        if (auto* overlay = drumMapPanel->getCreateOverlay(); overlay != nullptr && overlay->getParentComponent() == this)
+            overlay->setBounds (getLocalBounds());
 }
 
 //==============================================================================
@@ -232,17 +227,26 @@ void CorvaneBrowseEditor::layoutTransformPanels (juce::Rectangle<int> toolArea)
 
 void CorvaneBrowseEditor::showSelectedFileInTransformTools()
 {
+    // While a refresh reloads the rows the selection stands: the tools keep
+    // the file they were given instead of being cleared and given it again
+    // (Groove would read the file once more).
+    if (selectedFileId != 0 && selectedFileId == transformToolsFileId && selectedBrowseRow() == nullptr)
+        return;
+
     const auto record = selectedFileRecord();
-    // A list refresh that keeps the same file (and its time) leaves the
-    // tools as they are: each would read the file again.
-    const auto key = record.filePath.isEmpty()
-                         ? juce::String()
-                         : juce::String (record.id) + "|" + record.filePath + "|" + juce::String (record.lastModified);
+    const bool none = ! record.found || record.filePath.isEmpty();
+    // Everything the tools read of the record: a refresh that keeps the file
+    // as it was leaves them alone, an edit of its key or tempo reaches them.
+    const auto key = none ? juce::String()
+                          : juce::StringArray { juce::String (record.id), record.filePath, juce::String (record.lastModified),
+                                                record.key, juce::String (record.tempo), record.timeSignature,
+                                                record.isDrum ? "drum" : "pitched" }
+                                .joinIntoString ("|");
     if (key == transformToolsFileKey)
         return;
     transformToolsFileKey = key;
+    transformToolsFileId = none ? 0 : record.id;
 
-    const bool none = record.filePath.isEmpty();
     if (keyShiftPanel != nullptr)
     {
         if (none)
@@ -316,10 +320,12 @@ void CorvaneBrowseEditor::reloadPanelsAfterRemoteEdits()
 {
     // A change is taken as seen only once the open panel took it; while a
     // button is held on the panel the next slow tick looks again.
+    bool taken = false;
     if (const auto groove = processor->getGrooveRemoteChangeCount(); groove != grooveChangeSeen)
         if (groovePanel == nullptr || ! isMouseHeldOnTransformPanel (*groovePanel))
         {
             grooveChangeSeen = groove;
+            taken = true;
             if (groovePanel != nullptr)
                 groovePanel->syncFromProcessorAndRepaint();
             // The tab's card shows the remote switch and summary too.
@@ -329,11 +335,19 @@ void CorvaneBrowseEditor::reloadPanelsAfterRemoteEdits()
         if (keyShiftPanel == nullptr || ! isMouseHeldOnTransformPanel (*keyShiftPanel))
         {
             keyShiftChangeSeen = keyShift;
+            taken = true;
             if (keyShiftPanel != nullptr)
                 keyShiftPanel->refreshFromProcessor();
             drawerTabs.repaint();
         }
     syncTransformPanelSwitches();
+    // The inspector's picture and chips, the Split cards and the DAW's arm
+    // are keyed on the transform version: they follow the remote change too.
+    if (taken)
+    {
+        ++transformVersion;
+        refreshPatternPreview();
+    }
 }
 
 //==============================================================================

@@ -91,6 +91,7 @@ void CorvaneBrowseEditor::selectDrawerTab (int tab)
     drawerActiveTab = juce::jlimit (0, 9, tab);
     BrowseSettings::setDrawerActiveTab (settings, drawerActiveTab);
     updateDrawerToolsShown();
+    loadLastChordFitReferenceOnFirstShow();
     layoutStatusAndToolbars();
     drawerTabs.repaint();
 }

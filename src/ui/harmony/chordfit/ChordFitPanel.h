@@ -122,7 +122,7 @@ public:
         with setChordFitEnabled. */
     std::function<void (bool)> onEnableChanged;
     OpenDetailRoll onOpenDetailRoll;
-    /** Set by the window the first time the tool is shown. */
+    /** Set by the window the first time the tool's tab is chosen. */
     bool autoLoadTried = false;
 
     /** The window's answer to the pill: the state, the pill without a slide

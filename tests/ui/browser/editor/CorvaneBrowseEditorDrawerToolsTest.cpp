@@ -13,10 +13,8 @@
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/rhythm/panel/CorvaneRhythmTransformPanel.h"
 
-#include "support/MidiTestFiles.h"
+#include "support/ListedFilesWindow.h"
 #include "support/QuietWindowSeams.h"
-#include "support/SettledProcessor.h"
-#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -75,66 +73,22 @@ juce::MidiMessageSequence melodyBars()
     return track;
 }
 
-class DrawerTools : public ::testing::Test
+class DrawerTools : public corvane::test::ListedFilesWindow
 {
 protected:
     DrawerTools()
     {
-        processor = corvane::test::makeSettledWindowProcessor (startupLog);
         const auto folder = home.home().getChildFile ("Music");
-        addFile (folder.getChildFile ("Groove 01 120bpm.mid"), drumBars (4), "4/4", "drums");
-        addFile (folder.getChildFile ("Waltz Beat 3-4.mid"), drumBars (3), "3/4", "drums");
-        addFile (folder.getChildFile ("Lead Line.mid"), melodyBars(), "4/4", "melody");
+        addFile (folder.getChildFile ("Groove 01 120bpm.mid"), drumBars (4), { "drums" });
+        addFile (folder.getChildFile ("Waltz Beat 3-4.mid"), drumBars (3), { "drums", "", "3/4" });
+        addFile (folder.getChildFile ("Lead Line.mid"), melodyBars(), { "melody" });
     }
 
     ~DrawerTools() override
     {
+        // Before the quiet seams, whose pager the window holds.
         editor.reset();
         deliverPendingMessages();
-    }
-
-    void addFile (const juce::File& file, const juce::MidiMessageSequence& track, const juce::String& metre,
-                  const juce::String& type)
-    {
-        ASSERT_TRUE (corvane::test::writeTrackFile (file, track));
-        CorvaneDatabase db;
-        ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
-        if (folderId == 0)
-            folderId = db.addWatchedFolder (file.getParentDirectory().getFullPathName(), "Music");
-        ScannedFileRecord record;
-        record.filePath = file.getFullPathName();
-        record.fileName = file.getFileName();
-        record.watchedFolderId = folderId;
-        record.timeSignature = metre;
-        record.midiClassification = type;
-        record.tempo = 120;
-        record.lastModified = file.getLastModificationTime().toMilliseconds();
-        ASSERT_GT (db.upsertMidiFile (record), 0);
-        paths.add (file.getFullPathName());
-    }
-
-    /** Opens the window on `tab` with every file listed. */
-    void openWindow (int tab)
-    {
-        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
-        editor->setSize (1280, 800);
-        editor->selectDrawerTab (tab);
-        ASSERT_TRUE (pumpUntil ([&] {
-            return editor->getActiveModel() != nullptr && editor->getActiveModel()->getNumRows() == paths.size();
-        }, 30000));
-    }
-
-    void select (const juce::String& fileName)
-    {
-        auto& model = *editor->getActiveModel();
-        for (int row = 0; row < model.getNumRows(); ++row)
-            if (model.getRow (row)->fileName == fileName)
-            {
-                ASSERT_TRUE (editor->selectListRow (row));
-                ASSERT_EQ (editor->getSelectedFileId(), model.getRow (row)->id);
-                return;
-            }
-        FAIL() << fileName.toStdString() << " is not listed";
     }
 
     juce::String selectedPath() const { return editor->getActiveModel()->getRow (editor->getFileTable().getSelectedRow())->filePath; }
@@ -151,13 +105,7 @@ protected:
         return (int) folder.findChildFiles (juce::File::findFiles, true, "*.mid").size();
     }
 
-    corvane::test::ScopedTestHome home;
-    corvane::test::ScopedLogCapture startupLog;
-    std::unique_ptr<CorvaneMasterProcessor> processor;
-    corvane::test::QuietWindowSeams quiet;   // before the editor, after the processor
-    std::unique_ptr<CorvaneBrowseEditor> editor;
-    juce::int64 folderId = 0;
-    juce::StringArray paths;
+    corvane::test::QuietWindowSeams quiet;
 };
 
 TEST_F (DrawerTools, TheRhythmTabReworksThe44DrumFileAndRefusesThe34One)

@@ -1,13 +1,19 @@
 // The Key Shift, Chord Fit, Drum Map and Groove tools (drawer tabs 3 to 6) in
 // the browser window on a real processor: a switch on a panel reaches the
-// processor and the playing file, remote edits reload the open panel, the
-// file menu sets Chord Fit's reference and a burst of groove edits is heard
-// once, on the window's clock.
+// processor and the playing file, remote edits reload the open panel and
+// what is keyed on the transforms, the tools keep the selected file through
+// a list refresh and take one chosen outside the rows, Chord Fit's last
+// reference comes back when its tab is first chosen, the file menu sets
+// that reference, and the timer's work runs on its own ticks of the window's
+// clock.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include "analysis/drums/DrumMapProcessor.h"
+#include "analysis/harmony/ChordFitData.h"
 #include "foundation/CorvaneActivity.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "foundation/userdata/BrowseSettings.h"
 #include "master/FakeSynthOutput.h"
 #include "master/MasterProcessorTestSupport.h"
 #include "master/audition/MasterAudition.h"
@@ -17,15 +23,15 @@
 #include "ui/groove/knobs/GrooveControls.h"
 #include "ui/harmony/chordfit/ChordFitPanel.h"
 #include "ui/harmony/drummap/DrumMapPanel.h"
+#include "ui/harmony/drummap/overlay/CreateMappingOverlay.h"
 #include "ui/harmony/keyshift/KeyShiftPanel.h"
 
-#include "support/MidiTestFiles.h"
-#include "support/SettledProcessor.h"
-#include "support/TestEnvironment.h"
+#include "support/ListedFilesWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 namespace browse_editor_transform_tools_test
 {
@@ -69,12 +75,11 @@ struct RecordedEvents final : CorvaneActivity::Sink
     std::vector<CorvaneActivity::Event> events;
 };
 
-class TransformTools : public ::testing::Test
+class TransformTools : public corvane::test::ListedFilesWindow
 {
 protected:
     TransformTools()
     {
-        processor = corvane::test::makeSettledWindowProcessor (startupLog);
         // The window reads the clock the test moves; nothing else opens.
         CorvaneBrowseEditor::Seams seams;
         seams.clockMs = [this] { return nowMs; };
@@ -84,10 +89,11 @@ protected:
         seams.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
 
-        const auto folder = home.home().getChildFile ("Music");
-        addFile (folder.getChildFile ("Groove 01 120bpm.mid"), quarters (10, 36), "drums", "");
-        addFile (folder.getChildFile ("Lead C.mid"), quarters (1, 60), "melody", "C");
-        addFile (folder.getChildFile ("Chords.mid"), chordBars(), "chords", "C");
+        addFile (music().getChildFile ("Groove 01 120bpm.mid"), quarters (10, 36), { "drums" });
+        addFile (music().getChildFile ("Lead C.mid"), quarters (1, 60), { "melody", "C" });
+        addFile (music().getChildFile ("Chords.mid"), chordBars(), { "chords", "C" });
+        // C sharp is no tone of the first bar's C major chord.
+        addFile (music().getChildFile ("Lead C Sharp.mid"), quarters (1, 61), { "melody", "C" });
         corvane::test::master::installSilentSynth (*processor);
         processor->audition().setAuditionOutputTarget (2, false);   // the notes come out of the block
         processor->prepareToPlay (44100.0, 512);
@@ -101,59 +107,25 @@ protected:
         deliverPendingMessages();
     }
 
-    void addFile (const juce::File& file, const juce::MidiMessageSequence& track, const juce::String& type,
-                  const juce::String& key)
-    {
-        ASSERT_TRUE (corvane::test::writeTrackFile (file, track));
-        CorvaneDatabase db;
-        ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
-        if (folderId == 0)
-            folderId = db.addWatchedFolder (file.getParentDirectory().getFullPathName(), "Music");
-        ScannedFileRecord record;
-        record.filePath = file.getFullPathName();
-        record.fileName = file.getFileName();
-        record.watchedFolderId = folderId;
-        record.timeSignature = "4/4";
-        record.midiClassification = type;
-        record.key = key;
-        record.tempo = 120;
-        record.lastModified = file.getLastModificationTime().toMilliseconds();
-        ASSERT_GT (db.upsertMidiFile (record), 0);
-        paths.add (file.getFullPathName());
-    }
-
-    void openWindow (int tab)
-    {
-        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
-        editor->setSize (1280, 800);
-        editor->selectDrawerTab (tab);
-        ASSERT_TRUE (pumpUntil ([&] {
-            return editor->getActiveModel() != nullptr && editor->getActiveModel()->getNumRows() == paths.size();
-        }, 30000));
-    }
-
-    void select (const juce::String& fileName)
-    {
-        auto& model = *editor->getActiveModel();
-        for (int row = 0; row < model.getNumRows(); ++row)
-            if (model.getRow (row)->fileName == fileName)
-            {
-                ASSERT_TRUE (editor->selectListRow (row));
-                deliverPendingMessages();
-                return;
-            }
-        FAIL() << fileName.toStdString() << " is not listed";
-    }
+    juce::File music() const { return home.home().getChildFile ("Music"); }
 
     /** Plays the selected file and returns the notes it sounds over two beats. */
     std::set<int> notesHeard()
     {
         std::set<int> notes;
+        for (const auto& [note, velocity] : notesAndVelocitiesHeard())
+            notes.insert (note);
+        return notes;
+    }
+
+    std::set<std::pair<int, int>> notesAndVelocitiesHeard()
+    {
+        std::set<std::pair<int, int>> heard;
         for (int block = 0; block < 90; ++block)
             for (const auto e : corvane::test::master::runBlock (*processor))
                 if (e.getMessage().isNoteOn())
-                    notes.insert (e.getMessage().getNoteNumber());
-        return notes;
+                    heard.insert ({ e.getMessage().getNoteNumber(), (int) e.getMessage().getVelocity() });
+        return heard;
     }
 
     bool selectedFilePlays()
@@ -170,48 +142,85 @@ protected:
         editor->timerCallback();
     }
 
-    corvane::test::ScopedTestHome home;
-    corvane::test::ScopedLogCapture startupLog;
-    std::unique_ptr<CorvaneMasterProcessor> processor;
-    std::unique_ptr<CorvaneBrowseEditor> editor;
+    /** Ticks until a slow tick has run (it takes a remote key-shift count),
+        so that the next two ticks are fast ones and the third is slow. */
+    void tickUpToASlowTick()
+    {
+        auto shift = processor->transforms().getKeyShiftSettings();
+        shift.targetRoot = (shift.targetRoot + 1) % 12;
+        shift.targetRootChosen = true;
+        processor->transforms().setKeyShiftSettings (shift);
+        processor->transforms().noteRemoteKeyShiftChange();
+        for (int tick = 0; tick < 3 && editor->getKeyShiftPanel()->getTargetRoot() != shift.targetRoot; ++tick)
+            tickAt (nowMs + 20.0);
+        ASSERT_EQ (editor->getKeyShiftPanel()->getTargetRoot(), shift.targetRoot);
+    }
+
     double nowMs = 1000.0;
-    juce::int64 folderId = 0;
-    juce::StringArray paths;
 };
 
 TEST_F (TransformTools, EachToolsSwitchRecordsItsEventAndHearsThePlayingFileWithIt)
 {
-    openWindow (0);
+    // Every change is stored while its tool is off: only the switch can make
+    // the playing file sound different.
     auto& transforms = processor->transforms();
+    auto keyShift = transforms.getKeyShiftSettings();
+    keyShift.algorithm = "transpose";
+    keyShift.targetRoot = 2;   // C to D: up a whole tone
+    keyShift.targetRootChosen = true;
+    transforms.setKeyShiftSettings (keyShift);
+    auto chordFit = transforms.getChordFitSettings();
+    chordFit.mappingMode = "nearest";
+    chordFit.referenceFile = paths[2];
+    chordFit.chordData = MidiAlgorithms::loadChordFitReference (juce::File (paths[2]));
+    ASSERT_NE (chordFit.chordData, nullptr);
+    transforms.setChordFitSettings (chordFit);
+    auto drumMap = transforms.getDrumMapSettings();
+    drumMap.mapping = DrumMapProcessor::makeDrumMapData ({ { 36, "Kick", 38, "Snare", "" } });
+    transforms.setDrumMapSettings (drumMap);
+    auto groove = transforms.getGrooveSettingsCopy();
+    groove.base = 0;
+    groove.velocity = 100;
+    groove.grooveTemplate.base = 0;
+    groove.grooveTemplate.lengthSteps = 1;
+    groove.grooveTemplate.steps = { { 0.0, 0.5f } };   // every note at half its velocity
+    transforms.setGrooveSettings (groove);
+    openWindow (0);
+
+    using Heard = std::set<std::pair<int, int>>;
     struct Tool
     {
         int tab;
         const char* event;
+        const char* file;
         std::function<juce::Component*()> panel;
         std::function<PillToggle&()> pill;
         std::function<bool()> processorOn;
+        Heard off, on;
     };
     const Tool tools[] = {
-        { 3, "transform.keyshift.enable", [&] { return (juce::Component*) editor->getKeyShiftPanel(); },
+        { 3, "transform.keyshift.enable", "Lead C.mid", [&] { return (juce::Component*) editor->getKeyShiftPanel(); },
           [&]() -> PillToggle& { return editor->getKeyShiftPanel()->getEnableToggle(); },
-          [&] { return transforms.getKeyShiftSettings().enabled; } },
-        { 4, "transform.chordfit.enable", [&] { return (juce::Component*) editor->getChordFitPanel(); },
+          [&] { return transforms.getKeyShiftSettings().enabled; }, { { 60, 100 } }, { { 62, 100 } } },
+        { 4, "transform.chordfit.enable", "Lead C Sharp.mid", [&] { return (juce::Component*) editor->getChordFitPanel(); },
           [&]() -> PillToggle& { return editor->getChordFitPanel()->getEnableToggle(); },
-          [&] { return transforms.getChordFitSettings().enabled; } },
-        { 5, "transform.drummap.enable", [&] { return (juce::Component*) editor->getDrumMapPanel(); },
+          [&] { return transforms.getChordFitSettings().enabled; }, { { 61, 100 } }, { { 60, 100 } } },
+        { 5, "transform.drummap.enable", "Groove 01 120bpm.mid", [&] { return (juce::Component*) editor->getDrumMapPanel(); },
           [&]() -> PillToggle& { return editor->getDrumMapPanel()->getEnableToggle(); },
-          [&] { return transforms.getDrumMapSettings().enabled; } },
-        { 6, "transform.groove.enable", [&] { return (juce::Component*) editor->getGroovePanel(); },
+          [&] { return transforms.getDrumMapSettings().enabled; }, { { 36, 100 } }, { { 38, 100 } } },
+        { 6, "transform.groove.enable", "Groove 01 120bpm.mid", [&] { return (juce::Component*) editor->getGroovePanel(); },
           [&]() -> PillToggle& { return editor->getGroovePanel()->getEnableToggle(); },
-          [&] { return transforms.getGrooveSettingsCopy().enabled; } },
+          [&] { return transforms.getGrooveSettingsCopy().enabled; }, { { 36, 100 } }, { { 36, 50 } } },
     };
 
-    select ("Groove 01 120bpm.mid");
-    editor->toggleFilePreview (editor->getSelectedFileId());
-    ASSERT_TRUE (selectedFilePlays());
     for (const auto& tool : tools)
     {
         SCOPED_TRACE (tool.event);
+        select (tool.file);
+        if (! selectedFilePlays())
+            editor->toggleFilePreview (editor->getSelectedFileId());
+        ASSERT_EQ (notesAndVelocitiesHeard(), tool.off);
+
         editor->selectDrawerTab (tool.tab);
         auto* panel = tool.panel();
         ASSERT_NE (panel, nullptr);
@@ -228,7 +237,13 @@ TEST_F (TransformTools, EachToolsSwitchRecordsItsEventAndHearsThePlayingFileWith
         EXPECT_EQ (recorded.events.back().name, tool.event);
         EXPECT_EQ (recorded.events.back().values, juce::StringArray ("1"));
         EXPECT_GT (editor->getTransformVersion(), version);
-        EXPECT_TRUE (selectedFilePlays()) << "heard again, not stopped";
+        EXPECT_EQ (notesAndVelocitiesHeard(), tool.on) << "heard again with the transform";
+
+        // Off again, the file is heard as it is, and the next tool starts clean.
+        tool.pill().triggerClick();
+        deliverPendingMessages();
+        EXPECT_FALSE (tool.processorOn());
+        EXPECT_EQ (notesAndVelocitiesHeard(), tool.off);
     }
     // Only one tool panel shows at a time.
     EXPECT_FALSE (editor->getKeyShiftPanel()->isVisible());
@@ -278,10 +293,12 @@ TEST_F (TransformTools, ARemoteKeyShiftOrGrooveEditReloadsTheOpenPanelOnlyWhenIt
     transforms.setGrooveSettings (gr);
 
     // A change the window made itself carries no remote count: the panels
-    // keep what they show.
+    // keep what they show, and nothing keyed on the transforms is redone.
+    const int version = editor->getTransformVersion();
     editor->reloadPanelsAfterRemoteEdits();
     EXPECT_NE (keyShift->getTargetRoot(), 7);
     EXPECT_NE (groove->getKnob (swingKnob).getValue(), 42);
+    EXPECT_EQ (editor->getTransformVersion(), version);
 
     transforms.noteRemoteKeyShiftChange();
     transforms.noteRemoteGrooveChange();
@@ -290,6 +307,114 @@ TEST_F (TransformTools, ARemoteKeyShiftOrGrooveEditReloadsTheOpenPanelOnlyWhenIt
         tickAt (1000.0 + 20.0 * i);
     EXPECT_EQ (keyShift->getTargetRoot(), 7);
     EXPECT_EQ (groove->getKnob (swingKnob).getValue(), 42);
+    // The inspector's picture, the Split cards and the DAW's arm are keyed on
+    // the version: they are redone with the remote settings.
+    EXPECT_GT (editor->getTransformVersion(), version);
+}
+
+TEST_F (TransformTools, TheToolsKeepTheSelectionThroughARefreshAndTakeAFileChosenOutsideTheRows)
+{
+    openWindow (6);
+    select ("Lead C.mid");
+    auto* groove = editor->getGroovePanel();
+    auto* keyShift = editor->getKeyShiftPanel();
+    ASSERT_EQ (groove->getSourcePath(), paths[1]);
+    ASSERT_EQ (keyShift->getSourceRoot(), 0);
+
+    // A live search's refresh empties the rows before it reads them again;
+    // the selection stands and the tools keep their file throughout.
+    editor->refreshFiles();
+    ASSERT_EQ (editor->getActiveModel()->getNumRows(), 0);
+    EXPECT_EQ (groove->getSourcePath(), paths[1]);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getActiveModel()->getNumRows() == paths.size(); }, 30000));
+    EXPECT_EQ (groove->getSourcePath(), paths[1]);
+
+    // A file in D entered since the list was read, picked on the map.
+    addFile (music().getChildFile ("Lead D.mid"), quarters (1, 62), { "melody", "D" });
+    const auto outside = ids.back();
+    ASSERT_TRUE (editor->getActiveModel()->findRowsForFile (outside).empty());
+    editor->galaxyPointClicked (outside);
+    ASSERT_EQ (editor->getSelectedFileId(), outside);
+    EXPECT_EQ (groove->getSourcePath(), paths[4]);
+    EXPECT_EQ (keyShift->getSourceRoot(), 2);
+    EXPECT_EQ (processor->transforms().getKeyShiftSettings().sourceRoot, 2) << "not the previous file's key";
+}
+
+TEST_F (TransformTools, ChordFitsLastReferenceComesBackTheFirstTimeItsTabIsChosenOnly)
+{
+    CorvaneSettings settings;
+    BrowseSettings::setBrowseChordFitRecentRefs (settings, { paths[2] });
+    auto& transforms = processor->transforms();
+    const auto reference = [&] { return transforms.getChordFitSettings().referenceFile; };
+
+    openWindow (0);
+    deliverPendingMessages();
+    EXPECT_TRUE (reference().isEmpty()) << "not before the tab is chosen";
+    editor->selectDrawerTab (4);
+    EXPECT_EQ (reference(), paths[2]);
+    EXPECT_EQ (editor->getChordFitPanel()->getReferencePath(), paths[2]);
+
+    // Lost again, it stays lost: the tab chosen a second time loads nothing.
+    auto chordFit = transforms.getChordFitSettings();
+    chordFit.referenceFile.clear();
+    chordFit.chordData = nullptr;
+    transforms.setChordFitSettings (chordFit);
+    editor->selectDrawerTab (0);
+    editor->selectDrawerTab (4);
+    EXPECT_TRUE (reference().isEmpty());
+
+    // A window that opens on the tab (restored from the settings) loads it
+    // once it is built, not while it lays itself out.
+    editor.reset();
+    ASSERT_EQ (BrowseSettings::getDrawerActiveTab (settings), 4);
+    editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+    editor->setSize (1280, 800);
+    EXPECT_TRUE (editor->getChordFitPanel()->isVisible());
+    EXPECT_TRUE (reference().isEmpty());
+    deliverPendingMessages();
+    EXPECT_EQ (reference(), paths[2]);
+}
+
+TEST_F (TransformTools, ChordFitAndDrumMapRefreshesPutOffWhileHiddenRunOnTheSlowTick)
+{
+    const std::pair<int, std::function<bool()>> tools[] = {
+        { 4, [&] { return editor->getChordFitPanel()->isRefreshPending(); } },
+        { 5, [&] { return editor->getDrumMapPanel()->isRefreshPending(); } },
+    };
+    for (const auto& [tab, pending] : tools)
+    {
+        SCOPED_TRACE (tab);
+        // The tab is open but the window is not on screen yet: the selection
+        // leaves the tool's rebuild pending.
+        openWindow (tab);
+        select ("Groove 01 120bpm.mid");
+        ASSERT_TRUE (pending());
+        tickUpToASlowTick();
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        tickAt (nowMs + 20.0);
+        tickAt (nowMs + 20.0);
+        EXPECT_TRUE (pending()) << "not on the fast ticks";
+        tickAt (nowMs + 20.0);
+        EXPECT_FALSE (pending());
+        editor.reset();
+    }
+}
+
+TEST_F (TransformTools, TheDrumMapsCreationDialogCoversTheWindowAfterAResize)
+{
+    openWindow (5);
+    select ("Groove 01 120bpm.mid");
+    auto* panel = editor->getDrumMapPanel();
+    panel->openCreateMappingOverlay();
+    auto* overlay = panel->getCreateOverlay();
+    ASSERT_NE (overlay, nullptr);
+    ASSERT_EQ (overlay->getParentComponent(), editor.get());
+    EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
+
+    editor->setSize (1000, 700);
+    EXPECT_EQ (overlay->getBounds(), juce::Rectangle<int> (0, 0, 1000, 700));
 }
 
 TEST_F (TransformTools, UseAsChordFitReferenceFromTheFileMenuLoadsTheFilesChords)
