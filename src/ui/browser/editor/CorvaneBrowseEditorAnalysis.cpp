@@ -47,14 +47,7 @@ void CorvaneBrowseEditor::buildAnalysisPanel()
         revealFileInList (id);
         return true;
     };
-    panel.loopRegionFor = [this] (const juce::String& path) -> std::optional<std::pair<double, double>>
-    {
-        if (loopRegions == nullptr)
-            return std::nullopt;
-        if (const auto region = loopRegions->getRegion (path))
-            return std::make_pair ((double) region->first, (double) region->second);
-        return std::nullopt;
-    };
+    panel.loopRegionFor = [this] (const juce::String& path) { return loopRegionOf (path); };
     content.addChildComponent (panel);
     updateAnalysisShown();
 }

@@ -161,8 +161,11 @@ TEST_F (AnalysisTool, ACopyIsItsDuplicateAndShowInBrowserSelectsIt)
     auto* row = panel->getSimilarRow (0);
     ASSERT_NE (row, nullptr);
     ASSERT_TRUE (row->isDuplicate());
+    // The selection change rebuilds the panel's rows, so the row is not read
+    // after the click.
+    const auto copyId = row->getRecord().id;
     row->getShowButton().triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getSelectedFileId() == row->getRecord().id; }, 30000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getSelectedFileId() == copyId; }, 30000));
     EXPECT_NE (editor->getSelectedFileId(), source);
 }
 
