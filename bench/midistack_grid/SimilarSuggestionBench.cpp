@@ -9,6 +9,7 @@
 // read-only open, which is measured on its own as well, and the hop back
 // through the message loop.
 
+#include "../support/BenchTiming.h"
 #include "../support/GeneratedLibrary.h"
 #include "../support/PumpMessages.h"
 #include "ui/midistack/grid/MidiStackGridComponent.h"
@@ -22,22 +23,6 @@
 
 namespace
 {
-class QuietLogger final : public juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
-
-double msSince (std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-}
-
-double medianOf (std::vector<double> ms)
-{
-    std::sort (ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
 /** A one-bar file, so that the candidates name files that exist. */
 void writeSmallMidiFile (const juce::File& file)
 {
@@ -75,7 +60,7 @@ juce::String giveRealFile (CorvaneDatabase& db, const juce::File& folder, juce::
 
 void SimilarCandidates (benchmark::State& state)
 {
-    QuietLogger quiet;
+    bench::QuietLogger quiet;
     juce::Logger::setCurrentLogger (&quiet);
     juce::ScopedJuceInitialiser_GUI juce;
 
@@ -137,11 +122,11 @@ void SimilarCandidates (benchmark::State& state)
         grid.loadNextSimilar (1, 2);
         if (! bench::pumpUntil ([&] { return ! host.commands.empty(); }))
             std::abort();
-        pressMs.push_back (msSince (start));
+        pressMs.push_back (bench::msSince (start));
 
         start = std::chrono::steady_clock::now();
         found = db->findSimilarByMetadata ("bass", tempo, key, sourceId, excluded, false).size();
-        bareMs.push_back (msSince (start));
+        bareMs.push_back (bench::msSince (start));
 
         start = std::chrono::steady_clock::now();
         {
@@ -149,14 +134,14 @@ void SimilarCandidates (benchmark::State& state)
             if (! reader.openReadOnly (libraryFile.getFullPathName()))
                 std::abort();
         }
-        openMs.push_back (msSince (start));
+        openMs.push_back (bench::msSince (start));
     }
     bench::pumpUntil ([&] { return grid.getRunningWorkerCount() == 0; });
 
-    const auto press = medianOf (pressMs), bare = medianOf (bareMs);
+    const auto press = bench::medianOf (pressMs), bare = bench::medianOf (bareMs);
     state.counters["press_to_loaded_median_ms"] = press;
     state.counters["bare_query_median_ms"] = bare;
-    state.counters["read_only_open_median_ms"] = medianOf (openMs);
+    state.counters["read_only_open_median_ms"] = bench::medianOf (openMs);
     state.counters["press_over_bare_median"] = press / std::max (1.0e-9, bare);
     state.counters["candidates"] = (double) found;
     db.reset();

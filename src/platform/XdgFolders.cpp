@@ -118,6 +118,14 @@ juce::File XdgFolders::musicFolder() { return userDir ("MUSIC", "Music"); }
 juce::File XdgFolders::downloadsFolder() { return userDir ("DOWNLOAD", "Downloads"); }
 juce::File XdgFolders::desktopFolder() { return userDir ("DESKTOP", "Desktop"); }
 
+juce::File XdgFolders::reportsFolder()
+{
+    for (const auto& folder : { downloadsFolder(), desktopFolder() })
+        if (folder.getFullPathName().isNotEmpty() && folder.isDirectory())
+            return folder;
+    return homeFolder();
+}
+
 juce::File XdgFolders::temporaryFolder()
 {
     auto dir = absoluteFromEnvironment ("TMPDIR");

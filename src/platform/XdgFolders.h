@@ -26,6 +26,11 @@ struct XdgFolders
     static juce::File downloadsFolder();
     static juce::File desktopFolder();
 
+    /** Where the suite writes reports for the user to find: the downloads
+        folder when it exists, else the desktop folder when it exists, else
+        the home folder. */
+    static juce::File reportsFolder();
+
     /** $TMPDIR, else /tmp. */
     static juce::File temporaryFolder();
 

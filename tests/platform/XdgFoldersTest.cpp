@@ -39,6 +39,23 @@ TEST (XdgFolders, userFoldersComeFromTheEnvironmentThenUserDirsFileThenHome)
     EXPECT_EQ (XdgFolders::musicFolder(), home.home().getChildFile ("FromEnv"));
 }
 
+TEST (XdgFolders, reportsGoToTheFirstExistingOfDownloadsDesktopAndHome)
+{
+    corvane::test::ScopedTestHome home;
+    ::unsetenv ("XDG_DOWNLOAD_DIR");
+    ::unsetenv ("XDG_DESKTOP_DIR");
+    const auto downloads = home.home().getChildFile ("Downloads");
+    const auto desktop = home.home().getChildFile ("Desktop");
+    EXPECT_EQ (XdgFolders::reportsFolder(), home.home()) << "neither exists";
+    ASSERT_TRUE (desktop.createDirectory());
+    EXPECT_EQ (XdgFolders::reportsFolder(), desktop);
+    ASSERT_TRUE (downloads.createDirectory());
+    EXPECT_EQ (XdgFolders::reportsFolder(), downloads);
+    ASSERT_TRUE (downloads.deleteRecursively());
+    ASSERT_TRUE (downloads.replaceWithText ("a file, not a folder"));
+    EXPECT_EQ (XdgFolders::reportsFolder(), desktop);
+}
+
 TEST (XdgFolders, runtimeFolderFallsBackToAnOwnerOnlyFolderWhenUnset)
 {
     corvane::test::ScopedTestHome home;

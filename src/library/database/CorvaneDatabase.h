@@ -578,7 +578,8 @@ public:
     /** The count most similar of the 1500 metadata neighbours, best first, by
         their fingerprints weighed per mode (0 Combined, 1 Melody, 2 Rhythm,
         3 Chords, 4 Arpeggios), without near duplicates of the source. A
-        source without a fingerprint gets its metadata neighbours, unscored. */
+        source without a fingerprint gets its metadata neighbours, unscored.
+        A raised query cancel flag ends the search with an empty list. */
     std::vector<SimilarFileRecord> findSimilarFiles (juce::int64 sourceId, int count, int mode);
 
     //==============================================================================

@@ -300,6 +300,16 @@ float scoreCandidate (const MidiFingerprint& source, const MidiFingerprint& cand
     return m * 0.6f + r * 0.4f;
 }
 
+// One line per search, scored or not: how many it found and the first five
+// with their scores (0 for the unscored metadata neighbours).
+void logSimilarSummary (const juce::String& modeName, const std::vector<CorvaneDatabase::SimilarFileRecord>& result)
+{
+    juce::String line = "[Similarity] " + modeName + " | " + juce::String ((int) result.size()) + " results |";
+    for (size_t i = 0; i < result.size() && i < 5; ++i)
+        line << " #" << (int) i + 1 << " " << result[i].fileName << "(" << juce::String (result[i].similarity, 2) << ")";
+    juce::Logger::writeToLog (line);
+}
+
 bool keptByModeFilter (int mode, const juce::String& classification)
 {
     if (mode == 3)
@@ -315,12 +325,19 @@ std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneDatabase::findSimilarFile
     constexpr int maxCandidates = 1500;
     count = juce::jmax (0, count);
 
+    // A raised cancel flag interrupts the statements through the progress
+    // handler, but the scoring between them is ours, and a fingerprint read
+    // is too short to reach the handler's next check: the flag is looked at
+    // before every candidate. A search cut short gives nothing rather than a
+    // ranking of whichever candidates it got to.
     auto candidates = findMetadataNeighbours (sourceId, maxCandidates);
     if (candidates.empty())
         return {};
 
     const auto source = getSimilarFileRecord (sourceId);
     const auto fingerprint = getFingerprint (sourceId);
+    if (isCancelRequested())
+        return {};
     const auto modeName = similarityModeName (mode);
 
     std::vector<SimilarFileRecord> result;
@@ -335,11 +352,14 @@ std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneDatabase::findSimilarFile
             if (! source.isNearDuplicate (c, 1.0f))
                 result.push_back (c);
         }
+        logSimilarSummary (modeName, result);
         return result;
     }
 
     for (auto& c : candidates)
     {
+        if (isCancelRequested())
+            return {};
         if (auto other = getFingerprint (c.id))
             c.similarity = scoreCandidate (*fingerprint, *other, mode, c);
         else
@@ -361,9 +381,6 @@ std::vector<CorvaneDatabase::SimilarFileRecord> CorvaneDatabase::findSimilarFile
         result.push_back (c);
     }
 
-    juce::String line = "[Similarity] " + modeName + " | " + juce::String ((int) result.size()) + " results |";
-    for (size_t i = 0; i < result.size() && i < 5; ++i)
-        line << " #" << (int) i + 1 << " " << result[i].fileName << "(" << juce::String (result[i].similarity, 2) << ")";
-    juce::Logger::writeToLog (line);
+    logSimilarSummary (modeName, result);
     return result;
 }

@@ -2,10 +2,13 @@
 // duplicates and metadata neighbours.
 
 #include "LibraryRows.h"
+#include "StatementTrace.h"
 #include "foundation/TextHash.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
+
+#include <atomic>
 
 using namespace corvane::test;
 
@@ -328,6 +331,78 @@ TEST (CorvaneDatabaseSimilarFiles, ChordsModeWithoutSourceChordsFindsNothing)
     EXPECT_TRUE (lib.db.findSimilarFiles (lib.source, 10, 3).empty());
 }
 
+TEST (CorvaneDatabaseSimilarFiles, ACancelRaisedDuringTheRankingEndsItWithNothing)
+{
+    // Fingerprint reads are far too short for the progress handler to see
+    // the flag: only the search's own look before each candidate stops it.
+    FingerprintLibrary lib;
+    constexpr int candidates = 12;
+    for (int i = 0; i < candidates; ++i)
+        lib.add ("take " + juce::String (i), "", FingerprintLibrary::melody (100, 10 + i), {}, {});
+
+    std::atomic<bool> cancel { false };
+    lib.db.setQueryCancelFlag (&cancel);
+    StatementTrace trace;
+    // The first read is the source's; the flag rises while the fourth
+    // candidate's is running.
+    auto& reads = trace.watch ("FROM midi_fingerprints WHERE file_id", [&] (int n) { if (n == 5) cancel = true; });
+    lib.db.withConnection ([&] (sqlite3* c) { trace.attach (c); });
+
+    for (int mode : { 0, 1 })
+    {
+        reads.starts = 0;
+        EXPECT_TRUE (lib.db.findSimilarFiles (lib.source, 10, mode).empty()) << mode;
+        EXPECT_EQ (reads.starts, 5) << "mode " << mode << ": no candidate is read after the flag rose";
+        cancel = false;
+    }
+
+    // The same search left alone ranks every candidate.
+    reads.onStart = nullptr;
+    reads.starts = 0;
+    EXPECT_EQ (lib.db.findSimilarFiles (lib.source, 10, 1).size(), 10u);
+    EXPECT_EQ (reads.starts, 1 + candidates);
+
+    // A flag already up when the metadata fallback is reached.
+    execOn (lib.db, "DELETE FROM midi_fingerprints");
+    cancel = true;
+    EXPECT_TRUE (lib.db.findSimilarFiles (lib.source, 10, 1).empty()) << "the metadata fallback";
+    trace.detach();
+    lib.db.setQueryCancelFlag (nullptr);
+}
+
+TEST (CorvaneDatabaseSimilarFiles, ACancelRaisedAsTheCandidateStatementStartsInterruptsIt)
+{
+    // Ordering 3000 files by distance takes many thousands of steps before
+    // the first row, so the progress handler sees the flag and interrupts
+    // the statement: not one candidate comes out of it.
+    FingerprintLibrary lib;
+    execOn (lib.db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                    "INSERT INTO midi_files (file_name, file_path, watched_folder_id, date_added, tempo, "
+                    "note_count, duration, file_size) "
+                    "SELECT 'take ' || i, '/m/take ' || i || '.mid', " + juce::String (lib.folder).toStdString()
+                        + ", 1, 120, 64 + i, 8.0, 5000 + i FROM n");
+
+    std::atomic<bool> cancel { false };
+    lib.db.setQueryCancelFlag (&cancel);
+    StatementTrace trace;
+    auto& neighbours = trace.watch ("AS distance", [&] (int) { cancel = true; });
+    auto& reads = trace.watch ("FROM midi_fingerprints WHERE file_id");
+    lib.db.withConnection ([&] (sqlite3* c) { trace.attach (c); });
+
+    EXPECT_TRUE (lib.db.findSimilarFiles (lib.source, 10, 1).empty());
+    EXPECT_EQ (neighbours.starts, 1);
+    EXPECT_EQ (neighbours.rows, 0);
+    EXPECT_EQ (reads.starts, 0);
+
+    cancel = false;
+    neighbours.onStart = nullptr;
+    neighbours.rows = 0;
+    lib.db.findSimilarFiles (lib.source, 10, 1);
+    EXPECT_EQ (neighbours.rows, 1500) << "uncancelled, the statement lists the nearest 1500";
+    trace.detach();
+    lib.db.setQueryCancelFlag (nullptr);
+}
+
 TEST (CorvaneDatabaseSimilarFiles, ASourceWithoutFingerprintGetsItsMetadataNeighbours)
 {
     FingerprintLibrary lib;
@@ -342,6 +417,7 @@ TEST (CorvaneDatabaseSimilarFiles, ASourceWithoutFingerprintGetsItsMetadataNeigh
     EXPECT_EQ (similar[0].similarity, 0.0f);
     EXPECT_EQ (similar[0].rhythmSimilarity, -1.0f);
     EXPECT_TRUE (log.contains ("[Similarity] Rhythm source has no fingerprint; metadata fallback"));
+    EXPECT_TRUE (log.contains ("[Similarity] Rhythm | 1 results | #1 other(0.00)"));
 }
 
 TEST (CorvaneDatabaseFiles, StableIdIsTheLibraryIdOrANegativeOddStandInFromThePath)

@@ -30,6 +30,7 @@
 #include "ui/folders/collections/CollectionsListModel.h"
 #include "ui/folders/collections/LeftCollapsedRail.h"
 #include "ui/analysis/hooks/panel/CorvaneHooksPanel.h"
+#include "ui/analysis/tab/panel/CorvaneAnalysisPanel.h"
 #include "ui/rhythm/panel/CorvaneRhythmTransformPanel.h"
 #include "ui/groove/CorvaneGroovePanel.h"
 #include "ui/harmony/chordfit/ChordFitPanel.h"
@@ -132,6 +133,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     buildVariationsPanel();
     buildSplitPanel();
     buildHooksPanel();
+    buildAnalysisPanel();
     buildRhythmPanel();
     buildMidiStackGrid();
     buildSidebarAndDrawerToggles();

@@ -141,6 +141,9 @@ class ChordFitPanel;
 class DrumMapPanel;
 class CorvaneGroovePanel;
 class ProcessorHooksHost;
+class ProcessorAnalysisHost;
+class CorvaneAnalysisPanel;
+struct AnalysisPlaybackState;
 class ProcessorRhythmHost;
 class CorvaneHooksPanel;
 class CorvaneRhythmTransformPanel;
@@ -1457,6 +1460,18 @@ private:
     /** The selected file's loop region changed: the source picture follows. */
     void refreshHooksLoopRegion();
     void updateHooksAudition (const HooksPlaybackState& state);
+    // The Analysis tool (tab 7, CorvaneBrowseEditorAnalysis.cpp), wired the
+    // same way; its similar rows' pictures come from the note cache.
+    std::unique_ptr<ProcessorAnalysisHost> analysisHost;
+    std::unique_ptr<NotePatternCacheSource> analysisPatterns;
+    std::unique_ptr<CorvaneAnalysisPanel> analysisPanel;
+    void buildAnalysisPanel();
+    void layoutAnalysisPanel (juce::Rectangle<int> toolArea);
+    void updateAnalysisShown();
+    void showSelectedFileInAnalysis();
+    void refreshAnalysisLoopRegion();
+    void updateAnalysisAudition (const AnalysisPlaybackState& state);
+    void refreshAnalysisThumbnails();
     std::unique_ptr<ProcessorRhythmHost> rhythmHost;
     std::unique_ptr<CorvaneRhythmTransformPanel> rhythmPanel;
     void buildRhythmPanel();
@@ -1568,6 +1583,7 @@ public:
     VariationsPanel* getVariationsPanel() const noexcept { return variationsPanel.get(); }
     SplitPanel* getSplitPanel() const noexcept { return splitPanel.get(); }
     CorvaneHooksPanel* getHooksPanel() const noexcept { return hooksPanel.get(); }
+    CorvaneAnalysisPanel* getAnalysisPanel() const noexcept { return analysisPanel.get(); }
     CorvaneRhythmTransformPanel* getRhythmPanel() const noexcept { return rhythmPanel.get(); }
 private:
     juce::int64 variationsSourceId = 0;

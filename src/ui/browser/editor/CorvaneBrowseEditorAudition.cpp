@@ -18,6 +18,7 @@
 #include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/editor/ProcessorAnalysisHost.h"
 #include "ui/browser/editor/ProcessorHooksHost.h"
 #include "ui/rhythm/panel/RhythmPanelHost.h"
 #include "ui/groove/CorvaneGroovePanel.h"
@@ -199,6 +200,7 @@ void CorvaneBrowseEditor::setPreviewLoopRegion (double start, double end)
     if (splitPanel != nullptr)
         splitPanel->refreshThumbnailLoopRegion();
     refreshHooksLoopRegion();
+    refreshAnalysisLoopRegion();
     refreshTransformPanelsLoopRegion();
     if (selectedFileId == lastAuditionedId)
         processor->audition().setAuditionLoopRegion (start, end);
@@ -217,6 +219,7 @@ juce::int64 CorvaneBrowseEditor::clearPreviewLoopRegion()
     if (splitPanel != nullptr)
         splitPanel->refreshThumbnailLoopRegion();
     refreshHooksLoopRegion();
+    refreshAnalysisLoopRegion();
     refreshTransformPanelsLoopRegion();
     if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
         processor->audition().resetAuditionLoopRegion();
@@ -666,6 +669,7 @@ void CorvaneBrowseEditor::updatePanelsPlaybackState()
 
     // The Hooks and Rhythm Transform tools mark what of theirs plays.
     updateHooksAudition (ProcessorHooksHost::toPanelState (state));
+    updateAnalysisAudition (ProcessorAnalysisHost::toPanelState (state));
     updateRhythmAudition ({ state.playing, (double) state.progress, state.filePath });
     // The transform tools: Chord Fit's auditions, the Drum Map views, the Groove preview.
     updateTransformPanelsPlayback();

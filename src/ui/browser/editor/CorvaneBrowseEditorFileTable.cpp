@@ -572,13 +572,15 @@ void CorvaneBrowseEditor::onNotePatternReady()
     if (destroyedFlag->load())
         return;
     // Thumbnails of the rows, the MidiStack grid's cells, the Galaxy's
-    // cards and Chord Fit's reference repaint.
+    // cards and Chord Fit's reference repaint; the Analysis tool's similar
+    // rows take theirs.
     fileTable.repaint();
     if (midiStackGrid != nullptr)
         midiStackGrid->repaint();
     if (galaxyRenderer != nullptr)
         galaxyRenderer->repaint();
     inspector.refreshPattern();
+    refreshAnalysisThumbnails();
     if (chordFitPanel != nullptr)
     {
         chordFitPanel->refreshReferenceThumbnail();

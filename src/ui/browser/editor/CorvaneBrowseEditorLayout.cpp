@@ -337,6 +337,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     layoutVariationsPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutSplitPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutHooksPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
+    layoutAnalysisPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutRhythmPanel ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutTransformPanels ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });
     layoutMidiStackGrid ({ drawerX, headerH + stripH, drawerW, juce::jmax (0, restH - stripH) });

@@ -456,6 +456,7 @@ void CorvaneBrowseEditor::updateSelectedFileInfo()
     showSelectedFileInVariations();
     updateSplitSource (false);
     showSelectedFileInHooks();
+    showSelectedFileInAnalysis();
     showSelectedFileInRhythm();
     showSelectedFileInTransformTools();
     // What the table shows of the selection is the mark of a file that is

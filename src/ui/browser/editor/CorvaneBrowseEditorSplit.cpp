@@ -92,6 +92,7 @@ void CorvaneBrowseEditor::buildSplitPanel()
     {
         setLoopRegionSilently (selectedFileId, splitPanel->getSourcePath(), start, end);
         refreshHooksLoopRegion();
+        refreshAnalysisLoopRegion();
         refreshTransformPanelsLoopRegion();
     };
     splitPanel->onLoopSelectionCleared = [this]
@@ -101,6 +102,7 @@ void CorvaneBrowseEditor::buildSplitPanel()
         if (selectedFileId > 0 && selectedFileId == lastAuditionedId)
             processor->audition().resetAuditionLoopRegion();
         refreshHooksLoopRegion();
+        refreshAnalysisLoopRegion();
         refreshTransformPanelsLoopRegion();
     };
     splitPanel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,

@@ -99,6 +99,7 @@ void CorvaneBrowseEditor::selectDrawerTab (int tab)
 void CorvaneBrowseEditor::updateDrawerToolsShown()
 {
     updateHooksShown();
+    updateAnalysisShown();
     updateRhythmShown();
 }
 

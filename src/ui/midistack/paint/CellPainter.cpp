@@ -494,8 +494,11 @@ void paintCell (juce::Graphics& g, const GridPaintInputs& in, juce::Rectangle<in
                            ! cell.keyShiftEnabled);
         if (r.getWidth() >= 38)
         {
+            // Translation keys ignore case, so the badge shares "Key" with the
+            // mixed-case labels elsewhere and capitalises it itself.
             g.setFont (bold (8.5f));
-            g.drawText (juce::translate ("KEY"), juce::Rectangle<int> (r.getX() + 17, r.getY(), std::max (0, r.getWidth() - 17), r.getHeight()),
+            g.drawText (juce::translate ("Key").toUpperCase(),
+                        juce::Rectangle<int> (r.getX() + 17, r.getY(), std::max (0, r.getWidth() - 17), r.getHeight()),
                         juce::Justification::centred, false);
         }
     }

@@ -90,6 +90,25 @@ TEST (UiLanguage, InstalledGermanTranslatesKeysOfAnyCaseAndFallsBackForUnknownOn
     EXPECT_EQ (translateOr ("help.split.title", "Split"), "Split");
 }
 
+TEST (UiLanguage, KeyIsTranslatedAsALabelNotInCapitals)
+{
+    // Keys ignore case: one "Key" serves the capitalised cell badge and the
+    // analysis labels, so its translation must not be stored in capitals.
+    for (const auto& code : UiLanguage::translatedCodes())
+    {
+        UiLanguage::installTranslations (code);
+        const auto key = juce::translate ("Key");
+        EXPECT_NE (key, "Key") << code;
+        if (key.toUpperCase() != key.toLowerCase())
+        {
+            EXPECT_NE (key, key.toUpperCase()) << code;
+        }
+    }
+    UiLanguage::installTranslations ("de");
+    EXPECT_EQ (juce::translate ("KEY"), "Tonart");
+    UiLanguage::installTranslations ("en");
+}
+
 TEST (UiLanguage, EmptyTextLeavesTheMappingsAlone)
 {
     UiLanguage::installTranslations ("it");

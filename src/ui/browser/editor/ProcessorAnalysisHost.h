@@ -1,0 +1,39 @@
+#pragma once
+
+// The processor behind the Analysis panel: a library file auditioned from
+// its start without the live transforms, what plays, the system clipboard
+// (a copy counts only when the clipboard reads it back), the file manager
+// through the argument-vector reveal, the desktop's file drag (DragOut) and
+// the library's database file. Without a processor it plays nothing and
+// queries an empty library. Message thread only.
+
+#include "master/audition/MasterAudition.h"
+#include "ui/analysis/tab/AnalysisPanelHost.h"
+
+class CorvaneMasterProcessor;
+class DragOut;
+
+class ProcessorAnalysisHost : public AnalysisPanelHost
+{
+public:
+    /** `owner` (may be null) and `drag` (null: the system drag) must outlive the host. */
+    explicit ProcessorAnalysisHost (CorvaneMasterProcessor* owner = nullptr, DragOut* drag = nullptr)
+        : processor (owner), dragOut (drag)
+    {
+    }
+
+    void auditionLibraryFile (juce::int64 libraryId) override;
+    void stopPlayback() override;
+    AnalysisPlaybackState playbackState() override;
+    bool copyToClipboard (const juce::String& text) override;
+    void revealInFileManager (const juce::String& path) override;
+    bool dragFilesOut (const juce::StringArray& paths, juce::Component* source) override;
+    juce::File libraryDatabaseFile() override;
+
+    /** The audition's state as the panel reads it. */
+    static AnalysisPlaybackState toPanelState (const MasterAudition::PlaybackState& state);
+
+private:
+    CorvaneMasterProcessor* processor = nullptr;
+    DragOut* dragOut = nullptr;
+};

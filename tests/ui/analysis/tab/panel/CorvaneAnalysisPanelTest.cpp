@@ -1,0 +1,513 @@
+#include "ui/analysis/tab/panel/CorvaneAnalysisPanel.h"
+
+#include "ui/analysis/tab/panel/AnalysisSettings.h"
+#include "ui/widgets/WidgetTestSupport.h"
+
+#include "support/LogCapture.h"
+#include "support/MidiTestFiles.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace corvane_analysis_panel_test
+{
+using widget_test::mouseAt;
+using widget_test::pumpUntil;
+
+struct FakeAnalysisHost : AnalysisPanelHost
+{
+    std::vector<juce::int64> auditions;
+    int stops = 0;
+    AnalysisPlaybackState state;
+    bool clipboardAccepts = true;
+    juce::String clipboard;
+    juce::StringArray revealed;
+    juce::StringArray dragged;
+
+    void auditionLibraryFile (juce::int64 id) override { auditions.push_back (id); }
+    void stopPlayback() override { ++stops; }
+    AnalysisPlaybackState playbackState() override { return state; }
+    bool copyToClipboard (const juce::String& text) override
+    {
+        if (clipboardAccepts)
+            clipboard = text;
+        return clipboardAccepts;
+    }
+    void revealInFileManager (const juce::String& path) override { revealed.add (path); }
+    bool dragFilesOut (const juce::StringArray& paths, juce::Component*) override
+    {
+        dragged.addArray (paths);
+        return true;
+    }
+    juce::File libraryDatabaseFile() override { return juce::File ("/nowhere/Corvane_Library.db"); }
+};
+
+// An analysis body the test holds until it lets it go; the report's note
+// count tells which file it describes.
+struct HeldAnalysis
+{
+    std::atomic<bool> release { false };
+    std::atomic<int> started { 0 }, finished { 0 };
+
+    decltype (AnalysisPanelSeams::analyse) body()
+    {
+        return [this] (const juce::File& file, const std::atomic<bool>&) -> std::optional<FileAnalysisOutcome>
+        {
+            ++started;
+            while (! release.load())
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            FileAnalysisOutcome out;
+            out.report.valid = true;
+            out.report.noteCount = file.getFileName().startsWith ("b") ? 2 : 1;
+            out.report.hasGroove = true;
+            out.report.hasHarmony = file.getFileName().contains ("harm");
+            out.pattern.notes.push_back ({ 0.0, 1.0, 60, 100, 0 });
+            out.pattern.lengthBeats = 4.0;
+            ++finished;
+            return out;
+        };
+    }
+};
+
+CorvaneDatabase::FileRecord recordOf (const juce::File& file, juce::int64 id = 7)
+{
+    CorvaneDatabase::FileRecord r;
+    r.id = id;
+    r.filePath = file.getFullPathName();
+    r.fileName = file.getFileName();
+    r.key = "A Minor";
+    r.tempo = 120;
+    return r;
+}
+
+struct AnalysisPanelFixture : ::testing::Test
+{
+    corvane::test::ScopedTestHome home;
+    juce::File folder = home.home().getChildFile ("music");
+    juce::File fileA = folder.getChildFile ("a.mid");
+    juce::File fileB = folder.getChildFile ("b.mid");
+    FakeAnalysisHost host;
+    HeldAnalysis held;
+    std::vector<std::tuple<juce::int64, int, int>> queries;
+    SimilarFilesQueryResult queryAnswer;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (corvane::test::writeBeatsFile (fileA, 8));
+        ASSERT_TRUE (corvane::test::writeBeatsFile (fileB, 8));
+    }
+
+    AnalysisPanelSeams seams()
+    {
+        AnalysisPanelSeams s;
+        s.analyse = held.body();
+        s.similarQuery = [this] (const juce::File&, juce::int64 id, int mode, int strictness,
+                                 const std::shared_ptr<std::atomic<bool>>&)
+        {
+            queries.emplace_back (id, mode, strictness);
+            return queryAnswer;
+        };
+        s.settingsFolder = home.home().getChildFile ("settings");
+        s.closeWaitMs = 20;
+        return s;
+    }
+
+    std::unique_ptr<CorvaneAnalysisPanel> makePanel (int width = 640, int height = 620)
+    {
+        auto panel = std::make_unique<CorvaneAnalysisPanel> (host, nullptr, seams());
+        panel->setSize (width, height);
+        return panel;
+    }
+
+    juce::Image render (CorvaneAnalysisPanel& panel)
+    {
+        juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, false);
+        return image;
+    }
+
+    static void click (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        c.mouseDown (mouseAt (c, p.toFloat(), mods));
+    }
+};
+
+TEST_F (AnalysisPanelFixture, QuickSwitchAppliesOnlyTheLastFileAndLogsItAlone)
+{
+    corvane::test::ScopedLogCapture log;
+    auto panel = makePanel();
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    panel->setSelectedFile (recordOf (fileB, 8));
+    EXPECT_EQ (panel->getAnalysesStarted(), 2);
+    EXPECT_TRUE (panel->isAnalysing());
+
+    held.release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return held.finished.load() == 2 && panel->isAnalysed(); }));
+    widget_test::pumpMessages (20);
+    EXPECT_EQ (panel->getReport().noteCount, 2);
+    EXPECT_EQ (log.count ("[Analysis] valid="), 1);
+    EXPECT_TRUE (log.contains ("[Analysis] valid=1 notes=2 "));
+    EXPECT_FALSE (panel->isAnalysing());
+}
+
+TEST_F (AnalysisPanelFixture, AFileReselectedAfterItsJobWasDroppedIsAnalysedWhenTheTabReopens)
+{
+    auto panel = makePanel();
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    panel->setActive (false);
+    panel->setSelectedFile (recordOf (fileB, 8));
+    panel->setSelectedFile (recordOf (fileA));
+    EXPECT_TRUE (panel->getLastAnalysisKey().isEmpty());
+    panel->setActive (true);
+    EXPECT_EQ (panel->getAnalysesStarted(), 2);
+
+    held.release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isAnalysed(); }));
+    EXPECT_EQ (panel->getReport().noteCount, 1);
+    EXPECT_FALSE (panel->isAnalysing());
+}
+
+TEST_F (AnalysisPanelFixture, SchedulesOnlyWhileActiveAndOnlyForANewKey)
+{
+    auto panel = makePanel();
+    panel->setSelectedFile (recordOf (fileA));
+    EXPECT_EQ (panel->getAnalysesStarted(), 0);
+    panel->setActive (true);
+    EXPECT_EQ (panel->getAnalysesStarted(), 1);
+    held.release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isAnalysed(); }));
+
+    panel->setSelectedFile (recordOf (fileA));
+    EXPECT_EQ (panel->getAnalysesStarted(), 1) << "same path and time keep the result";
+    EXPECT_TRUE (panel->hasAnalysableNotes());
+
+    ASSERT_TRUE (fileA.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1)));
+    panel->setSelectedFile (recordOf (fileA));
+    EXPECT_EQ (panel->getAnalysesStarted(), 2) << "a file written since is analysed again";
+
+    panel->setSelectedFile ({});
+    EXPECT_FALSE (panel->hasSelectedFile());
+    EXPECT_TRUE (panel->getLastAnalysisKey().isEmpty());
+}
+
+TEST_F (AnalysisPanelFixture, TeardownDuringAJobReturnsWithinItsBoundAndPostsNothing)
+{
+    corvane::test::ScopedLogCapture log;
+    auto panel = makePanel();
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    ASSERT_TRUE (pumpUntil ([&] { return held.started.load() == 1; }));
+
+    panel.reset();   // the job is still held: a destructor that waited for it would not return
+    EXPECT_EQ (held.finished.load(), 0);
+
+    held.release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return held.finished.load() == 1; }));
+    widget_test::pumpMessages (30);
+    EXPECT_EQ (log.count ("[Analysis] valid="), 0);
+}
+
+TEST (AnalysisPanelRealFiles, ReadableAndUnparsableFilesLogTheirValidity)
+{
+    corvane::test::ScopedTestHome home;
+    const auto good = home.home().getChildFile ("good.mid");
+    const auto bad = home.home().getChildFile ("bad.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (good, 8));
+    ASSERT_TRUE (bad.replaceWithText ("MThd this is not a midi file"));
+
+    FakeAnalysisHost host;
+    AnalysisPanelSeams seams;
+    seams.settingsFolder = home.home();
+    CorvaneAnalysisPanel panel (host, nullptr, seams);
+    panel.setSize (600, 600);
+    panel.setActive (true);
+
+    corvane::test::ScopedLogCapture log;
+    panel.setSelectedFile (recordOf (good));
+    ASSERT_TRUE (pumpUntil ([&] { return panel.isAnalysed(); }));
+    EXPECT_TRUE (log.contains ("[Analysis] valid=1 notes=8 ppq=480 smf=1 "));
+    EXPECT_TRUE (panel.hasAnalysableNotes());
+    EXPECT_TRUE (panel.getThumbnail().hasPattern());
+
+    panel.setSelectedFile (recordOf (bad, 9));
+    ASSERT_TRUE (pumpUntil ([&] { return panel.isAnalysed(); }));
+    EXPECT_TRUE (log.contains ("[Analysis] valid=0 notes=0 "));
+    EXPECT_FALSE (panel.hasAnalysableNotes());
+    EXPECT_FALSE (panel.getThumbnail().hasPattern());
+    EXPECT_FALSE (panel.getPattern().has_value() && ! panel.getPattern()->notes.empty());
+}
+
+TEST_F (AnalysisPanelFixture, TogglesReactOnlyWithNotesAndOutOfScaleOnlyWithHarmony)
+{
+    auto panel = makePanel();
+    const auto chip = [&] (int i) { return panel->getToggleBounds (i).getCentre(); };
+
+    click (*panel, chip (1));
+    EXPECT_TRUE (panel->getToggle (1)) << "no file: the chips do nothing";
+
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    click (*panel, chip (1));
+    EXPECT_TRUE (panel->getToggle (1)) << "before a result the chips do nothing";
+
+    held.release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isAnalysed(); }));
+    click (*panel, chip (1));
+    EXPECT_FALSE (panel->getToggle (1));
+    EXPECT_FALSE (panel->getThumbnail().colourByTrack);
+    click (*panel, chip (2));
+    EXPECT_FALSE (panel->getToggle (2)) << "no harmony: out of scale stays off";
+
+    const auto harm = folder.getChildFile ("harm.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (harm, 4));
+    panel->setSelectedFile (recordOf (harm, 11));
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isAnalysed(); }));
+    click (*panel, chip (2));
+    EXPECT_TRUE (panel->getToggle (2));
+    EXPECT_TRUE (panel->getThumbnail().highlightPitchClasses);
+}
+
+TEST_F (AnalysisPanelFixture, SubtabsSwitchWithoutAFileAndAStoredUnknownOneShowsADash)
+{
+    CorvaneSettings settings (seams().settingsFolder);
+    setAnalysisSubtab (settings, 5);
+    auto panel = makePanel();
+    EXPECT_EQ (panel->getSubtab(), 5);
+
+    // The content shows only the dash: no tab underline is orange.
+    const auto image = render (*panel);
+    const auto content = panel->getContentArea();
+    const auto centre = content.getCentre();
+    bool inkNearCentre = false;
+    for (int x = centre.x - 6; x <= centre.x + 6; ++x)
+        inkNearCentre = inkNearCentre || image.getPixelAt (x, centre.y) != juce::Colour (0xff242424);
+    EXPECT_TRUE (inkNearCentre);
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto tab = panel->getSubtabBounds (i);
+        EXPECT_NE (image.getPixelAt (tab.getCentreX(), tab.getBottom() - 1), juce::Colour (0xffff8c00)) << i;
+    }
+
+    click (*panel, panel->getSubtabBounds (1).getCentre());
+    EXPECT_EQ (panel->getSubtab(), 1);
+    EXPECT_EQ (getAnalysisSubtab (settings), 1);
+}
+
+TEST_F (AnalysisPanelFixture, GrooveStripShowsOnTheGrooveTabOnceTheFilesGrooveIsThere)
+{
+    auto panel = makePanel();
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    click (*panel, panel->getSubtabBounds (1).getCentre());
+    EXPECT_FALSE (panel->getGrooveStrip().isVisible()) << "still analysing";
+
+    held.release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isAnalysed(); }));
+    EXPECT_TRUE (panel->getGrooveStrip().isVisible());
+    EXPECT_TRUE (panel->getGrooveStrip().profile.has_value());
+    EXPECT_EQ (panel->getGrooveStrip().getBounds(), panel->getGrooveStripBounds());
+
+    click (*panel, panel->getSubtabBounds (0).getCentre());
+    EXPECT_FALSE (panel->getGrooveStrip().isVisible());
+    EXPECT_FALSE (panel->getGrooveStrip().profile.has_value());
+}
+
+TEST_F (AnalysisPanelFixture, HidingThePanelDismissesItsHelpCard)
+{
+    auto panel = makePanel();
+    panel->setVisible (true);
+    panel->getHelpButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getHelpCard().isVisible(); }));
+    EXPECT_EQ (panel->getHelpCard().getBounds(), panel->getLocalBounds());
+    panel->setVisible (false);
+    EXPECT_FALSE (panel->getHelpCard().isVisible());
+}
+
+TEST_F (AnalysisPanelFixture, CopyChipSaysWhetherTheClipboardTookTheReport)
+{
+    auto panel = makePanel (760, 640);
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    held.release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isAnalysed(); }));
+    render (*panel);
+    const auto chip = panel->getCopyButtonBounds();
+    ASSERT_FALSE (chip.isEmpty());
+
+    host.clipboardAccepts = false;
+    click (*panel, chip.getCentre());
+    EXPECT_EQ (panel->getCopyState(), AnalysisCopyState::failed);
+
+    host.clipboardAccepts = true;
+    click (*panel, chip.getCentre());
+    EXPECT_EQ (panel->getCopyState(), AnalysisCopyState::copied);
+    EXPECT_TRUE (host.clipboard.startsWith ("Corvane Analysis"));
+    EXPECT_TRUE (host.clipboard.contains (fileA.getFullPathName()));
+
+    const auto reports = home.home().getChildFile ("reports");
+    ASSERT_TRUE (reports.createDirectory());
+    panel->reportsFolder = [reports] { return reports; };
+    click (*panel, chip.getCentre(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
+    ASSERT_EQ (host.revealed.size(), 1);
+    EXPECT_TRUE (juce::File (host.revealed[0]).existsAsFile());
+    EXPECT_EQ (juce::File (host.revealed[0]).getParentDirectory(), reports);
+
+    // Another sub-tab clears the chip: a press on its old place does nothing.
+    click (*panel, panel->getSubtabBounds (1).getCentre());
+    render (*panel);
+    EXPECT_TRUE (panel->getCopyButtonBounds().isEmpty());
+}
+
+TEST_F (AnalysisPanelFixture, LoopRegionOfTheSelectedFileBecomesThePictureSelection)
+{
+    auto panel = makePanel();
+    std::optional<std::pair<double, double>> stored;
+    panel->loopRegionFor = [&] (const juce::String& path) -> std::optional<std::pair<double, double>>
+    { return path == fileA.getFullPathName() ? stored : std::nullopt; };
+
+    stored = std::make_pair (0.25, 0.5);
+    panel->setSelectedFile (recordOf (fileA));
+    EXPECT_DOUBLE_EQ (panel->getThumbnail().getSelectionStart(), 0.25);
+    EXPECT_TRUE (panel->getThumbnail().isSelectionVisible());
+
+    stored.reset();
+    panel->refreshForSelection();
+    EXPECT_DOUBLE_EQ (panel->getThumbnail().getSelectionStart(), 0.0);
+    EXPECT_FALSE (panel->getThumbnail().isSelectionVisible());
+}
+
+TEST_F (AnalysisPanelFixture, MarkersFollowTheSelectionThePatternAndWhatPlays)
+{
+    auto panel = makePanel();
+    const auto markers = [&] { return panel->getThumbnail().getGutter().getEntries(); };
+    for (const auto& m : markers())
+        EXPECT_FALSE (m.enabled) << m.id;
+
+    int toggles = 0;
+    panel->onTogglePlay = [&] { ++toggles; };
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    EXPECT_TRUE (markers()[0].enabled);
+    EXPECT_FALSE (markers()[1].enabled) << "no pattern yet";
+    held.release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isAnalysed(); }));
+    EXPECT_TRUE (markers()[1].enabled);
+
+    markers()[0].onClick();
+    EXPECT_EQ (toggles, 1);
+    panel->updateAudition (true, 0.5f, 8.0, 7);
+    EXPECT_EQ (markers()[0].id, "stop");
+    EXPECT_TRUE (panel->getThumbnail().getGutter().isPlaying());
+    EXPECT_FLOAT_EQ (panel->getThumbnail().getPlayhead(), 0.5f);
+    panel->updateAudition (false, 0.0f, 0.0, -1);
+    EXPECT_EQ (markers()[0].id, "play");
+    EXPECT_LT (panel->getThumbnail().getPlayhead(), 0.0f);
+
+    markers()[2].onDrag();
+    EXPECT_EQ (host.dragged, juce::StringArray (fileA.getFullPathName()));
+}
+
+//==============================================================================
+CorvaneDatabase::SimilarFileRecord similarRecord (juce::int64 id, const juce::File& file, float score = 0.5f)
+{
+    CorvaneDatabase::SimilarFileRecord r;
+    r.id = id;
+    r.fileName = file.getFileName();
+    r.filePath = file.getFullPathName();
+    r.similarity = score;
+    r.melodySimilarity = 0.8f;
+    r.rhythmSimilarity = 0.6f;
+    return r;
+}
+
+TEST_F (AnalysisPanelFixture, SimilarQueryRunsOnTheSimilarTabOncePerKeyAndAgainForANewMode)
+{
+    corvane::test::ScopedLogCapture log;
+    CorvaneSettings settings (seams().settingsFolder);
+    setAnalysisDuplicateStrictness (settings, 2);
+    queryAnswer.duplicates.push_back (similarRecord (20, fileB));
+    queryAnswer.similarFiles.push_back (similarRecord (21, fileB));
+
+    auto panel = makePanel();
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    EXPECT_EQ (panel->getSimilarQueriesStarted(), 0) << "not on the Similar tab";
+
+    click (*panel, panel->getSubtabBounds (2).getCentre());
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isSimilarLoaded(); }));
+    ASSERT_EQ (queries.size(), 1u);
+    EXPECT_EQ (queries[0], std::make_tuple (juce::int64 (7), 0, 2));
+    EXPECT_TRUE (log.contains ("[Analysis] similar dups=1 sims=1"));
+    ASSERT_EQ (panel->getNumSimilarRows(), 2);
+    EXPECT_TRUE (panel->getSimilarRow (0)->isDuplicate());
+    EXPECT_TRUE (panel->getSimilarRow (0)->getExplorerButton().isVisible());
+    EXPECT_FALSE (panel->getSimilarRow (1)->getExplorerButton().isVisible());
+
+    panel->setActive (false);
+    panel->setActive (true);
+    EXPECT_EQ (panel->getSimilarQueriesStarted(), 1) << "same file, mode and strictness";
+
+    auto& content = panel->getSimilarContent();
+    const auto pill = panel->getModePillBounds (2);
+    ASSERT_FALSE (pill.isEmpty());
+    content.mouseDown (mouseAt (content, pill.getCentre().toFloat()));
+    EXPECT_EQ (panel->getSimilarityMode(), 2);
+    EXPECT_EQ (getAnalysisSimilarityMode (settings), 2);
+    ASSERT_TRUE (pumpUntil ([&] { return queries.size() == 2 && panel->isSimilarLoaded(); }));
+    EXPECT_EQ (std::get<1> (queries[1]), 2);
+
+    panel->setSelectedFile (recordOf (fileB, 0));
+    widget_test::pumpMessages (20);
+    EXPECT_EQ (queries.size(), 2u) << "a file outside the library is not queried";
+    EXPECT_EQ (panel->getNumSimilarRows(), 0);
+}
+
+TEST_F (AnalysisPanelFixture, RowButtonsAuditionRevealAndSayWhenTheFileIsGone)
+{
+    const auto gone = folder.getChildFile ("gone.mid");
+    queryAnswer.duplicates.push_back (similarRecord (30, gone));
+    queryAnswer.similarFiles.push_back (similarRecord (31, fileB));
+    CorvaneSettings (seams().settingsFolder).update ([] (juce::DynamicObject& o) { o.setProperty ("analysisSubtab", 2); });
+
+    auto panel = makePanel();
+    std::vector<juce::int64> shown;
+    panel->onShowInBrowser = [&] (juce::int64 id)
+    {
+        shown.push_back (id);
+        return true;
+    };
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isSimilarLoaded(); }));
+    ASSERT_EQ (panel->getNumSimilarRows(), 2);
+    auto& dup = *panel->getSimilarRow (0);
+    auto& sim = *panel->getSimilarRow (1);
+
+    dup.getShowButton().triggerClick();
+    sim.getShowButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return shown.size() == 1u && dup.getInfoLabel().getText() == "File not found"; }));
+    EXPECT_EQ (shown, std::vector<juce::int64> { 31 });
+
+    dup.getExplorerButton().triggerClick();
+    sim.getPlayButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return host.auditions.size() == 1u && host.revealed.size() == 1; }));
+    EXPECT_EQ (host.auditions[0], 31);
+    EXPECT_EQ (host.revealed[0], gone.getFullPathName());
+
+    panel->updateAudition (false, 0.25f, 4.0, 31);
+    EXPECT_EQ (panel->getPlayingRow(), &sim);
+    EXPECT_TRUE (sim.getPlayButton().isPlaying());
+    sim.getPlayButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return host.stops == 1; })) << "the playing row's button stops";
+    panel->updateAudition (false, 0.0f, 0.0, 99);
+    EXPECT_EQ (panel->getPlayingRow(), nullptr);
+    EXPECT_FALSE (sim.getPlayButton().isPlaying());
+}
+} // namespace corvane_analysis_panel_test

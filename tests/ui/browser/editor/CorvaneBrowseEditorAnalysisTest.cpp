@@ -1,0 +1,198 @@
+// The Analysis tool (drawer tab 7) in the browser window on a real processor
+// with library files on disk: the selected file is analysed while the tab
+// shows, a byte-identical copy is listed as its duplicate, and the picture's
+// loop, roll and a row's "Show in browser" go through the window.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "master/MasterProcessorTestSupport.h"
+#include "ui/analysis/tab/panel/CorvaneAnalysisPanel.h"
+#include "ui/browser/filelist/FileTableModel.h"
+#include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
+
+#include "ui/widgets/WidgetTestSupport.h"
+
+#include "support/LogCapture.h"
+#include "support/MidiTestFiles.h"
+#include "support/QuietWindowSeams.h"
+#include "support/SettledProcessor.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace browse_editor_analysis_test
+{
+using corvane::test::deliverPendingMessages;
+using corvane::test::pumpUntil;
+
+constexpr int analysisTab = 7, hooksTab = 8;
+
+/** Four bars of a rising line on channel 1. */
+juce::MidiMessageSequence leadBars()
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    for (int i = 0; i < 16; ++i)
+    {
+        const int note = 60 + (i * 5) % 12;
+        track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), i * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, note), i * 480.0 + 400.0);
+    }
+    track.updateMatchedPairs();
+    return track;
+}
+
+class AnalysisTool : public ::testing::Test
+{
+protected:
+    AnalysisTool()
+    {
+        processor = corvane::test::makeSettledWindowProcessor (startupLog);
+        const auto folder = home.home().getChildFile ("Music");
+        addFile (folder.getChildFile ("Lead Line.mid"), leadBars(), 16);
+        addFile (folder.getChildFile ("Copies").getChildFile ("Lead Line copy.mid"), leadBars(), 16);
+    }
+
+    ~AnalysisTool() override
+    {
+        editor.reset();
+        deliverPendingMessages();
+    }
+
+    void addFile (const juce::File& file, const juce::MidiMessageSequence& track, int notes)
+    {
+        ASSERT_TRUE (corvane::test::writeTrackFile (file, track));
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
+        if (folderId == 0)
+            folderId = db.addWatchedFolder (file.getParentDirectory().getFullPathName(), "Music");
+        ScannedFileRecord record;
+        record.filePath = file.getFullPathName();
+        record.fileName = file.getFileName();
+        record.watchedFolderId = folderId;
+        record.timeSignature = "4/4";
+        record.midiClassification = "melody";
+        record.tempo = 120;
+        record.noteCount = notes;
+        record.duration = 4.0;
+        record.fileSize = file.getSize();
+        record.lastModified = file.getLastModificationTime().toMilliseconds();
+        const auto id = db.upsertMidiFile (record);
+        ASSERT_GT (id, 0);
+        ids.add (id);
+    }
+
+    void openWindow (int tab)
+    {
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (1280, 800);
+        editor->selectDrawerTab (tab);
+        ASSERT_TRUE (pumpUntil ([&] {
+            return editor->getActiveModel() != nullptr && editor->getActiveModel()->getNumRows() >= 1;
+        }, 30000));
+    }
+
+    void select (const juce::String& fileName)
+    {
+        auto& model = *editor->getActiveModel();
+        for (int row = 0; row < model.getNumRows(); ++row)
+            if (model.getRow (row)->fileName == fileName)
+            {
+                ASSERT_TRUE (editor->selectListRow (row));
+                return;
+            }
+        FAIL() << fileName.toStdString() << " is not listed";
+    }
+
+    corvane::test::ScopedTestHome home;
+    corvane::test::ScopedLogCapture startupLog;
+    std::unique_ptr<CorvaneMasterProcessor> processor;
+    corvane::test::QuietWindowSeams quiet;   // before the editor, after the processor
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+    juce::int64 folderId = 0;
+    juce::Array<juce::int64> ids;
+};
+
+TEST_F (AnalysisTool, TheOpenTabAnalysesTheSelectionAndAHiddenOneWaits)
+{
+    corvane::test::ScopedLogCapture log;
+    openWindow (hooksTab);
+    auto* panel = editor->getAnalysisPanel();
+    ASSERT_NE (panel, nullptr);
+    select ("Lead Line.mid");
+    deliverPendingMessages();
+    EXPECT_FALSE (panel->isActive());
+    EXPECT_FALSE (panel->isVisible());
+    EXPECT_EQ (panel->getAnalysesStarted(), 0);
+
+    editor->selectDrawerTab (analysisTab);
+    EXPECT_TRUE (panel->isActive());
+    EXPECT_TRUE (panel->isVisible());
+    EXPECT_FALSE (panel->getBounds().isEmpty());
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isAnalysed(); }, 30000));
+    EXPECT_TRUE (panel->hasAnalysableNotes());
+    EXPECT_EQ (panel->getReport().noteCount, 16);
+    EXPECT_TRUE (log.contains ("[Analysis] valid=1 notes=16 "));
+
+    // Back and forth between tabs, and the same selection again, analyse nothing new.
+    editor->selectDrawerTab (hooksTab);
+    editor->selectDrawerTab (analysisTab);
+    select ("Lead Line.mid");
+    deliverPendingMessages();
+    EXPECT_EQ (panel->getAnalysesStarted(), 1);
+}
+
+TEST_F (AnalysisTool, ACopyIsItsDuplicateAndShowInBrowserSelectsIt)
+{
+    corvane::test::ScopedLogCapture log;
+    openWindow (analysisTab);
+    auto* panel = editor->getAnalysisPanel();
+    ASSERT_NE (panel, nullptr);
+    select ("Lead Line.mid");
+    const auto source = editor->getSelectedFileId();
+    panel->mouseDown (widget_test::mouseAt (*panel, panel->getSubtabBounds (2).getCentre().toFloat()));
+    ASSERT_EQ (panel->getSubtab(), 2);
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isSimilarLoaded(); }, 30000));
+    ASSERT_EQ (panel->getDuplicates().size(), 1u);
+    EXPECT_EQ (panel->getDuplicates()[0].fileName, "Lead Line copy.mid");
+    EXPECT_TRUE (log.contains ("[Analysis] similar dups=1 sims="));
+
+    auto* row = panel->getSimilarRow (0);
+    ASSERT_NE (row, nullptr);
+    ASSERT_TRUE (row->isDuplicate());
+    // The selection change rebuilds the panel's rows, so the row is not read
+    // after the click.
+    const auto copyId = row->getRecord().id;
+    row->getShowButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getSelectedFileId() == copyId; }, 30000));
+    EXPECT_NE (editor->getSelectedFileId(), source);
+}
+
+TEST_F (AnalysisTool, ThePictureIsTheSelectedFilesLoopAndRoll)
+{
+    openWindow (analysisTab);
+    auto* panel = editor->getAnalysisPanel();
+    ASSERT_NE (panel, nullptr);
+    select ("Lead Line.mid");
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isAnalysed(); }, 30000));
+    auto& picture = panel->getThumbnail();
+    const auto path = editor->getActiveModel()->getRow (editor->getFileTable().getSelectedRow())->filePath;
+
+    picture.onRangeSelected (0.25, 0.5);
+    const auto stored = editor->getLoopRegions().getRegion (path);
+    ASSERT_TRUE (stored.has_value());
+    EXPECT_FLOAT_EQ (stored->first, 0.25f);
+
+    editor->getInspector().onLoopRegionSet (0.5, 0.75);
+    EXPECT_DOUBLE_EQ (picture.getSelectionStart(), 0.5);
+    editor->getInspector().onLoopRegionCleared();
+    EXPECT_FALSE (picture.isSelectionVisible());
+
+    panel->openDetailRoll();
+    ASSERT_NE (editor->getDetailRoll(), nullptr);
+    EXPECT_EQ (editor->getDetailRoll()->libraryFileId, editor->getSelectedFileId());
+    editor->getDetailRoll()->exitModalState (0);
+    deliverPendingMessages();
+}
+} // namespace browse_editor_analysis_test
