@@ -1,0 +1,76 @@
+#pragma once
+
+// The batch rename dialog: a full-window overlay that dims the window and
+// shows a centred panel with the title bar, the left column for choosing how
+// names are built, the divider, the preview side with its header, selection
+// row, result banner and legend, and the footer with the status lines, the
+// progress bar and the buttons. What it shows and decides is its
+// BatchRenameModel's; it reaches the program only through BatchRenameHost.
+// Message thread only.
+
+#include "ui/rename/model/BatchRenameHost.h"
+#include "ui/rename/model/BatchRenameModel.h"
+#include "ui/rename/view/BatchRenameDivider.h"
+#include "ui/rename/view/BatchRenameLayout.h"
+#include "ui/rename/view/BatchRenameResultBanner.h"
+#include "ui/widgets/controls/StyledButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class BatchRenameDialog final : public juce::Component
+{
+public:
+    /** fileCount: the files chosen, 0 when a folder loads. The host may be
+        null (nothing runs); it must outlive the dialog. */
+    BatchRenameDialog (int fileCount, BatchRenameHost* host, std::unique_ptr<BatchRenameRebuildDelay> delay = {});
+    ~BatchRenameDialog() override;
+
+    /** Called with 0 for "Cancel" and Escape, 1 for "Close"; the dialog also
+        leaves its modal state with that result when it is modal. */
+    std::function<void (int result)> onClose;
+
+    void setInputs (RenameInputs inputs);
+    void setProgress (int done, int total);
+    void showResult (const BatchRenameRunner::Result& result);
+
+    BatchRenameModel& getModel() noexcept { return model; }
+    const BatchRenameLayout& getLayout() const noexcept { return layout; }
+    juce::String getTitleText() const { return model.getTitleText(); }
+    bool isShowingResult() const noexcept { return model.isShowingResult(); }
+    BatchRenameResultBanner& getResultBanner() noexcept { return resultBanner; }
+    BatchRenameDivider& getDivider() noexcept { return divider; }
+    StyledButton* findButton (const juce::String& name);
+
+    /** The confirmed start: hands the rows to be renamed to the host. */
+    void startRename();
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+private:
+    void close (int result);
+    void confirmRename();
+    void requestStop();
+    void updateControls();
+    int layoutSelectionRow (int rightWidth);
+    void layoutFooterButtons();
+    void paintLegend (juce::Graphics& g, int lt, int lh);
+    void paintFooterTexts (juce::Graphics& g);
+
+    BatchRenameHost* host = nullptr;
+    BatchRenameModel model;
+    BatchRenameLayout layout;
+
+    BatchRenameDivider divider;
+    BatchRenameResultBanner resultBanner;
+    StyledButton cancelButton { "cancel", StyledButton::secondary }, startButton { "start", StyledButton::primary },
+        stopButton { "stop", StyledButton::secondary }, closeButton { "close", StyledButton::primary };
+    StyledButton selectAllButton { "selectAll", StyledButton::subtle }, selectNoneButton { "selectNone", StyledButton::subtle },
+        selectSureButton { "selectSure", StyledButton::subtle }, selectInvertButton { "selectInvert", StyledButton::subtle };
+
+    juce::WeakReference<BatchRenameDialog>::Master masterReference;
+    friend class juce::WeakReference<BatchRenameDialog>;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BatchRenameDialog)
+};
