@@ -75,6 +75,23 @@ StyledButton* BatchRenameDialog::findButton (const juce::String& name)
     return nullptr;
 }
 
+juce::var BatchRenameDialog::saveState() const
+{
+    auto state = savedState;
+    state.leftWidth = model.getLeftWidth();
+    return state.toVar();
+}
+
+void BatchRenameDialog::restoreState (const juce::var& state)
+{
+    if (! state.isObject())
+        return;
+    savedState = BatchRenameSavedState::fromVar (state);
+    model.setLeftWidth (savedState.leftWidth);
+    resized();
+    repaint();
+}
+
 void BatchRenameDialog::setInputs (RenameInputs inputs)
 {
     model.setInputs (std::move (inputs));

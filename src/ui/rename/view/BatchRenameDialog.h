@@ -10,6 +10,7 @@
 
 #include "ui/rename/model/BatchRenameHost.h"
 #include "ui/rename/model/BatchRenameModel.h"
+#include "ui/rename/model/BatchRenameSavedState.h"
 #include "ui/rename/view/BatchRenameDivider.h"
 #include "ui/rename/view/BatchRenameLayout.h"
 #include "ui/rename/view/BatchRenameResultBanner.h"
@@ -32,6 +33,12 @@ public:
     void setInputs (RenameInputs inputs);
     void setProgress (int done, int total);
     void showResult (const BatchRenameRunner::Result& result);
+
+    /** The choices that carry over to the next dialog, as a new object. */
+    juce::var saveState() const;
+    /** Called once, before the inputs arrive; a value that is not an
+        object leaves the defaults. */
+    void restoreState (const juce::var& state);
 
     BatchRenameModel& getModel() noexcept { return model; }
     const BatchRenameLayout& getLayout() const noexcept { return layout; }
@@ -61,6 +68,9 @@ private:
     BatchRenameHost* host = nullptr;
     BatchRenameModel model;
     BatchRenameLayout layout;
+    // What was restored; the parts no control of this dialog edits yet are
+    // written back as they were read.
+    BatchRenameSavedState savedState;
 
     BatchRenameDivider divider;
     BatchRenameResultBanner resultBanner;

@@ -173,3 +173,30 @@ TEST (BatchRenameDialog, WithoutAProgramARunIsRefusedAsBusy)
     EXPECT_EQ (dialog.getTitleText(), "0 files renamed");
 }
 } // namespace batch_rename_dialog_test
+
+namespace batch_rename_dialog_test
+{
+TEST (BatchRenameDialog, SavedStateCarriesTheLeftWidthOver)
+{
+    struct Case { const char* json; int leftColumn; };
+    for (const auto& c : { Case { R"({"leftWidth": 500})", 500 }, Case { R"({"leftWidth": 4000})", 980 },
+                           Case { R"({"leftWidth": 350.5})", 392 }, Case { R"({"leftWidth": -5})", 392 },
+                           Case { R"("leftWidth")", 392 } })
+    {
+        BatchRenameDialog dialog (0, nullptr);
+        dialog.restoreState (juce::JSON::parse (juce::String (c.json)));
+        dialog.setBounds (0, 0, 1440, 700);
+        EXPECT_EQ (dialog.getLayout().leftWidth, c.leftColumn) << c.json;
+    }
+
+    BatchRenameDialog dialog (0, nullptr);
+    dialog.restoreState (juce::JSON::parse (R"({"card": "oneName", "oneName": " Fusion ", "leftWidth": 4000})"));
+    dialog.setBounds (0, 0, 1440, 700);
+    dialog.getDivider().onDragStart();
+    dialog.getDivider().onDrag (-80);
+    const auto saved = dialog.saveState();
+    EXPECT_EQ ((int) saved["leftWidth"], 900) << "a drag from the limited width";
+    EXPECT_EQ (saved["card"].toString(), "oneName");
+    EXPECT_EQ (saved["oneName"].toString(), "Fusion");
+}
+} // namespace batch_rename_dialog_test
