@@ -24,9 +24,13 @@ BatchRenameDialog::BatchRenameDialog (int fileCount, BatchRenameHost* programHos
 {
     setWantsKeyboardFocus (true);
     model.onChanged = [this] {
+        previewList.setRows (model.getRows());
         updateControls();
         repaint();
     };
+
+    previewList.onRowToggle = [this] (int row) { model.toggleRow (row); };
+    previewList.onNameEdited = [this] (int row, const juce::String& text) { model.setCustomName (row, text); };
 
     divider.onDragStart = [this] { model.beginDividerDrag (layout.panel.getWidth()); };
     divider.onDrag = [this] (int dx) {
@@ -35,6 +39,7 @@ BatchRenameDialog::BatchRenameDialog (int fileCount, BatchRenameHost* programHos
         repaint();
     };
 
+    addAndMakeVisible (previewList);
     addAndMakeVisible (divider);
     addChildComponent (resultBanner);
 
@@ -79,6 +84,8 @@ juce::var BatchRenameDialog::saveState() const
 {
     auto state = savedState;
     state.leftWidth = model.getLeftWidth();
+    state.previewOldWidth = previewList.getOldColumnWidth();
+    state.previewNoteWidth = previewList.getNoteColumnWidth();
     return state.toVar();
 }
 
@@ -88,6 +95,7 @@ void BatchRenameDialog::restoreState (const juce::var& state)
         return;
     savedState = BatchRenameSavedState::fromVar (state);
     model.setLeftWidth (savedState.leftWidth);
+    previewList.setColumnWidths (savedState.previewOldWidth, savedState.previewNoteWidth);
     resized();
     repaint();
 }
@@ -107,6 +115,7 @@ void BatchRenameDialog::showResult (const BatchRenameRunner::Result& result)
     const int kind = model.showResult (result);
     resultBanner.setResult (kind, model.getStatusText(), model.getDetailText());
     resultBanner.setVisible (true);
+    previewList.showResultHeaders();
     updateControls();
     repaint();
 }
@@ -191,6 +200,7 @@ void BatchRenameDialog::updateControls()
     stopButton.setVisible (model.offersStop());
     closeButton.setVisible (model.getPhase() == BatchRenameModel::Phase::finished);
     divider.setEnabled (editable);
+    previewList.setEditable (editable);
 
     const bool selecting = model.getPhase() == BatchRenameModel::Phase::preview;
     selectSureButton.setButtonText (model.getSureButtonText());
@@ -256,6 +266,7 @@ void BatchRenameDialog::resized()
         layoutSelectionRow (layout.rightColumn.getWidth());
 
     divider.setBounds (layout.divider);
+    previewList.setBounds (layout.list);
     resultBanner.setBounds (layout.banner);
     layoutFooterButtons();
 }

@@ -8,6 +8,7 @@
 // BatchRenameModel's; it reaches the program only through BatchRenameHost.
 // Message thread only.
 
+#include "ui/rename/list/BatchRenamePreviewList.h"
 #include "ui/rename/model/BatchRenameHost.h"
 #include "ui/rename/model/BatchRenameModel.h"
 #include "ui/rename/model/BatchRenameSavedState.h"
@@ -46,6 +47,7 @@ public:
     bool isShowingResult() const noexcept { return model.isShowingResult(); }
     BatchRenameResultBanner& getResultBanner() noexcept { return resultBanner; }
     BatchRenameDivider& getDivider() noexcept { return divider; }
+    BatchRenamePreviewList& getPreviewList() noexcept { return previewList; }
     StyledButton* findButton (const juce::String& name);
 
     /** The confirmed start: hands the rows to be renamed to the host. */
@@ -72,6 +74,7 @@ private:
     // written back as they were read.
     BatchRenameSavedState savedState;
 
+    BatchRenamePreviewList previewList;
     BatchRenameDivider divider;
     BatchRenameResultBanner resultBanner;
     StyledButton cancelButton { "cancel", StyledButton::secondary }, startButton { "start", StyledButton::primary },

@@ -200,3 +200,46 @@ TEST (BatchRenameDialog, SavedStateCarriesTheLeftWidthOver)
     EXPECT_EQ (saved["oneName"].toString(), "Fusion");
 }
 } // namespace batch_rename_dialog_test
+
+namespace batch_rename_dialog_test
+{
+TEST (BatchRenameDialog, PreviewListFollowsTheModel)
+{
+    RecordingHost host;
+    BatchRenameDialog dialog (0, &host);
+    dialog.restoreState (juce::JSON::parse (R"({"previewNoteWidth": 120})"));
+    dialog.setBounds (0, 0, 1440, 700);
+    dialog.setInputs (folderOf (3));
+
+    auto& list = dialog.getPreviewList();
+    EXPECT_EQ (list.getBounds(), dialog.getLayout().list);
+    ASSERT_EQ (list.getRows().size(), 3u);
+    EXPECT_EQ (list.getRows()[0].oldName, "Take 0.mid");
+    EXPECT_EQ (list.getNoteColumnWidth(), 120);
+    EXPECT_EQ (list.getOldColumnWidth(), -1);
+
+    list.onRowToggle (1);
+    EXPECT_EQ (list.getRows()[1].kind, BatchRenamePreviewRow::excluded) << "a tick rebuilds the rows at once";
+    EXPECT_EQ (dialog.findButton ("start")->getButtonText(), "Rename 2 files");
+
+    list.onNameEdited (0, "My Ideas 003.mid");
+    EXPECT_EQ (list.getRows()[0].newName, "My Ideas 003.mid");
+    EXPECT_EQ (list.getRows()[0].remark, "Edited by hand");
+
+    dialog.startRename();
+    EXPECT_FALSE (list.isEditable());
+    BatchRenameRunner::Result result;
+    result.items.resize (2);
+    result.items[0].status = 0;
+    result.items[1].status = 2;
+    host.completion (result);
+    EXPECT_EQ (list.getRows()[0].kind, BatchRenamePreviewRow::renamed);
+    EXPECT_EQ (list.getRows()[0].remark, "Renamed");
+    EXPECT_EQ (list.getRows()[1].kind, BatchRenamePreviewRow::excluded);
+    EXPECT_EQ (list.getRows()[2].kind, BatchRenamePreviewRow::notRenamed);
+
+    const auto saved = dialog.saveState();
+    EXPECT_EQ ((int) saved["previewNoteWidth"], 120);
+    EXPECT_EQ ((int) saved["previewOldWidth"], -1);
+}
+} // namespace batch_rename_dialog_test
