@@ -100,6 +100,27 @@ void BatchRenameDialog::restoreState (const juce::var& state)
     repaint();
 }
 
+BatchRenameHost::InputsDelivery BatchRenameDialog::safeDelivery()
+{
+    juce::WeakReference<BatchRenameDialog> safe (this);
+    return [safe] (RenameInputs inputs) {
+        if (safe != nullptr)
+            safe->setInputs (std::move (inputs));
+    };
+}
+
+void BatchRenameDialog::loadFolder (const juce::String& folderPath)
+{
+    if (host != nullptr)
+        host->loadFolder (folderPath, safeDelivery());
+}
+
+void BatchRenameDialog::loadFiles (const std::vector<std::pair<juce::int64, juce::String>>& files)
+{
+    if (host != nullptr)
+        host->loadFiles (files, safeDelivery());
+}
+
 void BatchRenameDialog::setInputs (RenameInputs inputs)
 {
     model.setInputs (std::move (inputs));

@@ -31,6 +31,12 @@ public:
         leaves its modal state with that result when it is modal. */
     std::function<void (int result)> onClose;
 
+    /** Asks the host for the library files under a folder, or for the given
+        (library id, path) files; they reach setInputs when the host delivers
+        them and are dropped when the dialog is gone by then. */
+    void loadFolder (const juce::String& folderPath);
+    void loadFiles (const std::vector<std::pair<juce::int64, juce::String>>& files);
+
     void setInputs (RenameInputs inputs);
     void setProgress (int done, int total);
     void showResult (const BatchRenameRunner::Result& result);
@@ -58,6 +64,7 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
 private:
+    BatchRenameHost::InputsDelivery safeDelivery();
     void close (int result);
     void confirmRename();
     void requestStop();

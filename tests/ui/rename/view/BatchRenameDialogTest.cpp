@@ -22,6 +22,14 @@ struct RecordingHost final : BatchRenameHost
         completion = std::move (onDone);
     }
     void stopRun() override { ++stops; }
+
+    juce::String folder;
+    InputsDelivery deliver;
+    void loadFolder (const juce::String& folderPath, InputsDelivery delivery) override
+    {
+        folder = folderPath;
+        deliver = std::move (delivery);
+    }
 };
 
 RenameInputs folderOf (int count)
@@ -241,5 +249,26 @@ TEST (BatchRenameDialog, PreviewListFollowsTheModel)
     const auto saved = dialog.saveState();
     EXPECT_EQ ((int) saved["previewNoteWidth"], 120);
     EXPECT_EQ ((int) saved["previewOldWidth"], -1);
+}
+} // namespace batch_rename_dialog_test
+
+namespace batch_rename_dialog_test
+{
+TEST (BatchRenameDialog, InputsArriveThroughTheHostOnlyWhileTheDialogExists)
+{
+    RecordingHost host;
+    {
+        BatchRenameDialog dialog (0, &host);
+        dialog.setBounds (0, 0, 1440, 700);
+        dialog.loadFolder ("/music/Songs");
+        EXPECT_EQ (host.folder, "/music/Songs");
+        EXPECT_EQ (dialog.getModel().getPhase(), BatchRenameModel::Phase::loading);
+        host.deliver (folderOf (2));
+        EXPECT_EQ (dialog.getModel().getPhase(), BatchRenameModel::Phase::preview);
+        EXPECT_EQ (dialog.getPreviewList().getRows().size(), 2u);
+
+        dialog.loadFolder ("/music/Other");
+    }
+    host.deliver (folderOf (2));   // the dialog has gone: dropped, nothing touched
 }
 } // namespace batch_rename_dialog_test
