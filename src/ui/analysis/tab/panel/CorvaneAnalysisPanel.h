@@ -41,7 +41,7 @@
 #include "library/database/CorvaneDatabase.h"
 #include "tools/analysis/similar/SimilarFilesQuery.h"
 #include "ui/analysis/tab/AnalysisPanelHost.h"
-#include "ui/analysis/tab/job/AnalysisWorker.h"
+#include "foundation/SerialWorker.h"
 #include "ui/analysis/tab/job/FileAnalysisJob.h"
 #include "ui/analysis/tab/similar/SimilarFileRow.h"
 #include "ui/analysis/tab/views/AnalysisViewState.h"
@@ -275,12 +275,12 @@ private:
     std::array<juce::Rectangle<int>, 3> subtabBounds;
     int hoveredSubtab = -1;
 
-    AnalysisWorker analysisWorker;
+    SerialWorker analysisWorker;
     int analysisGeneration = 0;
     int analysesStarted = 0;
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
 
-    AnalysisWorker similarWorker;
+    SerialWorker similarWorker;
     int similarGeneration = 0;
     int similarQueriesStarted = 0;
     std::shared_ptr<std::atomic<bool>> similarCancel;
