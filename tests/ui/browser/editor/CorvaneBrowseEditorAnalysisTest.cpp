@@ -16,6 +16,7 @@
 #include "support/LogCapture.h"
 #include "support/MidiTestFiles.h"
 #include "support/QuietWindowSeams.h"
+#include "support/ListedFilesWindow.h"
 #include "support/SettledProcessor.h"
 #include "support/TestEnvironment.h"
 
@@ -43,75 +44,33 @@ juce::MidiMessageSequence leadBars()
     return track;
 }
 
-class AnalysisTool : public ::testing::Test
+/** A melodic file of 16 notes over 4 beats, as the scan records it. */
+corvane::test::ListedFileFacts leadFacts()
+{
+    corvane::test::ListedFileFacts facts ("melody");
+    facts.noteCount = 16;
+    facts.duration = 4.0;
+    return facts;
+}
+
+class AnalysisTool : public corvane::test::ListedFilesWindow
 {
 protected:
     AnalysisTool()
     {
-        processor = corvane::test::makeSettledWindowProcessor (startupLog);
         const auto folder = home.home().getChildFile ("Music");
-        addFile (folder.getChildFile ("Lead Line.mid"), leadBars(), 16);
-        addFile (folder.getChildFile ("Copies").getChildFile ("Lead Line copy.mid"), leadBars(), 16);
+        addFile (folder.getChildFile ("Lead Line.mid"), leadBars(), leadFacts());
+        addFile (folder.getChildFile ("Copies").getChildFile ("Lead Line copy.mid"), leadBars(), leadFacts());
     }
 
     ~AnalysisTool() override
     {
+        // The window goes before the quiet seams it was built with.
         editor.reset();
         deliverPendingMessages();
     }
 
-    void addFile (const juce::File& file, const juce::MidiMessageSequence& track, int notes)
-    {
-        ASSERT_TRUE (corvane::test::writeTrackFile (file, track));
-        CorvaneDatabase db;
-        ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
-        if (folderId == 0)
-            folderId = db.addWatchedFolder (file.getParentDirectory().getFullPathName(), "Music");
-        ScannedFileRecord record;
-        record.filePath = file.getFullPathName();
-        record.fileName = file.getFileName();
-        record.watchedFolderId = folderId;
-        record.timeSignature = "4/4";
-        record.midiClassification = "melody";
-        record.tempo = 120;
-        record.noteCount = notes;
-        record.duration = 4.0;
-        record.fileSize = file.getSize();
-        record.lastModified = file.getLastModificationTime().toMilliseconds();
-        const auto id = db.upsertMidiFile (record);
-        ASSERT_GT (id, 0);
-        ids.add (id);
-    }
-
-    void openWindow (int tab)
-    {
-        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
-        editor->setSize (1280, 800);
-        editor->selectDrawerTab (tab);
-        ASSERT_TRUE (pumpUntil ([&] {
-            return editor->getActiveModel() != nullptr && editor->getActiveModel()->getNumRows() >= 1;
-        }, 30000));
-    }
-
-    void select (const juce::String& fileName)
-    {
-        auto& model = *editor->getActiveModel();
-        for (int row = 0; row < model.getNumRows(); ++row)
-            if (model.getRow (row)->fileName == fileName)
-            {
-                ASSERT_TRUE (editor->selectListRow (row));
-                return;
-            }
-        FAIL() << fileName.toStdString() << " is not listed";
-    }
-
-    corvane::test::ScopedTestHome home;
-    corvane::test::ScopedLogCapture startupLog;
-    std::unique_ptr<CorvaneMasterProcessor> processor;
-    corvane::test::QuietWindowSeams quiet;   // before the editor, after the processor
-    std::unique_ptr<CorvaneBrowseEditor> editor;
-    juce::int64 folderId = 0;
-    juce::Array<juce::int64> ids;
+    corvane::test::QuietWindowSeams quiet;
 };
 
 TEST_F (AnalysisTool, TheOpenTabAnalysesTheSelectionAndAHiddenOneWaits)
