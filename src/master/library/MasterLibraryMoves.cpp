@@ -329,3 +329,53 @@ void MasterLibrary::onBatchRenameFinished (const BatchRenameRunner::Result& resu
     CorvaneActivity::record (CorvaneActivity::Category::Library, "file.rename.batch", "Renamed files",
                              { "renamed", "failed" }, { juce::String (renamed), juce::String (failed) });
 }
+
+//==============================================================================
+void MasterLibrary::loadFilesUnderPathAsync (const juce::String& folderPath, RenameInputsCompletion completion)
+{
+    runLibraryQueryAsync ([folderPath] (CorvaneDatabase& db) {
+        const auto files = collectLibraryFilesUnder (db, folderPath);
+        if (files.empty())
+            CorvaneLog::log ("BatchRename: no library files under " + folderPath);
+        return loadBatchRenameItems (db, files);
+    }, std::move (completion));
+}
+
+void MasterLibrary::loadFileListAsync (std::vector<LibraryFileRef> files, RenameInputsCompletion completion)
+{
+    runLibraryQueryAsync ([files = std::move (files)] (CorvaneDatabase& db) { return loadBatchRenameItems (db, files); },
+                          std::move (completion));
+}
+
+void MasterLibrary::runLibraryQueryAsync (std::function<RenameInputs (CorvaneDatabase&)> query,
+                                          RenameInputsCompletion completion)
+{
+    auto destroyed = ctx.shutdownFlag;
+    const auto path = ::getLibraryDatabaseFile (getAppDataRoot()).getFullPathName();
+    const bool launched = libraryWorkers.launch ([destroyed, path, query, completion] {
+        if (destroyed->load())
+            return;
+        RenameInputs inputs;
+        {
+            CorvaneDatabase db;
+            if (db.open (path))
+            {
+                inputs = query (db);
+                inputs.loaded = true;
+            }
+            else
+            {
+                CorvaneLog::log ("BatchRename: input load failed, cannot open " + path);
+            }
+        }
+        if (destroyed->load() || completion == nullptr)
+            return;
+        juce::MessageManager::callAsync ([destroyed, completion, inputs = std::move (inputs)]() mutable {
+            if (! destroyed->load())
+                completion (std::move (inputs));
+        });
+    });
+    // Without a thread the dialog would wait for ever: it hears "could not read".
+    if (! launched && completion != nullptr && ! destroyed->load())
+        completion (RenameInputs {});
+}

@@ -336,7 +336,7 @@ TEST (BatchRenameService, StackCellsFollowOnlyTheFilesThatWereRenamed)
     LibraryLogCapture log;
 
     BatchRenameRunner::Result result;
-    result.items = { { 0 }, { 2 }, { 0 }, { 0 } };
+    result.items = { { 0, {} }, { 2, "target exists" }, { 0, {} }, { 0, {} } };
     p->library().onBatchRenameFinished (result, { { 11, a.getFullPathName(), "A1.mid" }, { 12, c.getFullPathName(), "C1.mid" },
                                         { 13, "/m/x.mid", "x1.mid" }, { 14, "/m/y.mid", "y1.mid" } });
 
