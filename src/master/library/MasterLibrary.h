@@ -277,6 +277,7 @@ public:
 
 private:
     void releaseMaintenanceWhenIdle();
+    std::unique_ptr<BatchRenameRunner> makeBatchRenameRunner (const juce::File& dataRoot);
     void startGenreRewriteRun();
     // The edits share the workers and the message thread's connection.
     friend class LibraryEdits;

@@ -13,6 +13,8 @@
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
 #include "library/database/StoredPathRelocation.h"
+#include "library/rename/JournaledRename.h"
+#include "master/library/CorvaneBatchRenameRunner.h"
 #include "master/MasterContext.h"
 #include "master/stack/MasterStack.h"
 #include "registry/SessionRegistry.h"
@@ -274,6 +276,40 @@ bool MasterLibrary::reopenLibraryAfterImport (bool databaseImported)
 }
 
 //==============================================================================
+namespace
+{
+BatchRenameRunner::Result journaledBatchRename (const std::vector<BatchRenameRunner::Item>& items, CorvaneDatabase& db,
+                                                const juce::File& journalFolder, const std::atomic<bool>& stop,
+                                                const BatchRenameRunner::Progress& progress)
+{
+    std::vector<CorvaneRename::RenameItem> renames;
+    renames.reserve (items.size());
+    for (const auto& item : items)
+        renames.push_back ({ item.dbId, item.oldPath, item.newFileName });
+
+    const auto run = CorvaneRename::runBatchRenameWithJournal (renames, db, journalFolder, stop, progress);
+    BatchRenameRunner::Result result;
+    for (const auto& outcome : run.outcomes)
+        result.items.push_back ({ (int) outcome.state, outcome.message });
+    for (const auto& renamed : run.renamed)
+        result.renamed.push_back ({ renamed.oldPath, renamed.newPath });
+    result.error = run.error;
+    return result;
+}
+} // namespace
+
+std::unique_ptr<BatchRenameRunner> MasterLibrary::makeBatchRenameRunner (const juce::File& dataRoot)
+{
+    CorvaneBatchRenameRunner::Hooks hooks;
+    hooks.tryBegin = [this] { return ctx.registry.isMaintenanceOwner(); };
+    hooks.isLibraryBusy = [this] { return scanner != nullptr && scanner->isRunning(); };
+    hooks.end = [this] { ctx.registry.releaseMaintenanceOwnership(); };
+    hooks.onFinished = [this] (const BatchRenameRunner::Result& result, const std::vector<BatchRenameRunner::Item>& items) {
+        onBatchRenameFinished (result, items);
+    };
+    return std::make_unique<CorvaneBatchRenameRunner> (std::move (hooks), dataRoot, journaledBatchRename);
+}
+
 bool MasterLibrary::runBatchRename (std::vector<BatchRenameRunner::Item> items,
                                     BatchRenameRunner::Progress progress,
                                     BatchRenameRunner::Completion completion)

@@ -100,8 +100,8 @@ TEST_F (RenameLibrary, rowsCarryTheRecordsFactsAndTheirFolderIsListedOnce)
     const auto songs = music.getChildFile ("Songs").getFullPathName();
     ASSERT_EQ (inputs.namesByFolder.count (songs), 1u);
     auto names = inputs.namesByFolder.at (songs);
-    names.sort (false);
-    EXPECT_EQ (names, juce::StringArray ({ "b.mid", "Bass 98bpm.mid", "Folder" }));
+    names.sort (true);
+    EXPECT_EQ (names.joinIntoString ("|"), "b.mid|Bass 98bpm.mid|Folder");
     EXPECT_EQ (inputs.namesByFolder.size(), 2u);   // and the empty path's own key
 }
 

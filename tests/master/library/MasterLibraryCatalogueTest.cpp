@@ -287,6 +287,8 @@ struct FakeRunner final : BatchRenameRunner
 TEST (BatchRenameService, WithoutARunnerEveryRunIsAnsweredBusy)
 {
     corvane::test::ScopedTestHome home;
+    // A library that cannot start leaves the processor without a runner.
+    ASSERT_TRUE (getLibraryDatabaseFile (getAppDataRoot()).createDirectory());
     auto p = makeLibraryProcessor();
     std::vector<juce::String> errors;
     EXPECT_FALSE (p->library().runBatchRename ({ { 1, "/m/a.mid", "b.mid" } }, {},
