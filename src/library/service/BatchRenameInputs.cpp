@@ -61,6 +61,7 @@ CorvaneRename::FileInfo toRenameNameFacts (const RenameFileInfo& info)
 {
     CorvaneRename::FileInfo facts;
     facts.oldName = info.stem;
+    facts.extension = info.extension;
     facts.types = info.types;
     facts.key = info.key;
     facts.keyUnsure = info.keyUnsure;

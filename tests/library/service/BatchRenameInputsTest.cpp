@@ -76,6 +76,7 @@ TEST_F (RenameLibrary, rowsCarryTheRecordsFactsAndTheirFolderIsListedOnce)
     EXPECT_EQ (row.id, 1);
     EXPECT_EQ (row.path, a);
     EXPECT_EQ (row.info.oldName, "Bass 98bpm");
+    EXPECT_EQ (row.info.extension, ".mid") << "the builder keeps the file's own extension";
     EXPECT_EQ (row.info.key, "F min");
     EXPECT_EQ (row.info.bpm, 124);
     EXPECT_EQ (row.info.bpmFromName, 98);
