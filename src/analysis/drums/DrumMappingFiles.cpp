@@ -2,17 +2,23 @@
 
 #include "platform/files/DurableFile.h"
 #include "platform/files/NoReplaceRename.h"
+#include "platform/LocaleIndependentText.h"
 
 namespace DrumMappingFiles
 {
 namespace
 {
-bool isReservedDeviceName (const juce::String& stem)
+/** Windows opens a device for these names whatever follows the first dot
+    ("con.backup.csv" is the console too), so such a file could not be
+    copied to a Windows disk. */
+bool isReservedDeviceName (const juce::String& fileName)
 {
+    const auto stem = corvane::platform::LocaleIndependentText::toUpperCase (
+        fileName.upToFirstOccurrenceOf (".", false, false).trim());
     static const juce::StringArray fixed { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" };
-    if (fixed.contains (stem, true))
+    if (fixed.contains (stem))
         return true;
-    if (stem.length() == 4 && (stem.startsWithIgnoreCase ("COM") || stem.startsWithIgnoreCase ("LPT")))
+    if (stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")))
         return stem[3] >= '1' && stem[3] <= '9';
     return false;
 }
@@ -71,7 +77,7 @@ juce::String normaliseMappingName (const juce::String& text)
     if (stem.endsWithIgnoreCase (".csv"))
         stem = stem.dropLastCharacters (4);
     stem = withoutTrailingDotsAndBlanks (juce::File::createLegalFileName (stem).trim());
-    if (stem.isEmpty() || isReservedDeviceName (stem))
+    if (stem.isEmpty() || isReservedDeviceName (stem + ".csv"))
         return {};
     return stem + ".csv";
 }

@@ -47,9 +47,9 @@ juce::Array<juce::File> csvFilesIn (const juce::File& folder);
 /** The user's text as a mapping file name: trimmed, a final ".csv" (any
     case) dropped, made a legal file name, trimmed again, trailing dots and
     blanks removed, then ".csv" appended. Empty when nothing is left or the
-    stem is a reserved device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$,
-    COM1..COM9, LPT1..LPT9, any case), which would not survive a copy to a
-    Windows disk. */
+    name up to its first dot is a reserved device name (CON, PRN, AUX, NUL,
+    CONIN$, CONOUT$, COM1..COM9, LPT1..LPT9, any case: "con.backup" too),
+    which would not survive a copy to a Windows disk. */
 juce::String normaliseMappingName (const juce::String& text);
 
 /** Whether an entry of the folder has the name in another letter case only

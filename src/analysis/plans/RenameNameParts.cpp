@@ -56,23 +56,6 @@ int trailingDigits (const juce::String& text)
     return n;
 }
 
-bool isIncluded (const CorvaneRename::Options& options, CorvaneRename::InfoPart part)
-{
-    using CorvaneRename::InfoPart;
-    switch (part)
-    {
-        case InfoPart::wordStem: return options.useWordStem;
-        case InfoPart::keepOldName: return options.keepOldName;
-        case InfoPart::type: return options.useType;
-        case InfoPart::bpm: return options.useBpm;
-        case InfoPart::key: return options.useKey;
-        case InfoPart::bars: return options.useBars;
-        case InfoPart::genre: return options.useGenre;
-        case InfoPart::folder: return options.useFolder;
-    }
-    return false;
-}
-
 juce::String keyPart (const CorvaneRename::FileInfo& info, const CorvaneRename::Options& options,
                       std::vector<CorvaneRename::NameNote>& notes)
 {
@@ -80,7 +63,7 @@ juce::String keyPart (const CorvaneRename::FileInfo& info, const CorvaneRename::
     const auto fileRoles = roles (info.types);
     bool drumsOnly = ! fileRoles.isEmpty();
     for (auto& role : fileRoles)
-        drumsOnly = drumsOnly && role == "drums";
+        drumsOnly = drumsOnly && lower (role) == "drums";
     if (drumsOnly && ! options.writeUnsure)
     {
         notes.push_back (NameNote::drumsNoKey);
@@ -187,10 +170,10 @@ juce::String buildInfoName (const FileInfo& info, const Options& options, std::v
     juce::StringArray parts;
     for (auto part : options.infoOrder)
     {
-        if (! isIncluded (options, part))
+        if (! options.isPartEnabled (part))
             continue;
         const auto text = buildInfoPart (info, options, part, notes);
-        if (text.isNotEmpty())
+        if (text.trim().isNotEmpty())
             parts.add (text);
     }
     return parts.joinIntoString (options.separator);

@@ -46,7 +46,7 @@ struct Options
     static constexpr int cardFileInfo = 0, cardOneName = 1, cardCustom = 2;
 
     int card = cardFileInfo;
-    bool useInfo = true, useType = false, useBpm = false, useKey = false, useBars = false, useGenre = false,
+    bool useInfo = true, useType = true, useBpm = true, useKey = true, useBars = true, useGenre = false,
          useFolder = false, keepOldName = false, useWordStem = false, writeUnsure = false;
     std::vector<InfoPart> infoOrder { InfoPart::wordStem, InfoPart::keepOldName, InfoPart::type, InfoPart::bpm,
                                       InfoPart::key,      InfoPart::bars,        InfoPart::genre, InfoPart::folder };
@@ -62,24 +62,57 @@ struct Options
 
     bool moveNumberEnabled = false;
     juce::String moveNumberMode = "numberAtEnd";   // or "leadingNumberToBack"
-    juce::String moveNumberPrefix;
+    juce::String moveNumberPrefix = "No";
 
     bool addEnabled = false;
     juce::String prefix, suffix, insertText;
     int insertAt = 0;
 
     bool numberingEnabled = false;
-    int numberingStart = 1, numberingStep = 1, numberingDigits = 0;
-    bool numberingAtEnd = true, numberingPerFolder = false;
+    int numberingStart = 1, numberingStep = 1, numberingDigits = 3;
+    bool numberingAtEnd = true, numberingPerFolder = true;
     juce::String numberingSeparator = "_";
 
     juce::String oneName;
+
+    /** The include flag of a part; a value outside the eight parts reads as
+        off and is ignored when set. */
+    bool isPartEnabled (InfoPart part) const noexcept
+    {
+        const auto* flag = flagOf (*this, part);
+        return flag != nullptr && *flag;
+    }
+
+    void setPartEnabled (InfoPart part, bool enabled) noexcept
+    {
+        if (auto* flag = flagOf (*this, part))
+            *flag = enabled;
+    }
+
+private:
+    template <typename Self>
+    static auto flagOf (Self& self, InfoPart part) noexcept -> decltype (&self.useWordStem)
+    {
+        switch (part)
+        {
+            case InfoPart::wordStem: return &self.useWordStem;
+            case InfoPart::keepOldName: return &self.keepOldName;
+            case InfoPart::type: return &self.useType;
+            case InfoPart::bpm: return &self.useBpm;
+            case InfoPart::key: return &self.useKey;
+            case InfoPart::bars: return &self.useBars;
+            case InfoPart::genre: return &self.useGenre;
+            case InfoPart::folder: return &self.useFolder;
+        }
+        return nullptr;
+    }
 };
 
 /** The library's metadata of one file. */
 struct FileInfo
 {
     juce::String oldName;      // file name without extension
+    juce::String extension;    // with its dot, as on disk (".mid"); empty without a dot
     juce::String types;        // track roles, ";"-separated ("drums;bass")
     juce::String key;          // library key, maybe followed by " (" and a remark
     bool keyUnsure = false;
@@ -90,11 +123,13 @@ struct FileInfo
     juce::String folderName;
 };
 
-/** A built name or part of one, with the notes raised on the way. */
+/** A built name or part of one, with the notes raised on the way and, in a
+    preview, the row's plan status (a RenamePlanStatus value). */
 struct NamePart
 {
     juce::String text;
     std::vector<NameNote> notes;
+    int state = 0;
 };
 
 /** The English text of a note ("No type", "Key unsure", ...). */

@@ -50,7 +50,9 @@ int initialStatus (const RenamePlanItem& item, const juce::String& currentName)
         return RenamePlanStatus::excluded;
     if (item.newName == currentName)
         return RenamePlanStatus::unchanged;
-    if (item.newName.upToLastOccurrenceOf (".", false, false).isEmpty())
+    // ".." keeps a character before its last dot, but as a target it is the
+    // parent folder.
+    if (item.newName.upToLastOccurrenceOf (".", false, false).isEmpty() || item.newName == "..")
         return RenamePlanStatus::emptyName;
     if (item.newName.getNumBytesAsUTF8() >= 256)
         return RenamePlanStatus::nameTooLong;

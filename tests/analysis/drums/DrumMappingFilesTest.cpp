@@ -42,7 +42,8 @@ TEST (DrumMappingFiles, UserTextsBecomeMappingFileNames)
         { "a/b:c", "abc.csv" },         { "Kit. . ", "Kit.csv" },       { "...", "" },
         { "   ", "" },                  { "con", "" },                  { "COM7.csv", "" },
         { "COM0", "COM0.csv" },         { "LPT10", "LPT10.csv" },       { "CONOUT$", "" },
-        { "Console", "Console.csv" },
+        { "Console", "Console.csv" },   { "con.backup", "" },           { "nul .old", "" },
+        { "lpt9", "" },                 { "Con-backup", "Con-backup.csv" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (DrumMappingFiles::normaliseMappingName (c.text), juce::String (c.name)) << c.text;
@@ -65,6 +66,7 @@ TEST (DrumMappingFiles, RenameReportsEachOutcomeAndMovesOnlyOnSuccess)
 
     EXPECT_EQ (DrumMappingFiles::renameMappingFile (maps.folder, "Kit.csv", "Kit", newName), RenameResult::sameName);
     EXPECT_EQ (DrumMappingFiles::renameMappingFile (maps.folder, "Kit.csv", " / ", newName), RenameResult::unusableName);
+    EXPECT_EQ (DrumMappingFiles::renameMappingFile (maps.folder, "Kit.csv", "con.backup", newName), RenameResult::unusableName);
     EXPECT_EQ (DrumMappingFiles::renameMappingFile (maps.folder, "Kit.csv", "OTHER", newName), RenameResult::nameTaken)
         << "a name that differs only in case is taken";
     EXPECT_EQ (DrumMappingFiles::renameMappingFile (maps.folder, "Gone.csv", "New", newName), RenameResult::failed);

@@ -51,9 +51,11 @@ TEST (RenamePlanValidation, GivesEachItemItsOwnStatusFirst)
         readOnlyItem,
         missingItem,
         item ("/lib/j.mid", "no-dot-name"),
+        item ("/lib/k", "."),
+        item ("/lib/l", ".."),   // would name the parent folder
     };
     const auto v = validateRenamePlan (plan, loopFolder);
-    EXPECT_EQ (statusesOf (v), (std::vector<int> { 2, 1, 5, 5, 0, 6, 6, 7, 8, 0 }));
+    EXPECT_EQ (statusesOf (v), (std::vector<int> { 2, 1, 5, 5, 0, 6, 6, 7, 8, 0, 5, 5 }));
     EXPECT_FALSE (v.noConflicts);
 
     const auto empty = validateRenamePlan ({}, loopFolder);
