@@ -12,6 +12,7 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
 #include "library/database/SqliteStatement.h"
+#include "library/rename/JournaledRename.h"
 #include "master/MasterContext.h"
 #include "master/audition/MasterAudition.h"
 #include "registry/SessionRegistry.h"
@@ -123,11 +124,14 @@ void MasterLibrary::initLibraryDatabase()
     // A caller that already holds maintenance (the reopen after an import)
     // keeps it: only an ownership claimed here for the repair is given back.
     const bool heldMaintenance = ctx.registry.isMaintenanceOwnerNoClaim();
-    if (ctx.registry.isMaintenanceOwner() && ! heldMaintenance)
+    if (ctx.registry.isMaintenanceOwner())
     {
-        // Repairing an interrupted batch rename belongs to the batch-rename
-        // subsystem; the ownership is claimed and given back as it will be then.
-        ctx.registry.releaseMaintenanceOwnership();
+        // A batch rename cut short by a crash left files under temporary
+        // names or the library behind the disk; only the maintenance owner
+        // may touch the journal, so no other instance's run is mid-flight.
+        CorvaneRename::repairRenameJournal (*libraryDb, root.getChildFile ("rename_journal"));
+        if (! heldMaintenance)
+            ctx.registry.releaseMaintenanceOwnership();
     }
 
     libraryContentSeq = libraryDb->getLibraryContentSeq();
