@@ -220,6 +220,26 @@ TEST_F (RenameRun, ProgressIsReportedAfterEveryBlock)
     EXPECT_EQ (RenameJournal::forcedFlushCount() - before, 450u + 2 * 3 + 1 + 1);
 }
 
+TEST_F (RenameRun, AStopTakesEffectAfterTheBlockInProgress)
+{
+    std::vector<RenameItem> items;
+    for (int i = 0; i < 250; ++i)
+    {
+        const auto name = "Take " + juce::String (i) + ".mid";
+        items.push_back ({ addMidi (name), at (name), "Beat " + juce::String (i) + ".mid" });
+    }
+    std::atomic<bool> stop { false };
+    const auto result = runBatchRenameWithJournal (items, db, journal, stop, [&stop] (int, int) { stop = true; });
+    EXPECT_TRUE (result.error.isEmpty());
+    EXPECT_EQ (result.renamed.size(), 200u);
+    EXPECT_EQ (result.outcomes[199].state, ItemState::renamed);
+    EXPECT_EQ (result.outcomes[200].state, ItemState::pending);
+    EXPECT_EQ (result.outcomes[249].message, "stopped");
+    EXPECT_EQ (contentOf ("Take 249.mid"), "Take 249.mid");
+    EXPECT_EQ (storedPath (items[249].id), at ("Take 249.mid"));
+    EXPECT_TRUE (journalText().endsWith ("{\"committed\":1}\n{\"done\":true}\n"));
+}
+
 TEST_F (RenameRun, AnOutsideFileAtATargetRollsTheBlockBackAndRepairLeavesIt)
 {
     std::vector<RenameItem> items;
