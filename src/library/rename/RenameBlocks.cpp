@@ -151,6 +151,9 @@ bool entryExists (const juce::String& path)
 
 MoveOutcome moveFileChecked (const juce::String& source, const juce::String& destination)
 {
+    // A relative path would be taken against the working folder.
+    if (! source.startsWithChar ('/') || ! destination.startsWithChar ('/'))
+        return MoveOutcome::failed;
     if (source == destination)
         return entryExists (source) ? MoveOutcome::moved : MoveOutcome::failed;
     switch (corvane::platform::NoReplaceRename::rename (juce::File (source), juce::File (destination)))

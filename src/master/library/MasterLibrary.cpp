@@ -14,6 +14,7 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
 #include "library/database/SqliteStatement.h"
+#include "library/rename/JournaledRename.h"
 #include "master/MasterContext.h"
 #include "master/audition/MasterAudition.h"
 #include "registry/SessionRegistry.h"
@@ -129,8 +130,9 @@ void MasterLibrary::initLibraryDatabase()
     const bool heldMaintenance = ctx.registry.isMaintenanceOwnerNoClaim();
     if (ctx.registry.isMaintenanceOwner())
     {
-        // A batch rename cut short by a crash is finished or undone before
-        // anything reads the library's paths.
+        // A batch rename cut short by a crash left files under temporary
+        // names or the library behind the disk; only the maintenance owner
+        // may touch the journal, so no other instance's run is mid-flight.
         CorvaneRename::repairRenameJournal (*libraryDb, root.getChildFile ("rename_journal"));
         if (! heldMaintenance)
             ctx.registry.releaseMaintenanceOwnership();

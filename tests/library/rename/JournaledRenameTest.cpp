@@ -124,8 +124,10 @@ protected:
         where each file went. */
     juce::int64 addMidi (const juce::String& name)
     {
+        // Written in place: a replacement through a temporary file would
+        // not fit a name at the length limit.
         const auto file = music.getChildFile (name);
-        EXPECT_TRUE (file.replaceWithText (name));
+        EXPECT_TRUE (file.appendText (name, false, false, nullptr));
         return addFile (file.getFullPathName());
     }
 
@@ -164,14 +166,17 @@ TEST_F (RenameRun, SwapsCyclesAndCaseOnlyRenamesReachDiskAndDatabase)
     const auto a = addMidi ("a.mid"), b = addMidi ("b.mid");
     const auto x = addMidi ("x.mid"), y = addMidi ("y.mid"), z = addMidi ("z.mid");
     const auto c = addMidi ("c.mid");
+    // A name at the file-name limit still gets a temporary name.
+    const auto longName = juce::String::repeatedString ("L", 251) + ".mid";
+    const auto l = addMidi (longName);
     const auto result = run ({ { a, at ("a.mid"), "b.mid" }, { b, at ("b.mid"), "a.mid" },
                                { x, at ("x.mid"), "y.mid" }, { y, at ("y.mid"), "z.mid" }, { z, at ("z.mid"), "x.mid" },
-                               { c, at ("c.mid"), "C.mid" } });
+                               { c, at ("c.mid"), "C.mid" }, { l, at (longName), "Long.mid" } });
     EXPECT_TRUE (result.error.isEmpty()) << result.error;
-    ASSERT_EQ (result.outcomes.size(), 6u);
+    ASSERT_EQ (result.outcomes.size(), 7u);
     for (const auto& outcome : result.outcomes)
         EXPECT_EQ (outcome.state, ItemState::renamed);
-    ASSERT_EQ (result.renamed.size(), 6u);
+    ASSERT_EQ (result.renamed.size(), 7u);
     EXPECT_EQ (result.renamed[0].oldPath, at ("a.mid"));
     EXPECT_EQ (result.renamed[0].newPath, at ("b.mid"));
 
@@ -187,6 +192,8 @@ TEST_F (RenameRun, SwapsCyclesAndCaseOnlyRenamesReachDiskAndDatabase)
     EXPECT_EQ (storedPath (z), at ("x.mid"));
     EXPECT_EQ (storedPath (c), at ("C.mid"));
     EXPECT_EQ (storedName (c), "C.mid");
+    EXPECT_EQ (contentOf ("Long.mid"), longName);
+    EXPECT_EQ (storedPath (l), at ("Long.mid"));
     EXPECT_EQ (leftoverTemporaryFiles(), 0);
     EXPECT_TRUE (journalText().endsWith ("{\"committed\":1}\n{\"done\":true}\n"));
     EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
@@ -211,6 +218,26 @@ TEST_F (RenameRun, ProgressIsReportedAfterEveryBlock)
     // One line per file, two per block and the done line, plus the new
     // journal's folder.
     EXPECT_EQ (RenameJournal::forcedFlushCount() - before, 450u + 2 * 3 + 1 + 1);
+}
+
+TEST_F (RenameRun, AStopTakesEffectAfterTheBlockInProgress)
+{
+    std::vector<RenameItem> items;
+    for (int i = 0; i < 250; ++i)
+    {
+        const auto name = "Take " + juce::String (i) + ".mid";
+        items.push_back ({ addMidi (name), at (name), "Beat " + juce::String (i) + ".mid" });
+    }
+    std::atomic<bool> stop { false };
+    const auto result = runBatchRenameWithJournal (items, db, journal, stop, [&stop] (int, int) { stop = true; });
+    EXPECT_TRUE (result.error.isEmpty());
+    EXPECT_EQ (result.renamed.size(), 200u);
+    EXPECT_EQ (result.outcomes[199].state, ItemState::renamed);
+    EXPECT_EQ (result.outcomes[200].state, ItemState::pending);
+    EXPECT_EQ (result.outcomes[249].message, "stopped");
+    EXPECT_EQ (contentOf ("Take 249.mid"), "Take 249.mid");
+    EXPECT_EQ (storedPath (items[249].id), at ("Take 249.mid"));
+    EXPECT_TRUE (journalText().endsWith ("{\"committed\":1}\n{\"done\":true}\n"));
 }
 
 TEST_F (RenameRun, AnOutsideFileAtATargetRollsTheBlockBackAndRepairLeavesIt)
