@@ -47,18 +47,19 @@ struct FakeAnalysisHost : AnalysisPanelHost
 };
 
 // An analysis body the test holds until it lets it go; the report's note
-// count tells which file it describes.
+// count tells which file it describes. The body shares the state: a job the
+// panel's close left running outlives the test that started it.
 struct HeldAnalysis
 {
     std::atomic<bool> release { false };
     std::atomic<int> started { 0 }, finished { 0 };
 
-    decltype (AnalysisPanelSeams::analyse) body()
+    static decltype (AnalysisPanelSeams::analyse) body (std::shared_ptr<HeldAnalysis> self)
     {
-        return [this] (const juce::File& file, const std::atomic<bool>&) -> std::optional<FileAnalysisOutcome>
+        return [self] (const juce::File& file, const std::atomic<bool>&) -> std::optional<FileAnalysisOutcome>
         {
-            ++started;
-            while (! release.load())
+            ++self->started;
+            while (! self->release.load())
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
             FileAnalysisOutcome out;
             out.report.valid = true;
@@ -67,7 +68,7 @@ struct HeldAnalysis
             out.report.hasHarmony = file.getFileName().contains ("harm");
             out.pattern.notes.push_back ({ 0.0, 1.0, 60, 100, 0 });
             out.pattern.lengthBeats = 4.0;
-            ++finished;
+            ++self->finished;
             return out;
         };
     }
@@ -91,7 +92,8 @@ struct AnalysisPanelFixture : ::testing::Test
     juce::File fileA = folder.getChildFile ("a.mid");
     juce::File fileB = folder.getChildFile ("b.mid");
     FakeAnalysisHost host;
-    HeldAnalysis held;
+    std::shared_ptr<HeldAnalysis> heldState = std::make_shared<HeldAnalysis>();
+    HeldAnalysis& held = *heldState;
     std::vector<std::tuple<juce::int64, int, int>> queries;
     SimilarFilesQueryResult queryAnswer;
 
@@ -101,10 +103,14 @@ struct AnalysisPanelFixture : ::testing::Test
         ASSERT_TRUE (corvane::test::writeBeatsFile (fileB, 8));
     }
 
+    // A test that never let its job go leaves it held on a worker nobody
+    // waits for: let it finish instead of spinning for the rest of the run.
+    void TearDown() override { held.release = true; }
+
     AnalysisPanelSeams seams()
     {
         AnalysisPanelSeams s;
-        s.analyse = held.body();
+        s.analyse = HeldAnalysis::body (heldState);
         s.similarQuery = [this] (const juce::File&, juce::int64 id, int mode, int strictness,
                                  const std::shared_ptr<std::atomic<bool>>&)
         {
@@ -134,6 +140,14 @@ struct AnalysisPanelFixture : ::testing::Test
     static void click (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
         c.mouseDown (mouseAt (c, p.toFloat(), mods));
+    }
+
+    // A button's whole click, handled before this returns.
+    static void press (juce::Component& button)
+    {
+        const auto centre = button.getLocalBounds().getCentre().toFloat();
+        button.mouseDown (mouseAt (button, centre));
+        button.mouseUp (mouseAt (button, centre));
     }
 };
 
@@ -509,5 +523,69 @@ TEST_F (AnalysisPanelFixture, RowButtonsAuditionRevealAndSayWhenTheFileIsGone)
     panel->updateAudition (false, 0.0f, 0.0, 99);
     EXPECT_EQ (panel->getPlayingRow(), nullptr);
     EXPECT_FALSE (sim.getPlayButton().isPlaying());
+}
+
+TEST_F (AnalysisPanelFixture, ShowInBrowserThatRebuildsTheListRunsAfterTheRowsClickReturned)
+{
+    queryAnswer.similarFiles.push_back (similarRecord (31, fileB));
+    CorvaneSettings (seams().settingsFolder).update ([] (juce::DynamicObject& o) { o.setProperty ("analysisSubtab", 2); });
+
+    auto panel = makePanel();
+    bool inClick = false;
+    std::vector<bool> hookRanInClick;
+    // Like the window: showing the file selects it, which rebuilds the list.
+    panel->onShowInBrowser = [&] (juce::int64 id)
+    {
+        hookRanInClick.push_back (inClick);
+        panel->setSelectedFile (recordOf (fileB, id));
+        return true;
+    };
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isSimilarLoaded(); }));
+    ASSERT_EQ (panel->getNumSimilarRows(), 1);
+    const int queriesBefore = panel->getSimilarQueriesStarted();
+
+    inClick = true;
+    press (panel->getSimilarRow (0)->getShowButton());
+    inClick = false;
+    EXPECT_TRUE (hookRanInClick.empty()) << "the hook waits for the click to return";
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! hookRanInClick.empty() && panel->isSimilarLoaded(); }));
+    widget_test::pumpMessages (20);
+    EXPECT_EQ (hookRanInClick, std::vector<bool> { false });
+    EXPECT_EQ (panel->getSimilarQueriesStarted(), queriesBefore + 1) << "the list was rebuilt once";
+    ASSERT_EQ (panel->getNumSimilarRows(), 1);
+    EXPECT_EQ (panel->getSimilarRow (0)->getRecord().id, 31);
+}
+
+TEST_F (AnalysisPanelFixture, ARefusedShowInBrowserIsToldOnTheRowAndADestroyedPanelIsLeftAlone)
+{
+    queryAnswer.similarFiles.push_back (similarRecord (31, fileB));
+    CorvaneSettings (seams().settingsFolder).update ([] (juce::DynamicObject& o) { o.setProperty ("analysisSubtab", 2); });
+
+    int asked = 0;
+    const auto loadedPanel = [&]
+    {
+        auto panel = makePanel();
+        panel->onShowInBrowser = [&asked] (juce::int64) { ++asked; return false; };
+        panel->setActive (true);
+        panel->setSelectedFile (recordOf (fileA));
+        EXPECT_TRUE (pumpUntil ([&] { return panel->isSimilarLoaded() && panel->getNumSimilarRows() == 1; }));
+        return panel;
+    };
+
+    auto panel = loadedPanel();
+    ASSERT_EQ (panel->getNumSimilarRows(), 1);
+    panel->getSimilarRow (0)->getShowButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getSimilarRow (0)->getInfoLabel().getText() == "Not in the browser's list"; }));
+    EXPECT_EQ (asked, 1);
+
+    auto doomed = loadedPanel();
+    ASSERT_EQ (doomed->getNumSimilarRows(), 1);
+    press (doomed->getSimilarRow (0)->getShowButton());
+    doomed.reset();
+    widget_test::pumpMessages (30);
+    EXPECT_EQ (asked, 1) << "a panel gone before its click was handled is not called";
 }
 } // namespace corvane_analysis_panel_test
