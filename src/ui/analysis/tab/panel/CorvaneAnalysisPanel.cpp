@@ -116,7 +116,7 @@ void CorvaneAnalysisPanel::resetForNewFile()
     ++analysisGeneration;
     // Forgotten with the result: a job of the old generation is dropped on
     // arrival, so a key left behind would stop the next scheduling of the
-    // same file and leave it "Analysing..." for good.
+    // same file and leave it "Analysing…" for good.
     lastAnalysisKey.clear();
     hasNotes = analysed = analysing = false;
     report = FileAnalysisResult();

@@ -161,7 +161,7 @@ void CorvaneAnalysisPanel::paintSimilarList (juce::Graphics& g)
     }
     if (similarLoading || ! similarLoaded)
     {
-        paintAnalysisPlaceholder (g, all.withTrimmedTop (similarTitleRow.getBottom()), juce::translate ("Analysing..."));
+        paintAnalysisPlaceholder (g, all.withTrimmedTop (similarTitleRow.getBottom()), analysingText());
         return;
     }
     if (duplicates.empty() && similarFiles.empty())
