@@ -221,7 +221,7 @@ public:
     /** A row's buttons. */
     void toggleRowAudition (const SimilarFileRow& row);
     void showRowInBrowser (SimilarFileRow& row);
-    void revealRow (const SimilarFileRow& row);
+    void revealRow (SimilarFileRow& row);
     void dragRowOut (SimilarFileRow& row);
 
     int getNumSimilarRows() const noexcept { return (int) rows.size(); }

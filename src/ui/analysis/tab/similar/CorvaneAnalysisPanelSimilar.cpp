@@ -298,11 +298,16 @@ void CorvaneAnalysisPanel::showRowInBrowser (SimilarFileRow& row)
         });
 }
 
-void CorvaneAnalysisPanel::revealRow (const SimilarFileRow& row)
+void CorvaneAnalysisPanel::revealRow (SimilarFileRow& row)
 {
+    // The file manager would be handed a path that leads nowhere.
     const auto& path = row.getRecord().filePath;
-    if (path.isNotEmpty())
-        host.revealInFileManager (path);
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+    {
+        row.setNotice (juce::translate ("File not found"));
+        return;
+    }
+    host.revealInFileManager (path);
 }
 
 void CorvaneAnalysisPanel::dragRowOut (SimilarFileRow& row)

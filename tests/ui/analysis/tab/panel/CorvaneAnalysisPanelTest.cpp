@@ -487,6 +487,7 @@ TEST_F (AnalysisPanelFixture, RowButtonsAuditionRevealAndSayWhenTheFileIsGone)
 {
     const auto gone = folder.getChildFile ("gone.mid");
     queryAnswer.duplicates.push_back (similarRecord (30, gone));
+    queryAnswer.duplicates.push_back (similarRecord (32, fileB));
     queryAnswer.similarFiles.push_back (similarRecord (31, fileB));
     CorvaneSettings (seams().settingsFolder).update ([] (juce::DynamicObject& o) { o.setProperty ("analysisSubtab", 2); });
 
@@ -500,20 +501,26 @@ TEST_F (AnalysisPanelFixture, RowButtonsAuditionRevealAndSayWhenTheFileIsGone)
     panel->setActive (true);
     panel->setSelectedFile (recordOf (fileA));
     ASSERT_TRUE (pumpUntil ([&] { return panel->isSimilarLoaded(); }));
-    ASSERT_EQ (panel->getNumSimilarRows(), 2);
-    auto& dup = *panel->getSimilarRow (0);
-    auto& sim = *panel->getSimilarRow (1);
+    ASSERT_EQ (panel->getNumSimilarRows(), 3);
+    auto& goneDup = *panel->getSimilarRow (0);
+    auto& dup = *panel->getSimilarRow (1);
+    auto& sim = *panel->getSimilarRow (2);
 
-    dup.getShowButton().triggerClick();
+    // Each button of a file deleted since the query says so, and hands nothing on.
+    goneDup.getExplorerButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return goneDup.getInfoLabel().getText() == "File not found"; }));
+    goneDup.setNotice (gone.getFullPathName());
+    goneDup.getShowButton().triggerClick();
     sim.getShowButton().triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return shown.size() == 1u && dup.getInfoLabel().getText() == "File not found"; }));
+    ASSERT_TRUE (pumpUntil ([&] { return shown.size() == 1u && goneDup.getInfoLabel().getText() == "File not found"; }));
     EXPECT_EQ (shown, std::vector<juce::int64> { 31 });
+    EXPECT_TRUE (host.revealed.isEmpty());
 
     dup.getExplorerButton().triggerClick();
     sim.getPlayButton().triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return host.auditions.size() == 1u && host.revealed.size() == 1; }));
     EXPECT_EQ (host.auditions[0], 31);
-    EXPECT_EQ (host.revealed[0], gone.getFullPathName());
+    EXPECT_EQ (host.revealed, juce::StringArray (fileB.getFullPathName()));
 
     panel->updateAudition (false, 0.25f, 4.0, 31);
     EXPECT_EQ (panel->getPlayingRow(), &sim);
