@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 namespace corvane_analysis_panel_test
@@ -226,6 +228,67 @@ TEST_F (AnalysisPanelFixture, TeardownDuringAJobReturnsWithinItsBoundAndPostsNot
     ASSERT_TRUE (pumpUntil ([&] { return held.finished.load() == 1; }));
     widget_test::pumpMessages (30);
     EXPECT_EQ (log.count ("[Analysis] valid="), 0);
+}
+
+TEST_F (AnalysisPanelFixture, TeardownTellsTheSimilarQueryToStopBeforeWaitingForTheAnalysis)
+{
+    CorvaneSettings (seams().settingsFolder).update ([] (juce::DynamicObject& o) { o.setProperty ("analysisSubtab", 2); });
+    // Each job holds until told to stop; the analysis notes whether the
+    // query had been told already when its own stop came.
+    struct Order
+    {
+        std::shared_ptr<std::atomic<bool>> queryCancel;
+        std::atomic<bool> querying { false }, analysing { false }, cancelledFirst { false }, analysisStopped { false };
+    };
+    auto order = std::make_shared<Order>();
+    auto s = seams();
+    s.analyse = [order] (const juce::File&, const std::atomic<bool>& closing) -> std::optional<FileAnalysisOutcome>
+    {
+        order->analysing = true;
+        while (! closing.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        order->cancelledFirst = order->queryCancel != nullptr && order->queryCancel->load();
+        order->analysisStopped = true;
+        return std::nullopt;
+    };
+    s.similarQuery = [order] (const juce::File&, juce::int64, int, int, const std::shared_ptr<std::atomic<bool>>& cancel)
+    {
+        order->queryCancel = cancel;
+        order->querying = true;
+        while (! cancel->load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        return SimilarFilesQueryResult {};
+    };
+
+    auto panel = std::make_unique<CorvaneAnalysisPanel> (host, nullptr, s);
+    panel->setSize (640, 620);
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    ASSERT_TRUE (pumpUntil ([&] { return order->analysing.load() && order->querying.load(); }));
+    panel.reset();
+    ASSERT_TRUE (pumpUntil ([&] { return order->analysisStopped.load(); }));
+    EXPECT_TRUE (order->cancelledFirst.load());
+}
+
+TEST_F (AnalysisPanelFixture, AJobThatThrowsShowsAFileWithoutNotesAndAnEmptyList)
+{
+    CorvaneSettings (seams().settingsFolder).update ([] (juce::DynamicObject& o) { o.setProperty ("analysisSubtab", 2); });
+    corvane::test::ScopedLogCapture log;
+    auto s = seams();
+    s.analyse = [] (const juce::File&, const std::atomic<bool>&) -> std::optional<FileAnalysisOutcome>
+    { throw std::bad_alloc(); };
+    s.similarQuery = [] (const juce::File&, juce::int64, int, int, const std::shared_ptr<std::atomic<bool>>&)
+        -> SimilarFilesQueryResult { throw std::runtime_error ("database gone"); };
+
+    CorvaneAnalysisPanel panel (host, nullptr, s);
+    panel.setSize (640, 620);
+    panel.setActive (true);
+    panel.setSelectedFile (recordOf (fileA));
+    ASSERT_TRUE (pumpUntil ([&] { return panel.isAnalysed() && panel.isSimilarLoaded(); }));
+    EXPECT_FALSE (panel.hasAnalysableNotes());
+    EXPECT_FALSE (panel.isAnalysing());
+    EXPECT_TRUE (log.contains ("[Analysis] valid=0 notes=0 "));
+    EXPECT_EQ (panel.getNumSimilarRows(), 0);
 }
 
 TEST (AnalysisPanelRealFiles, ReadableAndUnparsableFilesLogTheirValidity)
