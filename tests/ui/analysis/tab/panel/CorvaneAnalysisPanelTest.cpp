@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -362,10 +363,18 @@ TEST_F (AnalysisPanelFixture, SubtabsSwitchWithoutAFileAndAStoredUnknownOneShows
     const auto image = render (*panel);
     const auto content = panel->getContentArea();
     const auto centre = content.getCentre();
-    bool inkNearCentre = false;
-    for (int x = centre.x - 6; x <= centre.x + 6; ++x)
-        inkNearCentre = inkNearCentre || image.getPixelAt (x, centre.y) != juce::Colour (0xff242424);
-    EXPECT_TRUE (inkNearCentre);
+    // The ink's width tells the dash from a sentence such as "Select a file to analyse".
+    int left = content.getRight(), right = content.getX() - 1;
+    for (int y = centre.y - 8; y <= centre.y + 8; ++y)
+        for (int x = content.getX(); x < content.getRight(); ++x)
+            if (image.getPixelAt (x, y) != juce::Colour (0xff242424))
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+            }
+    EXPECT_LE (left, centre.x + 2);
+    EXPECT_GE (right, centre.x - 2);
+    EXPECT_LT (right - left, 24) << "only a dash is drawn";
     for (int i = 0; i < 3; ++i)
     {
         const auto tab = panel->getSubtabBounds (i);
@@ -440,6 +449,28 @@ TEST_F (AnalysisPanelFixture, CopyChipSaysWhetherTheClipboardTookTheReport)
     click (*panel, panel->getSubtabBounds (1).getCentre());
     render (*panel);
     EXPECT_TRUE (panel->getCopyButtonBounds().isEmpty());
+}
+
+TEST_F (AnalysisPanelFixture, CopyChipReturnsToItsLabelAfterTheDelay)
+{
+    auto s = seams();
+    s.copiedMs = 30;
+    CorvaneAnalysisPanel panel (host, nullptr, s);
+    panel.setSize (760, 640);
+    panel.setActive (true);
+    panel.setSelectedFile (recordOf (fileA));
+    held.release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return panel.isAnalysed(); }));
+    render (panel);
+    const auto chip = panel.getCopyButtonBounds().getCentre();
+
+    for (const bool accepts : { true, false })
+    {
+        host.clipboardAccepts = accepts;
+        click (panel, chip);
+        EXPECT_EQ (panel.getCopyState(), accepts ? AnalysisCopyState::copied : AnalysisCopyState::failed);
+        ASSERT_TRUE (pumpUntil ([&] { return panel.getCopyState() == AnalysisCopyState::idle; })) << accepts;
+    }
 }
 
 TEST_F (AnalysisPanelFixture, LoopRegionOfTheSelectedFileBecomesThePictureSelection)
@@ -544,6 +575,69 @@ TEST_F (AnalysisPanelFixture, SimilarQueryRunsOnTheSimilarTabOncePerKeyAndAgainF
     widget_test::pumpMessages (20);
     EXPECT_EQ (queries.size(), 2u) << "a file outside the library is not queried";
     EXPECT_EQ (panel->getNumSimilarRows(), 0);
+}
+
+TEST_F (AnalysisPanelFixture, ModeSwitchesDuringAHeldQueryDropTheQueuedOneAndTheOldResult)
+{
+    CorvaneSettings (seams().settingsFolder).update ([] (juce::DynamicObject& o) { o.setProperty ("analysisSubtab", 2); });
+    struct HeldQuery
+    {
+        std::atomic<bool> release { false };
+        std::mutex mutex;
+        std::vector<int> modes;
+        std::vector<std::shared_ptr<std::atomic<bool>>> cancels;
+    };
+    auto q = std::make_shared<HeldQuery>();
+    auto s = seams();
+    s.similarQuery = [q, fileB = fileB] (const juce::File&, juce::int64, int mode, int,
+                                          const std::shared_ptr<std::atomic<bool>>& cancel)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (q->mutex);
+            q->modes.push_back (mode);
+            q->cancels.push_back (cancel);
+        }
+        while (! q->release.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        SimilarFilesQueryResult result;
+        result.similarFiles.push_back (similarRecord (mode == 0 ? 40 : 41, fileB));
+        return result;
+    };
+    const auto ran = [q]
+    {
+        const std::lock_guard<std::mutex> lock (q->mutex);
+        return q->modes;
+    };
+
+    // However the test ends, the held query is let go before the panel closes.
+    struct LetGo
+    {
+        std::shared_ptr<HeldQuery> query;
+        ~LetGo() { query->release = true; }
+    };
+    const LetGo letGo { q };
+    CorvaneAnalysisPanel panel (host, nullptr, s);
+    panel.setSize (640, 620);
+    panel.setActive (true);
+    panel.setSelectedFile (recordOf (fileA));
+    ASSERT_TRUE (pumpUntil ([&] { return ran().size() == 1u; }));
+
+    auto& content = panel.getSimilarContent();
+    for (const int mode : { 1, 2 })
+    {
+        const auto pill = panel.getModePillBounds (mode);
+        ASSERT_FALSE (pill.isEmpty()) << mode;
+        content.mouseDown (mouseAt (content, pill.getCentre().toFloat()));
+    }
+    EXPECT_TRUE (q->cancels[0]->load()) << "the running query is told to stop";
+
+    q->release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return panel.isSimilarLoaded(); }));
+    widget_test::pumpMessages (20);
+    EXPECT_EQ (ran(), (std::vector<int> { 0, 2 })) << "the query queued for mode 1 never ran";
+    ASSERT_EQ (panel.getNumSimilarRows(), 1);
+    EXPECT_EQ (panel.getSimilarRow (0)->getRecord().id, 41) << "the old mode's result is not applied";
+    EXPECT_EQ (panel.getSimilarityMode(), 2);
 }
 
 TEST_F (AnalysisPanelFixture, RowButtonsAuditionRevealAndSayWhenTheFileIsGone)
