@@ -21,6 +21,7 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace browse_editor_analysis_test
 {
@@ -126,6 +127,32 @@ TEST_F (AnalysisTool, ACopyIsItsDuplicateAndShowInBrowserSelectsIt)
     row->getShowButton().triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return editor->getSelectedFileId() == copyId; }, 30000));
     EXPECT_NE (editor->getSelectedFileId(), source);
+}
+
+TEST_F (AnalysisTool, ShowInBrowserRefusesALibraryRecordWithoutAPath)
+{
+    openWindow (analysisTab);
+    auto* panel = editor->getAnalysisPanel();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (panel->onShowInBrowser != nullptr);
+    select ("Lead Line.mid");
+    const auto source = editor->getSelectedFileId();
+    const auto copyId = ids[1];
+    ASSERT_NE (copyId, source);
+
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
+    int status = SQLITE_ERROR;
+    db.withConnection ([&] (sqlite3* c)
+    {
+        const auto sql = "UPDATE midi_files SET file_path = '' WHERE id = " + juce::String (copyId);
+        status = sqlite3_exec (c, sql.toRawUTF8(), nullptr, nullptr, nullptr);
+    });
+    ASSERT_EQ (status, SQLITE_OK);
+
+    EXPECT_FALSE (panel->onShowInBrowser (copyId));
+    deliverPendingMessages();
+    EXPECT_EQ (editor->getSelectedFileId(), source);
 }
 
 TEST_F (AnalysisTool, ThePictureIsTheSelectedFilesLoopAndRoll)

@@ -19,7 +19,7 @@
 // pattern and the similar lists are emptied, and the last analysis key is
 // forgotten too, so the next scheduling always starts a job; a key left
 // behind would make a reopened tab think an analysis was queued that had
-// been dropped, and it would read "Analysing..." for ever. analysing is true
+// been dropped, and it would read "Analysing…" for ever. analysing is true
 // from scheduling until a result of the current generation is applied;
 // analysed once one was; hasNotes when that result had notes.
 //
@@ -221,7 +221,7 @@ public:
     /** A row's buttons. */
     void toggleRowAudition (const SimilarFileRow& row);
     void showRowInBrowser (SimilarFileRow& row);
-    void revealRow (const SimilarFileRow& row);
+    void revealRow (SimilarFileRow& row);
     void dragRowOut (SimilarFileRow& row);
 
     int getNumSimilarRows() const noexcept { return (int) rows.size(); }

@@ -1,5 +1,7 @@
 #include "ui/analysis/tab/job/FileAnalysisJob.h"
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -8,7 +10,8 @@ namespace file_analysis_job_test
 {
 TEST (FileAnalysisJob, AStoppedLoadPostsNothing)
 {
-    const auto file = juce::File::createTempFile (".mid");
+    corvane::test::ScopedTestHome home;   // removes the file however the test ends
+    const auto file = home.home().getChildFile ("unreadable.mid");
     ASSERT_TRUE (file.replaceWithText ("MThd"));
     std::atomic<bool> closing { true };
     EXPECT_FALSE (FileAnalysisJob::run (file, closing).has_value());
@@ -18,6 +21,5 @@ TEST (FileAnalysisJob, AStoppedLoadPostsNothing)
     EXPECT_FALSE (unreadable->report.valid);
     EXPECT_TRUE (unreadable->chords.empty());
     EXPECT_DOUBLE_EQ (unreadable->barBeats, 4.0);
-    file.deleteFile();
 }
 } // namespace file_analysis_job_test
