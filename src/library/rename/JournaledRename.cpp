@@ -69,6 +69,14 @@ RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items,
     RenameRunResult result;
     result.outcomes.resize (items.size());
 
+    // Each committed and the done marker are forced to disk right after the
+    // commit they report, so the commit must be as durable as they are.
+    if (! database.setDurableCommits (true))
+    {
+        result.error = "could not make database commits durable";
+        return result;
+    }
+
     RenameJournal journal (journalFolder);
     if (! journal.open())
     {

@@ -63,8 +63,9 @@ using RenameProgress = std::function<void (int done, int total)>;
 /** Renames the items on disk and in the database under a journal in
     journalFolder (created when missing). The stop flag is read before each
     block, so a stop takes effect after the block in progress. database is an
-    open connection used only by this run. Error texts: "could not create
-    rename journal", "could not flush rename journal", "temporary file move
+    open connection used only by this run; its commits are made durable
+    before the first one. Error texts: "could not make database commits
+    durable", "could not create rename journal", "could not flush rename journal", "temporary file move
     failed", "target exists", "file move failed", "database batch update
     failed", "could not mark rename block committed". */
 RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items, CorvaneDatabase& database,

@@ -25,6 +25,25 @@ bool isPlausibleEntry (const RenameJournal::Entry& entry)
 
 void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFolder)
 {
+    // The journals are closed right after the repair's commit: it must reach
+    // the disk first. The connection goes back to its usual setting after.
+    const bool wasDurable = database.hasDurableCommits();
+    if (! wasDurable && ! database.setDurableCommits (true))
+    {
+        CorvaneLog::log ("BatchRename: journal repair postponed: database commits cannot be made durable");
+        return;
+    }
+    struct RestoreSetting
+    {
+        CorvaneDatabase& database;
+        bool wasDurable;
+        ~RestoreSetting()
+        {
+            if (! wasDurable)
+                database.setDurableCommits (false);
+        }
+    } restore { database, wasDurable };
+
     std::vector<RenameJournal::Entry> kept;
     for (auto& entry : RenameJournal::readJournal (journalFolder))
     {

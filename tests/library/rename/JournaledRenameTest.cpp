@@ -229,8 +229,14 @@ TEST_F (RenameRun, AStopTakesEffectAfterTheBlockInProgress)
         items.push_back ({ addMidi (name), at (name), "Beat " + juce::String (i) + ".mid" });
     }
     std::atomic<bool> stop { false };
-    const auto result = runBatchRenameWithJournal (items, db, journal, stop, [&stop] (int, int) { stop = true; });
+    ASSERT_FALSE (db.hasDurableCommits()) << "the library connection commits without a full sync";
+    bool durableAtCommit = false;
+    const auto result = runBatchRenameWithJournal (items, db, journal, stop, [&] (int, int) {
+        durableAtCommit = db.hasDurableCommits();
+        stop = true;
+    });
     EXPECT_TRUE (result.error.isEmpty());
+    EXPECT_TRUE (durableAtCommit) << "a committed marker follows the block's commit";
     EXPECT_EQ (result.renamed.size(), 200u);
     EXPECT_EQ (result.outcomes[199].state, ItemState::renamed);
     EXPECT_EQ (result.outcomes[200].state, ItemState::pending);
@@ -368,6 +374,8 @@ TEST_F (Repair, AnInterruptedFinalPhaseIsCompletedAndAnEarlierPhaseUndone)
     EXPECT_EQ (storedPath (c), at ("c.mid"));
     EXPECT_EQ (leftoverTemporaryFiles(), 0);
     EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
+
+    EXPECT_FALSE (db.hasDurableCommits()) << "the shared connection gets its usual setting back";
 
     // A second start finds nothing left to do.
     repairRenameJournal (db, journal);
