@@ -64,7 +64,9 @@ using RenameProgress = std::function<void (int done, int total)>;
     journalFolder (created when missing). The stop flag is read before each
     block, so a stop takes effect after the block in progress. database is an
     open connection used only by this run; its commits are made durable
-    before the first one. Error texts: "could not make database commits
+    before the first one. A new name that is no bare file name fails its
+    item with "file move failed" before anything moves; the other items stay
+    pending. Error texts: "could not make database commits
     durable", "could not create rename journal", "could not flush rename journal", "temporary file move
     failed", "target exists", "file move failed", "database batch update
     failed", "could not mark rename block committed". */

@@ -318,6 +318,19 @@ TEST_F (RenameRun, RunsThatCannotStartOrFailInTheDatabaseLeaveFilesWhereTheyWere
     EXPECT_EQ (storedPath (a), at ("a.mid"));
     EXPECT_EQ (leftoverTemporaryFiles(), 0);
 
+    // A new name that is no bare file name: refused before anything is
+    // journaled, while the files still carry their own names.
+    const auto before = journalText();
+    result = run ({ { a, at ("a.mid"), "b.mid" }, { 999, at ("d.mid"), "../c.mid" } });
+    EXPECT_EQ (result.error, "file move failed");
+    EXPECT_EQ (result.outcomes[0].state, ItemState::pending);
+    EXPECT_EQ (result.outcomes[1].state, ItemState::failed);
+    EXPECT_EQ (result.outcomes[1].message, "file move failed");
+    EXPECT_EQ (journalText(), before) << "nothing journaled";
+    EXPECT_EQ (contentOf ("a.mid"), "a.mid");
+    EXPECT_EQ (contentOf ("d.mid"), "d.mid");
+    EXPECT_EQ (leftoverTemporaryFiles(), 0);
+
     // A journal folder that cannot exist: nothing is touched at all.
     journal.deleteRecursively();
     ASSERT_TRUE (journal.replaceWithText ("in the way"));
