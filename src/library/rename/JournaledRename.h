@@ -75,7 +75,8 @@ RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items,
                                            const RenameProgress& progress);
 
 /** Finishes or undoes what interrupted runs left in journalFolder, brings
-    the database into agreement, closes every journal and logs "BatchRename:
+    the database into agreement, closes every journal (none while a file
+    could not be put back: the next start tries again) and logs "BatchRename:
     journal repair checked N, repaired M". Call it at library start-up while
     holding the library's maintenance ownership. */
 void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFolder);

@@ -69,6 +69,9 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
             completed.push_back (&entry);
     }
 
+    // A file the repair could not put in its place keeps its journal open, so
+    // the next start tries again instead of forgetting it.
+    bool unfinished = false;
     int repaired = 0;
     if (! completed.empty())
     {
@@ -80,15 +83,22 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
         else
             for (const auto* entry : completed)
                 if (moveFileChecked (entry->newPath, entry->tempPath) != MoveOutcome::moved)
+                {
                     CorvaneLog::log ("BatchRename: repair could not move back " + entry->newPath);
+                    unfinished = true;
+                }
     }
 
     for (const auto& entry : kept)
         if (entryExists (entry.tempPath) && moveFileChecked (entry.tempPath, entry.oldPath) != MoveOutcome::moved)
+        {
             CorvaneLog::log ("BatchRename: repair left temporary file " + entry.tempPath);
+            unfinished = true;
+        }
 
     CorvaneLog::log ("BatchRename: journal repair checked " + juce::String ((int) kept.size()) + ", repaired "
                      + juce::String (repaired));
-    RenameJournal::markAllDone (journalFolder);
+    if (! unfinished)
+        RenameJournal::markAllDone (journalFolder);
 }
 } // namespace CorvaneRename

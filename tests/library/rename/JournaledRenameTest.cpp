@@ -395,6 +395,27 @@ TEST_F (Repair, AnInterruptedFinalPhaseIsCompletedAndAnEarlierPhaseUndone)
     EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 0, repaired 0"));
 }
 
+TEST_F (Repair, AFileThatCannotBePutBackKeepsItsJournalForTheNextStart)
+{
+    const auto a = addMidi ("a.mid");
+    const auto tempA = makeRenameTempPath (at ("a.mid"), 1, 0);
+    ASSERT_TRUE (juce::File (at ("a.mid")).moveFileTo (juce::File (tempA)));
+    ASSERT_TRUE (music.getChildFile ("a.mid").replaceWithText ("in the way"));
+    writeJournal (entryLine (a, at ("a.mid"), at ("A.mid"), tempA));
+
+    ScopedLogCapture log;
+    repairRenameJournal (db, journal);
+    EXPECT_TRUE (log.contains ("BatchRename: repair left temporary file " + tempA));
+    EXPECT_EQ (juce::File (tempA).loadFileAsString(), "a.mid");
+    EXPECT_EQ (RenameJournal::readJournal (journal).size(), 1u) << "still open";
+
+    ASSERT_TRUE (music.getChildFile ("a.mid").deleteFile());
+    repairRenameJournal (db, journal);
+    EXPECT_EQ (contentOf ("a.mid"), "a.mid");
+    EXPECT_EQ (leftoverTemporaryFiles(), 0);
+    EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
+}
+
 TEST_F (Repair, ACraftedJournalPointingOutsideTheFolderMovesNothing)
 {
     const auto a = addMidi ("a.mid"), b = addMidi ("b.mid"), c = addMidi ("c.mid");
