@@ -5,6 +5,8 @@
 #include "library/rename/RenameBlocks.h"
 #include "library/rename/RenameJournal.h"
 
+#include <set>
+
 namespace CorvaneRename
 {
 namespace
@@ -58,6 +60,16 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
             kept.push_back (std::move (entry));
     }
 
+    // Every folder the repair may have moved a file in: their entries reach
+    // the disk before the database or the journal relies on the moves.
+    std::set<juce::String> touched;
+    for (const auto& entry : kept)
+        touched.insert (entry.oldPath.upToLastOccurrenceOf ("/", false, false));
+    auto syncTouchedFolders = [&touched] {
+        for (const auto& folder : touched)
+            RenameJournal::syncFolder (juce::File (folder));
+    };
+
     std::vector<const RenameJournal::Entry*> completed;
     for (const auto& entry : kept)
     {
@@ -75,6 +87,7 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
     int repaired = 0;
     if (! completed.empty())
     {
+        syncTouchedFolders();
         std::vector<CorvaneDatabase::FileRename> records;
         for (const auto* entry : completed)
             records.push_back ({ entry->id, entry->newPath, entry->newPath.fromLastOccurrenceOf ("/", false, false) });
@@ -99,6 +112,9 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
     CorvaneLog::log ("BatchRename: journal repair checked " + juce::String ((int) kept.size()) + ", repaired "
                      + juce::String (repaired));
     if (! unfinished)
+    {
+        syncTouchedFolders();
         RenameJournal::markAllDone (journalFolder);
+    }
 }
 } // namespace CorvaneRename

@@ -216,8 +216,8 @@ TEST_F (RenameRun, ProgressIsReportedAfterEveryBlock)
     EXPECT_EQ (scalar ("SELECT COUNT(*) FROM midi_files WHERE file_name LIKE 'Beat %'"), "450");
     EXPECT_EQ (contentOf ("Beat 449.mid"), "Take 449.mid");
     // One line per file, two per block and the done line, plus the new
-    // journal's folder.
-    EXPECT_EQ (RenameJournal::forcedFlushCount() - before, 450u + 2 * 3 + 1 + 1);
+    // journal's folder and, as that folder is new, its parent.
+    EXPECT_EQ (RenameJournal::forcedFlushCount() - before, 450u + 2 * 3 + 1 + 1 + 1);
 }
 
 TEST_F (RenameRun, AStopTakesEffectAfterTheBlockInProgress)
@@ -377,8 +377,12 @@ TEST_F (Repair, AnInterruptedFinalPhaseIsCompletedAndAnEarlierPhaseUndone)
                   + entryLine (c, at ("c.mid"), at ("C.mid"), tempC, 2));
 
     ScopedLogCapture log;
+    const auto flushesBefore = RenameJournal::forcedFlushCount();
     repairRenameJournal (db, journal);
     EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 3, repaired 2"));
+    // The music folder before the database learns the new paths and again
+    // before the journal is closed, then the journal's done line.
+    EXPECT_EQ (RenameJournal::forcedFlushCount() - flushesBefore, 3u);
     EXPECT_EQ (contentOf ("A.mid"), "a.mid");
     EXPECT_EQ (contentOf ("B.mid"), "b.mid");
     EXPECT_EQ (contentOf ("c.mid"), "c.mid");
