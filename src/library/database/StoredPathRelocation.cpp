@@ -5,6 +5,7 @@
 #include "foundation/CorvaneSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "foundation/userdata/MidiStackModel.h"
+#include "platform/files/DurableFile.h"
 
 namespace
 {
@@ -67,7 +68,10 @@ bool relocateLoopRegionsFile (const juce::File& file, const std::vector<PathPref
     if (! anyChanged)
         return true;
 
-    if (! file.replaceWithText (juce::JSON::toString (rewrittenVar, false, 15), false, false, "\r\n"))
+    // juce::File::replaceWithText would move a file cut short by a full disk
+    // over the regions.
+    const auto text = juce::JSON::toString (rewrittenVar, false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n");
+    if (! corvane::platform::DurableFile::replaceWithText (file, text))
         return failWith (result, "loop-regions-write-failed", file.getFullPathName());
     return true;
 }

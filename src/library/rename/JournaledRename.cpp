@@ -6,6 +6,7 @@
 #include "library/rename/RenameJournal.h"
 #include "platform/files/NoReplaceRename.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -68,6 +69,30 @@ RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items,
 {
     RenameRunResult result;
     result.outcomes.resize (items.size());
+
+    // A name that is no bare file name is refused before anything is
+    // journaled or moved: found later, its block's files would already wait
+    // under temporary names.
+    for (size_t i = 0; i < items.size(); ++i)
+        if (! isSafeFileName (items[i].newName))
+            result.outcomes[i] = { ItemState::failed, "file move failed" };
+    if (std::any_of (result.outcomes.begin(), result.outcomes.end(),
+                     [] (const ItemOutcome& outcome) { return outcome.state == ItemState::failed; }))
+    {
+        result.error = "file move failed";
+        for (auto& outcome : result.outcomes)
+            if (outcome.state == ItemState::pending)
+                outcome.message = result.error;
+        return result;
+    }
+
+    // Each committed and the done marker are forced to disk right after the
+    // commit they report, so the commit must be as durable as they are.
+    if (! database.setDurableCommits (true))
+    {
+        result.error = "could not make database commits durable";
+        return result;
+    }
 
     RenameJournal journal (journalFolder);
     if (! journal.open())
@@ -133,9 +158,7 @@ RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items,
         {
             for (auto& entry : entries)
             {
-                const auto moved = isSafeFileName (items[entry.index].newName)
-                                       ? moveFileChecked (entry.current, entry.target)
-                                       : MoveOutcome::failed;
+                const auto moved = moveFileChecked (entry.current, entry.target);
                 if (moved != MoveOutcome::moved)
                 {
                     error = moved == MoveOutcome::targetExists ? "target exists" : "file move failed";

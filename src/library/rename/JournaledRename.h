@@ -63,8 +63,11 @@ using RenameProgress = std::function<void (int done, int total)>;
 /** Renames the items on disk and in the database under a journal in
     journalFolder (created when missing). The stop flag is read before each
     block, so a stop takes effect after the block in progress. database is an
-    open connection used only by this run. Error texts: "could not create
-    rename journal", "could not flush rename journal", "temporary file move
+    open connection used only by this run; its commits are made durable
+    before the first one. A new name that is no bare file name fails its
+    item with "file move failed" before anything moves; the other items stay
+    pending. Error texts: "could not make database commits
+    durable", "could not create rename journal", "could not flush rename journal", "temporary file move
     failed", "target exists", "file move failed", "database batch update
     failed", "could not mark rename block committed". */
 RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items, CorvaneDatabase& database,
@@ -72,7 +75,8 @@ RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items,
                                            const RenameProgress& progress);
 
 /** Finishes or undoes what interrupted runs left in journalFolder, brings
-    the database into agreement, closes every journal and logs "BatchRename:
+    the database into agreement, closes every journal (none while a file
+    could not be put back: the next start tries again) and logs "BatchRename:
     journal repair checked N, repaired M". Call it at library start-up while
     holding the library's maintenance ownership. */
 void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFolder);

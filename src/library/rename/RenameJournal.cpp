@@ -152,8 +152,10 @@ bool RenameJournal::open()
         ::close (fd);
         fd = -1;
     }
-    if (! directory.isDirectory())
-        directory.createDirectory();
+    // A new folder's own name must reach the disk too, or a power cut could
+    // take the journal away with the folder it is in.
+    if (! directory.isDirectory() && directory.createDirectory())
+        forceFolderToDisk (directory.getParentDirectory());
     if (! isOwnJournalFolder (directory))
         return false;
 
@@ -232,6 +234,11 @@ void RenameJournal::pruneDoneJournals (const juce::File& directory)
         if (++finished > keptFinishedJournals)
             files.getReference (i).deleteFile();
     }
+}
+
+void RenameJournal::syncFolder (const juce::File& folder)
+{
+    forceFolderToDisk (folder);
 }
 
 void RenameJournal::markAllDone (const juce::File& directory)

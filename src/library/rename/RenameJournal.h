@@ -59,6 +59,10 @@ public:
         own, or is a link, is skipped and logged. */
     static std::vector<Entry> readJournal (const juce::File& directory);
 
+    /** Forces a folder's entries (names added, moved or removed) to disk;
+        counted in forcedFlushCount. */
+    static void syncFolder (const juce::File& folder);
+
     /** Journal lines and folders forced to disk by this process so far. */
     static std::uint64_t forcedFlushCount();
 

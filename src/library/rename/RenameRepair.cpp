@@ -5,6 +5,8 @@
 #include "library/rename/RenameBlocks.h"
 #include "library/rename/RenameJournal.h"
 
+#include <set>
+
 namespace CorvaneRename
 {
 namespace
@@ -25,6 +27,25 @@ bool isPlausibleEntry (const RenameJournal::Entry& entry)
 
 void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFolder)
 {
+    // The journals are closed right after the repair's commit: it must reach
+    // the disk first. The connection goes back to its usual setting after.
+    const bool wasDurable = database.hasDurableCommits();
+    if (! wasDurable && ! database.setDurableCommits (true))
+    {
+        CorvaneLog::log ("BatchRename: journal repair postponed: database commits cannot be made durable");
+        return;
+    }
+    struct RestoreSetting
+    {
+        CorvaneDatabase& database;
+        bool wasDurable;
+        ~RestoreSetting()
+        {
+            if (! wasDurable)
+                database.setDurableCommits (false);
+        }
+    } restore { database, wasDurable };
+
     std::vector<RenameJournal::Entry> kept;
     for (auto& entry : RenameJournal::readJournal (journalFolder))
     {
@@ -39,6 +60,16 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
             kept.push_back (std::move (entry));
     }
 
+    // Every folder the repair may have moved a file in: their entries reach
+    // the disk before the database or the journal relies on the moves.
+    std::set<juce::String> touched;
+    for (const auto& entry : kept)
+        touched.insert (entry.oldPath.upToLastOccurrenceOf ("/", false, false));
+    auto syncTouchedFolders = [&touched] {
+        for (const auto& folder : touched)
+            RenameJournal::syncFolder (juce::File (folder));
+    };
+
     std::vector<const RenameJournal::Entry*> completed;
     for (const auto& entry : kept)
     {
@@ -50,9 +81,13 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
             completed.push_back (&entry);
     }
 
+    // A file the repair could not put in its place keeps its journal open, so
+    // the next start tries again instead of forgetting it.
+    bool unfinished = false;
     int repaired = 0;
     if (! completed.empty())
     {
+        syncTouchedFolders();
         std::vector<CorvaneDatabase::FileRename> records;
         for (const auto* entry : completed)
             records.push_back ({ entry->id, entry->newPath, entry->newPath.fromLastOccurrenceOf ("/", false, false) });
@@ -61,15 +96,25 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
         else
             for (const auto* entry : completed)
                 if (moveFileChecked (entry->newPath, entry->tempPath) != MoveOutcome::moved)
+                {
                     CorvaneLog::log ("BatchRename: repair could not move back " + entry->newPath);
+                    unfinished = true;
+                }
     }
 
     for (const auto& entry : kept)
         if (entryExists (entry.tempPath) && moveFileChecked (entry.tempPath, entry.oldPath) != MoveOutcome::moved)
+        {
             CorvaneLog::log ("BatchRename: repair left temporary file " + entry.tempPath);
+            unfinished = true;
+        }
 
     CorvaneLog::log ("BatchRename: journal repair checked " + juce::String ((int) kept.size()) + ", repaired "
                      + juce::String (repaired));
-    RenameJournal::markAllDone (journalFolder);
+    if (! unfinished)
+    {
+        syncTouchedFolders();
+        RenameJournal::markAllDone (journalFolder);
+    }
 }
 } // namespace CorvaneRename

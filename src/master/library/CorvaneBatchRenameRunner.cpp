@@ -127,15 +127,12 @@ CorvaneBatchRenameRunner::~CorvaneBatchRenameRunner()
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (shutdownWaitMs);
     while (! workerDone->load() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    if (workerDone->load())
-    {
-        worker.join();
-        return;
-    }
-    // A block still in its file moves or its transaction: the job owns all
-    // it uses, so it may finish on its own rather than hang the shutdown.
-    CorvaneLog::log ("BatchRename: worker still running at shutdown, left to finish");
-    worker.detach();
+    // A block still in its file moves or its transaction. The worker runs
+    // this module's code, which may be unloaded once the destructor returns,
+    // so it is never left behind: the run stops after its block.
+    if (! workerDone->load())
+        CorvaneLog::log ("BatchRename: worker still running at shutdown, waiting");
+    worker.join();
 }
 
 bool CorvaneBatchRenameRunner::isBusy() const

@@ -17,8 +17,9 @@
 // shared with the job, so a job never reaches back into the runner object.
 // Nothing is posted or delivered once the owner's destroyed flag is set; the
 // run itself still finishes, so disk, journal and library stay consistent.
-// The destructor asks the run to stop and waits for the worker, at most
-// shutdownWaitMs, before the code it runs may be unloaded.
+// The destructor asks the run to stop and waits for the worker before the
+// code it runs may be unloaded; past shutdownWaitMs it logs that it is still
+// waiting (the run stops after the block in progress).
 
 #include "master/library/BatchRenameRunner.h"
 

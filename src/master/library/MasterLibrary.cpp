@@ -127,8 +127,9 @@ void MasterLibrary::initLibraryDatabase()
 
     // A caller that already holds maintenance (the reopen after an import)
     // keeps it: only an ownership claimed here for the repair is given back.
+    // A running rename's own journal is open, not interrupted.
     const bool heldMaintenance = ctx.registry.isMaintenanceOwnerNoClaim();
-    if (ctx.registry.isMaintenanceOwner())
+    if (! isBatchRenameRunning() && ctx.registry.isMaintenanceOwner())
     {
         // A batch rename cut short by a crash left files under temporary
         // names or the library behind the disk; only the maintenance owner

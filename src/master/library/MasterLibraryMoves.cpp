@@ -257,6 +257,13 @@ bool MasterLibrary::reopenLibraryAfterLegacyImport (bool bumpStoredSequence)
 
 bool MasterLibrary::claimMaintenance()
 {
+    // The import closes and reopens the library under a running rename's
+    // connection and journal: it waits like it does for a busy library.
+    if (isBatchRenameRunning())
+    {
+        CorvaneLog::log ("legacy import: refused -- a batch rename is running");
+        return false;
+    }
     return ctx.registry.isMaintenanceOwner();
 }
 

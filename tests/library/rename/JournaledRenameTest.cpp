@@ -216,8 +216,8 @@ TEST_F (RenameRun, ProgressIsReportedAfterEveryBlock)
     EXPECT_EQ (scalar ("SELECT COUNT(*) FROM midi_files WHERE file_name LIKE 'Beat %'"), "450");
     EXPECT_EQ (contentOf ("Beat 449.mid"), "Take 449.mid");
     // One line per file, two per block and the done line, plus the new
-    // journal's folder.
-    EXPECT_EQ (RenameJournal::forcedFlushCount() - before, 450u + 2 * 3 + 1 + 1);
+    // journal's folder and, as that folder is new, its parent.
+    EXPECT_EQ (RenameJournal::forcedFlushCount() - before, 450u + 2 * 3 + 1 + 1 + 1);
 }
 
 TEST_F (RenameRun, AStopTakesEffectAfterTheBlockInProgress)
@@ -229,8 +229,14 @@ TEST_F (RenameRun, AStopTakesEffectAfterTheBlockInProgress)
         items.push_back ({ addMidi (name), at (name), "Beat " + juce::String (i) + ".mid" });
     }
     std::atomic<bool> stop { false };
-    const auto result = runBatchRenameWithJournal (items, db, journal, stop, [&stop] (int, int) { stop = true; });
+    ASSERT_FALSE (db.hasDurableCommits()) << "the library connection commits without a full sync";
+    bool durableAtCommit = false;
+    const auto result = runBatchRenameWithJournal (items, db, journal, stop, [&] (int, int) {
+        durableAtCommit = db.hasDurableCommits();
+        stop = true;
+    });
     EXPECT_TRUE (result.error.isEmpty());
+    EXPECT_TRUE (durableAtCommit) << "a committed marker follows the block's commit";
     EXPECT_EQ (result.renamed.size(), 200u);
     EXPECT_EQ (result.outcomes[199].state, ItemState::renamed);
     EXPECT_EQ (result.outcomes[200].state, ItemState::pending);
@@ -312,6 +318,19 @@ TEST_F (RenameRun, RunsThatCannotStartOrFailInTheDatabaseLeaveFilesWhereTheyWere
     EXPECT_EQ (storedPath (a), at ("a.mid"));
     EXPECT_EQ (leftoverTemporaryFiles(), 0);
 
+    // A new name that is no bare file name: refused before anything is
+    // journaled, while the files still carry their own names.
+    const auto before = journalText();
+    result = run ({ { a, at ("a.mid"), "b.mid" }, { 999, at ("d.mid"), "../c.mid" } });
+    EXPECT_EQ (result.error, "file move failed");
+    EXPECT_EQ (result.outcomes[0].state, ItemState::pending);
+    EXPECT_EQ (result.outcomes[1].state, ItemState::failed);
+    EXPECT_EQ (result.outcomes[1].message, "file move failed");
+    EXPECT_EQ (journalText(), before) << "nothing journaled";
+    EXPECT_EQ (contentOf ("a.mid"), "a.mid");
+    EXPECT_EQ (contentOf ("d.mid"), "d.mid");
+    EXPECT_EQ (leftoverTemporaryFiles(), 0);
+
     // A journal folder that cannot exist: nothing is touched at all.
     journal.deleteRecursively();
     ASSERT_TRUE (journal.replaceWithText ("in the way"));
@@ -358,8 +377,12 @@ TEST_F (Repair, AnInterruptedFinalPhaseIsCompletedAndAnEarlierPhaseUndone)
                   + entryLine (c, at ("c.mid"), at ("C.mid"), tempC, 2));
 
     ScopedLogCapture log;
+    const auto flushesBefore = RenameJournal::forcedFlushCount();
     repairRenameJournal (db, journal);
     EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 3, repaired 2"));
+    // The music folder before the database learns the new paths and again
+    // before the journal is closed, then the journal's done line.
+    EXPECT_EQ (RenameJournal::forcedFlushCount() - flushesBefore, 3u);
     EXPECT_EQ (contentOf ("A.mid"), "a.mid");
     EXPECT_EQ (contentOf ("B.mid"), "b.mid");
     EXPECT_EQ (contentOf ("c.mid"), "c.mid");
@@ -369,9 +392,32 @@ TEST_F (Repair, AnInterruptedFinalPhaseIsCompletedAndAnEarlierPhaseUndone)
     EXPECT_EQ (leftoverTemporaryFiles(), 0);
     EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
 
+    EXPECT_FALSE (db.hasDurableCommits()) << "the shared connection gets its usual setting back";
+
     // A second start finds nothing left to do.
     repairRenameJournal (db, journal);
     EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 0, repaired 0"));
+}
+
+TEST_F (Repair, AFileThatCannotBePutBackKeepsItsJournalForTheNextStart)
+{
+    const auto a = addMidi ("a.mid");
+    const auto tempA = makeRenameTempPath (at ("a.mid"), 1, 0);
+    ASSERT_TRUE (juce::File (at ("a.mid")).moveFileTo (juce::File (tempA)));
+    ASSERT_TRUE (music.getChildFile ("a.mid").replaceWithText ("in the way"));
+    writeJournal (entryLine (a, at ("a.mid"), at ("A.mid"), tempA));
+
+    ScopedLogCapture log;
+    repairRenameJournal (db, journal);
+    EXPECT_TRUE (log.contains ("BatchRename: repair left temporary file " + tempA));
+    EXPECT_EQ (juce::File (tempA).loadFileAsString(), "a.mid");
+    EXPECT_EQ (RenameJournal::readJournal (journal).size(), 1u) << "still open";
+
+    ASSERT_TRUE (music.getChildFile ("a.mid").deleteFile());
+    repairRenameJournal (db, journal);
+    EXPECT_EQ (contentOf ("a.mid"), "a.mid");
+    EXPECT_EQ (leftoverTemporaryFiles(), 0);
+    EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
 }
 
 TEST_F (Repair, ACraftedJournalPointingOutsideTheFolderMovesNothing)
