@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include "../support/BenchHome.h"
 #include "../support/GuiBenchmarkMain.h"
 
 namespace
@@ -30,14 +31,7 @@ double elapsedUs (Clock::time_point start)
 
 void pointHomeAtTemporaryFolder()
 {
-    static const auto root = juce::File::createTempFile ("corvane-bench-home");
-    root.createDirectory();
-    for (const char* name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
-    {
-        const auto dir = root.getChildFile (name);
-        dir.createDirectory();
-        setenv (name, dir.getFullPathName().toRawUTF8(), 1);
-    }
+    bench::pointHomeAtTemporaryFolder ("corvane-bench-home");
 }
 
 void BM_EditorConstruction (benchmark::State& state)

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include "../support/BenchHome.h"
 #include "../support/BusyMidiSong.h"
 
 namespace
@@ -33,19 +34,7 @@ double elapsedMs (Clock::time_point start)
 
 juce::File benchRoot()
 {
-    static const auto root = []
-    {
-        auto dir = juce::File::createTempFile ("corvane-bench-harmony");
-        dir.createDirectory();
-        for (const char* name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
-        {
-            const auto sub = dir.getChildFile (name);
-            sub.createDirectory();
-            setenv (name, sub.getFullPathName().toRawUTF8(), 1);
-        }
-        return dir;
-    }();
-    return root;
+    return bench::pointHomeAtTemporaryFolder ("corvane-bench-harmony");
 }
 
 /** Four bars of whole-bar triads: C, F, G, C. */

@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include "../support/BenchHome.h"
 #include "../support/GuiBenchmarkMain.h"
 #include "../support/PumpMessages.h"
 
@@ -39,14 +40,7 @@ double elapsedMs (Clock::time_point start)
 
 void pointHomeAtTemporaryFolder()
 {
-    static const auto root = juce::File::createTempFile ("corvane-bench-home");
-    root.createDirectory();
-    for (const char* name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
-    {
-        const auto dir = root.getChildFile (name);
-        dir.createDirectory();
-        setenv (name, dir.getFullPathName().toRawUTF8(), 1);
-    }
+    bench::pointHomeAtTemporaryFolder ("corvane-bench-home");
 }
 
 /** A type-1 file of 10,000 notes over 16 channels' worth of pitches. */

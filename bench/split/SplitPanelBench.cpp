@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include "../support/BenchHome.h"
 #include "../support/PumpMessages.h"
 
 namespace
@@ -35,19 +36,7 @@ double elapsedMs (Clock::time_point start)
 
 juce::File benchRoot()
 {
-    static const auto root = []
-    {
-        auto dir = juce::File::createTempFile ("corvane-bench-split");
-        dir.createDirectory();
-        for (const char* name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
-        {
-            const auto sub = dir.getChildFile (name);
-            sub.createDirectory();
-            setenv (name, sub.getFullPathName().toRawUTF8(), 1);
-        }
-        return dir;
-    }();
-    return root;
+    return bench::pointHomeAtTemporaryFolder ("corvane-bench-split");
 }
 
 /** 16 tracks, one channel each, 1,250 notes per track at 480 ticks per beat. */

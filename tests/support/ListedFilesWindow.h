@@ -22,7 +22,7 @@
 
 namespace corvane::test
 {
-/** What the library records of a file besides its path. */
+/** What the library records of a file besides its path and size. */
 struct ListedFileFacts
 {
     ListedFileFacts (juce::String typeOfFile, juce::String keyOfFile = {}, juce::String metreOfFile = "4/4")
@@ -31,6 +31,8 @@ struct ListedFileFacts
     }
 
     juce::String type, key, metre;
+    int noteCount = 0;
+    double duration = 0.0;
 };
 
 class ListedFilesWindow : public ::testing::Test
@@ -59,6 +61,9 @@ protected:
         record.midiClassification = facts.type;
         record.key = facts.key;
         record.tempo = 120;
+        record.noteCount = facts.noteCount;
+        record.duration = facts.duration;
+        record.fileSize = file.getSize();
         record.lastModified = file.getLastModificationTime().toMilliseconds();
         const auto id = db.upsertMidiFile (record);
         ASSERT_GT (id, 0);

@@ -11,31 +11,11 @@
 //     auto preview = CorvaneRename::buildPreviewNames (inputs, options);
 //     if (preview.canRename) ...
 
+#include "analysis/plans/RenameInputs.h"
 #include "analysis/plans/RenameNameParts.h"
 #include "analysis/plans/RenamePlanValidation.h"
 
 #include <vector>
-
-/** The files of one batch rename as the loaders fill them. */
-struct RenameInputs
-{
-    struct Row
-    {
-        juce::int64 id = 0;
-        juce::String path;              // as stored in the library
-        CorvaneRename::FileInfo info;
-        bool readOnly = false;          // the file or its folder cannot be written
-        bool missing = false;           // no file at the path
-        bool included = true;           // ticked for renaming
-        juce::String customName;        // typed by the user; empty when none
-    };
-
-    std::vector<Row> rows;
-    /** Each row's folder (its path before the last '/', case kept) to the
-        names of every entry on disk in it when the inputs were loaded. */
-    ExistingNamesByFolder namesByFolder;
-    bool loaded = false;                // the library could be read
-};
 
 namespace CorvaneRename
 {

@@ -134,6 +134,22 @@ int CorvaneDatabase::checkpointTruncate (const juce::String& tag)
     return checkpointTruncateOn (connection, tag);
 }
 
+bool CorvaneDatabase::setDurableCommits (bool durable)
+{
+    if (connection == nullptr)
+        return false;
+    return execSqlLogged (durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") && hasDurableCommits() == durable;
+}
+
+bool CorvaneDatabase::hasDurableCommits() const
+{
+    if (connection == nullptr)
+        return false;
+    ScopedStatement s (connection, "PRAGMA synchronous");
+    // 2 is FULL, 3 EXTRA.
+    return s && s.step() == SQLITE_ROW && s.columnInt (0) >= 2;
+}
+
 bool CorvaneDatabase::open (const juce::String& newPath)
 {
     resetForOpen (newPath);

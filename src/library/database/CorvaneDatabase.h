@@ -285,6 +285,14 @@ public:
     /** TRUNCATE checkpoint of the WAL; logs a non-zero result with the tag. */
     int checkpointTruncate (const juce::String& tag);
 
+    /** The library commits with synchronous=NORMAL, which survives a crash of
+        the process but not a power cut. Work that writes markers elsewhere
+        claiming a commit happened (the batch rename) turns durable commits on
+        for its connection first; false when SQLite refused. */
+    bool setDurableCommits (bool durable);
+    /** True while the connection syncs every commit to disk (synchronous FULL or EXTRA). */
+    bool hasDurableCommits() const;
+
     //==============================================================================
     // Statement utilities
 

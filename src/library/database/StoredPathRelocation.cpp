@@ -5,6 +5,7 @@
 #include "foundation/CorvaneSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "foundation/userdata/MidiStackModel.h"
+#include "platform/files/DurableFile.h"
 
 namespace
 {
@@ -67,7 +68,10 @@ bool relocateLoopRegionsFile (const juce::File& file, const std::vector<PathPref
     if (! anyChanged)
         return true;
 
-    if (! file.replaceWithText (juce::JSON::toString (rewrittenVar, false, 15), false, false, "\r\n"))
+    // juce::File::replaceWithText would move a file cut short by a full disk
+    // over the regions.
+    const auto text = juce::JSON::toString (rewrittenVar, false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n");
+    if (! corvane::platform::DurableFile::replaceWithText (file, text))
         return failWith (result, "loop-regions-write-failed", file.getFullPathName());
     return true;
 }
@@ -105,18 +109,25 @@ bool relocateSetFiles (const juce::File& folder, const std::vector<PathPrefixPai
     return true;
 }
 
-StoredPathRelocationResult relocateStoredPaths (const std::vector<PathPrefixPair>& pairs, const juce::File& dataRoot)
+StoredPathRelocationResult relocateStoredFiles (const std::vector<PathPrefixPair>& pairs, const juce::File& dataRoot)
 {
     StoredPathRelocationResult result;
     if (pairs.empty())
         return result;
 
     const auto root = dataRoot == juce::File() ? getAppDataRoot() : dataRoot;
-    if (! relocateLoopRegionsFile (root.getChildFile ("loop_regions.json"), pairs, result))
-        return result;
-    if (! relocateSetFiles (getSetsFolder (root), pairs, result))
-        return result;
+    if (relocateLoopRegionsFile (root.getChildFile ("loop_regions.json"), pairs, result))
+        relocateSetFiles (getSetsFolder (root), pairs, result);
+    return result;
+}
 
+void relocateSettingsPaths (const std::vector<PathPrefixPair>& pairs, const juce::File& dataRoot,
+                            StoredPathRelocationResult& result)
+{
+    if (pairs.empty())
+        return;
+
+    const auto root = dataRoot == juce::File() ? getAppDataRoot() : dataRoot;
     const CorvaneSettings settings (root);
 
     auto recentRefs = BrowseSettings::getBrowseChordFitRecentRefs (settings);
@@ -162,8 +173,20 @@ StoredPathRelocationResult relocateStoredPaths (const std::vector<PathPrefixPair
         result.settings += tabsChanged;
         BrowseSettings::saveBrowseTabs (settings, tabs);
     }
+}
 
+void logStoredPathRelocation (const StoredPathRelocationResult& result)
+{
     juce::Logger::writeToLog ("Relocate storage: loopKeys=" + juce::String (result.loopKeys) + " setFiles="
                               + juce::String (result.setFiles) + " settings=" + juce::String (result.settings));
+}
+
+StoredPathRelocationResult relocateStoredPaths (const std::vector<PathPrefixPair>& pairs, const juce::File& dataRoot)
+{
+    auto result = relocateStoredFiles (pairs, dataRoot);
+    if (! result.ok || pairs.empty())
+        return result;
+    relocateSettingsPaths (pairs, dataRoot, result);
+    logStoredPathRelocation (result);
     return result;
 }

@@ -33,6 +33,15 @@ struct StoredPathRelocationResult
     empty pair list changes nothing. Logs the counts on success only. */
 StoredPathRelocationResult relocateStoredPaths (const std::vector<PathPrefixPair>& pairs, const juce::File& dataRoot = {});
 
+/** The two halves of relocateStoredPaths, for a caller whose worker may
+    write the loop regions and set files but must leave "settings.json" to
+    the message thread, where the window writes it too: first the files
+    (stops at the first failure), then the settings, then the log line. */
+StoredPathRelocationResult relocateStoredFiles (const std::vector<PathPrefixPair>& pairs, const juce::File& dataRoot = {});
+void relocateSettingsPaths (const std::vector<PathPrefixPair>& pairs, const juce::File& dataRoot,
+                            StoredPathRelocationResult& result);
+void logStoredPathRelocation (const StoredPathRelocationResult& result);
+
 /** True when done or nothing to do; false with the result's error set. A
     key collision leaves the file as it was. */
 bool relocateLoopRegionsFile (const juce::File& file, const std::vector<PathPrefixPair>& pairs,

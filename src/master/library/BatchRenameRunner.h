@@ -2,10 +2,9 @@
 
 // BatchRenameRunner: what the processor needs of the batch rename's runner,
 // which renames many library files on a worker under a crash-safe journal.
-// The runner itself (journal, worker, name builder) belongs to the batch
-// rename; until it is built the processor has none and answers every run
-// with a "busy" result. A runner is handed to the processor with
-// setBatchRenameRunner and calls the processor's onBatchRenameFinished on
+// The processor's library start-up installs a CorvaneBatchRenameRunner;
+// before that it has none and answers every run with a "busy" result. A
+// runner is handed to the processor with setBatchRenameRunner and calls the processor's onBatchRenameFinished on
 // the message thread when a run ends (after giving maintenance back).
 
 #include <juce_core/juce_core.h>
@@ -28,13 +27,20 @@ public:
 
     struct ItemResult
     {
-        int status = 1;   // 0 renamed, 2 failed, other values neither
+        int status = 1;          // 0 renamed, 1 pending (never tried), 2 failed
+        juce::String message;    // empty when renamed; "stopped" or the error otherwise
+    };
+
+    struct RenamedPath
+    {
+        juce::String oldPath, newPath;
     };
 
     struct Result
     {
-        std::vector<ItemResult> items;   // in the order of the items
-        juce::String error;              // empty when the run ended normally
+        std::vector<ItemResult> items;     // in the order of the items; empty when never started
+        std::vector<RenamedPath> renamed;  // in the order the files were renamed
+        juce::String error;                // empty when the run ended normally or was stopped
     };
 
     using Progress = std::function<void (int done, int total)>;

@@ -6,12 +6,15 @@
 // never an exception or a dialog.
 
 #include "master/library/MasterLibrary.h"
+#include "library/rename/JournaledRename.h"
+#include "master/library/CorvaneBatchRenameRunner.h"
 
 #include "analysis/similarity/GenreMatching.h"
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
 #include "library/database/SqliteStatement.h"
+#include "library/rename/JournaledRename.h"
 #include "master/MasterContext.h"
 #include "master/audition/MasterAudition.h"
 #include "registry/SessionRegistry.h"
@@ -54,6 +57,8 @@ void MasterLibrary::closeForShutdown()
     // the module holding its code) is gone. The scanner's destructor stops
     // its thread and closes its own connection before ours goes.
     libraryWorkers.joinAll();
+    // A running batch rename is asked to stop and waited for (with a limit).
+    batchRenameRunner.reset();
     scanner.reset();
     libraryDb.reset();
 }
@@ -122,13 +127,19 @@ void MasterLibrary::initLibraryDatabase()
 
     // A caller that already holds maintenance (the reopen after an import)
     // keeps it: only an ownership claimed here for the repair is given back.
+    // A running rename's own journal is open, not interrupted.
     const bool heldMaintenance = ctx.registry.isMaintenanceOwnerNoClaim();
-    if (ctx.registry.isMaintenanceOwner() && ! heldMaintenance)
+    if (! isBatchRenameRunning() && ctx.registry.isMaintenanceOwner())
     {
-        // Repairing an interrupted batch rename belongs to the batch-rename
-        // subsystem; the ownership is claimed and given back as it will be then.
-        ctx.registry.releaseMaintenanceOwnership();
+        // A batch rename cut short by a crash left files under temporary
+        // names or the library behind the disk; only the maintenance owner
+        // may touch the journal, so no other instance's run is mid-flight.
+        CorvaneRename::repairRenameJournal (*libraryDb, root.getChildFile ("rename_journal"));
+        if (! heldMaintenance)
+            ctx.registry.releaseMaintenanceOwnership();
     }
+    if (batchRenameRunner == nullptr)
+        batchRenameRunner = makeBatchRenameRunner (root);
 
     libraryContentSeq = libraryDb->getLibraryContentSeq();
     // The library-size bucket of the usage metrics takes this count once

@@ -24,6 +24,7 @@
 #include "foundation/CorvaneActivity.h"
 #include "library/database/CorvaneDatabase.h"
 #include "library/database/rules/FlexibleCollectionJson.h"
+#include "library/service/BatchRenameInputs.h"
 #include "library/service/LibraryBackfill.h"
 #include "library/service/LibraryScanner.h"
 #include "library/service/LibraryWorkerThreads.h"
@@ -220,6 +221,16 @@ public:
     void onBatchRenameFinished (const BatchRenameRunner::Result& result, const std::vector<BatchRenameRunner::Item>& items);
     void setBatchRenameRunner (std::unique_ptr<BatchRenameRunner> runner) { batchRenameRunner = std::move (runner); }
 
+    /** The rows of a batch rename, loaded on a thread of its own with a
+        connection of its own and delivered on the message thread (never
+        once the processor is being destroyed). `loaded` is false, with no
+        rows, when the library could not be opened. */
+    using RenameInputsCompletion = std::function<void (RenameInputs)>;
+    void loadFilesUnderPathAsync (const juce::String& folderPath, RenameInputsCompletion completion);
+    void loadFileListAsync (std::vector<LibraryFileRef> files, RenameInputsCompletion completion);
+    /** The job both run: the query on the job's connection. */
+    void runLibraryQueryAsync (std::function<RenameInputs (CorvaneDatabase&)> query, RenameInputsCompletion completion);
+
     /** Copies a generated variation into the generations session folder. */
     bool saveVariationToLibrary (const juce::String& sourcePath, const juce::String& name);
     GenerationsManager& getGenerationsManager() noexcept { return *generationsManager; }
@@ -266,6 +277,7 @@ public:
 
 private:
     void releaseMaintenanceWhenIdle();
+    std::unique_ptr<BatchRenameRunner> makeBatchRenameRunner (const juce::File& dataRoot);
     void startGenreRewriteRun();
     // The edits share the workers and the message thread's connection.
     friend class LibraryEdits;

@@ -13,6 +13,8 @@
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
 #include "library/database/StoredPathRelocation.h"
+#include "library/rename/JournaledRename.h"
+#include "master/library/CorvaneBatchRenameRunner.h"
 #include "master/MasterContext.h"
 #include "master/stack/MasterStack.h"
 #include "registry/SessionRegistry.h"
@@ -255,6 +257,13 @@ bool MasterLibrary::reopenLibraryAfterLegacyImport (bool bumpStoredSequence)
 
 bool MasterLibrary::claimMaintenance()
 {
+    // The import closes and reopens the library under a running rename's
+    // connection and journal: it waits like it does for a busy library.
+    if (isBatchRenameRunning())
+    {
+        CorvaneLog::log ("legacy import: refused -- a batch rename is running");
+        return false;
+    }
     return ctx.registry.isMaintenanceOwner();
 }
 
@@ -274,6 +283,40 @@ bool MasterLibrary::reopenLibraryAfterImport (bool databaseImported)
 }
 
 //==============================================================================
+namespace
+{
+BatchRenameRunner::Result journaledBatchRename (const std::vector<BatchRenameRunner::Item>& items, CorvaneDatabase& db,
+                                                const juce::File& journalFolder, const std::atomic<bool>& stop,
+                                                const BatchRenameRunner::Progress& progress)
+{
+    std::vector<CorvaneRename::RenameItem> renames;
+    renames.reserve (items.size());
+    for (const auto& item : items)
+        renames.push_back ({ item.dbId, item.oldPath, item.newFileName });
+
+    const auto run = CorvaneRename::runBatchRenameWithJournal (renames, db, journalFolder, stop, progress);
+    BatchRenameRunner::Result result;
+    for (const auto& outcome : run.outcomes)
+        result.items.push_back ({ (int) outcome.state, outcome.message });
+    for (const auto& renamed : run.renamed)
+        result.renamed.push_back ({ renamed.oldPath, renamed.newPath });
+    result.error = run.error;
+    return result;
+}
+} // namespace
+
+std::unique_ptr<BatchRenameRunner> MasterLibrary::makeBatchRenameRunner (const juce::File& dataRoot)
+{
+    CorvaneBatchRenameRunner::Hooks hooks;
+    hooks.tryBegin = [this] { return ctx.registry.isMaintenanceOwner(); };
+    hooks.isLibraryBusy = [this] { return scanner != nullptr && scanner->isRunning(); };
+    hooks.end = [this] { ctx.registry.releaseMaintenanceOwnership(); };
+    hooks.onFinished = [this] (const BatchRenameRunner::Result& result, const std::vector<BatchRenameRunner::Item>& items) {
+        onBatchRenameFinished (result, items);
+    };
+    return std::make_unique<CorvaneBatchRenameRunner> (std::move (hooks), dataRoot, journaledBatchRename);
+}
+
 bool MasterLibrary::runBatchRename (std::vector<BatchRenameRunner::Item> items,
                                     BatchRenameRunner::Progress progress,
                                     BatchRenameRunner::Completion completion)
@@ -328,4 +371,54 @@ void MasterLibrary::onBatchRenameFinished (const BatchRenameRunner::Result& resu
 
     CorvaneActivity::record (CorvaneActivity::Category::Library, "file.rename.batch", "Renamed files",
                              { "renamed", "failed" }, { juce::String (renamed), juce::String (failed) });
+}
+
+//==============================================================================
+void MasterLibrary::loadFilesUnderPathAsync (const juce::String& folderPath, RenameInputsCompletion completion)
+{
+    runLibraryQueryAsync ([folderPath] (CorvaneDatabase& db) {
+        const auto files = collectLibraryFilesUnder (db, folderPath);
+        if (files.empty())
+            CorvaneLog::log ("BatchRename: no library files under " + folderPath);
+        return loadBatchRenameItems (db, files);
+    }, std::move (completion));
+}
+
+void MasterLibrary::loadFileListAsync (std::vector<LibraryFileRef> files, RenameInputsCompletion completion)
+{
+    runLibraryQueryAsync ([files = std::move (files)] (CorvaneDatabase& db) { return loadBatchRenameItems (db, files); },
+                          std::move (completion));
+}
+
+void MasterLibrary::runLibraryQueryAsync (std::function<RenameInputs (CorvaneDatabase&)> query,
+                                          RenameInputsCompletion completion)
+{
+    auto destroyed = ctx.shutdownFlag;
+    const auto path = ::getLibraryDatabaseFile (getAppDataRoot()).getFullPathName();
+    const bool launched = libraryWorkers.launch ([destroyed, path, query, completion] {
+        if (destroyed->load())
+            return;
+        RenameInputs inputs;
+        {
+            CorvaneDatabase db;
+            if (db.open (path))
+            {
+                inputs = query (db);
+                inputs.loaded = true;
+            }
+            else
+            {
+                CorvaneLog::log ("BatchRename: input load failed, cannot open " + path);
+            }
+        }
+        if (destroyed->load() || completion == nullptr)
+            return;
+        juce::MessageManager::callAsync ([destroyed, completion, inputs = std::move (inputs)]() mutable {
+            if (! destroyed->load())
+                completion (std::move (inputs));
+        });
+    });
+    // Without a thread the dialog would wait for ever: it hears "could not read".
+    if (! launched && completion != nullptr && ! destroyed->load())
+        completion (RenameInputs {});
 }

@@ -81,8 +81,9 @@ void MasterLibrary::noteLibraryActivity()
 void MasterLibrary::releaseMaintenanceWhenIdle()
 {
     // The legacy-import recompute keeps the field until it finishes; a queued
-    // background step keeps it until its completion.
-    if (legacyRecomputeRequestId != 0 || lastBackgroundRequestId != 0)
+    // background step keeps it until its completion. A batch rename holds it
+    // for its whole run and gives it back itself when it delivers.
+    if (legacyRecomputeRequestId != 0 || lastBackgroundRequestId != 0 || isBatchRenameRunning())
         return;
     ctx.registry.releaseMaintenanceOwnership();
 }
@@ -116,7 +117,7 @@ void MasterLibrary::onScanCompleted (const LibraryScanner::Completion& c)
     if (legacyRecomputeRequestId != 0 && legacyRecomputeRequestId == c.requestId)
     {
         legacyRecomputeRequestId = 0;
-        if (ctx.registry.getSessionRegistry() != nullptr)
+        if (ctx.registry.getSessionRegistry() != nullptr && ! isBatchRenameRunning())
             ctx.registry.releaseMaintenanceOwnership();
         CorvaneLog::log ("legacy import: recompute finished -> maintenance released");
     }
@@ -173,6 +174,10 @@ void MasterLibrary::backgroundScanTick()
 {
     CorvaneSettings settings;
     if (! settings.getBackgroundScanEnabled() || libraryDb == nullptr || ! libraryDb->isOpen() || scanner == nullptr)
+        return;
+    // A batch rename holds maintenance: the claim below would answer yes to
+    // this instance, so the running rename counts as a busy library here.
+    if (isBatchRenameRunning())
         return;
 
     const auto now = ctx.nowMs();
@@ -308,7 +313,8 @@ void MasterLibrary::backgroundScanTick()
 
 void MasterLibrary::checkGenerationsFolder()
 {
-    if (libraryDb == nullptr || ! libraryDb->isOpen() || scanner == nullptr || scanner->isRunning())
+    if (libraryDb == nullptr || ! libraryDb->isOpen() || scanner == nullptr || scanner->isRunning()
+        || isBatchRenameRunning())
         return;
     const auto now = ctx.nowMs();
     if (now - lastGenerationsCheckMs < generationsCheckIntervalMs)

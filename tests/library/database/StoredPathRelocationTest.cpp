@@ -2,6 +2,7 @@
 // browser's keys of "settings.json".
 
 #include "support/JsonNesting.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -118,10 +119,27 @@ TEST_F (StoredPaths, TwoKeysMeetingIsACollisionAndTheFileStaysAsItWas)
     EXPECT_EQ (loopRegions().loadFileAsString(), original);
 }
 
+TEST_F (StoredPaths, AFullDiskLeavesTheLoopRegionsAsTheyWere)
+{
+    const juce::String original = R"({"/music/A/x.mid": {"start": 1.5}})";
+    writeLoopRegions (original);
+    const std::vector<PathPrefixPair> longer { { "/music/A", "/disk/" + juce::String::repeatedString ("deeper/", 40) + "A" } };
+    StoredPathRelocationResult result;
+    bool written = false;
+    {
+        // Room for the old file, not for the rewritten one.
+        corvane::test::ScopedFileSizeLimit limit ((rlim_t) original.length() + 16);
+        written = relocateLoopRegionsFile (loopRegions(), longer, result);
+    }
+    EXPECT_FALSE (written);
+    EXPECT_EQ (result.errorCode, "loop-regions-write-failed");
+    EXPECT_EQ (loopRegions().loadFileAsString(), original);
+}
+
 TEST_F (StoredPaths, AnUnreadableStoreStopsTheRunBeforeTheSettings)
 {
     StoredPathRelocationResult result;
-    for (const juce::String text : { juce::String ("[1, 2]"), R"({"/music/A/a.mid": [0.1, 0.2], "x": )" + corvane::test::nestingFromDepth (1, false) + "}",
+    for (const juce::String& text : { juce::String ("[1, 2]"), R"({"/music/A/a.mid": [0.1, 0.2], "x": )" + corvane::test::nestingFromDepth (1, false) + "}",
                                      R"({"/music/A/a.mid": [0.1, 0.2, )" + juce::String::repeatedString ("9", 310) + "]}" })
     {
         writeLoopRegions (text);

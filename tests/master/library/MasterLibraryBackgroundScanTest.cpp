@@ -1,5 +1,6 @@
 // The background scan cycle driven tick by tick with an injected clock.
 
+#include "master/library/CorvaneBatchRenameRunner.h"
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
 #include "master/routing/RegistryHandle.h"
@@ -7,6 +8,8 @@
 #include "registry/SessionRegistry.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+
+#include "foundation/AppDataFolders.h"
 
 namespace MasterLibraryBackgroundScanTest
 {
@@ -91,6 +94,44 @@ TEST (BackgroundScanCycle, waitsTenIdleMinutesThenRequestsOneFolderEveryTenSecon
     EXPECT_EQ (log.count ("background scan: folder"), 0);
     f.tickAt (620000 + (juce::int64) 86400000);
     EXPECT_EQ (log.count ("background scan: folder 1/2"), 1);
+    ASSERT_TRUE (waitForScannerIdle (*f.p));
+}
+
+TEST (BackgroundScanCycle, aRunningBatchRenameKeepsOtherWorkOutAndKeepsMaintenance)
+{
+    CycleFixture f (1);
+    // A rename that holds maintenance, as the processor's own runner does,
+    // and is still in its first block until the event is signalled.
+    auto& registry = f.p->registry();
+    CorvaneBatchRenameRunner::Hooks hooks;
+    hooks.tryBegin = [&registry] { return registry.isMaintenanceOwner(); };
+    hooks.isLibraryBusy = [] { return false; };
+    hooks.end = [&registry] { registry.releaseMaintenanceOwnership(); };
+    hooks.onFinished = [] (const BatchRenameRunner::Result&, const std::vector<BatchRenameRunner::Item>&) {};
+    auto blockDone = std::make_shared<juce::WaitableEvent>();
+    f.p->library().setBatchRenameRunner (std::make_unique<CorvaneBatchRenameRunner> (
+        std::move (hooks), getAppDataRoot(),
+        [blockDone] (const std::vector<BatchRenameRunner::Item>&, CorvaneDatabase&, const juce::File&,
+                     const std::atomic<bool>&, const BatchRenameRunner::Progress&) {
+            blockDone->wait (-1);
+            return BatchRenameRunner::Result();
+        }));
+    ASSERT_TRUE (f.p->library().runBatchRename ({ { 1, f.folders[0].getChildFile ("a.mid").getFullPathName(), "b.mid" } },
+                                                {}, {}));
+    ASSERT_TRUE (f.p->library().isBatchRenameRunning());
+
+    f.tickAt (600000);
+    EXPECT_EQ (f.p->library().getLastBackgroundRequestId(), 0) << "no scan during the run";
+    EXPECT_TRUE (registry.isMaintenanceOwnerNoClaim());
+    EXPECT_FALSE (f.p->library().claimMaintenance()) << "an import waits for the run";
+    EXPECT_TRUE (registry.isMaintenanceOwnerNoClaim());
+
+    blockDone->signal();
+    ASSERT_TRUE (pumpUntil ([&] { return ! f.p->library().isBatchRenameRunning(); }));
+    EXPECT_FALSE (registry.isMaintenanceOwnerNoClaim()) << "the run's delivery gives it back";
+
+    f.tickAt (610000);
+    EXPECT_NE (f.p->library().getLastBackgroundRequestId(), 0) << "the cycle goes on once the run ended";
     ASSERT_TRUE (waitForScannerIdle (*f.p));
 }
 

@@ -287,6 +287,8 @@ struct FakeRunner final : BatchRenameRunner
 TEST (BatchRenameService, WithoutARunnerEveryRunIsAnsweredBusy)
 {
     corvane::test::ScopedTestHome home;
+    // A library that cannot start leaves the processor without a runner.
+    ASSERT_TRUE (getLibraryDatabaseFile (getAppDataRoot()).createDirectory());
     auto p = makeLibraryProcessor();
     std::vector<juce::String> errors;
     EXPECT_FALSE (p->library().runBatchRename ({ { 1, "/m/a.mid", "b.mid" } }, {},
@@ -336,7 +338,7 @@ TEST (BatchRenameService, StackCellsFollowOnlyTheFilesThatWereRenamed)
     LibraryLogCapture log;
 
     BatchRenameRunner::Result result;
-    result.items = { { 0 }, { 2 }, { 0 }, { 0 } };
+    result.items = { { 0, {} }, { 2, "target exists" }, { 0, {} }, { 0, {} } };
     p->library().onBatchRenameFinished (result, { { 11, a.getFullPathName(), "A1.mid" }, { 12, c.getFullPathName(), "C1.mid" },
                                         { 13, "/m/x.mid", "x1.mid" }, { 14, "/m/y.mid", "y1.mid" } });
 

@@ -33,6 +33,34 @@ TEST (ProcessorLibraryStartUp, opensTheLibraryWiresTheScannerAndLogsTheStartUpLi
     EXPECT_EQ (log.count ("DB path: "), 1);
 }
 
+TEST (ProcessorLibraryStartUp, finishesABatchRenameThatACrashCutShortAndGivesMaintenanceBack)
+{
+    corvane::test::ScopedTestHome home;
+    const auto music = getAppDataRoot().getSiblingFile ("Music");
+    ASSERT_TRUE (music.createDirectory());
+    const auto oldPath = music.getChildFile ("Take 1.mid").getFullPathName();
+    const auto newPath = music.getChildFile ("Beat 1.mid").getFullPathName();
+    const auto tempPath = oldPath + ".corvane-rename-1-0";
+    ASSERT_TRUE (juce::File (tempPath).replaceWithText ("take"));
+    ASSERT_TRUE (execOnLibrary (("INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('Take 1.mid', '"
+                                 + oldPath + "', 1)").toRawUTF8()));
+    const auto id = scalarOnLibrary ("SELECT id FROM midi_files");
+    const auto journal = getAppDataRoot().getChildFile ("rename_journal");
+    ASSERT_TRUE (journal.createDirectory());
+    ASSERT_TRUE (journal.getChildFile ("1700000000000.jsonl")
+                     .replaceWithText ("{\"id\":" + juce::String (id) + ",\"old\":\"" + oldPath + "\",\"new\":\""
+                                       + newPath + "\",\"temp\":\"" + tempPath + "\",\"block\":1}\n{\"final\":1}\n"));
+
+    LibraryLogCapture log;
+    auto p = makeLibraryProcessor();
+    EXPECT_EQ (log.count ("BatchRename: journal repair checked 1, repaired 1"), 1);
+    EXPECT_EQ (textOnLibrary ("SELECT file_path FROM midi_files"), newPath);
+    EXPECT_EQ (juce::File (newPath).loadFileAsString(), "take");
+    EXPECT_FALSE (juce::File (tempPath).exists());
+    EXPECT_TRUE (journal.getChildFile ("1700000000000.jsonl").loadFileAsString().endsWith ("{\"done\":true}\n"));
+    EXPECT_FALSE (p->registry().isMaintenanceOwnerNoClaim());
+}
+
 TEST (ProcessorLibraryStartUp, anUnopenableLibraryLeavesNoScannerAndEveryEntryRefuses)
 {
     corvane::test::ScopedTestHome home;

@@ -36,13 +36,13 @@ void CorvaneBrowseEditor::buildAnalysisPanel()
     panel.onOpenDetailRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& title,
                                      const RollLoopAccessor&)
     {
-        const auto path = file.getFullPathName();
-        const bool selectedFile = selectedFileId != 0 && path.isNotEmpty() && path == pathOfFile (selectedFileId);
-        openDetailPianoRoll (pattern, file, title, selectedFile, RollLoopAccessor {}, false);
+        openDetailPianoRoll (pattern, file, title, isPreviewFile (file), RollLoopAccessor {}, false);
     };
     panel.onShowInBrowser = [this] (juce::int64 id)
     {
-        if (! processor->library().getLibraryFileById (id).found)
+        // A record without a path has no row in the list to select.
+        const auto record = processor->library().getLibraryFileById (id);
+        if (! record.found || record.filePath.isEmpty())
             return false;
         revealFileInList (id);
         return true;

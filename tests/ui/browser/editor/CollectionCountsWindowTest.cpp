@@ -191,11 +191,13 @@ TEST_F (CollectionCountsWindow, ASmartCollectionThatNeedsItsMembershipListsItsFi
     };
     ASSERT_TRUE (pumpUntil (listed, 60000));
 
-    // Counting the opened group finds the membership missing and builds it;
-    // the finished build lists the collection again, now from the membership.
+    // Counting the opened group finds the memberships missing and builds
+    // them one after another; the build of the listed collection lists it
+    // again, now from the membership. One turn of the message loop can
+    // deliver the ends of several builds.
     corvane::test::ScopedLogCapture log;
     editor->setFlexibleGroupExpanded (true);
-    ASSERT_TRUE (pumpUntil ([&] { return log.count ("membership build: done (ref ") == 1; }, 60000));
+    ASSERT_TRUE (pumpUntil ([&] { return log.contains ("membership build: done (ref "); }, 60000));
     EXPECT_TRUE (pumpUntil ([&] { return log.count ("file-list query: membership HIT") > 0 && listed(); }, 60000))
         << "the build's end lists the collection again";
     EXPECT_EQ (editor->getActiveModel()->totalRows, 4);

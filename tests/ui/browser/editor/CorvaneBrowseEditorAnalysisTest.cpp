@@ -16,10 +16,12 @@
 #include "support/LogCapture.h"
 #include "support/MidiTestFiles.h"
 #include "support/QuietWindowSeams.h"
+#include "support/ListedFilesWindow.h"
 #include "support/SettledProcessor.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace browse_editor_analysis_test
 {
@@ -43,75 +45,33 @@ juce::MidiMessageSequence leadBars()
     return track;
 }
 
-class AnalysisTool : public ::testing::Test
+/** A melodic file of 16 notes over 4 beats, as the scan records it. */
+corvane::test::ListedFileFacts leadFacts()
+{
+    corvane::test::ListedFileFacts facts ("melody");
+    facts.noteCount = 16;
+    facts.duration = 4.0;
+    return facts;
+}
+
+class AnalysisTool : public corvane::test::ListedFilesWindow
 {
 protected:
     AnalysisTool()
     {
-        processor = corvane::test::makeSettledWindowProcessor (startupLog);
         const auto folder = home.home().getChildFile ("Music");
-        addFile (folder.getChildFile ("Lead Line.mid"), leadBars(), 16);
-        addFile (folder.getChildFile ("Copies").getChildFile ("Lead Line copy.mid"), leadBars(), 16);
+        addFile (folder.getChildFile ("Lead Line.mid"), leadBars(), leadFacts());
+        addFile (folder.getChildFile ("Copies").getChildFile ("Lead Line copy.mid"), leadBars(), leadFacts());
     }
 
     ~AnalysisTool() override
     {
+        // The window goes before the quiet seams it was built with.
         editor.reset();
         deliverPendingMessages();
     }
 
-    void addFile (const juce::File& file, const juce::MidiMessageSequence& track, int notes)
-    {
-        ASSERT_TRUE (corvane::test::writeTrackFile (file, track));
-        CorvaneDatabase db;
-        ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
-        if (folderId == 0)
-            folderId = db.addWatchedFolder (file.getParentDirectory().getFullPathName(), "Music");
-        ScannedFileRecord record;
-        record.filePath = file.getFullPathName();
-        record.fileName = file.getFileName();
-        record.watchedFolderId = folderId;
-        record.timeSignature = "4/4";
-        record.midiClassification = "melody";
-        record.tempo = 120;
-        record.noteCount = notes;
-        record.duration = 4.0;
-        record.fileSize = file.getSize();
-        record.lastModified = file.getLastModificationTime().toMilliseconds();
-        const auto id = db.upsertMidiFile (record);
-        ASSERT_GT (id, 0);
-        ids.add (id);
-    }
-
-    void openWindow (int tab)
-    {
-        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
-        editor->setSize (1280, 800);
-        editor->selectDrawerTab (tab);
-        ASSERT_TRUE (pumpUntil ([&] {
-            return editor->getActiveModel() != nullptr && editor->getActiveModel()->getNumRows() >= 1;
-        }, 30000));
-    }
-
-    void select (const juce::String& fileName)
-    {
-        auto& model = *editor->getActiveModel();
-        for (int row = 0; row < model.getNumRows(); ++row)
-            if (model.getRow (row)->fileName == fileName)
-            {
-                ASSERT_TRUE (editor->selectListRow (row));
-                return;
-            }
-        FAIL() << fileName.toStdString() << " is not listed";
-    }
-
-    corvane::test::ScopedTestHome home;
-    corvane::test::ScopedLogCapture startupLog;
-    std::unique_ptr<CorvaneMasterProcessor> processor;
-    corvane::test::QuietWindowSeams quiet;   // before the editor, after the processor
-    std::unique_ptr<CorvaneBrowseEditor> editor;
-    juce::int64 folderId = 0;
-    juce::Array<juce::int64> ids;
+    corvane::test::QuietWindowSeams quiet;
 };
 
 TEST_F (AnalysisTool, TheOpenTabAnalysesTheSelectionAndAHiddenOneWaits)
@@ -167,6 +127,32 @@ TEST_F (AnalysisTool, ACopyIsItsDuplicateAndShowInBrowserSelectsIt)
     row->getShowButton().triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return editor->getSelectedFileId() == copyId; }, 30000));
     EXPECT_NE (editor->getSelectedFileId(), source);
+}
+
+TEST_F (AnalysisTool, ShowInBrowserRefusesALibraryRecordWithoutAPath)
+{
+    openWindow (analysisTab);
+    auto* panel = editor->getAnalysisPanel();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (panel->onShowInBrowser != nullptr);
+    select ("Lead Line.mid");
+    const auto source = editor->getSelectedFileId();
+    const auto copyId = ids[1];
+    ASSERT_NE (copyId, source);
+
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
+    int status = SQLITE_ERROR;
+    db.withConnection ([&] (sqlite3* c)
+    {
+        const auto sql = "UPDATE midi_files SET file_path = '' WHERE id = " + juce::String (copyId);
+        status = sqlite3_exec (c, sql.toRawUTF8(), nullptr, nullptr, nullptr);
+    });
+    ASSERT_EQ (status, SQLITE_OK);
+
+    EXPECT_FALSE (panel->onShowInBrowser (copyId));
+    deliverPendingMessages();
+    EXPECT_EQ (editor->getSelectedFileId(), source);
 }
 
 TEST_F (AnalysisTool, ThePictureIsTheSelectedFilesLoopAndRoll)

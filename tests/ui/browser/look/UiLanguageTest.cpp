@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <regex>
 #include <set>
@@ -168,18 +169,42 @@ TEST (UiLanguage, BuiltInTextsHaveTheFileFormatTheirHeaders)
     EXPECT_TRUE (UiLanguage::builtInText ("en").isEmpty());
 }
 
-// Collects every literal the sources pass to translate or translateOr.
+// A literal's \xNN escapes as the bytes they stand for (UTF-8 keys).
+std::string withHexEscapesDecoded (const std::string& literal)
+{
+    std::string bytes;
+    for (size_t i = 0; i < literal.size(); ++i)
+    {
+        if (literal.compare (i, 2, "\\\\") == 0)
+        {
+            bytes.append (literal, i, 2);   // an escaped backslash is left for the caller
+            ++i;
+        }
+        else if (literal.compare (i, 2, "\\x") == 0 && i + 3 < literal.size()
+                 && std::isxdigit ((unsigned char) literal[i + 2]) && std::isxdigit ((unsigned char) literal[i + 3]))
+        {
+            bytes.push_back ((char) std::stoi (literal.substr (i + 2, 2), nullptr, 16));
+            i += 3;
+        }
+        else
+            bytes.push_back (literal[i]);
+    }
+    return bytes;
+}
+
+// Collects every literal the sources pass to translate or translateOr, also
+// through juce::String::fromUTF8 (a key with a character beyond ASCII).
 std::set<juce::String> translatedLiteralsInSources()
 {
     std::set<juce::String> keys;
-    const std::regex call (R"(\btranslate(?:Or)?\s*\(\s*"((?:[^"\\]|\\.)*)\")");
+    const std::regex call (R"(\btranslate(?:Or)?\s*\(\s*(?:juce::String::fromUTF8\s*\(\s*)?"((?:[^"\\]|\\.)*)\")");
     const juce::File root (CORVANE_SOURCE_ROOT_DIR);
     for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*.cpp;*.h", juce::File::findFiles))
     {
         const auto source = entry.getFile().loadFileAsString().toStdString();
         for (std::sregex_iterator it (source.begin(), source.end(), call), end; it != end; ++it)
         {
-            const auto literal = juce::String::fromUTF8 ((*it)[1].str().c_str());
+            const auto literal = juce::String::fromUTF8 (withHexEscapesDecoded ((*it)[1].str()).c_str());
             keys.insert (literal.replace ("\\n", "\n").replace ("\\\"", "\"").replace ("\\\\", "\\"));
         }
     }
@@ -199,6 +224,7 @@ TEST (UiLanguage, EveryTranslatedLiteralIsAKeyOfAllTenTexts)
     const auto literals = translatedLiteralsInSources();
     ASSERT_GT (literals.size(), 10u) << "the source scan found almost nothing; is the path right?";
     ASSERT_EQ (literals.count ("Send to MidiStack"), 1u);
+    ASSERT_EQ (literals.count (juce::String::fromUTF8 ("Analysing\xe2\x80\xa6")), 1u) << "a UTF-8 key is read as such";
 
     std::set<juce::String> firstKeys;
     for (const auto& code : UiLanguage::translatedCodes())

@@ -44,7 +44,7 @@
 #include "ui/analysis/hooks/cards/HookCard.h"
 #include "ui/analysis/hooks/cards/HookCardsContent.h"
 #include "ui/analysis/hooks/job/HookExtraction.h"
-#include "ui/analysis/hooks/job/HookJobWorker.h"
+#include "foundation/SerialWorker.h"
 #include "ui/inspector/roll/RollHostRules.h"
 #include "ui/widgets/controls/AnimatedChevron.h"
 #include "ui/widgets/controls/RotaryValueKnob.h"
@@ -290,7 +290,7 @@ private:
 
     NotePattern filePattern;
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
-    HookJobWorker worker;
+    SerialWorker worker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneHooksPanel)
 };

@@ -26,7 +26,18 @@ void CorvaneAnalysisPanel::scheduleAnalysis()
     analysisWorker.post ([analyse = seams.analyse, file = juce::File (path), destroyed = destroyedFlag, generation,
                           panel = this] (const std::atomic<bool>& closing)
                          {
-                             auto outcome = analyse ? analyse (file, closing) : FileAnalysisJob::run (file, closing);
+                             // An exception must not leave the worker's thread (it would end
+                             // the program): a file that could not be analysed, say one too
+                             // big for memory, shows as one without notes.
+                             std::optional<FileAnalysisOutcome> outcome;
+                             try
+                             {
+                                 outcome = analyse ? analyse (file, closing) : FileAnalysisJob::run (file, closing);
+                             }
+                             catch (...)
+                             {
+                                 outcome = FileAnalysisOutcome {};
+                             }
                              if (! outcome.has_value() || closing.load())
                                  return;
                              juce::MessageManager::callAsync (
@@ -92,8 +103,16 @@ void CorvaneAnalysisPanel::scheduleSimilarFilesQuery()
                          cancel = similarCancel, destroyed = destroyedFlag, generation,
                          panel = this] (const std::atomic<bool>& closing)
                         {
-                            auto lists = query ? query (database, id, mode, strictness, cancel)
-                                               : runSimilarFilesQuery (database, id, mode, strictness, cancel);
+                            SimilarFilesQueryResult lists;
+                            try
+                            {
+                                lists = query ? query (database, id, mode, strictness, cancel)
+                                              : runSimilarFilesQuery (database, id, mode, strictness, cancel);
+                            }
+                            catch (...)
+                            {
+                                lists = {};   // as the analysis: an empty list rather than an ended program
+                            }
                             if (closing.load())
                                 return;
                             // Posted even when cancelled: the generation drops it.

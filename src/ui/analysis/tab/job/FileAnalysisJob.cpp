@@ -38,9 +38,17 @@ std::optional<FileAnalysisOutcome> FileAnalysisJob::run (const juce::File& file,
         return std::nullopt;
     if (loaded.ok)
     {
+        // Each stage of a big file takes long: a closing panel is let go
+        // between them rather than after all.
         out.report = buildFileAnalysisResult (midiFile, file);
+        if (closing.load())
+            return std::nullopt;
         out.pattern = noteOverviewFromLoadedFile (midiFile, file);
+        if (closing.load())
+            return std::nullopt;
         chordData = MidiAlgorithms::ChordFitData::fromMidiFile (midiFile, file);
+        if (closing.load())
+            return std::nullopt;
     }
 
     const int tpq = chordData.ticksPerQuarter;

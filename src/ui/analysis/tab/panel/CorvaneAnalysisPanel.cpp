@@ -69,10 +69,14 @@ CorvaneAnalysisPanel::~CorvaneAnalysisPanel()
     destroyedFlag->store (true);
     ++analysisGeneration;
     ++similarGeneration;
-    analysisWorker.close (seams.closeWaitMs);
+    // Both jobs are told to stop before either is waited for, so the two
+    // waits overlap: the second only waits for what the first left of it.
     if (similarCancel != nullptr)
         similarCancel->store (true);
-    similarWorker.close (seams.closeWaitMs);
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) std::max (0, seams.closeWaitMs);
+    analysisWorker.close (seams.closeWaitMs);
+    const auto now = juce::Time::getMillisecondCounter();
+    similarWorker.close (now < deadline ? (int) (deadline - now) : 0);
 
     rows.clear();
     playingRow = nullptr;
@@ -116,7 +120,7 @@ void CorvaneAnalysisPanel::resetForNewFile()
     ++analysisGeneration;
     // Forgotten with the result: a job of the old generation is dropped on
     // arrival, so a key left behind would stop the next scheduling of the
-    // same file and leave it "Analysing..." for good.
+    // same file and leave it "Analysing…" for good.
     lastAnalysisKey.clear();
     hasNotes = analysed = analysing = false;
     report = FileAnalysisResult();

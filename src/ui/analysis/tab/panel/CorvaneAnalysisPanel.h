@@ -19,7 +19,7 @@
 // pattern and the similar lists are emptied, and the last analysis key is
 // forgotten too, so the next scheduling always starts a job; a key left
 // behind would make a reopened tab think an analysis was queued that had
-// been dropped, and it would read "Analysing..." for ever. analysing is true
+// been dropped, and it would read "Analysing…" for ever. analysing is true
 // from scheduling until a result of the current generation is applied;
 // analysed once one was; hasNotes when that result had notes.
 //
@@ -41,7 +41,7 @@
 #include "library/database/CorvaneDatabase.h"
 #include "tools/analysis/similar/SimilarFilesQuery.h"
 #include "ui/analysis/tab/AnalysisPanelHost.h"
-#include "ui/analysis/tab/job/AnalysisWorker.h"
+#include "foundation/SerialWorker.h"
 #include "ui/analysis/tab/job/FileAnalysisJob.h"
 #include "ui/analysis/tab/similar/SimilarFileRow.h"
 #include "ui/analysis/tab/views/AnalysisViewState.h"
@@ -221,7 +221,7 @@ public:
     /** A row's buttons. */
     void toggleRowAudition (const SimilarFileRow& row);
     void showRowInBrowser (SimilarFileRow& row);
-    void revealRow (const SimilarFileRow& row);
+    void revealRow (SimilarFileRow& row);
     void dragRowOut (SimilarFileRow& row);
 
     int getNumSimilarRows() const noexcept { return (int) rows.size(); }
@@ -275,12 +275,12 @@ private:
     std::array<juce::Rectangle<int>, 3> subtabBounds;
     int hoveredSubtab = -1;
 
-    AnalysisWorker analysisWorker;
+    SerialWorker analysisWorker;
     int analysisGeneration = 0;
     int analysesStarted = 0;
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
 
-    AnalysisWorker similarWorker;
+    SerialWorker similarWorker;
     int similarGeneration = 0;
     int similarQueriesStarted = 0;
     std::shared_ptr<std::atomic<bool>> similarCancel;

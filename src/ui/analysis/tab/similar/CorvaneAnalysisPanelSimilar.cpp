@@ -161,7 +161,7 @@ void CorvaneAnalysisPanel::paintSimilarList (juce::Graphics& g)
     }
     if (similarLoading || ! similarLoaded)
     {
-        paintAnalysisPlaceholder (g, all.withTrimmedTop (similarTitleRow.getBottom()), juce::translate ("Analysing..."));
+        paintAnalysisPlaceholder (g, all.withTrimmedTop (similarTitleRow.getBottom()), analysingText());
         return;
     }
     if (duplicates.empty() && similarFiles.empty())
@@ -279,15 +279,35 @@ void CorvaneAnalysisPanel::showRowInBrowser (SimilarFileRow& row)
         row.setNotice (juce::translate ("File not found"));
         return;
     }
-    if (onShowInBrowser && ! onShowInBrowser (row.getRecord().id))
-        row.setNotice (juce::translate ("Not in the browser's list"));
+    // Showing the file selects it in the browser, which rebuilds this list
+    // and with it the row whose button is still running this click: the
+    // browser is asked once the click has returned, and a refusal is told to
+    // whichever row then shows the file.
+    const auto id = row.getRecord().id;
+    juce::MessageManager::callAsync (
+        [panel = juce::Component::SafePointer<CorvaneAnalysisPanel> (this), id]
+        {
+            if (panel == nullptr || ! panel->onShowInBrowser)
+                return;
+            const bool shown = panel->onShowInBrowser (id);
+            if (shown || panel == nullptr)
+                return;
+            for (const auto& r : panel->rows)
+                if (r->getRecord().id == id)
+                    r->setNotice (juce::translate ("Not in the browser's list"));
+        });
 }
 
-void CorvaneAnalysisPanel::revealRow (const SimilarFileRow& row)
+void CorvaneAnalysisPanel::revealRow (SimilarFileRow& row)
 {
+    // The file manager would be handed a path that leads nowhere.
     const auto& path = row.getRecord().filePath;
-    if (path.isNotEmpty())
-        host.revealInFileManager (path);
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+    {
+        row.setNotice (juce::translate ("File not found"));
+        return;
+    }
+    host.revealInFileManager (path);
 }
 
 void CorvaneAnalysisPanel::dragRowOut (SimilarFileRow& row)

@@ -14,10 +14,16 @@ juce::String analysisStatusText (bool hasFile, bool analysing, bool analysed, bo
     if (! hasFile)
         return juce::translate ("Select a file to analyse");
     if (analysing)
-        return juce::translate ("Analysing...");
+        return analysingText();
     if (hasNotes)
         return {};
     if (analysed)
         return juce::translate ("No analysable notes found");
-    return juce::translate ("Analysing...");
+    return analysingText();
+}
+
+juce::String analysingText()
+{
+    // The key holds the real ellipsis; a char literal with it must be read as UTF-8.
+    return juce::translate (juce::String::fromUTF8 ("Analysing\xe2\x80\xa6"));
 }

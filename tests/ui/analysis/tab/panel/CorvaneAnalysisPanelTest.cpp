@@ -11,6 +11,9 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 namespace corvane_analysis_panel_test
@@ -47,18 +50,19 @@ struct FakeAnalysisHost : AnalysisPanelHost
 };
 
 // An analysis body the test holds until it lets it go; the report's note
-// count tells which file it describes.
+// count tells which file it describes. The body shares the state: a job the
+// panel's close left running outlives the test that started it.
 struct HeldAnalysis
 {
     std::atomic<bool> release { false };
     std::atomic<int> started { 0 }, finished { 0 };
 
-    decltype (AnalysisPanelSeams::analyse) body()
+    static decltype (AnalysisPanelSeams::analyse) body (std::shared_ptr<HeldAnalysis> self)
     {
-        return [this] (const juce::File& file, const std::atomic<bool>&) -> std::optional<FileAnalysisOutcome>
+        return [self] (const juce::File& file, const std::atomic<bool>&) -> std::optional<FileAnalysisOutcome>
         {
-            ++started;
-            while (! release.load())
+            ++self->started;
+            while (! self->release.load())
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
             FileAnalysisOutcome out;
             out.report.valid = true;
@@ -67,7 +71,7 @@ struct HeldAnalysis
             out.report.hasHarmony = file.getFileName().contains ("harm");
             out.pattern.notes.push_back ({ 0.0, 1.0, 60, 100, 0 });
             out.pattern.lengthBeats = 4.0;
-            ++finished;
+            ++self->finished;
             return out;
         };
     }
@@ -91,7 +95,8 @@ struct AnalysisPanelFixture : ::testing::Test
     juce::File fileA = folder.getChildFile ("a.mid");
     juce::File fileB = folder.getChildFile ("b.mid");
     FakeAnalysisHost host;
-    HeldAnalysis held;
+    std::shared_ptr<HeldAnalysis> heldState = std::make_shared<HeldAnalysis>();
+    HeldAnalysis& held = *heldState;
     std::vector<std::tuple<juce::int64, int, int>> queries;
     SimilarFilesQueryResult queryAnswer;
 
@@ -101,10 +106,14 @@ struct AnalysisPanelFixture : ::testing::Test
         ASSERT_TRUE (corvane::test::writeBeatsFile (fileB, 8));
     }
 
+    // A test that never let its job go leaves it held on a worker nobody
+    // waits for: let it finish instead of spinning for the rest of the run.
+    void TearDown() override { held.release = true; }
+
     AnalysisPanelSeams seams()
     {
         AnalysisPanelSeams s;
-        s.analyse = held.body();
+        s.analyse = HeldAnalysis::body (heldState);
         s.similarQuery = [this] (const juce::File&, juce::int64 id, int mode, int strictness,
                                  const std::shared_ptr<std::atomic<bool>>&)
         {
@@ -134,6 +143,14 @@ struct AnalysisPanelFixture : ::testing::Test
     static void click (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
         c.mouseDown (mouseAt (c, p.toFloat(), mods));
+    }
+
+    // A button's whole click, handled before this returns.
+    static void press (juce::Component& button)
+    {
+        const auto centre = button.getLocalBounds().getCentre().toFloat();
+        button.mouseDown (mouseAt (button, centre));
+        button.mouseUp (mouseAt (button, centre));
     }
 };
 
@@ -214,6 +231,67 @@ TEST_F (AnalysisPanelFixture, TeardownDuringAJobReturnsWithinItsBoundAndPostsNot
     EXPECT_EQ (log.count ("[Analysis] valid="), 0);
 }
 
+TEST_F (AnalysisPanelFixture, TeardownTellsTheSimilarQueryToStopBeforeWaitingForTheAnalysis)
+{
+    CorvaneSettings (seams().settingsFolder).update ([] (juce::DynamicObject& o) { o.setProperty ("analysisSubtab", 2); });
+    // Each job holds until told to stop; the analysis notes whether the
+    // query had been told already when its own stop came.
+    struct Order
+    {
+        std::shared_ptr<std::atomic<bool>> queryCancel;
+        std::atomic<bool> querying { false }, analysing { false }, cancelledFirst { false }, analysisStopped { false };
+    };
+    auto order = std::make_shared<Order>();
+    auto s = seams();
+    s.analyse = [order] (const juce::File&, const std::atomic<bool>& closing) -> std::optional<FileAnalysisOutcome>
+    {
+        order->analysing = true;
+        while (! closing.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        order->cancelledFirst = order->queryCancel != nullptr && order->queryCancel->load();
+        order->analysisStopped = true;
+        return std::nullopt;
+    };
+    s.similarQuery = [order] (const juce::File&, juce::int64, int, int, const std::shared_ptr<std::atomic<bool>>& cancel)
+    {
+        order->queryCancel = cancel;
+        order->querying = true;
+        while (! cancel->load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        return SimilarFilesQueryResult {};
+    };
+
+    auto panel = std::make_unique<CorvaneAnalysisPanel> (host, nullptr, s);
+    panel->setSize (640, 620);
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    ASSERT_TRUE (pumpUntil ([&] { return order->analysing.load() && order->querying.load(); }));
+    panel.reset();
+    ASSERT_TRUE (pumpUntil ([&] { return order->analysisStopped.load(); }));
+    EXPECT_TRUE (order->cancelledFirst.load());
+}
+
+TEST_F (AnalysisPanelFixture, AJobThatThrowsShowsAFileWithoutNotesAndAnEmptyList)
+{
+    CorvaneSettings (seams().settingsFolder).update ([] (juce::DynamicObject& o) { o.setProperty ("analysisSubtab", 2); });
+    corvane::test::ScopedLogCapture log;
+    auto s = seams();
+    s.analyse = [] (const juce::File&, const std::atomic<bool>&) -> std::optional<FileAnalysisOutcome>
+    { throw std::bad_alloc(); };
+    s.similarQuery = [] (const juce::File&, juce::int64, int, int, const std::shared_ptr<std::atomic<bool>>&)
+        -> SimilarFilesQueryResult { throw std::runtime_error ("database gone"); };
+
+    CorvaneAnalysisPanel panel (host, nullptr, s);
+    panel.setSize (640, 620);
+    panel.setActive (true);
+    panel.setSelectedFile (recordOf (fileA));
+    ASSERT_TRUE (pumpUntil ([&] { return panel.isAnalysed() && panel.isSimilarLoaded(); }));
+    EXPECT_FALSE (panel.hasAnalysableNotes());
+    EXPECT_FALSE (panel.isAnalysing());
+    EXPECT_TRUE (log.contains ("[Analysis] valid=0 notes=0 "));
+    EXPECT_EQ (panel.getNumSimilarRows(), 0);
+}
+
 TEST (AnalysisPanelRealFiles, ReadableAndUnparsableFilesLogTheirValidity)
 {
     corvane::test::ScopedTestHome home;
@@ -285,10 +363,18 @@ TEST_F (AnalysisPanelFixture, SubtabsSwitchWithoutAFileAndAStoredUnknownOneShows
     const auto image = render (*panel);
     const auto content = panel->getContentArea();
     const auto centre = content.getCentre();
-    bool inkNearCentre = false;
-    for (int x = centre.x - 6; x <= centre.x + 6; ++x)
-        inkNearCentre = inkNearCentre || image.getPixelAt (x, centre.y) != juce::Colour (0xff242424);
-    EXPECT_TRUE (inkNearCentre);
+    // The ink's width tells the dash from a sentence such as "Select a file to analyse".
+    int left = content.getRight(), right = content.getX() - 1;
+    for (int y = centre.y - 8; y <= centre.y + 8; ++y)
+        for (int x = content.getX(); x < content.getRight(); ++x)
+            if (image.getPixelAt (x, y) != juce::Colour (0xff242424))
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+            }
+    EXPECT_LE (left, centre.x + 2);
+    EXPECT_GE (right, centre.x - 2);
+    EXPECT_LT (right - left, 24) << "only a dash is drawn";
     for (int i = 0; i < 3; ++i)
     {
         const auto tab = panel->getSubtabBounds (i);
@@ -363,6 +449,28 @@ TEST_F (AnalysisPanelFixture, CopyChipSaysWhetherTheClipboardTookTheReport)
     click (*panel, panel->getSubtabBounds (1).getCentre());
     render (*panel);
     EXPECT_TRUE (panel->getCopyButtonBounds().isEmpty());
+}
+
+TEST_F (AnalysisPanelFixture, CopyChipReturnsToItsLabelAfterTheDelay)
+{
+    auto s = seams();
+    s.copiedMs = 30;
+    CorvaneAnalysisPanel panel (host, nullptr, s);
+    panel.setSize (760, 640);
+    panel.setActive (true);
+    panel.setSelectedFile (recordOf (fileA));
+    held.release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return panel.isAnalysed(); }));
+    render (panel);
+    const auto chip = panel.getCopyButtonBounds().getCentre();
+
+    for (const bool accepts : { true, false })
+    {
+        host.clipboardAccepts = accepts;
+        click (panel, chip);
+        EXPECT_EQ (panel.getCopyState(), accepts ? AnalysisCopyState::copied : AnalysisCopyState::failed);
+        ASSERT_TRUE (pumpUntil ([&] { return panel.getCopyState() == AnalysisCopyState::idle; })) << accepts;
+    }
 }
 
 TEST_F (AnalysisPanelFixture, LoopRegionOfTheSelectedFileBecomesThePictureSelection)
@@ -469,10 +577,74 @@ TEST_F (AnalysisPanelFixture, SimilarQueryRunsOnTheSimilarTabOncePerKeyAndAgainF
     EXPECT_EQ (panel->getNumSimilarRows(), 0);
 }
 
+TEST_F (AnalysisPanelFixture, ModeSwitchesDuringAHeldQueryDropTheQueuedOneAndTheOldResult)
+{
+    CorvaneSettings (seams().settingsFolder).update ([] (juce::DynamicObject& o) { o.setProperty ("analysisSubtab", 2); });
+    struct HeldQuery
+    {
+        std::atomic<bool> release { false };
+        std::mutex mutex;
+        std::vector<int> modes;
+        std::vector<std::shared_ptr<std::atomic<bool>>> cancels;
+    };
+    auto q = std::make_shared<HeldQuery>();
+    auto s = seams();
+    s.similarQuery = [q, fileB = fileB] (const juce::File&, juce::int64, int mode, int,
+                                          const std::shared_ptr<std::atomic<bool>>& cancel)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (q->mutex);
+            q->modes.push_back (mode);
+            q->cancels.push_back (cancel);
+        }
+        while (! q->release.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        SimilarFilesQueryResult result;
+        result.similarFiles.push_back (similarRecord (mode == 0 ? 40 : 41, fileB));
+        return result;
+    };
+    const auto ran = [q]
+    {
+        const std::lock_guard<std::mutex> lock (q->mutex);
+        return q->modes;
+    };
+
+    // However the test ends, the held query is let go before the panel closes.
+    struct LetGo
+    {
+        std::shared_ptr<HeldQuery> query;
+        ~LetGo() { query->release = true; }
+    };
+    const LetGo letGo { q };
+    CorvaneAnalysisPanel panel (host, nullptr, s);
+    panel.setSize (640, 620);
+    panel.setActive (true);
+    panel.setSelectedFile (recordOf (fileA));
+    ASSERT_TRUE (pumpUntil ([&] { return ran().size() == 1u; }));
+
+    auto& content = panel.getSimilarContent();
+    for (const int mode : { 1, 2 })
+    {
+        const auto pill = panel.getModePillBounds (mode);
+        ASSERT_FALSE (pill.isEmpty()) << mode;
+        content.mouseDown (mouseAt (content, pill.getCentre().toFloat()));
+    }
+    EXPECT_TRUE (q->cancels[0]->load()) << "the running query is told to stop";
+
+    q->release = true;
+    ASSERT_TRUE (pumpUntil ([&] { return panel.isSimilarLoaded(); }));
+    widget_test::pumpMessages (20);
+    EXPECT_EQ (ran(), (std::vector<int> { 0, 2 })) << "the query queued for mode 1 never ran";
+    ASSERT_EQ (panel.getNumSimilarRows(), 1);
+    EXPECT_EQ (panel.getSimilarRow (0)->getRecord().id, 41) << "the old mode's result is not applied";
+    EXPECT_EQ (panel.getSimilarityMode(), 2);
+}
+
 TEST_F (AnalysisPanelFixture, RowButtonsAuditionRevealAndSayWhenTheFileIsGone)
 {
     const auto gone = folder.getChildFile ("gone.mid");
     queryAnswer.duplicates.push_back (similarRecord (30, gone));
+    queryAnswer.duplicates.push_back (similarRecord (32, fileB));
     queryAnswer.similarFiles.push_back (similarRecord (31, fileB));
     CorvaneSettings (seams().settingsFolder).update ([] (juce::DynamicObject& o) { o.setProperty ("analysisSubtab", 2); });
 
@@ -486,20 +658,26 @@ TEST_F (AnalysisPanelFixture, RowButtonsAuditionRevealAndSayWhenTheFileIsGone)
     panel->setActive (true);
     panel->setSelectedFile (recordOf (fileA));
     ASSERT_TRUE (pumpUntil ([&] { return panel->isSimilarLoaded(); }));
-    ASSERT_EQ (panel->getNumSimilarRows(), 2);
-    auto& dup = *panel->getSimilarRow (0);
-    auto& sim = *panel->getSimilarRow (1);
+    ASSERT_EQ (panel->getNumSimilarRows(), 3);
+    auto& goneDup = *panel->getSimilarRow (0);
+    auto& dup = *panel->getSimilarRow (1);
+    auto& sim = *panel->getSimilarRow (2);
 
-    dup.getShowButton().triggerClick();
+    // Each button of a file deleted since the query says so, and hands nothing on.
+    goneDup.getExplorerButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return goneDup.getInfoLabel().getText() == "File not found"; }));
+    goneDup.setNotice (gone.getFullPathName());
+    goneDup.getShowButton().triggerClick();
     sim.getShowButton().triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return shown.size() == 1u && dup.getInfoLabel().getText() == "File not found"; }));
+    ASSERT_TRUE (pumpUntil ([&] { return shown.size() == 1u && goneDup.getInfoLabel().getText() == "File not found"; }));
     EXPECT_EQ (shown, std::vector<juce::int64> { 31 });
+    EXPECT_TRUE (host.revealed.isEmpty());
 
     dup.getExplorerButton().triggerClick();
     sim.getPlayButton().triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return host.auditions.size() == 1u && host.revealed.size() == 1; }));
     EXPECT_EQ (host.auditions[0], 31);
-    EXPECT_EQ (host.revealed[0], gone.getFullPathName());
+    EXPECT_EQ (host.revealed, juce::StringArray (fileB.getFullPathName()));
 
     panel->updateAudition (false, 0.25f, 4.0, 31);
     EXPECT_EQ (panel->getPlayingRow(), &sim);
@@ -509,5 +687,69 @@ TEST_F (AnalysisPanelFixture, RowButtonsAuditionRevealAndSayWhenTheFileIsGone)
     panel->updateAudition (false, 0.0f, 0.0, 99);
     EXPECT_EQ (panel->getPlayingRow(), nullptr);
     EXPECT_FALSE (sim.getPlayButton().isPlaying());
+}
+
+TEST_F (AnalysisPanelFixture, ShowInBrowserThatRebuildsTheListRunsAfterTheRowsClickReturned)
+{
+    queryAnswer.similarFiles.push_back (similarRecord (31, fileB));
+    CorvaneSettings (seams().settingsFolder).update ([] (juce::DynamicObject& o) { o.setProperty ("analysisSubtab", 2); });
+
+    auto panel = makePanel();
+    bool inClick = false;
+    std::vector<bool> hookRanInClick;
+    // Like the window: showing the file selects it, which rebuilds the list.
+    panel->onShowInBrowser = [&] (juce::int64 id)
+    {
+        hookRanInClick.push_back (inClick);
+        panel->setSelectedFile (recordOf (fileB, id));
+        return true;
+    };
+    panel->setActive (true);
+    panel->setSelectedFile (recordOf (fileA));
+    ASSERT_TRUE (pumpUntil ([&] { return panel->isSimilarLoaded(); }));
+    ASSERT_EQ (panel->getNumSimilarRows(), 1);
+    const int queriesBefore = panel->getSimilarQueriesStarted();
+
+    inClick = true;
+    press (panel->getSimilarRow (0)->getShowButton());
+    inClick = false;
+    EXPECT_TRUE (hookRanInClick.empty()) << "the hook waits for the click to return";
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! hookRanInClick.empty() && panel->isSimilarLoaded(); }));
+    widget_test::pumpMessages (20);
+    EXPECT_EQ (hookRanInClick, std::vector<bool> { false });
+    EXPECT_EQ (panel->getSimilarQueriesStarted(), queriesBefore + 1) << "the list was rebuilt once";
+    ASSERT_EQ (panel->getNumSimilarRows(), 1);
+    EXPECT_EQ (panel->getSimilarRow (0)->getRecord().id, 31);
+}
+
+TEST_F (AnalysisPanelFixture, ARefusedShowInBrowserIsToldOnTheRowAndADestroyedPanelIsLeftAlone)
+{
+    queryAnswer.similarFiles.push_back (similarRecord (31, fileB));
+    CorvaneSettings (seams().settingsFolder).update ([] (juce::DynamicObject& o) { o.setProperty ("analysisSubtab", 2); });
+
+    int asked = 0;
+    const auto loadedPanel = [&]
+    {
+        auto panel = makePanel();
+        panel->onShowInBrowser = [&asked] (juce::int64) { ++asked; return false; };
+        panel->setActive (true);
+        panel->setSelectedFile (recordOf (fileA));
+        EXPECT_TRUE (pumpUntil ([&] { return panel->isSimilarLoaded() && panel->getNumSimilarRows() == 1; }));
+        return panel;
+    };
+
+    auto panel = loadedPanel();
+    ASSERT_EQ (panel->getNumSimilarRows(), 1);
+    panel->getSimilarRow (0)->getShowButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getSimilarRow (0)->getInfoLabel().getText() == "Not in the browser's list"; }));
+    EXPECT_EQ (asked, 1);
+
+    auto doomed = loadedPanel();
+    ASSERT_EQ (doomed->getNumSimilarRows(), 1);
+    press (doomed->getSimilarRow (0)->getShowButton());
+    doomed.reset();
+    widget_test::pumpMessages (30);
+    EXPECT_EQ (asked, 1) << "a panel gone before its click was handled is not called";
 }
 } // namespace corvane_analysis_panel_test

@@ -1,17 +1,17 @@
-#include "ui/analysis/tab/job/AnalysisWorker.h"
+#include "foundation/SerialWorker.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
-AnalysisWorker::AnalysisWorker() = default;
+SerialWorker::SerialWorker() = default;
 
-AnalysisWorker::~AnalysisWorker()
+SerialWorker::~SerialWorker()
 {
     close (0);
 }
 
-void AnalysisWorker::post (Job job)
+void SerialWorker::post (Job job)
 {
     const std::lock_guard<std::mutex> lock (shared->mutex);
     if (shared->closed)
@@ -21,11 +21,11 @@ void AnalysisWorker::post (Job job)
         return;
     shared->threadRunning = true;
     // Detached on purpose: the thread keeps the shared state alive, so it can
-    // outlive the panel when a job runs past close's bound.
+    // outlive its owner when a job runs past close's bound.
     std::thread (drain, shared).detach();
 }
 
-void AnalysisWorker::dropQueued()
+void SerialWorker::dropQueued()
 {
     std::deque<Job> dropped;
     {
@@ -35,7 +35,7 @@ void AnalysisWorker::dropQueued()
     // The dropped jobs' captures are released here, outside the lock.
 }
 
-bool AnalysisWorker::close (int waitMs)
+bool SerialWorker::close (int waitMs)
 {
     std::deque<Job> dropped;
     std::unique_lock<std::mutex> lock (shared->mutex);
@@ -48,19 +48,19 @@ bool AnalysisWorker::close (int waitMs)
     return ended;
 }
 
-bool AnalysisWorker::isBusy() const
+bool SerialWorker::isBusy() const
 {
     const std::lock_guard<std::mutex> lock (shared->mutex);
     return shared->threadRunning;
 }
 
-int AnalysisWorker::numQueued() const
+int SerialWorker::numQueued() const
 {
     const std::lock_guard<std::mutex> lock (shared->mutex);
     return (int) shared->queue.size();
 }
 
-void AnalysisWorker::drain (std::shared_ptr<Shared> shared)
+void SerialWorker::drain (std::shared_ptr<Shared> shared)
 {
     for (;;)
     {

@@ -1,16 +1,17 @@
-#include "ui/analysis/hooks/job/HookJobWorker.h"
+#include "foundation/SerialWorker.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <thread>
 
-namespace hook_job_worker_test
+namespace serial_worker_test
 {
-TEST (HookJobWorker, RunsJobsInOrderOffTheCallingThread)
+TEST (SerialWorker, RunsJobsInOrderOffTheCallingThread)
 {
-    HookJobWorker worker;
+    SerialWorker worker;
     struct Seen
     {
         std::mutex mutex;
@@ -35,12 +36,12 @@ TEST (HookJobWorker, RunsJobsInOrderOffTheCallingThread)
     EXPECT_TRUE (seen->offCaller);
 }
 
-TEST (HookJobWorker, CloseWaitsForAJobThatStopsAtTheCancelFlag)
+TEST (SerialWorker, CloseWaitsForAJobThatStopsAtTheCancelFlag)
 {
     auto started = std::make_shared<juce::WaitableEvent>();
     auto stoppedBySelf = std::make_shared<std::atomic<bool>> (false);
     auto queuedRan = std::make_shared<std::atomic<bool>> (false);
-    HookJobWorker worker;
+    SerialWorker worker;
     worker.post ([started, stoppedBySelf] (const std::atomic<bool>& cancel)
                  {
                      started->signal();
@@ -61,13 +62,13 @@ TEST (HookJobWorker, CloseWaitsForAJobThatStopsAtTheCancelFlag)
     EXPECT_FALSE (worker.isBusy()) << "a closed worker takes no new job";
 }
 
-TEST (HookJobWorker, CloseDoesNotWaitPastItsBoundForAJobThatNeverLooks)
+TEST (SerialWorker, CloseDoesNotWaitPastItsBoundForAJobThatNeverLooks)
 {
     auto release = std::make_shared<juce::WaitableEvent>();
     auto started = std::make_shared<juce::WaitableEvent>();
     auto finished = std::make_shared<juce::WaitableEvent>();
     {
-        HookJobWorker worker;
+        SerialWorker worker;
         worker.post ([release, started, finished] (const std::atomic<bool>&)
                      {
                          started->signal();
@@ -85,4 +86,26 @@ TEST (HookJobWorker, CloseDoesNotWaitPastItsBoundForAJobThatNeverLooks)
     release->signal();
     EXPECT_TRUE (finished->wait (20000));
 }
-} // namespace hook_job_worker_test
+TEST (SerialWorker, DropQueuedKeepsTheRunningJob)
+{
+    std::atomic<bool> release { false };
+    std::atomic<int> ran { 0 };
+    std::atomic<bool> running { false };
+    SerialWorker worker;
+    worker.post ([&] (const std::atomic<bool>&)
+                 {
+                     running = true;
+                     while (! release.load())
+                         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                     ++ran;
+                 });
+    worker.post ([&] (const std::atomic<bool>&) { ran += 10; });
+    while (! running.load())
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    worker.dropQueued();
+    release = true;
+    EXPECT_TRUE (worker.close (5000));
+    EXPECT_EQ (ran.load(), 1);
+}
+
+} // namespace serial_worker_test

@@ -1,19 +1,18 @@
 #pragma once
 
-// One worker thread of the Analysis tab: jobs run one after the other, in the
-// order queued. The tab has two (file analysis, similar files), so a slow
-// query never holds up the analysis of the next file.
+// One worker thread for a panel's background jobs: they run one after the
+// other, in the order queued, on a thread started when work arrives.
 //
 // Closing waits for the running job only a bounded time: a 200 MiB file
-// parses for seconds and closing the window must not wait for it. The
-// closing flag is what a job looks at to give up early (the file load stops
-// between reads); a job still running past the bound finishes on its own,
-// which is safe because the thread holds the worker's shared state and a job
-// holds only copies and shared pointers, never the panel (what it posts back
-// checks the panel's destroyed flag). juce::ThreadPool cannot do this: its
-// destructor kills a thread that is still busy after its wait.
+// parses for seconds and closing a window must not wait for it. The closing
+// flag is what a job looks at to give up early; a job still running past the
+// bound finishes on its own, which is safe because the thread holds the
+// worker's shared state and a job holds only copies and shared pointers,
+// never its panel (what it posts back checks the panel's destroyed flag).
+// juce::ThreadPool cannot do this: its destructor kills a thread that is
+// still busy after its wait.
 //
-// post, dropQueued and close: message thread; the jobs: the worker's thread.
+// post, dropQueued and close: the owner's thread; the jobs: the worker's.
 
 #include <atomic>
 #include <condition_variable>
@@ -22,15 +21,15 @@
 #include <memory>
 #include <mutex>
 
-class AnalysisWorker
+class SerialWorker
 {
 public:
     /** A job sees the worker's closing flag, raised by close. */
     using Job = std::function<void (const std::atomic<bool>& closing)>;
 
-    AnalysisWorker();
+    SerialWorker();
     /** close (0): never waits. */
-    ~AnalysisWorker();
+    ~SerialWorker();
 
     /** Queues the job behind the others; ignored once closed. */
     void post (Job job);
@@ -61,6 +60,6 @@ private:
 
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
 
-    AnalysisWorker (const AnalysisWorker&) = delete;
-    AnalysisWorker& operator= (const AnalysisWorker&) = delete;
+    SerialWorker (const SerialWorker&) = delete;
+    SerialWorker& operator= (const SerialWorker&) = delete;
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+// The rows of one batch rename as they are loaded from the library: each
+// file's id, stored path and naming facts, whether it can be renamed where
+// it is, and the names each folder already holds on disk, so that the name
+// builder can tell a new name from one that exists. The dialog keeps the
+// record and edits each row's `included` and `customName`.
+
+#include "analysis/plans/RenameOptions.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <vector>
+
+struct RenameInputs
+{
+    struct Row
+    {
+        juce::int64 id = 0;
+        juce::String path;              // as stored in the library
+        CorvaneRename::FileInfo info;
+        bool readOnly = false;          // the file or its folder cannot be written
+        bool missing = false;           // nothing (or a folder) at the path
+        bool included = true;
+        juce::String customName;        // typed by the user; empty when none
+    };
+
+    std::vector<Row> rows;
+    /** Key: a row's path before its last '/' ("/" for a file in "/"), letter
+        case kept; value: every entry of that folder on disk at load time. */
+    std::map<juce::String, juce::StringArray> namesByFolder;
+    /** The library could be read when the rows were loaded. */
+    bool loaded = false;
+};

@@ -1,0 +1,226 @@
+#include "library/rename/JournaledRename.h"
+
+#include "foundation/CorvaneLog.h"
+#include "library/database/CorvaneDatabase.h"
+#include "library/rename/RenameBlocks.h"
+#include "library/rename/RenameJournal.h"
+#include "platform/files/NoReplaceRename.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace CorvaneRename
+{
+namespace
+{
+struct BlockEntry
+{
+    size_t index = 0;
+    juce::String current, temp, target;
+};
+
+void forceFoldersToDisk (const std::set<juce::String>& folders)
+{
+    for (const auto& folder : folders)
+    {
+        const int descriptor = ::open (folder.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        ::fsync (descriptor);
+        ::close (descriptor);
+    }
+}
+
+juce::String folderOf (const juce::String& path)
+{
+    return path.upToLastOccurrenceOf ("/", false, false);
+}
+
+// Puts a failed block's files back: files already at their new names go to
+// their temporary names first, then everything returns to its old name in
+// reverse order, so names traded inside the block are free when needed.
+void rollbackBlock (std::vector<BlockEntry>& entries, const std::vector<RenameItem>& items)
+{
+    for (auto& entry : entries)
+    {
+        const auto& oldPath = items[entry.index].oldPath;
+        if (entry.current != oldPath && entry.current != entry.temp && entryExists (entry.current)
+            && moveFileChecked (entry.current, entry.temp) == MoveOutcome::moved)
+            entry.current = entry.temp;
+    }
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    {
+        if (it->current != it->temp)
+            continue;
+        if (moveFileChecked (it->current, items[it->index].oldPath) == MoveOutcome::moved)
+            it->current = items[it->index].oldPath;
+        else
+            CorvaneLog::log ("BatchRename: rollback move failed for " + it->current);
+    }
+}
+} // namespace
+
+RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items, CorvaneDatabase& database,
+                                           const juce::File& journalFolder, const std::atomic<bool>& stop,
+                                           const RenameProgress& progress)
+{
+    RenameRunResult result;
+    result.outcomes.resize (items.size());
+
+    // A name that is no bare file name is refused before anything is
+    // journaled or moved: found later, its block's files would already wait
+    // under temporary names.
+    for (size_t i = 0; i < items.size(); ++i)
+        if (! isSafeFileName (items[i].newName))
+            result.outcomes[i] = { ItemState::failed, "file move failed" };
+    if (std::any_of (result.outcomes.begin(), result.outcomes.end(),
+                     [] (const ItemOutcome& outcome) { return outcome.state == ItemState::failed; }))
+    {
+        result.error = "file move failed";
+        for (auto& outcome : result.outcomes)
+            if (outcome.state == ItemState::pending)
+                outcome.message = result.error;
+        return result;
+    }
+
+    // Each committed and the done marker are forced to disk right after the
+    // commit they report, so the commit must be as durable as they are.
+    if (! database.setDurableCommits (true))
+    {
+        result.error = "could not make database commits durable";
+        return result;
+    }
+
+    RenameJournal journal (journalFolder);
+    if (! journal.open())
+    {
+        result.error = "could not create rename journal";
+        return result;
+    }
+
+    const auto blocks = buildRenameBlocks (items);
+    const int total = (int) items.size();
+    int done = 0, blockNumber = 0;
+
+    for (const auto& block : blocks)
+    {
+        if (stop.load())
+            break;
+        ++blockNumber;
+
+        std::vector<BlockEntry> entries;
+        entries.reserve (block.size());
+        std::set<juce::String> folders;
+        juce::String error;
+
+        for (const auto index : block)
+        {
+            const auto& item = items[index];
+            BlockEntry entry { index, item.oldPath, makeRenameTempPath (item.oldPath, blockNumber, (int) index),
+                               renameTargetPath (item) };
+            RenameJournal::Entry line;
+            line.id = item.id;
+            line.oldPath = item.oldPath;
+            line.newPath = entry.target;
+            line.tempPath = entry.temp;
+            line.block = blockNumber;
+            if (! journal.appendEntry (line))
+            {
+                error = "could not flush rename journal";
+                break;
+            }
+            folders.insert (folderOf (item.oldPath));
+            entries.push_back (std::move (entry));
+        }
+
+        if (error.isEmpty())
+        {
+            for (auto& entry : entries)
+            {
+                if (moveFileChecked (entry.current, entry.temp) != MoveOutcome::moved)
+                {
+                    error = "temporary file move failed";
+                    break;
+                }
+                entry.current = entry.temp;
+            }
+        }
+        if (error.isEmpty())
+        {
+            forceFoldersToDisk (folders);
+            if (! journal.appendFinal (blockNumber))
+                error = "could not flush rename journal";
+        }
+        if (error.isEmpty())
+        {
+            for (auto& entry : entries)
+            {
+                const auto moved = moveFileChecked (entry.current, entry.target);
+                if (moved != MoveOutcome::moved)
+                {
+                    error = moved == MoveOutcome::targetExists ? "target exists" : "file move failed";
+                    break;
+                }
+                entry.current = entry.target;
+            }
+        }
+        if (error.isEmpty())
+        {
+            // The database must never name a path whose rename a power cut
+            // could still undo.
+            forceFoldersToDisk (folders);
+            std::vector<CorvaneDatabase::FileRename> records;
+            records.reserve (entries.size());
+            for (const auto& entry : entries)
+                records.push_back ({ items[entry.index].id, entry.target, items[entry.index].newName });
+            if (! database.applyFileRenames (records))
+                error = "database batch update failed";
+        }
+
+        if (error.isNotEmpty())
+        {
+            result.error = error;
+            rollbackBlock (entries, items);
+            forceFoldersToDisk (folders);
+            // Without this marker a block whose final marker was written
+            // would read like an interrupted one, and the repair could take
+            // a stranger's file at a new name for a renamed one.
+            journal.appendRolledBack (blockNumber);
+            for (const auto index : block)
+                result.outcomes[index] = { ItemState::failed, error };
+            break;
+        }
+
+        for (const auto& entry : entries)
+        {
+            result.outcomes[entry.index] = { ItemState::renamed, {} };
+            result.renamed.push_back ({ items[entry.index].oldPath, entry.target });
+        }
+        done += (int) entries.size();
+        if (progress)
+            progress (done, total);
+
+        if (! journal.appendCommitted (blockNumber))
+        {
+            result.error = "could not mark rename block committed";
+            break;
+        }
+    }
+
+    for (auto& outcome : result.outcomes)
+    {
+        if (outcome.state != ItemState::pending)
+            continue;
+        if (result.error.isNotEmpty())
+            outcome.message = result.error;
+        else if (stop.load())
+            outcome.message = "stopped";
+    }
+    if (result.error.isEmpty())
+        journal.appendDone();
+    return result;
+}
+} // namespace CorvaneRename

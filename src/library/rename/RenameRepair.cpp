@@ -1,0 +1,120 @@
+#include "library/rename/JournaledRename.h"
+
+#include "foundation/CorvaneLog.h"
+#include "library/database/CorvaneDatabase.h"
+#include "library/rename/RenameBlocks.h"
+#include "library/rename/RenameJournal.h"
+
+#include <set>
+
+namespace CorvaneRename
+{
+namespace
+{
+// A journal is only a file in the user's folder: before the repair moves
+// anything on its word, the entry must describe a rename this system could
+// have written, inside one folder.
+bool isPlausibleEntry (const RenameJournal::Entry& entry)
+{
+    const auto folder = entry.oldPath.upToLastOccurrenceOf ("/", false, false);
+    const auto newName = entry.newPath.fromLastOccurrenceOf ("/", false, false);
+    return entry.id > 0 && entry.block > 0 && entry.oldPath.startsWithChar ('/')
+           && isSafeFileName (entry.oldPath.fromLastOccurrenceOf ("/", false, false))
+           && entry.newPath.upToLastOccurrenceOf ("/", false, false) == folder && isSafeFileName (newName)
+           && isRenameTempPathOf (entry.tempPath, entry.oldPath, entry.block);
+}
+} // namespace
+
+void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFolder)
+{
+    // The journals are closed right after the repair's commit: it must reach
+    // the disk first. The connection goes back to its usual setting after.
+    const bool wasDurable = database.hasDurableCommits();
+    if (! wasDurable && ! database.setDurableCommits (true))
+    {
+        CorvaneLog::log ("BatchRename: journal repair postponed: database commits cannot be made durable");
+        return;
+    }
+    struct RestoreSetting
+    {
+        CorvaneDatabase& database;
+        bool wasDurable;
+        ~RestoreSetting()
+        {
+            if (! wasDurable)
+                database.setDurableCommits (false);
+        }
+    } restore { database, wasDurable };
+
+    std::vector<RenameJournal::Entry> kept;
+    for (auto& entry : RenameJournal::readJournal (journalFolder))
+    {
+        if (! isPlausibleEntry (entry))
+        {
+            CorvaneLog::log ("BatchRename: repair skipped journal entry for id " + juce::String (entry.id)
+                             + ": paths are not one folder's rename");
+            continue;
+        }
+        const auto row = database.getMidiFileById (entry.id);
+        if (row.found && row.filePath == entry.oldPath)
+            kept.push_back (std::move (entry));
+    }
+
+    // Every folder the repair may have moved a file in: their entries reach
+    // the disk before the database or the journal relies on the moves.
+    std::set<juce::String> touched;
+    for (const auto& entry : kept)
+        touched.insert (entry.oldPath.upToLastOccurrenceOf ("/", false, false));
+    auto syncTouchedFolders = [&touched] {
+        for (const auto& folder : touched)
+            RenameJournal::syncFolder (juce::File (folder));
+    };
+
+    std::vector<const RenameJournal::Entry*> completed;
+    for (const auto& entry : kept)
+    {
+        if (! entry.finalReached)
+            continue;
+        if (entryExists (entry.tempPath))
+            moveFileChecked (entry.tempPath, entry.newPath);
+        if (entryExists (entry.newPath) && ! entryExists (entry.tempPath))
+            completed.push_back (&entry);
+    }
+
+    // A file the repair could not put in its place keeps its journal open, so
+    // the next start tries again instead of forgetting it.
+    bool unfinished = false;
+    int repaired = 0;
+    if (! completed.empty())
+    {
+        syncTouchedFolders();
+        std::vector<CorvaneDatabase::FileRename> records;
+        for (const auto* entry : completed)
+            records.push_back ({ entry->id, entry->newPath, entry->newPath.fromLastOccurrenceOf ("/", false, false) });
+        if (database.applyFileRenames (records))
+            repaired = (int) completed.size();
+        else
+            for (const auto* entry : completed)
+                if (moveFileChecked (entry->newPath, entry->tempPath) != MoveOutcome::moved)
+                {
+                    CorvaneLog::log ("BatchRename: repair could not move back " + entry->newPath);
+                    unfinished = true;
+                }
+    }
+
+    for (const auto& entry : kept)
+        if (entryExists (entry.tempPath) && moveFileChecked (entry.tempPath, entry.oldPath) != MoveOutcome::moved)
+        {
+            CorvaneLog::log ("BatchRename: repair left temporary file " + entry.tempPath);
+            unfinished = true;
+        }
+
+    CorvaneLog::log ("BatchRename: journal repair checked " + juce::String ((int) kept.size()) + ", repaired "
+                     + juce::String (repaired));
+    if (! unfinished)
+    {
+        syncTouchedFolders();
+        RenameJournal::markAllDone (journalFolder);
+    }
+}
+} // namespace CorvaneRename
