@@ -38,7 +38,7 @@ public:
     {
         juce::ignoreUnused (items, progress);
         if (completion)
-            completion (BatchRenameRunner::Result { {}, "busy" });
+            completion (BatchRenameRunner::Result { {}, {}, "busy" });
     }
 
     /** Asks the running rename to stop after its current block. */

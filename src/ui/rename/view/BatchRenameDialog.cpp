@@ -175,7 +175,7 @@ void BatchRenameDialog::startRename()
     {
         // Nothing can run without the program: answer as a refused start
         // rather than wait for a result that never comes.
-        showResult ({ {}, "busy" });
+        showResult ({ {}, {}, "busy" });
         return;
     }
 

@@ -228,12 +228,12 @@ TEST (BatchRenameModel, RunHandsOverRenamedRowsAndShowsTheOutcome)
 
     struct Case { const char* what; Result result; int kind; const char* status; const char* title; int renamedRows; };
     const Case cases[] {
-        { "all", { outcomes (5, 5), {} }, 0, "5 of 5 files renamed.", "5 files renamed", 5 },
-        { "stopped", { outcomes (2, 5), {} }, 1, "Stopped. 2 of 5 files renamed.", "2 files renamed", 2 },
-        { "stopped early", { outcomes (0, 5), {} }, 2, "Stopped. 0 of 5 files renamed.", "0 files renamed", 0 },
-        { "failed", { outcomes (0, 5), "target exists" }, 2, "Renaming stopped with an error. 0 of 5 files renamed.",
+        { "all", { outcomes (5, 5), {}, {} }, 0, "5 of 5 files renamed.", "5 files renamed", 5 },
+        { "stopped", { outcomes (2, 5), {}, {} }, 1, "Stopped. 2 of 5 files renamed.", "2 files renamed", 2 },
+        { "stopped early", { outcomes (0, 5), {}, {} }, 2, "Stopped. 0 of 5 files renamed.", "0 files renamed", 0 },
+        { "failed", { outcomes (0, 5), {}, "target exists" }, 2, "Renaming stopped with an error. 0 of 5 files renamed.",
           "0 files renamed", 0 },
-        { "busy", { {}, "busy" }, 2, "Corvane is busy right now (scan or maintenance).", "0 files renamed", 0 },
+        { "busy", { {}, {}, "busy" }, 2, "Corvane is busy right now (scan or maintenance).", "0 files renamed", 0 },
     };
 
     for (const auto& c : cases)

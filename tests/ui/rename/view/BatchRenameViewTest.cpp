@@ -55,7 +55,7 @@ TEST (BatchRenameLayout, SelectionRowAndBannerByPhase)
     EXPECT_TRUE (l.banner.isEmpty());
 
     model.beginRun();
-    model.showResult ({ { { 0 }, { 0 }, { 0 } }, {} });
+    model.showResult ({ { { 0, {} }, { 0, {} }, { 0, {} } }, {}, {} });
     l = BatchRenameLayout::compute (1440, 700, model, 32);
     EXPECT_TRUE (l.selectRow.isEmpty());
     EXPECT_EQ (l.banner, juce::Rectangle<int> (422, 104, 988, 64));
