@@ -257,6 +257,7 @@ namespace batch_rename_dialog_test
 TEST (BatchRenameDialog, InputsArriveThroughTheHostOnlyWhileTheDialogExists)
 {
     RecordingHost host;
+    BatchRenameHost::InputsDelivery late;
     {
         BatchRenameDialog dialog (0, &host);
         dialog.setBounds (0, 0, 1440, 700);
@@ -268,7 +269,18 @@ TEST (BatchRenameDialog, InputsArriveThroughTheHostOnlyWhileTheDialogExists)
         EXPECT_EQ (dialog.getPreviewList().getRows().size(), 2u);
 
         dialog.loadFolder ("/music/Other");
+        late = host.deliver;
     }
-    host.deliver (folderOf (2));   // the dialog has gone: dropped, nothing touched
+
+    // The next dialog on the same host hears only its own delivery: the one
+    // made for the dialog that has gone is dropped.
+    BatchRenameDialog next (0, &host);
+    next.setBounds (0, 0, 1440, 700);
+    next.loadFolder ("/music/Next");
+    late (folderOf (2));
+    EXPECT_EQ (next.getModel().getPhase(), BatchRenameModel::Phase::loading);
+    EXPECT_TRUE (next.getPreviewList().getRows().empty());
+    host.deliver (folderOf (3));
+    EXPECT_EQ (next.getPreviewList().getRows().size(), 3u);
 }
 } // namespace batch_rename_dialog_test
