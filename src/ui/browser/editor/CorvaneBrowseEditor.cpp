@@ -14,6 +14,7 @@
 #include "platform/ThreadCpuTime.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/ProcessorQueryHost.h"
+#include "ui/browser/editor/ProcessorBatchRenameHost.h"
 #include "ui/browser/editor/ProcessorChordFitHost.h"
 #include "ui/browser/editor/ProcessorDrumMapHost.h"
 #include "ui/browser/editor/ProcessorGrooveHost.h"
@@ -31,6 +32,7 @@
 #include "ui/folders/collections/LeftCollapsedRail.h"
 #include "ui/analysis/hooks/panel/CorvaneHooksPanel.h"
 #include "ui/analysis/tab/panel/CorvaneAnalysisPanel.h"
+#include "ui/rename/view/BatchRenameDialog.h"
 #include "ui/rhythm/panel/CorvaneRhythmTransformPanel.h"
 #include "ui/groove/CorvaneGroovePanel.h"
 #include "ui/harmony/chordfit/ChordFitPanel.h"
@@ -403,6 +405,9 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         // The AutoSplit overlay goes at once: its own cancelled flag drops its
         // late thumbnails and clicks, and a part preview it left playing stops.
         autoSplitOverlaySlot.reset();
+        // The rename dialog too: a run it started goes on, and its progress
+        // and result are dropped.
+        batchRenameDialog.reset();
         // No window shows a smart collection any more.
         processor->library().setActiveFlexibleCollectionId ({});
         processor->notifications().onUpdateAvailable = nullptr;
