@@ -11,8 +11,10 @@ BatchRenameChipRow::BatchRenameChipRow (const std::vector<InfoPart>& parts)
         Chip chip;
         chip.part = part;
         chip.toggle = std::make_unique<PillToggle> (chipLabel (part), PillToggle::chip);
-        // The row tells a click from a drag, so the chips must not see the press.
+        // The row tells a click from a drag, so the chips must not see the
+        // press; nor the space bar, which would switch a chip unreported.
         chip.toggle->setInterceptsMouseClicks (false, false);
+        chip.toggle->setWantsKeyboardFocus (false);
         addAndMakeVisible (*chip.toggle);
         chips.push_back (std::move (chip));
     }

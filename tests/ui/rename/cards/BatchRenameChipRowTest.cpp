@@ -87,6 +87,7 @@ TEST (BatchRenameChipRow, ChipsAreLaidOutInDisplayOrderWithTheirLabels)
         bool clicks = true, childClicks = true;
         toggle.getInterceptsMouseClicks (clicks, childClicks);
         EXPECT_FALSE (clicks || childClicks) << "the row takes every press";
+        EXPECT_FALSE (toggle.getWantsKeyboardFocus()) << "no key can switch a chip behind the row's back";
         x += toggle.getIdealWidth() + 6;
     }
     EXPECT_EQ (BatchRenameChipRow::chipLabel (InfoPart::folder), "Folder");
