@@ -312,9 +312,11 @@ void BatchRenameCards::setHoveredCard (int card)
     repaint();
 }
 
+// JUCE hands mouse events to disabled components too: a disabled stack of
+// cards (the dialog during and after a run) neither lights up nor chooses.
 void BatchRenameCards::mouseMove (const juce::MouseEvent& event)
 {
-    setHoveredCard (cardAt (event.getPosition()));
+    setHoveredCard (isEnabled() ? cardAt (event.getPosition()) : -1);
 }
 
 void BatchRenameCards::mouseExit (const juce::MouseEvent&)
@@ -322,10 +324,18 @@ void BatchRenameCards::mouseExit (const juce::MouseEvent&)
     setHoveredCard (-1);
 }
 
+void BatchRenameCards::enablementChanged()
+{
+    if (! isEnabled())
+        setHoveredCard (-1);
+}
+
 // The card is the one under the release, so a press that slides onto
 // another card chooses that one.
 void BatchRenameCards::mouseUp (const juce::MouseEvent& event)
 {
+    if (! isEnabled())
+        return;
     const int card = cardAt (event.getPosition());
     if (card < 0)
         return;

@@ -92,6 +92,7 @@ public:
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
+    void enablementChanged() override;
 
 private:
     int cardAt (juce::Point<int> position) const;

@@ -1,5 +1,6 @@
 #include "ui/rename/view/BatchRenameDialog.h"
 
+#include "analysis/plans/RenameOptionsJson.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 namespace
@@ -20,14 +21,25 @@ juce::String withCount (const juce::String& translated, int count)
 
 BatchRenameDialog::BatchRenameDialog (int fileCount, BatchRenameHost* programHost,
                                       std::unique_ptr<BatchRenameRebuildDelay> delay)
-    : host (programHost), model (fileCount, std::move (delay))
+    : host (programHost), model (fileCount, std::move (delay)), infoOrder (CorvaneRename::Options().infoOrder)
 {
     setWantsKeyboardFocus (true);
+    model.setOptionsSource ([this] { return getCurrentOptions(); });
     model.onChanged = [this] {
         previewList.setRows (model.getRows());
         updateControls();
         repaint();
     };
+
+    cards.onOptionsChanged = [this] {
+        // The cards grow and shrink with the selected card's controls.
+        if (cards.getSelectedCard() != CorvaneRename::Options::cardCustom)
+            plainCard = cards.getSelectedCard();
+        layoutLeftColumn();
+        model.requestPreview();
+    };
+    cards.onInfoOrderChanged = [this] (const std::vector<CorvaneRename::InfoPart>& order) { setInfoOrder (order); };
+    cards.setInfoOrder (infoOrder);
 
     previewList.onRowToggle = [this] (int row) { model.toggleRow (row); };
     previewList.onNameEdited = [this] (int row, const juce::String& text) { model.setCustomName (row, text); };
@@ -39,6 +51,9 @@ BatchRenameDialog::BatchRenameDialog (int fileCount, BatchRenameHost* programHos
         repaint();
     };
 
+    cardsViewport.setViewedComponent (&cards, false);
+    cardsViewport.setScrollBarsShown (true, false);
+    addAndMakeVisible (cardsViewport);
     addAndMakeVisible (previewList);
     addAndMakeVisible (divider);
     addChildComponent (resultBanner);
@@ -80,9 +95,32 @@ StyledButton* BatchRenameDialog::findButton (const juce::String& name)
     return nullptr;
 }
 
+CorvaneRename::Options BatchRenameDialog::getCurrentOptions() const
+{
+    return cards.getOptions (cards.getSelectedCard());
+}
+
+juce::String BatchRenameDialog::plainCardTitle (int card)
+{
+    return card == CorvaneRename::Options::cardOneName ? juce::translate ("One name + number")
+                                                       : juce::translate ("Name from metadata");
+}
+
+void BatchRenameDialog::setInfoOrder (const std::vector<CorvaneRename::InfoPart>& visibleOrder)
+{
+    infoOrder = CorvaneRename::applyChipOrder (infoOrder, visibleOrder);
+    cards.setInfoOrder (infoOrder);
+    layoutLeftColumn();
+    model.requestPreview();
+}
+
 juce::var BatchRenameDialog::saveState() const
 {
     auto state = savedState;
+    state.card = cards.getSelectedCard();
+    state.plainCard = plainCard;
+    state.smart = cards.getOptions (CorvaneRename::Options::cardFileInfo);
+    state.oneName = cards.getOptions (CorvaneRename::Options::cardOneName).oneName;
     state.leftWidth = model.getLeftWidth();
     state.previewOldWidth = previewList.getOldColumnWidth();
     state.previewNoteWidth = previewList.getNoteColumnWidth();
@@ -94,6 +132,13 @@ void BatchRenameDialog::restoreState (const juce::var& state)
     if (! state.isObject())
         return;
     savedState = BatchRenameSavedState::fromVar (state);
+    plainCard = savedState.plainCard;
+    infoOrder = savedState.smart.infoOrder;
+    cards.setOptions (savedState.smart);
+    if (savedState.oneName.has_value())
+        cards.setOneName (*savedState.oneName);
+    cards.setInfoOrder (infoOrder);
+    cards.setSelectedCard (savedState.card);
     model.setLeftWidth (savedState.leftWidth);
     previewList.setColumnWidths (savedState.previewOldWidth, savedState.previewNoteWidth);
     resized();
@@ -220,6 +265,7 @@ void BatchRenameDialog::updateControls()
     startButton.setEnabled (model.canStart());
     stopButton.setVisible (model.offersStop());
     closeButton.setVisible (model.getPhase() == BatchRenameModel::Phase::finished);
+    cards.setEnabled (editable);
     divider.setEnabled (editable);
     previewList.setEditable (editable);
 
@@ -287,9 +333,19 @@ void BatchRenameDialog::resized()
         layoutSelectionRow (layout.rightColumn.getWidth());
 
     divider.setBounds (layout.divider);
+    layoutLeftColumn();
     previewList.setBounds (layout.list);
     resultBanner.setBounds (layout.banner);
     layoutFooterButtons();
+}
+
+// The cards keep their place in the viewport, so a scrolled position
+// survives a new layout; their height is what they need at the width.
+void BatchRenameDialog::layoutLeftColumn()
+{
+    cardsViewport.setBounds (layout.leftColumn);
+    const int width = juce::jmax (0, layout.leftColumn.getWidth() - cardsViewport.getScrollBarThickness() - 2);
+    cards.setSize (width, cards.getPreferredHeight (width));
 }
 
 void BatchRenameDialog::paint (juce::Graphics& g)

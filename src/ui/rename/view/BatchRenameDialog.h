@@ -8,6 +8,7 @@
 // BatchRenameModel's; it reaches the program only through BatchRenameHost.
 // Message thread only.
 
+#include "ui/rename/cards/BatchRenameCards.h"
 #include "ui/rename/list/BatchRenamePreviewList.h"
 #include "ui/rename/model/BatchRenameHost.h"
 #include "ui/rename/model/BatchRenameModel.h"
@@ -54,10 +55,26 @@ public:
     BatchRenameResultBanner& getResultBanner() noexcept { return resultBanner; }
     BatchRenameDivider& getDivider() noexcept { return divider; }
     BatchRenamePreviewList& getPreviewList() noexcept { return previewList; }
+    BatchRenameCards& getCards() noexcept { return cards; }
+    juce::Viewport& getCardsViewport() noexcept { return cardsViewport; }
     StyledButton* findButton (const juce::String& name);
 
     /** The confirmed start: hands the rows to be renamed to the host. */
     void startRename();
+
+    /** The options of the selected card: the rules editor's for the custom
+        card, else the naming cards'. Previews and runs are built from them. */
+    CorvaneRename::Options getCurrentOptions() const;
+    /** The plain card chosen last (metadata or one name): the custom rules
+        start from it. */
+    int getPlainCard() const noexcept { return plainCard; }
+    /** The full order of the eight info parts that both chip rows share. */
+    const std::vector<CorvaneRename::InfoPart>& getInfoOrder() const noexcept { return infoOrder; }
+    /** Merges the order a chip row reports into the full order, hands it to
+        both chip rows and asks for a new preview. */
+    void setInfoOrder (const std::vector<CorvaneRename::InfoPart>& visibleOrder);
+
+    static juce::String plainCardTitle (int card);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -69,6 +86,7 @@ private:
     void confirmRename();
     void requestStop();
     void updateControls();
+    void layoutLeftColumn();
     int layoutSelectionRow (int rightWidth);
     void layoutFooterButtons();
     void paintLegend (juce::Graphics& g, int lt, int lh);
@@ -81,6 +99,11 @@ private:
     // written back as they were read.
     BatchRenameSavedState savedState;
 
+    int plainCard = CorvaneRename::Options::cardFileInfo;
+    std::vector<CorvaneRename::InfoPart> infoOrder;
+
+    BatchRenameCards cards;
+    juce::Viewport cardsViewport;
     BatchRenamePreviewList previewList;
     BatchRenameDivider divider;
     BatchRenameResultBanner resultBanner;
