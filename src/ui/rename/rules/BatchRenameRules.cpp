@@ -55,7 +55,7 @@ void BatchRenameRules::Content::paint (juce::Graphics& g)
 }
 
 BatchRenameRules::BatchRenameRules()
-    : infoOrder (CorvaneRename::Options().infoOrder)
+    : infoOrder (CorvaneRename::Options().infoOrder), chipRow (infoOrder)
 {
     backButton.setButtonText (juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xb9 ")) + juce::translate ("Back"));
     backButton.onClick = [this] {
@@ -77,9 +77,27 @@ BatchRenameRules::BatchRenameRules()
     // Sections in the order the name builder applies them; fields and
     // toggles are numbered in the order they are made here.
     {
+        wordStemEditor.setFont (rulesFont (12.0f));
+        wordStemEditor.setTextToShowWhenEmpty (juce::translate ("e.g. Bass Loop"), rulesSecondaryText);
+        wordStemEditor.onTextChange = [this] { wordStemEdited(); };
+        chipRow.attachToWordStemChip (wordStemEditor);
+        chipRow.onChipToggled = [this] (CorvaneRename::InfoPart, bool) {
+            updateWordStemAlpha();
+            sectionEdited (infoSection);
+        };
+        chipRow.onOrderChanged = [this] (const std::vector<CorvaneRename::InfoPart>& order) {
+            // The order itself changes only when the dialog has merged it
+            // with the cards' order and hands it back through setInfoOrder.
+            sectionEdited (infoSection);
+            if (onInfoOrderChanged)
+                onInfoOrderChanged (order);
+        };
+        content.addAndMakeVisible (chipRow);
+        updateWordStemAlpha();
+
         auto* separator = addLabel (juce::translate ("Sep."));
         auto* separatorField = addField (34, false, infoSection);
-        appendSection (juce::translate ("Info parts"), { nullptr, separator, separatorField });
+        appendSection (juce::translate ("Info parts"), { &chipRow, nullptr, separator, separatorField });
     }
 
     {
@@ -222,7 +240,14 @@ void BatchRenameRules::loadOptions (const CorvaneRename::Options& options, const
     for (size_t i = 0; i < sections.size(); ++i)
         sections[i].header->setOn (sectionStates[i], false);
 
+    for (auto part : options.infoOrder)
+        chipRow.setPartEnabled (part, options.isPartEnabled (part));
     infoOrder = options.infoOrder;
+    chipRow.setVisibleOrder (infoOrder);
+
+    wordStemEditor.setText (options.wordStem, false);
+    wordStemHadText = options.wordStem.trim().isNotEmpty();
+    updateWordStemAlpha();
 
     const bool numberAtEnd = options.moveNumberMode != "leadingNumberToBack";
     const bool toggleStates[] { options.matchCase,      options.removeDigits,        options.removeSpaces,
@@ -258,6 +283,9 @@ CorvaneRename::Options BatchRenameRules::getOptions() const
     o.card = CorvaneRename::Options::cardCustom;
     o.useInfo = isSectionOn (infoSection);
     o.infoOrder = infoOrder;
+    for (auto part : infoOrder)
+        o.setPartEnabled (part, chipRow.isPartEnabled (part));
+    o.wordStem = wordStemEditor.getText().trim();
     o.separator = fields[0]->getText();
 
     o.replaceEnabled = isSectionOn (replaceSection);
@@ -293,6 +321,24 @@ CorvaneRename::Options BatchRenameRules::getOptions() const
 void BatchRenameRules::setInfoOrder (const std::vector<CorvaneRename::InfoPart>& order)
 {
     infoOrder = order;
+    chipRow.setVisibleOrder (infoOrder);
+}
+
+// Typing a stem switches its chip on once; emptying the field never
+// switches it off.
+void BatchRenameRules::wordStemEdited()
+{
+    const bool hasText = wordStemEditor.getText().trim().isNotEmpty();
+    if (hasText && ! wordStemHadText)
+        chipRow.setPartEnabled (CorvaneRename::InfoPart::wordStem, true);
+    wordStemHadText = hasText;
+    updateWordStemAlpha();
+    sectionEdited (infoSection);
+}
+
+void BatchRenameRules::updateWordStemAlpha()
+{
+    wordStemEditor.setAlpha (chipRow.isPartEnabled (CorvaneRename::InfoPart::wordStem) ? 1.0f : 0.5f);
 }
 
 void BatchRenameRules::sectionEdited (int section)
@@ -322,6 +368,12 @@ int BatchRenameRules::layoutContent (int contentWidth)
     for (auto& section : sections)
     {
         section.header->setBounds (rulesMargin, y + 6, juce::jmax (0, juce::jmin (220, cw - 2 * rulesMargin)), 20);
+
+        if (&section == &sections[infoSection])
+        {
+            const int rowWidth = juce::jmax (0, cw - 2 * rulesMargin);
+            chipRow.setSize (rowWidth, chipRow.getHeightForWidth (rowWidth));
+        }
 
         int x = rulesMargin, ly = y + 30, lh = rulesLineHeight;
         const auto newLine = [&] {

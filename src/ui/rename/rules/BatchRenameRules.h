@@ -18,6 +18,7 @@
 //     rules.onRulesChanged = [this] { model.setOptions (rules.getOptions()); };
 
 #include "analysis/plans/RenameOptions.h"
+#include "ui/rename/cards/BatchRenameChipRow.h"
 #include "ui/widgets/controls/PillToggle.h"
 #include "ui/widgets/controls/StyledButton.h"
 
@@ -87,6 +88,8 @@ public:
     juce::TextEditor& getField (int index) { return *fields[index]; }
     PillToggle& getToggle (int index) { return *toggles[index]; }
     juce::Label& getExampleLabel() noexcept { return exampleLabel; }
+    BatchRenameChipRow& getChipRow() noexcept { return chipRow; }
+    juce::TextEditor& getWordStemEditor() noexcept { return wordStemEditor; }
     const juce::String& getStartedText() const noexcept { return startedText; }
     const std::vector<CorvaneRename::InfoPart>& getInfoOrder() const noexcept { return infoOrder; }
     Content& getContent() noexcept { return content; }
@@ -104,6 +107,8 @@ private:
     void appendSection (const juce::String& title, std::vector<juce::Component*> items);
 
     void sectionEdited (int section);
+    void wordStemEdited();
+    void updateWordStemAlpha();
     void updateExample();
     bool isSectionOn (int section) const;
 
@@ -120,6 +125,11 @@ private:
     juce::OwnedArray<juce::TextEditor> fields;
     juce::OwnedArray<PillToggle> toggles;
     juce::Label exampleLabel;
+    // The word stem field rides on its chip; the row keeps only a safe
+    // pointer to it, and goes first.
+    juce::TextEditor wordStemEditor;
+    bool wordStemHadText = false;
+    BatchRenameChipRow chipRow;
     std::vector<Section> sections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BatchRenameRules)

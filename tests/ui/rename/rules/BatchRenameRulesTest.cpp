@@ -2,6 +2,7 @@
 
 #include "analysis/plans/RenameOptionsJson.h"
 #include "support/PumpUntil.h"
+#include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@ namespace batch_rename_rules_test
 {
 using corvane::test::pumpUntil;
 using Options = CorvaneRename::Options;
+using CorvaneRename::InfoPart;
 
 enum Field
 {
@@ -81,7 +83,13 @@ Options everyFieldChanged()
     o.card = Options::cardOneName;
     o.useInfo = false;
     o.writeUnsure = true;
-    o.infoOrder.assign (o.infoOrder.rbegin(), o.infoOrder.rend());
+    o.infoOrder = { InfoPart::folder, InfoPart::genre, InfoPart::bars,        InfoPart::key,
+                    InfoPart::bpm,    InfoPart::type,  InfoPart::keepOldName, InfoPart::wordStem };
+    o.useType = false;
+    o.useGenre = true;
+    o.useWordStem = true;
+    o.keepOldName = true;
+    o.wordStem = "Bass";
     o.separator = "";
     o.replaceEnabled = true;
     o.find = "Loop";
@@ -123,12 +131,15 @@ TEST (BatchRenameRules, LoadThenGetGivesTheLoadedOptionsOnTheCustomCard)
     stepZero.numberingStep = 0;      // set by code, which is trusted
     auto manyDigits = everyFieldChanged();
     manyDigits.numberingDigits = 9;
+    auto paddedStem = everyFieldChanged();
+    paddedStem.wordStem = "  Bass Loop ";
     const Case cases[] {
         { "metadata preset", CorvaneRename::defaultFileInfoOptions(), {} },
         { "one-name preset", CorvaneRename::defaultOneNameOptions ("Bass Loop"), {} },
         { "every field changed", everyFieldChanged(), {} },
         { "step below one", stepZero, [] (Options& o) { o.numberingStep = 1; } },
         { "digits above six", manyDigits, [] (Options& o) { o.numberingDigits = 6; } },
+        { "word stem with spaces", paddedStem, [] (Options& o) { o.wordStem = "Bass Loop"; } },
     };
     for (const auto& c : cases)
     {
@@ -140,6 +151,7 @@ TEST (BatchRenameRules, LoadThenGetGivesTheLoadedOptionsOnTheCustomCard)
         if (c.expectedChange)
             c.expectedChange (expected);
         EXPECT_EQ (jsonOf (f.rules.getOptions()), jsonOf (expected));
+        EXPECT_EQ (f.rules.getChipRow().getDisplayOrder(), c.loaded.infoOrder);
         EXPECT_EQ (f.rules.getStartedText(), "Started from \"Name from metadata\". Rules run from top to bottom.");
         drainMessages();
         EXPECT_EQ (f.changes, 0) << "loading reports nothing";
@@ -165,6 +177,67 @@ TEST (BatchRenameRules, TypingIntoAnOffSectionSwitchesItOnAndReportsEachChange)
     drainMessages();
     EXPECT_EQ (f.changes, 2);
     EXPECT_EQ (f.rules.getOptions().firstN, 35);
+}
+
+juce::Point<float> centreOfChip (BatchRenameChipRow& row, InfoPart part)
+{
+    for (const auto& chip : row.getChips())
+        if (chip.part == part)
+            return chip.toggle->getBounds().getCentre().toFloat();
+    ADD_FAILURE() << "no chip";
+    return {};
+}
+
+TEST (BatchRenameRules, InfoPartChipsAndWordStemSwitchTheirSectionOn)
+{
+    Fixture f;
+    auto options = Options();
+    options.useInfo = false;
+    f.rules.loadOptions (options, "x");
+    auto& row = f.rules.getChipRow();
+    auto& header = f.rules.getSectionHeader (BatchRenameRules::infoSection);
+
+    widget_test::MouseGesture click { row, centreOfChip (row, InfoPart::type) };
+    click.press();
+    click.releaseAt (click.down);
+    EXPECT_EQ (f.changes, 1);
+    EXPECT_TRUE (header.getToggleState());
+    EXPECT_FALSE (f.rules.getOptions().useType);
+
+    // A drag reports the new order of all eight parts; the order the
+    // options use changes only when the dialog hands it back.
+    std::vector<InfoPart> reported;
+    f.rules.onInfoOrderChanged = [&] (const std::vector<InfoPart>& order) { reported = order; };
+    header.setOn (false, false);
+    widget_test::MouseGesture drag { row, centreOfChip (row, InfoPart::folder) };
+    drag.press();
+    drag.dragTo ({ 1.0f, 1.0f });
+    drag.releaseAt ({ 1.0f, 1.0f });
+    const std::vector<InfoPart> folderFirst { InfoPart::folder, InfoPart::wordStem, InfoPart::keepOldName, InfoPart::type,
+                                              InfoPart::bpm,    InfoPart::key,      InfoPart::bars,        InfoPart::genre };
+    EXPECT_EQ (reported, folderFirst);
+    EXPECT_EQ (f.changes, 2);
+    EXPECT_TRUE (header.getToggleState());
+    EXPECT_EQ (f.rules.getOptions().infoOrder, Options().infoOrder);
+    f.rules.setInfoOrder (folderFirst);
+    EXPECT_EQ (f.rules.getOptions().infoOrder, folderFirst);
+
+    // Spaces alone leave the stem's chip off; the first real text switches
+    // it on, and emptying the field leaves it on.
+    auto& stem = f.rules.getWordStemEditor();
+    EXPECT_NEAR (stem.getAlpha(), 0.5f, 0.01f);
+    typeInto (stem, "  ");
+    ASSERT_TRUE (f.waitForChanges (4));
+    EXPECT_FALSE (row.isPartEnabled (InfoPart::wordStem));
+    typeInto (stem, "B");
+    ASSERT_TRUE (f.waitForChanges (5));
+    EXPECT_TRUE (row.isPartEnabled (InfoPart::wordStem));
+    EXPECT_EQ (stem.getAlpha(), 1.0f);
+    EXPECT_EQ (f.rules.getOptions().wordStem, "B");
+    clearByKeys (stem);
+    ASSERT_TRUE (f.waitForChanges (6));
+    EXPECT_TRUE (f.rules.getOptions().useWordStem);
+    EXPECT_EQ (stem.getAlpha(), 1.0f);
 }
 
 TEST (BatchRenameRules, DigitFieldsTakeFourDigitsOnlyAndTextFieldsTakeAnything)
@@ -299,11 +372,19 @@ TEST (BatchRenameRules, LayoutFlowsControlsIntoLinesThatFit)
     for (auto* item : wide.items)
         EXPECT_EQ (item->getY(), wide.bounds.getY() + 32) << item->getWidth();
 
+    // The chip row takes the whole line; the separator starts the next.
+    const auto& info = f.rules.getSections()[BatchRenameRules::infoSection];
+    auto& row = f.rules.getChipRow();
+    EXPECT_EQ (row.getBounds(), juce::Rectangle<int> (8, 32, 984, row.getHeightForWidth (984)));
+    EXPECT_EQ (info.items[2]->getY(), 30 + row.getHeight() + 4 + 2);
+
     // Narrow: whatever does not fit after another control starts a new
     // line at the margin; a control wider than the content keeps its width.
     const int narrow = 100;
     const int narrowHeight = f.rules.layoutContent (narrow);
     EXPECT_GT (narrowHeight, wideHeight);
+    EXPECT_EQ (row.getWidth(), narrow - 16);
+    EXPECT_GT (row.getHeight(), 22) << "the chips wrap";
     int y = 0;
     for (const auto& section : f.rules.getSections())
     {
