@@ -1,6 +1,7 @@
 #include "ui/rename/rules/BatchRenameRules.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -129,7 +130,7 @@ BatchRenameRules::BatchRenameRules()
         exampleLabel.setSize (230, 20);
         content.addAndMakeVisible (exampleLabel);
         appendSection (juce::translate ("Number in old name"),
-                    { keepAtEnd, moveToBack, nullptr, prefix, prefixField, nullptr, &exampleLabel });
+                       { keepAtEnd, moveToBack, nullptr, prefix, prefixField, nullptr, &exampleLabel });
     }
     {
         auto* prefix = addLabel (juce::translate ("Prefix"));
@@ -144,8 +145,8 @@ BatchRenameRules::BatchRenameRules()
         const int labelWidth = juce::jmax (prefix->getWidth(), suffix->getWidth(), insert->getWidth());
         for (auto* l : { prefix, suffix, insert })
             l->setSize (labelWidth, l->getHeight());
-        appendSection (juce::translate ("Add"), { prefix, prefixField, nullptr, suffix, suffixField, nullptr, insert,
-                                               insertField, at, atField });
+        appendSection (juce::translate ("Add"),
+                       { prefix, prefixField, nullptr, suffix, suffixField, nullptr, insert, insertField, at, atField });
     }
     {
         auto* start = addLabel (juce::translate ("Start"));
@@ -159,7 +160,7 @@ BatchRenameRules::BatchRenameRules()
         auto* perFolder = addToggle (juce::translate ("Per folder"), numberingSection, rulesRadioNumberingCount);
         auto* continuous = addToggle (juce::translate ("Continuous"), numberingSection, rulesRadioNumberingCount);
         appendSection (juce::translate ("Numbering"), { start, startField, increment, incrementField, places, placesField,
-                                                     nullptr, atEnd, atStart, nullptr, perFolder, continuous });
+                                                        nullptr, atEnd, atStart, nullptr, perFolder, continuous });
     }
 }
 
@@ -253,6 +254,7 @@ void BatchRenameRules::loadOptions (const CorvaneRename::Options& options, const
     const bool toggleStates[] { options.matchCase,      options.removeDigits,        options.removeSpaces,
                                 numberAtEnd,            ! numberAtEnd,               options.numberingAtEnd,
                                 ! options.numberingAtEnd, options.numberingPerFolder, ! options.numberingPerFolder };
+    jassert ((size_t) toggles.size() == std::size (toggleStates));
     for (int i = 0; i < toggles.size(); ++i)
         toggles[i]->setOn (toggleStates[i], false);
 
@@ -269,6 +271,7 @@ void BatchRenameRules::loadOptions (const CorvaneRename::Options& options, const
                                       juce::String (options.numberingStart),
                                       juce::String (options.numberingStep),
                                       juce::String (options.numberingDigits) };
+    jassert ((size_t) fields.size() == std::size (fieldTexts));
     for (int i = 0; i < fields.size(); ++i)
         fields[i]->setText (fieldTexts[i], false);
 
