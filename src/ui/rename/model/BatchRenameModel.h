@@ -8,7 +8,7 @@
 // redraws when onChanged fires. Message thread only.
 //
 //     BatchRenameModel model (0);
-//     model.setOptionsSource ([&] { return cards.currentOptions(); });
+//     model.setOptionsSource ([&] { return dialog.getCurrentOptions(); });
 //     model.setInputs (std::move (inputs));   // builds the first preview
 //     model.applySelectionCommand (CorvaneRename::SelectionCommand::sure);
 

@@ -1,6 +1,7 @@
 #include "ui/rename/view/BatchRenameDialog.h"
 
 #include "analysis/plans/RenameOptionsJson.h"
+#include "ui/rename/model/BatchRenameSavedState.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 namespace
@@ -38,8 +39,15 @@ BatchRenameDialog::BatchRenameDialog (int fileCount, BatchRenameHost* programHos
         layoutLeftColumn();
         model.requestPreview();
     };
+    cards.onEditCustomRules = [this] { openRulesEditor(); };
     cards.onInfoOrderChanged = [this] (const std::vector<CorvaneRename::InfoPart>& order) { setInfoOrder (order); };
     cards.setInfoOrder (infoOrder);
+
+    rules.onRulesChanged = [this] { model.requestPreview(); };
+    rules.onInfoOrderChanged = [this] (const std::vector<CorvaneRename::InfoPart>& order) { setInfoOrder (order); };
+    rules.onBack = [this] { closeRulesEditor(); };
+    rules.onResetFromCard = [this] { seedRulesFromPlainCard(); };
+    rules.setInfoOrder (infoOrder);
 
     previewList.onRowToggle = [this] (int row) { model.toggleRow (row); };
     previewList.onNameEdited = [this] (int row, const juce::String& text) { model.setCustomName (row, text); };
@@ -54,6 +62,7 @@ BatchRenameDialog::BatchRenameDialog (int fileCount, BatchRenameHost* programHos
     cardsViewport.setViewedComponent (&cards, false);
     cardsViewport.setScrollBarsShown (true, false);
     addAndMakeVisible (cardsViewport);
+    addChildComponent (rules);
     addAndMakeVisible (previewList);
     addAndMakeVisible (divider);
     addChildComponent (resultBanner);
@@ -97,6 +106,8 @@ StyledButton* BatchRenameDialog::findButton (const juce::String& name)
 
 CorvaneRename::Options BatchRenameDialog::getCurrentOptions() const
 {
+    if (cards.getSelectedCard() == CorvaneRename::Options::cardCustom)
+        return rules.getOptions();
     return cards.getOptions (cards.getSelectedCard());
 }
 
@@ -110,37 +121,83 @@ void BatchRenameDialog::setInfoOrder (const std::vector<CorvaneRename::InfoPart>
 {
     infoOrder = CorvaneRename::applyChipOrder (infoOrder, visibleOrder);
     cards.setInfoOrder (infoOrder);
+    rules.setInfoOrder (infoOrder);
     layoutLeftColumn();
     model.requestPreview();
 }
 
+void BatchRenameDialog::loadRulesFromPlainCard()
+{
+    rules.loadOptions (CorvaneRename::customOptionsFrom (cards.getOptions (plainCard)), plainCardTitle (plainCard));
+}
+
+void BatchRenameDialog::seedRulesFromPlainCard()
+{
+    loadRulesFromPlainCard();
+    model.requestPreview();
+}
+
+void BatchRenameDialog::openRulesEditor()
+{
+    if (cards.getSelectedCard() != CorvaneRename::Options::cardCustom)
+    {
+        // The card changes before the preview is asked for, so that the
+        // preview is the rules' and not the plain card's.
+        loadRulesFromPlainCard();
+        cards.setSelectedCard (CorvaneRename::Options::cardCustom);
+        model.requestPreview();
+    }
+    rulesShown = true;
+    rules.setVisible (true);
+    cardsViewport.setVisible (false);
+    resized();
+}
+
+void BatchRenameDialog::closeRulesEditor()
+{
+    rulesShown = false;
+    rules.setVisible (false);
+    cardsViewport.setVisible (true);
+    resized();
+}
+
 juce::var BatchRenameDialog::saveState() const
 {
-    auto state = savedState;
+    BatchRenameSavedState state;
     state.card = cards.getSelectedCard();
     state.plainCard = plainCard;
     state.smart = cards.getOptions (CorvaneRename::Options::cardFileInfo);
     state.oneName = cards.getOptions (CorvaneRename::Options::cardOneName).oneName;
+    state.custom = rules.getOptions();
     state.leftWidth = model.getLeftWidth();
     state.previewOldWidth = previewList.getOldColumnWidth();
     state.previewNoteWidth = previewList.getNoteColumnWidth();
     return state.toVar();
 }
 
+// Puts the stored choices onto the live controls without a report: the
+// dialog is still loading, so no preview is built.
 void BatchRenameDialog::restoreState (const juce::var& state)
 {
     if (! state.isObject())
         return;
-    savedState = BatchRenameSavedState::fromVar (state);
-    plainCard = savedState.plainCard;
-    infoOrder = savedState.smart.infoOrder;
-    cards.setOptions (savedState.smart);
-    if (savedState.oneName.has_value())
-        cards.setOneName (*savedState.oneName);
+    const auto stored = BatchRenameSavedState::fromVar (state);
+    plainCard = stored.plainCard;
+    infoOrder = stored.smart.infoOrder;
+    cards.setOptions (stored.smart);
+    if (stored.oneName.has_value())
+        cards.setOneName (*stored.oneName);
+    rules.loadOptions (stored.custom, plainCardTitle (plainCard));
     cards.setInfoOrder (infoOrder);
-    cards.setSelectedCard (savedState.card);
-    model.setLeftWidth (savedState.leftWidth);
-    previewList.setColumnWidths (savedState.previewOldWidth, savedState.previewNoteWidth);
+    rules.setInfoOrder (infoOrder);
+    cards.setSelectedCard (stored.card);
+
+    model.setLeftWidth (stored.leftWidth);
+    previewList.setColumnWidths (stored.previewOldWidth, stored.previewNoteWidth);
+
+    rulesShown = stored.card == CorvaneRename::Options::cardCustom;
+    rules.setVisible (rulesShown);
+    cardsViewport.setVisible (! rulesShown);
     resized();
     repaint();
 }
@@ -266,6 +323,7 @@ void BatchRenameDialog::updateControls()
     stopButton.setVisible (model.offersStop());
     closeButton.setVisible (model.getPhase() == BatchRenameModel::Phase::finished);
     cards.setEnabled (editable);
+    rules.setEnabled (editable);
     divider.setEnabled (editable);
     previewList.setEditable (editable);
 
@@ -344,6 +402,7 @@ void BatchRenameDialog::resized()
 void BatchRenameDialog::layoutLeftColumn()
 {
     cardsViewport.setBounds (layout.leftColumn);
+    rules.setBounds (layout.leftColumn);
     const int width = juce::jmax (0, layout.leftColumn.getWidth() - cardsViewport.getScrollBarThickness() - 2);
     cards.setSize (width, cards.getPreferredHeight (width));
 }

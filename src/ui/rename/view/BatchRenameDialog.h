@@ -12,7 +12,7 @@
 #include "ui/rename/list/BatchRenamePreviewList.h"
 #include "ui/rename/model/BatchRenameHost.h"
 #include "ui/rename/model/BatchRenameModel.h"
-#include "ui/rename/model/BatchRenameSavedState.h"
+#include "ui/rename/rules/BatchRenameRules.h"
 #include "ui/rename/view/BatchRenameDivider.h"
 #include "ui/rename/view/BatchRenameLayout.h"
 #include "ui/rename/view/BatchRenameResultBanner.h"
@@ -57,6 +57,9 @@ public:
     BatchRenamePreviewList& getPreviewList() noexcept { return previewList; }
     BatchRenameCards& getCards() noexcept { return cards; }
     juce::Viewport& getCardsViewport() noexcept { return cardsViewport; }
+    BatchRenameRules& getRules() noexcept { return rules; }
+    /** The rules editor stands in the cards' place. */
+    bool isRulesShown() const noexcept { return rulesShown; }
     StyledButton* findButton (const juce::String& name);
 
     /** The confirmed start: hands the rows to be renamed to the host. */
@@ -74,6 +77,15 @@ public:
         both chip rows and asks for a new preview. */
     void setInfoOrder (const std::vector<CorvaneRename::InfoPart>& visibleOrder);
 
+    /** Loads the rules editor from the plain card's options. */
+    void seedRulesFromPlainCard();
+    /** Shows the rules editor in the cards' place; the custom card becomes
+        the selected one, its rules seeded from the plain card when it was
+        not selected before. */
+    void openRulesEditor();
+    /** The cards again, the selected card kept. */
+    void closeRulesEditor();
+
     static juce::String plainCardTitle (int card);
 
     void paint (juce::Graphics& g) override;
@@ -87,6 +99,7 @@ private:
     void requestStop();
     void updateControls();
     void layoutLeftColumn();
+    void loadRulesFromPlainCard();
     int layoutSelectionRow (int rightWidth);
     void layoutFooterButtons();
     void paintLegend (juce::Graphics& g, int lt, int lh);
@@ -95,15 +108,14 @@ private:
     BatchRenameHost* host = nullptr;
     BatchRenameModel model;
     BatchRenameLayout layout;
-    // What was restored; the parts no control of this dialog edits yet are
-    // written back as they were read.
-    BatchRenameSavedState savedState;
 
     int plainCard = CorvaneRename::Options::cardFileInfo;
     std::vector<CorvaneRename::InfoPart> infoOrder;
+    bool rulesShown = false;
 
     BatchRenameCards cards;
     juce::Viewport cardsViewport;
+    BatchRenameRules rules;
     BatchRenamePreviewList previewList;
     BatchRenameDivider divider;
     BatchRenameResultBanner resultBanner;
