@@ -68,6 +68,9 @@ BatchRenameCards::BatchRenameCards()
             onOptionsChanged();
     };
     chipRow.onOrderChanged = [this] (const std::vector<InfoPart>& order) {
+        // The row has moved its chips already, so they get their room even
+        // when nobody answers with setInfoOrder.
+        resized();
         if (onInfoOrderChanged)
             onInfoOrderChanged (order);
     };
@@ -164,6 +167,9 @@ void BatchRenameCards::setInfoOrder (const std::vector<InfoPart>& order)
 {
     infoOrder = order;
     chipRow.setVisibleOrder (order);
+    // How many lines the chips need depends on their order (the word stem
+    // chip carries its field), so the cards below them may have to move.
+    resized();
     repaint();
 }
 

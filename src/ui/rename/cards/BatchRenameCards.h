@@ -47,7 +47,10 @@ public:
     /** The "Custom rules" card or its "Edit rules" button was clicked. */
     std::function<void()> onEditCustomRules;
     /** The chips of card 0 were dragged: the six chip parts in their new
-        order. The cards keep their own order until setInfoOrder. */
+        order. The cards keep their own order until setInfoOrder. The new
+        order may need another line of chips: the cards are laid out again
+        at their width before this report, and the owner sizes them again
+        after it (getPreferredHeight). */
     std::function<void (const std::vector<CorvaneRename::InfoPart>& visibleOrder)> onInfoOrderChanged;
 
     /** The options of a card: card 1 the one name, any other value the
@@ -57,7 +60,8 @@ public:
     void setOptions (const CorvaneRename::Options& options);
     /** The one name, without a report. */
     void setOneName (const juce::String& name);
-    /** The full order of the eight parts; the chips follow it. */
+    /** The full order of the eight parts; the chips follow it and the
+        cards are laid out again, so their preferred height may change. */
     void setInfoOrder (const std::vector<CorvaneRename::InfoPart>& order);
     const std::vector<CorvaneRename::InfoPart>& getInfoOrder() const noexcept { return infoOrder; }
 

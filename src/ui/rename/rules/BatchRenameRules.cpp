@@ -88,7 +88,9 @@ BatchRenameRules::BatchRenameRules()
         };
         chipRow.onOrderChanged = [this] (const std::vector<CorvaneRename::InfoPart>& order) {
             // The order itself changes only when the dialog has merged it
-            // with the cards' order and hands it back through setInfoOrder.
+            // with the cards' order and hands it back through setInfoOrder;
+            // the row has moved its chips already, so they get their room.
+            resized();
             sectionEdited (infoSection);
             if (onInfoOrderChanged)
                 onInfoOrderChanged (order);
@@ -245,6 +247,7 @@ void BatchRenameRules::loadOptions (const CorvaneRename::Options& options, const
         chipRow.setPartEnabled (part, options.isPartEnabled (part));
     infoOrder = options.infoOrder;
     chipRow.setVisibleOrder (infoOrder);
+    resized();
 
     wordStemEditor.setText (options.wordStem, false);
     wordStemHadText = options.wordStem.trim().isNotEmpty();
@@ -325,6 +328,9 @@ void BatchRenameRules::setInfoOrder (const std::vector<CorvaneRename::InfoPart>&
 {
     infoOrder = order;
     chipRow.setVisibleOrder (infoOrder);
+    // How many lines the chips need depends on their order (the word stem
+    // chip carries its field), so the sections below them may have to move.
+    resized();
 }
 
 // Typing a stem switches its chip on once; emptying the field never

@@ -75,7 +75,8 @@ public:
     void loadOptions (const CorvaneRename::Options& options, const juce::String& basisTitle);
     /** The options the controls describe, on top of the options last loaded. */
     CorvaneRename::Options getOptions() const;
-    /** The full order of the eight info parts, as the dialog merged it. */
+    /** The full order of the eight info parts, as the dialog merged it;
+        the sections are laid out again, as the chips may need another line. */
     void setInfoOrder (const std::vector<CorvaneRename::InfoPart>& order);
 
     /** Places the section headers, controls and boxes for a content width;

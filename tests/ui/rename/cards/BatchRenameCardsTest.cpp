@@ -267,6 +267,66 @@ TEST (BatchRenameCards, ChipOrderIsReportedButKeptUntilTheDialogSetsIt)
     EXPECT_EQ (f.optionsChanged, 0);
 }
 
+// Every chip and the word stem field lie inside the row, and the row, in
+// the metadata card, above the unsure switch.
+void expectChipsInsideTheirRow (BatchRenameCards& cards)
+{
+    const auto& row = cards.getChipRow();
+    EXPECT_EQ (row.getHeight(), row.getHeightForWidth (row.getWidth()));
+    for (const auto& chip : row.getChips())
+    {
+        EXPECT_TRUE (row.getLocalBounds().contains (chip.toggle->getBounds()))
+            << chip.toggle->getLabel() << " at " << chip.toggle->getBounds().toString();
+        if (chip.attached != nullptr)
+        {
+            EXPECT_TRUE (row.getLocalBounds().contains (chip.attached->getBounds())) << chip.attached->getBounds().toString();
+        }
+    }
+    EXPECT_TRUE (cards.getCardBounds (0).contains (row.getBounds()));
+    EXPECT_GE (cards.getWriteUnsureToggle().getY(), row.getBottom());
+}
+
+TEST (BatchRenameCards, AnOrderThatNeedsAnotherLineLaysTheCardsOutAgain)
+{
+    // At 300 px the word stem chip and its field fill a line: with Type
+    // before it the six chips need one line more.
+    const Parts typeFirst { InfoPart::type, InfoPart::wordStem, InfoPart::keepOldName, InfoPart::bpm,
+                            InfoPart::key,  InfoPart::bars,     InfoPart::genre,       InfoPart::folder };
+    for (const bool dragged : { false, true })
+    {
+        SCOPED_TRACE (dragged ? "dragged, not answered" : "set by the dialog");
+        Fixture f (300);
+        auto& row = f.cards.getChipRow();
+        const int rowHeight = row.getHeight();
+        const int cardsHeight = f.cards.getPreferredHeight (300);
+        if (dragged)
+        {
+            const auto stem = row.getChips()[0].toggle->getBounds();
+            widget_test::MouseGesture g { row, row.getChips()[2].toggle->getBounds().getCentre().toFloat() };
+            g.press();
+            g.dragTo ({ (float) stem.getX() + 3.0f, (float) stem.getCentreY() });
+            g.releaseAt ({ (float) stem.getX() + 3.0f, (float) stem.getCentreY() });
+            ASSERT_EQ (f.orders.size(), 1u);
+        }
+        else
+        {
+            f.cards.setInfoOrder (typeFirst);
+        }
+        ASSERT_EQ (row.getDisplayOrder().front(), InfoPart::type);
+        ASSERT_EQ (row.getHeightForWidth (300 - 47), rowHeight + 28) << "the fixture needs the extra line";
+
+        expectChipsInsideTheirRow (f.cards);
+        EXPECT_EQ (f.cards.getPreferredHeight (300), cardsHeight + 28) << "the owner sizes the cards after the report";
+
+        if (! dragged)
+        {
+            f.cards.setInfoOrder (defaultOrder);
+            EXPECT_EQ (row.getHeight(), rowHeight) << "and back";
+            expectChipsInsideTheirRow (f.cards);
+        }
+    }
+}
+
 TEST (BatchRenameCards, CardsStackByTheirHeightsAndPlaceTheirControls)
 {
     for (int width : { 400, 200 })

@@ -428,6 +428,64 @@ TEST (BatchRenameRules, LayoutFlowsControlsIntoLinesThatFit)
     EXPECT_EQ (addPrefixField->getWidth(), 120) << "wider than the content, not shrunk";
 }
 
+TEST (BatchRenameRules, AnOrderThatNeedsAnotherLineLaysTheSectionsOutAgain)
+{
+    // At 300 px the word stem chip and its field fill a line: with Type
+    // before it the eight chips need one line more.
+    const std::vector<InfoPart> typeFirst { InfoPart::type, InfoPart::wordStem, InfoPart::keepOldName, InfoPart::bpm,
+                                            InfoPart::key,  InfoPart::bars,     InfoPart::genre,       InfoPart::folder };
+    struct Case
+    {
+        const char* how;
+        std::function<void (BatchRenameRules&)> reorder;
+    };
+    const Case cases[] {
+        { "set by the dialog", [&] (BatchRenameRules& r) { r.setInfoOrder (typeFirst); } },
+        { "loaded", [&] (BatchRenameRules& r) {
+             auto o = Options();
+             o.infoOrder = typeFirst;
+             r.loadOptions (o, "x");
+         } },
+        { "dragged, not answered", [] (BatchRenameRules& r) {
+             auto& row = r.getChipRow();
+             const auto stem = row.getChips()[0].toggle->getBounds();
+             const juce::Point<float> drop ((float) stem.getX() + 3.0f, (float) stem.getCentreY());
+             widget_test::MouseGesture g { row, row.getChips()[2].toggle->getBounds().getCentre().toFloat() };
+             g.press();
+             g.dragTo (drop);
+             g.releaseAt (drop);
+         } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        Fixture f;
+        f.rules.setSize (300, 600);
+        auto& row = f.rules.getChipRow();
+        const int rowHeight = row.getHeight();
+        c.reorder (f.rules);
+        ASSERT_EQ (row.getDisplayOrder(), typeFirst);
+        ASSERT_EQ (row.getHeightForWidth (row.getWidth()), rowHeight + 28) << "the fixture needs the extra line";
+
+        EXPECT_EQ (row.getHeight(), rowHeight + 28);
+        for (const auto& chip : row.getChips())
+        {
+            EXPECT_TRUE (row.getLocalBounds().contains (chip.toggle->getBounds()))
+                << chip.toggle->getLabel() << " at " << chip.toggle->getBounds().toString();
+            if (chip.attached != nullptr)
+            {
+                EXPECT_TRUE (row.getLocalBounds().contains (chip.attached->getBounds()));
+            }
+        }
+        const auto& sections = f.rules.getSections();
+        const auto& info = sections[BatchRenameRules::infoSection];
+        EXPECT_GE (info.items[2]->getY(), row.getBottom()) << "the separator moves down";
+        EXPECT_LE (info.items[3]->getBottom(), info.bounds.getBottom() - 6);
+        EXPECT_EQ (sections[1].bounds.getY(), info.bounds.getBottom() + 5);
+        EXPECT_EQ (f.rules.getContent().getHeight(), sections.back().bounds.getBottom() + 5);
+    }
+}
+
 TEST (BatchRenameRules, SectionBoxesOfSectionsThatAreOffAreDimmer)
 {
     Fixture f;
