@@ -189,6 +189,7 @@ TEST (BatchRenameChipRow, DropIndexCountsLinesAboveAndCentresLeftOfThePointer)
         { { 0, -4 }, 0 },                            // above the first band
         { { 299, -3 }, lineStarts[1] },              // the first band starts 3 px above the line
         { { 299, 24 }, lineStarts[1] },              // and ends 3 px below it
+        { { 0, 24 }, 0 },                            // its last row: the line is not yet above
         { { 0, 25 }, lineStarts[1] },                // the line is above from its bottom + 3 on
         { { 0, secondLineY + 10 }, lineStarts[1] },
         { { 299, 199 }, 6 },
