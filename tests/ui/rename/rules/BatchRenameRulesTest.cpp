@@ -15,9 +15,14 @@ using CorvaneRename::InfoPart;
 enum Field
 {
     separatorField = 0,
+    findField = 1,
+    withField = 2,
     firstField = 3,
     lastField = 4,
     numberPrefixField = 5,
+    prefixField = 6,
+    suffixField = 7,
+    insertField = 8,
     insertAtField = 9,
     startField = 10,
     incrementField = 11,
@@ -26,10 +31,13 @@ enum Field
 
 enum Toggle
 {
+    matchCaseToggle = 0,
     keepAtEndToggle = 3,
     moveToBackToggle = 4,
     atEndToggle = 5,
-    atStartToggle = 6
+    atStartToggle = 6,
+    perFolderToggle = 7,
+    continuousToggle = 8
 };
 
 juce::String jsonOf (const Options& o)
@@ -156,6 +164,26 @@ TEST (BatchRenameRules, LoadThenGetGivesTheLoadedOptionsOnTheCustomCard)
         drainMessages();
         EXPECT_EQ (f.changes, 0) << "loading reports nothing";
     }
+
+    // A swap made both ways (prefix into the suffix field and back) passes
+    // the round trip: the controls themselves show which value went where.
+    Fixture f;
+    const auto loaded = everyFieldChanged();
+    f.rules.loadOptions (loaded, "x");
+    const std::pair<Field, juce::String> fieldTexts[] {
+        { findField, loaded.find },     { withField, loaded.with },        { firstField, "2" },
+        { lastField, "9999" },          { numberPrefixField, loaded.moveNumberPrefix },
+        { prefixField, loaded.prefix }, { suffixField, loaded.suffix },    { insertField, loaded.insertText },
+        { insertAtField, "12" },        { startField, "0" },               { incrementField, "5" },
+    };
+    for (const auto& [field, text] : fieldTexts)
+        EXPECT_EQ (f.rules.getField (field).getText(), text) << "field " << (int) field;
+    const std::pair<Toggle, bool> toggleStates[] {
+        { matchCaseToggle, true }, { keepAtEndToggle, false }, { moveToBackToggle, true }, { atEndToggle, false },
+        { atStartToggle, true },   { perFolderToggle, false }, { continuousToggle, true },
+    };
+    for (const auto& [toggle, on] : toggleStates)
+        EXPECT_EQ (f.rules.getToggle (toggle).getToggleState(), on) << "toggle " << (int) toggle;
 }
 
 TEST (BatchRenameRules, TypingIntoAnOffSectionSwitchesItOnAndReportsEachChange)
@@ -251,7 +279,7 @@ TEST (BatchRenameRules, DigitFieldsTakeFourDigitsOnlyAndTextFieldsTakeAnything)
     const Case cases[] {
         { firstField, "a1b2c3d45", "1234" }, { lastField, "x9", "9" },       { insertAtField, "12345", "1234" },
         { startField, "-7", "7" },          { incrementField, "2.5", "25" }, { placesField, "e3", "3" },
-        { separatorField, "a-1 ", "a-1 " }, { 1, "Loop 2", "Loop 2" },
+        { separatorField, "a-1 ", "a-1 " }, { findField, "Loop 2", "Loop 2" },
     };
     for (const auto& c : cases)
     {
@@ -423,7 +451,7 @@ TEST (BatchRenameRules, LayoutFlowsControlsIntoLinesThatFit)
     }
     EXPECT_EQ (narrowHeight, y);
 
-    auto* addPrefixField = &f.rules.getField (6);
+    auto* addPrefixField = &f.rules.getField (prefixField);
     EXPECT_EQ (addPrefixField->getBounds().getX(), 8);
     EXPECT_EQ (addPrefixField->getWidth(), 120) << "wider than the content, not shrunk";
 }
