@@ -363,6 +363,13 @@ void BatchRenameCards::mouseUp (const juce::MouseEvent& event)
         onOptionsChanged();
 }
 
+juce::String BatchRenameCards::getUnsureNoteText() const
+{
+    return writeUnsureToggle.getToggleState()
+               ? juce::translate ("On: key also for drum files, tempo 120 is written. Marked in the preview.")
+               : juce::translate ("Off: drum files get no key, a tempo of 120 is left out.");
+}
+
 void BatchRenameCards::paint (juce::Graphics& g)
 {
     g.setColour (cardsSecondaryText);
@@ -376,13 +383,10 @@ void BatchRenameCards::paint (juce::Graphics& g)
     const auto& note = unsureNoteBounds;
     if (selectedCard == Options::cardFileInfo && note.getWidth() > 0 && note.getHeight() > 0)
     {
-        const auto text = writeUnsureToggle.getToggleState()
-                              ? juce::translate ("On: key also for drum files, tempo 120 is written. Marked in the preview.")
-                              : juce::translate ("Off: drum files get no key, a tempo of 120 is left out.");
         g.setColour (cardsSecondaryText);
         g.setFont (makeUiFont (11.0f, juce::Font::plain));
-        g.drawText (text, note.getX() + 34, note.getY(), juce::jmax (0, note.getWidth() - 34), note.getHeight(),
-                    juce::Justification::centredLeft, true);
+        g.drawText (getUnsureNoteText(), note.getX() + 34, note.getY(), juce::jmax (0, note.getWidth() - 34),
+                    note.getHeight(), juce::Justification::centredLeft, true);
     }
 }
 

@@ -83,6 +83,8 @@ public:
     juce::Rectangle<int> getCardBounds (int card) const { return cardBounds[(size_t) juce::jlimit (0, numCards - 1, card)]; }
     int getHoveredCard() const noexcept { return hoveredCard; }
     juce::Rectangle<int> getUnsureNoteBounds() const noexcept { return unsureNoteBounds; }
+    /** What the note under the unsure switch says for the switch's state. */
+    juce::String getUnsureNoteText() const;
 
     BatchRenameChipRow& getChipRow() noexcept { return chipRow; }
     juce::TextEditor& getNameEditor() noexcept { return nameEditor; }

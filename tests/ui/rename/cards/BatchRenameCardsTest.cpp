@@ -372,6 +372,24 @@ TEST (BatchRenameCards, CardsStackByTheirHeightsAndPlaceTheirControls)
 
 }
 
+TEST (BatchRenameCards, UnsureNoteFollowsItsSwitch)
+{
+    Fixture f;
+    const auto paintNote = [&f] {
+        const auto image = widget_test::render (f.cards.getWidth(), f.cards.getHeight(),
+                                                [&f] (juce::Graphics& g) { f.cards.paint (g); });
+        return image.getClippedImage (f.cards.getUnsureNoteBounds());
+    };
+    ASSERT_FALSE (f.cards.getUnsureNoteBounds().isEmpty());
+    EXPECT_EQ (f.cards.getUnsureNoteText(), "Off: drum files get no key, a tempo of 120 is left out.");
+    const auto off = paintNote();
+
+    f.cards.getWriteUnsureToggle().setToggleState (true, juce::sendNotificationSync);   // as a click does
+    EXPECT_EQ (f.cards.getUnsureNoteText(),
+               "On: key also for drum files, tempo 120 is written. Marked in the preview.");
+    EXPECT_FALSE (widget_test::samePixels (paintNote(), off)) << "the painted note changes with the switch";
+}
+
 TEST (BatchRenameCards, PaintsSelectionAndHover)
 {
     Fixture f;
