@@ -1,6 +1,7 @@
 #include "ui/rename/rules/BatchRenameRules.h"
 
-#include <cmath>
+#include "ui/widgets/painters/TextFitting.h"
+
 #include <iterator>
 
 namespace
@@ -14,11 +15,6 @@ constexpr int rulesRadioMoveNumber = 1, rulesRadioNumberingPlace = 2, rulesRadio
 juce::Font rulesFont (float height, int style = juce::Font::plain)
 {
     return juce::Font (height, style);
-}
-
-int rulesTextWidth (const juce::Font& font, const juce::String& text)
-{
-    return (int) std::ceil (font.getStringWidthFloat (text));
 }
 
 // The leading decimal number of a field, 0 for none. The digit fields take
@@ -179,7 +175,7 @@ juce::Label* BatchRenameRules::addLabel (const juce::String& text)
     label->setColour (juce::Label::textColourId, rulesSecondaryText);
     label->setBorderSize (juce::BorderSize<int> (0, 2, 0, 2));
     label->setMinimumHorizontalScale (1.0f);
-    label->setSize (rulesTextWidth (font, text) + 6, 20);
+    label->setSize (textWidthCeil (font, text) + 6, 20);
     content.addAndMakeVisible (label);
     return label;
 }
