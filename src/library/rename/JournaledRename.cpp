@@ -42,8 +42,23 @@ juce::String folderOf (const juce::String& path)
 // Puts a failed block's files back: files already at their new names go to
 // their temporary names first, then everything returns to its old name in
 // reverse order, so names traded inside the block are free when needed.
-void rollbackBlock (std::vector<BlockEntry>& entries, const std::vector<RenameItem>& items)
+//
+// The journal says which pass a crash cut short, since a file missing from
+// its temporary name is at its new name during the first and at its old one
+// during the second, and for names traded inside the block nothing on disk
+// tells the two apart. When a marker cannot be written while files may sit
+// at their new names, they stay where they are: the repair at the next start
+// finishes such a block forwards, which needs no marker.
+void rollbackBlock (std::vector<BlockEntry>& entries, const std::vector<RenameItem>& items, RenameJournal& journal,
+                    int blockNumber, const std::set<juce::String>& folders, bool mayBeAtNewNames)
 {
+    auto leaveForRepair = [blockNumber] {
+        CorvaneLog::log ("BatchRename: rollback of block " + juce::String (blockNumber)
+                         + " left to the next start: the journal cannot be written");
+    };
+    if (! journal.appendRollingBack (blockNumber) && mayBeAtNewNames)
+        return leaveForRepair();
+
     for (auto& entry : entries)
     {
         const auto& oldPath = items[entry.index].oldPath;
@@ -51,6 +66,10 @@ void rollbackBlock (std::vector<BlockEntry>& entries, const std::vector<RenameIt
             && moveFileChecked (entry.current, entry.temp) == MoveOutcome::moved)
             entry.current = entry.temp;
     }
+    forceFoldersToDisk (folders);
+    if (! journal.appendRollbackSecondPass (blockNumber) && mayBeAtNewNames)
+        return leaveForRepair();
+
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
     {
         if (it->current != it->temp)
@@ -60,6 +79,11 @@ void rollbackBlock (std::vector<BlockEntry>& entries, const std::vector<RenameIt
         else
             CorvaneLog::log ("BatchRename: rollback move failed for " + it->current);
     }
+    forceFoldersToDisk (folders);
+    // Without this marker a block whose final marker was written would read
+    // like an interrupted one, and the repair could take a stranger's file
+    // at a new name for a renamed one.
+    journal.appendRolledBack (blockNumber);
 }
 } // namespace
 
@@ -115,6 +139,7 @@ RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items,
         entries.reserve (block.size());
         std::set<juce::String> folders;
         juce::String error;
+        bool finalAttempted = false;
 
         for (const auto index : block)
         {
@@ -151,6 +176,8 @@ RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items,
         if (error.isEmpty())
         {
             forceFoldersToDisk (folders);
+            // A failed append may still have put the line on disk.
+            finalAttempted = true;
             if (! journal.appendFinal (blockNumber))
                 error = "could not flush rename journal";
         }
@@ -183,12 +210,7 @@ RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items,
         if (error.isNotEmpty())
         {
             result.error = error;
-            rollbackBlock (entries, items);
-            forceFoldersToDisk (folders);
-            // Without this marker a block whose final marker was written
-            // would read like an interrupted one, and the repair could take
-            // a stranger's file at a new name for a renamed one.
-            journal.appendRolledBack (blockNumber);
+            rollbackBlock (entries, items, journal, blockNumber, folders, finalAttempted);
             for (const auto index : block)
                 result.outcomes[index] = { ItemState::failed, error };
             break;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,6 +206,16 @@ bool RenameJournal::appendCommitted (int block)
     return appendLine ("{\"committed\":" + juce::String (block) + "}");
 }
 
+bool RenameJournal::appendRollingBack (int block)
+{
+    return appendLine ("{\"rollingback\":" + juce::String (block) + "}");
+}
+
+bool RenameJournal::appendRollbackSecondPass (int block)
+{
+    return appendLine ("{\"rollingback\":" + juce::String (block) + ",\"pass\":2}");
+}
+
 bool RenameJournal::appendRolledBack (int block)
 {
     return appendLine ("{\"rolledback\":" + juce::String (block) + "}");
@@ -284,7 +295,12 @@ std::vector<RenameJournal::Entry> RenameJournal::readJournal (const juce::File& 
         }
 
         bool done = false;
-        juce::int64 committed = 0, final = 0, rolledBack = 0;
+        juce::int64 committed = 0, final = 0;
+        std::map<juce::int64, Rollback> rollbacks;
+        auto noteRollback = [&rollbacks] (juce::int64 block, Rollback phase) {
+            auto& known = rollbacks[block];
+            known = std::max (known, phase);
+        };
         std::vector<Entry> entries;
         for (const auto& line : juce::StringArray::fromLines (text))
         {
@@ -299,7 +315,10 @@ std::vector<RenameJournal::Entry> RenameJournal::readJournal (const juce::File& 
             else if (object->hasProperty ("final"))
                 final = std::max (final, (juce::int64) object->getProperty ("final"));
             else if (object->hasProperty ("rolledback"))
-                rolledBack = std::max (rolledBack, (juce::int64) object->getProperty ("rolledback"));
+                noteRollback ((juce::int64) object->getProperty ("rolledback"), Rollback::finished);
+            else if (object->hasProperty ("rollingback"))
+                noteRollback ((juce::int64) object->getProperty ("rollingback"),
+                              (int) object->getProperty ("pass") == 2 ? Rollback::secondPass : Rollback::begun);
             else if (object->hasProperty ("id"))
             {
                 Entry entry;
@@ -317,8 +336,10 @@ std::vector<RenameJournal::Entry> RenameJournal::readJournal (const juce::File& 
         {
             if (entry.block <= committed)
                 continue;
-            entry.rolledBack = rolledBack > 0 && entry.block <= rolledBack;
-            entry.finalReached = final >= entry.block && ! entry.rolledBack;
+            entry.finalReached = final >= entry.block;
+            const auto rollback = rollbacks.find (entry.block);
+            if (rollback != rollbacks.end())
+                entry.rollback = rollback->second;
             result.push_back (std::move (entry));
         }
     }

@@ -18,14 +18,23 @@ namespace CorvaneRename
 class RenameJournal
 {
 public:
+    /** How far the run got in putting a failed block back. */
+    enum class Rollback
+    {
+        none,
+        begun,        // files may still sit at their new names (if the block was final) or temporary names
+        secondPass,   // every file has left its new name: each is at its temporary or its old name
+        finished      // the run put the whole block back
+    };
+
     /** One file of a block as written and as read back. */
     struct Entry
     {
         juce::int64 id = 0;
         juce::String oldPath, newPath, tempPath;
         int block = 0;
-        bool finalReached = false;   // read back only: every file of the block had reached its temporary name
-        bool rolledBack = false;     // read back only: the run put the block back itself
+        bool finalReached = false;             // read back only: the journal holds the block's final marker
+        Rollback rollback = Rollback::none;    // read back only
     };
 
     explicit RenameJournal (juce::File directory);
@@ -43,6 +52,11 @@ public:
     bool appendEntry (const Entry& entry);
     bool appendFinal (int block);
     bool appendCommitted (int block);
+    /** Before the run starts putting a failed block back. */
+    bool appendRollingBack (int block);
+    /** Once every file of the block being put back has left its new name,
+        before any returns to its old one. */
+    bool appendRollbackSecondPass (int block);
     /** After the run moved a failed block's files back. */
     bool appendRolledBack (int block);
     /** Writes the done record, closes the file and prunes the folder. */

@@ -70,15 +70,28 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
             RenameJournal::syncFolder (juce::File (folder));
     };
 
+    using Rollback = RenameJournal::Rollback;
     std::vector<const RenameJournal::Entry*> completed;
     for (const auto& entry : kept)
     {
         if (! entry.finalReached)
             continue;
-        if (entryExists (entry.tempPath))
-            moveFileChecked (entry.tempPath, entry.newPath);
-        if (entryExists (entry.newPath) && ! entryExists (entry.tempPath))
-            completed.push_back (&entry);
+        if (entry.rollback == Rollback::none)
+        {
+            if (entryExists (entry.tempPath))
+                moveFileChecked (entry.tempPath, entry.newPath);
+            if (entryExists (entry.newPath) && ! entryExists (entry.tempPath))
+                completed.push_back (&entry);
+        }
+        else if (entry.rollback == Rollback::begun && ! entryExists (entry.tempPath))
+        {
+            // The run was putting the block back and had not yet moved every
+            // file off its new name. Every file of a final block had left its
+            // old name, so one not at its temporary name is at its new name;
+            // it goes on to its old name with the others below. A block
+            // being put back never writes a path to the database.
+            moveFileChecked (entry.newPath, entry.tempPath);
+        }
     }
 
     // A file the repair could not put in its place keeps its journal open, so

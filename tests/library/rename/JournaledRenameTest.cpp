@@ -282,7 +282,8 @@ TEST_F (RenameRun, AnOutsideFileAtATargetRollsTheBlockBackAndRepairLeavesIt)
     EXPECT_EQ (contentOf ("m250.mid"), "stranger");
     EXPECT_EQ (leftoverTemporaryFiles(), 0);
     EXPECT_FALSE (journalText().contains ("\"done\":true"));
-    EXPECT_TRUE (journalText().contains ("{\"final\":2}\n{\"rolledback\":2}\n"));
+    EXPECT_TRUE (journalText().contains ("{\"final\":2}\n{\"rollingback\":2}\n{\"rollingback\":2,\"pass\":2}\n"
+                                         "{\"rolledback\":2}\n"));
 
     // The block reached its final marker before it was put back: the repair
     // must not take the stranger's file for the renamed one.
@@ -397,6 +398,65 @@ TEST_F (Repair, AnInterruptedFinalPhaseIsCompletedAndAnEarlierPhaseUndone)
     // A second start finds nothing left to do.
     repairRenameJournal (db, journal);
     EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 0, repaired 0"));
+}
+
+TEST_F (Repair, ABlockACrashCutShortWhileItWasPutBackIsUndone)
+{
+    // One block past its final marker that the run was putting back: a and
+    // b trade names, c was renamed to C, and a stranger's file holds d's new
+    // name (why the block failed). Each case is where the files were when
+    // the process died; the journal says which pass of the rollback ran.
+    struct Case
+    {
+        const char* what;
+        const char* aAt;    // where each file's bytes are
+        const char* bAt;
+        const char* cAt;
+        const char* dAt;
+        bool secondPass;
+    };
+    const std::vector<Case> cases {
+        { "before the first move", "b.mid", "a.mid", "C.mid", "temp", false },
+        { "during the first pass", "temp", "a.mid", "C.mid", "temp", false },
+        { "during the second pass", "temp", "b.mid", "c.mid", "d.mid", true },
+        { "after the second pass", "a.mid", "b.mid", "c.mid", "d.mid", true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto folder = music.getChildFile (c.what);
+        ASSERT_TRUE (folder.createDirectory());
+        auto in = [&folder] (const juce::String& name) { return folder.getChildFile (name).getFullPathName(); };
+        const juce::StringArray names { "a.mid", "b.mid", "c.mid", "d.mid" };
+        const juce::StringArray newNames { "b.mid", "a.mid", "C.mid", "D.mid" };
+        const juce::StringArray places { c.aAt, c.bAt, c.cAt, c.dAt };
+        ASSERT_TRUE (folder.getChildFile ("D.mid").replaceWithText ("stranger"));
+        juce::String text;
+        std::vector<juce::int64> ids;
+        for (int i = 0; i < names.size(); ++i)
+        {
+            const auto temp = makeRenameTempPath (in (names[i]), 1, i);
+            const auto place = places[i] == "temp" ? temp : in (places[i]);
+            ASSERT_TRUE (juce::File (place).appendText (names[i], false, false, nullptr)) << c.what;
+            ids.push_back (addFile (in (names[i])));
+            text << entryLine (ids.back(), in (names[i]), in (newNames[i]), temp);
+        }
+        text << "{\"final\":1}\n{\"rollingback\":1}\n" << (c.secondPass ? "{\"rollingback\":1,\"pass\":2}\n" : "");
+        journal.deleteRecursively();
+        writeJournal (text);
+
+        ScopedLogCapture log;
+        repairRenameJournal (db, journal);
+        EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 4, repaired 0")) << c.what;
+        for (int i = 0; i < names.size(); ++i)
+        {
+            EXPECT_EQ (folder.getChildFile (names[i]).loadFileAsString(), names[i]) << c.what;
+            EXPECT_EQ (storedPath (ids[(size_t) i]), in (names[i])) << c.what;
+        }
+        EXPECT_EQ (folder.getChildFile ("D.mid").loadFileAsString(), "stranger") << c.what;
+        EXPECT_FALSE (folder.getChildFile ("C.mid").exists()) << c.what;
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.corvane-rename-*").size(), 0) << c.what;
+        EXPECT_TRUE (RenameJournal::readJournal (journal).empty()) << c.what;
+    }
 }
 
 TEST_F (Repair, AFileThatCannotBePutBackKeepsItsJournalForTheNextStart)
