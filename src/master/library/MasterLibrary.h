@@ -277,6 +277,9 @@ public:
 
 private:
     void releaseMaintenanceWhenIdle();
+    /** True, and logged as "<request>: batch rename running, skipped", while a
+        batch rename runs. */
+    bool refusedDuringBatchRename (const char* request) const;
     std::unique_ptr<BatchRenameRunner> makeBatchRenameRunner (const juce::File& dataRoot);
     void startGenreRewriteRun();
     // The edits share the workers and the message thread's connection.

@@ -102,6 +102,40 @@ TEST (ProcessorWatchedFolders, shrinkIsRefusedWhileAnotherLiveRadudeHoldsMainten
     first->routing().releaseMasterSlot();
 }
 
+TEST (ProcessorWatchedFolders, shrinkAndClearRecentWaitForARunningBatchRenameAndLeaveItsClaim)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    HeldBatchRename run (*p, home.home().getChildFile ("a.mid").getFullPathName());
+    ASSERT_TRUE (run.started);
+
+    ActivityNames events;
+    LibraryLogCapture log;
+    struct Case
+    {
+        juce::String request, event;
+        std::function<bool()> call;
+    };
+    const std::vector<Case> cases {
+        { "shrinkDatabase", "db.vacuum", [&] { return p->library().shrinkDatabase(); } },
+        { "clearRecentCollection", "db.clearRecent", [&] { return p->library().clearRecentCollection(); } },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE (c.call()) << c.request;
+        EXPECT_EQ (log.count (c.request + ": batch rename running, skipped"), 1) << c.request;
+        EXPECT_EQ (events.count (c.event), 0) << c.request;
+        EXPECT_TRUE (p->registry().isMaintenanceOwnerNoClaim()) << c.request << ": the run keeps its claim";
+    }
+
+    run.release();
+    ASSERT_TRUE (pumpUntil ([&] { return ! p->library().isBatchRenameRunning(); }));
+    EXPECT_FALSE (p->registry().isMaintenanceOwnerNoClaim()) << "the run's delivery gives it back";
+    EXPECT_TRUE (p->library().shrinkDatabase()) << "the request goes through once the run ended";
+    EXPECT_EQ (events.count ("db.vacuum"), 1);
+    EXPECT_TRUE (waitForScannerIdle (*p));
+}
+
 TEST (ProcessorScanCompletion, namesTheScanTimeBucketAndFormatsSizes)
 {
     struct Bucket { juce::int64 ms; const char* text; };
