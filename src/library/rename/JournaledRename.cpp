@@ -4,13 +4,11 @@
 #include "library/database/CorvaneDatabase.h"
 #include "library/rename/RenameBlocks.h"
 #include "library/rename/RenameJournal.h"
+#include "platform/files/FileSync.h"
 #include "platform/files/NoReplaceRename.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace CorvaneRename
 {
@@ -25,13 +23,7 @@ struct BlockEntry
 void forceFoldersToDisk (const std::set<juce::String>& folders)
 {
     for (const auto& folder : folders)
-    {
-        const int descriptor = ::open (folder.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        ::fsync (descriptor);
-        ::close (descriptor);
-    }
+        corvane::platform::FileSync::forceFolderToDisk (juce::File (folder));
 }
 
 juce::String folderOf (const juce::String& path)

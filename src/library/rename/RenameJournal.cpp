@@ -1,6 +1,7 @@
 #include "library/rename/RenameJournal.h"
 
 #include "foundation/CorvaneLog.h"
+#include "platform/files/FileSync.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,32 +23,6 @@ bool forceToDisk (int descriptor)
 {
     journalForcedFlushes.fetch_add (1, std::memory_order_relaxed);
     return ::fsync (descriptor) == 0;
-}
-
-void forceFolderToDisk (const juce::File& folder)
-{
-    const int descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    forceToDisk (descriptor);
-    ::close (descriptor);
-}
-
-bool writeAll (int descriptor, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const auto written = ::write (descriptor, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= (size_t) written;
-    }
-    return true;
 }
 
 // Compact JSON string: quotes, backslashes and control characters escaped,
@@ -156,7 +131,7 @@ bool RenameJournal::open()
     // A new folder's own name must reach the disk too, or a power cut could
     // take the journal away with the folder it is in.
     if (! directory.isDirectory() && directory.createDirectory())
-        forceFolderToDisk (directory.getParentDirectory());
+        syncFolder (directory.getParentDirectory());
     if (! isOwnJournalFolder (directory))
         return false;
 
@@ -170,7 +145,7 @@ bool RenameJournal::open()
             file = candidate;
             // The new name itself must survive a power cut, or the records
             // forced to disk later could sit in a file nobody finds.
-            forceFolderToDisk (directory);
+            syncFolder (directory);
             return true;
         }
         if (errno != EEXIST)
@@ -184,7 +159,7 @@ bool RenameJournal::appendLine (const juce::String& jsonObject)
     if (fd < 0)
         return false;
     const auto line = jsonObject.removeCharacters ("\r") + "\n";
-    return writeAll (fd, line.toRawUTF8(), line.getNumBytesAsUTF8()) && forceToDisk (fd);
+    return corvane::platform::FileSync::writeAll (fd, line.toRawUTF8(), line.getNumBytesAsUTF8()) && forceToDisk (fd);
 }
 
 bool RenameJournal::appendEntry (const Entry& entry)
@@ -249,7 +224,8 @@ void RenameJournal::pruneDoneJournals (const juce::File& directory)
 
 void RenameJournal::syncFolder (const juce::File& folder)
 {
-    forceFolderToDisk (folder);
+    journalForcedFlushes.fetch_add (1, std::memory_order_relaxed);
+    corvane::platform::FileSync::forceFolderToDisk (folder);
 }
 
 void RenameJournal::markAllDone (const juce::File& directory)
@@ -266,7 +242,7 @@ void RenameJournal::markAllDone (const juce::File& directory)
             continue;
         // A line cut off by a crash must not swallow the done record.
         const juce::String line = (text.isEmpty() || text.endsWithChar ('\n') ? "" : "\n") + juce::String (doneLine) + "\n";
-        if (writeAll (descriptor, line.toRawUTF8(), line.getNumBytesAsUTF8()))
+        if (corvane::platform::FileSync::writeAll (descriptor, line.toRawUTF8(), line.getNumBytesAsUTF8()))
             forceToDisk (descriptor);
         ::close (descriptor);
     }

@@ -1,6 +1,7 @@
 #include "platform/files/DurableFile.h"
 
-#include <cerrno>
+#include "platform/files/FileSync.h"
+
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,35 +11,6 @@ namespace corvane::platform
 {
 namespace durable_file_detail
 {
-bool writeWhole (int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const auto written = ::write (fd, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0)
-            return false;
-        data += written;
-        size -= (size_t) written;
-    }
-    return true;
-}
-
-void syncFolder (const juce::File& folder)
-{
-    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        ::fsync (fd);
-        ::close (fd);
-    }
-}
-
 DurableFile::Outcome writeAndRename (const juce::File& temporary, const juce::File& target, const void* data,
                                      size_t size, int mode, bool forced)
 {
@@ -51,7 +23,7 @@ DurableFile::Outcome writeAndRename (const juce::File& temporary, const juce::Fi
 
     // The creation mode is narrowed by the umask; set it exactly.
     bool ok = ::fchmod (fd, (mode_t) mode) == 0
-              && writeWhole (fd, static_cast<const char*> (data), size)
+              && FileSync::writeAll (fd, data, size)
               && (! forced || ::fsync (fd) == 0);
     ok = (::close (fd) == 0) && ok;
     if (! ok)
@@ -65,7 +37,7 @@ DurableFile::Outcome writeAndRename (const juce::File& temporary, const juce::Fi
         return DurableFile::Outcome::renameFailed;
     }
     if (forced)
-        syncFolder (target.getParentDirectory());
+        FileSync::forceFolderToDisk (target.getParentDirectory());
     return DurableFile::Outcome::written;
 }
 
