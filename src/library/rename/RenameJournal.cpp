@@ -113,7 +113,11 @@ bool isOwnJournalFolder (const juce::File& directory)
            && info.st_uid == ::geteuid();
 }
 
-RenameJournal::RenameJournal (juce::File dir) : directory (std::move (dir)) {}
+RenameJournal::RenameJournal (juce::File dir, Clock clockToUse)
+    : directory (std::move (dir)),
+      clock (clockToUse != nullptr ? std::move (clockToUse) : Clock ([] { return juce::Time::currentTimeMillis(); }))
+{
+}
 
 RenameJournal::~RenameJournal()
 {
@@ -135,7 +139,7 @@ bool RenameJournal::open()
     if (! isOwnJournalFolder (directory))
         return false;
 
-    const auto now = juce::Time::currentTimeMillis();
+    const auto now = clock();
     for (juce::int64 stamp = now; stamp < now + 1000; ++stamp)
     {
         const auto candidate = directory.getChildFile (juce::String (stamp) + ".jsonl");

@@ -11,6 +11,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace CorvaneRename
@@ -37,7 +38,11 @@ public:
         Rollback rollback = Rollback::none;    // read back only
     };
 
-    explicit RenameJournal (juce::File directory);
+    /** Milliseconds since 1970-01-01 UTC, the stamp a new journal is named by. */
+    using Clock = std::function<juce::int64()>;
+
+    /** The clock is the real one unless a test gives its own. */
+    explicit RenameJournal (juce::File directory, Clock clock = {});
     ~RenameJournal();
 
     RenameJournal (const RenameJournal&) = delete;
@@ -86,6 +91,7 @@ private:
     bool appendLine (const juce::String& jsonObject);
 
     juce::File directory, file;
+    Clock clock;
     int fd = -1;
 };
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sqlite3.h>
 
 namespace JournaledRenameTest
 {
@@ -524,22 +525,18 @@ TEST_F (Repair, ARunKilledAfterItsFinalMarkerIsFinishedAtTheNextStart)
     ASSERT_TRUE (child.waitForLine ("ready").has_value());
 
     {
-        // Hold the write lock so the child stops at the database update,
-        // after every file has its new name.
+        // Hold the write lock: the child reports when its block's database
+        // update has to wait for it, which is after every file has its new
+        // name, and then waits as long as it lives.
         corvane::test::RawDb writer (path, false);
         writer.exec ("BEGIN IMMEDIATE");
         ASSERT_TRUE (child.sendLine ("go"));
-        bool movedAndFinal = false;
-        for (int attempt = 0; attempt < 20000 && ! movedAndFinal; ++attempt)
-        {
-            movedAndFinal = journalText().contains ("{\"final\":1}") && contentOf ("b.mid") == "a.mid"
-                            && contentOf ("a.mid") == "b.mid";
-            if (! movedAndFinal)
-                juce::Thread::sleep (1);
-        }
+        ASSERT_TRUE (child.waitForLine ("waiting").has_value());
+        EXPECT_TRUE (journalText().contains ("{\"final\":1}"));
+        EXPECT_EQ (contentOf ("b.mid"), "a.mid");
+        EXPECT_EQ (contentOf ("a.mid"), "b.mid");
         child.kill();
         EXPECT_EQ (child.wait(), -SIGKILL);
-        ASSERT_TRUE (movedAndFinal);
         writer.exec ("ROLLBACK");
     }
     EXPECT_EQ (storedPath (a), at ("a.mid")) << "the child never committed";
@@ -561,6 +558,17 @@ TEST (RenameChild, DISABLED_Main)
     const auto args = corvane::test::childArguments();
     CorvaneDatabase db;
     ASSERT_TRUE (db.open (args[0]));
+    // The first wait for the parent's lock is reported, and then lasts until
+    // the parent kills this process (or lets it go by closing its input).
+    db.withConnection ([] (sqlite3* connection) {
+        sqlite3_busy_handler (connection, [] (void*, int retries) {
+            if (retries > 0)
+                return 0;
+            corvane::test::reportToParent ("waiting");
+            corvane::test::waitForParentToCloseInput();
+            return 0;
+        }, nullptr);
+    });
     std::vector<RenameItem> items;
     for (int i = 2; i + 2 < args.size(); i += 3)
         items.push_back ({ args[i].getLargeIntValue(), args[i + 1], args[i + 2] });

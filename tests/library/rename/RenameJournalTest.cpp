@@ -135,15 +135,22 @@ TEST (RenameJournal, ReadingBackReturnsTheOpenEntriesOfUnfinishedJournals)
     EXPECT_TRUE (RenameJournal::readJournal (freshJournalFolder()).empty()) << "missing folder";
 }
 
-TEST (RenameJournal, RunsOpenedTogetherNeverShareAJournal)
+TEST (RenameJournal, RunsOpenedInOneMillisecondNeverShareAJournal)
 {
     const auto folder = freshJournalFolder();
-    RenameJournal first (folder), second (folder);
+    const auto oneMillisecond = [] { return (juce::int64) 1700000000000; };
+    RenameJournal first (folder, oneMillisecond), second (folder, oneMillisecond), third (folder, oneMillisecond);
     ASSERT_TRUE (first.open());
-    // Whatever the clock says, a name that exists is never reused.
-    writeJournal (folder, juce::String (juce::Time::currentTimeMillis() + 1) + ".jsonl", {});
     ASSERT_TRUE (second.open());
-    EXPECT_NE (first.getFile(), second.getFile());
+    EXPECT_EQ (first.getFile().getFileName(), "1700000000000.jsonl");
+    EXPECT_EQ (second.getFile().getFileName(), "1700000000001.jsonl") << "the taken name goes to the next number";
+
+    // A name taken by anything else is passed over and left as it was.
+    writeJournal (folder, "1700000000002.jsonl", "not ours");
+    ASSERT_TRUE (third.open());
+    EXPECT_EQ (third.getFile().getFileName(), "1700000000003.jsonl");
+    EXPECT_EQ (folder.getChildFile ("1700000000002.jsonl").loadFileAsString(), "not ours");
+
     EXPECT_TRUE (first.appendEntry (entry (1, 1)));
     EXPECT_TRUE (second.appendDone());
     ASSERT_EQ (RenameJournal::readJournal (folder).size(), 1u) << "one run's done record hides no other run's work";
