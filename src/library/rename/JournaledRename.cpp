@@ -39,8 +39,9 @@ juce::String folderOf (const juce::String& path)
 // its temporary name is at its new name during the first and at its old one
 // during the second, and for names traded inside the block nothing on disk
 // tells the two apart. When a marker cannot be written while files may sit
-// at their new names, they stay where they are: the repair at the next start
-// finishes such a block forwards, which needs no marker.
+// at their new names, they stay where they are, and the repair at the next
+// start finishes the block as the journal has it: forwards when even the
+// first marker is missing, back to the old names after it.
 void rollbackBlock (std::vector<BlockEntry>& entries, const std::vector<RenameItem>& items, RenameJournal& journal,
                     int blockNumber, const std::set<juce::String>& folders, bool mayBeAtNewNames)
 {
