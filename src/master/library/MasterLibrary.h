@@ -251,7 +251,9 @@ public:
         bool ran = false;
         int sampled = 0, found = 0, total = 0;
     };
-    /** Holds maintenance from the entry until its completion step. */
+    /** Holds maintenance from the entry until its completion step. While
+        maintenance is held elsewhere, or a batch rename runs, the completion
+        is called at once with the code "maintenance-busy". */
     void relocateFoldersAsync (std::vector<RelocateItem> items, std::function<void (const RelocateResult&)> completion);
     void probeRelocateAsync (juce::int64 folderId, juce::String candidateRoot, int sampleCount,
                              std::function<void (const RelocateProbeResult&)> completion);

@@ -82,7 +82,9 @@ void MasterLibrary::relocateFoldersAsync (std::vector<RelocateItem> items,
     if (items.empty())
         return;
 
-    if (! ctx.registry.isMaintenanceOwner())
+    // A running rename holds maintenance, so the claim below would answer yes
+    // to this instance and the folders would be rewritten beside the run.
+    if (refusedDuringBatchRename ("relocateFoldersAsync") || ! ctx.registry.isMaintenanceOwner())
     {
         RelocateResult busy;
         busy.code = "maintenance-busy";
@@ -148,7 +150,7 @@ void MasterLibrary::relocateFoldersAsync (std::vector<RelocateItem> items,
         if (! juce::MessageManager::callAsync ([library, flag, applied, result, completion] {
                 if (flag->load())
                     return;
-                library->ctx.registry.releaseMaintenanceOwnership();
+                library->releaseMaintenanceWhenIdle();
                 if (applied)
                     library->notifyLibraryChanged (true);
                 if (completion != nullptr)

@@ -102,38 +102,71 @@ TEST (ProcessorWatchedFolders, shrinkIsRefusedWhileAnotherLiveRadudeHoldsMainten
     first->routing().releaseMasterSlot();
 }
 
-TEST (ProcessorWatchedFolders, shrinkAndClearRecentWaitForARunningBatchRenameAndLeaveItsClaim)
+TEST (ProcessorWatchedFolders, maintenanceRequestsWaitForARunningBatchRenameAndLeaveItsClaim)
 {
     corvane::test::ScopedTestHome home;
     auto p = makeSettledLibraryProcessor();
-    HeldBatchRename run (*p, home.home().getChildFile ("a.mid").getFullPathName());
-    ASSERT_TRUE (run.started);
+    ASSERT_TRUE (execOnLibrary ("INSERT INTO watched_folders (id, folder_path, display_name, date_added) VALUES "
+                                "(77, '/old/a', 'a', 0)"));
+    std::vector<MasterLibrary::RelocateResult> relocations;
+    auto relocate = [&] {
+        p->library().relocateFoldersAsync ({ { 77, "/old/a", "/new/a" } },
+                                           [&] (const MasterLibrary::RelocateResult& r) { relocations.push_back (r); });
+    };
+    auto folderPath = [] { return textOnLibrary ("SELECT folder_path FROM watched_folders WHERE id = 77"); };
 
-    ActivityNames events;
-    LibraryLogCapture log;
-    struct Case
     {
-        juce::String request, event;
-        std::function<bool()> call;
-    };
-    const std::vector<Case> cases {
-        { "shrinkDatabase", "db.vacuum", [&] { return p->library().shrinkDatabase(); } },
-        { "clearRecentCollection", "db.clearRecent", [&] { return p->library().clearRecentCollection(); } },
-    };
-    for (const auto& c : cases)
-    {
-        EXPECT_FALSE (c.call()) << c.request;
-        EXPECT_EQ (log.count (c.request + ": batch rename running, skipped"), 1) << c.request;
-        EXPECT_EQ (events.count (c.event), 0) << c.request;
-        EXPECT_TRUE (p->registry().isMaintenanceOwnerNoClaim()) << c.request << ": the run keeps its claim";
+        HeldBatchRename run (*p, home.home().getChildFile ("a.mid").getFullPathName());
+        ASSERT_TRUE (run.started);
+
+        ActivityNames events;
+        LibraryLogCapture log;
+        struct Case
+        {
+            juce::String request, event;
+            std::function<bool()> call;   // whether the request went ahead
+        };
+        const std::vector<Case> cases {
+            { "shrinkDatabase", "db.vacuum", [&] { return p->library().shrinkDatabase(); } },
+            { "clearRecentCollection", "db.clearRecent", [&] { return p->library().clearRecentCollection(); } },
+            { "relocateFoldersAsync", {}, [&] { relocate(); return relocations.empty(); } },
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_FALSE (c.call()) << c.request;
+            EXPECT_EQ (log.count (c.request + ": batch rename running, skipped"), 1) << c.request;
+            if (c.event.isNotEmpty())
+            {
+                EXPECT_EQ (events.count (c.event), 0) << c.request;
+            }
+            EXPECT_TRUE (p->registry().isMaintenanceOwnerNoClaim()) << c.request << ": the run keeps its claim";
+        }
+        ASSERT_EQ (relocations.size(), 1u);
+        EXPECT_EQ (relocations[0].code, "maintenance-busy") << "an answer the relocation dialog knows";
+
+        run.release();
+        ASSERT_TRUE (pumpUntil ([&] { return ! p->library().isBatchRenameRunning(); }));
+        EXPECT_EQ (folderPath(), "/old/a") << "the refused relocation never ran";
+        EXPECT_FALSE (p->registry().isMaintenanceOwnerNoClaim()) << "the run's delivery gives it back";
+        EXPECT_TRUE (p->library().shrinkDatabase()) << "the request goes through once the run ended";
+        EXPECT_EQ (events.count ("db.vacuum"), 1);
+        EXPECT_TRUE (waitForScannerIdle (*p));
     }
 
+    // A run that began while a relocation was under way keeps its claim when
+    // the relocation's completion arrives.
+    relocations.clear();
+    relocate();
+    ASSERT_TRUE (relocations.empty());
+    HeldBatchRename run (*p, home.home().getChildFile ("a.mid").getFullPathName());
+    ASSERT_TRUE (run.started);
+    ASSERT_TRUE (pumpUntil ([&] { return ! relocations.empty(); }));
+    EXPECT_TRUE (relocations[0].ok) << relocations[0].code;
+    EXPECT_EQ (folderPath(), "/new/a");
+    EXPECT_TRUE (p->registry().isMaintenanceOwnerNoClaim()) << "the relocation leaves the run's claim";
     run.release();
     ASSERT_TRUE (pumpUntil ([&] { return ! p->library().isBatchRenameRunning(); }));
-    EXPECT_FALSE (p->registry().isMaintenanceOwnerNoClaim()) << "the run's delivery gives it back";
-    EXPECT_TRUE (p->library().shrinkDatabase()) << "the request goes through once the run ended";
-    EXPECT_EQ (events.count ("db.vacuum"), 1);
-    EXPECT_TRUE (waitForScannerIdle (*p));
+    EXPECT_FALSE (p->registry().isMaintenanceOwnerNoClaim());
 }
 
 TEST (ProcessorScanCompletion, namesTheScanTimeBucketAndFormatsSizes)
