@@ -41,27 +41,35 @@ juce::String folderOf (const juce::String& path)
 // tells the two apart. When a marker cannot be written while files may sit
 // at their new names, they stay where they are, and the repair at the next
 // start finishes the block as the journal has it: forwards when even the
-// first marker is missing, back to the old names after it.
+// first marker is missing, back to the old names after it. A file that
+// cannot leave its new name holds the block before the second pass too: its
+// old name may be the one another file of the block needs.
 void rollbackBlock (std::vector<BlockEntry>& entries, const std::vector<RenameItem>& items, RenameJournal& journal,
                     int blockNumber, const std::set<juce::String>& folders, bool mayBeAtNewNames)
 {
-    auto leaveForRepair = [blockNumber] {
-        CorvaneLog::log ("BatchRename: rollback of block " + juce::String (blockNumber)
-                         + " left to the next start: the journal cannot be written");
+    auto leaveForRepair = [blockNumber] (const juce::String& why) {
+        CorvaneLog::log ("BatchRename: rollback of block " + juce::String (blockNumber) + " left to the next start: "
+                         + why);
     };
     if (! journal.appendRollingBack (blockNumber) && mayBeAtNewNames)
-        return leaveForRepair();
+        return leaveForRepair ("the journal cannot be written");
 
+    juce::StringArray stuck;
     for (auto& entry : entries)
     {
         const auto& oldPath = items[entry.index].oldPath;
-        if (entry.current != oldPath && entry.current != entry.temp && entryExists (entry.current)
-            && moveFileChecked (entry.current, entry.temp) == MoveOutcome::moved)
+        if (entry.current == oldPath || entry.current == entry.temp || ! entryExists (entry.current))
+            continue;
+        if (moveFileChecked (entry.current, entry.temp) == MoveOutcome::moved)
             entry.current = entry.temp;
+        else
+            stuck.add (entry.current);
     }
     forceFoldersToDisk (folders);
+    if (! stuck.isEmpty())
+        return leaveForRepair ("could not move back " + stuck.joinIntoString (", "));
     if (! journal.appendRollbackSecondPass (blockNumber) && mayBeAtNewNames)
-        return leaveForRepair();
+        return leaveForRepair ("the journal cannot be written");
 
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
     {

@@ -296,6 +296,56 @@ TEST_F (RenameRun, AnOutsideFileAtATargetRollsTheBlockBackAndRepairLeavesIt)
     EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
 }
 
+// The run's wait for another writer's lock puts a folder in one file's way
+// and gives up, so the block fails in the database after every file took its
+// new name, and its rollback cannot move that file off its new name.
+int blockTemporaryNameAndGiveUp (void* folder, int)
+{
+    static_cast<juce::File*> (folder)->createDirectory();
+    return 0;
+}
+
+TEST_F (RenameRun, AFileTheRollbackCannotMoveOffItsNewNameLeavesTheBlockToTheRepair)
+{
+    const auto a = addMidi ("a.mid"), b = addMidi ("b.mid"), c = addMidi ("c.mid");
+    // a and b trade names: b's old name stays taken while c is held, so the
+    // block cannot be put back until c can move.
+    const std::vector<RenameItem> items { { a, at ("a.mid"), "b.mid" }, { b, at ("b.mid"), "a.mid" },
+                                          { c, at ("c.mid"), "C.mid" } };
+    auto obstacle = juce::File (makeRenameTempPath (at ("c.mid"), 1, 2));
+
+    ScopedLogCapture log;
+    {
+        corvane::test::RawDb writer (path, false);
+        writer.exec ("BEGIN IMMEDIATE");
+        db.withConnection ([&obstacle] (sqlite3* connection) {
+            sqlite3_busy_handler (connection, blockTemporaryNameAndGiveUp, &obstacle);
+        });
+        const auto result = run (items);
+        db.withConnection ([] (sqlite3* connection) { sqlite3_busy_handler (connection, nullptr, nullptr); });
+        writer.exec ("ROLLBACK");
+        EXPECT_EQ (result.error, "database batch update failed");
+    }
+    EXPECT_TRUE (log.contains ("BatchRename: rollback of block 1 left to the next start: could not move back "
+                               + at ("C.mid")));
+    EXPECT_TRUE (journalText().endsWith ("{\"final\":1}\n{\"rollingback\":1}\n"))
+        << "no second pass, not rolled back, not done: " << journalText();
+    EXPECT_EQ (contentOf ("C.mid"), "c.mid");
+    EXPECT_EQ (storedPath (c), at ("c.mid"));
+
+    // The next start, with the way clear, puts every file back.
+    ASSERT_TRUE (obstacle.deleteFile());
+    repairRenameJournal (db, journal);
+    EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 3, repaired 0"));
+    for (const auto* name : { "a.mid", "b.mid", "c.mid" })
+        EXPECT_EQ (contentOf (name), juce::String (name));
+    EXPECT_FALSE (music.getChildFile ("C.mid").exists());
+    EXPECT_EQ (storedPath (a), at ("a.mid"));
+    EXPECT_EQ (storedPath (c), at ("c.mid"));
+    EXPECT_EQ (leftoverTemporaryFiles(), 0);
+    EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
+}
+
 TEST_F (RenameRun, RunsThatCannotStartOrFailInTheDatabaseLeaveFilesWhereTheyWere)
 {
     const auto a = addMidi ("a.mid");
