@@ -104,6 +104,24 @@ bool isFinished (const juce::String& text)
 {
     return text.contains ("\"done\":true");
 }
+
+juce::String secondPassLine (int block)
+{
+    return "{\"rollingback\":" + juce::String (block) + ",\"pass\":2}";
+}
+
+// Appends a record to a journal no run has open, whose text was just read:
+// a line cut off by a crash must not swallow it.
+bool appendToLeftJournal (const juce::File& journal, const juce::String& text, const juce::String& record)
+{
+    const int descriptor = ::open (journal.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const juce::String line = (text.isEmpty() || text.endsWithChar ('\n') ? "" : "\n") + record + "\n";
+    const bool written = corvane::platform::FileSync::writeAll (descriptor, line.toRawUTF8(), line.getNumBytesAsUTF8())
+                         && forceToDisk (descriptor);
+    return ::close (descriptor) == 0 && written;
+}
 } // namespace
 
 bool isOwnJournalFolder (const juce::File& directory)
@@ -192,7 +210,14 @@ bool RenameJournal::appendRollingBack (int block)
 
 bool RenameJournal::appendRollbackSecondPass (int block)
 {
-    return appendLine ("{\"rollingback\":" + juce::String (block) + ",\"pass\":2}");
+    return appendLine (secondPassLine (block));
+}
+
+bool RenameJournal::appendRollbackSecondPassTo (const juce::File& journalFile, int block)
+{
+    juce::String text;
+    return readOwnJournal (journalFile, text) && ! isFinished (text)
+           && appendToLeftJournal (journalFile, text, secondPassLine (block));
 }
 
 bool RenameJournal::appendRolledBack (int block)
@@ -239,16 +264,8 @@ void RenameJournal::markAllDone (const juce::File& directory)
     for (const auto& journal : listJournals (directory))
     {
         juce::String text;
-        if (! readOwnJournal (journal, text) || isFinished (text))
-            continue;
-        const int descriptor = ::open (journal.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        // A line cut off by a crash must not swallow the done record.
-        const juce::String line = (text.isEmpty() || text.endsWithChar ('\n') ? "" : "\n") + juce::String (doneLine) + "\n";
-        if (corvane::platform::FileSync::writeAll (descriptor, line.toRawUTF8(), line.getNumBytesAsUTF8()))
-            forceToDisk (descriptor);
-        ::close (descriptor);
+        if (readOwnJournal (journal, text) && ! isFinished (text))
+            appendToLeftJournal (journal, text, doneLine);
     }
     pruneDoneJournals (directory);
 }
@@ -307,6 +324,7 @@ std::vector<RenameJournal::Entry> RenameJournal::readJournal (const juce::File& 
                 entry.newPath = object->getProperty ("new").toString();
                 entry.tempPath = object->getProperty ("temp").toString();
                 entry.block = (int) object->getProperty ("block");
+                entry.journal = journal;
                 entries.push_back (std::move (entry));
             }
         }

@@ -36,6 +36,7 @@ public:
         int block = 0;
         bool finalReached = false;             // read back only: the journal holds the block's final marker
         Rollback rollback = Rollback::none;    // read back only
+        juce::File journal;                    // read back only: the journal the entry is from
     };
 
     /** Milliseconds since 1970-01-01 UTC, the stamp a new journal is named by. */
@@ -71,6 +72,10 @@ public:
 
     /** Deletes finished journals beyond the 20 newest; unfinished ones stay. */
     static void pruneDoneJournals (const juce::File& directory);
+    /** Appends the second-pass record of a block being put back to a journal
+        an earlier run left open (after a line a crash may have cut off),
+        forced to disk. */
+    static bool appendRollbackSecondPassTo (const juce::File& journalFile, int block);
     /** Finishes every unfinished journal of the folder, then prunes. */
     static void markAllDone (const juce::File& directory);
     /** The entries of all unfinished journals whose block was not committed,

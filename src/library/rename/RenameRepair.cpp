@@ -5,6 +5,7 @@
 #include "library/rename/RenameBlocks.h"
 #include "library/rename/RenameJournal.h"
 
+#include <map>
 #include <set>
 
 namespace CorvaneRename
@@ -70,8 +71,18 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
             RenameJournal::syncFolder (juce::File (folder));
     };
 
+    // A file the repair could not put in its place keeps its journal open, so
+    // the next start tries again instead of forgetting it.
+    bool unfinished = false;
+
     using Rollback = RenameJournal::Rollback;
+    using BlockKey = std::pair<juce::String, int>;   // journal, block
+    auto blockOf = [] (const RenameJournal::Entry& entry) {
+        return BlockKey { entry.journal.getFullPathName(), entry.block };
+    };
     std::vector<const RenameJournal::Entry*> completed;
+    std::map<BlockKey, const RenameJournal::Entry*> beingPutBack;
+    std::set<BlockKey> held;
     for (const auto& entry : kept)
     {
         if (! entry.finalReached)
@@ -83,20 +94,41 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
             if (entryExists (entry.newPath) && ! entryExists (entry.tempPath))
                 completed.push_back (&entry);
         }
-        else if (entry.rollback == Rollback::begun && ! entryExists (entry.tempPath))
+        else if (entry.rollback == Rollback::begun)
         {
             // The run was putting the block back and had not yet moved every
             // file off its new name. Every file of a final block had left its
             // old name, so one not at its temporary name is at its new name;
             // it goes on to its old name with the others below. A block
             // being put back never writes a path to the database.
-            moveFileChecked (entry.newPath, entry.tempPath);
+            beingPutBack.emplace (blockOf (entry), &entry);
+            if (! entryExists (entry.tempPath) && moveFileChecked (entry.newPath, entry.tempPath) != MoveOutcome::moved
+                && entryExists (entry.newPath))
+            {
+                CorvaneLog::log ("BatchRename: repair could not move back " + entry.newPath);
+                held.insert (blockOf (entry));
+                unfinished = true;
+            }
         }
     }
 
-    // A file the repair could not put in its place keeps its journal open, so
-    // the next start tries again instead of forgetting it.
-    bool unfinished = false;
+    // Once every file of such a block has left its new name, the journal
+    // says so before any file takes its old name: a later start must not
+    // take a file back at its old name for one still at its new name, which
+    // for names traded inside the block is another file. A block with a file
+    // still at its new name keeps all of them at their temporary names, as
+    // its old names may be taken by it.
+    if (beingPutBack.size() > held.size())
+        syncTouchedFolders();
+    for (const auto& [block, entry] : beingPutBack)
+        if (held.count (block) == 0 && ! RenameJournal::appendRollbackSecondPassTo (entry->journal, entry->block))
+        {
+            CorvaneLog::log ("BatchRename: repair left block " + juce::String (entry->block) + " of "
+                             + entry->journal.getFileName() + " at temporary names: the journal cannot be written");
+            held.insert (block);
+            unfinished = true;
+        }
+
     int repaired = 0;
     if (! completed.empty())
     {
@@ -116,7 +148,8 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
     }
 
     for (const auto& entry : kept)
-        if (entryExists (entry.tempPath) && moveFileChecked (entry.tempPath, entry.oldPath) != MoveOutcome::moved)
+        if (held.count (blockOf (entry)) == 0 && entryExists (entry.tempPath)
+            && moveFileChecked (entry.tempPath, entry.oldPath) != MoveOutcome::moved)
         {
             CorvaneLog::log ("BatchRename: repair left temporary file " + entry.tempPath);
             unfinished = true;

@@ -510,6 +510,73 @@ TEST_F (Repair, ABlockACrashCutShortWhileItWasPutBackIsUndone)
     }
 }
 
+TEST_F (Repair, ABlockBeingPutBackWaitsUntilEveryFileLeftItsNewName)
+{
+    // The run was putting back a block where a and b trade names and c was
+    // renamed to C: a has reached its temporary name, b and c are still at
+    // their new names, and a folder now sits at c's temporary name.
+    const auto a = addMidi ("a.mid"), b = addMidi ("b.mid"), c = addMidi ("c.mid");
+    const auto tempA = makeRenameTempPath (at ("a.mid"), 1, 0), tempB = makeRenameTempPath (at ("b.mid"), 1, 1),
+               tempC = makeRenameTempPath (at ("c.mid"), 1, 2);
+    ASSERT_TRUE (juce::File (at ("a.mid")).moveFileTo (juce::File (tempA)));
+    ASSERT_TRUE (juce::File (at ("b.mid")).moveFileTo (juce::File (at ("a.mid"))));
+    ASSERT_TRUE (juce::File (at ("c.mid")).moveFileTo (juce::File (at ("C.mid"))));
+    ASSERT_TRUE (juce::File (tempC).createDirectory());
+    writeJournal (entryLine (a, at ("a.mid"), at ("b.mid"), tempA) + entryLine (b, at ("b.mid"), at ("a.mid"), tempB)
+                  + entryLine (c, at ("c.mid"), at ("C.mid"), tempC) + "{\"final\":1}\n{\"rollingback\":1}\n");
+
+    ScopedLogCapture log;
+    repairRenameJournal (db, journal);
+    EXPECT_TRUE (log.contains ("BatchRename: repair could not move back " + at ("C.mid")));
+    EXPECT_EQ (RenameJournal::readJournal (journal).size(), 3u) << "still open";
+    EXPECT_EQ (contentOf ("C.mid"), "c.mid");
+    EXPECT_EQ (storedPath (c), at ("c.mid"));
+
+    // With the way clear, the next start puts every file back where it was.
+    ASSERT_TRUE (juce::File (tempC).deleteFile());
+    repairRenameJournal (db, journal);
+    for (const auto* name : { "a.mid", "b.mid", "c.mid" })
+        EXPECT_EQ (contentOf (name), juce::String (name));
+    EXPECT_FALSE (music.getChildFile ("C.mid").exists());
+    EXPECT_EQ (storedPath (a), at ("a.mid"));
+    EXPECT_EQ (leftoverTemporaryFiles(), 0);
+    EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
+}
+
+TEST_F (Repair, ABlockPutBackPartlyRecordsItsSecondPassSoALaterStartTakesNoStrangersFile)
+{
+    // a and b trade names and both had reached their temporary names when
+    // the run died; since then a stranger's file took the name a.mid.
+    const auto a = addMidi ("a.mid"), b = addMidi ("b.mid");
+    const auto tempA = makeRenameTempPath (at ("a.mid"), 1, 0), tempB = makeRenameTempPath (at ("b.mid"), 1, 1);
+    ASSERT_TRUE (juce::File (at ("a.mid")).moveFileTo (juce::File (tempA)));
+    ASSERT_TRUE (juce::File (at ("b.mid")).moveFileTo (juce::File (tempB)));
+    ASSERT_TRUE (music.getChildFile ("a.mid").replaceWithText ("stranger"));
+    writeJournal (entryLine (a, at ("a.mid"), at ("b.mid"), tempA) + entryLine (b, at ("b.mid"), at ("a.mid"), tempB)
+                  + "{\"final\":1}\n{\"rollingback\":1}");   // the last line lost its line feed
+
+    ScopedLogCapture log;
+    repairRenameJournal (db, journal);
+    EXPECT_TRUE (log.contains ("BatchRename: repair left temporary file " + tempA));
+    EXPECT_EQ (contentOf ("b.mid"), "b.mid");
+    const auto open = RenameJournal::readJournal (journal);
+    ASSERT_EQ (open.size(), 2u) << "still open";
+    EXPECT_EQ (open[0].rollback, RenameJournal::Rollback::secondPass);
+
+    // The next start must not read b's empty temporary name as b still at
+    // its new name, a.mid, and take the stranger's file for it.
+    repairRenameJournal (db, journal);
+    EXPECT_EQ (contentOf ("a.mid"), "stranger");
+    EXPECT_EQ (contentOf ("b.mid"), "b.mid");
+    EXPECT_EQ (juce::File (tempA).loadFileAsString(), "a.mid");
+    EXPECT_FALSE (juce::File (tempB).exists());
+
+    ASSERT_TRUE (music.getChildFile ("a.mid").deleteFile());
+    repairRenameJournal (db, journal);
+    EXPECT_EQ (contentOf ("a.mid"), "a.mid");
+    EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
+}
+
 TEST_F (Repair, AFileThatCannotBePutBackKeepsItsJournalForTheNextStart)
 {
     const auto a = addMidi ("a.mid");
