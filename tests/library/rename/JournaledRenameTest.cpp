@@ -6,6 +6,7 @@
 #include "library/rename/RenameBlocks.h"
 #include "library/rename/RenameJournal.h"
 #include "support/LogCapture.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TestChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -342,6 +343,60 @@ TEST_F (RenameRun, AFileTheRollbackCannotMoveOffItsNewNameLeavesTheBlockToTheRep
     EXPECT_FALSE (music.getChildFile ("C.mid").exists());
     EXPECT_EQ (storedPath (a), at ("a.mid"));
     EXPECT_EQ (storedPath (c), at ("c.mid"));
+    EXPECT_EQ (leftoverTemporaryFiles(), 0);
+    EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
+}
+
+TEST_F (RenameRun, ARollbackTheJournalCannotRecordIsLeftAsItIsAndTheRepairFinishesTheBlock)
+{
+    const auto a = addMidi ("a.mid"), b = addMidi ("b.mid"), c = addMidi ("c.mid");
+    const std::vector<RenameItem> items { { a, at ("a.mid"), "A.mid" }, { b, at ("b.mid"), "B.mid" },
+                                          { c, at ("c.mid"), "C.mid" } };
+    ASSERT_TRUE (music.getChildFile ("B.mid").replaceWithText ("stranger"));
+
+    // The journal's own lines for the block and its final marker, written
+    // elsewhere, give the size at which the journal is full.
+    juce::int64 fullAt = 0;
+    {
+        RenameJournal sample (music.getSiblingFile ("sample_journal"));
+        ASSERT_TRUE (sample.open());
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            RenameJournal::Entry line;
+            line.id = items[i].id;
+            line.oldPath = items[i].oldPath;
+            line.newPath = renameTargetPath (items[i]);
+            line.tempPath = makeRenameTempPath (items[i].oldPath, 1, (int) i);
+            line.block = 1;
+            ASSERT_TRUE (sample.appendEntry (line));
+        }
+        ASSERT_TRUE (sample.appendFinal (1));
+        fullAt = sample.getFile().getSize();
+    }
+
+    ScopedLogCapture log;
+    {
+        corvane::test::ScopedFileSizeLimit limit ((rlim_t) fullAt);
+        EXPECT_EQ (run (items).error, "target exists");
+    }
+    EXPECT_TRUE (log.contains ("BatchRename: rollback of block 1 left to the next start: the journal cannot be written"));
+    EXPECT_TRUE (journalText().endsWith ("{\"final\":1}\n")) << journalText();
+    EXPECT_FALSE (journalText().contains ("rollingback"));
+    EXPECT_EQ (contentOf ("A.mid"), "a.mid") << "the files stay where the failure found them";
+    EXPECT_EQ (juce::File (makeRenameTempPath (at ("b.mid"), 1, 1)).loadFileAsString(), "b.mid");
+    EXPECT_EQ (storedPath (a), at ("a.mid"));
+
+    // Without a rollback marker the repair finishes the block forwards; the
+    // file whose new name a stranger holds goes back to its old name.
+    repairRenameJournal (db, journal);
+    EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 3, repaired 2"));
+    EXPECT_EQ (contentOf ("A.mid"), "a.mid");
+    EXPECT_EQ (contentOf ("C.mid"), "c.mid");
+    EXPECT_EQ (contentOf ("b.mid"), "b.mid");
+    EXPECT_EQ (contentOf ("B.mid"), "stranger");
+    EXPECT_EQ (storedPath (a), at ("A.mid"));
+    EXPECT_EQ (storedPath (b), at ("b.mid"));
+    EXPECT_EQ (storedPath (c), at ("C.mid"));
     EXPECT_EQ (leftoverTemporaryFiles(), 0);
     EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
 }
