@@ -4,7 +4,6 @@
 #include "library/database/CorvaneDatabase.h"
 #include "library/rename/RenameBlocks.h"
 #include "library/rename/RenameJournal.h"
-#include "platform/files/FileSync.h"
 #include "platform/files/NoReplaceRename.h"
 
 #include <algorithm>
@@ -19,12 +18,6 @@ struct BlockEntry
     size_t index = 0;
     juce::String current, temp, target;
 };
-
-void forceFoldersToDisk (const std::set<juce::String>& folders)
-{
-    for (const auto& folder : folders)
-        corvane::platform::FileSync::forceFolderToDisk (juce::File (folder));
-}
 
 juce::String folderOf (const juce::String& path)
 {
@@ -65,9 +58,12 @@ void rollbackBlock (std::vector<BlockEntry>& entries, const std::vector<RenameIt
         else
             stuck.add (entry.current);
     }
-    forceFoldersToDisk (folders);
     if (! stuck.isEmpty())
         return leaveForRepair ("could not move back " + stuck.joinIntoString (", "));
+    // The second-pass marker must not reach the disk before the moves it
+    // reports.
+    if (! RenameJournal::syncFolders (folders) && mayBeAtNewNames)
+        return leaveForRepair ("the folder cannot be forced to disk");
     if (! journal.appendRollbackSecondPass (blockNumber) && mayBeAtNewNames)
         return leaveForRepair ("the journal cannot be written");
 
@@ -80,7 +76,7 @@ void rollbackBlock (std::vector<BlockEntry>& entries, const std::vector<RenameIt
         else
             CorvaneLog::log ("BatchRename: rollback move failed for " + it->current);
     }
-    forceFoldersToDisk (folders);
+    RenameJournal::syncFolders (folders);
     // Without this marker a block whose final marker was written would read
     // like an interrupted one, and the repair could take a stranger's file
     // at a new name for a renamed one.
@@ -176,7 +172,13 @@ RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items,
         }
         if (error.isEmpty())
         {
-            forceFoldersToDisk (folders);
+            // The final marker promises that every file of the block is at its
+            // temporary name.
+            if (! RenameJournal::syncFolders (folders))
+                error = "could not flush rename journal";
+        }
+        if (error.isEmpty())
+        {
             // A failed append may still have put the line on disk.
             finalAttempted = true;
             if (! journal.appendFinal (blockNumber))
@@ -199,12 +201,11 @@ RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items,
         {
             // The database must never name a path whose rename a power cut
             // could still undo.
-            forceFoldersToDisk (folders);
             std::vector<CorvaneDatabase::FileRename> records;
             records.reserve (entries.size());
             for (const auto& entry : entries)
                 records.push_back ({ items[entry.index].id, entry.target, items[entry.index].newName });
-            if (! database.applyFileRenames (records))
+            if (! RenameJournal::syncFolders (folders) || ! database.applyFileRenames (records))
                 error = "database batch update failed";
         }
 

@@ -152,8 +152,8 @@ bool RenameJournal::open()
     }
     // A new folder's own name must reach the disk too, or a power cut could
     // take the journal away with the folder it is in.
-    if (! directory.isDirectory() && directory.createDirectory())
-        syncFolder (directory.getParentDirectory());
+    if (! directory.isDirectory() && directory.createDirectory() && ! syncFolder (directory.getParentDirectory()))
+        return false;
     if (! isOwnJournalFolder (directory))
         return false;
 
@@ -164,10 +164,16 @@ bool RenameJournal::open()
         fd = ::open (candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
         if (fd >= 0)
         {
-            file = candidate;
             // The new name itself must survive a power cut, or the records
             // forced to disk later could sit in a file nobody finds.
-            syncFolder (directory);
+            if (! syncFolder (directory))
+            {
+                ::close (fd);
+                fd = -1;
+                candidate.deleteFile();
+                return false;
+            }
+            file = candidate;
             return true;
         }
         if (errno != EEXIST)
@@ -251,10 +257,18 @@ void RenameJournal::pruneDoneJournals (const juce::File& directory)
     }
 }
 
-void RenameJournal::syncFolder (const juce::File& folder)
+bool RenameJournal::syncFolder (const juce::File& folder)
 {
     journalForcedFlushes.fetch_add (1, std::memory_order_relaxed);
-    corvane::platform::FileSync::forceFolderToDisk (folder);
+    return corvane::platform::FileSync::forceFolderToDisk (folder);
+}
+
+bool RenameJournal::syncFolders (const std::set<juce::String>& folders)
+{
+    bool forced = true;
+    for (const auto& folder : folders)
+        forced = syncFolder (juce::File (folder)) && forced;
+    return forced;
 }
 
 void RenameJournal::markAllDone (const juce::File& directory)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace CorvaneRename
@@ -52,7 +53,8 @@ public:
     /** Creates the folder (it must be the user's own, not a link) and a new
         journal named after the current time in milliseconds; a name already
         taken, also by a run opened in the same millisecond, moves on to the
-        next number, so two runs never share a journal. */
+        next number, so two runs never share a journal. False, with no
+        journal left behind, when its name cannot be forced to disk. */
     bool open();
 
     bool appendEntry (const Entry& entry);
@@ -84,8 +86,11 @@ public:
     static std::vector<Entry> readJournal (const juce::File& directory);
 
     /** Forces a folder's entries (names added, moved or removed) to disk;
-        counted in forcedFlushCount. */
-    static void syncFolder (const juce::File& folder);
+        counted in forcedFlushCount. False when the folder could not be
+        forced. */
+    static bool syncFolder (const juce::File& folder);
+    /** syncFolder for each folder path; false when any failed. */
+    static bool syncFolders (const std::set<juce::String>& folders);
 
     /** Journal lines and folders forced to disk by this process so far. */
     static std::uint64_t forcedFlushCount();

@@ -67,8 +67,10 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
     for (const auto& entry : kept)
         touched.insert (entry.oldPath.upToLastOccurrenceOf ("/", false, false));
     auto syncTouchedFolders = [&touched] {
-        for (const auto& folder : touched)
-            RenameJournal::syncFolder (juce::File (folder));
+        if (RenameJournal::syncFolders (touched))
+            return true;
+        CorvaneLog::log ("BatchRename: repair could not force its folders to disk");
+        return false;
     };
 
     // A file the repair could not put in its place keeps its journal open, so
@@ -118,21 +120,27 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
     // for names traded inside the block is another file. A block with a file
     // still at its new name keeps all of them at their temporary names, as
     // its old names may be taken by it.
-    if (beingPutBack.size() > held.size())
-        syncTouchedFolders();
+    const bool movesForced = beingPutBack.size() == held.size() || syncTouchedFolders();
     for (const auto& [block, entry] : beingPutBack)
-        if (held.count (block) == 0 && ! RenameJournal::appendRollbackSecondPassTo (entry->journal, entry->block))
+        if (held.count (block) == 0
+            && (! movesForced || ! RenameJournal::appendRollbackSecondPassTo (entry->journal, entry->block)))
         {
             CorvaneLog::log ("BatchRename: repair left block " + juce::String (entry->block) + " of "
-                             + entry->journal.getFileName() + " at temporary names: the journal cannot be written");
+                             + entry->journal.getFileName() + " at temporary names: "
+                             + (movesForced ? "the journal cannot be written" : "its folder cannot be forced to disk"));
             held.insert (block);
             unfinished = true;
         }
 
     int repaired = 0;
-    if (! completed.empty())
+    if (! completed.empty() && ! syncTouchedFolders())
     {
-        syncTouchedFolders();
+        // The files stay at their new names and the journal open: the next
+        // start gives the database their paths.
+        unfinished = true;
+    }
+    else if (! completed.empty())
+    {
         std::vector<CorvaneDatabase::FileRename> records;
         for (const auto* entry : completed)
             records.push_back ({ entry->id, entry->newPath, entry->newPath.fromLastOccurrenceOf ("/", false, false) });
@@ -157,10 +165,7 @@ void repairRenameJournal (CorvaneDatabase& database, const juce::File& journalFo
 
     CorvaneLog::log ("BatchRename: journal repair checked " + juce::String ((int) kept.size()) + ", repaired "
                      + juce::String (repaired));
-    if (! unfinished)
-    {
-        syncTouchedFolders();
+    if (! unfinished && syncTouchedFolders())
         RenameJournal::markAllDone (journalFolder);
-    }
 }
 } // namespace CorvaneRename

@@ -36,6 +36,9 @@ DurableFile::Outcome writeAndRename (const juce::File& temporary, const juce::Fi
         ::unlink (tempPath);
         return DurableFile::Outcome::renameFailed;
     }
+    // The target already holds the new bytes: a folder that cannot be forced
+    // leaves nothing for the caller to undo, and a power cut can at worst
+    // bring back the whole old file, so the outcome stays "written".
     if (forced)
         FileSync::forceFolderToDisk (target.getParentDirectory());
     return DurableFile::Outcome::written;

@@ -27,7 +27,13 @@ bool FileSync::forceFolderToDisk (const juce::File& folder)
     const int descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
-    const bool forced = ::fsync (descriptor) == 0;
+    int result = 0;
+    do
+        result = ::fsync (descriptor);
+    while (result != 0 && errno == EINTR);
+    // A file system that cannot force a folder (EINVAL) or is mounted read
+    // only (EROFS) has nothing more to write for it.
+    const bool forced = result == 0 || errno == EINVAL || errno == EROFS;
     ::close (descriptor);
     return forced;
 }

@@ -18,8 +18,10 @@ struct FileSync
         takes no byte at all. */
     static bool writeAll (int descriptor, const void* data, size_t size);
 
-    /** Forces the folder itself to disk (fsync of the folder). False when it
-        cannot be opened as a folder or the fsync fails. */
+    /** Forces the folder itself to disk (fsync of the folder), going on
+        after an interruption. False when it cannot be opened as a folder or
+        the fsync fails; a file system that has no folder sync or is read
+        only counts as forced. */
     static bool forceFolderToDisk (const juce::File& folder);
 };
 } // namespace corvane::platform

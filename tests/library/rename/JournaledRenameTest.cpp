@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace JournaledRenameTest
@@ -217,9 +220,10 @@ TEST_F (RenameRun, ProgressIsReportedAfterEveryBlock)
     EXPECT_EQ (result.renamed.size(), 450u);
     EXPECT_EQ (scalar ("SELECT COUNT(*) FROM midi_files WHERE file_name LIKE 'Beat %'"), "450");
     EXPECT_EQ (contentOf ("Beat 449.mid"), "Take 449.mid");
-    // One line per file, two per block and the done line, plus the new
-    // journal's folder and, as that folder is new, its parent.
-    EXPECT_EQ (RenameJournal::forcedFlushCount() - before, 450u + 2 * 3 + 1 + 1 + 1);
+    // One line per file, two per block and the done line, the music folder
+    // before each block's final marker and before its database update, plus
+    // the new journal's folder and, as that folder is new, its parent.
+    EXPECT_EQ (RenameJournal::forcedFlushCount() - before, 450u + 2 * 3 + 1 + 2 * 3 + 1 + 1);
 }
 
 TEST_F (RenameRun, AStopTakesEffectAfterTheBlockInProgress)
@@ -399,6 +403,53 @@ TEST_F (RenameRun, ARollbackTheJournalCannotRecordIsLeftAsItIsAndTheRepairFinish
     EXPECT_EQ (storedPath (c), at ("C.mid"));
     EXPECT_EQ (leftoverTemporaryFiles(), 0);
     EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
+}
+
+// No new descriptor can be opened while it lives, so a folder cannot be
+// opened to be forced to disk; descriptors already open go on working.
+class ScopedNoNewDescriptors
+{
+public:
+    ScopedNoNewDescriptors()
+    {
+        ::getrlimit (RLIMIT_NOFILE, &previous);
+        const int lowestFree = ::dup (0);
+        ::close (lowestFree);
+        rlimit limited = previous;
+        limited.rlim_cur = (rlim_t) lowestFree;
+        ::setrlimit (RLIMIT_NOFILE, &limited);
+    }
+    ~ScopedNoNewDescriptors() { ::setrlimit (RLIMIT_NOFILE, &previous); }
+
+    ScopedNoNewDescriptors (const ScopedNoNewDescriptors&) = delete;
+    ScopedNoNewDescriptors& operator= (const ScopedNoNewDescriptors&) = delete;
+
+private:
+    rlimit previous {};
+};
+
+TEST_F (RenameRun, AFolderThatCannotBeForcedToDiskFailsTheBlockBeforeItsFinalMarker)
+{
+    std::vector<RenameItem> items;
+    for (int i = 0; i < 201; ++i)
+    {
+        const auto name = "Take " + juce::String (i) + ".mid";
+        items.push_back ({ addMidi (name), at (name), "Beat " + juce::String (i) + ".mid" });
+    }
+    std::atomic<bool> stop { false };
+    std::optional<ScopedNoNewDescriptors> noDescriptors;
+    // From the second block on the music folder cannot be forced to disk.
+    const auto result = runBatchRenameWithJournal (items, db, journal, stop, [&] (int, int) { noDescriptors.emplace(); });
+    noDescriptors.reset();
+
+    EXPECT_EQ (result.error, "could not flush rename journal");
+    EXPECT_EQ (result.renamed.size(), 200u);
+    EXPECT_EQ (result.outcomes[200].state, ItemState::failed);
+    EXPECT_EQ (contentOf ("Take 200.mid"), "Take 200.mid");
+    EXPECT_FALSE (music.getChildFile ("Beat 200.mid").exists());
+    EXPECT_EQ (storedPath (items[200].id), at ("Take 200.mid"));
+    EXPECT_FALSE (journalText().contains ("{\"final\":2}"));
+    EXPECT_EQ (leftoverTemporaryFiles(), 0);
 }
 
 TEST_F (RenameRun, RunsThatCannotStartOrFailInTheDatabaseLeaveFilesWhereTheyWere)

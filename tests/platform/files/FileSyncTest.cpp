@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,5 +50,17 @@ TEST (FileSync, onlyAnExistingFolderIsForcedToDisk)
     EXPECT_TRUE (FileSync::forceFolderToDisk (home.home()));
     EXPECT_FALSE (FileSync::forceFolderToDisk (file));
     EXPECT_FALSE (FileSync::forceFolderToDisk (home.home().getChildFile ("missing")));
+}
+
+TEST (FileSync, aFolderOnAFileSystemWithoutFolderSyncCountsAsForced)
+{
+    // /proc refuses fsync of its folders with EINVAL.
+    const int fd = ::open ("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE (fd, 0);
+    const bool refused = ::fsync (fd) != 0 && errno == EINVAL;
+    ::close (fd);
+    if (! refused)
+        GTEST_SKIP() << "/proc takes a folder sync here";
+    EXPECT_TRUE (FileSync::forceFolderToDisk (juce::File ("/proc")));
 }
 } // namespace file_sync_test
