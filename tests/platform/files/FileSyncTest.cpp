@@ -8,8 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace file_sync_test
@@ -40,6 +46,57 @@ TEST (FileSync, writeAllWritesEveryByteOrReportsAWriteTheDiskCutShort)
         EXPECT_EQ (file.loadFileAsString(), c.onDisk) << c.text;
     }
     EXPECT_FALSE (FileSync::writeAll (-1, "x", 1)) << "no descriptor";
+}
+
+void noteInterruption (int) {}
+
+TEST (FileSync, writeAllGoesOnAfterAWriteASignalCutShort)
+{
+    // A write into a full pipe waits for the reader; a signal then ends it
+    // early with only the bytes that fit, and the rest must follow.
+    int ends[2] = { -1, -1 };
+    ASSERT_EQ (::pipe (ends), 0);
+    const int capacity = ::fcntl (ends[1], F_GETPIPE_SZ);
+    ASSERT_GT (capacity, 0);
+    std::string data ((size_t) capacity * 3, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = (char) ('a' + i % 26);
+
+    struct sigaction interrupting {}, previous {};
+    interrupting.sa_handler = noteInterruption;   // no SA_RESTART: the write returns
+    sigemptyset (&interrupting.sa_mask);
+    ASSERT_EQ (::sigaction (SIGUSR1, &interrupting, &previous), 0);
+
+    bool written = false;
+    std::thread writer ([&] {
+        written = FileSync::writeAll (ends[1], data.data(), data.size());
+        ::close (ends[1]);
+    });
+    // Once the pipe is full the writer waits inside its first write.
+    int waiting = 0;
+    for (int spins = 0; waiting < capacity && spins < 100000; ++spins)
+    {
+        ::ioctl (ends[0], FIONREAD, &waiting);
+        if (waiting < capacity)
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+    }
+    EXPECT_EQ (waiting, capacity);
+    ::pthread_kill (writer.native_handle(), SIGUSR1);
+
+    std::string received;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read (ends[0], buffer, sizeof (buffer))) != 0;)
+        if (got > 0)
+            received.append (buffer, (size_t) got);
+        else if (errno != EINTR)
+            break;
+    writer.join();
+    ::close (ends[0]);
+    ::sigaction (SIGUSR1, &previous, nullptr);
+
+    EXPECT_TRUE (written);
+    EXPECT_EQ (received.size(), data.size());
+    EXPECT_TRUE (received == data) << "every byte once, in order";
 }
 
 TEST (FileSync, onlyAnExistingFolderIsForcedToDisk)
