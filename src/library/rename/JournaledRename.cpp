@@ -76,6 +76,8 @@ void rollbackBlock (std::vector<BlockEntry>& entries, const std::vector<RenameIt
         else
             CorvaneLog::log ("BatchRename: rollback move failed for " + it->current);
     }
+    // A folder that cannot be forced is passed over here: whatever the last
+    // marker says, the repair puts a file still at its temporary name back.
     RenameJournal::syncFolders (folders);
     // Without this marker a block whose final marker was written would read
     // like an interrupted one, and the repair could take a stranger's file
