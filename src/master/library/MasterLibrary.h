@@ -313,6 +313,7 @@ private:
 
     std::unique_ptr<GenerationsManager> generationsManager;
     std::unique_ptr<BatchRenameRunner> batchRenameRunner;
+    int relocationsInFlight = 0;   // message thread: folder relocations launched and not yet delivered
 
     std::atomic<juce::int64> lastScanProgressMs { 0 };
     std::atomic<juce::int32> scanProgressDone { 0 }, scanProgressTotal { 0 }, scanProgressPhase { 0 };

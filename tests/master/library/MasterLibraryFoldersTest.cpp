@@ -152,20 +152,36 @@ TEST (ProcessorWatchedFolders, maintenanceRequestsWaitForARunningBatchRenameAndL
         EXPECT_EQ (events.count ("db.vacuum"), 1);
         EXPECT_TRUE (waitForScannerIdle (*p));
     }
+}
 
-    // A run that began while a relocation was under way keeps its claim when
-    // the relocation's completion arrives.
-    relocations.clear();
-    relocate();
-    ASSERT_TRUE (relocations.empty());
-    HeldBatchRename run (*p, home.home().getChildFile ("a.mid").getFullPathName());
-    ASSERT_TRUE (run.started);
+TEST (ProcessorWatchedFolders, aBatchRenameWaitsForARelocationOfThisInstance)
+{
+    // The relocation holds the maintenance claim the run's own claim would
+    // answer yes to; the run must not rewrite paths beside it.
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    ASSERT_TRUE (execOnLibrary ("INSERT INTO watched_folders (id, folder_path, display_name, date_added) VALUES "
+                                "(77, '/old/a', 'a', 0)"));
+    std::vector<MasterLibrary::RelocateResult> relocations;
+    p->library().relocateFoldersAsync ({ { 77, "/old/a", "/new/a" } },
+                                       [&] (const MasterLibrary::RelocateResult& r) { relocations.push_back (r); });
+    ASSERT_TRUE (relocations.empty()) << "the relocation is under way";
+
+    std::vector<juce::String> errors;
+    const auto file = home.home().getChildFile ("a.mid").getFullPathName();
+    auto rename = [&] {
+        return p->library().runBatchRename ({ { 1, file, "b.mid" } }, {},
+                                            [&] (const BatchRenameRunner::Result& r) { errors.push_back (r.error); });
+    };
+    EXPECT_FALSE (rename());
+    ASSERT_EQ (errors.size(), 1u);
+    EXPECT_EQ (errors[0], "busy");
+
     ASSERT_TRUE (pumpUntil ([&] { return ! relocations.empty(); }));
     EXPECT_TRUE (relocations[0].ok) << relocations[0].code;
-    EXPECT_EQ (folderPath(), "/new/a");
-    EXPECT_TRUE (p->registry().isMaintenanceOwnerNoClaim()) << "the relocation leaves the run's claim";
-    run.release();
-    ASSERT_TRUE (pumpUntil ([&] { return ! p->library().isBatchRenameRunning(); }));
+    EXPECT_TRUE (rename()) << "the run is let in once the relocation has delivered";
+    ASSERT_TRUE (pumpUntil ([&] { return errors.size() == 2; }));
+    EXPECT_NE (errors[1], "busy");
     EXPECT_FALSE (p->registry().isMaintenanceOwnerNoClaim());
 }
 
