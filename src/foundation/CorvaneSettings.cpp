@@ -134,6 +134,16 @@ public:
         // the wait the write goes ahead unordered, as it would have without a lock.
         if (! fileLock.tryLock (lockWaitMs))
             detail::log ("settings.json stays locked by another process, writing without the lock");
+        heldByThisThread() = true;
+    }
+
+    ~WriteLock() { heldByThisThread() = false; }
+
+    /** A load inside a write already holds the lock; the mutex is not recursive. */
+    static bool& heldByThisThread()
+    {
+        thread_local bool held = false;
+        return held;
     }
 
 private:
@@ -186,6 +196,15 @@ CorvaneSettings::QuarantineOutcome CorvaneSettings::quarantine (const juce::Stri
 {
     if (! unreadable.has_value())  // gone since it was read: someone else moved it
         return QuarantineOutcome::fileReplacedMeanwhile;
+
+    // Every replacement of the store happens under the write lock, so while
+    // this holds it the file checked below is the file moved aside: without
+    // it another reader could quarantine the unreadable file and write a
+    // fresh one between this reader's check and its move, and this reader
+    // would move the fresh one aside too.
+    std::optional<WriteLock> lock;
+    if (! WriteLock::heldByThisThread())
+        lock.emplace (settingsFile);
 
     // The name carries the time so that earlier quarantined copies are kept;
     // a name already taken gets a number in brackets, as JUCE names siblings.

@@ -4,7 +4,9 @@
 // for the scanner and workers, raw SQL on the library file, a small MIDI file
 // and an activity sink that keeps the event names.
 
+#include "master/library/CorvaneBatchRenameRunner.h"
 #include "master/library/MasterLibrary.h"
+#include "master/routing/RegistryHandle.h"
 #include "MasterProcessorTestSupport.h"
 
 #include "foundation/AppDataFolders.h"
@@ -170,4 +172,41 @@ inline std::unique_ptr<CorvaneMasterProcessor> makeSettledLibraryProcessor()
     deliverPendingMessages();
     return p;
 }
+/** A batch rename of one file that holds maintenance as the processor's own
+    runner does and stays in its first block until release() (or the end of
+    the object): the processor's run in progress, without touching a file. */
+class HeldBatchRename
+{
+public:
+    HeldBatchRename (CorvaneMasterProcessor& p, const juce::String& oldPath)
+    {
+        auto& registry = p.registry();
+        CorvaneBatchRenameRunner::Hooks hooks;
+        hooks.tryBegin = [&registry] { return registry.isMaintenanceOwner(); };
+        hooks.isLibraryBusy = [] { return false; };
+        hooks.end = [&registry] { registry.releaseMaintenanceOwnership(); };
+        hooks.onFinished = [] (const BatchRenameRunner::Result&, const std::vector<BatchRenameRunner::Item>&) {};
+        auto event = blockDone;
+        p.library().setBatchRenameRunner (std::make_unique<CorvaneBatchRenameRunner> (
+            std::move (hooks), getAppDataRoot(),
+            [event] (const std::vector<BatchRenameRunner::Item>&, CorvaneDatabase&, const juce::File&,
+                     const std::atomic<bool>&, const BatchRenameRunner::Progress&) {
+                event->wait (-1);
+                return BatchRenameRunner::Result();
+            }));
+        started = p.library().runBatchRename ({ { 1, oldPath, "b.mid" } }, {}, {});
+    }
+
+    ~HeldBatchRename() { release(); }
+
+    HeldBatchRename (const HeldBatchRename&) = delete;
+    HeldBatchRename& operator= (const HeldBatchRename&) = delete;
+
+    void release() { blockDone->signal(); }
+
+    bool started = false;
+
+private:
+    std::shared_ptr<juce::WaitableEvent> blockDone = std::make_shared<juce::WaitableEvent>();
+};
 } // namespace corvane::test::master

@@ -7,10 +7,7 @@
 #include "platform/files/NoReplaceRename.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace CorvaneRename
 {
@@ -22,18 +19,6 @@ struct BlockEntry
     juce::String current, temp, target;
 };
 
-void forceFoldersToDisk (const std::set<juce::String>& folders)
-{
-    for (const auto& folder : folders)
-    {
-        const int descriptor = ::open (folder.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        ::fsync (descriptor);
-        ::close (descriptor);
-    }
-}
-
 juce::String folderOf (const juce::String& path)
 {
     return path.upToLastOccurrenceOf ("/", false, false);
@@ -42,15 +27,46 @@ juce::String folderOf (const juce::String& path)
 // Puts a failed block's files back: files already at their new names go to
 // their temporary names first, then everything returns to its old name in
 // reverse order, so names traded inside the block are free when needed.
-void rollbackBlock (std::vector<BlockEntry>& entries, const std::vector<RenameItem>& items)
+//
+// The journal says which pass a crash cut short, since a file missing from
+// its temporary name is at its new name during the first and at its old one
+// during the second, and for names traded inside the block nothing on disk
+// tells the two apart. When a marker cannot be written while files may sit
+// at their new names, they stay where they are, and the repair at the next
+// start finishes the block as the journal has it: forwards when even the
+// first marker is missing, back to the old names after it. A file that
+// cannot leave its new name holds the block before the second pass too: its
+// old name may be the one another file of the block needs.
+void rollbackBlock (std::vector<BlockEntry>& entries, const std::vector<RenameItem>& items, RenameJournal& journal,
+                    int blockNumber, const std::set<juce::String>& folders, bool mayBeAtNewNames)
 {
+    auto leaveForRepair = [blockNumber] (const juce::String& why) {
+        CorvaneLog::log ("BatchRename: rollback of block " + juce::String (blockNumber) + " left to the next start: "
+                         + why);
+    };
+    if (! journal.appendRollingBack (blockNumber) && mayBeAtNewNames)
+        return leaveForRepair ("the journal cannot be written");
+
+    juce::StringArray stuck;
     for (auto& entry : entries)
     {
         const auto& oldPath = items[entry.index].oldPath;
-        if (entry.current != oldPath && entry.current != entry.temp && entryExists (entry.current)
-            && moveFileChecked (entry.current, entry.temp) == MoveOutcome::moved)
+        if (entry.current == oldPath || entry.current == entry.temp || ! entryExists (entry.current))
+            continue;
+        if (moveFileChecked (entry.current, entry.temp) == MoveOutcome::moved)
             entry.current = entry.temp;
+        else
+            stuck.add (entry.current);
     }
+    if (! stuck.isEmpty())
+        return leaveForRepair ("could not move back " + stuck.joinIntoString (", "));
+    // The second-pass marker must not reach the disk before the moves it
+    // reports.
+    if (! RenameJournal::syncFolders (folders) && mayBeAtNewNames)
+        return leaveForRepair ("the folder cannot be forced to disk");
+    if (! journal.appendRollbackSecondPass (blockNumber) && mayBeAtNewNames)
+        return leaveForRepair ("the journal cannot be written");
+
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
     {
         if (it->current != it->temp)
@@ -60,6 +76,13 @@ void rollbackBlock (std::vector<BlockEntry>& entries, const std::vector<RenameIt
         else
             CorvaneLog::log ("BatchRename: rollback move failed for " + it->current);
     }
+    // A folder that cannot be forced is passed over here: whatever the last
+    // marker says, the repair puts a file still at its temporary name back.
+    RenameJournal::syncFolders (folders);
+    // Without this marker a block whose final marker was written would read
+    // like an interrupted one, and the repair could take a stranger's file
+    // at a new name for a renamed one.
+    journal.appendRolledBack (blockNumber);
 }
 } // namespace
 
@@ -115,6 +138,7 @@ RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items,
         entries.reserve (block.size());
         std::set<juce::String> folders;
         juce::String error;
+        bool finalAttempted = false;
 
         for (const auto index : block)
         {
@@ -150,7 +174,15 @@ RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items,
         }
         if (error.isEmpty())
         {
-            forceFoldersToDisk (folders);
+            // The final marker promises that every file of the block is at its
+            // temporary name.
+            if (! RenameJournal::syncFolders (folders))
+                error = "could not flush rename journal";
+        }
+        if (error.isEmpty())
+        {
+            // A failed append may still have put the line on disk.
+            finalAttempted = true;
             if (! journal.appendFinal (blockNumber))
                 error = "could not flush rename journal";
         }
@@ -171,24 +203,18 @@ RenameRunResult runBatchRenameWithJournal (const std::vector<RenameItem>& items,
         {
             // The database must never name a path whose rename a power cut
             // could still undo.
-            forceFoldersToDisk (folders);
             std::vector<CorvaneDatabase::FileRename> records;
             records.reserve (entries.size());
             for (const auto& entry : entries)
                 records.push_back ({ items[entry.index].id, entry.target, items[entry.index].newName });
-            if (! database.applyFileRenames (records))
+            if (! RenameJournal::syncFolders (folders) || ! database.applyFileRenames (records))
                 error = "database batch update failed";
         }
 
         if (error.isNotEmpty())
         {
             result.error = error;
-            rollbackBlock (entries, items);
-            forceFoldersToDisk (folders);
-            // Without this marker a block whose final marker was written
-            // would read like an interrupted one, and the repair could take
-            // a stranger's file at a new name for a renamed one.
-            journal.appendRolledBack (blockNumber);
+            rollbackBlock (entries, items, journal, blockNumber, folders, finalAttempted);
             for (const auto index : block)
                 result.outcomes[index] = { ItemState::failed, error };
             break;

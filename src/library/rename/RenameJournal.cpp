@@ -1,11 +1,13 @@
 #include "library/rename/RenameJournal.h"
 
 #include "foundation/CorvaneLog.h"
+#include "platform/files/FileSync.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,32 +23,6 @@ bool forceToDisk (int descriptor)
 {
     journalForcedFlushes.fetch_add (1, std::memory_order_relaxed);
     return ::fsync (descriptor) == 0;
-}
-
-void forceFolderToDisk (const juce::File& folder)
-{
-    const int descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    forceToDisk (descriptor);
-    ::close (descriptor);
-}
-
-bool writeAll (int descriptor, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const auto written = ::write (descriptor, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= (size_t) written;
-    }
-    return true;
 }
 
 // Compact JSON string: quotes, backslashes and control characters escaped,
@@ -128,6 +104,24 @@ bool isFinished (const juce::String& text)
 {
     return text.contains ("\"done\":true");
 }
+
+juce::String secondPassLine (int block)
+{
+    return "{\"rollingback\":" + juce::String (block) + ",\"pass\":2}";
+}
+
+// Appends a record to a journal no run has open, whose text was just read:
+// a line cut off by a crash must not swallow it.
+bool appendToLeftJournal (const juce::File& journal, const juce::String& text, const juce::String& record)
+{
+    const int descriptor = ::open (journal.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const juce::String line = (text.isEmpty() || text.endsWithChar ('\n') ? "" : "\n") + record + "\n";
+    const bool written = corvane::platform::FileSync::writeAll (descriptor, line.toRawUTF8(), line.getNumBytesAsUTF8())
+                         && forceToDisk (descriptor);
+    return ::close (descriptor) == 0 && written;
+}
 } // namespace
 
 bool isOwnJournalFolder (const juce::File& directory)
@@ -137,7 +131,11 @@ bool isOwnJournalFolder (const juce::File& directory)
            && info.st_uid == ::geteuid();
 }
 
-RenameJournal::RenameJournal (juce::File dir) : directory (std::move (dir)) {}
+RenameJournal::RenameJournal (juce::File dir, Clock clockToUse)
+    : directory (std::move (dir)),
+      clock (clockToUse != nullptr ? std::move (clockToUse) : Clock ([] { return juce::Time::currentTimeMillis(); }))
+{
+}
 
 RenameJournal::~RenameJournal()
 {
@@ -154,22 +152,28 @@ bool RenameJournal::open()
     }
     // A new folder's own name must reach the disk too, or a power cut could
     // take the journal away with the folder it is in.
-    if (! directory.isDirectory() && directory.createDirectory())
-        forceFolderToDisk (directory.getParentDirectory());
+    if (! directory.isDirectory() && directory.createDirectory() && ! syncFolder (directory.getParentDirectory()))
+        return false;
     if (! isOwnJournalFolder (directory))
         return false;
 
-    const auto now = juce::Time::currentTimeMillis();
+    const auto now = clock();
     for (juce::int64 stamp = now; stamp < now + 1000; ++stamp)
     {
         const auto candidate = directory.getChildFile (juce::String (stamp) + ".jsonl");
         fd = ::open (candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
         if (fd >= 0)
         {
-            file = candidate;
             // The new name itself must survive a power cut, or the records
             // forced to disk later could sit in a file nobody finds.
-            forceFolderToDisk (directory);
+            if (! syncFolder (directory))
+            {
+                ::close (fd);
+                fd = -1;
+                candidate.deleteFile();
+                return false;
+            }
+            file = candidate;
             return true;
         }
         if (errno != EEXIST)
@@ -183,7 +187,7 @@ bool RenameJournal::appendLine (const juce::String& jsonObject)
     if (fd < 0)
         return false;
     const auto line = jsonObject.removeCharacters ("\r") + "\n";
-    return writeAll (fd, line.toRawUTF8(), line.getNumBytesAsUTF8()) && forceToDisk (fd);
+    return corvane::platform::FileSync::writeAll (fd, line.toRawUTF8(), line.getNumBytesAsUTF8()) && forceToDisk (fd);
 }
 
 bool RenameJournal::appendEntry (const Entry& entry)
@@ -203,6 +207,23 @@ bool RenameJournal::appendFinal (int block)
 bool RenameJournal::appendCommitted (int block)
 {
     return appendLine ("{\"committed\":" + juce::String (block) + "}");
+}
+
+bool RenameJournal::appendRollingBack (int block)
+{
+    return appendLine ("{\"rollingback\":" + juce::String (block) + "}");
+}
+
+bool RenameJournal::appendRollbackSecondPass (int block)
+{
+    return appendLine (secondPassLine (block));
+}
+
+bool RenameJournal::appendRollbackSecondPassTo (const juce::File& journalFile, int block)
+{
+    juce::String text;
+    return readOwnJournal (journalFile, text) && ! isFinished (text)
+           && appendToLeftJournal (journalFile, text, secondPassLine (block));
 }
 
 bool RenameJournal::appendRolledBack (int block)
@@ -236,9 +257,18 @@ void RenameJournal::pruneDoneJournals (const juce::File& directory)
     }
 }
 
-void RenameJournal::syncFolder (const juce::File& folder)
+bool RenameJournal::syncFolder (const juce::File& folder)
 {
-    forceFolderToDisk (folder);
+    journalForcedFlushes.fetch_add (1, std::memory_order_relaxed);
+    return corvane::platform::FileSync::forceFolderToDisk (folder);
+}
+
+bool RenameJournal::syncFolders (const std::set<juce::String>& folders)
+{
+    bool forced = true;
+    for (const auto& folder : folders)
+        forced = syncFolder (juce::File (folder)) && forced;
+    return forced;
 }
 
 void RenameJournal::markAllDone (const juce::File& directory)
@@ -248,16 +278,8 @@ void RenameJournal::markAllDone (const juce::File& directory)
     for (const auto& journal : listJournals (directory))
     {
         juce::String text;
-        if (! readOwnJournal (journal, text) || isFinished (text))
-            continue;
-        const int descriptor = ::open (journal.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        // A line cut off by a crash must not swallow the done record.
-        const juce::String line = (text.isEmpty() || text.endsWithChar ('\n') ? "" : "\n") + juce::String (doneLine) + "\n";
-        if (writeAll (descriptor, line.toRawUTF8(), line.getNumBytesAsUTF8()))
-            forceToDisk (descriptor);
-        ::close (descriptor);
+        if (readOwnJournal (journal, text) && ! isFinished (text))
+            appendToLeftJournal (journal, text, doneLine);
     }
     pruneDoneJournals (directory);
 }
@@ -284,7 +306,12 @@ std::vector<RenameJournal::Entry> RenameJournal::readJournal (const juce::File& 
         }
 
         bool done = false;
-        juce::int64 committed = 0, final = 0, rolledBack = 0;
+        juce::int64 committed = 0, final = 0;
+        std::map<juce::int64, Rollback> rollbacks;
+        auto noteRollback = [&rollbacks] (juce::int64 block, Rollback phase) {
+            auto& known = rollbacks[block];
+            known = std::max (known, phase);
+        };
         std::vector<Entry> entries;
         for (const auto& line : juce::StringArray::fromLines (text))
         {
@@ -299,7 +326,10 @@ std::vector<RenameJournal::Entry> RenameJournal::readJournal (const juce::File& 
             else if (object->hasProperty ("final"))
                 final = std::max (final, (juce::int64) object->getProperty ("final"));
             else if (object->hasProperty ("rolledback"))
-                rolledBack = std::max (rolledBack, (juce::int64) object->getProperty ("rolledback"));
+                noteRollback ((juce::int64) object->getProperty ("rolledback"), Rollback::finished);
+            else if (object->hasProperty ("rollingback"))
+                noteRollback ((juce::int64) object->getProperty ("rollingback"),
+                              (int) object->getProperty ("pass") == 2 ? Rollback::secondPass : Rollback::begun);
             else if (object->hasProperty ("id"))
             {
                 Entry entry;
@@ -308,6 +338,7 @@ std::vector<RenameJournal::Entry> RenameJournal::readJournal (const juce::File& 
                 entry.newPath = object->getProperty ("new").toString();
                 entry.tempPath = object->getProperty ("temp").toString();
                 entry.block = (int) object->getProperty ("block");
+                entry.journal = journal;
                 entries.push_back (std::move (entry));
             }
         }
@@ -317,8 +348,10 @@ std::vector<RenameJournal::Entry> RenameJournal::readJournal (const juce::File& 
         {
             if (entry.block <= committed)
                 continue;
-            entry.rolledBack = rolledBack > 0 && entry.block <= rolledBack;
-            entry.finalReached = final >= entry.block && ! entry.rolledBack;
+            entry.finalReached = final >= entry.block;
+            const auto rollback = rollbacks.find (entry.block);
+            if (rollback != rollbacks.end())
+                entry.rollback = rollback->second;
             result.push_back (std::move (entry));
         }
     }

@@ -11,6 +11,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <vector>
 
 namespace CorvaneRename
@@ -18,17 +20,31 @@ namespace CorvaneRename
 class RenameJournal
 {
 public:
+    /** How far the run got in putting a failed block back. */
+    enum class Rollback
+    {
+        none,
+        begun,        // files may still sit at their new names (if the block was final) or temporary names
+        secondPass,   // every file has left its new name: each is at its temporary or its old name
+        finished      // the run put the whole block back
+    };
+
     /** One file of a block as written and as read back. */
     struct Entry
     {
         juce::int64 id = 0;
         juce::String oldPath, newPath, tempPath;
         int block = 0;
-        bool finalReached = false;   // read back only: every file of the block had reached its temporary name
-        bool rolledBack = false;     // read back only: the run put the block back itself
+        bool finalReached = false;             // read back only: the journal holds the block's final marker
+        Rollback rollback = Rollback::none;    // read back only
+        juce::File journal;                    // read back only: the journal the entry is from
     };
 
-    explicit RenameJournal (juce::File directory);
+    /** Milliseconds since 1970-01-01 UTC, the stamp a new journal is named by. */
+    using Clock = std::function<juce::int64()>;
+
+    /** The clock is the real one unless a test gives its own. */
+    explicit RenameJournal (juce::File directory, Clock clock = {});
     ~RenameJournal();
 
     RenameJournal (const RenameJournal&) = delete;
@@ -37,12 +53,18 @@ public:
     /** Creates the folder (it must be the user's own, not a link) and a new
         journal named after the current time in milliseconds; a name already
         taken, also by a run opened in the same millisecond, moves on to the
-        next number, so two runs never share a journal. */
+        next number, so two runs never share a journal. False, with no
+        journal left behind, when its name cannot be forced to disk. */
     bool open();
 
     bool appendEntry (const Entry& entry);
     bool appendFinal (int block);
     bool appendCommitted (int block);
+    /** Before the run starts putting a failed block back. */
+    bool appendRollingBack (int block);
+    /** Once every file of the block being put back has left its new name,
+        before any returns to its old one. */
+    bool appendRollbackSecondPass (int block);
     /** After the run moved a failed block's files back. */
     bool appendRolledBack (int block);
     /** Writes the done record, closes the file and prunes the folder. */
@@ -52,6 +74,10 @@ public:
 
     /** Deletes finished journals beyond the 20 newest; unfinished ones stay. */
     static void pruneDoneJournals (const juce::File& directory);
+    /** Appends the second-pass record of a block being put back to a journal
+        an earlier run left open (after a line a crash may have cut off),
+        forced to disk. */
+    static bool appendRollbackSecondPassTo (const juce::File& journalFile, int block);
     /** Finishes every unfinished journal of the folder, then prunes. */
     static void markAllDone (const juce::File& directory);
     /** The entries of all unfinished journals whose block was not committed,
@@ -60,8 +86,11 @@ public:
     static std::vector<Entry> readJournal (const juce::File& directory);
 
     /** Forces a folder's entries (names added, moved or removed) to disk;
-        counted in forcedFlushCount. */
-    static void syncFolder (const juce::File& folder);
+        counted in forcedFlushCount. False when the folder could not be
+        forced. */
+    static bool syncFolder (const juce::File& folder);
+    /** syncFolder for each folder path; false when any failed. */
+    static bool syncFolders (const std::set<juce::String>& folders);
 
     /** Journal lines and folders forced to disk by this process so far. */
     static std::uint64_t forcedFlushCount();
@@ -72,6 +101,7 @@ private:
     bool appendLine (const juce::String& jsonObject);
 
     juce::File directory, file;
+    Clock clock;
     int fd = -1;
 };
 

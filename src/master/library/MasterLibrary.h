@@ -251,7 +251,9 @@ public:
         bool ran = false;
         int sampled = 0, found = 0, total = 0;
     };
-    /** Holds maintenance from the entry until its completion step. */
+    /** Holds maintenance from the entry until its completion step. While
+        maintenance is held elsewhere, or a batch rename runs, the completion
+        is called at once with the code "maintenance-busy". */
     void relocateFoldersAsync (std::vector<RelocateItem> items, std::function<void (const RelocateResult&)> completion);
     void probeRelocateAsync (juce::int64 folderId, juce::String candidateRoot, int sampleCount,
                              std::function<void (const RelocateProbeResult&)> completion);
@@ -277,6 +279,9 @@ public:
 
 private:
     void releaseMaintenanceWhenIdle();
+    /** True, and logged as "<request>: batch rename running, skipped", while a
+        batch rename runs. */
+    bool refusedDuringBatchRename (const char* request) const;
     std::unique_ptr<BatchRenameRunner> makeBatchRenameRunner (const juce::File& dataRoot);
     void startGenreRewriteRun();
     // The edits share the workers and the message thread's connection.
@@ -308,6 +313,7 @@ private:
 
     std::unique_ptr<GenerationsManager> generationsManager;
     std::unique_ptr<BatchRenameRunner> batchRenameRunner;
+    int relocationsInFlight = 0;   // message thread: folder relocations launched and not yet delivered
 
     std::atomic<juce::int64> lastScanProgressMs { 0 };
     std::atomic<juce::int32> scanProgressDone { 0 }, scanProgressTotal { 0 }, scanProgressPhase { 0 };

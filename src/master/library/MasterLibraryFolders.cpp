@@ -195,9 +195,23 @@ bool MasterLibrary::requestFullRescan (juce::uint8 force)
     return true;
 }
 
+bool MasterLibrary::refusedDuringBatchRename (const char* request) const
+{
+    // A running rename holds maintenance, so the claim would answer yes to
+    // this instance; the vacuum or the clear would then work beside the
+    // rename's own connection, and its completion must not end the run's
+    // claim either.
+    if (! isBatchRenameRunning())
+        return false;
+    CorvaneLog::log (juce::String (request) + ": batch rename running, skipped");
+    return true;
+}
+
 bool MasterLibrary::shrinkDatabase()
 {
     noteLibraryActivity();
+    if (refusedDuringBatchRename ("shrinkDatabase"))
+        return false;
     auto& registry = ctx.registry.ensureSessionRegistry();
     if (! registry.isOpen() || ! registry.claimMaintenanceOwnership (ctx.registry.getInstanceToken()))
     {
@@ -216,6 +230,8 @@ bool MasterLibrary::shrinkDatabase()
 bool MasterLibrary::clearRecentCollection()
 {
     noteLibraryActivity();
+    if (refusedDuringBatchRename ("clearRecentCollection"))
+        return false;
     auto& registry = ctx.registry.ensureSessionRegistry();
     if (! registry.isOpen() || ! registry.claimMaintenanceOwnership (ctx.registry.getInstanceToken()))
     {

@@ -82,7 +82,9 @@ void MasterLibrary::relocateFoldersAsync (std::vector<RelocateItem> items,
     if (items.empty())
         return;
 
-    if (! ctx.registry.isMaintenanceOwner())
+    // A running rename holds maintenance, so the claim below would answer yes
+    // to this instance and the folders would be rewritten beside the run.
+    if (refusedDuringBatchRename ("relocateFoldersAsync") || ! ctx.registry.isMaintenanceOwner())
     {
         RelocateResult busy;
         busy.code = "maintenance-busy";
@@ -94,6 +96,7 @@ void MasterLibrary::relocateFoldersAsync (std::vector<RelocateItem> items,
 
     const auto databasePath = getLibraryDatabaseFile().getFullPathName();
     const auto dataRoot = getAppDataRoot();
+    ++relocationsInFlight;
     libraryWorkers.launch ([library = this, flag = ctx.shutdownFlag, databasePath, dataRoot, items = std::move (items),
                             completion = std::move (completion)] {
         if (flag->load())
@@ -148,7 +151,8 @@ void MasterLibrary::relocateFoldersAsync (std::vector<RelocateItem> items,
         if (! juce::MessageManager::callAsync ([library, flag, applied, result, completion] {
                 if (flag->load())
                     return;
-                library->ctx.registry.releaseMaintenanceOwnership();
+                --library->relocationsInFlight;
+                library->releaseMaintenanceWhenIdle();
                 if (applied)
                     library->notifyLibraryChanged (true);
                 if (completion != nullptr)
@@ -309,7 +313,9 @@ std::unique_ptr<BatchRenameRunner> MasterLibrary::makeBatchRenameRunner (const j
 {
     CorvaneBatchRenameRunner::Hooks hooks;
     hooks.tryBegin = [this] { return ctx.registry.isMaintenanceOwner(); };
-    hooks.isLibraryBusy = [this] { return scanner != nullptr && scanner->isRunning(); };
+    // A folder relocation of this instance holds the maintenance claim the
+    // run would take, so the claim alone would let the run in beside it.
+    hooks.isLibraryBusy = [this] { return (scanner != nullptr && scanner->isRunning()) || relocationsInFlight > 0; };
     hooks.end = [this] { ctx.registry.releaseMaintenanceOwnership(); };
     hooks.onFinished = [this] (const BatchRenameRunner::Result& result, const std::vector<BatchRenameRunner::Item>& items) {
         onBatchRenameFinished (result, items);

@@ -1,6 +1,7 @@
 #include "platform/files/DurableFile.h"
 
-#include <cerrno>
+#include "platform/files/FileSync.h"
+
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,35 +11,6 @@ namespace corvane::platform
 {
 namespace durable_file_detail
 {
-bool writeWhole (int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const auto written = ::write (fd, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0)
-            return false;
-        data += written;
-        size -= (size_t) written;
-    }
-    return true;
-}
-
-void syncFolder (const juce::File& folder)
-{
-    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        ::fsync (fd);
-        ::close (fd);
-    }
-}
-
 DurableFile::Outcome writeAndRename (const juce::File& temporary, const juce::File& target, const void* data,
                                      size_t size, int mode, bool forced)
 {
@@ -51,7 +23,7 @@ DurableFile::Outcome writeAndRename (const juce::File& temporary, const juce::Fi
 
     // The creation mode is narrowed by the umask; set it exactly.
     bool ok = ::fchmod (fd, (mode_t) mode) == 0
-              && writeWhole (fd, static_cast<const char*> (data), size)
+              && FileSync::writeAll (fd, data, size)
               && (! forced || ::fsync (fd) == 0);
     ok = (::close (fd) == 0) && ok;
     if (! ok)
@@ -64,8 +36,11 @@ DurableFile::Outcome writeAndRename (const juce::File& temporary, const juce::Fi
         ::unlink (tempPath);
         return DurableFile::Outcome::renameFailed;
     }
+    // The target already holds the new bytes: a folder that cannot be forced
+    // leaves nothing for the caller to undo, and a power cut can at worst
+    // bring back the whole old file, so the outcome stays "written".
     if (forced)
-        syncFolder (target.getParentDirectory());
+        FileSync::forceFolderToDisk (target.getParentDirectory());
     return DurableFile::Outcome::written;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/files/SharedAppendFile.h"
 
+#include "platform/files/FileSync.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -58,23 +60,6 @@ bool stillNamesTheFile (int fd, const juce::File& file, struct stat& opened)
         && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
-bool writeAll (int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const auto written = ::write (fd, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= (size_t) written;
-    }
-    return true;
-}
-
 enum class Deletion
 {
     deleted,
@@ -128,11 +113,11 @@ bool SharedAppendFile::append (const juce::File& file, juce::int64 sizeLimitByte
             // restarted (a logger writes its header again); the next append
             // tries the deletion again.
             const auto text = compose (true);
-            return writeAll (fd.get(), text.toRawUTF8(), text.getNumBytesAsUTF8());
+            return FileSync::writeAll (fd.get(), text.toRawUTF8(), text.getNumBytesAsUTF8());
         }
 
         const auto text = compose (restartedForSize);
-        return writeAll (fd.get(), text.toRawUTF8(), text.getNumBytesAsUTF8());
+        return FileSync::writeAll (fd.get(), text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 
     return false;

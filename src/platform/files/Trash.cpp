@@ -1,6 +1,7 @@
 #include "platform/files/Trash.h"
 
 #include "platform/XdgFolders.h"
+#include "platform/files/FileSync.h"
 #include "platform/files/NoReplaceRename.h"
 
 #include <cerrno>
@@ -47,22 +48,7 @@ bool reserveInfoFile (const juce::File& info, const juce::String& contents)
     const int fd = ::open (info.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const auto* bytes = contents.toRawUTF8();
-    auto remaining = contents.getNumBytesAsUTF8();
-    bool ok = true;
-    while (remaining > 0)
-    {
-        const auto n = ::write (fd, bytes, remaining);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            ok = false;
-            break;
-        }
-        bytes += n;
-        remaining -= (size_t) n;
-    }
+    bool ok = FileSync::writeAll (fd, contents.toRawUTF8(), contents.getNumBytesAsUTF8());
     ok = ::fsync (fd) == 0 && ok;
     ok = ::close (fd) == 0 && ok;
     if (! ok)

@@ -6,11 +6,16 @@
 #include "library/rename/RenameBlocks.h"
 #include "library/rename/RenameJournal.h"
 #include "support/LogCapture.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TestChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <sqlite3.h>
 
 namespace JournaledRenameTest
 {
@@ -215,9 +220,10 @@ TEST_F (RenameRun, ProgressIsReportedAfterEveryBlock)
     EXPECT_EQ (result.renamed.size(), 450u);
     EXPECT_EQ (scalar ("SELECT COUNT(*) FROM midi_files WHERE file_name LIKE 'Beat %'"), "450");
     EXPECT_EQ (contentOf ("Beat 449.mid"), "Take 449.mid");
-    // One line per file, two per block and the done line, plus the new
-    // journal's folder and, as that folder is new, its parent.
-    EXPECT_EQ (RenameJournal::forcedFlushCount() - before, 450u + 2 * 3 + 1 + 1 + 1);
+    // One line per file, two per block and the done line, the music folder
+    // before each block's final marker and before its database update, plus
+    // the new journal's folder and, as that folder is new, its parent.
+    EXPECT_EQ (RenameJournal::forcedFlushCount() - before, 450u + 2 * 3 + 1 + 2 * 3 + 1 + 1);
 }
 
 TEST_F (RenameRun, AStopTakesEffectAfterTheBlockInProgress)
@@ -282,7 +288,8 @@ TEST_F (RenameRun, AnOutsideFileAtATargetRollsTheBlockBackAndRepairLeavesIt)
     EXPECT_EQ (contentOf ("m250.mid"), "stranger");
     EXPECT_EQ (leftoverTemporaryFiles(), 0);
     EXPECT_FALSE (journalText().contains ("\"done\":true"));
-    EXPECT_TRUE (journalText().contains ("{\"final\":2}\n{\"rolledback\":2}\n"));
+    EXPECT_TRUE (journalText().contains ("{\"final\":2}\n{\"rollingback\":2}\n{\"rollingback\":2,\"pass\":2}\n"
+                                         "{\"rolledback\":2}\n"));
 
     // The block reached its final marker before it was put back: the repair
     // must not take the stranger's file for the renamed one.
@@ -292,6 +299,157 @@ TEST_F (RenameRun, AnOutsideFileAtATargetRollsTheBlockBackAndRepairLeavesIt)
     EXPECT_EQ (contentOf ("m250.mid"), "stranger");
     EXPECT_EQ (contentOf ("n250.mid"), "n250.mid");
     EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
+}
+
+// The run's wait for another writer's lock puts a folder in one file's way
+// and gives up, so the block fails in the database after every file took its
+// new name, and its rollback cannot move that file off its new name.
+int blockTemporaryNameAndGiveUp (void* folder, int)
+{
+    static_cast<juce::File*> (folder)->createDirectory();
+    return 0;
+}
+
+TEST_F (RenameRun, AFileTheRollbackCannotMoveOffItsNewNameLeavesTheBlockToTheRepair)
+{
+    const auto a = addMidi ("a.mid"), b = addMidi ("b.mid"), c = addMidi ("c.mid");
+    // a and b trade names: b's old name stays taken while c is held, so the
+    // block cannot be put back until c can move.
+    const std::vector<RenameItem> items { { a, at ("a.mid"), "b.mid" }, { b, at ("b.mid"), "a.mid" },
+                                          { c, at ("c.mid"), "C.mid" } };
+    auto obstacle = juce::File (makeRenameTempPath (at ("c.mid"), 1, 2));
+
+    ScopedLogCapture log;
+    {
+        corvane::test::RawDb writer (path, false);
+        writer.exec ("BEGIN IMMEDIATE");
+        db.withConnection ([&obstacle] (sqlite3* connection) {
+            sqlite3_busy_handler (connection, blockTemporaryNameAndGiveUp, &obstacle);
+        });
+        const auto result = run (items);
+        db.withConnection ([] (sqlite3* connection) { sqlite3_busy_handler (connection, nullptr, nullptr); });
+        writer.exec ("ROLLBACK");
+        EXPECT_EQ (result.error, "database batch update failed");
+    }
+    EXPECT_TRUE (log.contains ("BatchRename: rollback of block 1 left to the next start: could not move back "
+                               + at ("C.mid")));
+    EXPECT_TRUE (journalText().endsWith ("{\"final\":1}\n{\"rollingback\":1}\n"))
+        << "no second pass, not rolled back, not done: " << journalText();
+    EXPECT_EQ (contentOf ("C.mid"), "c.mid");
+    EXPECT_EQ (storedPath (c), at ("c.mid"));
+
+    // The next start, with the way clear, puts every file back.
+    ASSERT_TRUE (obstacle.deleteFile());
+    repairRenameJournal (db, journal);
+    EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 3, repaired 0"));
+    for (const auto* name : { "a.mid", "b.mid", "c.mid" })
+        EXPECT_EQ (contentOf (name), juce::String (name));
+    EXPECT_FALSE (music.getChildFile ("C.mid").exists());
+    EXPECT_EQ (storedPath (a), at ("a.mid"));
+    EXPECT_EQ (storedPath (c), at ("c.mid"));
+    EXPECT_EQ (leftoverTemporaryFiles(), 0);
+    EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
+}
+
+TEST_F (RenameRun, ARollbackTheJournalCannotRecordIsLeftAsItIsAndTheRepairFinishesTheBlock)
+{
+    const auto a = addMidi ("a.mid"), b = addMidi ("b.mid"), c = addMidi ("c.mid");
+    const std::vector<RenameItem> items { { a, at ("a.mid"), "A.mid" }, { b, at ("b.mid"), "B.mid" },
+                                          { c, at ("c.mid"), "C.mid" } };
+    ASSERT_TRUE (music.getChildFile ("B.mid").replaceWithText ("stranger"));
+
+    // The journal's own lines for the block and its final marker, written
+    // elsewhere, give the size at which the journal is full.
+    juce::int64 fullAt = 0;
+    {
+        RenameJournal sample (music.getSiblingFile ("sample_journal"));
+        ASSERT_TRUE (sample.open());
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            RenameJournal::Entry line;
+            line.id = items[i].id;
+            line.oldPath = items[i].oldPath;
+            line.newPath = renameTargetPath (items[i]);
+            line.tempPath = makeRenameTempPath (items[i].oldPath, 1, (int) i);
+            line.block = 1;
+            ASSERT_TRUE (sample.appendEntry (line));
+        }
+        ASSERT_TRUE (sample.appendFinal (1));
+        fullAt = sample.getFile().getSize();
+    }
+
+    ScopedLogCapture log;
+    {
+        corvane::test::ScopedFileSizeLimit limit ((rlim_t) fullAt);
+        EXPECT_EQ (run (items).error, "target exists");
+    }
+    EXPECT_TRUE (log.contains ("BatchRename: rollback of block 1 left to the next start: the journal cannot be written"));
+    EXPECT_TRUE (journalText().endsWith ("{\"final\":1}\n")) << journalText();
+    EXPECT_FALSE (journalText().contains ("rollingback"));
+    EXPECT_EQ (contentOf ("A.mid"), "a.mid") << "the files stay where the failure found them";
+    EXPECT_EQ (juce::File (makeRenameTempPath (at ("b.mid"), 1, 1)).loadFileAsString(), "b.mid");
+    EXPECT_EQ (storedPath (a), at ("a.mid"));
+
+    // Without a rollback marker the repair finishes the block forwards; the
+    // file whose new name a stranger holds goes back to its old name.
+    repairRenameJournal (db, journal);
+    EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 3, repaired 2"));
+    EXPECT_EQ (contentOf ("A.mid"), "a.mid");
+    EXPECT_EQ (contentOf ("C.mid"), "c.mid");
+    EXPECT_EQ (contentOf ("b.mid"), "b.mid");
+    EXPECT_EQ (contentOf ("B.mid"), "stranger");
+    EXPECT_EQ (storedPath (a), at ("A.mid"));
+    EXPECT_EQ (storedPath (b), at ("b.mid"));
+    EXPECT_EQ (storedPath (c), at ("C.mid"));
+    EXPECT_EQ (leftoverTemporaryFiles(), 0);
+    EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
+}
+
+// No new descriptor can be opened while it lives, so a folder cannot be
+// opened to be forced to disk; descriptors already open go on working.
+class ScopedNoNewDescriptors
+{
+public:
+    ScopedNoNewDescriptors()
+    {
+        ::getrlimit (RLIMIT_NOFILE, &previous);
+        const int lowestFree = ::dup (0);
+        ::close (lowestFree);
+        rlimit limited = previous;
+        limited.rlim_cur = (rlim_t) lowestFree;
+        ::setrlimit (RLIMIT_NOFILE, &limited);
+    }
+    ~ScopedNoNewDescriptors() { ::setrlimit (RLIMIT_NOFILE, &previous); }
+
+    ScopedNoNewDescriptors (const ScopedNoNewDescriptors&) = delete;
+    ScopedNoNewDescriptors& operator= (const ScopedNoNewDescriptors&) = delete;
+
+private:
+    rlimit previous {};
+};
+
+TEST_F (RenameRun, AFolderThatCannotBeForcedToDiskFailsTheBlockBeforeItsFinalMarker)
+{
+    std::vector<RenameItem> items;
+    for (int i = 0; i < 201; ++i)
+    {
+        const auto name = "Take " + juce::String (i) + ".mid";
+        items.push_back ({ addMidi (name), at (name), "Beat " + juce::String (i) + ".mid" });
+    }
+    std::atomic<bool> stop { false };
+    std::optional<ScopedNoNewDescriptors> noDescriptors;
+    // From the second block on the music folder cannot be forced to disk.
+    const auto result = runBatchRenameWithJournal (items, db, journal, stop, [&] (int, int) { noDescriptors.emplace(); });
+    noDescriptors.reset();
+
+    EXPECT_EQ (result.error, "could not flush rename journal");
+    EXPECT_EQ (result.renamed.size(), 200u);
+    EXPECT_EQ (result.outcomes[200].state, ItemState::failed);
+    EXPECT_EQ (contentOf ("Take 200.mid"), "Take 200.mid");
+    EXPECT_FALSE (music.getChildFile ("Beat 200.mid").exists());
+    EXPECT_EQ (storedPath (items[200].id), at ("Take 200.mid"));
+    EXPECT_FALSE (journalText().contains ("{\"final\":2}"));
+    EXPECT_EQ (leftoverTemporaryFiles(), 0);
 }
 
 TEST_F (RenameRun, RunsThatCannotStartOrFailInTheDatabaseLeaveFilesWhereTheyWere)
@@ -399,6 +557,132 @@ TEST_F (Repair, AnInterruptedFinalPhaseIsCompletedAndAnEarlierPhaseUndone)
     EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 0, repaired 0"));
 }
 
+TEST_F (Repair, ABlockACrashCutShortWhileItWasPutBackIsUndone)
+{
+    // One block past its final marker that the run was putting back: a and
+    // b trade names, c was renamed to C, and a stranger's file holds d's new
+    // name (why the block failed). Each case is where the files were when
+    // the process died; the journal says which pass of the rollback ran.
+    struct Case
+    {
+        const char* what;
+        const char* aAt;    // where each file's bytes are
+        const char* bAt;
+        const char* cAt;
+        const char* dAt;
+        bool secondPass;
+    };
+    const std::vector<Case> cases {
+        { "before the first move", "b.mid", "a.mid", "C.mid", "temp", false },
+        { "during the first pass", "temp", "a.mid", "C.mid", "temp", false },
+        { "during the second pass", "temp", "b.mid", "c.mid", "d.mid", true },
+        { "after the second pass", "a.mid", "b.mid", "c.mid", "d.mid", true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto folder = music.getChildFile (c.what);
+        ASSERT_TRUE (folder.createDirectory());
+        auto in = [&folder] (const juce::String& name) { return folder.getChildFile (name).getFullPathName(); };
+        const juce::StringArray names { "a.mid", "b.mid", "c.mid", "d.mid" };
+        const juce::StringArray newNames { "b.mid", "a.mid", "C.mid", "D.mid" };
+        const juce::StringArray places { c.aAt, c.bAt, c.cAt, c.dAt };
+        ASSERT_TRUE (folder.getChildFile ("D.mid").replaceWithText ("stranger"));
+        juce::String text;
+        std::vector<juce::int64> ids;
+        for (int i = 0; i < names.size(); ++i)
+        {
+            const auto temp = makeRenameTempPath (in (names[i]), 1, i);
+            const auto place = places[i] == "temp" ? temp : in (places[i]);
+            ASSERT_TRUE (juce::File (place).appendText (names[i], false, false, nullptr)) << c.what;
+            ids.push_back (addFile (in (names[i])));
+            text << entryLine (ids.back(), in (names[i]), in (newNames[i]), temp);
+        }
+        text << "{\"final\":1}\n{\"rollingback\":1}\n" << (c.secondPass ? "{\"rollingback\":1,\"pass\":2}\n" : "");
+        journal.deleteRecursively();
+        writeJournal (text);
+
+        ScopedLogCapture log;
+        repairRenameJournal (db, journal);
+        EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 4, repaired 0")) << c.what;
+        for (int i = 0; i < names.size(); ++i)
+        {
+            EXPECT_EQ (folder.getChildFile (names[i]).loadFileAsString(), names[i]) << c.what;
+            EXPECT_EQ (storedPath (ids[(size_t) i]), in (names[i])) << c.what;
+        }
+        EXPECT_EQ (folder.getChildFile ("D.mid").loadFileAsString(), "stranger") << c.what;
+        EXPECT_FALSE (folder.getChildFile ("C.mid").exists()) << c.what;
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.corvane-rename-*").size(), 0) << c.what;
+        EXPECT_TRUE (RenameJournal::readJournal (journal).empty()) << c.what;
+    }
+}
+
+TEST_F (Repair, ABlockBeingPutBackWaitsUntilEveryFileLeftItsNewName)
+{
+    // The run was putting back a block where a and b trade names and c was
+    // renamed to C: a has reached its temporary name, b and c are still at
+    // their new names, and a folder now sits at c's temporary name.
+    const auto a = addMidi ("a.mid"), b = addMidi ("b.mid"), c = addMidi ("c.mid");
+    const auto tempA = makeRenameTempPath (at ("a.mid"), 1, 0), tempB = makeRenameTempPath (at ("b.mid"), 1, 1),
+               tempC = makeRenameTempPath (at ("c.mid"), 1, 2);
+    ASSERT_TRUE (juce::File (at ("a.mid")).moveFileTo (juce::File (tempA)));
+    ASSERT_TRUE (juce::File (at ("b.mid")).moveFileTo (juce::File (at ("a.mid"))));
+    ASSERT_TRUE (juce::File (at ("c.mid")).moveFileTo (juce::File (at ("C.mid"))));
+    ASSERT_TRUE (juce::File (tempC).createDirectory());
+    writeJournal (entryLine (a, at ("a.mid"), at ("b.mid"), tempA) + entryLine (b, at ("b.mid"), at ("a.mid"), tempB)
+                  + entryLine (c, at ("c.mid"), at ("C.mid"), tempC) + "{\"final\":1}\n{\"rollingback\":1}\n");
+
+    ScopedLogCapture log;
+    repairRenameJournal (db, journal);
+    EXPECT_TRUE (log.contains ("BatchRename: repair could not move back " + at ("C.mid")));
+    EXPECT_EQ (RenameJournal::readJournal (journal).size(), 3u) << "still open";
+    EXPECT_EQ (contentOf ("C.mid"), "c.mid");
+    EXPECT_EQ (storedPath (c), at ("c.mid"));
+
+    // With the way clear, the next start puts every file back where it was.
+    ASSERT_TRUE (juce::File (tempC).deleteFile());
+    repairRenameJournal (db, journal);
+    for (const auto* name : { "a.mid", "b.mid", "c.mid" })
+        EXPECT_EQ (contentOf (name), juce::String (name));
+    EXPECT_FALSE (music.getChildFile ("C.mid").exists());
+    EXPECT_EQ (storedPath (a), at ("a.mid"));
+    EXPECT_EQ (leftoverTemporaryFiles(), 0);
+    EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
+}
+
+TEST_F (Repair, ABlockPutBackPartlyRecordsItsSecondPassSoALaterStartTakesNoStrangersFile)
+{
+    // a and b trade names and both had reached their temporary names when
+    // the run died; since then a stranger's file took the name a.mid.
+    const auto a = addMidi ("a.mid"), b = addMidi ("b.mid");
+    const auto tempA = makeRenameTempPath (at ("a.mid"), 1, 0), tempB = makeRenameTempPath (at ("b.mid"), 1, 1);
+    ASSERT_TRUE (juce::File (at ("a.mid")).moveFileTo (juce::File (tempA)));
+    ASSERT_TRUE (juce::File (at ("b.mid")).moveFileTo (juce::File (tempB)));
+    ASSERT_TRUE (music.getChildFile ("a.mid").replaceWithText ("stranger"));
+    writeJournal (entryLine (a, at ("a.mid"), at ("b.mid"), tempA) + entryLine (b, at ("b.mid"), at ("a.mid"), tempB)
+                  + "{\"final\":1}\n{\"rollingback\":1}");   // the last line lost its line feed
+
+    ScopedLogCapture log;
+    repairRenameJournal (db, journal);
+    EXPECT_TRUE (log.contains ("BatchRename: repair left temporary file " + tempA));
+    EXPECT_EQ (contentOf ("b.mid"), "b.mid");
+    const auto open = RenameJournal::readJournal (journal);
+    ASSERT_EQ (open.size(), 2u) << "still open";
+    EXPECT_EQ (open[0].rollback, RenameJournal::Rollback::secondPass);
+
+    // The next start must not read b's empty temporary name as b still at
+    // its new name, a.mid, and take the stranger's file for it.
+    repairRenameJournal (db, journal);
+    EXPECT_EQ (contentOf ("a.mid"), "stranger");
+    EXPECT_EQ (contentOf ("b.mid"), "b.mid");
+    EXPECT_EQ (juce::File (tempA).loadFileAsString(), "a.mid");
+    EXPECT_FALSE (juce::File (tempB).exists());
+
+    ASSERT_TRUE (music.getChildFile ("a.mid").deleteFile());
+    repairRenameJournal (db, journal);
+    EXPECT_EQ (contentOf ("a.mid"), "a.mid");
+    EXPECT_TRUE (RenameJournal::readJournal (journal).empty());
+}
+
 TEST_F (Repair, AFileThatCannotBePutBackKeepsItsJournalForTheNextStart)
 {
     const auto a = addMidi ("a.mid");
@@ -464,22 +748,18 @@ TEST_F (Repair, ARunKilledAfterItsFinalMarkerIsFinishedAtTheNextStart)
     ASSERT_TRUE (child.waitForLine ("ready").has_value());
 
     {
-        // Hold the write lock so the child stops at the database update,
-        // after every file has its new name.
+        // Hold the write lock: the child reports when its block's database
+        // update has to wait for it, which is after every file has its new
+        // name, and then waits as long as it lives.
         corvane::test::RawDb writer (path, false);
         writer.exec ("BEGIN IMMEDIATE");
         ASSERT_TRUE (child.sendLine ("go"));
-        bool movedAndFinal = false;
-        for (int attempt = 0; attempt < 20000 && ! movedAndFinal; ++attempt)
-        {
-            movedAndFinal = journalText().contains ("{\"final\":1}") && contentOf ("b.mid") == "a.mid"
-                            && contentOf ("a.mid") == "b.mid";
-            if (! movedAndFinal)
-                juce::Thread::sleep (1);
-        }
+        ASSERT_TRUE (child.waitForLine ("waiting").has_value());
+        EXPECT_TRUE (journalText().contains ("{\"final\":1}"));
+        EXPECT_EQ (contentOf ("b.mid"), "a.mid");
+        EXPECT_EQ (contentOf ("a.mid"), "b.mid");
         child.kill();
         EXPECT_EQ (child.wait(), -SIGKILL);
-        ASSERT_TRUE (movedAndFinal);
         writer.exec ("ROLLBACK");
     }
     EXPECT_EQ (storedPath (a), at ("a.mid")) << "the child never committed";
@@ -501,6 +781,17 @@ TEST (RenameChild, DISABLED_Main)
     const auto args = corvane::test::childArguments();
     CorvaneDatabase db;
     ASSERT_TRUE (db.open (args[0]));
+    // The first wait for the parent's lock is reported, and then lasts until
+    // the parent kills this process (or lets it go by closing its input).
+    db.withConnection ([] (sqlite3* connection) {
+        sqlite3_busy_handler (connection, [] (void*, int retries) {
+            if (retries > 0)
+                return 0;
+            corvane::test::reportToParent ("waiting");
+            corvane::test::waitForParentToCloseInput();
+            return 0;
+        }, nullptr);
+    });
     std::vector<RenameItem> items;
     for (int i = 2; i + 2 < args.size(); i += 3)
         items.push_back ({ args[i].getLargeIntValue(), args[i + 1], args[i + 2] });

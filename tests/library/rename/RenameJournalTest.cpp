@@ -88,21 +88,36 @@ TEST (RenameJournal, ReadingBackReturnsTheOpenEntriesOfUnfinishedJournals)
     const juce::String e1 = "{\"id\":1,\"old\":\"/m/a\",\"new\":\"/m/b\",\"temp\":\"/m/a.corvane-rename-1-0\",\"block\":1}\n";
     const juce::String e2 = "{\"id\":2,\"old\":\"/m/c\",\"new\":\"/m/d\",\"temp\":\"/m/c.corvane-rename-2-1\",\"block\":2}\n";
     const juce::String e3 = "{\"id\":3,\"old\":\"/m/e\",\"new\":\"/m/f\",\"temp\":\"/m/e.corvane-rename-3-2\",\"block\":3}\n";
+    using Rollback = RenameJournal::Rollback;
+    struct Expected
+    {
+        juce::int64 id;
+        bool finalReached;
+        Rollback rollback;
+    };
     struct Case
     {
         const char* what;
         juce::String text;
-        std::vector<std::tuple<juce::int64, bool, bool>> expected;   // id, finalReached, rolledBack
+        std::vector<Expected> expected;
     };
+    const juce::String final1 = "{\"final\":1}\n";
     const std::vector<Case> cases {
-        { "entries without markers", e1, { { 1, false, false } } },
+        { "entries without markers", e1, { { 1, false, Rollback::none } } },
         { "committed, final and open blocks",
-          e1 + "{\"final\":1}\n{\"committed\":1}\n" + e2 + "{\"final\":2}\n" + e3,
-          { { 2, true, false }, { 3, false, false } } },
+          e1 + final1 + "{\"committed\":1}\n" + e2 + "{\"final\":2}\n" + e3,
+          { { 2, true, Rollback::none }, { 3, false, Rollback::none } } },
         { "done anywhere hides everything", e1 + "{\"done\":true}\n" + e2, {} },
-        { "a line cut off by a crash", e1 + "{\"final\":1}\n" + e2.substring (0, 30), { { 1, true, false } } },
-        { "a rolled-back block is not final", e1 + "{\"final\":1}\n{\"rolledback\":1}\n", { { 1, false, true } } },
-        { "unknown keys and junk are ignored", "{\"later\":5}\n[1,2]\nnot json\r\n" + e1, { { 1, false, false } } },
+        { "a line cut off by a crash", e1 + final1 + e2.substring (0, 30), { { 1, true, Rollback::none } } },
+        { "a rollback begun", e1 + final1 + "{\"rollingback\":1}\n", { { 1, true, Rollback::begun } } },
+        { "a rollback in its second pass", e1 + final1 + "{\"rollingback\":1}\n{\"rollingback\":1,\"pass\":2}\n",
+          { { 1, true, Rollback::secondPass } } },
+        { "a rolled-back block",
+          e1 + final1 + "{\"rollingback\":1}\n{\"rollingback\":1,\"pass\":2}\n{\"rolledback\":1}\n",
+          { { 1, true, Rollback::finished } } },
+        { "a rollback marks only its own block", e1 + e2 + "{\"rollingback\":2}\n",
+          { { 1, false, Rollback::none }, { 2, false, Rollback::begun } } },
+        { "unknown keys and junk are ignored", "{\"later\":5}\n[1,2]\nnot json\r\n" + e1, { { 1, false, Rollback::none } } },
     };
     for (const auto& c : cases)
     {
@@ -112,23 +127,30 @@ TEST (RenameJournal, ReadingBackReturnsTheOpenEntriesOfUnfinishedJournals)
         ASSERT_EQ (back.size(), c.expected.size()) << c.what;
         for (size_t i = 0; i < back.size(); ++i)
         {
-            EXPECT_EQ (back[i].id, std::get<0> (c.expected[i])) << c.what;
-            EXPECT_EQ (back[i].finalReached, std::get<1> (c.expected[i])) << c.what;
-            EXPECT_EQ (back[i].rolledBack, std::get<2> (c.expected[i])) << c.what;
+            EXPECT_EQ (back[i].id, c.expected[i].id) << c.what;
+            EXPECT_EQ (back[i].finalReached, c.expected[i].finalReached) << c.what;
+            EXPECT_EQ (back[i].rollback, c.expected[i].rollback) << c.what;
         }
     }
     EXPECT_TRUE (RenameJournal::readJournal (freshJournalFolder()).empty()) << "missing folder";
 }
 
-TEST (RenameJournal, RunsOpenedTogetherNeverShareAJournal)
+TEST (RenameJournal, RunsOpenedInOneMillisecondNeverShareAJournal)
 {
     const auto folder = freshJournalFolder();
-    RenameJournal first (folder), second (folder);
+    const auto oneMillisecond = [] { return (juce::int64) 1700000000000; };
+    RenameJournal first (folder, oneMillisecond), second (folder, oneMillisecond), third (folder, oneMillisecond);
     ASSERT_TRUE (first.open());
-    // Whatever the clock says, a name that exists is never reused.
-    writeJournal (folder, juce::String (juce::Time::currentTimeMillis() + 1) + ".jsonl", {});
     ASSERT_TRUE (second.open());
-    EXPECT_NE (first.getFile(), second.getFile());
+    EXPECT_EQ (first.getFile().getFileName(), "1700000000000.jsonl");
+    EXPECT_EQ (second.getFile().getFileName(), "1700000000001.jsonl") << "the taken name goes to the next number";
+
+    // A name taken by anything else is passed over and left as it was.
+    writeJournal (folder, "1700000000002.jsonl", "not ours");
+    ASSERT_TRUE (third.open());
+    EXPECT_EQ (third.getFile().getFileName(), "1700000000003.jsonl");
+    EXPECT_EQ (folder.getChildFile ("1700000000002.jsonl").loadFileAsString(), "not ours");
+
     EXPECT_TRUE (first.appendEntry (entry (1, 1)));
     EXPECT_TRUE (second.appendDone());
     ASSERT_EQ (RenameJournal::readJournal (folder).size(), 1u) << "one run's done record hides no other run's work";

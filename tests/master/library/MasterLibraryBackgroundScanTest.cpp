@@ -1,6 +1,5 @@
 // The background scan cycle driven tick by tick with an injected clock.
 
-#include "master/library/CorvaneBatchRenameRunner.h"
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
 #include "master/routing/RegistryHandle.h"
@@ -100,24 +99,9 @@ TEST (BackgroundScanCycle, waitsTenIdleMinutesThenRequestsOneFolderEveryTenSecon
 TEST (BackgroundScanCycle, aRunningBatchRenameKeepsOtherWorkOutAndKeepsMaintenance)
 {
     CycleFixture f (1);
-    // A rename that holds maintenance, as the processor's own runner does,
-    // and is still in its first block until the event is signalled.
     auto& registry = f.p->registry();
-    CorvaneBatchRenameRunner::Hooks hooks;
-    hooks.tryBegin = [&registry] { return registry.isMaintenanceOwner(); };
-    hooks.isLibraryBusy = [] { return false; };
-    hooks.end = [&registry] { registry.releaseMaintenanceOwnership(); };
-    hooks.onFinished = [] (const BatchRenameRunner::Result&, const std::vector<BatchRenameRunner::Item>&) {};
-    auto blockDone = std::make_shared<juce::WaitableEvent>();
-    f.p->library().setBatchRenameRunner (std::make_unique<CorvaneBatchRenameRunner> (
-        std::move (hooks), getAppDataRoot(),
-        [blockDone] (const std::vector<BatchRenameRunner::Item>&, CorvaneDatabase&, const juce::File&,
-                     const std::atomic<bool>&, const BatchRenameRunner::Progress&) {
-            blockDone->wait (-1);
-            return BatchRenameRunner::Result();
-        }));
-    ASSERT_TRUE (f.p->library().runBatchRename ({ { 1, f.folders[0].getChildFile ("a.mid").getFullPathName(), "b.mid" } },
-                                                {}, {}));
+    HeldBatchRename run (*f.p, f.folders[0].getChildFile ("a.mid").getFullPathName());
+    ASSERT_TRUE (run.started);
     ASSERT_TRUE (f.p->library().isBatchRenameRunning());
 
     f.tickAt (600000);
@@ -126,7 +110,7 @@ TEST (BackgroundScanCycle, aRunningBatchRenameKeepsOtherWorkOutAndKeepsMaintenan
     EXPECT_FALSE (f.p->library().claimMaintenance()) << "an import waits for the run";
     EXPECT_TRUE (registry.isMaintenanceOwnerNoClaim());
 
-    blockDone->signal();
+    run.release();
     ASSERT_TRUE (pumpUntil ([&] { return ! f.p->library().isBatchRenameRunning(); }));
     EXPECT_FALSE (registry.isMaintenanceOwnerNoClaim()) << "the run's delivery gives it back";
 

@@ -102,6 +102,89 @@ TEST (ProcessorWatchedFolders, shrinkIsRefusedWhileAnotherLiveRadudeHoldsMainten
     first->routing().releaseMasterSlot();
 }
 
+TEST (ProcessorWatchedFolders, maintenanceRequestsWaitForARunningBatchRenameAndLeaveItsClaim)
+{
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    ASSERT_TRUE (execOnLibrary ("INSERT INTO watched_folders (id, folder_path, display_name, date_added) VALUES "
+                                "(77, '/old/a', 'a', 0)"));
+    std::vector<MasterLibrary::RelocateResult> relocations;
+    auto relocate = [&] {
+        p->library().relocateFoldersAsync ({ { 77, "/old/a", "/new/a" } },
+                                           [&] (const MasterLibrary::RelocateResult& r) { relocations.push_back (r); });
+    };
+    auto folderPath = [] { return textOnLibrary ("SELECT folder_path FROM watched_folders WHERE id = 77"); };
+
+    {
+        HeldBatchRename run (*p, home.home().getChildFile ("a.mid").getFullPathName());
+        ASSERT_TRUE (run.started);
+
+        ActivityNames events;
+        LibraryLogCapture log;
+        struct Case
+        {
+            juce::String request, event;
+            std::function<bool()> call;   // whether the request went ahead
+        };
+        const std::vector<Case> cases {
+            { "shrinkDatabase", "db.vacuum", [&] { return p->library().shrinkDatabase(); } },
+            { "clearRecentCollection", "db.clearRecent", [&] { return p->library().clearRecentCollection(); } },
+            { "relocateFoldersAsync", {}, [&] { relocate(); return relocations.empty(); } },
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_FALSE (c.call()) << c.request;
+            EXPECT_EQ (log.count (c.request + ": batch rename running, skipped"), 1) << c.request;
+            if (c.event.isNotEmpty())
+            {
+                EXPECT_EQ (events.count (c.event), 0) << c.request;
+            }
+            EXPECT_TRUE (p->registry().isMaintenanceOwnerNoClaim()) << c.request << ": the run keeps its claim";
+        }
+        ASSERT_EQ (relocations.size(), 1u);
+        EXPECT_EQ (relocations[0].code, "maintenance-busy") << "an answer the relocation dialog knows";
+
+        run.release();
+        ASSERT_TRUE (pumpUntil ([&] { return ! p->library().isBatchRenameRunning(); }));
+        EXPECT_EQ (folderPath(), "/old/a") << "the refused relocation never ran";
+        EXPECT_FALSE (p->registry().isMaintenanceOwnerNoClaim()) << "the run's delivery gives it back";
+        EXPECT_TRUE (p->library().shrinkDatabase()) << "the request goes through once the run ended";
+        EXPECT_EQ (events.count ("db.vacuum"), 1);
+        EXPECT_TRUE (waitForScannerIdle (*p));
+    }
+}
+
+TEST (ProcessorWatchedFolders, aBatchRenameWaitsForARelocationOfThisInstance)
+{
+    // The relocation holds the maintenance claim the run's own claim would
+    // answer yes to; the run must not rewrite paths beside it.
+    corvane::test::ScopedTestHome home;
+    auto p = makeSettledLibraryProcessor();
+    ASSERT_TRUE (execOnLibrary ("INSERT INTO watched_folders (id, folder_path, display_name, date_added) VALUES "
+                                "(77, '/old/a', 'a', 0)"));
+    std::vector<MasterLibrary::RelocateResult> relocations;
+    p->library().relocateFoldersAsync ({ { 77, "/old/a", "/new/a" } },
+                                       [&] (const MasterLibrary::RelocateResult& r) { relocations.push_back (r); });
+    ASSERT_TRUE (relocations.empty()) << "the relocation is under way";
+
+    std::vector<juce::String> errors;
+    const auto file = home.home().getChildFile ("a.mid").getFullPathName();
+    auto rename = [&] {
+        return p->library().runBatchRename ({ { 1, file, "b.mid" } }, {},
+                                            [&] (const BatchRenameRunner::Result& r) { errors.push_back (r.error); });
+    };
+    EXPECT_FALSE (rename());
+    ASSERT_EQ (errors.size(), 1u);
+    EXPECT_EQ (errors[0], "busy");
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! relocations.empty(); }));
+    EXPECT_TRUE (relocations[0].ok) << relocations[0].code;
+    EXPECT_TRUE (rename()) << "the run is let in once the relocation has delivered";
+    ASSERT_TRUE (pumpUntil ([&] { return errors.size() == 2; }));
+    EXPECT_NE (errors[1], "busy");
+    EXPECT_FALSE (p->registry().isMaintenanceOwnerNoClaim());
+}
+
 TEST (ProcessorScanCompletion, namesTheScanTimeBucketAndFormatsSizes)
 {
     struct Bucket { juce::int64 ms; const char* text; };

@@ -3,6 +3,7 @@
 
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
+#include "master/routing/MasterRouting.h"
 #include "master/routing/RegistryHandle.h"
 
 #include "registry/SessionRegistry.h"
@@ -33,32 +34,76 @@ TEST (ProcessorLibraryStartUp, opensTheLibraryWiresTheScannerAndLogsTheStartUpLi
     EXPECT_EQ (log.count ("DB path: "), 1);
 }
 
+/** An interrupted rename of one library file, "Take 1.mid" to "Beat 1.mid",
+    left at its temporary name past its final marker. */
+struct InterruptedRename
+{
+    juce::File music = getAppDataRoot().getSiblingFile ("Music");
+    juce::String oldPath = music.getChildFile ("Take 1.mid").getFullPathName();
+    juce::String newPath = music.getChildFile ("Beat 1.mid").getFullPathName();
+    juce::String tempPath = oldPath + ".corvane-rename-1-0";
+    juce::File journal = getAppDataRoot().getChildFile ("rename_journal").getChildFile ("1700000000000.jsonl");
+
+    void write()
+    {
+        ASSERT_TRUE (music.createDirectory());
+        ASSERT_TRUE (juce::File (tempPath).replaceWithText ("take"));
+        ASSERT_TRUE (execOnLibrary (("INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('Take 1.mid', '"
+                                     + oldPath + "', 1)").toRawUTF8()));
+        const auto id = scalarOnLibrary ("SELECT id FROM midi_files");
+        ASSERT_TRUE (journal.getParentDirectory().createDirectory());
+        ASSERT_TRUE (journal.replaceWithText ("{\"id\":" + juce::String (id) + ",\"old\":\"" + oldPath + "\",\"new\":\""
+                                              + newPath + "\",\"temp\":\"" + tempPath + "\",\"block\":1}\n{\"final\":1}\n"));
+    }
+};
+
 TEST (ProcessorLibraryStartUp, finishesABatchRenameThatACrashCutShortAndGivesMaintenanceBack)
 {
     corvane::test::ScopedTestHome home;
-    const auto music = getAppDataRoot().getSiblingFile ("Music");
-    ASSERT_TRUE (music.createDirectory());
-    const auto oldPath = music.getChildFile ("Take 1.mid").getFullPathName();
-    const auto newPath = music.getChildFile ("Beat 1.mid").getFullPathName();
-    const auto tempPath = oldPath + ".corvane-rename-1-0";
-    ASSERT_TRUE (juce::File (tempPath).replaceWithText ("take"));
-    ASSERT_TRUE (execOnLibrary (("INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('Take 1.mid', '"
-                                 + oldPath + "', 1)").toRawUTF8()));
-    const auto id = scalarOnLibrary ("SELECT id FROM midi_files");
-    const auto journal = getAppDataRoot().getChildFile ("rename_journal");
-    ASSERT_TRUE (journal.createDirectory());
-    ASSERT_TRUE (journal.getChildFile ("1700000000000.jsonl")
-                     .replaceWithText ("{\"id\":" + juce::String (id) + ",\"old\":\"" + oldPath + "\",\"new\":\""
-                                       + newPath + "\",\"temp\":\"" + tempPath + "\",\"block\":1}\n{\"final\":1}\n"));
+    InterruptedRename rename;
+    rename.write();
 
     LibraryLogCapture log;
     auto p = makeLibraryProcessor();
     EXPECT_EQ (log.count ("BatchRename: journal repair checked 1, repaired 1"), 1);
-    EXPECT_EQ (textOnLibrary ("SELECT file_path FROM midi_files"), newPath);
-    EXPECT_EQ (juce::File (newPath).loadFileAsString(), "take");
-    EXPECT_FALSE (juce::File (tempPath).exists());
-    EXPECT_TRUE (journal.getChildFile ("1700000000000.jsonl").loadFileAsString().endsWith ("{\"done\":true}\n"));
+    EXPECT_EQ (textOnLibrary ("SELECT file_path FROM midi_files"), rename.newPath);
+    EXPECT_EQ (juce::File (rename.newPath).loadFileAsString(), "take");
+    EXPECT_FALSE (juce::File (rename.tempPath).exists());
+    EXPECT_TRUE (rename.journal.loadFileAsString().endsWith ("{\"done\":true}\n"));
+
+    // The field is free: while this Radude is live, another instance takes it.
     EXPECT_FALSE (p->registry().isMaintenanceOwnerNoClaim());
+    p->routing().ensureMasterSlotAndHeartbeat();
+    ASSERT_GE (p->routing().getMasterSlotIndex(), 0);
+    auto& registry = p->registry().ensureSessionRegistry();
+    EXPECT_TRUE (registry.claimMaintenanceOwnership ("another instance"));
+    registry.releaseMaintenanceOwnership ("another instance");
+    p->routing().stopMasterHeartbeat();
+    p->routing().releaseMasterSlot();
+}
+
+TEST (ProcessorLibraryStartUp, leavesAnUnfinishedJournalToTheLiveRadudeThatHoldsMaintenance)
+{
+    corvane::test::ScopedTestHome home;
+    // The holder may be the one whose rename is running right now.
+    auto holder = makeLibraryProcessor();
+    holder->routing().ensureMasterSlotAndHeartbeat();
+    ASSERT_GE (holder->routing().getMasterSlotIndex(), 0);
+    ASSERT_TRUE (holder->registry().isMaintenanceOwner());
+    InterruptedRename rename;
+    rename.write();
+    const auto journalBefore = rename.journal.loadFileAsString();
+
+    LibraryLogCapture log;
+    auto p = makeLibraryProcessor();
+    EXPECT_TRUE (p->library().isDatabaseReady());
+    EXPECT_EQ (log.count ("BatchRename: journal repair"), 0);
+    EXPECT_EQ (juce::File (rename.tempPath).loadFileAsString(), "take");
+    EXPECT_EQ (textOnLibrary ("SELECT file_path FROM midi_files"), rename.oldPath);
+    EXPECT_EQ (rename.journal.loadFileAsString(), journalBefore);
+    EXPECT_TRUE (holder->registry().isMaintenanceOwnerNoClaim());
+    holder->routing().stopMasterHeartbeat();
+    holder->routing().releaseMasterSlot();
 }
 
 TEST (ProcessorLibraryStartUp, anUnopenableLibraryLeavesNoScannerAndEveryEntryRefuses)
