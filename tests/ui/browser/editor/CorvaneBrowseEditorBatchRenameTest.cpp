@@ -227,6 +227,47 @@ TEST_F (BatchRenameWindow, TheRowsShowTheNewPathAsSoonAsTheResultArrives)
     EXPECT_EQ (model.getRow (model.findRowsForFile (ids[1]).front())->filePath, paths[1]);
 }
 
+TEST_F (BatchRenameWindow, RowsLoadedForAClosedDialogDoNotReachItsSuccessor)
+{
+    openWindow (0);
+    auto forFirst = editor->startBatchRename (0, {});
+    editor->closeBatchRenameDialog (0);
+    ASSERT_EQ (editor->getBatchRenameDialog(), nullptr);
+    editor->startBatchRename (0, {});
+    auto* second = editor->getBatchRenameDialog();
+    ASSERT_NE (second, nullptr);
+
+    RenameInputs inputs;
+    inputs.loaded = true;
+    for (int i = 0; i < 2; ++i)
+        inputs.rows.push_back ({ ids[(size_t) i], paths[i], {}, false, false, true, {} });
+    forFirst (inputs);
+    deliverPendingMessages();
+    EXPECT_EQ (second->getModel().getPhase(), BatchRenameModel::Phase::loading);
+    EXPECT_TRUE (second->getModel().getInputs().rows.empty());
+}
+
+TEST_F (BatchRenameWindow, ARunOutlivesTheWindowThatStartedIt)
+{
+    openWindow (0);
+    editor->renameSelectedFiles (entriesOf ({ 0 }));
+    auto* dialog = waitForRows (1);
+    ASSERT_NE (dialog, nullptr);
+    const auto newPath = songs.getChildFile (dialog->getModel().getRows()[0].newName).getFullPathName();
+    ASSERT_NE (newPath, paths[0]);
+
+    corvane::test::ScopedLogCapture log;
+    dialog->startRename();
+    ASSERT_TRUE (processor->library().isBatchRenameRunning());
+    // Its progress and result are posted; none is delivered before the window goes.
+    editor.reset();
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor->library().isBatchRenameRunning(); }, 30000));
+
+    EXPECT_FALSE (juce::File (paths[0]).exists());
+    EXPECT_TRUE (juce::File (newPath).existsAsFile()) << "closing the window does not stop the run";
+    EXPECT_EQ (log.count ("BatchRename: renamed 1, failed 0"), 1);
+}
+
 TEST_F (BatchRenameWindow, WhileARunGoesOnARequestSaysSoAndOpensNothing)
 {
     openWindow (0);
