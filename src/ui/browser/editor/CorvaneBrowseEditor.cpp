@@ -183,6 +183,9 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     processor->library().edits().setFileDescriptionFailedCallback (
         [this] (juce::int64 id, const juce::String& text) { pendingEdits.notes.settle (id, text); });
     processor->library().setGalaxyRebuiltCallback ([this] { requestGalaxyReload(); });
+    // Whichever window started a batch rename, this one's loop regions and
+    // rows follow the files it renamed.
+    processor->library().addBatchRenameListener (this);
     // A library change drops what every tab read; decoded patterns repaint the rows.
     processor->library().setLibraryContentChangedCallback ([this] { resetBackgroundTabs(); });
     noteCache.onPatternReady = [this, flag = destroyedFlag] {
@@ -408,6 +411,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         // The rename dialog too: a run it started goes on, and its progress
         // and result are dropped.
         batchRenameDialog.reset();
+        processor->library().removeBatchRenameListener (this);
         // No window shows a smart collection any more.
         processor->library().setActiveFlexibleCollectionId ({});
         processor->notifications().onUpdateAvailable = nullptr;

@@ -163,7 +163,8 @@ class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
                             public juce::KeyListener,
                             public juce::Timer,
                             private StartupPromptActions,
-                            private EditorNotificationHost
+                            private EditorNotificationHost,
+                            private MasterLibrary::BatchRenameListener
 {
 public:
     /** The table model of one result tab (ui/browser/filelist/FileTableModel.h). */
@@ -1858,9 +1859,10 @@ public:
     MasterLibrary::RenameInputsCompletion startBatchRename (int fileCount, juce::var storedState);
     /** The dialog's modal end: its state is stored, then it is deleted. */
     void closeBatchRenameDialog (int result);
-    /** A run's result: the loop regions and the rows of every renamed file
-        follow it to its new path, then showInDialog (the dialog's own
-        closure, which drops it once that dialog is gone) shows it. */
+    /** A run's result, after every window has moved the loop regions and
+        rows of its renamed files (batchRenameFinished): showInDialog (the
+        dialog's own closure, which drops it once that dialog is gone) shows
+        it. */
     void handleBatchRenameResult (const BatchRenameRunner::Result& result,
                                   const BatchRenameRunner::Completion& showInDialog);
     /** "Rename with rules...": the dialog for the chosen files. */
@@ -1873,6 +1875,10 @@ public:
     BatchRenameDialog* getBatchRenameDialog() const noexcept { return batchRenameDialog.get(); }
 
 private:
+    /** Any run's end, also one a closed window started: the loop regions
+        and the rows of every renamed file follow it to its new path. */
+    void batchRenameFinished (const std::vector<BatchRenameRunner::RenamedPath>& renamed) override;
+
     // The host goes after the dialog, which reaches the program through it.
     std::unique_ptr<ProcessorBatchRenameHost> batchRenameHost;
     std::unique_ptr<BatchRenameDialog> batchRenameDialog;
