@@ -212,12 +212,11 @@ TEST_F (BatchRenameWindow, ARunRenamesTheFileOnDiskAndTakesItsLoopRegionAlong)
     EXPECT_FALSE (editor->getLoopRegions().getRegion (oldPath).has_value());
     EXPECT_EQ (editor->getLoopRegions().getRegion (newPath), std::make_optional (std::make_pair (0.25f, 0.5f)));
 
-    // The library's refresh lists the file under its new name.
-    EXPECT_TRUE (pumpUntil ([&] {
-        auto* model = editor->getActiveModel();
-        const auto rows = model != nullptr ? model->findRowsForFile (ids[0]) : std::vector<int>();
-        return ! rows.empty() && model->getRow (rows.front())->filePath == newPath;
-    }, 30000));
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
+    const auto record = db.getMidiFileById (ids[0]);
+    ASSERT_TRUE (record.found);
+    EXPECT_EQ (record.filePath, newPath);
 }
 
 TEST_F (BatchRenameWindow, TheRowsKeptThroughTheRefreshShowTheNewPath)
