@@ -569,6 +569,10 @@ void CorvaneBrowseEditor::setUpStandaloneWindow()
 //==============================================================================
 bool CorvaneBrowseEditor::keyPressed (const juce::KeyPress& key)
 {
+    // A modal overlay or dialog over the window passes up the keys it does
+    // not use; none of them is meant for the window below it.
+    if (isBelowModalComponent())
+        return false;
     const auto mods = key.getModifiers();
     const bool noModifier = ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown();
 
@@ -607,9 +611,16 @@ bool CorvaneBrowseEditor::keyPressedInChild (const juce::KeyPress& key, juce::Co
     return false;
 }
 
+bool CorvaneBrowseEditor::isBelowModalComponent() const
+{
+    // A host that runs the window itself modally still lets it have its keys.
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    return modal != nullptr && modal != this && ! modal->isParentOf (this);
+}
+
 bool CorvaneBrowseEditor::openSettingsIfNoModal()
 {
-    if (juce::Component::getCurrentlyModalComponent() != nullptr)
+    if (isBelowModalComponent())
         return false;
     if (seams.openSettings)
         seams.openSettings();

@@ -334,6 +334,9 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     bool keyPressed (const juce::KeyPress&, juce::Component* originatingComponent) override;
     bool keyPressedInChild (const juce::KeyPress&, juce::Component* originatingComponent);
+    /** A modal component other than the window (or one holding it) is up:
+        an overlay, a dialog, a menu. The window's keys and settings wait. */
+    bool isBelowModalComponent() const;
     bool openSettingsIfNoModal();
     void parentHierarchyChanged() override;
     juce::Component* getKeyListenerHost() const noexcept { return keyListenerHost.getComponent(); }

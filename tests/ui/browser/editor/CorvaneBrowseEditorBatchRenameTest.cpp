@@ -317,6 +317,27 @@ TEST_F (BatchRenameWindow, AWindowOpenedDuringARunTakesTheLoopRegionAlong)
     EXPECT_EQ (editor->getLoopRegions().getRegion (newPath), std::make_optional (std::make_pair (0.25f, 0.5f)));
 }
 
+TEST_F (BatchRenameWindow, KeysTheDialogLeavesDoNotReachTheWindowBelow)
+{
+    openWindow (0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    select ("Take 1.mid");
+    const int selectedRow = editor->getFileTable().getSelectedRow();
+    editor->renameSelectedFiles (entriesOf ({ 0, 1 }));
+    ASSERT_NE (waitForRows (2), nullptr);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    // Unused means the window took none of them either: Space would toggle
+    // the selected file's playback, Down move the list under the dialog.
+    for (const auto& key : { juce::KeyPress (juce::KeyPress::downKey), juce::KeyPress (juce::KeyPress::spaceKey, 0, ' ') })
+        EXPECT_FALSE (peer->handleKeyPress (key)) << key.getTextDescription();
+    deliverPendingMessages();
+    EXPECT_EQ (editor->getFileTable().getSelectedRow(), selectedRow);
+    editor->removeFromDesktop();
+}
+
 TEST_F (BatchRenameWindow, WhileARunGoesOnARequestSaysSoAndOpensNothing)
 {
     openWindow (0);
