@@ -34,23 +34,12 @@ MasterLibrary::RenameInputsCompletion CorvaneBrowseEditor::startBatchRename (int
         storedState = BrowseSettings::getBatchRenameSettings (settings);
     dialog->restoreState (storedState);
 
-    addAndMakeVisible (*dialog, -1);
-    dialog->setBounds (getLocalBounds());
-    dialog->toFront (true);
-    dialog->grabKeyboardFocus();
-
-    // Only the dialog that still sits in the slot is stored and deleted: a
+    // Only the dialog the window still holds is stored and deleted: a
     // replaced one ends its modal state after its successor arrived.
-    dialog->enterModalState (
-        true,
-        juce::ModalCallbackFunction::create (
-            [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag,
-             self = juce::Component::SafePointer<BatchRenameDialog> (dialog)] (int result) {
-                if (flag->load() || safe == nullptr || self == nullptr || safe->batchRenameDialog.get() != self.getComponent())
-                    return;
-                safe->closeBatchRenameDialog (result);
-            }),
-        false);
+    showModalOverWindow (*dialog, [] (CorvaneBrowseEditor& editor, juce::Component& shown, int result) {
+        if (editor.batchRenameDialog.get() == &shown)
+            editor.closeBatchRenameDialog (result);
+    });
 
     return [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag,
             target = juce::WeakReference<BatchRenameDialog> (dialog)] (RenameInputs inputs) {
