@@ -183,6 +183,9 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     processor->library().edits().setFileDescriptionFailedCallback (
         [this] (juce::int64 id, const juce::String& text) { pendingEdits.notes.settle (id, text); });
     processor->library().setGalaxyRebuiltCallback ([this] { requestGalaxyReload(); });
+    // Whichever window started a batch rename, this one's loop regions and
+    // rows follow the files it renamed.
+    processor->library().addBatchRenameListener (this);
     // A library change drops what every tab read; decoded patterns repaint the rows.
     processor->library().setLibraryContentChangedCallback ([this] { resetBackgroundTabs(); });
     noteCache.onPatternReady = [this, flag = destroyedFlag] {
@@ -408,6 +411,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         // The rename dialog too: a run it started goes on, and its progress
         // and result are dropped.
         batchRenameDialog.reset();
+        processor->library().removeBatchRenameListener (this);
         // No window shows a smart collection any more.
         processor->library().setActiveFlexibleCollectionId ({});
         processor->notifications().onUpdateAvailable = nullptr;
@@ -565,6 +569,10 @@ void CorvaneBrowseEditor::setUpStandaloneWindow()
 //==============================================================================
 bool CorvaneBrowseEditor::keyPressed (const juce::KeyPress& key)
 {
+    // A modal overlay or dialog over the window passes up the keys it does
+    // not use; none of them is meant for the window below it.
+    if (isBelowModalComponent())
+        return false;
     const auto mods = key.getModifiers();
     const bool noModifier = ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown();
 
@@ -603,9 +611,16 @@ bool CorvaneBrowseEditor::keyPressedInChild (const juce::KeyPress& key, juce::Co
     return false;
 }
 
+bool CorvaneBrowseEditor::isBelowModalComponent() const
+{
+    // A host that runs the window itself modally still lets it have its keys.
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    return modal != nullptr && modal != this && ! modal->isParentOf (this);
+}
+
 bool CorvaneBrowseEditor::openSettingsIfNoModal()
 {
-    if (juce::Component::getCurrentlyModalComponent() != nullptr)
+    if (isBelowModalComponent())
         return false;
     if (seams.openSettings)
         seams.openSettings();

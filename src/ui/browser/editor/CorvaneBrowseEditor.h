@@ -163,7 +163,8 @@ class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
                             public juce::KeyListener,
                             public juce::Timer,
                             private StartupPromptActions,
-                            private EditorNotificationHost
+                            private EditorNotificationHost,
+                            private MasterLibrary::BatchRenameListener
 {
 public:
     /** The table model of one result tab (ui/browser/filelist/FileTableModel.h). */
@@ -333,6 +334,9 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     bool keyPressed (const juce::KeyPress&, juce::Component* originatingComponent) override;
     bool keyPressedInChild (const juce::KeyPress&, juce::Component* originatingComponent);
+    /** A modal component other than the window (or one holding it) is up:
+        an overlay, a dialog, a menu. The window's keys and settings wait. */
+    bool isBelowModalComponent() const;
     bool openSettingsIfNoModal();
     void parentHierarchyChanged() override;
     juce::Component* getKeyListenerHost() const noexcept { return keyListenerHost.getComponent(); }
@@ -1858,9 +1862,10 @@ public:
     MasterLibrary::RenameInputsCompletion startBatchRename (int fileCount, juce::var storedState);
     /** The dialog's modal end: its state is stored, then it is deleted. */
     void closeBatchRenameDialog (int result);
-    /** A run's result: the loop regions and the rows of every renamed file
-        follow it to its new path, then showInDialog (the dialog's own
-        closure, which drops it once that dialog is gone) shows it. */
+    /** A run's result, after every window has moved the loop regions and
+        rows of its renamed files (batchRenameFinished): showInDialog (the
+        dialog's own closure, which drops it once that dialog is gone) shows
+        it. */
     void handleBatchRenameResult (const BatchRenameRunner::Result& result,
                                   const BatchRenameRunner::Completion& showInDialog);
     /** "Rename with rules...": the dialog for the chosen files. */
@@ -1873,6 +1878,10 @@ public:
     BatchRenameDialog* getBatchRenameDialog() const noexcept { return batchRenameDialog.get(); }
 
 private:
+    /** Any run's end, also one a closed window started: the loop regions
+        and the rows of every renamed file follow it to its new path. */
+    void batchRenameFinished (const std::vector<BatchRenameRunner::RenamedPath>& renamed) override;
+
     // The host goes after the dialog, which reaches the program through it.
     std::unique_ptr<ProcessorBatchRenameHost> batchRenameHost;
     std::unique_ptr<BatchRenameDialog> batchRenameDialog;
@@ -1922,6 +1931,11 @@ private:
     /** Puts the overlay into its slot, over the whole window, modal; the
         slot is emptied when the modal state of that very overlay ends. */
     void showOverlayInSlot (OverlaySlot slot, std::unique_ptr<juce::Component> overlay);
+    /** Shows the child over the whole window, in front, with the keyboard
+        focus, and modal. `ended` runs with the modal result once that state
+        ends, while the window and the child still exist. */
+    using ModalEnd = std::function<void (CorvaneBrowseEditor& window, juce::Component& shown, int result)>;
+    void showModalOverWindow (juce::Component& shown, ModalEnd ended);
     /** The processor's report of stored type texts: applied to the rows
         while a type edit of this window waits for it. */
     void onFileTypesStored (const std::vector<std::pair<juce::int64, juce::String>>& applied);

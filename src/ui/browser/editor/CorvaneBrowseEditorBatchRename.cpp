@@ -7,7 +7,9 @@
 //
 // Every closure that can arrive later holds the destroyed flag and a weak
 // reference to the window, and one to the dialog it was made for; a failed
-// test drops it.
+// test drops it. The paths a run renamed reach every window through the
+// processor's finish notice, not through the dialog that started the run: a
+// window opened during a run moves them too.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
@@ -32,23 +34,12 @@ MasterLibrary::RenameInputsCompletion CorvaneBrowseEditor::startBatchRename (int
         storedState = BrowseSettings::getBatchRenameSettings (settings);
     dialog->restoreState (storedState);
 
-    addAndMakeVisible (*dialog, -1);
-    dialog->setBounds (getLocalBounds());
-    dialog->toFront (true);
-    dialog->grabKeyboardFocus();
-
-    // Only the dialog that still sits in the slot is stored and deleted: a
+    // Only the dialog the window still holds is stored and deleted: a
     // replaced one ends its modal state after its successor arrived.
-    dialog->enterModalState (
-        true,
-        juce::ModalCallbackFunction::create (
-            [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag,
-             self = juce::Component::SafePointer<BatchRenameDialog> (dialog)] (int result) {
-                if (flag->load() || safe == nullptr || self == nullptr || safe->batchRenameDialog.get() != self.getComponent())
-                    return;
-                safe->closeBatchRenameDialog (result);
-            }),
-        false);
+    showModalOverWindow (*dialog, [] (CorvaneBrowseEditor& editor, juce::Component& shown, int result) {
+        if (editor.batchRenameDialog.get() == &shown)
+            editor.closeBatchRenameDialog (result);
+    });
 
     return [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag,
             target = juce::WeakReference<BatchRenameDialog> (dialog)] (RenameInputs inputs) {
@@ -73,28 +64,32 @@ void CorvaneBrowseEditor::handleBatchRenameResult (const BatchRenameRunner::Resu
     JUCE_ASSERT_MESSAGE_THREAD
     if (destroyedFlag->load())
         return;
-
-    // The runner has rewritten loop_regions.json on disk; the store's own
-    // map would write the old paths back at its next save.
-    std::vector<std::pair<juce::String, juce::String>> moves;
-    std::map<juce::String, juce::String> newPathByOld;
-    for (const auto& renamed : result.renamed)
-    {
-        moves.emplace_back (renamed.oldPath, renamed.newPath);
-        newPathByOld[renamed.oldPath] = renamed.newPath;
-    }
-    if (! moves.empty())
-    {
-        loopRegions->moveRegions (moves);
-        // The rows play, drag and look up loop regions by their paths: until
-        // the library's refresh arrives they show the new ones.
-        for (auto* model : allTableModels())
-            model->moveFilePaths (newPathByOld);
-        fileTable.repaint();
-    }
-
     if (showInDialog != nullptr)
         showInDialog (result);
+}
+
+void CorvaneBrowseEditor::batchRenameFinished (const std::vector<BatchRenameRunner::RenamedPath>& renamed)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (destroyedFlag->load() || renamed.empty())
+        return;
+
+    // The runner has rewritten loop_regions.json on disk, possibly after
+    // this window read it; the store's own map would write the old paths
+    // back at its next save.
+    std::vector<std::pair<juce::String, juce::String>> moves;
+    std::map<juce::String, juce::String> newPathByOld;
+    for (const auto& file : renamed)
+    {
+        moves.emplace_back (file.oldPath, file.newPath);
+        newPathByOld[file.oldPath] = file.newPath;
+    }
+    loopRegions->moveRegions (moves);
+    // The rows play, drag and look up loop regions by their paths: until
+    // the library's refresh arrives they show the new ones.
+    for (auto* model : allTableModels())
+        model->moveFilePaths (newPathByOld);
+    fileTable.repaint();
 }
 
 bool CorvaneBrowseEditor::refuseWhileRenameRuns()

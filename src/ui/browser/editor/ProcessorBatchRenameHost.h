@@ -5,9 +5,9 @@
 // request. The processor posts every answer to the message thread and drops
 // it once the processor is being destroyed; this host drops it as well once
 // the window is closing or gone, and the dialog's own closures drop what
-// arrives after the dialog. A run's result reaches the window first
-// (CorvaneBrowseEditor::handleBatchRenameResult), so its loop regions and
-// rows follow the renamed files before the dialog shows the result.
+// arrives after the dialog. A run's result reaches the dialog through the
+// window (CorvaneBrowseEditor::handleBatchRenameResult); the processor's
+// finish notice has moved the window's loop regions and rows before.
 // Message thread only.
 
 #include "ui/browser/editor/EditorAsync.h"

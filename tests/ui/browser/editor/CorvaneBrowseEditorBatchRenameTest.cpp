@@ -10,6 +10,7 @@
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/browser/tabs/TabState.h"
 #include "ui/folders/tree/FolderTreeNode.h"
 #include "ui/inspector/actions/FileContextMenu.h"
 #include "ui/rename/view/BatchRenameDialog.h"
@@ -30,6 +31,40 @@ struct RunningRunner final : BatchRenameRunner
     bool start (std::vector<Item>, Progress, Completion, std::shared_ptr<std::atomic<bool>>) override { return false; }
     bool isBusy() const override { return true; }
     void requestStop() override {}
+};
+
+/** A run that goes on until the test ends it, which ends as a real run
+    does: the processor's finish notice, then the run's own completion. It
+    touches neither disk nor library. */
+struct HeldRunner final : BatchRenameRunner
+{
+    explicit HeldRunner (MasterLibrary& owner) : library (owner) {}
+
+    bool start (std::vector<Item> toRename, Progress, Completion done, std::shared_ptr<std::atomic<bool>>) override
+    {
+        items = std::move (toRename);
+        completion = std::move (done);
+        running = true;
+        return true;
+    }
+    bool isBusy() const override { return running; }
+    void requestStop() override {}
+
+    void finish (const juce::String& from, const juce::String& to)
+    {
+        Result result;
+        result.items.assign (items.size(), ItemResult { 0, {} });
+        result.renamed.push_back ({ from, to });
+        running = false;
+        library.onBatchRenameFinished (result, items);
+        if (completion != nullptr)
+            completion (result);
+    }
+
+    MasterLibrary& library;
+    std::vector<Item> items;
+    Completion completion;
+    bool running = false;
 };
 
 class BatchRenameWindow : public corvane::test::ListedFilesWindow
@@ -177,54 +212,130 @@ TEST_F (BatchRenameWindow, ARunRenamesTheFileOnDiskAndTakesItsLoopRegionAlong)
     EXPECT_FALSE (editor->getLoopRegions().getRegion (oldPath).has_value());
     EXPECT_EQ (editor->getLoopRegions().getRegion (newPath), std::make_optional (std::make_pair (0.25f, 0.5f)));
 
-    // The library's refresh lists the file under its new name.
-    EXPECT_TRUE (pumpUntil ([&] {
-        auto* model = editor->getActiveModel();
-        const auto rows = model != nullptr ? model->findRowsForFile (ids[0]) : std::vector<int>();
-        return ! rows.empty() && model->getRow (rows.front())->filePath == newPath;
-    }, 30000));
+    CorvaneDatabase db;
+    ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
+    const auto record = db.getMidiFileById (ids[0]);
+    ASSERT_TRUE (record.found);
+    EXPECT_EQ (record.filePath, newPath);
 }
 
-TEST_F (BatchRenameWindow, TheRowsShowTheNewPathAsSoonAsTheResultArrives)
+TEST_F (BatchRenameWindow, TheRowsKeptThroughTheRefreshShowTheNewPath)
 {
     openWindow (0);
     const auto oldPath = paths[0];
     const auto newPath = songs.getChildFile ("Bass Fmin 001.mid").getFullPathName();
-
-    // The runner answers at once and touches neither disk nor library, so
-    // no refresh comes between the result and the rows.
-    struct AnsweringRunner final : BatchRenameRunner
-    {
-        juce::String from, to;
-        bool start (std::vector<Item> items, Progress, Completion completion, std::shared_ptr<std::atomic<bool>>) override
-        {
-            Result result;
-            result.items.assign (items.size(), ItemResult { 0, {} });
-            result.renamed.push_back ({ from, to });
-            completion (result);
-            return true;
-        }
-        bool isBusy() const override { return false; }
-        void requestStop() override {}
-    };
-    auto runner = std::make_unique<AnsweringRunner>();
-    runner->from = oldPath;
-    runner->to = newPath;
+    auto runner = std::make_unique<HeldRunner> (processor->library());
+    auto& held = *runner;
     processor->library().setBatchRenameRunner (std::move (runner));
 
     editor->renameSelectedFiles (entriesOf ({ 0 }));
     auto* dialog = waitForRows (1);
     ASSERT_NE (dialog, nullptr);
     dialog->startRename();
+    ASSERT_TRUE (held.running);
+    held.finish (oldPath, newPath);
 
     ASSERT_TRUE (dialog->isShowingResult());
     EXPECT_EQ (dialog->getResultBanner().getTitle(), "1 of 1 files renamed.");
-    auto& model = *editor->getActiveModel();
-    const auto rows = model.findRowsForFile (ids[0]);
-    ASSERT_FALSE (rows.empty());
-    EXPECT_EQ (model.getRow (rows.front())->filePath, newPath);
-    EXPECT_EQ (model.getRow (rows.front())->fileName, "Bass Fmin 001.mid");
-    EXPECT_EQ (model.getRow (model.findRowsForFile (ids[1]).front())->filePath, paths[1]);
+    // The finish notice refreshes the list; until the refresh answers, a
+    // busy library shows the rows kept at its start again.
+    auto* tab = editor->getTab (editor->getActiveTabIndex());
+    ASSERT_NE (tab, nullptr);
+    ASSERT_EQ (tab->rowsBeforeRefresh.size(), 2u);
+    for (const auto& row : tab->rowsBeforeRefresh)
+    {
+        const bool renamed = row.id == ids[0];
+        EXPECT_EQ (row.filePath, renamed ? newPath : paths[1]);
+        EXPECT_EQ (row.fileName, renamed ? juce::String ("Bass Fmin 001.mid") : juce::String ("Take 2.mid"));
+    }
+}
+
+TEST_F (BatchRenameWindow, RowsLoadedForAClosedDialogDoNotReachItsSuccessor)
+{
+    openWindow (0);
+    auto forFirst = editor->startBatchRename (0, {});
+    editor->closeBatchRenameDialog (0);
+    ASSERT_EQ (editor->getBatchRenameDialog(), nullptr);
+    editor->startBatchRename (0, {});
+    auto* second = editor->getBatchRenameDialog();
+    ASSERT_NE (second, nullptr);
+
+    RenameInputs inputs;
+    inputs.loaded = true;
+    for (int i = 0; i < 2; ++i)
+        inputs.rows.push_back ({ ids[(size_t) i], paths[i], {}, false, false, true, {} });
+    forFirst (inputs);
+    deliverPendingMessages();
+    EXPECT_EQ (second->getModel().getPhase(), BatchRenameModel::Phase::loading);
+    EXPECT_TRUE (second->getModel().getInputs().rows.empty());
+}
+
+TEST_F (BatchRenameWindow, ARunOutlivesTheWindowThatStartedIt)
+{
+    openWindow (0);
+    editor->renameSelectedFiles (entriesOf ({ 0 }));
+    auto* dialog = waitForRows (1);
+    ASSERT_NE (dialog, nullptr);
+    const auto newPath = songs.getChildFile (dialog->getModel().getRows()[0].newName).getFullPathName();
+    ASSERT_NE (newPath, paths[0]);
+
+    corvane::test::ScopedLogCapture log;
+    dialog->startRename();
+    ASSERT_TRUE (processor->library().isBatchRenameRunning());
+    // Its progress and result are posted; none is delivered before the window goes.
+    editor.reset();
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor->library().isBatchRenameRunning(); }, 30000));
+
+    EXPECT_FALSE (juce::File (paths[0]).exists());
+    EXPECT_TRUE (juce::File (newPath).existsAsFile()) << "closing the window does not stop the run";
+    EXPECT_EQ (log.count ("BatchRename: renamed 1, failed 0"), 1);
+}
+
+TEST_F (BatchRenameWindow, AWindowOpenedDuringARunTakesTheLoopRegionAlong)
+{
+    auto runner = std::make_unique<HeldRunner> (processor->library());
+    auto& held = *runner;
+    processor->library().setBatchRenameRunner (std::move (runner));
+    openWindow (0);
+    const auto oldPath = paths[0];
+    const auto newPath = songs.getChildFile ("Bass Fmin 001.mid").getFullPathName();
+    editor->getLoopRegions().setRegion (oldPath, 0.25f, 0.5f);
+    editor->renameSelectedFiles (entriesOf ({ 0 }));
+    auto* dialog = waitForRows (1);
+    ASSERT_NE (dialog, nullptr);
+    dialog->startRename();
+    ASSERT_TRUE (held.running);
+
+    // The window closes and another opens during the run; it reads the
+    // loop regions the first one saved.
+    editor.reset();
+    openWindow (0);
+    ASSERT_TRUE (editor->getLoopRegions().getRegion (oldPath).has_value());
+
+    held.finish (oldPath, newPath);
+    EXPECT_FALSE (editor->getLoopRegions().getRegion (oldPath).has_value());
+    EXPECT_EQ (editor->getLoopRegions().getRegion (newPath), std::make_optional (std::make_pair (0.25f, 0.5f)));
+}
+
+TEST_F (BatchRenameWindow, KeysTheDialogLeavesDoNotReachTheWindowBelow)
+{
+    openWindow (0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    select ("Take 1.mid");
+    const int selectedRow = editor->getFileTable().getSelectedRow();
+    editor->renameSelectedFiles (entriesOf ({ 0, 1 }));
+    ASSERT_NE (waitForRows (2), nullptr);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    // Unused means the window took none of them either: Space would toggle
+    // the selected file's playback, Down move the list under the dialog.
+    for (const auto& key : { juce::KeyPress (juce::KeyPress::downKey), juce::KeyPress (juce::KeyPress::spaceKey, 0, ' ') })
+        EXPECT_FALSE (peer->handleKeyPress (key)) << key.getTextDescription();
+    deliverPendingMessages();
+    EXPECT_EQ (editor->getFileTable().getSelectedRow(), selectedRow);
+    editor->removeFromDesktop();
 }
 
 TEST_F (BatchRenameWindow, WhileARunGoesOnARequestSaysSoAndOpensNothing)
