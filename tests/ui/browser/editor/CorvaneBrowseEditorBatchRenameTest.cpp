@@ -3,7 +3,10 @@
 // the file menu's "Rename with rules..." open it with the processor's rows,
 // a second request while it is open or a run goes on opens nothing, closing
 // stores its state for the next dialog, and a confirmed run renames the file
-// on disk, says so in the banner and takes the file's loop region along.
+// on disk and in the library, says so in the banner and takes the file's loop
+// region along, also in a window opened during the run. Late deliveries reach
+// neither a closed dialog's successor nor a closed window, and keys the
+// dialog leaves unused do not reach the window below it.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
