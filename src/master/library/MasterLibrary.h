@@ -217,8 +217,19 @@ public:
     bool isBatchRenameRunning() const;
     void requestBatchRenameStop();
     /** Called by the runner when a run ends: stack cells follow their
-        renamed files, the change is announced and logged. */
+        renamed files, the listeners hear of them, the change is announced
+        and logged. */
     void onBatchRenameFinished (const BatchRenameRunner::Result& result, const std::vector<BatchRenameRunner::Item>& items);
+    /** Told on the message thread of every run's renamed files when the run
+        ends, before the run's own completion: each window moves what it
+        holds by path, whether or not it started the run. */
+    struct BatchRenameListener
+    {
+        virtual ~BatchRenameListener() = default;
+        virtual void batchRenameFinished (const std::vector<BatchRenameRunner::RenamedPath>& renamed) = 0;
+    };
+    void addBatchRenameListener (BatchRenameListener* listener) { batchRenameListeners.add (listener); }
+    void removeBatchRenameListener (BatchRenameListener* listener) { batchRenameListeners.remove (listener); }
     void setBatchRenameRunner (std::unique_ptr<BatchRenameRunner> runner) { batchRenameRunner = std::move (runner); }
 
     /** The rows of a batch rename, loaded on a thread of its own with a
@@ -314,6 +325,7 @@ private:
     std::unique_ptr<GenerationsManager> generationsManager;
     std::unique_ptr<BatchRenameRunner> batchRenameRunner;
     int relocationsInFlight = 0;   // message thread: folder relocations launched and not yet delivered
+    juce::ListenerList<BatchRenameListener> batchRenameListeners;
 
     std::atomic<juce::int64> lastScanProgressMs { 0 };
     std::atomic<juce::int32> scanProgressDone { 0 }, scanProgressTotal { 0 }, scanProgressPhase { 0 };

@@ -363,6 +363,8 @@ void MasterLibrary::onBatchRenameFinished (const BatchRenameRunner::Result& resu
             renamedFiles.emplace_back (items[i].dbId,
                                        juce::File (items[i].oldPath).getSiblingFile (items[i].newFileName).getFullPathName());
     ctx.stack().followRenamedFiles (renamedFiles);
+    if (! result.renamed.empty())
+        batchRenameListeners.call ([&] (BatchRenameListener& listener) { listener.batchRenameFinished (result.renamed); });
 
     notifyLibraryChanged (true);
 

@@ -14,6 +14,7 @@
 #include "platform/ThreadCpuTime.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/ProcessorQueryHost.h"
+#include "ui/browser/editor/ProcessorBatchRenameHost.h"
 #include "ui/browser/editor/ProcessorChordFitHost.h"
 #include "ui/browser/editor/ProcessorDrumMapHost.h"
 #include "ui/browser/editor/ProcessorGrooveHost.h"
@@ -31,6 +32,7 @@
 #include "ui/folders/collections/LeftCollapsedRail.h"
 #include "ui/analysis/hooks/panel/CorvaneHooksPanel.h"
 #include "ui/analysis/tab/panel/CorvaneAnalysisPanel.h"
+#include "ui/rename/view/BatchRenameDialog.h"
 #include "ui/rhythm/panel/CorvaneRhythmTransformPanel.h"
 #include "ui/groove/CorvaneGroovePanel.h"
 #include "ui/harmony/chordfit/ChordFitPanel.h"
@@ -181,6 +183,9 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     processor->library().edits().setFileDescriptionFailedCallback (
         [this] (juce::int64 id, const juce::String& text) { pendingEdits.notes.settle (id, text); });
     processor->library().setGalaxyRebuiltCallback ([this] { requestGalaxyReload(); });
+    // Whichever window started a batch rename, this one's loop regions and
+    // rows follow the files it renamed.
+    processor->library().addBatchRenameListener (this);
     // A library change drops what every tab read; decoded patterns repaint the rows.
     processor->library().setLibraryContentChangedCallback ([this] { resetBackgroundTabs(); });
     noteCache.onPatternReady = [this, flag = destroyedFlag] {
@@ -403,6 +408,10 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         // The AutoSplit overlay goes at once: its own cancelled flag drops its
         // late thumbnails and clicks, and a part preview it left playing stops.
         autoSplitOverlaySlot.reset();
+        // The rename dialog too: a run it started goes on, and its progress
+        // and result are dropped.
+        batchRenameDialog.reset();
+        processor->library().removeBatchRenameListener (this);
         // No window shows a smart collection any more.
         processor->library().setActiveFlexibleCollectionId ({});
         processor->notifications().onUpdateAvailable = nullptr;
@@ -560,6 +569,10 @@ void CorvaneBrowseEditor::setUpStandaloneWindow()
 //==============================================================================
 bool CorvaneBrowseEditor::keyPressed (const juce::KeyPress& key)
 {
+    // A modal overlay or dialog over the window passes up the keys it does
+    // not use; none of them is meant for the window below it.
+    if (isBelowModalComponent())
+        return false;
     const auto mods = key.getModifiers();
     const bool noModifier = ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown();
 
@@ -598,9 +611,16 @@ bool CorvaneBrowseEditor::keyPressedInChild (const juce::KeyPress& key, juce::Co
     return false;
 }
 
+bool CorvaneBrowseEditor::isBelowModalComponent() const
+{
+    // A host that runs the window itself modally still lets it have its keys.
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    return modal != nullptr && modal != this && ! modal->isParentOf (this);
+}
+
 bool CorvaneBrowseEditor::openSettingsIfNoModal()
 {
-    if (juce::Component::getCurrentlyModalComponent() != nullptr)
+    if (isBelowModalComponent())
         return false;
     if (seams.openSettings)
         seams.openSettings();

@@ -122,6 +122,7 @@
 #include <vector>
 
 class AutoSplitOverlay;
+class BatchRenameDialog;
 struct AutoSplitProposal;
 class ChildFolderLister;
 class CorvaneMasterProcessor;
@@ -132,6 +133,7 @@ class LoopRegionStore;
 class FileListQueryHost;
 class ProcessorQueryHost;
 class ProcessorSplitHost;
+class ProcessorBatchRenameHost;
 class ProcessorKeyShiftHost;
 class ProcessorChordFitHost;
 class ProcessorDrumMapHost;
@@ -161,7 +163,8 @@ class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
                             public juce::KeyListener,
                             public juce::Timer,
                             private StartupPromptActions,
-                            private EditorNotificationHost
+                            private EditorNotificationHost,
+                            private MasterLibrary::BatchRenameListener
 {
 public:
     /** The table model of one result tab (ui/browser/filelist/FileTableModel.h). */
@@ -331,6 +334,9 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     bool keyPressed (const juce::KeyPress&, juce::Component* originatingComponent) override;
     bool keyPressedInChild (const juce::KeyPress&, juce::Component* originatingComponent);
+    /** A modal component other than the window (or one holding it) is up:
+        an overlay, a dialog, a menu. The window's keys and settings wait. */
+    bool isBelowModalComponent() const;
     bool openSettingsIfNoModal();
     void parentHierarchyChanged() override;
     juce::Component* getKeyListenerHost() const noexcept { return keyListenerHost.getComponent(); }
@@ -1819,7 +1825,7 @@ private:
     juce::String runningBuildSignature;
 
     // File actions of the file menus: the context menu, transpose, Set Type,
-    // reveal, transformed copies, rename launch (CorvaneBrowseEditorFileActions.cpp).
+    // reveal, transformed copies (CorvaneBrowseEditorFileActions.cpp).
 public:
     /** A chosen item of the file menu (0: dismissed); entries and the genres
         offered are the copies the menu was built from. */
@@ -1837,10 +1843,6 @@ public:
     /** Writes a copy with the current transforms next to each file that they
         change; says so when they change none. */
     void saveTransformedCopiesOfSelection (const std::vector<juce::int64>& ids);
-    /** "Rename with rules...": refused while a rename runs or when no runner
-        exists. */
-    void batchRenameFiles (const std::vector<FileMenuEntry>& entries);
-    bool refuseWhileRenameRuns();
     TransposeCoalescer* getTransposeCoalescer() const noexcept { return transposeCoalescer.get(); }
 
 private:
@@ -1848,6 +1850,41 @@ private:
     void showFileActionNotice (const juce::String& title, const juce::String& text);
     void checkLowDiskSpaceNow();
     std::unique_ptr<TransposeCoalescer> transposeCoalescer;
+
+public:
+    //==========================================================================
+    // Batch rename (CorvaneBrowseEditorBatchRename.cpp): the dialog over the
+    // whole window, its rows loaded by the processor, its run and result.
+    /** Opens the dialog for fileCount files (0 while a folder loads) with the
+        stored state (void: "batchRename" of settings.json), modal, over the
+        whole window; a dialog held before is deleted. The answer hands
+        loaded rows to this dialog while it and the window exist. */
+    MasterLibrary::RenameInputsCompletion startBatchRename (int fileCount, juce::var storedState);
+    /** The dialog's modal end: its state is stored, then it is deleted. */
+    void closeBatchRenameDialog (int result);
+    /** A run's result, after every window has moved the loop regions and
+        rows of its renamed files (batchRenameFinished): showInDialog (the
+        dialog's own closure, which drops it once that dialog is gone) shows
+        it. */
+    void handleBatchRenameResult (const BatchRenameRunner::Result& result,
+                                  const BatchRenameRunner::Completion& showInDialog);
+    /** "Rename with rules...": the dialog for the chosen files. */
+    void renameSelectedFiles (const std::vector<FileMenuEntry>& entries);
+    /** "Rename files in folder...": the dialog for the library files below it. */
+    void renameFolderFiles (const juce::String& folderPath);
+    /** False while the dialog is open (nothing said) or a rename runs (a
+        notice says so); true otherwise. */
+    bool refuseWhileRenameRuns();
+    BatchRenameDialog* getBatchRenameDialog() const noexcept { return batchRenameDialog.get(); }
+
+private:
+    /** Any run's end, also one a closed window started: the loop regions
+        and the rows of every renamed file follow it to its new path. */
+    void batchRenameFinished (const std::vector<BatchRenameRunner::RenamedPath>& renamed) override;
+
+    // The host goes after the dialog, which reaches the program through it.
+    std::unique_ptr<ProcessorBatchRenameHost> batchRenameHost;
+    std::unique_ptr<BatchRenameDialog> batchRenameDialog;
 
 public:
     //===================================================================
@@ -1894,6 +1931,11 @@ private:
     /** Puts the overlay into its slot, over the whole window, modal; the
         slot is emptied when the modal state of that very overlay ends. */
     void showOverlayInSlot (OverlaySlot slot, std::unique_ptr<juce::Component> overlay);
+    /** Shows the child over the whole window, in front, with the keyboard
+        focus, and modal. `ended` runs with the modal result once that state
+        ends, while the window and the child still exist. */
+    using ModalEnd = std::function<void (CorvaneBrowseEditor& window, juce::Component& shown, int result)>;
+    void showModalOverWindow (juce::Component& shown, ModalEnd ended);
     /** The processor's report of stored type texts: applied to the rows
         while a type edit of this window waits for it. */
     void onFileTypesStored (const std::vector<std::pair<juce::int64, juce::String>>& applied);

@@ -114,7 +114,7 @@ void CorvaneBrowseEditor::handleFileMenuResult (int result, const std::vector<Fi
         case Kind::setGenre: processor->library().edits().setFilesGenre (ids, genres[action.value], genreDone); break;
         case Kind::transpose: confirmTransposeFolder (ids, action.value, {}); break;
         case Kind::saveTransformedCopy: saveTransformedCopiesOfSelection (ids); break;
-        case Kind::renameWithRules: batchRenameFiles (entries); break;
+        case Kind::renameWithRules: renameSelectedFiles (entries); break;
         case Kind::deleteFiles: confirmDeleteFiles (entries); break;
         case Kind::renameFile: showRenameFileDialog (first); break;
         case Kind::changeBpm: showChangeBpmDialog (entries); break;
@@ -371,27 +371,6 @@ void CorvaneBrowseEditor::saveTransformedCopiesOfSelection (const std::vector<ju
     else
         showStatusNotice (TRANS ("Saved %COUNT% transformed copies next to their files.")
                               .replace ("%COUNT%", juce::String (saved)));
-}
-
-//==============================================================================
-// Rename with rules: the launch only; the rename dialog and its runner are
-// not part of this build.
-
-bool CorvaneBrowseEditor::refuseWhileRenameRuns()
-{
-    if (processor->library().isBatchRenameRunning())
-    {
-        showFileActionNotice (TRANS ("Rename Files"), TRANS ("A rename is still running. Try again when it is done."));
-        return false;
-    }
-    return true;
-}
-
-void CorvaneBrowseEditor::batchRenameFiles (const std::vector<FileMenuEntry>& entries)
-{
-    if (entries.empty() || ! refuseWhileRenameRuns())
-        return;
-    showFileActionNotice (TRANS ("Rename Files"), TRANS ("Renaming with rules is not available in this version."));
 }
 
 //==============================================================================

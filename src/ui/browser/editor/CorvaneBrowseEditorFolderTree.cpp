@@ -370,6 +370,7 @@ public:
     }
     void revealFolder (const juce::String& path) override { juce::File (path).revealToUser(); }
     void exportFolder (const juce::String& path) override { editor.openFolderExportWithTransformations (path); }
+    void renameFilesInFolder (const juce::String& path) override { editor.renameFolderFiles (path); }
     void removeFolders (const std::vector<juce::int64>& ids) override { editor.removeFolders (ids); }
     void relocateFolder (juce::int64 folderId, const juce::String& oldRoot) override
     {

@@ -5,6 +5,7 @@
 #include "foundation/CorvaneLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "ui/browser/editor/UiScaleSteps.h"
+#include "ui/rename/view/BatchRenameDialog.h"
 #include "ui/widgets/painters/EditorFormatting.h"
 
 #include <cmath>
@@ -110,6 +111,8 @@ void CorvaneBrowseEditor::resized()
                         &smartCollectionEditorSlot })
         if (*slot != nullptr)
             (*slot)->setBounds (getLocalBounds());
+    if (batchRenameDialog != nullptr)
+        batchRenameDialog->setBounds (getLocalBounds());
     coverWindowWithTransformOverlays();
 }
 

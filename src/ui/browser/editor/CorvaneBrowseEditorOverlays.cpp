@@ -38,25 +38,29 @@ void CorvaneBrowseEditor::showOverlayInSlot (OverlaySlot slot, std::unique_ptr<j
 {
     JUCE_ASSERT_MESSAGE_THREAD
     (this->*slot) = std::move (overlay);
-    auto* shown = (this->*slot).get();
-    addAndMakeVisible (*shown, -1);
-    shown->setBounds (getLocalBounds());
-    shown->toFront (true);
-    shown->grabKeyboardFocus();
-
     // A replaced notice ends its modal state after the new one is in the
     // slot: only the overlay that still sits in the slot empties it.
-    shown->enterModalState (
+    showModalOverWindow (*(this->*slot), [slot] (CorvaneBrowseEditor& editor, juce::Component& shown, int) {
+        if ((editor.*slot).get() == &shown)
+            (editor.*slot).reset();
+    });
+}
+
+void CorvaneBrowseEditor::showModalOverWindow (juce::Component& shown, ModalEnd ended)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    addAndMakeVisible (shown, -1);
+    shown.setBounds (getLocalBounds());
+    shown.toFront (true);
+    shown.grabKeyboardFocus();
+    shown.enterModalState (
         true,
         juce::ModalCallbackFunction::create (
             [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag,
-             self = juce::Component::SafePointer<juce::Component> (shown), slot] (int) {
-                if (flag->load())
+             self = juce::Component::SafePointer<juce::Component> (&shown), ended = std::move (ended)] (int result) {
+                if (flag->load() || safe == nullptr || self == nullptr)
                     return;
-                auto* editor = safe.getComponent();
-                if (editor == nullptr || self == nullptr || (editor->*slot).get() != self.getComponent())
-                    return;
-                (editor->*slot).reset();
+                ended (*safe, *self, result);
             }),
         false);
 }

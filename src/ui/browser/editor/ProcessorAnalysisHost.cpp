@@ -2,6 +2,8 @@
 
 #include "analysis/transform/TransformChain.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
+#include "master/library/MasterLibrary.h"
 #include "ui/pianoroll/roll/DragOut.h"
 #include "ui/widgets/helpers/RevealPath.h"
 

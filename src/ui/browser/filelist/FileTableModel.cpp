@@ -283,6 +283,22 @@ void CorvaneBrowseEditor::FileTableModel::setNotesForFile (juce::int64 fileId, c
                 row.description = notes;
 }
 
+void CorvaneBrowseEditor::FileTableModel::moveFilePaths (const std::map<juce::String, juce::String>& newPathByOld)
+{
+    const auto move = [&] (Row& row) {
+        if (const auto it = newPathByOld.find (row.filePath); it != newPathByOld.end())
+        {
+            row.filePath = it->second;
+            row.fileName = juce::File (it->second).getFileName();
+        }
+    };
+    for (auto& row : loadedRows)
+        move (row);
+    for (auto& [page, rows] : pages)
+        for (auto& row : rows)
+            move (row);
+}
+
 int CorvaneBrowseEditor::FileTableModel::findFirstRowOfFile (juce::int64 fileId) const
 {
     const int numRows = clampedRowCount();

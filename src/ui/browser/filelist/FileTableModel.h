@@ -118,6 +118,8 @@ public:
     std::vector<int> rowsForFiles (const std::set<juce::int64>& fileIds) const;
     void applyFileTypes (const std::map<juce::int64, juce::String>& typesByFile);
     void setNotesForFile (juce::int64 fileId, const juce::String& notes);
+    /** Rows showing an old path show the new one and its file name. */
+    void moveFilePaths (const std::map<juce::String, juce::String>& newPathByOld);
     /** The lowest row below getNumRows that shows the file, or -1. */
     int findFirstRowOfFile (juce::int64 fileId) const;
     FileInfo readFileInfo (juce::int64 fileId) const;

@@ -70,6 +70,8 @@ public:
     virtual void openFoldersInNewTab (const FolderScope& scope, const juce::String& title) = 0;
     virtual void scanFolder (const juce::String& path, juce::int64 folderId) = 0;
     virtual void revealFolder (const juce::String& path) = 0;
+    /** Opens the batch rename of the library files under the folder. */
+    virtual void renameFilesInFolder (const juce::String&) {}
     /** Opens the export of the folder with the window's transforms. */
     virtual void exportFolder (const juce::String&) {}
     /** Asks, then removes the watched folders with these ids. */

@@ -627,6 +627,7 @@ juce::PopupMenu FolderTreeNode::buildContextMenu() const
         menu.addItem (kind == Kind::subfolder ? 4 : 5, isDrum ? TRANS ("Unmark as Drums") : TRANS ("Mark as Drums"));
     }
     menu.addSeparator();
+    menu.addItem (301, TRANS ("Rename files in folder..."));
     menu.addItem (302, TRANS ("Export Folder with Transformations..."));
     return menu;
 }
@@ -677,6 +678,7 @@ void FolderTreeNode::handleMenuResult (int itemId)
             if (kind == Kind::watchedRoot && folderId > 0)
                 host.relocateFolder (folderId, path);
             break;
+        case 301: host.renameFilesInFolder (path); break;
         case 302: host.exportFolder (path); break;
         default: break;
     }

@@ -52,8 +52,9 @@ public:
     void scanFolder (const juce::String& path, juce::int64) override { scans.add (path); }
     void revealFolder (const juce::String& path) override { reveals.add (path); }
     void exportFolder (const juce::String& path) override { exports.add (path); }
+    void renameFilesInFolder (const juce::String& path) override { renames.add (path); }
     void removeFolders (const std::vector<juce::int64>& ids) override { removals.push_back (ids); }
-    juce::StringArray exports;
+    juce::StringArray exports, renames;
     std::vector<std::vector<juce::int64>> removals;
     void relocateFolder (juce::int64 folderId, const juce::String& oldRoot) override
     {

@@ -338,11 +338,14 @@ TEST (FolderTreeNode, TheMenuOffersTheDrumItemUnderTheKindsIdAndOpensATabOnTheFo
                 ids.push_back (it.getItem().itemID);
         return ids;
     };
-    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 50, 1, 2, 3, 6, 4, 5, 302 }));
-    EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 50, 1, 2, 3, 4, 302 })) << "only a root is removed";
+    EXPECT_EQ (idsOf (root->buildContextMenu()), (std::vector<int> { 51, 50, 1, 2, 3, 6, 4, 5, 301, 302 }));
+    EXPECT_EQ (idsOf (loops->buildContextMenu()), (std::vector<int> { 51, 50, 1, 2, 3, 4, 301, 302 })) << "only a root is removed";
 
     loops->handleMenuResult (302);
     EXPECT_EQ (host.exports, juce::StringArray { loops->path });
+    loops->handleMenuResult (301);
+    EXPECT_EQ (host.renames, juce::StringArray { loops->path });
+    EXPECT_EQ (host.exports.size(), 1);
     root->handleMenuResult (4);
     EXPECT_EQ (host.removals, (std::vector<std::vector<juce::int64>> { { 3 } }));
     loops->handleMenuResult (4);
