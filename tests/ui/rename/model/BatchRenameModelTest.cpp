@@ -2,6 +2,8 @@
 
 #include "analysis/plans/RenameOptionsJson.h"
 
+#include "ui/rename/support/RenameTestRows.h"
+
 #include <gtest/gtest.h>
 
 namespace batch_rename_model_test
@@ -31,31 +33,8 @@ struct SteppedDelay final : BatchRenameRebuildDelay
     }
 };
 
-RenameInputs::Row makeRow (const juce::String& folder, int index)
-{
-    RenameInputs::Row row;
-    row.id = index + 1;
-    row.path = folder + "/Take " + juce::String (index) + ".mid";
-    row.info.oldName = "Take " + juce::String (index);
-    row.info.extension = ".mid";
-    row.info.types = "bass";
-    row.info.key = "F min";
-    row.info.bpm = 124;
-    row.info.bars = 4;
-    return row;
-}
-
-RenameInputs makeInputs (int count, const juce::String& folder = "/music/Songs")
-{
-    RenameInputs inputs;
-    inputs.loaded = true;
-    for (int i = 0; i < count; ++i)
-    {
-        inputs.rows.push_back (makeRow (folder, i));
-        inputs.namesByFolder[folder].add (inputs.rows.back().path.fromLastOccurrenceOf ("/", false, false));
-    }
-    return inputs;
-}
+using corvane::test::rename::takeRow;
+using corvane::test::rename::takeRows;
 
 struct Fixture
 {
@@ -76,7 +55,7 @@ TEST (BatchRenameModel, LargeBatchesRebuildAfterTheLastChangeSmallOnesAtOnce)
     {
         SCOPED_TRACE (count);
         Fixture f;
-        f.model->setInputs (makeInputs (count));
+        f.model->setInputs (takeRows (count));
         ASSERT_EQ (f.model->getPhase(), BatchRenameModel::Phase::preview);
         EXPECT_EQ (f.model->getRebuildCount(), 1) << "the first preview is built when the inputs arrive";
 
@@ -108,7 +87,7 @@ TEST (BatchRenameModel, LargeBatchesRebuildAfterTheLastChangeSmallOnesAtOnce)
 TEST (BatchRenameModel, RowsShowTheirPlanAndTypedNames)
 {
     Fixture f;
-    auto inputs = makeInputs (5);
+    auto inputs = takeRows (5);
     const auto options = CorvaneRename::defaultFileInfoOptions();
     // Row 1 already carries the name it would get; row 2 is left out; row 3
     // cannot be written; row 4 has no metadata.
@@ -171,8 +150,8 @@ TEST (BatchRenameModel, SummaryAndLabelsFollowTheInputs)
     }
     {
         Fixture f;
-        auto inputs = makeInputs (2);
-        inputs.rows.push_back (makeRow ("/music/Other", 7));
+        auto inputs = takeRows (2);
+        inputs.rows.push_back (takeRow ("/music/Other", 7));
         f.model->setInputs (std::move (inputs));
         EXPECT_EQ (f.model->getFolderLabel(), "2 folders");
         EXPECT_EQ (f.model->getDetailText(), "Files are renamed on disk.");
@@ -194,7 +173,7 @@ TEST (BatchRenameModel, SummaryAndLabelsFollowTheInputs)
     }
     {
         Fixture f;
-        f.model->setInputs (makeInputs (1));
+        f.model->setInputs (takeRows (1));
         EXPECT_EQ (f.model->getFolderLabel(), "Folder: Songs");
         EXPECT_EQ (f.model->getStartText(), "Rename 1 file");
     }
@@ -240,7 +219,7 @@ TEST (BatchRenameModel, RunHandsOverRenamedRowsAndShowsTheOutcome)
     {
         SCOPED_TRACE (c.what);
         Fixture f;
-        auto inputs = makeInputs (10);
+        auto inputs = takeRows (10);
         for (int i : { 1, 4, 6 })
             inputs.rows[(size_t) i].included = false;
         f.model->setInputs (std::move (inputs));
@@ -285,7 +264,7 @@ TEST (BatchRenameModel, StopIsOfferedFromTwoHundredItems)
     for (int count : { 199, 200 })
     {
         Fixture f;
-        f.model->setInputs (makeInputs (count));
+        f.model->setInputs (takeRows (count));
         EXPECT_EQ ((int) f.model->beginRun().size(), count);
         EXPECT_EQ (f.model->offersStop(), count >= 200) << count;
         f.model->requestStop();

@@ -2,6 +2,8 @@
 #include "ui/rename/view/BatchRenameDialog.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+#include "ui/rename/support/RenameTestRows.h"
+
 #include <gtest/gtest.h>
 
 namespace batch_rename_dialog_left_column_test
@@ -9,26 +11,6 @@ namespace batch_rename_dialog_left_column_test
 using CorvaneRename::InfoPart;
 using CorvaneRename::Options;
 using Parts = std::vector<InfoPart>;
-
-RenameInputs songs (int count)
-{
-    RenameInputs inputs;
-    inputs.loaded = true;
-    for (int i = 0; i < count; ++i)
-    {
-        RenameInputs::Row row;
-        row.id = i + 1;
-        row.path = "/music/Songs/Take " + juce::String (i) + ".mid";
-        row.info.oldName = "Take " + juce::String (i);
-        row.info.extension = ".mid";
-        row.info.types = "bass";
-        row.info.key = "F min";
-        row.info.bpm = 124;
-        row.info.bars = 4;
-        inputs.rows.push_back (row);
-    }
-    return inputs;
-}
 
 juce::StringArray newNames (BatchRenameDialog& dialog)
 {
@@ -139,7 +121,7 @@ TEST (BatchRenameDialogLeftColumn, ChoosingTheOneNameCardRebuildsThePreview)
     EXPECT_LT (cards.getHeight(), metadataHeight) << "the chips are gone with card 0's selection";
     EXPECT_EQ (cards.getHeight(), cards.getPreferredHeight (cards.getWidth()));
 
-    w.dialog.setInputs (songs (3));
+    w.dialog.setInputs (corvane::test::rename::takeRows (3));
     EXPECT_EQ (newNames (w.dialog), (juce::StringArray { "My Ideas 001.mid", "My Ideas 002.mid", "My Ideas 003.mid" }));
 
     w.clickCard (0);
@@ -151,7 +133,7 @@ TEST (BatchRenameDialogLeftColumn, ChoosingTheOneNameCardRebuildsThePreview)
 TEST (BatchRenameDialogLeftColumn, AChipDragReordersTheNames)
 {
     Window w;
-    w.dialog.setInputs (songs (2));
+    w.dialog.setInputs (corvane::test::rename::takeRows (2));
     auto& row = w.dialog.getCards().getChipRow();
     const auto type = w.chipBounds (row, InfoPart::type);
     const auto bpm = w.chipBounds (row, InfoPart::bpm);
@@ -177,7 +159,7 @@ TEST (BatchRenameDialogLeftColumn, ARunningDialogTakesNoChoices)
         void stopRun() override {}
     } host;
     Window w (&host);
-    w.dialog.setInputs (songs (3));
+    w.dialog.setInputs (corvane::test::rename::takeRows (3));
     const auto before = newNames (w.dialog);
     w.dialog.startRename();
     ASSERT_EQ (w.dialog.getModel().getPhase(), BatchRenameModel::Phase::running);
@@ -210,7 +192,7 @@ TEST (BatchRenameDialogLeftColumn, CustomRulesStartFromThePlainCardAndBackKeepsT
         Window w;
         auto& cards = w.dialog.getCards();
         auto& rules = w.dialog.getRules();
-        w.dialog.setInputs (songs (2));
+        w.dialog.setInputs (corvane::test::rename::takeRows (2));
         if (c.plainCard == 1)
             w.clickCard (1);
 
@@ -279,7 +261,7 @@ TEST (BatchRenameDialogLeftColumn, RestoredStateReachesTheLiveControls)
         EXPECT_EQ (w.dialog.getRules().getStartedText(), startedFrom (c.basis));
         EXPECT_TRUE (w.dialog.getPreviewList().getRows().empty()) << "no preview while loading";
 
-        w.dialog.setInputs (songs (1));
+        w.dialog.setInputs (corvane::test::rename::takeRows (1));
         EXPECT_EQ (newNames (w.dialog)[0], c.firstName);
     }
 }

@@ -1,5 +1,7 @@
 #include "ui/rename/view/BatchRenameDialog.h"
 
+#include "ui/rename/support/RenameTestRows.h"
+
 #include <gtest/gtest.h>
 
 namespace batch_rename_dialog_test
@@ -31,26 +33,6 @@ struct RecordingHost final : BatchRenameHost
         deliver = std::move (delivery);
     }
 };
-
-RenameInputs folderOf (int count)
-{
-    RenameInputs inputs;
-    inputs.loaded = true;
-    for (int i = 0; i < count; ++i)
-    {
-        RenameInputs::Row row;
-        row.id = i + 1;
-        row.path = "/music/Songs/Take " + juce::String (i) + ".mid";
-        row.info.oldName = "Take " + juce::String (i);
-        row.info.extension = ".mid";
-        row.info.types = "bass";
-        row.info.key = "F min";
-        row.info.bpm = 124;
-        row.info.bars = 4;
-        inputs.rows.push_back (row);
-    }
-    return inputs;
-}
 
 juce::Image render (juce::Component& c)
 {
@@ -90,7 +72,7 @@ TEST (BatchRenameDialog, LayoutAfterResizedAndDividerDrag)
 TEST (BatchRenameDialog, SelectionRowFlowsIntoLinesWhenNarrow)
 {
     BatchRenameDialog dialog (0, nullptr);
-    dialog.setInputs (folderOf (3));
+    dialog.setInputs (corvane::test::rename::takeRows (3));
     dialog.setBounds (0, 0, 1440, 700);
     auto* all = dialog.findButton ("selectAll");
     auto* invert = dialog.findButton ("selectInvert");
@@ -113,7 +95,7 @@ TEST (BatchRenameDialog, RunProgressAndResult)
     std::vector<int> closes;
     dialog.onClose = [&] (int result) { closes.push_back (result); };
     dialog.setBounds (0, 0, 1440, 700);
-    dialog.setInputs (folderOf (200));
+    dialog.setInputs (corvane::test::rename::takeRows (200));
     ASSERT_TRUE (dialog.findButton ("start")->isEnabled());
     EXPECT_EQ (dialog.findButton ("start")->getButtonText(), "Rename 200 files");
 
@@ -173,7 +155,7 @@ TEST (BatchRenameDialog, WithoutAProgramARunIsRefusedAsBusy)
     BatchRenameDialog dialog (3, nullptr);
     dialog.setBounds (0, 0, 1440, 700);
     EXPECT_EQ (dialog.findButton ("start")->getButtonText(), "Rename 3 files");
-    dialog.setInputs (folderOf (3));
+    dialog.setInputs (corvane::test::rename::takeRows (3));
     dialog.startRename();
     EXPECT_TRUE (dialog.isShowingResult());
     EXPECT_EQ (dialog.getResultBanner().getKind(), 2);
@@ -217,7 +199,7 @@ TEST (BatchRenameDialog, PreviewListFollowsTheModel)
     BatchRenameDialog dialog (0, &host);
     dialog.restoreState (juce::JSON::parse (R"({"previewNoteWidth": 120})"));
     dialog.setBounds (0, 0, 1440, 700);
-    dialog.setInputs (folderOf (3));
+    dialog.setInputs (corvane::test::rename::takeRows (3));
 
     auto& list = dialog.getPreviewList();
     EXPECT_EQ (list.getBounds(), dialog.getLayout().list);
@@ -264,7 +246,7 @@ TEST (BatchRenameDialog, InputsArriveThroughTheHostOnlyWhileTheDialogExists)
         dialog.loadFolder ("/music/Songs");
         EXPECT_EQ (host.folder, "/music/Songs");
         EXPECT_EQ (dialog.getModel().getPhase(), BatchRenameModel::Phase::loading);
-        host.deliver (folderOf (2));
+        host.deliver (corvane::test::rename::takeRows (2));
         EXPECT_EQ (dialog.getModel().getPhase(), BatchRenameModel::Phase::preview);
         EXPECT_EQ (dialog.getPreviewList().getRows().size(), 2u);
 
@@ -277,10 +259,10 @@ TEST (BatchRenameDialog, InputsArriveThroughTheHostOnlyWhileTheDialogExists)
     BatchRenameDialog next (0, &host);
     next.setBounds (0, 0, 1440, 700);
     next.loadFolder ("/music/Next");
-    late (folderOf (2));
+    late (corvane::test::rename::takeRows (2));
     EXPECT_EQ (next.getModel().getPhase(), BatchRenameModel::Phase::loading);
     EXPECT_TRUE (next.getPreviewList().getRows().empty());
-    host.deliver (folderOf (3));
+    host.deliver (corvane::test::rename::takeRows (3));
     EXPECT_EQ (next.getPreviewList().getRows().size(), 3u);
 }
 } // namespace batch_rename_dialog_test

@@ -2,27 +2,12 @@
 #include "ui/rename/view/BatchRenameLayout.h"
 #include "ui/rename/view/BatchRenameResultBanner.h"
 
+#include "ui/rename/support/RenameTestRows.h"
+
 #include <gtest/gtest.h>
 
 namespace batch_rename_view_test
 {
-RenameInputs oneFolder (int count)
-{
-    RenameInputs inputs;
-    inputs.loaded = true;
-    for (int i = 0; i < count; ++i)
-    {
-        RenameInputs::Row row;
-        row.id = i + 1;
-        row.path = "/music/Songs/Take " + juce::String (i) + ".mid";
-        row.info.oldName = "Take " + juce::String (i);
-        row.info.extension = ".mid";
-        row.info.types = "bass";
-        inputs.rows.push_back (row);
-    }
-    return inputs;
-}
-
 TEST (BatchRenameLayout, PanelColumnsAndDividerDrag)
 {
     BatchRenameModel model (0);
@@ -47,7 +32,7 @@ TEST (BatchRenameLayout, PanelColumnsAndDividerDrag)
 TEST (BatchRenameLayout, SelectionRowAndBannerByPhase)
 {
     BatchRenameModel model (0);
-    model.setInputs (oneFolder (3));
+    model.setInputs (corvane::test::rename::takeRows (3));
     ASSERT_EQ (model.getPhase(), BatchRenameModel::Phase::preview);
     auto l = BatchRenameLayout::compute (1440, 700, model, 32);
     EXPECT_EQ (l.selectRow, juce::Rectangle<int> (412, 94, 1008, 32));
