@@ -46,6 +46,10 @@ void BatchRenameModel::changed()
 
 void BatchRenameModel::setInputs (RenameInputs newInputs)
 {
+    // The rows arrive once; a late second delivery must not replace the rows
+    // a run is marking.
+    if (phase != Phase::loading)
+        return;
     inputs = std::move (newInputs);
     fileCount = (int) inputs.rows.size();
     updateFolderLabel();
@@ -228,6 +232,9 @@ void BatchRenameModel::setCustomName (int row, const juce::String& typed)
 std::vector<BatchRenameRunner::Item> BatchRenameModel::beginRun()
 {
     std::vector<BatchRenameRunner::Item> items;
+    // A change still waiting for its rebuild must be in the names that run.
+    if (phase == Phase::preview && isRebuildPending())
+        rebuildPreview();
     if (! canStart())
         return items;
 

@@ -254,6 +254,10 @@ void BatchRenameDialog::close (int result)
 
 void BatchRenameDialog::confirmRename()
 {
+    // The question counts the files that will run: a change still waiting
+    // for its rebuild is built first.
+    if (model.getPhase() == BatchRenameModel::Phase::preview && model.isRebuildPending())
+        model.rebuildPreview();
     if (! model.canStart())
         return;
 

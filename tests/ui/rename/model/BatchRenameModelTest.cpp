@@ -84,6 +84,30 @@ TEST (BatchRenameModel, LargeBatchesRebuildAfterTheLastChangeSmallOnesAtOnce)
     }
 }
 
+TEST (BatchRenameModel, ARunTakesTheChangeStillWaitingForItsRebuild)
+{
+    // Above 300 rows a change waits for its rebuild; a start within that
+    // wait must run the rows the user chose, not the last preview.
+    Fixture f;
+    f.model->setInputs (takeRows (301));
+    f.model->applySelectionCommand (CorvaneRename::SelectionCommand::none);
+    f.model->toggleRow (0);
+    f.model->applySelectionCommand (CorvaneRename::SelectionCommand::invert);
+    ASSERT_TRUE (f.delay->isPending());
+    ASSERT_EQ (f.model->getPreview().renameCount, 1) << "the preview still shows the row ticked before";
+
+    const auto items = f.model->beginRun();
+    EXPECT_EQ (items.size(), 300u);
+    EXPECT_FALSE (f.delay->isPending());
+    for (const auto& item : items)
+        EXPECT_NE (item.dbId, 1) << "the first row was inverted out";
+
+    // The rows of a batch arrive once: a late second delivery is dropped.
+    f.model->setInputs (takeRows (2));
+    EXPECT_EQ (f.model->getPhase(), BatchRenameModel::Phase::running);
+    EXPECT_EQ (f.model->getInputs().rows.size(), 301u);
+}
+
 TEST (BatchRenameModel, RowsShowTheirPlanAndTypedNames)
 {
     Fixture f;

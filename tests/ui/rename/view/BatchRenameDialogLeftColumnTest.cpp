@@ -160,7 +160,8 @@ TEST (BatchRenameDialogLeftColumn, ARunningDialogTakesNoChoices)
     } host;
     Window w (&host);
     w.dialog.setInputs (corvane::test::rename::takeRows (3));
-    const auto before = newNames (w.dialog);
+    const auto optionsOf = [&] { return juce::JSON::toString (CorvaneRename::optionsToJson (w.dialog.getCurrentOptions())); };
+    const auto before = optionsOf();
     w.dialog.startRename();
     ASSERT_EQ (w.dialog.getModel().getPhase(), BatchRenameModel::Phase::running);
 
@@ -176,7 +177,7 @@ TEST (BatchRenameDialogLeftColumn, ARunningDialogTakesNoChoices)
     w.clickButton (cards.getEditRulesButton());
     EXPECT_FALSE (w.dialog.isRulesShown());
     EXPECT_FALSE (w.dialog.getRules().isEnabled());
-    EXPECT_EQ (newNames (w.dialog), before);
+    EXPECT_EQ (optionsOf(), before) << "no click changed the options the run was started with";
 }
 
 TEST (BatchRenameDialogLeftColumn, CustomRulesStartFromThePlainCardAndBackKeepsThemChosen)
