@@ -193,6 +193,47 @@ void ControllerPresets::resetToPreset (ControllerConfig& config, const juce::Str
     CorvaneLog::log ("[MidiAdapter] Reset to preset: " + id);
 }
 
+void ControllerPresets::chooseDevicePreset (ControllerConfig& config, const juce::String& identifier,
+                                            const juce::String& name) const
+{
+    const bool repeat = identifier.isNotEmpty() && identifier == config.deviceIdentifier && ! config.inputDisabled;
+    config.inputDisabled = false;
+
+    if (config.deviceIdentifier.isNotEmpty())
+    {
+        const auto& leftKey = config.deviceName.isNotEmpty() ? config.deviceName : config.deviceIdentifier;
+        config.devicePresets[leftKey] = config.preset;
+    }
+
+    config.deviceIdentifier = identifier;
+    config.deviceName = identifier.isNotEmpty() ? name : juce::String();
+
+    if (repeat || identifier.isEmpty())
+        return;
+
+    auto remembered = config.devicePresets.end();
+    if (name.isNotEmpty())
+        remembered = config.devicePresets.find (name);
+    if (remembered == config.devicePresets.end())
+        remembered = config.devicePresets.find (identifier);
+    if (remembered == config.devicePresets.end())
+        return;
+
+    const auto id = remembered->second;
+    if (! isUserPresetId (id))
+    {
+        resetToPreset (config, id);
+        return;
+    }
+
+    if (! selectUserPreset (config, userPresetNameOf (id)))
+    {
+        config.devicePresets.erase (remembered);
+        resetToPreset (config, "generic");
+        CorvaneLog::log ("[MidiAdapter] Missing remembered user preset, falling back to Generic");
+    }
+}
+
 //==============================================================================
 juce::File ControllerPresets::userPresetFile (const juce::String& name) const
 {

@@ -54,6 +54,18 @@ public:
         names. */
     void resetToPreset (ControllerConfig& config, const juce::String& id) const;
 
+    /** The preset memory of a device choice (empty identifier = all
+        devices): input is switched on, the device being left remembers the
+        current preset, and a newly chosen device that remembered one gets
+        it back. Choosing the device already chosen, or all devices, keeps
+        the preset. A remembered user preset that cannot be read is
+        forgotten and the generic preset used. Devices are remembered by
+        name when it is known, by identifier otherwise, and looked up the
+        same way: ALSA's "client:port" identifiers change between sessions,
+        the names do not. Opening and closing the inputs is the caller's. */
+    void chooseDevicePreset (ControllerConfig& config, const juce::String& identifier,
+                             const juce::String& name) const;
+
     //==========================================================================
     // User presets
 

@@ -293,6 +293,51 @@ TEST (BuiltInPresetTables, PadsAndColumnTriggersOfEachPreset)
     }
 }
 
+TEST_F (MappingFile, ADeviceChoiceRemembersThePresetOfTheDeviceLeftAndRestoresItsOwn)
+{
+    ControllerConfig config;
+    presets.loadMappings (config);  // first start: generic, input off
+    config.devicePresets["Gone dev"] = "user:Gone";
+    config.devicePresets["50:0"] = "mpd218";
+
+    struct Step
+    {
+        const char* identifier;
+        const char* name;
+        const char* presetBefore;  // made current before the choice, or null
+        const char* presetAfter;
+    };
+    const Step steps[] = {
+        { "24:0", "APC mini mk2", nullptr, "generic" },          // nothing remembered yet
+        { "28:0", "Launchpad X", "apc_mini_mk2", "apc_mini_mk2" },  // a new device keeps the preset
+        { "30:0", "APC mini mk2", "launchpad", "apc_mini_mk2" },  // same name, new ALSA id
+        { "30:0", "APC mini mk2", "quneo", "quneo" },             // the device already chosen
+        { "", "", nullptr, "quneo" },                             // all devices
+        { "40:0", "Gone dev", nullptr, "generic" },               // its user preset is gone
+        { "50:0", "", nullptr, "mpd218" },                        // no name: by identifier
+    };
+
+    corvane::test::ScopedLogCapture log;
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (juce::String (s.identifier) + " " + s.name);
+        if (s.presetBefore != nullptr)
+            presets.resetToPreset (config, s.presetBefore);
+        presets.chooseDevicePreset (config, s.identifier, s.name);
+        EXPECT_FALSE (config.inputDisabled);
+        EXPECT_EQ (config.preset, s.presetAfter);
+        EXPECT_EQ (config.mappings, BuiltInPresets::build (s.presetAfter));
+        EXPECT_EQ (config.deviceIdentifier, s.identifier);
+    }
+
+    const std::map<juce::String, juce::String> remembered { { "50:0", "mpd218" },
+                                                            { "APC mini mk2", "quneo" },
+                                                            { "Gone dev", "generic" },  // left for 50:0
+                                                            { "Launchpad X", "launchpad" } };
+    EXPECT_EQ (config.devicePresets, remembered);
+    EXPECT_EQ (log.count ("[MidiAdapter] Missing remembered user preset, falling back to Generic"), 1);
+}
+
 TEST (MappingFileWithoutRoot, NoDataFolderReadsAsAFirstStartAndWritesNowhere)
 {
     ControllerPresets presets { juce::File() };
