@@ -92,8 +92,11 @@ void ControllerPresets::loadMappings (ControllerConfig& config) const
         CorvaneLog::log ("[MidiAdapter] Malformed JSON, falling back to generic");
 
         // The user's file stays readable beside the new one: the next save
-        // would otherwise replace it without a word.
-        const auto kept = keptBadMappingsFile();
+        // would otherwise replace it without a word. An earlier kept file is
+        // not replaced either.
+        auto kept = keptBadMappingsFile();
+        if (kept.exists())
+            kept = kept.getNonexistentSibling (false);
         if (file.moveFileTo (kept))
             CorvaneLog::log ("[MidiAdapter] Kept unreadable mappings file as " + kept.getFullPathName());
         else
@@ -359,7 +362,7 @@ bool ControllerPresets::renameUserPresetFile (const juce::String& oldName, const
 bool ControllerPresets::deleteUserPreset (ControllerConfig& config, const juce::String& name) const
 {
     const auto file = userPresetFile (name);
-    if (file.existsAsFile() && ! file.deleteFile())
+    if (file == juce::File() || (file.existsAsFile() && ! file.deleteFile()))
         return false;
 
     forgetDevicePresetRefs (config, name);

@@ -31,7 +31,8 @@ public:
     /** "midi_mappings.json" in the data root. */
     juce::File mappingsFile() const;
 
-    /** Where an unreadable mappings file is kept. */
+    /** Where an unreadable mappings file is kept; when that file already
+        exists, a numbered sibling ("midi_mappings.json (2).bad"). */
     juce::File keptBadMappingsFile() const;
 
     /** The folder "midi_presets" in the data root, created when missing. */
@@ -39,7 +40,7 @@ public:
 
     /** Reads the mappings file into config. No file: the generic table with
         input off, nothing written. A file that is not a JSON object: kept as
-        ".bad", the generic table; the device fields, the input switch and
+        ".bad" (never replacing an earlier kept file), the generic table; the device fields, the input switch and
         the remembered presets keep their values. A "user:" preset is read
         from its preset file; when that fails the generic preset is used and
         the devices that remembered it forget it. */
@@ -102,8 +103,9 @@ public:
     bool renameUserPresetFile (const juce::String& oldName, const juce::String& newName) const;
 
     /** Removes a preset file, forgets it in the remembered device presets
-        and returns to the generic preset. False, nothing changed, when an
-        existing file cannot be removed. */
+        and returns to the generic preset. False, nothing changed, for a name
+        that sanitizes to nothing or an existing file that cannot be
+        removed. */
     bool deleteUserPreset (ControllerConfig& config, const juce::String& name) const;
 
     /** Sets "presetName" in one preset file, keeping its other members and

@@ -120,8 +120,17 @@ TEST_F (MappingFile, SaveWritesMembersInOrderWithCrLfAndReloadsTheSameConfig)
 
 TEST_F (MappingFile, AnUnreadableFileIsKeptAsBadAndNeverOverwritten)
 {
-    const char* broken[] = { "{ \"preset\": \"launchpad\", ", "[1, 2]", "", "\"text\"" };
-    for (const auto* contents : broken)
+    const juce::StringArray broken { "{ \"preset\": \"launchpad\", ", "[1, 2]", "", "\"text\"" };
+    const auto keptContents = [this] {
+        juce::StringArray contents;
+        for (const auto& f : root.findChildFiles (juce::File::findFiles, false, "*.bad"))
+            contents.add (f.loadFileAsString());
+        contents.sort (false);
+        return contents;
+    };
+
+    juce::StringArray expected;
+    for (const auto& contents : broken)
     {
         SCOPED_TRACE (contents);
         root.createDirectory();
@@ -141,13 +150,14 @@ TEST_F (MappingFile, AnUnreadableFileIsKeptAsBadAndNeverOverwritten)
         EXPECT_TRUE (config.inputDisabled);
         EXPECT_EQ (config.devicePresets.size(), 1u);
 
+        // Every unreadable file so far is kept, also after the next save.
         EXPECT_FALSE (presets.mappingsFile().exists());
-        EXPECT_EQ (presets.keptBadMappingsFile().loadFileAsString(), contents);
-
         ASSERT_TRUE (presets.saveMappings (config));
-        EXPECT_EQ (presets.keptBadMappingsFile().loadFileAsString(), contents);
-        root.deleteRecursively();
+        expected.add (contents);
+        expected.sort (false);
+        EXPECT_EQ (keptContents(), expected);
     }
+    EXPECT_TRUE (presets.keptBadMappingsFile().existsAsFile());
 }
 
 TEST_F (MappingFile, ThePresetMemberDecidesWhichTableLoads)

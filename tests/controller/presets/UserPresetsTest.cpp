@@ -101,6 +101,7 @@ TEST_F (UserPresets, CreateCopyRenameDeleteSequence)
         { rename, "Nowhere", "Other", false, "user:My Preset" },     // no such file
         { rename, "Pads", "  Drums? ", true, "user:My Preset" },
         { rename, "My Preset", "Keys", true, "user:My Preset" },
+        { remove, "?!", "", false, "user:My Preset" },
         { remove, "Keys", "", true, "generic" },
     };
 
