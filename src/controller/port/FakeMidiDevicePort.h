@@ -23,7 +23,8 @@ public:
     std::vector<Device> outputs;
     juce::StringArray failingOutputs;   // listed, but refuse to open
 
-    // Hands message to the callback of that input; false when it is not enabled.
+    // Hands message to the callback of that input on the calling thread (the
+    // test plays the input thread); false when the input is not enabled.
     bool inject (const juce::String& identifier, const juce::MidiMessage& message);
     bool isInputEnabled (const juce::String& identifier) const { return enabled.count (identifier) > 0; }
     juce::StringArray enabledInputs() const;
