@@ -199,7 +199,12 @@ void ControllerPresets::resetToPreset (ControllerConfig& config, const juce::Str
 void ControllerPresets::chooseDevicePreset (ControllerConfig& config, const juce::String& identifier,
                                             const juce::String& name) const
 {
-    const bool repeat = identifier.isNotEmpty() && identifier == config.deviceIdentifier && ! config.inputDisabled;
+    // The same device again: by identifier, or by name when ALSA gave it a
+    // new "client:port" id since (the table it has, learnt entries and all,
+    // stays in use).
+    const bool sameDevice = identifier == config.deviceIdentifier
+                            || (name.isNotEmpty() && name == config.deviceName);
+    const bool repeat = identifier.isNotEmpty() && sameDevice && ! config.inputDisabled;
     config.inputDisabled = false;
 
     if (config.deviceIdentifier.isNotEmpty())

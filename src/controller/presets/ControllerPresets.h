@@ -14,6 +14,10 @@
 // A mappings file that does not parse is moved aside to
 // "midi_mappings.json.bad" before the generic preset takes over, so the next
 // save never writes over what the user had.
+//
+// The pad lights are not touched here: whoever owns the device opens or
+// closes the LED output after loading, resetting, selecting or creating a
+// preset.
 
 #include "controller/presets/ControllerConfig.h"
 

@@ -1,5 +1,7 @@
 #include "controller/presets/MappingJson.h"
 
+#include <limits>
+
 namespace corvane::controller
 {
 namespace
@@ -35,6 +37,16 @@ bool readTarget (int32_t action, int row, int col, Mapping& target)
         return true;
     }
     return false;
+}
+
+// A member's whole number. One beyond 32 bits would wrap into range when cast,
+// so it reads as the least int, which no field accepts.
+int fieldNumber (const juce::var& value)
+{
+    const auto wide = (double) value;
+    if (! (wide >= (double) std::numeric_limits<int>::min() && wide <= (double) std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::min();
+    return value.isDouble() ? (int) wide : (int) (juce::int64) value;
 }
 
 bool readKey (const juce::String& kind, const juce::String& direction, int number, int channel, MappingKey& key)
@@ -90,13 +102,13 @@ bool MappingJson::parseMappings (const juce::var& value, MappingTable& table)
             continue;
 
         MappingKey key;
-        if (! readKey (element["kind"].toString(), element["direction"].toString(), (int) element["noteOrCc"],
-                       (int) element["channel"], key))
+        if (! readKey (element["kind"].toString(), element["direction"].toString(), fieldNumber (element["noteOrCc"]),
+                       fieldNumber (element["channel"]), key))
             continue;
 
         Mapping target;
-        if (! readTarget (actionFromJsonName (element["action"].toString()), (int) element["row"],
-                          (int) element["col"], target))
+        if (! readTarget (actionFromJsonName (element["action"].toString()), fieldNumber (element["row"]),
+                          fieldNumber (element["col"]), target))
             continue;
 
         read[key] = target;

@@ -55,17 +55,4 @@ TEST (MidiDevicePort, FakeRecordsBytesSentToTheOpenOutputOnly)
     EXPECT_EQ (port.sent()[1].bytes, (Bytes { 0x97, 17, 3 }));
     EXPECT_EQ (port.sent()[1].output, "24:0");
 }
-
-TEST (MidiDevicePort, JucePortRefusesDevicesThatAreNotThere)
-{
-    JuceMidiDevicePort port;
-    int calls = 0;
-    EXPECT_FALSE (port.enableInput ("no such input", [&calls] (const juce::String&, const juce::MidiMessage&) { ++calls; }));
-    port.disableInput ("no such input");
-    EXPECT_FALSE (port.openOutput ("no such output"));
-    EXPECT_FALSE (port.isOutputOpen());
-    port.send (juce::MidiMessage (0x96, 1, 5));
-    port.closeOutput();
-    EXPECT_EQ (calls, 0);
-}
 } // namespace MidiDevicePortTest

@@ -223,6 +223,8 @@ TEST (MappingJsonRead, EachObjectIsKeptOrDroppedByItsOwnMembers)
           { 2, 1, 5 } },
         { R"({"kind":"note","noteOrCc":36,"channel":17,"action":"stop"})", false, {}, {} },
         { R"({"kind":"note","noteOrCc":128,"channel":1,"action":"stop"})", false, {}, {} },
+        { R"({"kind":"note","noteOrCc":4294967332,"channel":1,"action":"stop"})", false, {}, {} },   // 36 when wrapped
+        { R"({"kind":"note","noteOrCc":36,"channel":0,"action":"cell","row":4294967299,"col":0})", false, {}, {} },
         { R"({"kind":"note","noteOrCc":36,"channel":1,"action":"row_keyfit","row":0})", false, {}, {} },
         { R"({"kind":"pad","noteOrCc":36,"channel":1,"action":"stop"})", false, {}, {} },
         { R"({"kind":"cc_button","noteOrCc":64,"channel":1,"direction":"up","action":"stop"})", true,
@@ -346,6 +348,27 @@ TEST_F (MappingFile, ADeviceChoiceRemembersThePresetOfTheDeviceLeftAndRestoresIt
                                                             { "Launchpad X", "launchpad" } };
     EXPECT_EQ (config.devicePresets, remembered);
     EXPECT_EQ (log.count ("[MidiAdapter] Missing remembered user preset, falling back to Generic"), 1);
+}
+
+TEST_F (MappingFile, TheSameDeviceUnderANewIdentifierKeepsItsLearntTable)
+{
+    // ALSA numbers its clients afresh each session: the device chosen again
+    // by name must not swap its learnt table for the bare preset.
+    ControllerConfig config;
+    presets.loadMappings (config);
+    presets.chooseDevicePreset (config, "24:0", "APC mini mk2");
+    presets.resetToPreset (config, "apc_mini_mk2");
+    MappingKey learnt;
+    learnt.noteOrCc = 60;
+    Mapping next;
+    next.action = Mapping::NextFile;
+    config.mappings[learnt] = next;
+
+    presets.chooseDevicePreset (config, "30:0", "APC mini mk2");
+    EXPECT_EQ (config.deviceIdentifier, "30:0");
+    EXPECT_EQ (config.preset, "apc_mini_mk2");
+    ASSERT_EQ (config.mappings.count (learnt), 1u);
+    EXPECT_EQ (config.mappings[learnt], next);
 }
 
 TEST (MappingFileWithoutRoot, NoDataFolderReadsAsAFirstStartAndWritesNowhere)
