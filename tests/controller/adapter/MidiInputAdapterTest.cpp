@@ -313,6 +313,34 @@ TEST (MidiInputAdapter, ActionsRunOnceOnTheMessageThread)
     EXPECT_EQ (rig.take(), Fired { "stop" });
 }
 
+TEST (MidiInputAdapter, HandOffIsBoundedAndCountsWhatItDrops)
+{
+    Rig rig;
+    MappingTable table;
+    for (int n = 0; n < 128; ++n)
+        table[note (n)] = act (Mapping::Stop);
+    rig.adapter->setMappings (table);
+    ScopedLogCapture log;
+
+    // Two inputs deliver 300 distinct triggers before the message thread runs.
+    auto play = [&rig] (int firstChannel) {
+        for (int ch = firstChannel; ch < firstChannel + 2; ++ch)
+            for (int n = 0; n < 75; ++n)
+                rig.noteOn (n, ch);
+    };
+    std::thread first (play, 1);
+    std::thread second (play, 3);
+    first.join();
+    second.join();
+
+    EXPECT_EQ (rig.take().size(), MidiInputAdapter::pendingCapacity);
+    EXPECT_TRUE (log.contains ("[MidiAdapter] Dropped 44 controller actions"));
+
+    rig.nowMs += 1000;
+    rig.noteOn (100);
+    EXPECT_EQ (rig.take(), Fired { "stop" }) << "the hand-off recovers once drained";
+}
+
 TEST (MidiInputAdapter, NothingFiresOnceDestroyed)
 {
     Rig rig;
