@@ -112,6 +112,8 @@ public:
     // The label of the first key (in table order) mapped to that target;
     // empty when none is.
     juce::String getMappingLabel (int32_t action, int32_t row, int32_t col) const;
+    // "Cell" ... "SemitoneUp" (logs and activity events); empty otherwise.
+    static juce::String actionName (int32_t action) { return corvane::controller::actionName (action); }
     // The monitor line of a message, or empty for a message the monitor
     // does not show.
     static juce::String monitorText (const juce::MidiMessage& message);
