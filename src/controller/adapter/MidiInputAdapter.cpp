@@ -232,6 +232,10 @@ void MidiInputAdapter::handleAsyncUpdate()
 
 void MidiInputAdapter::dispatchPendingActions()
 {
+    // An action may end the adapter's owner, and the adapter with it: from
+    // then on only locals are touched, and this copy says when to stop.
+    const auto flag = destroyedFlag;
+
     std::array<Mapping, pendingCapacity> batch;
     size_t count = 0;
     size_t dropped = 0;
@@ -244,55 +248,54 @@ void MidiInputAdapter::dispatchPendingActions()
         droppedCount = 0;
     }
 
-    if (destroyedFlag->load())
+    if (flag->load())
         return;
 
     if (dropped > 0)
         CorvaneLog::log ("[MidiAdapter] Dropped " + juce::String ((juce::int64) dropped)
                          + " controller actions while the message thread was busy");
 
-    for (size_t i = 0; i < count; ++i)
-    {
-        // An action may end the adapter's owner; stop at once if it did.
-        if (destroyedFlag->load())
-            return;
-        fireAction (batch[i]);
-    }
+    // The targets are copied for the same reason: a target that ends the
+    // adapter must not free the function it is running, nor the next one.
+    const auto t = targets;
+    for (size_t i = 0; i < count && ! flag->load(); ++i)
+        fireAction (batch[i], t, *flag);
 }
 
-void MidiInputAdapter::fireAction (const Mapping& m)
+void MidiInputAdapter::fireAction (const Mapping& m, const Targets& t, const std::atomic<bool>& destroyed)
 {
     CorvaneLog::log ("[MidiCtrl] action fired type=" + juce::String (m.action) + " row=" + juce::String (m.row)
                      + " col=" + juce::String (m.col));
 
-    auto& t = targets;
+    // Each call first checks that the one before did not end the adapter.
+    auto live = [&destroyed] (const auto& target) { return target && ! destroyed.load(); };
     switch (m.action)
     {
         case Mapping::Cell:
-            if (t.playStackCell) t.playStackCell (m.row, m.col);
-            if (t.onMidiControllerStackTrigger) t.onMidiControllerStackTrigger (m.row, m.col);
+            if (live (t.playStackCell)) t.playStackCell (m.row, m.col);
+            if (live (t.onMidiControllerStackTrigger)) t.onMidiControllerStackTrigger (m.row, m.col);
             break;
         case Mapping::Column:
-            if (t.playStackColumn) t.playStackColumn (m.col);
-            if (t.onMidiControllerStackTrigger) t.onMidiControllerStackTrigger (-1, m.col);
+            if (live (t.playStackColumn)) t.playStackColumn (m.col);
+            if (live (t.onMidiControllerStackTrigger)) t.onMidiControllerStackTrigger (-1, m.col);
             break;
         case Mapping::RowMute:
         case Mapping::RowSolo:
         {
-            if (m.row < 0 || m.row >= PadGridSnapshot::size || ! t.getStackGridSnapshot)
+            if (m.row < 0 || m.row >= PadGridSnapshot::size || ! live (t.getStackGridSnapshot))
                 break;
             const auto row = t.getStackGridSnapshot().rows[(size_t) m.row];
-            if (m.action == Mapping::RowMute && t.setStackRowMuted)
+            if (m.action == Mapping::RowMute && live (t.setStackRowMuted))
                 t.setStackRowMuted (m.row, ! row.muted);
-            if (m.action == Mapping::RowSolo && t.setStackRowSoloed)
+            if (m.action == Mapping::RowSolo && live (t.setStackRowSoloed))
                 t.setStackRowSoloed (m.row, ! row.soloed);
             break;
         }
         case Mapping::ColFill:
-            if (t.onMidiControllerColumnFill) t.onMidiControllerColumnFill (m.col);
+            if (live (t.onMidiControllerColumnFill)) t.onMidiControllerColumnFill (m.col);
             break;
         case Mapping::Stop:
-            if (t.stopStack) t.stopStack();
+            if (live (t.stopStack)) t.stopStack();
             break;
         case Mapping::PrevFile:
         case Mapping::NextFile:
@@ -302,7 +305,7 @@ void MidiInputAdapter::fireAction (const Mapping& m)
         case Mapping::OctaveUp:
         case Mapping::SemitoneDown:
         case Mapping::SemitoneUp:
-            if (t.onMidiControllerAction) t.onMidiControllerAction (m.action);
+            if (live (t.onMidiControllerAction)) t.onMidiControllerAction (m.action);
             break;
         default:
             break;

@@ -133,7 +133,7 @@ private:
 
     void handleControlChange (int cc, int value, int channel);
     void trigger (const MappingKey& key);
-    void fireAction (const Mapping& mapping);
+    static void fireAction (const Mapping& mapping, const Targets& targets, const std::atomic<bool>& destroyed);
     void handleAsyncUpdate() override;
 
     Clock clock;

@@ -341,6 +341,24 @@ TEST (MidiInputAdapter, HandOffIsBoundedAndCountsWhatItDrops)
     EXPECT_EQ (rig.take(), Fired { "stop" }) << "the hand-off recovers once drained";
 }
 
+TEST (MidiInputAdapter, AnActionThatEndsTheAdapterStopsTheRest)
+{
+    Rig rig;
+    rig.adapter->setMappings ({ { note (60), act (Mapping::Stop) }, { note (61), act (Mapping::NextFile) } });
+    rig.port.disableInput ("24:0");
+    rig.adapter->handleMessage (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    rig.adapter->handleMessage (juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100));
+
+    // Stopping ends the adapter's owner, and the adapter with it, from
+    // inside the dispatch of the first of two waiting actions.
+    rig.adapter->targets.stopStack = [&rig] {
+        rig.record ("stop");
+        rig.adapter.reset();
+    };
+    EXPECT_EQ (rig.take(), Fired { "stop" });
+    EXPECT_EQ (rig.adapter, nullptr);
+}
+
 TEST (MidiInputAdapter, NothingFiresOnceDestroyed)
 {
     Rig rig;
