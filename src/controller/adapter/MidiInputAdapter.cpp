@@ -110,6 +110,8 @@ void MidiInputAdapter::handleMessage (const juce::MidiMessage& message)
 void MidiInputAdapter::handleControlChange (int cc, int value, int channel)
 {
     const MappingKey buttonKey { MappingKey::CcButton, cc, channel, MappingKey::None };
+    const MappingKey upKey { MappingKey::CcDirection, cc, channel, MappingKey::Up };
+    const MappingKey downKey { MappingKey::CcDirection, cc, channel, MappingKey::Down };
     bool press = false;
     int32_t direction = MappingKey::None;
     bool directionMapped = false;
@@ -120,11 +122,29 @@ void MidiInputAdapter::handleControlChange (int cc, int value, int channel)
         const auto wasSeen = state.seen;
         state.lastValue = value;
         state.seen = true;
+        if (value == 0)
+            state.zeroSeen = true;
+        else if (state.onValue == 0)
+            state.onValue = value;
+        else if (state.onValue != value)
+            state.onValue = -1;
 
-        // An encoder repeats its increment; an absolute knob never sends the
-        // same value twice, and two different values near the middle mean
-        // it is absolute again.
-        if (wasSeen)
+        const auto upMapped = findMapping (upKey) != nullptr;
+        const auto downMapped = findMapping (downKey) != nullptr;
+
+        // A controller that has sent 0 and only one other value is a button
+        // (learning a button stores its press as a rising direction): it
+        // rises on each press from 0 and is never taken for an encoder,
+        // whatever it repeats. Encoders never send 0, and a knob leaves this
+        // at its second non-zero value.
+        const auto buttonLike = state.zeroSeen && state.onValue != -1;
+
+        // Otherwise an encoder repeats its increment; an absolute knob never
+        // sends the same value twice, and two different values near the
+        // middle mean it is absolute again.
+        if (buttonLike)
+            state.relative = false;
+        else if (wasSeen)
         {
             if (value == previous)
                 state.relative = true;
@@ -132,14 +152,27 @@ void MidiInputAdapter::handleControlChange (int cc, int value, int channel)
                 state.relative = false;
         }
 
-        if (state.relative)
+        if (buttonLike)
+        {
+            if (wasSeen && previous == 0 && value != 0)
+                direction = MappingKey::Up;
+        }
+        else if (! wasSeen)
+        {
+            // The first value after start-up only seeds a knob. A first 127
+            // on a controller mapped to rise and never to fall is the first
+            // press of a learnt button (a knob reading its top rose too).
+            if (value == 127 && upMapped && ! downMapped)
+                direction = MappingKey::Up;
+        }
+        else if (state.relative)
         {
             if (value >= 1 && value <= 63)
                 direction = MappingKey::Up;
             else if (value >= 65)
                 direction = MappingKey::Down;
         }
-        else if (wasSeen && value != previous)
+        else if (value != previous)
         {
             direction = value > previous ? MappingKey::Up : MappingKey::Down;
         }
@@ -152,8 +185,7 @@ void MidiInputAdapter::handleControlChange (int cc, int value, int channel)
         if (findMapping (buttonKey) != nullptr)
             press = value != 0 && (! wasSeen || previous == 0 || previous == value);
 
-        if (direction != MappingKey::None)
-            directionMapped = findMapping ({ MappingKey::CcDirection, cc, channel, direction }) != nullptr;
+        directionMapped = (direction == MappingKey::Up && upMapped) || (direction == MappingKey::Down && downMapped);
     }
 
     if (press)

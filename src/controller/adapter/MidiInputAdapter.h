@@ -45,6 +45,8 @@ public:
         int32_t lastValue = 0;
         bool seen = false;
         bool relative = false;  // taken to be a relative encoder
+        bool zeroSeen = false;  // has sent 0 since start-up
+        int32_t onValue = 0;    // its one non-zero value so far; 0 none yet, -1 several
     };
 
     struct MonitorEntry

@@ -103,6 +103,8 @@ TEST (MidiInputAdapter, ControlChangeButtonsAndDirections)
     const MappingTable knob { { up (21), act (Mapping::NextFile) }, { down (21), act (Mapping::PrevFile) } };
     MappingTable both = knob;
     both[button (21)] = act (Mapping::Stop);
+    // Learning a button stores the press as a rising direction.
+    const MappingTable learntButton { { up (21), act (Mapping::NextFile) } };
 
     struct Case { const char* what; MappingTable table; std::vector<int> values; Fired expected; };
     const std::vector<Case> cases {
@@ -113,8 +115,15 @@ TEST (MidiInputAdapter, ControlChangeButtonsAndDirections)
         { "relative encoder: repeat, 1..63 up, 65..127 down, 0 and 64 nothing",
           knob, { 1, 1, 65, 0, 64, 3 }, { "next", "action 6", "next" } },
         { "two different middle values make it absolute again", knob, { 1, 1, 40, 45, 44 }, { "next", "next", "next", "action 6" } },
+        { "a learnt button fires on its first press", learntButton, { 127, 0, 127, 0 }, { "next", "next" } },
+        { "a learnt button keeps firing after a repeated value",
+          learntButton, { 127, 0, 127, 127, 0, 127, 0, 0, 127 }, { "next", "next", "next", "next" } },
+        { "a learnt button that repeated its release at start-up", learntButton, { 0, 0, 127, 0, 127 }, { "next", "next" } },
+        { "an encoder mapped one way still seeds first", learntButton, { 1, 1, 1 }, { "next", "next" } },
+        { "an encoder mapped both ways still seeds first", knob, { 127, 127, 1 }, { "action 6", "next" } },
+        { "a 0/127 controller mapped both ways is a button", knob, { 0, 127, 0, 127, 127 }, { "next", "next" } },
         { "one message fires the button, then the direction", both, { 0, 127 }, { "stop", "next" } },
-        { "a knob with no button mapping presses nothing", knob, { 0, 127, 0 }, { "next", "action 6" } },
+        { "a knob with no button mapping presses nothing", knob, { 10, 127, 0 }, { "next", "action 6" } },
     };
     for (const auto& c : cases)
     {
