@@ -177,13 +177,15 @@ void MidiInputAdapter::handleControlChange (int cc, int value, int channel)
             direction = value > previous ? MappingKey::Up : MappingKey::Down;
         }
 
-        // The button mode comes from the table, not from the value history:
-        // a controller mapped as a button presses on every value going up
-        // from 0, on its first non-zero value after start-up, and on a
-        // repeated non-zero value (a button that sends no release), whatever
-        // the encoder guess above says.
+        // The button mode comes from the table: a controller mapped as a
+        // button presses on every value going up from 0 and on its first
+        // non-zero value after start-up. A repeated non-zero value is a
+        // button that sends no release, unless the same controller is also
+        // mapped as a direction and steps as an encoder: then it is the
+        // encoder's increment and presses nothing.
+        const auto steppingEncoder = state.relative && (upMapped || downMapped);
         if (findMapping (buttonKey) != nullptr)
-            press = value != 0 && (! wasSeen || previous == 0 || previous == value);
+            press = value != 0 && (! wasSeen || previous == 0 || (previous == value && ! steppingEncoder));
 
         directionMapped = (direction == MappingKey::Up && upMapped) || (direction == MappingKey::Down && downMapped);
     }

@@ -123,6 +123,7 @@ TEST (MidiInputAdapter, ControlChangeButtonsAndDirections)
         { "an encoder mapped both ways still seeds first", knob, { 127, 127, 1 }, { "action 6", "next" } },
         { "a 0/127 controller mapped both ways is a button", knob, { 0, 127, 0, 127, 127 }, { "next", "next" } },
         { "one message fires the button, then the direction", both, { 0, 127 }, { "stop", "next" } },
+        { "an encoder repeating its step presses the button once", both, { 1, 1, 1 }, { "stop", "next", "next" } },
         { "a knob with no button mapping presses nothing", knob, { 10, 127, 0 }, { "next", "action 6" } },
     };
     for (const auto& c : cases)
