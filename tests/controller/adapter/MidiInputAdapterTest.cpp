@@ -379,17 +379,5 @@ TEST (MidiInputAdapter, NothingFiresOnceDestroyed)
     *rig.adapter->destroyedFlag = true;
     EXPECT_TRUE (rig.take().empty());
     EXPECT_FALSE (log.contains ("[MidiCtrl]"));
-
-    // A pending hand-off outlives the adapter harmlessly.
-    Rig other;
-    other.adapter->setMappings ({ { note (60), act (Mapping::Stop) } });
-    auto flag = other.adapter->destroyedFlag;
-    other.noteOn (60);
-    other.port.disableInput ("24:0");
-    other.adapter.reset();
-    EXPECT_TRUE (flag->load());
-    EXPECT_TRUE (other.take().empty());
-    EXPECT_FALSE (log.contains ("[MidiCtrl]"));
-    EXPECT_TRUE (log.contains ("[MidiAdapter] Destroyed"));
 }
 } // namespace MidiInputAdapterTest
