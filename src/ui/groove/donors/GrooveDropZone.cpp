@@ -1,9 +1,9 @@
 #include "ui/groove/donors/GrooveDropZone.h"
 
 #include "ui/widgets/painters/PanelPainters.h"
+#include "ui/widgets/painters/TextFitting.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -19,11 +19,6 @@ const juce::String& dotSeparator()
 {
     static const juce::String dot (juce::CharPointer_UTF8 (" \xc2\xb7 "));
     return dot;
-}
-
-int textWidthOf (const juce::Font& font, const juce::String& text)
-{
-    return (int) std::ceil (font.getStringWidthFloat (text));
 }
 
 bool isDonorExtension (const juce::String& path)
@@ -84,7 +79,7 @@ GrooveDropZone::~GrooveDropZone() = default;
 
 int GrooveDropZone::browseButtonWidth() const
 {
-    return std::max (96, textWidthOf (makeUiFont (13.0f, juce::Font::plain), juce::translate ("Browse...")) + 28);
+    return std::max (96, textWidthCeil (makeUiFont (13.0f, juce::Font::plain), juce::translate ("Browse...")) + 28);
 }
 
 int GrooveDropZone::reservedHeaderWidth() const
@@ -110,7 +105,7 @@ juce::Rectangle<int> GrooveDropZone::badgeBounds() const
     const int hh = std::min (getHeight(), dropZoneHeaderHeight);
     const int avail = getWidth() - reservedHeaderWidth() - 12;
     const auto text = dropArrow() + " " + juce::translate ("Drop / replace");
-    const int width = std::min (textWidthOf (makeUiFont (11.0f, juce::Font::bold), text) + 14, avail - std::min (avail, 8));
+    const int width = std::min (textWidthCeil (makeUiFont (11.0f, juce::Font::bold), text) + 14, avail - std::min (avail, 8));
     if (width <= 24)
         return {};
     const int right = getWidth() - reservedHeaderWidth() - 12;
@@ -218,14 +213,14 @@ void GrooveDropZone::paint (juce::Graphics& g)
 
     const auto labelFont = makeUiFont (11.0f, juce::Font::bold);
     const auto nameLabel = juce::translate ("Name:");
-    const int labelWidth = std::min (textWidthOf (labelFont, nameLabel) + 5, remaining());
+    const int labelWidth = std::min (textWidthCeil (labelFont, nameLabel) + 5, remaining());
     g.setFont (labelFont);
     g.setColour (juce::Colour (0xff8a8a8a));
     g.drawText (nameLabel, juce::Rectangle<int> (x, 0, labelWidth, hh), juce::Justification::centredLeft, true);
     x += labelWidth;
 
     const auto nameFont = makeUiFont (13.0f, juce::Font::bold);
-    const int nameWidth = std::min (textWidthOf (nameFont, donorName) + 4, remaining());
+    const int nameWidth = std::min (textWidthCeil (nameFont, donorName) + 4, remaining());
     g.setFont (nameFont);
     g.setColour (juce::Colour (0xffe8e8e8));
     g.drawText (donorName, juce::Rectangle<int> (x, 0, nameWidth, hh), juce::Justification::centredLeft, true);

@@ -2,6 +2,7 @@
 
 #include "ui/groove/knobs/GrooveControls.h"
 #include "ui/widgets/painters/PanelPainters.h"
+#include "ui/widgets/painters/TextFitting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,6 @@ const juce::String& middleDot()
 {
     static const juce::String dot (juce::CharPointer_UTF8 (" \xc2\xb7 "));
     return dot;
-}
-
-int ceilWidth (const juce::Font& font, const juce::String& text)
-{
-    return (int) std::ceil (font.getStringWidthFloat (text));
 }
 } // namespace
 
@@ -158,7 +154,7 @@ void GrooveRow::paint (juce::Graphics& g)
     }
 
     const auto nameFont = makeUiFont (13.0f, juce::Font::plain);
-    const int nameWidth = std::min (ceilWidth (nameFont, entry.name) + 4, textWidth);
+    const int nameWidth = std::min (textWidthCeil (nameFont, entry.name) + 4, textWidth);
     g.setFont (nameFont);
     g.setColour (juce::Colour (0xffe8e8e8));
     g.drawText (entry.name, juce::Rectangle<int> (textX, 0, std::max (nameWidth, 0), h), juce::Justification::centredLeft, true);
@@ -234,7 +230,7 @@ int GrooveLibraryList::layOut (int width)
     int x = 8, y = 23;
     for (const auto& groove : factoryGrooves)
     {
-        const int chipWidth = juce::jlimit (36, widest, ceilWidth (font, groove.name) + 22);
+        const int chipWidth = juce::jlimit (36, widest, textWidthCeil (font, groove.name) + 22);
         if (x > 8 && x + chipWidth > right)
         {
             x = 8;
