@@ -586,13 +586,16 @@ TEST (TimedMidiReader, aJobGivenUpAsItStartsNeverOpensItsFile)
     ASSERT_GE (::inotify_add_watch (watch, file.getFullPathName().toRawUTF8(), IN_OPEN), 0);
 
     // The job is held as it starts until its waiter has given up on it: the
-    // clock jumps past the deadline once the job has started.
+    // clock jumps past the deadline once the job has started. The waiter's
+    // first look at the clock sets its deadline, so it reads 0 whenever the
+    // job starts: a job that starts first would otherwise move the deadline
+    // along with the jump, and the waiter would never give up.
     MidiReaderPool pool (1, 0);
     std::atomic<bool> jobStarted { false }, waiterReturned { false };
     TimedReadSettings settings;
     settings.pool = &pool;
     settings.isNetworkPath = [] (const juce::String&) { return false; };
-    settings.steadyClockMs = [&] { return jobStarted ? 1.0e9 : 0.0; };
+    settings.steadyClockMs = [&jobStarted, looks = 0]() mutable { return looks++ > 0 && jobStarted ? 1.0e9 : 0.0; };
     settings.jobStarted = [&]
     {
         jobStarted = true;
