@@ -1,5 +1,6 @@
 #include "controller/adapter/MidiInputAdapter.h"
 
+#include "controller/leds/PadLedOutput.h"
 #include "foundation/CorvaneLog.h"
 
 namespace corvane::controller
@@ -46,9 +47,16 @@ void fillNever (Grid& grid)
 }
 } // namespace
 
-MidiInputAdapter::MidiInputAdapter (Clock clockToUse)
-    : clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::currentTimeMillis(); }))
+class MidiInputAdapter::OwnershipWorker
 {
+};
+
+MidiInputAdapter::MidiInputAdapter (Services servicesToUse, Clock clockToUse)
+    : services (std::move (servicesToUse)),
+      clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::currentTimeMillis(); })),
+      presets (services.dataRoot)
+{
+    jassert (services.port != nullptr);
     fillNever (noteTriggerTimes);
     fillNever (buttonTriggerTimes);
     lastActionTimes.fill (never);
@@ -433,4 +441,50 @@ juce::String MidiInputAdapter::monitorText (const juce::MidiMessage& message)
         return "Pitch   Ch" + ch + "  " + juce::String (message.getPitchWheelValue());
     return {};
 }
+} // namespace corvane::controller
+
+namespace corvane::controller
+{
+// Declared ahead of their definitions.
+void MidiInputAdapter::startLearn (int32_t, int32_t, int32_t) {}
+void MidiInputAdapter::cancelLearn() {}
+MidiInputAdapter::LearnState MidiInputAdapter::getLearnState() const { return {}; }
+void MidiInputAdapter::setLearnMode (bool) {}
+void MidiInputAdapter::removeMappingsFor (int32_t, int32_t, int32_t) {}
+void MidiInputAdapter::addListener (const void*, std::function<void()>, std::function<void()>) {}
+void MidiInputAdapter::removeListener (const void*) {}
+void MidiInputAdapter::notifyLearnStateChanged() {}
+void MidiInputAdapter::notifyLearnModeChanged() {}
+bool MidiInputAdapter::isInputDisabled() const { return config.inputDisabled; }
+juce::String MidiInputAdapter::getDeviceIdentifier() const { return config.deviceIdentifier; }
+juce::String MidiInputAdapter::getDeviceName() const { return config.deviceName; }
+juce::String MidiInputAdapter::getPreset() const { return config.preset; }
+juce::String MidiInputAdapter::getBasedOn() const { return config.basedOn; }
+bool MidiInputAdapter::areMappingsDirty() const { return config.mappingsDirty; }
+void MidiInputAdapter::loadMappings() {}
+bool MidiInputAdapter::saveMappings() { return false; }
+void MidiInputAdapter::selectInputDevice (const juce::String&) {}
+void MidiInputAdapter::resetToPreset (const juce::String&) {}
+bool MidiInputAdapter::selectUserPreset (const juce::String&) { return false; }
+bool MidiInputAdapter::createUserPreset (const juce::String&) { return false; }
+bool MidiInputAdapter::copyToUserPreset (const juce::String&) { return false; }
+bool MidiInputAdapter::renameUserPresetFile (const juce::String&, const juce::String&) { return false; }
+void MidiInputAdapter::renameDevicePresetRefs (const juce::String&, const juce::String&) {}
+void MidiInputAdapter::forgetDevicePresetRefs (const juce::String&) {}
+juce::StringArray MidiInputAdapter::listUserPresetNames() const { return {}; }
+juce::File MidiInputAdapter::userPresetFile (const juce::String&) const { return {}; }
+juce::File MidiInputAdapter::getMidiPresetsFolder() const { return {}; }
+bool MidiInputAdapter::isReservedPresetName (const juce::String&) { return false; }
+juce::String MidiInputAdapter::sanitizePresetName (const juce::String&) { return {}; }
+std::vector<MidiDevicePort::Device> MidiInputAdapter::listInputDevices() const { return {}; }
+void MidiInputAdapter::pollDevices() {}
+void MidiInputAdapter::disableInput() {}
+void MidiInputAdapter::closeInputs() {}
+bool MidiInputAdapter::wantsApcLeds() const { return false; }
+void MidiInputAdapter::openLedOutput (const juce::String&) {}
+void MidiInputAdapter::closeLedOutput() {}
+bool MidiInputAdapter::isLedOutputOpen() const { return false; }
+void MidiInputAdapter::refreshPadLeds() {}
+int MidiInputAdapter::padColourForRow (int) { return 0; }
+void MidiInputAdapter::finishOwnershipWork() {}
 } // namespace corvane::controller
