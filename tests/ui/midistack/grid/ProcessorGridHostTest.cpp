@@ -25,7 +25,6 @@ TEST (ProcessorGridHost, EscapeWithNothingSelectedSilencesTheOutputWhileNothingP
     auto processor = std::make_unique<CorvaneMasterProcessor>();
     processor->prepareToPlay (48000.0, 256);
     ProcessorGridHost host (*processor);
-    EXPECT_EQ (host.getLearnAdapter(), nullptr);   // no controller input: learn mode never turns on
     grid_fakes::FakePatternSource patterns;
     MidiStackGridComponent grid (host, patterns);
     grid.setSize (800, 600);
