@@ -1,5 +1,6 @@
 #include "controller/adapter/MidiInputAdapter.h"
 
+#include "controller/adapter/OwnershipWorker.h"
 #include "controller/leds/PadLedOutput.h"
 #include "foundation/CorvaneLog.h"
 
@@ -47,10 +48,6 @@ void fillNever (Grid& grid)
 }
 } // namespace
 
-class MidiInputAdapter::OwnershipWorker
-{
-};
-
 MidiInputAdapter::MidiInputAdapter (Services servicesToUse, Clock clockToUse)
     : services (std::move (servicesToUse)),
       clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::currentTimeMillis(); })),
@@ -60,12 +57,33 @@ MidiInputAdapter::MidiInputAdapter (Services servicesToUse, Clock clockToUse)
     fillNever (noteTriggerTimes);
     fillNever (buttonTriggerTimes);
     lastActionTimes.fill (never);
+
+    ledOutput = std::make_unique<PadLedOutput> (*services.port);
+    ownershipWorker = std::make_unique<OwnershipWorker>();
+    deviceTimer.callback = [this] { devicePollTick(); };
+    ledTimer.callback = [this] { refreshPadLeds(); };
+    if (services.startTimer)
+        deviceTimer.startTimer (devicePollIntervalMs);
+
     CorvaneLog::log ("[MidiAdapter] Created");
 }
 
 MidiInputAdapter::~MidiInputAdapter()
 {
+    deviceTimer.stopTimer();
+    ledTimer.stopTimer();
     destroyedFlag->store (true);
+    listeners.clear();
+    onLearnConflict = nullptr;
+
+    closeLedOutput();
+    closeInputs();
+
+    // The release runs behind any claim still queued; joining the worker
+    // waits for them, each bounded by the registry's own lock time-out.
+    postOwnershipRelease();
+    ownershipWorker.reset();
+
     cancelPendingUpdate();
     CorvaneLog::log ("[MidiAdapter] Destroyed");
 }
@@ -198,6 +216,15 @@ void MidiInputAdapter::handleControlChange (int cc, int value, int channel)
         directionMapped = (direction == MappingKey::Up && upMapped) || (direction == MappingKey::Down && downMapped);
     }
 
+    // While a learn waits, a movement is learnt as a direction (a button
+    // going down is an upward movement) and nothing else fires.
+    if (learnArmed.load())
+    {
+        if (direction != MappingKey::None)
+            trigger ({ MappingKey::CcDirection, cc, channel, direction });
+        return;
+    }
+
     if (press)
         trigger (buttonKey);
     if (directionMapped)
@@ -207,12 +234,28 @@ void MidiInputAdapter::handleControlChange (int cc, int value, int channel)
 void MidiInputAdapter::trigger (const MappingKey& key)
 {
     const auto now = clock();
-    bool fired = false;
     {
         const juce::SpinLock::ScopedLockType held (lock);
         if (! passesDebounce (key, now))
             return;
+    }
 
+    // Exactly one trigger takes an armed learn, however many arrive at once;
+    // it fires nothing.
+    if (learnArmed.exchange (false))
+    {
+        const auto generation = learnGeneration.load();
+        {
+            const juce::SpinLock::ScopedLockType held (lock);
+            capture = { true, key, learnTarget, generation };
+        }
+        triggerAsyncUpdate();
+        return;
+    }
+
+    bool fired = false;
+    {
+        const juce::SpinLock::ScopedLockType held (lock);
         const auto* mapping = findMapping (key);
         if (mapping == nullptr)
             return;
@@ -281,8 +324,11 @@ void MidiInputAdapter::dispatchPendingActions()
     std::array<Mapping, pendingCapacity> batch;
     size_t count = 0;
     size_t dropped = 0;
+    Capture captured;
     {
         const juce::SpinLock::ScopedLockType held (lock);
+        captured = capture;
+        capture.waiting = false;
         count = pendingCount;
         std::copy (pending.begin(), pending.begin() + (std::ptrdiff_t) count, batch.begin());
         pendingCount = 0;
@@ -292,6 +338,13 @@ void MidiInputAdapter::dispatchPendingActions()
 
     if (flag->load())
         return;
+
+    if (captured.waiting)
+    {
+        captureLearnedTrigger (captured.key, captured.target, captured.generation);
+        if (flag->load())
+            return;
+    }
 
     if (dropped > 0)
         CorvaneLog::log ("[MidiAdapter] Dropped " + juce::String ((juce::int64) dropped)
@@ -443,48 +496,3 @@ juce::String MidiInputAdapter::monitorText (const juce::MidiMessage& message)
 }
 } // namespace corvane::controller
 
-namespace corvane::controller
-{
-// Declared ahead of their definitions.
-void MidiInputAdapter::startLearn (int32_t, int32_t, int32_t) {}
-void MidiInputAdapter::cancelLearn() {}
-MidiInputAdapter::LearnState MidiInputAdapter::getLearnState() const { return {}; }
-void MidiInputAdapter::setLearnMode (bool) {}
-void MidiInputAdapter::removeMappingsFor (int32_t, int32_t, int32_t) {}
-void MidiInputAdapter::addListener (const void*, std::function<void()>, std::function<void()>) {}
-void MidiInputAdapter::removeListener (const void*) {}
-void MidiInputAdapter::notifyLearnStateChanged() {}
-void MidiInputAdapter::notifyLearnModeChanged() {}
-bool MidiInputAdapter::isInputDisabled() const { return config.inputDisabled; }
-juce::String MidiInputAdapter::getDeviceIdentifier() const { return config.deviceIdentifier; }
-juce::String MidiInputAdapter::getDeviceName() const { return config.deviceName; }
-juce::String MidiInputAdapter::getPreset() const { return config.preset; }
-juce::String MidiInputAdapter::getBasedOn() const { return config.basedOn; }
-bool MidiInputAdapter::areMappingsDirty() const { return config.mappingsDirty; }
-void MidiInputAdapter::loadMappings() {}
-bool MidiInputAdapter::saveMappings() { return false; }
-void MidiInputAdapter::selectInputDevice (const juce::String&) {}
-void MidiInputAdapter::resetToPreset (const juce::String&) {}
-bool MidiInputAdapter::selectUserPreset (const juce::String&) { return false; }
-bool MidiInputAdapter::createUserPreset (const juce::String&) { return false; }
-bool MidiInputAdapter::copyToUserPreset (const juce::String&) { return false; }
-bool MidiInputAdapter::renameUserPresetFile (const juce::String&, const juce::String&) { return false; }
-void MidiInputAdapter::renameDevicePresetRefs (const juce::String&, const juce::String&) {}
-void MidiInputAdapter::forgetDevicePresetRefs (const juce::String&) {}
-juce::StringArray MidiInputAdapter::listUserPresetNames() const { return {}; }
-juce::File MidiInputAdapter::userPresetFile (const juce::String&) const { return {}; }
-juce::File MidiInputAdapter::getMidiPresetsFolder() const { return {}; }
-bool MidiInputAdapter::isReservedPresetName (const juce::String&) { return false; }
-juce::String MidiInputAdapter::sanitizePresetName (const juce::String&) { return {}; }
-std::vector<MidiDevicePort::Device> MidiInputAdapter::listInputDevices() const { return {}; }
-void MidiInputAdapter::pollDevices() {}
-void MidiInputAdapter::disableInput() {}
-void MidiInputAdapter::closeInputs() {}
-bool MidiInputAdapter::wantsApcLeds() const { return false; }
-void MidiInputAdapter::openLedOutput (const juce::String&) {}
-void MidiInputAdapter::closeLedOutput() {}
-bool MidiInputAdapter::isLedOutputOpen() const { return false; }
-void MidiInputAdapter::refreshPadLeds() {}
-int MidiInputAdapter::padColourForRow (int) { return 0; }
-void MidiInputAdapter::finishOwnershipWork() {}
-} // namespace corvane::controller

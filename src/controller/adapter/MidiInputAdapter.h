@@ -40,6 +40,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class PadLedOutput;
@@ -238,6 +239,10 @@ public:
     void refreshPadLeds();
     static int padColourForRow (int row);
 
+    // The device timer's tick: applies a device choice that waited for the
+    // MIDI service, or polls. Tests that run without the timer call it.
+    void devicePollTick();
+
     // Test seam: waits for the worker's claims and releases queued so far,
     // then applies the last claim's answer on the calling (message) thread.
     void finishOwnershipWork();
@@ -268,8 +273,8 @@ private:
     void copyTableToConfig();
     void updateLedOutput();
     void updateLedTimer();
-    void devicePollTick();
     void postOwnershipClaim();
+    void takeOwnershipAnswer();
     void applyOwnershipAnswer (bool owner);
     void postOwnershipRelease();
     void openInput (const MidiDevicePort::Device& device);
@@ -296,7 +301,20 @@ private:
     juce::String pendingDeviceIdentifier;
     juce::StringArray openInputs;
     bool ownsInput = false;  // the last claim's answer
+    // Raised by every claim posted and every release: an answer is applied
+    // only while its claim is the latest thing sent to the registry.
     uint64_t claimSequence = 0;
+
+    // Written by the worker, taken on the message thread.
+    struct ClaimAnswer
+    {
+        std::mutex mutex;
+        bool pending = false;  // a claim is queued or running
+        bool ready = false;    // an answer waits to be applied
+        bool owner = false;
+        uint64_t sequence = 0;
+    };
+    const std::shared_ptr<ClaimAnswer> claimAnswer = std::make_shared<ClaimAnswer>();
     std::unique_ptr<PadLedOutput> ledOutput;
 
     struct Listener
