@@ -97,6 +97,14 @@ public:
     // What the adapter needs of the process that owns it. All optional
     // except port; empty functions mean "no registry" (claims refused) and
     // "service ready".
+    //
+    // claimInputOwnership and releaseInputOwnership run on the adapter's
+    // worker thread, also during the adapter's destructor (which waits for
+    // the last release): they must be safe to call off the message thread,
+    // and what they use must stay valid until the destructor has returned.
+    // So the registry behind them is created on the message thread before
+    // the adapter is made, and the adapter is destroyed before the registry
+    // is closed. The other functions run on the message thread.
     struct Services
     {
         MidiDevicePort* port = nullptr;               // devices and the LED output; must outlive the adapter
