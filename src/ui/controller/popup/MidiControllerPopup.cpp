@@ -300,9 +300,8 @@ juce::String MidiControllerPopup::currentUserPresetName() const
 }
 
 //==============================================================================
-void MidiControllerPopup::showPresetActions()
+juce::PopupMenu MidiControllerPopup::buildPresetActionsMenu (const juce::String& user)
 {
-    const auto user = currentUserPresetName();
     juce::PopupMenu menu;
     menu.setLookAndFeel (&lookAndFeel);
     menu.addItem (renameAction, juce::translate ("Rename..."), user.isNotEmpty());
@@ -310,7 +309,13 @@ void MidiControllerPopup::showPresetActions()
     menu.addItem (deleteAction, juce::translate ("Delete"), user.isNotEmpty());
     menu.addSeparator();
     menu.addItem (revealAction, juce::translate ("Show in Explorer"), true);
+    return menu;
+}
 
+void MidiControllerPopup::showPresetActions()
+{
+    const auto user = currentUserPresetName();
+    auto menu = buildPresetActionsMenu (user);
     juce::Component::SafePointer<MidiControllerPopup> self (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetActionsButton),
                         [self, user] (int result) {
