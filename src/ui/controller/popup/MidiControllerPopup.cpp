@@ -23,14 +23,14 @@ constexpr BuiltInPreset builtInPresets[] = {
 
 juce::String builtInPresetText (int itemId)
 {
-    // Product names stay as they are in every language.
+    // Every language keeps the product names as they are.
     switch (itemId)
     {
         case 1: return juce::translate ("Generic (C1)");
-        case 2: return "APC mini mk2";
-        case 3: return "Launchpad X";
-        case 4: return "QuNeo";
-        case 5: return "MPD218";
+        case 2: return juce::translate ("APC mini mk2");
+        case 3: return juce::translate ("Launchpad X");
+        case 4: return juce::translate ("QuNeo");
+        case 5: return juce::translate ("MPD218");
         default: return {};
     }
 }
