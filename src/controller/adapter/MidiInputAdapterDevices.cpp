@@ -104,17 +104,22 @@ void MidiInputAdapter::postOwnershipClaim()
 void MidiInputAdapter::takeOwnershipAnswer()
 {
     bool owner = false;
+    bool stale = false;
     {
         const std::lock_guard<std::mutex> guard (claimAnswer->mutex);
         if (! claimAnswer->ready)
             return;
         claimAnswer->ready = false;
-        // A release was sent after this claim: the answer no longer holds.
-        if (claimAnswer->sequence != claimSequence)
-            return;
         owner = claimAnswer->owner;
+        stale = claimAnswer->sequence != claimSequence;
     }
-    applyOwnershipAnswer (owner);
+
+    // A release went to the registry after this claim, so the answer no
+    // longer holds; input switched on again since asks anew.
+    if (stale)
+        pollDevices();
+    else
+        applyOwnershipAnswer (owner);
 }
 
 void MidiInputAdapter::postOwnershipRelease()
