@@ -23,14 +23,14 @@ constexpr BuiltInPreset builtInPresets[] = {
 
 juce::String builtInPresetText (int itemId)
 {
-    // Product names stay as they are in every language.
+    // Every language keeps the product names as they are.
     switch (itemId)
     {
         case 1: return juce::translate ("Generic (C1)");
-        case 2: return "APC mini mk2";
-        case 3: return "Launchpad X";
-        case 4: return "QuNeo";
-        case 5: return "MPD218";
+        case 2: return juce::translate ("APC mini mk2");
+        case 3: return juce::translate ("Launchpad X");
+        case 4: return juce::translate ("QuNeo");
+        case 5: return juce::translate ("MPD218");
         default: return {};
     }
 }
@@ -300,9 +300,8 @@ juce::String MidiControllerPopup::currentUserPresetName() const
 }
 
 //==============================================================================
-void MidiControllerPopup::showPresetActions()
+juce::PopupMenu MidiControllerPopup::buildPresetActionsMenu (const juce::String& user)
 {
-    const auto user = currentUserPresetName();
     juce::PopupMenu menu;
     menu.setLookAndFeel (&lookAndFeel);
     menu.addItem (renameAction, juce::translate ("Rename..."), user.isNotEmpty());
@@ -310,7 +309,13 @@ void MidiControllerPopup::showPresetActions()
     menu.addItem (deleteAction, juce::translate ("Delete"), user.isNotEmpty());
     menu.addSeparator();
     menu.addItem (revealAction, juce::translate ("Show in Explorer"), true);
+    return menu;
+}
 
+void MidiControllerPopup::showPresetActions()
+{
+    const auto user = currentUserPresetName();
+    auto menu = buildPresetActionsMenu (user);
     juce::Component::SafePointer<MidiControllerPopup> self (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetActionsButton),
                         [self, user] (int result) {

@@ -67,6 +67,9 @@ public:
     /** The adapter's preset without "user:", or empty for a built-in one. */
     juce::String currentUserPresetName() const;
 
+    /** The preset actions menu for that user preset (empty: a built-in one
+        is current, so only copying and the folder are offered). */
+    juce::PopupMenu buildPresetActionsMenu (const juce::String& userPresetName);
     void showPresetActions();
     void handlePresetAction (int itemId, const juce::String& userPresetName);
 

@@ -27,6 +27,7 @@ struct AdapterRig
         port.inputs = std::move (devices);
         adapter = std::make_unique<MidiInputAdapter> (
             MidiInputAdapter::Services { &port, dataRoot(), {}, {}, {}, {}, false });
+        adapter->loadMappings();   // as its owner does after creating it
     }
 
     juce::File dataRoot() const { return home.home().getChildFile ("Corvane"); }
