@@ -189,7 +189,10 @@ TEST_F (BrowseController, ThePillsCoverTheListInLearnModeAndHideForTheGalaxyAndT
     editor->setCenterView (0);
     EXPECT_TRUE (pills->isVisible());
 
-    editor->showMidiControllerPopup (editor->getScreenBounds().withSize (24, 24));
+    ASSERT_NE (editor->getMidiStackGrid(), nullptr);
+    editor->getMidiStackGrid()->getToolbar().getMidiControllerButton().triggerClick();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getControllerPopupBox() != nullptr; }, 5000))
+        << "the grid's MIDI-Controller button opens the popup";
     auto* box = editor->getControllerPopupBox();
     ASSERT_NE (box, nullptr);
     EXPECT_FALSE (pills->isVisible());
