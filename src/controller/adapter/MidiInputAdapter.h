@@ -333,10 +333,12 @@ private:
     };
     std::vector<Listener> listeners;
 
-    // Under `lock`: the armed learn's target, and the one capture waiting for
-    // the message thread (a newer arming makes an older capture stale, so
-    // one slot is enough).
+    // Under `lock`: the armed learn's target and the generation of its
+    // arming (learnArmed is set under it too), and the one capture waiting
+    // for the message thread (a newer arming makes an older capture stale,
+    // so one slot is enough).
     Mapping learnTarget { Mapping::Cell, -1, -1 };
+    int64_t learnTargetGeneration = 0;
     struct Capture
     {
         bool waiting = false;
