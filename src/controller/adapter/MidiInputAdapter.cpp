@@ -79,8 +79,9 @@ MidiInputAdapter::~MidiInputAdapter()
     closeLedOutput();
     closeInputs();
 
-    // The release runs behind any claim still queued; joining the worker
-    // waits for them, each bounded by the registry's own lock time-out.
+    // The final release drops a claim that has not started; joining the
+    // worker waits for the job running and that release, each bounded by
+    // the registry's own lock time-out.
     postOwnershipRelease();
     ownershipWorker.reset();
 

@@ -156,6 +156,69 @@ TEST (MidiInputAdapterDevices, AClaimAnsweredAfterAReleaseDoesNotCount)
     EXPECT_EQ (registry.currentOwner(), "a");
 }
 
+void waitUntil (const std::atomic<int>& count, int value)
+{
+    while (count.load() < value)
+        std::this_thread::yield();
+}
+
+TEST (MidiInputAdapterDevices, SwitchingInputOffAndOnWhileTheRegistryWaitsQueuesOneReleaseAndOneClaim)
+{
+    // A claim is held in the registry while input goes off and on again:
+    // one release waits behind it, and the claim's stale answer asks once.
+    {
+        FakeRegistry registry;
+        Rig rig (&registry);
+        rig.port.inputs = { { "Pads", "24:0" } };
+        registry.holdClaims = true;
+        rig.adapter->selectInputDevice ({});
+        waitUntil (registry.claims, 1);
+        for (int i = 0; i < 10; ++i)
+        {
+            rig.adapter->disableInput();
+            rig.adapter->selectInputDevice ({});
+        }
+        registry.holdClaims = false;
+        rig.adapter->finishOwnershipWork();
+        rig.adapter->finishOwnershipWork();
+        EXPECT_EQ (registry.claims.load(), 2);
+        EXPECT_EQ (registry.releases.load(), 1);
+        EXPECT_EQ (rig.port.enabledInputs(), juce::StringArray { "24:0" });
+        EXPECT_EQ (registry.currentOwner(), "a");
+    }
+
+    // A release is held while input goes on and off again, and the adapter
+    // goes with a claim still waiting: that claim never runs, and of the
+    // releases asked for after the held one only the final one does.
+    FakeRegistry registry;
+    auto rig = std::make_unique<Rig> (&registry);
+    rig->port.inputs = { { "Pads", "24:0" } };
+    rig->adapter->selectInputDevice ({});
+    rig->adapter->finishOwnershipWork();
+    registry.holdReleases = true;
+    rig->adapter->disableInput();
+    waitUntil (registry.releases, 1);
+    for (int i = 0; i < 10; ++i)
+    {
+        rig->adapter->selectInputDevice ({});
+        rig->adapter->disableInput();
+    }
+    rig->adapter->selectInputDevice ({});
+
+    // The registry lets go once destruction has begun.
+    const auto destroyed = rig->adapter->destroyedFlag;
+    std::thread registryLock ([&] {
+        while (! destroyed->load())
+            std::this_thread::yield();
+        registry.holdReleases = false;
+    });
+    rig.reset();
+    registryLock.join();
+    EXPECT_EQ (registry.claims.load(), 1);
+    EXPECT_EQ (registry.releases.load(), 2);
+    EXPECT_EQ (registry.currentOwner(), "");
+}
+
 TEST (MidiInputAdapterDevices, NoRegistryMeansNoInput)
 {
     FakeMidiDevicePort port;
