@@ -179,6 +179,31 @@ TEST (MidiInputAdapterLearn, ACancelOrANewStartMakesAWaitingCaptureStale)
     EXPECT_EQ (stateChanges, 0);
 }
 
+TEST (MidiInputAdapterLearn, AQuestionAnsweredAfterTheAdapterWentChangesNothing)
+{
+    Rig rig;
+    EventSink events;
+    rig.adapter->setMappings ({ { note (60, 1), act (Mapping::Stop) } });
+    std::function<void (bool)> answer;
+    rig.adapter->onLearnConflict = [&] (auto&, auto&, auto&, auto&, std::function<void (bool)> resolve) {
+        answer = std::move (resolve);
+    };
+    int told = 0;
+    rig.adapter->addListener (&rig, [&] { ++told; }, [&] { ++told; });
+    rig.adapter->startLearn (Mapping::NextFile, -1, -1);
+    rig.noteOn (60, 1);
+    corvane::test::deliverPendingMessages();
+    ASSERT_TRUE (answer) << "the question is open";
+    events.take();
+
+    rig.adapter.reset();
+    answer (true);
+    corvane::test::deliverPendingMessages();
+    EXPECT_FALSE (rig.mappingsFile().exists());
+    EXPECT_TRUE (events.take().isEmpty());
+    EXPECT_EQ (told, 0);
+}
+
 TEST (MidiInputAdapterLearn, ACancelRacingTheTriggerThatTookTheArmingIsHonoured)
 {
     // Each round a pad arrives on its input thread as the message thread
