@@ -135,10 +135,12 @@ void MidiInputAdapter::postOwnershipRelease()
     }
 }
 
-void MidiInputAdapter::finishOwnershipWork()
+bool MidiInputAdapter::waitForOwnershipWorkForTesting()
 {
-    ownershipWorker->waitUntilIdle (std::chrono::seconds (10));
+    if (! ownershipWorker->waitUntilIdle (std::chrono::seconds (10)))
+        return false;
     takeOwnershipAnswer();
+    return true;
 }
 
 void MidiInputAdapter::applyOwnershipAnswer (bool owner)

@@ -11,6 +11,8 @@
 #include "controller/port/FakeMidiDevicePort.h"
 #include "foundation/CorvaneActivity.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -143,7 +145,7 @@ struct Rig
     void poll()
     {
         adapter->pollDevices();
-        adapter->finishOwnershipWork();
+        ASSERT_TRUE (adapter->waitForOwnershipWorkForTesting());
     }
 
     // A message from any input, on the calling thread as its MIDI thread
