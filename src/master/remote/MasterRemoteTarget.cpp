@@ -1,12 +1,26 @@
 #include "master/remote/MasterRemoteTarget.h"
 
+#include "controller/adapter/MidiInputAdapter.h"
 #include "master/MasterContext.h"
+#include "master/controller/MasterController.h"
 #include "master/audition/MasterAudition.h"
 #include "master/remote/MasterRemote.h"
 #include "master/routing/MasterRouting.h"
 #include "master/stack/MasterStack.h"
 #include "master/transforms/MasterTransformSettings.h"
 #include "registry/SessionRegistry.h"
+
+bool MasterRemoteTarget::hasMidiInputAdapter() const
+{
+    return ctx.parts.controller != nullptr && ctx.parts.controller->getAdapter() != nullptr;
+}
+
+void MasterRemoteTarget::handleIncomingMidiMessage (const juce::MidiMessage& message)
+{
+    if (ctx.parts.controller != nullptr)
+        if (auto* adapter = ctx.parts.controller->getAdapter())
+            adapter->handleMessage (message);
+}
 
 void MasterRemoteTarget::playStackCell (int row, int col) { ctx.stack().playStackCell (row, col); }
 void MasterRemoteTarget::playStackColumn (int col) { ctx.stack().playStackColumn (col); }

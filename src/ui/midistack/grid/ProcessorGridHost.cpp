@@ -1,5 +1,7 @@
 #include "ui/midistack/grid/ProcessorGridHost.h"
 
+#include "ui/midistack/grid/AdapterGridLearn.h"
+
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -10,7 +12,13 @@
 #include "master/stack/MasterStack.h"
 #include "master/transforms/MasterTransformSettings.h"
 
-ProcessorGridHost::ProcessorGridHost (CorvaneMasterProcessor& p) : processor (p) {}
+ProcessorGridHost::ProcessorGridHost (CorvaneMasterProcessor& p) : processor (p)
+{
+    if (auto* adapter = p.getMidiInputAdapter())
+        learn = std::make_unique<AdapterGridLearn> (*adapter);
+}
+
+ProcessorGridHost::~ProcessorGridHost() = default;
 
 StackGridSnapshot ProcessorGridHost::takeSnapshot()
 {
