@@ -79,8 +79,9 @@ MidiInputAdapter::~MidiInputAdapter()
     closeLedOutput();
     closeInputs();
 
-    // The release runs behind any claim still queued; joining the worker
-    // waits for them, each bounded by the registry's own lock time-out.
+    // The final release drops a claim that has not started; joining the
+    // worker waits for the job running and that release, each bounded by
+    // the registry's own lock time-out.
     postOwnershipRelease();
     ownershipWorker.reset();
 
@@ -234,21 +235,24 @@ void MidiInputAdapter::handleControlChange (int cc, int value, int channel)
 void MidiInputAdapter::trigger (const MappingKey& key)
 {
     const auto now = clock();
+    bool captured = false;
     {
         const juce::SpinLock::ScopedLockType held (lock);
         if (! passesDebounce (key, now))
             return;
-    }
 
-    // Exactly one trigger takes an armed learn, however many arrive at once;
-    // it fires nothing.
-    if (learnArmed.exchange (false))
-    {
-        const auto generation = learnGeneration.load();
+        // Exactly one trigger takes an armed learn, however many arrive at
+        // once; it fires nothing. The capture carries the generation of the
+        // arming it took, so a cancel or a new start that comes before the
+        // capture runs makes it stale.
+        if (learnArmed.exchange (false))
         {
-            const juce::SpinLock::ScopedLockType held (lock);
-            capture = { true, key, learnTarget, generation };
+            capture = { true, key, learnTarget, learnTargetGeneration };
+            captured = true;
         }
+    }
+    if (captured)
+    {
         triggerAsyncUpdate();
         return;
     }

@@ -97,6 +97,14 @@ public:
     // What the adapter needs of the process that owns it. All optional
     // except port; empty functions mean "no registry" (claims refused) and
     // "service ready".
+    //
+    // claimInputOwnership and releaseInputOwnership run on the adapter's
+    // worker thread, also during the adapter's destructor (which waits for
+    // the last release): they must be safe to call off the message thread,
+    // and what they use must stay valid until the destructor has returned.
+    // So the registry behind them is created on the message thread before
+    // the adapter is made, and the adapter is destroyed before the registry
+    // is closed. The other functions run on the message thread.
     struct Services
     {
         MidiDevicePort* port = nullptr;               // devices and the LED output; must outlive the adapter
@@ -239,13 +247,18 @@ public:
     void refreshPadLeds();
     static int padColourForRow (int row);
 
-    // The device timer's tick: applies a device choice that waited for the
-    // MIDI service, or polls. Tests that run without the timer call it.
+    // What the device timer runs every devicePollIntervalMs: applies a
+    // device choice that waited for the MIDI service, or else polls.
+    // Message thread. The program leaves it to the timer; tests made with
+    // startTimer off tick by hand.
     void devicePollTick();
 
-    // Test seam: waits for the worker's claims and releases queued so far,
-    // then applies the last claim's answer on the calling (message) thread.
-    void finishOwnershipWork();
+    // For tests only, whose thread is the message thread: blocks until the
+    // worker has run the claims and releases posted so far (up to ten
+    // seconds), then applies the last claim's answer as its posted call
+    // would. The program never calls it: its message thread must not wait
+    // for the registry. False, with nothing applied, when the wait ran out.
+    bool waitForOwnershipWorkForTesting();
 
 private:
     static constexpr int numControllers = 128;
@@ -325,10 +338,12 @@ private:
     };
     std::vector<Listener> listeners;
 
-    // Under `lock`: the armed learn's target, and the one capture waiting for
-    // the message thread (a newer arming makes an older capture stale, so
-    // one slot is enough).
+    // Under `lock`: the armed learn's target and the generation of its
+    // arming (learnArmed is set under it too), and the one capture waiting
+    // for the message thread (a newer arming makes an older capture stale,
+    // so one slot is enough).
     Mapping learnTarget { Mapping::Cell, -1, -1 };
+    int64_t learnTargetGeneration = 0;
     struct Capture
     {
         bool waiting = false;

@@ -84,7 +84,7 @@ void MidiInputAdapter::postOwnershipClaim()
     }
 
     const auto sequence = ++claimSequence;
-    ownershipWorker->post ([answer = claimAnswer, claim = services.claimInputOwnership, flag = destroyedFlag,
+    ownershipWorker->postClaim ([answer = claimAnswer, claim = services.claimInputOwnership, flag = destroyedFlag,
                             adapter = this, sequence] {
         const bool owner = claim();
         {
@@ -126,14 +126,21 @@ void MidiInputAdapter::postOwnershipRelease()
 {
     ownsInput = false;
     ++claimSequence;
-    if (services.releaseInputOwnership)
-        ownershipWorker->post (services.releaseInputOwnership);
+    if (services.releaseInputOwnership && ownershipWorker->postRelease (services.releaseInputOwnership))
+    {
+        // The claim that waited was dropped unanswered; the next poll asks
+        // again.
+        const std::lock_guard<std::mutex> guard (claimAnswer->mutex);
+        claimAnswer->pending = false;
+    }
 }
 
-void MidiInputAdapter::finishOwnershipWork()
+bool MidiInputAdapter::waitForOwnershipWorkForTesting()
 {
-    ownershipWorker->waitUntilIdle (std::chrono::seconds (10));
+    if (! ownershipWorker->waitUntilIdle (std::chrono::seconds (10)))
+        return false;
     takeOwnershipAnswer();
+    return true;
 }
 
 void MidiInputAdapter::applyOwnershipAnswer (bool owner)

@@ -1,7 +1,8 @@
 // MIDI learn: arming a target, taking the next trigger for it, asking before
 // a learnt trigger replaces other mappings, and the listeners the views
 // follow learn through. Message thread throughout; the only step on the MIDI
-// thread is the exchange of learnArmed in trigger.
+// thread is the exchange of learnArmed in trigger, with the armed target and
+// generation read under the same lock.
 
 #include "controller/adapter/MidiInputAdapter.h"
 
@@ -26,11 +27,13 @@ void MidiInputAdapter::startLearn (int32_t action, int32_t row, int32_t col)
 {
     const Mapping target { action, row, col };
     {
+        // Armed together with its target and generation, so the trigger that
+        // takes the arming reads all three as one.
         const juce::SpinLock::ScopedLockType held (lock);
         learnTarget = target;
+        learnTargetGeneration = ++learnGeneration;
+        learnArmed.store (true);
     }
-    ++learnGeneration;
-    learnArmed.store (true);
 
     const auto name = actionName (action);
     CorvaneLog::log ("[MidiAdapter] Learning: " + name + " [" + juce::String (row) + "," + juce::String (col) + "]");

@@ -2,15 +2,22 @@
 
 // The adapter's worker for the controller-owner claim and its release: both
 // may wait up to two seconds for the registry's cross-process lock, which the
-// message thread must never do. Jobs run one after the other in the order
-// posted; destroying the worker runs what is still queued and joins the
-// thread (each job is bounded by the registry's own time-out).
+// message thread must never do.
+//
+// At most one claim and one release wait, so the destructor's wait stays
+// bounded however often input is switched off and on. The releases are all
+// alike: one waiting answers a later one too. A release makes a claim that
+// has not started pointless (its answer would be stale), so it drops it; a
+// newer claim replaces a waiting one. A waiting release therefore always runs
+// before a waiting claim. Destroying the worker drops a claim that has not
+// started, runs the waiting release (the final one) and joins the thread:
+// it waits for at most the job running and that release, each bounded by
+// the registry's own time-out.
 
 #include "controller/adapter/MidiInputAdapter.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -26,39 +33,58 @@ public:
         {
             const std::lock_guard<std::mutex> guard (mutex);
             stopping = true;
+            waitingClaim = nullptr;
         }
         wake.notify_all();
         thread.join();
     }
 
-    void post (Job job)
+    void postClaim (Job job)
     {
         {
             const std::lock_guard<std::mutex> guard (mutex);
-            queue.push_back (std::move (job));
+            waitingClaim = std::move (job);
         }
         wake.notify_all();
     }
 
-    // Waits until nothing is queued or running; false when the wait ran out.
+    // True when a claim that had not started was dropped: it will never
+    // answer.
+    bool postRelease (Job job)
+    {
+        bool dropped = false;
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            dropped = waitingClaim != nullptr;
+            waitingClaim = nullptr;
+            if (waitingRelease == nullptr)
+                waitingRelease = std::move (job);
+        }
+        wake.notify_all();
+        return dropped;
+    }
+
+    // Waits until nothing waits or runs; false when the wait ran out.
     bool waitUntilIdle (std::chrono::milliseconds limit)
     {
         std::unique_lock<std::mutex> held (mutex);
-        return idle.wait_for (held, limit, [this] { return queue.empty() && ! running; });
+        return idle.wait_for (held, limit, [this] { return ! hasWork() && ! running; });
     }
 
 private:
+    bool hasWork() const { return waitingRelease != nullptr || waitingClaim != nullptr; }
+
     void run()
     {
         std::unique_lock<std::mutex> held (mutex);
         for (;;)
         {
-            wake.wait (held, [this] { return stopping || ! queue.empty(); });
-            if (queue.empty())
-                return;  // stopping, and everything queued has run
+            wake.wait (held, [this] { return stopping || hasWork(); });
+            if (! hasWork())
+                return;  // stopping, and the final release has run
 
-            auto job = std::move (queue.front());
-            queue.pop_front();
+            Job job;
+            std::swap (job, waitingRelease != nullptr ? waitingRelease : waitingClaim);
             running = true;
             held.unlock();
             job();
@@ -71,7 +97,8 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
-    std::deque<Job> queue;
+    Job waitingRelease;
+    Job waitingClaim;
     bool running = false;
     bool stopping = false;
     std::thread thread;  // last: starts once the rest exists

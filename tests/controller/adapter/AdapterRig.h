@@ -11,8 +11,12 @@
 #include "controller/port/FakeMidiDevicePort.h"
 #include "foundation/CorvaneActivity.h"
 
+#include <gtest/gtest.h>
+
+#include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace AdapterRig
 {
@@ -28,15 +32,23 @@ inline MappingKey down (int cc, int ch = 0) { return { MappingKey::CcDirection, 
 inline Mapping act (int32_t action, int row = -1, int col = -1) { return { action, row, col }; }
 
 // The owner field: the first token to claim it holds it until released.
-// Claims and releases run on the adapters' workers.
+// Claims and releases run on the adapters' workers; a test may hold them in
+// the registry (as its lock would) and count the calls, held or not.
 class FakeRegistry
 {
 public:
+    std::atomic<bool> holdClaims { false };
+    std::atomic<bool> holdReleases { false };
+    std::atomic<int> claims { 0 };
+    std::atomic<int> releases { 0 };
+
     std::function<bool()> claimFor (std::string token)
     {
         return [this, token] {
-            const std::lock_guard<std::mutex> guard (mutex);
             ++claims;
+            while (holdClaims.load())
+                std::this_thread::yield();
+            const std::lock_guard<std::mutex> guard (mutex);
             if (owner.empty() || owner == token)
             {
                 owner = token;
@@ -49,8 +61,10 @@ public:
     std::function<void()> releaseFor (std::string token)
     {
         return [this, token] {
-            const std::lock_guard<std::mutex> guard (mutex);
             ++releases;
+            while (holdReleases.load())
+                std::this_thread::yield();
+            const std::lock_guard<std::mutex> guard (mutex);
             if (owner == token)
                 owner.clear();
         };
@@ -68,17 +82,9 @@ public:
         owner = std::move (token);
     }
 
-    int releaseCount()
-    {
-        const std::lock_guard<std::mutex> guard (mutex);
-        return releases;
-    }
-
 private:
     std::mutex mutex;
     std::string owner;
-    int claims = 0;
-    int releases = 0;
 };
 
 // Names of the Controller events recorded while it lives.
@@ -139,7 +145,7 @@ struct Rig
     void poll()
     {
         adapter->pollDevices();
-        adapter->finishOwnershipWork();
+        ASSERT_TRUE (adapter->waitForOwnershipWorkForTesting());
     }
 
     // A message from any input, on the calling thread as its MIDI thread

@@ -31,7 +31,7 @@ TEST (MidiInputAdapterDevices, AllDevicesFollowWhatIsPluggedIn)
     rig.port.inputs = { { "Keys", "20:0" }, { "Pads", "24:0" } };
     ScopedLogCapture log;
     rig.adapter->selectInputDevice ({});
-    rig.adapter->finishOwnershipWork();
+    ASSERT_TRUE (rig.adapter->waitForOwnershipWorkForTesting());
     EXPECT_EQ (rig.port.enabledInputs(), (juce::StringArray { "20:0", "24:0" }));
 
     rig.port.inputs = { { "Keys", "20:0" }, { "Knobs", "28:0" } };
@@ -57,7 +57,7 @@ TEST (MidiInputAdapterDevices, OneChosenDeviceIsReconnectedAndLostByName)
     Rig rig;
     rig.port.inputs = { { "Pads", "24:0" } };
     rig.adapter->selectInputDevice ("24:0");
-    rig.adapter->finishOwnershipWork();
+    ASSERT_TRUE (rig.adapter->waitForOwnershipWorkForTesting());
     EXPECT_EQ (rig.adapter->getDeviceName(), "Pads");
 
     ScopedLogCapture log;
@@ -96,7 +96,7 @@ TEST (MidiInputAdapterDevices, OnlyTheOwnerOfTheClaimListens)
     {
         rig->port.inputs = { { "Pads", "24:0" } };
         rig->adapter->selectInputDevice ({});
-        rig->adapter->finishOwnershipWork();
+        ASSERT_TRUE (rig->adapter->waitForOwnershipWorkForTesting());
     }
     EXPECT_EQ (first.port.enabledInputs(), juce::StringArray { "24:0" });
     EXPECT_TRUE (second.port.enabledInputs().isEmpty());
@@ -104,13 +104,13 @@ TEST (MidiInputAdapterDevices, OnlyTheOwnerOfTheClaimListens)
     // The owner switches input off: the other takes over on its next poll.
     ScopedLogCapture log;
     first.adapter->disableInput();
-    first.adapter->finishOwnershipWork();
+    ASSERT_TRUE (first.adapter->waitForOwnershipWorkForTesting());
     second.poll();
     EXPECT_EQ (registry.currentOwner(), "second");
     EXPECT_EQ (second.port.enabledInputs(), juce::StringArray { "24:0" });
 
     first.adapter->selectInputDevice ({});
-    first.adapter->finishOwnershipWork();
+    ASSERT_TRUE (first.adapter->waitForOwnershipWorkForTesting());
     EXPECT_TRUE (first.port.enabledInputs().isEmpty());
 
     // The field is lost (another instance holds it now): inputs close and
@@ -149,11 +149,74 @@ TEST (MidiInputAdapterDevices, AClaimAnsweredAfterAReleaseDoesNotCount)
     gateOpen = true;
 
     // Listening implies holding the field, at every step.
-    adapter.finishOwnershipWork();
+    ASSERT_TRUE (adapter.waitForOwnershipWorkForTesting());
     EXPECT_TRUE (port.enabledInputs().isEmpty() || registry.currentOwner() == "a");
-    adapter.finishOwnershipWork();
+    ASSERT_TRUE (adapter.waitForOwnershipWorkForTesting());
     EXPECT_EQ (port.enabledInputs(), juce::StringArray { "24:0" });
     EXPECT_EQ (registry.currentOwner(), "a");
+}
+
+void waitUntil (const std::atomic<int>& count, int value)
+{
+    while (count.load() < value)
+        std::this_thread::yield();
+}
+
+TEST (MidiInputAdapterDevices, SwitchingInputOffAndOnWhileTheRegistryWaitsQueuesOneReleaseAndOneClaim)
+{
+    // A claim is held in the registry while input goes off and on again:
+    // one release waits behind it, and the claim's stale answer asks once.
+    {
+        FakeRegistry registry;
+        Rig rig (&registry);
+        rig.port.inputs = { { "Pads", "24:0" } };
+        registry.holdClaims = true;
+        rig.adapter->selectInputDevice ({});
+        waitUntil (registry.claims, 1);
+        for (int i = 0; i < 10; ++i)
+        {
+            rig.adapter->disableInput();
+            rig.adapter->selectInputDevice ({});
+        }
+        registry.holdClaims = false;
+        ASSERT_TRUE (rig.adapter->waitForOwnershipWorkForTesting());
+        ASSERT_TRUE (rig.adapter->waitForOwnershipWorkForTesting());
+        EXPECT_EQ (registry.claims.load(), 2);
+        EXPECT_EQ (registry.releases.load(), 1);
+        EXPECT_EQ (rig.port.enabledInputs(), juce::StringArray { "24:0" });
+        EXPECT_EQ (registry.currentOwner(), "a");
+    }
+
+    // A release is held while input goes on and off again, and the adapter
+    // goes with a claim still waiting: that claim never runs, and of the
+    // releases asked for after the held one only the final one does.
+    FakeRegistry registry;
+    auto rig = std::make_unique<Rig> (&registry);
+    rig->port.inputs = { { "Pads", "24:0" } };
+    rig->adapter->selectInputDevice ({});
+    ASSERT_TRUE (rig->adapter->waitForOwnershipWorkForTesting());
+    registry.holdReleases = true;
+    rig->adapter->disableInput();
+    waitUntil (registry.releases, 1);
+    for (int i = 0; i < 10; ++i)
+    {
+        rig->adapter->selectInputDevice ({});
+        rig->adapter->disableInput();
+    }
+    rig->adapter->selectInputDevice ({});
+
+    // The registry lets go once destruction has begun.
+    const auto destroyed = rig->adapter->destroyedFlag;
+    std::thread registryLock ([&] {
+        while (! destroyed->load())
+            std::this_thread::yield();
+        registry.holdReleases = false;
+    });
+    rig.reset();
+    registryLock.join();
+    EXPECT_EQ (registry.claims.load(), 1);
+    EXPECT_EQ (registry.releases.load(), 2);
+    EXPECT_EQ (registry.currentOwner(), "");
 }
 
 TEST (MidiInputAdapterDevices, NoRegistryMeansNoInput)
@@ -165,7 +228,7 @@ TEST (MidiInputAdapterDevices, NoRegistryMeansNoInput)
     services.startTimer = false;
     MidiInputAdapter adapter (services);
     adapter.selectInputDevice ({});
-    adapter.finishOwnershipWork();
+    ASSERT_TRUE (adapter.waitForOwnershipWorkForTesting());
     EXPECT_TRUE (port.enabledInputs().isEmpty());
 }
 
@@ -175,7 +238,7 @@ TEST (MidiInputAdapterDevices, SwitchingInputOffRemembersThePresetByNameAndLetsG
     rig.port.inputs = { { "APC mini mk2", "24:0" } };
     rig.port.outputs = { { "APC mini mk2 Control", "24:1" } };
     rig.adapter->selectInputDevice ("24:0");
-    rig.adapter->finishOwnershipWork();
+    ASSERT_TRUE (rig.adapter->waitForOwnershipWorkForTesting());
     rig.adapter->resetToPreset ("apc_mini_mk2");
     ASSERT_TRUE (rig.adapter->isLedOutputOpen());
     rig.adapter->setLearnMode (true);
@@ -184,7 +247,7 @@ TEST (MidiInputAdapterDevices, SwitchingInputOffRemembersThePresetByNameAndLetsG
 
     ScopedLogCapture log;
     rig.adapter->disableInput();
-    rig.adapter->finishOwnershipWork();
+    ASSERT_TRUE (rig.adapter->waitForOwnershipWorkForTesting());
 
     EXPECT_TRUE (rig.adapter->isInputDisabled());
     EXPECT_TRUE (rig.port.enabledInputs().isEmpty());
@@ -207,7 +270,7 @@ TEST (MidiInputAdapterDevices, SwitchingInputOffRemembersThePresetByNameAndLetsG
     rig.adapter->resetToPreset ("generic");
     rig.port.inputs = { { "APC mini mk2", "36:0" } };
     rig.adapter->selectInputDevice ("36:0");
-    rig.adapter->finishOwnershipWork();
+    ASSERT_TRUE (rig.adapter->waitForOwnershipWorkForTesting());
     EXPECT_EQ (rig.adapter->getPreset(), "apc_mini_mk2");
     EXPECT_EQ (rig.port.enabledInputs(), juce::StringArray { "36:0" });
     EXPECT_TRUE (rig.adapter->isLedOutputOpen());
@@ -222,14 +285,14 @@ TEST (MidiInputAdapterDevices, ADeviceChoiceWaitsForTheMidiService)
 
     rig.adapter->selectInputDevice ("24:0");
     rig.adapter->devicePollTick();
-    rig.adapter->finishOwnershipWork();
+    ASSERT_TRUE (rig.adapter->waitForOwnershipWorkForTesting());
     EXPECT_EQ (rig.ensureCalls, 2);
     EXPECT_EQ (rig.adapter->getDeviceIdentifier(), "");
     EXPECT_TRUE (rig.port.enabledInputs().isEmpty());
 
     rig.serviceReady = true;
     rig.adapter->devicePollTick();
-    rig.adapter->finishOwnershipWork();
+    ASSERT_TRUE (rig.adapter->waitForOwnershipWorkForTesting());
     EXPECT_EQ (rig.adapter->getDeviceIdentifier(), "24:0");
     EXPECT_EQ (rig.port.enabledInputs(), juce::StringArray { "24:0" });
     EXPECT_TRUE (log.contains ("[MidiAdapter] Device reconnected: Pads"));
@@ -237,7 +300,7 @@ TEST (MidiInputAdapterDevices, ADeviceChoiceWaitsForTheMidiService)
     // Later ticks poll: an unplugged device is noticed.
     rig.port.inputs.clear();
     rig.adapter->devicePollTick();
-    rig.adapter->finishOwnershipWork();
+    ASSERT_TRUE (rig.adapter->waitForOwnershipWorkForTesting());
     EXPECT_TRUE (rig.port.enabledInputs().isEmpty());
 }
 
@@ -248,7 +311,7 @@ TEST (MidiInputAdapterDevices, DestructionClosesEverythingAndNothingFiresAfter)
     rig->port.inputs = { { "APC mini mk2", "24:0" } };
     rig->port.outputs = { { "APC mini mk2 Control", "24:1" } };
     rig->adapter->selectInputDevice ({});
-    rig->adapter->finishOwnershipWork();
+    ASSERT_TRUE (rig->adapter->waitForOwnershipWorkForTesting());
     rig->adapter->resetToPreset ("apc_mini_mk2");
     ASSERT_TRUE (rig->adapter->isLedOutputOpen());
 

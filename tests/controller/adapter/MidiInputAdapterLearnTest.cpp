@@ -179,6 +179,76 @@ TEST (MidiInputAdapterLearn, ACancelOrANewStartMakesAWaitingCaptureStale)
     EXPECT_EQ (stateChanges, 0);
 }
 
+TEST (MidiInputAdapterLearn, AQuestionAnsweredAfterTheAdapterWentChangesNothing)
+{
+    Rig rig;
+    EventSink events;
+    rig.adapter->setMappings ({ { note (60, 1), act (Mapping::Stop) } });
+    std::function<void (bool)> answer;
+    rig.adapter->onLearnConflict = [&] (auto&, auto&, auto&, auto&, std::function<void (bool)> resolve) {
+        answer = std::move (resolve);
+    };
+    int told = 0;
+    rig.adapter->addListener (&rig, [&] { ++told; }, [&] { ++told; });
+    rig.adapter->startLearn (Mapping::NextFile, -1, -1);
+    rig.noteOn (60, 1);
+    corvane::test::deliverPendingMessages();
+    ASSERT_TRUE (answer) << "the question is open";
+    events.take();
+
+    rig.adapter.reset();
+    answer (true);
+    corvane::test::deliverPendingMessages();
+    EXPECT_FALSE (rig.mappingsFile().exists());
+    EXPECT_TRUE (events.take().isEmpty());
+    EXPECT_EQ (told, 0);
+}
+
+TEST (MidiInputAdapterLearn, ACancelRacingTheTriggerThatTookTheArmingIsHonoured)
+{
+    // Each round a pad arrives on its input thread as the message thread
+    // cancels, a little later every round, so some triggers take the arming
+    // just before the cancel. Whatever the order, the capture then runs after
+    // the cancel and must store nothing.
+    Rig rig;
+    std::atomic<int> go { 0 }, done { 0 };
+    std::atomic<bool> running { true };
+    std::thread input ([&] {
+        for (int round = 1; running.load(); ++round)
+        {
+            while (go.load() < round)
+                if (! running.load())
+                    return;
+            rig.nowMs += 1000;
+            rig.adapter->handleMessage (juce::MidiMessage::noteOn (1, round % 128, (juce::uint8) 100));
+            done = round;
+        }
+    });
+
+    int stored = 0;
+    std::atomic<int> spin { 0 };
+    for (int round = 1; round <= 4000 && stored == 0; ++round)
+    {
+        rig.adapter->startLearn (Mapping::Stop, -1, -1);
+        go = round;
+        for (int i = 0; i < round % 400; ++i)
+            ++spin;
+        if (round % 2 == 0)
+            rig.adapter->cancelLearn();
+        else
+            rig.adapter->setLearnMode (false);
+        while (done.load() < round)
+            std::this_thread::yield();
+        rig.adapter->dispatchPendingActions();
+        stored += (int) rig.adapter->getMappings().size();
+    }
+    running = false;
+    input.join();
+    corvane::test::deliverPendingMessages();
+    EXPECT_EQ (stored, 0);
+    EXPECT_FALSE (rig.mappingsFile().exists());
+}
+
 TEST (MidiInputAdapterLearn, ListenersModeSwitchAndLearnState)
 {
     Rig rig;

@@ -26,7 +26,7 @@ struct ApcRig : Rig
         port.inputs = { { "APC mini mk2", "24:0" } };
         port.outputs = { { "Midi Through Port-0", "14:0" }, { "APC mini mk2 Control", "24:1" } };
         adapter->selectInputDevice ({});
-        adapter->finishOwnershipWork();
+        EXPECT_TRUE (adapter->waitForOwnershipWorkForTesting());
     }
 
     // The cell a note launches now, as the MIDI thread sees the table.
