@@ -110,16 +110,16 @@ bool LearnPillsOverlay::adapterGone() const
     return adapter == nullptr || adapterDestroyedFlag == nullptr || adapterDestroyedFlag->load();
 }
 
+bool LearnPillsOverlay::ownsCurrentLearn() const
+{
+    return armedIndex >= 0 && ! adapterGone() && adapter->learnGeneration.load() == armedGeneration;
+}
+
 void LearnPillsOverlay::cancelArmedLearn()
 {
-    if (armedIndex < 0)
-        return;
-    const auto action = pills[(size_t) armedIndex].action;
+    const bool own = ownsCurrentLearn();
     armedIndex = -1;
-    if (adapterGone())
-        return;
-    const auto state = adapter->getLearnState();
-    if (state.armed && state.action == action && state.row == -1 && state.col == -1)
+    if (own)
         adapter->cancelLearn();
 }
 
@@ -229,6 +229,7 @@ void LearnPillsOverlay::mouseDown (const juce::MouseEvent& event)
         else
         {
             adapter->startLearn (pills[(size_t) i].action, -1, -1);
+            armedGeneration = adapter->learnGeneration.load();
             armedIndex = i;
         }
         repaint();

@@ -213,6 +213,62 @@ TEST (LearnPillsOverlay, HidingCancelsTheArmedLearnAndShowingAgainArmsNothing)
     }
 }
 
+// A trigger clears the armed flag at once and leaves its capture for the
+// message thread, where it may wait for the conflict question: going away in
+// between must still cancel the pill's learn.
+TEST (LearnPillsOverlay, HideOrTeardownCancelsALearnAlreadyInFlight)
+{
+    const MappingKey c3 { MappingKey::Note, 60, 0, MappingKey::None };
+    const auto hide = [] (Rig& r) {
+        r.host.galaxy = true;
+        r.overlay->updateVisibility();
+        EXPECT_FALSE (r.overlay->isVisible());
+    };
+    const auto destroy = [] (Rig& r) { r.overlay.reset(); };
+    struct Case
+    {
+        const char* name;
+        std::function<void (Rig&)> leave;
+        bool conflict;
+    };
+    const Case cases[] {
+        { "hidden", hide, false },
+        { "destroyed", destroy, false },
+        { "hidden while asked", hide, true },
+        { "destroyed while asked", destroy, true },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        if (c.conflict)
+            rig.adapter->setMappings ({ { c3, { Mapping::PrevFile, -1, -1 } } });
+        const auto before = rig.adapter->getMappings();
+        std::function<void (bool)> answer;
+        rig.adapter->onLearnConflict = [&answer] (const MappingKey&, const Mapping&, const MappingKey&, const Mapping&,
+                                                  std::function<void (bool)> resolve) { answer = std::move (resolve); };
+        rig.adapter->setLearnMode (true);
+        rig.clickPill (1);
+        rig.adapter->handleMessage (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+        ASSERT_FALSE (rig.adapter->learnArmed.load()) << c.name << ": the trigger took the arming";
+        if (c.conflict)
+        {
+            rig.adapter->dispatchPendingActions();
+            ASSERT_TRUE (answer != nullptr) << c.name;
+        }
+
+        c.leave (rig);
+        if (c.conflict)
+            answer (true);
+        else
+            rig.adapter->dispatchPendingActions();
+        corvane::test::deliverPendingMessages();
+
+        EXPECT_EQ (rig.adapter->getMappingLabel (Mapping::NextFile, -1, -1), "") << c.name;
+        EXPECT_TRUE (rig.adapter->getMappings() == before) << c.name;
+        EXPECT_FALSE (rig.mappingsFile().existsAsFile()) << c.name << ": nothing learnt, nothing saved";
+    }
+}
+
 TEST (LearnPillsOverlay, TeardownCancelsOnlyTheLearnItArmed)
 {
     struct Case
