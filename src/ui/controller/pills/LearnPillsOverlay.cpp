@@ -222,10 +222,7 @@ void LearnPillsOverlay::mouseDown (const juce::MouseEvent& event)
         if (! containsPoint (pills[(size_t) i].bounds, event.position))
             continue;
         if (i == armedIndex)
-        {
-            adapter->cancelLearn();
-            armedIndex = -1;
-        }
+            cancelArmedLearn();
         else
         {
             adapter->startLearn (pills[(size_t) i].action, -1, -1);

@@ -158,6 +158,28 @@ TEST (LearnPillsOverlay, ClickArmsAPillAndASecondClickDisarmsIt)
     EXPECT_TRUE (rig.adapter->learnMode.load());
 }
 
+// The second click on a pill whose learn was replaced by another view's (a
+// grid cell armed since) only disarms the pill.
+TEST (LearnPillsOverlay, SecondClickLeavesALearnAnotherViewArmedSince)
+{
+    Rig rig;
+    rig.adapter->setLearnMode (true);
+    rig.clickPill (4);
+    rig.adapter->startLearn (Mapping::Cell, 1, 2);
+    const auto generation = rig.adapter->learnGeneration.load();
+    CountingListener other (*rig.adapter);
+
+    rig.clickPill (4);
+    EXPECT_EQ (rig.overlay->getArmedIndex(), -1);
+    const auto state = rig.adapter->getLearnState();
+    EXPECT_TRUE (state.armed);
+    EXPECT_EQ (state.action, (int) Mapping::Cell);
+    EXPECT_EQ (state.row, 1);
+    EXPECT_EQ (state.col, 2);
+    EXPECT_EQ (rig.adapter->learnGeneration.load(), generation);
+    EXPECT_EQ (other.stateChanges, 0);
+}
+
 TEST (LearnPillsOverlay, ALearntTriggerDisarmsThePillAndShowsItsLabel)
 {
     Rig rig;
