@@ -1,5 +1,6 @@
 #include "ui/controller/pills/LearnPillsOverlay.h"
 
+#include "ui/browser/look/UiLanguage.h"
 #include "ui/widgets/painters/TextFitting.h"
 
 #include <cmath>
@@ -39,7 +40,8 @@ juce::String translatedPillName (int index)
     switch (index)
     {
         case 0: return juce::translate ("Prev");
-        case 1: return juce::translate ("Next");
+        // "next" is already a key, and an adjective in other languages.
+        case 1: return translateOr ("Next file", "Next");
         case 2: return juce::translate ("Random");
         case 3: return juce::translate ("Play");
         case 4: return juce::translate ("Octave Down");

@@ -5,6 +5,7 @@
 #include "ui/controller/support/ControllerViewRig.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+#include "ui/browser/look/UiLanguage.h"
 #include "ui/controller/pills/LearnPillsOverlay.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,24 @@ TEST (LearnPillsOverlay, LabelsShowTheMappedTriggerWithoutItsChannel)
     const Cut cuts[] { { "C3 ch1", "C3" }, { " ch5", " ch5" }, { "CC7 right", "CC7 right" }, { "", "" } };
     for (const auto& c : cuts)
         EXPECT_EQ (LearnPillsOverlay::pillLabelFor (c.label), c.shown) << c.label;
+}
+
+// "next" is a key of its own already (an adjective in the follow controls):
+// the pill's name must not resolve to it.
+TEST (LearnPillsOverlay, NextPillIsTranslatedAsAnAction)
+{
+    struct RestoreEnglish
+    {
+        ~RestoreEnglish() { UiLanguage::installTranslations ("en"); }
+    } restore;
+    struct Case { const char* code; const char* next; };
+    const Case cases[] { { "de", "Weiter" }, { "ja", "\xe6\xac\xa1\xe3\x81\xb8" }, { "en", "Next" } };
+    for (const auto& c : cases)
+    {
+        UiLanguage::installTranslations (c.code);
+        Rig rig;
+        EXPECT_EQ (rig.overlay->getPill (1).name, juce::String::fromUTF8 (c.next)) << c.code;
+    }
 }
 
 TEST (LearnPillsOverlay, ShowsOnlyInLearnModeOutsideTheGalaxyAndThePopup)
