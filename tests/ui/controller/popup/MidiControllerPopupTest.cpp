@@ -81,6 +81,19 @@ struct Rig : AdapterRig
         return text;
     }
 
+    // Types text into the prompt on screen and accepts it.
+    void answer (const juce::String& text)
+    {
+        auto* d = dialog();
+        ASSERT_NE (d, nullptr);
+        ASSERT_NE (d->getTextField(), nullptr);
+        juce::Component::SafePointer<CorvaneMessageDialog> prompt (d);
+        d->getTextField()->setText (text, false);
+        d->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        // A notice about the answer may open before the prompt is gone.
+        EXPECT_TRUE (pumpUntil ([&prompt] { return prompt == nullptr; }));
+    }
+
     juce::Rectangle<int> size() const { return popup->getLocalBounds(); }
 
     std::unique_ptr<juce::Component> top = std::make_unique<juce::Component>();
@@ -315,6 +328,50 @@ TEST (MidiControllerPopup, CreatingAPresetSelectsItAndEntersLearnMode)
     EXPECT_TRUE (rig.adapter->userPresetFile ("Second").existsAsFile());
     EXPECT_EQ (rig.size(), juce::Rectangle<int> (320, 342));
     EXPECT_EQ (events.lines[1], "controller.preset.save | Saved MIDI controller preset | source=copy | name=Second");
+}
+
+// The call-out box may close, and take the popup with it, while the New
+// Preset prompt is still open over the window.
+TEST (MidiControllerPopup, ANewPresetAnsweredAfterThePopupClosedIsStillCreated)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        bool adapterGoes;
+        bool created;
+        juce::String message;
+    };
+    const Case cases[] {
+        { "popup closed", "Pads", false, true, "" },
+        { "popup closed, reserved name", "quneo", false, false,
+          "This name is reserved for a built-in preset. Choose another." },
+        { "adapter gone too", "Pads", true, false, "" },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.popup->showNewPresetDialog();
+        ASSERT_NE (rig.dialog(), nullptr) << c.name;
+        rig.popup.reset();
+        if (c.adapterGoes)
+            rig.adapter.reset();
+        ASSERT_FALSE (rig.mappingsFile().exists()) << c.name;
+        ControllerEvents events;
+
+        rig.answer (c.typed);
+        EXPECT_EQ (rig.takeMessage(), c.message) << c.name;
+        const auto presetFiles = rig.dataRoot().getChildFile ("midi_presets").findChildFiles (juce::File::findFiles, false);
+        EXPECT_EQ (presetFiles.size(), c.created ? 1 : 0) << c.name;
+        EXPECT_EQ (rig.mappingsFile().existsAsFile(), c.created) << c.name;
+        EXPECT_EQ (events.lines.joinIntoString ("\n"),
+                   c.created ? "controller.preset.save | Saved MIDI controller preset | source=new | name=Pads" : "")
+            << c.name;
+        if (rig.adapter == nullptr)
+            continue;
+        EXPECT_EQ (rig.adapter->getPreset(), c.created ? "user:Pads" : "generic") << c.name;
+        EXPECT_EQ (rig.adapter->learnMode.load(), c.created) << c.name;
+    }
 }
 
 TEST (MidiControllerPopup, PresetActionsRenameAndDeleteTheCurrentUserPreset)
