@@ -1,5 +1,6 @@
 #include "ui/controller/pills/LearnPillsOverlay.h"
 
+#include "ui/browser/look/UiLanguage.h"
 #include "ui/widgets/painters/TextFitting.h"
 
 #include <cmath>
@@ -39,7 +40,8 @@ juce::String translatedPillName (int index)
     switch (index)
     {
         case 0: return juce::translate ("Prev");
-        case 1: return juce::translate ("Next");
+        // "next" is already a key, and an adjective in other languages.
+        case 1: return translateOr ("Next file", "Next");
         case 2: return juce::translate ("Random");
         case 3: return juce::translate ("Play");
         case 4: return juce::translate ("Octave Down");
@@ -110,16 +112,16 @@ bool LearnPillsOverlay::adapterGone() const
     return adapter == nullptr || adapterDestroyedFlag == nullptr || adapterDestroyedFlag->load();
 }
 
+bool LearnPillsOverlay::ownsCurrentLearn() const
+{
+    return armedIndex >= 0 && ! adapterGone() && adapter->learnGeneration.load() == armedGeneration;
+}
+
 void LearnPillsOverlay::cancelArmedLearn()
 {
-    if (armedIndex < 0)
-        return;
-    const auto action = pills[(size_t) armedIndex].action;
+    const bool own = ownsCurrentLearn();
     armedIndex = -1;
-    if (adapterGone())
-        return;
-    const auto state = adapter->getLearnState();
-    if (state.armed && state.action == action && state.row == -1 && state.col == -1)
+    if (own)
         adapter->cancelLearn();
 }
 
@@ -222,13 +224,11 @@ void LearnPillsOverlay::mouseDown (const juce::MouseEvent& event)
         if (! containsPoint (pills[(size_t) i].bounds, event.position))
             continue;
         if (i == armedIndex)
-        {
-            adapter->cancelLearn();
-            armedIndex = -1;
-        }
+            cancelArmedLearn();
         else
         {
             adapter->startLearn (pills[(size_t) i].action, -1, -1);
+            armedGeneration = adapter->learnGeneration.load();
             armedIndex = i;
         }
         repaint();

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 class LearnPillsOverlay : public juce::Component, private juce::Timer
@@ -85,8 +86,13 @@ private:
 
     Sizes sizes() const;
     bool adapterGone() const;
-    // Cancels the learn armed by a pill, when the adapter still waits for it
-    // (another view may have armed its own target since).
+    // Whether the adapter's learn is still the one a pill armed: no start,
+    // cancel or end of learn mode anywhere since. The armed flag cannot tell:
+    // a trigger clears it at once, while its capture still waits for the
+    // message thread (and perhaps for the conflict question).
+    bool ownsCurrentLearn() const;
+    // Disarms the pill and cancels its learn while it is still the
+    // adapter's; a learn another view armed since is left alone.
     void cancelArmedLearn();
     void onLearnStateChanged();
 
@@ -101,6 +107,8 @@ private:
     const std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
     std::array<Pill, numPills> pills;
     int armedIndex = -1;
+    // The adapter's learnGeneration right after the pill armed its learn.
+    int64_t armedGeneration = 0;
     juce::Rectangle<float> exitRect;
     bool exitHover = false;
     bool compact = false;

@@ -361,29 +361,35 @@ void MidiControllerPopup::handlePresetAction (int itemId, const juce::String& us
 
 void MidiControllerPopup::tellUser (const juce::String& title, const juce::String& message)
 {
-    if (auto* parent = getTopLevelComponent())
+    tellUserOver (getTopLevelComponent(), title, message);
+}
+
+void MidiControllerPopup::tellUserOver (juce::Component* parent, const juce::String& title, const juce::String& message)
+{
+    if (parent != nullptr)
         showMessageDialog (parent, title, message);
 }
 
-bool MidiControllerPopup::checkNewPresetName (const juce::String& name)
+bool MidiControllerPopup::checkNewPresetName (MidiInputAdapter& adapterToAsk, const juce::String& name,
+                                              juce::Component* messageParent)
 {
     if (name.isEmpty())
     {
-        tellUser (juce::translate ("Invalid Name"),
-                  juce::translate ("Preset names can use letters, numbers, spaces, dashes, and underscores."));
+        tellUserOver (messageParent, juce::translate ("Invalid Name"),
+                      juce::translate ("Preset names can use letters, numbers, spaces, dashes, and underscores."));
         return false;
     }
     if (MidiInputAdapter::isReservedPresetName (name))
     {
-        tellUser (juce::translate ("Reserved Name"),
-                  juce::translate ("This name is reserved for a built-in preset. Choose another."));
+        tellUserOver (messageParent, juce::translate ("Reserved Name"),
+                      juce::translate ("This name is reserved for a built-in preset. Choose another."));
         return false;
     }
-    for (const auto& existing : adapter->listUserPresetNames())
+    for (const auto& existing : adapterToAsk.listUserPresetNames())
         if (existing.equalsIgnoreCase (name))
         {
-            tellUser (juce::translate ("Name Exists"),
-                      juce::translate ("A preset with this name already exists. Choose another."));
+            tellUserOver (messageParent, juce::translate ("Name Exists"),
+                          juce::translate ("A preset with this name already exists. Choose another."));
             return false;
         }
     return true;
@@ -395,37 +401,56 @@ void MidiControllerPopup::recordPresetSaved (const juce::String& source, const j
                            { source, name });
 }
 
+// The answer may come after the call-out box has closed and taken the popup
+// with it: the preset is still created, as long as the adapter lives.
 void MidiControllerPopup::showNewPresetDialog()
 {
     juce::Component::SafePointer<MidiControllerPopup> self (this);
-    showTextInputDialog (getTopLevelComponent(), juce::translate ("New Preset"), presetNameRule(), {},
-                         juce::translate ("Create"), juce::translate ("Cancel"), [self] (bool ok, juce::String text) {
-                             if (self != nullptr)
-                                 self->createPreset (ok, text);
+    juce::Component::SafePointer<juce::Component> parent (getTopLevelComponent());
+    showTextInputDialog (parent, juce::translate ("New Preset"), presetNameRule(), {}, juce::translate ("Create"),
+                         juce::translate ("Cancel"),
+                         [self, parent, adapterToUse = adapter, flag = adapterDestroyedFlag] (bool ok, juce::String text) {
+                             createPresetOn (adapterToUse, flag, self, parent, ok, text);
                          });
 }
 
 void MidiControllerPopup::createPreset (bool ok, const juce::String& text)
 {
-    if (! ok || adapterGone())
+    createPresetOn (adapter, adapterDestroyedFlag, this, getTopLevelComponent(), ok, text);
+}
+
+void MidiControllerPopup::createPresetOn (MidiInputAdapter* adapterToUse,
+                                          const std::shared_ptr<std::atomic<bool>>& destroyed,
+                                          juce::Component::SafePointer<MidiControllerPopup> popup,
+                                          juce::Component::SafePointer<juce::Component> messageParent, bool ok,
+                                          const juce::String& text)
+{
+    const auto gone = [&] { return adapterToUse == nullptr || destroyed == nullptr || destroyed->load(); };
+    if (! ok || gone())
         return;
     const auto name = MidiInputAdapter::sanitizePresetName (text);
-    if (! checkNewPresetName (name))
+    if (! checkNewPresetName (*adapterToUse, name, messageParent))
         return;
-    if (! adapter->createUserPreset (name))
+    if (! adapterToUse->createUserPreset (name))
     {
-        tellUser (juce::translate ("Create Failed"), juce::translate ("Could not create the preset file."));
+        tellUserOver (messageParent, juce::translate ("Create Failed"),
+                      juce::translate ("Could not create the preset file."));
         return;
     }
-    adapter->saveMappings();
+    adapterToUse->saveMappings();
     recordPresetSaved ("new", name);
 
     // A new preset starts empty: straight into learn mode to fill it.
-    learnOn = true;
-    learnButton.setButtonText (juce::translate ("Done"));
-    setSize (popupWidth, learnHeight);
-    adapter->setLearnMode (true);
-    refreshAll();
+    if (popup != nullptr)
+    {
+        popup->learnOn = true;
+        popup->learnButton.setButtonText (juce::translate ("Done"));
+        popup->setSize (popupWidth, learnHeight);
+    }
+    adapterToUse->setLearnMode (true);
+    // A learn-mode listener may have ended the popup.
+    if (popup != nullptr)
+        popup->refreshAll();
 }
 
 void MidiControllerPopup::showCopyPresetDialog (const juce::String& initialName)
@@ -443,7 +468,7 @@ void MidiControllerPopup::copyPreset (bool ok, const juce::String& text)
     if (! ok || adapterGone())
         return;
     const auto name = MidiInputAdapter::sanitizePresetName (text);
-    if (! checkNewPresetName (name))
+    if (! checkNewPresetName (*adapter, name, getTopLevelComponent()))
         return;
     if (! adapter->copyToUserPreset (name))
     {

@@ -113,11 +113,22 @@ private:
     bool adapterGone() const;
     void onDeviceChosen();
     void onPresetChosen();
-    // The message of a failed name check, while its parent still exists.
+    // A notice over the popup's window, or over parent while it exists.
     void tellUser (const juce::String& title, const juce::String& message);
-    // The name checks shared by create and copy; empty when the name may be used.
-    bool checkNewPresetName (const juce::String& name);
-    void recordPresetSaved (const juce::String& source, const juce::String& name);
+    static void tellUserOver (juce::Component* parent, const juce::String& title, const juce::String& message);
+    // The name checks shared by create and copy, telling the user over
+    // messageParent why a name may not be used; true when it may.
+    static bool checkNewPresetName (MidiInputAdapter& adapter, const juce::String& name,
+                                    juce::Component* messageParent);
+    static void recordPresetSaved (const juce::String& source, const juce::String& name);
+    // Creating runs on the adapter alone and touches the popup only while it
+    // exists: the New Preset dialog may be answered after the popup closed.
+    // Rename, copy and delete start from the current preset the popup
+    // showed, so their answers are dropped with the popup.
+    static void createPresetOn (MidiInputAdapter* adapter, const std::shared_ptr<std::atomic<bool>>& adapterDestroyedFlag,
+                                juce::Component::SafePointer<MidiControllerPopup> popup,
+                                juce::Component::SafePointer<juce::Component> messageParent, bool ok,
+                                const juce::String& text);
 
     void timerCallback() override;
 

@@ -5,6 +5,7 @@
 #include "ui/controller/support/ControllerViewRig.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+#include "ui/browser/look/UiLanguage.h"
 #include "ui/controller/pills/LearnPillsOverlay.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,24 @@ TEST (LearnPillsOverlay, LabelsShowTheMappedTriggerWithoutItsChannel)
         EXPECT_EQ (LearnPillsOverlay::pillLabelFor (c.label), c.shown) << c.label;
 }
 
+// "next" is a key of its own already (an adjective in the follow controls):
+// the pill's name must not resolve to it.
+TEST (LearnPillsOverlay, NextPillIsTranslatedAsAnAction)
+{
+    struct RestoreEnglish
+    {
+        ~RestoreEnglish() { UiLanguage::installTranslations ("en"); }
+    } restore;
+    struct Case { const char* code; const char* next; };
+    const Case cases[] { { "de", "Weiter" }, { "ja", "\xe6\xac\xa1\xe3\x81\xb8" }, { "en", "Next" } };
+    for (const auto& c : cases)
+    {
+        UiLanguage::installTranslations (c.code);
+        Rig rig;
+        EXPECT_EQ (rig.overlay->getPill (1).name, juce::String::fromUTF8 (c.next)) << c.code;
+    }
+}
+
 TEST (LearnPillsOverlay, ShowsOnlyInLearnModeOutsideTheGalaxyAndThePopup)
 {
     Rig rig;
@@ -156,6 +175,28 @@ TEST (LearnPillsOverlay, ClickArmsAPillAndASecondClickDisarmsIt)
     EXPECT_FALSE (rig.adapter->getLearnState().armed);
     EXPECT_EQ (rig.overlay->getArmedIndex(), -1);
     EXPECT_TRUE (rig.adapter->learnMode.load());
+}
+
+// The second click on a pill whose learn was replaced by another view's (a
+// grid cell armed since) only disarms the pill.
+TEST (LearnPillsOverlay, SecondClickLeavesALearnAnotherViewArmedSince)
+{
+    Rig rig;
+    rig.adapter->setLearnMode (true);
+    rig.clickPill (4);
+    rig.adapter->startLearn (Mapping::Cell, 1, 2);
+    const auto generation = rig.adapter->learnGeneration.load();
+    CountingListener other (*rig.adapter);
+
+    rig.clickPill (4);
+    EXPECT_EQ (rig.overlay->getArmedIndex(), -1);
+    const auto state = rig.adapter->getLearnState();
+    EXPECT_TRUE (state.armed);
+    EXPECT_EQ (state.action, (int) Mapping::Cell);
+    EXPECT_EQ (state.row, 1);
+    EXPECT_EQ (state.col, 2);
+    EXPECT_EQ (rig.adapter->learnGeneration.load(), generation);
+    EXPECT_EQ (other.stateChanges, 0);
 }
 
 TEST (LearnPillsOverlay, ALearntTriggerDisarmsThePillAndShowsItsLabel)
@@ -210,6 +251,62 @@ TEST (LearnPillsOverlay, HidingCancelsTheArmedLearnAndShowingAgainArmsNothing)
         EXPECT_TRUE (rig.overlay->isVisible()) << c.name;
         EXPECT_EQ (rig.overlay->getArmedIndex(), -1) << c.name;
         EXPECT_FALSE (rig.adapter->getLearnState().armed) << c.name;
+    }
+}
+
+// A trigger clears the armed flag at once and leaves its capture for the
+// message thread, where it may wait for the conflict question: going away in
+// between must still cancel the pill's learn.
+TEST (LearnPillsOverlay, HideOrTeardownCancelsALearnAlreadyInFlight)
+{
+    const MappingKey c3 { MappingKey::Note, 60, 0, MappingKey::None };
+    const auto hide = [] (Rig& r) {
+        r.host.galaxy = true;
+        r.overlay->updateVisibility();
+        EXPECT_FALSE (r.overlay->isVisible());
+    };
+    const auto destroy = [] (Rig& r) { r.overlay.reset(); };
+    struct Case
+    {
+        const char* name;
+        std::function<void (Rig&)> leave;
+        bool conflict;
+    };
+    const Case cases[] {
+        { "hidden", hide, false },
+        { "destroyed", destroy, false },
+        { "hidden while asked", hide, true },
+        { "destroyed while asked", destroy, true },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        if (c.conflict)
+            rig.adapter->setMappings ({ { c3, { Mapping::PrevFile, -1, -1 } } });
+        const auto before = rig.adapter->getMappings();
+        std::function<void (bool)> answer;
+        rig.adapter->onLearnConflict = [&answer] (const MappingKey&, const Mapping&, const MappingKey&, const Mapping&,
+                                                  std::function<void (bool)> resolve) { answer = std::move (resolve); };
+        rig.adapter->setLearnMode (true);
+        rig.clickPill (1);
+        rig.adapter->handleMessage (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+        ASSERT_FALSE (rig.adapter->learnArmed.load()) << c.name << ": the trigger took the arming";
+        if (c.conflict)
+        {
+            rig.adapter->dispatchPendingActions();
+            ASSERT_TRUE (answer != nullptr) << c.name;
+        }
+
+        c.leave (rig);
+        if (c.conflict)
+            answer (true);
+        else
+            rig.adapter->dispatchPendingActions();
+        corvane::test::deliverPendingMessages();
+
+        EXPECT_EQ (rig.adapter->getMappingLabel (Mapping::NextFile, -1, -1), "") << c.name;
+        EXPECT_TRUE (rig.adapter->getMappings() == before) << c.name;
+        EXPECT_FALSE (rig.mappingsFile().existsAsFile()) << c.name << ": nothing learnt, nothing saved";
     }
 }
 

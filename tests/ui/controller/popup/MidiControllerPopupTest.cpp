@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sys/stat.h>
 
 namespace midi_controller_popup_test
 {
@@ -79,6 +80,19 @@ struct Rig : AdapterRig
         d->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         EXPECT_TRUE (pumpUntil ([this] { return dialog() == nullptr; }));
         return text;
+    }
+
+    // Types text into the prompt on screen and accepts it.
+    void answer (const juce::String& text)
+    {
+        auto* d = dialog();
+        ASSERT_NE (d, nullptr);
+        ASSERT_NE (d->getTextField(), nullptr);
+        juce::Component::SafePointer<CorvaneMessageDialog> prompt (d);
+        d->getTextField()->setText (text, false);
+        d->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        // A notice about the answer may open before the prompt is gone.
+        EXPECT_TRUE (pumpUntil ([&prompt] { return prompt == nullptr; }));
     }
 
     juce::Rectangle<int> size() const { return popup->getLocalBounds(); }
@@ -206,6 +220,7 @@ TEST (MidiControllerPopup, DeviceChooserListsNamedDevicesAndRecordsRealChanges)
     for (const auto& s : steps)
     {
         ControllerEvents events;
+        rig.mappingsFile().deleteFile();
         box.setSelectedId (s.id, juce::dontSendNotification);
         box.onChange();
         EXPECT_EQ (rig.adapter->isInputDisabled(), s.inputOff) << s.id;
@@ -233,9 +248,11 @@ TEST (MidiControllerPopup, PresetChooserHasBuiltInsThenUserPresetsUnderHeadings)
     const char* builtInIds[] { "generic", "apc_mini_mk2", "launchpad", "quneo", "mpd218" };
     for (int id = 5; id >= 1; --id)
     {
+        rig.mappingsFile().deleteFile();
         p.getPresetBox().setSelectedId (id, juce::dontSendNotification);
         p.getPresetBox().onChange();
         EXPECT_EQ (rig.adapter->getPreset(), builtInIds[id - 1]);
+        EXPECT_TRUE (rig.mappingsFile().existsAsFile()) << "saved after choosing " << id;
     }
 
     ASSERT_TRUE (rig.adapter->createUserPreset ("Drums"));
@@ -251,9 +268,11 @@ TEST (MidiControllerPopup, PresetChooserHasBuiltInsThenUserPresetsUnderHeadings)
     EXPECT_EQ (p.getPresetBox().getSelectedId(), 101 + names.indexOf ("Bass")) << "the current user preset";
 
     const int drums = 101 + names.indexOf ("Drums");
+    rig.mappingsFile().deleteFile();
     p.getPresetBox().setSelectedId (drums, juce::dontSendNotification);
     p.getPresetBox().onChange();
     EXPECT_EQ (rig.adapter->getPreset(), "user:Drums");
+    EXPECT_TRUE (rig.mappingsFile().existsAsFile()) << "saved after choosing a user preset";
     EXPECT_EQ (p.currentUserPresetName(), "Drums");
     EXPECT_EQ (p.getPresetBox().getSelectedId(), drums);
 }
@@ -315,6 +334,119 @@ TEST (MidiControllerPopup, CreatingAPresetSelectsItAndEntersLearnMode)
     EXPECT_TRUE (rig.adapter->userPresetFile ("Second").existsAsFile());
     EXPECT_EQ (rig.size(), juce::Rectangle<int> (320, 342));
     EXPECT_EQ (events.lines[1], "controller.preset.save | Saved MIDI controller preset | source=copy | name=Second");
+}
+
+// The call-out box may close, and take the popup with it, while the New
+// Preset prompt is still open over the window.
+TEST (MidiControllerPopup, ANewPresetAnsweredAfterThePopupClosedIsStillCreated)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        bool adapterGoes;
+        bool created;
+        juce::String message;
+    };
+    const Case cases[] {
+        { "popup closed", "Pads", false, true, "" },
+        { "popup closed, reserved name", "quneo", false, false,
+          "This name is reserved for a built-in preset. Choose another." },
+        { "adapter gone too", "Pads", true, false, "" },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.popup->showNewPresetDialog();
+        ASSERT_NE (rig.dialog(), nullptr) << c.name;
+        rig.popup.reset();
+        if (c.adapterGoes)
+            rig.adapter.reset();
+        ASSERT_FALSE (rig.mappingsFile().exists()) << c.name;
+        ControllerEvents events;
+
+        rig.answer (c.typed);
+        EXPECT_EQ (rig.takeMessage(), c.message) << c.name;
+        const auto presetFiles = rig.dataRoot().getChildFile ("midi_presets").findChildFiles (juce::File::findFiles, false);
+        EXPECT_EQ (presetFiles.size(), c.created ? 1 : 0) << c.name;
+        EXPECT_EQ (rig.mappingsFile().existsAsFile(), c.created) << c.name;
+        EXPECT_EQ (events.lines.joinIntoString ("\n"),
+                   c.created ? "controller.preset.save | Saved MIDI controller preset | source=new | name=Pads" : "")
+            << c.name;
+        if (rig.adapter == nullptr)
+            continue;
+        EXPECT_EQ (rig.adapter->getPreset(), c.created ? "user:Pads" : "generic") << c.name;
+        EXPECT_EQ (rig.adapter->learnMode.load(), c.created) << c.name;
+    }
+}
+
+// What a dialog on screen shows; text is "(none)" without a text field.
+juce::String describe (CorvaneMessageDialog& d)
+{
+    juce::String title;
+    for (auto* child : d.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label != &d.getMessageLabel())
+            title = label->getText();
+    return title + " | " + d.getMessageLabel().getText() + " | " + d.getFirstButton().getButtonText() + " | "
+           + (d.getTextField() != nullptr ? d.getTextField()->getText() : juce::String ("(none)"));
+}
+
+TEST (MidiControllerPopup, PresetDialogsShowTheirTitlesTextsAndFailures)
+{
+    const juce::String rule = "Use letters, numbers, spaces, dashes, or underscores.";
+    struct Case
+    {
+        const char* name;
+        std::function<void (MidiControllerPopup&)> open;
+        const char* answer;   // typed and accepted; nullptr to read the first dialog
+        bool readOnlyPresets;
+        juce::String shown;
+    };
+    using P = MidiControllerPopup;
+    const Case cases[] {
+        { "rename", [] (P& p) { p.handlePresetAction (P::renameAction, "Keys"); }, nullptr, false,
+          "Rename Preset | " + rule + " | Rename | Keys" },
+        { "copy a user preset", [] (P& p) { p.handlePresetAction (P::copyAction, "Keys"); }, nullptr, false,
+          "Copy to New Preset | " + rule + " | Copy | Keys Copy" },
+        { "copy a built-in", [] (P& p) { p.handlePresetAction (P::copyAction, ""); }, nullptr, false,
+          "Copy to New Preset | " + rule + " | Copy | " },
+        { "delete", [] (P& p) { p.handlePresetAction (P::deleteAction, "Keys"); }, nullptr, false,
+          "Delete Preset? | Delete MIDI preset \"Keys\"? | Delete | (none)" },
+        { "new", [] (P& p) { p.showNewPresetDialog(); }, nullptr, false, "New Preset | " + rule + " | Create | " },
+        // Last: a file system that ignores permissions skips the rest.
+        { "create fails", [] (P& p) { p.showNewPresetDialog(); }, "Pads", true,
+          "Create Failed | Could not create the preset file. | OK | (none)" },
+        { "copy fails", [] (P& p) { p.handlePresetAction (P::copyAction, "Keys"); }, "Pads", true,
+          "Copy Failed | Could not write the preset file. | OK | (none)" },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        const auto folder = rig.adapter->getMidiPresetsFolder();
+        if (c.readOnlyPresets)
+        {
+            ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0500), 0);
+            const auto probe = folder.getChildFile ("probe");
+            if (probe.replaceWithText ("x"))
+            {
+                probe.deleteFile();
+                ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+                GTEST_SKIP() << "permissions do not hold here (running as root?)";
+            }
+        }
+        c.open (*rig.popup);
+        if (c.answer != nullptr)
+            rig.answer (c.answer);
+        auto* d = rig.dialog();
+        ASSERT_NE (d, nullptr) << c.name;
+        EXPECT_EQ (describe (*d), c.shown) << c.name;
+        rig.takeMessage();
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+        if (c.readOnlyPresets)
+        {
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0) << c.name;
+        }
+    }
 }
 
 TEST (MidiControllerPopup, PresetActionsRenameAndDeleteTheCurrentUserPreset)
