@@ -13,6 +13,7 @@
 #include "master/MasterUpdateCheck.h"
 #include "master/library/MasterLibrary.h"
 #include "ui/browser/filelist/FileTableModel.h"
+#include "ui/controller/popup/MidiControllerPopup.h"
 #include "ui/widgets/WidgetTestSupport.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
@@ -79,6 +80,20 @@ protected:
             table().selectRow (row, true, false);
         editor->handleControllerAction (action);
         return table().getSelectedRows();
+    }
+
+    /** The grid's MIDI-Controller button, and the popup in the box it opens. */
+    MidiControllerPopup* openPopupFromTheGrid()
+    {
+        if (editor->getMidiStackGrid() == nullptr)
+            return nullptr;
+        editor->getMidiStackGrid()->getToolbar().getMidiControllerButton().triggerClick();
+        if (! corvane::test::pumpUntil ([&] { return editor->getControllerPopupBox() != nullptr; }, 5000))
+            return nullptr;
+        for (auto* child : editor->getControllerPopupBox()->getChildren())
+            if (auto* popup = dynamic_cast<MidiControllerPopup*> (child))
+                return popup;
+        return nullptr;
     }
 
     int shownSemitone (int row) { return editor->getActiveModel()->getRow (row)->semitoneOffset; }
@@ -189,10 +204,7 @@ TEST_F (BrowseController, ThePillsCoverTheListInLearnModeAndHideForTheGalaxyAndT
     editor->setCenterView (0);
     EXPECT_TRUE (pills->isVisible());
 
-    ASSERT_NE (editor->getMidiStackGrid(), nullptr);
-    editor->getMidiStackGrid()->getToolbar().getMidiControllerButton().triggerClick();
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getControllerPopupBox() != nullptr; }, 5000))
-        << "the grid's MIDI-Controller button opens the popup";
+    ASSERT_NE (openPopupFromTheGrid(), nullptr) << "the grid's MIDI-Controller button opens the popup";
     auto* box = editor->getControllerPopupBox();
     ASSERT_NE (box, nullptr);
     EXPECT_FALSE (pills->isVisible());
@@ -202,6 +214,40 @@ TEST_F (BrowseController, ThePillsCoverTheListInLearnModeAndHideForTheGalaxyAndT
 
     adapter().setLearnMode (false);
     EXPECT_TRUE (corvane::test::pumpUntil ([&] { return ! pills->isVisible(); }, 5000));
+
+    // The popup's MIDI-Learn closes its box and the pills take over.
+    auto* popup = openPopupFromTheGrid();
+    ASSERT_NE (popup, nullptr);
+    popup->getLearnButton().triggerClick();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getControllerPopupBox() == nullptr; }, 5000));
+    EXPECT_TRUE (adapter().learnMode.load());
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return pills->isVisible(); }, 5000));
+}
+
+TEST_F (BrowseController, ClosingTheWindowWithThePopupOpenLeavesTheAdapterAsThePopupLeftIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool pressLearn;
+    };
+    for (const auto& c : { Case { "monitoring", false }, Case { "learn pressed", true } })
+    {
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (1200, 800);
+        adapter().setLearnMode (false);
+        auto* popup = openPopupFromTheGrid();
+        ASSERT_NE (popup, nullptr) << c.name;
+        popup->getMonitorButton().triggerClick();
+        ASSERT_TRUE (corvane::test::pumpUntil ([&] { return adapter().monitorEnabled.load(); }, 5000)) << c.name;
+        if (c.pressLearn)
+            popup->toggleLearn();   // the window closes before the box it dismisses goes
+
+        editor.reset();
+        corvane::test::deliverPendingMessages();
+        EXPECT_EQ (adapter().learnMode.load(), c.pressLearn) << c.name;
+        EXPECT_FALSE (adapter().monitorEnabled.load()) << c.name;
+    }
 }
 
 TEST_F (BrowseController, ALearntTriggerThatIsTakenAsksAndReplaceMovesIt)
