@@ -12,11 +12,13 @@
 #include "master/MasterContext.h"
 #include "master/MasterUpdateCheck.h"
 #include "master/library/MasterLibrary.h"
+#include "master/stack/MasterStack.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/controller/popup/MidiControllerPopup.h"
 #include "ui/widgets/WidgetTestSupport.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
+#include "support/MidiTestFiles.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 
@@ -135,6 +137,33 @@ TEST_F (BrowseController, PrevAndNextStepOneRowAndStopAtTheEnds)
     };
     for (const auto& c : cases)
         EXPECT_EQ (selectAfter (c.action, c.selected), c.after) << c.name;
+}
+
+TEST_F (BrowseController, PlayStopTogglesTheStackWithOrWithoutRowsInTheList)
+{
+    const auto clip = home.home().getChildFile ("cell.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (clip, 4));
+    auto& stack = processor->stack();
+    ASSERT_EQ (stack.loadPathIntoStackCell (0, 0, clip, 120, "C maj", 0.0, 4.0), 0);
+    auto stackBusy = [&] {
+        auto& engine = stack.getStackEngine();
+        return engine.isStackLive() || engine.hasPendingStackLaunch();
+    };
+    for (const int rows : { 0, 2 })
+    {
+        if (rows == 0)
+        {
+            editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+            ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 0; }, 10000));
+        }
+        else
+            openWithFiles (rows);
+        ASSERT_FALSE (stackBusy()) << rows << " rows";
+        editor->handleControllerAction (Mapping::PlayStop);
+        EXPECT_TRUE (stackBusy()) << rows << " rows: plays";
+        editor->handleControllerAction (Mapping::PlayStop);
+        EXPECT_FALSE (stackBusy()) << rows << " rows: stops";
+    }
 }
 
 TEST_F (BrowseController, RandomNeverPicksTheSelectedRowAgain)
