@@ -209,7 +209,7 @@ TEST_F (BrowseController, EscapeLeavesLearnModeAndIsUsedOnlyThen)
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (adapter().learnMode.load());
 
-    table().grabKeyboardFocus();   // the file list's own keys see it first
+    table().grabKeyboardFocus();   // with the list focused, the window leaves learn before it asks the list's keys
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (adapter().learnMode.load());
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
