@@ -223,7 +223,7 @@ TEST_F (BrowseController, ThePillsCoverTheListInLearnModeAndHideForTheGalaxyAndT
     EXPECT_FALSE (pills->isVisible());
 
     adapter().setLearnMode (true);
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return pills->isVisible(); }, 5000)) << "the window's timer shows them";
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return pills->isVisible(); }, 5000)) << "the overlay's own listener shows them";
     editor->resized();
     EXPECT_EQ (pills->getBounds(), table().getBounds());
     EXPECT_FALSE (pills->getBounds().isEmpty());
