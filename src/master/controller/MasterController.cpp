@@ -68,6 +68,8 @@ MasterController::MasterController (MasterContext& context)
 
 MasterController::~MasterController()
 {
+    // Its timers stop for good only on the message thread.
+    JUCE_ASSERT_MESSAGE_THREAD
     adapter.reset();
     port.reset();
 }
