@@ -68,6 +68,8 @@ MasterController::MasterController (MasterContext& context)
 
 MasterController::~MasterController()
 {
+    // Its timers stop for good only on the message thread.
+    JUCE_ASSERT_MESSAGE_THREAD
     adapter.reset();
     port.reset();
 }
@@ -99,18 +101,15 @@ void MasterController::chooseSavedDevice()
 PadGridSnapshot MasterController::takePadGridSnapshot() const
 {
     PadGridSnapshot s;
-    auto& stack = ctx.stack();
-    auto& engine = stack.getStackEngine();
-    const juce::ScopedLock sl (stack.getStackLock());
-    stack.expireStackLaunches();
-    const auto model = stack.getStackModelCopy();
+    const auto picture = ctx.stack().takeStackPicture();
+    const auto& model = picture.model;
     for (int r = 0; r < PadGridSnapshot::size; ++r)
     {
         auto& row = s.rows[(size_t) r];
         row.muted = model.isRowMuted (r);
         row.soloed = model.isRowSoloed (r);
         row.silenced = model.isRowSilenced (r);
-        const int live = engine.getLiveColumn (r);
+        const int live = picture.liveColumn[(size_t) r];
         for (int c = 0; c < PadGridSnapshot::size; ++c)
         {
             auto& cell = s.cells[(size_t) r][(size_t) c];
@@ -118,8 +117,8 @@ PadGridSnapshot MasterController::takePadGridSnapshot() const
             cell.playing = live == c && ! row.silenced;
         }
     }
-    const int scope = engine.isStackLive() ? engine.getScope() : (int) StackScope::stopped;
+    const int scope = picture.live ? picture.scope : (int) StackScope::stopped;
     s.playMode = scope;
-    s.activeColumn = scope == StackScope::column ? engine.getScopeColumn() : -1;
+    s.activeColumn = scope == StackScope::column ? picture.scopeColumn : -1;
     return s;
 }

@@ -6,12 +6,20 @@
 // owner field and the editor's three controller callbacks
 // (MasterNotifications).
 //
-// Threads. Made and destroyed on whatever thread makes the processor; start
-// and reload run on the message thread (start posts itself there). The
-// adapter claims and releases the owner field on its own worker, so those
-// two closures reach the registry only through the handle's published
-// pointer and never create it: a claim that finds no registry asks the
-// message thread to make one and answers no, and the next poll claims.
+// Threads. Made and destroyed with the processor, which hosts and the
+// standalone make and destroy on the message thread in practice. A processor
+// made on another thread (a host's own) works: the adapter's device poll
+// timer starts in its constructor (JUCE lets a timer start on any thread; its
+// callbacks come on the message thread), and start posts the mapping read,
+// the device opening and with it the pad-light timer to the message thread.
+// Destruction off the message thread is not supported: a timer stopped there
+// does not wait for a callback the message thread is running, which could
+// then reach the destroyed adapter (the destructor asserts the thread).
+// Reload runs on the message thread. The adapter claims and releases the
+// owner field on its own worker, so those two closures reach the registry
+// only through the handle's published pointer and never create it: a claim
+// that finds no registry asks the message thread to make one and answers
+// no, and the next poll claims.
 //
 // Lifetime. The processor destroys this part before the registry closes:
 // the adapter's destructor releases the owner field.

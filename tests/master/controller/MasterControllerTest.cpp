@@ -94,19 +94,22 @@ TEST (MasterController, TheReopenAfterALegacyImportReadsTheImportedMappingFile)
 {
     corvane::test::ScopedTestHome home;
     auto processor = std::make_unique<CorvaneMasterProcessor>();
+    deliverPendingMessages();   // the posted start reads the (missing) file before the import writes one
     auto& adapter = *processor->getMidiInputAdapter();
     const MappingKey imported { MappingKey::Note, 70, 2 };
     ASSERT_EQ (adapter.getMappings().count (imported), 0u);
+    ASSERT_TRUE (adapter.isInputDisabled()) << "the generic table starts with input off";
 
     ASSERT_TRUE (getAppDataRoot().createDirectory());
     ASSERT_TRUE (getAppDataRoot().getChildFile ("midi_mappings.json").replaceWithText (
-        R"({ "preset": "generic", "inputDisabled": true, "mappings": [)"
+        R"({ "preset": "generic", "inputDisabled": false, "deviceIdentifier": "imported-pads", "mappings": [)"
         R"({ "kind": "note", "noteOrCc": 70, "channel": 2, "action": "next_file", "row": 0, "col": 0 }] })"));
     processor->library().reopenLibraryAfterLegacyImport (false);
 
     const auto table = adapter.getMappings();
     ASSERT_EQ (table.count (imported), 1u);
     EXPECT_EQ (table.at (imported).action, Mapping::NextFile);
-    EXPECT_TRUE (adapter.isInputDisabled());
+    EXPECT_FALSE (adapter.isInputDisabled()) << "the imported file turns input on";
+    EXPECT_EQ (adapter.getDeviceIdentifier(), "imported-pads");
 }
 } // namespace MasterControllerTest

@@ -88,6 +88,7 @@
 #include "ui/galaxy/renderer/GalaxyHoverTexts.h"
 #include "ui/midistack/grid/ProcessorGridHost.h"
 #include "ui/controller/pills/LearnPillsOverlay.h"
+#include "ui/controller/popup/MidiControllerPopup.h"
 #include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/pianoroll/export/MidiDragExport.h"
@@ -2160,6 +2161,12 @@ private:
     // LearnPillsHost.
     bool isGalaxyViewShown() override { return centerTab == 1; }
     bool isControllerPopupOpen() override { return controllerPopupBox != nullptr; }
+    /** The box, then the popup it shows. */
+    void releaseControllerPopup();
+    // The popup and its box, owned here; the box before the popup it shows.
+    std::unique_ptr<MidiControllerPopup> controllerPopup;
+    std::unique_ptr<juce::CallOutBox> controllerPopupBoxOwner;
+    // What the pills read: null once the box is gone.
     juce::Component::SafePointer<juce::CallOutBox> controllerPopupBox;
     std::unique_ptr<LearnPillsOverlay> learnPillsOverlay;
 

@@ -107,8 +107,6 @@ bool CorvaneBrowseEditor::toggleListOrGalaxyPlayback()
 
 bool CorvaneBrowseEditor::handleFileTableKey (const juce::KeyPress& key)
 {
-    if (leaveMidiLearnOnEscape (key))
-        return true;
     const auto mods = key.getModifiers();
     if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
         return false;

@@ -69,11 +69,9 @@ void CorvaneBrowseEditor::buildControllerWiring()
 
 void CorvaneBrowseEditor::shutDownControllerWiring()
 {
-    if (auto* box = controllerPopupBox.getComponent())
-    {
-        controllerPopupBox = nullptr;
-        delete box;   // and with it the popup it holds
-    }
+    // The box before the popup it shows; the modal state it leaves ends
+    // later with a callback that finds the window gone.
+    releaseControllerPopup();
     mappingConflictAlert.reset();
     mappingConflictToggle.reset();
     // Cancels a learn one of its pills armed.
@@ -180,12 +178,36 @@ void CorvaneBrowseEditor::showMidiControllerPopup (juce::Rectangle<int> screenAr
     auto* adapter = processor->getMidiInputAdapter();
     if (adapter == nullptr)
         return;
+    if (controllerPopupBoxOwner != nullptr)
+        return;
     auto* top = getTopLevelComponent();
-    auto popup = std::make_unique<MidiControllerPopup> (adapter, adapter->destroyedFlag);
-    // The box is modal and deletes itself, and the popup with it, when dismissed.
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), top->getLocalArea (nullptr, screenArea), top);
-    controllerPopupBox = &box;
+    // The window owns the popup and its box: a box JUCE launches on its own
+    // lives inside an object only JUCE may delete, and closing the window
+    // must be able to take the box down at once.
+    controllerPopup = std::make_unique<MidiControllerPopup> (adapter, adapter->destroyedFlag);
+    controllerPopupBoxOwner = std::make_unique<juce::CallOutBox> (*controllerPopup,
+                                                                  top->getLocalArea (nullptr, screenArea), top);
+    controllerPopupBox = controllerPopupBoxOwner.get();
+    controllerPopupBoxOwner->setVisible (true);
+    // A click outside, Escape or the popup's MIDI-Learn ends the modal state;
+    // the box and the popup then go, unless the window or this box went first.
+    controllerPopupBoxOwner->enterModalState (
+        true, juce::ModalCallbackFunction::create ([safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this),
+                                                    flag = destroyedFlag, box = controllerPopupBox] (int) {
+            auto* editor = safe.getComponent();
+            if (editor == nullptr || flag->load() || box == nullptr || editor->controllerPopupBoxOwner.get() != box)
+                return;
+            editor->releaseControllerPopup();
+            editor->updateLearnPillsVisibility();
+        }));
     updateLearnPillsVisibility();
+}
+
+void CorvaneBrowseEditor::releaseControllerPopup()
+{
+    controllerPopupBox = nullptr;
+    controllerPopupBoxOwner.reset();
+    controllerPopup.reset();
 }
 
 void CorvaneBrowseEditor::showMidiControllerPopupForGrid()

@@ -12,10 +12,13 @@
 #include "master/MasterContext.h"
 #include "master/MasterUpdateCheck.h"
 #include "master/library/MasterLibrary.h"
+#include "master/stack/MasterStack.h"
 #include "ui/browser/filelist/FileTableModel.h"
+#include "ui/controller/popup/MidiControllerPopup.h"
 #include "ui/widgets/WidgetTestSupport.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
+#include "support/MidiTestFiles.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 
@@ -81,6 +84,20 @@ protected:
         return table().getSelectedRows();
     }
 
+    /** The grid's MIDI-Controller button, and the popup in the box it opens. */
+    MidiControllerPopup* openPopupFromTheGrid()
+    {
+        if (editor->getMidiStackGrid() == nullptr)
+            return nullptr;
+        editor->getMidiStackGrid()->getToolbar().getMidiControllerButton().triggerClick();
+        if (! corvane::test::pumpUntil ([&] { return editor->getControllerPopupBox() != nullptr; }, 5000))
+            return nullptr;
+        for (auto* child : editor->getControllerPopupBox()->getChildren())
+            if (auto* popup = dynamic_cast<MidiControllerPopup*> (child))
+                return popup;
+        return nullptr;
+    }
+
     int shownSemitone (int row) { return editor->getActiveModel()->getRow (row)->semitoneOffset; }
     int shownOctave (int row) { return editor->getActiveModel()->getRow (row)->octaveOffset; }
 
@@ -120,6 +137,33 @@ TEST_F (BrowseController, PrevAndNextStepOneRowAndStopAtTheEnds)
     };
     for (const auto& c : cases)
         EXPECT_EQ (selectAfter (c.action, c.selected), c.after) << c.name;
+}
+
+TEST_F (BrowseController, PlayStopTogglesTheStackWithOrWithoutRowsInTheList)
+{
+    const auto clip = home.home().getChildFile ("cell.mid");
+    ASSERT_TRUE (corvane::test::writeBeatsFile (clip, 4));
+    auto& stack = processor->stack();
+    ASSERT_EQ (stack.loadPathIntoStackCell (0, 0, clip, 120, "C maj", 0.0, 4.0), 0);
+    auto stackBusy = [&] {
+        auto& engine = stack.getStackEngine();
+        return engine.isStackLive() || engine.hasPendingStackLaunch();
+    };
+    for (const int rows : { 0, 2 })
+    {
+        if (rows == 0)
+        {
+            editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+            ASSERT_TRUE (corvane::test::pumpUntil ([&] { return rowsShown() == 0; }, 10000));
+        }
+        else
+            openWithFiles (rows);
+        ASSERT_FALSE (stackBusy()) << rows << " rows";
+        editor->handleControllerAction (Mapping::PlayStop);
+        EXPECT_TRUE (stackBusy()) << rows << " rows: plays";
+        editor->handleControllerAction (Mapping::PlayStop);
+        EXPECT_FALSE (stackBusy()) << rows << " rows: stops";
+    }
 }
 
 TEST_F (BrowseController, RandomNeverPicksTheSelectedRowAgain)
@@ -165,7 +209,7 @@ TEST_F (BrowseController, EscapeLeavesLearnModeAndIsUsedOnlyThen)
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (adapter().learnMode.load());
 
-    table().grabKeyboardFocus();   // the file list's own keys see it first
+    table().grabKeyboardFocus();   // with the list focused, the window leaves learn before it asks the list's keys
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (adapter().learnMode.load());
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
@@ -179,7 +223,7 @@ TEST_F (BrowseController, ThePillsCoverTheListInLearnModeAndHideForTheGalaxyAndT
     EXPECT_FALSE (pills->isVisible());
 
     adapter().setLearnMode (true);
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return pills->isVisible(); }, 5000)) << "the window's timer shows them";
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return pills->isVisible(); }, 5000)) << "the overlay's own listener shows them";
     editor->resized();
     EXPECT_EQ (pills->getBounds(), table().getBounds());
     EXPECT_FALSE (pills->getBounds().isEmpty());
@@ -189,10 +233,7 @@ TEST_F (BrowseController, ThePillsCoverTheListInLearnModeAndHideForTheGalaxyAndT
     editor->setCenterView (0);
     EXPECT_TRUE (pills->isVisible());
 
-    ASSERT_NE (editor->getMidiStackGrid(), nullptr);
-    editor->getMidiStackGrid()->getToolbar().getMidiControllerButton().triggerClick();
-    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getControllerPopupBox() != nullptr; }, 5000))
-        << "the grid's MIDI-Controller button opens the popup";
+    ASSERT_NE (openPopupFromTheGrid(), nullptr) << "the grid's MIDI-Controller button opens the popup";
     auto* box = editor->getControllerPopupBox();
     ASSERT_NE (box, nullptr);
     EXPECT_FALSE (pills->isVisible());
@@ -202,6 +243,40 @@ TEST_F (BrowseController, ThePillsCoverTheListInLearnModeAndHideForTheGalaxyAndT
 
     adapter().setLearnMode (false);
     EXPECT_TRUE (corvane::test::pumpUntil ([&] { return ! pills->isVisible(); }, 5000));
+
+    // The popup's MIDI-Learn closes its box and the pills take over.
+    auto* popup = openPopupFromTheGrid();
+    ASSERT_NE (popup, nullptr);
+    popup->getLearnButton().triggerClick();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->getControllerPopupBox() == nullptr; }, 5000));
+    EXPECT_TRUE (adapter().learnMode.load());
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return pills->isVisible(); }, 5000));
+}
+
+TEST_F (BrowseController, ClosingTheWindowWithThePopupOpenLeavesTheAdapterAsThePopupLeftIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool pressLearn;
+    };
+    for (const auto& c : { Case { "monitoring", false }, Case { "learn pressed", true } })
+    {
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (1200, 800);
+        adapter().setLearnMode (false);
+        auto* popup = openPopupFromTheGrid();
+        ASSERT_NE (popup, nullptr) << c.name;
+        popup->getMonitorButton().triggerClick();
+        ASSERT_TRUE (corvane::test::pumpUntil ([&] { return adapter().monitorEnabled.load(); }, 5000)) << c.name;
+        if (c.pressLearn)
+            popup->toggleLearn();   // the window closes before the box it dismisses goes
+
+        editor.reset();
+        corvane::test::deliverPendingMessages();
+        EXPECT_EQ (adapter().learnMode.load(), c.pressLearn) << c.name;
+        EXPECT_FALSE (adapter().monitorEnabled.load()) << c.name;
+    }
 }
 
 TEST_F (BrowseController, ALearntTriggerThatIsTakenAsksAndReplaceMovesIt)
