@@ -35,10 +35,10 @@ TEST (ManualPdf, OpensTheInstalledFileElseTheDownloadPage)
     {
         manual.deleteRecursively();
         ASSERT_TRUE (manual.getParentDirectory().createDirectory());
-        if (c.place == Place::file)
-            ASSERT_TRUE (manual.replaceWithText ("%PDF-1.4\n"));
-        if (c.place == Place::folder)
-            ASSERT_TRUE (manual.createDirectory());
+        const bool placed = c.place == Place::file     ? manual.replaceWithText ("%PDF-1.4\n")
+                            : c.place == Place::folder ? manual.createDirectory().wasOk()
+                                                       : true;
+        ASSERT_TRUE (placed) << c.name;
 
         juce::StringArray tries;
         const auto opened = openManualWith (manual, page, [&] (const juce::String& target)
