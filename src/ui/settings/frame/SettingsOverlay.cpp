@@ -72,7 +72,7 @@ void SettingsOverlay::resized()
 }
 
 //==============================================================================
-SettingsOverlay::Body::Body (SettingsTabFactories& factories, const juce::File& folder, std::function<void()> close)
+SettingsOverlay::Body::Body (const SettingsTabFactories& factories, const juce::File& folder, std::function<void()> close)
     : settingsFolder (folder)
 {
     onClose = std::move (close);

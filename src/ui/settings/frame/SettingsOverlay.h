@@ -79,7 +79,7 @@ public:
     /** Builds the sidebar, the viewport, the tabs (in index order, each given
         a copy of onClose), the buttons; refreshes every tab, then selects the
         stored tab. */
-    Body (SettingsTabFactories& factories, const juce::File& settingsFolder, std::function<void()> onClose);
+    Body (const SettingsTabFactories& factories, const juce::File& settingsFolder, std::function<void()> onClose);
     ~Body() override;
 
     /** Ignored outside 0..6 and for a tab that was not made. Shows the tab,

@@ -138,10 +138,7 @@ bool showsLabel (juce::Component& parent, const juce::String& text)
 
 void press (SidebarItem& item)
 {
-    item.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f },
-                                      juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &item,
-                                      &item, juce::Time::getCurrentTime(), { 5.0f, 5.0f }, juce::Time::getCurrentTime(),
-                                      1, false));
+    item.mouseDown (widget_test::mouseAt (item, { 5.0f, 5.0f }));
 }
 
 TEST (SettingsOverlay, TheCardIsCentredAndAtMost1020By760)
@@ -449,6 +446,13 @@ TEST (SettingsOverlay, PaintsTheDimmedBackdropTheCardAndTheSelectedItem)
     EXPECT_EQ (argb (image, 309, 300), 0xff3a3a3au) << "sidebar edge";
     EXPECT_EQ (argb (image, 90 + 8 + 195, 70 + 34 + 16), 0xffff8c00u) << "selected item";
     EXPECT_EQ (argb (image, 90 + 8 + 195, 70 + 66 + 16), 0xff1d1d1du) << "an item neither selected nor hovered";
+
+    auto& audio = *w.body().getSidebar().getItem (settingsTabAudio);
+    const auto anywhere = widget_test::mouseAt (audio, { 5.0f, 5.0f });
+    audio.mouseEnter (anywhere);
+    EXPECT_EQ (argb (widget_test::renderComponent (*w.overlay), 90 + 8 + 195, 70 + 66 + 16), 0xff303030u) << "hovered";
+    audio.mouseExit (anywhere);
+    EXPECT_EQ (argb (widget_test::renderComponent (*w.overlay), 90 + 8 + 195, 70 + 66 + 16), 0xff1d1d1du) << "left again";
 }
 
 TEST (SettingsOverlay, TabAndGroupNamesFollowTheInterfaceLanguage)
