@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr float chipGap = 3.0f;
+constexpr float launchChipGap = 3.0f;
 }
 
 LaunchQuantizationChips::LaunchQuantizationChips (const juce::StringArray& labels)
@@ -52,7 +52,7 @@ void LaunchQuantizationChips::resized()
         return;
 
     const auto width = (float) getWidth();
-    const float nominal = (width - chipGap * (float) (n - 1)) / (float) n;
+    const float nominal = (width - launchChipGap * (float) (n - 1)) / (float) n;
     float x = 0.0f;
     float remaining = width;
     for (auto& chip : chips)
@@ -60,7 +60,7 @@ void LaunchQuantizationChips::resized()
         const float w = std::max (0.0f, std::min (remaining, nominal));   // too narrow for the gaps: empty chips
         chip->setBounds ((int) std::lround (x), 0, (int) std::lround (w), getHeight());
         remaining -= w;
-        const float gap = std::min (remaining, chipGap);
+        const float gap = std::min (remaining, launchChipGap);
         remaining -= gap;
         x += w + gap;
     }
