@@ -28,7 +28,7 @@ void closeOverlayIfModal (juce::Component* component)
 }
 
 //==============================================================================
-SettingsOverlay::SettingsOverlay (SettingsTabFactories factories, const juce::File& settingsFolder)
+SettingsOverlay::SettingsOverlay (const SettingsTabFactories& factories, const juce::File& settingsFolder)
 {
     setWantsKeyboardFocus (true);
 

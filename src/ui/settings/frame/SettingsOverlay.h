@@ -54,7 +54,7 @@ public:
     /** settingsFolder holds the "settings.json" read and written here (empty:
         the data root, as in the program). Reads "tooltipsEnabled" once: the
         overlay's tooltip window (700 ms) exists only when it was on. */
-    explicit SettingsOverlay (SettingsTabFactories factories, const juce::File& settingsFolder = {});
+    explicit SettingsOverlay (const SettingsTabFactories& factories, const juce::File& settingsFolder = {});
     ~SettingsOverlay() override;
 
     Body& getBody() noexcept { return *body; }
