@@ -4,6 +4,8 @@
 #include "foundation/StaticConstants.h"
 #include "platform/DesktopOpen.h"
 
+#include <thread>
+
 juce::String openManualWith (const juce::File& manualFile, const juce::String& downloadPageUrl,
                              const std::function<bool (const juce::String&)>& open)
 {
@@ -18,6 +20,15 @@ juce::String openManualWith (const juce::File& manualFile, const juce::String& d
 
 void openManualPdf()
 {
-    openManualWith (getInstalledShareFolder().getChildFile ("Corvane_Manual.pdf"), juce::String (manualDownloadUrl),
-                    [] (const juce::String& target) { return corvane::platform::openWithDesktop (target); });
+    // Only xdg-open's exit status tells whether a PDF viewer took the file,
+    // and it may take a while: the waiting happens on a worker of its own.
+    constexpr int desktopOpenerWaitMs = 10000;
+    std::thread ([manual = getInstalledShareFolder().getChildFile ("Corvane_Manual.pdf"),
+                  page = juce::String (manualDownloadUrl)]
+    {
+        openManualWith (manual, page, [] (const juce::String& target)
+        {
+            return corvane::platform::openWithDesktopAndWait (target, desktopOpenerWaitMs);
+        });
+    }).detach();
 }
