@@ -2,6 +2,7 @@
 
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
+#include "ui/settings/frame/SettingsTabTable.h"
 
 #include <cmath>
 
@@ -44,12 +45,12 @@ namespace SettingsKeys
 {
 int getSettingsActiveTab (const CorvaneSettings& s)
 {
-    return storedSettingsInt (s, "settingsActiveTab", 0, 0, tabCount - 1);
+    return storedSettingsInt (s, "settingsActiveTab", 0, 0, settingsTabCount - 1);
 }
 
 void setSettingsActiveTab (const CorvaneSettings& s, int index)
 {
-    storeSettingsValue (s, "settingsActiveTab", juce::jlimit (0, tabCount - 1, index));
+    storeSettingsValue (s, "settingsActiveTab", juce::jlimit (0, settingsTabCount - 1, index));
 }
 
 int getAnalysisDuplicateStrictness (const CorvaneSettings& s)

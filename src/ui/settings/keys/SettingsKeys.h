@@ -19,10 +19,8 @@
 
 namespace SettingsKeys
 {
-/** The number of settings tabs; "settingsActiveTab" is 0 .. tabCount - 1. */
-inline constexpr int tabCount = 7;
-
-/** "settingsActiveTab": the tab the overlay opens on, default 0, 0..6. */
+/** "settingsActiveTab": the tab the overlay opens on, default 0, 0..6
+    (0 .. settingsTabCount - 1 of SettingsTabTable). */
 int getSettingsActiveTab (const CorvaneSettings& settings);
 void setSettingsActiveTab (const CorvaneSettings& settings, int index);
 
