@@ -1,0 +1,252 @@
+#include "ui/settings/support/DiagnosticReport.h"
+
+#include "platform/FileManagerReveal.h"
+#include "platform/TimedCommand.h"
+#include "platform/files/FileStamps.h"
+#include "platform/files/NoReplaceRename.h"
+#include "platform/files/TreeRemoval.h"
+
+#include <juce_events/juce_events.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+DiagnosticReportRequest makeSystemDiagnosticRequest (const juce::String& buildMode, const juce::String& hostName)
+{
+    DiagnosticReportRequest request;
+    request.sources = DiagnosticSources::forThisSystem();
+    request.facts = DiagnosticSystemFacts::gatherOnMessageThread (buildMode, hostName);
+    request.revealZip = [] (const juce::File& zip) { corvane::platform::revealInFileManager (zip.getFullPathName()); };
+    return request;
+}
+
+juce::String DiagnosticReportNames::zipName (juce::Time time)
+{
+    return "Corvane_Diagnostic_" + time.formatted ("%Y-%m-%d_%H-%M-%S") + ".zip";
+}
+
+namespace
+{
+using corvane::platform::fileModificationTimeMs;
+using corvane::platform::fileSizeBytes;
+
+bool isRecentEnough (const juce::File& file, juce::int64 cutoffMs)
+{
+    return fileModificationTimeMs (file.getFullPathName()) >= cutoffMs;
+}
+
+/** Writes the text as UTF-8 without a byte-order mark, every line ended by
+    CR LF, through a temporary sibling; false when any write failed. */
+bool writeCrlfText (const juce::File& target, const juce::String& text)
+{
+    const auto normalised = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+    const auto temporary = target.getSiblingFile (target.getFileName() + ".tmp");
+    {
+        juce::FileOutputStream out (temporary);
+        if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk())
+            return false;
+        const bool written = out.writeText (normalised, false, false, nullptr);
+        out.flush();
+        if (! written || out.getStatus().failed())
+        {
+            temporary.deleteFile();
+            return false;
+        }
+    }
+    return temporary.moveFileTo (target);
+}
+
+bool mentionsProgramBytes (const juce::MemoryBlock& bytes)
+{
+    static constexpr char word[] = "Corvane";
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto* end = data + bytes.getSize();
+    return std::search (data, end, word, word + sizeof (word) - 1) != end;
+}
+
+juce::File makeStagingFolder (const juce::File& parent, juce::int64 nowMs)
+{
+    const auto folder = parent.getChildFile ("Corvane_Diag_" + juce::String (nowMs));
+    if (! folder.createDirectory())
+        return {};
+    // The logs and settings may say more than the user wants others to see:
+    // only the user reads them until the user hands the zip on.
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+    return folder;
+}
+
+void copyProgramFiles (const std::vector<DiagnosticSources::ProgramFile>& files, const juce::File& staging)
+{
+    for (const auto& f : files)
+        if (f.file.existsAsFile())
+            f.file.copyFileTo (staging.getChildFile (f.entryName));
+}
+
+/** The name the zip gets: the plain name, or with "_2", "_3", ... when a
+    report of the same second is already there. */
+juce::File zipTargetFor (const juce::File& folder, const juce::String& name, int attempt)
+{
+    if (attempt <= 1)
+        return folder.getChildFile (name);
+    return folder.getChildFile (name.upToLastOccurrenceOf (".zip", false, false) + "_" + juce::String (attempt) + ".zip");
+}
+
+bool writeZip (const juce::File& staging, const juce::File& folder, const juce::String& name, juce::File& zipOut,
+               juce::StringArray& entries)
+{
+    juce::ZipFile::Builder builder;
+    auto files = staging.findChildFiles (juce::File::findFiles, false, "*");
+    files.sort();
+    for (const auto& f : files)
+    {
+        builder.addFile (f, 9, f.getFileName());
+        entries.add (f.getFileName());
+    }
+
+    // Written beside its final name and moved there only when complete, so a
+    // failed write leaves no truncated zip behind.
+    const auto partial = folder.getChildFile ("." + name + ".partial");
+    bool written = false;
+    {
+        juce::FileOutputStream out (partial, 16384);
+        if (! out.openedOk())
+            return false;
+        out.setPosition (0);
+        out.truncate();
+        written = builder.writeToStream (out, nullptr);
+        out.flush();
+        written = written && out.getStatus().wasOk();
+    }
+    if (! written)
+    {
+        partial.deleteFile();
+        return false;
+    }
+    for (int attempt = 1; attempt <= 100; ++attempt)
+    {
+        const auto target = zipTargetFor (folder, name, attempt);
+        const auto outcome = corvane::platform::NoReplaceRename::rename (partial, target);
+        if (outcome == corvane::platform::NoReplaceRename::Outcome::renamed)
+        {
+            zipOut = target;
+            return true;
+        }
+        if (outcome == corvane::platform::NoReplaceRename::Outcome::failed)
+            break;
+    }
+    partial.deleteFile();
+    return false;
+}
+} // namespace
+
+void copyRecentDawLogs (const DiagnosticSources::DawLogs& source, const juce::File& staging, juce::int64 cutoffMs)
+{
+    if (! source.folder.isDirectory())
+        return;
+    for (const auto& entry : juce::RangedDirectoryIterator (source.folder, true, source.pattern, juce::File::findFiles))
+    {
+        const auto file = entry.getFile();
+        if (source.requiredPathPart.isNotEmpty() && ! file.getFullPathName().contains (source.requiredPathPart))
+            continue;
+        if (! isRecentEnough (file, cutoffMs) || fileSizeBytes (file.getFullPathName()) >= DiagnosticLimits::dawLogSizeBelow)
+            continue;
+        file.copyFileTo (staging.getChildFile (source.prefix + "_" + file.getFileName()));
+    }
+}
+
+void collectCrashFiles (const DiagnosticSources::CrashFolder& source, const juce::File& staging, juce::int64 cutoffMs,
+                        const DiagnosticSources::BoundedReader& read)
+{
+    if (! source.folder.isDirectory() || ! read)
+        return;
+    for (const auto& file : source.folder.findChildFiles (juce::File::findFiles, false, source.pattern))
+    {
+        const auto size = fileSizeBytes (file.getFullPathName());
+        if (size < 1 || size > DiagnosticLimits::crashFileMaxBytes || ! isRecentEnough (file, cutoffMs))
+            continue;
+        const auto bytes = read (file, DiagnosticLimits::crashFileMaxBytes);
+        if (! bytes || bytes->getSize() == 0 || (juce::int64) bytes->getSize() > DiagnosticLimits::crashFileMaxBytes)
+            continue;   // unreadable, emptied or grown past the limit since the check
+        // systemd-coredump names its (compressed) dumps after the command;
+        // an apport report or an uncompressed core names the executable.
+        if (! file.getFileName().containsIgnoreCase ("corvane") && ! mentionsProgramBytes (*bytes))
+            continue;
+        staging.getChildFile (source.entryPrefix + file.getFileName()).replaceWithData (bytes->getData(), bytes->getSize());
+    }
+}
+
+juce::String journalReportText (const corvane::platform::TimedCommandResult& run, const juce::String& toolName,
+                                int timeLimitMs)
+{
+    using Outcome = corvane::platform::TimedCommandResult::Outcome;
+    if (run.outcome == Outcome::couldNotStart)
+        return toolName + " could not be started.";
+    if (run.outcome == Outcome::timedOut)
+        return toolName + " did not finish within "
+               + (timeLimitMs % 1000 == 0 ? juce::String (timeLimitMs / 1000) + " seconds."
+                                          : juce::String (timeLimitMs) + " ms.");
+    const auto output = run.outputText();
+    if (output.trim().isEmpty())
+        return toolName + " returned no output.";
+
+    juce::String text;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.containsIgnoreCase ("corvane"))
+            text << line.trim() << "\n\n";
+    if (text.isEmpty())
+        return "No Corvane entry among the newest " + juce::String (DiagnosticLimits::journalEntryLimit)
+               + " crash entries of the system journal from the last 7 days.";
+    return text;
+}
+
+void exportJournal (const juce::StringArray& command, int timeLimitMs, juce::int64 cutoffMs, const juce::File& staging)
+{
+    auto arguments = command;
+    if (! arguments.isEmpty())
+        arguments.add ("--since=@" + juce::String (cutoffMs / 1000));
+    const auto toolName = command.isEmpty() ? juce::String ("journalctl") : juce::File::createFileWithoutCheckingPath (command[0]).getFileName();
+    const auto run = corvane::platform::runTimedCommand (arguments, timeLimitMs);
+    writeCrlfText (staging.getChildFile (DiagnosticReportNames::journalText), journalReportText (run, toolName, timeLimitMs));
+}
+
+DiagnosticReportResult buildDiagnosticReport (const DiagnosticReportRequest& request, const std::atomic<bool>* cancel)
+{
+    jassert (! juce::MessageManager::existsAndIsCurrentThread());
+    DiagnosticReportResult result;
+    const auto& sources = request.sources;
+    const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
+    const auto nowMs = request.nowMs ? request.nowMs() : juce::Time::currentTimeMillis();
+
+    const auto staging = makeStagingFolder (sources.stagingParent, nowMs);
+    if (staging == juce::File())
+        return result;
+
+    copyProgramFiles (sources.programFiles, staging);
+    for (const auto& daw : sources.dawLogs)
+        if (! cancelled())
+            copyRecentDawLogs (daw, staging, nowMs - DiagnosticLimits::dawLogWindowMs);
+    for (const auto& crashes : sources.crashFolders)
+        if (! cancelled())
+            collectCrashFiles (crashes, staging, nowMs - DiagnosticLimits::crashWindowMs, sources.readBounded);
+    if (! cancelled())
+        exportJournal (sources.journalCommand, sources.toolTimeLimitMs, nowMs - DiagnosticLimits::crashWindowMs, staging);
+    writeCrlfText (staging.getChildFile (DiagnosticReportNames::systemText),
+                   buildDiagnosticSystemText (request.facts, juce::Time (nowMs)));
+
+    if (! cancelled())
+    {
+        const auto folder = sources.downloads.isDirectory() ? sources.downloads : sources.fallbackDownloads;
+        result.ok = writeZip (staging, folder, DiagnosticReportNames::zipName (juce::Time (nowMs)), result.zip, result.entries);
+    }
+    corvane::platform::removeTreeWithoutFollowingLinks (staging.getFullPathName().toStdString());
+
+    if (! result.ok)
+    {
+        result.zip = juce::File();
+        result.entries.clear();
+    }
+    else if (request.revealZip && ! cancelled())
+        request.revealZip (result.zip);
+    return result;
+}
