@@ -6,18 +6,18 @@
 
 namespace
 {
-constexpr int ideaCount = 9;
+constexpr int promptIdeaCount = 9;
 
 // The width of a text button of the settings: the text in a 13 px plain font,
 // rounded up, + 28, at least 64.
-int settingsButtonWidth (const juce::String& text)
+int promptOverlayButtonWidth (const juce::String& text)
 {
     return juce::jmax (64, (int) std::ceil (juce::Font (13.0f).getStringWidthFloat (text)) + 28);
 }
 
-bool isIdeaRow (int row)
+bool isPromptIdeaRow (int row)
 {
-    return row >= 0 && row < ideaCount;
+    return row >= 0 && row < promptIdeaCount;
 }
 } // namespace
 
@@ -128,7 +128,7 @@ juce::String McpPromptOverlay::getCurrentPromptText() const
     if (! listMode)
         return prompt;
     const int row = ideasList != nullptr ? ideasList->getSelectedRow() : -1;
-    return isIdeaRow (row) ? juce::String (McpSetupPrompts::promptIdeaList()[(size_t) row].prompt) : juce::String();
+    return isPromptIdeaRow (row) ? juce::String (McpSetupPrompts::promptIdeaList()[(size_t) row].prompt) : juce::String();
 }
 
 void McpPromptOverlay::copySelectedPromptIdea()
@@ -233,7 +233,7 @@ void McpPromptOverlay::layoutButtonRow (juce::Rectangle<int> row)
                                       juce::jmax ((int) std::ceil (juce::Font (13.0f, juce::Font::bold).getStringWidthFloat (copyLabel)) + 34, 120));
     copyButton.setBounds (row.removeFromRight (copyWidth));
     row.removeFromRight (juce::jmin (8, row.getWidth()));
-    const int closeWidth = juce::jmin (row.getWidth(), juce::jmax (80, settingsButtonWidth (closeButton.getButtonText())));
+    const int closeWidth = juce::jmin (row.getWidth(), juce::jmax (80, promptOverlayButtonWidth (closeButton.getButtonText())));
     closeButton.setBounds (row.removeFromRight (closeWidth));
 }
 
@@ -245,12 +245,12 @@ void McpPromptOverlay::parentSizeChanged()
 
 int McpPromptOverlay::getNumRows()
 {
-    return listMode ? ideaCount : 0;
+    return listMode ? promptIdeaCount : 0;
 }
 
 void McpPromptOverlay::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
-    if (! isIdeaRow (row))
+    if (! isPromptIdeaRow (row))
         return;
     if (selected)
     {
@@ -265,7 +265,7 @@ void McpPromptOverlay::paintListBoxItem (int row, juce::Graphics& g, int width, 
 
 void McpPromptOverlay::selectedRowsChanged (int lastRowSelected)
 {
-    if (isIdeaRow (lastRowSelected))
+    if (isPromptIdeaRow (lastRowSelected))
     {
         promptEditor.setText (McpSetupPrompts::promptIdeaList()[(size_t) lastRowSelected].prompt, false);
         promptEditor.setCaretPosition (0);

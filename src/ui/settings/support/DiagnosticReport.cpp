@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 DiagnosticReportRequest makeSystemDiagnosticRequest (const juce::String& buildMode, const juce::String& hostName)
 {
@@ -67,13 +68,19 @@ bool mentionsProgramBytes (const juce::MemoryBlock& bytes)
 
 juce::File makeStagingFolder (const juce::File& parent, juce::int64 nowMs)
 {
-    const auto folder = parent.getChildFile ("Corvane_Diag_" + juce::String (nowMs));
-    if (! folder.createDirectory())
-        return {};
-    // The logs and settings may say more than the user wants others to see:
-    // only the user reads them until the user hands the zip on.
-    ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
-    return folder;
+    // The temporary folder is shared: the folder must be made here and now,
+    // owner-only (the logs and settings are the user's to hand on), never an
+    // existing one or a link someone else put under the same name.
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const auto folder = parent.getChildFile ("Corvane_Diag_" + juce::String (nowMs)
+                                                 + (attempt == 0 ? juce::String() : "_" + juce::String (attempt)));
+        if (::mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0)
+            return folder;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
 }
 
 void copyProgramFiles (const std::vector<DiagnosticSources::ProgramFile>& files, const juce::File& staging)
@@ -162,6 +169,8 @@ void collectCrashFiles (const DiagnosticSources::CrashFolder& source, const juce
         return;
     for (const auto& file : source.folder.findChildFiles (juce::File::findFiles, false, source.pattern))
     {
+        if (file.isSymbolicLink())
+            continue;
         const auto size = fileSizeBytes (file.getFullPathName());
         if (size < 1 || size > DiagnosticLimits::crashFileMaxBytes || ! isRecentEnough (file, cutoffMs))
             continue;

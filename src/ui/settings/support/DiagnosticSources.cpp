@@ -5,6 +5,12 @@
 #include "library/database/CorruptedFilesLog.h"
 #include "platform/XdgFolders.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 DiagnosticSources DiagnosticSources::forThisSystem()
 {
     using corvane::platform::XdgFolders;
@@ -37,10 +43,31 @@ DiagnosticSources DiagnosticSources::forThisSystem()
 
 std::optional<juce::MemoryBlock> DiagnosticSources::readAtMost (const juce::File& file, juce::int64 maxBytes)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
+    // The crash folders are shared by every user of the machine (/var/crash
+    // is world-writable): a link planted there could point at one of this
+    // user's private files, and a FIFO would block the open. Only a regular
+    // file itself is read, never what a link points to.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
+    struct stat info {};
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        ::close (fd);
+        return std::nullopt;
+    }
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) (maxBytes + 1));
+    char buffer[65536];
+    while ((juce::int64) bytes.getSize() <= maxBytes)
+    {
+        const auto got = ::read (fd, buffer, sizeof (buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        const auto room = (size_t) (maxBytes + 1 - (juce::int64) bytes.getSize());
+        bytes.append (buffer, juce::jmin ((size_t) got, room));
+    }
+    ::close (fd);
     return bytes;
 }

@@ -19,7 +19,7 @@ DiagnosticSystemFacts DiagnosticSystemFacts::gatherOnMessageThread (const juce::
 
 namespace
 {
-juce::String rectangleText (juce::Rectangle<int> r)
+juce::String displayAreaText (juce::Rectangle<int> r)
 {
     return juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
            + juce::String (r.getHeight());
@@ -28,8 +28,8 @@ juce::String rectangleText (juce::Rectangle<int> r)
 
 juce::String describeDisplay (const juce::Displays::Display& display)
 {
-    return juce::String (display.isMain ? "main" : "aux") + ": total " + rectangleText (display.totalArea)
-           + " | usable " + rectangleText (display.userArea) + " | scale " + juce::String (display.scale, 2)
+    return juce::String (display.isMain ? "main" : "aux") + ": total " + displayAreaText (display.totalArea)
+           + " | usable " + displayAreaText (display.userArea) + " | scale " + juce::String (display.scale, 2)
            + " | dpi " + juce::String (juce::roundToInt (display.dpi));
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -242,6 +243,12 @@ TEST (DiagnosticReport, crashFilesAreSizeCheckedBeforeTheyAreReadAndMustNameTheP
     };
     for (const auto& c : cases)
         writeSized (c.file, c.size, c.text, now - c.ageMs);
+    // The crash folders are shared with other users: a link named like a
+    // dump must not bring one of this user's files into the zip, and a FIFO
+    // must not block the report.
+    const auto secret = writeFile (world.root.getChildFile ("private/id_key"), "Corvane secret", now - hourMs);
+    ASSERT_TRUE (secret.createSymbolicLink (reports.getChildFile ("_usr_bin_Corvane.1001.crash"), true));
+    ASSERT_EQ (::mkfifo (reports.getChildFile ("_usr_bin_Corvane.1002.crash").getFullPathName().toRawUTF8(), 0600), 0);
 
     const auto request = world.request();
     const auto staging = world.staging.getChildFile ("crash");
@@ -417,6 +424,22 @@ TEST (DiagnosticReport, theJobReportsFailureWhenNoDownloadsFolderCanTakeTheZip)
     EXPECT_FALSE (revealCalled);
     EXPECT_EQ (dialogs.told, (std::vector<juce::String> { "Error|Failed to create diagnostic report." }));
     EXPECT_TRUE (world.staging.findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
+}
+
+TEST (DiagnosticReport, aStagingNameTakenInTheSharedTemporaryFolderIsNeverUsed)
+{
+    World world;
+    const auto elsewhere = world.root.getChildFile ("someone-elses");
+    elsewhere.createDirectory();
+    const auto taken = world.staging.getChildFile ("Corvane_Diag_" + juce::String (reportTimeMs()));
+    ASSERT_TRUE (elsewhere.createSymbolicLink (taken, true));
+    writeFile (world.root.getChildFile ("data/settings.json"), "{}", reportTimeMs());
+
+    const auto result = buildDiagnosticReport (world.request());
+    ASSERT_TRUE (result.ok);
+    EXPECT_TRUE (result.entries.contains ("settings.json"));
+    EXPECT_TRUE (elsewhere.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
+    EXPECT_TRUE (taken.isSymbolicLink()) << "the other name is left as it was";
 }
 
 TEST (DiagnosticReport, theFallbackDownloadsFolderTakesTheZipWhenTheUsualOneIsMissing)
