@@ -30,6 +30,23 @@ juce::String escapeForDoubleQuotes (const juce::String& text)
     return escaped;
 }
 
+juce::String markdownCodeSpan (const juce::String& text)
+{
+    int longestRun = 0, run = 0;
+    for (const auto c : text)
+    {
+        run = c == '`' ? run + 1 : 0;
+        longestRun = juce::jmax (longestRun, run);
+    }
+    if (longestRun == 0)
+        return "`" + text + "`";
+    // A fence longer than any backtick run inside cannot be closed early; the
+    // spaces keep a backtick at either end off the fence and are dropped by
+    // the reader.
+    const auto fence = juce::String::repeatedString ("`", longestRun + 1);
+    return fence + " " + text + " " + fence;
+}
+
 namespace
 {
 struct StepPieces
@@ -45,27 +62,27 @@ bool framedStep (int clientIndex, StepPieces& pieces)
     switch (clientIndex)
     {
         case claudeCode:
-            pieces = { "Claude Code", "Use `claude mcp add --scope user` with server name `corvane` and executable `",
-                       "`. Then verify it with the client's MCP get/list commands." };
+            pieces = { "Claude Code", "Use `claude mcp add --scope user` with server name `corvane` and executable ",
+                       ". Then verify it with the client's MCP get/list commands." };
             return true;
         case cursor:
-            pieces = { "Cursor", "Add a stdio server named `corvane` to Cursor's global MCP configuration. Its command is `",
-                       "` and it has no arguments." };
+            pieces = { "Cursor", "Add a stdio server named `corvane` to Cursor's global MCP configuration. Its command is ",
+                       " and it has no arguments." };
             return true;
         case vsCode:
             pieces = { "VS Code / Copilot",
                        "Add a stdio server named `corvane` to the VS Code user profile, preferably with `code --add-mcp`. "
-                       "Its command is `",
-                       "` and it has no arguments. Do not create or edit `.vscode/mcp.json`." };
+                       "Its command is ",
+                       " and it has no arguments. Do not create or edit `.vscode/mcp.json`." };
             return true;
         case windsurf:
             pieces = { "Windsurf",
-                       "Safely merge a stdio server named `corvane` into Windsurf's global `mcp_config.json`. Its command is `",
-                       "` and it has no arguments." };
+                       "Safely merge a stdio server named `corvane` into Windsurf's global `mcp_config.json`. Its command is ",
+                       " and it has no arguments." };
             return true;
         case geminiCli:
-            pieces = { "Gemini CLI", "Use `gemini mcp add -s user` with server name `corvane` and executable `",
-                       "`, then verify it with the client's MCP list command." };
+            pieces = { "Gemini CLI", "Use `gemini mcp add -s user` with server name `corvane` and executable ",
+                       ", then verify it with the client's MCP list command." };
             return true;
         default:
             return false;
@@ -83,9 +100,9 @@ juce::String buildSetupPrompt (int clientIndex, const juce::String& programPath,
         return juce::String ("Set up the installed Corvane MCP server in the global user-level Codex config. Do not modify "
                              "the repository or replace existing MCP entries.\n\nFirst verify read-only that the executable "
                              "exists and inspect `codex mcp list`. Before writing outside the workspace, show me the exact "
-                             "command and ask for approval.\n\nAfter approval, run:\n\n`codex mcp add corvane -- \"")
-               + escapeForDoubleQuotes (programPath)
-               + "\"`\n\nThen verify with `codex mcp list`, a direct MCP `tools/list` handshake, and a fresh Codex "
+                             "command and ask for approval.\n\nAfter approval, run:\n\n")
+               + markdownCodeSpan ("codex mcp add corvane -- \"" + escapeForDoubleQuotes (programPath) + "\"")
+               + "\n\nThen verify with `codex mcp list`, a direct MCP `tools/list` handshake, and a fresh Codex "
                  "conversation. Confirm the corvane tools are available without executing mutating actions.\n\nReport "
                  "whether existing servers were preserved and whether a new conversation or app restart is required.";
     }
@@ -95,8 +112,8 @@ juce::String buildSetupPrompt (int clientIndex, const juce::String& programPath,
         return juce::String ("Set up the installed Corvane MCP server for ") + "Claude Desktop"
                + " on this computer.\n\nClaude Desktop has no MCP CLI; use its Extensions UI only. Do not modify files "
                  "inside Corvane. Before writing configuration outside the current workspace, ask for my approval.\n\n"
-               + "Install the MCPB bundle at `" + bundlePath
-               + "` using Claude Desktop's supported extension flow. If you cannot interact with local files or Claude "
+               + "Install the MCPB bundle at " + markdownCodeSpan (bundlePath)
+               + " using Claude Desktop's supported extension flow. If you cannot interact with local files or Claude "
                  "Desktop settings, give me the shortest exact manual steps instead.\n\nAfter installing, verify by "
                  "checking the `mcp-server-corvane.log` (and `mcp.log`) in Claude Desktop's log directory for a "
                  "successful `initialize` handshake and a non-empty `tools/list` response."
@@ -112,7 +129,7 @@ juce::String buildSetupPrompt (int clientIndex, const juce::String& programPath,
              "prefer the client's official CLI; otherwise parse and merge its configuration safely. Never replace or "
              "delete unrelated entries. Do not modify files inside Corvane. Before writing configuration outside the "
              "current workspace, ask for my approval.\n\n"
-           + step.before + programPath + step.after
+           + step.before + markdownCodeSpan (programPath) + step.after
            + "\n\nAfter setup, verify that server `corvane` is registered and that a new conversation can see the corvane "
              "tools. Tell me clearly if the client must be restarted or a new conversation opened.";
 }

@@ -42,6 +42,11 @@ juce::String buildSetupPrompt (int clientIndex, const juce::String& programPath,
     '`' escaped with a backslash, so the path stays one literal argument. */
 juce::String escapeForDoubleQuotes (const juce::String& text);
 
+/** The text as one markdown code span: in single backticks, or when it
+    holds backticks itself, between fences one backtick longer than its
+    longest run, with a space inside each fence. */
+juce::String markdownCodeSpan (const juce::String& text);
+
 struct PromptIdea
 {
     const char* title;

@@ -52,12 +52,62 @@ TEST (McpSetupPrompts, promptIdeasAndUnknownIndicesHaveNoSetupPrompt)
     EXPECT_TRUE (chipLabel (numChips).isEmpty());
 }
 
+// The code spans of a markdown text as a CommonMark reader sees them: a run
+// of N backticks opens, the next run of exactly N closes (an opener without
+// one is plain text), and one space is dropped from both ends when both are
+// spaces and the content is not only spaces.
+juce::StringArray codeSpans (const juce::String& text)
+{
+    juce::StringArray spans;
+    const auto runAt = [&text] (int i)
+    {
+        int n = 0;
+        while (i + n < text.length() && text[i + n] == '`')
+            ++n;
+        return n;
+    };
+    for (int i = 0; i < text.length();)
+    {
+        const int n = runAt (i);
+        if (n == 0)
+        {
+            ++i;
+            continue;
+        }
+        int close = -1;
+        for (int j = i + n; j < text.length();)
+        {
+            const int m = runAt (j);
+            if (m == n)
+            {
+                close = j;
+                break;
+            }
+            j += juce::jmax (1, m);
+        }
+        if (close < 0)
+        {
+            i += n;
+            continue;
+        }
+        auto content = text.substring (i + n, close);
+        if (content.length() >= 2 && content.startsWithChar (' ') && content.endsWithChar (' ')
+            && content.trim().isNotEmpty())
+            content = content.substring (1, content.length() - 1);
+        spans.add (content);
+        i = close + n;
+    }
+    return spans;
+}
+
 // The path of the Codex command, as the shell would hand it to codex.
 juce::String shellWordOfCodexCommand (const juce::String& prompt)
 {
-    const auto start = prompt.indexOf ("-- \"") + 3;
-    const auto end = prompt.indexOf (start, "\"`\n");
-    const auto word = prompt.substring (start, end + 1);   // with both quotes
+    juce::String command;
+    for (const auto& span : codeSpans (prompt))
+        if (span.startsWith ("codex mcp add corvane -- "))
+            command = span;
+    const auto word = command.fromFirstOccurrenceOf ("-- ", false, false);   // with both quotes
     const auto run = corvane::platform::runTimedCommand ({ "sh", "-c", "printf '%s' " + word }, 10000);
     EXPECT_EQ (run.outcome, corvane::platform::TimedCommandResult::Outcome::finished);
     return run.outputText();
@@ -77,7 +127,17 @@ TEST (McpSetupPrompts, theCodexCommandKeepsAPathWithShellCharactersOneLiteralWor
         EXPECT_EQ (shellWordOfCodexCommand (prompt), path);
     }
     EXPECT_TRUE (buildSetupPrompt (codex, "/a\"b$c", bundle).contains ("-- \"/a\\\"b\\$c\"`"));
-    // The other prompts show the path as it is, in a code span.
-    EXPECT_TRUE (buildSetupPrompt (cursor, "/a\"b$c", bundle).contains ("`/a\"b$c`"));
+}
+
+TEST (McpSetupPrompts, theOtherPromptsShowThePathAsItIsInOneCodeSpanEvenWithBackticksInIt)
+{
+    const juce::String paths[] = { "/a\"b$c/CorvaneMCP", "/opt/it`s/CorvaneMCP", "/opt/``/x`/CorvaneMCP", "`/lead/and/trail`" };
+    for (const auto& path : paths)
+        for (const int index : { (int) claudeDesktop, (int) claudeCode, (int) cursor, (int) vsCode, (int) windsurf, (int) geminiCli })
+        {
+            const auto prompt = index == claudeDesktop ? buildSetupPrompt (index, program, path)
+                                                       : buildSetupPrompt (index, path, bundle);
+            EXPECT_TRUE (codeSpans (prompt).contains (path)) << index << " " << path << "\n" << prompt;
+        }
 }
 } // namespace McpSetupPromptsTest
