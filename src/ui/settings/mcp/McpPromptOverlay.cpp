@@ -1,6 +1,7 @@
 #include "ui/settings/mcp/McpPromptOverlay.h"
 
 #include "ui/settings/mcp/McpSetupPrompts.h"
+#include "ui/widgets/painters/PanelPainters.h"
 
 #include <cmath>
 
@@ -8,11 +9,11 @@ namespace
 {
 constexpr int promptIdeaCount = 9;
 
-// The width of a text button of the settings: the text in a 13 px plain font,
+// The width of a text button of the settings: the text in the UI font, 13 px plain,
 // rounded up, + 28, at least 64.
 int promptOverlayButtonWidth (const juce::String& text)
 {
-    return juce::jmax (64, (int) std::ceil (juce::Font (13.0f).getStringWidthFloat (text)) + 28);
+    return juce::jmax (64, (int) std::ceil (makeUiFont (13.0f, juce::Font::plain).getStringWidthFloat (text)) + 28);
 }
 
 bool isPromptIdeaRow (int row)
