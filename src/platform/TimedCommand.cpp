@@ -47,8 +47,10 @@ struct SpawnActions
 };
 } // namespace
 
-TimedCommandResult runTimedCommand (const juce::StringArray& arguments, int timeLimitMs, size_t outputLimitBytes)
+TimedCommandResult runTimedCommand (const juce::StringArray& arguments, int timeLimitMs, size_t outputLimitBytes,
+                                    const std::atomic<bool>* cancel)
 {
+    const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
     TimedCommandResult result;
     if (arguments.isEmpty() || arguments[0].isEmpty())
         return result;
@@ -90,8 +92,13 @@ TimedCommandResult runTimedCommand (const juce::StringArray& arguments, int time
             outcome = TimedCommandResult::Outcome::timedOut;
             break;
         }
+        if (cancelled())
+        {
+            outcome = TimedCommandResult::Outcome::cancelled;
+            break;
+        }
         pollfd pfd { pipeEnds[0], POLLIN, 0 };
-        const int ready = ::poll (&pfd, 1, (int) juce::jmin<long long> (left, 1000));
+        const int ready = ::poll (&pfd, 1, (int) juce::jmin<long long> (left, cancel != nullptr ? 200 : 1000));
         if (ready < 0 && errno != EINTR)
         {
             outcome = TimedCommandResult::Outcome::timedOut;
@@ -144,11 +151,11 @@ TimedCommandResult runTimedCommand (const juce::StringArray& arguments, int time
             result.outcome = TimedCommandResult::Outcome::finished;
             return result;
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline || cancelled())
         {
             ::kill (child, SIGKILL);
             waitForChild (child);
-            result.outcome = TimedCommandResult::Outcome::timedOut;
+            result.outcome = cancelled() ? TimedCommandResult::Outcome::cancelled : TimedCommandResult::Outcome::timedOut;
             return result;
         }
         ::usleep (5000);

@@ -163,12 +163,14 @@ void copyRecentDawLogs (const DiagnosticSources::DawLogs& source, const juce::Fi
 }
 
 void collectCrashFiles (const DiagnosticSources::CrashFolder& source, const juce::File& staging, juce::int64 cutoffMs,
-                        const DiagnosticSources::BoundedReader& read)
+                        const DiagnosticSources::BoundedReader& read, const std::atomic<bool>* cancel)
 {
     if (! source.folder.isDirectory() || ! read)
         return;
     for (const auto& file : source.folder.findChildFiles (juce::File::findFiles, false, source.pattern))
     {
+        if (cancel != nullptr && cancel->load())
+            return;   // each file may take a while to read
         if (file.isSymbolicLink())
             continue;
         const auto size = fileSizeBytes (file.getFullPathName());
@@ -209,13 +211,16 @@ juce::String journalReportText (const corvane::platform::TimedCommandResult& run
     return text;
 }
 
-void exportJournal (const juce::StringArray& command, int timeLimitMs, juce::int64 cutoffMs, const juce::File& staging)
+void exportJournal (const juce::StringArray& command, int timeLimitMs, juce::int64 cutoffMs, const juce::File& staging,
+                    const std::atomic<bool>* cancel)
 {
     auto arguments = command;
     if (! arguments.isEmpty())
         arguments.add ("--since=@" + juce::String (cutoffMs / 1000));
     const auto toolName = command.isEmpty() ? juce::String ("journalctl") : juce::File::createFileWithoutCheckingPath (command[0]).getFileName();
-    const auto run = corvane::platform::runTimedCommand (arguments, timeLimitMs);
+    const auto run = corvane::platform::runTimedCommand (arguments, timeLimitMs, 8u * 1024u * 1024u, cancel);
+    if (run.outcome == corvane::platform::TimedCommandResult::Outcome::cancelled)
+        return;
     writeCrlfText (staging.getChildFile (DiagnosticReportNames::journalText), journalReportText (run, toolName, timeLimitMs));
 }
 
@@ -237,9 +242,10 @@ DiagnosticReportResult buildDiagnosticReport (const DiagnosticReportRequest& req
             copyRecentDawLogs (daw, staging, nowMs - DiagnosticLimits::dawLogWindowMs);
     for (const auto& crashes : sources.crashFolders)
         if (! cancelled())
-            collectCrashFiles (crashes, staging, nowMs - DiagnosticLimits::crashWindowMs, sources.readBounded);
+            collectCrashFiles (crashes, staging, nowMs - DiagnosticLimits::crashWindowMs, sources.readBounded, cancel);
     if (! cancelled())
-        exportJournal (sources.journalCommand, sources.toolTimeLimitMs, nowMs - DiagnosticLimits::crashWindowMs, staging);
+        exportJournal (sources.journalCommand, sources.toolTimeLimitMs, nowMs - DiagnosticLimits::crashWindowMs, staging,
+                       cancel);
     writeCrlfText (staging.getChildFile (DiagnosticReportNames::systemText),
                    buildDiagnosticSystemText (request.facts, juce::Time (nowMs)));
 

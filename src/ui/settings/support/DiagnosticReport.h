@@ -56,7 +56,8 @@ struct DiagnosticReportNames
 };
 
 /** Any thread but the message thread. A raised cancel flag stops the report
-    between steps; the staging folder is removed and no zip is left. */
+    between crash files and steps and kills a running journal tool; the
+    staging folder is removed and no zip is left. */
 DiagnosticReportResult buildDiagnosticReport (const DiagnosticReportRequest& request,
                                               const std::atomic<bool>* cancel = nullptr);
 
@@ -70,11 +71,13 @@ void copyRecentDawLogs (const DiagnosticSources::DawLogs& source, const juce::Fi
     5,242,880 bytes long, whose name mentions "corvane" in any case or whose
     bytes hold "Corvane". */
 void collectCrashFiles (const DiagnosticSources::CrashFolder& source, const juce::File& staging, juce::int64 cutoffMs,
-                        const DiagnosticSources::BoundedReader& read);
+                        const DiagnosticSources::BoundedReader& read, const std::atomic<bool>* cancel = nullptr);
 
 /** Runs the journal query and writes its lines that mention the program (or
-    why there are none) into the journal text file. */
-void exportJournal (const juce::StringArray& command, int timeLimitMs, juce::int64 cutoffMs, const juce::File& staging);
+    why there are none) into the journal text file; writes nothing when the
+    cancel flag stopped the tool. */
+void exportJournal (const juce::StringArray& command, int timeLimitMs, juce::int64 cutoffMs, const juce::File& staging,
+                    const std::atomic<bool>* cancel = nullptr);
 
 namespace corvane::platform { struct TimedCommandResult; }
 

@@ -3,8 +3,8 @@
 // The diagnostic report as the Support tab starts it: the confirmation, the
 // report on a worker thread (never the message thread), then "Done" with the
 // zip's path or "Error". The tab owns one; its destructor stops a report in
-// progress between steps and waits for the worker, and a result that arrives
-// after that is dropped.
+// progress (a running journal tool is killed) and waits for the worker, and a
+// result that arrives after that is dropped.
 //
 // Message thread only, except the report itself.
 

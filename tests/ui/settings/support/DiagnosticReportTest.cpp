@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ProcessInfo.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace DiagnosticReportTest
 {
@@ -423,6 +428,68 @@ TEST (DiagnosticReport, theJobReportsFailureWhenNoDownloadsFolderCanTakeTheZip)
     EXPECT_FALSE (result->ok);
     EXPECT_FALSE (revealCalled);
     EXPECT_EQ (dialogs.told, (std::vector<juce::String> { "Error|Failed to create diagnostic report." }));
+    EXPECT_TRUE (world.staging.findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
+}
+
+TEST (DiagnosticReport, destroyingTheJobKillsAHangingJournalToolAndDropsTheReport)
+{
+    World world;
+    RecordedDialogs dialogs;
+    // The tool waits on a FIFO nobody writes to; a tool that is still alive
+    // when the watchdog below gives up is let go, and then leaves a mark.
+    const auto fifo = world.root.getChildFile ("never-written");
+    const auto pidFile = world.root.getChildFile ("tool-pid");
+    const auto finishedMark = world.root.getChildFile ("tool-finished");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto tool = world.root.getChildFile ("waiting-tool");
+    writeFile (tool,
+               "#!/bin/sh\necho $$ > \"" + pidFile.getFullPathName() + "\"\nread line < \"" + fifo.getFullPathName()
+                   + "\"\necho done > \"" + finishedMark.getFullPathName() + "\"\necho corvane\n",
+               reportTimeMs());
+    tool.setExecutePermission (true);
+
+    auto job = std::make_unique<DiagnosticReportJob> (dialogs, [&]
+    {
+        auto r = world.request();
+        r.sources.journalCommand = { tool.getFullPathName() };
+        r.sources.toolTimeLimitMs = 600000;
+        return r;
+    });
+    ASSERT_TRUE (job->start());
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return pidFile.loadFileAsString().trim().isNotEmpty(); }));
+    const auto pid = (juce::uint32) pidFile.loadFileAsString().trim().getLargeIntValue();
+
+    std::mutex lock;
+    std::condition_variable destroyed;
+    bool jobGone = false;
+    std::thread watchdog ([&]
+    {
+        std::unique_lock<std::mutex> held (lock);
+        if (destroyed.wait_for (held, std::chrono::seconds (30), [&] { return jobGone; }))
+            return;
+        const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+        {
+            (void) ::write (fd, "go\n", 3);
+            ::close (fd);
+        }
+    });
+    job.reset();
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        jobGone = true;
+    }
+    destroyed.notify_one();
+    watchdog.join();
+
+    EXPECT_FALSE (finishedMark.exists()) << "the destructor waited for the tool instead of killing it";
+    EXPECT_FALSE (corvane::platform::ProcessInfo::isProcessAlive (pid));
+    // Any result the worker posted is queued before this marker.
+    auto drained = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([drained] { drained->store (true); });
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return drained->load(); }));
+    EXPECT_TRUE (dialogs.told.empty());
+    EXPECT_TRUE (world.downloads.findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
     EXPECT_TRUE (world.staging.findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
 }
 
