@@ -187,6 +187,40 @@ void collectCrashFiles (const DiagnosticSources::CrashFolder& source, const juce
     }
 }
 
+namespace
+{
+/** A journal entry's MESSAGE: journalctl writes it as a string, or as an
+    array of byte values when it is not valid UTF-8. */
+juce::String journalMessage (const juce::var& entry)
+{
+    const auto message = entry["MESSAGE"];
+    if (message.isString())
+        return message.toString();
+    const auto* bytes = message.getArray();
+    if (bytes == nullptr)
+        return {};
+    juce::MemoryBlock raw;
+    for (const auto& b : *bytes)
+    {
+        const auto value = (int) b;
+        const auto byte = (char) (unsigned char) juce::jlimit (0, 255, value);
+        raw.append (&byte, 1);
+    }
+    return juce::String::fromUTF8 (static_cast<const char*> (raw.getData()), (int) raw.getSize());
+}
+
+juce::String journalEntryText (const juce::var& entry, const juce::String& message)
+{
+    juce::String text;
+    const auto microseconds = entry["__REALTIME_TIMESTAMP"].toString();
+    if (microseconds.containsOnly ("0123456789") && microseconds.isNotEmpty())
+        text << formatDiagnosticTime (juce::Time (microseconds.getLargeIntValue() / 1000)) << "\n";
+    for (const auto& line : juce::StringArray::fromLines (message.trimEnd()))
+        text << line.trimEnd() << "\n";
+    return text;
+}
+} // namespace
+
 juce::String journalReportText (const corvane::platform::TimedCommandResult& run, const juce::String& toolName,
                                 int timeLimitMs)
 {
@@ -201,10 +235,18 @@ juce::String journalReportText (const corvane::platform::TimedCommandResult& run
     if (output.trim().isEmpty())
         return toolName + " returned no output.";
 
+    // One entry per line; a line cut off at the output limit does not parse
+    // and is left out.
     juce::String text;
     for (const auto& line : juce::StringArray::fromLines (output))
-        if (line.containsIgnoreCase ("corvane"))
-            text << line.trim() << "\n\n";
+    {
+        const auto entry = juce::JSON::parse (line);
+        if (! entry.isObject())
+            continue;
+        const auto message = journalMessage (entry);
+        if (message.containsIgnoreCase ("corvane"))
+            text << journalEntryText (entry, message) << "\n";
+    }
     if (text.isEmpty())
         return "No Corvane entry among the newest " + juce::String (DiagnosticLimits::journalEntryLimit)
                + " crash entries of the system journal from the last 7 days.";

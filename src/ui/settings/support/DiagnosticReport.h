@@ -73,16 +73,19 @@ void copyRecentDawLogs (const DiagnosticSources::DawLogs& source, const juce::Fi
 void collectCrashFiles (const DiagnosticSources::CrashFolder& source, const juce::File& staging, juce::int64 cutoffMs,
                         const DiagnosticSources::BoundedReader& read, const std::atomic<bool>* cancel = nullptr);
 
-/** Runs the journal query and writes its lines that mention the program (or
-    why there are none) into the journal text file; writes nothing when the
+/** Runs the journal query and writes its entries that mention the program
+    (or why there are none) into the journal text file; writes nothing when the
     cancel flag stopped the tool. */
 void exportJournal (const juce::StringArray& command, int timeLimitMs, juce::int64 cutoffMs, const juce::File& staging,
                     const std::atomic<bool>* cancel = nullptr);
 
 namespace corvane::platform { struct TimedCommandResult; }
 
-/** The journal file's text for a finished (or failed) query: the lines that
-    mention "corvane" in any case, trimmed, each followed by an empty line;
-    or one sentence saying why there are none. */
+/** The journal file's text for a finished (or failed) query, whose output
+    holds one JSON entry per line: every entry whose MESSAGE (a string or an
+    array of bytes) mentions "corvane" in any case, whole (a crash's stack
+    trace follows its first line), after its local time when the entry has
+    one, each followed by an empty line; or one sentence saying why there are
+    none. */
 juce::String journalReportText (const corvane::platform::TimedCommandResult& run, const juce::String& toolName,
                                 int timeLimitMs);

@@ -30,7 +30,7 @@ DiagnosticSources DiagnosticSources::forThisSystem()
     sources.crashFolders = { { "CrashDump_", juce::File ("/var/lib/systemd/coredump"), "core.*" },
                              { "Crash_", juce::File ("/var/crash"), "*.crash" } };
 
-    sources.journalCommand = { "journalctl", "--no-pager", "--quiet", "--output=short-iso", "--reverse",
+    sources.journalCommand = { "journalctl", "--no-pager", "--quiet", "--output=json", "--all", "--reverse",
                                "--lines=" + juce::String (DiagnosticLimits::journalEntryLimit),
                                "SYSLOG_IDENTIFIER=systemd-coredump" };
 

@@ -49,7 +49,9 @@ struct DiagnosticSources
     std::vector<CrashFolder> crashFolders;
 
     /** The journal query; "--since=@<seconds>" of the crash window is added
-        at the end. Its first argument names the tool in the report. */
+        at the end. Its first argument names the tool in the report. It
+        prints one JSON object per entry and line (journalctl's
+        "--output=json", with "--all" so long messages are not left out). */
     juce::StringArray journalCommand;
     int toolTimeLimitMs = 10000;
 

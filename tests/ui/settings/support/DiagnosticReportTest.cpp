@@ -78,9 +78,9 @@ struct World
         writeFile (journalTool,
                    "#!/bin/sh\n"
                    "for a; do last=$a; done\n"
-                   "echo '2026-12-04T10:00:00+0000 host systemd-coredump[9]: Process 42 (CorvaneRadude) dumped core.'\n"
-                   "echo '2026-12-04T11:00:00+0000 host systemd-coredump[9]: Process 43 (other) dumped core.'\n"
-                   "echo \"args: $last\"\n",
+                   "echo '{\"MESSAGE\":\"Process 42 (CorvaneRadude) dumped core.\"}'\n"
+                   "echo '{\"MESSAGE\":\"Process 43 (other) dumped core.\"}'\n"
+                   "echo \"{\\\"MESSAGE\\\":\\\"args: $last\\\"}\"\n",
                    reportTimeMs());
         journalTool.setExecutePermission (true);
     }
@@ -165,7 +165,7 @@ TEST (DiagnosticReport, packsTheProgramFilesSystemTextAndJournalIntoANamedZipAnd
 
     const auto& journal = contents.at ("Journal_Corvane.txt");
     EXPECT_TRUE (everyLineEndsInCrLf (journal)) << journal;
-    EXPECT_TRUE (journal.contains ("(CorvaneRadude) dumped core.\r\n\r\n"));
+    EXPECT_EQ (journal, "Process 42 (CorvaneRadude) dumped core.\r\n\r\n");
     EXPECT_FALSE (journal.contains ("(other)"));
     EXPECT_FALSE (journal.contains ("args:")) << "a line without the program's name is kept";
 
@@ -278,6 +278,35 @@ TEST (DiagnosticReport, crashFilesAreSizeCheckedBeforeTheyAreReadAndMustNameTheP
     EXPECT_EQ (staging.getChildFile ("CrashDump_core.CorvaneRadude.1000.b.45.1").getSize(), 5242880);
 }
 
+// Two systemd-coredump entries as journalctl --output=json --all wrote them
+// (shortened): the DAW crashed in the plugin, so only the stack trace names
+// the program; then an unrelated crash, and a message given as bytes (the
+// last not valid UTF-8).
+const char* const recordedJournal =
+    R"j({"__REALTIME_TIMESTAMP":"1764928805000000","SYSLOG_IDENTIFIER":"systemd-coredump","_PID":"9","MESSAGE":"Process 4242 (bitwig-studio) of user 1000 dumped core.\n\nModule libCorvaneRadude.so without build-id.\nStack trace of thread 4250:\n#0  0x00007f1c2a3b4c5d _ZN7corvane6Engine4tickEv (libCorvaneRadude.so + 0x1c5d)\n#1  0x00007f1c2a3b1000 n/a (libc.so.6 + 0x94ac3)\n"})j" "\n"
+    R"j({"__REALTIME_TIMESTAMP":"1764925205000000","SYSLOG_IDENTIFIER":"systemd-coredump","MESSAGE":"Process 77 (ardour) of user 1000 dumped core.\n\nStack trace of thread 77:\n#0  0x0000 n/a (libc.so.6 + 0x1)"})j" "\n"
+    R"j({"SYSLOG_IDENTIFIER":"systemd-coredump","MESSAGE":[80,114,111,99,101,115,115,32,53,32,40,67,111,114,118,97,110,101,41,10,35,48,32,255]})j" "\n"
+    R"j({"SYSLOG_IDENTIFIER":"systemd-coredump","MESSAGE":null})j" "\n";
+
+TEST (DiagnosticReport, theJournalFileKeepsWholeEntriesThatNameTheProgram)
+{
+    corvane::platform::TimedCommandResult run;
+    run.outcome = corvane::platform::TimedCommandResult::Outcome::finished;
+    run.output.append (recordedJournal, strlen (recordedJournal));
+    const auto text = journalReportText (run, "journalctl", 10000);
+
+    const auto time = formatDiagnosticTime (juce::Time (1764928805000));
+    EXPECT_TRUE (text.startsWith (time + "\nProcess 4242 (bitwig-studio) of user 1000 dumped core.\n\n"
+                                         "Module libCorvaneRadude.so without build-id.\n"
+                                         "Stack trace of thread 4250:\n"
+                                         "#0  0x00007f1c2a3b4c5d _ZN7corvane6Engine4tickEv (libCorvaneRadude.so + 0x1c5d)\n"
+                                         "#1  0x00007f1c2a3b1000 n/a (libc.so.6 + 0x94ac3)\n\n"))
+        << text;
+    EXPECT_FALSE (text.contains ("ardour"));
+    EXPECT_TRUE (text.contains ("\nProcess 5 (Corvane)\n#0 ")) << "a message given as bytes";
+    EXPECT_EQ (text.indexOf ("Process 4242"), text.lastIndexOf ("Process 4242"));
+}
+
 TEST (DiagnosticReport, theJournalFileSaysWhyItHoldsNoEntry)
 {
     using corvane::platform::TimedCommandResult;
@@ -297,9 +326,10 @@ TEST (DiagnosticReport, theJournalFileSaysWhyItHoldsNoEntry)
         { run (TimedCommandResult::Outcome::couldNotStart, ""), "journalctl could not be started." },
         { run (TimedCommandResult::Outcome::timedOut, "partial corvane line"), "journalctl did not finish within 10 seconds." },
         { run (TimedCommandResult::Outcome::finished, " \n\n"), "journalctl returned no output." },
-        { run (TimedCommandResult::Outcome::finished, "a: Process 1 (bitwig) dumped core.\n"),
+        { run (TimedCommandResult::Outcome::finished, "{\"MESSAGE\":\"Process 1 (bitwig) dumped core.\"}\ncorvane, not JSON\n"),
           "No Corvane entry among the newest 200 crash entries of the system journal from the last 7 days." },
-        { run (TimedCommandResult::Outcome::outputTooLarge, "  x CORVANE y  \nother\nz corvane\n"), "x CORVANE y\n\nz corvane\n\n" },
+        { run (TimedCommandResult::Outcome::outputTooLarge, "{\"MESSAGE\":\"x CORVANE y  \"}\n{\"MESSAGE\":\"other\"}\n{\"MESSAGE\":\"z corva"),
+          "x CORVANE y\n\n" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (journalReportText (c.run, "journalctl", 10000), c.expected);
@@ -313,7 +343,7 @@ TEST (DiagnosticReport, theJournalToolIsAskedForTheCrashWindowAndCutOffAtItsTime
     const auto journal = staging.getChildFile ("Journal_Corvane.txt");
 
     const auto argsTool = world.root.getChildFile ("args-tool");
-    writeFile (argsTool, "#!/bin/sh\necho \"corvane $*\"\n", reportTimeMs());
+    writeFile (argsTool, "#!/bin/sh\necho \"{\\\"MESSAGE\\\":\\\"corvane $*\\\"}\"\n", reportTimeMs());
     argsTool.setExecutePermission (true);
     exportJournal ({ argsTool.getFullPathName(), "--lines=200" }, 10000, 1764900000123, staging);
     EXPECT_EQ (journal.loadFileAsString(), "corvane --lines=200 --since=@1764900000\r\n\r\n");
