@@ -288,6 +288,42 @@ const char* const recordedJournal =
     R"j({"SYSLOG_IDENTIFIER":"systemd-coredump","MESSAGE":[80,114,111,99,101,115,115,32,53,32,40,67,111,114,118,97,110,101,41,10,35,48,32,255]})j" "\n"
     R"j({"SYSLOG_IDENTIFIER":"systemd-coredump","MESSAGE":null})j" "\n";
 
+TEST (DiagnosticReport, theBoundedReaderReadsOnlyRegularFilesAndNeverPastTheLimit)
+{
+    World world;
+    const auto folder = world.root.getChildFile ("reads");
+    const auto small = writeFile (folder.getChildFile ("small"), "0123456789", reportTimeMs());
+    const auto link = folder.getChildFile ("link");
+    ASSERT_TRUE (small.createSymbolicLink (link, true));
+    const auto fifo = folder.getChildFile ("fifo");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);   // no writer: a blocking read would hang
+
+    struct Case
+    {
+        juce::File file;
+        juce::int64 maxBytes;
+        const char* expected;   // null: refused
+    };
+    const Case cases[] = {
+        { small, 100, "0123456789" },
+        { small, 10, "0123456789" },
+        { small, 4, "01234" },   // one byte past the limit shows the file is too long
+        { link, 100, nullptr },
+        { fifo, 100, nullptr },
+        { folder, 100, nullptr },
+        { folder.getChildFile ("missing"), 100, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        const auto bytes = DiagnosticSources::readAtMost (c.file, c.maxBytes);
+        ASSERT_EQ (bytes.has_value(), c.expected != nullptr) << c.file.getFileName() << " " << c.maxBytes;
+        if (bytes)
+        {
+            EXPECT_EQ (bytes->toString(), c.expected) << c.file.getFileName() << " " << c.maxBytes;
+        }
+    }
+}
+
 TEST (DiagnosticReport, theJournalFileKeepsWholeEntriesThatNameTheProgram)
 {
     corvane::platform::TimedCommandResult run;
