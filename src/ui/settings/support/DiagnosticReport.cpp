@@ -8,9 +8,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 DiagnosticReportRequest makeSystemDiagnosticRequest (const juce::String& buildMode, const juce::String& hostName)
@@ -99,6 +102,70 @@ juce::File zipTargetFor (const juce::File& folder, const juce::String& name, int
     return folder.getChildFile (name.upToLastOccurrenceOf (".zip", false, false) + "_" + juce::String (attempt) + ".zip");
 }
 
+/** The zip's bytes go straight to the descriptor of the file this report
+    created, never to a file reopened by name. */
+class ZipDescriptorStream final : public juce::OutputStream
+{
+public:
+    explicit ZipDescriptorStream (int descriptor) : fd (descriptor) {}
+    ~ZipDescriptorStream() override { close(); }
+
+    /** Closes the file; false when any write or the close failed. */
+    bool close()
+    {
+        if (fd >= 0 && ::close (fd) != 0)
+            failed = true;
+        fd = -1;
+        return ! failed;
+    }
+
+    void flush() override {}
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64) override { return false; }
+
+    bool write (const void* data, size_t size) override
+    {
+        const auto* bytes = static_cast<const char*> (data);
+        while (size > 0 && ! failed)
+        {
+            const auto written = ::write (fd, bytes, size);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+            {
+                failed = true;
+                break;
+            }
+            bytes += written;
+            size -= (size_t) written;
+            position += written;
+        }
+        return ! failed;
+    }
+
+private:
+    int fd = -1;
+    bool failed = false;
+    juce::int64 position = 0;
+};
+
+/** Creates a partial file no other writer has: its name holds the process id
+    and a counter of this process, and it is made with O_EXCL, so an existing
+    file or link of that name is never opened. -1 when none could be made. */
+int createPartialZip (const juce::File& folder, const juce::String& name, juce::File& partial)
+{
+    static std::atomic<int> counter { 0 };
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        partial = folder.getChildFile ("." + name + "." + juce::String ((int) ::getpid()) + "-"
+                                       + juce::String (++counter) + ".partial");
+        const int fd = ::open (partial.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 bool writeZip (const juce::File& staging, const juce::File& folder, const juce::String& name, juce::File& zipOut,
                juce::StringArray& entries)
 {
@@ -113,17 +180,15 @@ bool writeZip (const juce::File& staging, const juce::File& folder, const juce::
 
     // Written beside its final name and moved there only when complete, so a
     // failed write leaves no truncated zip behind.
-    const auto partial = folder.getChildFile ("." + name + ".partial");
+    juce::File partial;
+    const int fd = createPartialZip (folder, name, partial);
+    if (fd < 0)
+        return false;
     bool written = false;
     {
-        juce::FileOutputStream out (partial, 16384);
-        if (! out.openedOk())
-            return false;
-        out.setPosition (0);
-        out.truncate();
+        ZipDescriptorStream out (fd);
         written = builder.writeToStream (out, nullptr);
-        out.flush();
-        written = written && out.getStatus().wasOk();
+        written = out.close() && written;
     }
     if (! written)
     {

@@ -180,6 +180,35 @@ TEST (DiagnosticReport, packsTheProgramFilesSystemTextAndJournalIntoANamedZipAnd
     EXPECT_TRUE (result.zip.existsAsFile());
 }
 
+TEST (DiagnosticReport, twoReportsOfTheSameSecondNeverWriteIntoOneFile)
+{
+    World world;
+    writeFile (world.root.getChildFile ("data/logs/plugin.log"), "plugin line", reportTimeMs());
+    // Another writer's partial zip under the name a report would take if
+    // names were made from the zip's name alone.
+    const auto othersPartial = writeFile (world.downloads.getChildFile (".Corvane_Diagnostic_2026-12-05_15-04-05.zip.partial"),
+                                          "another writer", reportTimeMs());
+
+    DiagnosticReportResult results[2];
+    {
+        std::thread first ([&] { results[0] = buildDiagnosticReport (world.request()); });
+        std::thread second ([&] { results[1] = buildDiagnosticReport (world.request()); });
+        first.join();
+        second.join();
+    }
+    ASSERT_TRUE (results[0].ok);
+    ASSERT_TRUE (results[1].ok);
+    EXPECT_NE (results[0].zip, results[1].zip);
+    for (const auto& r : results)
+    {
+        const auto contents = zipContents (r.zip);
+        EXPECT_EQ (contents.size(), 3u) << r.zip.getFileName();
+        EXPECT_EQ (contents.count ("plugin.log") == 1 ? contents.at ("plugin.log") : juce::String(), "plugin line");
+    }
+    EXPECT_EQ (othersPartial.loadFileAsString(), "another writer");
+    EXPECT_EQ (world.downloads.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 3);
+}
+
 TEST (DiagnosticReport, dawLogsAreTakenFromTheLastTwoDaysBelowTheSizeLimitAndTheRightPath)
 {
     World world;
