@@ -216,14 +216,20 @@ void copyRecentDawLogs (const DiagnosticSources::DawLogs& source, const juce::Fi
 {
     if (! source.folder.isDirectory())
         return;
-    for (const auto& entry : juce::RangedDirectoryIterator (source.folder, true, source.pattern, juce::File::findFiles))
+    // Links are neither followed into other folders nor copied: only the
+    // DAW's own regular files go into the report.
+    for (const auto& entry : juce::RangedDirectoryIterator (source.folder, true, source.pattern, juce::File::findFiles,
+                                                            juce::File::FollowSymlinks::no))
     {
         const auto file = entry.getFile();
         if (source.requiredPathPart.isNotEmpty() && ! file.getFullPathName().contains (source.requiredPathPart))
             continue;
         if (! isRecentEnough (file, cutoffMs) || fileSizeBytes (file.getFullPathName()) >= DiagnosticLimits::dawLogSizeBelow)
             continue;
-        file.copyFileTo (staging.getChildFile (source.prefix + "_" + file.getFileName()));
+        const auto bytes = DiagnosticSources::readAtMost (file, DiagnosticLimits::dawLogSizeBelow - 1);
+        if (! bytes || (juce::int64) bytes->getSize() >= DiagnosticLimits::dawLogSizeBelow)
+            continue;   // a link, not a regular file, or grown to the limit since the check
+        staging.getChildFile (source.prefix + "_" + file.getFileName()).replaceWithData (bytes->getData(), bytes->getSize());
     }
 }
 

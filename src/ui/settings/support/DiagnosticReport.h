@@ -64,7 +64,7 @@ DiagnosticReportResult buildDiagnosticReport (const DiagnosticReportRequest& req
 // The collectors, each given the staging folder; public for their tests.
 
 /** Copies the DAW's logs modified at or after the cut-off and smaller than
-    the size limit. */
+    the size limit: regular files only, found without following links. */
 void copyRecentDawLogs (const DiagnosticSources::DawLogs& source, const juce::File& staging, juce::int64 cutoffMs);
 
 /** Copies crash files of the folder modified at or after the cut-off, 1 to

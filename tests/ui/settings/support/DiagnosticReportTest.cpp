@@ -233,6 +233,12 @@ TEST (DiagnosticReport, dawLogsAreTakenFromTheLastTwoDaysBelowTheSizeLimitAndThe
     };
     for (const auto& c : cases)
         writeSized (c.file, c.size, "log of " + c.file.getFileName(), now - c.ageMs);
+    // Links are not the DAW's logs: neither a linked file nor a linked folder
+    // is taken.
+    const auto outside = world.root.getChildFile ("outside");
+    writeFile (outside.getChildFile ("private.log"), "private", now - hourMs);
+    ASSERT_TRUE (outside.getChildFile ("private.log").createSymbolicLink (bitwig.getChildFile ("linked.log"), true));
+    ASSERT_TRUE (outside.createSymbolicLink (bitwig.getChildFile ("linked-folder"), true));
 
     const auto staging = world.staging.getChildFile ("daw");
     staging.createDirectory();
