@@ -49,7 +49,7 @@ juce::String markdownCodeSpan (const juce::String& text)
 
 namespace
 {
-struct StepPieces
+struct StepText
 {
     const char* clientName;
     const char* before;
@@ -57,31 +57,31 @@ struct StepPieces
 };
 
 // The clients that share one frame; their step wraps the program path.
-bool framedStep (int clientIndex, StepPieces& pieces)
+bool framedStep (int clientIndex, StepText& text)
 {
     switch (clientIndex)
     {
         case claudeCode:
-            pieces = { "Claude Code", "Use `claude mcp add --scope user` with server name `corvane` and executable ",
+            text = { "Claude Code", "Use `claude mcp add --scope user` with server name `corvane` and executable ",
                        ". Then verify it with the client's MCP get/list commands." };
             return true;
         case cursor:
-            pieces = { "Cursor", "Add a stdio server named `corvane` to Cursor's global MCP configuration. Its command is ",
+            text = { "Cursor", "Add a stdio server named `corvane` to Cursor's global MCP configuration. Its command is ",
                        " and it has no arguments." };
             return true;
         case vsCode:
-            pieces = { "VS Code / Copilot",
+            text = { "VS Code / Copilot",
                        "Add a stdio server named `corvane` to the VS Code user profile, preferably with `code --add-mcp`. "
                        "Its command is ",
                        " and it has no arguments. Do not create or edit `.vscode/mcp.json`." };
             return true;
         case windsurf:
-            pieces = { "Windsurf",
+            text = { "Windsurf",
                        "Safely merge a stdio server named `corvane` into Windsurf's global `mcp_config.json`. Its command is ",
                        " and it has no arguments." };
             return true;
         case geminiCli:
-            pieces = { "Gemini CLI", "Use `gemini mcp add -s user` with server name `corvane` and executable ",
+            text = { "Gemini CLI", "Use `gemini mcp add -s user` with server name `corvane` and executable ",
                        ", then verify it with the client's MCP list command." };
             return true;
         default:
@@ -121,7 +121,7 @@ juce::String buildSetupPrompt (int clientIndex, const juce::String& programPath,
                  "new conversation opened before the corvane tools appear.";
     }
 
-    StepPieces step {};
+    StepText step {};
     if (! framedStep (clientIndex, step))
         return {};
     return juce::String ("Set up the installed Corvane MCP server for ") + step.clientName
