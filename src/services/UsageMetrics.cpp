@@ -337,7 +337,12 @@ void UsageMetrics::shutdown()
 void UsageMetrics::setConsent (const juce::String& value)
 {
     const auto consent = (value == "granted" || value == "denied") ? value : juce::String ("unset");
-    CorvaneSettings().update ([&consent] (juce::DynamicObject& root) { root.setProperty ("usageConsent", consent); });
+    bool wasGranted = false;
+    CorvaneSettings().update ([&consent, &wasGranted] (juce::DynamicObject& root)
+    {
+        wasGranted = root.getProperty ("usageConsent").toString() == "granted";
+        root.setProperty ("usageConsent", consent);
+    });
 
     if (consent == "denied")
     {
@@ -348,24 +353,7 @@ void UsageMetrics::setConsent (const juce::String& value)
             pendingCounts.clear();
             pendingEnvKeys.clear();
         }
-
-        const UsageFileScope scope (fileLock);
-        if (! scope.isLocked())
-        {
-            CorvaneLog::log ("UsageMetrics: failed to acquire lock for consent purge");
-            return;
-        }
-        // Purged even without a session here: CorvaneMCP or an earlier
-        // process may have counted into it.
-        const auto file = countsFile != juce::File() ? countsFile : countsFileLocation();
-        if (! file.existsAsFile())
-            return;
-        auto state = readCountsFile (file);
-        state.counts.clear();
-        state.periodStart = 0;
-        state.sessions = 0;
-        state.dropClaim();
-        writeCountsFile (file, state);
+        purgeCountsFile (true);
         return;
     }
 
@@ -376,6 +364,11 @@ void UsageMetrics::setConsent (const juce::String& value)
         stopSender();
         return;
     }
+
+    // Whatever the file holds from before the grant (counted by another
+    // process or an older build while consent was not given) is not sent.
+    if (! wasGranted && ! purgeCountsFile (false))
+        return;
 
     std::map<juce::String, int> taken;
     {
@@ -404,6 +397,10 @@ void UsageMetrics::mergeAndWrite (const std::map<juce::String, int>& counts, int
         CorvaneLog::log ("UsageMetrics: failed to acquire lock for merge+write");
         return;
     }
+    // Another process may have withdrawn consent since this one read it:
+    // what was taken is dropped.
+    if (readUsageConsent() != "granted")
+        return;
 
     auto state = readCountsFile (countsFile);
     if (state.periodStart == 0)
@@ -411,6 +408,28 @@ void UsageMetrics::mergeAndWrite (const std::map<juce::String, int>& counts, int
     addUsageCount (state.sessions, sessionsDelta);
     addUsageCounts (state.counts, counts);
     writeCountsFile (countsFile, state);
+}
+
+bool UsageMetrics::purgeCountsFile (bool dropClaim)
+{
+    const UsageFileScope scope (fileLock);
+    if (! scope.isLocked())
+    {
+        CorvaneLog::log ("UsageMetrics: failed to acquire lock for consent purge");
+        return false;
+    }
+    // Purged even without a session here: CorvaneMCP or an earlier process
+    // may have counted into it.
+    const auto file = countsFile != juce::File() ? countsFile : countsFileLocation();
+    if (! file.existsAsFile())
+        return true;
+    auto state = readCountsFile (file);
+    state.counts.clear();
+    state.periodStart = 0;
+    state.sessions = 0;
+    if (dropClaim)
+        state.dropClaim();
+    return writeCountsFile (file, state);
 }
 
 juce::String UsageMetrics::ensureInstallId()
@@ -600,7 +619,7 @@ bool UsageMetrics::buildPayloadPreview (const juce::File& target)
         }
 
         auto state = readCountsFile (countsFile);
-        if (! taken.empty())
+        if (! taken.empty() && readUsageConsent() == "granted")
         {
             if (state.periodStart == 0)
                 state.periodStart = now();

@@ -14,7 +14,11 @@
 // sends. While it is "unset" or "denied" nothing is counted except the
 // environment facts ("System|env.*"), which are remembered (at most 32) and
 // counted, with one session, when the user grants consent: what was done
-// before the user agreed is never sent. "denied" also empties the counts file.
+// before the user agreed is never sent. "denied" also empties the counts file,
+// and so does a grant after any other consent (what the file holds then was
+// not agreed to). Every merge into the file re-reads the stored consent under
+// the file locks and drops its counts unless it is "granted": another process
+// may have withdrawn it since this one read it.
 //
 // The counts file "usage_counts.json" in the data root is shared by every
 // process (Radudes and CorvaneMCP). Every read-modify-write of it and of
@@ -112,8 +116,9 @@ public:
 
     /** "granted", "denied", anything else "unset": stored in "settings.json",
         then applied ("denied" empties the counts file but keeps its last
-        send time; "granted" counts the kept environment facts and the session
-        and sends what is due). */
+        send time; "granted" after any other stored consent empties it the
+        same way, then counts the kept environment facts and the session and
+        sends what is due). */
     void setConsent (const juce::String& value);
 
     /** Once per process, even while nothing is counted. */
@@ -213,7 +218,12 @@ private:
     void recordFact (const juce::String& name, const juce::String& detail);
     /** Needs fileLock and the named lock. */
     juce::String ensureInstallId();
+    /** Adds to the file while the stored consent is "granted"; drops them otherwise. */
     void mergeAndWrite (const std::map<juce::String, int>& counts, int sessionsDelta);
+    /** Empties the file's counts, sessions and period (and its claim when
+        dropClaim); its last send time stays. False when the lock or the
+        write failed. */
+    bool purgeCountsFile (bool dropClaim);
     void claimAndSend();
     void sendPendingBatch (std::shared_ptr<std::atomic<bool>> cancelled, std::shared_ptr<WebRequest> request,
                            juce::String batchJson, juce::String batchId, juce::int64 claimedAt, int ownerPid);

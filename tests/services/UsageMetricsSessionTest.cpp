@@ -241,6 +241,11 @@ TEST_F (UsageSession, withoutAGrantNothingButTheSessionFactsIsCountedAndAGrantCo
         EXPECT_EQ (kept.count ("System|env.host.reaper"), 1u);
         EXPECT_EQ (kept.count ("System|env.library.unknown"), 1u);
 
+        // What an older build or another process counted meanwhile is not
+        // sent after the grant either.
+        UsageMetrics::countsFileLocation().replaceWithText (
+            R"({"periodStart": 50, "sessions": 4, "lastSendMs": 77, "counts": {"mcp.used": 3}})");
+
         clock += 5000;
         metrics.setConsent ("granted");
         metrics.setConsent ("granted");
@@ -249,6 +254,7 @@ TEST_F (UsageSession, withoutAGrantNothingButTheSessionFactsIsCountedAndAGrantCo
         auto state = file();
         EXPECT_EQ (state.sessions, 1);
         EXPECT_EQ (state.periodStart, startMs + 5000);
+        EXPECT_EQ (state.lastSendMs, 77);
         EXPECT_TRUE (withoutEnvironment (state.counts).empty());
         Counts keptOnce;
         for (const auto& key : kept)
@@ -263,6 +269,29 @@ TEST_F (UsageSession, withoutAGrantNothingButTheSessionFactsIsCountedAndAGrantCo
         EXPECT_EQ (withoutEnvironment (state.counts), (Counts { { "Playback|file.play.gm", 1 } }));
         EXPECT_EQ (state.sessions, 1);
     }
+}
+
+TEST_F (UsageSession, countsOfAProcessThatStartedGrantedAreDroppedOnceAnotherWithdrewConsent)
+{
+    storeSetting ("usageConsent", "granted");
+    UsageMetrics metrics (seams());
+    metrics.initSession ("v", "Linux", "VST3", "reaper");
+    const auto atStart = file();
+    ASSERT_EQ (atStart.sessions, 1);
+
+    UsageMetrics otherProcess (seams());
+    CorvaneActivity::record (Category::Playback, "file.play.gm", "Played file");
+    otherProcess.setConsent ("unset");
+
+    const auto target = getAppDataRoot().getChildFile ("usage_send_preview.json");
+    ASSERT_TRUE (metrics.buildPayloadPreview (target));
+    EXPECT_TRUE (juce::JSON::parse (target)["events"].getDynamicObject()->getProperties().isEmpty());
+    CorvaneActivity::record (Category::Browse, "search.run", "Search");
+    metrics.shutdown();
+
+    const auto state = file();
+    EXPECT_TRUE (state.counts.empty());
+    EXPECT_EQ (state.sessions, atStart.sessions);
 }
 
 TEST_F (UsageSession, denyingEmptiesTheCountsFileButKeepsTheLastSendTime)
