@@ -330,7 +330,11 @@ void UsageMetrics::shutdown()
     const auto taken = takePendingCounts();
     if (! taken.empty())
         mergeAndWrite (taken, 0);
-    stopSender();
+    // The send belongs to the whole process (several processors share this
+    // instance) and is bounded by its deadline: it goes on unless consent was
+    // withdrawn meanwhile. Destruction ends it at once.
+    if (readUsageConsent() == "denied")
+        stopSender();
 }
 
 //==============================================================================

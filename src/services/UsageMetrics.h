@@ -109,9 +109,10 @@ public:
     void initSession (const juce::String& appVersion, const juce::String& os, const juce::String& dawWrapper,
                       const juce::String& host);
 
-    /** Records "env.library.unknown" when no library size was reported,
-        moves the counts in memory into the file and stops the sender. The
-        session stays registered: another processor of the process counts on. */
+    /** Records "env.library.unknown" when no library size was reported and
+        moves the counts in memory into the file. A running send goes on
+        unless the stored consent is "denied". The session stays registered:
+        another processor of the process counts on. */
     void shutdown();
 
     /** "granted", "denied", anything else "unset": stored in "settings.json",

@@ -305,9 +305,10 @@ TEST_F (UsageSend, aLateResultLeavesAClaimTakenOverMeanwhileUntouched)
     EXPECT_EQ (UsageMetrics::countsFileLocation().loadFileAsString(), before);
 }
 
-TEST_F (UsageSend, shutdownAbandonsARunningSendAndKeepsItsClaimForALaterProcess)
+TEST_F (UsageSend, aRunningSendOutlivesAProcessorsShutdown)
 {
-    server.addReply (LocalHttpServer::Reply (200, {}, 600000));
+    // Long enough for the shutdown to come while the reply is outstanding.
+    server.addReply (LocalHttpServer::Reply (200, {}, 1000));
     writeState (dueState());
     corvane::test::ScopedLogCapture log;
     UsageMetrics metrics (seams());
@@ -315,12 +316,45 @@ TEST_F (UsageSend, shutdownAbandonsARunningSendAndKeepsItsClaimForALaterProcess)
     ASSERT_TRUE (server.waitForRequests (1, 20000));
 
     metrics.shutdown();
-    EXPECT_TRUE (server.waitForAbandonedReplies (1, 20000));
+    metrics.waitForSend();
+    EXPECT_EQ (server.abandonedReplies(), 0);
     const auto state = file();
-    EXPECT_TRUE (state.hasClaim);
-    EXPECT_EQ (state.lastSendMs, 0);
-    EXPECT_FALSE (log.contains ("usage batch sent ok"));
-    EXPECT_FALSE (log.contains ("usage batch send failed"));
+    EXPECT_FALSE (state.hasClaim);
+    EXPECT_EQ (state.lastSendMs, startMs);
+    EXPECT_TRUE (log.contains ("usage batch sent ok"));
+}
+
+TEST_F (UsageSend, destructionOrADenialAbandonsARunningSend)
+{
+    for (const bool denied : { false, true })
+    {
+        SCOPED_TRACE (denied ? "denied elsewhere, then shut down" : "destroyed");
+        corvane::test::ScopedTestHome caseHome;
+        SetUp();
+        server.addReply (LocalHttpServer::Reply (200, {}, 600000));
+        writeState (dueState());
+        const auto abandonedBefore = server.abandonedReplies();
+        const auto requestsBefore = server.requests().size();
+        corvane::test::ScopedLogCapture log;
+        {
+            UsageMetrics metrics (seams());
+            metrics.initSession ("v2.2.6", "Linux", "VST3", "reaper");
+            ASSERT_TRUE (server.waitForRequests (requestsBefore + 1, 20000));
+            if (denied)
+            {
+                UsageMetrics otherProcess (seams());
+                otherProcess.setConsent ("denied");
+                metrics.shutdown();
+                EXPECT_TRUE (server.waitForAbandonedReplies (abandonedBefore + 1, 20000));
+            }
+        }
+        EXPECT_TRUE (server.waitForAbandonedReplies (abandonedBefore + 1, 20000));
+        const auto state = file();
+        EXPECT_EQ (state.hasClaim, ! denied);   // a destroyed sender's claim waits for a later process
+        EXPECT_EQ (state.lastSendMs, 0);
+        EXPECT_FALSE (log.contains ("usage batch sent ok"));
+        EXPECT_FALSE (log.contains ("usage batch send failed"));
+    }
 }
 
 TEST_F (UsageSend, withoutAKeyOrAGrantNothingIsClaimedOrSent)
