@@ -132,30 +132,6 @@ juce::String newUsageUuid (bool dashed)
     return uuidText (bytes, dashed);
 }
 
-/** The language part of the locale as the environment names it: LC_ALL,
-    else LC_MESSAGES, else LANG (POSIX precedence; an empty variable counts as
-    unset), cut before "_", "." or "@"; "en" when none is set or it is "C" or
-    "POSIX". Not SystemStats::getUserLanguage: it gives an English name and
-    calls setlocale in what may be a host's process. */
-juce::String localeLanguageText (const UsageMetrics::EnvironmentLookup& environment)
-{
-    juce::String value;
-    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" })
-    {
-        const char* v = environment ? environment (name) : nullptr;
-        if (v != nullptr && *v != 0)
-        {
-            value = juce::String::fromUTF8 (v);
-            break;
-        }
-    }
-    const int cut = value.indexOfAnyOf ("_.@");
-    const auto code = (cut >= 0 ? value.substring (0, cut) : value).trim();
-    if (code.isEmpty() || code == "C" || code == "POSIX")
-        return "en";
-    return code;
-}
-
 bool isAsciiLetters (const juce::String& text)
 {
     for (auto c : text)
@@ -256,7 +232,7 @@ void UsageMetrics::initSession (const juce::String& version, const juce::String&
 
     const CorvaneSettings settings;
     const auto preference = BrowseSettings::getUiLanguage (settings);
-    const auto shown = shownUiLanguage (preference, seams.environment);
+    const auto shown = resolveUiLanguage (preference, seams.environment);
     const auto osLang = osLanguage (seams.environment);
 
     recordFact ("env.host." + (host.isEmpty() ? juce::String ("unknown") : host), "Env: host");
@@ -802,25 +778,10 @@ juce::String UsageMetrics::receiverBucket (int n)
 
 juce::String UsageMetrics::osLanguage (const EnvironmentLookup& environment)
 {
-    auto code = localeLanguageText (environment).toLowerCase();
+    auto code = localeLanguageCode (environment).toLowerCase();
     if (code.length() < 2 || code.length() > 3 || ! isAsciiLetters (code))
         return "unknown";
     return code;
-}
-
-juce::String UsageMetrics::shownUiLanguage (const juce::String& preference, const EnvironmentLookup& environment)
-{
-    // normalizeUiLanguage knows the program's translations: it keeps their
-    // two-letter codes and turns anything else into "auto". "auto" takes the
-    // translation whose code begins the locale's language, as the interface
-    // does when it installs its texts.
-    const auto normalised = normalizeUiLanguage (preference);
-    if (normalised != "auto")
-        return normalised;
-
-    const auto prefix = localeLanguageText (environment).substring (0, 2).toLowerCase();
-    const auto translated = normalizeUiLanguage (prefix);
-    return translated != "auto" ? translated : juce::String ("en");
 }
 
 juce::String UsageMetrics::binaryArchitecture()

@@ -193,14 +193,9 @@ public:
     static juce::String libraryBucket (int fileCount);
     /** "unknown" below 0, "3plus" above 2, else the number. */
     static juce::String receiverBucket (int receiverCount);
-    /** The locale's language (LC_ALL, else LC_MESSAGES, else LANG, cut before
-        "_", "." or "@"; "en" when none is set or it is "C" or "POSIX"), lower
-        case, "unknown" unless it is two or three letters a to z. */
+    /** localeLanguageCode in lower case, "unknown" unless it is two or three
+        letters a to z. */
     static juce::String osLanguage (const EnvironmentLookup& environment);
-    /** The language the interface shows for a "uiLanguage" preference: the
-        preference itself unless it is "auto", else the locale's language when
-        the program has a translation for it, else "en". */
-    static juce::String shownUiLanguage (const juce::String& preference, const EnvironmentLookup& environment);
     /** The architecture this program was built for: "x86_64", "arm64",
         "x86", "arm", "riscv64" or "unknown". */
     static juce::String binaryArchitecture();

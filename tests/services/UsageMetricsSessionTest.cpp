@@ -172,9 +172,9 @@ TEST (UsageLanguages, theLocaleGivesTheOsLanguageAndTheShownLanguage)
         };
         const auto label = c.env.empty() ? std::string ("(none)") : c.env.begin()->second;
         EXPECT_EQ (UsageMetrics::osLanguage (lookup), c.osLanguage) << label;
-        EXPECT_EQ (UsageMetrics::shownUiLanguage ("auto", lookup), c.shownForAuto) << label;
-        EXPECT_EQ (UsageMetrics::shownUiLanguage ("uk", lookup), "uk") << label;
-        EXPECT_EQ (UsageMetrics::shownUiLanguage ("xx", lookup), c.shownForAuto) << label;  // not a translation: "auto"
+        EXPECT_EQ (resolveUiLanguage ("auto", lookup), c.shownForAuto) << label;
+        EXPECT_EQ (resolveUiLanguage ("uk", lookup), "uk") << label;
+        EXPECT_EQ (resolveUiLanguage ("xx", lookup), "en") << label;   // not a translation: English, as the interface shows
     }
 }
 
