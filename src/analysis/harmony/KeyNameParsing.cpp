@@ -1,17 +1,6 @@
 #include "analysis/harmony/KeyNameParsing.h"
 
-namespace
-{
-/** ASCII lower case, so the mode never depends on the process locale. */
-juce::String asciiLowerCase (const juce::String& text)
-{
-    std::string s = text.toStdString();
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = (char) (c - 'A' + 'a');
-    return juce::String::fromUTF8 (s.data(), (int) s.size());
-}
-} // namespace
+#include "platform/LocaleIndependentText.h"
 
 ParsedKeyName parseKeyNameWithMode (const juce::String& text)
 {
@@ -26,7 +15,8 @@ ParsedKeyName parseKeyNameWithMode (const juce::String& text)
     if (! root.valid)
         return {};
 
-    const auto rest = asciiLowerCase (t.substring (rootLength).trim());
+    // Lower-cased the same in every process, whatever locale the host set.
+    const auto rest = corvane::platform::LocaleIndependentText::toLowerCase (t.substring (rootLength).trim());
     auto mode = KeyMode::NotStated;
     if (rest == "m" || rest.startsWith ("min"))
         mode = KeyMode::Minor;
