@@ -50,7 +50,32 @@ private:
 //==============================================================================
 // Numbers from the counts file: integers, digit strings and doubles alike,
 // clamped instead of converted past their range (a huge double cast to an
-// integer is undefined).
+// integer is undefined, and so is atoll, under getLargeIntValue, past it).
+
+/** The text's leading integer (blanks, then an optional sign, then digits up
+    to the first other character), clamped to the int64 range; 0 without
+    digits. */
+juce::int64 usageTextInt64 (const juce::String& text)
+{
+    auto p = text.trim().getCharPointer();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    const auto limit = (juce::uint64) std::numeric_limits<juce::int64>::max() + (negative ? 1 : 0);
+    juce::uint64 magnitude = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+    {
+        const auto digit = (juce::uint64) (*p - '0');
+        if (magnitude > (limit - digit) / 10)
+            return negative ? std::numeric_limits<juce::int64>::min() : std::numeric_limits<juce::int64>::max();
+        magnitude = magnitude * 10 + digit;
+    }
+    if (! negative)
+        return (juce::int64) magnitude;
+    return magnitude == limit ? std::numeric_limits<juce::int64>::min() : -(juce::int64) magnitude;
+}
+
 juce::int64 usageInt64 (const juce::var& value)
 {
     if (value.isDouble())
@@ -65,7 +90,7 @@ juce::int64 usageInt64 (const juce::var& value)
         return (juce::int64) d;
     }
     if (value.isString())
-        return value.toString().trim().getLargeIntValue();
+        return usageTextInt64 (value.toString());
     if (value.isInt() || value.isInt64() || value.isBool())
         return (juce::int64) value;
     return 0;
@@ -75,6 +100,13 @@ int usageInt32 (const juce::var& value)
 {
     return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
                                             usageInt64 (value));
+}
+
+/** A count or a number of sessions: never below 0, so a damaged file sends
+    nothing negative. */
+int usageCount (const juce::var& value)
+{
+    return juce::jmax (0, usageInt32 (value));
 }
 
 void addUsageCount (int& into, int amount)
@@ -94,7 +126,7 @@ std::map<juce::String, int> readUsageCountMap (const juce::var& object)
     std::map<juce::String, int> counts;
     if (auto* source = object.getDynamicObject())
         for (const auto& entry : source->getProperties())
-            counts[entry.name.toString()] = usageInt32 (entry.value);
+            counts[entry.name.toString()] = usageCount (entry.value);
     return counts;
 }
 
@@ -677,7 +709,7 @@ UsageMetrics::CountsState UsageMetrics::readCountsFile (const juce::File& file)
         return state;
 
     state.periodStart = usageInt64 (parsed["periodStart"]);
-    state.sessions = usageInt32 (parsed["sessions"]);
+    state.sessions = usageCount (parsed["sessions"]);
     state.lastSendMs = usageInt64 (parsed["lastSendMs"]);
     state.counts = readUsageCountMap (parsed["counts"]);
 
@@ -689,7 +721,7 @@ UsageMetrics::CountsState UsageMetrics::readCountsFile (const juce::File& file)
         state.attempt = usageInt32 (claim["attempt"]);
         state.ownerPid = usageInt32 (claim["ownerPid"]);
         state.batchId = claim["batchId"].isString() ? claim["batchId"].toString() : juce::String();
-        state.claimSessions = usageInt32 (claim["sessions"]);
+        state.claimSessions = usageCount (claim["sessions"]);
         state.claimPeriodStart = usageInt64 (claim["periodStart"]);
         state.claimPeriodEnd = usageInt64 (claim["periodEnd"]);
         state.events = readUsageCountMap (claim["events"]);

@@ -98,21 +98,27 @@ TEST (UsageCountsFile, readsLenientlyAndClampsNumbersPastTheirRange)
 {
     juce::TemporaryFile temp (".json");
     temp.getFile().replaceWithText (
-        R"({"periodStart": 1e300, "sessions": 99999999999, "lastSendMs": "12",)"
-        R"( "counts": {"a": "12", "b": 2.9, "c": -1e300, "d": true, "e": [1], "f": null}, "claim": {}})");
+        R"({"periodStart": 1e300, "sessions": 99999999999, "lastSendMs": "18446744073709551615",)"
+        R"( "counts": {"a": "12", "b": 2.9, "c": -1e300, "d": true, "e": [1], "f": null,)"
+        R"( "g": "18446744073709551615", "h": "-7", "i": -3, "j": " 9x"}, "claim": {"sessions": -2, "claimedAt": "-99999999999999999999"}})");
     const auto state = UsageMetrics::readCountsFile (temp.getFile());
     EXPECT_EQ (state.periodStart, std::numeric_limits<juce::int64>::max());
     EXPECT_EQ (state.sessions, std::numeric_limits<int>::max());
-    EXPECT_EQ (state.lastSendMs, 12);
-    const std::map<juce::String, int> counts { { "a", 12 }, { "b", 2 }, { "c", std::numeric_limits<int>::min() },
-                                               { "d", 1 }, { "e", 0 }, { "f", 0 } };
+    EXPECT_EQ (state.lastSendMs, std::numeric_limits<juce::int64>::max());
+    // Counts are never negative.
+    const std::map<juce::String, int> counts { { "a", 12 }, { "b", 2 }, { "c", 0 }, { "d", 1 }, { "e", 0 }, { "f", 0 },
+                                               { "g", std::numeric_limits<int>::max() }, { "h", 0 }, { "i", 0 },
+                                               { "j", 9 } };
     EXPECT_EQ (state.counts, counts);
 
-    // An empty claim object is a claim of nobody: no id, no attempt, no owner.
+    // A claim object without its fields is a claim of nobody: no id, no
+    // attempt, no owner.
     EXPECT_TRUE (state.hasClaim);
+    EXPECT_EQ (state.claimedAt, std::numeric_limits<juce::int64>::min());
     EXPECT_EQ (state.batchId, "");
     EXPECT_EQ (state.attempt, 0);
     EXPECT_EQ (state.ownerPid, 0);
+    EXPECT_EQ (state.claimSessions, 0);
     EXPECT_TRUE (state.events.empty());
 }
 
