@@ -532,13 +532,7 @@ void UsageMetrics::claimAndSend()
     const auto batch = buildBatchJson (claim, installId, version, osName, wrapper);
 
     const std::lock_guard<std::mutex> guard (senderMutex);
-    senderCancelled->store (true);
-    if (senderRequest != nullptr)
-        senderRequest->abort();
-    if (senderThread.joinable())
-        senderThread.join();
-    senderCancelled = std::make_shared<std::atomic<bool>> (false);
-    senderRequest.reset();
+    stopSenderLocked();
     if (! countingEnabled)
         return;
 
@@ -594,9 +588,14 @@ void UsageMetrics::sendPendingBatch (std::shared_ptr<std::atomic<bool>> cancelle
 
 void UsageMetrics::stopSender()
 {
+    const std::lock_guard<std::mutex> guard (senderMutex);
+    stopSenderLocked();
+}
+
+void UsageMetrics::stopSenderLocked()
+{
     // Aborting the request ends a send at once instead of after its time-out;
     // the claim it leaves goes stale and is sent again by a later process.
-    const std::lock_guard<std::mutex> guard (senderMutex);
     senderCancelled->store (true);
     if (senderRequest != nullptr)
         senderRequest->abort();

@@ -224,6 +224,9 @@ private:
     void sendPendingBatch (std::shared_ptr<std::atomic<bool>> cancelled, std::shared_ptr<WebRequest> request,
                            juce::String batchJson, juce::String batchId, juce::int64 claimedAt, int ownerPid);
     void stopSender();
+    /** Needs senderMutex: cancels and aborts a running send, joins it and
+        readies a fresh cancel flag. */
+    void stopSenderLocked();
     std::map<juce::String, int> takePendingCounts();
     juce::File currentCountsFile() const;
     juce::int64 now() const;
