@@ -401,9 +401,10 @@ void UsageMetrics::setConsent (const juce::String& value)
 //==============================================================================
 void UsageMetrics::mergeAndWrite (const std::map<juce::String, int>& counts, int sessionsDelta)
 {
-    const UsageFileScope scope (fileLock);
-    if (countsFile == juce::File())
+    // Without a session there is no file to merge into: no lock to wait for.
+    if (currentCountsFile() == juce::File())
         return;
+    const UsageFileScope scope (fileLock);
     if (! scope.isLocked())
     {
         CorvaneLog::log ("UsageMetrics: failed to acquire lock for merge+write");
@@ -475,9 +476,9 @@ void UsageMetrics::claimAndSend()
     CountsState claim;
     juce::String installId, version, osName, wrapper;
     {
-        const UsageFileScope scope (fileLock);
-        if (countsFile == juce::File())
+        if (currentCountsFile() == juce::File())
             return;
+        const UsageFileScope scope (fileLock);
         if (! scope.isLocked())
         {
             CorvaneLog::log ("UsageMetrics: failed to acquire lock for send-claim");

@@ -241,7 +241,7 @@ private:
 
     // Serialises this process's file work; taken before the named lock.
     juce::CriticalSection fileLock;
-    juce::File countsFile, installFile;   // set when the session starts (guarded by fileLock)
+    juce::File countsFile, installFile;   // set once, when the session starts (guarded by fileLock)
 
     std::atomic<bool> countingEnabled { false };
     std::atomic<bool> sessionStarted { false };
