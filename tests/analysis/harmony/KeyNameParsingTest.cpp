@@ -75,7 +75,7 @@ TEST (ParseKeyNames, ReadsEachKeyWithItsModeAndASecondKeyInBrackets)
     {
         EXPECT_EQ (parseKeyNames (juce::String::fromUTF8 (text)), expected) << text;
         const auto single = parseKeyNameWithMode (juce::String::fromUTF8 (text));
-        if (juce::String (text).containsChar ('('))
+        if (juce::String::fromUTF8 (text).containsChar ('('))
             continue;
         EXPECT_EQ (single, expected.empty() ? ParsedKeyName {} : expected.front()) << text;
     }
