@@ -207,6 +207,10 @@ CorvaneMasterProcessor::~CorvaneMasterProcessor()
 
     context->shutdownFlag->store (true);
 
+    // What this processor counted goes into the shared counts file; a send
+    // under way finishes on its own.
+    UsageMetrics::shutdownStatic();
+
     libraryPart->closeForShutdown();
     context->registry.releaseMaintenanceOwnership();
 

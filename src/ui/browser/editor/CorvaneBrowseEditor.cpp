@@ -12,6 +12,7 @@
 #include "master/MasterUpdateCheck.h"
 #include "master/stack/MasterStack.h"
 #include "platform/ThreadCpuTime.h"
+#include "services/UsageMetrics.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/ProcessorQueryHost.h"
 #include "ui/browser/editor/ProcessorBatchRenameHost.h"
@@ -792,9 +793,9 @@ void CorvaneBrowseEditor::startFirstRunImport (std::function<void()> onDone)
     legacyImport->startLegacyImport (false, std::move (onDone));
 }
 
-void CorvaneBrowseEditor::setUsageConsent (const juce::String&)
+void CorvaneBrowseEditor::setUsageConsent (const juce::String& consent)
 {
-    // The usage statistics' consent store is not built yet.
+    UsageMetrics::setConsentStatic (consent);
 }
 
 //==============================================================================
