@@ -7,3 +7,4 @@
 const char* const updateVersionUrl = CORVANE_UPDATE_HOST "/downloads/version.json";
 const char* const updateChangelogUrl = CORVANE_UPDATE_HOST "/downloads/changelog.txt";
 const char* const updateInstallerUrl = CORVANE_UPDATE_HOST "/downloads/Corvane.exe";
+const char* const manualDownloadUrl = CORVANE_UPDATE_HOST "/downloads/Corvane_Manual.pdf";

@@ -1,8 +1,8 @@
 #pragma once
 
 // Process-wide constants read by several subsystems: the accent colours of the
-// library report and the locations of the update service. They are constant
-// from before main() until process exit.
+// library report and the locations of the maker's web service (updates and
+// the manual). They are constant from before main() until process exit.
 
 #include <array>
 
@@ -19,3 +19,7 @@ inline constexpr std::array<const char*, 20> accentColourPalette {
 extern const char* const updateVersionUrl;
 extern const char* const updateChangelogUrl;
 extern const char* const updateInstallerUrl;
+
+/** The user manual's download page, on the same host as the update service;
+    opened when no manual is installed beside the program. */
+extern const char* const manualDownloadUrl;

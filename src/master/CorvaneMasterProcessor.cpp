@@ -18,6 +18,7 @@
 #include "master/MasterEditorFactory.h"
 #include "master/MasterUpdateCheck.h"
 #include "master/audition/MasterAudition.h"
+#include "master/controller/MasterController.h"
 #include "master/library/MasterLibrary.h"
 #include "master/remote/MasterRemote.h"
 #include "master/routing/MasterRouting.h"
@@ -118,6 +119,8 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
     parts.library = libraryPart.get();
     savedStatePart = std::make_unique<MasterSavedState> (*context);
     updateCheckPart = std::make_unique<MasterUpdateCheck> (*context);
+    controllerPart = std::make_unique<MasterController> (*context);
+    parts.controller = controllerPart.get();
 
     auditionPart->follow().setStackSeam (std::make_unique<EngineStackSeam> (*stackPart, context->audio));
     libraryPart->loadCatalogues();
@@ -173,6 +176,8 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
     stackFollowTimer->startTimer (33);
 
     auditionPart->outputs().initAuditionOutputs();
+    // The mapping file, then the device it names (on the message thread).
+    controllerPart->start();
 
     remotePart = std::make_unique<MasterRemote> (*context, remoteControlEnabled, loopbackToken, wrapperText);
     remotePart->startLoopbackServer();
@@ -184,6 +189,11 @@ CorvaneMasterProcessor::~CorvaneMasterProcessor()
     updateCheckPart.reset();
     // No remote command may run against a half-destroyed processor.
     remotePart.reset();
+    // The controller's inputs and pad lights close and its owner field is
+    // given back while the registry is still open; no controller action
+    // reaches the stack after this.
+    context->parts.controller = nullptr;
+    controllerPart.reset();
     libraryPart->shutDownLegacyImport();
 
     backgroundScanTimer->stopTimer();
@@ -196,6 +206,10 @@ CorvaneMasterProcessor::~CorvaneMasterProcessor()
     notes.onNotification5 = nullptr;
 
     context->shutdownFlag->store (true);
+
+    // What this processor counted goes into the shared counts file; a send
+    // under way finishes on its own.
+    UsageMetrics::shutdownStatic();
 
     libraryPart->closeForShutdown();
     context->registry.releaseMaintenanceOwnership();
@@ -221,6 +235,11 @@ CorvaneMasterProcessor::~CorvaneMasterProcessor()
 ProcessorAudioState& CorvaneMasterProcessor::audioState() noexcept { return context->audio; }
 RegistryHandle& CorvaneMasterProcessor::registry() noexcept { return context->registry; }
 MasterNotifications& CorvaneMasterProcessor::notifications() noexcept { return context->notifications; }
+corvane::controller::MidiInputAdapter* CorvaneMasterProcessor::getMidiInputAdapter() const noexcept
+{
+    return controllerPart != nullptr ? controllerPart->getAdapter() : nullptr;
+}
+
 const juce::String& CorvaneMasterProcessor::getInstanceToken() const noexcept { return context->registry.getInstanceToken(); }
 
 juce::uint32 CorvaneMasterProcessor::getGrooveRemoteChangeCount() const noexcept

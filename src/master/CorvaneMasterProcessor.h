@@ -18,6 +18,7 @@
 //                 stack rows' routing
 //   stack()       the MidiStack: its model, clip slots and engine
 //   transforms()  key shift, groove, chord fit, drum map
+//   controller()  the MIDI controller input and its adapter
 //   savedState(), remote(), updateCheck(), audioState(), registry(),
 //   notifications()
 //
@@ -50,6 +51,7 @@
 
 class MasterAudition;
 class MasterContext;
+class MasterController;
 class MasterLibrary;
 class MasterRemote;
 class MasterRouting;
@@ -57,11 +59,15 @@ class MasterSavedState;
 class MasterStack;
 class MasterTransformSettings;
 class MasterUpdateCheck;
-class MidiInputAdapter;
 class RegistryHandle;
 struct MasterNotifications;
 struct ProcessorAudioState;
 struct TransportSnapshot;
+
+namespace corvane::controller
+{
+class MidiInputAdapter;
+}
 
 class CorvaneMasterProcessor : public juce::AudioProcessor
 {
@@ -105,6 +111,7 @@ public:
     MasterSavedState& savedState() noexcept { return *savedStatePart; }
     MasterRemote& remote() noexcept { return *remotePart; }
     MasterUpdateCheck& updateCheck() noexcept { return *updateCheckPart; }
+    MasterController& controller() noexcept { return *controllerPart; }
 
     /** The audio thread's state: request flags, transports, diagnostics. */
     ProcessorAudioState& audioState() noexcept;
@@ -128,8 +135,9 @@ public:
     juce::uint32 getGrooveRemoteChangeCount() const noexcept;
     juce::uint32 getKeyShiftRemoteChangeCount() const noexcept;
     CellShortenedNotice getCellShortenedNotice() const noexcept;
-    /** Null: the processor has no MIDI controller input yet. */
-    MidiInputAdapter* getMidiInputAdapter() const noexcept { return nullptr; }
+    /** The controller input's adapter; null only while the processor is
+        being made or destroyed. */
+    corvane::controller::MidiInputAdapter* getMidiInputAdapter() const noexcept;
 
     /** The library's idle and cycle timing and the second-Radude warning
         read this clock (milliseconds since 1970); tests replace it (null
@@ -165,6 +173,9 @@ private:
     std::unique_ptr<MasterSavedState> savedStatePart;
     std::unique_ptr<MasterLibrary> libraryPart;
     std::unique_ptr<MasterUpdateCheck> updateCheckPart;
+    // Destroyed early in the destructor: its adapter releases the registry's
+    // controller owner field before the registry closes.
+    std::unique_ptr<MasterController> controllerPart;
 
     std::unique_ptr<ProcessorTimer> adoptTimer, transportFollowTimer, stackFollowTimer, backgroundScanTimer;
 

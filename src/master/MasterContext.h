@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 
+class MasterController;
 class MasterLibrary;
 class MasterAudition;
 class MasterRouting;
@@ -58,6 +59,13 @@ struct MasterNotifications
     /** A finished scan left files out that the user would not otherwise
         hear of (MasterLibrary::scanSkipsNotice). */
     std::function<void (const juce::String&)> onScanNotice;
+
+    // The MIDI controller's browser actions (MasterController): an action
+    // from PrevFile to SemitoneUp, a column to fill, and the cell (row -1: the
+    // column) a controller just launched.
+    std::function<void (int action)> onMidiControllerAction;
+    std::function<void (int column)> onMidiControllerColumnFill;
+    std::function<void (int row, int column)> onMidiControllerStackTrigger;
 };
 
 class MasterContext
@@ -107,6 +115,8 @@ public:
         MasterRouting* routing = nullptr;
         MasterStack* stack = nullptr;
         MasterTransformSettings* transforms = nullptr;
+        /** Null before the controller input is made and once it is gone. */
+        MasterController* controller = nullptr;
     };
     Parts parts;
 

@@ -17,4 +17,13 @@ namespace corvane::platform
     starts with "-" (it would read as an option) or the program could not be
     started. Does not wait for it. */
 bool openWithDesktop (const juce::String& target, const juce::String& program = "xdg-open");
+
+/** Any thread; blocks for up to timeoutMs. Starts the program like
+    openWithDesktop and waits for its exit status: false when it could not be
+    started or ended with a status other than 0 (xdg-open found no
+    application) or by a signal. True when it exited with 0, and also when it
+    still runs once timeoutMs have passed: xdg-open without a known desktop
+    runs the application in the foreground and returns only when it closes.
+    Such a program is left running and reaped when it ends. */
+bool openWithDesktopAndWait (const juce::String& target, int timeoutMs, const juce::String& program = "xdg-open");
 } // namespace corvane::platform

@@ -22,11 +22,13 @@ TEST (StaticConstants, paletteHoldsTwentyDistinctHexColours)
 
 TEST (StaticConstants, updateLocationsShareOneSecureHostAndDifferInTheirPaths)
 {
-    const juce::String version (updateVersionUrl), changelog (updateChangelogUrl), installer (updateInstallerUrl);
+    const juce::String version (updateVersionUrl), changelog (updateChangelogUrl), installer (updateInstallerUrl),
+        manual (manualDownloadUrl);
     const auto host = version.upToFirstOccurrenceOf ("/downloads/", false, false);
 
     EXPECT_TRUE (host.startsWith ("https://") && host.length() > 8) << version;
     EXPECT_EQ (version, host + "/downloads/version.json");
     EXPECT_EQ (changelog, host + "/downloads/changelog.txt");
     EXPECT_EQ (installer, host + "/downloads/Corvane.exe");
+    EXPECT_EQ (manual, host + "/downloads/Corvane_Manual.pdf");
 }

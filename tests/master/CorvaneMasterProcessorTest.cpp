@@ -275,13 +275,28 @@ TEST (CorvaneMasterProcessorFeatures, aPlayedFileIsRecordedAsAnActivityEvent)
     RecordingSink sink;
     CorvaneActivity::addSink (&sink);
     p->audition().logFilePlayedEvent ("receiver_none", "Groove 1.mid", 1234, -1);
+    const auto afterFirst = sink.events.size();
+    p->audition().logFilePlayedEvent ("gm", "Groove 2.mid", 99, 2);
     CorvaneActivity::removeSink (&sink);
-    ASSERT_EQ (sink.events.size(), 1u);
+
+    ASSERT_GE (sink.events.size(), 2u);
     const auto& e = sink.events.front();
     EXPECT_EQ (e.category, CorvaneActivity::Category::Playback);
     EXPECT_EQ (e.name, "file.play.receiver_none");
     EXPECT_EQ (e.detail, "Played file");
     EXPECT_EQ (e.keys.joinIntoString (","), "name,dbId");
     EXPECT_EQ (e.values.joinIntoString (","), "Groove 1.mid,1234");
+
+    // The first played file of the process also reports where it played and
+    // how many Receivers there were, once: the second play adds only its own
+    // event. (A test that played earlier in the same process took the report.)
+    juce::StringArray names;
+    for (const auto& event : sink.events)
+        names.add (event.name);
+    if (afterFirst == 1)
+        EXPECT_EQ (names.joinIntoString (","), "file.play.receiver_none,file.play.gm");
+    else
+        EXPECT_EQ (names.joinIntoString (","),
+                   "file.play.receiver_none,env.output.receiver_none,env.receivers.unknown,file.play.gm");
 }
 } // namespace CorvaneMasterProcessorFeaturesTest

@@ -16,10 +16,7 @@ namespace usage_metrics_mcp_test
 {
 void setConsent (const char* value)
 {
-    CorvaneSettings settings;
-    auto object = settings.load();
-    object.getDynamicObject()->setProperty ("usageConsent", value);
-    settings.save (object);
+    CorvaneSettings().update ([value] (juce::DynamicObject& root) { root.setProperty ("usageConsent", value); });
 }
 
 juce::var countsFile() { return juce::JSON::parse (UsageMetrics::countsFileLocation()); }
@@ -27,6 +24,7 @@ juce::var countsFile() { return juce::JSON::parse (UsageMetrics::countsFileLocat
 TEST (UsageMetricsMcp, countsEveryCallAndEachNamedToolAndKeepsTheRestOfTheFile)
 {
     corvane::test::ScopedTestHome home;
+    setConsent ("granted");
     getAppDataRoot().createDirectory();
     UsageMetrics::countsFileLocation().replaceWithText (
         R"({"periodStart": 5, "sessions": 2, "lastSendMs": 9, "counts": {"Library|x": 4},)"
@@ -54,11 +52,12 @@ TEST (UsageMetricsMcp, startsAPeriodInAMissingOrUnreadableFile)
     // The last two are refused by the JSON reader (a number past a double's
     // range, nesting past its limit); JUCE's reader would have kept a wrapped
     // count.
-    for (const juce::String text : { juce::String ("[not an object]"),
+    for (const juce::String& text : { juce::String ("[not an object]"),
                                      R"({"periodStart": 5, "counts": {"mcp.used": )" + juce::String::repeatedString ("9", 310) + "}}",
                                      R"({"periodStart": 5, "x": )" + juce::String::repeatedString ("[", 5000) })
     {
         corvane::test::ScopedTestHome home;
+        setConsent ("granted");
         getAppDataRoot().createDirectory();
         UsageMetrics::countsFileLocation().replaceWithText (text);
         const auto before = juce::Time::currentTimeMillis();
@@ -71,17 +70,21 @@ TEST (UsageMetricsMcp, startsAPeriodInAMissingOrUnreadableFile)
     }
 }
 
-TEST (UsageMetricsMcp, countsNothingWhenConsentIsDenied)
+TEST (UsageMetricsMcp, countsNothingUntilConsentIsGranted)
 {
-    corvane::test::ScopedTestHome home;
-    setConsent ("denied");
-    UsageMetrics::recordMcpUse ("get_state");
-    EXPECT_FALSE (UsageMetrics::countsFileLocation().exists());
+    for (auto* value : { "denied", "unset" })
+    {
+        corvane::test::ScopedTestHome home;
+        setConsent (value);
+        UsageMetrics::recordMcpUse ("get_state");
+        EXPECT_FALSE (UsageMetrics::countsFileLocation().exists()) << value;
+    }
 }
 
 TEST (UsageMetricsMcp, aStuckLockHolderCostsAtMostTwoSecondsAndTheCallIsNotCounted)
 {
     corvane::test::ScopedTestHome home;
+    setConsent ("granted");
     CorvaneLog::ensureLogger();
     corvane::platform::NamedLock holder (UsageMetrics::processLockName);
     ASSERT_TRUE (holder.tryLock (0));

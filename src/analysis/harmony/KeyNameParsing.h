@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 /** The root of a key text; `pitchClass` is meaningful only when `valid`. */
 struct KeyNameResult
@@ -76,3 +77,55 @@ inline KeyNameResult parseKeyName (const juce::String& text)
         return parseKeyNameRoot (t.substring (0, open).trim());
     return parseKeyNameRoot (t);
 }
+
+//==============================================================================
+// The keys of a key text with their modes, for filters that match a chosen
+// root and mode: unlike parseKeyNameRoot, any text after the root is allowed
+// (an unknown mode word only leaves the mode unstated), and a second key in
+// brackets ("A minor (C major)") is read too.
+
+/** The mode a key text names. */
+enum class KeyMode : std::int32_t
+{
+    NotStated = 0,
+    Minor = 1,
+    Major = 2
+};
+
+/** A root (pitch class 0..11, or -1 when the text names no known root) and
+    its mode. Kept with a map point as one 64-bit value: the root in the low
+    32 bits, the mode in the high 32 bits. */
+struct ParsedKeyName
+{
+    std::int32_t root = -1;
+    KeyMode mode = KeyMode::NotStated;
+
+    bool hasRoot() const noexcept { return root >= 0; }
+
+    std::uint64_t packed() const noexcept
+    {
+        return (std::uint64_t) (std::uint32_t) root | ((std::uint64_t) (std::uint32_t) mode << 32);
+    }
+
+    static ParsedKeyName fromPacked (std::uint64_t value) noexcept
+    {
+        return { (std::int32_t) (std::uint32_t) (value & 0xffffffffu), (KeyMode) (std::int32_t) (std::uint32_t) (value >> 32) };
+    }
+
+    bool operator== (const ParsedKeyName& other) const noexcept { return root == other.root && mode == other.mode; }
+    bool operator!= (const ParsedKeyName& other) const noexcept { return ! (*this == other); }
+};
+
+/** One key: the root is the first character, plus a following "#" or
+    lower-case "b", read with parseKeyRoot (so "bbm" is B flat); the rest,
+    trimmed and compared in lower case, is Minor when it is "m" or starts with
+    "min", Major when it starts with "maj", else NotStated. An empty text or
+    an unknown root gives root -1, NotStated. */
+ParsedKeyName parseKeyNameWithMode (const juce::String& text);
+
+/** The keys of a key text: the key before a bracket and the key inside it
+    ("A minor (C major)" gives A minor and C major), or the whole text when it
+    has no bracket after its first character closed later ("(C major)" has no
+    key before the bracket and is read whole). Only keys with a root are
+    listed, so the list holds zero, one or two entries. */
+std::vector<ParsedKeyName> parseKeyNames (const juce::String& text);

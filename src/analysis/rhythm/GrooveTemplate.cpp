@@ -5,17 +5,32 @@
 #include <cmath>
 #include <limits>
 
-double grooveGridStepLength (GrooveGrid grid, int ticksPerQuarter) noexcept
+namespace
 {
-    const auto ppq = (double) ticksPerQuarter;
+/** An amount given per quarter note, scaled to one step of the grid. The
+    triplet grids divide rather than multiply by a rounded third or sixth, so
+    whole multiples come out exact. */
+double perGridStep (GrooveGrid grid, double perQuarter) noexcept
+{
     switch (grid)
     {
-        case 0: return ppq * 0.5;
-        case 2: return ppq / 3.0;
-        case 3: return ppq * 0.125;
-        case 4: return ppq / 6.0;
-        default: return ppq * 0.25;
+        case 0: return perQuarter * 0.5;
+        case 2: return perQuarter / 3.0;
+        case 3: return perQuarter * 0.125;
+        case 4: return perQuarter / 6.0;
+        default: return perQuarter * 0.25;
     }
+}
+} // namespace
+
+double grooveGridStepLength (GrooveGrid grid, int ticksPerQuarter) noexcept
+{
+    return perGridStep (grid, (double) ticksPerQuarter);
+}
+
+double gridStepsToBeats (GrooveGrid grid, int steps) noexcept
+{
+    return perGridStep (grid, (double) steps);
 }
 
 const GrooveStep* GrooveTemplate::stepAt (double time, int ticksPerQuarter) const noexcept

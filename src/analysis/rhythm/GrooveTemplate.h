@@ -25,6 +25,11 @@ using GrooveGrid = int;
 /** The step length of a grid in ticks at the given resolution. */
 double grooveGridStepLength (GrooveGrid grid, int ticksPerQuarter) noexcept;
 
+/** The length of `steps` grid steps in beats (quarter notes): 1/8 steps x 0.5,
+    1/8T steps / 3, 1/32 steps x 0.125, 1/16T steps / 6, any other grid (1/16
+    included) steps x 0.25. The same rule as grooveGridStepLength. */
+double gridStepsToBeats (GrooveGrid grid, int steps) noexcept;
+
 struct GrooveStep
 {
     double offset = 0.0;   // ticks; positive is late, negative early

@@ -1,5 +1,7 @@
 #include "controller/adapter/MidiInputAdapter.h"
 
+#include "controller/adapter/OwnershipWorker.h"
+#include "controller/leds/PadLedOutput.h"
 #include "foundation/CorvaneLog.h"
 
 namespace corvane::controller
@@ -46,18 +48,43 @@ void fillNever (Grid& grid)
 }
 } // namespace
 
-MidiInputAdapter::MidiInputAdapter (Clock clockToUse)
-    : clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::currentTimeMillis(); }))
+MidiInputAdapter::MidiInputAdapter (Services servicesToUse, Clock clockToUse)
+    : services (std::move (servicesToUse)),
+      clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::currentTimeMillis(); })),
+      presets (services.dataRoot)
 {
+    jassert (services.port != nullptr);
     fillNever (noteTriggerTimes);
     fillNever (buttonTriggerTimes);
     lastActionTimes.fill (never);
+
+    ledOutput = std::make_unique<PadLedOutput> (*services.port);
+    ownershipWorker = std::make_unique<OwnershipWorker>();
+    deviceTimer.callback = [this] { devicePollTick(); };
+    ledTimer.callback = [this] { refreshPadLeds(); };
+    if (services.startTimer)
+        deviceTimer.startTimer (devicePollIntervalMs);
+
     CorvaneLog::log ("[MidiAdapter] Created");
 }
 
 MidiInputAdapter::~MidiInputAdapter()
 {
+    deviceTimer.stopTimer();
+    ledTimer.stopTimer();
     destroyedFlag->store (true);
+    listeners.clear();
+    onLearnConflict = nullptr;
+
+    closeLedOutput();
+    closeInputs();
+
+    // The final release drops a claim that has not started; joining the
+    // worker waits for the job running and that release, each bounded by
+    // the registry's own lock time-out.
+    postOwnershipRelease();
+    ownershipWorker.reset();
+
     cancelPendingUpdate();
     CorvaneLog::log ("[MidiAdapter] Destroyed");
 }
@@ -190,6 +217,15 @@ void MidiInputAdapter::handleControlChange (int cc, int value, int channel)
         directionMapped = (direction == MappingKey::Up && upMapped) || (direction == MappingKey::Down && downMapped);
     }
 
+    // While a learn waits, a movement is learnt as a direction (a button
+    // going down is an upward movement) and nothing else fires.
+    if (learnArmed.load())
+    {
+        if (direction != MappingKey::None)
+            trigger ({ MappingKey::CcDirection, cc, channel, direction });
+        return;
+    }
+
     if (press)
         trigger (buttonKey);
     if (directionMapped)
@@ -199,12 +235,31 @@ void MidiInputAdapter::handleControlChange (int cc, int value, int channel)
 void MidiInputAdapter::trigger (const MappingKey& key)
 {
     const auto now = clock();
-    bool fired = false;
+    bool captured = false;
     {
         const juce::SpinLock::ScopedLockType held (lock);
         if (! passesDebounce (key, now))
             return;
 
+        // Exactly one trigger takes an armed learn, however many arrive at
+        // once; it fires nothing. The capture carries the generation of the
+        // arming it took, so a cancel or a new start that comes before the
+        // capture runs makes it stale.
+        if (learnArmed.exchange (false))
+        {
+            capture = { true, key, learnTarget, learnTargetGeneration };
+            captured = true;
+        }
+    }
+    if (captured)
+    {
+        triggerAsyncUpdate();
+        return;
+    }
+
+    bool fired = false;
+    {
+        const juce::SpinLock::ScopedLockType held (lock);
         const auto* mapping = findMapping (key);
         if (mapping == nullptr)
             return;
@@ -273,8 +328,11 @@ void MidiInputAdapter::dispatchPendingActions()
     std::array<Mapping, pendingCapacity> batch;
     size_t count = 0;
     size_t dropped = 0;
+    Capture captured;
     {
         const juce::SpinLock::ScopedLockType held (lock);
+        captured = capture;
+        capture.waiting = false;
         count = pendingCount;
         std::copy (pending.begin(), pending.begin() + (std::ptrdiff_t) count, batch.begin());
         pendingCount = 0;
@@ -284,6 +342,13 @@ void MidiInputAdapter::dispatchPendingActions()
 
     if (flag->load())
         return;
+
+    if (captured.waiting)
+    {
+        captureLearnedTrigger (captured.key, captured.target, captured.generation);
+        if (flag->load())
+            return;
+    }
 
     if (dropped > 0)
         CorvaneLog::log ("[MidiAdapter] Dropped " + juce::String ((juce::int64) dropped)
@@ -434,3 +499,4 @@ juce::String MidiInputAdapter::monitorText (const juce::MidiMessage& message)
     return {};
 }
 } // namespace corvane::controller
+

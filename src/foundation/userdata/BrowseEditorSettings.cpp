@@ -278,3 +278,42 @@ juce::String normalizeUiLanguage (const juce::String& value)
             return value;
     return "auto";
 }
+
+const juce::StringArray& translatedUiLanguages()
+{
+    static const juce::StringArray codes { "de", "es", "fr", "it", "nl", "pl", "pt", "ja", "ru", "uk" };
+    return codes;
+}
+
+juce::String localeLanguageCode (const std::function<const char* (const char*)>& environment)
+{
+    // POSIX order of precedence. Not SystemStats::getUserLanguage: it returns
+    // an English name and calls setlocale in what may be a host's process.
+    juce::String value;
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" })
+    {
+        const char* v = environment ? environment (name) : nullptr;
+        if (v != nullptr && *v != 0)
+        {
+            value = juce::String::fromUTF8 (v);
+            break;
+        }
+    }
+    const int cut = value.indexOfAnyOf ("_.@");
+    const auto code = cut >= 0 ? value.substring (0, cut) : value;
+    if (code.isEmpty() || code == "C" || code == "POSIX")
+        return "en";
+    return code;
+}
+
+juce::String resolveUiLanguage (const juce::String& setting, const std::function<const char* (const char*)>& environment)
+{
+    if (setting != "auto")
+        return translatedUiLanguages().contains (setting, false) ? setting : juce::String ("en");
+
+    const auto name = localeLanguageCode (environment);
+    for (const auto& code : translatedUiLanguages())
+        if (name.startsWithIgnoreCase (code))
+            return code;
+    return "en";
+}

@@ -23,6 +23,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <functional>
 
 namespace BrowseSettings
 {
@@ -174,3 +175,19 @@ juce::String getUsageConsent (const CorvaneSettings&);
 /** The "uiLanguage" values: "auto", "en", "de", "es", "fr", "it", "nl", "pl",
     "pt", "ja", "ru" and "uk", compared exactly; anything else is "auto". */
 juce::String normalizeUiLanguage (const juce::String& value);
+
+/** The ten codes with a translation built into the program. */
+const juce::StringArray& translatedUiLanguages();
+
+/** The ISO 639 code of the user's locale: LC_ALL, else LC_MESSAGES, else LANG
+    (an empty variable counts as unset), cut before "_", "." or "@". Empty,
+    "C" and "POSIX" give "en". environment gives a variable's value, nullptr
+    when it is not set. */
+juce::String localeLanguageCode (const std::function<const char* (const char*)>& environment);
+
+/** The language the interface shows for a "uiLanguage" setting: one of the
+    translated codes or "en". Explicit codes compare exactly (anything else
+    is "en"); "auto" takes the translation whose code begins the locale's
+    language, else "en". */
+juce::String resolveUiLanguage (const juce::String& setting,
+                                const std::function<const char* (const char*)>& environment);

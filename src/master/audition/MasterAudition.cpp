@@ -10,6 +10,7 @@
 #include "foundation/music/AuditionTargetNames.h"
 #include "master/MasterContext.h"
 #include "master/routing/MasterRouting.h"
+#include "services/UsageMetrics.h"
 
 namespace
 {
@@ -324,8 +325,7 @@ void MasterAudition::logFilePlayedEvent (const juce::String& targetText, const j
 {
     CorvaneActivity::record (CorvaneActivity::Category::Playback, "file.play." + targetText, "Played file",
                              { "name", "dbId" }, { name, juce::String (dbId) });
-    // The first-play report of the usage counts is not part of this build.
-    juce::ignoreUnused (receiverCount);
+    UsageMetrics::recordFirstPlayStatic (targetText, receiverCount);
 }
 
 

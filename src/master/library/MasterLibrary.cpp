@@ -18,6 +18,7 @@
 #include "master/MasterContext.h"
 #include "master/audition/MasterAudition.h"
 #include "registry/SessionRegistry.h"
+#include "services/UsageMetrics.h"
 #include "tools/variations/GenerationsManager.h"
 
 #ifndef CORVANE_BUILD_REVISION
@@ -142,9 +143,8 @@ void MasterLibrary::initLibraryDatabase()
         batchRenameRunner = makeBatchRenameRunner (root);
 
     libraryContentSeq = libraryDb->getLibraryContentSeq();
-    // The library-size bucket of the usage metrics takes this count once
-    // usage metrics report it.
-    juce::ignoreUnused (libraryDb->getMidiFileCount());
+    // The usage counts take the library's size once per process.
+    UsageMetrics::recordLibrarySizeStatic (libraryDb->getMidiFileCount());
     refreshDrumFolderPrefixes();
 
     scanner.reset();

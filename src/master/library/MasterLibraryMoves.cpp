@@ -16,6 +16,7 @@
 #include "library/rename/JournaledRename.h"
 #include "master/library/CorvaneBatchRenameRunner.h"
 #include "master/MasterContext.h"
+#include "master/controller/MasterController.h"
 #include "master/stack/MasterStack.h"
 #include "registry/SessionRegistry.h"
 #include "tools/variations/GenerationsManager.h"
@@ -238,8 +239,10 @@ bool MasterLibrary::reopenLibraryAfterLegacyImport (bool bumpStoredSequence)
     refreshDrumFolderPrefixes();
     if (scanner != nullptr)
         scanner->setGenreMatchTables (buildGenreMatchTables (genreManager.getEnabledGenres()));
-    // The controller mappings are reloaded here once the processor owns a
-    // MIDI input adapter.
+    // The import may have brought the previous generation's controller
+    // mappings.
+    if (auto* controller = ctx.parts.controller)
+        controller->reloadMappings();
 
     notifyLibraryChanged (bumpStoredSequence);
 

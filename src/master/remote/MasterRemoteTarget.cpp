@@ -1,12 +1,26 @@
 #include "master/remote/MasterRemoteTarget.h"
 
+#include "controller/adapter/MidiInputAdapter.h"
 #include "master/MasterContext.h"
+#include "master/controller/MasterController.h"
 #include "master/audition/MasterAudition.h"
 #include "master/remote/MasterRemote.h"
 #include "master/routing/MasterRouting.h"
 #include "master/stack/MasterStack.h"
 #include "master/transforms/MasterTransformSettings.h"
 #include "registry/SessionRegistry.h"
+
+bool MasterRemoteTarget::hasMidiInputAdapter() const
+{
+    return ctx.parts.controller != nullptr && ctx.parts.controller->getAdapter() != nullptr;
+}
+
+void MasterRemoteTarget::handleIncomingMidiMessage (const juce::MidiMessage& message)
+{
+    if (ctx.parts.controller != nullptr)
+        if (auto* adapter = ctx.parts.controller->getAdapter())
+            adapter->handleMessage (message);
+}
 
 void MasterRemoteTarget::playStackCell (int row, int col) { ctx.stack().playStackCell (row, col); }
 void MasterRemoteTarget::playStackColumn (int col) { ctx.stack().playStackColumn (col); }
@@ -87,26 +101,23 @@ double MasterRemoteTarget::getAuditionTempo()
 RemoteStackSnapshot MasterRemoteTarget::getStackGridSnapshot()
 {
     RemoteStackSnapshot snapshot;
-    auto& stack = ctx.stack();
-    auto& engine = stack.getStackEngine();
-    // One hold of the (re-entrant) stack lock makes the grid one picture.
-    const juce::ScopedLock sl (ctx.stackLock);
-    stack.expireStackLaunches();
-    const auto model = stack.getStackModelCopy();
+    // One hold of the stack lock makes the grid one picture.
+    const auto picture = ctx.stack().takeStackPicture();
+    const auto& model = picture.model;
     bool anySolo = false;
     for (int r = 0; r < MidiStackModel::numRows; ++r)
         anySolo = anySolo || model.isRowSoloed (r);
 
-    const int scope = engine.getScope();
+    const int scope = picture.scope;
     snapshot.columnLaunch = scope == StackScope::column;
-    snapshot.playingCol = scope == StackScope::column || scope == StackScope::cell ? engine.getScopeColumn() : -1;
+    snapshot.playingCol = scope == StackScope::column || scope == StackScope::cell ? picture.scopeColumn : -1;
     for (int r = 0; r < MidiStackModel::numRows; ++r)
     {
         auto& row = snapshot.rows[(size_t) r];
         row.label = model.getRowLabel (r);
         row.activeVariation = model.getActiveVariation (r);
         row.silenced = model.isRowMuted (r) || (anySolo && ! model.isRowSoloed (r));
-        row.liveCol = engine.getLiveColumn (r);
+        row.liveCol = picture.liveColumn[(size_t) r];
         row.playing = row.liveCol >= 0;
         for (int c = 0; c < MidiStackModel::numColumns; ++c)
             row.cells[(size_t) c] = model.cellAt (r, c);

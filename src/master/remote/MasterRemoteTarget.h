@@ -5,9 +5,9 @@
 // Everything is answered from the processor: the audition output target and
 // GM program, the chosen Receiver and the live ones in the session registry,
 // the MidiStack model and its engine's play, clear and chord-fit operations,
-// the groove and key-shift settings, and the processor's playback stop. The
-// MIDI controller input is not built yet, so the MIDI trigger is refused as
-// unavailable (README.md, "What does not work yet").
+// the groove and key-shift settings, and the processor's playback stop. A
+// MIDI trigger goes to the controller input's adapter as if a device had sent
+// it.
 //
 // Message thread only, like the commands that call it.
 
@@ -21,8 +21,8 @@ class MasterRemoteTarget final : public RemoteControlTarget
 public:
     MasterRemoteTarget (MasterContext& context, MasterRemote& remoteToUse) : ctx (context), remote (remoteToUse) {}
 
-    bool hasMidiInputAdapter() const override { return false; }
-    void handleIncomingMidiMessage (const juce::MidiMessage&) override {}
+    bool hasMidiInputAdapter() const override;
+    void handleIncomingMidiMessage (const juce::MidiMessage& message) override;
 
     bool hasStackEngine() const override { return true; }
     void playStackCell (int row, int col) override;

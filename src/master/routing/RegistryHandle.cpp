@@ -38,22 +38,6 @@ void RegistryHandle::releaseMaintenanceOwnership()
         registry->releaseMaintenanceOwnership (instanceToken);
 }
 
-bool RegistryHandle::claimMidiControllerOwnership()
-{
-    return ensureSessionRegistry().claimMidiInputOwnership (instanceToken);
-}
-
-bool RegistryHandle::isMidiControllerOwner()
-{
-    return registry != nullptr && registry->isMidiInputOwner (instanceToken);
-}
-
-void RegistryHandle::releaseMidiControllerOwnership()
-{
-    if (registry != nullptr)
-        registry->releaseMidiInputOwnership (instanceToken);
-}
-
 juce::uint32 RegistryHandle::getLibraryChangeCounter() const
 {
     return registry != nullptr && registry->isOpen() ? registry->getLibraryChangeCounter() : 0u;

@@ -37,13 +37,12 @@ public:
 
     const juce::String& getInstanceToken() const noexcept { return instanceToken; }
 
-    // The owner fields (message thread). The claims create the registry.
+    // The maintenance owner field (message thread); the claim creates the
+    // registry. The controller's owner field is reached from the adapter's
+    // worker through getRealTime() only (MasterController).
     bool isMaintenanceOwner();
     bool isMaintenanceOwnerNoClaim();
     void releaseMaintenanceOwnership();
-    bool claimMidiControllerOwnership();
-    bool isMidiControllerOwner();
-    void releaseMidiControllerOwnership();
 
     /** The library change counter at the end of the file; 0 while not open. */
     juce::uint32 getLibraryChangeCounter() const;

@@ -117,6 +117,20 @@ void MasterStack::resetStackFollowState() { stackEngine->resetStackFollowState()
 void MasterStack::stopStackRow (int row) { stackEngine->stopStackRow (row); }
 void MasterStack::stopStackColumn (int column) { stackEngine->stopStackColumn (column); }
 
+MasterStack::StackPicture MasterStack::takeStackPicture()
+{
+    StackPicture picture;
+    const juce::ScopedLock sl (ctx.stackLock);
+    expireStackLaunches();
+    picture.model = stackModel;
+    for (int r = 0; r < numStackRows; ++r)
+        picture.liveColumn[(size_t) r] = stackEngine->getLiveColumn (r);
+    picture.live = stackEngine->isStackLive();
+    picture.scope = stackEngine->getScope();
+    picture.scopeColumn = stackEngine->getScopeColumn();
+    return picture;
+}
+
 MidiStackModel MasterStack::getStackModelCopy() const
 {
     const juce::ScopedLock sl (ctx.stackLock);

@@ -61,6 +61,20 @@ public:
     /** A new id from the snapshot counter every clip takes its id from. */
     juce::uint64 nextStackSnapshotId();
 
+    /** The model and the engine's play state as one picture: the launches
+        whose point passed are expired first, all under one hold of the stack
+        lock (message thread). The grid, the pad lights and the remote's grid
+        read it. */
+    struct StackPicture
+    {
+        MidiStackModel model;
+        std::array<int, numStackRows> liveColumn {};   // -1: the row is silent
+        bool live = false;                             // MidiStackEngine::isStackLive
+        int scope = 0;                                 // StackScope, also while stopped
+        int scopeColumn = -1;
+    };
+    StackPicture takeStackPicture();
+
     //==========================================================================
     // Playback.
 

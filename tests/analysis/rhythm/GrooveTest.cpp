@@ -103,6 +103,16 @@ TEST (GrooveTemplate, GridCodesGiveTheirStepLengths)
         EXPECT_DOUBLE_EQ (grooveGridStepLength (c.grid, 480), c.length) << c.grid;
 }
 
+TEST (GrooveTemplate, StepCountsBecomeBeatsExactly)
+{
+    // Exact equality: a triplet grid's whole bar must not come out a hair short.
+    struct Case { GrooveGrid grid; int steps; double beats; };
+    for (auto c : { Case { 0, 8, 4.0 }, Case { 1, 16, 4.0 }, Case { 2, 12, 4.0 }, Case { 3, 32, 4.0 },
+                    Case { 4, 6, 1.0 }, Case { 4, 24, 4.0 }, Case { 2, 1, 1.0 / 3.0 }, Case { 7, 4, 1.0 },
+                    Case { -2, 3, 0.75 }, Case { 1, 0, 0.0 } })
+        EXPECT_EQ (gridStepsToBeats (c.grid, c.steps), c.beats) << c.grid << " " << c.steps;
+}
+
 TEST (GrooveTemplate, JsonRoundTripKeepsEveryStep)
 {
     GrooveTemplate t;

@@ -64,7 +64,8 @@ struct Rig
 
     int64_t nowMs = 1000000;
     FakeMidiDevicePort port;
-    std::unique_ptr<MidiInputAdapter> adapter = std::make_unique<MidiInputAdapter> ([this] { return nowMs; });
+    std::unique_ptr<MidiInputAdapter> adapter = std::make_unique<MidiInputAdapter> (
+        MidiInputAdapter::Services { &port, {}, {}, {}, {}, {}, false }, [this] { return nowMs; });
     PadGridSnapshot grid;
     Fired fired;
 };

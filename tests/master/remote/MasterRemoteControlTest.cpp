@@ -2,6 +2,7 @@
 // when remote control is on, answers get_state from its own state, and stops
 // the server before it goes.
 
+#include "controller/adapter/MidiInputAdapter.h"
 #include "master/audition/MasterAudition.h"
 #include "master/FakeSynthOutput.h"
 #include "master/LibraryTestSupport.h"
@@ -14,6 +15,7 @@
 #include "foundation/StrictJson.h"
 #include "support/LoopbackTestClient.h"
 #include "support/MessagePump.h"
+#include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +61,11 @@ TEST (MasterRemoteControl, listensWithItsOwnTokensAndAnswersGetStateFromItsModel
     EXPECT_EQ (state["keyShift"]["algorithm"].toString(), "quantize");
     EXPECT_EQ ((int) state["stackChordFit"]["effectiveAnchorRow"], -1);
 
-    // Refused honestly while the controller input does not exist.
+    // A trigger reaches the controller input as if a device had sent it: here
+    // it is captured by an armed learn.
+    auto& adapter = *processor->getMidiInputAdapter();
+    adapter.setLearnMode (true);
+    adapter.startLearn (corvane::controller::Mapping::NextFile, -1, -1);
     const auto trigger = corvane::test::runWhilePumpingMessages ([port, &processor] {
         LoopbackTestClient client (port);
         client.send (LoopbackTestClient::frame ("{\"cmd\":\"midi_trigger\",\"note\":60,\"channel\":1,\"velocity\":9,"
@@ -67,7 +73,11 @@ TEST (MasterRemoteControl, listensWithItsOwnTokensAndAnswersGetStateFromItsModel
         return client.readReply();
     });
     ASSERT_TRUE (trigger.has_value());
-    EXPECT_EQ (*trigger, "{\"reqId\": 2, \"ok\": false, \"error\": \"MIDI adapter unavailable\"}");
+    EXPECT_EQ (*trigger, "{\"reqId\": 2, \"ok\": true}");
+    EXPECT_TRUE (corvane::test::pumpUntil (
+        [&adapter] { return adapter.getMappingLabel (corvane::controller::Mapping::NextFile, -1, -1) == "C3 ch1"; }, 5000))
+        << adapter.getMappingLabel (corvane::controller::Mapping::NextFile, -1, -1);
+    adapter.setLearnMode (false);
 
     // The stack commands reach the processor's MidiStack engine.
     auto send = [port, &processor] (const juce::String& command) {

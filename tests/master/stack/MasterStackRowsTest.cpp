@@ -194,7 +194,6 @@ TEST (MasterStackRows, aClipOverTheSnapshotsRoomRaisesTheCellShortenedNoticeEach
     EXPECT_EQ (notice.sequence, 2u);
     EXPECT_EQ (notice.noteTotal, 7000u);
 
-    EXPECT_EQ (p.getMidiInputAdapter(), nullptr);
     EXPECT_EQ (p.getGrooveRemoteChangeCount(), 0u);
     p.transforms().noteRemoteGrooveChange();
     EXPECT_EQ (p.getGrooveRemoteChangeCount(), 1u);

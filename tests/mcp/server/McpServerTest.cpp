@@ -5,6 +5,7 @@
 #include "mcp/server/McpJson.h"
 
 #include "foundation/AppDataFolders.h"
+#include "foundation/CorvaneSettings.h"
 #include "mcp/server/ToolCatalogue.h"
 #include "services/UsageMetrics.h"
 #include "support/MalformedUtf8.h"
@@ -175,6 +176,8 @@ TEST_F (McpServerLines, toolsListReturnsTheWholeCatalogueInOrderEveryTime)
 
 TEST_F (McpServerLines, anUnknownToolIsAToolErrorAndIsNotWrittenIntoTheCounts)
 {
+    // Tool calls are counted only once the user has allowed usage counts.
+    CorvaneSettings().update ([] (juce::DynamicObject& root) { root.setProperty ("usageConsent", "granted"); });
     const auto lines = send (R"j({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":"Library_query"}})j");
     ASSERT_EQ (lines.size(), 1);
     EXPECT_EQ (lines[0], R"j({"jsonrpc": "2.0", "id": 9, "result": {"content": [{"type": "text", "text": "unknown tool: Library_query"}], "isError": true}})j");

@@ -12,6 +12,7 @@
 #include "master/MasterUpdateCheck.h"
 #include "master/stack/MasterStack.h"
 #include "platform/ThreadCpuTime.h"
+#include "services/UsageMetrics.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
 #include "ui/browser/editor/ProcessorQueryHost.h"
 #include "ui/browser/editor/ProcessorBatchRenameHost.h"
@@ -154,6 +155,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     buildTransformPanels();
     buildCollectionsList();
     buildPinnedChipsBar();
+    buildControllerWiring();
 
     content.addAndMakeVisible (statusPanel);
     content.addChildComponent (scanCancelButton);
@@ -417,6 +419,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         processor->notifications().onUpdateAvailable = nullptr;
         processor->notifications().onScanNotice = nullptr;
         processor->notifications().onStackChordFitChanged = nullptr;
+        processor->notifications().onMidiControllerAction = nullptr;
         // A start staged for the host's transport goes with the window (a
         // silent staged clip stops), and nothing follows the transport any more.
         clearBrowserArm();
@@ -485,6 +488,9 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
             folderRecountPool->removeAllJobs (true, seams.poolJoinTimeoutMs);
         }
         destroyFolderTree();
+        // The controller popup, the mapping question and the learn pills (a
+        // learn a pill armed is cancelled); the controller callbacks go.
+        shutDownControllerWiring();
         juce::PopupMenu::dismissAllActiveMenus();
         {
             ScopedTimingLog timing ("editor-dtor galaxyLoadPool join");
@@ -582,6 +588,8 @@ bool CorvaneBrowseEditor::keyPressed (const juce::KeyPress& key)
         searchBox.selectAll();
         return true;
     }
+    if (leaveMidiLearnOnEscape (key))
+        return true;
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
         focused != nullptr && (focused == &fileTable || fileTable.isParentOf (focused)) && handleFileTableKey (key))
         return true;
@@ -785,9 +793,9 @@ void CorvaneBrowseEditor::startFirstRunImport (std::function<void()> onDone)
     legacyImport->startLegacyImport (false, std::move (onDone));
 }
 
-void CorvaneBrowseEditor::setUsageConsent (const juce::String&)
+void CorvaneBrowseEditor::setUsageConsent (const juce::String& consent)
 {
-    // The usage statistics' consent store is not built yet.
+    UsageMetrics::setConsentStatic (consent);
 }
 
 //==============================================================================

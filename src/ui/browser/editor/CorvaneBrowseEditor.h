@@ -87,6 +87,8 @@
 #include "ui/galaxy/host/GalaxySimilarityIndex.h"
 #include "ui/galaxy/renderer/GalaxyHoverTexts.h"
 #include "ui/midistack/grid/ProcessorGridHost.h"
+#include "ui/controller/pills/LearnPillsOverlay.h"
+#include "ui/controller/popup/MidiControllerPopup.h"
 #include "ui/pianoroll/roll/DetailPianoRollOverlay.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
 #include "ui/pianoroll/export/MidiDragExport.h"
@@ -164,7 +166,8 @@ class CorvaneBrowseEditor : public juce::AudioProcessorEditor,
                             public juce::Timer,
                             private StartupPromptActions,
                             private EditorNotificationHost,
-                            private MasterLibrary::BatchRenameListener
+                            private MasterLibrary::BatchRenameListener,
+                            private LearnPillsHost
 {
 public:
     /** The table model of one result tab (ui/browser/filelist/FileTableModel.h). */
@@ -2088,10 +2091,13 @@ public:
     void sendAutoSplitToStack (const std::vector<StackSetTexts::SplitPart>& parts, const std::vector<int>& rows,
                                int tempo, const juce::String& key, double lengthBeats, bool keyShiftBaked);
     /** The MIDI controller popup (device, preset, learn, monitor) in a
-        call-out pointing at area. Nothing while there is no controller
-        input to show; an empty area never opens it. */
-    void showMidiControllerPopup (juce::Rectangle<int> area);
-    /** The same pointing at the MidiStack grid; nothing without the grid. */
+        modal call-out pointing at area (screen coordinates: both the
+        inspector's learn icon and the grid's button hand theirs). Nothing
+        while there is no controller input; an empty area never opens it. The
+        learn pills hide while it is open. */
+    void showMidiControllerPopup (juce::Rectangle<int> screenArea);
+    /** The same pointing at the MidiStack grid's MIDI-Controller button;
+        nothing without the grid. */
     void showMidiControllerPopupForGrid();
     /** The Groove tool's preset menu; shown only while the Groove panel exists. */
     void showGroovePresetMenu();
@@ -2123,6 +2129,46 @@ private:
     bool dontAskMappingConflict = false;
     std::unique_ptr<juce::AlertWindow> mappingConflictAlert;
     std::unique_ptr<juce::ToggleButton> mappingConflictToggle;
+
+public:
+    //==========================================================================
+    // The MIDI controller (CorvaneBrowseEditorController.cpp): the browser
+    // actions a controller fires, the learn pills over the centre view and
+    // the popup's call-out. None of it exists while the processor has no
+    // controller input.
+    /** A browser action of the controller: Prev, Next and Random select one
+        row of the list (only row, scrolled into view), Play / Stop plays or
+        stops the stack, the octave and semitone steps transpose the row last
+        clicked when it is selected, else the first selected one. The list
+        actions do nothing while the list is being read or has no rows. */
+    void handleControllerAction (int action);
+    /** Escape without modifiers while MIDI learn is on: learn ends, the
+        folder buttons follow; true when it did. */
+    bool leaveMidiLearnOnEscape (const juce::KeyPress& key);
+    /** "Stack cell [0,1]", "Next File", ... of a mapping's target. */
+    static juce::String describeMapping (const corvane::controller::Mapping& mapping);
+    LearnPillsOverlay* getLearnPillsOverlay() const noexcept { return learnPillsOverlay.get(); }
+    juce::CallOutBox* getControllerPopupBox() const noexcept { return controllerPopupBox.getComponent(); }
+
+private:
+    /** The processor's three controller callbacks, the conflict question and
+        the learn pills; nothing without a controller input. */
+    void buildControllerWiring();
+    /** Shutdown: the popup, the conflict question and the pills go, in that
+        order, and the callbacks are cleared. */
+    void shutDownControllerWiring();
+    void updateLearnPillsVisibility();
+    // LearnPillsHost.
+    bool isGalaxyViewShown() override { return centerTab == 1; }
+    bool isControllerPopupOpen() override { return controllerPopupBox != nullptr; }
+    /** The box, then the popup it shows. */
+    void releaseControllerPopup();
+    // The popup and its box, owned here; the box before the popup it shows.
+    std::unique_ptr<MidiControllerPopup> controllerPopup;
+    std::unique_ptr<juce::CallOutBox> controllerPopupBoxOwner;
+    // What the pills read: null once the box is gone.
+    juce::Component::SafePointer<juce::CallOutBox> controllerPopupBox;
+    std::unique_ptr<LearnPillsOverlay> learnPillsOverlay;
 
 public:
     //==========================================================================

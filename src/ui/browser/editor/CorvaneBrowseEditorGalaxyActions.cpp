@@ -98,6 +98,7 @@ void CorvaneBrowseEditor::setCenterView (int view)
         }
     }
     explainFolderOnlySearch();
+    updateLearnPillsVisibility();
 }
 
 //==============================================================================

@@ -318,6 +318,12 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     fileTable.setBounds (leftCol, y, bw, freeH());
     fileTable.setVisible (centerTab == 0);
     layoutGalaxyView (fileTable.getBounds());
+    if (learnPillsOverlay != nullptr)
+    {
+        learnPillsOverlay->setBounds (fileTable.getBounds());
+        if (learnPillsOverlay->isVisible())
+            learnPillsOverlay->toFront (false);
+    }
     {
         const int loadingW = juce::jmax (120, fileTable.getWidth() - 16);
         loadingLabel.setBounds (fileTable.getBounds().withSizeKeepingCentre (loadingW, 48));

@@ -574,22 +574,6 @@ void CorvaneBrowseEditor::confirmMappingConflict (const ControllerTexts::Trigger
 }
 
 //==============================================================================
-// Controller popup and groove presets: the controller input and the Groove
-// panel are not part of this window yet, so these open nothing.
-
-void CorvaneBrowseEditor::showMidiControllerPopup (juce::Rectangle<int> area)
-{
-    if (area.getWidth() <= 0 || area.getHeight() <= 0)
-        return;
-}
-
-void CorvaneBrowseEditor::showMidiControllerPopupForGrid()
-{
-    if (midiStackGrid != nullptr)
-        showMidiControllerPopup (midiStackGrid->getScreenBounds());
-}
-
-//==============================================================================
 // AutoSplit: the parts of one file into one stack column.
 
 void CorvaneBrowseEditor::sendAutoSplitToStack (const std::vector<StackSetTexts::SplitPart>& parts,

@@ -86,6 +86,9 @@ void CorvaneBrowseEditor::timerCallback()
     // transforms, cards to render again.
     tickSplitPanel();
 
+    // The learn pills follow learn mode, the centre view and the popup.
+    updateLearnPillsVisibility();
+
     if (countsRepaintPending && collectionsListModel != nullptr)
     {
         countsRepaintPending = false;

@@ -1,6 +1,7 @@
 #include "ui/browser/look/UiLanguage.h"
 
 #include "CorvaneTranslations.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
 
 #include <cstdlib>
 #include <memory>
@@ -48,44 +49,13 @@ const char* readProcessEnvironment (const char* name)
     return std::getenv (name);
 }
 
-const juce::StringArray& translatedCodes()
-{
-    static const juce::StringArray codes { "de", "es", "fr", "it", "nl", "pl", "pt", "ja", "ru", "uk" };
-    return codes;
-}
+const juce::StringArray& translatedCodes() { return translatedUiLanguages(); }
 
-juce::String localeLanguageCode (const EnvironmentLookup& environment)
-{
-    // POSIX order of precedence; an empty variable counts as unset. Not
-    // SystemStats::getUserLanguage: it returns an English name and calls
-    // setlocale in what may be a host's process.
-    juce::String value;
-    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" })
-    {
-        const char* v = environment ? environment (name) : nullptr;
-        if (v != nullptr && *v != 0)
-        {
-            value = juce::String::fromUTF8 (v);
-            break;
-        }
-    }
-    const int cut = value.indexOfAnyOf ("_.@");
-    const auto code = cut >= 0 ? value.substring (0, cut) : value;
-    if (code.isEmpty() || code == "C" || code == "POSIX")
-        return "en";
-    return code;
-}
+juce::String localeLanguageCode (const EnvironmentLookup& environment) { return ::localeLanguageCode (environment); }
 
 juce::String resolveUiLanguage (const juce::String& setting, const EnvironmentLookup& environment)
 {
-    if (setting != "auto")
-        return translatedCodes().contains (setting, false) ? setting : juce::String ("en");
-
-    const auto name = localeLanguageCode (environment);
-    for (const auto& code : translatedCodes())
-        if (name.startsWithIgnoreCase (code))
-            return code;
-    return "en";
+    return ::resolveUiLanguage (setting, environment);
 }
 
 juce::String builtInText (const juce::String& code)

@@ -20,12 +20,12 @@ using EnvironmentLookup = std::function<const char* (const char*)>;
 /** The real environment (std::getenv). */
 const char* readProcessEnvironment (const char* name);
 
-/** The ISO 639 code of the user's locale: LC_ALL, else LC_MESSAGES, else LANG,
-    cut before "_", "." or "@". Empty, "C" and "POSIX" give "en". */
+/** ::localeLanguageCode (foundation) of the process environment by default. */
 juce::String localeLanguageCode (const EnvironmentLookup& environment = readProcessEnvironment);
 
-/** Maps the setting to "de", "es", "fr", "it", "nl", "pl", "pt", "ja", "ru",
-    "uk" or "en". Explicit codes compare exactly; "auto" follows the locale. */
+/** ::resolveUiLanguage (foundation): maps the setting to "de", "es", "fr",
+    "it", "nl", "pl", "pt", "ja", "ru", "uk" or "en". Explicit codes compare
+    exactly; "auto" follows the locale. */
 juce::String resolveUiLanguage (const juce::String& setting,
                                 const EnvironmentLookup& environment = readProcessEnvironment);
 
@@ -44,7 +44,7 @@ juce::String currentUiLanguage();
 /** The built-in translation text of a code, empty for English or an unknown code. */
 juce::String builtInText (const juce::String& code);
 
-/** The ten codes with built-in texts. */
+/** The ten codes with built-in texts (translatedUiLanguages). */
 const juce::StringArray& translatedCodes();
 } // namespace UiLanguage
 

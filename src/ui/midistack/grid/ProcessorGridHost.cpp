@@ -1,5 +1,7 @@
 #include "ui/midistack/grid/ProcessorGridHost.h"
 
+#include "ui/midistack/grid/AdapterGridLearn.h"
+
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -10,7 +12,13 @@
 #include "master/stack/MasterStack.h"
 #include "master/transforms/MasterTransformSettings.h"
 
-ProcessorGridHost::ProcessorGridHost (CorvaneMasterProcessor& p) : processor (p) {}
+ProcessorGridHost::ProcessorGridHost (CorvaneMasterProcessor& p) : processor (p)
+{
+    if (auto* adapter = p.getMidiInputAdapter())
+        learn = std::make_unique<AdapterGridLearn> (*adapter);
+}
+
+ProcessorGridHost::~ProcessorGridHost() = default;
 
 StackGridSnapshot ProcessorGridHost::takeSnapshot()
 {
@@ -25,9 +33,10 @@ StackGridSnapshot ProcessorGridHost::takeSnapshot()
     s.receiverRouting = routing.getReceiverRouting();
     s.liveReceivers = listAuditionReceivers();
 
+    // The rest is one picture: the lock is held to the end (it is re-entrant).
     const juce::ScopedLock sl (stack.getStackLock());
-    stack.expireStackLaunches();
-    const auto model = stack.getStackModelCopy();
+    const auto picture = stack.takeStackPicture();
+    const auto& model = picture.model;
     const auto synthRows = routing.getInternalSynthFlags();
 
     for (int r = 0; r < 4; ++r)
@@ -40,7 +49,7 @@ StackGridSnapshot ProcessorGridHost::takeSnapshot()
         row.soloed = model.isRowSoloed (r);
         row.silenced = model.isRowSilenced (r);
         row.activeVariation = model.getActiveVariation (r);
-        row.playingColumn = engine.getLiveColumn (r);
+        row.playingColumn = picture.liveColumn[(size_t) r];
         row.onSynth = synthRows[(size_t) r];
 
         // While a launch waits, the row's output slot still holds what played
@@ -65,9 +74,8 @@ StackGridSnapshot ProcessorGridHost::takeSnapshot()
         }
     }
 
-    const int scope = engine.getScope();
-    s.sceneColumn = scope == StackScope::column ? engine.getScopeColumn() : -1;
-    s.columnScenePlaying = s.sceneColumn >= 0 && engine.isStackLive();
+    s.sceneColumn = picture.scope == StackScope::column ? picture.scopeColumn : -1;
+    s.columnScenePlaying = s.sceneColumn >= 0 && picture.live;
     s.masterKey = model.getMasterKey();
     s.masterTempo = model.getMasterTempo();
     s.setName = model.getSetName();

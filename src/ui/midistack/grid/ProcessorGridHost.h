@@ -4,10 +4,13 @@
 // Radude's processor and its stack engine. The snapshot is read under one
 // hold of the (re-entrant) stack lock, so the grid sees one picture of the
 // stack; the playback picture takes the lock once more per repaint.
-// Message thread only. The processor has no MIDI controller input yet:
-// getLearnAdapter answers null, so learn mode never turns on.
+// Message thread only. Learn goes to the processor's MIDI controller adapter
+// (AdapterGridLearn); without one getLearnAdapter answers null and learn mode
+// never turns on.
 
 #include "ui/midistack/grid/MidiStackGridHost.h"
+
+#include <memory>
 
 class CorvaneMasterProcessor;
 
@@ -15,6 +18,7 @@ class ProcessorGridHost final : public MidiStackGridHost
 {
 public:
     explicit ProcessorGridHost (CorvaneMasterProcessor& processor);
+    ~ProcessorGridHost() override;
 
     StackGridSnapshot takeSnapshot() override;
     GridPlaybackPicture readPlayback() override;
@@ -77,8 +81,9 @@ public:
     void sendPanic() override;
 
     bool isFollowPeriodRunning() override;
-    GridLearnAdapter* getLearnAdapter() override { return nullptr; }
+    GridLearnAdapter* getLearnAdapter() override { return learn.get(); }
 
 private:
     CorvaneMasterProcessor& processor;
+    std::unique_ptr<GridLearnAdapter> learn;
 };

@@ -1,6 +1,7 @@
 // The grid over the real processor: what the grid asks reaches the output,
 // and the snapshot reads the engine's launches as the grid paints them.
 
+#include "controller/adapter/MidiInputAdapter.h"
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneSettings.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -14,6 +15,7 @@
 #include "support/MidiTestFiles.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
+#include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,6 @@ TEST (ProcessorGridHost, EscapeWithNothingSelectedSilencesTheOutputWhileNothingP
     auto processor = std::make_unique<CorvaneMasterProcessor>();
     processor->prepareToPlay (48000.0, 256);
     ProcessorGridHost host (*processor);
-    EXPECT_EQ (host.getLearnAdapter(), nullptr);   // no controller input: learn mode never turns on
     grid_fakes::FakePatternSource patterns;
     MidiStackGridComponent grid (host, patterns);
     grid.setSize (800, 600);
@@ -46,6 +47,35 @@ TEST (ProcessorGridHost, EscapeWithNothingSelectedSilencesTheOutputWhileNothingP
     EXPECT_EQ (controllersOfNextBlock(), (std::map<int, int> { { 64, 16 }, { 120, 16 }, { 123, 16 } }));
     EXPECT_TRUE (controllersOfNextBlock().empty());
     processor->releaseResources();
+}
+
+TEST (ProcessorGridHost, TheGridLearnsThroughTheProcessorsControllerInput)
+{
+    corvane::test::ScopedTestHome home;
+    auto processor = std::make_unique<CorvaneMasterProcessor>();
+    auto& adapter = *processor->getMidiInputAdapter();
+    ProcessorGridHost host (*processor);
+    grid_fakes::FakePatternSource patterns;
+    MidiStackGridComponent::Options options;
+    options.showing = [] (const juce::Component&) { return false; };
+    MidiStackGridComponent grid (host, patterns, options);
+    grid.setSize (800, 600);
+    EXPECT_TRUE (grid.getToolbar().getMidiControllerButton().isEnabled());
+
+    adapter.setLearnMode (true);
+    const auto cell = grid.getLayout().cellBounds (3, 1).getCentre().toFloat();
+    grid.mouseDown (widget_test::mouseAt (grid, cell));
+    const auto armed = adapter.getLearnState();
+    EXPECT_TRUE (armed.armed);
+    EXPECT_EQ (std::make_tuple (armed.action, armed.row, armed.col), std::make_tuple (0, 3, 1));
+    EXPECT_EQ (processor->stack().getStackEngine().getPendingLaunch (3).pending, false) << "a learn press plays nothing";
+
+    // Escape steps out one level at a time: the armed learn, then learn mode.
+    EXPECT_TRUE (grid.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (adapter.getLearnState().armed);
+    EXPECT_TRUE (adapter.learnMode.load());
+    EXPECT_TRUE (grid.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (adapter.learnMode.load());
 }
 
 TEST (ProcessorGridHost, TheSnapshotShowsWhatPlaysAndWhatWaitsForTheLaunchPoint)
