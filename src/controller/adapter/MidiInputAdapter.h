@@ -12,9 +12,10 @@
 // only for table work, never while logging, posting or calling out.
 //
 // The MIDI thread does bounded work: fixed arrays for the controller states,
-// the debounce and the rate limits, and a fixed ring for the hand-off, so a
-// trigger allocates nothing (monitor text is built only while the monitor
-// is on).
+// the debounce and the rate limits, and a fixed ring for the hand-off, so the
+// matching allocates nothing (monitor text is built only while the monitor
+// is on). The first action of a burst posts one message to the message
+// thread, and JUCE's Linux message queue may allocate for it.
 //
 // Beyond the table the adapter keeps the controller configuration (device,
 // preset, input switch, presets remembered per device) in a ControllerConfig
