@@ -15,6 +15,7 @@
 #include "master/CorvaneMasterProcessor.h"
 #include "master/MasterUpdateCheck.h"
 #include "master/remote/MasterRemote.h"
+#include "ui/settings/mcp/McpPromptOverlay.h"
 #include "ui/settings/tabs/general/SettingsGeneralTab.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
@@ -83,6 +84,14 @@ struct GeneralTabWindow
         for (auto* child : window->getChildren())
             if (auto* d = dynamic_cast<CorvaneMessageDialog*> (child))
                 return d;
+        return nullptr;
+    }
+
+    McpPromptOverlay* promptOverlay() const
+    {
+        for (auto* child : window->getChildren())
+            if (auto* o = dynamic_cast<McpPromptOverlay*> (child))
+                return o;
         return nullptr;
     }
 
@@ -223,6 +232,25 @@ TEST (SettingsGeneralTab, ClientChipsNeedTheMcpProgramButPromptIdeasNever)
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ (tab.getAiClientChip (i).isEnabled(), present || i == 7) << i << (present ? " present" : " missing");
     }
+}
+
+TEST (SettingsGeneralTab, AClientChipShowsItsPromptNamingTheProgramAndPromptIdeasShowTheList)
+{
+    GeneralTabWindow w;
+    ASSERT_TRUE (w.program.replaceWithText ("#!/bin/sh\n"));
+    auto& tab = w.open();
+    tab.getAiClientChip (1).triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return w.promptOverlay() != nullptr; }));
+    EXPECT_FALSE (w.promptOverlay()->isListMode());
+    EXPECT_TRUE (w.promptOverlay()->getCurrentPromptText().contains (w.program.getFullPathName()));
+    w.promptOverlay()->exitModalState (0);
+    ASSERT_TRUE (pumpUntil ([&] { return w.promptOverlay() == nullptr; }));
+
+    tab.getAiClientChip (7).triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return w.promptOverlay() != nullptr; }));
+    EXPECT_TRUE (w.promptOverlay()->isListMode());
+    w.promptOverlay()->exitModalState (0);
+    ASSERT_TRUE (pumpUntil ([&] { return w.promptOverlay() == nullptr; }));
 }
 
 TEST (SettingsGeneralTab, ThePluginOverviewClosesTheSettingsFirst)
