@@ -78,7 +78,8 @@ public:
     };
 
     SettingRow& getRow (int index) { return rows[(size_t) index]; }
-    StyledButton& getButton (int index) { return *buttons[(size_t) index]; }   // not emailRow
+    /** The button of a row that has one (every row but consentRow and emailRow). */
+    StyledButton& getButton (int index) { return *buttons[(size_t) index]; }
     PillToggle& getConsentToggle() noexcept { return consentToggle; }
     juce::HyperlinkButton& getEmailLink() noexcept { return emailLink; }
     StyledButton& getCopyButton() noexcept { return copyButton; }
