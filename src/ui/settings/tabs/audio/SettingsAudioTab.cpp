@@ -1,5 +1,6 @@
 #include "ui/settings/tabs/audio/SettingsAudioTab.h"
 
+#include "foundation/CorvaneLog.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/audition/MasterAudition.h"
 #include "ui/settings/frame/SettingsPageLayout.h"
@@ -21,7 +22,7 @@ juce::String audioDeviceKey (const juce::String& typeName, const juce::String& n
 
 void audioTabLog (const juce::String& line)
 {
-    juce::Logger::writeToLog ("SettingsAudioTab: " + line);
+    CorvaneLog::log ("SettingsAudioTab: " + line);
 }
 } // namespace
 

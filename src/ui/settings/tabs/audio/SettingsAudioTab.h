@@ -33,8 +33,9 @@ class CorvaneMasterProcessor;
 class SettingsAudioTab : public SettingsTabBase, private juce::ChangeListener, private juce::Timer
 {
 public:
-    /** The standalone program's device manager, or null (the plug-in). The
-        program's window hands in its holder's manager; empty means none. */
+    /** The standalone program's device manager, or null (the plug-in);
+        asked once, when the tab is made (the holder's manager lives as long
+        as the program). Empty means none. */
     using DeviceManagerSource = std::function<juce::AudioDeviceManager*()>;
 
     explicit SettingsAudioTab (CorvaneMasterProcessor& processor, DeviceManagerSource deviceManagerSource = {});

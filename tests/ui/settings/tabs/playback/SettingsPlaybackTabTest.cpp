@@ -114,7 +114,9 @@ TEST_F (PlaybackTab, EachToggleWritesItsKeyAndTellsTheProcessorWhereItRuns)
         click (*c.toggle);
         EXPECT_EQ (stored (c.key), juce::var (! before));
         if (c.processorValue)
+        {
             EXPECT_EQ (c.processorValue(), ! before);
+        }
         click (*c.toggle);
         EXPECT_EQ (stored (c.key), juce::var (before));
     }
