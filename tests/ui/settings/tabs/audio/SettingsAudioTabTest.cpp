@@ -25,7 +25,7 @@ namespace settings_audio_tab_test
 {
 using corvane::test::deliverPendingMessages;
 
-struct FakeDeviceSpec
+struct FakeDeviceModel
 {
     juce::String name;
     juce::Array<double> rates;
@@ -37,18 +37,18 @@ struct FakeDeviceSpec
 class FakeDevice final : public juce::AudioIODevice
 {
 public:
-    explicit FakeDevice (const FakeDeviceSpec& s) : juce::AudioIODevice (s.name, "Fake"), spec (s) {}
+    explicit FakeDevice (const FakeDeviceModel& s) : juce::AudioIODevice (s.name, "Fake"), model (s) {}
     ~FakeDevice() override { close(); }
 
     juce::StringArray getOutputChannelNames() override { return { "L", "R" }; }
     juce::StringArray getInputChannelNames() override { return {}; }
-    juce::Array<double> getAvailableSampleRates() override { return spec.rates; }
-    juce::Array<int> getAvailableBufferSizes() override { return spec.sizes; }
-    int getDefaultBufferSize() override { return spec.defaultSize; }
+    juce::Array<double> getAvailableSampleRates() override { return model.rates; }
+    juce::Array<int> getAvailableBufferSizes() override { return model.sizes; }
+    int getDefaultBufferSize() override { return model.defaultSize; }
     juce::String open (const juce::BigInteger&, const juce::BigInteger& outputs, double rate, int size) override
     {
-        if (spec.openError.isNotEmpty())
-            return spec.openError;
+        if (model.openError.isNotEmpty())
+            return model.openError;
         opened = true;
         currentRate = rate;
         currentSize = size;
@@ -80,7 +80,7 @@ public:
     int getInputLatencyInSamples() override { return 0; }
 
 private:
-    FakeDeviceSpec spec;
+    FakeDeviceModel model;
     bool opened = false;
     double currentRate = 0.0;
     int currentSize = 0;
@@ -91,14 +91,14 @@ private:
 class FakeDeviceType final : public juce::AudioIODeviceType
 {
 public:
-    explicit FakeDeviceType (std::vector<FakeDeviceSpec> s) : juce::AudioIODeviceType ("Fake"), specs (std::move (s)) {}
+    explicit FakeDeviceType (std::vector<FakeDeviceModel> s) : juce::AudioIODeviceType ("Fake"), models (std::move (s)) {}
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames (bool wantInputNames) const override
     {
         juce::StringArray names;
         if (! wantInputNames)
-            for (const auto& s : specs)
+            for (const auto& s : models)
                 names.add (s.name);
         return names;
     }
@@ -110,14 +110,14 @@ public:
     bool hasSeparateInputsAndOutputs() const override { return true; }
     juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String&) override
     {
-        for (const auto& s : specs)
+        for (const auto& s : models)
             if (s.name == outputName)
                 return new FakeDevice (s);
         return nullptr;
     }
 
 private:
-    std::vector<FakeDeviceSpec> specs;
+    std::vector<FakeDeviceModel> models;
 };
 
 class AudioTab : public ::testing::Test
@@ -137,7 +137,7 @@ protected:
     void makeDevices()
     {
         manager = std::make_unique<juce::AudioDeviceManager>();
-        manager->addAudioDeviceType (std::make_unique<FakeDeviceType> (std::vector<FakeDeviceSpec> {
+        manager->addAudioDeviceType (std::make_unique<FakeDeviceType> (std::vector<FakeDeviceModel> {
             { "Desk", { 44100.0, 48000.0 }, { 128, 256, 512 }, 256 },
             { "Studio", { 44100.0, 48000.0, 96000.0 }, { 64, 128, 512 }, 128 },
             { "Broken", { 44100.0 }, { 256 }, 256, "Device busy" } }));
