@@ -1,0 +1,106 @@
+#pragma once
+
+// The "Audio" page of the settings. In the standalone program it chooses the
+// audio output device, sample rate and buffer size of the program's device
+// manager and applies each change at once, with a status line of what runs;
+// in both builds it sets the built-in synthesiser's master volume and plays
+// a test chord on it. The plug-in has no device manager of its own: the
+// device section is absent there.
+//
+// A newly chosen device starts at its own default rate and buffer size, not
+// at the ones the previous device ran: only a rate or size the user picked
+// for that very device (while this page is open) is asked for again. After
+// every change the rate and size lists show what the now active device
+// offers. The device choice is the device manager's, never "settings.json";
+// the only key written here is "synthMasterVolume" (through the processor).
+// Message thread only.
+
+#include "ui/settings/frame/SettingsTabBase.h"
+#include "ui/widgets/controls/SettingRow.h"
+#include "ui/widgets/controls/StyledButton.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CorvaneMasterProcessor;
+
+class SettingsAudioTab : public SettingsTabBase, private juce::ChangeListener, private juce::Timer
+{
+public:
+    /** The standalone program's device manager, or null (the plug-in);
+        asked once, when the tab is made (the holder's manager lives as long
+        as the program). Empty means none. */
+    using DeviceManagerSource = std::function<juce::AudioDeviceManager*()>;
+
+    explicit SettingsAudioTab (CorvaneMasterProcessor& processor, DeviceManagerSource deviceManagerSource = {});
+    ~SettingsAudioTab() override;
+
+    void refreshFromSettings() override;
+    juce::String getResetDescription() const override;
+    /** The volume back to 0.5; the device is left as it is. */
+    void resetToDefaults() override;
+    /** 556 with a device manager, 300 without. */
+    int getContentHeight() const override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** "Active: ..." of the running device, else "No audio device active". */
+    juce::String getStatusText() const;
+    void toggleSynthTest();
+
+    // The controls, for the window's tests; the device ones are null in the plug-in.
+    juce::ComboBox* getDeviceBox() const noexcept { return deviceBox.get(); }
+    juce::ComboBox* getSampleRateBox() const noexcept { return sampleRateBox.get(); }
+    juce::ComboBox* getBufferSizeBox() const noexcept { return bufferSizeBox.get(); }
+    juce::Label* getStatusLabel() const noexcept { return statusLabel.get(); }
+    juce::Slider& getVolumeSlider() noexcept { return volumeSlider; }
+    StyledButton& getTestButton() noexcept { return testButton; }
+    /** The rows in display order (the device rows only with a manager). */
+    juce::Array<SettingRow*> getRows();
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void timerCallback() override;
+
+    void buildRow (SettingRow& row, const juce::String& title, const juce::String& description, juce::Component& control);
+    juce::ComboBox& makeComboBox (std::unique_ptr<juce::ComboBox>& box, const juce::String& name);
+    void refreshDeviceList();
+    void refreshSampleRates();
+    void refreshBufferSizes();
+    void updateStatusLabel();
+    void onDeviceChosen();
+    void onRateOrSizeChosen (const juce::String& what);
+    /** Asks the manager for the chosen device; with useDeviceDefaults the
+        device's own rate and size unless the user picked some for it.
+        True when the manager took it. */
+    bool applyDeviceSetup (bool useDeviceDefaults);
+    /** The chosen device as (name, type name); the type is empty when the
+        item is not one of the listed entries. */
+    std::pair<juce::String, juce::String> chosenDevice() const;
+
+    CorvaneMasterProcessor& processor;
+    juce::AudioDeviceManager* deviceManager = nullptr;
+
+    std::unique_ptr<juce::ComboBox> deviceBox, sampleRateBox, bufferSizeBox;
+    std::unique_ptr<juce::Label> statusLabel;
+    juce::Slider volumeSlider;
+    StyledButton testButton { juce::translate ("Play"), StyledButton::secondary };
+
+    std::unique_ptr<SettingRow> deviceRow, sampleRateRow, bufferSizeRow;
+    SettingRow volumeRow;
+    SettingRow testRow;
+
+    bool synthTestRunning = false;
+    std::vector<std::pair<juce::String, juce::String>> deviceEntries;   // (name, type name) per item
+    /** What the user picked per device ("type|name"): sample rate, buffer size. */
+    std::map<juce::String, std::pair<double, int>> userChoices;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsAudioTab)
+};
