@@ -145,7 +145,6 @@ juce::String SettingsMidiTab::getResetDescription() const
 
 void SettingsMidiTab::resetToDefaults()
 {
-    stopBuiltInTest();
     processor.audition().outputs().clearPreviewDevice();
     processor.audition().setAuditionDrumsOnChannel10 (false);
     refreshFromSettings();
