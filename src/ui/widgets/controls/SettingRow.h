@@ -15,6 +15,8 @@ public:
 
     void setTitle (const juce::String& text);
     void setDescription (const juce::String& text);
+    const juce::String& getTitle() const noexcept { return title; }
+    const juce::String& getDescription() const noexcept { return description; }
 
     /** Replaces the control (null removes it); the row does not own it. */
     void setControl (juce::Component* newControl);
