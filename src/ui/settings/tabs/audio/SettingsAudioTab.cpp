@@ -26,8 +26,17 @@ void audioTabLog (const juce::String& line)
 }
 } // namespace
 
-SettingsAudioTab::SettingsAudioTab (CorvaneMasterProcessor& processorToUse, DeviceManagerSource deviceManagerSource)
-    : processor (processorToUse), deviceManager (deviceManagerSource ? deviceManagerSource() : nullptr)
+SettingsAudioTab::DeviceChoices& SettingsAudioTab::DeviceChoices::processWide()
+{
+    static DeviceChoices choices;
+    return choices;
+}
+
+SettingsAudioTab::SettingsAudioTab (CorvaneMasterProcessor& processorToUse, DeviceManagerSource deviceManagerSource,
+                                    DeviceChoices* deviceChoices)
+    : processor (processorToUse),
+      deviceManager (deviceManagerSource ? deviceManagerSource() : nullptr),
+      userChoices (deviceChoices != nullptr ? *deviceChoices : DeviceChoices::processWide())
 {
     if (deviceManager != nullptr)
     {
@@ -255,8 +264,8 @@ void SettingsAudioTab::onRateOrSizeChosen (const juce::String& what)
     if (applyDeviceSetup (false))
     {
         const auto [name, typeName] = chosenDevice();
-        userChoices[audioDeviceKey (typeName, name)] = { (double) sampleRateBox->getSelectedId(),
-                                                         bufferSizeBox->getSelectedId() };
+        userChoices.byDevice[audioDeviceKey (typeName, name)] = { (double) sampleRateBox->getSelectedId(),
+                                                                  bufferSizeBox->getSelectedId() };
     }
     updateStatusLabel();
 }
@@ -281,9 +290,10 @@ bool SettingsAudioTab::applyDeviceSetup (bool useDeviceDefaults)
     if (useDeviceDefaults)
     {
         // 0 lets the manager take the device's own rate and size.
-        const auto remembered = userChoices.find (audioDeviceKey (typeName, name));
-        sampleRate = remembered != userChoices.end() ? remembered->second.first : 0.0;
-        bufferSize = remembered != userChoices.end() ? remembered->second.second : 0;
+        const auto remembered = userChoices.byDevice.find (audioDeviceKey (typeName, name));
+        const bool known = remembered != userChoices.byDevice.end();
+        sampleRate = known ? remembered->second.first : 0.0;
+        bufferSize = known ? remembered->second.second : 0;
     }
 
     auto setup = deviceManager->getAudioDeviceSetup();

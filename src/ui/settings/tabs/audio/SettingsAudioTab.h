@@ -9,7 +9,9 @@
 //
 // A newly chosen device starts at its own default rate and buffer size, not
 // at the ones the previous device ran: only a rate or size the user picked
-// for that very device (while this page is open) is asked for again. After
+// for that very device is asked for again. Those choices outlive the page
+// (a DeviceChoices the window hands in, by default one for the process), so
+// reopening the settings does not forget them. After
 // every change the rate and size lists show what the now active device
 // offers. The device choice is the device manager's, never "settings.json";
 // the only key written here is "synthMasterVolume" (through the processor).
@@ -38,7 +40,20 @@ public:
         as the program). Empty means none. */
     using DeviceManagerSource = std::function<juce::AudioDeviceManager*()>;
 
-    explicit SettingsAudioTab (CorvaneMasterProcessor& processor, DeviceManagerSource deviceManagerSource = {});
+    /** The rate and buffer size the user picked per device ("type|name"),
+        kept outside the page so that a later page asks for them again. */
+    struct DeviceChoices
+    {
+        std::map<juce::String, std::pair<double, int>> byDevice;
+
+        /** The one the page uses when it is handed none. Message thread only. */
+        static DeviceChoices& processWide();
+    };
+
+    /** deviceChoices: where the user's per-device choices are kept (must
+        outlive the tab); null means DeviceChoices::processWide(). */
+    explicit SettingsAudioTab (CorvaneMasterProcessor& processor, DeviceManagerSource deviceManagerSource = {},
+                               DeviceChoices* deviceChoices = nullptr);
     ~SettingsAudioTab() override;
 
     void refreshFromSettings() override;
@@ -99,8 +114,7 @@ private:
 
     bool synthTestRunning = false;
     std::vector<std::pair<juce::String, juce::String>> deviceEntries;   // (name, type name) per item
-    /** What the user picked per device ("type|name"): sample rate, buffer size. */
-    std::map<juce::String, std::pair<double, int>> userChoices;
+    DeviceChoices& userChoices;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsAudioTab)
 };

@@ -14,13 +14,6 @@ juce::StringArray playbackQuantizationLabels()
 {
     return { juce::translate ("Bar"), juce::translate ("Beat"), juce::translate ("Song") };
 }
-
-/** "bar" 0, "song" 2, anything else (a capital letter too) 1. */
-int playbackQuantizationChipFor (const juce::String& stored)
-{
-    return stored == "bar" ? MasterAudition::quantizeBar
-                           : (stored == "song" ? MasterAudition::quantizeSong : MasterAudition::quantizeBeat);
-}
 } // namespace
 
 SettingsPlaybackTab::SettingsPlaybackTab (CorvaneMasterProcessor& processorToUse, bool standaloneProgram)
@@ -136,18 +129,22 @@ void SettingsPlaybackTab::refreshFromSettings()
 {
     const juce::ScopedValueSetter<bool> quiet (suppressCallbacks, true);
     const CorvaneSettings settings;
+    // The rows the processor runs show its state, not the file's: another
+    // instance may have written the file since, or it may not be readable.
+    // Only getters are read here, so showing the tab changes nothing.
+    auto& audition = processor.audition();
 
-    loopToggle.setOn (BrowseSettings::getLoopPlaybackEnabled (settings), false);
+    loopToggle.setOn (audition.getAuditionLooping(), false);
     autoPlayToggle.setOn (BrowseSettings::getAutoPlayEnabled (settings), false);
     if (focusLostToggle != nullptr)
         focusLostToggle->setOn (SettingsKeys::getStopPlaybackOnFocusLost (settings), false);
     stopOnDragToggle.setOn (BrowseSettings::getStopPlaybackOnDrag (settings), false);
     if (fileTempoToggle != nullptr)
-        fileTempoToggle->setOn (settings.getAuditionUsesFileTempo(), false);
-    dawSyncToggle.setOn (settings.getDawSyncEnabled(), false);
-    dawControlsToggle.setOn (settings.getAutoFollowDAWTransport(), false);
+        fileTempoToggle->setOn (audition.getAuditionUsesFileTempo(), false);
+    dawSyncToggle.setOn (audition.follow().getDawSyncEnabled(), false);
+    dawControlsToggle.setOn (audition.follow().getAutoFollowDawTransport(), false);
 
-    quantizationChips.setSelectedIndex (playbackQuantizationChipFor (settings.getPlaybackQuantization()), false);
+    quantizationChips.setSelectedIndex (juce::jlimit (0, 2, audition.getPlaybackQuantization()), false);
     updateDawControlsRowEnabled();
 }
 

@@ -6,11 +6,14 @@
 // shows the DAW-sync section instead (its two rows are built in both and
 // only hidden in the standalone program, so a reset still writes them).
 //
-// Showing the page changes nothing: refreshFromSettings only reads
-// "settings.json" into the controls (with suppressCallbacks set), and the
-// processor is told only when the user changes a control or resets the tab.
-// Re-reading the DAW-follow switches on opening would stop an audition that
-// waits for the host's start, just because the page was looked at.
+// Showing the page changes nothing: refreshFromSettings only reads into the
+// controls (with suppressCallbacks set), and the processor is told only when
+// the user changes a control or resets the tab. The rows the processor runs
+// (looping, launch quantisation, file tempo, the two DAW switches) read its
+// getters, so they show what plays even when another instance rewrote
+// "settings.json"; the other rows read the file. Re-applying the DAW-follow
+// switches on opening would stop an audition that waits for the host's
+// start, just because the page was looked at.
 // Message thread only.
 
 #include "ui/settings/frame/SettingsTabBase.h"

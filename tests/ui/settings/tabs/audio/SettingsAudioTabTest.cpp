@@ -1,8 +1,8 @@
 // The Audio tab on a real processor in a temporary home, with a device
 // manager over fake devices: its rows in each build after resized, the
 // lists and status of the running device, a new device starting at its own
-// defaults unless the user picked a rate for it, the volume and its reset,
-// and the test chord.
+// defaults unless the user picked a rate for it (on this page or an earlier
+// one), the volume and its reset, and the test chord.
 
 #include "master/FakeSynthOutput.h"
 #include "support/MessagePump.h"
@@ -144,10 +144,11 @@ protected:
         ASSERT_EQ (manager->initialiseWithDefaultDevices (0, 2), juce::String());
     }
 
-    SettingsAudioTab& open()
+    SettingsAudioTab& open (SettingsAudioTab::DeviceChoices* keptChoices)
     {
         auto* devices = manager.get();
-        tab = std::make_unique<SettingsAudioTab> (*processor, [devices] { return devices; });
+        tab.reset();
+        tab = std::make_unique<SettingsAudioTab> (*processor, [devices] { return devices; }, keptChoices);
         tab->setSize (760, tab->getContentHeight());
         return *tab;
     }
@@ -167,6 +168,7 @@ protected:
     corvane::test::ScopedTestHome home;
     std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
     std::unique_ptr<juce::AudioDeviceManager> manager;
+    SettingsAudioTab::DeviceChoices choices;
     std::unique_ptr<SettingsAudioTab> tab;
 };
 
@@ -186,7 +188,7 @@ TEST_F (AudioTab, RowsOfEachBuildAfterResized)
         manager.reset();
         if (c.withDevices)
             makeDevices();
-        auto& page = open();
+        auto& page = open (&choices);
         EXPECT_EQ (page.getContentHeight(), c.height);
         EXPECT_EQ (page.getDeviceBox() != nullptr, c.withDevices);
 
@@ -207,7 +209,7 @@ TEST_F (AudioTab, RowsOfEachBuildAfterResized)
 TEST_F (AudioTab, ListsAndStatusShowTheRunningDevice)
 {
     makeDevices();
-    auto& page = open();
+    auto& page = open (&choices);
     EXPECT_EQ (items (*page.getDeviceBox()), juce::StringArray ({ "Desk (Fake)", "Studio (Fake)", "Broken (Fake)" }));
     EXPECT_EQ (page.getDeviceBox()->getSelectedItemIndex(), 0);
     EXPECT_EQ (items (*page.getSampleRateBox()), juce::StringArray ({ "44100 Hz", "48000 Hz" }));
@@ -229,7 +231,7 @@ TEST_F (AudioTab, ListsAndStatusShowTheRunningDevice)
 TEST_F (AudioTab, ANewDeviceStartsAtItsOwnDefaultsUnlessTheUserPickedSomeForIt)
 {
     makeDevices();
-    auto& page = open();
+    auto& page = open (&choices);
     auto& devices = *page.getDeviceBox();
 
     // Desk at 48 kHz, 512 by the user's choice.
@@ -259,6 +261,35 @@ TEST_F (AudioTab, ANewDeviceStartsAtItsOwnDefaultsUnlessTheUserPickedSomeForIt)
                "Active: Desk; Sample Rate: 48000 Hz; Buffer Size: 512 samples; Latency: 64 samples");
 }
 
+TEST_F (AudioTab, TheUserPickForADeviceOutlivesThePage)
+{
+    // Desk set to 48 kHz / 512 on one page, Studio chosen, the page closed;
+    // on a new page Desk comes back with the user's pick, with the kept
+    // choices handed in and with the process-wide ones alike.
+    SettingsAudioTab::DeviceChoices handedIn;
+    for (auto* kept : { &handedIn, static_cast<SettingsAudioTab::DeviceChoices*> (nullptr) })
+    {
+        SCOPED_TRACE (kept != nullptr ? "handed in" : "process-wide");
+        makeDevices();
+        {
+            auto& first = open (kept);
+            first.getSampleRateBox()->setSelectedId (48000, juce::sendNotificationSync);
+            first.getBufferSizeBox()->setSelectedId (512, juce::sendNotificationSync);
+            first.getDeviceBox()->setSelectedItemIndex (1, juce::sendNotificationSync);
+            ASSERT_EQ (activeName(), "Studio");
+        }
+
+        auto& second = open (kept);
+        second.getDeviceBox()->setSelectedItemIndex (0, juce::sendNotificationSync);
+        EXPECT_EQ (activeName(), "Desk");
+        EXPECT_EQ (activeRate(), 48000.0);
+        EXPECT_EQ (activeSize(), 512);
+        EXPECT_EQ (second.getBufferSizeBox()->getSelectedId(), 512);
+        tab.reset();
+    }
+    EXPECT_EQ (handedIn.byDevice.size(), 1u);
+}
+
 TEST_F (AudioTab, ARejectedDeviceShowsTheErrorAndTheStatusSaysNothingRuns)
 {
     makeDevices();
@@ -266,7 +297,7 @@ TEST_F (AudioTab, ARejectedDeviceShowsTheErrorAndTheStatusSaysNothingRuns)
     window.setBounds (0, 0, 900, 700);
     window.addToDesktop (0);
     window.setVisible (true);
-    auto& page = open();
+    auto& page = open (&choices);
     window.addAndMakeVisible (page);
 
     page.getDeviceBox()->setSelectedItemIndex (2, juce::sendNotificationSync);
@@ -293,7 +324,7 @@ TEST_F (AudioTab, ARejectedDeviceShowsTheErrorAndTheStatusSaysNothingRuns)
 
 TEST_F (AudioTab, VolumeWritesOnEveryChangeAndResetMovesTheSliderBack)
 {
-    auto& page = open();
+    auto& page = open (&choices);
     EXPECT_DOUBLE_EQ (page.getVolumeSlider().getValue(), 0.5);
 
     page.getVolumeSlider().setValue (0.8, juce::sendNotificationSync);
@@ -314,7 +345,7 @@ TEST_F (AudioTab, VolumeWritesOnEveryChangeAndResetMovesTheSliderBack)
 TEST_F (AudioTab, TestChordTogglesAndLeavingThePageStopsIt)
 {
     auto& audition = processor->audition();
-    auto& page = open();
+    auto& page = open (&choices);
     auto& button = page.getTestButton();
     EXPECT_EQ (button.getWidth(), std::max (measureSettingsButtonWidth ("Stop"), measureSettingsButtonWidth ("Play")));
 

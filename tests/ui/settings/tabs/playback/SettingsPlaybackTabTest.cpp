@@ -1,7 +1,7 @@
 // The Playback tab on a real processor in a temporary home: its rows in each
 // build after resized, what each control writes and tells the processor,
-// that showing it changes nothing, the DAW-controls row following the sync
-// switch, and "Reset to Defaults".
+// that it shows what the processor runs and showing it changes nothing, the
+// DAW-controls row following the sync switch, and "Reset to Defaults".
 
 #include "support/MessagePump.h"
 #include "support/TestEnvironment.h"
@@ -144,6 +144,7 @@ TEST_F (PlaybackTab, StoredQuantizationSelectsItsChipAndAChipSetsTheProcessor)
     for (const auto& [text, chip] : shown)
     {
         store ("playbackQuantization", text);
+        processor->audition().loadPlaybackQuantization();
         EXPECT_EQ (open (false).getQuantizationChips().getSelectedIndex(), chip) << text;
     }
 
@@ -157,24 +158,45 @@ TEST_F (PlaybackTab, StoredQuantizationSelectsItsChipAndAChipSetsTheProcessor)
     }
 }
 
-TEST_F (PlaybackTab, ShowingTheTabWritesNothingAndLeavesTheProcessorAlone)
+TEST_F (PlaybackTab, ShowingTheTabShowsWhatTheProcessorRunsAndChangesNothing)
 {
-    // The processor runs "bar" with both DAW switches on; another window then
-    // stored other values. Opening the tab shows the file and changes nothing.
+    // The processor runs one state; another instance then stored the
+    // opposite. The tab shows what runs, and writes and sets nothing: a
+    // setter applied on opening, with either value, would change the file or
+    // the processor's state.
     auto& audition = processor->audition();
+    audition.setAuditionLooping (false);
+    audition.setAuditionUsesFileTempo (false);
     audition.setPlaybackQuantization (MasterAudition::quantizeBar);
     audition.follow().setDawSyncEnabled (true);
     audition.follow().setAutoFollowDawTransport (true);
+    store ("loopPlaybackEnabled", true);
+    store ("auditionUsesFileTempo", true);
     store ("playbackQuantization", "song");
     store ("dawSyncEnabled", false);
+    store ("autoFollowDAWTransport", false);
     const auto file = CorvaneSettings().getSettingsFile().loadFileAsString();
 
-    auto& page = open (false);
-    page.refreshFromSettings();
+    for (const bool standalone : { false, true })
+    {
+        SCOPED_TRACE (standalone ? "standalone" : "plug-in");
+        auto& page = open (standalone);
+        page.refreshFromSettings();
 
-    EXPECT_EQ (page.getQuantizationChips().getSelectedIndex(), 2);
-    EXPECT_FALSE (page.getDawSyncToggle().getToggleState());
+        EXPECT_FALSE (page.getLoopToggle().getToggleState());
+        EXPECT_EQ (page.getQuantizationChips().getSelectedIndex(), 0);
+        EXPECT_TRUE (page.getDawSyncToggle().getToggleState());
+        EXPECT_TRUE (page.getDawControlsToggle().getToggleState());
+        EXPECT_TRUE (page.getDawControlsRow().isRowEnabled());
+        if (standalone)
+        {
+            EXPECT_FALSE (page.getFileTempoToggle()->getToggleState());
+        }
+    }
+
     EXPECT_EQ (CorvaneSettings().getSettingsFile().loadFileAsString(), file);
+    EXPECT_FALSE (audition.getAuditionLooping());
+    EXPECT_FALSE (audition.getAuditionUsesFileTempo());
     EXPECT_EQ (audition.getPlaybackQuantization(), MasterAudition::quantizeBar);
     EXPECT_TRUE (audition.follow().getDawSyncEnabled());
     EXPECT_TRUE (audition.follow().getAutoFollowDawTransport());
