@@ -94,7 +94,9 @@ juce::String supportHostName (const juce::AudioProcessor& processor)
 SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor, Seams seamsToUse)
     : seams (std::move (seamsToUse)),
       dawWrapper (juce::AudioProcessor::getWrapperTypeDescription (processor.wrapperType)),
-      hostName (supportHostName (processor))
+      hostName (supportHostName (processor)),
+      usesSharedReport (seams.diagnosticReport == nullptr),
+      diagnosticReport (usesSharedReport ? getSharedDiagnosticReportJob() : *seams.diagnosticReport)
 {
     if (! seams.open)
         seams.open = [] (const juce::String& target) { return corvane::platform::openWithDesktop (target); };
@@ -110,10 +112,6 @@ SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor, S
         seams.tell = [self] (const juce::String& title, const juce::String& message)
         { showMessageDialog (self.getComponent(), title, message); };
     }
-
-    reportDialogs = std::make_unique<ComponentDiagnosticReportDialogs> (this);
-    diagnosticReport = std::make_unique<DiagnosticReportJob> (*reportDialogs, [wrapper = dawWrapper, host = hostName]
-    { return makeSystemDiagnosticRequest (wrapper, host); });
 
     for (int i = 0; i < rowCount; ++i)
     {
@@ -160,7 +158,9 @@ SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor, S
     contactContainer.addAndMakeVisible (copyButton);
     rows[emailRow].setControl (&contactContainer);
 
-    buttons[diagnosticRow]->onClick = [this] { diagnosticReport->confirmDiagnosticReport(); };
+    buttons[diagnosticRow]->onClick = [this] { confirmDiagnosticReport(); };
+    diagnosticReport.addListener (this);
+    diagnosticReportRunningChanged (diagnosticReport.isRunning());
     buttons[logRow]->onClick = [this] { openFileOrShowLocation (getPluginLogFile(), juce::translate ("Log file")); };
     buttons[configurationRow]->onClick = [this]
     { openFileOrShowLocation (getAppDataRoot().getChildFile ("settings.json"), juce::translate ("Configuration file")); };
@@ -170,12 +170,31 @@ SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor, S
     buttons[messageRow]->onClick = [this] { openFeedbackDialog(); };
 }
 
+SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor)
+    : SettingsSupportTab (processor, Seams {})
+{
+}
+
 SettingsSupportTab::~SettingsSupportTab()
 {
-    // The report's worker is stopped and joined before the dialogs it tells through go.
-    diagnosticReport.reset();
+    // The report itself goes on: its owner outlives the tab.
+    diagnosticReport.removeListener (this);
     for (auto& row : rows)
         row.setControl (nullptr);
+}
+
+void SettingsSupportTab::confirmDiagnosticReport()
+{
+    if (usesSharedReport)
+        useSharedDiagnosticReportJob (getTopLevelComponent(), [wrapper = dawWrapper, host = hostName]
+                                      { return makeSystemDiagnosticRequest (wrapper, host); });
+    diagnosticReport.confirmDiagnosticReport();
+}
+
+void SettingsSupportTab::diagnosticReportRunningChanged (bool running)
+{
+    // A second click while a report runs would do nothing, so the button says so.
+    buttons[diagnosticRow]->setEnabled (! running);
 }
 
 void SettingsSupportTab::refreshFromSettings()
