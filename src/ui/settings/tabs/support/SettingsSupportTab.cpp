@@ -2,6 +2,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneSettings.h"
+#include "foundation/StaticConstants.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "platform/DesktopOpen.h"
 #include "services/UsageMetrics.h"
@@ -41,7 +42,7 @@ juce::String translatedDescription (int row)
         case SettingsSupportTab::emailRow:
             return juce::translate ("Email me directly; opens your mail app.");
         case SettingsSupportTab::websiteRow:
-            return juce::translate ("Open the contact page on ") + SettingsSupportTab::websiteDomain + ".";
+            return juce::translate ("Open the contact page on ") + websiteDomain + ".";
         case SettingsSupportTab::messageRow:
             return juce::translate ("Write a short message from inside Corvane - no mail app needed.");
         default:
@@ -144,13 +145,13 @@ SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor, S
     const auto copyWidth = std::max (measureSettingsButtonWidth (juce::translate ("Copied")),
                                      measureSettingsButtonWidth (juce::translate ("Copy")));
     contactContainer.setSize (supportLinkWidth + supportLinkGap + copyWidth, supportButtonHeight);
-    emailLink.setButtonText (contactAddress);
+    emailLink.setButtonText (contactEmailAddress);
     emailLink.setFont (makeUiFont (13.0f, juce::Font::plain), false, juce::Justification::centredLeft);
     emailLink.setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xff00b4d8));
     emailLink.setBounds (0, 0, supportLinkWidth, supportButtonHeight);
     // No URL on the link itself: JUCE's launcher would hand the address to a
     // shell; it opens through the desktop seam like every other address here.
-    emailLink.onClick = [this] { seams.open ("mailto:" + juce::String (contactAddress)); };
+    emailLink.onClick = [this] { seams.open ("mailto:" + juce::String (contactEmailAddress)); };
     copyButton.setButtonText (juce::translate ("Copy"));
     copyButton.setBounds (supportLinkWidth + supportLinkGap, 0, copyWidth, supportButtonHeight);
     copyButton.onClick = [this] { copyContactAddress(); };
@@ -166,7 +167,7 @@ SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor, S
     { openFileOrShowLocation (getAppDataRoot().getChildFile ("settings.json"), juce::translate ("Configuration file")); };
     buttons[dataFolderRow]->onClick = [this] { revealDataFolder(); };
     buttons[previewRow]->onClick = [this] { showUsagePreview(); };
-    buttons[websiteRow]->onClick = [this] { seams.open (juce::String (websiteAddress) + "#contact"); };
+    buttons[websiteRow]->onClick = [this] { seams.open (juce::String (websiteUrl) + "#contact"); };
     buttons[messageRow]->onClick = [this] { openFeedbackDialog(); };
 }
 
@@ -315,7 +316,7 @@ void SettingsSupportTab::showUsagePreview()
 
 void SettingsSupportTab::copyContactAddress()
 {
-    seams.copyToClipboard (contactAddress);
+    seams.copyToClipboard (contactEmailAddress);
     copyButton.setButtonText (juce::translate ("Copied"));
     const juce::Component::SafePointer<StyledButton> button (&copyButton);
     seams.delayedCall (copiedLabelMs, [button]

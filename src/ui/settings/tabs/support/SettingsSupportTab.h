@@ -97,9 +97,6 @@ public:
 
     static constexpr int contentHeight = 832;
     static constexpr int copiedLabelMs = 1500;
-    static constexpr const char* contactAddress = "hello@corvane.invalid";
-    static constexpr const char* websiteAddress = "https://corvane.invalid/";
-    static constexpr const char* websiteDomain = "corvane.invalid";
     static constexpr const char* programVersion = "v2.2.6";
 
 private:

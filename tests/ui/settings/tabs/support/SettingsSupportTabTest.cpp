@@ -9,6 +9,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneSettings.h"
+#include "foundation/StaticConstants.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "ui/services/FeedbackDialog.h"
 #include "ui/settings/frame/SettingsPagePainters.h"
@@ -200,8 +201,11 @@ TEST (SettingsSupportTab, EachButtonOpensItsOwnTarget)
     t.tab->getEmailLink().triggerClick();
     deliverPendingMessages();
     EXPECT_TRUE (getAppDataRoot().isDirectory());
-    EXPECT_EQ (t.opened, (std::vector<juce::String> { getAppDataRoot().getFullPathName(), "https://corvane.invalid/#contact",
-                                                       "mailto:hello@corvane.invalid" }));
+    // The addresses are settings of the build.
+    EXPECT_EQ (t.opened, (std::vector<juce::String> { getAppDataRoot().getFullPathName(), juce::String (websiteUrl) + "#contact",
+                                                       "mailto:" + juce::String (contactEmailAddress) }));
+    EXPECT_EQ (t.tab->getEmailLink().getButtonText(), contactEmailAddress);
+    EXPECT_EQ (juce::URL (websiteUrl).getDomain(), websiteDomain);
 
     // On a first start neither the log nor the settings file exists yet.
     t.tab->getButton (SettingsSupportTab::logRow).triggerClick();
@@ -244,7 +248,7 @@ TEST (SettingsSupportTab, CopiedReturnsToCopyAfterEachPauseAndAGoneTabIsLeftAlon
     deliverPendingMessages();
     copy.triggerClick();
     deliverPendingMessages();
-    EXPECT_EQ (t.copied, (std::vector<juce::String> { "hello@corvane.invalid", "hello@corvane.invalid" }));
+    EXPECT_EQ (t.copied, (std::vector<juce::String> { contactEmailAddress, contactEmailAddress }));
     EXPECT_EQ (copy.getButtonText(), "Copied");
     ASSERT_EQ (t.pending.size(), 2u);
     EXPECT_EQ (t.pending[0].first, 1500);
