@@ -1,8 +1,8 @@
 #pragma once
 
 // Process-wide constants read by several subsystems: the accent colours of the
-// library report and the locations of the maker's web service (updates and
-// the manual). They are constant from before main() until process exit.
+// library report, the locations of the maker's web service (updates and
+// the manual) and where users reach the maker. They are constant from before main() until process exit.
 
 #include <array>
 
@@ -23,3 +23,10 @@ extern const char* const updateInstallerUrl;
 /** The user manual's download page, on the same host as the update service;
     opened when no manual is installed beside the program. */
 extern const char* const manualDownloadUrl;
+
+/** Where users reach the maker: the e-mail address, the web site's home page
+    ("https://host/") and its host alone, for texts. Settings of the build,
+    CORVANE_CONTACT_EMAIL and CORVANE_WEBSITE. */
+extern const char* const contactEmailAddress;
+extern const char* const websiteUrl;
+extern const char* const websiteDomain;

@@ -67,6 +67,7 @@ bool DiagnosticReportJob::start (std::function<void (const DiagnosticReportResul
     cancel->store (false);
 
     auto request = makeRequest();
+    tellListeners();
     const juce::WeakReference<DiagnosticReportJob> self (this);
     worker = std::thread ([request = std::move (request), flag = alive, stop = cancel, self,
                            onFinished = std::move (onFinished)]
@@ -81,15 +82,59 @@ bool DiagnosticReportJob::start (std::function<void (const DiagnosticReportResul
     return true;
 }
 
+void DiagnosticReportJob::tellListeners()
+{
+    // A copy: a listener may remove itself; one removed by another is skipped.
+    const auto toTell = listeners;
+    for (auto* listener : toTell)
+        if (listeners.contains (listener))
+            listener->diagnosticReportRunningChanged (running);
+}
+
 void DiagnosticReportJob::finishOnMessageThread (const DiagnosticReportResult& result,
                                                  const std::function<void (const DiagnosticReportResult&)>& onFinished)
 {
     running = false;
     joinWorker();
+    const juce::WeakReference<DiagnosticReportJob> self (this);
+    tellListeners();
+    if (self == nullptr)
+        return;
     if (result.ok)
         dialogs.tell (juce::translate ("Done"), juce::translate ("Saved to:") + "\n" + result.zip.getFullPathName());
     else
         dialogs.tell (juce::translate ("Error"), juce::translate ("Failed to create diagnostic report."));
     if (onFinished)
         onFinished (result);
+}
+
+namespace
+{
+struct SharedDiagnosticReportJob final : juce::DeletedAtShutdown
+{
+    ComponentDiagnosticReportDialogs dialogs { nullptr };
+    DiagnosticReportJob job { dialogs, {} };
+
+    ~SharedDiagnosticReportJob() override { clearSingletonInstance(); }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (SharedDiagnosticReportJob)
+};
+
+JUCE_IMPLEMENT_SINGLETON (SharedDiagnosticReportJob)
+} // namespace
+
+DiagnosticReportJob& getSharedDiagnosticReportJob()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return SharedDiagnosticReportJob::getInstance()->job;
+}
+
+DiagnosticReportJob& useSharedDiagnosticReportJob (juce::Component* dialogParent,
+                                                   std::function<DiagnosticReportRequest()> makeRequest)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto* shared = SharedDiagnosticReportJob::getInstance();
+    shared->dialogs.setParent (dialogParent);
+    shared->job.setRequestMaker (std::move (makeRequest));
+    return shared->job;
 }

@@ -2,9 +2,11 @@
 
 // The diagnostic report as the Support tab starts it: the confirmation, the
 // report on a worker thread (never the message thread), then "Done" with the
-// zip's path or "Error". The tab owns one; its destructor stops a report in
-// progress (a running journal tool is killed) and waits for the worker, and a
-// result that arrives after that is dropped.
+// zip's path or "Error". Its owner outlives the settings (the window, or the
+// process-wide job below), so closing the tab never drops a confirmed report;
+// the destructor stops a report in progress (a running journal tool is
+// killed) and waits for the worker, and a result that arrives after that is
+// dropped.
 //
 // Message thread only, except the report itself.
 
@@ -33,6 +35,7 @@ class ComponentDiagnosticReportDialogs final : public DiagnosticReportDialogs
 {
 public:
     explicit ComponentDiagnosticReportDialogs (juce::Component* parent);
+    void setParent (juce::Component* newParent) { parent = newParent; }
     void confirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                   const juce::String& cancelText, std::function<void (bool)> onResult) override;
     void tell (const juce::String& title, const juce::String& message) override;
@@ -44,6 +47,15 @@ private:
 class DiagnosticReportJob final
 {
 public:
+    /** Told on the message thread when a report starts and when it ends
+        (before its result is told). */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void diagnosticReportRunningChanged (bool running) = 0;
+    };
+
     /** makeRequest runs on the message thread once the user confirmed. */
     DiagnosticReportJob (DiagnosticReportDialogs& dialogs, std::function<DiagnosticReportRequest()> makeRequest);
     ~DiagnosticReportJob();
@@ -60,6 +72,12 @@ public:
 
     bool isRunning() const noexcept { return running; }
 
+    /** The next report's request; a running one keeps its own. */
+    void setRequestMaker (std::function<DiagnosticReportRequest()> maker) { makeRequest = std::move (maker); }
+
+    void addListener (Listener* listener) { listeners.addIfNotAlreadyThere (listener); }
+    void removeListener (Listener* listener) { listeners.removeAllInstancesOf (listener); }
+
 private:
     void finishOnMessageThread (const DiagnosticReportResult& result,
                                 const std::function<void (const DiagnosticReportResult&)>& onFinished);
@@ -71,6 +89,17 @@ private:
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>> (false);
     std::thread worker;
     bool running = false;
+    void tellListeners();
+
+    juce::Array<Listener*> listeners;
     juce::WeakReference<DiagnosticReportJob>::Master masterReference;
     friend class juce::WeakReference<DiagnosticReportJob>;
 };
+
+/** The process's own job, for a tab whose owner hands none in: it lives until
+    JUCE shuts down, so a report confirmed in a tab that has since closed
+    still finishes and tells its result. Its dialogs go over dialogParent
+    (the window the tab sits in; the desktop when that has gone). */
+DiagnosticReportJob& getSharedDiagnosticReportJob();
+DiagnosticReportJob& useSharedDiagnosticReportJob (juce::Component* dialogParent,
+                                                   std::function<DiagnosticReportRequest()> makeRequest);

@@ -2,6 +2,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneSettings.h"
+#include "foundation/StaticConstants.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "platform/DesktopOpen.h"
 #include "services/UsageMetrics.h"
@@ -41,7 +42,7 @@ juce::String translatedDescription (int row)
         case SettingsSupportTab::emailRow:
             return juce::translate ("Email me directly; opens your mail app.");
         case SettingsSupportTab::websiteRow:
-            return juce::translate ("Open the contact page on ") + SettingsSupportTab::websiteDomain + ".";
+            return juce::translate ("Open the contact page on ") + websiteDomain + ".";
         case SettingsSupportTab::messageRow:
             return juce::translate ("Write a short message from inside Corvane - no mail app needed.");
         default:
@@ -94,7 +95,9 @@ juce::String supportHostName (const juce::AudioProcessor& processor)
 SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor, Seams seamsToUse)
     : seams (std::move (seamsToUse)),
       dawWrapper (juce::AudioProcessor::getWrapperTypeDescription (processor.wrapperType)),
-      hostName (supportHostName (processor))
+      hostName (supportHostName (processor)),
+      usesSharedReport (seams.diagnosticReport == nullptr),
+      diagnosticReport (usesSharedReport ? getSharedDiagnosticReportJob() : *seams.diagnosticReport)
 {
     if (! seams.open)
         seams.open = [] (const juce::String& target) { return corvane::platform::openWithDesktop (target); };
@@ -110,10 +113,6 @@ SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor, S
         seams.tell = [self] (const juce::String& title, const juce::String& message)
         { showMessageDialog (self.getComponent(), title, message); };
     }
-
-    reportDialogs = std::make_unique<ComponentDiagnosticReportDialogs> (this);
-    diagnosticReport = std::make_unique<DiagnosticReportJob> (*reportDialogs, [wrapper = dawWrapper, host = hostName]
-    { return makeSystemDiagnosticRequest (wrapper, host); });
 
     for (int i = 0; i < rowCount; ++i)
     {
@@ -146,13 +145,13 @@ SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor, S
     const auto copyWidth = std::max (measureSettingsButtonWidth (juce::translate ("Copied")),
                                      measureSettingsButtonWidth (juce::translate ("Copy")));
     contactContainer.setSize (supportLinkWidth + supportLinkGap + copyWidth, supportButtonHeight);
-    emailLink.setButtonText (contactAddress);
+    emailLink.setButtonText (contactEmailAddress);
     emailLink.setFont (makeUiFont (13.0f, juce::Font::plain), false, juce::Justification::centredLeft);
     emailLink.setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xff00b4d8));
     emailLink.setBounds (0, 0, supportLinkWidth, supportButtonHeight);
     // No URL on the link itself: JUCE's launcher would hand the address to a
     // shell; it opens through the desktop seam like every other address here.
-    emailLink.onClick = [this] { seams.open ("mailto:" + juce::String (contactAddress)); };
+    emailLink.onClick = [this] { seams.open ("mailto:" + juce::String (contactEmailAddress)); };
     copyButton.setButtonText (juce::translate ("Copy"));
     copyButton.setBounds (supportLinkWidth + supportLinkGap, 0, copyWidth, supportButtonHeight);
     copyButton.onClick = [this] { copyContactAddress(); };
@@ -160,22 +159,43 @@ SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor, S
     contactContainer.addAndMakeVisible (copyButton);
     rows[emailRow].setControl (&contactContainer);
 
-    buttons[diagnosticRow]->onClick = [this] { diagnosticReport->confirmDiagnosticReport(); };
+    buttons[diagnosticRow]->onClick = [this] { confirmDiagnosticReport(); };
+    diagnosticReport.addListener (this);
+    diagnosticReportRunningChanged (diagnosticReport.isRunning());
     buttons[logRow]->onClick = [this] { openFileOrShowLocation (getPluginLogFile(), juce::translate ("Log file")); };
     buttons[configurationRow]->onClick = [this]
     { openFileOrShowLocation (getAppDataRoot().getChildFile ("settings.json"), juce::translate ("Configuration file")); };
     buttons[dataFolderRow]->onClick = [this] { revealDataFolder(); };
     buttons[previewRow]->onClick = [this] { showUsagePreview(); };
-    buttons[websiteRow]->onClick = [this] { seams.open (juce::String (websiteAddress) + "#contact"); };
+    buttons[websiteRow]->onClick = [this] { seams.open (juce::String (websiteUrl) + "#contact"); };
     buttons[messageRow]->onClick = [this] { openFeedbackDialog(); };
+}
+
+SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor)
+    : SettingsSupportTab (processor, Seams {})
+{
 }
 
 SettingsSupportTab::~SettingsSupportTab()
 {
-    // The report's worker is stopped and joined before the dialogs it tells through go.
-    diagnosticReport.reset();
+    // The report itself goes on: its owner outlives the tab.
+    diagnosticReport.removeListener (this);
     for (auto& row : rows)
         row.setControl (nullptr);
+}
+
+void SettingsSupportTab::confirmDiagnosticReport()
+{
+    if (usesSharedReport)
+        useSharedDiagnosticReportJob (getTopLevelComponent(), [wrapper = dawWrapper, host = hostName]
+                                      { return makeSystemDiagnosticRequest (wrapper, host); });
+    diagnosticReport.confirmDiagnosticReport();
+}
+
+void SettingsSupportTab::diagnosticReportRunningChanged (bool running)
+{
+    // A second click while a report runs would do nothing, so the button says so.
+    buttons[diagnosticRow]->setEnabled (! running);
 }
 
 void SettingsSupportTab::refreshFromSettings()
@@ -296,7 +316,7 @@ void SettingsSupportTab::showUsagePreview()
 
 void SettingsSupportTab::copyContactAddress()
 {
-    seams.copyToClipboard (contactAddress);
+    seams.copyToClipboard (contactEmailAddress);
     copyButton.setButtonText (juce::translate ("Copied"));
     const juce::Component::SafePointer<StyledButton> button (&copyButton);
     seams.delayedCall (copiedLabelMs, [button]

@@ -25,7 +25,8 @@
 #include <functional>
 #include <memory>
 
-class SettingsSupportTab final : public SettingsTabBase
+class SettingsSupportTab final : public SettingsTabBase,
+                                 private DiagnosticReportJob::Listener
 {
 public:
     struct Seams
@@ -40,13 +41,19 @@ public:
         std::function<bool (const juce::File& target)> writeUsagePreview;
         /** A notice with one "OK" button. */
         std::function<void (const juce::String& title, const juce::String& message)> tell;
+        /** The diagnostic report, owned by something that outlives the tab
+            (the window) and telling through that owner's dialogs, so that a
+            report confirmed here finishes after the settings close. Empty:
+            the process-wide one, its dialogs over the window. */
+        DiagnosticReportJob* diagnosticReport = nullptr;
     };
 
     /** The processor gives the wrapper and host names for the feedback form
         and the report. An empty seam is the real thing: xdg-open, the system
         clipboard, juce::Timer, the usage counts' preview and the program's
-        message dialog over this tab. Files are those of the data root. */
-    explicit SettingsSupportTab (const juce::AudioProcessor& processor, Seams seams = {});
+        message dialog over this tab (the report's over the window). Files are those of the data root. */
+    SettingsSupportTab (const juce::AudioProcessor& processor, Seams seams);
+    explicit SettingsSupportTab (const juce::AudioProcessor& processor);
     ~SettingsSupportTab() override;
 
     void refreshFromSettings() override;
@@ -86,16 +93,16 @@ public:
     juce::Component& getContactContainer() noexcept { return contactContainer; }
     juce::Rectangle<int> getCardBounds() const noexcept { return card; }
     juce::Rectangle<int> getBadgeStrip() const noexcept { return badgeStrip; }
-    DiagnosticReportJob& getDiagnosticReport() noexcept { return *diagnosticReport; }
+    DiagnosticReportJob& getDiagnosticReport() noexcept { return diagnosticReport; }
 
     static constexpr int contentHeight = 832;
     static constexpr int copiedLabelMs = 1500;
-    static constexpr const char* contactAddress = "hello@corvane.invalid";
-    static constexpr const char* websiteAddress = "https://corvane.invalid/";
-    static constexpr const char* websiteDomain = "corvane.invalid";
     static constexpr const char* programVersion = "v2.2.6";
 
 private:
+    void diagnosticReportRunningChanged (bool running) override;
+    void confirmDiagnosticReport();
+
     Seams seams;
     juce::String dawWrapper;
     juce::String hostName;
@@ -107,8 +114,8 @@ private:
     juce::HyperlinkButton emailLink;
     StyledButton copyButton { "Copy", StyledButton::secondary };
 
-    std::unique_ptr<ComponentDiagnosticReportDialogs> reportDialogs;
-    std::unique_ptr<DiagnosticReportJob> diagnosticReport;
+    const bool usesSharedReport;
+    DiagnosticReportJob& diagnosticReport;
 
     std::array<juce::Rectangle<int>, 3> sectionCaptions;
     juce::Rectangle<int> card;

@@ -9,6 +9,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneSettings.h"
+#include "foundation/StaticConstants.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "ui/services/FeedbackDialog.h"
 #include "ui/settings/frame/SettingsPagePainters.h"
@@ -41,7 +42,8 @@ struct SupportTab
     bool previewSucceeds = true;
     std::unique_ptr<SettingsSupportTab> tab;
 
-    explicit SupportTab (const juce::String& settingsJson = "{}", int width = 900, int height = 832)
+    explicit SupportTab (const juce::String& settingsJson = "{}", int width = 900, int height = 832,
+                         DiagnosticReportJob* report = nullptr)
     {
         EXPECT_TRUE (getAppDataRoot().createDirectory());
         EXPECT_TRUE (settingsFile().replaceWithText (settingsJson));
@@ -56,6 +58,7 @@ struct SupportTab
         seams.writeUsagePreview = [this] (const juce::File& target)
         { return previewSucceeds && target.replaceWithText ("{\"batch\": 1}"); };
         seams.tell = [this] (const juce::String& title, const juce::String& message) { said.push_back ({ title, message }); };
+        seams.diagnosticReport = report;
         tab = std::make_unique<SettingsSupportTab> (processor, std::move (seams));
         tab->refreshFromSettings();
         tab->setSize (width, height);
@@ -198,8 +201,11 @@ TEST (SettingsSupportTab, EachButtonOpensItsOwnTarget)
     t.tab->getEmailLink().triggerClick();
     deliverPendingMessages();
     EXPECT_TRUE (getAppDataRoot().isDirectory());
-    EXPECT_EQ (t.opened, (std::vector<juce::String> { getAppDataRoot().getFullPathName(), "https://corvane.invalid/#contact",
-                                                       "mailto:hello@corvane.invalid" }));
+    // The addresses are settings of the build.
+    EXPECT_EQ (t.opened, (std::vector<juce::String> { getAppDataRoot().getFullPathName(), juce::String (websiteUrl) + "#contact",
+                                                       "mailto:" + juce::String (contactEmailAddress) }));
+    EXPECT_EQ (t.tab->getEmailLink().getButtonText(), contactEmailAddress);
+    EXPECT_EQ (juce::URL (websiteUrl).getDomain(), websiteDomain);
 
     // On a first start neither the log nor the settings file exists yet.
     t.tab->getButton (SettingsSupportTab::logRow).triggerClick();
@@ -242,7 +248,7 @@ TEST (SettingsSupportTab, CopiedReturnsToCopyAfterEachPauseAndAGoneTabIsLeftAlon
     deliverPendingMessages();
     copy.triggerClick();
     deliverPendingMessages();
-    EXPECT_EQ (t.copied, (std::vector<juce::String> { "hello@corvane.invalid", "hello@corvane.invalid" }));
+    EXPECT_EQ (t.copied, (std::vector<juce::String> { contactEmailAddress, contactEmailAddress }));
     EXPECT_EQ (copy.getButtonText(), "Copied");
     ASSERT_EQ (t.pending.size(), 2u);
     EXPECT_EQ (t.pending[0].first, 1500);
@@ -331,5 +337,57 @@ TEST (SettingsSupportTab, GenerateAsksBeforeMakingTheReport)
     dialog->getSecondButton()->triggerClick();
     deliverPendingMessages();
     EXPECT_FALSE (t.tab->getDiagnosticReport().isRunning());
+}
+/** The window's own dialogs, recorded. */
+struct WindowDialogs final : DiagnosticReportDialogs
+{
+    std::function<void (bool)> pendingConfirm;
+    std::vector<juce::String> told;
+
+    void confirm (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                  std::function<void (bool)> onResult) override
+    {
+        pendingConfirm = std::move (onResult);
+    }
+    void tell (const juce::String& title, const juce::String& message) override { told.push_back (title + "|" + message); }
+};
+
+TEST (SettingsSupportTab, AConfirmedReportOutlivesTheTabAndGenerateWaitsWhileItRuns)
+{
+    corvane::test::ScopedTestHome home;
+    // Downloads is a file and its fallback lies below it: the report fails
+    // quickly, without reading the real system.
+    const auto blocker = home.home().getChildFile ("not-a-folder");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    WindowDialogs dialogs;
+    DiagnosticReportJob job (dialogs, [blocker]
+    {
+        DiagnosticReportRequest r;
+        r.sources.downloads = blocker;
+        r.sources.fallbackDownloads = blocker.getChildFile ("Downloads");
+        return r;
+    });
+
+    auto first = std::make_unique<SupportTab> ("{}", 900, 832, &job);
+    auto& generate = first->tab->getButton (SettingsSupportTab::diagnosticRow);
+    EXPECT_TRUE (generate.isEnabled());
+    generate.triggerClick();
+    deliverPendingMessages();
+    ASSERT_TRUE (dialogs.pendingConfirm);
+    dialogs.pendingConfirm (true);
+    ASSERT_TRUE (job.isRunning());
+    EXPECT_FALSE (generate.isEnabled());
+
+    // A tab opened while the report runs shows it too, and the old one closes.
+    SupportTab second ("{}", 900, 832, &job);
+    auto& secondGenerate = second.tab->getButton (SettingsSupportTab::diagnosticRow);
+    EXPECT_FALSE (secondGenerate.isEnabled());
+    first.reset();
+
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! dialogs.told.empty(); }));
+    EXPECT_EQ (dialogs.told, (std::vector<juce::String> { "Error|Failed to create diagnostic report." }));
+    EXPECT_FALSE (job.isRunning());
+    EXPECT_TRUE (secondGenerate.isEnabled());
+    EXPECT_TRUE (second.said.empty()) << "the result is the window's to tell, not the tab's";
 }
 } // namespace settings_support_tab_test
