@@ -18,9 +18,11 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CorvaneMasterProcessor;
+struct GeneralChipFlow;
 
 class SettingsGeneralTab : public SettingsTabBase
 {
@@ -81,6 +83,8 @@ private:
     void showPluginOverview();
     void openClientPrompt (const McpPromptChip& chip);
     juce::File mcpProgramFile() const;
+    /** The language and AI-client chip blocks flowed into lines of lineWidth. */
+    std::pair<GeneralChipFlow, GeneralChipFlow> chipBlocks (int lineWidth) const;
 
     CorvaneMasterProcessor& processor;
     std::function<void()> onClose;
@@ -107,8 +111,6 @@ private:
     SettingRow aiClientRow;
     std::vector<std::unique_ptr<McpPromptChip>> aiClientChips;
 
-    int languageChipsHeight = 26;
-    int aiChipsHeight = 23;
     juce::Rectangle<int> remoteCaptionBounds, bottomRuleBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsGeneralTab)

@@ -72,7 +72,8 @@ struct GeneralTabWindow
         seams.mcpProgramFile = [this] { return program; };
         tab = std::make_unique<SettingsGeneralTab> (*processor, [this] { handovers.add ("close"); }, seams);
         window->addAndMakeVisible (*tab);
-        tab->setBounds (0, 0, width, 1000);
+        if (width > 0) // 0: left unsized, as the overlay first finds it
+            tab->setBounds (0, 0, width, 1000);
         return *tab;
     }
 
@@ -136,6 +137,24 @@ TEST (SettingsGeneralTab, ChipsWrapInANarrowTabAndTheRowsBelowFollow)
     GeneralTabWindow wide, narrow;
     const int wideHeight = wide.open (true, 900).getContentHeight();
     EXPECT_GT (narrow.open (true, 200).getContentHeight(), wideHeight + 32) << "both chip blocks wrap when narrow";
+}
+
+TEST (SettingsGeneralTab, TheHeightIsRightBeforeTheFirstLayout)
+{
+    // The overlay asks for the height before it lays the tab out: an unsized tab in its holder must ask for what
+    // the layout at the holder's width then fills (the narrow holder wraps both chip blocks).
+    for (const int width : { 400, 900 })
+    {
+        GeneralTabWindow w;
+        auto& tab = w.open (true, 0);
+        juce::Component holder;
+        holder.setSize (width, 100);
+        holder.addAndMakeVisible (tab);
+        const int asked = tab.getContentHeight();
+        tab.setBounds (0, 0, width, asked);
+        EXPECT_EQ (tab.getBottomRuleBounds().getBottom() + 50, asked) << width;
+        EXPECT_EQ (tab.getAiClientChip (0).getY(), tab.getAiClientRow().getBottom()) << width;
+    }
 }
 
 TEST (SettingsGeneralTab, ALanguageChipStoresItsCodeMarksItselfAndAsksForARestart)
