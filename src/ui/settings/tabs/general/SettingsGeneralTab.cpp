@@ -325,13 +325,15 @@ juce::File SettingsGeneralTab::mcpProgramFile() const
 
 void SettingsGeneralTab::showPluginOverview()
 {
+    // Until something can show the overview, the settings stay open rather than close onto nothing.
+    if (! seams.showPluginOverview)
+        return;
     // Copies: closing the overlay deletes this tab.
     const auto close = onClose;
     const auto overview = seams.showPluginOverview;
     if (close)
         close();
-    if (overview)
-        overview();
+    overview();
 }
 
 void SettingsGeneralTab::openClientPrompt (const McpPromptChip& chip)

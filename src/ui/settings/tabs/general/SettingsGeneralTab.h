@@ -31,7 +31,7 @@ public:
         real one, or do nothing where no real one exists yet. */
     struct Seams
     {
-        /** Shows the first-run pager as an overview of the plug-ins (after the settings have closed). */
+        /** Shows the first-run pager as an overview of the plug-ins (after the settings have closed); empty: Show does nothing. */
         std::function<void()> showPluginOverview;
         /** Shows the About box over the window; nothing until it is built. */
         std::function<void()> showAbout;

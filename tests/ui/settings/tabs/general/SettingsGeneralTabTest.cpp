@@ -66,7 +66,8 @@ struct GeneralTabWindow
     SettingsGeneralTab& open (bool legacyInstalled = true, int width = 900)
     {
         SettingsGeneralTab::Seams seams;
-        seams.showPluginOverview = [this] { handovers.add ("overview"); };
+        if (withOverview)
+            seams.showPluginOverview = [this] { handovers.add ("overview"); };
         seams.openManual = [this] { handovers.add ("manual"); };
         seams.legacyConnectorInstalled = [legacyInstalled] { return legacyInstalled; };
         seams.mcpProgramFile = [this] { return program; };
@@ -102,6 +103,7 @@ struct GeneralTabWindow
     std::unique_ptr<juce::Component> window;
     std::unique_ptr<SettingsGeneralTab> tab;
     juce::StringArray handovers;
+    bool withOverview = true;
     EventLog events;
 };
 
@@ -272,13 +274,18 @@ TEST (SettingsGeneralTab, AClientChipShowsItsPromptNamingTheProgramAndPromptIdea
     ASSERT_TRUE (pumpUntil ([&] { return w.promptOverlay() == nullptr; }));
 }
 
-TEST (SettingsGeneralTab, ThePluginOverviewClosesTheSettingsFirst)
+TEST (SettingsGeneralTab, ThePluginOverviewClosesTheSettingsFirstAndNothingWithoutAnOverview)
 {
-    GeneralTabWindow w;
-    auto& tab = w.open (true);
-    ASSERT_NE (tab.getPluginOverviewButton(), nullptr);
-    tab.getPluginOverviewButton()->triggerClick();
-    deliverPendingMessages();
-    EXPECT_EQ (w.handovers, juce::StringArray ({ "close", "overview" }));
+    for (const bool withOverview : { true, false })
+    {
+        GeneralTabWindow w;
+        w.withOverview = withOverview;
+        auto& tab = w.open (true);
+        ASSERT_NE (tab.getPluginOverviewButton(), nullptr);
+        tab.getPluginOverviewButton()->triggerClick();
+        deliverPendingMessages();
+        EXPECT_EQ (w.handovers, withOverview ? juce::StringArray ({ "close", "overview" }) : juce::StringArray())
+            << withOverview;
+    }
 }
 } // namespace settings_general_tab_test
