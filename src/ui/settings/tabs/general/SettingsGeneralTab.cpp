@@ -18,6 +18,14 @@
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 #include "ui/widgets/overlays/ManualPdf.h"
 
+// Where each chip of a block goes, relative to the block's top left, and the block's height: the chips flow from
+// the left and wrap when the next would pass the line's end.
+struct GeneralChipFlow
+{
+    std::vector<juce::Rectangle<int>> bounds;
+    int height = 0;
+};
+
 namespace
 {
 struct GeneralLanguage
@@ -65,6 +73,31 @@ void setUpGeneralLabel (juce::Label& label)
     label.setColour (juce::Label::textColourId, juce::Colour (0xff888888));
     label.setJustificationType (juce::Justification::topLeft);
     label.setBorderSize ({});
+}
+
+GeneralChipFlow flowGeneralChips (const std::vector<int>& widths, int lineWidth, int gap, int lineStep, int chipHeight)
+{
+    GeneralChipFlow flow;
+    int x = 0, line = 0;
+    for (size_t i = 0; i < widths.size(); ++i)
+    {
+        if (i > 0 && lineWidth < x + widths[i])
+        {
+            x = 0;
+            line += lineStep;
+        }
+        flow.bounds.push_back ({ x, line, widths[i], chipHeight });
+        x += widths[i] + gap;
+    }
+    flow.height = widths.empty() ? 0 : line + chipHeight;
+    return flow;
+}
+
+constexpr int generalChipsLeft = 36;
+
+int generalLineWidth (int tabWidth)
+{
+    return std::max (0, SettingsPageLayout (tabWidth, 0).getContentArea().getWidth() - 8);
 }
 
 void recordToggle (const char* name, const char* detail, bool enabled)
@@ -226,8 +259,21 @@ void SettingsGeneralTab::resetToDefaults()
 
 int SettingsGeneralTab::getContentHeight() const
 {
-    // 851 holds one line of language chips; a narrow tab that wraps them needs the extra lines too.
-    return 851 + (languageChipsHeight - 26) + aiChipsHeight - (pluginOverviewRow != nullptr ? 0 : SettingsPageLayout::rowHeight);
+    // The overlay asks before it lays the tab out, so the wrap is worked out here for the width the tab has now
+    // (or, before it has one, the width of what holds it): 851 holds one line of language chips and none of AI chips.
+    const int width = getWidth() > 0 ? getWidth() : (getParentComponent() != nullptr ? getParentWidth() : 0);
+    const int lineWidth = generalLineWidth (width);
+    const auto blocks = chipBlocks (lineWidth);
+    return 851 + (blocks.first.height - 26) + blocks.second.height
+           - (pluginOverviewRow != nullptr ? 0 : SettingsPageLayout::rowHeight);
+}
+
+std::pair<GeneralChipFlow, GeneralChipFlow> SettingsGeneralTab::chipBlocks (int lineWidth) const
+{
+    std::vector<int> languageWidths (languageChips.size(), 46), aiWidths;
+    for (const auto& chip : aiClientChips)
+        aiWidths.push_back (chip->getIdealWidth());
+    return { flowGeneralChips (languageWidths, lineWidth, 6, 32, 26), flowGeneralChips (aiWidths, lineWidth, 5, 28, 23) };
 }
 
 void SettingsGeneralTab::setLanguage (const juce::String& code)
@@ -279,13 +325,15 @@ juce::File SettingsGeneralTab::mcpProgramFile() const
 
 void SettingsGeneralTab::showPluginOverview()
 {
+    // Until something can show the overview, the settings stay open rather than close onto nothing.
+    if (! seams.showPluginOverview)
+        return;
     // Copies: closing the overlay deletes this tab.
     const auto close = onClose;
     const auto overview = seams.showPluginOverview;
     if (close)
         close();
-    if (overview)
-        overview();
+    overview();
 }
 
 void SettingsGeneralTab::openClientPrompt (const McpPromptChip& chip)
@@ -319,32 +367,18 @@ void SettingsGeneralTab::paint (juce::Graphics& g)
 void SettingsGeneralTab::resized()
 {
     SettingsPageLayout layout (getWidth(), getHeight());
-    const int lineWidth = std::max (0, layout.getContentArea().getWidth() - 8);
-    const int left = 36;
-
-    // Chips flow from the left and wrap when the next would pass the line's end.
-    const auto flow = [&] (auto& chips, int gap, int lineStep, int height, auto widthOf)
+    const auto blocks = chipBlocks (generalLineWidth (getWidth()));
+    const auto place = [&layout] (auto& chips, const GeneralChipFlow& flow)
     {
-        const int top = layout.getNextY();
-        int x = left, line = 0;
+        const juce::Point<int> origin (generalChipsLeft, layout.getNextY());
         for (size_t i = 0; i < chips.size(); ++i)
-        {
-            const int width = widthOf (*chips[i]);
-            if (i > 0 && left + lineWidth < x + width)
-            {
-                x = left;
-                line += lineStep;
-            }
-            chips[i]->setBounds (x, top + line, width, height);
-            x += width + gap;
-        }
-        return chips.empty() ? 0 : line + height;
+            chips[i]->setBounds (flow.bounds[i] + origin);
+        layout.skip (flow.height);
     };
 
     languageRow.setBounds (layout.takeRow());
     layout.skip (6);
-    languageChipsHeight = flow (languageChips, 6, 32, 26, [] (StyledButton&) { return 46; });
-    layout.skip (languageChipsHeight);
+    place (languageChips, blocks.first);
     layout.skip (6);
     languageHint.setBounds (layout.takeHint());
     layout.skip (6);
@@ -357,8 +391,7 @@ void SettingsGeneralTab::resized()
     remoteRow.setBounds (layout.takeRow());
     remoteStatus.setBounds (layout.takeHint());
     aiClientRow.setBounds (layout.takeRow());
-    aiChipsHeight = flow (aiClientChips, 5, 28, 23, [] (McpPromptChip& chip) { return chip.getIdealWidth(); });
-    layout.skip (aiChipsHeight);
+    place (aiClientChips, blocks.second);
     layout.skip (6);
     bottomRuleBounds = layout.takeRow (1);
 }

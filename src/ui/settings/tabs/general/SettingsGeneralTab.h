@@ -18,9 +18,11 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CorvaneMasterProcessor;
+struct GeneralChipFlow;
 
 class SettingsGeneralTab : public SettingsTabBase
 {
@@ -29,7 +31,7 @@ public:
         real one, or do nothing where no real one exists yet. */
     struct Seams
     {
-        /** Shows the first-run pager as an overview of the plug-ins (after the settings have closed). */
+        /** Shows the first-run pager as an overview of the plug-ins (after the settings have closed); empty: Show does nothing. */
         std::function<void()> showPluginOverview;
         /** Shows the About box over the window; nothing until it is built. */
         std::function<void()> showAbout;
@@ -81,6 +83,8 @@ private:
     void showPluginOverview();
     void openClientPrompt (const McpPromptChip& chip);
     juce::File mcpProgramFile() const;
+    /** The language and AI-client chip blocks flowed into lines of lineWidth. */
+    std::pair<GeneralChipFlow, GeneralChipFlow> chipBlocks (int lineWidth) const;
 
     CorvaneMasterProcessor& processor;
     std::function<void()> onClose;
@@ -107,8 +111,6 @@ private:
     SettingRow aiClientRow;
     std::vector<std::unique_ptr<McpPromptChip>> aiClientChips;
 
-    int languageChipsHeight = 26;
-    int aiChipsHeight = 23;
     juce::Rectangle<int> remoteCaptionBounds, bottomRuleBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsGeneralTab)

@@ -2,14 +2,16 @@
 // and chips after resized (wide, narrow, with and without the plug-in
 // overview row), the language chips, what each switch writes and records,
 // the reload that writes nothing, the reset, the remote switch acting on the
-// processor, the AI-client chips following the MCP program, and the overview
-// button closing the settings before it hands over.
+// processor and its status with and without a listener, the AI-client chips
+// following the MCP program, and the overview button closing (and deleting)
+// the settings before it hands over, or doing nothing without an overview.
 
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
 #include "support/TestEnvironment.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+#include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneSettings.h"
 #include "master/CorvaneMasterProcessor.h"
@@ -66,13 +68,21 @@ struct GeneralTabWindow
     SettingsGeneralTab& open (bool legacyInstalled = true, int width = 900)
     {
         SettingsGeneralTab::Seams seams;
-        seams.showPluginOverview = [this] { handovers.add ("overview"); };
+        if (withOverview)
+            seams.showPluginOverview = [this] { handovers.add (tab == nullptr ? "overview" : "overview over the tab"); };
         seams.openManual = [this] { handovers.add ("manual"); };
         seams.legacyConnectorInstalled = [legacyInstalled] { return legacyInstalled; };
         seams.mcpProgramFile = [this] { return program; };
-        tab = std::make_unique<SettingsGeneralTab> (*processor, [this] { handovers.add ("close"); }, seams);
+        // Closing deletes the tab, as the overlay's closing does.
+        const auto close = [this]
+        {
+            handovers.add ("close");
+            tab.reset();
+        };
+        tab = std::make_unique<SettingsGeneralTab> (*processor, close, seams);
         window->addAndMakeVisible (*tab);
-        tab->setBounds (0, 0, width, 1000);
+        if (width > 0) // 0: left unsized, as the overlay first finds it
+            tab->setBounds (0, 0, width, 1000);
         return *tab;
     }
 
@@ -101,6 +111,7 @@ struct GeneralTabWindow
     std::unique_ptr<juce::Component> window;
     std::unique_ptr<SettingsGeneralTab> tab;
     juce::StringArray handovers;
+    bool withOverview = true;
     EventLog events;
 };
 
@@ -136,6 +147,24 @@ TEST (SettingsGeneralTab, ChipsWrapInANarrowTabAndTheRowsBelowFollow)
     GeneralTabWindow wide, narrow;
     const int wideHeight = wide.open (true, 900).getContentHeight();
     EXPECT_GT (narrow.open (true, 200).getContentHeight(), wideHeight + 32) << "both chip blocks wrap when narrow";
+}
+
+TEST (SettingsGeneralTab, TheHeightIsRightBeforeTheFirstLayout)
+{
+    // The overlay asks for the height before it lays the tab out: an unsized tab in its holder must ask for what
+    // the layout at the holder's width then fills (the narrow holder wraps both chip blocks).
+    for (const int width : { 400, 900 })
+    {
+        GeneralTabWindow w;
+        auto& tab = w.open (true, 0);
+        juce::Component holder;
+        holder.setSize (width, 100);
+        holder.addAndMakeVisible (tab);
+        const int asked = tab.getContentHeight();
+        tab.setBounds (0, 0, width, asked);
+        EXPECT_EQ (tab.getBottomRuleBounds().getBottom() + 50, asked) << width;
+        EXPECT_EQ (tab.getAiClientChip (0).getY(), tab.getAiClientRow().getBottom()) << width;
+    }
 }
 
 TEST (SettingsGeneralTab, ALanguageChipStoresItsCodeMarksItselfAndAsksForARestart)
@@ -184,7 +213,32 @@ TEST (SettingsGeneralTab, SwitchesWriteTheirKeysAndTheReloadWritesNothing)
     EXPECT_EQ (w.handovers, juce::StringArray ("manual"));
 }
 
-TEST (SettingsGeneralTab, TheRemoteSwitchDrivesTheProcessorAndItsStatus)
+TEST (SettingsGeneralTab, TheStatusSaysWhetherTheListenerCameUp)
+{
+    // A plain file where the server's runtime folder belongs keeps the listener from starting.
+    for (const bool blocked : { false, true })
+    {
+        GeneralTabWindow w;
+        auto& tab = w.open();
+        if (blocked)
+        {
+            const auto runtime = getRuntimeFolder (getAppDataRoot());
+            ASSERT_TRUE (runtime.deleteRecursively());
+            ASSERT_TRUE (runtime.replaceWithText ("not a folder"));
+        }
+        tab.getRemoteToggle().triggerClick();
+        deliverPendingMessages();
+        auto& remote = w.processor->remote();
+        ASSERT_TRUE (remote.isRemoteControlEnabled());
+        ASSERT_EQ (remote.isLoopbackListening(), ! blocked);
+        EXPECT_EQ (tab.getRemoteStatus().getText(),
+                   blocked ? juce::String ("Enabled, listener unavailable")
+                           : "Listening on port " + juce::String (remote.getLoopbackPort()));
+        EXPECT_NE (tab.getRemoteStatus().getText(), "Listening on port 0");
+    }
+}
+
+TEST (SettingsGeneralTab, TheRemoteSwitchDrivesTheProcessorAndTheResetTurnsItOff)
 {
     GeneralTabWindow w;
     auto& tab = w.open();
@@ -195,9 +249,6 @@ TEST (SettingsGeneralTab, TheRemoteSwitchDrivesTheProcessorAndItsStatus)
     auto& remote = w.processor->remote();
     ASSERT_TRUE (remote.isRemoteControlEnabled());
     EXPECT_EQ (w.stored ("remoteControlEnabled"), juce::var (true));
-    EXPECT_EQ (tab.getRemoteStatus().getText(), remote.isLoopbackListening()
-                                                    ? "Listening on port " + juce::String (remote.getLoopbackPort())
-                                                    : juce::String ("Enabled, listener unavailable"));
     EXPECT_EQ (w.events.names, juce::StringArray ("settings.remoteControl.set=1"));
 
     // The reset turns it off again with the other defaults and only the language event.
@@ -253,13 +304,19 @@ TEST (SettingsGeneralTab, AClientChipShowsItsPromptNamingTheProgramAndPromptIdea
     ASSERT_TRUE (pumpUntil ([&] { return w.promptOverlay() == nullptr; }));
 }
 
-TEST (SettingsGeneralTab, ThePluginOverviewClosesTheSettingsFirst)
+TEST (SettingsGeneralTab, ThePluginOverviewClosesTheSettingsFirstAndNothingWithoutAnOverview)
 {
-    GeneralTabWindow w;
-    auto& tab = w.open (true);
-    ASSERT_NE (tab.getPluginOverviewButton(), nullptr);
-    tab.getPluginOverviewButton()->triggerClick();
-    deliverPendingMessages();
-    EXPECT_EQ (w.handovers, juce::StringArray ({ "close", "overview" }));
+    for (const bool withOverview : { true, false })
+    {
+        GeneralTabWindow w;
+        w.withOverview = withOverview;
+        auto& tab = w.open (true);
+        ASSERT_NE (tab.getPluginOverviewButton(), nullptr);
+        tab.getPluginOverviewButton()->triggerClick();
+        deliverPendingMessages();
+        EXPECT_EQ (w.handovers, withOverview ? juce::StringArray ({ "close", "overview" }) : juce::StringArray())
+            << withOverview;
+        EXPECT_EQ (w.tab == nullptr, withOverview);
+    }
 }
 } // namespace settings_general_tab_test
