@@ -79,10 +79,8 @@ void MasterController::start()
     // A processor made on a host's thread posts this; the adapter's flag
     // keeps it from reaching an adapter destroyed in the meantime.
     ctx.callOnMessageThread ([this, gone = adapter->destroyedFlag] {
-        if (gone->load())
-            return;
-        adapter->loadMappings();
-        chooseSavedDevice();
+        if (! gone->load())
+            reloadMappings();
     });
 }
 
