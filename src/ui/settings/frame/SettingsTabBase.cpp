@@ -2,6 +2,7 @@
 
 #include "ui/settings/frame/SettingsPageLayout.h"
 #include "ui/settings/frame/SettingsPagePainters.h"
+#include "ui/widgets/controls/SettingRow.h"
 
 #include <algorithm>
 
@@ -17,4 +18,13 @@ void SettingsTabBase::paintSettingsPage (juce::Graphics& g, const juce::String& 
 
     for (const auto& section : laterSections)
         drawSettingsSectionHeader (g, section.bounds, section.text);
+}
+
+void SettingsTabBase::addSettingRow (SettingRow& row, const juce::String& title, const juce::String& description,
+                                     juce::Component* control)
+{
+    row.setTitle (title);
+    row.setDescription (description);
+    row.setControl (control);
+    addAndMakeVisible (row);
 }

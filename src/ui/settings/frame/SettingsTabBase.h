@@ -14,6 +14,8 @@
 
 #include <vector>
 
+class SettingRow;
+
 /** A section caption a tab's layout placed, painted by paintSettingsPage. */
 struct SettingsSectionCaption
 {
@@ -49,6 +51,11 @@ protected:
     void paintSettingsPage (juce::Graphics& g, const juce::String& title, const juce::String& subtitle,
                             const juce::String& firstSectionCaption,
                             const std::vector<SettingsSectionCaption>& laterSections = {}) const;
+
+    /** Gives the row its title and description (translated) and its control
+        (none when null), and shows it on the tab. */
+    void addSettingRow (SettingRow& row, const juce::String& title, const juce::String& description,
+                        juce::Component* control);
 
     bool suppressCallbacks = false;
 

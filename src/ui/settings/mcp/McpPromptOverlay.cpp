@@ -1,5 +1,6 @@
 #include "ui/settings/mcp/McpPromptOverlay.h"
 
+#include "ui/settings/frame/SettingsPagePainters.h"
 #include "ui/settings/mcp/McpSetupPrompts.h"
 #include "ui/widgets/painters/PanelPainters.h"
 
@@ -8,13 +9,6 @@
 namespace
 {
 constexpr int promptIdeaCount = 9;
-
-// The width of a text button of the settings: the text in the UI font, 13 px plain,
-// rounded up, + 28, at least 64.
-int promptOverlayButtonWidth (const juce::String& text)
-{
-    return juce::jmax (64, (int) std::ceil (makeUiFont (13.0f, juce::Font::plain).getStringWidthFloat (text)) + 28);
-}
 
 bool isPromptIdeaRow (int row)
 {
@@ -234,7 +228,7 @@ void McpPromptOverlay::layoutButtonRow (juce::Rectangle<int> row)
                                       juce::jmax ((int) std::ceil (juce::Font (13.0f, juce::Font::bold).getStringWidthFloat (copyLabel)) + 34, 120));
     copyButton.setBounds (row.removeFromRight (copyWidth));
     row.removeFromRight (juce::jmin (8, row.getWidth()));
-    const int closeWidth = juce::jmin (row.getWidth(), juce::jmax (80, promptOverlayButtonWidth (closeButton.getButtonText())));
+    const int closeWidth = juce::jmin (row.getWidth(), juce::jmax (80, measureSettingsButtonWidth (closeButton.getButtonText())));
     closeButton.setBounds (row.removeFromRight (closeWidth));
 }
 

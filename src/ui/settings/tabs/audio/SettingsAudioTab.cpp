@@ -72,21 +72,22 @@ SettingsAudioTab::SettingsAudioTab (CorvaneMasterProcessor& processorToUse, Devi
         deviceRow = std::make_unique<SettingRow>();
         sampleRateRow = std::make_unique<SettingRow>();
         bufferSizeRow = std::make_unique<SettingRow>();
-        buildRow (*deviceRow, juce::translate ("Output device"),
-                  juce::translate ("Audio interface used by the internal synth and drum kit."), *deviceBox);
-        buildRow (*sampleRateRow, juce::translate ("Sample rate"),
-                  juce::translate ("Higher rates use more CPU. Match your DAW for best results."), *sampleRateBox);
-        buildRow (*bufferSizeRow, juce::translate ("Buffer size"),
-                  juce::translate ("Smaller buffers reduce latency but cost more CPU."), *bufferSizeBox);
+        addSettingRow (*deviceRow, juce::translate ("Output device"),
+                       juce::translate ("Audio interface used by the internal synth and drum kit."), deviceBox.get());
+        addSettingRow (*sampleRateRow, juce::translate ("Sample rate"),
+                       juce::translate ("Higher rates use more CPU. Match your DAW for best results."),
+                       sampleRateBox.get());
+        addSettingRow (*bufferSizeRow, juce::translate ("Buffer size"),
+                       juce::translate ("Smaller buffers reduce latency but cost more CPU."), bufferSizeBox.get());
         bufferSizeRow->setShowsSeparator (false);
         deviceManager->addChangeListener (this);
         startTimer (1000);
     }
 
-    buildRow (volumeRow, juce::translate ("Internal Synth master volume"),
-              juce::translate ("Output level of the built-in General MIDI synth."), volumeSlider);
-    buildRow (testRow, juce::translate ("Play test on internal synth"),
-              juce::translate ("Plays a short C major chord through the internal synth."), testButton);
+    addSettingRow (volumeRow, juce::translate ("Internal Synth master volume"),
+                   juce::translate ("Output level of the built-in General MIDI synth."), &volumeSlider);
+    addSettingRow (testRow, juce::translate ("Play test on internal synth"),
+                   juce::translate ("Plays a short C major chord through the internal synth."), &testButton);
     refreshFromSettings();
 }
 
@@ -108,15 +109,6 @@ juce::ComboBox& SettingsAudioTab::makeComboBox (std::unique_ptr<juce::ComboBox>&
     box->setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff3a3a3a));
     box->setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffe0e0e0));
     return *box;
-}
-
-void SettingsAudioTab::buildRow (SettingRow& row, const juce::String& title, const juce::String& description,
-                                 juce::Component& control)
-{
-    row.setTitle (title);
-    row.setDescription (description);
-    row.setControl (&control);
-    addAndMakeVisible (row);
 }
 
 //==============================================================================

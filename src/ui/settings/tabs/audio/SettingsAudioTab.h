@@ -84,7 +84,6 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
 
-    void buildRow (SettingRow& row, const juce::String& title, const juce::String& description, juce::Component& control);
     juce::ComboBox& makeComboBox (std::unique_ptr<juce::ComboBox>& box, const juce::String& name);
     void refreshDeviceList();
     void refreshSampleRates();

@@ -52,15 +52,6 @@ const GeneralLanguage generalLanguages[] {
 
 constexpr int promptIdeasIndex = 7;
 
-void setUpGeneralRow (SettingsGeneralTab& tab, SettingRow& row, const char* title, const char* description,
-                      juce::Component* control)
-{
-    row.setTitle (juce::translate (title));
-    row.setDescription (juce::translate (description));
-    row.setControl (control);
-    tab.addAndMakeVisible (row);
-}
-
 void sizeRowButton (StyledButton& button, const juce::String& text)
 {
     button.setButtonText (text);
@@ -147,42 +138,49 @@ SettingsGeneralTab::SettingsGeneralTab (CorvaneMasterProcessor& processorToUse, 
         languageChips.push_back (std::move (chip));
     }
 
-    setUpGeneralRow (*this, languageRow, "Language", "Restart to apply changes.", nullptr);
+    addSettingRow (languageRow, juce::translate ("Language"), juce::translate ("Restart to apply changes."), nullptr);
     languageHint.setText (juce::translate ("Reopen the plugin window to apply the new language."), juce::dontSendNotification);
     setUpGeneralLabel (languageHint);
     addAndMakeVisible (languageHint);
 
-    setUpGeneralRow (*this, searchRow, "Search while typing", "Update the list on every keystroke. Off = search on Enter.",
-                     &searchToggle);
-    setUpGeneralRow (*this, tooltipsRow, "Tooltips", "Show hover help on controls.", &tooltipsToggle);
-    setUpGeneralRow (*this, toolTabRow, "Open matching tool tab",
-                     "Turning on KeyShift, ChordFit, Groove or DrumMap in the Inspector opens its tab on the right.",
-                     &toolTabToggle);
+    addSettingRow (searchRow, juce::translate ("Search while typing"),
+                   juce::translate ("Update the list on every keystroke. Off = search on Enter."),
+                   &searchToggle);
+    addSettingRow (tooltipsRow, juce::translate ("Tooltips"),
+                   juce::translate ("Show hover help on controls."), &tooltipsToggle);
+    addSettingRow (toolTabRow, juce::translate ("Open matching tool tab"),
+                   juce::translate ("Turning on KeyShift, ChordFit, Groove or DrumMap in the Inspector opens its tab on the right."),
+                   &toolTabToggle);
 
     sizeRowButton (manualButton, juce::translate ("Open"));
     manualButton.setTooltip (juce::translate ("Open the Corvane manual"));
     manualButton.setTitle (juce::translate ("Open the Corvane manual"));
-    setUpGeneralRow (*this, manualRow, "Manual", "Opens the Corvane manual (PDF).", &manualButton);
+    addSettingRow (manualRow, juce::translate ("Manual"),
+                   juce::translate ("Opens the Corvane manual (PDF)."), &manualButton);
     sizeRowButton (aboutButton, juce::translate ("Open"));
-    setUpGeneralRow (*this, aboutRow, "About Corvane", "Version, credits, and check for updates.", &aboutButton);
+    addSettingRow (aboutRow, juce::translate ("About Corvane"),
+                   juce::translate ("Version, credits, and check for updates."), &aboutButton);
 
     if (seams.legacyConnectorInstalled())
     {
         pluginOverviewRow = std::make_unique<SettingRow>();
         pluginOverviewButton = std::make_unique<StyledButton> (juce::String(), 1);
         sizeRowButton (*pluginOverviewButton, juce::translate ("Show"));
-        setUpGeneralRow (*this, *pluginOverviewRow, "Which plugin is which", "Overview of the Corvane 1 and 2 plugins.",
-                         pluginOverviewButton.get());
+        addSettingRow (*pluginOverviewRow, juce::translate ("Which plugin is which"),
+                       juce::translate ("Overview of the Corvane 1 and 2 plugins."),
+                       pluginOverviewButton.get());
         pluginOverviewButton->onClick = [this] { showPluginOverview(); };
     }
 
-    setUpGeneralRow (*this, remoteRow, "Remote control (MCP)", "Let AI tools control this instance (play, output, state).",
-                     &remoteToggle);
+    addSettingRow (remoteRow, juce::translate ("Remote control (MCP)"),
+                   juce::translate ("Let AI tools control this instance (play, output, state)."),
+                   &remoteToggle);
     setUpGeneralLabel (remoteStatus);
     addAndMakeVisible (remoteStatus);
 
-    setUpGeneralRow (*this, aiClientRow, "Connect an AI client",
-                     "Click a chip of your AI client to preview the prompt, then copy it into a new conversation.", nullptr);
+    addSettingRow (aiClientRow, juce::translate ("Connect an AI client"),
+                   juce::translate ("Click a chip of your AI client to preview the prompt, then copy it into a new conversation."),
+                   nullptr);
     aiClientRow.setShowsSeparator (false);
     for (int i = 0; i < McpSetupPrompts::numChips; ++i)
     {

@@ -11,18 +11,6 @@
 #include "ui/settings/keys/SettingsKeys.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
-namespace
-{
-void setUpLibraryRow (SettingsLibraryTab& tab, SettingRow& row, const char* title, const char* description,
-                      juce::Component& control)
-{
-    row.setTitle (juce::translate (title));
-    row.setDescription (juce::translate (description));
-    row.setControl (&control);
-    tab.addAndMakeVisible (row);
-}
-} // namespace
-
 SettingsLibraryTab::SettingsLibraryTab (LibraryReport& runner, const juce::File& settingsFolderToUse,
                                         const juce::File& databaseFileToUse, ReportOpener opener)
     : reportRunner (runner),
@@ -47,16 +35,21 @@ SettingsLibraryTab::SettingsLibraryTab (LibraryReport& runner, const juce::File&
                                     measureSettingsButtonWidth (juce::translate ("Run"))),
                           28);
 
-    setUpLibraryRow (*this, backgroundScanRow, "Scan added folders in the background",
-                     "Indexes new files once a day while idle. Off = manual scan only.", backgroundScanToggle);
-    setUpLibraryRow (*this, strictnessRow, "Duplicate detection", "How strictly the Analysis tab flags duplicates.",
-                     strictnessBox);
-    setUpLibraryRow (*this, fileCountsRow, "Show file counts (folders & collections)",
-                     "Show how many MIDI files folders and collections contain. Off for huge libraries.", fileCountsToggle);
-    setUpLibraryRow (*this, emptyFoldersRow, "Show empty folders",
-                     "Show subfolders with no MIDI files. Folders you added always stay visible.", emptyFoldersToggle);
-    setUpLibraryRow (*this, reportRow, "Generate Library Report", "HTML report of your library - counts, key/tempo, genres.",
-                     reportButton);
+    addSettingRow (backgroundScanRow, juce::translate ("Scan added folders in the background"),
+                   juce::translate ("Indexes new files once a day while idle. Off = manual scan only."),
+                   &backgroundScanToggle);
+    addSettingRow (strictnessRow, juce::translate ("Duplicate detection"),
+                   juce::translate ("How strictly the Analysis tab flags duplicates."),
+                   &strictnessBox);
+    addSettingRow (fileCountsRow, juce::translate ("Show file counts (folders & collections)"),
+                   juce::translate ("Show how many MIDI files folders and collections contain. Off for huge libraries."),
+                   &fileCountsToggle);
+    addSettingRow (emptyFoldersRow, juce::translate ("Show empty folders"),
+                   juce::translate ("Show subfolders with no MIDI files. Folders you added always stay visible."),
+                   &emptyFoldersToggle);
+    addSettingRow (reportRow, juce::translate ("Generate Library Report"),
+                   juce::translate ("HTML report of your library - counts, key/tempo, genres."),
+                   &reportButton);
 
     backgroundScanToggle.onToggle = [this] (bool on)
     {

@@ -108,10 +108,7 @@ SettingsMaintenanceTab::SettingsMaintenanceTab (SettingsMaintenanceJobs jobsToRu
         button->onClick = actions[(size_t) row];
 
         auto settingRow = std::make_unique<SettingRow>();
-        settingRow->setTitle (maintenanceRowTitle (row));
-        settingRow->setDescription (maintenanceRowDescription (row));
-        settingRow->setControl (button.get());
-        addAndMakeVisible (*settingRow);
+        addSettingRow (*settingRow, maintenanceRowTitle (row), maintenanceRowDescription (row), button.get());
 
         buttons[(size_t) row] = std::move (button);
         rows[(size_t) row] = std::move (settingRow);

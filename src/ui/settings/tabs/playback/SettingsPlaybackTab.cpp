@@ -19,8 +19,8 @@ juce::StringArray playbackQuantizationLabels()
 SettingsPlaybackTab::SettingsPlaybackTab (CorvaneMasterProcessor& processorToUse, bool standaloneProgram)
     : processor (processorToUse), standalone (standaloneProgram), quantizationChips (playbackQuantizationLabels())
 {
-    buildRow (loopRow, juce::translate ("Loop playback"),
-              juce::translate ("Repeat the current MIDI file continuously while playing."), loopToggle);
+    addSettingRow (loopRow, juce::translate ("Loop playback"),
+                   juce::translate ("Repeat the current MIDI file continuously while playing."), &loopToggle);
     loopToggle.onToggle = [this] (bool on)
     {
         if (suppressCallbacks)
@@ -29,8 +29,9 @@ SettingsPlaybackTab::SettingsPlaybackTab (CorvaneMasterProcessor& processorToUse
         processor.audition().setAuditionLooping (on);
     };
 
-    buildRow (autoPlayRow, juce::translate ("Auto-play on selection"),
-              juce::translate ("Start playback immediately when you click a file in the browser."), autoPlayToggle);
+    addSettingRow (autoPlayRow, juce::translate ("Auto-play on selection"),
+                   juce::translate ("Start playback immediately when you click a file in the browser."),
+                   &autoPlayToggle);
     autoPlayToggle.onToggle = [this] (bool on)
     {
         if (! suppressCallbacks)
@@ -40,9 +41,9 @@ SettingsPlaybackTab::SettingsPlaybackTab (CorvaneMasterProcessor& processorToUse
     quantizationChips.setSize (210, 26);
     if (auto* song = quantizationChips.getChip (2))
         song->setTooltip (juce::translate ("Song position"));
-    buildRow (quantizationRow, juce::translate ("Launch quantization"),
-              juce::translate ("Choose whether launches wait for the next bar or beat, or start at the DAW song position."),
-              quantizationChips);
+    addSettingRow (quantizationRow, juce::translate ("Launch quantization"),
+                   juce::translate ("Choose whether launches wait for the next bar or beat, or start at the DAW song position."),
+                   &quantizationChips);
     quantizationChips.onChange = [this] (int index)
     {
         if (suppressCallbacks)
@@ -56,9 +57,9 @@ SettingsPlaybackTab::SettingsPlaybackTab (CorvaneMasterProcessor& processorToUse
     {
         fileTempoRow = std::make_unique<SettingRow>();
         fileTempoToggle = std::make_unique<PillToggle> (juce::String(), PillToggle::switchStyle);
-        buildRow (*fileTempoRow, juce::translate ("Take tempo from the file"),
-                  juce::translate ("Each file plays at its own tempo. A tempo you type in yourself still wins."),
-                  *fileTempoToggle);
+        addSettingRow (*fileTempoRow, juce::translate ("Take tempo from the file"),
+                       juce::translate ("Each file plays at its own tempo. A tempo you type in yourself still wins."),
+                       fileTempoToggle.get());
         fileTempoToggle->onToggle = [this] (bool on)
         {
             if (! suppressCallbacks)
@@ -67,9 +68,9 @@ SettingsPlaybackTab::SettingsPlaybackTab (CorvaneMasterProcessor& processorToUse
 
         focusLostRow = std::make_unique<SettingRow>();
         focusLostToggle = std::make_unique<PillToggle> (juce::String(), PillToggle::switchStyle);
-        buildRow (*focusLostRow, juce::translate ("Stop playback when Corvane loses focus"),
-                  juce::translate ("Useful when switching to your DAW so Corvane doesn't keep playing in the background."),
-                  *focusLostToggle);
+        addSettingRow (*focusLostRow, juce::translate ("Stop playback when Corvane loses focus"),
+                       juce::translate ("Useful when switching to your DAW so Corvane doesn't keep playing in the background."),
+                       focusLostToggle.get());
         focusLostToggle->onToggle = [this] (bool on)
         {
             if (! suppressCallbacks)
@@ -77,17 +78,17 @@ SettingsPlaybackTab::SettingsPlaybackTab (CorvaneMasterProcessor& processorToUse
         };
     }
 
-    buildRow (stopOnDragRow, juce::translate ("Stop playback when dragging a file"),
-              juce::translate ("Avoids audio glitches while you drag MIDI into another app."), stopOnDragToggle);
+    addSettingRow (stopOnDragRow, juce::translate ("Stop playback when dragging a file"),
+                   juce::translate ("Avoids audio glitches while you drag MIDI into another app."), &stopOnDragToggle);
     stopOnDragToggle.onToggle = [this] (bool on)
     {
         if (! suppressCallbacks)
             SettingsKeys::setStopPlaybackOnDrag (CorvaneSettings(), on);
     };
 
-    buildRow (dawSyncRow, juce::translate ("Sync to DAW transport"),
-              juce::translate ("When on, manual launches wait for the next bar or beat, on Inspector/Browser or on MidiStack grid."),
-              dawSyncToggle);
+    addSettingRow (dawSyncRow, juce::translate ("Sync to DAW transport"),
+                   juce::translate ("When on, manual launches wait for the next bar or beat, on Inspector/Browser or on MidiStack grid."),
+                   &dawSyncToggle);
     dawSyncToggle.onToggle = [this] (bool on)
     {
         if (suppressCallbacks)
@@ -96,8 +97,9 @@ SettingsPlaybackTab::SettingsPlaybackTab (CorvaneMasterProcessor& processorToUse
         updateDawControlsRowEnabled();
     };
 
-    buildRow (dawControlsRow, juce::translate ("DAW controls Corvane play / stop"),
-              juce::translate ("When on, DAW play and stop also start and stop Corvane automatically."), dawControlsToggle);
+    addSettingRow (dawControlsRow, juce::translate ("DAW controls Corvane play / stop"),
+                   juce::translate ("When on, DAW play and stop also start and stop Corvane automatically."),
+                   &dawControlsToggle);
     dawControlsToggle.onToggle = [this] (bool on)
     {
         if (! suppressCallbacks)
@@ -115,15 +117,6 @@ SettingsPlaybackTab::SettingsPlaybackTab (CorvaneMasterProcessor& processorToUse
 }
 
 SettingsPlaybackTab::~SettingsPlaybackTab() = default;
-
-void SettingsPlaybackTab::buildRow (SettingRow& row, const juce::String& title, const juce::String& description,
-                                    juce::Component& control)
-{
-    row.setTitle (title);
-    row.setDescription (description);
-    row.setControl (&control);
-    addAndMakeVisible (row);
-}
 
 void SettingsPlaybackTab::refreshFromSettings()
 {

@@ -65,7 +65,6 @@ public:
 
 private:
     static int contentHeightFor (bool standalone);
-    void buildRow (SettingRow& row, const juce::String& title, const juce::String& description, juce::Component& control);
 
     CorvaneMasterProcessor& processor;
     const bool standalone;
