@@ -4,6 +4,7 @@
 #include "master/CorvaneMasterProcessor.h"
 #include "ui/browser/editor/BrowseEditorInstaller.h"
 
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
