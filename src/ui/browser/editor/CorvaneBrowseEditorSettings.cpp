@@ -110,17 +110,12 @@ void CorvaneBrowseEditor::reapplySettingsAfterOverlay()
 
     if (emptyFolders != showEmptyFoldersInForce)
     {
+        // The selection is left as it is: a selected subfolder gets its node
+        // only when its parent's listing arrives, so a node missing right
+        // after the rebuild does not mean the folder is gone.
         showEmptyFoldersInForce = emptyFolders;
-        const bool hadFolderSelection = ! selectedFolderPaths().isEmpty();
         folderCountsOn = subfolderCounts;
         refreshFolders (true);
-        // A hidden folder that was the only one chosen leaves nothing chosen:
-        // the file it showed is no longer shown either.
-        if (hadFolderSelection && selectedFolderPaths().isEmpty())
-        {
-            selectedFileId = 0;
-            persistFolderAndCollectionSelection();
-        }
     }
     else if (subfolderCounts != folderCountsOn)
     {

@@ -19,6 +19,7 @@
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 #include "ui/browser/filelist/FileTableModel.h"
+#include "ui/folders/tree/FolderTreeNode.h"
 #include "ui/settings/tabs/general/SettingsGeneralTab.h"
 #include "ui/settings/tabs/library/SettingsLibraryTab.h"
 
@@ -232,6 +233,41 @@ TEST_F (BrowseSettingsOverlay, CountsSwitchedOffStopWhenTheSettingsCloseAndStart
     EXPECT_TRUE (pumpUntil ([&] {
         return cache.isValid (CollectionCountCache::Group::staticGroup) && ! editor->isCountPassRunning();
     }, 60000)) << "switched on again, a pass counts the list";
+}
+
+TEST_F (BrowseSettingsOverlay, EmptyFoldersSwitchedOffLeaveTheTreeWhenTheSettingsClose)
+{
+    const auto music = home.home().getChildFile ("Music");
+    music.getChildFile ("a/empty").createDirectory();
+    writeMidi (music.getChildFile ("a/full/one.mid"));
+    ASSERT_EQ (processor->library().addWatchedFolder (music.getChildFile ("a")).status, 0);
+    editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+    editor->setSize (1200, 800);
+
+    // The subfolders listed under the root, once its listing has arrived.
+    const auto listed = [&] {
+        juce::StringArray names;
+        auto* root = findFolderNodeByPath (editor->getFolderTree()->getRootItem(), music.getChildFile ("a").getFullPathName());
+        if (root == nullptr)
+            return names;
+        root->setOpen (true);
+        if (! pumpUntil ([root] { return root->areChildrenBuilt(); }, 10000))
+            return names;
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto* child = dynamic_cast<FolderTreeNode*> (root->getSubItem (i)))
+                names.add (juce::File (child->path).getFileName());
+        return names;
+    };
+    ASSERT_TRUE (listed().contains ("empty"));
+
+    editor->openSettings();
+    tab<SettingsLibraryTab> (settingsTabLibrary).getEmptyFoldersToggle().triggerClick();
+    deliverPendingMessages();
+    ASSERT_FALSE (BrowseSettings::getShowEmptyFolders (settings));
+    EXPECT_TRUE (listed().contains ("empty")) << "the tree changes only when the settings close";
+
+    closeSettings();
+    EXPECT_FALSE (listed().contains ("empty"));
 }
 
 TEST_F (BrowseSettingsOverlay, OpeningAndClosingLeaveAPlayingAuditionPlaying)
