@@ -365,6 +365,3 @@ void CorvaneBrowseEditor::showAbout() {}
 
 // The annotated map of the window, fed with getHelpAreas().
 void CorvaneBrowseEditor::showHelpOverlay() {}
-
-// The setup pager's overview of the plug-ins, posted after the settings close.
-void CorvaneBrowseEditor::showSetupWizardAsync() {}
