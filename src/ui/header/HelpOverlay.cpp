@@ -8,7 +8,7 @@
 
 // The module is built in unity batches with the DAW setup panel's files, so
 // the file's own names live in a namespace of their own.
-namespace help_overlay_paint
+namespace help_overlay_detail
 {
 constexpr int wideCardWidth = 712;
 constexpr int wideCardHeight = 401;
@@ -37,12 +37,12 @@ void callHook (const std::function<void()>& hook)
     if (auto copy = hook)
         copy();
 }
-} // namespace help_overlay_paint
+} // namespace help_overlay_detail
 
 HelpOverlay::HelpOverlay()
     : dawSetupButton (juce::translate ("Open DAW setup"), StyledButton::secondary)
 {
-    dawSetupButton.onClick = [this] { help_overlay_paint::callHook (onOpenDawSetup); };
+    dawSetupButton.onClick = [this] { help_overlay_detail::callHook (onOpenDawSetup); };
     addAndMakeVisible (dawSetupButton);
     setInterceptsMouseClicks (true, true);
     setWantsKeyboardFocus (true);
@@ -69,13 +69,13 @@ void HelpOverlay::setAnchors (juce::Rectangle<int> topBar, juce::Rectangle<int> 
 
 bool HelpOverlay::isWideLayout (int width, int height, int topBarBottom)
 {
-    using namespace help_overlay_paint;
+    using namespace help_overlay_detail;
     return height >= topBarBottom + wideExtraHeight && width >= wideMinWidth;
 }
 
 juce::Rectangle<int> HelpOverlay::routingCardBoundsFor (int width, int height, int topBarBottom)
 {
-    using namespace help_overlay_paint;
+    using namespace help_overlay_detail;
     const bool wide = isWideLayout (width, height, topBarBottom);
     const int cardWidth = wide ? wideCardWidth : compactCardWidth;
     const int cardHeight = wide ? wideCardHeight : compactCardHeight;
@@ -103,7 +103,7 @@ void HelpOverlay::resized()
 
 void HelpOverlay::mouseDown (const juce::MouseEvent&)
 {
-    help_overlay_paint::callHook (onClose);
+    help_overlay_detail::callHook (onClose);
 }
 
 bool HelpOverlay::keyPressed (const juce::KeyPress& key)
@@ -111,13 +111,13 @@ bool HelpOverlay::keyPressed (const juce::KeyPress& key)
     const auto mods = key.getModifiers();
     if (key.getKeyCode() != juce::KeyPress::escapeKey || mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
         return false;
-    help_overlay_paint::callHook (onClose);
+    help_overlay_detail::callHook (onClose);
     return true;
 }
 
 void HelpOverlay::paint (juce::Graphics& g)
 {
-    using namespace help_overlay_paint;
+    using namespace help_overlay_detail;
     g.fillAll (juce::Colour (0xad000000));
 
     drawCallout (g, topBarArea, "1", juce::translate ("TOP - OUTPUT AND TRANSPORT"),
@@ -153,7 +153,7 @@ void HelpOverlay::paint (juce::Graphics& g)
 
 void HelpOverlay::drawLibrarySections (juce::Graphics& g) const
 {
-    using namespace help_overlay_paint;
+    using namespace help_overlay_detail;
     if (libraryArea.getWidth() <= 0 || libraryArea.getHeight() <= 0)
         return;
 
@@ -189,7 +189,7 @@ void HelpOverlay::drawLibrarySections (juce::Graphics& g) const
 
 void HelpOverlay::drawRoutingCard (juce::Graphics& g) const
 {
-    using namespace help_overlay_paint;
+    using namespace help_overlay_detail;
     const auto card = getRoutingCardBounds();
     g.setColour (cardFill);
     g.fillRoundedRectangle (card.toFloat(), 10.0f);
@@ -229,7 +229,7 @@ void HelpOverlay::drawRoutingCard (juce::Graphics& g) const
 void HelpOverlay::drawCallout (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& number,
                                const juce::String& title, const juce::String& description, CalloutForm form) const
 {
-    using namespace help_overlay_paint;
+    using namespace help_overlay_detail;
     if (r.getWidth() <= 0 || r.getHeight() <= 0)
         return;
 
