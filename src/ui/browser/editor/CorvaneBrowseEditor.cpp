@@ -316,6 +316,7 @@ void CorvaneBrowseEditor::buildHeader()
     settingsButton.setTitle ("Settings");
     settingsButton.onClick = [this] { openSettings(); };
     content.addAndMakeVisible (settingsButton);
+    buildHelpChip();
 
     buildOutputHeader();
 
@@ -424,6 +425,8 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         // The AutoSplit overlay goes at once: its own cancelled flag drops its
         // late thumbnails and clicks, and a part preview it left playing stops.
         autoSplitOverlaySlot.reset();
+        // The help overlay goes; its completion finds the flag set.
+        helpOverlay.reset();
         // The rename dialog too: a run it started goes on, and its progress
         // and result are dropped.
         batchRenameDialog.reset();

@@ -45,6 +45,8 @@
 #include "ui/browser/sidebar/LeftScrollWatcher.h"
 #include "ui/browser/sidebar/SectionHeader.h"
 #include "ui/settings/frame/SettingsOverlay.h"
+#include "ui/header/HelpChipButton.h"
+#include "ui/header/HelpOverlay.h"
 #include "ui/browser/sidebar/SlidingSelectionHighlight.h"
 #include "ui/folders/drop/FolderDropOverlay.h"
 #include "ui/folders/probes/FolderProbePool.h"
@@ -375,8 +377,11 @@ public:
     SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
     /** The About box over the window. */
     void showAbout();
-    /** The help overlay's map of the window. */
+    /** The help overlay's map of the window, modal over the content; nothing
+        while it is open (CorvaneBrowseEditorHelp.cpp). */
     void showHelpOverlay();
+    HelpOverlay* getHelpOverlay() const noexcept { return helpOverlay.get(); }
+    HelpChipButton& getHelpChip() noexcept { return helpChip; }
     /** The setup pager as an overview of the plug-ins, after the caller
         (the settings) has closed. */
     void showSetupWizardAsync();
@@ -1402,6 +1407,8 @@ private:
     juce::ImageButton settingsButton;
     // Where the help chip sits; the layout keeps it for the chip.
     juce::Rectangle<int> helpChipArea;
+    HelpChipButton helpChip;
+    void buildHelpChip();
     EkgStopButton stopAllButton;
     juce::Label outputCaption;
     OutputPreviewPicker outputPreviewPicker;
@@ -1753,6 +1760,10 @@ private:
     // before it), and the settings overlay while it is open.
     std::unique_ptr<LibraryReport> libraryReport;
     std::unique_ptr<SettingsOverlay> settingsOverlay;
+    // The help overlay while it is open; the layout passes it the areas.
+    std::unique_ptr<HelpOverlay> helpOverlay;
+    void placeHelpOverlay();
+    void closeHelpOverlay();
     SettingsTabFactories makeSettingsTabFactories();
     // The display settings in force, compared when the settings close.
     bool showEmptyFoldersInForce = true;
