@@ -371,7 +371,8 @@ public:
         folders, subfolder and collection counts). */
     void reapplySettingsAfterOverlay();
     SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
-    /** The About box over the window. */
+    /** The About box over the window (CorvaneBrowseEditorAbout.cpp); it
+        deletes itself, the window keeps no pointer to it. */
     void showAbout();
     /** The help overlay's map of the window. */
     void showHelpOverlay();

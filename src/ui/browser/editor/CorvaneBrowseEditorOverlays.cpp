@@ -360,9 +360,6 @@ void CorvaneBrowseEditor::onFileTypesStored (const std::vector<std::pair<juce::i
 //==============================================================================
 // The header's other overlays; their contents come later.
 
-// The About box over the window; it owns itself once launched.
-void CorvaneBrowseEditor::showAbout() {}
-
 // The annotated map of the window, fed with getHelpAreas().
 void CorvaneBrowseEditor::showHelpOverlay() {}
 
