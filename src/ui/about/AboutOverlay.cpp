@@ -145,7 +145,6 @@ void AboutOverlay::launch (std::unique_ptr<AboutOverlay> owned, juce::Component*
 
     // From here on the modal manager owns it and deletes it when dismissed.
     auto* overlay = owned.release();
-    overlay->ownsItself = true;
     if (parent != nullptr)
     {
         auto* top = parent->getTopLevelComponent();
@@ -158,6 +157,9 @@ void AboutOverlay::launch (std::unique_ptr<AboutOverlay> owned, juce::Component*
         overlay->centreWithSize (cardWidth, defaultCardHeight);
         overlay->setVisible (true);
     }
+    // Only once it sits on the window or the desktop: losing that place
+    // from now on ends it.
+    overlay->ownsItself = true;
     overlay->setAlwaysOnTop (true);
     overlay->toFront (true);
     overlay->enterModalState (true, nullptr, true);
@@ -265,18 +267,14 @@ bool AboutOverlay::keyPressed (const juce::KeyPress& key)
 
 void AboutOverlay::parentHierarchyChanged()
 {
-    // The window went while the card was open (a plug-in window closed, say).
-    // The modal manager then gives the card up without deleting it, as it
-    // takes the window for its owner, and nobody else holds it: delete it
-    // once the window's teardown is over.
-    if (! ownsItself || getParentComponent() != nullptr || isOnDesktop())
-        return;
-
-    juce::MessageManager::callAsync ([card = juce::Component::SafePointer<AboutOverlay> (this)]
-    {
-        if (card != nullptr && card->getParentComponent() == nullptr && ! card->isOnDesktop())
-            delete card.getComponent();
-    });
+    // The window went while the card was open (a plug-in window closed, the
+    // program quit). The modal manager then gives the card up without
+    // deleting it, as it takes the window for its owner, and nobody else
+    // holds it. Deleting it here, not later, leaves nothing behind when no
+    // message is delivered after the window's teardown; JUCE's caller checks
+    // for a deleted component after this call.
+    if (ownsItself && getParentComponent() == nullptr && ! isOnDesktop())
+        delete this;
 }
 
 void AboutOverlay::resized()

@@ -321,8 +321,8 @@ TEST (AboutOverlay, goesWithTheWindowItCovers)
         window.overlay = nullptr;   // the window's own clean-up must not end it
         ASSERT_NE (overlay, nullptr);
     }
-    EXPECT_TRUE (pumpUntil ([&overlay] { return overlay == nullptr; }, 5000))
-        << "an orphaned modal card would block every other window";
+    // At once: after a program's last window no message may be delivered.
+    EXPECT_EQ (overlay, nullptr) << "nobody else could ever delete the orphaned card";
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 

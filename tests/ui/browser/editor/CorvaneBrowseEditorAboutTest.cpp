@@ -120,7 +120,7 @@ TEST_F (BrowseAbout, ClosingTheWindowTakesTheOpenBoxWithIt)
     Card card (cards().front());
 
     editor.reset();
-    EXPECT_TRUE (pumpUntil ([&card] { return card == nullptr; }, 5000));
+    EXPECT_EQ (card, nullptr);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 } // namespace CorvaneBrowseEditorAboutTest
