@@ -264,9 +264,7 @@ void CorvaneBrowseEditor::buildImportAndPrompts()
     legacyImport = std::make_unique<EditorLegacyImport> (processor->library().getLegacyImportRunner(), libraryBarrier,
                                                          *importOverlay, *windowDialogs, destroyedFlag);
     notificationCallbacks = std::make_unique<EditorNotificationCallbacks> (static_cast<EditorNotificationHost&> (*this), destroyedFlag);
-    if (seams.setupPager != nullptr)
-        startupPages = std::make_unique<StartupPromptPages> (*seams.setupPager, static_cast<StartupPromptActions&> (*this),
-                                                             destroyedFlag);
+    buildSetupPagers();
 }
 
 //==============================================================================
@@ -442,7 +440,9 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         clearBrowserArm();
         processor->audition().follow().setTransportFollowSource (0);
 
-        // The pages' pager goes and the flag it holds is given back.
+        // The pages' pagers go (the overview alone first, then the
+        // first-run pager) and the flag the pages hold is given back.
+        windowSetupPager.reset();
         startupPages.reset();
         if (ownsStartupPromptFlag)
         {

@@ -112,6 +112,7 @@
 #include "ui/services/UpdateNotificationDialog.h"
 #include "ui/services/WindowDialogs.h"
 #include "ui/services/WindowImportOverlay.h"
+#include "ui/setup/WindowSetupPager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -229,7 +230,8 @@ public:
             it instead of opening the overlay. */
         std::function<void()> openSettings;
         /** The setup pager of the start-up pages (not owned; it must outlive
-            the editors built with it). Without one no page is shown. */
+            the editors built with it). Without one the window shows the
+            pages in its own pager. */
         SetupPagerHost* setupPager = nullptr;
         /** The low-disk-space check that ends the start-up chain. */
         std::function<void (CorvaneBrowseEditor&)> checkLowDiskSpace;
@@ -647,6 +649,9 @@ public:
     bool ownsStartupPrompts() const noexcept;
     StartupPromptQueue* getStartupPromptQueue() const noexcept { return startupPromptQueue.get(); }
     const StartupPromptPages* getStartupPages() const noexcept { return startupPages.get(); }
+    /** The window's own setup pagers: the first-run pager unless
+        Seams::setupPager replaces it, and the plug-in overview alone. */
+    WindowSetupPager* getWindowSetupPager() const noexcept { return windowSetupPager.get(); }
 
     /** The pools the editor's background work runs on (one thread each). */
     enum class Pool { galaxyLoad, galaxyScope, previewBuild, folderCount, membership, legacyImport, folderRecount, galaxyStore };
@@ -1301,6 +1306,9 @@ private:
     double nowMs() const;
     bool isStandaloneApp() const;
     void buildImportAndPrompts();
+    /** The window's setup pagers and the start-up pages over them
+        (CorvaneBrowseEditorSetupPager.cpp). */
+    void buildSetupPagers();
 
     // What the start-up pages ask of the window.
     void startFirstRunImport (std::function<void()> onDone) override;
@@ -1754,6 +1762,7 @@ private:
     juce::Component::SafePointer<juce::Component> keyListenerHost;
     bool ownsStartupPromptFlag = false;
     std::unique_ptr<StartupPromptQueue> startupPromptQueue;
+    std::unique_ptr<WindowSetupPager> windowSetupPager;
     std::unique_ptr<StartupPromptPages> startupPages;
 
     // The folder tree (CorvaneBrowseEditorFolderTree.cpp).
