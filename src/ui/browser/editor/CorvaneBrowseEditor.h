@@ -375,7 +375,8 @@ public:
         folders, subfolder and collection counts). */
     void reapplySettingsAfterOverlay();
     SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
-    /** The About box over the window. */
+    /** The About box over the window (CorvaneBrowseEditorAbout.cpp); it
+        deletes itself, the window keeps no pointer to it. */
     void showAbout();
     /** The help overlay's map of the window, modal over the content; nothing
         while it is open (CorvaneBrowseEditorHelp.cpp). */
