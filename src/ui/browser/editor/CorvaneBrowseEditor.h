@@ -1748,6 +1748,14 @@ private:
     SettingsTabFactories makeSettingsTabFactories();
     // The display settings in force, compared when the settings close.
     bool showEmptyFoldersInForce = true;
+    /** Empty folders switched off: the selected subfolders the tree now
+        hides (no library file under them, nothing inside on disk) leave the
+        folder selection. The disk is looked at on the probe pool; the answer
+        is dropped when the switch changed again meanwhile. */
+    void dropSelectedFoldersHiddenAsEmpty();
+    void forgetHiddenSelectedFolders (const juce::StringArray& hidden, int generation);
+    std::shared_ptr<FolderProbePool> emptyFolderProbePool;
+    int emptyFolderCheckGeneration = 0;
 
     // Keys and start-up prompts.
     juce::Component::SafePointer<juce::Component> keyListenerHost;
