@@ -225,8 +225,8 @@ public:
         /** Adds a watched folder instead of the processor: the status (0..5
             as the processor gives it) and the new folder's id. */
         std::function<std::pair<int, juce::int64> (const juce::File&)> addWatchedFolder;
-        /** Replaces the settings overlay: when set, Ctrl+, and the gear call
-            it instead of opening the overlay. */
+        /** Replaces the settings overlay for Ctrl+,: when set, the key calls
+            it instead of opening the overlay (the gear always opens it). */
         std::function<void()> openSettings;
         /** The setup pager of the start-up pages (not owned; it must outlive
             the editors built with it). Without one no page is shown. */
@@ -1853,6 +1853,9 @@ public:
     bool isShowingCollectionCounts() const noexcept { return collectionCountsOn; }
 
 private:
+    /** The collections' counting stops: passes and builds cancelled, counts
+        gone from the list. */
+    void cancelCollectionCountPasses();
     CountForeground::Snapshot takeForegroundSnapshot() const;
     CollectionCountNeeds currentCountStamp() const;
     std::vector<FlexibleCollection> enabledFlexibleCollections() const;
