@@ -144,6 +144,8 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     buildSidebarAndDrawerToggles();
     buildInspector();
     buildSidebarShell();
+    // The tree lists with the value in force from its first listing on.
+    showEmptyFoldersInForce = BrowseSettings::getShowEmptyFolders (settings);
     buildFolderTree();
     buildSearchBox();
     loadingLabel.setText ("Loading...", juce::dontSendNotification);
@@ -257,7 +259,6 @@ void CorvaneBrowseEditor::buildImportAndPrompts()
     });
     collectionCountsOn = BrowseSettings::getBrowseShowCollectionCounts (settings);
     folderCountsOn = BrowseSettings::getShowSubfolderCounts (settings);
-    showEmptyFoldersInForce = BrowseSettings::getShowEmptyFolders (settings);
 
     importOverlay = std::make_unique<WindowImportOverlay> (*this);
     windowDialogs = std::make_unique<WindowDialogs> (*this);
