@@ -1,5 +1,7 @@
 #include "ui/inspector/output/OutputPreviewPicker.h"
 
+#include "foundation/music/GeneralMidiPrograms.h"
+
 namespace
 {
 constexpr int animationMs = 33;
@@ -71,43 +73,64 @@ juce::PopupMenu OutputPreviewPicker::buildMenu() const
 {
     juce::PopupMenu menu;
     const auto* current = items.empty() ? nullptr : &items[(size_t) selected];
-    int receiverIndex = 0;
+
+    for (int i = 0; i < (int) items.size(); ++i)
+        if (items[(size_t) i].kind == output_choice::kindThisTrack)
+        {
+            menu.addItem (idThisTrack, itemText (items[(size_t) i]), true, i == selected);
+            break;
+        }
+
+    // Receivers carry their place in the list, so an id names one item.
     for (int i = 0; i < (int) items.size(); ++i)
     {
         const auto& t = items[(size_t) i];
-        const bool ticked = i == selected;
-        if (t.kind == output_choice::kindSynth)
-            menu.addItem (idSynth, itemText (t), true, ticked);
-        else if (t.kind == output_choice::kindThisTrack)
-            menu.addItem (idThisTrack, itemText (t), true, ticked);
-        else
-            menu.addItem (idFirstReceiver + receiverIndex++, itemText (t), t.online, ticked);
+        if (t.kind == output_choice::kindReceiver && t.online)
+            menu.addItem (idFirstReceiver + i, itemText (t), true, i == selected);
+    }
+
+    // A chosen Receiver that has gone stays ticked but cannot be chosen;
+    // "Remove" lets the user give it up.
+    if (current != nullptr && current->kind == output_choice::kindReceiver && ! current->online)
+    {
+        menu.addItem (idFirstReceiver + selected, itemText (*current), false, true);
+        menu.addItem (idRemove, TRANS ("Remove"));
     }
 
     juce::PopupMenu instruments;
     instruments.addItem (idAutoProgram, TRANS ("Auto (File)"), true, ! drums && program < 0);
     instruments.addItem (idDrums, TRANS ("Drums"), true, drums);
-    instruments.addSeparator();
-    for (int p = 0; p < 128; ++p)
-        instruments.addItem (idFirstProgram + p, programName != nullptr ? programName (p) : juce::String (p + 1), true,
-                             ! drums && program == p);
-    menu.addSeparator();
-    menu.addSubMenu (TRANS ("Instrument"), instruments);
-
-    if (current != nullptr && current->kind == output_choice::kindReceiver)
+    for (int family = 0; family < 16; ++family)
     {
-        menu.addSeparator();
-        menu.addItem (idRemove, TRANS ("Remove"));
+        juce::PopupMenu programs;
+        for (int p = family * 8; p < family * 8 + 8; ++p)
+            programs.addItem (idFirstProgram + p, programName != nullptr ? programName (p) : generalMidiProgramLabel (p), true,
+                              ! drums && program == p);
+        instruments.addSubMenu (generalMidiFamilyName (family), programs, true, nullptr,
+                                ! drums && program >= 0 && program / 8 == family);
     }
+
+    // The synthesiser's own entry opens its instruments and, clicked, chooses it.
+    const Target* synth = nullptr;
+    for (const auto& t : items)
+        if (t.kind == output_choice::kindSynth)
+        {
+            synth = &t;
+            break;
+        }
+    const auto synthText = synth != nullptr ? itemText (*synth) : TRANS ("Internal Synth (GM)");
+    menu.addSubMenu (synthText, instruments, true, nullptr, current != nullptr && current->kind == output_choice::kindSynth, idSynth);
     return menu;
 }
 
-void OutputPreviewPicker::handleMenuResult (int menuId)
+void OutputPreviewPicker::handleMenuResult (int menuId) { handleMenuResult (menuId, items); }
+
+void OutputPreviewPicker::handleMenuResult (int menuId, const std::vector<Target>& shown)
 {
     if (menuId == idSynth || menuId == idThisTrack)
     {
         const int kind = menuId == idSynth ? output_choice::kindSynth : output_choice::kindThisTrack;
-        for (const auto& t : items)
+        for (const auto& t : shown)
             if (t.kind == kind)
             {
                 if (onTargetChosen != nullptr)
@@ -134,17 +157,13 @@ void OutputPreviewPicker::handleMenuResult (int menuId)
             onRemoveChosen();
         return;
     }
-    if (menuId >= idFirstReceiver && menuId < idRemove)
+    const int index = menuId - idFirstReceiver;
+    if (index >= 0 && index < (int) shown.size())
     {
-        int k = menuId - idFirstReceiver;
-        for (const auto& t : items)
-            if (t.kind == output_choice::kindReceiver && k-- == 0)
-            {
-                // A Receiver that has gone is shown but cannot be chosen.
-                if (t.online && onTargetChosen != nullptr)
-                    onTargetChosen (t);
-                return;
-            }
+        const auto& t = shown[(size_t) index];
+        // A Receiver that has gone is shown but cannot be chosen.
+        if (t.kind == output_choice::kindReceiver && t.online && onTargetChosen != nullptr)
+            onTargetChosen (t);
     }
 }
 
@@ -176,10 +195,12 @@ void OutputPreviewPicker::mouseUp (const juce::MouseEvent& e)
 {
     if (! e.mouseWasClicked() || ! isEnabled())
         return;
+    // The answer is read against the items the menu showed: a refresh while
+    // it is open must not turn an id into another output.
     juce::Component::SafePointer<OutputPreviewPicker> safe (this);
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe] (int result) {
-        if (safe != nullptr)
-            safe->handleMenuResult (result);
+    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe, shown = items] (int result) {
+        if (safe != nullptr && result > 0)
+            safe->handleMenuResult (result, shown);
     });
 }
 
