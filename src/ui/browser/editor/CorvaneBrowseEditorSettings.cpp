@@ -9,6 +9,7 @@
 
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
 #include "tools/analysis/report/LibraryReport.h"
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/settings/tabs/audio/SettingsAudioTab.h"
