@@ -7,7 +7,9 @@
 
 #include <cmath>
 
-namespace
+// Named: the module is built as one unit with its other call-outs, whose
+// helpers must not meet these.
+namespace daw_setup_panel_parts
 {
 constexpr juce::uint32 panelBackground = 0xff141414;
 constexpr juce::uint32 headingColour = 0xffe8e8e8;
@@ -131,7 +133,7 @@ juce::String legendText()
            + "\n" + "Corvane Connector Plugin - " + juce::translate ("old Corvane 1, ignore or uninstall it.") + "\n"
            + juce::translate ("One Radude per computer - all your DAW projects share it.");
 }
-} // namespace
+} // namespace daw_setup_panel_parts
 
 //==============================================================================
 
@@ -284,6 +286,7 @@ std::vector<DawSetupPanel::TargetCard> DawSetupPanel::buildTargetCards() const
 
 DawSetupPanel::Geometry DawSetupPanel::geometry() const
 {
+    using namespace daw_setup_panel_parts;
     Geometry g;
     g.width = aimedContentWidth();
     g.usable = g.width - 2 * margin;
@@ -309,6 +312,7 @@ std::vector<juce::Rectangle<int>> DawSetupPanel::getCardBounds() const { return 
 
 juce::Rectangle<int> DawSetupPanel::getWiringRowBounds() const
 {
+    using namespace daw_setup_panel_parts;
     const auto g = geometry();
     return { margin, g.wiringY, g.usable, wiringRowHeight };
 }
@@ -330,6 +334,7 @@ void DawSetupPanel::resized()
 
 void DawSetupPanel::layoutContent()
 {
+    using namespace daw_setup_panel_parts;
     const auto g = geometry();
     const int right = g.width - margin;
 
@@ -363,6 +368,7 @@ void DawSetupPanel::setDawSyncControlsEnabled (bool enabled)
 
 void DawSetupPanel::syncControlsFromState()
 {
+    using namespace daw_setup_panel_parts;
     for (juce::Component* c : std::initializer_list<juce::Component*> { &dawSyncToggle, &followToggle, &followTargetChips,
                                                                          &quantizationChips })
         c->setVisible (state.isPlugin);
@@ -402,7 +408,7 @@ void DawSetupPanel::timerCallback()
 //==============================================================================
 // Mouse.
 
-namespace
+namespace daw_setup_panel_parts
 {
 bool insideWiringRow (juce::Point<int> p, juce::Rectangle<int> row, int contentWidth)
 {
@@ -417,10 +423,11 @@ int cardAt (const std::vector<juce::Rectangle<int>>& bounds, juce::Point<int> p)
             return i;
     return -1;
 }
-} // namespace
+} // namespace daw_setup_panel_parts
 
 void DawSetupPanel::updateHover (juce::Point<int> where)
 {
+    using namespace daw_setup_panel_parts;
     const auto g = geometry();
     const int card = cardAt (g.cardBounds, where);
     const bool wiring = insideWiringRow (where, { margin, g.wiringY, g.usable, wiringRowHeight }, g.width);
@@ -444,6 +451,7 @@ void DawSetupPanel::clearHover()
 
 juce::String DawSetupPanel::getContentTooltip (juce::Point<int> where) const
 {
+    using namespace daw_setup_panel_parts;
     const auto g = geometry();
     if (insideWiringRow (where, { margin, g.wiringY, g.usable, wiringRowHeight }, g.width))
         return drawingShown ? juce::translate ("Hide the wiring drawing") : juce::translate ("Show how Corvane is wired");
@@ -454,6 +462,7 @@ juce::String DawSetupPanel::getContentTooltip (juce::Point<int> where) const
 
 void DawSetupPanel::handleContentClick (juce::Point<int> where)
 {
+    using namespace daw_setup_panel_parts;
     const auto g = geometry();
     if (insideWiringRow (where, { margin, g.wiringY, g.usable, wiringRowHeight }, g.width))
     {
@@ -480,10 +489,11 @@ void DawSetupPanel::toggleDrawing()
 //==============================================================================
 // Painting.
 
-void DawSetupPanel::paint (juce::Graphics& g) { g.fillAll (juce::Colour (panelBackground)); }
+void DawSetupPanel::paint (juce::Graphics& g) { g.fillAll (juce::Colour (daw_setup_panel_parts::panelBackground)); }
 
 void DawSetupPanel::paintTargetCard (juce::Graphics& g, const TargetCard& card, juce::Rectangle<int> bounds, bool hovered) const
 {
+    using namespace daw_setup_panel_parts;
     if (bounds.getWidth() < 1 || bounds.getHeight() < 1)
         return;
     const float alpha = card.available ? 1.0f : 0.5f;
@@ -519,6 +529,7 @@ void DawSetupPanel::paintTargetCard (juce::Graphics& g, const TargetCard& card, 
 
 void DawSetupPanel::paintRowRoute (juce::Graphics& g, const DawSetupState::Row& row, juce::Rectangle<int> half) const
 {
+    using namespace daw_setup_panel_parts;
     auto rest = half;
     g.setFont (plainFont (14.0f));
     g.setColour (juce::Colour (headingColour));
@@ -542,6 +553,7 @@ void DawSetupPanel::paintRowRoute (juce::Graphics& g, const DawSetupState::Row& 
 
 void DawSetupPanel::paintContent (juce::Graphics& g)
 {
+    using namespace daw_setup_panel_parts;
     g.fillAll (juce::Colour (panelBackground));
     const auto geo = geometry();
     const int w = geo.usable;
