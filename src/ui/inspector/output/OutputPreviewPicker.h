@@ -57,8 +57,12 @@ public:
     bool isAnimating() const { return isTimerRunning(); }
     float getPhase() const noexcept { return phase; }
 
-    /** The current choice in words, shown after "FILE PREVIEW: ". */
+    /** The current choice in words, shown after "FILE PREVIEW: ": for the
+        synthesiser with its instrument, for a Receiver its name in quotes. */
     juce::String getDescription() const;
+    /** The text on the chip: the output, and for the internal synthesiser
+        its instrument. */
+    juce::String getCurrentLabel() const;
 
     /** This track, the live Receivers, a chosen Receiver that has gone
         (greyed, ticked) with "Remove", and the synthesiser's entry with its

@@ -132,7 +132,7 @@ TEST (OutputPreviewPicker, TheMenuListsOutputsThenTheSynthesiserWithItsInstrumen
 
     // A gone Receiver stays ticked but greyed, and only then "Remove" follows.
     const auto top = entries (picker.buildMenu());
-    EXPECT_EQ (describe (top), (std::vector<juce::String> { "2 This track (Corvane Radude)", "1002 Keys",
+    EXPECT_EQ (describe (top), (std::vector<juce::String> { "2 This track (Corvane Radude)", "1002 Receiver: Keys",
                                                             "1003 Receiver (offline) (greyed) (ticked)", "2000 Remove",
                                                             "1 Internal Synth (GM) >" }));
 
@@ -140,7 +140,8 @@ TEST (OutputPreviewPicker, TheMenuListsOutputsThenTheSynthesiserWithItsInstrumen
     items = buildItems (state);
     picker.setItems (items, selectedIndex (state, items));
     EXPECT_EQ (describe (entries (picker.buildMenu())),
-               (std::vector<juce::String> { "2 This track (Corvane Radude)", "1002 Keys (ticked)", "1 Internal Synth (GM) >" }));
+               (std::vector<juce::String> { "2 This track (Corvane Radude)", "1002 Receiver: Keys (ticked)",
+                                            "1 Internal Synth (GM) >" }));
 
     // The standalone program has no track of its own.
     OutputState standalone;
@@ -201,20 +202,88 @@ TEST (OutputPreviewPicker, TheIndicatorMovesOnlyWhileAPreviewPlays)
     EXPECT_EQ (picker.getPhase(), 0.0f);
 }
 
-TEST (OutputPreviewPicker, TheDescriptionNamesTheOutputAndForTheSynthTheInstrument)
+TEST (OutputPreviewPicker, TheChipAndTheDescriptionNameTheOutput)
 {
-    OutputState s;
-    s.gmProgram = 0;
-    OutputPreviewPicker picker;
-    picker.setItems (buildItems (s), 0);
-    picker.setChipLabel ("001 - Acoustic Grand Piano");
-    EXPECT_EQ (picker.getDescription(), "Internal Synth (GM) - 001 - Acoustic Grand Piano");
+    const auto quoted = [] (const char* name) {
+        return "Receiver " + juce::String::fromUTF8 ("\xe2\x80\x9c") + name + juce::String::fromUTF8 ("\xe2\x80\x9d");
+    };
+    struct Case
+    {
+        const char* what;
+        OutputState state;
+        juce::String chip, description;
+    };
+    OutputState synth;
+    OutputState named;
+    named.receivers = { { "u1", "Keys", 0 } };
+    named.target = targetReceiver;
+    named.storedReceiverUuid = "u1";
+    OutputState unnamed = named;
+    unnamed.receivers[0].displayName = {};
+    OutputState gone = named;
+    gone.storedReceiverUuid = "u9";
+    OutputState track;
+    track.isPlugin = true;
+    track.target = targetDirect;
+    OutputState device;
+    device.deviceOpen = true;
+    device.deviceName = "FluidSynth";
 
-    s.receivers = { { "u1", "Keys", 0 } };
-    s.target = targetReceiver;
-    s.storedReceiverUuid = "u1";
-    const auto items = buildItems (s);
-    picker.setItems (items, selectedIndex (s, items));
-    EXPECT_EQ (picker.getDescription(), "Keys");
+    const Case cases[] = {
+        { "synthesiser", synth, "Internal Synth (GM) - 001 - Acoustic Grand Piano",
+          "Internal Synth (GM) - 001 - Acoustic Grand Piano" },
+        { "named Receiver", named, "Receiver: Keys", quoted ("Keys") },
+        { "unnamed Receiver", unnamed, "Receiver: Receiver", quoted ("Receiver") },
+        { "gone Receiver", gone, "Receiver (offline)", quoted ("Receiver (offline)") },
+        { "this track", track, "This track (Corvane Radude)", "This track (Corvane Radude)" },
+        { "an open MIDI device", device, "FluidSynth", "FluidSynth - 001 - Acoustic Grand Piano" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        OutputPreviewPicker picker;
+        const auto items = buildItems (c.state);
+        picker.setItems (items, selectedIndex (c.state, items));
+        picker.setChipLabel ("001 - Acoustic Grand Piano");
+        EXPECT_EQ (picker.getCurrentLabel(), c.chip);
+        EXPECT_EQ (picker.getDescription(), c.description);
+    }
+
+    OutputPreviewPicker empty;
+    EXPECT_EQ (empty.getCurrentLabel(), "Internal Synth (GM)");
+    EXPECT_EQ (empty.getDescription(), "Internal Synth (GM)");
 }
+
+TEST (OutputPreviewPicker, TheChipIsGreenTheDrumsColourWithTheKitAndFadedForAGoneReceiver)
+{
+    const auto fillAt = [] (OutputPreviewPicker& picker) {
+        picker.setSize (180, 24);
+        juce::Image image (juce::Image::ARGB, 180, 24, true);
+        juce::Graphics g (image);
+        picker.paint (g);
+        return image.getPixelAt (120, 2);  // inside the fill, clear of border, text and chevron
+    };
+    OutputState s;
+    s.receivers = { { "u1", "Keys", 0 } };
+    OutputPreviewPicker picker;
+    auto items = buildItems (s);
+    picker.setItems (items, selectedIndex (s, items));
+    EXPECT_EQ (fillAt (picker), juce::Colour (0xff4caf50));
+
+    picker.setProgram (-1, true);
+    EXPECT_EQ (fillAt (picker), juce::Colour (0xffcc2222)) << "the drums' accent";
+    picker.setProgram (-1, false);
+
+    s.target = targetReceiver;
+    s.storedReceiverUuid = "u9";  // chosen, then gone
+    items = buildItems (s);
+    picker.setItems (items, selectedIndex (s, items));
+    const auto faded = fillAt (picker);
+    EXPECT_NEAR (faded.getAlpha(), 0x80, 1);
+    // The same green, read back through the image's premultiplied store.
+    EXPECT_NEAR (faded.getRed(), 0x4c, 2);
+    EXPECT_NEAR (faded.getGreen(), 0xaf, 2);
+    EXPECT_NEAR (faded.getBlue(), 0x50, 2);
+}
+
 } // namespace output_preview_picker_test
