@@ -263,9 +263,7 @@ void CorvaneBrowseEditor::buildImportAndPrompts()
     legacyImport = std::make_unique<EditorLegacyImport> (processor->library().getLegacyImportRunner(), libraryBarrier,
                                                          *importOverlay, *windowDialogs, destroyedFlag);
     notificationCallbacks = std::make_unique<EditorNotificationCallbacks> (static_cast<EditorNotificationHost&> (*this), destroyedFlag);
-    if (seams.setupPager != nullptr)
-        startupPages = std::make_unique<StartupPromptPages> (*seams.setupPager, static_cast<StartupPromptActions&> (*this),
-                                                             destroyedFlag);
+    buildSetupPagers();
 }
 
 //==============================================================================
@@ -318,6 +316,7 @@ void CorvaneBrowseEditor::buildHeader()
     settingsButton.setTitle ("Settings");
     settingsButton.onClick = [this] { openSettings(); };
     content.addAndMakeVisible (settingsButton);
+    buildHelpChip();
 
     buildOutputHeader();
 
@@ -426,6 +425,8 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         // The AutoSplit overlay goes at once: its own cancelled flag drops its
         // late thumbnails and clicks, and a part preview it left playing stops.
         autoSplitOverlaySlot.reset();
+        // The help overlay goes; its completion finds the flag set.
+        helpOverlay.reset();
         // The rename dialog too: a run it started goes on, and its progress
         // and result are dropped.
         batchRenameDialog.reset();
@@ -442,7 +443,9 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         clearBrowserArm();
         processor->audition().follow().setTransportFollowSource (0);
 
-        // The pages' pager goes and the flag it holds is given back.
+        // The pages' pagers go (the overview alone first, then the
+        // first-run pager) and the flag the pages hold is given back.
+        windowSetupPager.reset();
         startupPages.reset();
         if (ownsStartupPromptFlag)
         {

@@ -45,6 +45,8 @@
 #include "ui/browser/sidebar/LeftScrollWatcher.h"
 #include "ui/browser/sidebar/SectionHeader.h"
 #include "ui/settings/frame/SettingsOverlay.h"
+#include "ui/header/HelpChipButton.h"
+#include "ui/header/HelpOverlay.h"
 #include "ui/browser/sidebar/SlidingSelectionHighlight.h"
 #include "ui/folders/drop/FolderDropOverlay.h"
 #include "ui/folders/probes/FolderProbePool.h"
@@ -113,6 +115,7 @@
 #include "ui/services/UpdateNotificationDialog.h"
 #include "ui/services/WindowDialogs.h"
 #include "ui/services/WindowImportOverlay.h"
+#include "ui/setup/WindowSetupPager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -230,7 +233,8 @@ public:
             it instead of opening the overlay. */
         std::function<void()> openSettings;
         /** The setup pager of the start-up pages (not owned; it must outlive
-            the editors built with it). Without one no page is shown. */
+            the editors built with it). Without one the window shows the
+            pages in its own pager. */
         SetupPagerHost* setupPager = nullptr;
         /** The low-disk-space check that ends the start-up chain. */
         std::function<void (CorvaneBrowseEditor&)> checkLowDiskSpace;
@@ -374,8 +378,11 @@ public:
     SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
     /** The About box over the window. */
     void showAbout();
-    /** The help overlay's map of the window. */
+    /** The help overlay's map of the window, modal over the content; nothing
+        while it is open (CorvaneBrowseEditorHelp.cpp). */
     void showHelpOverlay();
+    HelpOverlay* getHelpOverlay() const noexcept { return helpOverlay.get(); }
+    HelpChipButton& getHelpChip() noexcept { return helpChip; }
     /** The setup pager as an overview of the plug-ins, after the caller
         (the settings) has closed. */
     void showSetupWizardAsync();
@@ -654,6 +661,9 @@ public:
     bool ownsStartupPrompts() const noexcept;
     StartupPromptQueue* getStartupPromptQueue() const noexcept { return startupPromptQueue.get(); }
     const StartupPromptPages* getStartupPages() const noexcept { return startupPages.get(); }
+    /** The window's own setup pagers: the first-run pager unless
+        Seams::setupPager replaces it, and the plug-in overview alone. */
+    WindowSetupPager* getWindowSetupPager() const noexcept { return windowSetupPager.get(); }
 
     /** The pools the editor's background work runs on (one thread each). */
     enum class Pool { galaxyLoad, galaxyScope, previewBuild, folderCount, membership, legacyImport, folderRecount, galaxyStore };
@@ -1308,6 +1318,9 @@ private:
     double nowMs() const;
     bool isStandaloneApp() const;
     void buildImportAndPrompts();
+    /** The window's setup pagers and the start-up pages over them
+        (CorvaneBrowseEditorSetupPager.cpp). */
+    void buildSetupPagers();
 
     // What the start-up pages ask of the window.
     void startFirstRunImport (std::function<void()> onDone) override;
@@ -1402,6 +1415,8 @@ private:
     juce::ImageButton settingsButton;
     // Where the help chip sits; the layout keeps it for the chip.
     juce::Rectangle<int> helpChipArea;
+    HelpChipButton helpChip;
+    void buildHelpChip();
     EkgStopButton stopAllButton;
     juce::Label outputCaption;
     OutputPreviewPicker outputPreviewPicker;
@@ -1755,6 +1770,10 @@ private:
     // before it), and the settings overlay while it is open.
     std::unique_ptr<LibraryReport> libraryReport;
     std::unique_ptr<SettingsOverlay> settingsOverlay;
+    // The help overlay while it is open; the layout passes it the areas.
+    std::unique_ptr<HelpOverlay> helpOverlay;
+    void placeHelpOverlay();
+    void closeHelpOverlay();
     SettingsTabFactories makeSettingsTabFactories();
     // The display settings in force, compared when the settings close.
     bool showEmptyFoldersInForce = true;
@@ -1763,6 +1782,7 @@ private:
     juce::Component::SafePointer<juce::Component> keyListenerHost;
     bool ownsStartupPromptFlag = false;
     std::unique_ptr<StartupPromptQueue> startupPromptQueue;
+    std::unique_ptr<WindowSetupPager> windowSetupPager;
     std::unique_ptr<StartupPromptPages> startupPages;
 
     // The folder tree (CorvaneBrowseEditorFolderTree.cpp).
