@@ -94,13 +94,13 @@ float pulseAlpha (float phase)
 
 /** The four setting rows of the DAW sync section: the indent of their texts
     and their control's size. */
-struct SettingRowSpec
+struct SettingRowShape
 {
     int indent;
     int controlWidth, controlHeight;
 };
 
-const SettingRowSpec settingRows[] = { { 0, 42, 24 }, { 22, 42, 24 }, { 22, 168, 26 }, { 0, 210, 26 } };
+const SettingRowShape settingRows[] = { { 0, 42, 24 }, { 22, 42, 24 }, { 22, 168, 26 }, { 0, 210, 26 } };
 
 /** The translated title and description of each setting row. */
 juce::String settingRowTitle (int row)
@@ -348,11 +348,11 @@ void DawSetupPanel::layoutContent()
     juce::Component* controls[] = { &dawSyncToggle, &followToggle, &followTargetChips, &quantizationChips };
     for (int i = 0; i < 4; ++i)
     {
-        const auto& spec = settingRows[i];
+        const auto& shape = settingRows[i];
         const int rowY = g.firstSettingRowY + settingRowPitch * i;
-        const int left = margin + g.usable - spec.controlWidth;
-        controls[i]->setBounds (juce::jmax (left, margin + spec.indent), rowY + (settingRowHeight - spec.controlHeight) / 2,
-                                spec.controlWidth, spec.controlHeight);
+        const int left = margin + g.usable - shape.controlWidth;
+        controls[i]->setBounds (juce::jmax (left, margin + shape.indent), rowY + (settingRowHeight - shape.controlHeight) / 2,
+                                shape.controlWidth, shape.controlHeight);
     }
 }
 
@@ -592,11 +592,11 @@ void DawSetupPanel::paintContent (juce::Graphics& g)
         heading (juce::translate ("DAW sync"), geo.firstSettingRowY - 20, 20);
         for (int i = 0; i < 4; ++i)
         {
-            const auto& spec = settingRows[i];
+            const auto& shape = settingRows[i];
             const bool enabled = i == 0 || state.dawSyncEnabled;
             const int rowY = geo.firstSettingRowY + settingRowPitch * i;
-            const int textX = margin + spec.indent;
-            const int textW = juce::jmax (0, juce::jmax (w - spec.indent, 0) - spec.controlWidth - 14);
+            const int textX = margin + shape.indent;
+            const int textW = juce::jmax (0, juce::jmax (w - shape.indent, 0) - shape.controlWidth - 14);
             g.setFont (plainFont (14.0f));
             g.setColour (enabled ? juce::Colour (headingColour) : juce::Colour (dimTextColour).withAlpha ((juce::uint8) 0x8c));
             g.drawText (settingRowTitle (i), textX, rowY, textW, 20, juce::Justification::bottomLeft, true);
