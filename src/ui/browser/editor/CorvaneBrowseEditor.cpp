@@ -15,6 +15,7 @@
 #include "platform/ThreadCpuTime.h"
 #include "services/UsageMetrics.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/editor/ProcessorAnalysisHost.h"
 #include "ui/browser/editor/ProcessorQueryHost.h"
 #include "ui/browser/editor/ProcessorBatchRenameHost.h"
 #include "ui/browser/editor/ProcessorChordFitHost.h"

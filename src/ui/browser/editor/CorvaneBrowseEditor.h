@@ -229,8 +229,8 @@ public:
         /** Adds a watched folder instead of the processor: the status (0..5
             as the processor gives it) and the new folder's id. */
         std::function<std::pair<int, juce::int64> (const juce::File&)> addWatchedFolder;
-        /** Replaces the settings overlay: when set, Ctrl+, and the gear call
-            it instead of opening the overlay. */
+        /** Replaces the settings overlay for Ctrl+,: when set, the key calls
+            it instead of opening the overlay (the gear always opens it). */
         std::function<void()> openSettings;
         /** The setup pager of the start-up pages (not owned; it must outlive
             the editors built with it). Without one the window shows the
@@ -376,7 +376,8 @@ public:
         folders, subfolder and collection counts). */
     void reapplySettingsAfterOverlay();
     SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
-    /** The About box over the window. */
+    /** The About box over the window (CorvaneBrowseEditorAbout.cpp); it
+        deletes itself, the window keeps no pointer to it. */
     void showAbout();
     /** The help overlay's map of the window, modal over the content; nothing
         while it is open (CorvaneBrowseEditorHelp.cpp). */
@@ -1777,6 +1778,14 @@ private:
     SettingsTabFactories makeSettingsTabFactories();
     // The display settings in force, compared when the settings close.
     bool showEmptyFoldersInForce = true;
+    /** Empty folders switched off: the selected subfolders the tree now
+        hides (no library file under them, nothing inside on disk) leave the
+        folder selection. The disk is looked at on the probe pool; the answer
+        is dropped when the switch changed again meanwhile. */
+    void dropSelectedFoldersHiddenAsEmpty();
+    void forgetHiddenSelectedFolders (const juce::StringArray& hidden, int generation);
+    std::shared_ptr<FolderProbePool> emptyFolderProbePool;
+    int emptyFolderCheckGeneration = 0;
 
     // Keys and start-up prompts.
     juce::Component::SafePointer<juce::Component> keyListenerHost;
@@ -1875,6 +1884,9 @@ public:
     bool isShowingCollectionCounts() const noexcept { return collectionCountsOn; }
 
 private:
+    /** The collections' counting stops: passes and builds cancelled, counts
+        gone from the list. */
+    void cancelCollectionCountPasses();
     CountForeground::Snapshot takeForegroundSnapshot() const;
     CollectionCountNeeds currentCountStamp() const;
     std::vector<FlexibleCollection> enabledFlexibleCollections() const;
