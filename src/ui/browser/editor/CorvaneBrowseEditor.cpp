@@ -433,6 +433,7 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         // and result are dropped.
         batchRenameDialog.reset();
         processor->library().removeBatchRenameListener (this);
+        closeDawSetupCallOutNow();
         // No window shows a smart collection any more.
         processor->library().setActiveFlexibleCollectionId ({});
         processor->notifications().onUpdateAvailable = nullptr;

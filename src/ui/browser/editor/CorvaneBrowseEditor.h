@@ -64,6 +64,7 @@
 #include "ui/inspector/actions/overlays/FileTextInputOverlay.h"
 #include "ui/inspector/actions/overlays/FileTypeOverlay.h"
 #include "ui/inspector/actions/overlays/MessageOverlay.h"
+#include "ui/header/DawSetupPanel.h"
 #include "ui/inspector/output/DawSetupState.h"
 #include "ui/inspector/output/OutputChoice.h"
 #include "ui/inspector/panel/InspectorRules.h"
@@ -255,8 +256,8 @@ public:
             sees it; empty means ask JUCE. */
         std::function<juce::String()> hostText;
         /** Receives the DAW setup call-out's state when the "DAW setup"
-            button is clicked; the call-out itself is not built yet, so
-            without one nothing is shown. */
+            button is clicked, in place of the call-out; empty means the
+            call-out opens. */
         std::function<void (const DawSetupState&)> dawSetupPanel;
         /** The standalone program's audio device manager for the settings'
             Audio tab; empty (the plug-in) means none. */
@@ -487,6 +488,13 @@ public:
     void openMidiStackFromSetup();
     /** Closes the call-out when it is still open. */
     void dismissDawSetupPanel();
+    // The call-out itself (CorvaneBrowseEditorDawSetup.cpp): opened over the
+    // button, sent a fresh state every 12th tick and after each output
+    // change, and ended with the window.
+    void launchDawSetupCallOut (DawSetupState state);
+    void pushDawSetupState();
+    void tickDawSetupPanel();
+    void closeDawSetupCallOutNow();
     HeaderSeparator& getHeaderSeparator (int index) noexcept { return index == 0 ? headerSeparatorLeft : headerSeparatorOutput; }
     //==========================================================================
     // Search (CorvaneBrowseEditorSearch.cpp).
@@ -1417,8 +1425,10 @@ private:
     StyledButton dawSetupButton { TRANS ("DAW setup"), 1 };
     juce::String outputSignature;      // what the output controls show; empty until the first refresh
     HeaderSeparator headerSeparatorLeft, headerSeparatorOutput;
-    // The DAW setup call-out while one is open (none until it is built).
+    // The DAW setup call-out and its panel while one is open.
     juce::Component::SafePointer<juce::CallOutBox> dawSetupCallOut;
+    juce::Component::SafePointer<DawSetupPanel> dawSetupContent;
+    int dawSetupTicks = 0;
     juce::int64 playingFileId = -1;    // the library file the window last saw playing
     output_choice::OutputState readOutputState();
     void buildOutputHeader();

@@ -8,6 +8,7 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include "foundation/CorvaneSettings.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
 #include "support/LogCapture.h"
 #include "support/SettledProcessor.h"
