@@ -163,7 +163,9 @@ TEST (SetupPageContent, theConsentPageSaysAnIdIsSentAndLinksToThePrivacyNotice)
     Page offer (Kind::legacyImport, { "Logic", HostCategory::needsReceiver });
     offer.setBounds (0, 0, 356, 140);
     EXPECT_FALSE (offer.getPrivacyLink().isVisible());
-    EXPECT_TRUE (offer.getBodyLabel().getText().contains ("\n\nIf you choose Later,"));
+    // The two sentences share a paragraph: the 106 px body has no line to spare.
+    EXPECT_TRUE (offer.getBodyLabel().getText().contains ("a while. If you choose Later,"));
+    EXPECT_FALSE (offer.getBodyLabel().getText().containsChar ('\n'));
     offer.mouseUp (widget_test::mouseAt (offer, { 10.0f, 80.0f }));
     EXPECT_EQ (offer.getSelectedColumn(), 1);
 }
