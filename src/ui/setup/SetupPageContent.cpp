@@ -110,7 +110,7 @@ void SetupPagerOverlay::PageContent::paint (juce::Graphics& g)
 {
     if (kind != StartupPromptState::pluginOverview)
         return;
-    PluginOverviewPainter::paintDiagram (g, diagramArea, host, selectedColumn, hoverColumn);
+    PluginOverviewPainter::paintOverviewDiagram (g, diagramArea, host, selectedColumn, hoverColumn);
     PluginOverviewPainter::paintTable (g, tableArea, selectedColumn);
     PluginOverviewPainter::paintFooter (g, footerArea, host);
 }

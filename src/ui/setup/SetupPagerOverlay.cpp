@@ -72,10 +72,10 @@ SetupPagerOverlay::SetupPagerOverlay (const StartupPromptState* state, std::opti
     leftButton.onClick = [this]
     {
         const bool onOverview = currentPageKind() == StartupPromptState::pluginOverview;
-        report (isPageList() && ! onOverview ? Action::back : Action::skip);
+        report (isPageList() && ! onOverview ? Action::Back : Action::Skip);
     };
-    middleButton.onClick = [this] { report (Action::skip); };
-    primaryButton.onClick = [this] { report (Action::confirm); };
+    middleButton.onClick = [this] { report (Action::Skip); };
+    primaryButton.onClick = [this] { report (Action::Confirm); };
 
     setWantsKeyboardFocus (true);
     showCurrentPage();
@@ -283,7 +283,7 @@ bool SetupPagerOverlay::keyPressed (const juce::KeyPress& key)
     const auto mods = key.getModifiers();
     if (key.getKeyCode() == juce::KeyPress::returnKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
     {
-        report (Action::confirm);
+        report (Action::Confirm);
         return true;
     }
     return false;

@@ -35,9 +35,9 @@ class SetupPagerOverlay final : public juce::Component
 public:
     enum class Action
     {
-        back = 0,
-        skip = 1,
-        confirm = 2
+        Back = 0,
+        Skip = 1,
+        Confirm = 2
     };
 
     using PageKind = StartupPromptState::PageKind;

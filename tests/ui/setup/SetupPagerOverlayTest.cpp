@@ -129,16 +129,16 @@ TEST (SetupPagerOverlay, eachPageAndFormHasItsButtonsAndTheirActions)
         Action leftAction;
     };
     const Case cases[] {
-        { "overview first", { Kind::pluginOverview, Kind::usageConsent }, 0, {}, "Skip this", "", "Continue", Action::skip },
-        { "overview alone in the list", { Kind::pluginOverview }, 0, {}, "Skip this", "", "Continue", Action::skip },
-        { "offer first", { Kind::legacyImport, Kind::usageConsent }, 0, {}, "", "Later", "Import", Action::back },
+        { "overview first", { Kind::pluginOverview, Kind::usageConsent }, 0, {}, "Skip this", "", "Continue", Action::Skip },
+        { "overview alone in the list", { Kind::pluginOverview }, 0, {}, "Skip this", "", "Continue", Action::Skip },
+        { "offer first", { Kind::legacyImport, Kind::usageConsent }, 0, {}, "", "Later", "Import", Action::Back },
         { "consent after an answered offer", { Kind::legacyImport, Kind::usageConsent }, 1, { true, false }, "",
-          "Not now", "Allow", Action::back },
+          "Not now", "Allow", Action::Back },
         { "consent after an open offer", { Kind::legacyImport, Kind::usageConsent }, 1, { false, false }, "Back",
-          "Not now", "Allow", Action::back },
+          "Not now", "Allow", Action::Back },
         { "consent after the overview and an answered offer",
           { Kind::pluginOverview, Kind::legacyImport, Kind::usageConsent }, 2, { false, true, false }, "Back",
-          "Not now", "Allow", Action::back },
+          "Not now", "Allow", Action::Back },
     };
     for (const auto& c : cases)
     {
@@ -154,7 +154,7 @@ TEST (SetupPagerOverlay, eachPageAndFormHasItsButtonsAndTheirActions)
         p.getLeftButton().onClick();
         p.getMiddleButton().onClick();
         p.getPrimaryButton().onClick();
-        EXPECT_EQ (r.actions, (std::vector<Action> { c.leftAction, Action::skip, Action::confirm }));
+        EXPECT_EQ (r.actions, (std::vector<Action> { c.leftAction, Action::Skip, Action::Confirm }));
     }
 
     // The overview opened from the settings has one way out.
@@ -176,7 +176,7 @@ TEST (SetupPagerOverlay, returnConfirmsAndNoOtherKeyIsTaken)
     EXPECT_FALSE (p.keyPressed (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_FALSE (p.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (p.keyPressed (juce::KeyPress ('a')));
-    EXPECT_EQ (r.actions, std::vector<Action> { Action::confirm });
+    EXPECT_EQ (r.actions, std::vector<Action> { Action::Confirm });
 }
 
 TEST (SetupPagerOverlay, aPageChangeRebuildsThePageAndAStateWithoutACurrentPageChangesNothing)

@@ -228,7 +228,7 @@ TEST (WindowSetupPager, theOverviewAloneOpensOnceAndAnyAnswerClosesIt)
     Window window;
     auto destroyed = std::make_shared<std::atomic<bool>> (false);
     WindowSetupPager host (window.root, destroyed,
-                           [] { return HostInfo { "Logic", HostCategory::needsReceiver }; });
+                           [] { return HostInfo { "Logic", HostCategory::NeedsReceiver }; });
 
     host.showPluginOverviewAsync();
     host.showPluginOverviewAsync();
