@@ -36,11 +36,6 @@ bool WindowSetupPager::createPager (const StartupPromptState& state, std::functi
             onAction (static_cast<int> (action));
     };
     prepare (*firstRunPager);
-    if (firstRunPager->getParentComponent() != &parent)
-    {
-        firstRunPager.reset();
-        return false;
-    }
     return true;
 }
 
