@@ -6,8 +6,11 @@
 #include "ui/setup/SetupPagerOverlay.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace SetupPagerOverlayTest
@@ -177,6 +180,52 @@ TEST (SetupPagerOverlay, returnConfirmsAndNoOtherKeyIsTaken)
     EXPECT_FALSE (p.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (p.keyPressed (juce::KeyPress ('a')));
     EXPECT_EQ (r.actions, std::vector<Action> { Action::Confirm });
+}
+
+/** The pager as a window of its own, keys sent through its peer: the
+    focused button sees them first, as it does on screen. */
+struct OnDesktop
+{
+    StartupPromptState state = makeState ({ Kind::legacyImport, Kind::usageConsent });
+    Recorded recorded { std::make_unique<SetupPagerOverlay> (&state) };
+
+    OnDesktop()
+    {
+        recorded.pager->addToDesktop (0);
+        recorded.pager->setVisible (true);
+    }
+    ~OnDesktop() { recorded.pager->removeFromDesktop(); }
+
+    /** What one key press reports, the buttons' posted clicks delivered. */
+    std::vector<Action> press (juce::Component& focus, const juce::KeyPress& key)
+    {
+        recorded.actions.clear();
+        focus.grabKeyboardFocus();
+        if (! focus.hasKeyboardFocus (false))
+            throw std::runtime_error ("no keyboard focus");
+        recorded.pager->getPeer()->handleKeyPress (key);
+        corvane::test::deliverPendingMessages();
+        return recorded.actions;
+    }
+};
+
+TEST (SetupPagerOverlay, returnThroughTheFocusedPrimaryButtonConfirmsExactlyOnce)
+{
+    OnDesktop desktop;
+    auto& primary = desktop.recorded.pager->getPrimaryButton();
+    struct Case
+    {
+        const char* name;
+        juce::KeyPress key;
+        std::vector<Action> reported;
+    };
+    const Case cases[] {
+        { "Return", juce::KeyPress (juce::KeyPress::returnKey), { Action::Confirm } },
+        { "Escape", juce::KeyPress (juce::KeyPress::escapeKey), {} },
+        { "a letter", juce::KeyPress ('a'), {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (desktop.press (primary, c.key), c.reported) << c.name;
 }
 
 TEST (SetupPagerOverlay, aPageChangeRebuildsThePageAndAStateWithoutACurrentPageChangesNothing)

@@ -160,7 +160,7 @@ TEST_F (FirstRun, notNowDeniesAndReturnConfirmsThePageOnScreen)
     EXPECT_TRUE (pagerGone());
 }
 
-TEST_F (FirstRun, returnAfterAPageChangeConfirmsTheNewPageOnce)
+TEST_F (FirstRun, returnAfterAPageChangeConfirmsTheNewPage)
 {
     ASSERT_TRUE (pages->begin ({ Kind::pluginOverview, Kind::usageConsent }));
     window.click (pager().getPrimaryButton());   // Continue
