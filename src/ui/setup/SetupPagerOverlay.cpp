@@ -37,6 +37,17 @@ int pageHeightOf (SetupPagerOverlay::PageKind kind)
     return emptyPageHeight;
 }
 
+bool isReturnKey (const juce::KeyPress& key) noexcept
+{
+    return key.getKeyCode() == juce::KeyPress::returnKey;
+}
+
+bool hasReturnModifier (const juce::KeyPress& key) noexcept
+{
+    const auto mods = key.getModifiers();
+    return mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown();
+}
+
 std::optional<SetupPagerOverlay::PageKind> asPageKind (int kind)
 {
     switch (kind)
@@ -67,7 +78,10 @@ SetupPagerOverlay::SetupPagerOverlay (const StartupPromptState* state, std::opti
       primaryButton ({}, StyledButton::primary)
 {
     for (auto* button : { &leftButton, &middleButton, &primaryButton })
+    {
         addAndMakeVisible (*button);
+        button->addKeyListener (&modifiedReturnFilter);
+    }
 
     leftButton.onClick = [this]
     {
@@ -84,7 +98,10 @@ SetupPagerOverlay::SetupPagerOverlay (const StartupPromptState* state, std::opti
 SetupPagerOverlay::~SetupPagerOverlay()
 {
     for (auto* button : { &leftButton, &middleButton, &primaryButton })
+    {
         button->onClick = nullptr;
+        button->removeKeyListener (&modifiedReturnFilter);
+    }
     onAction = nullptr;
     content.reset();
 }
@@ -278,10 +295,14 @@ void SetupPagerOverlay::paint (juce::Graphics& g)
     }
 }
 
+bool SetupPagerOverlay::ModifiedReturnFilter::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    return isReturnKey (key) && hasReturnModifier (key);
+}
+
 bool SetupPagerOverlay::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::returnKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
+    if (isReturnKey (key) && ! hasReturnModifier (key))
     {
         report (Action::Confirm);
         return true;

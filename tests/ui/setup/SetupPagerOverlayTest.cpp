@@ -209,23 +209,30 @@ struct OnDesktop
     }
 };
 
-TEST (SetupPagerOverlay, returnThroughTheFocusedPrimaryButtonConfirmsExactlyOnce)
+TEST (SetupPagerOverlay, onlyAPlainReturnThroughTheFocusedButtonConfirmsAndExactlyOnce)
 {
     OnDesktop desktop;
     auto& primary = desktop.recorded.pager->getPrimaryButton();
+    auto& later = desktop.recorded.pager->getMiddleButton();
+    const auto returnWith = [] (int modifiers) { return juce::KeyPress (juce::KeyPress::returnKey, modifiers, 0); };
     struct Case
     {
         const char* name;
+        juce::Component& focus;
         juce::KeyPress key;
         std::vector<Action> reported;
     };
     const Case cases[] {
-        { "Return", juce::KeyPress (juce::KeyPress::returnKey), { Action::Confirm } },
-        { "Escape", juce::KeyPress (juce::KeyPress::escapeKey), {} },
-        { "a letter", juce::KeyPress ('a'), {} },
+        { "Return", primary, juce::KeyPress (juce::KeyPress::returnKey), { Action::Confirm } },
+        { "Shift+Return", primary, returnWith (juce::ModifierKeys::shiftModifier), {} },
+        { "Ctrl+Return", primary, returnWith (juce::ModifierKeys::ctrlModifier), {} },
+        { "Alt+Return", primary, returnWith (juce::ModifierKeys::altModifier), {} },
+        { "Shift+Return on Later", later, returnWith (juce::ModifierKeys::shiftModifier), {} },
+        { "Escape", primary, juce::KeyPress (juce::KeyPress::escapeKey), {} },
+        { "a letter", primary, juce::KeyPress ('a'), {} },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (desktop.press (primary, c.key), c.reported) << c.name;
+        EXPECT_EQ (desktop.press (c.focus, c.key), c.reported) << c.name;
 }
 
 TEST (SetupPagerOverlay, aPageChangeRebuildsThePageAndAStateWithoutACurrentPageChangesNothing)
