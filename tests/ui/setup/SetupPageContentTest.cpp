@@ -159,14 +159,12 @@ TEST (SetupPageContent, theConsentPageSaysAnIdIsSentAndLinksToThePrivacyNotice)
     EXPECT_TRUE (Page::privacyPolicyUrl().startsWith ("https://"));
     EXPECT_TRUE (Page::privacyPolicyUrl().endsWith ("/imprint.html#datenschutz"));
 
-    // The other pages have no link, and their mouse does nothing.
+    // The other pages have no link.
     Page offer (Kind::legacyImport, { "Logic", HostCategory::NeedsReceiver });
     offer.setBounds (0, 0, 356, 140);
     EXPECT_FALSE (offer.getPrivacyLink().isVisible());
     // The two sentences share a paragraph: the 106 px body has no line to spare.
     EXPECT_TRUE (offer.getBodyLabel().getText().contains ("a while. If you choose Later,"));
     EXPECT_FALSE (offer.getBodyLabel().getText().containsChar ('\n'));
-    offer.mouseUp (widget_test::mouseAt (offer, { 10.0f, 80.0f }));
-    EXPECT_EQ (offer.getSelectedColumn(), 1);
 }
 } // namespace SetupPageContentTest

@@ -292,15 +292,25 @@ TEST (SetupPagerOverlay, aCardTooSmallDrawsOnlyTheBackdrop)
     EXPECT_EQ (widget_test::countPixels (image, image.getPixelAt (0, 0)), 400);
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0x66);
 
-    // 60 px wide: the card is 40 wide, its inner width 0; the buttons get
-    // nothing and no separator is drawn.
+    // 60 px wide: the card is 40 wide, its inner width 0; the buttons get nothing.
     Recorded narrow (std::make_unique<SetupPagerOverlay> (&state), 60, 400);
-    auto& p = *narrow.pager;
-    EXPECT_EQ (p.getCardBounds().getWidth(), 40);
-    EXPECT_EQ (p.getPrimaryButton().getWidth(), 0);
-    EXPECT_EQ (p.getLeftButton().getWidth(), 0);
-    const auto strip = widget_test::render (60, 400, [&] (juce::Graphics& g) { p.paint (g); }, juce::Colours::white);
+    EXPECT_EQ (narrow.pager->getCardBounds().getWidth(), 40);
+    EXPECT_EQ (narrow.pager->getPrimaryButton().getWidth(), 0);
+    EXPECT_EQ (narrow.pager->getLeftButton().getWidth(), 0);
+
+    // 66 px wide: the inner area is 2 px (x 32 and 33), and the button
+    // strip's separator covers those two and nothing of the card around them.
+    Recorded slim (std::make_unique<SetupPagerOverlay> (&state), 66, 400);
+    const auto strip = widget_test::render (66, 400, [&] (juce::Graphics& g) { slim.pager->paint (g); }, juce::Colours::white);
+    std::vector<int> separatorRows;
     for (int y = 0; y < 400; ++y)
-        ASSERT_NE (widget_test::argb (strip, 30, y), 0xff303030u) << y;
+        if (widget_test::argb (strip, 32, y) == 0xff303030u)
+            separatorRows.push_back (y);
+    ASSERT_EQ (separatorRows.size(), 1u);
+    const int y = separatorRows.front();
+    EXPECT_EQ (y, 376 - 54) << "the strip's top: the inner area ends at 376";
+    EXPECT_EQ (widget_test::argb (strip, 33, y), 0xff303030u);
+    EXPECT_NE (widget_test::argb (strip, 31, y), 0xff303030u);
+    EXPECT_NE (widget_test::argb (strip, 34, y), 0xff303030u);
 }
 } // namespace SetupPagerOverlayTest

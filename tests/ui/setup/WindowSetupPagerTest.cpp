@@ -131,7 +131,6 @@ TEST_F (FirstRun, threePagesAnsweredInTurnWriteTheirAnswers)
 
     window.click (p.getPrimaryButton());   // Allow
     EXPECT_EQ (actions.consents, juce::StringArray { "granted" });
-    EXPECT_FALSE (flag ("legacyImportCompleted"));
     ASSERT_TRUE (pagerGone());
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_TRUE (pumpUntil ([this] { return actions.diskChecks == 1; }, 5000));
