@@ -2022,11 +2022,11 @@ private:
     /** Puts the overlay into its slot, over the whole window, modal; the
         slot is emptied when the modal state of that very overlay ends. */
     void showOverlayInSlot (OverlaySlot slot, std::unique_ptr<juce::Component> overlay);
-    /** Shows the child over the whole window, in front, with the keyboard
-        focus, and modal. `ended` runs with the modal result once that state
-        ends, while the window and the child still exist. */
+    /** Shows the child over the whole of `over` (the window when null), in
+        front, with the keyboard focus, and modal. `ended` runs with the modal
+        result once that state ends, while the window and the child still exist. */
     using ModalEnd = std::function<void (CorvaneBrowseEditor& window, juce::Component& shown, int result)>;
-    void showModalOverWindow (juce::Component& shown, ModalEnd ended);
+    void showModalOverWindow (juce::Component& shown, ModalEnd ended, juce::Component* over = nullptr);
     /** The processor's report of stored type texts: applied to the rows
         while a type edit of this window waits for it. */
     void onFileTypesStored (const std::vector<std::pair<juce::int64, juce::String>>& applied);
