@@ -297,15 +297,15 @@ public:
     juce::Rectangle<int> getLeftArea() const noexcept { return leftArea; }
     juce::Rectangle<int> getBrowserArea() const noexcept { return browserArea; }
     juce::Rectangle<int> getDrawerArea() const noexcept { return drawerArea; }
-    /** The four areas of the last layout pass and the sidebar's section
-        divider (-1 while hidden), in content coordinates, as one block for
-        the help overlay's annotations. */
+    /** The four areas of the last layout pass and the vertical centre of
+        the collections header (-1 while hidden), in content coordinates, as
+        one block for the help overlay's annotations. */
     struct HelpAreas
     {
         juce::Rectangle<int> headerArea, leftArea, browserArea, drawerArea;
-        int sectionDividerY = -1;
+        int collectionsHeaderY = -1;
     };
-    HelpAreas getHelpAreas() const noexcept { return { headerArea, leftArea, browserArea, drawerArea, sectionDividerY }; }
+    HelpAreas getHelpAreas() const noexcept { return { headerArea, leftArea, browserArea, drawerArea, collectionsHeaderY }; }
     /** The help chip's slot in the header (content coordinates). */
     juce::Rectangle<int> getHelpChipArea() const noexcept { return helpChipArea; }
 
@@ -1736,7 +1736,7 @@ private:
     // Derived by each layout pass.
     int leftLaidOutWidth = 184, inspectorLaidOutWidth = 400;
     juce::Rectangle<int> headerArea, leftArea, browserArea, drawerArea;
-    int sectionDividerY = -1;
+    int collectionsHeaderY = -1;
 
     Panel statusPanel { "Status", juce::Colour (0xff141414) };
 

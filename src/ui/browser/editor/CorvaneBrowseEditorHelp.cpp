@@ -65,6 +65,6 @@ void CorvaneBrowseEditor::placeHelpOverlay()
         return;
     const auto areas = getHelpAreas();
     helpOverlay->setBounds (content.getLocalBounds());
-    helpOverlay->setAnchors (areas.headerArea, areas.leftArea, areas.browserArea, areas.drawerArea, areas.sectionDividerY);
+    helpOverlay->setAnchors (areas.headerArea, areas.leftArea, areas.browserArea, areas.drawerArea, areas.collectionsHeaderY);
     helpOverlay->toFront (false);
 }

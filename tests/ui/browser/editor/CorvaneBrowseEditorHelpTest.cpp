@@ -69,7 +69,7 @@ protected:
         EXPECT_EQ (overlay.getLibraryArea(), areas.leftArea);
         EXPECT_EQ (overlay.getBrowseArea(), areas.browserArea);
         EXPECT_EQ (overlay.getToolsArea(), areas.drawerArea);
-        EXPECT_EQ (overlay.getCollectionsY(), areas.sectionDividerY);
+        EXPECT_EQ (overlay.getCollectionsY(), areas.collectionsHeaderY);
     }
 
     corvane::test::ScopedTestHome home;
@@ -123,6 +123,40 @@ TEST_F (BrowseHelpOverlay, TheChipOpensOneModalOverlayThatFollowsTheLayoutAndEsc
     auto& again = openByChip();
     again.mouseDown (widget_test::mouseAt (again, { 20.0f, 200.0f }));
     ASSERT_TRUE (pumpUntil ([&] { return editor->getHelpOverlay() == nullptr; }, 5000));
+}
+
+TEST_F (BrowseHelpOverlay, TheCollectionsNotesSitOnTheCollectionsHeaderWhileItIsOnScreen)
+{
+    auto& overlay = openByChip();
+    const auto& header = editor->getCollectionsHeader();
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        bool headerShown;
+    };
+    const Step steps[] {
+        { "both sections open", [] {}, true },
+        { "collections shut", [this] { editor->toggleSectionCollapsed (true); }, true },
+        { "folders shut", [this] { editor->toggleSectionCollapsed (false); }, true },
+        { "sidebar collapsed", [this] { editor->setLeftCollapsed (true); }, false },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.change();
+        ASSERT_EQ (header.isVisible(), step.headerShown);
+        if (step.headerShown)
+        {
+            EXPECT_EQ (overlay.getCollectionsY(), header.getBounds().getCentreY());
+            EXPECT_GT (overlay.getCollectionsY(), overlay.getTopBarArea().getBottom());
+        }
+        else
+        {
+            EXPECT_EQ (overlay.getCollectionsY(), -1);
+        }
+    }
+    EXPECT_FALSE (editor->areCollectionsCollapsed()) << "shutting the folders reopened the collections";
 }
 
 TEST_F (BrowseHelpOverlay, TheDawSetupButtonClosesTheOverlayBeforeTheDawSetupOpens)
