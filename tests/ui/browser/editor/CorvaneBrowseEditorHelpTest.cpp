@@ -9,6 +9,9 @@
 #include "foundation/CorvaneLog.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/LibraryTestSupport.h"
+#include "master/MasterUpdateCheck.h"
+#include "support/LocalHttpServer.h"
+#include "support/QuietWindowSeams.h"
 #include "support/TestEnvironment.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
@@ -25,15 +28,8 @@ protected:
     BrowseHelpOverlay()
     {
         CorvaneLog::ensureLogger();
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
-        seams.dawSetupPanel = [this] (const DawSetupState&) {
-            ++dawSetupsShown;
-            overlayWhenDawSetupOpened = editor != nullptr ? editor->getHelpOverlay() : nullptr;
-        };
-        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor = corvane::test::master::makeSettledLibraryProcessor();
+        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
         editor->setSize (1200, 800);
         deliverPendingMessages();
@@ -42,7 +38,6 @@ protected:
     ~BrowseHelpOverlay() override
     {
         editor.reset();
-        CorvaneBrowseEditor::setSeamsForNewEditors ({});
         deliverPendingMessages();
     }
 
@@ -73,7 +68,13 @@ protected:
     }
 
     corvane::test::ScopedTestHome home;
-    CorvaneBrowseEditor::Seams seams;
+    // The DAW setup is only recorded: which overlay, if any, was open then.
+    corvane::test::QuietWindowSeams quiet { [this] (CorvaneBrowseEditor::Seams& seams) {
+        seams.dawSetupPanel = [this] (const DawSetupState&) {
+            ++dawSetupsShown;
+            overlayWhenDawSetupOpened = editor != nullptr ? editor->getHelpOverlay() : nullptr;
+        };
+    } };
     std::unique_ptr<CorvaneMasterProcessor> processor;
     std::unique_ptr<CorvaneBrowseEditor> editor;
     int dawSetupsShown = 0;
