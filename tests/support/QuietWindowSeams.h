@@ -3,12 +3,15 @@
 // Seams for a browser window under test that should start quietly: a fixed
 // clock, no settings overlay, no setup pager, no low-disk check and no
 // import prompts. Installed for every window made while the object lives;
-// the default seams come back when it goes. Header-only; only suites that
-// link the browser window include it.
+// the default seams come back when it goes. A suite that needs seams of
+// its own sets them through the second constructor. Header-only; only
+// suites that link the browser window include it.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include "support/MessagePump.h"
+
+#include <functional>
 
 namespace corvane::test
 {
@@ -23,6 +26,13 @@ public:
         seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
         seams.legacyConnectorInstalled = [] { return false; };
         seams.legacyImportCandidate = [] { return false; };
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    }
+
+    /** The quiet seams with the suite's own changes on top. */
+    explicit QuietWindowSeams (const std::function<void (CorvaneBrowseEditor::Seams&)>& change) : QuietWindowSeams()
+    {
+        change (seams);
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
     }
 

@@ -158,7 +158,7 @@ int columnAt (juce::Rectangle<int> diagram, juce::Point<int> point)
     return -1;
 }
 
-void paintDiagram (juce::Graphics& g, juce::Rectangle<int> diagram, const HostInfo& host, int selectedColumn,
+void paintOverviewDiagram (juce::Graphics& g, juce::Rectangle<int> diagram, const HostInfo& host, int selectedColumn,
                    int hoverColumn)
 {
     for (int column = 0; column < 2; ++column)
@@ -236,7 +236,7 @@ void paintTable (juce::Graphics& g, juce::Rectangle<int> table, int selectedColu
 juce::String footerText (const HostInfo& host)
 {
     juce::String first;
-    if (host.name.isNotEmpty() && host.category == HostCategory::otherHost)
+    if (host.name.isNotEmpty() && host.category == HostCategory::OtherHost)
     {
         first = juce::translate ("%s is on neither list - try Radude alone, then a Receiver.").replace ("%s", host.name);
     }

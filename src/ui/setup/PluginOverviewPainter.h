@@ -17,7 +17,7 @@ int columnAt (juce::Rectangle<int> diagram, juce::Point<int> point);
 /** The two columns' boxes: "Radude alone" takes 55 % of the width less the gap. */
 juce::Rectangle<int> columnBounds (juce::Rectangle<int> diagram, int column);
 
-void paintDiagram (juce::Graphics& g, juce::Rectangle<int> diagram, const HostInfo& host, int selectedColumn,
+void paintOverviewDiagram (juce::Graphics& g, juce::Rectangle<int> diagram, const HostInfo& host, int selectedColumn,
                    int hoverColumn);
 
 /** The table's name column: as wide as the widest name plus 16, leaving

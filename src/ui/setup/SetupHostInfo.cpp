@@ -32,12 +32,12 @@ bool namesHold (const std::array<const char*, n>& names, const juce::String& nam
 HostCategory hostCategoryOf (const juce::String& shortName)
 {
     if (namesHold (masterAloneHostNames(), shortName))
-        return HostCategory::masterAlone;
+        return HostCategory::MasterAlone;
     if (namesHold (untestedHostNames(), shortName))
-        return HostCategory::masterAloneUntested;
+        return HostCategory::MasterAloneUntested;
     if (namesHold (needsReceiverHostNames(), shortName))
-        return HostCategory::needsReceiver;
-    return HostCategory::otherHost;
+        return HostCategory::NeedsReceiver;
+    return HostCategory::OtherHost;
 }
 
 int HostInfo::columnIndex() const noexcept
@@ -46,17 +46,17 @@ int HostInfo::columnIndex() const noexcept
         return -1;
     switch (category)
     {
-        case HostCategory::masterAlone:
-        case HostCategory::masterAloneUntested: return 0;
-        case HostCategory::needsReceiver: return 1;
-        case HostCategory::otherHost: break;
+        case HostCategory::MasterAlone:
+        case HostCategory::MasterAloneUntested: return 0;
+        case HostCategory::NeedsReceiver: return 1;
+        case HostCategory::OtherHost: break;
     }
     return -1;
 }
 
 juce::String HostInfo::badgeText() const
 {
-    return category == HostCategory::masterAloneUntested ? name + juce::String::fromUTF8 ("\xc2\xb0") : name;
+    return category == HostCategory::MasterAloneUntested ? name + juce::String::fromUTF8 ("\xc2\xb0") : name;
 }
 
 HostInfo detectHostInfo (bool standalone, const juce::String& description,

@@ -16,16 +16,16 @@
 
 enum class HostCategory
 {
-    masterAlone = 0,
-    masterAloneUntested = 1,
-    needsReceiver = 2,
-    otherHost = 3
+    MasterAlone = 0,
+    MasterAloneUntested = 1,
+    NeedsReceiver = 2,
+    OtherHost = 3
 };
 
 struct HostInfo
 {
     juce::String name;   // the host DAW's short name, empty when none
-    HostCategory category = HostCategory::otherHost;
+    HostCategory category = HostCategory::OtherHost;
 
     /** The overview column this host selects: 0, 1, or -1 for none. */
     int columnIndex() const noexcept;

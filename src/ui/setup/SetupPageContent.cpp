@@ -36,7 +36,7 @@ juce::String pageBody (SetupPagerOverlay::PageKind kind)
             return juce::translate ("Both Corvane versions are installed, so your plugin list shows entries from each. Load the Corvane 2 plugins.");
         case StartupPromptState::legacyImport:
             return juce::translate ("Import your existing Corvane library, settings, MIDI mappings, and presets now? This may take a while.")
-                   + "\n\n"
+                   + " "
                    + juce::translate ("If you choose Later, you can start the import anytime from Settings > Maintenance > Import from Corvane (Legacy).");
         case StartupPromptState::usageConsent:
             // Says what a batch holds: the random install id travels with the
@@ -110,7 +110,7 @@ void SetupPagerOverlay::PageContent::paint (juce::Graphics& g)
 {
     if (kind != StartupPromptState::pluginOverview)
         return;
-    PluginOverviewPainter::paintDiagram (g, diagramArea, host, selectedColumn, hoverColumn);
+    PluginOverviewPainter::paintOverviewDiagram (g, diagramArea, host, selectedColumn, hoverColumn);
     PluginOverviewPainter::paintTable (g, tableArea, selectedColumn);
     PluginOverviewPainter::paintFooter (g, footerArea, host);
 }

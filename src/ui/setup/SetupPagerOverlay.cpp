@@ -37,6 +37,17 @@ int pageHeightOf (SetupPagerOverlay::PageKind kind)
     return emptyPageHeight;
 }
 
+bool isReturnKey (const juce::KeyPress& key) noexcept
+{
+    return key.getKeyCode() == juce::KeyPress::returnKey;
+}
+
+bool hasReturnModifier (const juce::KeyPress& key) noexcept
+{
+    const auto mods = key.getModifiers();
+    return mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown();
+}
+
 std::optional<SetupPagerOverlay::PageKind> asPageKind (int kind)
 {
     switch (kind)
@@ -67,15 +78,18 @@ SetupPagerOverlay::SetupPagerOverlay (const StartupPromptState* state, std::opti
       primaryButton ({}, StyledButton::primary)
 {
     for (auto* button : { &leftButton, &middleButton, &primaryButton })
+    {
         addAndMakeVisible (*button);
+        button->addKeyListener (&modifiedReturnFilter);
+    }
 
     leftButton.onClick = [this]
     {
         const bool onOverview = currentPageKind() == StartupPromptState::pluginOverview;
-        report (isPageList() && ! onOverview ? Action::back : Action::skip);
+        report (isPageList() && ! onOverview ? Action::Back : Action::Skip);
     };
-    middleButton.onClick = [this] { report (Action::skip); };
-    primaryButton.onClick = [this] { report (Action::confirm); };
+    middleButton.onClick = [this] { report (Action::Skip); };
+    primaryButton.onClick = [this] { report (Action::Confirm); };
 
     setWantsKeyboardFocus (true);
     showCurrentPage();
@@ -84,7 +98,10 @@ SetupPagerOverlay::SetupPagerOverlay (const StartupPromptState* state, std::opti
 SetupPagerOverlay::~SetupPagerOverlay()
 {
     for (auto* button : { &leftButton, &middleButton, &primaryButton })
+    {
         button->onClick = nullptr;
+        button->removeKeyListener (&modifiedReturnFilter);
+    }
     onAction = nullptr;
     content.reset();
 }
@@ -278,12 +295,16 @@ void SetupPagerOverlay::paint (juce::Graphics& g)
     }
 }
 
+bool SetupPagerOverlay::ModifiedReturnFilter::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    return isReturnKey (key) && hasReturnModifier (key);
+}
+
 bool SetupPagerOverlay::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::returnKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
+    if (isReturnKey (key) && ! hasReturnModifier (key))
     {
-        report (Action::confirm);
+        report (Action::Confirm);
         return true;
     }
     return false;

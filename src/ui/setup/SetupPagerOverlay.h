@@ -11,7 +11,7 @@
 // uses it for the plug-in overview the General settings open again.
 //
 // The pager never decides what an answer means: every button and the Return
-// key report an Action through onAction, and the owner changes the state
+// key (without Shift, Ctrl or Alt) report an Action through onAction, and the owner changes the state
 // and calls showCurrentPage, or ends the modal state. Escape means nothing
 // here. The owner gives the pager the window's whole bounds.
 //
@@ -35,9 +35,9 @@ class SetupPagerOverlay final : public juce::Component
 public:
     enum class Action
     {
-        back = 0,
-        skip = 1,
-        confirm = 2
+        Back = 0,
+        Skip = 1,
+        Confirm = 2
     };
 
     using PageKind = StartupPromptState::PageKind;
@@ -97,11 +97,19 @@ private:
     juce::Rectangle<int> getInnerBounds() const;
     int getPageHeight() const;
 
+    /** A button clicks for Return whatever the modifiers; with Shift, Ctrl
+        or Alt held the key is taken before it reaches the button. */
+    struct ModifiedReturnFilter final : juce::KeyListener
+    {
+        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    };
+
     const StartupPromptState* pageState = nullptr;
     std::optional<PageKind> singlePage;
     HostInfo host;
     LinkOpener linkOpener;
     std::unique_ptr<PageContent> content;
+    ModifiedReturnFilter modifiedReturnFilter;
     StyledButton leftButton;
     StyledButton middleButton;
     StyledButton primaryButton;

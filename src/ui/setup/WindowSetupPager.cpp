@@ -24,6 +24,20 @@ void WindowSetupPager::prepare (SetupPagerOverlay& pager)
     parent.addAndMakeVisible (pager);
 }
 
+void WindowSetupPager::runModal (SetupPagerOverlay& pager, std::function<void (int result)> onClosed)
+{
+    pager.setBounds (parent.getLocalBounds());
+    pager.toFront (true);
+    pager.grabKeyboardFocus();
+    pager.enterModalState (true, juce::ModalCallbackFunction::create ([self = alive, onClosed = std::move (onClosed)] (int result)
+    {
+        if (self->load() && onClosed)
+            onClosed (result);
+    }), false);
+    // The primary button answers Return from the start.
+    pager.getPrimaryButton().grabKeyboardFocus();
+}
+
 bool WindowSetupPager::createPager (const StartupPromptState& state, std::function<void (int)> onAction)
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -36,11 +50,6 @@ bool WindowSetupPager::createPager (const StartupPromptState& state, std::functi
             onAction (static_cast<int> (action));
     };
     prepare (*firstRunPager);
-    if (firstRunPager->getParentComponent() != &parent)
-    {
-        firstRunPager.reset();
-        return false;
-    }
     return true;
 }
 
@@ -49,19 +58,8 @@ bool WindowSetupPager::enterPagerModal (std::function<void (int)> onClosed)
     JUCE_ASSERT_MESSAGE_THREAD
     if (firstRunPager == nullptr)
         return false;
-    auto& pager = *firstRunPager;
-    pager.setBounds (parent.getLocalBounds());
-    pager.toFront (true);
-    pager.grabKeyboardFocus();
-    const auto self = alive;
-    pager.enterModalState (true, juce::ModalCallbackFunction::create ([self, onClosed = std::move (onClosed)] (int result)
-    {
-        if (self->load() && onClosed)
-            onClosed (result);
-    }), false);
-    // The primary button answers Return from the start.
-    pager.getPrimaryButton().grabKeyboardFocus();
-    return pager.isCurrentlyModal (true);
+    runModal (*firstRunPager, std::move (onClosed));
+    return firstRunPager->isCurrentlyModal (true);
 }
 
 void WindowSetupPager::showCurrentPage()
@@ -107,15 +105,7 @@ void WindowSetupPager::showPluginOverviewNow()
             overviewPager->exitModalState (0);
     };
     prepare (pager);
-    pager.setBounds (parent.getLocalBounds());
-    pager.toFront (true);
-    pager.grabKeyboardFocus();
-    pager.enterModalState (true, juce::ModalCallbackFunction::create ([this, self = alive] (int)
-    {
-        if (self->load())
-            closeOverview();
-    }), false);
-    pager.getPrimaryButton().grabKeyboardFocus();
+    runModal (pager, [this] (int) { closeOverview(); });
 }
 
 void WindowSetupPager::closeOverview()

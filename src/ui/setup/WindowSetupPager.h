@@ -55,6 +55,9 @@ private:
     void showPluginOverviewNow();
     void closeOverview();
     void prepare (SetupPagerOverlay& pager);
+    /** Covers the parent, takes the keyboard and runs the pager modally;
+        onClosed runs when the modal state ends, unless this object is gone. */
+    void runModal (SetupPagerOverlay& pager, std::function<void (int result)> onClosed);
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
 
     juce::Component& parent;

@@ -225,7 +225,7 @@ void countHooks (HelpOverlay& overlay, HookCounts& counts)
     overlay.onOpenDawSetup = [&counts] { ++counts.dawSetups; };
 }
 
-TEST (HelpOverlay, PressesAndPlainEscapeCloseTheButtonOpensTheDawSetup)
+TEST (HelpOverlay, PressesAndPlainEscapeClose)
 {
     auto overlay = makeOverlay (1200, 900, withTopBar ({ 0, 0, 1200, 50 }));
     HookCounts counts;
@@ -247,11 +247,58 @@ TEST (HelpOverlay, PressesAndPlainEscapeCloseTheButtonOpensTheDawSetup)
     EXPECT_TRUE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (counts.closes, 2);
 
-    // The button opens the DAW setup and leaves closing to the owner.
-    overlay->getDawSetupButton().triggerClick();
+}
+
+/** The overlay as a window of its own, pressed through its peer: the press
+    goes to whatever the component tree finds under it. */
+struct PressedOnDesktop
+{
+    HelpOverlay& overlay;
+    juce::int64 time = juce::Time::currentTimeMillis();
+
+    explicit PressedOnDesktop (HelpOverlay& o) : overlay (o)
+    {
+        overlay.addToDesktop (0);
+        overlay.setVisible (true);
+    }
+    ~PressedOnDesktop() { overlay.removeFromDesktop(); }
+
+    void send (juce::Point<int> at, bool held)
+    {
+        time += 1000;   // never a double click
+        overlay.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
+                                             held ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                             juce::MouseInputSource::defaultPressure,
+                                             juce::MouseInputSource::defaultOrientation, time);
+    }
+
+    void click (juce::Point<int> at)
+    {
+        send (at, false);
+        send (at, true);
+        send (at, false);
+    }
+};
+
+TEST (HelpOverlay, APressOnTheButtonOpensTheDawSetupAndLeavesClosingToTheOwner)
+{
+    auto overlay = makeOverlay (800, 600, withTopBar ({ 0, 0, 800, 50 }));
+    HookCounts counts;
+    countHooks (*overlay, counts);
+    PressedOnDesktop desktop (*overlay);
+    ASSERT_NE (overlay->getPeer(), nullptr);
+
+    const auto button = overlay->getDawSetupButton().getBounds();
+    ASSERT_FALSE (button.isEmpty());
+    desktop.click (button.getCentre());
     ASSERT_TRUE (pumpUntil ([&] { return counts.dawSetups > 0; }));
     EXPECT_EQ (counts.dawSetups, 1);
-    EXPECT_EQ (counts.closes, 2);
+    EXPECT_EQ (counts.closes, 0);
+
+    // Just beside the button the press reaches the overlay, which closes.
+    desktop.click ({ button.getRight() + 4, button.getCentreY() });
+    EXPECT_EQ (counts.closes, 1);
+    EXPECT_EQ (counts.dawSetups, 1);
 }
 
 TEST (HelpOverlay, OwnerMayDeleteTheOverlayFromItsCloseHook)

@@ -36,14 +36,14 @@ TEST (SetupHostInfo, theHostPicksItsSetupAndItsBadge)
         juce::String badge;
     };
     const Case cases[] {
-        { true, "Ableton Live 11", "", HostCategory::otherHost, -1, "" },
-        { false, "", "", HostCategory::otherHost, -1, "" },
-        { false, "Unknown", "", HostCategory::otherHost, -1, "" },
-        { false, "Ableton Live 11", "Ableton", HostCategory::masterAlone, 0, "Ableton" },
-        { false, "Apple Logic", "Logic", HostCategory::needsReceiver, 1, "Logic" },
-        { false, "Reaper 7", "Reaper", HostCategory::masterAloneUntested, 0, "Reaper" + degree },
-        { false, "Steinberg Cubase 10", "Cubase", HostCategory::masterAloneUntested, 0, "Cubase" + degree },
-        { false, "Ardour 8", "Ardour", HostCategory::otherHost, -1, "Ardour" },
+        { true, "Ableton Live 11", "", HostCategory::OtherHost, -1, "" },
+        { false, "", "", HostCategory::OtherHost, -1, "" },
+        { false, "Unknown", "", HostCategory::OtherHost, -1, "" },
+        { false, "Ableton Live 11", "Ableton", HostCategory::MasterAlone, 0, "Ableton" },
+        { false, "Apple Logic", "Logic", HostCategory::NeedsReceiver, 1, "Logic" },
+        { false, "Reaper 7", "Reaper", HostCategory::MasterAloneUntested, 0, "Reaper" + degree },
+        { false, "Steinberg Cubase 10", "Cubase", HostCategory::MasterAloneUntested, 0, "Cubase" + degree },
+        { false, "Ardour 8", "Ardour", HostCategory::OtherHost, -1, "Ardour" },
     };
     for (const auto& c : cases)
     {
@@ -55,8 +55,8 @@ TEST (SetupHostInfo, theHostPicksItsSetupAndItsBadge)
         EXPECT_EQ (host.badgeText(), c.badge);
     }
     // The names compare exactly: a description is not a short name.
-    EXPECT_EQ (hostCategoryOf ("Ableton Live 11"), HostCategory::otherHost);
-    EXPECT_EQ (hostCategoryOf ("logic"), HostCategory::otherHost);
+    EXPECT_EQ (hostCategoryOf ("Ableton Live 11"), HostCategory::OtherHost);
+    EXPECT_EQ (hostCategoryOf ("logic"), HostCategory::OtherHost);
 }
 
 TEST (SetupHostInfo, eachSetupKeepsOnlyItsPluginsBright)
@@ -86,9 +86,9 @@ TEST (SetupHostInfo, theFootnoteNamesAnUnknownHostOrElseTheUntestedOnes)
     };
     const Case cases[] {
         { {}, untested },
-        { { "Ardour", HostCategory::otherHost }, "Ardour is on neither list - try Radude alone, then a Receiver." + reopen },
-        { { "Logic", HostCategory::needsReceiver }, untested },
-        { { "Reaper", HostCategory::masterAloneUntested }, untested },
+        { { "Ardour", HostCategory::OtherHost }, "Ardour is on neither list - try Radude alone, then a Receiver." + reopen },
+        { { "Logic", HostCategory::NeedsReceiver }, untested },
+        { { "Reaper", HostCategory::MasterAloneUntested }, untested },
     };
     for (const auto& c : cases)
     {

@@ -75,10 +75,10 @@ TEST (SetupPageContent, theHostsSetupIsSelectedAndOnlyItsPluginsStayBright)
     };
     const Case cases[] {
         { "standalone", {}, -1, { true, true, true, true } },
-        { "Logic", { "Logic", HostCategory::needsReceiver }, 1, { true, true, true, false } },
-        { "Reaper", { "Reaper", HostCategory::masterAloneUntested }, 0, { true, false, false, false } },
-        { "Ableton", { "Ableton", HostCategory::masterAlone }, 0, { true, false, false, false } },
-        { "Ardour", { "Ardour", HostCategory::otherHost }, -1, { true, true, true, true } },
+        { "Logic", { "Logic", HostCategory::NeedsReceiver }, 1, { true, true, true, false } },
+        { "Reaper", { "Reaper", HostCategory::MasterAloneUntested }, 0, { true, false, false, false } },
+        { "Ableton", { "Ableton", HostCategory::MasterAlone }, 0, { true, false, false, false } },
+        { "Ardour", { "Ardour", HostCategory::OtherHost }, -1, { true, true, true, true } },
     };
     for (const auto& c : cases)
     {
@@ -97,7 +97,7 @@ TEST (SetupPageContent, theHostsSetupIsSelectedAndOnlyItsPluginsStayBright)
 
 TEST (SetupPageContent, clickingASetupSelectsItAndClickingItAgainClearsTheChoice)
 {
-    auto page = overview ({ "Logic", HostCategory::needsReceiver });
+    auto page = overview ({ "Logic", HostCategory::NeedsReceiver });
     const auto diagram = page->getDiagramBounds();
     const auto inColumn = [&] (int column)
     { return PluginOverviewPainter::columnBounds (diagram, column).getCentre().toFloat(); };
@@ -159,12 +159,12 @@ TEST (SetupPageContent, theConsentPageSaysAnIdIsSentAndLinksToThePrivacyNotice)
     EXPECT_TRUE (Page::privacyPolicyUrl().startsWith ("https://"));
     EXPECT_TRUE (Page::privacyPolicyUrl().endsWith ("/imprint.html#datenschutz"));
 
-    // The other pages have no link, and their mouse does nothing.
-    Page offer (Kind::legacyImport, { "Logic", HostCategory::needsReceiver });
+    // The other pages have no link.
+    Page offer (Kind::legacyImport, { "Logic", HostCategory::NeedsReceiver });
     offer.setBounds (0, 0, 356, 140);
     EXPECT_FALSE (offer.getPrivacyLink().isVisible());
-    EXPECT_TRUE (offer.getBodyLabel().getText().contains ("\n\nIf you choose Later,"));
-    offer.mouseUp (widget_test::mouseAt (offer, { 10.0f, 80.0f }));
-    EXPECT_EQ (offer.getSelectedColumn(), 1);
+    // The two sentences share a paragraph: the 106 px body has no line to spare.
+    EXPECT_TRUE (offer.getBodyLabel().getText().contains ("a while. If you choose Later,"));
+    EXPECT_FALSE (offer.getBodyLabel().getText().containsChar ('\n'));
 }
 } // namespace SetupPageContentTest

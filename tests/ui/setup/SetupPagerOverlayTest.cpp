@@ -6,8 +6,11 @@
 #include "ui/setup/SetupPagerOverlay.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace SetupPagerOverlayTest
@@ -129,16 +132,16 @@ TEST (SetupPagerOverlay, eachPageAndFormHasItsButtonsAndTheirActions)
         Action leftAction;
     };
     const Case cases[] {
-        { "overview first", { Kind::pluginOverview, Kind::usageConsent }, 0, {}, "Skip this", "", "Continue", Action::skip },
-        { "overview alone in the list", { Kind::pluginOverview }, 0, {}, "Skip this", "", "Continue", Action::skip },
-        { "offer first", { Kind::legacyImport, Kind::usageConsent }, 0, {}, "", "Later", "Import", Action::back },
+        { "overview first", { Kind::pluginOverview, Kind::usageConsent }, 0, {}, "Skip this", "", "Continue", Action::Skip },
+        { "overview alone in the list", { Kind::pluginOverview }, 0, {}, "Skip this", "", "Continue", Action::Skip },
+        { "offer first", { Kind::legacyImport, Kind::usageConsent }, 0, {}, "", "Later", "Import", Action::Back },
         { "consent after an answered offer", { Kind::legacyImport, Kind::usageConsent }, 1, { true, false }, "",
-          "Not now", "Allow", Action::back },
+          "Not now", "Allow", Action::Back },
         { "consent after an open offer", { Kind::legacyImport, Kind::usageConsent }, 1, { false, false }, "Back",
-          "Not now", "Allow", Action::back },
+          "Not now", "Allow", Action::Back },
         { "consent after the overview and an answered offer",
           { Kind::pluginOverview, Kind::legacyImport, Kind::usageConsent }, 2, { false, true, false }, "Back",
-          "Not now", "Allow", Action::back },
+          "Not now", "Allow", Action::Back },
     };
     for (const auto& c : cases)
     {
@@ -154,7 +157,7 @@ TEST (SetupPagerOverlay, eachPageAndFormHasItsButtonsAndTheirActions)
         p.getLeftButton().onClick();
         p.getMiddleButton().onClick();
         p.getPrimaryButton().onClick();
-        EXPECT_EQ (r.actions, (std::vector<Action> { c.leftAction, Action::skip, Action::confirm }));
+        EXPECT_EQ (r.actions, (std::vector<Action> { c.leftAction, Action::Skip, Action::Confirm }));
     }
 
     // The overview opened from the settings has one way out.
@@ -176,7 +179,60 @@ TEST (SetupPagerOverlay, returnConfirmsAndNoOtherKeyIsTaken)
     EXPECT_FALSE (p.keyPressed (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_FALSE (p.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (p.keyPressed (juce::KeyPress ('a')));
-    EXPECT_EQ (r.actions, std::vector<Action> { Action::confirm });
+    EXPECT_EQ (r.actions, std::vector<Action> { Action::Confirm });
+}
+
+/** The pager as a window of its own, keys sent through its peer: the
+    focused button sees them first, as it does on screen. */
+struct OnDesktop
+{
+    StartupPromptState state = makeState ({ Kind::legacyImport, Kind::usageConsent });
+    Recorded recorded { std::make_unique<SetupPagerOverlay> (&state) };
+
+    OnDesktop()
+    {
+        recorded.pager->addToDesktop (0);
+        recorded.pager->setVisible (true);
+    }
+    ~OnDesktop() { recorded.pager->removeFromDesktop(); }
+
+    /** What one key press reports, the buttons' posted clicks delivered. */
+    std::vector<Action> press (juce::Component& focus, const juce::KeyPress& key)
+    {
+        recorded.actions.clear();
+        focus.grabKeyboardFocus();
+        if (! focus.hasKeyboardFocus (false))
+            throw std::runtime_error ("no keyboard focus");
+        recorded.pager->getPeer()->handleKeyPress (key);
+        corvane::test::deliverPendingMessages();
+        return recorded.actions;
+    }
+};
+
+TEST (SetupPagerOverlay, onlyAPlainReturnThroughTheFocusedButtonConfirmsAndExactlyOnce)
+{
+    OnDesktop desktop;
+    auto& primary = desktop.recorded.pager->getPrimaryButton();
+    auto& later = desktop.recorded.pager->getMiddleButton();
+    const auto returnWith = [] (int modifiers) { return juce::KeyPress (juce::KeyPress::returnKey, modifiers, 0); };
+    struct Case
+    {
+        const char* name;
+        juce::Component& focus;
+        juce::KeyPress key;
+        std::vector<Action> reported;
+    };
+    const Case cases[] {
+        { "Return", primary, juce::KeyPress (juce::KeyPress::returnKey), { Action::Confirm } },
+        { "Shift+Return", primary, returnWith (juce::ModifierKeys::shiftModifier), {} },
+        { "Ctrl+Return", primary, returnWith (juce::ModifierKeys::ctrlModifier), {} },
+        { "Alt+Return", primary, returnWith (juce::ModifierKeys::altModifier), {} },
+        { "Shift+Return on Later", later, returnWith (juce::ModifierKeys::shiftModifier), {} },
+        { "Escape", primary, juce::KeyPress (juce::KeyPress::escapeKey), {} },
+        { "a letter", primary, juce::KeyPress ('a'), {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (desktop.press (c.focus, c.key), c.reported) << c.name;
 }
 
 TEST (SetupPagerOverlay, aPageChangeRebuildsThePageAndAStateWithoutACurrentPageChangesNothing)
@@ -236,15 +292,25 @@ TEST (SetupPagerOverlay, aCardTooSmallDrawsOnlyTheBackdrop)
     EXPECT_EQ (widget_test::countPixels (image, image.getPixelAt (0, 0)), 400);
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0x66);
 
-    // 60 px wide: the card is 40 wide, its inner width 0; the buttons get
-    // nothing and no separator is drawn.
+    // 60 px wide: the card is 40 wide, its inner width 0; the buttons get nothing.
     Recorded narrow (std::make_unique<SetupPagerOverlay> (&state), 60, 400);
-    auto& p = *narrow.pager;
-    EXPECT_EQ (p.getCardBounds().getWidth(), 40);
-    EXPECT_EQ (p.getPrimaryButton().getWidth(), 0);
-    EXPECT_EQ (p.getLeftButton().getWidth(), 0);
-    const auto strip = widget_test::render (60, 400, [&] (juce::Graphics& g) { p.paint (g); }, juce::Colours::white);
+    EXPECT_EQ (narrow.pager->getCardBounds().getWidth(), 40);
+    EXPECT_EQ (narrow.pager->getPrimaryButton().getWidth(), 0);
+    EXPECT_EQ (narrow.pager->getLeftButton().getWidth(), 0);
+
+    // 66 px wide: the inner area is 2 px (x 32 and 33), and the button
+    // strip's separator covers those two and nothing of the card around them.
+    Recorded slim (std::make_unique<SetupPagerOverlay> (&state), 66, 400);
+    const auto strip = widget_test::render (66, 400, [&] (juce::Graphics& g) { slim.pager->paint (g); }, juce::Colours::white);
+    std::vector<int> separatorRows;
     for (int y = 0; y < 400; ++y)
-        ASSERT_NE (widget_test::argb (strip, 30, y), 0xff303030u) << y;
+        if (widget_test::argb (strip, 32, y) == 0xff303030u)
+            separatorRows.push_back (y);
+    ASSERT_EQ (separatorRows.size(), 1u);
+    const int y = separatorRows.front();
+    EXPECT_EQ (y, 376 - 54) << "the strip's top: the inner area ends at 376";
+    EXPECT_EQ (widget_test::argb (strip, 33, y), 0xff303030u);
+    EXPECT_NE (widget_test::argb (strip, 31, y), 0xff303030u);
+    EXPECT_NE (widget_test::argb (strip, 34, y), 0xff303030u);
 }
 } // namespace SetupPagerOverlayTest

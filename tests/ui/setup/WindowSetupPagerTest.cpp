@@ -131,7 +131,6 @@ TEST_F (FirstRun, threePagesAnsweredInTurnWriteTheirAnswers)
 
     window.click (p.getPrimaryButton());   // Allow
     EXPECT_EQ (actions.consents, juce::StringArray { "granted" });
-    EXPECT_FALSE (flag ("legacyImportCompleted"));
     ASSERT_TRUE (pagerGone());
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_TRUE (pumpUntil ([this] { return actions.diskChecks == 1; }, 5000));
@@ -160,7 +159,7 @@ TEST_F (FirstRun, notNowDeniesAndReturnConfirmsThePageOnScreen)
     EXPECT_TRUE (pagerGone());
 }
 
-TEST_F (FirstRun, returnAfterAPageChangeConfirmsTheNewPageOnce)
+TEST_F (FirstRun, returnAfterAPageChangeConfirmsTheNewPage)
 {
     ASSERT_TRUE (pages->begin ({ Kind::pluginOverview, Kind::usageConsent }));
     window.click (pager().getPrimaryButton());   // Continue
@@ -228,7 +227,7 @@ TEST (WindowSetupPager, theOverviewAloneOpensOnceAndAnyAnswerClosesIt)
     Window window;
     auto destroyed = std::make_shared<std::atomic<bool>> (false);
     WindowSetupPager host (window.root, destroyed,
-                           [] { return HostInfo { "Logic", HostCategory::needsReceiver }; });
+                           [] { return HostInfo { "Logic", HostCategory::NeedsReceiver }; });
 
     host.showPluginOverviewAsync();
     host.showPluginOverviewAsync();

@@ -298,15 +298,15 @@ public:
     juce::Rectangle<int> getLeftArea() const noexcept { return leftArea; }
     juce::Rectangle<int> getBrowserArea() const noexcept { return browserArea; }
     juce::Rectangle<int> getDrawerArea() const noexcept { return drawerArea; }
-    /** The four areas of the last layout pass and the sidebar's section
-        divider (-1 while hidden), in content coordinates, as one block for
-        the help overlay's annotations. */
+    /** The four areas of the last layout pass and the vertical centre of
+        the collections header (-1 while hidden), in content coordinates, as
+        one block for the help overlay's annotations. */
     struct HelpAreas
     {
         juce::Rectangle<int> headerArea, leftArea, browserArea, drawerArea;
-        int sectionDividerY = -1;
+        int collectionsHeaderY = -1;
     };
-    HelpAreas getHelpAreas() const noexcept { return { headerArea, leftArea, browserArea, drawerArea, sectionDividerY }; }
+    HelpAreas getHelpAreas() const noexcept { return { headerArea, leftArea, browserArea, drawerArea, collectionsHeaderY }; }
     /** The help chip's slot in the header (content coordinates). */
     juce::Rectangle<int> getHelpChipArea() const noexcept { return helpChipArea; }
 
@@ -1746,7 +1746,7 @@ private:
     // Derived by each layout pass.
     int leftLaidOutWidth = 184, inspectorLaidOutWidth = 400;
     juce::Rectangle<int> headerArea, leftArea, browserArea, drawerArea;
-    int sectionDividerY = -1;
+    int collectionsHeaderY = -1;
 
     Panel statusPanel { "Status", juce::Colour (0xff141414) };
 
@@ -2032,11 +2032,11 @@ private:
     /** Puts the overlay into its slot, over the whole window, modal; the
         slot is emptied when the modal state of that very overlay ends. */
     void showOverlayInSlot (OverlaySlot slot, std::unique_ptr<juce::Component> overlay);
-    /** Shows the child over the whole window, in front, with the keyboard
-        focus, and modal. `ended` runs with the modal result once that state
-        ends, while the window and the child still exist. */
+    /** Shows the child over the whole of `over` (the window when null), in
+        front, with the keyboard focus, and modal. `ended` runs with the modal
+        result once that state ends, while the window and the child still exist. */
     using ModalEnd = std::function<void (CorvaneBrowseEditor& window, juce::Component& shown, int result)>;
-    void showModalOverWindow (juce::Component& shown, ModalEnd ended);
+    void showModalOverWindow (juce::Component& shown, ModalEnd ended, juce::Component* over = nullptr);
     /** The processor's report of stored type texts: applied to the rows
         while a type edit of this window waits for it. */
     void onFileTypesStored (const std::vector<std::pair<juce::int64, juce::String>>& applied);

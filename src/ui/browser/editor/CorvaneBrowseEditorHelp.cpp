@@ -26,10 +26,6 @@ void CorvaneBrowseEditor::showHelpOverlay()
 
     helpOverlay = std::make_unique<HelpOverlay>();
     auto& overlay = *helpOverlay;
-    content.addAndMakeVisible (overlay);
-    placeHelpOverlay();
-    overlay.toFront (true);
-    overlay.grabKeyboardFocus();
 
     const juce::Component::SafePointer<CorvaneBrowseEditor> safe (this);
     overlay.onClose = [safe, flag = destroyedFlag] {
@@ -46,16 +42,15 @@ void CorvaneBrowseEditor::showHelpOverlay()
         postToEditorIfAlive (*safe, flag, [] (CorvaneBrowseEditor& editor) { editor.showDawSetupPanel(); });
     };
 
-    overlay.enterModalState (
-        true,
-        juce::ModalCallbackFunction::create (
-            [safe, flag = destroyedFlag, shown = juce::Component::SafePointer<juce::Component> (&overlay)] (int) {
-                if (flag->load() || safe == nullptr)
-                    return;
-                if (shown != nullptr && safe->helpOverlay.get() == shown.getComponent())
-                    safe->helpOverlay.reset();
-            }),
-        false);
+    // Only the overlay still in the slot empties it.
+    showModalOverWindow (
+        overlay,
+        [] (CorvaneBrowseEditor& editor, juce::Component& shown, int) {
+            if (editor.helpOverlay.get() == &shown)
+                editor.helpOverlay.reset();
+        },
+        &content);
+    placeHelpOverlay();
 }
 
 void CorvaneBrowseEditor::closeHelpOverlay()
@@ -70,6 +65,6 @@ void CorvaneBrowseEditor::placeHelpOverlay()
         return;
     const auto areas = getHelpAreas();
     helpOverlay->setBounds (content.getLocalBounds());
-    helpOverlay->setAnchors (areas.headerArea, areas.leftArea, areas.browserArea, areas.drawerArea, areas.sectionDividerY);
+    helpOverlay->setAnchors (areas.headerArea, areas.leftArea, areas.browserArea, areas.drawerArea, areas.collectionsHeaderY);
     helpOverlay->toFront (false);
 }

@@ -372,9 +372,11 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     leftArea = { 0, headerH, leftW, restH };
     browserArea = { leftW, headerH, bw, restH };
     drawerArea = { leftW + bw, headerH, juce::jmax (0, W - leftW - bw), restH };
-    sectionDividerY = sectionResizer.isVisible() && ! sectionResizer.getBounds().isEmpty()
-                          ? sectionResizer.getY() + sectionResizer.getHeight() / 2
-                          : -1;
+    // The collections header stays on screen with either section shut; only
+    // a collapsed sidebar hides it.
+    collectionsHeaderY = collectionsHeader.isVisible() && ! collectionsHeader.getBounds().isEmpty()
+                             ? collectionsHeader.getBounds().getCentreY()
+                             : -1;
     placeHelpOverlay();
 }
 

@@ -19,24 +19,6 @@
 
 namespace
 {
-/** The DAW's display name, or empty when the host does not tell. JUCE names
-    only the hosts it knows; on Linux the others are told by their program's
-    path. */
-juce::String hostDawName (const std::function<juce::String()>& hostText)
-{
-    juce::String text;
-    if (hostText != nullptr)
-        text = hostText();
-    else
-    {
-        const juce::PluginHostType host;
-        text = host.getHostDescription();
-        if (text.isEmpty() || text == "Unknown")
-            text = juce::File (juce::PluginHostType::getHostPath()).getFileNameWithoutExtension();
-    }
-    return text.isEmpty() ? juce::String() : detectDawName (text);
-}
-
 /** The gear the setup buttons carry, drawn once at twice the icon size so
     that it stays sharp when the window is scaled up. */
 juce::Image gearIconImage()

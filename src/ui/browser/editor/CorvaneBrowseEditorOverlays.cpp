@@ -46,11 +46,12 @@ void CorvaneBrowseEditor::showOverlayInSlot (OverlaySlot slot, std::unique_ptr<j
     });
 }
 
-void CorvaneBrowseEditor::showModalOverWindow (juce::Component& shown, ModalEnd ended)
+void CorvaneBrowseEditor::showModalOverWindow (juce::Component& shown, ModalEnd ended, juce::Component* over)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    addAndMakeVisible (shown, -1);
-    shown.setBounds (getLocalBounds());
+    auto& parent = over != nullptr ? *over : static_cast<juce::Component&> (*this);
+    parent.addAndMakeVisible (shown, -1);
+    shown.setBounds (parent.getLocalBounds());
     shown.toFront (true);
     shown.grabKeyboardFocus();
     shown.enterModalState (

@@ -12,8 +12,7 @@ void CorvaneBrowseEditor::buildSetupPagers()
 {
     windowSetupPager = std::make_unique<WindowSetupPager> (*this, destroyedFlag, [this]
     {
-        const auto description = seams.hostText ? seams.hostText() : juce::PluginHostType().getHostDescription();
-        return detectHostInfo (isStandaloneApp(), description, detectDawName);
+        return detectHostInfo (isStandaloneApp(), currentHostText (seams.hostText), detectDawName);
     });
     SetupPagerHost& pager = seams.setupPager != nullptr ? *seams.setupPager : *windowSetupPager;
     startupPages = std::make_unique<StartupPromptPages> (pager, static_cast<StartupPromptActions&> (*this), destroyedFlag);

@@ -2,6 +2,8 @@
 
 #include "platform/files/PathPrefix.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace
 {
 const char* const generalMidiNames[128] = {
@@ -67,6 +69,26 @@ juce::String detectDawName (const juce::String& hostText)
         if (lower.contains (entry.needle) || (entry.otherNeedle != nullptr && lower.contains (entry.otherNeedle)))
             return entry.name;
     return hostText;
+}
+
+juce::String hostTextOf (const juce::String& description, const juce::String& programPath)
+{
+    if (description.isNotEmpty() && description != "Unknown")
+        return description;
+    return programPath.isEmpty() ? juce::String() : juce::File (programPath).getFileNameWithoutExtension();
+}
+
+juce::String currentHostText (const std::function<juce::String()>& hostTextSeam)
+{
+    if (hostTextSeam != nullptr)
+        return hostTextSeam();
+    return hostTextOf (juce::PluginHostType().getHostDescription(), juce::PluginHostType::getHostPath());
+}
+
+juce::String hostDawName (const std::function<juce::String()>& hostTextSeam)
+{
+    const auto text = currentHostText (hostTextSeam);
+    return text.isEmpty() ? juce::String() : detectDawName (text);
 }
 
 juce::String formatGmProgramName (int program)

@@ -9,6 +9,9 @@
 #include "foundation/CorvaneLog.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/LibraryTestSupport.h"
+#include "master/MasterUpdateCheck.h"
+#include "support/LocalHttpServer.h"
+#include "support/QuietWindowSeams.h"
 #include "support/TestEnvironment.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
@@ -25,15 +28,8 @@ protected:
     BrowseHelpOverlay()
     {
         CorvaneLog::ensureLogger();
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
-        seams.dawSetupPanel = [this] (const DawSetupState&) {
-            ++dawSetupsShown;
-            overlayWhenDawSetupOpened = editor != nullptr ? editor->getHelpOverlay() : nullptr;
-        };
-        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor = corvane::test::master::makeSettledLibraryProcessor();
+        processor->updateCheck().setUpdateVersionFileUrl (corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
         editor->setSize (1200, 800);
         deliverPendingMessages();
@@ -42,7 +38,6 @@ protected:
     ~BrowseHelpOverlay() override
     {
         editor.reset();
-        CorvaneBrowseEditor::setSeamsForNewEditors ({});
         deliverPendingMessages();
     }
 
@@ -69,11 +64,17 @@ protected:
         EXPECT_EQ (overlay.getLibraryArea(), areas.leftArea);
         EXPECT_EQ (overlay.getBrowseArea(), areas.browserArea);
         EXPECT_EQ (overlay.getToolsArea(), areas.drawerArea);
-        EXPECT_EQ (overlay.getCollectionsY(), areas.sectionDividerY);
+        EXPECT_EQ (overlay.getCollectionsY(), areas.collectionsHeaderY);
     }
 
     corvane::test::ScopedTestHome home;
-    CorvaneBrowseEditor::Seams seams;
+    // The DAW setup is only recorded: which overlay, if any, was open then.
+    corvane::test::QuietWindowSeams quiet { [this] (CorvaneBrowseEditor::Seams& seams) {
+        seams.dawSetupPanel = [this] (const DawSetupState&) {
+            ++dawSetupsShown;
+            overlayWhenDawSetupOpened = editor != nullptr ? editor->getHelpOverlay() : nullptr;
+        };
+    } };
     std::unique_ptr<CorvaneMasterProcessor> processor;
     std::unique_ptr<CorvaneBrowseEditor> editor;
     int dawSetupsShown = 0;
@@ -123,6 +124,40 @@ TEST_F (BrowseHelpOverlay, TheChipOpensOneModalOverlayThatFollowsTheLayoutAndEsc
     auto& again = openByChip();
     again.mouseDown (widget_test::mouseAt (again, { 20.0f, 200.0f }));
     ASSERT_TRUE (pumpUntil ([&] { return editor->getHelpOverlay() == nullptr; }, 5000));
+}
+
+TEST_F (BrowseHelpOverlay, TheCollectionsNotesSitOnTheCollectionsHeaderWhileItIsOnScreen)
+{
+    auto& overlay = openByChip();
+    const auto& header = editor->getCollectionsHeader();
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        bool headerShown;
+    };
+    const Step steps[] {
+        { "both sections open", [] {}, true },
+        { "collections shut", [this] { editor->toggleSectionCollapsed (true); }, true },
+        { "folders shut", [this] { editor->toggleSectionCollapsed (false); }, true },
+        { "sidebar collapsed", [this] { editor->setLeftCollapsed (true); }, false },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.change();
+        ASSERT_EQ (header.isVisible(), step.headerShown);
+        if (step.headerShown)
+        {
+            EXPECT_EQ (overlay.getCollectionsY(), header.getBounds().getCentreY());
+            EXPECT_GT (overlay.getCollectionsY(), overlay.getTopBarArea().getBottom());
+        }
+        else
+        {
+            EXPECT_EQ (overlay.getCollectionsY(), -1);
+        }
+    }
+    EXPECT_FALSE (editor->areCollectionsCollapsed()) << "shutting the folders reopened the collections";
 }
 
 TEST_F (BrowseHelpOverlay, TheDawSetupButtonClosesTheOverlayBeforeTheDawSetupOpens)

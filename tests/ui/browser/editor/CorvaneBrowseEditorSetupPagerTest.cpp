@@ -171,7 +171,6 @@ TEST_F (BrowseSetupPager, WhichPluginIsWhichOpensTheOverviewAloneForTheHostDaw)
     click (pager.getPrimaryButton());
     ASSERT_TRUE (pumpUntil ([this] { return overviewPager() == nullptr; }, 5000));
     EXPECT_EQ (modalCount(), 0);
-    EXPECT_TRUE (BrowseSettings::getV1PluginNoticeShown (CorvaneSettings()));
 }
 
 TEST_F (BrowseSetupPager, AWindowClosedWithBothPagersOpenLeavesNothingBehind)

@@ -30,6 +30,32 @@ TEST (HostAndPathTexts, DawNames)
         EXPECT_EQ (detectDawName (host), name) << host;
 }
 
+TEST (HostAndPathTexts, HostTextsFallBackToTheProgramForHostsJuceDoesNotName)
+{
+    struct Case
+    {
+        const char* description;
+        const char* programPath;
+        const char* text;
+        const char* dawName;
+    };
+    const Case cases[] = {
+        { "Ableton Live 11", "/opt/ableton/live", "Ableton Live 11", "Ableton" },
+        { "Unknown", "/usr/bin/qtractor", "qtractor", "Qtractor" },
+        { "", "/opt/zrythm/bin/zrythm", "zrythm", "Zrythm" },
+        { "Unknown", "/usr/lib/carla/carla-bridge-native", "carla-bridge-native", "Carla" },
+        { "Unknown", "", "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = hostTextOf (c.description, c.programPath);
+        EXPECT_EQ (text, c.text) << c.description << " / " << c.programPath;
+        const auto seam = [&text] { return text; };
+        EXPECT_EQ (currentHostText (seam), text);
+        EXPECT_EQ (hostDawName (seam), c.dawName) << c.programPath;
+    }
+}
+
 TEST (HostAndPathTexts, GeneralMidiProgramNames)
 {
     const std::pair<int, const char*> cases[] = {
