@@ -211,6 +211,34 @@ std::set<juce::String> translatedLiteralsInSources()
     return keys;
 }
 
+// Collects every text the browser shell and its widgets mark for translation
+// (TRANS, NEEDS_TRANS, translate, translateOr), with adjacent literals joined
+// the way the compiler joins them.
+std::set<juce::String> shellTextsInSources()
+{
+    std::set<juce::String> texts;
+    const std::regex call (
+        R"re(\b(?:NEEDS_TRANS|TRANS|translate(?:Or)?)\s*\(\s*(?:juce::String::fromUTF8\s*\(\s*)?((?:"(?:[^"\\\n]|\\.)*"\s*)+))re");
+    const std::regex piece (R"re("((?:[^"\\\n]|\\.)*)")re");
+    const juce::File root (CORVANE_SOURCE_ROOT_DIR);
+    for (const char* folder : { "ui/browser", "ui/widgets" })
+        for (const auto& entry : juce::RangedDirectoryIterator (root.getChildFile (folder), true, "*.cpp;*.h",
+                                                                 juce::File::findFiles))
+        {
+            const auto source = entry.getFile().loadFileAsString().toStdString();
+            for (std::sregex_iterator it (source.begin(), source.end(), call), end; it != end; ++it)
+            {
+                const auto pieces = (*it)[1].str();
+                std::string joined;
+                for (std::sregex_iterator p (pieces.begin(), pieces.end(), piece), pend; p != pend; ++p)
+                    joined += (*p)[1].str();
+                const auto text = juce::String::fromUTF8 (withHexEscapesDecoded (joined).c_str());
+                texts.insert (text.replace ("\\n", "\n").replace ("\\\"", "\"").replace ("\\\\", "\\"));
+            }
+        }
+    return texts;
+}
+
 std::set<juce::String> lowerCaseKeys (const juce::StringPairArray& mappings)
 {
     std::set<juce::String> keys;
@@ -242,6 +270,24 @@ TEST (UiLanguage, EveryTranslatedLiteralIsAKeyOfAllTenTexts)
         for (const auto& line : juce::StringArray::fromLines (text))
             mappingLines += line.startsWithChar ('"') ? 1 : 0;
         EXPECT_EQ (mappingLines, (int) keys.size()) << code << " maps a key twice";
+    }
+}
+
+TEST (UiLanguage, EveryShellTextIsAKeyOfAllTenTexts)
+{
+    const auto texts = shellTextsInSources();
+    ASSERT_EQ (texts.count ("Filter by Tempo"), 1u) << "the source scan found no TRANS text; is the path right?";
+    ASSERT_EQ (texts.count ("This will clear all recently played MIDI files from the 'Recent' collection.\n\n"
+                            "Are you sure you want to continue?"),
+               1u)
+        << "adjacent literals are read as one text";
+
+    for (const auto& code : UiLanguage::translatedCodes())
+    {
+        juce::LocalisedStrings strings (UiLanguage::builtInText (code), true);
+        const auto keys = lowerCaseKeys (strings.getMappings());
+        for (const auto& text : texts)
+            EXPECT_EQ (keys.count (text.toLowerCase()), 1u) << code << " lacks \"" << text << "\"";
     }
 }
 } // namespace ui_language_test
