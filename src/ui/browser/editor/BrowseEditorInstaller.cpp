@@ -8,9 +8,10 @@
 
 namespace BrowseEditorInstaller
 {
-void install()
+void install (std::function<juce::AudioDeviceManager*()> standaloneDeviceManager)
 {
     CorvaneBrowseEditor::Seams seams;
+    seams.standaloneDeviceManager = std::move (standaloneDeviceManager);
     seams.legacyConnectorInstalled = [] { return isLegacyConnectorInstalled(); };
     seams.legacyImportCandidate = [] {
         return LegacyMigration::hasLegacyData (LegacyMigration::locateSources (getRoamingAppDataRoot(), {}));

@@ -9,6 +9,7 @@
 #include "master/CorvaneMasterProcessor.h"
 #include "master/library/MasterLibrary.h"
 #include "master/MasterContext.h"
+#include "tools/analysis/report/LibraryReport.h"
 #include "master/MasterUpdateCheck.h"
 #include "master/stack/MasterStack.h"
 #include "platform/ThreadCpuTime.h"
@@ -255,6 +256,7 @@ void CorvaneBrowseEditor::buildImportAndPrompts()
     });
     collectionCountsOn = BrowseSettings::getBrowseShowCollectionCounts (settings);
     folderCountsOn = BrowseSettings::getShowSubfolderCounts (settings);
+    showEmptyFoldersInForce = BrowseSettings::getShowEmptyFolders (settings);
 
     importOverlay = std::make_unique<WindowImportOverlay> (*this);
     windowDialogs = std::make_unique<WindowDialogs> (*this);
@@ -293,6 +295,13 @@ void CorvaneBrowseEditor::readLayoutSettings()
 
 void CorvaneBrowseEditor::buildHeader()
 {
+    logoButton.setPlateImage (corvaneLogoMarkImage());
+    logoButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    logoButton.setTooltip (TRANS ("About Corvane"));
+    logoButton.setTitle ("About Corvane");
+    logoButton.onClick = [this] { showAbout(); };
+    content.addAndMakeVisible (logoButton);
+
     versionLabel.setText (juce::String ("Corvane V") + versionText, juce::dontSendNotification);
     versionLabel.setEditable (false);
     versionLabel.setFont (juce::Font (13.0f, juce::Font::bold));
@@ -302,6 +311,13 @@ void CorvaneBrowseEditor::buildHeader()
     versionLabel.setInterceptsMouseClicks (false, false);
     content.addAndMakeVisible (versionLabel);
     content.addAndMakeVisible (headerSeparatorLeft);
+
+    setHeaderButtonImage (settingsButton, headerGearImage());
+    settingsButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    settingsButton.setTooltip (TRANS ("Settings"));
+    settingsButton.setTitle ("Settings");
+    settingsButton.onClick = [this] { openSettings(); };
+    content.addAndMakeVisible (settingsButton);
 
     buildOutputHeader();
 
@@ -632,6 +648,8 @@ bool CorvaneBrowseEditor::openSettingsIfNoModal()
         return false;
     if (seams.openSettings)
         seams.openSettings();
+    else
+        openSettings();
     return true;
 }
 

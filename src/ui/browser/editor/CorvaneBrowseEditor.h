@@ -36,6 +36,7 @@
 #include "ui/browser/look/CorvaneLookAndFeel.h"
 #include "ui/browser/controls/EkgStopButton.h"
 #include "ui/browser/controls/HeaderSeparator.h"
+#include "ui/browser/controls/IconPlateButton.h"
 #include "ui/browser/controls/SidebarToggleButton.h"
 #include "ui/browser/look/StandaloneWindowLookAndFeel.h"
 #include "ui/browser/controls/TooltipWindowHolder.h"
@@ -43,6 +44,7 @@
 #include "ui/browser/sidebar/DragBar.h"
 #include "ui/browser/sidebar/LeftScrollWatcher.h"
 #include "ui/browser/sidebar/SectionHeader.h"
+#include "ui/settings/frame/SettingsOverlay.h"
 #include "ui/browser/sidebar/SlidingSelectionHighlight.h"
 #include "ui/folders/drop/FolderDropOverlay.h"
 #include "ui/folders/probes/FolderProbePool.h"
@@ -131,6 +133,7 @@ class CorvaneMasterProcessor;
 class FileListQueryEngine;
 class FileListQueryPools;
 class LoopRegionStore;
+class LibraryReport;
 
 class FileListQueryHost;
 class ProcessorQueryHost;
@@ -222,7 +225,8 @@ public:
         /** Adds a watched folder instead of the processor: the status (0..5
             as the processor gives it) and the new folder's id. */
         std::function<std::pair<int, juce::int64> (const juce::File&)> addWatchedFolder;
-        /** Opens the settings overlay (its content is a later subsystem's). */
+        /** Replaces the settings overlay: when set, Ctrl+, and the gear call
+            it instead of opening the overlay. */
         std::function<void()> openSettings;
         /** The setup pager of the start-up pages (not owned; it must outlive
             the editors built with it). Without one no page is shown. */
@@ -250,6 +254,9 @@ public:
             button is clicked; the call-out itself is not built yet, so
             without one nothing is shown. */
         std::function<void (const DawSetupState&)> dawSetupPanel;
+        /** The standalone program's audio device manager for the settings'
+            Audio tab; empty (the plug-in) means none. */
+        std::function<juce::AudioDeviceManager*()> standaloneDeviceManager;
     };
 
     /** Seams for editors built from now on (the host builds editors itself). */
@@ -286,6 +293,17 @@ public:
     juce::Rectangle<int> getLeftArea() const noexcept { return leftArea; }
     juce::Rectangle<int> getBrowserArea() const noexcept { return browserArea; }
     juce::Rectangle<int> getDrawerArea() const noexcept { return drawerArea; }
+    /** The four areas of the last layout pass and the sidebar's section
+        divider (-1 while hidden), in content coordinates, as one block for
+        the help overlay's annotations. */
+    struct HelpAreas
+    {
+        juce::Rectangle<int> headerArea, leftArea, browserArea, drawerArea;
+        int sectionDividerY = -1;
+    };
+    HelpAreas getHelpAreas() const noexcept { return { headerArea, leftArea, browserArea, drawerArea, sectionDividerY }; }
+    /** The help chip's slot in the header (content coordinates). */
+    juce::Rectangle<int> getHelpChipArea() const noexcept { return helpChipArea; }
 
     // Layout state changed by the collapse toggles and resizers.
     void setLeftCollapsed (bool collapsed);
@@ -341,6 +359,27 @@ public:
         an overlay, a dialog, a menu. The window's keys and settings wait. */
     bool isBelowModalComponent() const;
     bool openSettingsIfNoModal();
+
+    //==========================================================================
+    // The settings overlay and the header's other overlays
+    // (CorvaneBrowseEditorSettings.cpp, CorvaneBrowseEditorOverlays.cpp).
+    /** Opens the settings over the whole window, modal; nothing while it is
+        open. Opening changes no setting. */
+    void openSettings();
+    /** The settings overlay's end: deletes it and puts what the tabs changed
+        into effect (autoplay, browser arm, live search, tooltips, empty
+        folders, subfolder and collection counts). */
+    void reapplySettingsAfterOverlay();
+    SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
+    /** The About box over the window. */
+    void showAbout();
+    /** The help overlay's map of the window. */
+    void showHelpOverlay();
+    /** The setup pager as an overview of the plug-ins, after the caller
+        (the settings) has closed. */
+    void showSetupWizardAsync();
+    IconPlateButton& getLogoButton() noexcept { return logoButton; }
+    juce::ImageButton& getSettingsButton() noexcept { return settingsButton; }
     void parentHierarchyChanged() override;
     juce::Component* getKeyListenerHost() const noexcept { return keyListenerHost.getComponent(); }
 
@@ -1350,7 +1389,11 @@ private:
     StatusBanner statusBanner;
 
     // Header.
+    IconPlateButton logoButton;
     juce::Label versionLabel;
+    juce::ImageButton settingsButton;
+    // Where the help chip sits; the layout keeps it for the chip.
+    juce::Rectangle<int> helpChipArea;
     EkgStopButton stopAllButton;
     juce::Label outputCaption;
     OutputPreviewPicker outputPreviewPicker;
@@ -1697,6 +1740,14 @@ private:
     bool cellShortenedShown = false;
 
     std::unique_ptr<UpdateNotificationDialog> updateNotice;
+    // The library report the settings run (kept by the window so that a
+    // report outlives the overlay; declared first, so the overlay's tab goes
+    // before it), and the settings overlay while it is open.
+    std::unique_ptr<LibraryReport> libraryReport;
+    std::unique_ptr<SettingsOverlay> settingsOverlay;
+    SettingsTabFactories makeSettingsTabFactories();
+    // The display settings in force, compared when the settings close.
+    bool showEmptyFoldersInForce = true;
 
     // Keys and start-up prompts.
     juce::Component::SafePointer<juce::Component> keyListenerHost;
@@ -1775,6 +1826,10 @@ public:
     void setFlexibleGroupExpanded (bool expanded);
     /** Counting and membership builds switched off (settings, the prompt). */
     void stopCollectionCounts();
+    /** The collections' counts switched off in the settings (the folders'
+        stay as they are): stored off, the running pass cancelled, the counts
+        gone from the list. */
+    void disableCollectionCounts();
     /** The file list read slowly: a running pass gives way. */
     void yieldCollectionCounts();
     /** The timer's step: deferred counting and builds resume once the
@@ -1787,6 +1842,7 @@ public:
     bool isCountPassDeferred() const noexcept { return countPassDeferred; }
     bool isMembershipBuildRunning() const noexcept { return membershipBuildRunning; }
     const CollectionCountCache& getCollectionCountCache() const noexcept { return countCache; }
+    bool isShowingCollectionCounts() const noexcept { return collectionCountsOn; }
 
 private:
     CountForeground::Snapshot takeForegroundSnapshot() const;

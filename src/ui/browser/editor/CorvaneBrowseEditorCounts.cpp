@@ -369,6 +369,18 @@ void CorvaneBrowseEditor::stopCollectionCounts()
     onCountsChanged();
 }
 
+void CorvaneBrowseEditor::disableCollectionCounts()
+{
+    collectionCountsOn = false;
+    BrowseSettings::setBrowseShowCollectionCounts (settings, false);
+    countCancelFlag->store (true);
+    membershipCancelFlag->store (true);
+    ++countPassGeneration;
+    countCache.clear();
+    countPassRerun = countPassDeferred = false;
+    onCountsChanged();
+}
+
 //==============================================================================
 // Folder counts.
 

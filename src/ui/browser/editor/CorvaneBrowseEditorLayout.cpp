@@ -107,6 +107,8 @@ void CorvaneBrowseEditor::resized()
         importOverlay->windowResized();
     // The file actions' overlays and the genre and smart-collection editors
     // dim and block the whole window, whatever its size.
+    if (settingsOverlay != nullptr)
+        settingsOverlay->setBounds (getLocalBounds());
     for (auto* slot : { &messageOverlaySlot, &confirmOverlaySlot, &typeOverlaySlot, &textInputOverlaySlot, &genreEditorSlot,
                         &smartCollectionEditorSlot })
         if (*slot != nullptr)
@@ -128,9 +130,10 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     LayoutSpan span { 8, 8 + juce::jmax (0, W - 16) };
     int x = 0;
 
-    span.takeRight (30, x);   // settings gear (not built yet)
+    int slot = span.takeRight (30, x);
+    settingsButton.setBounds (centredInSlot (x, slot, band, 26, 26));
     span.takeRight (8, x);
-    int slot = span.takeRight (80, x);
+    slot = span.takeRight (80, x);
     uiScaleCombo.setBounds (centredInSlot (x, slot, band, 80, 24));
     span.takeRight (4, x);
     const juce::Font plain11 (11.0f), bold11 (11.0f, juce::Font::bold);
@@ -148,13 +151,15 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     span.takeRight (8, x);
 
     // Left group: the logo, the version, the help chip and a separator.
-    span.takeLeft (36, x);    // logo (not built yet)
+    slot = span.takeLeft (36, x);
+    logoButton.setBounds (centredInSlot (x, slot, band, 36, 36));
     span.takeLeft (8, x);
     const int versionW = juce::jlimit (0, 152, span.free() - 9);
     slot = span.takeLeft (versionW, x);
     versionLabel.setBounds (centredInSlot (x, slot, band, versionW, 22));
     span.takeLeft (6, x);
-    span.takeLeft (24, x);    // help chip (not built yet)
+    slot = span.takeLeft (24, x);
+    helpChipArea = centredInSlot (x, slot, band, 24, 26);
     span.takeLeft (6, x);
     slot = span.takeLeft (1, x);
     headerSeparatorLeft.setBounds (centredInSlot (x, slot, band, 1, 32));

@@ -1,0 +1,142 @@
+// CorvaneBrowseEditor: the settings overlay. The window makes it on demand
+// with its seven tabs, owns it while it is open and deletes it when its modal
+// state ends; only then are the settings the tabs wrote put into effect, so
+// opening the settings changes nothing. Every hook a tab keeps reaches the
+// window through its destroyed flag and a weak reference, tested first.
+// Message thread only.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "tools/analysis/report/LibraryReport.h"
+#include "ui/browser/editor/EditorAsync.h"
+#include "ui/settings/tabs/audio/SettingsAudioTab.h"
+#include "ui/settings/tabs/general/SettingsGeneralTab.h"
+#include "ui/settings/tabs/library/SettingsLibraryTab.h"
+#include "ui/settings/tabs/maintenance/SettingsMaintenanceTab.h"
+#include "ui/settings/tabs/midi/SettingsMidiTab.h"
+#include "ui/settings/tabs/playback/SettingsPlaybackTab.h"
+#include "ui/settings/tabs/support/SettingsSupportTab.h"
+
+namespace
+{
+/** A tab's hook onto the window: it acts only while the window is whole. */
+template <typename... Args, typename Action>
+std::function<void (Args...)> settingsHook (CorvaneBrowseEditor& editor, Action action)
+{
+    return [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (&editor), flag = editor.getDestroyedFlag(),
+            action] (Args... args) {
+        if (flag == nullptr || flag->load() || safe == nullptr)
+            return;
+        action (*safe, args...);
+    };
+}
+} // namespace
+
+SettingsTabFactories CorvaneBrowseEditor::makeSettingsTabFactories()
+{
+    if (libraryReport == nullptr)
+        libraryReport = std::make_unique<LibraryReport>();
+
+    auto& master = *processor;
+    SettingsTabFactories factories;
+    factories[settingsTabGeneral] = [this, &master] (const SettingsTabContext& context) -> std::unique_ptr<SettingsTabBase> {
+        SettingsGeneralTab::Seams tabSeams;
+        tabSeams.showAbout = settingsHook (*this, [] (CorvaneBrowseEditor& e) { e.showAbout(); });
+        tabSeams.showPluginOverview = settingsHook (*this, [] (CorvaneBrowseEditor& e) { e.showSetupWizardAsync(); });
+        if (seams.legacyConnectorInstalled)
+            tabSeams.legacyConnectorInstalled = seams.legacyConnectorInstalled;
+        return std::make_unique<SettingsGeneralTab> (master, context.closeOverlay, std::move (tabSeams));
+    };
+    factories[settingsTabAudio] = [this, &master] (const SettingsTabContext&) -> std::unique_ptr<SettingsTabBase> {
+        SettingsAudioTab::DeviceManagerSource source;
+        if (isStandaloneApp() && seams.standaloneDeviceManager)
+            source = seams.standaloneDeviceManager;
+        return std::make_unique<SettingsAudioTab> (master, std::move (source));
+    };
+    factories[settingsTabMidi] = [this, &master] (const SettingsTabContext&) -> std::unique_ptr<SettingsTabBase> {
+        return std::make_unique<SettingsMidiTab> (
+            master, settingsHook<juce::Rectangle<int>> (*this, [] (CorvaneBrowseEditor& e, juce::Rectangle<int> area) {
+                e.showMidiControllerPopup (area);
+            }));
+    };
+    factories[settingsTabPlayback] = [this, &master] (const SettingsTabContext&) -> std::unique_ptr<SettingsTabBase> {
+        return std::make_unique<SettingsPlaybackTab> (master, isStandaloneApp());
+    };
+    factories[settingsTabLibrary] = [this] (const SettingsTabContext&) -> std::unique_ptr<SettingsTabBase> {
+        return std::make_unique<SettingsLibraryTab> (*libraryReport);
+    };
+    factories[settingsTabMaintenance] = [this, &master] (const SettingsTabContext& context) -> std::unique_ptr<SettingsTabBase> {
+        return std::make_unique<SettingsMaintenanceTab> (
+            master, context.closeOverlay, settingsHook (*this, [] (CorvaneBrowseEditor& e) { e.confirmLegacyReimport(); }));
+    };
+    factories[settingsTabSupport] = [&master] (const SettingsTabContext&) -> std::unique_ptr<SettingsTabBase> {
+        return std::make_unique<SettingsSupportTab> (master);
+    };
+    return factories;
+}
+
+void CorvaneBrowseEditor::openSettings()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (settingsOverlay != nullptr)
+        return;
+    settingsOverlay = std::make_unique<SettingsOverlay> (makeSettingsTabFactories());
+    showModalOverWindow (*settingsOverlay, [] (CorvaneBrowseEditor& editor, juce::Component&, int) {
+        editor.reapplySettingsAfterOverlay();
+    });
+}
+
+void CorvaneBrowseEditor::reapplySettingsAfterOverlay()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (destroyedFlag->load())
+        return;
+    settingsOverlay.reset();
+
+    inspector.getAutoplayToggle().setOn (BrowseSettings::getAutoPlayEnabled (settings), false);
+    inspector.setTempoSource (isStandaloneApp(), processor->audition().getAuditionUsesFileTempo());
+    restageBrowserArm();
+    searchLiveTyping = BrowseSettings::getSearchLiveTyping (settings);
+
+    const bool tooltips = BrowseSettings::getTooltipsEnabled (settings);
+    if (tooltipWindowHolder.isEnabled() != tooltips)
+        tooltipWindowHolder.setEnabled (tooltips);
+
+    const bool subfolderCounts = BrowseSettings::getShowSubfolderCounts (settings);
+    const bool collectionCounts = BrowseSettings::getBrowseShowCollectionCounts (settings);
+    const bool emptyFolders = BrowseSettings::getShowEmptyFolders (settings);
+
+    if (emptyFolders != showEmptyFoldersInForce)
+    {
+        // The selection is left as it is: a selected subfolder gets its node
+        // only when its parent's listing arrives, so a node missing right
+        // after the rebuild does not mean the folder is gone.
+        showEmptyFoldersInForce = emptyFolders;
+        folderCountsOn = subfolderCounts;
+        refreshFolders (true);
+    }
+    else if (subfolderCounts != folderCountsOn)
+    {
+        folderCountsOn = subfolderCounts;
+        if (subfolderCounts)
+            refreshFolders (true);
+        else if (auto* tree = getFolderTree())
+            tree->repaint();
+    }
+
+    if (collectionCounts != collectionCountsOn)
+    {
+        if (collectionCounts)
+        {
+            collectionCountsOn = true;
+            onCountsChanged();
+            refreshCollectionCounts();
+        }
+        else
+        {
+            disableCollectionCounts();
+        }
+    }
+}

@@ -1,0 +1,310 @@
+// The settings overlay in the browser window on a real processor in a
+// temporary home: how it opens (the gear, Ctrl+,), that it stays one modal
+// overlay over the whole window, that opening changes nothing, and what the
+// window puts into effect when it closes.
+
+#include "ui/browser/editor/CorvaneBrowseEditor.h"
+
+#include "foundation/userdata/BrowseEditorSettings.h"
+#include "foundation/userdata/BrowseSettings.h"
+#include "library/database/CorvaneDatabase.h"
+#include "master/CorvaneMasterProcessor.h"
+#include "master/FakeSynthOutput.h"
+#include "master/LibraryTestSupport.h"
+#include "master/MasterProcessorTestSupport.h"
+#include "master/MasterUpdateCheck.h"
+#include "master/audition/MasterAudition.h"
+#include "master/library/MasterLibrary.h"
+#include "support/LocalHttpServer.h"
+#include "support/PumpUntil.h"
+#include "support/TestEnvironment.h"
+#include "ui/browser/filelist/FileTableModel.h"
+#include "ui/folders/tree/FolderTreeNode.h"
+#include "ui/settings/tabs/general/SettingsGeneralTab.h"
+#include "ui/settings/tabs/library/SettingsLibraryTab.h"
+
+#include <gtest/gtest.h>
+
+namespace CorvaneBrowseEditorSettingsTest
+{
+using corvane::test::deliverPendingMessages;
+using corvane::test::pumpUntil;
+
+void writeMidi (const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    juce::MidiMessageSequence track;
+    for (int beat = 0; beat < 64; ++beat)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), beat * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 60), beat * 480.0 + 240.0);
+    }
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    juce::FileOutputStream out (file);
+    out.setPosition (0);
+    out.truncate();
+    midi.writeTo (out);
+}
+
+const juce::KeyPress ctrlComma (',', juce::ModifierKeys::commandModifier, 0);
+
+class BrowseSettingsOverlay : public ::testing::Test
+{
+protected:
+    BrowseSettingsOverlay()
+    {
+        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
+        seams.legacyConnectorInstalled = [] { return false; };
+        seams.legacyImportCandidate = [] { return false; };
+        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+        processor->updateCheck().setUpdateVersionFileUrl (
+            corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
+    }
+
+    ~BrowseSettingsOverlay() override
+    {
+        editor.reset();
+        CorvaneBrowseEditor::setSeamsForNewEditors ({});
+        deliverPendingMessages();
+    }
+
+    /** A library of `count` files in one watched folder, shown in a window. */
+    void openWithFiles (int count)
+    {
+        {
+            CorvaneDatabase db;
+            ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
+            const auto folder = db.addWatchedFolder (loops().getFullPathName(), "Loops");
+            for (int i = 0; i < count; ++i)
+            {
+                ScannedFileRecord file;
+                file.filePath = loops().getChildFile ("f" + juce::String (i) + ".mid").getFullPathName();
+                file.fileName = "f" + juce::String (i);
+                file.watchedFolderId = folder;
+                writeMidi (juce::File (file.filePath));
+                const auto id = db.upsertMidiFile (file);
+                ASSERT_GT (id, 0);
+                ids.push_back (id);
+            }
+        }
+        corvane::test::master::installSilentSynth (*processor);
+        processor->audition().setAuditionOutputTarget (2, false);
+        processor->prepareToPlay (44100.0, 512);
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (1200, 800);
+        ASSERT_TRUE (pumpUntil ([&] { return rowsShown() == count; }, 10000));
+    }
+
+    juce::File loops() const { return home.home().getChildFile ("Loops"); }
+    int rowsShown() { return editor->getActiveModel() != nullptr ? editor->getActiveModel()->getNumRows() : -1; }
+
+    juce::int64 soundingFile()
+    {
+        corvane::test::master::runBlock (*processor);
+        const auto state = processor->audition().getPlaybackState();
+        return state.active ? state.dbId : -1;
+    }
+
+    /** Closes the open overlay with its "Close" button, as a user would. */
+    void closeSettings()
+    {
+        auto* overlay = editor->getSettingsOverlay();
+        ASSERT_NE (overlay, nullptr);
+        overlay->getBody().getCloseButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return editor->getSettingsOverlay() == nullptr; }, 5000));
+    }
+
+    template <typename Tab>
+    Tab& tab (int index)
+    {
+        auto* shown = dynamic_cast<Tab*> (editor->getSettingsOverlay()->getBody().getTab (index));
+        EXPECT_NE (shown, nullptr);
+        return *shown;
+    }
+
+    corvane::test::ScopedTestHome home;
+    CorvaneSettings settings;
+    CorvaneBrowseEditor::Seams seams;
+    std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
+    std::unique_ptr<CorvaneBrowseEditor> editor;
+    std::vector<juce::int64> ids;
+};
+
+TEST_F (BrowseSettingsOverlay, TheGearAndCtrlCommaOpenOneModalOverlayOverTheWholeWindow)
+{
+    openWithFiles (1);
+    ASSERT_EQ (editor->getSettingsOverlay(), nullptr);
+
+    // The gear sits at the right end of the header, the logo at its left.
+    const auto gear = editor->getSettingsButton().getBounds();
+    EXPECT_EQ (gear.getRight(), editor->getLogicalWidth() - 8 - 2);
+    EXPECT_EQ (editor->getLogoButton().getX(), 8);
+    EXPECT_TRUE (editor->getHeaderArea().contains (gear));
+    EXPECT_TRUE (editor->getHeaderArea().contains (editor->getHelpChipArea()));
+    EXPECT_GT (editor->getHelpChipArea().getX(), editor->getLogoButton().getRight());
+
+    editor->getSettingsButton().triggerClick();
+    deliverPendingMessages();
+    auto* overlay = editor->getSettingsOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_TRUE (overlay->isCurrentlyModal (false));
+    EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
+    for (int index = 0; index < settingsTabCount; ++index)
+        EXPECT_NE (overlay->getBody().getTab (index), nullptr) << "tab " << index;
+
+    // A second request, by key or gear, keeps the overlay that is open.
+    EXPECT_FALSE (editor->keyPressed (ctrlComma)) << "the overlay is modal: the window's keys wait";
+    editor->openSettings();
+    EXPECT_EQ (editor->getSettingsOverlay(), overlay);
+    int overlays = 0;
+    for (auto* child : editor->getChildren())
+        overlays += dynamic_cast<SettingsOverlay*> (child) != nullptr ? 1 : 0;
+    EXPECT_EQ (overlays, 1);
+
+    editor->setSize (1000, 700);
+    EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
+
+    closeSettings();
+    EXPECT_TRUE (editor->keyPressed (ctrlComma));
+    EXPECT_NE (editor->getSettingsOverlay(), nullptr);
+    EXPECT_FALSE (editor->keyPressed (ctrlComma));
+    closeSettings();
+}
+
+TEST_F (BrowseSettingsOverlay, ATestSeamReplacesTheOverlay)
+{
+    int asked = 0;
+    seams.openSettings = [&asked] { ++asked; };
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    openWithFiles (1);
+    EXPECT_TRUE (editor->keyPressed (ctrlComma));
+    EXPECT_EQ (asked, 1);
+    EXPECT_EQ (editor->getSettingsOverlay(), nullptr);
+}
+
+TEST_F (BrowseSettingsOverlay, TooltipsSwitchedOffTakeEffectWhenTheSettingsClose)
+{
+    openWithFiles (1);
+    ASSERT_NE (editor->getTooltipWindow(), nullptr);
+    editor->openSettings();
+    auto& toggle = tab<SettingsGeneralTab> (settingsTabGeneral).getTooltipsToggle();
+    ASSERT_TRUE (toggle.getToggleState());
+    toggle.triggerClick();
+    deliverPendingMessages();
+    ASSERT_FALSE (BrowseSettings::getTooltipsEnabled (settings));
+    EXPECT_NE (editor->getTooltipWindow(), nullptr) << "nothing changes while the settings are open";
+
+    closeSettings();
+    EXPECT_EQ (editor->getTooltipWindow(), nullptr);
+    // Open and close again with nothing changed: still none.
+    editor->openSettings();
+    closeSettings();
+    EXPECT_EQ (editor->getTooltipWindow(), nullptr);
+}
+
+TEST_F (BrowseSettingsOverlay, CountsSwitchedOffStopWhenTheSettingsCloseAndStartAgainWhenSwitchedOn)
+{
+    openWithFiles (3);
+    const auto& cache = editor->getCollectionCountCache();
+    ASSERT_TRUE (pumpUntil ([&] {
+        return cache.isValid (CollectionCountCache::Group::staticGroup) && ! editor->isCountPassRunning();
+    }, 60000));
+    ASSERT_TRUE (editor->isShowingCollectionCounts());
+
+    editor->openSettings();
+    auto& counts = tab<SettingsLibraryTab> (settingsTabLibrary).getFileCountsToggle();
+    ASSERT_TRUE (counts.getToggleState());
+    counts.triggerClick();
+    deliverPendingMessages();
+    EXPECT_TRUE (editor->isShowingCollectionCounts()) << "opening and editing change nothing before the close";
+    closeSettings();
+
+    EXPECT_FALSE (editor->isShowingCollectionCounts());
+    EXPECT_FALSE (BrowseSettings::getBrowseShowCollectionCounts (settings));
+    EXPECT_FALSE (cache.isValid (CollectionCountCache::Group::staticGroup)) << "the counts are gone from the list";
+
+    editor->openSettings();
+    tab<SettingsLibraryTab> (settingsTabLibrary).getFileCountsToggle().triggerClick();
+    deliverPendingMessages();
+    closeSettings();
+    EXPECT_TRUE (editor->isShowingCollectionCounts());
+    EXPECT_TRUE (pumpUntil ([&] {
+        return cache.isValid (CollectionCountCache::Group::staticGroup) && ! editor->isCountPassRunning();
+    }, 60000)) << "switched on again, a pass counts the list";
+}
+
+TEST_F (BrowseSettingsOverlay, EmptyFoldersSwitchedOffLeaveTheTreeWhenTheSettingsClose)
+{
+    const auto music = home.home().getChildFile ("Music");
+    music.getChildFile ("a/empty").createDirectory();
+    writeMidi (music.getChildFile ("a/full/one.mid"));
+    ASSERT_EQ (processor->library().addWatchedFolder (music.getChildFile ("a")).status, 0);
+    editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+    editor->setSize (1200, 800);
+
+    // The subfolders listed under the root, once its listing has arrived.
+    const auto listed = [&] {
+        juce::StringArray names;
+        auto* root = findFolderNodeByPath (editor->getFolderTree()->getRootItem(), music.getChildFile ("a").getFullPathName());
+        if (root == nullptr)
+            return names;
+        root->setOpen (true);
+        if (! pumpUntil ([root] { return root->areChildrenBuilt(); }, 10000))
+            return names;
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto* child = dynamic_cast<FolderTreeNode*> (root->getSubItem (i)))
+                names.add (juce::File (child->path).getFileName());
+        return names;
+    };
+    ASSERT_TRUE (listed().contains ("empty"));
+
+    editor->openSettings();
+    tab<SettingsLibraryTab> (settingsTabLibrary).getEmptyFoldersToggle().triggerClick();
+    deliverPendingMessages();
+    ASSERT_FALSE (BrowseSettings::getShowEmptyFolders (settings));
+    EXPECT_TRUE (listed().contains ("empty")) << "the tree changes only when the settings close";
+
+    closeSettings();
+    EXPECT_FALSE (listed().contains ("empty"));
+}
+
+TEST_F (BrowseSettingsOverlay, OpeningAndClosingLeaveAPlayingAuditionPlaying)
+{
+    openWithFiles (1);
+    editor->selectRow (0);
+    deliverPendingMessages();
+    editor->toggleFilePreview (ids.front());
+    ASSERT_EQ (soundingFile(), ids.front());
+
+    editor->openSettings();
+    deliverPendingMessages();
+    EXPECT_EQ (soundingFile(), ids.front()) << "opening the settings (every tab made and refreshed)";
+    closeSettings();
+    EXPECT_EQ (soundingFile(), ids.front()) << "closing with nothing changed";
+}
+
+TEST_F (BrowseSettingsOverlay, AnOverlayEndArrivingAfterItsWindowIsGoneReachesNoOtherWindow)
+{
+    openWithFiles (1);
+    editor->openSettings();
+    // The tab's edit would stop the counts of whichever window took the end.
+    tab<SettingsLibraryTab> (settingsTabLibrary).getFileCountsToggle().triggerClick();
+    deliverPendingMessages();
+    editor.reset();   // deleting the modal overlay posts its end
+
+    // Put the stored values back so a new window starts with counts on.
+    BrowseSettings::setShowSubfolderCounts (settings, true);
+    BrowseSettings::setBrowseShowCollectionCounts (settings, true);
+    editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+    editor->setSize (1200, 800);
+    editor->openSettings();
+    auto* second = editor->getSettingsOverlay();
+    deliverPendingMessages();
+    EXPECT_EQ (editor->getSettingsOverlay(), second) << "the first window's end left this window's overlay open";
+    EXPECT_TRUE (editor->isShowingCollectionCounts());
+    closeSettings();
+    EXPECT_TRUE (editor->isShowingCollectionCounts());
+}
+} // namespace CorvaneBrowseEditorSettingsTest
