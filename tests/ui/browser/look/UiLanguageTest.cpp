@@ -211,7 +211,8 @@ std::set<juce::String> translatedLiteralsInSources()
     return keys;
 }
 
-// Collects every text the browser shell and its widgets mark for translation
+// Collects every text the browser shell and what it shows at once (widgets,
+// inspector, folder sidebar, MidiStack grid, piano roll) mark for translation
 // (TRANS, NEEDS_TRANS, translate, translateOr), with adjacent literals joined
 // the way the compiler joins them.
 std::set<juce::String> shellTextsInSources()
@@ -221,7 +222,8 @@ std::set<juce::String> shellTextsInSources()
         R"re(\b(?:NEEDS_TRANS|TRANS|translate(?:Or)?)\s*\(\s*(?:juce::String::fromUTF8\s*\(\s*)?((?:"(?:[^"\\\n]|\\.)*"\s*)+))re");
     const std::regex piece (R"re("((?:[^"\\\n]|\\.)*)")re");
     const juce::File root (CORVANE_SOURCE_ROOT_DIR);
-    for (const char* folder : { "ui/browser", "ui/widgets" })
+    for (const char* folder :
+         { "ui/browser", "ui/widgets", "ui/inspector", "ui/folders", "ui/midistack", "ui/pianoroll" })
         for (const auto& entry : juce::RangedDirectoryIterator (root.getChildFile (folder), true, "*.cpp;*.h",
                                                                  juce::File::findFiles))
         {
