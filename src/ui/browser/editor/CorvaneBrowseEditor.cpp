@@ -15,6 +15,7 @@
 #include "platform/ThreadCpuTime.h"
 #include "services/UsageMetrics.h"
 #include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/editor/ProcessorAnalysisHost.h"
 #include "ui/browser/editor/ProcessorQueryHost.h"
 #include "ui/browser/editor/ProcessorBatchRenameHost.h"
 #include "ui/browser/editor/ProcessorChordFitHost.h"
@@ -143,6 +144,8 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     buildSidebarAndDrawerToggles();
     buildInspector();
     buildSidebarShell();
+    // The tree lists with the value in force from its first listing on.
+    showEmptyFoldersInForce = BrowseSettings::getShowEmptyFolders (settings);
     buildFolderTree();
     buildSearchBox();
     loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
@@ -256,16 +259,13 @@ void CorvaneBrowseEditor::buildImportAndPrompts()
     });
     collectionCountsOn = BrowseSettings::getBrowseShowCollectionCounts (settings);
     folderCountsOn = BrowseSettings::getShowSubfolderCounts (settings);
-    showEmptyFoldersInForce = BrowseSettings::getShowEmptyFolders (settings);
 
     importOverlay = std::make_unique<WindowImportOverlay> (*this);
     windowDialogs = std::make_unique<WindowDialogs> (*this);
     legacyImport = std::make_unique<EditorLegacyImport> (processor->library().getLegacyImportRunner(), libraryBarrier,
                                                          *importOverlay, *windowDialogs, destroyedFlag);
     notificationCallbacks = std::make_unique<EditorNotificationCallbacks> (static_cast<EditorNotificationHost&> (*this), destroyedFlag);
-    if (seams.setupPager != nullptr)
-        startupPages = std::make_unique<StartupPromptPages> (*seams.setupPager, static_cast<StartupPromptActions&> (*this),
-                                                             destroyedFlag);
+    buildSetupPagers();
 }
 
 //==============================================================================
@@ -318,6 +318,7 @@ void CorvaneBrowseEditor::buildHeader()
     settingsButton.setTitle ("Settings");
     settingsButton.onClick = [this] { openSettings(); };
     content.addAndMakeVisible (settingsButton);
+    buildHelpChip();
 
     buildOutputHeader();
 
@@ -426,10 +427,13 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         // The AutoSplit overlay goes at once: its own cancelled flag drops its
         // late thumbnails and clicks, and a part preview it left playing stops.
         autoSplitOverlaySlot.reset();
+        // The help overlay goes; its completion finds the flag set.
+        helpOverlay.reset();
         // The rename dialog too: a run it started goes on, and its progress
         // and result are dropped.
         batchRenameDialog.reset();
         processor->library().removeBatchRenameListener (this);
+        closeDawSetupCallOutNow();
         // No window shows a smart collection any more.
         processor->library().setActiveFlexibleCollectionId ({});
         processor->notifications().onUpdateAvailable = nullptr;
@@ -441,7 +445,9 @@ CorvaneBrowseEditor::~CorvaneBrowseEditor()
         clearBrowserArm();
         processor->audition().follow().setTransportFollowSource (0);
 
-        // The pages' pager goes and the flag it holds is given back.
+        // The pages' pagers go (the overview alone first, then the
+        // first-run pager) and the flag the pages hold is given back.
+        windowSetupPager.reset();
         startupPages.reset();
         if (ownsStartupPromptFlag)
         {

@@ -45,6 +45,8 @@
 #include "ui/browser/sidebar/LeftScrollWatcher.h"
 #include "ui/browser/sidebar/SectionHeader.h"
 #include "ui/settings/frame/SettingsOverlay.h"
+#include "ui/header/HelpChipButton.h"
+#include "ui/header/HelpOverlay.h"
 #include "ui/browser/sidebar/SlidingSelectionHighlight.h"
 #include "ui/folders/drop/FolderDropOverlay.h"
 #include "ui/folders/probes/FolderProbePool.h"
@@ -62,6 +64,7 @@
 #include "ui/inspector/actions/overlays/FileTextInputOverlay.h"
 #include "ui/inspector/actions/overlays/FileTypeOverlay.h"
 #include "ui/inspector/actions/overlays/MessageOverlay.h"
+#include "ui/header/DawSetupPanel.h"
 #include "ui/inspector/output/DawSetupState.h"
 #include "ui/inspector/output/OutputChoice.h"
 #include "ui/inspector/panel/InspectorRules.h"
@@ -112,6 +115,7 @@
 #include "ui/services/UpdateNotificationDialog.h"
 #include "ui/services/WindowDialogs.h"
 #include "ui/services/WindowImportOverlay.h"
+#include "ui/setup/WindowSetupPager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -225,11 +229,12 @@ public:
         /** Adds a watched folder instead of the processor: the status (0..5
             as the processor gives it) and the new folder's id. */
         std::function<std::pair<int, juce::int64> (const juce::File&)> addWatchedFolder;
-        /** Replaces the settings overlay: when set, Ctrl+, and the gear call
-            it instead of opening the overlay. */
+        /** Replaces the settings overlay for Ctrl+,: when set, the key calls
+            it instead of opening the overlay (the gear always opens it). */
         std::function<void()> openSettings;
         /** The setup pager of the start-up pages (not owned; it must outlive
-            the editors built with it). Without one no page is shown. */
+            the editors built with it). Without one the window shows the
+            pages in its own pager. */
         SetupPagerHost* setupPager = nullptr;
         /** The low-disk-space check that ends the start-up chain. */
         std::function<void (CorvaneBrowseEditor&)> checkLowDiskSpace;
@@ -251,8 +256,8 @@ public:
             sees it; empty means ask JUCE. */
         std::function<juce::String()> hostText;
         /** Receives the DAW setup call-out's state when the "DAW setup"
-            button is clicked; the call-out itself is not built yet, so
-            without one nothing is shown. */
+            button is clicked, in place of the call-out; empty means the
+            call-out opens. */
         std::function<void (const DawSetupState&)> dawSetupPanel;
         /** The standalone program's audio device manager for the settings'
             Audio tab; empty (the plug-in) means none. */
@@ -371,10 +376,14 @@ public:
         folders, subfolder and collection counts). */
     void reapplySettingsAfterOverlay();
     SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
-    /** The About box over the window. */
+    /** The About box over the window (CorvaneBrowseEditorAbout.cpp); it
+        deletes itself, the window keeps no pointer to it. */
     void showAbout();
-    /** The help overlay's map of the window. */
+    /** The help overlay's map of the window, modal over the content; nothing
+        while it is open (CorvaneBrowseEditorHelp.cpp). */
     void showHelpOverlay();
+    HelpOverlay* getHelpOverlay() const noexcept { return helpOverlay.get(); }
+    HelpChipButton& getHelpChip() noexcept { return helpChip; }
     /** The setup pager as an overview of the plug-ins, after the caller
         (the settings) has closed. */
     void showSetupWizardAsync();
@@ -479,6 +488,13 @@ public:
     void openMidiStackFromSetup();
     /** Closes the call-out when it is still open. */
     void dismissDawSetupPanel();
+    // The call-out itself (CorvaneBrowseEditorDawSetup.cpp): opened over the
+    // button, sent a fresh state every 12th tick and after each output
+    // change, and ended with the window.
+    void launchDawSetupCallOut (DawSetupState state);
+    void pushDawSetupState();
+    void tickDawSetupPanel();
+    void closeDawSetupCallOutNow();
     HeaderSeparator& getHeaderSeparator (int index) noexcept { return index == 0 ? headerSeparatorLeft : headerSeparatorOutput; }
     //==========================================================================
     // Search (CorvaneBrowseEditorSearch.cpp).
@@ -646,6 +662,9 @@ public:
     bool ownsStartupPrompts() const noexcept;
     StartupPromptQueue* getStartupPromptQueue() const noexcept { return startupPromptQueue.get(); }
     const StartupPromptPages* getStartupPages() const noexcept { return startupPages.get(); }
+    /** The window's own setup pagers: the first-run pager unless
+        Seams::setupPager replaces it, and the plug-in overview alone. */
+    WindowSetupPager* getWindowSetupPager() const noexcept { return windowSetupPager.get(); }
 
     /** The pools the editor's background work runs on (one thread each). */
     enum class Pool { galaxyLoad, galaxyScope, previewBuild, folderCount, membership, legacyImport, folderRecount, galaxyStore };
@@ -1300,6 +1319,9 @@ private:
     double nowMs() const;
     bool isStandaloneApp() const;
     void buildImportAndPrompts();
+    /** The window's setup pagers and the start-up pages over them
+        (CorvaneBrowseEditorSetupPager.cpp). */
+    void buildSetupPagers();
 
     // What the start-up pages ask of the window.
     void startFirstRunImport (std::function<void()> onDone) override;
@@ -1394,6 +1416,8 @@ private:
     juce::ImageButton settingsButton;
     // Where the help chip sits; the layout keeps it for the chip.
     juce::Rectangle<int> helpChipArea;
+    HelpChipButton helpChip;
+    void buildHelpChip();
     EkgStopButton stopAllButton;
     juce::Label outputCaption;
     OutputPreviewPicker outputPreviewPicker;
@@ -1401,8 +1425,10 @@ private:
     StyledButton dawSetupButton { TRANS ("DAW setup"), 1 };
     juce::String outputSignature;      // what the output controls show; empty until the first refresh
     HeaderSeparator headerSeparatorLeft, headerSeparatorOutput;
-    // The DAW setup call-out while one is open (none until it is built).
+    // The DAW setup call-out and its panel while one is open.
     juce::Component::SafePointer<juce::CallOutBox> dawSetupCallOut;
+    juce::Component::SafePointer<DawSetupPanel> dawSetupContent;
+    int dawSetupTicks = 0;
     juce::int64 playingFileId = -1;    // the library file the window last saw playing
     output_choice::OutputState readOutputState();
     void buildOutputHeader();
@@ -1745,14 +1771,27 @@ private:
     // before it), and the settings overlay while it is open.
     std::unique_ptr<LibraryReport> libraryReport;
     std::unique_ptr<SettingsOverlay> settingsOverlay;
+    // The help overlay while it is open; the layout passes it the areas.
+    std::unique_ptr<HelpOverlay> helpOverlay;
+    void placeHelpOverlay();
+    void closeHelpOverlay();
     SettingsTabFactories makeSettingsTabFactories();
     // The display settings in force, compared when the settings close.
     bool showEmptyFoldersInForce = true;
+    /** Empty folders switched off: the selected subfolders the tree now
+        hides (no library file under them, nothing inside on disk) leave the
+        folder selection. The disk is looked at on the probe pool; the answer
+        is dropped when the switch changed again meanwhile. */
+    void dropSelectedFoldersHiddenAsEmpty();
+    void forgetHiddenSelectedFolders (const juce::StringArray& hidden, int generation);
+    std::shared_ptr<FolderProbePool> emptyFolderProbePool;
+    int emptyFolderCheckGeneration = 0;
 
     // Keys and start-up prompts.
     juce::Component::SafePointer<juce::Component> keyListenerHost;
     bool ownsStartupPromptFlag = false;
     std::unique_ptr<StartupPromptQueue> startupPromptQueue;
+    std::unique_ptr<WindowSetupPager> windowSetupPager;
     std::unique_ptr<StartupPromptPages> startupPages;
 
     // The folder tree (CorvaneBrowseEditorFolderTree.cpp).
@@ -1845,6 +1884,9 @@ public:
     bool isShowingCollectionCounts() const noexcept { return collectionCountsOn; }
 
 private:
+    /** The collections' counting stops: passes and builds cancelled, counts
+        gone from the list. */
+    void cancelCollectionCountPasses();
     CountForeground::Snapshot takeForegroundSnapshot() const;
     CollectionCountNeeds currentCountStamp() const;
     std::vector<FlexibleCollection> enabledFlexibleCollections() const;

@@ -356,23 +356,23 @@ void CorvaneBrowseEditor::setFlexibleGroupExpanded (bool expanded)
 
 void CorvaneBrowseEditor::stopCollectionCounts()
 {
-    collectionCountsOn = folderCountsOn = false;
-    countCancelFlag->store (true);
-    membershipCancelFlag->store (true);
+    folderCountsOn = false;
     folderCountCancelFlag->store (true);
     folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    ++countPassGeneration;
     ++treeGeneration;
     pendingFolderCounts.clear();
-    countCache.clear();
-    countPassRerun = countPassDeferred = false;
-    onCountsChanged();
+    cancelCollectionCountPasses();
 }
 
 void CorvaneBrowseEditor::disableCollectionCounts()
 {
-    collectionCountsOn = false;
     BrowseSettings::setBrowseShowCollectionCounts (settings, false);
+    cancelCollectionCountPasses();
+}
+
+void CorvaneBrowseEditor::cancelCollectionCountPasses()
+{
+    collectionCountsOn = false;
     countCancelFlag->store (true);
     membershipCancelFlag->store (true);
     ++countPassGeneration;

@@ -290,7 +290,9 @@ public:
     std::shared_ptr<ChildFolderLister> getFolderLister() override { return lister; }
     FolderOpTiming::Slot& getFolderOpTimingSlot() override { return timingSlot; }
 
-    bool showEmptyFolders() override { return BrowseSettings::getShowEmptyFolders (editor.settings); }
+    // The value in force, not the stored key: the settings write the key while
+    // they are still open, and the tree changes only when they close.
+    bool showEmptyFolders() override { return editor.showEmptyFoldersInForce; }
     bool hasFilesUnderPath (const juce::String& path) override { return library().hasFilesUnderPath (path); }
     juce::StringArray getDrumSubfolderPaths (juce::int64 folderId) override
     {

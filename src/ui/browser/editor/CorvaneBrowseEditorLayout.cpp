@@ -160,6 +160,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     span.takeLeft (6, x);
     slot = span.takeLeft (24, x);
     helpChipArea = centredInSlot (x, slot, band, 24, 26);
+    helpChip.setBounds (helpChipArea);
     span.takeLeft (6, x);
     slot = span.takeLeft (1, x);
     headerSeparatorLeft.setBounds (centredInSlot (x, slot, band, 1, 32));
@@ -374,6 +375,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
     sectionDividerY = sectionResizer.isVisible() && ! sectionResizer.getBounds().isEmpty()
                           ? sectionResizer.getY() + sectionResizer.getHeight() / 2
                           : -1;
+    placeHelpOverlay();
 }
 
 void CorvaneBrowseEditor::layoutSidebar (int leftCol, int headerH, int restH)

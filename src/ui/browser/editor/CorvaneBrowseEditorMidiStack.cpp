@@ -6,6 +6,7 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include "foundation/CorvaneLog.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
 #include "master/MasterContext.h"
 #include "master/library/LibraryEdits.h"

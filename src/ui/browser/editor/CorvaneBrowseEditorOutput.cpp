@@ -144,6 +144,7 @@ void CorvaneBrowseEditor::refreshOutputChoices()
     outputCaption.setText (TRANS ("File preview").toUpperCase() + ": " + outputPreviewPicker.getDescription(),
                            juce::dontSendNotification);
     layoutStatusAndToolbars();
+    pushDawSetupState();
 }
 
 void CorvaneBrowseEditor::setOutputTarget (int kind, const juce::String& uuid)
@@ -255,7 +256,11 @@ void CorvaneBrowseEditor::showDawSetupPanel()
     });
 
     if (seams.dawSetupPanel)
+    {
         seams.dawSetupPanel (state);
+        return;
+    }
+    launchDawSetupCallOut (std::move (state));
 }
 
 void CorvaneBrowseEditor::setDawSyncFromSetup (bool enabled)

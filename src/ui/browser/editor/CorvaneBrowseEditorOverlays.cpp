@@ -357,15 +357,3 @@ void CorvaneBrowseEditor::onFileTypesStored (const std::vector<std::pair<juce::i
     // Type counts come from the library, not the session registry, so its change counter does not move.
     onFileEditStored();
 }
-
-//==============================================================================
-// The header's other overlays; their contents come later.
-
-// The About box over the window; it owns itself once launched.
-void CorvaneBrowseEditor::showAbout() {}
-
-// The annotated map of the window, fed with getHelpAreas().
-void CorvaneBrowseEditor::showHelpOverlay() {}
-
-// The setup pager's overview of the plug-ins, posted after the settings close.
-void CorvaneBrowseEditor::showSetupWizardAsync() {}

@@ -9,8 +9,11 @@
 
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "master/CorvaneMasterProcessor.h"
+#include "master/audition/MasterAudition.h"
 #include "tools/analysis/report/LibraryReport.h"
 #include "ui/browser/editor/EditorAsync.h"
+#include "ui/folders/collections/CollectionsListBox.h"
+#include "ui/folders/probes/ChildFolderLister.h"
 #include "ui/settings/tabs/audio/SettingsAudioTab.h"
 #include "ui/settings/tabs/general/SettingsGeneralTab.h"
 #include "ui/settings/tabs/library/SettingsLibraryTab.h"
@@ -110,12 +113,15 @@ void CorvaneBrowseEditor::reapplySettingsAfterOverlay()
 
     if (emptyFolders != showEmptyFoldersInForce)
     {
-        // The selection is left as it is: a selected subfolder gets its node
-        // only when its parent's listing arrives, so a node missing right
-        // after the rebuild does not mean the folder is gone.
         showEmptyFoldersInForce = emptyFolders;
         folderCountsOn = subfolderCounts;
+        ++emptyFolderCheckGeneration;
         refreshFolders (true);
+        // A selected subfolder gets its node only when its parent's listing
+        // arrives, so a node missing right after the rebuild says nothing;
+        // only the folders the switch hides leave the selection.
+        if (! emptyFolders)
+            dropSelectedFoldersHiddenAsEmpty();
     }
     else if (subfolderCounts != folderCountsOn)
     {
@@ -139,4 +145,81 @@ void CorvaneBrowseEditor::reapplySettingsAfterOverlay()
             disableCollectionCounts();
         }
     }
+}
+
+void CorvaneBrowseEditor::dropSelectedFoldersHiddenAsEmpty()
+{
+    // Watched roots always show; a subfolder the library holds files under
+    // shows whatever its disk looks like. Only the rest need the disk.
+    juce::StringArray candidates;
+    for (const auto& path : folderScope.pathPrefixes)
+        if (! processor->library().hasFilesUnderPath (path))
+            candidates.add (path);
+    if (candidates.isEmpty())
+        return;
+
+    if (emptyFolderProbePool == nullptr)
+        emptyFolderProbePool = FolderProbePool::acquire();
+    auto lister = seams.folderLister != nullptr ? seams.folderLister
+                                                : std::shared_ptr<ChildFolderLister> (std::make_shared<DiskFolderLister>());
+    // The same look at the parent's listing the tree takes, so that the
+    // selection loses exactly the folders the tree leaves out.
+    emptyFolderProbePool->addJob ([lister, candidates, generation = emptyFolderCheckGeneration, flag = destroyedFlag,
+                                   safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this)] {
+        juce::StringArray hidden;
+        for (const auto& path : candidates)
+        {
+            if (flag->load())
+                return;
+            try
+            {
+                const auto parent = juce::File (path).getParentDirectory().getFullPathName();
+                for (const auto& child : lister->listChildFolders (parent, true))
+                    if (child.path == path && child.looksEmpty)
+                        hidden.add (path);
+            }
+            catch (...)
+            {
+                // An unreadable parent proves nothing: the folder stays selected.
+            }
+        }
+        juce::MessageManager::callAsync ([safe, flag, hidden, generation] {
+            if (! flag->load() && safe != nullptr)
+                safe->forgetHiddenSelectedFolders (hidden, generation);
+        });
+    });
+}
+
+void CorvaneBrowseEditor::forgetHiddenSelectedFolders (const juce::StringArray& hidden, int generation)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (generation != emptyFolderCheckGeneration || showEmptyFoldersInForce || hidden.isEmpty())
+        return;
+
+    auto& selected = folderScope.pathPrefixes;
+    const auto before = selected.size();
+    selected.erase (std::remove_if (selected.begin(), selected.end(),
+                                    [&hidden] (const juce::String& path) { return hidden.contains (path); }),
+                    selected.end());
+    if (selected.size() == before)
+        return;
+
+    auto* tree = getFolderTree();
+    const bool noFolderLeft = folderScope.isEmpty() && (tree == nullptr || tree->getNumSelectedItems() == 0);
+    if (noFolderLeft)
+    {
+        selectedFileId = 0;
+        selectedByPlay = false;
+    }
+    // Stored even while folders remain, so that the next start does not
+    // select a folder the tree no longer shows.
+    persistFolderAndCollectionSelection();
+    if (! noFolderLeft)
+        return;
+
+    if (activeCollections.empty() && collectionsListBox != nullptr)
+        collectionsListBox->selectRow (0);
+    // The list showed the hidden folder's nothing; it shows the scope now left.
+    refreshFiles();
+    updateFolderButtons();
 }

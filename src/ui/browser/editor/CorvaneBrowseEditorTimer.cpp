@@ -96,6 +96,8 @@ void CorvaneBrowseEditor::timerCallback()
         repaintFolderTreeCounts();
     }
 
+    tickDawSetupPanel();
+
     // The rest runs on every third tick.
     if (++slowTickCounter % 3 != 0)
         return;

@@ -1,8 +1,19 @@
 #include "ui/inspector/output/OutputPreviewPicker.h"
 
+#include "foundation/music/GeneralMidiPrograms.h"
+#include "library/database/rules/FileTypeTable.h"
+
+#include <cmath>
+
 namespace
 {
 constexpr int animationMs = 33;
+
+/** A Receiver's own name, or the word when it has none. */
+juce::String pickerReceiverBase (const OutputPreviewPicker::Target& t)
+{
+    return t.label.isNotEmpty() ? t.label : TRANS ("Receiver");
+}
 
 juce::String itemText (const OutputPreviewPicker::Target& t)
 {
@@ -10,7 +21,22 @@ juce::String itemText (const OutputPreviewPicker::Target& t)
         return TRANS ("This track (Corvane Radude)");
     if (t.kind == output_choice::kindSynth)
         return t.deviceOpen ? t.label : TRANS ("Internal Synth (GM)");
-    return t.label;
+    // A live Receiver says what it is; a gone one carries its own note.
+    return t.online ? TRANS ("Receiver") + ": " + pickerReceiverBase (t) : pickerReceiverBase (t);
+}
+
+/** 255 - (255 - c) * num / den for each channel, alpha kept. */
+juce::Colour pickerTowardsWhite (juce::Colour c, int num, int den)
+{
+    const auto channel = [num, den] (juce::uint8 v) { return (juce::uint8) (255 - (255 - (int) v) * num / den); };
+    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+}
+
+/** Each channel * num / den, alpha kept. */
+juce::Colour pickerScaled (juce::Colour c, int num, int den)
+{
+    const auto channel = [num, den] (juce::uint8 v) { return (juce::uint8) ((int) v * num / den); };
+    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
 }
 } // namespace
 
@@ -60,9 +86,22 @@ void OutputPreviewPicker::setPlaying (bool isPlaying)
 juce::String OutputPreviewPicker::getDescription() const
 {
     if (items.empty())
-        return {};
+        return TRANS ("Internal Synth (GM)");
     const auto& t = items[(size_t) selected];
     if (t.kind == output_choice::kindSynth)
+        return itemText (t) + " - " + chipLabel;
+    if (t.kind == output_choice::kindReceiver)
+        return TRANS ("Receiver") + " " + juce::String::fromUTF8 ("\xe2\x80\x9c") + pickerReceiverBase (t)
+               + juce::String::fromUTF8 ("\xe2\x80\x9d");
+    return itemText (t);
+}
+
+juce::String OutputPreviewPicker::getCurrentLabel() const
+{
+    if (items.empty())
+        return TRANS ("Internal Synth (GM)");
+    const auto& t = items[(size_t) selected];
+    if (t.kind == output_choice::kindSynth && ! t.deviceOpen)
         return itemText (t) + " - " + chipLabel;
     return itemText (t);
 }
@@ -71,43 +110,64 @@ juce::PopupMenu OutputPreviewPicker::buildMenu() const
 {
     juce::PopupMenu menu;
     const auto* current = items.empty() ? nullptr : &items[(size_t) selected];
-    int receiverIndex = 0;
+
+    for (int i = 0; i < (int) items.size(); ++i)
+        if (items[(size_t) i].kind == output_choice::kindThisTrack)
+        {
+            menu.addItem (idThisTrack, itemText (items[(size_t) i]), true, i == selected);
+            break;
+        }
+
+    // Receivers carry their place in the list, so an id names one item.
     for (int i = 0; i < (int) items.size(); ++i)
     {
         const auto& t = items[(size_t) i];
-        const bool ticked = i == selected;
-        if (t.kind == output_choice::kindSynth)
-            menu.addItem (idSynth, itemText (t), true, ticked);
-        else if (t.kind == output_choice::kindThisTrack)
-            menu.addItem (idThisTrack, itemText (t), true, ticked);
-        else
-            menu.addItem (idFirstReceiver + receiverIndex++, itemText (t), t.online, ticked);
+        if (t.kind == output_choice::kindReceiver && t.online)
+            menu.addItem (idFirstReceiver + i, itemText (t), true, i == selected);
+    }
+
+    // A chosen Receiver that has gone stays ticked but cannot be chosen;
+    // "Remove" lets the user give it up.
+    if (current != nullptr && current->kind == output_choice::kindReceiver && ! current->online)
+    {
+        menu.addItem (idFirstReceiver + selected, itemText (*current), false, true);
+        menu.addItem (idRemove, TRANS ("Remove"));
     }
 
     juce::PopupMenu instruments;
     instruments.addItem (idAutoProgram, TRANS ("Auto (File)"), true, ! drums && program < 0);
     instruments.addItem (idDrums, TRANS ("Drums"), true, drums);
-    instruments.addSeparator();
-    for (int p = 0; p < 128; ++p)
-        instruments.addItem (idFirstProgram + p, programName != nullptr ? programName (p) : juce::String (p + 1), true,
-                             ! drums && program == p);
-    menu.addSeparator();
-    menu.addSubMenu (TRANS ("Instrument"), instruments);
-
-    if (current != nullptr && current->kind == output_choice::kindReceiver)
+    for (int family = 0; family < 16; ++family)
     {
-        menu.addSeparator();
-        menu.addItem (idRemove, TRANS ("Remove"));
+        juce::PopupMenu programs;
+        for (int p = family * 8; p < family * 8 + 8; ++p)
+            programs.addItem (idFirstProgram + p, programName != nullptr ? programName (p) : generalMidiProgramLabel (p), true,
+                              ! drums && program == p);
+        instruments.addSubMenu (generalMidiFamilyName (family), programs, true, nullptr,
+                                ! drums && program >= 0 && program / 8 == family);
     }
+
+    // The synthesiser's own entry opens its instruments and, clicked, chooses it.
+    const Target* synth = nullptr;
+    for (const auto& t : items)
+        if (t.kind == output_choice::kindSynth)
+        {
+            synth = &t;
+            break;
+        }
+    const auto synthText = synth != nullptr ? itemText (*synth) : TRANS ("Internal Synth (GM)");
+    menu.addSubMenu (synthText, instruments, true, nullptr, current != nullptr && current->kind == output_choice::kindSynth, idSynth);
     return menu;
 }
 
-void OutputPreviewPicker::handleMenuResult (int menuId)
+void OutputPreviewPicker::handleMenuResult (int menuId) { handleMenuResult (menuId, items); }
+
+void OutputPreviewPicker::handleMenuResult (int menuId, const std::vector<Target>& shown)
 {
     if (menuId == idSynth || menuId == idThisTrack)
     {
         const int kind = menuId == idSynth ? output_choice::kindSynth : output_choice::kindThisTrack;
-        for (const auto& t : items)
+        for (const auto& t : shown)
             if (t.kind == kind)
             {
                 if (onTargetChosen != nullptr)
@@ -134,57 +194,77 @@ void OutputPreviewPicker::handleMenuResult (int menuId)
             onRemoveChosen();
         return;
     }
-    if (menuId >= idFirstReceiver && menuId < idRemove)
+    const int index = menuId - idFirstReceiver;
+    if (index >= 0 && index < (int) shown.size())
     {
-        int k = menuId - idFirstReceiver;
-        for (const auto& t : items)
-            if (t.kind == output_choice::kindReceiver && k-- == 0)
-            {
-                // A Receiver that has gone is shown but cannot be chosen.
-                if (t.online && onTargetChosen != nullptr)
-                    onTargetChosen (t);
-                return;
-            }
+        const auto& t = shown[(size_t) index];
+        // A Receiver that has gone is shown but cannot be chosen.
+        if (t.kind == output_choice::kindReceiver && t.online && onTargetChosen != nullptr)
+            onTargetChosen (t);
     }
 }
 
 void OutputPreviewPicker::paint (juce::Graphics& g)
 {
-    auto area = getLocalBounds().toFloat().reduced (0.5f);
-    g.setColour (juce::Colour (0xff141414));
-    g.fillRoundedRectangle (area, 4.0f);
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.drawRoundedRectangle (area, 4.0f, 1.0f);
+    const int w = getWidth(), h = getHeight();
+    if (w < 1 || h < 1)
+        return;
+    const bool live = items.empty() || items[(size_t) selected].online;
+    const float alpha = live ? 1.0f : 0.5f;
 
-    auto content = getLocalBounds().reduced (6, 0);
-    if (playing)
+    // Green for the outputs, the drums' own colour while the kit plays.
+    auto base = juce::Colour (0xff4caf50);
+    if (drums)
+        if (const auto* type = findFileType ("drums"))
+            base = juce::Colour (type->accent);
+
+    const auto whole = getLocalBounds().toFloat();
+    g.setColour (base.withMultipliedAlpha (alpha));
+    g.fillRoundedRectangle (whole, 4.0f);
+    g.setColour (pickerTowardsWhite (base, 20, 23).withMultipliedAlpha (alpha));
+    g.drawRoundedRectangle (whole.reduced (0.5f), 4.0f, 1.0f);
+
+    const juce::Rectangle<float> bar (3.0f, 4.0f, 3.0f, (float) h - 8.0f);
+    g.setColour ((drums ? pickerScaled (base, 20, 27) : juce::Colour (0xff225c25)).withMultipliedAlpha (alpha));
+    g.fillRoundedRectangle (bar, 1.5f);
+    if (playing && live)
     {
-        // A dot that breathes while a preview plays.
-        const auto dot = content.removeFromLeft (10).toFloat().withSizeKeepingCentre (6.0f, 6.0f);
-        const auto level = 0.5f + 0.5f * std::sin (phase * juce::MathConstants<float>::twoPi);
-        g.setColour (juce::Colour (0xff4cd964).withAlpha (0.4f + 0.6f * level));
-        g.fillEllipse (dot);
-        content.removeFromLeft (4);
+        // The bar breathes while a preview plays on an output that is there.
+        const float frac = phase - std::floor (phase);
+        const float level = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * frac);
+        g.setColour ((drums ? pickerTowardsWhite (base, 20, 31) : juce::Colour (0xffb9f6ca)).withAlpha (level * alpha));
+        g.fillRoundedRectangle (bar, 1.5f);
     }
-    g.setColour (juce::Colour (0xffe8e8e8));
-    g.setFont (juce::Font (12.0f));
-    const auto head = items.empty() ? juce::String() : itemText (items[(size_t) selected]);
-    g.drawFittedText (head.isNotEmpty() ? head + " - " + chipLabel : chipLabel, content, juce::Justification::centredLeft, 1);
+
+    g.setColour (juce::Colour (0xff1a1a1a).withMultipliedAlpha (alpha));
+    g.setFont (juce::Font (11.0f));
+    g.drawText (getCurrentLabel(), 22, 0, juce::jmax (0, w - 50), h, juce::Justification::centredLeft, true);
+
+    const float cx = (float) w - 19.0f, cy = (float) (h / 2);
+    juce::Path chevron;
+    chevron.startNewSubPath (cx - 3.5f, cy - 2.5f);
+    chevron.lineTo (cx, cy + 2.5f);
+    chevron.lineTo (cx + 3.5f, cy - 2.5f);
+    g.setColour (juce::Colour (0xff1a1a1a).withAlpha (0.65f * alpha));
+    g.strokePath (chevron, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 void OutputPreviewPicker::mouseUp (const juce::MouseEvent& e)
 {
     if (! e.mouseWasClicked() || ! isEnabled())
         return;
+    // The answer is read against the items the menu showed: a refresh while
+    // it is open must not turn an id into another output.
     juce::Component::SafePointer<OutputPreviewPicker> safe (this);
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe] (int result) {
-        if (safe != nullptr)
-            safe->handleMenuResult (result);
+    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe, shown = items] (int result) {
+        if (safe != nullptr && result > 0)
+            safe->handleMenuResult (result, shown);
     });
 }
 
 void OutputPreviewPicker::timerCallback()
 {
-    phase = std::fmod (phase + animationMs / 1000.0f, 1.0f);
+    // One breath every 50 ticks.
+    phase += 0.02f;
     repaint();
 }

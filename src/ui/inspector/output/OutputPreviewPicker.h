@@ -3,11 +3,11 @@
 // The header's chooser of what a clicked file plays on: a chip showing the
 // current output and instrument; a click opens a menu of the outputs (the
 // internal synthesiser, this track in a host, each Receiver), the
-// instruments of the synthesiser and, for a chosen Receiver, "Remove". The
-// browser window fills it from the processor (OutputChoice computes the
-// items) and hears the user's choices through the three callbacks. While a
-// preview plays, a 33 ms timer advances the phase of the chip's indicator.
-// Message thread only.
+// instruments of the synthesiser and, for a chosen Receiver that has gone,
+// "Remove". The browser window fills it from the processor (OutputChoice
+// computes the items) and hears the user's choices through the three
+// callbacks. While a preview plays, a 33 ms timer advances the phase of the
+// chip's indicator. Message thread only.
 
 #include "ui/inspector/output/OutputChoice.h"
 
@@ -37,7 +37,8 @@ public:
     /** program -1 with drums false: the file's own program; drums true: the drum kit. */
     std::function<void (int program, bool drums)> onProgramChosen;
     std::function<void()> onRemoveChosen;
-    /** Instrument names of the menu; the window hands in its formatter. */
+    /** Instrument names of the menu; empty means "001 - Acoustic Grand Piano"
+        and so on. */
     std::function<juce::String (int program)> programName;
 
     OutputPreviewPicker();
@@ -56,11 +57,22 @@ public:
     bool isAnimating() const { return isTimerRunning(); }
     float getPhase() const noexcept { return phase; }
 
-    /** The current choice in words, shown after "FILE PREVIEW: ". */
+    /** The current choice in words, shown after "FILE PREVIEW: ": for the
+        synthesiser with its instrument, for a Receiver its name in quotes. */
     juce::String getDescription() const;
+    /** The text on the chip: the output, and for the internal synthesiser
+        its instrument. */
+    juce::String getCurrentLabel() const;
 
+    /** This track, the live Receivers, a chosen Receiver that has gone
+        (greyed, ticked) with "Remove", and the synthesiser's entry with its
+        instruments in sixteen families. A Receiver's id is idFirstReceiver
+        plus its place in the items. */
     juce::PopupMenu buildMenu() const;
-    /** Acts on a menu result; 0 (dismissed) and unknown ids do nothing. */
+    /** Acts on a menu result read against the items the menu showed;
+        0 (dismissed) and unknown ids do nothing. */
+    void handleMenuResult (int menuId, const std::vector<Target>& shownItems);
+    /** The same against the current items. */
     void handleMenuResult (int menuId);
 
     void paint (juce::Graphics&) override;

@@ -19,7 +19,9 @@
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 #include "ui/browser/filelist/FileTableModel.h"
+#include "ui/folders/collections/CollectionsListBox.h"
 #include "ui/folders/tree/FolderTreeNode.h"
+#include "ui/settings/keys/SettingsKeys.h"
 #include "ui/settings/tabs/general/SettingsGeneralTab.h"
 #include "ui/settings/tabs/library/SettingsLibraryTab.h"
 
@@ -268,6 +270,98 @@ TEST_F (BrowseSettingsOverlay, EmptyFoldersSwitchedOffLeaveTheTreeWhenTheSetting
 
     closeSettings();
     EXPECT_FALSE (listed().contains ("empty"));
+}
+
+// Switching empty folders off takes the folders the tree now hides out of the
+// selection, and only those: a subfolder with something inside stays selected
+// although its node is back only once its parent's listing arrives.
+TEST_F (BrowseSettingsOverlay, EmptyFoldersSwitchedOffLeaveTheFolderSelection)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray selected;
+        juce::StringArray left;
+    };
+    const Case cases[] = {
+        { "the empty folder alone", { "empty" }, {} },
+        { "the empty folder and one that holds a folder", { "empty", "nested" }, { "nested" } },
+    };
+    const auto music = home.home().getChildFile ("Music");
+    const auto root = music.getChildFile ("a");
+    root.getChildFile ("empty").createDirectory();
+    // No library file under it, but not empty: the tree shows it.
+    root.getChildFile ("nested/inner").createDirectory();
+    writeMidi (root.getChildFile ("full/one.mid"));
+    const auto added = processor->library().addWatchedFolder (root);
+    ASSERT_EQ (added.status, 0);
+    juce::int64 fileId = 0;
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (processor->library().getLibraryDatabaseFile().getFullPathName()));
+        ScannedFileRecord file;
+        file.filePath = root.getChildFile ("full/one.mid").getFullPathName();
+        file.fileName = "one";
+        file.watchedFolderId = added.folderId;
+        fileId = db.upsertMidiFile (file);
+        ASSERT_GT (fileId, 0);
+    }
+    corvane::test::master::installSilentSynth (*processor);
+    processor->prepareToPlay (44100.0, 512);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SettingsKeys::setShowEmptyFolders (settings, true);
+        editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+        editor->setSize (1200, 800);
+        auto* rootNode = findFolderNodeByPath (editor->getFolderTree()->getRootItem(), root.getFullPathName());
+        ASSERT_NE (rootNode, nullptr);
+        rootNode->setOpen (true);
+        ASSERT_TRUE (pumpUntil ([rootNode] { return rootNode->areChildrenBuilt(); }, 10000));
+
+        bool first = true;
+        for (const auto& name : c.selected)
+        {
+            auto* node = findFolderNodeByPath (rootNode, root.getChildFile (name).getFullPathName());
+            ASSERT_NE (node, nullptr) << name;
+            node->setSelected (true, first);
+            first = false;
+        }
+        deliverPendingMessages();
+        ASSERT_EQ ((int) editor->getFolderScope().pathPrefixes.size(), c.selected.size());
+        ASSERT_TRUE (editor->getActiveCollections().empty());
+        editor->onFileSelected (fileId);   // a file chosen on the map, say
+        ASSERT_EQ (editor->getSelectedFileId(), fileId);
+
+        editor->openSettings();
+        tab<SettingsLibraryTab> (settingsTabLibrary).getEmptyFoldersToggle().triggerClick();
+        deliverPendingMessages();
+        closeSettings();
+        const auto& kept = editor->getFolderScope().pathPrefixes;
+        ASSERT_TRUE (pumpUntil ([&] { return (int) kept.size() < c.selected.size(); }, 10000));
+
+        juce::StringArray left;
+        for (const auto& path : kept)
+            left.add (juce::File (path).getFileName());
+        EXPECT_EQ (left, c.left);
+        juce::StringArray leftPaths;
+        for (const auto& name : c.left)
+            leftPaths.add (root.getChildFile (name).getFullPathName());
+        EXPECT_EQ (BrowseSettings::getBrowseFolderSelectedPaths (settings), leftPaths) << "the stored selection follows";
+        if (c.left.isEmpty())
+        {
+            EXPECT_EQ (editor->getSelectedFileId(), 0);
+            EXPECT_EQ (editor->getCollectionsListBox()->getSelectedRow(), 0) << "the list shows All Files";
+        }
+        else
+        {
+            EXPECT_EQ (editor->getSelectedFileId(), fileId) << "a folder is still chosen";
+            EXPECT_NE (editor->getCollectionsListBox()->getSelectedRow(), 0);
+        }
+        editor.reset();
+        deliverPendingMessages();
+    }
 }
 
 TEST_F (BrowseSettingsOverlay, OpeningAndClosingLeaveAPlayingAuditionPlaying)

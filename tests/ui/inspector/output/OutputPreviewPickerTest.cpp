@@ -36,9 +36,39 @@ OutputState pluginWithGoneReceiver()
     return s;
 }
 
+/** One entry of a menu as the user sees it. */
+struct Entry
+{
+    int id;
+    juce::String text;
+    bool enabled, ticked;
+    const juce::PopupMenu* subMenu;
+};
+
+std::vector<Entry> entries (const juce::PopupMenu& menu)
+{
+    std::vector<Entry> out;
+    for (juce::PopupMenu::MenuItemIterator it (menu, false); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (! item.isSeparator)
+            out.push_back ({ item.itemID, item.text, item.isEnabled, item.isTicked, item.subMenu.get() });
+    }
+    return out;
+}
+
+std::vector<juce::String> describe (const std::vector<Entry>& list)
+{
+    std::vector<juce::String> out;
+    for (const auto& e : list)
+        out.push_back (juce::String (e.id) + " " + e.text + (e.enabled ? "" : " (greyed)") + (e.ticked ? " (ticked)" : "")
+                       + (e.subMenu != nullptr ? " >" : ""));
+    return out;
+}
+
 TEST (OutputPreviewPicker, EachMenuEntryReportsItsChoice)
 {
-    const auto state = pluginWithGoneReceiver();
+    const auto state = pluginWithGoneReceiver();  // items: synth, this track, u1, the gone one
     OutputPreviewPicker picker;
     const auto items = buildItems (state);
     picker.setItems (items, selectedIndex (state, items));
@@ -49,9 +79,10 @@ TEST (OutputPreviewPicker, EachMenuEntryReportsItsChoice)
     const std::pair<int, const char*> cases[] = {
         { OutputPreviewPicker::idSynth, "target 1 " },
         { OutputPreviewPicker::idThisTrack, "target 0 " },
-        { OutputPreviewPicker::idFirstReceiver, "target 2 u1" },
-        { OutputPreviewPicker::idFirstReceiver + 1, nullptr },  // the gone Receiver
-        { OutputPreviewPicker::idFirstReceiver + 2, nullptr },  // no such Receiver
+        { OutputPreviewPicker::idFirstReceiver + 2, "target 2 u1" },
+        { OutputPreviewPicker::idFirstReceiver + 3, nullptr },  // the gone Receiver
+        { OutputPreviewPicker::idFirstReceiver + 4, nullptr },  // beyond the items
+        { OutputPreviewPicker::idFirstReceiver, nullptr },      // the synthesiser's place is no Receiver
         { OutputPreviewPicker::idAutoProgram, "program -1" },
         { OutputPreviewPicker::idDrums, "program -1 drums" },
         { OutputPreviewPicker::idFirstProgram, "program 0" },
@@ -74,37 +105,90 @@ TEST (OutputPreviewPicker, EachMenuEntryReportsItsChoice)
     }
 }
 
-TEST (OutputPreviewPicker, TheMenuOffersRemoveOnlyForAReceiverAndGreysAGoneOne)
+TEST (OutputPreviewPicker, AnAnswerMeansWhatTheMenuShowedEvenAfterARefresh)
+{
+    OutputState s;
+    s.receivers = { { "u1", "Keys", 0 }, { "u2", "Bass", 1 } };
+    OutputPreviewPicker picker;
+    const auto shown = buildItems (s);  // synth, u1, u2
+    picker.setItems (shown, 0);
+    Heard heard;
+    listen (picker, heard);
+
+    // Keys leaves while the menu is open: Bass moves to its place.
+    s.receivers.erase (s.receivers.begin());
+    picker.setItems (buildItems (s), 0);
+    picker.handleMenuResult (OutputPreviewPicker::idFirstReceiver + 1, shown);
+    picker.handleMenuResult (OutputPreviewPicker::idFirstReceiver + 2, shown);
+    EXPECT_EQ (heard.events, (std::vector<juce::String> { "target 2 u1", "target 2 u2" }));
+}
+
+TEST (OutputPreviewPicker, TheMenuListsOutputsThenTheSynthesiserWithItsInstruments)
 {
     auto state = pluginWithGoneReceiver();
     OutputPreviewPicker picker;
-    picker.programName = [] (int p) { return "P" + juce::String (p); };
     auto items = buildItems (state);
     picker.setItems (items, selectedIndex (state, items));
 
-    auto find = [] (const juce::PopupMenu& menu, int id, bool& enabled) {
-        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-            if (it.getItem().itemID == id)
-            {
-                enabled = it.getItem().isEnabled;
-                return true;
-            }
-        return false;
-    };
-    bool enabled = false;
-    const auto menu = picker.buildMenu();
-    ASSERT_TRUE (find (menu, OutputPreviewPicker::idFirstReceiver + 1, enabled));
-    EXPECT_FALSE (enabled);
-    ASSERT_TRUE (find (menu, OutputPreviewPicker::idFirstReceiver, enabled));
-    EXPECT_TRUE (enabled);
-    EXPECT_TRUE (find (menu, OutputPreviewPicker::idRemove, enabled));
-    EXPECT_TRUE (find (menu, OutputPreviewPicker::idFirstProgram + 127, enabled));
+    // A gone Receiver stays ticked but greyed, and only then "Remove" follows.
+    const auto top = entries (picker.buildMenu());
+    EXPECT_EQ (describe (top), (std::vector<juce::String> { "2 This track (Corvane Radude)", "1002 Receiver: Keys",
+                                                            "1003 Receiver (offline) (greyed) (ticked)", "2000 Remove",
+                                                            "1 Internal Synth (GM) >" }));
 
-    state.target = targetSynth;
+    state.storedReceiverUuid = "u1";  // the chosen Receiver is live: nothing to remove
     items = buildItems (state);
     picker.setItems (items, selectedIndex (state, items));
-    EXPECT_FALSE (find (picker.buildMenu(), OutputPreviewPicker::idRemove, enabled));
-    EXPECT_FALSE (find (picker.buildMenu(), OutputPreviewPicker::idFirstReceiver + 1, enabled));
+    EXPECT_EQ (describe (entries (picker.buildMenu())),
+               (std::vector<juce::String> { "2 This track (Corvane Radude)", "1002 Receiver: Keys (ticked)",
+                                            "1 Internal Synth (GM) >" }));
+
+    // The standalone program has no track of its own.
+    OutputState standalone;
+    items = buildItems (standalone);
+    picker.setItems (items, selectedIndex (standalone, items));
+    const auto synthOnly = entries (picker.buildMenu());
+    EXPECT_EQ (describe (synthOnly), (std::vector<juce::String> { "1 Internal Synth (GM) (ticked) >" }));
+
+    struct Case
+    {
+        int program;
+        bool drums;
+        std::vector<juce::String> ticked;  // the ticked entries of the instruments, families included
+    };
+    const Case cases[] = {
+        { -1, false, { "10 Auto (File)" } },
+        { -1, true, { "11 Drums" } },
+        { 0, false, { "0 Piano", "100 001 - Acoustic Grand Piano" } },
+        { 127, false, { "0 Sound FX", "227 128 - Gunshot" } },
+        { 9, false, { "0 Chromatic Perc", "109 010 - Glockenspiel" } },
+        { 9, true, { "11 Drums" } },  // drums win over a stored program
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.program) + (c.drums ? " drums" : ""));
+        picker.setProgram (c.program, c.drums);
+        const auto built = picker.buildMenu();  // owns the submenus the entries point into
+        const auto menu = entries (built);
+        ASSERT_FALSE (menu.empty());
+        ASSERT_NE (menu.back().subMenu, nullptr);
+        const auto instruments = entries (*menu.back().subMenu);
+        ASSERT_EQ (instruments.size(), 18u);  // Auto, Drums, sixteen families
+        std::vector<juce::String> ticked;
+        for (const auto& e : instruments)
+        {
+            if (e.ticked)
+                ticked.push_back (juce::String (e.id) + " " + e.text);
+            if (e.subMenu == nullptr)
+                continue;
+            const auto programs = entries (*e.subMenu);
+            EXPECT_EQ (programs.size(), 8u) << e.text;
+            for (const auto& p : programs)
+                if (p.ticked)
+                    ticked.push_back (juce::String (p.id) + " " + p.text);
+        }
+        EXPECT_EQ (ticked, c.ticked);
+    }
 }
 
 TEST (OutputPreviewPicker, TheIndicatorMovesOnlyWhileAPreviewPlays)
@@ -118,20 +202,88 @@ TEST (OutputPreviewPicker, TheIndicatorMovesOnlyWhileAPreviewPlays)
     EXPECT_EQ (picker.getPhase(), 0.0f);
 }
 
-TEST (OutputPreviewPicker, TheDescriptionNamesTheOutputAndForTheSynthTheInstrument)
+TEST (OutputPreviewPicker, TheChipAndTheDescriptionNameTheOutput)
 {
-    OutputState s;
-    s.gmProgram = 0;
-    OutputPreviewPicker picker;
-    picker.setItems (buildItems (s), 0);
-    picker.setChipLabel ("001 - Acoustic Grand Piano");
-    EXPECT_EQ (picker.getDescription(), "Internal Synth (GM) - 001 - Acoustic Grand Piano");
+    const auto quoted = [] (const char* name) {
+        return "Receiver " + juce::String::fromUTF8 ("\xe2\x80\x9c") + name + juce::String::fromUTF8 ("\xe2\x80\x9d");
+    };
+    struct Case
+    {
+        const char* what;
+        OutputState state;
+        juce::String chip, description;
+    };
+    OutputState synth;
+    OutputState named;
+    named.receivers = { { "u1", "Keys", 0 } };
+    named.target = targetReceiver;
+    named.storedReceiverUuid = "u1";
+    OutputState unnamed = named;
+    unnamed.receivers[0].displayName = {};
+    OutputState gone = named;
+    gone.storedReceiverUuid = "u9";
+    OutputState track;
+    track.isPlugin = true;
+    track.target = targetDirect;
+    OutputState device;
+    device.deviceOpen = true;
+    device.deviceName = "FluidSynth";
 
-    s.receivers = { { "u1", "Keys", 0 } };
-    s.target = targetReceiver;
-    s.storedReceiverUuid = "u1";
-    const auto items = buildItems (s);
-    picker.setItems (items, selectedIndex (s, items));
-    EXPECT_EQ (picker.getDescription(), "Keys");
+    const Case cases[] = {
+        { "synthesiser", synth, "Internal Synth (GM) - 001 - Acoustic Grand Piano",
+          "Internal Synth (GM) - 001 - Acoustic Grand Piano" },
+        { "named Receiver", named, "Receiver: Keys", quoted ("Keys") },
+        { "unnamed Receiver", unnamed, "Receiver: Receiver", quoted ("Receiver") },
+        { "gone Receiver", gone, "Receiver (offline)", quoted ("Receiver (offline)") },
+        { "this track", track, "This track (Corvane Radude)", "This track (Corvane Radude)" },
+        { "an open MIDI device", device, "FluidSynth", "FluidSynth - 001 - Acoustic Grand Piano" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        OutputPreviewPicker picker;
+        const auto items = buildItems (c.state);
+        picker.setItems (items, selectedIndex (c.state, items));
+        picker.setChipLabel ("001 - Acoustic Grand Piano");
+        EXPECT_EQ (picker.getCurrentLabel(), c.chip);
+        EXPECT_EQ (picker.getDescription(), c.description);
+    }
+
+    OutputPreviewPicker empty;
+    EXPECT_EQ (empty.getCurrentLabel(), "Internal Synth (GM)");
+    EXPECT_EQ (empty.getDescription(), "Internal Synth (GM)");
 }
+
+TEST (OutputPreviewPicker, TheChipIsGreenTheDrumsColourWithTheKitAndFadedForAGoneReceiver)
+{
+    const auto fillAt = [] (OutputPreviewPicker& picker) {
+        picker.setSize (180, 24);
+        juce::Image image (juce::Image::ARGB, 180, 24, true);
+        juce::Graphics g (image);
+        picker.paint (g);
+        return image.getPixelAt (120, 2);  // inside the fill, clear of border, text and chevron
+    };
+    OutputState s;
+    s.receivers = { { "u1", "Keys", 0 } };
+    OutputPreviewPicker picker;
+    auto items = buildItems (s);
+    picker.setItems (items, selectedIndex (s, items));
+    EXPECT_EQ (fillAt (picker), juce::Colour (0xff4caf50));
+
+    picker.setProgram (-1, true);
+    EXPECT_EQ (fillAt (picker), juce::Colour (0xffcc2222)) << "the drums' accent";
+    picker.setProgram (-1, false);
+
+    s.target = targetReceiver;
+    s.storedReceiverUuid = "u9";  // chosen, then gone
+    items = buildItems (s);
+    picker.setItems (items, selectedIndex (s, items));
+    const auto faded = fillAt (picker);
+    EXPECT_NEAR (faded.getAlpha(), 0x80, 1);
+    // The same green, read back through the image's premultiplied store.
+    EXPECT_NEAR (faded.getRed(), 0x4c, 2);
+    EXPECT_NEAR (faded.getGreen(), 0xaf, 2);
+    EXPECT_NEAR (faded.getBlue(), 0x50, 2);
+}
+
 } // namespace output_preview_picker_test

@@ -1,0 +1,36 @@
+# Run by the build (cmake -P) before the About module compiles: writes OUTPUT,
+# a C++ file holding the source tree's version-control description and the
+# time of the stamp, unless OUTPUT already holds this description. Leaving the
+# file alone when nothing changed keeps every build after the first from
+# compiling and linking again.
+#
+#   cmake -DSOURCE_DIR=<tree> -DOUTPUT=<file> -P BuildStamp.cmake
+
+set(description "unknown")
+find_package(Git QUIET)
+if(GIT_FOUND)
+    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${SOURCE_DIR}" describe --tags --always --dirty
+        OUTPUT_VARIABLE described OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE described_status ERROR_QUIET)
+    # Only the characters a description is made of reach the C++ string.
+    if(described_status EQUAL 0 AND described MATCHES "^[A-Za-z0-9._/+-]+$")
+        set(description "${described}")
+    endif()
+endif()
+
+set(marker "// description: ${description}")
+if(EXISTS "${OUTPUT}")
+    file(STRINGS "${OUTPUT}" first_line LIMIT_COUNT 1)
+    if(first_line STREQUAL marker)
+        return()
+    endif()
+endif()
+
+string(TIMESTAMP stamp_time "%Y-%m-%d %H:%M:%S")
+file(WRITE "${OUTPUT}" "${marker}
+// Written by src/ui/about/BuildStamp.cmake at build time; not kept in the tree.
+#include \"ui/about/BuildRevision.h\"
+
+const char* const buildSourceDescription = \"${description}\";
+const char* const buildStampTime = \"${stamp_time}\";
+")

@@ -1,0 +1,133 @@
+#include "ui/setup/WindowSetupPager.h"
+
+WindowSetupPager::WindowSetupPager (juce::Component& parentToCover, std::shared_ptr<std::atomic<bool>> destroyed,
+                                    HostDetector detector)
+    : parent (parentToCover), ownerDestroyed (std::move (destroyed)), detectHost (std::move (detector))
+{
+    parent.addComponentListener (this);
+}
+
+WindowSetupPager::~WindowSetupPager()
+{
+    alive->store (false);
+    parent.removeComponentListener (this);
+    // A pager still modal leaves the modal stack with its component; its end
+    // callbacks hold this object's alive flag and find it cleared.
+    overviewPager.reset();
+    firstRunPager.reset();
+}
+
+void WindowSetupPager::prepare (SetupPagerOverlay& pager)
+{
+    if (linkOpener)
+        pager.setLinkOpener (linkOpener);
+    parent.addAndMakeVisible (pager);
+}
+
+bool WindowSetupPager::createPager (const StartupPromptState& state, std::function<void (int)> onAction)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (firstRunPager != nullptr)
+        return false;
+    firstRunPager = std::make_unique<SetupPagerOverlay> (&state, detectHost ? detectHost() : HostInfo {});
+    firstRunPager->onAction = [onAction = std::move (onAction)] (SetupPagerOverlay::Action action)
+    {
+        if (onAction)
+            onAction (static_cast<int> (action));
+    };
+    prepare (*firstRunPager);
+    if (firstRunPager->getParentComponent() != &parent)
+    {
+        firstRunPager.reset();
+        return false;
+    }
+    return true;
+}
+
+bool WindowSetupPager::enterPagerModal (std::function<void (int)> onClosed)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (firstRunPager == nullptr)
+        return false;
+    auto& pager = *firstRunPager;
+    pager.setBounds (parent.getLocalBounds());
+    pager.toFront (true);
+    pager.grabKeyboardFocus();
+    const auto self = alive;
+    pager.enterModalState (true, juce::ModalCallbackFunction::create ([self, onClosed = std::move (onClosed)] (int result)
+    {
+        if (self->load() && onClosed)
+            onClosed (result);
+    }), false);
+    // The primary button answers Return from the start.
+    pager.getPrimaryButton().grabKeyboardFocus();
+    return pager.isCurrentlyModal (true);
+}
+
+void WindowSetupPager::showCurrentPage()
+{
+    if (firstRunPager != nullptr)
+        firstRunPager->showCurrentPage();
+}
+
+void WindowSetupPager::endPagerModal (int result)
+{
+    if (firstRunPager == nullptr)
+        return;
+    firstRunPager->exitModalState (result);
+    firstRunPager->setVisible (false);
+}
+
+void WindowSetupPager::deletePager()
+{
+    firstRunPager.reset();
+}
+
+void WindowSetupPager::showPluginOverviewAsync()
+{
+    juce::MessageManager::callAsync ([this, self = alive, destroyed = ownerDestroyed]
+    {
+        if (self->load() && ! (destroyed != nullptr && destroyed->load()))
+            showPluginOverviewNow();
+    });
+}
+
+void WindowSetupPager::showPluginOverviewNow()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (overviewPager != nullptr)
+        return;
+    overviewPager = std::make_unique<SetupPagerOverlay> (StartupPromptState::pluginOverview,
+                                                         detectHost ? detectHost() : HostInfo {});
+    auto& pager = *overviewPager;
+    // Whatever the answer, the overview closes.
+    pager.onAction = [this, self = alive] (SetupPagerOverlay::Action)
+    {
+        if (self->load() && overviewPager != nullptr && overviewPager->isCurrentlyModal (false))
+            overviewPager->exitModalState (0);
+    };
+    prepare (pager);
+    pager.setBounds (parent.getLocalBounds());
+    pager.toFront (true);
+    pager.grabKeyboardFocus();
+    pager.enterModalState (true, juce::ModalCallbackFunction::create ([this, self = alive] (int)
+    {
+        if (self->load())
+            closeOverview();
+    }), false);
+    pager.getPrimaryButton().grabKeyboardFocus();
+}
+
+void WindowSetupPager::closeOverview()
+{
+    overviewPager.reset();
+}
+
+void WindowSetupPager::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (! wasResized)
+        return;
+    for (auto* pager : { firstRunPager.get(), overviewPager.get() })
+        if (pager != nullptr)
+            pager->setBounds (parent.getLocalBounds());
+}
