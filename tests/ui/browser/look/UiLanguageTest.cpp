@@ -200,16 +200,16 @@ std::set<juce::String> markedTextsInSources()
     std::set<juce::String> texts;
     const std::regex call (
         R"re(\b(?:NEEDS_TRANS|TRANS|translate(?:Or)?)\s*\(\s*(?:juce::String::fromUTF8\s*\(\s*)?((?:"(?:[^"\\\n]|\\.)*"\s*)+))re");
-    const std::regex piece (R"re("((?:[^"\\\n]|\\.)*)")re");
+    const std::regex quoted (R"re("((?:[^"\\\n]|\\.)*)")re");
     const juce::File root (CORVANE_SOURCE_ROOT_DIR);
     for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*.cpp;*.h", juce::File::findFiles))
     {
         const auto source = entry.getFile().loadFileAsString().toStdString();
         for (std::sregex_iterator it (source.begin(), source.end(), call), end; it != end; ++it)
         {
-            const auto pieces = (*it)[1].str();
+            const auto literals = (*it)[1].str();
             std::string joined;
-            for (std::sregex_iterator p (pieces.begin(), pieces.end(), piece), pend; p != pend; ++p)
+            for (std::sregex_iterator p (literals.begin(), literals.end(), quoted), pend; p != pend; ++p)
                 joined += (*p)[1].str();
             const auto text = juce::String::fromUTF8 (withHexEscapesDecoded (joined).c_str());
             texts.insert (text.replace ("\\n", "\n").replace ("\\\"", "\"").replace ("\\\\", "\\"));
