@@ -2,7 +2,7 @@
 
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneActivity.h"
-#include "ui/groove/GrooveHelpPage.h"
+#include "ui/help/HelpPages.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 #include "ui/widgets/painters/PanelPainters.h"
 
@@ -58,7 +58,7 @@ CorvaneGroovePanel::CorvaneGroovePanel (GrooveHost& grooveHost, Seams panelSeams
     helpButton.setTooltip (juce::translate ("Help"));
     helpButton.onClick = [this]
     {
-        const auto page = buildGrooveHelpPage();
+        const auto page = HelpPages::buildGrooveHelpPage();
         helpOverlay.setContent (page.title, page.intro, page.paragraphs);
         helpOverlay.setBounds (getLocalBounds());
         helpOverlay.show();

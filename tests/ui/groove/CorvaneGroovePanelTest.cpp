@@ -1,5 +1,8 @@
 #include "ui/groove/GrooveTestSupport.h"
+#include "ui/help/HelpPages.h"
 #include "ui/widgets/WidgetTestSupport.h"
+
+#include "support/HelpCardContent.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +238,7 @@ TEST (GroovePanel, TheDisabledVeilCoversAllButTheToggleRowAndHelpAndNotTheOpenHe
     // With the help card open the veil is not drawn over it.
     panel.getHelpButton().triggerClick();
     widget_test::pumpUntil ([&] { return panel.getHelpOverlay().isVisible(); });
+    EXPECT_TRUE (corvane::test::showsHelpPage (panel.getHelpOverlay(), HelpPages::buildGrooveHelpPage()));
     const auto cardOff = widget_test::renderComponent (panel);
     panel.setGrooveEnabled (true);
     const auto cardOn = widget_test::renderComponent (panel);

@@ -8,7 +8,7 @@ namespace BrowseInputRules
 {
 juce::String checkBpmText (const juce::String& text)
 {
-    const juce::String error ("Please enter a whole number between 20 and 1000.");
+    const auto error = TRANS ("Please enter a whole number between 20 and 1000.");
     const auto trimmed = text.trim();
     if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789"))
         return error;
@@ -27,7 +27,7 @@ juce::String checkBpmText (const juce::String& text)
 
 juce::String checkMappingName (const juce::String& text)
 {
-    return text.trim().isEmpty() ? juce::String ("Please enter a name.") : juce::String();
+    return text.trim().isEmpty() ? TRANS ("Please enter a name.") : juce::String();
 }
 
 double clampAuditionSpeed (double factor) { return factor < 0.25 ? 0.25 : juce::jmin (factor, 4.0); }

@@ -11,26 +11,37 @@ struct Column
     int width, minimum, maximum, flags;
 };
 
-// Order, widths and flags of a fresh table. The flags are the header's own:
+// Order, widths and flags of a fresh table; the titles are translated when
+// the header is built. The flags are the header's own:
 // 1 visible, 2 resizable, 4 draggable, 8 on the column menu, 16 sortable.
 constexpr Column columns[] {
-    { dragHandle, "", 40, 32, 48, 1 },        { play, "Play", 30, 30, 34, 7 },
-    { pattern, "Pattern", 126, 96, 180, 15 }, { name, "Name", 108, 70, 10000, 31 },
-    { octave, "Octave", 58, 52, 80, 15 },     { semitone, "Semitone", 58, 52, 80, 15 },
-    { rating, "Rating", 48, 46, 120, 31 },    { key, "Key", 52, 40, 120, 31 },
-    { tempo, "Tempo", 44, 40, 120, 31 },      { bars, "Bars", 38, 36, 90, 31 },
-    { timeSignature, "Time Sig", 56, 44, 100, 15 }, { type, "Type", 68, 52, 180, 15 },
-    { genre, "Genre", 72, 52, 200, 15 },      { similarity, "Sim%", 50, 44, 90, 23 },
-    { tracks, "Tracks", 56, 44, 120, 14 },    { filePath, "File Path", 250, 80, 10000, 14 },
-    { created, "Created", 120, 80, 220, 14 }, { lastPlayed, "Last Played", 120, 80, 220, 14 },
-    { comments, "Comments", 180, 80, 10000, 15 },
+    { dragHandle, "", 40, 32, 48, 1 },
+    { play, NEEDS_TRANS ("Play"), 30, 30, 34, 7 },
+    { pattern, NEEDS_TRANS ("Pattern"), 126, 96, 180, 15 },
+    { name, NEEDS_TRANS ("Name"), 108, 70, 10000, 31 },
+    { octave, NEEDS_TRANS ("Octave"), 58, 52, 80, 15 },
+    { semitone, NEEDS_TRANS ("Semitone"), 58, 52, 80, 15 },
+    { rating, NEEDS_TRANS ("Rating"), 48, 46, 120, 31 },
+    { key, NEEDS_TRANS ("Key"), 52, 40, 120, 31 },
+    { tempo, NEEDS_TRANS ("Tempo"), 44, 40, 120, 31 },
+    { bars, NEEDS_TRANS ("Bars"), 38, 36, 90, 31 },
+    { timeSignature, NEEDS_TRANS ("Time Sig"), 56, 44, 100, 15 },
+    { type, NEEDS_TRANS ("Type"), 68, 52, 180, 15 },
+    { genre, NEEDS_TRANS ("Genre"), 72, 52, 200, 15 },
+    { similarity, NEEDS_TRANS ("Sim%"), 50, 44, 90, 23 },
+    { tracks, NEEDS_TRANS ("Tracks"), 56, 44, 120, 14 },
+    { filePath, NEEDS_TRANS ("File Path"), 250, 80, 10000, 14 },
+    { created, NEEDS_TRANS ("Created"), 120, 80, 220, 14 },
+    { lastPlayed, NEEDS_TRANS ("Last Played"), 120, 80, 220, 14 },
+    { comments, NEEDS_TRANS ("Comments"), 180, 80, 10000, 15 },
 };
 } // namespace
 
 void addColumns (juce::TableHeaderComponent& header)
 {
     for (const auto& c : columns)
-        header.addColumn (c.text, c.id, c.width, c.minimum, c.maximum, c.flags, -1);
+        header.addColumn (*c.text != 0 ? juce::translate (c.text) : juce::String(), c.id, c.width, c.minimum, c.maximum,
+                          c.flags, -1);
     header.setStretchToFitActive (false);
     header.setSortColumnId (name, true);
 }

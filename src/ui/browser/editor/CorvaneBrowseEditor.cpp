@@ -148,7 +148,7 @@ CorvaneBrowseEditor::CorvaneBrowseEditor (CorvaneMasterProcessor& p)
     showEmptyFoldersInForce = BrowseSettings::getShowEmptyFolders (settings);
     buildFolderTree();
     buildSearchBox();
-    loadingLabel.setText ("Loading...", juce::dontSendNotification);
+    loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
     loadingLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::secondaryText));
     loadingLabel.setJustificationType (juce::Justification::centred);
     content.addChildComponent (loadingLabel);
@@ -322,12 +322,12 @@ void CorvaneBrowseEditor::buildHeader()
 
     buildOutputHeader();
 
-    stopAllButton.setLabel ("Stop All");
-    stopAllButton.setTooltip ("Stop all playback");
+    stopAllButton.setLabel (TRANS ("Stop All"));
+    stopAllButton.setTooltip (TRANS ("Stop all playback"));
     stopAllButton.onClick = [this] { stopAll(); };
     content.addAndMakeVisible (stopAllButton);
 
-    uiScaleLabel.setText ("UI Scale", juce::dontSendNotification);
+    uiScaleLabel.setText (TRANS ("UI Scale"), juce::dontSendNotification);
     uiScaleLabel.setJustificationType (juce::Justification::centredRight);
     uiScaleLabel.setFont (juce::Font (11.0f));
     uiScaleLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::secondaryText));
@@ -335,7 +335,7 @@ void CorvaneBrowseEditor::buildHeader()
     uiScaleLabel.setInterceptsMouseClicks (false, false);
     content.addAndMakeVisible (uiScaleLabel);
 
-    uiScaleCombo.setTitle ("UI scale");
+    uiScaleCombo.setTitle (TRANS ("UI Scale"));
     uiScaleCombo.setLookAndFeel (&lookAndFeel);
     uiScaleCombo.setColour (juce::ComboBox::backgroundColourId, juce::Colour (EditorPalette::deepBackground));
     uiScaleCombo.setColour (juce::ComboBox::textColourId, juce::Colour (EditorPalette::primaryText));
@@ -343,7 +343,7 @@ void CorvaneBrowseEditor::buildHeader()
     uiScaleCombo.setColour (juce::ComboBox::outlineColourId, juce::Colour (EditorPalette::outline));
     for (int i = 0; i < UiScaleSteps::numSteps; ++i)
         uiScaleCombo.addItem (juce::String (juce::roundToInt (UiScaleSteps::steps[i] * 100.0f)) + "%", i + 1);
-    uiScaleCombo.setTooltip ("UI Scale");
+    uiScaleCombo.setTooltip (TRANS ("UI Scale"));
     uiScaleCombo.onChange = [this] {
         const int id = uiScaleCombo.getSelectedId();
         if (id < 1 || id > UiScaleSteps::numSteps)
@@ -357,7 +357,7 @@ void CorvaneBrowseEditor::buildHeader()
 
 void CorvaneBrowseEditor::buildSidebarAndDrawerToggles()
 {
-    scanCancelButton.setButtonText ("Cancel");
+    scanCancelButton.setButtonText (TRANS ("Cancel"));
     scanCancelButton.onClick = [this] { cancelScan(); };
 
     leftCollapseButton.onClick = [this] { setLeftCollapsed (! leftCollapsed); };

@@ -150,7 +150,7 @@ void CorvaneBrowseEditor::handlePlayClick (juce::int64 id, juce::ModifierKeys mo
     if (audition.getAuditionOutputTarget() != 0)
     {
         stopAudition (id);
-        selectedFileInfoText = "Drums preview needs the Internal Synth";
+        selectedFileInfoText = TRANS ("Drums preview needs the Internal Synth");
         return;
     }
     if (audition.getAuditionGmDrums())

@@ -260,13 +260,13 @@ void CorvaneBrowseEditor::openFolderExportWithTransformations (const juce::Strin
     auto& transforms = processor->transforms();
     juce::StringArray changes;
     if (transforms.getDrumMapSettings().enabled)
-        changes.add ("DrumMap");
+        changes.add (TRANS ("DrumMap"));
     if (transforms.getKeyShiftSettings().enabled)
-        changes.add ("Key Shift");
+        changes.add (TRANS ("Key Shift"));
     if (transforms.getChordFitSettings().enabled)
-        changes.add ("Chord Fit");
+        changes.add (TRANS ("Chord Fit"));
     if (transforms.getGrooveSettingsCopy().enabled)
-        changes.add ("Groove");
+        changes.add (TRANS ("Groove"));
 
     auto overlay = std::make_unique<FolderExportOverlay> ((int) files.size(), changes.joinIntoString (", "));
     auto* card = overlay.get();

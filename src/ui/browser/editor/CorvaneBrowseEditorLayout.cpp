@@ -484,7 +484,8 @@ void CorvaneBrowseEditor::layoutSidebar (int leftCol, int headerH, int restH)
 
 void CorvaneBrowseEditor::syncCollapseToggles()
 {
-    auto sync = [] (juce::Button& button, bool collapsed, const char* collapsedTip, const char* expandedTip) {
+    auto sync = [] (juce::Button& button, bool collapsed, const juce::String& collapsedTip,
+                    const juce::String& expandedTip) {
         if (button.getToggleState() != collapsed)
         {
             button.setToggleState (collapsed, juce::dontSendNotification);
@@ -492,13 +493,13 @@ void CorvaneBrowseEditor::syncCollapseToggles()
         }
         button.setTooltip (collapsed ? collapsedTip : expandedTip);
     };
-    sync (leftCollapseButton, leftCollapsed, "Expand folders", "Collapse folders");
+    sync (leftCollapseButton, leftCollapsed, TRANS ("Expand folders"), TRANS ("Collapse folders"));
     leftCollapseButton.active = leftCollapsed;
-    sync (inspectorCollapseButton, inspectorCollapsed, "Expand inspector", "Collapse inspector");
+    sync (inspectorCollapseButton, inspectorCollapsed, TRANS ("Expand inspector"), TRANS ("Collapse inspector"));
     inspectorCollapseButton.setOpen (! inspectorCollapsed, true);
-    sync (toolHeaderCollapseButton, toolHeaderCollapsed, "Expand tool tabs", "Collapse tool tabs");
+    sync (toolHeaderCollapseButton, toolHeaderCollapsed, TRANS ("Expand tool tabs"), TRANS ("Collapse tool tabs"));
     toolHeaderCollapseButton.setOpen (! toolHeaderCollapsed, true);
-    sync (toolsCollapseButton, drawerCollapsed, "Expand tools", "Collapse tools");
+    sync (toolsCollapseButton, drawerCollapsed, TRANS ("Expand tools"), TRANS ("Collapse tools"));
     toolsCollapseButton.active = drawerCollapsed;
 }
 

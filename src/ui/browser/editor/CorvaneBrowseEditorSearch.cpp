@@ -37,17 +37,17 @@ void recordBrowseEvent (const char* name, const char* detail, const juce::String
 
 void CorvaneBrowseEditor::buildSearchBox()
 {
-    searchBox.setTextToShowWhenEmpty ("Search...", juce::Colour (EditorPalette::secondaryText));
-    searchBox.setTooltip (juce::StringArray { "Search Syntax:",
-                                              "- Multiple words: all must match (AND)",
-                                              "- a OR b: either may match",
-                                              "- filename:xxx - search filename only",
-                                              "- notes:xxx - search notes only",
-                                              "- key:Am - search by key",
-                                              "- tempo:120 or tempo:>100 - by BPM",
-                                              "- tempo:>140 OR tempo:100 - OR combines tempo terms",
-                                              "- rating:>=3 - by stars",
-                                              "- Tip: disable 'Search while typing' in Settings for operators" }
+    searchBox.setTextToShowWhenEmpty (TRANS ("Search..."), juce::Colour (EditorPalette::secondaryText));
+    searchBox.setTooltip (juce::StringArray { TRANS ("Search Syntax:"),
+                                              TRANS ("- Multiple words: all must match (AND)"),
+                                              TRANS ("- a OR b: either may match"),
+                                              TRANS ("- filename:xxx - search filename only"),
+                                              TRANS ("- notes:xxx - search notes only"),
+                                              TRANS ("- key:Am - search by key"),
+                                              TRANS ("- tempo:120 or tempo:>100 - by BPM"),
+                                              TRANS ("- tempo:>140 OR tempo:100 - OR combines tempo terms"),
+                                              TRANS ("- rating:>=3 - by stars"),
+                                              TRANS ("- Tip: disable 'Search while typing' in Settings for operators") }
                               .joinIntoString ("\n"));
     searchBox.setIndents (24, searchBox.getTopIndent());
     searchBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (EditorPalette::raisedField));
@@ -59,12 +59,12 @@ void CorvaneBrowseEditor::buildSearchBox()
     searchBox.onReturnKey = [this] { onSearchSubmitted(); };
     searchBox.onEscapeKey = [this] { clearSearch(); };
     searchBox.onFocusLost = [this] { rememberRecentSearch (searchText); };
-    searchBox.setTitle ("Search");
+    searchBox.setTitle (TRANS ("Search"));
     content.addAndMakeVisible (searchBox);
 
     searchClearButton.setLookAndFeel (&searchClearLnF);
     searchClearButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    searchClearButton.setTooltip ("Clear search (ESC)");
+    searchClearButton.setTooltip (TRANS ("Clear search (ESC)"));
     searchClearButton.setWantsKeyboardFocus (false);
     searchClearButton.onClick = [this] { clearSearch(); };
     content.addChildComponent (searchClearButton);
@@ -76,6 +76,7 @@ void CorvaneBrowseEditor::buildSearchBox()
     emptyResultLabel.setJustificationType (juce::Justification::centred);
     emptyResultLabel.setInterceptsMouseClicks (false, false);
     content.addChildComponent (emptyResultLabel);
+    searchAllFilesButton.setButtonText (TRANS ("Search all files"));
     searchAllFilesButton.setWantsKeyboardFocus (false);
     searchAllFilesButton.onClick = [this] { searchAllFiles(); };
     content.addChildComponent (searchAllFilesButton);
@@ -115,7 +116,7 @@ bool CorvaneBrowseEditor::refuseUnsearchableText()
     const auto problem = typed.searchTextProblem();
     if (problem.isEmpty())
         return false;
-    showStatusNotice ("Search not run: " + problem);
+    showStatusNotice (TRANS ("Search not run: ") + problem);
     return true;
 }
 

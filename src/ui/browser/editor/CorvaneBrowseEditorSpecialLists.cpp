@@ -216,11 +216,11 @@ void CorvaneBrowseEditor::askSendRandomSetToMidiStack()
 
     const auto options = juce::MessageBoxOptions()
                              .withIconType (juce::MessageBoxIconType::QuestionIcon)
-                             .withTitle ("MidiStack contains files")
-                             .withMessage ("Some cells are already filled. How would you like to proceed?")
-                             .withButton ("Overwrite All")
-                             .withButton ("Fill empty only")
-                             .withButton ("Cancel")
+                             .withTitle (TRANS ("MidiStack contains files"))
+                             .withMessage (TRANS ("Some cells are already filled. How would you like to proceed?"))
+                             .withButton (TRANS ("Overwrite All"))
+                             .withButton (TRANS ("Fill empty only"))
+                             .withButton (TRANS ("Cancel"))
                              .withAssociatedComponent (this);
     // Three buttons answer 1, 2 and 0; closing the box answers 0.
     juce::AlertWindow::showAsync (options, [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this)] (int result) {

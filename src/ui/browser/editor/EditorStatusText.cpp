@@ -6,10 +6,6 @@ namespace
 {
 const juce::String statusDot = juce::String (" ") + juce::String::charToString ((juce::juce_wchar) 0x00b7) + " ";
 
-// The status texts are not in the built-in translations yet, so they show in
-// English in every language; statusWords marks them for the day they are added.
-juce::String statusWords (const char* text) { return juce::String (text); }
-
 /** The playing text and the playing cell's length in bars (0 = none). */
 juce::String statusPlayingText (const EditorStatusSnapshot& s, double& cellBars)
 {
@@ -17,17 +13,18 @@ juce::String statusPlayingText (const EditorStatusSnapshot& s, double& cellBars)
     if (s.stackRow >= 0 && s.stackColumn >= 0)
     {
         cellBars = s.stackCellBars;
-        auto text = statusWords ("Playing: {row}, slot {col}")
+        auto text = TRANS ("Playing: {row}, slot {col}")
                         .replace ("{row}", s.stackRowName.isNotEmpty() ? s.stackRowName : juce::String (s.stackRow + 1))
                         .replace ("{col}", juce::String (s.stackColumn + 1));
         if (s.previewPlaying)
-            text << " " << statusWords ("+ preview");
+            text << " " << TRANS ("+ preview");
         return text;
     }
     if (s.previewPlaying)
-        return s.previewName.isNotEmpty() ? statusWords ("Playing: {name}").replace ("{name}", s.previewName) : statusWords ("Playing");
+        return s.previewName.isNotEmpty() ? TRANS ("Playing: {name}").replace ("{name}", s.previewName)
+                                          : TRANS ("Playing");
     if (s.previewWaiting)
-        return statusWords ("Waiting for the next bar");
+        return TRANS ("Waiting for the next bar");
     return {};
 }
 
@@ -36,11 +33,11 @@ juce::String statusReceiverWarning (const EditorStatusSnapshot& s)
     if (! s.outputIsReceiver)
         return {};
     if (s.receiverCount <= 0)
-        return statusWords ("No Receiver plugins connected");
+        return TRANS ("No Receiver plugins connected");
     if (s.noReceiverSelected)
-        return statusWords ("No receiver selected");
+        return TRANS ("No receiver selected");
     if (s.receiverOffline)
-        return statusWords ("Receiver is offline");
+        return TRANS ("Receiver is offline");
     return {};
 }
 
@@ -49,9 +46,9 @@ int statusPercent (double fraction) { return juce::jlimit (0, 100, (int) std::lr
 juce::String statusNoticeText (const EditorStatusSnapshot& s)
 {
     if (s.fileNotFound)
-        return statusWords ("File not found: %s").replace ("%s", s.fileNotFoundPath);
+        return TRANS ("File not found: %s").replace ("%s", s.fileNotFoundPath);
     if (s.cellShortened)
-        return statusWords ("Cell shortened: it has {total} notes, only the first {max} play.")
+        return TRANS ("Cell shortened: it has {total} notes, only the first {max} play.")
             .replace ("{total}", juce::String (s.cellShortenedNotes))
             .replace ("{max}", "4096");
     return s.shortNotice;
@@ -88,13 +85,13 @@ juce::String maintenanceStageText (int stage)
 {
     switch (stage)
     {
-        case 0: return statusWords ("Checking database integrity...");
-        case 1: return statusWords ("Analyzing tables...");
-        case 2: return statusWords ("Removing duplicate entries...");
-        case 3: return statusWords ("Updating folder online status...");
-        case 4: return statusWords ("Rebuilding indexes...");
-        case 5: return statusWords ("Compacting database (this may take a while)...");
-        default: return statusWords ("Optimize");
+        case 0: return TRANS ("Checking database integrity...");
+        case 1: return TRANS ("Analyzing tables...");
+        case 2: return TRANS ("Removing duplicate entries...");
+        case 3: return TRANS ("Updating folder online status...");
+        case 4: return TRANS ("Rebuilding indexes...");
+        case 5: return TRANS ("Compacting database (this may take a while)...");
+        default: return TRANS ("Optimize");
     }
 }
 
@@ -116,7 +113,7 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
             etaStartMs = -1;
             etaStartDone = -1;
         }
-        const auto elapsed = formatElapsedTime (s.nowMs - scanPhaseStartMs) + " " + statusWords ("elapsed");
+        const auto elapsed = formatElapsedTime (s.nowMs - scanPhaseStartMs) + " " + TRANS ("elapsed");
         if (s.scanPhase == 2)
         {
             status = maintenanceStageText (s.scanDone) + statusDot + elapsed;
@@ -129,8 +126,8 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
                 etaStartDone = s.scanDone;
             }
             const bool galaxy = s.scanPhase == 1;
-            status = statusWords ("Step") + " " + juce::String (galaxy ? 2 : 1) + "/2: "
-                     + (galaxy ? statusWords ("Building galaxy layout") : statusWords ("Scanning"));
+            status = TRANS ("Step") + " " + juce::String (galaxy ? 2 : 1) + "/2: "
+                     + (galaxy ? TRANS ("Building galaxy layout") : TRANS ("Scanning"));
             if (s.scanTotal >= 2)
                 status << statusDot << formatCompactCount (s.scanDone) << "/" << formatCompactCount (s.scanTotal) << " ("
                        << statusPercent ((double) s.scanDone / s.scanTotal) << "%)";
@@ -143,7 +140,7 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
                     const auto remaining = (juce::int64) (s.scanTotal - s.scanDone) * seconds / (s.scanDone - etaStartDone);
                     const auto text = formatRemainingTime (remaining);
                     if (text.isNotEmpty())
-                        status << statusDot << statusWords ("approx. {time} remaining").replace ("{time}", text);
+                        status << statusDot << TRANS ("approx. {time} remaining").replace ("{time}", text);
                 }
             }
         }
@@ -151,18 +148,18 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
     }
     else if (s.scanning)
     {
-        status = statusWords ("Scanning...");
+        status = TRANS ("Scanning...");
     }
     else if (s.backfillRunning)
     {
         if (s.backfillTotal < 1)
         {
-            status = statusWords ("Scanning...");
+            status = TRANS ("Scanning...");
         }
         else
         {
             const int shown = juce::jmin (s.backfillDone, s.backfillTotal);
-            status = statusWords ("Updating time signatures") + statusDot + formatCompactCount (shown) + "/"
+            status = TRANS ("Updating time signatures") + statusDot + formatCompactCount (shown) + "/"
                      + formatCompactCount (s.backfillTotal) + " (" + juce::String (statusPercent ((double) shown / s.backfillTotal)) + "%)";
             d = (double) shown / s.backfillTotal;
         }
@@ -172,7 +169,7 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
         scanPhase = -1;
         etaStartMs = -1;
         etaStartDone = -1;
-        status = statusWords ("Ready");
+        status = TRANS ("Ready");
     }
 
     juce::String selection;
@@ -180,7 +177,7 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
     {
         const double ratio = s.selectionBars / cellBars;
         if (ratio >= 2.0 || ratio <= 0.5)
-            selection = statusWords ("selection: {bars} bars against {cell}")
+            selection = TRANS ("selection: {bars} bars against {cell}")
                             .replace ("{bars}", juce::String ((int) std::lround (s.selectionBars)))
                             .replace ("{cell}", cellBars == std::floor (cellBars) ? juce::String ((int) cellBars)
                                                                                    : juce::String (cellBars));
@@ -189,7 +186,7 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
     if (p.isEmpty() && ! s.scanning && ! s.backfillRunning)
     {
         if (s.tableEmpty && ! s.tableLoading && s.filterOrSearchActive)
-            status = statusWords ("No matches - a filter is active");
+            status = TRANS ("No matches - a filter is active");
         else if (s.selectedInfo.isNotEmpty())
             status = s.selectedInfo;
     }
@@ -197,7 +194,9 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
     {
         if (selection.isNotEmpty())
             p << statusDot << selection;
-        status = d >= 0.0 ? p + statusDot + statusWords ("Scan {pct}%").replace ("{pct}", juce::String ((int) std::lround (100.0 * d))) : p;
+        status = d >= 0.0
+                     ? p + statusDot + TRANS ("Scan {pct}%").replace ("{pct}", juce::String ((int) std::lround (100.0 * d)))
+                     : p;
     }
     if (r.isNotEmpty())
         status = p.isNotEmpty() ? r + statusDot + status : r;
@@ -207,14 +206,14 @@ EditorStatus EditorStatusComposer::compose (const EditorStatusSnapshot& s)
         juce::StringArray tips;
         if (s.shiftDown)
         {
-            tips.add (statusWords ("Shift + Play = preview as drums"));
-            tips.add (statusWords ("Shift + Type = change category"));
-            tips.add (statusWords ("Shift + drag into a folder = move instead of copy"));
+            tips.add (TRANS ("Shift + Play = preview as drums"));
+            tips.add (TRANS ("Shift + Type = change category"));
+            tips.add (TRANS ("Shift + drag into a folder = move instead of copy"));
         }
         if (s.ctrlDown)
         {
-            tips.add (statusWords ("Cmd + click a collection = add it to the view"));
-            tips.add (statusWords ("Cmd + click a folder = keep the collection filter"));
+            tips.add (TRANS ("Cmd + click a collection = add it to the view"));
+            tips.add (TRANS ("Cmd + click a folder = keep the collection filter"));
         }
         if (! tips.isEmpty())
             status = tips.joinIntoString (statusDot) + (status.isNotEmpty() ? statusDot + status : juce::String());

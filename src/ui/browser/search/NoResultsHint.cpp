@@ -20,7 +20,7 @@ bool shouldShow (const State& s)
 
 juce::String text (const juce::String& scopeCaption)
 {
-    return juce::String ("No results in {source}").replace ("{source}", scopeCaption) + "\n"
-         + "The search only covers the selected folder.";
+    return TRANS ("No results in {source}").replace ("{source}", scopeCaption) + "\n"
+         + TRANS ("The search only covers the selected folder.");
 }
 } // namespace NoResultsHint

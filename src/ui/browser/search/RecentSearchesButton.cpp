@@ -4,8 +4,8 @@
 
 RecentSearchesButton::RecentSearchesButton() : juce::Button ("Recent searches")
 {
-    setTitle ("Search history");
-    setTooltip ("Recent searches");
+    setTitle (TRANS ("Search history"));
+    setTooltip (TRANS ("Recent searches"));
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setWantsKeyboardFocus (false);
 }

@@ -6,7 +6,7 @@ juce::PopupMenu build (const juce::StringArray& terms)
 {
     juce::PopupMenu menu;
     if (terms.isEmpty())
-        menu.addItem (1, "No recent searches", false);
+        menu.addItem (1, TRANS ("No recent searches"), false);
     for (int i = 0; i < terms.size(); ++i)
         menu.addItem (i + 1, terms[i]);
     return menu;

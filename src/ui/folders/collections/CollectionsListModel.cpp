@@ -9,7 +9,8 @@ namespace
 {
 const char* const keyRootNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
-const char* const headerLabels[] = { "By Key", "By Tempo", "By Genre", "Smart Collections" };
+const char* const headerLabels[] = { NEEDS_TRANS ("By Key"), NEEDS_TRANS ("By Tempo"), NEEDS_TRANS ("By Genre"),
+                                     NEEDS_TRANS ("Smart Collections") };
 
 juce::Colour withAlphaTimes (juce::Colour colour, float factor)
 {

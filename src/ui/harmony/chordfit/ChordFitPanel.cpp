@@ -11,6 +11,7 @@
 #include "foundation/userdata/BrowseSettings.h"
 #include "ui/harmony/chordfit/ChordFitPaths.h"
 #include "ui/harmony/chordfit/ChordFitTexts.h"
+#include "ui/help/HelpPages.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 #include "ui/widgets/painters/PanelPainters.h"
 #include "ui/widgets/thumbnails/ThumbnailLoopBinding.h"
@@ -47,9 +48,9 @@ ChordFitPanel::ChordFitPanel (ChordFitHost& chordFitHost, const CorvaneSettings&
       enableToggle ({}, PillToggle::labelledSwitch)
 {
     helpButton.setTooltip (juce::translate ("Help"));
-    helpButton.setTitle (buildChordFitHelpPage().title);
+    helpButton.setTitle (HelpPages::buildChordFitHelpPage().title);
     helpButton.onClick = [this] {
-        const auto help = buildChordFitHelpPage();
+        const auto help = HelpPages::buildChordFitHelpPage();
         helpCard.setContent (help.title, help.intro, help.paragraphs);
         helpCard.show();
     };

@@ -178,6 +178,7 @@ public:
     StyledButton& getRecentButton() noexcept { return recentButton; }
     RecentDropdown& getRecentDropdown() noexcept { return recentDropdown; }
     PillToggle& getEnableToggle() noexcept { return enableToggle; }
+    StyledButton& getHelpButton() noexcept { return helpButton; }
     HelpCardOverlay& getHelpCard() noexcept { return helpCard; }
     juce::Rectangle<int> getModeCard (int index) const { return modeCards[(size_t) index]; }
     const juce::Image& getModeIcon (int index) const { return modeIcons[(size_t) index]; }

@@ -1,13 +1,10 @@
 #pragma once
 
-// The Chord Fit tool's texts, translated: the help page (keys
-// "help.chordfit.*" with English fallbacks) and the three mapping-mode cards
+// The Chord Fit tool's texts, translated: the three mapping-mode cards
 // (identifier, title, subtitle, tooltip by card index 0 nearest, 1 scale,
 // 2 root).
 
-#include "ui/widgets/overlays/HelpCardOverlay.h"
-
-HelpPage buildChordFitHelpPage();
+#include <juce_core/juce_core.h>
 
 /** "nearest", "scale", "root"; the settings store these. */
 const char* chordFitModeIdentifier (int card);

@@ -2,8 +2,8 @@
 
 #include "audition/AuditionLength.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
-#include "ui/harmony/drummap/DrumMapHelp.h"
 #include "ui/harmony/drummap/keyboard/PianoKeyboardSelectorPanel.h"
+#include "ui/help/HelpPages.h"
 #include "ui/widgets/helpers/RevealPath.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 #include "ui/widgets/painters/EditorFormatting.h"
@@ -78,7 +78,7 @@ DrumMapPanel::DrumMapPanel (DrumMapHost& drumMapHost, const CorvaneSettings& bro
     seams = completeDrumMapSeams (std::move (panelSeams), *this);
 
     helpButton.setTooltip (juce::translate ("Help"));
-    helpButton.setTitle (buildDrumMapHelpPage().title);
+    helpButton.setTitle (HelpPages::buildDrumMapHelpPage().title);
     helpButton.onClick = [this] { showHelp(); };
 
     addAndMakeVisible (helpButton);
@@ -251,7 +251,7 @@ void DrumMapPanel::refreshThumbnailLoopRegion()
 
 void DrumMapPanel::showHelp()
 {
-    const auto page = buildDrumMapHelpPage();
+    const auto page = HelpPages::buildDrumMapHelpPage();
     helpOverlay.setContent (page.title, page.intro, page.paragraphs);
     helpOverlay.show();
 }

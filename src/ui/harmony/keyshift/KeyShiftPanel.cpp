@@ -7,6 +7,7 @@
 #include "analysis/harmony/KeyNameParsing.h"
 #include "foundation/CorvaneActivity.h"
 #include "ui/harmony/keyshift/KeyShiftTexts.h"
+#include "ui/help/HelpPages.h"
 #include "ui/widgets/painters/PanelPainters.h"
 
 #include <algorithm>
@@ -19,9 +20,9 @@ KeyShiftPanel::KeyShiftPanel (KeyShiftHost& keyShiftHost)
       transposeToggle (juce::translate ("Transpose"), PillToggle::labelledSwitch)
 {
     helpButton.setTooltip (juce::translate ("Help"));
-    helpButton.setTitle (buildKeyShiftHelpPage().title);
+    helpButton.setTitle (HelpPages::buildKeyShiftHelpPage().title);
     helpButton.onClick = [this] {
-        const auto help = buildKeyShiftHelpPage();
+        const auto help = HelpPages::buildKeyShiftHelpPage();
         helpCard.setContent (help.title, help.intro, help.paragraphs);
         helpCard.show();
     };

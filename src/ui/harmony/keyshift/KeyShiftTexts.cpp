@@ -1,39 +1,8 @@
 #include "ui/harmony/keyshift/KeyShiftTexts.h"
 
-#include "ui/browser/look/UiLanguage.h"
 #include "ui/widgets/painters/PanelPainters.h"
 
 #include <cmath>
-
-HelpPage buildKeyShiftHelpPage()
-{
-    HelpPage page;
-    page.title = translateOr ("help.keyshift.title", "Key Shift Help");
-    page.intro = translateOr ("help.keyshift.intro",
-                              "Key Shift plays the selected file in another key or on another scale. The audition, the "
-                              "previews, drag-out, splits and MidiStack clips all follow it.");
-    page.paragraphs.add (translateOr ("help.keyshift.mode",
-                                      "Without Transpose the notes stay where they are and only the scale is applied. With "
-                                      "Transpose the clip first moves from its source key to the target key."));
-    page.paragraphs.add (translateOr ("help.keyshift.sourcekey",
-                                      "Source key: the key the library found for the file. With Transpose on you can pick "
-                                      "another one on the upper keyboard."));
-    page.paragraphs.add (translateOr ("help.keyshift.targetkey",
-                                      "Target key: the key to play in. Until you pick one, it follows the selected file's "
-                                      "key while Key Shift is off."));
-    page.paragraphs.add (translateOr ("help.keyshift.transpose_scale",
-                                      "After transposing, the foreign-notes choice decides what happens to notes outside "
-                                      "the target scale."));
-    page.paragraphs.add (translateOr ("help.keyshift.foreign",
-                                      "Foreign notes are the notes outside the chosen scale: Keep leaves them, Filter "
-                                      "removes them, Constrain snaps them into the scale."));
-    page.paragraphs.add (translateOr ("help.keyshift.snap",
-                                      "Constrain moves every foreign note to the nearest note of the scale."));
-    page.paragraphs.add (translateOr ("help.keyshift.remove",
-                                      "Filter drops foreign notes altogether, for a line that stays inside the scale."));
-    page.paragraphs.add (translateOr ("help.keyshift.drums", "Drum notes on MIDI channel 10 are never shifted."));
-    return page;
-}
 
 int keyShiftTransposeLabelWidth()
 {

@@ -1,13 +1,10 @@
 #pragma once
 
-// The Key Shift tool's texts, translated: the help page (keys
-// "help.keyshift.*" with English fallbacks), the scale list's labels and
-// group names, the foreign-notes options, and the width of the "Transpose"
-// pill's label.
+// The Key Shift tool's texts, translated: the scale list's labels and group
+// names, the foreign-notes options, and the width of the "Transpose" pill's
+// label.
 
-#include "ui/widgets/overlays/HelpCardOverlay.h"
-
-HelpPage buildKeyShiftHelpPage();
+#include <juce_core/juce_core.h>
 
 /** The translated "Transpose" in an 11 px plain font, rounded up. */
 int keyShiftTransposeLabelWidth();

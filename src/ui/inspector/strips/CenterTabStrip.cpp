@@ -32,7 +32,7 @@ void drawGalaxyGlyph (juce::Graphics& g, juce::Rectangle<float> glyph)
 
 CenterTabStrip::CenterTabStrip() { setOpaque (true); }
 
-juce::String CenterTabStrip::getTabLabel (int index) { return index == 0 ? "List" : "Galaxy"; }
+juce::String CenterTabStrip::getTabLabel (int index) { return index == 0 ? TRANS ("List") : TRANS ("Galaxy"); }
 
 int CenterTabStrip::getTabWidth (int index)
 {

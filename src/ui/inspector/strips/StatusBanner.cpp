@@ -86,18 +86,20 @@ juce::String StatusBanner::getCountsText (bool withSelection) const
     juce::String text;
     if (searchText.isEmpty())
     {
-        text << count << " files in " << quoted (scopeText);
+        text << TRANS ("{count} files in {scope}").replace ("{count}", count).replace ("{scope}", quoted (scopeText));
     }
     else
     {
-        text << count << " results for " << quoted (searchText) << " " << middleDot() << " in " << scopeText;
+        text << TRANS ("{count} results for {search}").replace ("{count}", count).replace ("{search}", quoted (searchText))
+             << " " << middleDot() << " " << TRANS ("in {scope}").replace ("{scope}", scopeText);
         if (isGlobal)
-            text << " (global)";
+            text << " " << TRANS ("(global)");
     }
     if (counting)
-        text << " (counting...)";
+        text << " " << TRANS ("(counting...)");
     if (withSelection && selectedCount > 1)
-        text << " " << middleDot() << " " << formatWithThousandsSeparators (selectedCount) << " selected";
+        text << " " << middleDot() << " "
+             << TRANS ("{count} selected").replace ("{count}", formatWithThousandsSeparators (selectedCount));
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/midistack/toolbar/StackToolbar.h"
 
+#include "ui/help/HelpPages.h"
 #include "ui/midistack/toolbar/ToolbarTexts.h"
 #include "ui/widgets/painters/IconPaths.h"
 
@@ -124,7 +125,7 @@ void StackToolbar::syncKeyShiftButton()
 
 void StackToolbar::showHelp()
 {
-    const auto page = buildMidiStackHelpPage();
+    const auto page = HelpPages::buildMidiStackHelpPage();
     helpOverlay.setContent (page.title, page.intro, page.paragraphs);
     helpOverlay.show();
 }

@@ -1,7 +1,5 @@
 #include "ui/midistack/toolbar/ToolbarTexts.h"
 
-#include "ui/browser/look/UiLanguage.h"
-
 #include <cmath>
 
 juce::String formatKeyName (const KeyShiftSettings& settings)
@@ -44,40 +42,4 @@ juce::String chordFitTargetRowsText (int anchorRow)
 int toolButtonWidth (const juce::String& text)
 {
     return juce::jmax (72, (int) std::ceil (juce::Font (13.0f).getStringWidthFloat (text)) + 28);
-}
-
-HelpPage buildMidiStackHelpPage()
-{
-    HelpPage page;
-    page.title = translateOr ("help.midistack.title", "MidiStack Help");
-    page.intro = translateOr ("help.midistack.intro",
-                              "MidiStack is a grid of MIDI clips you play live: every row is a track, every column a "
-                              "scene. Fill the cells with files from your library and launch them by cell, by column, or "
-                              "from a MIDI controller.");
-    page.paragraphs.add (translateOr ("help.midistack.cells",
-                                      "Drop a file on a cell, or use Load selection here from the cell menu; a cell menu "
-                                      "also offers Replace, Remove and Next / Previous / Random file."));
-    page.paragraphs.add (translateOr ("help.midistack.launch",
-                                      "Click a cell to start it, click the column header to launch a whole scene, Grid "
-                                      "Stop stops everything."));
-    page.paragraphs.add (translateOr ("help.midistack.rows",
-                                      "Per row: Play, Mute, Solo, Fill with matching files, and Generate variations for "
-                                      "the whole row."));
-    page.paragraphs.add (translateOr ("help.midistack.routing",
-                                      "Each row sends either to the host or to a Receiver plugin; Auto-assign matches rows "
-                                      "to Receivers by name."));
-    page.paragraphs.add (translateOr ("help.midistack.keyshift",
-                                      "Key Shift transposes the cells into the target key; drum rows are never "
-                                      "transposed."));
-    page.paragraphs.add (translateOr ("help.midistack.chordfit",
-                                      "Chord Fit maps non-anchor melodic rows onto the chords of the selected Anchor. "
-                                      "Click a Bass, Harmony, or Melody role pill to choose it; click it again for "
-                                      "automatic selection."));
-    page.paragraphs.add (translateOr ("help.midistack.sets",
-                                      "The Set menu saves, loads and clears whole grids; Cmd/Ctrl+Z undoes clearing a "
-                                      "cell, row or grid."));
-    page.paragraphs.add (translateOr ("help.midistack.controller",
-                                      "MIDI-Controller opens Learn mode: press a pad or key while a cell is selected to "
-                                      "map it."));
-    return page;
 }

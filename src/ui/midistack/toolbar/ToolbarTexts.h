@@ -1,11 +1,10 @@
 #pragma once
 
 // The texts of the grid's tool bar and of the tooltips that name rows and
-// keys, and the MidiStack help page. Pure apart from the translations;
-// message thread (the width measures fonts).
+// keys. Pure apart from the translations; message thread (the width
+// measures fonts).
 
 #include "analysis/harmony/KeyShiftSettings.h"
-#include "ui/widgets/overlays/HelpCardOverlay.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -24,6 +23,3 @@ juce::String chordFitTargetRowsText (int anchorRow);
 
 /** max(72, the text's width in a plain 13 px font rounded up + 28). */
 int toolButtonWidth (const juce::String& text);
-
-/** The MidiStack help card: title, introduction and eight paragraphs. */
-HelpPage buildMidiStackHelpPage();

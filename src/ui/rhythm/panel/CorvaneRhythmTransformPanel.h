@@ -204,6 +204,7 @@ public:
     juce::Component& getOptionsArea() noexcept { return optionsArea; }
     juce::Component& getListContent() noexcept { return listContent; }
     juce::Viewport& getListViewport() noexcept { return listViewport; }
+    StyledButton& getHelpButton() noexcept { return helpButton; }
     HelpCardOverlay& getHelpCard() noexcept { return helpCard; }
     /** Runs the debounce's timer tick now (tests drive it). */
     void runRecomputeTick() { timerCallback(); }

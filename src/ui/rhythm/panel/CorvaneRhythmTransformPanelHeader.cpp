@@ -4,7 +4,7 @@
 
 #include "ui/rhythm/panel/CorvaneRhythmTransformPanel.h"
 
-#include "ui/rhythm/panel/RhythmHelpPage.h"
+#include "ui/help/HelpPages.h"
 #include "ui/rhythm/settings/RhythmPanelSettings.h"
 
 #include "foundation/CorvaneLog.h"
@@ -45,7 +45,7 @@ void CorvaneRhythmTransformPanel::paint (juce::Graphics& g)
 
 void CorvaneRhythmTransformPanel::showHelp()
 {
-    const auto page = buildRhythmTransformHelpPage();
+    const auto page = HelpPages::buildRhythmTransformHelpPage();
     helpCard.setContent (page.title, page.intro, page.paragraphs);
     helpCard.setBounds (getLocalBounds());
     helpCard.show();

@@ -1,5 +1,6 @@
 #include "ui/variations/panel/VariationsPanel.h"
 
+#include "ui/help/HelpPages.h"
 #include "ui/widgets/painters/PanelPainters.h"
 
 namespace
@@ -220,8 +221,8 @@ VariationsPanel::VariationsPanel (std::shared_ptr<VariationsHost> host, Variatio
     listButton.onClick = [this] { setResultViewMode (VariationResultsList::ViewMode::list); };
     helpButton.setTooltip (TRANS ("Help"));
     helpButton.onClick = [this] {
-        helpCard.setContent (TRANS ("Variations"),
-                             TRANS ("Pick methods, set how many variations each makes, and press Generate."), {});
+        const auto page = HelpPages::buildVariationsHelpPage();
+        helpCard.setContent (page.title, page.intro, page.paragraphs);
         helpCard.show();
         resized();
     };

@@ -64,6 +64,8 @@ public:
     StyledButton& getAmountButton (int index) { return *amountButtons[(size_t) index]; }
     StyledButton& getGenerateButton() noexcept { return generateButton; }
     StyledButton& getSelectAllButton() noexcept { return selectAllButton; }
+    StyledButton& getHelpButton() noexcept { return helpButton; }
+    HelpCardOverlay& getHelpCard() noexcept { return helpCard; }
     const juce::Label& getSummaryLabel() const noexcept { return summaryLabel; }
     const juce::Label& getFilesCreatedLabel() const noexcept { return filesCreatedLabel; }
     const juce::Label& getRunSummaryLabel() const noexcept { return runSummaryLabel; }

@@ -3,6 +3,7 @@
 #include "analysis/read/NoteOverview.h"
 #include "analysis/transform/PatternTransform.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
+#include "ui/help/HelpPages.h"
 #include "ui/variations/split/modes/SplitModeRules.h"
 #include "ui/widgets/painters/PanelPainters.h"
 
@@ -168,6 +169,16 @@ SplitPanel::SplitPanel (SplitHost& h, const CorvaneSettings* s) : host (h), sett
     buildPreviewControls();
     updateModeControls();
     updateSelectionUi();
+
+    helpButton.setTooltip (TRANS ("Help"));
+    helpButton.onClick = [this]
+    {
+        const auto page = HelpPages::buildSplitHelpPage();
+        helpOverlay.setContent (page.title, page.intro, page.paragraphs);
+        helpOverlay.show();
+    };
+    addAndMakeVisible (helpButton);
+    addChildComponent (helpOverlay);
 }
 
 SplitPanel::~SplitPanel()
@@ -290,6 +301,8 @@ void SplitPanel::markSplitOutOfDate()
 
 void SplitPanel::visibilityChanged()
 {
+    if (! isShowing() && helpOverlay.isVisible())
+        helpOverlay.dismiss();
     refreshTransformPill();
     scheduleExtraction();
 }
@@ -688,6 +701,9 @@ void SplitPanel::resized()
     const auto metrics = getSplitLayoutMetrics (getHeight());
     const auto areas = computeSplitPanelAreas (getWidth(), getHeight(), mode, sourceCollapsed);
     topBox = areas.top;
+    helpButton.setBounds (getWidth() - 28, 6, 22, 22);
+    if (helpOverlay.isVisible())
+        helpOverlay.setBounds (getLocalBounds());
     layoutTop (areas.top, metrics.compact);
     layoutResults (areas.results, metrics.compact);
 }

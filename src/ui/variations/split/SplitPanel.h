@@ -50,6 +50,7 @@
 #include "ui/variations/split/modes/DrumMapPresetList.h"
 #include "ui/widgets/controls/DragSelectedButton.h"
 #include "ui/widgets/controls/StyledButton.h"
+#include "ui/widgets/overlays/HelpCardOverlay.h"
 #include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -138,6 +139,11 @@ public:
     bool isToolbarCompact() const noexcept { return toolbarCompact; }
     /** The selected parts' files, in card order, for Drag Selected. */
     juce::StringArray collectDragFiles();
+
+    /** "?" at the right end of the tab row opens the Split help card over
+        the whole panel; hiding the panel closes the card. */
+    StyledButton& getHelpButton() noexcept { return helpButton; }
+    HelpCardOverlay& getHelpOverlay() noexcept { return helpOverlay; }
 
     void setSourceCollapsed (bool shouldBeCollapsed);
     bool isSourceCollapsed() const noexcept { return sourceCollapsed; }
@@ -395,6 +401,8 @@ private:
     juce::OwnedArray<SplitChannelCard> cards;
     std::vector<bool> mutedParts, soloedParts;
     std::vector<bool> selectedParts;  // by position; outlives the cards of one split
+    StyledButton helpButton { "?", 2 };
+    HelpCardOverlay helpOverlay;
 
     // Listening.
     StyledButton playAllButton { "Play all", 1 }, autoAssignButton { "Auto-assign", 2 };

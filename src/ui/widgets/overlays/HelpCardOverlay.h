@@ -32,6 +32,8 @@ public:
         ~Body() override;
 
         void setText (juce::String introText, juce::StringArray paragraphTexts);
+        const juce::String& getIntro() const noexcept { return intro; }
+        const juce::StringArray& getParagraphs() const noexcept { return paragraphs; }
 
         /** The height the text takes at a width. */
         int measureHeight (int width) const;
@@ -56,6 +58,7 @@ public:
     void show();
     void dismiss();
 
+    const juce::String& getTitle() const noexcept { return title; }
     juce::Rectangle<int> getCardBounds() const;
     bool hasFooter() const;
     juce::Viewport& getViewport() noexcept { return viewport; }

@@ -34,7 +34,8 @@ TEST (SharedPanelTexts, MappingActionTexts)
 
     UiLanguage::installTranslations ("de");
     EXPECT_EQ (describeMappingAction (10, 0, 0), "Oktave runter");
-    EXPECT_EQ (describeMappingAction (7, 0, 0), "Next File") << "navigation texts stay English";
+    EXPECT_EQ (describeMappingAction (0, 3, 2), "Stack-Zelle [3,2]") << "the row and column go into the translation";
+    EXPECT_EQ (describeMappingAction (4, 0, 3), juce::String::fromUTF8 ("Stack-Spalte 3 f\xc3\xbcllen"));
     UiLanguage::installTranslations ("en");
 }
 

@@ -192,23 +192,30 @@ std::string withHexEscapesDecoded (const std::string& literal)
     return bytes;
 }
 
-// Collects every literal the sources pass to translate or translateOr, also
-// through juce::String::fromUTF8 (a key with a character beyond ASCII).
-std::set<juce::String> translatedLiteralsInSources()
+// Collects every text the sources mark for translation (TRANS, NEEDS_TRANS,
+// translate, translateOr), with adjacent literals joined the way the compiler
+// joins them.
+std::set<juce::String> markedTextsInSources()
 {
-    std::set<juce::String> keys;
-    const std::regex call (R"(\btranslate(?:Or)?\s*\(\s*(?:juce::String::fromUTF8\s*\(\s*)?"((?:[^"\\]|\\.)*)\")");
+    std::set<juce::String> texts;
+    const std::regex call (
+        R"re(\b(?:NEEDS_TRANS|TRANS|translate(?:Or)?)\s*\(\s*(?:juce::String::fromUTF8\s*\(\s*)?((?:"(?:[^"\\\n]|\\.)*"\s*)+))re");
+    const std::regex quoted (R"re("((?:[^"\\\n]|\\.)*)")re");
     const juce::File root (CORVANE_SOURCE_ROOT_DIR);
     for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*.cpp;*.h", juce::File::findFiles))
     {
         const auto source = entry.getFile().loadFileAsString().toStdString();
         for (std::sregex_iterator it (source.begin(), source.end(), call), end; it != end; ++it)
         {
-            const auto literal = juce::String::fromUTF8 (withHexEscapesDecoded ((*it)[1].str()).c_str());
-            keys.insert (literal.replace ("\\n", "\n").replace ("\\\"", "\"").replace ("\\\\", "\\"));
+            const auto literals = (*it)[1].str();
+            std::string joined;
+            for (std::sregex_iterator p (literals.begin(), literals.end(), quoted), pend; p != pend; ++p)
+                joined += (*p)[1].str();
+            const auto text = juce::String::fromUTF8 (withHexEscapesDecoded (joined).c_str());
+            texts.insert (text.replace ("\\n", "\n").replace ("\\\"", "\"").replace ("\\\\", "\\"));
         }
     }
-    return keys;
+    return texts;
 }
 
 std::set<juce::String> lowerCaseKeys (const juce::StringPairArray& mappings)
@@ -219,27 +226,31 @@ std::set<juce::String> lowerCaseKeys (const juce::StringPairArray& mappings)
     return keys;
 }
 
-TEST (UiLanguage, EveryTranslatedLiteralIsAKeyOfAllTenTexts)
+TEST (UiLanguage, EveryTextMarkedForTranslationIsAKeyOfAllTenTexts)
 {
-    const auto literals = translatedLiteralsInSources();
-    ASSERT_GT (literals.size(), 10u) << "the source scan found almost nothing; is the path right?";
-    ASSERT_EQ (literals.count ("Send to MidiStack"), 1u);
-    ASSERT_EQ (literals.count (juce::String::fromUTF8 ("Analysing\xe2\x80\xa6")), 1u) << "a UTF-8 key is read as such";
+    const auto texts = markedTextsInSources();
+    ASSERT_GT (texts.size(), 10u) << "the source scan found almost nothing; is the path right?";
+    ASSERT_EQ (texts.count ("Send to MidiStack"), 1u);
+    ASSERT_EQ (texts.count ("Filter by Tempo"), 1u) << "a TRANS text is read";
+    ASSERT_EQ (texts.count (juce::String::fromUTF8 ("Analysing\xe2\x80\xa6")), 1u) << "a UTF-8 key is read as such";
+    ASSERT_EQ (texts.count ("This will clear all recently played MIDI files from the 'Recent' collection.\n\n"
+                            "Are you sure you want to continue?"),
+               1u)
+        << "adjacent literals are read as one text";
 
     std::set<juce::String> firstKeys;
     for (const auto& code : UiLanguage::translatedCodes())
     {
         juce::LocalisedStrings strings (UiLanguage::builtInText (code), true);
         const auto keys = lowerCaseKeys (strings.getMappings());
-        for (const auto& literal : literals)
-            EXPECT_EQ (keys.count (literal.toLowerCase()), 1u) << code << " lacks \"" << literal << "\"";
+        for (const auto& text : texts)
+            EXPECT_EQ (keys.count (text.toLowerCase()), 1u) << code << " lacks \"" << text << "\"";
         if (firstKeys.empty())
             firstKeys = keys;
         else
             EXPECT_EQ (keys, firstKeys) << code << " maps other keys than " << UiLanguage::translatedCodes()[0];
-        const auto text = UiLanguage::builtInText (code);
         int mappingLines = 0;
-        for (const auto& line : juce::StringArray::fromLines (text))
+        for (const auto& line : juce::StringArray::fromLines (UiLanguage::builtInText (code)))
             mappingLines += line.startsWithChar ('"') ? 1 : 0;
         EXPECT_EQ (mappingLines, (int) keys.size()) << code << " maps a key twice";
     }

@@ -6,6 +6,8 @@
 
 #include "foundation/CorvaneActivity.h"
 #include "foundation/userdata/BrowseSettings.h"
+#include "support/HelpCardContent.h"
+#include "ui/help/HelpPages.h"
 
 #include <gtest/gtest.h>
 
@@ -366,5 +368,18 @@ TEST (ChordFitPanel, WhileChordFitIsOffAVeilCoversAllButThePillAndHelp)
                          { seen.getBlue(), veiled.getBlue() } })
         EXPECT_NEAR (a, b, 1);
     EXPECT_EQ (argb (off, help.x, help.y), argb (on, help.x, help.y)) << "the help button stays clear";
+}
+
+TEST (ChordFitPanel, HelpShowsTheChordFitPageUntilThePanelHides)
+{
+    PanelRig rig;
+    auto& panel = rig.make();
+    EXPECT_EQ (panel.getHelpButton().getTitle(), HelpPages::buildChordFitHelpPage().title);
+    panel.getHelpButton().triggerClick();
+    pumpMessages (1);
+    EXPECT_TRUE (corvane::test::showsHelpPage (panel.getHelpCard(), HelpPages::buildChordFitHelpPage()));
+    EXPECT_EQ (panel.getHelpCard().getBounds(), panel.getLocalBounds());
+    panel.setVisible (false);
+    EXPECT_FALSE (panel.getHelpCard().isVisible());
 }
 } // namespace chord_fit_panel_test

@@ -6,9 +6,11 @@
 #include "ui/harmony/drummap/DrumMapTestSupport.h"
 
 #include "foundation/userdata/BrowseEditorSettings.h"
+#include "support/HelpCardContent.h"
 #include "support/LogCapture.h"
 #include "ui/harmony/drummap/keyboard/PianoKeyboardSelectorPanel.h"
 #include "ui/harmony/drummap/table/DrumMapTableRules.h"
+#include "ui/help/HelpPages.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 namespace DrumMapPanelTest
@@ -313,6 +315,7 @@ TEST (DrumMapPanel, TheVeilCoversAllButThePillAndHelpAndANarrowPanelStillLaysOut
     panel.getHelpButton().triggerClick();
     ASSERT_TRUE (widget_test::pumpUntil ([&] { return panel.getHelpOverlay().isVisible(); }));
     EXPECT_TRUE (panel.getHelpOverlay().getBounds() == panel.getLocalBounds());
+    EXPECT_TRUE (corvane::test::showsHelpPage (panel.getHelpOverlay(), HelpPages::buildDrumMapHelpPage()));
 
     panel.setSize (200, 300);
     const auto chooser = panel.getMappingChooser().getBounds();

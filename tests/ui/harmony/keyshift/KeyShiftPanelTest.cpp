@@ -5,6 +5,8 @@
 #include "ui/harmony/keyshift/KeyShiftPanel.h"
 
 #include "foundation/CorvaneActivity.h"
+#include "support/HelpCardContent.h"
+#include "ui/help/HelpPages.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -399,7 +401,7 @@ TEST (KeyShiftPanel, TabsTooltipsAndTheHelpCard)
     f.panel.setVisible (true);
     f.panel.getHelpButton().triggerClick();
     pumpMessages (1);
-    EXPECT_TRUE (f.panel.getHelpCard().isVisible());
+    EXPECT_TRUE (corvane::test::showsHelpPage (f.panel.getHelpCard(), HelpPages::buildKeyShiftHelpPage()));
     f.panel.setVisible (false);
     EXPECT_FALSE (f.panel.getHelpCard().isVisible()) << "hiding the panel closes its help";
 }

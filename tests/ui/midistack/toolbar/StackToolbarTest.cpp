@@ -1,5 +1,8 @@
 #include "ui/midistack/toolbar/StackToolbar.h"
 
+#include "support/HelpCardContent.h"
+#include "ui/help/HelpPages.h"
+
 #include <gtest/gtest.h>
 
 namespace stack_toolbar_test
@@ -126,7 +129,7 @@ TEST (StackToolbar, HelpCardCoversTheGridUntilItIsHidden)
     Fixture f;
     f.toolbar->getHelpButton().onClick();
     auto& card = f.toolbar->getHelpOverlay();
-    EXPECT_TRUE (card.isVisible());
+    EXPECT_TRUE (corvane::test::showsHelpPage (card, HelpPages::buildMidiStackHelpPage()));
     EXPECT_EQ (card.getBounds(), f.grid.getLocalBounds());
 
     f.grid.setSize (500, 260);

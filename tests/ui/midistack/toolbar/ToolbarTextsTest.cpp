@@ -35,11 +35,6 @@ TEST (ToolbarTexts, KeyNamesRolesAndChordFitTargets)
     EXPECT_EQ (toolButtonWidth ("?"), 72);
     const juce::String wide ("A rather long tool button text");
     EXPECT_EQ (toolButtonWidth (wide), (int) std::ceil (juce::Font (13.0f).getStringWidthFloat (wide)) + 28);
-
-    const auto help = buildMidiStackHelpPage();
-    EXPECT_EQ (help.title, "MidiStack Help");
-    EXPECT_EQ (help.paragraphs.size(), 8);
-    EXPECT_TRUE (help.paragraphs[7].startsWith ("MIDI-Controller opens Learn mode"));
 }
 
 ToolbarLayout layoutAt (int width, int height = 600, bool setMenuShown = true)

@@ -1,9 +1,11 @@
 #include "ui/rhythm/panel/RhythmPanelTestSupport.h"
 
+#include "ui/help/HelpPages.h"
 #include "ui/rhythm/panel/RhythmPanelLayout.h"
 #include "ui/rhythm/settings/RhythmPanelSettings.h"
 
 #include "platform/files/FileStamps.h"
+#include "support/HelpCardContent.h"
 #include "support/LogCapture.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
@@ -301,6 +303,19 @@ TEST (CorvaneRhythmTransformPanel, TheChannelMenuTicksTheChoiceAndAChangeRenders
     panel.channelChosen (0);   // dismissed
     EXPECT_FALSE (log.contains ("channel choice"));
     EXPECT_EQ (panel.getJobGeneration(), generation + 1);
+}
+
+TEST (CorvaneRhythmTransformPanel, HelpShowsTheRhythmTransformPageUntilThePanelHides)
+{
+    QuietPanel quiet (writeDrumLoop ("Loop.mid"));
+    auto& panel = quiet.panel;
+    panel.setVisible (true);
+    EXPECT_EQ (panel.getHelpButton().getBounds(), juce::Rectangle<int> (612, 6, 22, 22));
+    panel.getHelpButton().onClick();
+    EXPECT_TRUE (corvane::test::showsHelpPage (panel.getHelpCard(), HelpPages::buildRhythmTransformHelpPage()));
+    EXPECT_EQ (panel.getHelpCard().getBounds(), panel.getLocalBounds());
+    panel.setVisible (false);
+    EXPECT_FALSE (panel.getHelpCard().isVisible());
 }
 
 TEST (CorvaneRhythmTransformPanel, TheTitleLineNamesTheSourceAndTheWarningMarksAFileThatIsNoDrums)

@@ -1,5 +1,7 @@
 #include "ui/variations/panel/VariationsPanel.h"
 
+#include "ui/help/HelpPages.h"
+#include "support/HelpCardContent.h"
 #include "support/MessagePump.h"
 #include "support/PumpUntil.h"
 
@@ -239,4 +241,16 @@ TEST_F (VariationsPanelFixture, TheSourcePlaysMeasuredByItsNotesWithItsLoopAsSto
     ASSERT_EQ (resultsHost.auditioned.joinIntoString (","), path + " by notes");
     EXPECT_TRUE (resultsHost.loops[0].enabled);
     EXPECT_DOUBLE_EQ (resultsHost.loops[0].start, 0.25);
+}
+
+TEST_F (VariationsPanelFixture, HelpShowsTheVariationsPageUntilThePanelHides)
+{
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+    EXPECT_EQ (panel->getHelpButton().getBounds(), juce::Rectangle<int> (572, 6, 22, 22));
+    panel->getHelpButton().onClick();
+    EXPECT_TRUE (corvane::test::showsHelpPage (panel->getHelpCard(), HelpPages::buildVariationsHelpPage()));
+    EXPECT_EQ (panel->getHelpCard().getBounds(), panel->getLocalBounds());
+    panel->setVisible (false);
+    EXPECT_FALSE (panel->getHelpCard().isVisible());
 }

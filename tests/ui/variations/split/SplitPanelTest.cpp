@@ -1,5 +1,7 @@
 #include "ui/variations/split/SplitPanel.h"
 
+#include "ui/help/HelpPages.h"
+#include "support/HelpCardContent.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
 
@@ -128,6 +130,27 @@ TEST (SplitPanel, AHiddenPanelWaitsForItsTabAndThenSplitsOnItsWorker)
     shown.panel.setSourceFile (source, "Song");
     ASSERT_TRUE (pumpUntil ([&] { return settled (shown.panel) && host.splits() == 2; }));
     EXPECT_EQ (host.analyses.load(), 1);
+}
+
+TEST (SplitPanel, HelpSitsAtTheEndOfTheTabRowAndShowsTheSplitPageUntilThePanelHides)
+{
+    FakeSplitHost host;
+    ShownPanel shown (host);
+    auto& panel = shown.panel;
+    shown.show();
+    EXPECT_EQ (panel.getHelpButton().getBounds(), juce::Rectangle<int> (472, 6, 22, 22));
+    EXPECT_LE (panel.getTransformPill().getRight(), panel.getHelpButton().getX()) << "the pill leaves the button room";
+    EXPECT_EQ (panel.getHelpButton().getTooltip(), "Help");
+
+    panel.getHelpButton().onClick();
+    EXPECT_TRUE (corvane::test::showsHelpPage (panel.getHelpOverlay(), HelpPages::buildSplitHelpPage()));
+    EXPECT_EQ (panel.getHelpOverlay().getBounds(), panel.getLocalBounds());
+    panel.setSize (420, 380);
+    EXPECT_EQ (panel.getHelpOverlay().getBounds(), panel.getLocalBounds()) << "the card follows the panel's size";
+    EXPECT_EQ (panel.getHelpButton().getX(), 392);
+
+    panel.setVisible (false);
+    EXPECT_FALSE (panel.getHelpOverlay().isVisible());
 }
 
 TEST (SplitPanel, TwoVoiceChangesInOneBurstGiveOneSplitWithTheLastValue)

@@ -9,9 +9,9 @@
 #include "platform/files/FileStamps.h"
 #include "ui/analysis/hooks/cards/HookCardTexts.h"
 #include "ui/analysis/hooks/job/HookRequestKeys.h"
-#include "ui/analysis/hooks/panel/HooksHelpPage.h"
 #include "ui/analysis/hooks/panel/HooksPanelLayout.h"
 #include "ui/analysis/hooks/panel/HooksSettings.h"
+#include "ui/help/HelpPages.h"
 #include "ui/widgets/painters/PanelPainters.h"
 #include "ui/widgets/thumbnails/PatternThumbnailPainter.h"
 
@@ -82,10 +82,10 @@ CorvaneHooksPanel::CorvaneHooksPanel (HooksPanelHost& hostToUse, Seams seamsToUs
     addAndMakeVisible (cardsViewport);
 
     helpButton.setTooltip (juce::translate ("Help"));
-    helpButton.setTitle (buildHooksHelpPage().title);
+    helpButton.setTitle (HelpPages::buildHooksHelpPage().title);
     helpButton.onClick = [this]
     {
-        const auto page = buildHooksHelpPage();
+        const auto page = HelpPages::buildHooksHelpPage();
         helpCard.setContent (page.title, page.intro, page.paragraphs);
         helpCard.show();
     };

@@ -6,9 +6,9 @@
 
 #include "audition/AuditionLength.h"
 #include "tools/analysis/findings/AnalysisTextReport.h"
-#include "ui/analysis/tab/panel/AnalysisHelpPage.h"
 #include "ui/analysis/tab/panel/AnalysisSettings.h"
 #include "ui/analysis/tab/similar/SimilarFileRow.h"
+#include "ui/help/HelpPages.h"
 #include "ui/widgets/helpers/ExportEvents.h"
 
 #include <cmath>
@@ -21,10 +21,10 @@ CorvaneAnalysisPanel::CorvaneAnalysisPanel (AnalysisPanelHost& hostToUse, NotePa
     grooveStrip.setVelocityAmount (100);
 
     helpButton.setTooltip (juce::translate ("Help"));
-    helpButton.setTitle (buildAnalysisHelpPage().title);
+    helpButton.setTitle (HelpPages::buildAnalysisHelpPage().title);
     helpButton.onClick = [this]
     {
-        const auto page = buildAnalysisHelpPage();
+        const auto page = HelpPages::buildAnalysisHelpPage();
         helpCard.setContent (page.title, page.intro, page.paragraphs);
         helpCard.show();
         resized();

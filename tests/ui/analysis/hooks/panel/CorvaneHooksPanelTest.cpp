@@ -2,9 +2,11 @@
 
 #include "foundation/CorvaneActivity.h"
 #include "foundation/DragFileFolders.h"
+#include "ui/help/HelpPages.h"
 #include "ui/widgets/WidgetTestSupport.h"
 #include "ui/widgets/thumbnails/PatternThumbnailPainter.h"
 
+#include "support/HelpCardContent.h"
 #include "support/LogCapture.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
@@ -692,6 +694,19 @@ TEST (CorvaneHooksPanel, CardsPaintInTwoColumnsWhenWideAndInOneWhenNarrow)
         // The section header sits above the first card.
         EXPECT_EQ (areaA.getY(), panel.getCardsViewport().getY() + 18);
     }
+}
+
+TEST (CorvaneHooksPanel, HelpShowsTheHooksPageUntilThePanelHides)
+{
+    Fixture f;
+    auto& panel = *f.panel;
+    panel.setVisible (true);
+    EXPECT_EQ (panel.getHelpButton().getTitle(), HelpPages::buildHooksHelpPage().title);
+    panel.getHelpButton().onClick();
+    EXPECT_TRUE (corvane::test::showsHelpPage (panel.getHelpCard(), HelpPages::buildHooksHelpPage()));
+    EXPECT_EQ (panel.getHelpCard().getBounds(), panel.getLocalBounds());
+    panel.setVisible (false);
+    EXPECT_FALSE (panel.getHelpCard().isVisible());
 }
 
 TEST (CorvaneHooksPanel, CollapsingHidesTheSourcePicture)

@@ -1,8 +1,10 @@
 #include "ui/analysis/tab/panel/CorvaneAnalysisPanel.h"
 
 #include "ui/analysis/tab/panel/AnalysisSettings.h"
+#include "ui/help/HelpPages.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+#include "support/HelpCardContent.h"
 #include "support/LogCapture.h"
 #include "support/MidiTestFiles.h"
 #include "support/TestEnvironment.h"
@@ -405,12 +407,13 @@ TEST_F (AnalysisPanelFixture, GrooveStripShowsOnTheGrooveTabOnceTheFilesGrooveIs
     EXPECT_FALSE (panel->getGrooveStrip().profile.has_value());
 }
 
-TEST_F (AnalysisPanelFixture, HidingThePanelDismissesItsHelpCard)
+TEST_F (AnalysisPanelFixture, HelpShowsTheAnalysisPageUntilThePanelHides)
 {
     auto panel = makePanel();
     panel->setVisible (true);
     panel->getHelpButton().triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return panel->getHelpCard().isVisible(); }));
+    EXPECT_TRUE (corvane::test::showsHelpPage (panel->getHelpCard(), HelpPages::buildAnalysisHelpPage()));
     EXPECT_EQ (panel->getHelpCard().getBounds(), panel->getLocalBounds());
     panel->setVisible (false);
     EXPECT_FALSE (panel->getHelpCard().isVisible());
