@@ -49,15 +49,22 @@ struct LaunchedDialog
 {
     juce::Component window;
     juce::Component::SafePointer<FeedbackDialog> dialog;
-    std::optional<int> result;
+    // A dialog deleted while open reports its result later, from the message
+    // loop, when this fixture may be gone: the callback keeps its own share of
+    // the result rather than pointing into the fixture.
+    std::shared_ptr<std::optional<int>> outcome = std::make_shared<std::optional<int>>();
+    std::optional<int>& result = *outcome;
 
     explicit LaunchedDialog (std::unique_ptr<FeedbackSender> sender)
     {
         window.setSize (900, 700);
         dialog = FeedbackDialog::launch (&window, "v2.2.6", "Linux", "Standalone", std::move (sender));
         juce::ModalComponentManager::getInstance()->attachCallback (
-            dialog, juce::ModalCallbackFunction::create ([this] (int r) { result = r; }));
+            dialog, juce::ModalCallbackFunction::create ([kept = outcome] (int r) { *kept = r; }));
     }
+
+    LaunchedDialog (const LaunchedDialog&) = delete;
+    LaunchedDialog& operator= (const LaunchedDialog&) = delete;
 
     ~LaunchedDialog()
     {
@@ -208,6 +215,23 @@ TEST (FeedbackDialog, aSuccessfulSendThanksTheUserAndClosesWithResultOneAfterAPa
     ASSERT_TRUE (pumpUntil ([&launched] { return launched.result.has_value(); }, 30000));
     EXPECT_EQ (*launched.result, 1);
     EXPECT_TRUE (pumpUntil ([&launched] { return launched.dialog == nullptr; }, 2000));
+}
+
+TEST (FeedbackDialog, aDialogDeletedWhileOpenReportsZeroAfterItsOwnerIsGone)
+{
+    // The fixture deletes a dialog still open when a test ends; the modal
+    // manager reports that close only when the next messages are delivered,
+    // which is in the following test when several run in one process.
+    std::shared_ptr<std::optional<int>> outcome;
+    {
+        LaunchedDialog launched (senderFor (LocalHttpServer::closedPortUrl ("/f")));
+        outcome = launched.outcome;
+        ASSERT_NE (launched.dialog, nullptr);
+        EXPECT_TRUE (launched.dialog->isCurrentlyModal (false));
+    }
+    EXPECT_FALSE (outcome->has_value()) << "reported before the message loop ran";
+    ASSERT_TRUE (pumpUntil ([&outcome] { return outcome->has_value(); }, 2000));
+    EXPECT_EQ (**outcome, 0);
 }
 
 TEST (FeedbackDialog, closingDuringASendAbortsItAndEscapeOrCancelCloseWithZero)
