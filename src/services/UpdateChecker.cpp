@@ -1,13 +1,15 @@
 #include "services/UpdateChecker.h"
 
 #include "foundation/BoundedJson.h"
+#include "foundation/ProgramVersion.h"
 #include "foundation/StaticConstants.h"
 
 #include <juce_events/juce_events.h>
 
 namespace
 {
-constexpr int runningMajor = 2, runningMinor = 2, runningPatch = 6;
+constexpr int runningMajor = programVersionMajor, runningMinor = programVersionMinor,
+              runningPatch = programVersionPatch;
 
 // The whole exchange, connection included, may take at most this long; a
 // server that trickles bytes cannot keep the worker alive for longer.

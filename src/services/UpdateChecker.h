@@ -1,7 +1,7 @@
 #pragma once
 
-// Asks the update service whether a newer version than the running 2.2.6
-// exists.
+// Asks the update service whether a newer version than the running one
+// (ProgramVersion.h) exists.
 //
 // checkAsync starts one worker thread that fetches the JSON version file and
 // hands an UpdateChecker::Result to the callback on the message thread. At
@@ -53,7 +53,7 @@ public:
     static Result evaluateResponse (const juce::String& body);
 
     /** True when a version text (components split at ".", read from their
-        leading digits, at least two of them) is newer than 2.2.6. */
+        leading digits, at least two of them) is newer than the running version. */
     static bool isNewerThanRunning (const juce::String& version);
 
     static constexpr int connectTimeoutMs = 10000;
