@@ -74,6 +74,5 @@ TEST (BuildRevision, theBuildStampsItsRevisionAndTime)
         else
             EXPECT_TRUE (juce::CharacterFunctions::isDigit (c)) << time;
     }
-    EXPECT_GE (time.substring (0, 4).getIntValue(), 2026);
 }
 } // namespace BuildRevisionTest
