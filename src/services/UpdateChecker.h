@@ -34,9 +34,22 @@ public:
 
     using Callback = std::function<void (const Result&)>;
 
-    /** The version file's address; the build's update host by default. Tests
-        pass a local server's. */
-    explicit UpdateChecker (juce::String versionFileUrl = {});
+    /** How long a check waits: for the connection, which also ends an
+        answer that does not start within it, and for the whole exchange, so
+        that a server that trickles bytes cannot keep the worker alive for
+        longer. */
+    struct Limits
+    {
+        int connectMs;
+        int deadlineMs;
+    };
+    static constexpr Limits defaultLimits { 10000, 30000 };
+
+    /** The version file's address (the build's update host by default) and
+        the check's limits. Tests pass a local server's address, and limits
+        past their own waits where they check that a check is hung up on
+        rather than timed out. */
+    explicit UpdateChecker (juce::String versionFileUrl = {}, Limits limits = defaultLimits);
     ~UpdateChecker();
 
     UpdateChecker (const UpdateChecker&) = delete;
@@ -56,15 +69,15 @@ public:
         leading digits, at least two of them) is newer than the running version. */
     static bool isNewerThanRunning (const juce::String& version);
 
-    static constexpr int connectTimeoutMs = 10000;
     static constexpr size_t maxResponseBytes = 65536;
 
 private:
-    static void runCheck (juce::String versionFileUrl, Callback onResult,
+    static void runCheck (juce::String versionFileUrl, Limits limits, Callback onResult,
                           std::shared_ptr<std::atomic<bool>> cancelled,
                           std::shared_ptr<WebRequest> request);
 
     juce::String versionFileUrl;
+    Limits limits = defaultLimits;
     std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>> (false);
     std::shared_ptr<WebRequest> request;
     std::thread worker;

@@ -70,10 +70,12 @@ juce::Rectangle<int> takeRow (juce::Rectangle<int>& content, int height)
 }
 } // namespace
 
+AboutOverlay::AboutOverlay (const juce::String& versionText) : AboutOverlay (versionText, Seams {}) {}
+
 AboutOverlay::AboutOverlay (const juce::String& versionText, Seams s)
     : seams (withBuildDefaults (std::move (s))),
       checkButton (juce::translate ("Check for Updates"), StyledButton::secondary),
-      updateChecker (seams.versionFileUrl),
+      updateChecker (seams.versionFileUrl, seams.updateLimits),
       okButton (juce::translate ("OK"), StyledButton::subtle)
 {
     logo = juce::ImageCache::getFromMemory (CorvaneAboutImages::about_logo_png, CorvaneAboutImages::about_logo_pngSize);

@@ -44,11 +44,13 @@ public:
         juce::String websiteUrl;       // the contact link's target
         juce::String websiteName;      // the contact link's text after its prefix
         juce::String buildTime;        // "YYYY-MM-DD HH:MM:SS"
+        UpdateChecker::Limits updateLimits = UpdateChecker::defaultLimits;
         std::function<bool (const juce::String& url)> open;
         std::function<void()> openManual;
     };
 
-    explicit AboutOverlay (const juce::String& versionText, Seams seams = {});
+    explicit AboutOverlay (const juce::String& versionText);
+    AboutOverlay (const juce::String& versionText, Seams seams);
     ~AboutOverlay() override;
 
     /** Shows the card over the parent's top-level component, or on the desktop

@@ -255,13 +255,17 @@ TEST (AboutOverlay, retryAsksAgainAndDownloadOpensThisPlatformsPageAndKeepsTheRo
 
 TEST (AboutOverlay, closingWhileACheckRunsHangsUpAndDeletesTheCard)
 {
-    // The answer would take ten minutes: a card that waited for it could not
-    // go, one that gives the request up hangs up on the server.
+    // The answer comes after every wait below, the check's limits later
+    // still: a card that waited for the answer would be deleted only once it
+    // had been delivered, one that gives the request up hangs up on the
+    // server at once.
     LocalHttpServer server;
-    server.setDefaultReply ({ 200, R"({"version":"9.0"})", 600000 });
+    server.setDefaultReply ({ 200, R"({"version":"9.0"})", 20000 });
     Opened opened;
+    auto seams = opened.seams (server.url ("/downloads/version.json"));
+    seams.updateLimits = { 60000, 60000 };
     Window window;
-    auto& card = window.open (opened.seams (server.url ("/downloads/version.json")));
+    auto& card = window.open (std::move (seams));
 
     clickAt (card, card.getCheckButton());
     ASSERT_TRUE (server.waitForRequests (1, 5000));
@@ -272,7 +276,7 @@ TEST (AboutOverlay, closingWhileACheckRunsHangsUpAndDeletesTheCard)
 
     EXPECT_TRUE (card.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_TRUE (pumpUntil ([&window] { return window.overlay == nullptr; }, 10000));
-    EXPECT_TRUE (server.waitForAbandonedReplies (1, 10000));
+    EXPECT_TRUE (server.waitForAbandonedReplies (1, 10000)) << "the card waited for the answer instead of hanging up";
     EXPECT_EQ (window.top.getNumChildComponents(), 1) << "only the inner child is left";
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
