@@ -9,12 +9,26 @@
 set(description "unknown")
 find_package(Git QUIET)
 if(GIT_FOUND)
-    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${SOURCE_DIR}" describe --tags --always --dirty
-        OUTPUT_VARIABLE described OUTPUT_STRIP_TRAILING_WHITESPACE
-        RESULT_VARIABLE described_status ERROR_QUIET)
-    # Only the characters a description is made of reach the C++ string.
-    if(described_status EQUAL 0 AND described MATCHES "^[A-Za-z0-9._/+-]+$")
-        set(description "${described}")
+    # Only the tree's own repository describes it: git climbs from SOURCE_DIR
+    # to any enclosing one, and a source tree unpacked inside an unrelated
+    # repository would otherwise be stamped with that repository's commit.
+    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${SOURCE_DIR}" rev-parse --show-toplevel
+        OUTPUT_VARIABLE toplevel OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE toplevel_status ERROR_QUIET)
+    get_filename_component(source_real "${SOURCE_DIR}" REALPATH)
+    if(toplevel_status EQUAL 0 AND NOT toplevel STREQUAL "")
+        get_filename_component(toplevel_real "${toplevel}" REALPATH)
+    else()
+        set(toplevel_real "")
+    endif()
+    if(toplevel_real STREQUAL source_real)
+        execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${SOURCE_DIR}" describe --tags --always --dirty
+            OUTPUT_VARIABLE described OUTPUT_STRIP_TRAILING_WHITESPACE
+            RESULT_VARIABLE described_status ERROR_QUIET)
+        # Only the characters a description is made of reach the C++ string.
+        if(described_status EQUAL 0 AND described MATCHES "^[A-Za-z0-9._/+-]+$")
+            set(description "${described}")
+        endif()
     endif()
 endif()
 
