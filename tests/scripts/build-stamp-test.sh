@@ -81,11 +81,33 @@ case_unchanged_tree_keeps_the_file() {
   check "the file is left alone" "$(stat -c %Y "$scratch/out.cpp")" "$before"
 }
 
+case_changed_script_rewrites_the_file() {
+  # A dirty tree keeps its description while the script is edited: the
+  # stamp written by the older script must still be replaced.
+  repo_with_commit "$scratch/tree" a
+  echo b > "$scratch/tree/file.txt"
+  cp "$script" "$scratch/BuildStamp.cmake"
+  stamp "$scratch/tree" "$scratch/out.cpp" "$scratch/BuildStamp.cmake"
+  touch -d "2001-01-01 00:00:00" "$scratch/out.cpp"
+  local before
+  before="$(stat -c %Y "$scratch/out.cpp")"
+
+  echo "# an edit" >> "$scratch/BuildStamp.cmake"
+  stamp "$scratch/tree" "$scratch/out.cpp" "$scratch/BuildStamp.cmake"
+  if [ "$(stat -c %Y "$scratch/out.cpp")" = "$before" ]; then
+    echo "FAILED: the stamp of the older script was kept"
+    failures=$((failures + 1))
+  fi
+  check "still the dirty description" "$(stamped_description "$scratch/out.cpp")" \
+        "$(git -C "$scratch/tree" rev-parse --short HEAD)-dirty"
+}
+
 #------------------------------------------------------------------------------
 cases=(
   case_own_repository_stamps_its_commit
   case_tree_inside_another_repository_is_unknown
   case_unchanged_tree_keeps_the_file
+  case_changed_script_rewrites_the_file
 )
 [ $# -gt 0 ] && cases=("case_$1")
 

@@ -6,9 +6,9 @@
 // The build stamps the tree's version-control description (`git describe
 // --tags --always --dirty`: a tag, a commit count, "-g" and an abbreviated
 // commit id, possibly "-dirty") and the time of the stamp into the program
-// (BuildStamp.cmake). The stamp is rewritten only when the description
-// changes, so an unchanged tree links nothing again; its time is that of the
-// first build of this description.
+// (BuildStamp.cmake). The stamp is rewritten only when the description or
+// the stamping script changes, so an unchanged tree links nothing again; its
+// time is that of the first build of this description.
 
 #include "foundation/ProgramVersion.h"
 

@@ -1,8 +1,8 @@
 # Run by the build (cmake -P) before the About module compiles: writes OUTPUT,
 # a C++ file holding the source tree's version-control description and the
-# time of the stamp, unless OUTPUT already holds this description. Leaving the
-# file alone when nothing changed keeps every build after the first from
-# compiling and linking again.
+# time of the stamp, unless OUTPUT already holds this description and was
+# written by this very script. Leaving the file alone when nothing changed
+# keeps every build after the first from compiling and linking again.
 #
 #   cmake -DSOURCE_DIR=<tree> -DOUTPUT=<file> -P BuildStamp.cmake
 
@@ -32,7 +32,11 @@ if(GIT_FOUND)
     endif()
 endif()
 
-set(marker "// description: ${description}")
+# The marker names this script's own version too (a digest of its text), so
+# that a change to what it writes reaches a tree whose description stayed.
+file(SHA1 "${CMAKE_CURRENT_LIST_FILE}" script_digest)
+string(SUBSTRING "${script_digest}" 0 12 script_version)
+set(marker "// stamp ${script_version}, description: ${description}")
 if(EXISTS "${OUTPUT}")
     file(STRINGS "${OUTPUT}" first_line LIMIT_COUNT 1)
     if(first_line STREQUAL marker)
