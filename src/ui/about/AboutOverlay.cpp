@@ -7,10 +7,6 @@
 #include "platform/DesktopOpen.h"
 #include "ui/widgets/overlays/ManualPdf.h"
 
-#ifndef CORVANE_DOWNLOAD_URL
- #error "CORVANE_DOWNLOAD_URL must name the download page of this platform's build"
-#endif
-
 namespace
 {
 const juce::Colour aboutLinkColour { 0xff00b4d8 };
@@ -24,10 +20,8 @@ AboutOverlay::Seams withBuildDefaults (AboutOverlay::Seams s)
 {
     if (s.versionFileUrl.isEmpty())
         s.versionFileUrl = updateVersionUrl;
-    // The update host's installer is the Windows build's; this build points
-    // at its own download page.
     if (s.downloadUrl.isEmpty())
-        s.downloadUrl = CORVANE_DOWNLOAD_URL;
+        s.downloadUrl = downloadPageUrl;
     if (s.changelogUrl.isEmpty())
         s.changelogUrl = updateChangelogUrl;
     if (s.websiteUrl.isEmpty())

@@ -1,5 +1,7 @@
 #include "ui/about/AboutOverlay.h"
 
+#include "foundation/StaticConstants.h"
+
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
 #include "support/PumpUntil.h"
@@ -239,6 +241,7 @@ TEST (AboutOverlay, retryAsksAgainAndDownloadOpensThisPlatformsPageAndKeepsTheRo
     clickAt (card, card.getContactLink());
     clickAt (card, card.getManualLink());
     ASSERT_EQ (opened.targets.size(), 4);
+    EXPECT_EQ (opened.targets[0], juce::String (downloadPageUrl)) << "the same page as the update notice's";
     EXPECT_TRUE (opened.targets[0].startsWith ("https://")) << opened.targets[0];
     EXPECT_FALSE (opened.targets[0].endsWithIgnoreCase (".exe")) << "the Windows installer is no download for this build";
     EXPECT_EQ (opened.targets[1], "https://updates.test/downloads/changelog.txt");
