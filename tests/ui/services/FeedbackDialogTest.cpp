@@ -45,22 +45,31 @@ void setTooltips (bool enabled)
     settings.save (root);
 }
 
+// The modal manager calls a deleted dialog's callback later, from the message
+// loop of whatever test runs then: the callback writes only while its fixture
+// lives.
 struct LaunchedDialog
 {
     juce::Component window;
     juce::Component::SafePointer<FeedbackDialog> dialog;
     std::optional<int> result;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     explicit LaunchedDialog (std::unique_ptr<FeedbackSender> sender)
     {
         window.setSize (900, 700);
         dialog = FeedbackDialog::launch (&window, "v2.2.6", "Linux", "Standalone", std::move (sender));
         juce::ModalComponentManager::getInstance()->attachCallback (
-            dialog, juce::ModalCallbackFunction::create ([this] (int r) { result = r; }));
+            dialog, juce::ModalCallbackFunction::create ([this, stillAlive = alive] (int r)
+            {
+                if (*stillAlive)
+                    result = r;
+            }));
     }
 
     ~LaunchedDialog()
     {
+        *alive = false;
         if (dialog != nullptr)
             delete dialog.getComponent();
     }
