@@ -141,24 +141,7 @@ void AboutOverlay::launch (std::unique_ptr<AboutOverlay> owned, juce::Component*
 
     // From here on the modal manager owns it and deletes it when dismissed.
     auto* overlay = owned.release();
-    if (parent != nullptr)
-    {
-        auto* top = parent->getTopLevelComponent();
-        overlay->setBounds (top->getLocalBounds());
-        top->addAndMakeVisible (overlay);
-    }
-    else
-    {
-        overlay->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        overlay->centreWithSize (cardWidth, defaultCardHeight);
-        overlay->setVisible (true);
-    }
-    // Only once it sits on the window or the desktop: losing that place
-    // from now on ends it.
-    overlay->ownsItself = true;
-    overlay->setAlwaysOnTop (true);
-    overlay->toFront (true);
-    overlay->enterModalState (true, nullptr, true);
+    launchOver (overlay, parent, cardWidth, defaultCardHeight);
     overlay->grabKeyboardFocus();
 }
 
@@ -259,18 +242,6 @@ bool AboutOverlay::keyPressed (const juce::KeyPress& key)
         return true;
     }
     return false;
-}
-
-void AboutOverlay::parentHierarchyChanged()
-{
-    // The window went while the card was open (a plug-in window closed, the
-    // program quit). The modal manager then gives the card up without
-    // deleting it, as it takes the window for its owner, and nobody else
-    // holds it. Deleting it here, not later, leaves nothing behind when no
-    // message is delivered after the window's teardown; JUCE's caller checks
-    // for a deleted component after this call.
-    if (ownsItself && getParentComponent() == nullptr && ! isOnDesktop())
-        delete this;
 }
 
 void AboutOverlay::resized()

@@ -245,4 +245,21 @@ TEST (FeedbackDialog, closingDuringASendAbortsItAndEscapeOrCancelCloseWithZero)
         EXPECT_EQ (*launched.result, 0);
     }
 }
+
+TEST (FeedbackDialog, goesWithTheWindowItCovers)
+{
+    // The window goes while the dialog is open (a plug-in window closed, the
+    // program quit): the modal manager then gives the dialog up undeleted.
+    auto window = std::make_unique<juce::Component>();
+    window->setSize (900, 700);
+    juce::Component::SafePointer<FeedbackDialog> dialog (
+        FeedbackDialog::launch (window.get(), "v2.2.6", "Linux", "Standalone", senderFor (LocalHttpServer::closedPortUrl ("/f"))));
+    ASSERT_NE (dialog, nullptr);
+
+    window.reset();
+    // At once: after a program's last window no message may be delivered.
+    EXPECT_EQ (dialog, nullptr) << "nobody else could ever delete the orphaned dialog";
+    if (dialog != nullptr)
+        delete dialog.getComponent();
+}
 } // namespace FeedbackDialogTest
