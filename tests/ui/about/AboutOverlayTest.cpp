@@ -153,6 +153,22 @@ TEST (AboutOverlay, fillsTheWindowAndLaysItsRowsOutFromTheTopOfTheCard)
     EXPECT_EQ (pixelAt (card, { 288, 446 }), juce::Colour (0xff5a5a5a));
 }
 
+TEST (AboutOverlay, followsTheSizeOfTheWindowItCovers)
+{
+    // Resized or maximised while the card is open: it still covers the whole
+    // window, the card stays centred.
+    Opened opened;
+    Window window;
+    auto& card = window.open (opened.seams (LocalHttpServer::closedPortUrl ("/v")));
+    for (const auto size : { juce::Point<int> (1400, 900), juce::Point<int> (800, 600) })
+    {
+        window.top.setSize (size.x, size.y);
+        EXPECT_EQ (card.getBounds(), window.top.getLocalBounds());
+        EXPECT_EQ (card.getCardBounds().getCentre(), window.top.getLocalBounds().getCentre());
+        EXPECT_EQ (card.getOkButton().getRight(), card.getCardBounds().getRight() - 24);
+    }
+}
+
 TEST (AboutOverlay, theUpdateRowShowsEachAnswerOfTheService)
 {
     struct Case

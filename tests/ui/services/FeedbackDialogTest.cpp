@@ -246,15 +246,18 @@ TEST (FeedbackDialog, closingDuringASendAbortsItAndEscapeOrCancelCloseWithZero)
     }
 }
 
-TEST (FeedbackDialog, goesWithTheWindowItCovers)
+TEST (FeedbackDialog, followsAndGoesWithTheWindowItCovers)
 {
-    // The window goes while the dialog is open (a plug-in window closed, the
-    // program quit): the modal manager then gives the dialog up undeleted.
     auto window = std::make_unique<juce::Component>();
     window->setSize (900, 700);
     juce::Component::SafePointer<FeedbackDialog> dialog (
         FeedbackDialog::launch (window.get(), "v2.2.6", "Linux", "Standalone", senderFor (LocalHttpServer::closedPortUrl ("/f"))));
     ASSERT_NE (dialog, nullptr);
+    window->setSize (1200, 800);
+    EXPECT_EQ (dialog->getBounds(), window->getLocalBounds()) << "a resized window is still covered";
+
+    // The window goes while the dialog is open (a plug-in window closed, the
+    // program quit): the modal manager then gives the dialog up undeleted.
 
     window.reset();
     // At once: after a program's last window no message may be delivered.

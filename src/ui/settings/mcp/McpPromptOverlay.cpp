@@ -210,12 +210,6 @@ void McpPromptOverlay::layoutButtonRow (juce::Rectangle<int> row)
     closeButton.setBounds (row.removeFromRight (closeWidth));
 }
 
-void McpPromptOverlay::parentSizeChanged()
-{
-    if (auto* parent = getParentComponent())
-        setBounds (parent->getLocalBounds());
-}
-
 int McpPromptOverlay::getNumRows()
 {
     return listMode ? promptIdeaCount : 0;

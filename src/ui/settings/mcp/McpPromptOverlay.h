@@ -62,7 +62,6 @@ public:
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
-    void parentSizeChanged() override;
 
 private:
     int getNumRows() override;

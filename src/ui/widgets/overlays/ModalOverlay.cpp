@@ -27,6 +27,12 @@ void ModalOverlay::launchOver (ModalOverlay* overlay, juce::Component* parent, i
     overlay->enterModalState (true, nullptr, true);
 }
 
+void ModalOverlay::parentSizeChanged()
+{
+    if (auto* parent = getParentComponent())
+        setBounds (parent->getLocalBounds());
+}
+
 void ModalOverlay::parentHierarchyChanged()
 {
     // Also when the overlay is only taken off its window: deleting it tells

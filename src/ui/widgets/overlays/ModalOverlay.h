@@ -4,7 +4,8 @@
 // the About box, the feedback form and the MCP prompt card. launchOver() puts
 // one over the top-level component of its parent, filling it, or, without a
 // parent, on the desktop as a temporary window of the card's size; always on
-// top and modal, deleted by the modal manager when its modal state ends.
+// top and modal, deleted by the modal manager when its modal state ends. On
+// a window it follows the window's size (resized, maximised).
 //
 // When the window under an open card is deleted (a plug-in window closed,
 // the program quit), JUCE's modal manager takes the window for the card's
@@ -23,6 +24,7 @@ public:
     static void launchOver (ModalOverlay* overlay, juce::Component* parent, int desktopWidth, int desktopHeight);
 
     void parentHierarchyChanged() override;
+    void parentSizeChanged() override;
 
 protected:
     ModalOverlay() = default;
