@@ -20,6 +20,11 @@ extern const char* const updateVersionUrl;
 extern const char* const updateChangelogUrl;
 extern const char* const updateInstallerUrl;
 
+/** This platform's download page, where "Download" leads: the installer
+    above is the Windows build's. A setting of the build, CORVANE_DOWNLOAD_URL
+    (always https), on the update host unless changed. */
+extern const char* const downloadPageUrl;
+
 /** The user manual's download page, on the same host as the update service;
     opened when no manual is installed beside the program. */
 extern const char* const manualDownloadUrl;

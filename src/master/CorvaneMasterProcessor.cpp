@@ -14,6 +14,7 @@
 #include "foundation/CorvaneActivity.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
+#include "foundation/ProgramVersion.h"
 #include "master/MasterContext.h"
 #include "master/MasterEditorFactory.h"
 #include "master/MasterUpdateCheck.h"
@@ -152,7 +153,7 @@ CorvaneMasterProcessor::CorvaneMasterProcessor()
     CorvaneActivity::setContext (juce::String (wrapperText) + "/" + sessionKey.substring (0, 8));
 
     if (! usageMetricsStarted.exchange (true))
-        UsageMetrics::getInstance().initSession ("v2.2.6", juce::SystemStats::getOperatingSystemName(), wrapperText,
+        UsageMetrics::getInstance().initSession (programVersionTag, juce::SystemStats::getOperatingSystemName(), wrapperText,
                                                  usageHostName (host));
 
     bool remoteControlEnabled = false;

@@ -1,17 +1,15 @@
 #include "services/UpdateChecker.h"
 
 #include "foundation/BoundedJson.h"
+#include "foundation/ProgramVersion.h"
 #include "foundation/StaticConstants.h"
 
 #include <juce_events/juce_events.h>
 
 namespace
 {
-constexpr int runningMajor = 2, runningMinor = 2, runningPatch = 6;
-
-// The whole exchange, connection included, may take at most this long; a
-// server that trickles bytes cannot keep the worker alive for longer.
-constexpr int updateCheckDeadlineMs = 30000;
+constexpr int runningMajor = programVersionMajor, runningMinor = programVersionMinor,
+              runningPatch = programVersionPatch;
 
 int leadingNumber (const juce::String& component)
 {
@@ -20,8 +18,9 @@ int leadingNumber (const juce::String& component)
 }
 } // namespace
 
-UpdateChecker::UpdateChecker (juce::String url)
-    : versionFileUrl (url.isNotEmpty() ? std::move (url) : juce::String (updateVersionUrl))
+UpdateChecker::UpdateChecker (juce::String url, Limits checkLimits)
+    : versionFileUrl (url.isNotEmpty() ? std::move (url) : juce::String (updateVersionUrl)),
+      limits (checkLimits)
 {
 }
 
@@ -34,7 +33,7 @@ void UpdateChecker::checkAsync (Callback onResult)
 {
     cancel();
     request = std::make_shared<WebRequest>();
-    worker = std::thread (runCheck, versionFileUrl, std::move (onResult), cancelled, request);
+    worker = std::thread (runCheck, versionFileUrl, limits, std::move (onResult), cancelled, request);
 }
 
 void UpdateChecker::cancel()
@@ -94,7 +93,7 @@ UpdateChecker::Result UpdateChecker::evaluateResponse (const juce::String& body)
     return result;
 }
 
-void UpdateChecker::runCheck (juce::String versionFileUrl, Callback onResult,
+void UpdateChecker::runCheck (juce::String versionFileUrl, Limits limits, Callback onResult,
                               std::shared_ptr<std::atomic<bool>> cancelled,
                               std::shared_ptr<WebRequest> request)
 {
@@ -102,8 +101,8 @@ void UpdateChecker::runCheck (juce::String versionFileUrl, Callback onResult,
     const juce::URL url (versionFileUrl + "?t=" + juce::String (juce::Time::currentTimeMillis()));
 
     WebRequest::Options options;
-    options.connectTimeoutMs = connectTimeoutMs;
-    options.overallDeadlineMs = updateCheckDeadlineMs;
+    options.connectTimeoutMs = limits.connectMs;
+    options.overallDeadlineMs = limits.deadlineMs;
     options.maxBodyBytes = maxResponseBytes;
 
     const auto response = request->perform (url, options);

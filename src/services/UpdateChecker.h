@@ -1,7 +1,7 @@
 #pragma once
 
-// Asks the update service whether a newer version than the running 2.2.6
-// exists.
+// Asks the update service whether a newer version than the running one
+// (ProgramVersion.h) exists.
 //
 // checkAsync starts one worker thread that fetches the JSON version file and
 // hands an UpdateChecker::Result to the callback on the message thread. At
@@ -34,9 +34,22 @@ public:
 
     using Callback = std::function<void (const Result&)>;
 
-    /** The version file's address; the build's update host by default. Tests
-        pass a local server's. */
-    explicit UpdateChecker (juce::String versionFileUrl = {});
+    /** How long a check waits: for the connection, which also ends an
+        answer that does not start within it, and for the whole exchange, so
+        that a server that trickles bytes cannot keep the worker alive for
+        longer. */
+    struct Limits
+    {
+        int connectMs;
+        int deadlineMs;
+    };
+    static constexpr Limits defaultLimits { 10000, 30000 };
+
+    /** The version file's address (the build's update host by default) and
+        the check's limits. Tests pass a local server's address, and limits
+        past their own waits where they check that a check is hung up on
+        rather than timed out. */
+    explicit UpdateChecker (juce::String versionFileUrl = {}, Limits limits = defaultLimits);
     ~UpdateChecker();
 
     UpdateChecker (const UpdateChecker&) = delete;
@@ -53,18 +66,18 @@ public:
     static Result evaluateResponse (const juce::String& body);
 
     /** True when a version text (components split at ".", read from their
-        leading digits, at least two of them) is newer than 2.2.6. */
+        leading digits, at least two of them) is newer than the running version. */
     static bool isNewerThanRunning (const juce::String& version);
 
-    static constexpr int connectTimeoutMs = 10000;
     static constexpr size_t maxResponseBytes = 65536;
 
 private:
-    static void runCheck (juce::String versionFileUrl, Callback onResult,
+    static void runCheck (juce::String versionFileUrl, Limits limits, Callback onResult,
                           std::shared_ptr<std::atomic<bool>> cancelled,
                           std::shared_ptr<WebRequest> request);
 
     juce::String versionFileUrl;
+    Limits limits = defaultLimits;
     std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>> (false);
     std::shared_ptr<WebRequest> request;
     std::thread worker;

@@ -135,13 +135,14 @@ TEST (UpdateChecker, aNewCheckDropsTheResultOfTheOneStillRunning)
 
 TEST (UpdateChecker, destroyedWhileTheServerStallsHangsUpWithoutCallingBack)
 {
-    // The answer would take ten minutes: a checker that waited for it could
-    // not be destroyed, one that gives the request up hangs up on the server.
+    // The answer comes after every wait below, the limits later still: a
+    // checker that waited for it would see it delivered, one that gives the
+    // request up hangs up on the server at once.
     LocalHttpServer server;
-    server.setDefaultReply ({ 200, R"({"version":"5.0"})", 600000 });
+    server.setDefaultReply ({ 200, R"({"version":"5.0"})", 20000 });
 
     bool called = false;
-    auto checker = std::make_unique<UpdateChecker> (server.url ("/downloads/version.json"));
+    auto checker = std::make_unique<UpdateChecker> (server.url ("/downloads/version.json"), UpdateChecker::Limits { 60000, 60000 });
     checker->checkAsync ([&called] (const UpdateChecker::Result&) { called = true; });
     ASSERT_TRUE (server.waitForRequests (1, 5000));
 

@@ -13,6 +13,7 @@
 #include "foundation/AppDataFolders.h"
 #include "foundation/CorvaneLog.h"
 #include "foundation/CorvaneSettings.h"
+#include "foundation/ProgramVersion.h"
 #include "library/database/SqliteStatement.h"
 #include "library/rename/JournaledRename.h"
 #include "master/MasterContext.h"
@@ -27,7 +28,7 @@
 
 namespace
 {
-constexpr const char* programVersion = "v2.2.6";
+constexpr const char* programVersion = programVersionTag;
 
 void recordDbOpenFailed()
 {

@@ -10,6 +10,7 @@
 // to the shared log file.
 
 #include "foundation/BoundedJson.h"
+#include "foundation/ProgramVersion.h"
 #include "mcp/server/ToolDispatch.h"
 
 #include <juce_core/juce_core.h>
@@ -125,5 +126,5 @@ private:
     standard input until it ends. Returns 0. */
 int runStdioLoop();
 
-constexpr const char* serverVersion = "2.2.6";
+constexpr const char* serverVersion = programVersionText;
 } // namespace corvane::mcp

@@ -7,10 +7,6 @@
 #include "platform/DesktopOpen.h"
 #include "ui/widgets/overlays/ManualPdf.h"
 
-#ifndef CORVANE_DOWNLOAD_URL
- #error "CORVANE_DOWNLOAD_URL must name the download page of this platform's build"
-#endif
-
 namespace
 {
 const juce::Colour aboutLinkColour { 0xff00b4d8 };
@@ -24,10 +20,8 @@ AboutOverlay::Seams withBuildDefaults (AboutOverlay::Seams s)
 {
     if (s.versionFileUrl.isEmpty())
         s.versionFileUrl = updateVersionUrl;
-    // The update host's installer is the Windows build's; this build points
-    // at its own download page.
     if (s.downloadUrl.isEmpty())
-        s.downloadUrl = CORVANE_DOWNLOAD_URL;
+        s.downloadUrl = downloadPageUrl;
     if (s.changelogUrl.isEmpty())
         s.changelogUrl = updateChangelogUrl;
     if (s.websiteUrl.isEmpty())
@@ -70,10 +64,12 @@ juce::Rectangle<int> takeRow (juce::Rectangle<int>& content, int height)
 }
 } // namespace
 
+AboutOverlay::AboutOverlay (const juce::String& versionText) : AboutOverlay (versionText, Seams {}) {}
+
 AboutOverlay::AboutOverlay (const juce::String& versionText, Seams s)
     : seams (withBuildDefaults (std::move (s))),
       checkButton (juce::translate ("Check for Updates"), StyledButton::secondary),
-      updateChecker (seams.versionFileUrl),
+      updateChecker (seams.versionFileUrl, seams.updateLimits),
       okButton (juce::translate ("OK"), StyledButton::subtle)
 {
     logo = juce::ImageCache::getFromMemory (CorvaneAboutImages::about_logo_png, CorvaneAboutImages::about_logo_pngSize);
@@ -145,24 +141,7 @@ void AboutOverlay::launch (std::unique_ptr<AboutOverlay> owned, juce::Component*
 
     // From here on the modal manager owns it and deletes it when dismissed.
     auto* overlay = owned.release();
-    if (parent != nullptr)
-    {
-        auto* top = parent->getTopLevelComponent();
-        overlay->setBounds (top->getLocalBounds());
-        top->addAndMakeVisible (overlay);
-    }
-    else
-    {
-        overlay->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        overlay->centreWithSize (cardWidth, defaultCardHeight);
-        overlay->setVisible (true);
-    }
-    // Only once it sits on the window or the desktop: losing that place
-    // from now on ends it.
-    overlay->ownsItself = true;
-    overlay->setAlwaysOnTop (true);
-    overlay->toFront (true);
-    overlay->enterModalState (true, nullptr, true);
+    launchOver (overlay, parent, cardWidth, defaultCardHeight);
     overlay->grabKeyboardFocus();
 }
 
@@ -263,18 +242,6 @@ bool AboutOverlay::keyPressed (const juce::KeyPress& key)
         return true;
     }
     return false;
-}
-
-void AboutOverlay::parentHierarchyChanged()
-{
-    // The window went while the card was open (a plug-in window closed, the
-    // program quit). The modal manager then gives the card up without
-    // deleting it, as it takes the window for its owner, and nobody else
-    // holds it. Deleting it here, not later, leaves nothing behind when no
-    // message is delivered after the window's teardown; JUCE's caller checks
-    // for a deleted component after this call.
-    if (ownsItself && getParentComponent() == nullptr && ! isOnDesktop())
-        delete this;
 }
 
 void AboutOverlay::resized()

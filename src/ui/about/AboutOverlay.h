@@ -7,8 +7,8 @@
 // launch() puts the card over the top-level component of its parent (or, with
 // no parent, on the desktop as a 480 x 456 temporary window), always on top
 // and modal; it deletes itself when its modal state ends ("OK", Escape
-// without Shift, Ctrl or Alt) or when the window under it goes. Nobody keeps
-// a pointer to it.
+// without Shift, Ctrl or Alt) or when the window under it goes (ModalOverlay).
+// Nobody keeps a pointer to it.
 //
 // Update row: idle (grey dot, "Check for Updates") -> checking (button
 // disabled) -> error (red, "Retry"), update available (blue, "Download" and
@@ -23,6 +23,7 @@
 
 #include "services/UpdateChecker.h"
 #include "ui/widgets/controls/StyledButton.h"
+#include "ui/widgets/overlays/ModalOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,7 +31,7 @@
 #include <functional>
 #include <memory>
 
-class AboutOverlay final : public juce::Component
+class AboutOverlay final : public ModalOverlay
 {
 public:
     /** What the card reaches outside itself; each empty field takes the
@@ -44,11 +45,13 @@ public:
         juce::String websiteUrl;       // the contact link's target
         juce::String websiteName;      // the contact link's text after its prefix
         juce::String buildTime;        // "YYYY-MM-DD HH:MM:SS"
+        UpdateChecker::Limits updateLimits = UpdateChecker::defaultLimits;
         std::function<bool (const juce::String& url)> open;
         std::function<void()> openManual;
     };
 
-    explicit AboutOverlay (const juce::String& versionText, Seams seams = {});
+    explicit AboutOverlay (const juce::String& versionText);
+    AboutOverlay (const juce::String& versionText, Seams seams);
     ~AboutOverlay() override;
 
     /** Shows the card over the parent's top-level component, or on the desktop
@@ -82,7 +85,6 @@ public:
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
-    void parentHierarchyChanged() override;
 
 private:
     void applyUpdateResult (const UpdateChecker::Result& result);
@@ -101,7 +103,6 @@ private:
     UpdateChecker updateChecker;
     std::shared_ptr<std::atomic<bool>> onDestroyed = std::make_shared<std::atomic<bool>> (false);
     StyledButton okButton;
-    bool ownsItself = false;   // launched: deletes itself
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutOverlay)
 };

@@ -1,20 +1,19 @@
 #pragma once
 
-// The version the About box shows: the program's version numbers and the
-// revision of the source tree it was built from, as "V2.2.6-abc1234".
+// The version the About box shows: the program's version (ProgramVersion.h)
+// and the revision of the source tree it was built from, as "V2.2.6-abc1234".
 //
 // The build stamps the tree's version-control description (`git describe
 // --tags --always --dirty`: a tag, a commit count, "-g" and an abbreviated
 // commit id, possibly "-dirty") and the time of the stamp into the program
-// (BuildStamp.cmake). The stamp is rewritten only when the description
-// changes, so an unchanged tree links nothing again; its time is that of the
-// first build of this description.
+// (BuildStamp.cmake). The stamp is rewritten only when the description or
+// the stamping script changes, so an unchanged tree links nothing again; its
+// time is that of the first build of this description.
+
+#include "foundation/ProgramVersion.h"
 
 #include <juce_core/juce_core.h>
 
-inline constexpr int programVersionMajor = 2;
-inline constexpr int programVersionMinor = 2;
-inline constexpr int programVersionPatch = 6;
 
 /** The revision part of a description: the text after its last "-g", cut
     at its first "-dirty"; a description without "-g" is the revision

@@ -113,21 +113,7 @@ FeedbackDialog* FeedbackDialog::launch (juce::Component* parent, const juce::Str
                                         const juce::String& dawWrapper, std::unique_ptr<FeedbackSender> sender)
 {
     auto* dialog = new FeedbackDialog (appVersion, os, dawWrapper, std::move (sender));
-    if (parent != nullptr)
-    {
-        auto* top = parent->getTopLevelComponent();
-        dialog->setBounds (top->getLocalBounds());
-        top->addAndMakeVisible (dialog);
-    }
-    else
-    {
-        dialog->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        dialog->centreWithSize (cardWidth, cardHeight);
-        dialog->setVisible (true);
-    }
-    dialog->setAlwaysOnTop (true);
-    dialog->toFront (true);
-    dialog->enterModalState (true, nullptr, true);
+    launchOver (dialog, parent, cardWidth, cardHeight);
     dialog->messageEditor.grabKeyboardFocus();
     return dialog;
 }
@@ -216,13 +202,6 @@ void FeedbackDialog::closeWith (int result)
 {
     if (isCurrentlyModal (false))
         exitModalState (result);
-}
-
-void FeedbackDialog::parentHierarchyChanged()
-{
-    if (getParentComponent() == nullptr && ! isOnDesktop()
-        && juce::ModalComponentManager::getInstance()->getModalComponent (0) == this)
-        exitModalState (0);
 }
 
 void FeedbackDialog::paint (juce::Graphics& g)

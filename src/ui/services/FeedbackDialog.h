@@ -7,20 +7,22 @@
 // control disabled, Copy text hidden, "Sending...") -> success (a green
 // thank-you, closing with result 1 after 1500 ms) or failure (back to editing
 // with Copy text shown and one red status, whatever went wrong). Cancel,
-// Escape (not while sending) or the loss of the parent close it with result 0;
+// Escape (not while sending) or the loss of the window under it (it then
+// deletes itself at once, see ModalOverlay) close it with result 0;
 // closing during a send aborts the send and drops its result. Message thread
 // only.
 
 #include "services/FeedbackSender.h"
 #include "ui/widgets/controls/PillToggle.h"
 #include "ui/widgets/controls/StyledButton.h"
+#include "ui/widgets/overlays/ModalOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
 
-class FeedbackDialog final : public juce::Component
+class FeedbackDialog final : public ModalOverlay
 {
 public:
     /** The sender is the build's unless a test passes one. */
@@ -57,7 +59,6 @@ public:
         control. */
     void setDelayedCall (DelayedCall call) { delayedCall = std::move (call); }
 
-    void parentHierarchyChanged() override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;

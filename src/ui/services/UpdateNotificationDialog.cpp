@@ -3,10 +3,6 @@
 #include "foundation/StaticConstants.h"
 #include "platform/DesktopOpen.h"
 
-#ifndef CORVANE_DOWNLOAD_URL
- #error "CORVANE_DOWNLOAD_URL must name the download page of this platform's build"
-#endif
-
 namespace
 {
 void styleLabel (juce::Label& label, const juce::String& text, juce::Font font, juce::Colour colour)
@@ -28,10 +24,8 @@ UpdateNotificationDialog::Links withDefaults (UpdateNotificationDialog::Links li
 {
     if (links.changelogUrl.isEmpty())
         links.changelogUrl = updateChangelogUrl;
-    // The update host's installer is the Windows build's; this build points
-    // at its own download page.
     if (links.downloadUrl.isEmpty())
-        links.downloadUrl = CORVANE_DOWNLOAD_URL;
+        links.downloadUrl = downloadPageUrl;
     if (! links.open)
         links.open = [] (const juce::String& url) { return corvane::platform::openWithDesktop (url); };
     return links;

@@ -1,5 +1,7 @@
 #include "ui/about/AboutOverlay.h"
 
+#include "foundation/StaticConstants.h"
+
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
 #include "support/PumpUntil.h"
@@ -151,6 +153,22 @@ TEST (AboutOverlay, fillsTheWindowAndLaysItsRowsOutFromTheTopOfTheCard)
     EXPECT_EQ (pixelAt (card, { 288, 446 }), juce::Colour (0xff5a5a5a));
 }
 
+TEST (AboutOverlay, followsTheSizeOfTheWindowItCovers)
+{
+    // Resized or maximised while the card is open: it still covers the whole
+    // window, the card stays centred.
+    Opened opened;
+    Window window;
+    auto& card = window.open (opened.seams (LocalHttpServer::closedPortUrl ("/v")));
+    for (const auto size : { juce::Point<int> (1400, 900), juce::Point<int> (800, 600) })
+    {
+        window.top.setSize (size.x, size.y);
+        EXPECT_EQ (card.getBounds(), window.top.getLocalBounds());
+        EXPECT_EQ (card.getCardBounds().getCentre(), window.top.getLocalBounds().getCentre());
+        EXPECT_EQ (card.getOkButton().getRight(), card.getCardBounds().getRight() - 24);
+    }
+}
+
 TEST (AboutOverlay, theUpdateRowShowsEachAnswerOfTheService)
 {
     struct Case
@@ -239,6 +257,7 @@ TEST (AboutOverlay, retryAsksAgainAndDownloadOpensThisPlatformsPageAndKeepsTheRo
     clickAt (card, card.getContactLink());
     clickAt (card, card.getManualLink());
     ASSERT_EQ (opened.targets.size(), 4);
+    EXPECT_EQ (opened.targets[0], juce::String (downloadPageUrl)) << "the same page as the update notice's";
     EXPECT_TRUE (opened.targets[0].startsWith ("https://")) << opened.targets[0];
     EXPECT_FALSE (opened.targets[0].endsWithIgnoreCase (".exe")) << "the Windows installer is no download for this build";
     EXPECT_EQ (opened.targets[1], "https://updates.test/downloads/changelog.txt");
@@ -255,13 +274,17 @@ TEST (AboutOverlay, retryAsksAgainAndDownloadOpensThisPlatformsPageAndKeepsTheRo
 
 TEST (AboutOverlay, closingWhileACheckRunsHangsUpAndDeletesTheCard)
 {
-    // The answer would take ten minutes: a card that waited for it could not
-    // go, one that gives the request up hangs up on the server.
+    // The answer comes after every wait below, the check's limits later
+    // still: a card that waited for the answer would be deleted only once it
+    // had been delivered, one that gives the request up hangs up on the
+    // server at once.
     LocalHttpServer server;
-    server.setDefaultReply ({ 200, R"({"version":"9.0"})", 600000 });
+    server.setDefaultReply ({ 200, R"({"version":"9.0"})", 20000 });
     Opened opened;
+    auto seams = opened.seams (server.url ("/downloads/version.json"));
+    seams.updateLimits = { 60000, 60000 };
     Window window;
-    auto& card = window.open (opened.seams (server.url ("/downloads/version.json")));
+    auto& card = window.open (std::move (seams));
 
     clickAt (card, card.getCheckButton());
     ASSERT_TRUE (server.waitForRequests (1, 5000));
@@ -272,7 +295,7 @@ TEST (AboutOverlay, closingWhileACheckRunsHangsUpAndDeletesTheCard)
 
     EXPECT_TRUE (card.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_TRUE (pumpUntil ([&window] { return window.overlay == nullptr; }, 10000));
-    EXPECT_TRUE (server.waitForAbandonedReplies (1, 10000));
+    EXPECT_TRUE (server.waitForAbandonedReplies (1, 10000)) << "the card waited for the answer instead of hanging up";
     EXPECT_EQ (window.top.getNumChildComponents(), 1) << "only the inner child is left";
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }

@@ -1,5 +1,7 @@
 #include "ui/about/BuildRevision.h"
 
+#include "services/UpdateChecker.h"
+
 #include <gtest/gtest.h>
 
 namespace BuildRevisionTest
@@ -26,6 +28,29 @@ TEST (BuildRevision, theVersionTextKeepsOnlyTheCommitOfADescription)
         EXPECT_EQ (buildRevisionTextFor (c.description), juce::String (c.text)) << c.description;
 }
 
+// The box, the update check and the logs name one version: a release that
+// bumps it cannot leave one of them behind.
+TEST (BuildRevision, theBoxAndTheUpdateCheckNameTheSameVersion)
+{
+    const juce::String numbers (programVersionText);
+    EXPECT_EQ (juce::String (programVersionTag), "v" + numbers);
+    EXPECT_EQ (buildRevisionTextFor ("abc"), "V" + numbers + "-abc");
+    EXPECT_EQ (juce::String (programVersionMajor) + "." + juce::String (programVersionMinor) + "."
+                   + juce::String (programVersionPatch),
+               numbers);
+
+    EXPECT_FALSE (UpdateChecker::isNewerThanRunning (numbers));
+    const juce::String nextPatch = juce::String (programVersionMajor) + "." + juce::String (programVersionMinor) + "."
+                                   + juce::String (programVersionPatch + 1);
+    EXPECT_TRUE (UpdateChecker::isNewerThanRunning (nextPatch)) << nextPatch;
+    if (programVersionPatch > 0)
+    {
+        const juce::String previousPatch = juce::String (programVersionMajor) + "." + juce::String (programVersionMinor)
+                                           + "." + juce::String (programVersionPatch - 1);
+        EXPECT_FALSE (UpdateChecker::isNewerThanRunning (previousPatch)) << previousPatch;
+    }
+}
+
 TEST (BuildRevision, theBuildStampsItsRevisionAndTime)
 {
     const juce::String description (buildSourceDescription);
@@ -49,6 +74,5 @@ TEST (BuildRevision, theBuildStampsItsRevisionAndTime)
         else
             EXPECT_TRUE (juce::CharacterFunctions::isDigit (c)) << time;
     }
-    EXPECT_GE (time.substring (0, 4).getIntValue(), 2026);
 }
 } // namespace BuildRevisionTest

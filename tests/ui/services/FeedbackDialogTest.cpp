@@ -45,6 +45,9 @@ void setTooltips (bool enabled)
     settings.save (root);
 }
 
+// The modal manager calls a deleted dialog's callback later, from the message
+// loop of whatever test runs then: the callback writes only while its fixture
+// lives.
 struct LaunchedDialog
 {
     juce::Component window;
@@ -259,5 +262,25 @@ TEST (FeedbackDialog, closingDuringASendAbortsItAndEscapeOrCancelCloseWithZero)
         ASSERT_TRUE (pumpUntil ([&launched] { return launched.result.has_value(); }, 2000));
         EXPECT_EQ (*launched.result, 0);
     }
+}
+
+TEST (FeedbackDialog, followsAndGoesWithTheWindowItCovers)
+{
+    auto window = std::make_unique<juce::Component>();
+    window->setSize (900, 700);
+    juce::Component::SafePointer<FeedbackDialog> dialog (
+        FeedbackDialog::launch (window.get(), "v2.2.6", "Linux", "Standalone", senderFor (LocalHttpServer::closedPortUrl ("/f"))));
+    ASSERT_NE (dialog, nullptr);
+    window->setSize (1200, 800);
+    EXPECT_EQ (dialog->getBounds(), window->getLocalBounds()) << "a resized window is still covered";
+
+    // The window goes while the dialog is open (a plug-in window closed, the
+    // program quit): the modal manager then gives the dialog up undeleted.
+
+    window.reset();
+    // At once: after a program's last window no message may be delivered.
+    EXPECT_EQ (dialog, nullptr) << "nobody else could ever delete the orphaned dialog";
+    if (dialog != nullptr)
+        delete dialog.getComponent();
 }
 } // namespace FeedbackDialogTest

@@ -1,5 +1,7 @@
 #include "ui/services/UpdateNotificationDialog.h"
 
+#include "foundation/StaticConstants.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -69,5 +71,21 @@ TEST (UpdateNotificationDialog, escapeAloneDismissesAndEveryButtonDoesItsOwnThin
     const std::vector<juce::String> expected { "dismiss", "open https://example.invalid/changelog.txt", "dismiss",
                                                "open https://example.invalid/download", "download" };
     EXPECT_EQ (recorder.events, expected);
+}
+
+TEST (UpdateNotificationDialog, withoutAPageOfItsOwnDownloadOpensTheBuildsDownloadPage)
+{
+    Recorder recorder;
+    auto links = recorder.links();
+    links.changelogUrl = {};
+    links.downloadUrl = {};
+    UpdateNotificationDialog dialog ("2.3.0", "2.2.6", std::move (links));
+
+    dialog.getDownloadButton().onClick();
+    dialog.getChangelogButton().onClick();
+    const std::vector<juce::String> expected { "open " + juce::String (downloadPageUrl),
+                                               "open " + juce::String (updateChangelogUrl) };
+    EXPECT_EQ (recorder.events, expected);
+    EXPECT_FALSE (juce::String (downloadPageUrl).endsWithIgnoreCase (".exe"));
 }
 } // namespace UpdateNotificationDialogTest

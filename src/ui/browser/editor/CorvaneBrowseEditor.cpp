@@ -1,6 +1,7 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include "foundation/CorvaneLog.h"
+#include "foundation/ProgramVersion.h"
 #include "foundation/ScopedTimingLog.h"
 #include "foundation/userdata/BrowseEditorSettings.h"
 #include "foundation/userdata/BrowseSettings.h"
@@ -57,7 +58,7 @@ CorvaneBrowseEditor::Seams& seamsForNewEditors()
     return seams;
 }
 
-const char* const versionText = "2.2.6";
+const char* const versionText = programVersionText;
 
 std::unique_ptr<juce::ThreadPool> makeOneThreadPool() { return std::make_unique<juce::ThreadPool> (1); }
 

@@ -98,22 +98,7 @@ McpPromptOverlay* McpPromptOverlay::showPromptIdeas (juce::Component* parent)
 
 McpPromptOverlay* McpPromptOverlay::launch (McpPromptOverlay* overlay, juce::Component* parent)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-    if (parent != nullptr)
-    {
-        auto* top = parent->getTopLevelComponent();
-        overlay->setBounds (top->getLocalBounds());
-        top->addAndMakeVisible (overlay);
-    }
-    else
-    {
-        overlay->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        overlay->centreWithSize (600, 440);
-        overlay->setVisible (true);
-    }
-    overlay->setAlwaysOnTop (true);
-    overlay->toFront (true);
-    overlay->enterModalState (true, nullptr, true);
+    launchOver (overlay, parent, 600, 440);
     overlay->grabKeyboardFocus();
     return overlay;
 }
@@ -151,13 +136,6 @@ juce::Rectangle<int> McpPromptOverlay::getCardBounds() const
     const int cardHeight = juce::jmin (getHeight() - 80, 480);
     return { getWidth() / 2 - cardWidth / 2, getHeight() / 2 - cardHeight / 2, juce::jmax (0, cardWidth),
              juce::jmax (0, cardHeight) };
-}
-
-void McpPromptOverlay::parentHierarchyChanged()
-{
-    if (getParentComponent() == nullptr && ! isOnDesktop()
-        && juce::ModalComponentManager::getInstance()->getModalComponent (0) == this)
-        exitModalState (0);
 }
 
 void McpPromptOverlay::paint (juce::Graphics& g)
@@ -230,12 +208,6 @@ void McpPromptOverlay::layoutButtonRow (juce::Rectangle<int> row)
     row.removeFromRight (juce::jmin (8, row.getWidth()));
     const int closeWidth = juce::jmin (row.getWidth(), juce::jmax (80, measureSettingsButtonWidth (closeButton.getButtonText())));
     closeButton.setBounds (row.removeFromRight (closeWidth));
-}
-
-void McpPromptOverlay::parentSizeChanged()
-{
-    if (auto* parent = getParentComponent())
-        setBounds (parent->getLocalBounds());
 }
 
 int McpPromptOverlay::getNumRows()

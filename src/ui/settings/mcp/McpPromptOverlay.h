@@ -7,17 +7,18 @@
 // It fills the top-level component of its parent (or becomes a 600 x 440
 // temporary desktop window without one), is always on top and modal, and
 // deletes itself when its modal state ends: Close, Escape without Shift, Ctrl
-// or Alt, or losing its parent while it is the current modal component.
-// Nobody keeps a pointer to it. Message thread only.
+// or Alt, or losing the window under it (see ModalOverlay). Nobody keeps a
+// pointer to it. Message thread only.
 
 #include "ui/widgets/controls/StyledButton.h"
+#include "ui/widgets/overlays/ModalOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
 
-class McpPromptOverlay final : public juce::Component, private juce::ListBoxModel
+class McpPromptOverlay final : public ModalOverlay, private juce::ListBoxModel
 {
 public:
     McpPromptOverlay (const juce::String& title, const juce::String& hint, const juce::String& prompt,
@@ -58,11 +59,9 @@ public:
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
     juce::Label& getHintLabel() noexcept { return hintLabel; }
 
-    void parentHierarchyChanged() override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
-    void parentSizeChanged() override;
 
 private:
     int getNumRows() override;

@@ -6,7 +6,7 @@
 
 #include <thread>
 
-juce::String openManualWith (const juce::File& manualFile, const juce::String& downloadPageUrl,
+juce::String openManualWith (const juce::File& manualFile, const juce::String& manualPageUrl,
                              const std::function<bool (const juce::String&)>& open)
 {
     if (manualFile.existsAsFile())
@@ -15,7 +15,7 @@ juce::String openManualWith (const juce::File& manualFile, const juce::String& d
         if (open (path))
             return path;
     }
-    return open (downloadPageUrl) ? downloadPageUrl : juce::String();
+    return open (manualPageUrl) ? manualPageUrl : juce::String();
 }
 
 void openManualPdf()

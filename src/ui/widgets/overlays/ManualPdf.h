@@ -19,5 +19,5 @@ void openManualPdf();
     file when it exists and is not a folder, else (or when opening it fails)
     the page. Returns what was handed over, or empty when nothing could be
     (the opener refused the page too). Blocks as long as the opener does. */
-juce::String openManualWith (const juce::File& manualFile, const juce::String& downloadPageUrl,
+juce::String openManualWith (const juce::File& manualFile, const juce::String& manualPageUrl,
                              const std::function<bool (const juce::String& target)>& open);

@@ -272,6 +272,51 @@ TEST_F (BrowseSettingsOverlay, EmptyFoldersSwitchedOffLeaveTheTreeWhenTheSetting
     EXPECT_FALSE (listed().contains ("empty"));
 }
 
+// The settings write the key at once; a folder listing that arrives while
+// they are open still lists with the choice in force when they opened.
+TEST_F (BrowseSettingsOverlay, AListingThatArrivesWhileTheSettingsAreOpenKeepsEmptyFoldersUntilTheyClose)
+{
+    const auto music = home.home().getChildFile ("Music");
+    music.getChildFile ("a/empty").createDirectory();
+    writeMidi (music.getChildFile ("a/full/one.mid"));
+    ASSERT_EQ (processor->library().addWatchedFolder (music.getChildFile ("a")).status, 0);
+    SettingsKeys::setShowEmptyFolders (settings, true);
+    editor = std::make_unique<CorvaneBrowseEditor> (*processor);
+    editor->setSize (1200, 800);
+
+    const auto rootPath = music.getChildFile ("a").getFullPathName();
+    const auto childNames = [] (FolderTreeNode& node) {
+        juce::StringArray names;
+        for (int i = 0; i < node.getNumSubItems(); ++i)
+            if (auto* child = dynamic_cast<FolderTreeNode*> (node.getSubItem (i)))
+                names.add (juce::File (child->path).getFileName());
+        return names;
+    };
+
+    editor->openSettings();
+    tab<SettingsLibraryTab> (settingsTabLibrary).getEmptyFoldersToggle().triggerClick();
+    deliverPendingMessages();
+    ASSERT_FALSE (BrowseSettings::getShowEmptyFolders (settings));
+
+    // The root's first listing, asked for and delivered with the settings open.
+    auto* root = findFolderNodeByPath (editor->getFolderTree()->getRootItem(), rootPath);
+    ASSERT_NE (root, nullptr);
+    ASSERT_FALSE (root->areChildrenBuilt()) << "the root must not be listed before the settings opened";
+    root->setOpen (true);
+    ASSERT_TRUE (pumpUntil ([root] { return root->areChildrenBuilt(); }, 10000));
+    EXPECT_TRUE (childNames (*root).contains ("empty")) << "listed with the stored key, not the choice in force";
+    EXPECT_TRUE (childNames (*root).contains ("full"));
+
+    closeSettings();
+    ASSERT_TRUE (pumpUntil ([&] {
+        auto* node = findFolderNodeByPath (editor->getFolderTree()->getRootItem(), rootPath);
+        if (node == nullptr)
+            return false;
+        node->setOpen (true);
+        return node->areChildrenBuilt() && ! childNames (*node).contains ("empty");
+    }, 10000)) << "closing the settings puts the switch into effect";
+}
+
 // Switching empty folders off takes the folders the tree now hides out of the
 // selection, and only those: a subfolder with something inside stays selected
 // although its node is back only once its parent's listing arrives.

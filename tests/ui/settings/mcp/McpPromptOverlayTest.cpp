@@ -159,4 +159,26 @@ TEST (McpPromptOverlay, escapeWithoutModifiersCloseAndParentLossEndTheOverlay)
         EXPECT_TRUE (corvane::test::pumpUntil ([&] { return closer.overlay == nullptr; }));
     }
 }
+
+TEST (McpPromptOverlay, goesWithTheWindowItCovers)
+{
+    // The window goes while the overlay is open (the settings' window
+    // closed, the program quit): the modal manager then gives the overlay up
+    // undeleted.
+    for (const bool ideas : { true, false })
+    {
+        SCOPED_TRACE (ideas ? "ideas" : "setup prompt");
+        auto window = std::make_unique<juce::Component>();
+        window->setSize (800, 600);
+        Overlay overlay (ideas ? McpPromptOverlay::showPromptIdeas (window.get())
+                               : McpPromptOverlay::showSetupPrompt (window.get(), "Cursor", "a prompt"));
+        ASSERT_NE (overlay, nullptr);
+
+        window.reset();
+        // At once: after a program's last window no message may be delivered.
+        EXPECT_EQ (overlay, nullptr) << "nobody else could ever delete the orphaned overlay";
+        if (overlay != nullptr)
+            delete overlay.getComponent();
+    }
+}
 } // namespace McpPromptOverlayTest

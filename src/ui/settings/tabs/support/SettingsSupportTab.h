@@ -12,6 +12,7 @@
 // the "Copied" label) goes through seams that default to the real thing, so
 // tests can watch without a desktop or a timer. Message thread only.
 
+#include "foundation/ProgramVersion.h"
 #include "ui/settings/frame/SettingsTabBase.h"
 #include "ui/settings/support/DiagnosticReportJob.h"
 #include "ui/widgets/controls/PillToggle.h"
@@ -97,7 +98,7 @@ public:
 
     static constexpr int contentHeight = 832;
     static constexpr int copiedLabelMs = 1500;
-    static constexpr const char* programVersion = "v2.2.6";
+    static constexpr const char* programVersion = programVersionTag;
 
 private:
     void diagnosticReportRunningChanged (bool running) override;
