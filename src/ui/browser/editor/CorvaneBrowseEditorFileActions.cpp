@@ -28,21 +28,6 @@
 #include "ui/widgets/helpers/ExportEvents.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
-namespace
-{
-/** Calls step(editor) when the window still exists and is not closing. */
-template <typename Step>
-auto guardedByEditor (CorvaneBrowseEditor& editor, EditorDestroyedFlag flag, Step step)
-{
-    return [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (&editor), flag = std::move (flag),
-            step = std::move (step)] (auto&&... args) mutable {
-        if (flag == nullptr || flag->load() || safe == nullptr)
-            return;
-        step (*safe, std::forward<decltype (args)> (args)...);
-    };
-}
-} // namespace
-
 //==============================================================================
 // The context menu.
 
@@ -78,7 +63,7 @@ void CorvaneBrowseEditor::showFileContextMenu (std::vector<CorvaneDatabase::Brow
 
     auto menu = buildFileContextMenu (entries, context);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 }),
-                        guardedByEditor (*this, destroyedFlag,
+                        guardedEditorHook (*this, destroyedFlag,
                                          [entries, genres = context.genres] (CorvaneBrowseEditor& editor, int result) {
                                              editor.handleFileMenuResult (result, entries, genres);
                                          }));
@@ -97,7 +82,7 @@ void CorvaneBrowseEditor::handleFileMenuResult (int result, const std::vector<Fi
     for (const auto& e : entries)
         ids.push_back (e.libraryId);
 
-    const auto genreDone = guardedByEditor (*this, destroyedFlag,
+    const auto genreDone = guardedEditorHook (*this, destroyedFlag,
                                             [] (CorvaneBrowseEditor& editor, bool ok, const juce::String& error) {
                                                 if (! ok && error.isNotEmpty())
                                                     editor.showFileActionNotice (TRANS ("Genre Failed"), error);
@@ -178,7 +163,7 @@ void CorvaneBrowseEditor::confirmTransposeFolder (std::vector<juce::int64> ids, 
     }
     const auto question = makeTransposeQuestion (*type, (int) ids.size(), folderName, atLimit);
     showConfirmDialog (this, question.title, question.message, question.confirmText, question.cancelText,
-                       guardedByEditor (*this, destroyedFlag, [ids, typeNumber] (CorvaneBrowseEditor& editor, bool yes) {
+                       guardedEditorHook (*this, destroyedFlag, [ids, typeNumber] (CorvaneBrowseEditor& editor, bool yes) {
                            if (yes)
                                editor.runTransposeAction (ids, typeNumber);
                        }));
@@ -195,7 +180,7 @@ void CorvaneBrowseEditor::runTransposeAction (const std::vector<juce::int64>& id
     if (transposeCoalescer != nullptr)
         transposeCoalescer->cancelIfPendingIn (ids);
 
-    auto done = guardedByEditor (*this, destroyedFlag, [ids] (CorvaneBrowseEditor& editor, int changed) {
+    auto done = guardedEditorHook (*this, destroyedFlag, [ids] (CorvaneBrowseEditor& editor, int changed) {
         if (changed < 0)
             editor.showFileActionNotice (TRANS ("Transpose"), TRANS ("The pitch could not be changed. Please try again."));
         else if (changed > 0)
@@ -299,7 +284,7 @@ void CorvaneBrowseEditor::showSetTypeMenu (std::vector<CorvaneDatabase::BrowseRo
     auto menu = buildSetTypeMenu (typeText, &lookAndFeel);
     menu.showMenuAsync (
         juce::PopupMenu::Options().withTargetScreenArea (bounds),
-        guardedByEditor (*this, destroyedFlag, [ids] (CorvaneBrowseEditor& editor, int result) {
+        guardedEditorHook (*this, destroyedFlag, [ids] (CorvaneBrowseEditor& editor, int result) {
             const auto text = typeTextOfSetTypeResult (result);
             if (! text.has_value())
                 return;
@@ -308,7 +293,7 @@ void CorvaneBrowseEditor::showSetTypeMenu (std::vector<CorvaneDatabase::BrowseRo
                 pairs.emplace_back (id, *text);
             editor.setExpectingFileTexts (true);
             editor.processor->library().edits().updateFileTypes (
-                pairs, guardedByEditor (editor, editor.destroyedFlag,
+                pairs, guardedEditorHook (editor, editor.destroyedFlag,
                                         [] (CorvaneBrowseEditor& e, bool ok, const juce::String& error) {
                                             if (ok)
                                                 return;

@@ -451,14 +451,11 @@ void CorvaneBrowseEditor::buildFolderTree()
 
     // A finished scan of one folder changes its counts and maybe its subfolders.
     processor->library().setFolderScanFinishedCallback (
-        [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag] (juce::int64 folderId, bool,
-                                                                                                bool recount) {
-            if (flag->load() || safe == nullptr)
-                return;
+        guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor, juce::int64 folderId, bool, bool recount) {
             if (recount)
-                safe->recountFolderSubtree (folderId);
-            safe->refreshFolders (false);
-        });
+                editor.recountFolderSubtree (folderId);
+            editor.refreshFolders (false);
+        }));
 }
 
 void CorvaneBrowseEditor::destroyFolderTree()

@@ -15,14 +15,12 @@ GenreEditorPanel* CorvaneBrowseEditor::showGenreEditor()
         return nullptr;
     auto panel = std::make_unique<GenreEditorPanel> (processor->library().getGenreManager(), *processor);
     auto* shown = panel.get();
-    shown->onGenresSaved = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag] {
-        if (flag->load() || safe == nullptr)
-            return;
-        safe->rebuildCollectionsModel();
-        safe->refreshGenreColours();
-        safe->refreshFiles();
-        safe->updateFolderButtons();
-    };
+    shown->onGenresSaved = guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) {
+        editor.rebuildCollectionsModel();
+        editor.refreshGenreColours();
+        editor.refreshFiles();
+        editor.updateFolderButtons();
+    });
     showOverlayInSlot (&CorvaneBrowseEditor::genreEditorSlot, std::move (panel));
     return shown;
 }

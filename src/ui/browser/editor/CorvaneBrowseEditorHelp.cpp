@@ -27,20 +27,14 @@ void CorvaneBrowseEditor::showHelpOverlay()
     helpOverlay = std::make_unique<HelpOverlay>();
     auto& overlay = *helpOverlay;
 
-    const juce::Component::SafePointer<CorvaneBrowseEditor> safe (this);
-    overlay.onClose = [safe, flag = destroyedFlag] {
-        if (flag->load() || safe == nullptr)
-            return;
-        safe->closeHelpOverlay();
-    };
+    overlay.onClose = guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) { editor.closeHelpOverlay(); });
     // The DAW setup's call-out opens once the overlay has let go of the
     // keyboard and the mouse.
-    overlay.onOpenDawSetup = [safe, flag = destroyedFlag] {
-        if (flag->load() || safe == nullptr)
-            return;
-        safe->closeHelpOverlay();
-        postToEditorIfAlive (*safe, flag, [] (CorvaneBrowseEditor& editor) { editor.showDawSetupPanel(); });
-    };
+    overlay.onOpenDawSetup = guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor) {
+        editor.closeHelpOverlay();
+        postToEditorIfAlive (editor, editor.getDestroyedFlag(),
+                             [] (CorvaneBrowseEditor& shown) { shown.showDawSetupPanel(); });
+    });
 
     // Only the overlay still in the slot empties it.
     showModalOverWindow (

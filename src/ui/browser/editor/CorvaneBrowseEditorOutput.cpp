@@ -32,18 +32,6 @@ juce::Image gearIconImage()
     }();
     return image;
 }
-
-/** A hook of the DAW setup call-out: it reaches the window only while the
-    window is whole (the call-out may outlive it). */
-template <typename... Args, typename Action>
-std::function<void (Args...)> guardedSetupHook (CorvaneBrowseEditor& editor, const EditorDestroyedFlag& flag, Action action)
-{
-    return [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (&editor), flag, action] (Args... args) {
-        if (flag == nullptr || flag->load() || safe == nullptr)
-            return;
-        action (*safe, args...);
-    };
-}
 } // namespace
 
 void CorvaneBrowseEditor::buildOutputHeader()
@@ -211,24 +199,24 @@ void CorvaneBrowseEditor::showDawSetupPanel()
 
     auto state = buildDawSetupState();
     auto& hooks = state.hooks;
-    hooks.onDawSyncChanged = guardedSetupHook<bool> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e, bool on) {
+    hooks.onDawSyncChanged = guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& e, bool on) {
         e.setDawSyncFromSetup (on);
     });
-    hooks.onFollowTransportChanged = guardedSetupHook<bool> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e, bool on) {
+    hooks.onFollowTransportChanged = guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& e, bool on) {
         e.setFollowTransportFromSetup (on);
     });
-    hooks.onFollowSourceChanged = guardedSetupHook<bool> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e, bool midiStack) {
+    hooks.onFollowSourceChanged = guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& e, bool midiStack) {
         e.setFollowSourceFromSetup (midiStack);
     });
-    hooks.onLaunchQuantizationChanged = guardedSetupHook<int> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e, int q) {
+    hooks.onLaunchQuantizationChanged = guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& e, int q) {
         e.setLaunchQuantizationFromSetup (q);
     });
-    hooks.onPreviewTargetChosen = guardedSetupHook<int, const juce::String&> (
+    hooks.onPreviewTargetChosen = guardedEditorHook (
         *this, destroyedFlag, [] (CorvaneBrowseEditor& e, int kind, const juce::String& uuid) { e.setOutputTarget (kind, uuid); });
-    hooks.onDone = guardedSetupHook<> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) { e.dismissDawSetupPanel(); });
-    hooks.onOpenMidiStack = guardedSetupHook<> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) { e.openMidiStackFromSetup(); });
+    hooks.onDone = guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) { e.dismissDawSetupPanel(); });
+    hooks.onOpenMidiStack = guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) { e.openMidiStackFromSetup(); });
     // The call-out goes first; the grid then matches Receivers to rows by name.
-    hooks.onAutoAssign = guardedSetupHook<> (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) {
+    hooks.onAutoAssign = guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) {
         e.dismissDawSetupPanel();
         juce::Component::SafePointer<CorvaneBrowseEditor> safe (&e);
         juce::MessageManager::callAsync ([safe] {

@@ -22,21 +22,6 @@
 #include "ui/settings/tabs/playback/SettingsPlaybackTab.h"
 #include "ui/settings/tabs/support/SettingsSupportTab.h"
 
-namespace
-{
-/** A tab's hook onto the window: it acts only while the window is whole. */
-template <typename... Args, typename Action>
-std::function<void (Args...)> settingsHook (CorvaneBrowseEditor& editor, Action action)
-{
-    return [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (&editor), flag = editor.getDestroyedFlag(),
-            action] (Args... args) {
-        if (flag == nullptr || flag->load() || safe == nullptr)
-            return;
-        action (*safe, args...);
-    };
-}
-} // namespace
-
 SettingsTabFactories CorvaneBrowseEditor::makeSettingsTabFactories()
 {
     if (libraryReport == nullptr)
@@ -46,8 +31,9 @@ SettingsTabFactories CorvaneBrowseEditor::makeSettingsTabFactories()
     SettingsTabFactories factories;
     factories[settingsTabGeneral] = [this, &master] (const SettingsTabContext& context) -> std::unique_ptr<SettingsTabBase> {
         SettingsGeneralTab::Seams tabSeams;
-        tabSeams.showAbout = settingsHook (*this, [] (CorvaneBrowseEditor& e) { e.showAbout(); });
-        tabSeams.showPluginOverview = settingsHook (*this, [] (CorvaneBrowseEditor& e) { e.showSetupWizardAsync(); });
+        tabSeams.showAbout = guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) { e.showAbout(); });
+        tabSeams.showPluginOverview =
+            guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) { e.showSetupWizardAsync(); });
         if (seams.legacyConnectorInstalled)
             tabSeams.legacyConnectorInstalled = seams.legacyConnectorInstalled;
         return std::make_unique<SettingsGeneralTab> (master, context.closeOverlay, std::move (tabSeams));
@@ -60,7 +46,7 @@ SettingsTabFactories CorvaneBrowseEditor::makeSettingsTabFactories()
     };
     factories[settingsTabMidi] = [this, &master] (const SettingsTabContext&) -> std::unique_ptr<SettingsTabBase> {
         return std::make_unique<SettingsMidiTab> (
-            master, settingsHook<juce::Rectangle<int>> (*this, [] (CorvaneBrowseEditor& e, juce::Rectangle<int> area) {
+            master, guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& e, juce::Rectangle<int> area) {
                 e.showMidiControllerPopup (area);
             }));
     };
@@ -72,7 +58,8 @@ SettingsTabFactories CorvaneBrowseEditor::makeSettingsTabFactories()
     };
     factories[settingsTabMaintenance] = [this, &master] (const SettingsTabContext& context) -> std::unique_ptr<SettingsTabBase> {
         return std::make_unique<SettingsMaintenanceTab> (
-            master, context.closeOverlay, settingsHook (*this, [] (CorvaneBrowseEditor& e) { e.confirmLegacyReimport(); }));
+            master, context.closeOverlay,
+            guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& e) { e.confirmLegacyReimport(); }));
     };
     factories[settingsTabSupport] = [&master] (const SettingsTabContext&) -> std::unique_ptr<SettingsTabBase> {
         return std::make_unique<SettingsSupportTab> (master);

@@ -39,24 +39,20 @@ void CorvaneBrowseEditor::openSmartCollectionEditor (const juce::String& collect
     auto* shown = modal.get();
     shown->libraryDatabasePath = library.getLibraryDatabaseFile().getFullPathName();
     auto& model = shown->getModel();
-    model.persist = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag] (
-                        const std::vector<FlexibleCollection>& list) {
-        if (flag->load() || safe == nullptr)
-            return;
-        auto& lib = safe->processor->library();
-        FlexibleCollectionStore::setAll (lib.getFlexibleCollections(), list);
-        lib.saveFlexibleCollections();
-    };
-    model.rememberLastId = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag] (
-                               const juce::String& id) {
-        if (! flag->load() && safe != nullptr)
-            BrowseSettings::setLastSmartCollectionId (safe->settings, id);
-    };
-    shown->onSaved = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag] (
-                         const juce::String& openedId, const juce::String& savedId, bool created) {
-        if (! flag->load() && safe != nullptr)
-            safe->saveSmartCollection (openedId, savedId, created);
-    };
+    model.persist = guardedEditorHook (*this, destroyedFlag,
+                                       [] (CorvaneBrowseEditor& editor, const std::vector<FlexibleCollection>& list) {
+                                           auto& lib = editor.processor->library();
+                                           FlexibleCollectionStore::setAll (lib.getFlexibleCollections(), list);
+                                           lib.saveFlexibleCollections();
+                                       });
+    model.rememberLastId = guardedEditorHook (*this, destroyedFlag, [] (CorvaneBrowseEditor& editor, const juce::String& id) {
+        BrowseSettings::setLastSmartCollectionId (editor.settings, id);
+    });
+    shown->onSaved = guardedEditorHook (
+        *this, destroyedFlag,
+        [] (CorvaneBrowseEditor& editor, const juce::String& openedId, const juce::String& savedId, bool created) {
+            editor.saveSmartCollection (openedId, savedId, created);
+        });
 
     showOverlayInSlot (&CorvaneBrowseEditor::smartCollectionEditorSlot, std::move (modal));
     if (editedId.isNotEmpty())

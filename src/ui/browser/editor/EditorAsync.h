@@ -31,6 +31,20 @@ void postToEditorIfAlive (EditorType& editor, EditorDestroyedFlag flag, Step ste
         });
 }
 
+/** A hook handed to a panel, call-out or menu that may outlive the editor:
+    calling it runs action(editor, args...) only when the flag is still false
+    and the editor still exists, and does nothing otherwise. */
+template <typename EditorType, typename Action>
+auto guardedEditorHook (EditorType& editor, EditorDestroyedFlag flag, Action action)
+{
+    return [safe = juce::Component::SafePointer<EditorType> (&editor), flag = std::move (flag),
+            action = std::move (action)] (auto&&... args) mutable {
+        if (flag == nullptr || flag->load() || safe == nullptr)
+            return;
+        action (*safe, std::forward<decltype (args)> (args)...);
+    };
+}
+
 /** A background pass that runs at most once at a time and keeps at most one
     rerun queued behind it. Message thread only. */
 class SingleFlightPass
