@@ -30,5 +30,6 @@ void setHeaderButtonImage (juce::ImageButton& button, const juce::Image& image);
     rounded plate; 72 x 72, made once. */
 juce::Image corvaneLogoMarkImage();
 
-/** The settings gear in the header's text colour; 52 x 52, made once. */
+/** The gear of the header's settings and DAW setup buttons, in the header's
+    text colour; 52 x 52, made once (each button scales it to its own size). */
 juce::Image headerGearImage();

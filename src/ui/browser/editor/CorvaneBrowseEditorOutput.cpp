@@ -13,26 +13,9 @@
 #include "master/remote/MasterRemoteTarget.h"
 #include "master/routing/MasterRouting.h"
 #include "master/stack/MasterStack.h"
+#include "ui/browser/controls/IconPlateButton.h"
 #include "ui/browser/editor/EditorAsync.h"
 #include "ui/browser/formatting/HostAndPathTexts.h"
-#include "ui/widgets/painters/IconPaths.h"
-
-namespace
-{
-/** The gear the setup buttons carry, drawn once at twice the icon size so
-    that it stays sharp when the window is scaled up. */
-juce::Image gearIconImage()
-{
-    static const juce::Image image = [] {
-        juce::Image gear (juce::Image::ARGB, 32, 32, true);
-        juce::Graphics g (gear);
-        g.setColour (juce::Colour (0xffe8e8e8));
-        g.fillPath (makeGearIconPath ({ 2.0f, 2.0f, 28.0f, 28.0f }));
-        return gear;
-    }();
-    return image;
-}
-} // namespace
 
 void CorvaneBrowseEditor::buildOutputHeader()
 {
@@ -56,7 +39,7 @@ void CorvaneBrowseEditor::buildOutputHeader()
     dawCaption.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
     dawCaption.setInterceptsMouseClicks (false, false);
     content.addAndMakeVisible (dawCaption);
-    dawSetupButton.setIconImage (gearIconImage());
+    dawSetupButton.setIconImage (headerGearImage());
     dawSetupButton.onClick = [this] { showDawSetupPanel(); };
     content.addAndMakeVisible (dawSetupButton);
     content.addAndMakeVisible (headerSeparatorOutput);

@@ -39,6 +39,7 @@ public:
 
     /** A 16 x 16 image icon right of the text; replaces a vector icon. */
     void setIconImage (const juce::Image& image);
+    const juce::Image& getIconImage() const noexcept { return iconImage; }
 
     /** Whether an icon is set, so that layouts can add room for it. */
     bool hasIcon() const;

@@ -1022,6 +1022,7 @@ TEST_F (BrowseEditor, HeaderSeparatorsFrameTheOutputChoiceAndTheSetupButtonCarri
     EXPECT_EQ (pixel.getAlpha(), 0xbf);
     EXPECT_NEAR (pixel.getRed(), 0x3a, 1) << "(stored premultiplied)";
     EXPECT_TRUE (button.hasIcon());
+    EXPECT_TRUE (button.getIconImage() == headerGearImage()) << "the same gear as the settings button";
 }
 
 TEST_F (BrowseEditor, TheDawSetupButtonHandsTheCallOutAStateWhoseHooksActOnTheProcessor)
