@@ -4,7 +4,7 @@
 // clock, no settings overlay, no setup pager, no low-disk check and no
 // import prompts. Installed for every window made while the object lives;
 // the default seams come back when it goes. A suite that needs seams of
-// its own sets them through the second constructor. Header-only; only
+// its own sets them through the second constructor or change(). Header-only; only
 // suites that link the browser window include it.
 
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
@@ -30,9 +30,15 @@ public:
     }
 
     /** The quiet seams with the suite's own changes on top. */
-    explicit QuietWindowSeams (const std::function<void (CorvaneBrowseEditor::Seams&)>& change) : QuietWindowSeams()
+    explicit QuietWindowSeams (const std::function<void (CorvaneBrowseEditor::Seams&)>& edit) : QuietWindowSeams()
     {
-        change (seams);
+        change (edit);
+    }
+
+    /** Changes the seams of the windows made from now on. */
+    void change (const std::function<void (CorvaneBrowseEditor::Seams&)>& edit)
+    {
+        edit (seams);
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
     }
 

@@ -8,6 +8,7 @@
 #include "master/MasterUpdateCheck.h"
 #include "support/LocalHttpServer.h"
 #include "support/PumpUntil.h"
+#include "support/QuietWindowSeams.h"
 #include "support/TestEnvironment.h"
 #include "ui/about/AboutOverlay.h"
 #include "ui/about/BuildRevision.h"
@@ -28,10 +29,6 @@ class BrowseAbout : public ::testing::Test
 protected:
     BrowseAbout()
     {
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
-        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (
             corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
         editor = std::make_unique<CorvaneBrowseEditor> (*processor);
@@ -42,7 +39,6 @@ protected:
     ~BrowseAbout() override
     {
         editor.reset();
-        CorvaneBrowseEditor::setSeamsForNewEditors ({});
         pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 5000);
     }
 
@@ -63,7 +59,8 @@ protected:
     }
 
     corvane::test::ScopedTestHome home;
-    CorvaneBrowseEditor::Seams seams;
+    // The settings overlay is real: the About box opens above it.
+    corvane::test::QuietWindowSeams quiet { [] (CorvaneBrowseEditor::Seams& seams) { seams.openSettings = nullptr; } };
     std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
     std::unique_ptr<CorvaneBrowseEditor> editor;
 };

@@ -17,6 +17,7 @@
 #include "master/library/MasterLibrary.h"
 #include "support/LocalHttpServer.h"
 #include "support/PumpUntil.h"
+#include "support/QuietWindowSeams.h"
 #include "support/TestEnvironment.h"
 #include "ui/browser/filelist/FileTableModel.h"
 #include "ui/folders/collections/CollectionsListBox.h"
@@ -57,10 +58,6 @@ class BrowseSettingsOverlay : public ::testing::Test
 protected:
     BrowseSettingsOverlay()
     {
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
-        CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (
             corvane::test::LocalHttpServer::closedPortUrl ("/downloads/version.json"));
     }
@@ -68,8 +65,6 @@ protected:
     ~BrowseSettingsOverlay() override
     {
         editor.reset();
-        CorvaneBrowseEditor::setSeamsForNewEditors ({});
-        deliverPendingMessages();
     }
 
     /** A library of `count` files in one watched folder, shown in a window. */
@@ -128,7 +123,12 @@ protected:
 
     corvane::test::ScopedTestHome home;
     CorvaneSettings settings;
-    CorvaneBrowseEditor::Seams seams;
+    // The settings overlay itself is what these tests open, and the count
+    // pass it restarts is paced by the window's clock, so both stay real.
+    corvane::test::QuietWindowSeams quiet { [] (CorvaneBrowseEditor::Seams& seams) {
+        seams.openSettings = nullptr;
+        seams.clockMs = nullptr;
+    } };
     std::unique_ptr<CorvaneMasterProcessor> processor = std::make_unique<CorvaneMasterProcessor>();
     std::unique_ptr<CorvaneBrowseEditor> editor;
     std::vector<juce::int64> ids;
@@ -178,8 +178,7 @@ TEST_F (BrowseSettingsOverlay, TheGearAndCtrlCommaOpenOneModalOverlayOverTheWhol
 TEST_F (BrowseSettingsOverlay, ATestSeamReplacesTheOverlay)
 {
     int asked = 0;
-    seams.openSettings = [&asked] { ++asked; };
-    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    quiet.change ([&asked] (CorvaneBrowseEditor::Seams& seams) { seams.openSettings = [&asked] { ++asked; }; });
     openWithFiles (1);
     EXPECT_TRUE (editor->keyPressed (ctrlComma));
     EXPECT_EQ (asked, 1);
