@@ -165,7 +165,7 @@ void HelpOverlay::drawLibrarySections (juce::Graphics& g) const
 
     g.setColour (primaryText);
     g.setFont (headingFont);
-    g.drawText (juce::translate ("FOLDERS"), juce::Rectangle<int> (x0, top + 52, textWidth, 16), juce::Justification::topLeft, true);
+    g.drawText (juce::translate ("Folders").toUpperCase(), juce::Rectangle<int> (x0, top + 52, textWidth, 16), juce::Justification::topLeft, true);
     g.setColour (dimmedText (0xcc));
     g.setFont (noteFont);
     g.drawText (juce::translate ("added MIDI folders on disk"), juce::Rectangle<int> (x0, top + 70, textWidth, 14),
@@ -180,7 +180,7 @@ void HelpOverlay::drawLibrarySections (juce::Graphics& g) const
     g.drawDashedLine (juce::Line<float> ((float) x0, (float) cy, (float) (x0 + textWidth), (float) cy), dashes, 2, 1.0f);
     g.setColour (primaryText);
     g.setFont (headingFont);
-    g.drawText (juce::translate ("COLLECTIONS"), juce::Rectangle<int> (x0, cy + 8, textWidth, 16), juce::Justification::topLeft, true);
+    g.drawText (juce::translate ("Collections").toUpperCase(), juce::Rectangle<int> (x0, cy + 8, textWidth, 16), juce::Justification::topLeft, true);
     g.setColour (primaryText.withAlpha (0.8f));
     g.setFont (noteFont);
     g.drawText (juce::translate ("smart and manual groupings"), juce::Rectangle<int> (x0, cy + 26, textWidth, 14),

@@ -98,7 +98,7 @@ void paintColumn (juce::Graphics& g, juce::Rectangle<int> box, int column, const
         x += drawArrow (g, x, chipRow.getY());
         x += drawChip (g, x, chipRow.getY(), "Receiver", juce::Colour (0xff6a6a6a));
         x += drawArrow (g, x, chipRow.getY());
-        drawChip (g, x, chipRow.getY(), juce::translate ("instrument"), juce::Colour (0xff3a3a3a));
+        drawChip (g, x, chipRow.getY(), juce::translate ("Instrument").toLowerCase(), juce::Colour (0xff3a3a3a));
     }
 
     takeRow (3);

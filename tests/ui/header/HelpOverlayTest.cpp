@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace help_overlay_test
@@ -211,6 +212,57 @@ TEST (HelpOverlay, CollectionsLabelsFollowTheirHeader)
     const int dashed = countWhere (shown, { 10, 299, 240, 2 }, hasOrangeHue);
     EXPECT_GT (dashed, 2 * 120);
     EXPECT_LT (dashed, 2 * 160) << "the line is dashed";
+}
+
+/** The right-most column holding light text inside the row, or -1. */
+int rightmostLightColumn (const juce::Image& image, Rect row)
+{
+    for (int x = row.getRight() - 1; x >= row.getX(); --x)
+        if (countWhere (image, { x, row.getY(), 1, row.getHeight() }, isLightText) > 0)
+            return x;
+    return -1;
+}
+
+/** Where a heading of this text would end, drawn the way the library headings are. */
+int rightEdgeOfHeading (const juce::String& text, Rect row)
+{
+    juce::Image image (juce::Image::ARGB, 400, 400, true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::black);
+    g.setColour (juce::Colour (0xffe8e8e8));
+    g.setFont (makeUiFont (14.0f, juce::Font::bold));
+    g.drawText (text, row, juce::Justification::topLeft, true);
+    return rightmostLightColumn (image, row);
+}
+
+TEST (HelpOverlay, LibraryHeadingsAreCapitalsInEveryLanguage)
+{
+    struct Case
+    {
+        const char* mapping;   // a translation as the built-in files give it, mixed case
+        Rect heading;
+        const char* shown;
+        const char* notShown;
+    };
+    const Case cases[] = {
+        { "", { 10, 102, 240, 16 }, "FOLDERS", "Folders" },
+        { "\"Folders\" = \"Ordner\"", { 10, 102, 240, 16 }, "ORDNER", "Ordner" },
+        { "", { 10, 308, 240, 16 }, "COLLECTIONS", "Collections" },
+        { "\"Collections\" = \"Sammlungen\"", { 10, 308, 240, 16 }, "SAMMLUNGEN", "Sammlungen" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shown);
+        juce::LocalisedStrings::setCurrentMappings (
+            new juce::LocalisedStrings (juce::String ("language: Test\ncountries: xx\n\n") + c.mapping + "\n", true));
+        const auto image = renderComponent (*makeOverlay (1400, 600, { {}, Rect (0, 50, 260, 526), {}, {}, 300 }));
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+
+        const int drawnEnd = rightmostLightColumn (image, c.heading);
+        const int capitalsEnd = rightEdgeOfHeading (c.shown, c.heading);
+        ASSERT_GE (std::abs (capitalsEnd - rightEdgeOfHeading (c.notShown, c.heading)), 3) << "the case shows in the width";
+        EXPECT_LE (std::abs (drawnEnd - capitalsEnd), 1) << drawnEnd << " vs " << capitalsEnd;
+    }
 }
 
 struct HookCounts

@@ -8,7 +8,7 @@ namespace BrowseInputRules
 {
 juce::String checkBpmText (const juce::String& text)
 {
-    const auto error = TRANS ("Please enter a whole number between 20 and 1000.");
+    const juce::String error ("Please enter a whole number between 20 and 1000.");
     const auto trimmed = text.trim();
     if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789"))
         return error;

@@ -336,7 +336,7 @@ void CorvaneBrowseEditor::buildHeader()
     uiScaleLabel.setInterceptsMouseClicks (false, false);
     content.addAndMakeVisible (uiScaleLabel);
 
-    uiScaleCombo.setTitle (TRANS ("UI Scale"));
+    uiScaleCombo.setTitle ("UI scale");
     uiScaleCombo.setLookAndFeel (&lookAndFeel);
     uiScaleCombo.setColour (juce::ComboBox::backgroundColourId, juce::Colour (EditorPalette::deepBackground));
     uiScaleCombo.setColour (juce::ComboBox::textColourId, juce::Colour (EditorPalette::primaryText));

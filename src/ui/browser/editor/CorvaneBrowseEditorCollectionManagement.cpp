@@ -91,7 +91,7 @@ void CorvaneBrowseEditor::confirmDeleteGenreCollection (const juce::String& genr
     JUCE_ASSERT_MESSAGE_THREAD
     if (confirmOverlaySlot != nullptr)
         return;
-    showConfirmOverlay (TRANS ("Delete Genre"), CollectionNameRules::deleteGenreMessage (genreName), TRANS ("Delete"),
+    showConfirmOverlay ("Delete Genre", CollectionNameRules::deleteGenreMessage (genreName), "Delete",
                         [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), genreName] {
                             if (safe != nullptr)
                                 safe->deleteGenreCollection (genreName);

@@ -173,8 +173,8 @@ void CorvaneBrowseEditor::showRenameFileDialog (FileActionEntry entry)
     // The library's rename replaces characters a file name cannot hold; the
     // dialog refuses what would be no name of its own or another folder.
     auto overlay = std::make_unique<FileTextInputOverlay> (
-        TRANS ("Rename File"), TRANS ("Renames the file on disk and in the Corvane library."),
-        FileActionTexts::renameInitialText (entry.path), TRANS ("Rename"), FileActionTexts::checkRenameText, false,
+        "Rename File", "Renames the file on disk and in the Corvane library.",
+        FileActionTexts::renameInitialText (entry.path), "Rename", FileActionTexts::checkRenameText, false,
         juce::String());
     overlay->onSubmit = makeSubmit (*this, *overlay, [entry] (CorvaneBrowseEditor& editor, const juce::String& text, bool) {
         editor.processor->library().edits().renameFile (entry.libraryId, entry.path, text,
@@ -301,8 +301,8 @@ void CorvaneBrowseEditor::confirmDeleteFiles (std::vector<FileActionEntry> entri
 {
     if (confirmOverlaySlot != nullptr || entries.empty())
         return;
-    auto overlay = std::make_unique<ConfirmOverlay> (TRANS ("Delete File(s)?"),
-                                                     FileActionTexts::deleteConfirmMessage (entries), TRANS ("Delete"));
+    auto overlay = std::make_unique<ConfirmOverlay> ("Delete File(s)?",
+                                                     FileActionTexts::deleteConfirmMessage (entries), "Delete");
     overlay->onConfirm = [safe = juce::Component::SafePointer<CorvaneBrowseEditor> (this), flag = destroyedFlag,
                           entries = std::move (entries)] {
         if (flag->load() || safe == nullptr)

@@ -21,6 +21,7 @@
 #include "master/transforms/MasterTransformSettings.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/formatting/BrowserHeuristics.h"
+#include "ui/browser/look/UiLanguage.h"
 #include "ui/widgets/helpers/RevealPath.h"
 #include "ui/inspector/actions/StackSetTexts.h"
 #include "analysis/read/MidiTimeSignature.h"
@@ -92,7 +93,8 @@ void CorvaneBrowseEditor::openDetailPianoRoll (NotePattern pattern, const juce::
     };
     roll.onShowHelp = [live] {
         if (auto* editor = live())
-            editor->showMessageOverlay (TRANS ("Piano Roll Help"), juce::translate (RollHostRules::helpBodyFallback()));
+            editor->showMessageOverlay (TRANS ("Piano Roll Help"),
+                                        translateOr ("help.pianoroll.body", RollHostRules::helpBodyFallback().toRawUTF8()));
     };
     if (! rollChain.has_value())
         roll.onKeyShiftToggled = [live] (bool enabled) {

@@ -30,19 +30,16 @@ juce::String describeMappingAction (int action, int row, int column)
 {
     switch (action)
     {
-        case 0:
-            return TRANS ("Stack cell [{row},{column}]")
-                .replace ("{row}", juce::String (row))
-                .replace ("{column}", juce::String (column));
-        case 1: return TRANS ("Stack column {column}").replace ("{column}", juce::String (column));
-        case 2: return TRANS ("Stack row {row} mute").replace ("{row}", juce::String (row));
-        case 3: return TRANS ("Stack row {row} solo").replace ("{row}", juce::String (row));
-        case 4: return TRANS ("Stack column {column} fill").replace ("{column}", juce::String (column));
-        case 5: return TRANS ("Stack stop");
-        case 6: return TRANS ("Prev File");
-        case 7: return TRANS ("Next File");
-        case 8: return TRANS ("Random File");
-        case 9: return TRANS ("Play / Stop");
+        case 0: return "Stack cell [" + juce::String (row) + "," + juce::String (column) + "]";
+        case 1: return "Stack column " + juce::String (column);
+        case 2: return "Stack row " + juce::String (row) + " mute";
+        case 3: return "Stack row " + juce::String (row) + " solo";
+        case 4: return "Stack column " + juce::String (column) + " fill";
+        case 5: return "Stack stop";
+        case 6: return "Prev File";
+        case 7: return "Next File";
+        case 8: return "Random File";
+        case 9: return "Play / Stop";
         case 10: return juce::translate ("Octave Down");
         case 11: return juce::translate ("Octave Up");
         case 12: return juce::translate ("Semitone Down");

@@ -40,6 +40,7 @@ StackToolbar::StackToolbar (juce::Component& gridToUse, StackToolbarHost& hostTo
     midiControllerButton.setEnabled (false);  // until a controller input exists
 
     helpButton.setTooltip (TRANS ("Help"));
+    helpButton.setTitle (HelpPages::buildMidiStackHelpPage().title);
     helpButton.onClick = [this] { showHelp(); };
 
     for (juce::Component* c : { (juce::Component*) &setMenuButton, (juce::Component*) &chordFitButton,

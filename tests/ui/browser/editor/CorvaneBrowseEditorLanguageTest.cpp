@@ -21,6 +21,7 @@ namespace browse_editor_language_test
 struct ShownTexts
 {
     juce::String octaveTitle, semitoneTitle, lastPlayedTitle, searchPrompt, searchTooltip, stopAllTooltip, scanCancel;
+    juce::String uiScaleTitle, uiScaleTooltip;
 };
 
 ShownTexts textsOfAWindowIn (const char* language)
@@ -46,6 +47,8 @@ ShownTexts textsOfAWindowIn (const char* language)
         shown.searchTooltip = editor->getSearchBox().getTooltip();
         shown.stopAllTooltip = editor->getStopAllButton().getTooltip();
         shown.scanCancel = editor->getScanCancelButton().getButtonText();
+        shown.uiScaleTitle = editor->getUiScaleCombo().getTitle();
+        shown.uiScaleTooltip = editor->getUiScaleCombo().getTooltip();
         editor.reset();
     }
     CorvaneBrowseEditor::setSeamsForNewEditors ({});
@@ -73,6 +76,8 @@ TEST (BrowseEditorLanguage, AWindowShowsItsOwnTextsInTheChosenLanguage)
         { "search prompt", &ShownTexts::searchPrompt, "Suchen...", "Search..." },
         { "stop all tooltip", &ShownTexts::stopAllTooltip, "Alle Wiedergaben stoppen", "Stop all playback" },
         { "scan cancel", &ShownTexts::scanCancel, "Abbrechen", "Cancel" },
+        { "ui scale tooltip", &ShownTexts::uiScaleTooltip, "UI-Skalierung", "UI Scale" },
+        { "ui scale title stays English", &ShownTexts::uiScaleTitle, "UI scale", "UI scale" },
     };
     for (const auto& c : cases)
     {

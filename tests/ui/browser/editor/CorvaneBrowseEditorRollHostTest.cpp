@@ -22,6 +22,7 @@
 #include "ui/browser/filelist/FileTableModel.h"
 #include "support/TestEnvironment.h"
 #include "ui/browser/filelist/LoopRegionStore.h"
+#include "ui/browser/look/UiLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,22 @@ TEST_F (RollHost, HelpShowsTheKeysInANotice)
     EXPECT_EQ (notice->getTitle(), "Piano Roll Help");
     EXPECT_TRUE (notice->getMessage().startsWith ("Space: play/stop\nLeft/Right: seek by 10%\n"));
     EXPECT_EQ (juce::StringArray::fromLines (notice->getMessage()).size(), 7);
+}
+
+TEST_F (RollHost, HelpNoticeFollowsTheChosenLanguage)
+{
+    struct EnglishAfterwards
+    {
+        ~EnglishAfterwards() { UiLanguage::installTranslations ("en"); }
+    } restore;
+    UiLanguage::installTranslations ("de");
+    editor->openDetailPianoRoll (fourBeats(), card(), "Card", false);
+    editor->getDetailRoll()->onShowHelp();
+    auto* notice = editor->getMessageOverlay();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getTitle(), "Pianorolle-Hilfe");
+    EXPECT_TRUE (notice->getMessage().startsWith ("Leertaste: Wiedergabe/Stopp\n")) << notice->getMessage();
+    EXPECT_EQ (juce::StringArray::fromLines (notice->getMessage()).size(), 7) << "one line per key, as in English";
 }
 
 TEST_F (RollHost, AnOutsideFileSnapsToItsBeatsAndKeepsLoopEditsInItsOpener)

@@ -34,8 +34,9 @@ TEST (SharedPanelTexts, MappingActionTexts)
 
     UiLanguage::installTranslations ("de");
     EXPECT_EQ (describeMappingAction (10, 0, 0), "Oktave runter");
-    EXPECT_EQ (describeMappingAction (0, 3, 2), "Stack-Zelle [3,2]") << "the row and column go into the translation";
-    EXPECT_EQ (describeMappingAction (4, 0, 3), juce::String::fromUTF8 ("Stack-Spalte 3 f\xc3\xbcllen"));
+    EXPECT_EQ (describeMappingAction (7, 0, 0), "Next File") << "navigation texts stay English";
+    EXPECT_EQ (describeMappingAction (0, 3, 2), "Stack cell [3,2]") << "stack targets stay English";
+    EXPECT_EQ (describeMappingAction (4, 0, 3), "Stack column 3 fill");
     UiLanguage::installTranslations ("en");
 }
 

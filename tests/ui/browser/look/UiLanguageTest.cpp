@@ -243,8 +243,11 @@ TEST (UiLanguage, EveryTextMarkedForTranslationIsAKeyOfAllTenTexts)
     {
         juce::LocalisedStrings strings (UiLanguage::builtInText (code), true);
         const auto keys = lowerCaseKeys (strings.getMappings());
+        // The one help key left out of every language, so its English text shows.
+        EXPECT_EQ (keys.count ("help.variations.mirror"), 0u) << code;
         for (const auto& text : texts)
-            EXPECT_EQ (keys.count (text.toLowerCase()), 1u) << code << " lacks \"" << text << "\"";
+            if (text != "help.variations.mirror")
+                EXPECT_EQ (keys.count (text.toLowerCase()), 1u) << code << " lacks \"" << text << "\"";
         if (firstKeys.empty())
             firstKeys = keys;
         else

@@ -127,6 +127,7 @@ TEST (StackToolbar, ButtonsFollowTheGridsWidth)
 TEST (StackToolbar, HelpCardCoversTheGridUntilItIsHidden)
 {
     Fixture f;
+    EXPECT_EQ (f.toolbar->getHelpButton().getTitle(), "MidiStack Help") << "screen readers name the page it opens";
     f.toolbar->getHelpButton().onClick();
     auto& card = f.toolbar->getHelpOverlay();
     EXPECT_TRUE (corvane::test::showsHelpPage (card, HelpPages::buildMidiStackHelpPage()));
