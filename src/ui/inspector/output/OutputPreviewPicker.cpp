@@ -88,8 +88,6 @@ juce::String OutputPreviewPicker::getDescription() const
     if (items.empty())
         return TRANS ("Internal Synth (GM)");
     const auto& t = items[(size_t) selected];
-    if (t.kind == output_choice::kindSynth)
-        return itemText (t) + " - " + chipLabel;
     if (t.kind == output_choice::kindReceiver)
         return TRANS ("Receiver") + " " + juce::String::fromUTF8 ("\xe2\x80\x9c") + pickerReceiverBase (t)
                + juce::String::fromUTF8 ("\xe2\x80\x9d");

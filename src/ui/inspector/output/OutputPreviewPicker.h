@@ -57,8 +57,9 @@ public:
     bool isAnimating() const { return isTimerRunning(); }
     float getPhase() const noexcept { return phase; }
 
-    /** The current choice in words, shown after "FILE PREVIEW: ": for the
-        synthesiser with its instrument, for a Receiver its name in quotes. */
+    /** The current choice in words, shown after "File preview: ": the
+        output alone (the chip shows the instrument), for a Receiver its name
+        in quotes. */
     juce::String getDescription() const;
     /** The text on the chip: the output, and for the internal synthesiser
         its instrument. */

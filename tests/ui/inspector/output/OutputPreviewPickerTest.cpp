@@ -230,13 +230,12 @@ TEST (OutputPreviewPicker, TheChipAndTheDescriptionNameTheOutput)
     device.deviceName = "FluidSynth";
 
     const Case cases[] = {
-        { "synthesiser", synth, "Internal Synth (GM) - 001 - Acoustic Grand Piano",
-          "Internal Synth (GM) - 001 - Acoustic Grand Piano" },
+        { "synthesiser", synth, "Internal Synth (GM) - 001 - Acoustic Grand Piano", "Internal Synth (GM)" },
         { "named Receiver", named, "Receiver: Keys", quoted ("Keys") },
         { "unnamed Receiver", unnamed, "Receiver: Receiver", quoted ("Receiver") },
         { "gone Receiver", gone, "Receiver (offline)", quoted ("Receiver (offline)") },
         { "this track", track, "This track (Corvane Radude)", "This track (Corvane Radude)" },
-        { "an open MIDI device", device, "FluidSynth", "FluidSynth - 001 - Acoustic Grand Piano" },
+        { "an open MIDI device", device, "FluidSynth", "FluidSynth" },
     };
     for (const auto& c : cases)
     {
