@@ -104,6 +104,14 @@ juce::String OutputPreviewPicker::getCurrentLabel() const
     return itemText (t);
 }
 
+int OutputPreviewPicker::getPreferredWidth (int available) const
+{
+    // Room for the label, the bar on the left and the chevron on the right,
+    // never narrower than a short label needs and never wider than the space.
+    const auto labelWidth = (int) std::ceil (juce::Font (11.0f).getStringWidthFloat (getCurrentLabel()));
+    return juce::jmin (juce::jmax (available, 0), juce::jmax (labelWidth + 50, 116));
+}
+
 juce::PopupMenu OutputPreviewPicker::buildMenu() const
 {
     juce::PopupMenu menu;

@@ -64,6 +64,9 @@ public:
     /** The text on the chip: the output, and for the internal synthesiser
         its instrument. */
     juce::String getCurrentLabel() const;
+    /** The chip's width in the given space: its label at 11 px plus the bar
+        and the chevron, at least 116 px, at most the space. */
+    int getPreferredWidth (int available) const;
 
     /** This track, the live Receivers, a chosen Receiver that has gone
         (greyed, ticked) with "Remove", and the synthesiser's entry with its

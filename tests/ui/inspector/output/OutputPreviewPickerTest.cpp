@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace output_preview_picker_test
 {
 using namespace output_choice;
@@ -200,6 +202,38 @@ TEST (OutputPreviewPicker, TheIndicatorMovesOnlyWhileAPreviewPlays)
     picker.setPlaying (false);
     EXPECT_FALSE (picker.isAnimating());
     EXPECT_EQ (picker.getPhase(), 0.0f);
+}
+
+TEST (OutputPreviewPicker, ThePreferredWidthFitsTheLabelWithinTheSpace)
+{
+    const juce::String longName = "Studio B Keyboard Rack - Layer Two (Strings)";
+    const auto fitted = (int) std::ceil (juce::Font (11.0f).getStringWidthFloat ("Receiver: " + longName)) + 50;
+    ASSERT_GT (fitted, 200) << "the long name must need more than the old fixed width";
+    struct Case
+    {
+        const char* name;
+        int available, expected;
+    };
+    const Case cases[] = {
+        { "K", 400, 116 },  // a short label keeps the floor
+        { "K", 80, 80 },    // the space wins over the floor
+        { "K", -3, 0 },     // no space, no chip
+        { longName.toRawUTF8(), 1000, fitted },
+        { longName.toRawUTF8(), 150, 150 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name) + " in " + juce::String (c.available));
+        OutputState s;
+        s.receivers = { { "u1", c.name, 0 } };
+        s.target = targetReceiver;
+        s.storedReceiverUuid = "u1";
+        OutputPreviewPicker picker;
+        const auto items = buildItems (s);
+        picker.setItems (items, selectedIndex (s, items));
+        ASSERT_EQ (picker.getCurrentLabel(), "Receiver: " + juce::String (c.name));
+        EXPECT_EQ (picker.getPreferredWidth (c.available), c.expected);
+    }
 }
 
 TEST (OutputPreviewPicker, TheChipAndTheDescriptionNameTheOutput)
