@@ -262,7 +262,10 @@ void OutputPreviewPicker::mouseUp (const juce::MouseEvent& e)
     // The answer is read against the items the menu showed: a refresh while
     // it is open must not turn an id into another output.
     juce::Component::SafePointer<OutputPreviewPicker> safe (this);
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe, shown = items] (int result) {
+    // The menu does not take the target's look-and-feel by itself.
+    auto menu = buildMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe, shown = items] (int result) {
         if (safe != nullptr && result > 0)
             safe->handleMenuResult (result, shown);
     });

@@ -4,6 +4,8 @@
 
 #include "ui/inspector/output/OutputPreviewPicker.h"
 
+#include "ui/widgets/WidgetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -234,6 +236,29 @@ TEST (OutputPreviewPicker, ThePreferredWidthFitsTheLabelWithinTheSpace)
         ASSERT_EQ (picker.getCurrentLabel(), "Receiver: " + juce::String (c.name));
         EXPECT_EQ (picker.getPreferredWidth (c.available), c.expected);
     }
+}
+
+TEST (OutputPreviewPicker, TheMenuDrawsWithThePickersLookAndFeel)
+{
+    juce::LookAndFeel_V4 lookAndFeel;
+    const auto menuWithIt = [&lookAndFeel] {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != nullptr && &c->getLookAndFeel() == &lookAndFeel)
+                return true;
+        return false;
+    };
+    {
+        OutputPreviewPicker picker;
+        picker.setLookAndFeel (&lookAndFeel);
+        picker.setBounds (0, 0, 180, 24);
+        picker.setItems (buildItems (OutputState()), 0);
+        picker.mouseUp (widget_test::mouseAt (picker, { 40.0f, 12.0f }));
+        EXPECT_TRUE (menuWithIt());
+        juce::PopupMenu::dismissAllActiveMenus();
+        picker.setLookAndFeel (nullptr);
+    }
+    EXPECT_TRUE (corvane::test::pumpUntil ([&menuWithIt] { return ! menuWithIt(); }));
 }
 
 TEST (OutputPreviewPicker, TheChipAndTheDescriptionNameTheOutput)
