@@ -4,6 +4,7 @@
 
 #include "ui/inspector/output/OutputPreviewPicker.h"
 
+#include "support/PumpUntil.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -201,9 +202,10 @@ TEST (OutputPreviewPicker, TheIndicatorMovesOnlyWhileAPreviewPlays)
     EXPECT_FALSE (picker.isAnimating());
     picker.setPlaying (true);
     EXPECT_TRUE (picker.isAnimating());
+    ASSERT_TRUE (corvane::test::pumpUntil ([&picker] { return picker.getPhase() > 0.0f; })) << "no tick moved the indicator";
     picker.setPlaying (false);
     EXPECT_FALSE (picker.isAnimating());
-    EXPECT_EQ (picker.getPhase(), 0.0f);
+    EXPECT_EQ (picker.getPhase(), 0.0f) << "stopping puts the indicator back at rest";
 }
 
 TEST (OutputPreviewPicker, ThePreferredWidthFitsTheLabelWithinTheSpace)
