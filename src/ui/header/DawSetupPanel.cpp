@@ -183,6 +183,7 @@ DawSetupPanel::DawSetupPanel (DawSetupState initial, int availableHeight, Seams 
     if (seams.openUrl == nullptr)
         seams.openUrl = [] (const juce::String& url) { corvane::platform::openWithDesktop (url); };
 
+    setLookAndFeel (&lookAndFeel);
     setOpaque (true);
     viewport.setScrollBarsShown (true, false, false, false);
     viewport.setViewedComponent (content.get(), false);
@@ -247,6 +248,7 @@ DawSetupPanel::~DawSetupPanel()
 {
     stopTimer();
     viewport.setViewedComponent (nullptr, false);
+    setLookAndFeel (nullptr);
 }
 
 juce::Component& DawSetupPanel::getContent() noexcept { return *content; }

@@ -169,6 +169,9 @@ TEST (DawSetupPanel, CardsNameEveryTargetAndOnlyAvailableOnesAreChosen)
     Heard heard;
     heard.attach (state);
     DawSetupPanel panel (state, 900);
+    // Held by no window, it still draws in the suite's own look.
+    EXPECT_NE (dynamic_cast<CorvaneLookAndFeel*> (&panel.getLookAndFeel()), nullptr);
+    EXPECT_EQ (&panel.getDawSyncToggle().getLookAndFeel(), &panel.getLookAndFeel());
 
     struct Expect
     {
