@@ -155,12 +155,32 @@ TEST_F (BrowseDawSetup, TheButtonOpensOneModalCallOutWhoseControlsReachTheProces
 
 TEST_F (BrowseDawSetup, TheCallOutEndsWithTheWindow)
 {
+    auto& audition = processor->audition();
+    audition.follow().setDawSyncEnabled (false);
+    audition.setAuditionOutputTarget (2, false);
     open();
     clickSetupButton();
     ASSERT_EQ (callOuts().size(), 1u);
-    juce::Component::SafePointer<juce::Component> box (callOuts()[0]);
+    juce::Component::SafePointer<juce::CallOutBox> box (callOuts()[0]);
+    juce::Component::SafePointer<DawSetupPanel> panel (panelOf (box));
+    ASSERT_NE (panel, nullptr);
+    const auto cards = panel->buildTargetCards();
+    ASSERT_GE (cards.size(), 2u);
+    ASSERT_EQ (cards[1].kind, DawSetupPanel::internalSynth);
+    const auto synthCard = panel->getCardBounds()[1].getCentre();
 
     editor.reset();
+    // The panel outlives the window until the call-out is deleted: what it
+    // reports then reaches no one.
+    ASSERT_NE (panel, nullptr);
+    panel->getDawSyncToggle().setToggleState (true, juce::sendNotificationSync);
+    panel->getContent().mouseUp (mouseAt (panel->getContent(), synthCard));
+    EXPECT_FALSE (audition.follow().getDawSyncEnabled());
+    EXPECT_EQ (audition.getAuditionOutputTarget(), 2);
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (&box->getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel())
+        << "the call-out lets go of the window's look before it goes";
+
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "nothing modal stays behind the window";
     EXPECT_TRUE (pumpUntil ([&] { return box == nullptr; }, 5000)) << "the call-out and its panel are deleted";
 }
