@@ -2,6 +2,7 @@
 
 #include "foundation/music/GeneralMidiPrograms.h"
 #include "library/database/rules/FileTypeTable.h"
+#include "ui/widgets/painters/PulseColours.h"
 
 #include <cmath>
 
@@ -23,13 +24,6 @@ juce::String itemText (const OutputPreviewPicker::Target& t)
         return t.deviceOpen ? t.label : TRANS ("Internal Synth (GM)");
     // A live Receiver says what it is; a gone one carries its own note.
     return t.online ? TRANS ("Receiver") + ": " + pickerReceiverBase (t) : pickerReceiverBase (t);
-}
-
-/** 255 - (255 - c) * num / den for each channel, alpha kept. */
-juce::Colour pickerTowardsWhite (juce::Colour c, int num, int den)
-{
-    const auto channel = [num, den] (juce::uint8 v) { return (juce::uint8) (255 - (255 - (int) v) * num / den); };
-    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
 }
 
 /** Each channel * num / den, alpha kept. */
@@ -227,7 +221,7 @@ void OutputPreviewPicker::paint (juce::Graphics& g)
     const auto whole = getLocalBounds().toFloat();
     g.setColour (base.withMultipliedAlpha (alpha));
     g.fillRoundedRectangle (whole, 4.0f);
-    g.setColour (pickerTowardsWhite (base, 20, 23).withMultipliedAlpha (alpha));
+    g.setColour (towardsWhite (base, 20, 23).withMultipliedAlpha (alpha));
     g.drawRoundedRectangle (whole.reduced (0.5f), 4.0f, 1.0f);
 
     const juce::Rectangle<float> bar (3.0f, 4.0f, 3.0f, (float) h - 8.0f);
@@ -236,9 +230,8 @@ void OutputPreviewPicker::paint (juce::Graphics& g)
     if (playing && live)
     {
         // The bar breathes while a preview plays on an output that is there.
-        const float frac = phase - std::floor (phase);
-        const float level = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * frac);
-        g.setColour ((drums ? pickerTowardsWhite (base, 20, 31) : juce::Colour (0xffb9f6ca)).withAlpha (level * alpha));
+        const float level = breathingLevel (phase);
+        g.setColour ((drums ? towardsWhite (base, 20, 31) : juce::Colour (0xffb9f6ca)).withAlpha (level * alpha));
         g.fillRoundedRectangle (bar, 1.5f);
     }
 

@@ -14,6 +14,8 @@
 #include "support/TestEnvironment.h"
 #include "ui/header/DawSetupPanel.h"
 
+#include "ui/widgets/WidgetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace CorvaneBrowseEditorDawSetupTest
@@ -21,15 +23,7 @@ namespace CorvaneBrowseEditorDawSetupTest
 using corvane::test::deliverPendingMessages;
 using corvane::test::pumpUntil;
 
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    const auto pf = p.toFloat();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pf, juce::ModifierKeys(),
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &c, &c, now, pf, now, 1, false);
-}
+using widget_test::mouseAtPixel;
 
 class BrowseDawSetup : public ::testing::Test
 {
@@ -133,7 +127,7 @@ TEST_F (BrowseDawSetup, TheButtonOpensOneModalCallOutWhoseControlsReachTheProces
     ASSERT_GE (cards.size(), 2u);
     ASSERT_EQ (cards[1].kind, DawSetupPanel::internalSynth);
     auto& content = panel->getContent();
-    content.mouseUp (mouseAt (content, panel->getCardBounds()[1].getCentre()));
+    content.mouseUp (mouseAtPixel (content, panel->getCardBounds()[1].getCentre()));
     EXPECT_EQ (audition.getAuditionOutputTarget(), 0);
     EXPECT_EQ (panel->getState().previewKind, DawSetupPanel::internalSynth);
 
@@ -174,7 +168,7 @@ TEST_F (BrowseDawSetup, TheCallOutEndsWithTheWindow)
     // reports then reaches no one.
     ASSERT_NE (panel, nullptr);
     panel->getDawSyncToggle().setToggleState (true, juce::sendNotificationSync);
-    panel->getContent().mouseUp (mouseAt (panel->getContent(), synthCard));
+    panel->getContent().mouseUp (mouseAtPixel (panel->getContent(), synthCard));
     EXPECT_FALSE (audition.follow().getDawSyncEnabled());
     EXPECT_EQ (audition.getAuditionOutputTarget(), 2);
     ASSERT_NE (box, nullptr);
