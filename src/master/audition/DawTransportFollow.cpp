@@ -55,10 +55,16 @@ void DawTransportFollow::setAutoFollowDawTransport (bool enabled)
 
 void DawTransportFollow::refreshDawFollowSettings()
 {
+    // Only a switch that changed acts: reading the same values again must
+    // leave a waiting audition and the stack's armed launch as they are.
     CorvaneSettings settings;
-    dawSyncEnabled = settings.getDawSyncEnabled();
-    autoFollowDAWTransport = settings.getAutoFollowDAWTransport();
-    if (! dawSyncEnabled.load() || ! autoFollowDAWTransport.load())
+    const bool sync = settings.getDawSyncEnabled();
+    const bool followHost = settings.getAutoFollowDAWTransport();
+    const bool syncChanged = dawSyncEnabled.exchange (sync) != sync;
+    const bool followChanged = autoFollowDAWTransport.exchange (followHost) != followHost;
+    if (! syncChanged && ! followChanged)
+        return;
+    if (! sync || ! followHost)
         audition.stopAuditionWaitingForHost();
     stackSeam->refreshStackPrearm();
 }

@@ -42,8 +42,9 @@ public:
     // The two switches (stored in the settings; any thread reads them).
     void setDawSyncEnabled (bool enabled);
     void setAutoFollowDawTransport (bool enabled);
-    /** Reads both again (another instance may have changed them) and drops
-        what waited for the host's start when one is off. */
+    /** Reads both again (another instance may have changed them); only when
+        one changed does it drop what waited for the host's start (with one
+        now off) and re-arm the stack. */
     void refreshDawFollowSettings();
     /** Reads both from the settings, with no other effect. */
     void loadDawFollowSwitches();

@@ -3,6 +3,7 @@
 #include "foundation/StaticConstants.h"
 #include "platform/DesktopOpen.h"
 #include "ui/widgets/painters/IconPaths.h"
+#include "ui/widgets/painters/PulseColours.h"
 #include "ui/widgets/painters/RoutingDiagram.h"
 
 #include <cmath>
@@ -76,20 +77,6 @@ int cardRowCount (const std::vector<juce::Rectangle<int>>& bounds)
 int buttonWidth (const StyledButton& button)
 {
     return (int) std::ceil (plainFont (13.0f).getStringWidthFloat (button.getButtonText())) + (button.hasIcon() ? 46 : 28);
-}
-
-/** 255 - (255 - c) * num / den for each channel: a colour lightened
-    towards white by a fixed ratio. */
-juce::Colour towardsWhite (juce::Colour c, int num, int den)
-{
-    const auto channel = [num, den] (juce::uint8 v) { return (juce::uint8) (255 - (255 - (int) v) * num / den); };
-    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
-}
-
-float pulseAlpha (float phase)
-{
-    const float frac = phase - std::floor (phase);
-    return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * frac);
 }
 
 /** The four setting rows of the DAW sync section: the indent of their texts
@@ -183,6 +170,7 @@ DawSetupPanel::DawSetupPanel (DawSetupState initial, int availableHeight, Seams 
     if (seams.openUrl == nullptr)
         seams.openUrl = [] (const juce::String& url) { corvane::platform::openWithDesktop (url); };
 
+    setLookAndFeel (&lookAndFeel);
     setOpaque (true);
     viewport.setScrollBarsShown (true, false, false, false);
     viewport.setViewedComponent (content.get(), false);
@@ -247,6 +235,7 @@ DawSetupPanel::~DawSetupPanel()
 {
     stopTimer();
     viewport.setViewedComponent (nullptr, false);
+    setLookAndFeel (nullptr);
 }
 
 juce::Component& DawSetupPanel::getContent() noexcept { return *content; }
@@ -514,7 +503,7 @@ void DawSetupPanel::paintTargetCard (juce::Graphics& g, const TargetCard& card, 
         g.fillRoundedRectangle (bar, 1.5f);
         if (card.playing)
         {
-            g.setColour (juce::Colour (0xffb9f6ca).withAlpha (pulseAlpha (pulsePhase)));
+            g.setColour (juce::Colour (0xffb9f6ca).withAlpha (breathingLevel (pulsePhase)));
             g.fillRoundedRectangle (bar, 1.5f);
         }
     }

@@ -13,6 +13,7 @@
 // Message thread only; a 33 ms timer pulses the bar of a Receiver whose
 // MidiStack row plays.
 
+#include "ui/browser/look/CorvaneLookAndFeel.h"
 #include "ui/inspector/output/DawSetupState.h"
 #include "ui/settings/widgets/LaunchQuantizationChips.h"
 #include "ui/widgets/controls/PillToggle.h"
@@ -115,6 +116,9 @@ private:
     void toggleDrawing();
     void timerCallback() override;
 
+    // Its own look: the panel draws the same wherever it is shown, also
+    // after the call-out that holds it has let go of the window's.
+    CorvaneLookAndFeel lookAndFeel;
     DawSetupState::Hooks hooks;
     DawSetupState state;
     Seams seams;

@@ -328,4 +328,47 @@ TEST (StackTakeover, nothingIsCapturedWithoutPlayingRowsOrOutsideTheStackSource)
         EXPECT_FALSE (rig.processor->audition().follow().hasPendingStackTakeover()) << c.what;
     }
 }
+
+TEST (AuditionFollow, readingTheSwitchesAgainActsOnlyWhenOneChanged)
+{
+    struct Case
+    {
+        const char* what;
+        bool sync, follow;
+        bool stillWaiting;
+        int rearms;
+    };
+    const Case cases[] = {
+        { "both as they were", true, true, true, 0 },
+        { "sync switched off elsewhere", false, true, false, 1 },
+        { "follow switched off elsewhere", true, false, false, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig rig (true, true, browser);
+        auto& audition = rig.processor->audition();
+        audition.setAuditionOutputTarget (2, false);
+        const auto f = rig.home.home().getChildFile ("midi").getChildFile ("song.mid");
+        writeBeatsFile (f, 8);
+        const auto sql = "INSERT INTO midi_files (file_name, file_path, midi_classification, tempo, date_added) VALUES ('"
+                         + f.getFileName() + "', '" + f.getFullPathName() + "', 'bass', 0, 0)";
+        ASSERT_TRUE (execOnLibrary (sql.toRawUTF8()));
+        const auto id = scalarOnLibrary ("SELECT max(id) FROM midi_files");
+        rig.playHead.set (false, 0.0);
+        runBlock (*rig.processor);
+        audition.prestageAudition (id, nullptr, 0.0);
+        ASSERT_TRUE (audition.isPrearmedAudition (id)) << "the audition waits for the host's start";
+
+        writeSettings ([&c] (CorvaneSettings& s) {
+            s.setDawSyncEnabled (c.sync);
+            s.setAutoFollowDAWTransport (c.follow);
+        });
+        audition.follow().refreshDawFollowSettings();
+        EXPECT_EQ (audition.isPrearmedAudition (id), c.stillWaiting);
+        EXPECT_EQ (rig.stack->count ("refreshStackPrearm"), c.rearms);
+        EXPECT_EQ (audition.follow().getDawSyncEnabled(), c.sync);
+        EXPECT_EQ (audition.follow().getAutoFollowDawTransport(), c.follow);
+    }
+}
 } // namespace DawTransportFollowTest

@@ -8,6 +8,8 @@
 #include "foundation/StaticConstants.h"
 #include "ui/header/DawSetupPanel.h"
 
+#include "ui/widgets/WidgetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -17,21 +19,13 @@ namespace daw_setup_panel_test
 {
 using corvane::test::deliverPendingMessages;
 
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    const auto pf = p.toFloat();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pf, juce::ModifierKeys(),
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &c, &c, now, pf, now, 1, false);
-}
+using widget_test::mouseAtPixel;
 
 void clickContent (DawSetupPanel& panel, juce::Point<int> p)
 {
     auto& content = panel.getContent();
-    content.mouseMove (mouseAt (content, p));
-    content.mouseUp (mouseAt (content, p));
+    content.mouseMove (mouseAtPixel (content, p));
+    content.mouseUp (mouseAtPixel (content, p));
 }
 
 DawSetupState::Target receiver (const juce::String& uuid, const juce::String& name, bool online = true,
@@ -169,6 +163,9 @@ TEST (DawSetupPanel, CardsNameEveryTargetAndOnlyAvailableOnesAreChosen)
     Heard heard;
     heard.attach (state);
     DawSetupPanel panel (state, 900);
+    // Held by no window, it still draws in the suite's own look.
+    EXPECT_NE (dynamic_cast<CorvaneLookAndFeel*> (&panel.getLookAndFeel()), nullptr);
+    EXPECT_EQ (&panel.getDawSyncToggle().getLookAndFeel(), &panel.getLookAndFeel());
 
     struct Expect
     {
@@ -308,11 +305,11 @@ TEST (DawSetupPanel, CardColoursAndTooltipsFollowTheMouse)
     EXPECT_EQ (pixel (panel, fillPoint (bounds[0])), juce::Colour (0xff4caf50)) << "the synthesiser is in use";
     EXPECT_EQ (pixel (panel, fillPoint (bounds[1])), juce::Colour (0xff141414));
 
-    content.mouseMove (mouseAt (content, bounds[1].getCentre()));
+    content.mouseMove (mouseAtPixel (content, bounds[1].getCentre()));
     EXPECT_EQ (pixel (panel, fillPoint (bounds[1])), juce::Colour (0xff2e2e2e)) << "a hovered card lightens";
     EXPECT_EQ (panel.getContentTooltip (bounds[1].getCentre()), "Preview browser files through this target");
 
-    content.mouseMove (mouseAt (content, bounds[2].getCentre()));
+    content.mouseMove (mouseAtPixel (content, bounds[2].getCentre()));
     EXPECT_EQ (pixel (panel, fillPoint (bounds[2])), juce::Colour (0xff141414)) << "an offline card does not";
     EXPECT_EQ (panel.getContentTooltip (bounds[2].getCentre()), "Preview browser files through this target");
     EXPECT_EQ (content.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
@@ -322,7 +319,7 @@ TEST (DawSetupPanel, CardColoursAndTooltipsFollowTheMouse)
     clickContent (panel, wiring);
     EXPECT_EQ (panel.getContentTooltip (wiring), "Hide the wiring drawing");
     EXPECT_EQ (panel.getContentTooltip ({ 5, 5 }), "");
-    content.mouseExit (mouseAt (content, { 5, 5 }));
+    content.mouseExit (mouseAtPixel (content, { 5, 5 }));
     EXPECT_EQ (content.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
 }
 } // namespace daw_setup_panel_test

@@ -71,6 +71,12 @@ inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> 
     return mouseAt (component, position, position, modifiers, clicks);
 }
 
+/** An event pressed where it happens, at a whole-pixel position. */
+inline juce::MouseEvent mouseAtPixel (juce::Component& component, juce::Point<int> position)
+{
+    return mouseAt (component, position.toFloat());
+}
+
 /** Sends press, optional drags and release straight to the component's handlers. */
 struct MouseGesture
 {

@@ -177,7 +177,7 @@ void CorvaneBrowseEditor::layoutStatusAndToolbars()
             return juce::Rectangle<int> (slotX + (slotW - w) / 2, rowTop + (rowH - h) / 2, w, h);
         };
         const int midStart = span.left;
-        const int pickerW = juce::jmin (200, span.free());
+        const int pickerW = outputPreviewPicker.getPreferredWidth (span.free());
         slot = span.takeLeft (pickerW, x);
         outputPreviewPicker.setBounds (inRow (x, slot, pickerW, 24));
         outputCaption.setBounds (midStart, 2, juce::jmin (span.right - midStart, juce::jmax (pickerW, 160)), captionH);

@@ -94,7 +94,7 @@ void CorvaneBrowseEditor::refreshOutputChoices()
     dawCaption.setText (output_choice::statusLine (state), juce::dontSendNotification);
     dawCaption.setTooltip (dawCaption.getText());
     dawSetupButton.setButtonText (output_choice::dawSetupButtonText (state));
-    outputCaption.setText (TRANS ("File preview").toUpperCase() + ": " + outputPreviewPicker.getDescription(),
+    outputCaption.setText (TRANS ("File preview") + ": " + outputPreviewPicker.getDescription(),
                            juce::dontSendNotification);
     layoutStatusAndToolbars();
     pushDawSetupState();

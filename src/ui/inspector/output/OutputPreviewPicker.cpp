@@ -2,6 +2,7 @@
 
 #include "foundation/music/GeneralMidiPrograms.h"
 #include "library/database/rules/FileTypeTable.h"
+#include "ui/widgets/painters/PulseColours.h"
 
 #include <cmath>
 
@@ -23,13 +24,6 @@ juce::String itemText (const OutputPreviewPicker::Target& t)
         return t.deviceOpen ? t.label : TRANS ("Internal Synth (GM)");
     // A live Receiver says what it is; a gone one carries its own note.
     return t.online ? TRANS ("Receiver") + ": " + pickerReceiverBase (t) : pickerReceiverBase (t);
-}
-
-/** 255 - (255 - c) * num / den for each channel, alpha kept. */
-juce::Colour pickerTowardsWhite (juce::Colour c, int num, int den)
-{
-    const auto channel = [num, den] (juce::uint8 v) { return (juce::uint8) (255 - (255 - (int) v) * num / den); };
-    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
 }
 
 /** Each channel * num / den, alpha kept. */
@@ -88,8 +82,6 @@ juce::String OutputPreviewPicker::getDescription() const
     if (items.empty())
         return TRANS ("Internal Synth (GM)");
     const auto& t = items[(size_t) selected];
-    if (t.kind == output_choice::kindSynth)
-        return itemText (t) + " - " + chipLabel;
     if (t.kind == output_choice::kindReceiver)
         return TRANS ("Receiver") + " " + juce::String::fromUTF8 ("\xe2\x80\x9c") + pickerReceiverBase (t)
                + juce::String::fromUTF8 ("\xe2\x80\x9d");
@@ -104,6 +96,14 @@ juce::String OutputPreviewPicker::getCurrentLabel() const
     if (t.kind == output_choice::kindSynth && ! t.deviceOpen)
         return itemText (t) + " - " + chipLabel;
     return itemText (t);
+}
+
+int OutputPreviewPicker::getPreferredWidth (int available) const
+{
+    // Room for the label, the bar on the left and the chevron on the right,
+    // never narrower than a short label needs and never wider than the space.
+    const auto labelWidth = (int) std::ceil (juce::Font (11.0f).getStringWidthFloat (getCurrentLabel()));
+    return juce::jmin (juce::jmax (available, 0), juce::jmax (labelWidth + 50, 116));
 }
 
 juce::PopupMenu OutputPreviewPicker::buildMenu() const
@@ -221,7 +221,7 @@ void OutputPreviewPicker::paint (juce::Graphics& g)
     const auto whole = getLocalBounds().toFloat();
     g.setColour (base.withMultipliedAlpha (alpha));
     g.fillRoundedRectangle (whole, 4.0f);
-    g.setColour (pickerTowardsWhite (base, 20, 23).withMultipliedAlpha (alpha));
+    g.setColour (towardsWhite (base, 20, 23).withMultipliedAlpha (alpha));
     g.drawRoundedRectangle (whole.reduced (0.5f), 4.0f, 1.0f);
 
     const juce::Rectangle<float> bar (3.0f, 4.0f, 3.0f, (float) h - 8.0f);
@@ -230,9 +230,8 @@ void OutputPreviewPicker::paint (juce::Graphics& g)
     if (playing && live)
     {
         // The bar breathes while a preview plays on an output that is there.
-        const float frac = phase - std::floor (phase);
-        const float level = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * frac);
-        g.setColour ((drums ? pickerTowardsWhite (base, 20, 31) : juce::Colour (0xffb9f6ca)).withAlpha (level * alpha));
+        const float level = breathingLevel (phase);
+        g.setColour ((drums ? towardsWhite (base, 20, 31) : juce::Colour (0xffb9f6ca)).withAlpha (level * alpha));
         g.fillRoundedRectangle (bar, 1.5f);
     }
 
@@ -256,7 +255,10 @@ void OutputPreviewPicker::mouseUp (const juce::MouseEvent& e)
     // The answer is read against the items the menu showed: a refresh while
     // it is open must not turn an id into another output.
     juce::Component::SafePointer<OutputPreviewPicker> safe (this);
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe, shown = items] (int result) {
+    // The menu does not take the target's look-and-feel by itself.
+    auto menu = buildMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe, shown = items] (int result) {
         if (safe != nullptr && result > 0)
             safe->handleMenuResult (result, shown);
     });

@@ -57,12 +57,16 @@ public:
     bool isAnimating() const { return isTimerRunning(); }
     float getPhase() const noexcept { return phase; }
 
-    /** The current choice in words, shown after "FILE PREVIEW: ": for the
-        synthesiser with its instrument, for a Receiver its name in quotes. */
+    /** The current choice in words, shown after "File preview: ": the
+        output alone (the chip shows the instrument), for a Receiver its name
+        in quotes. */
     juce::String getDescription() const;
     /** The text on the chip: the output, and for the internal synthesiser
         its instrument. */
     juce::String getCurrentLabel() const;
+    /** The chip's width in the given space: its label at 11 px plus the bar
+        and the chevron, at least 116 px, at most the space. */
+    int getPreferredWidth (int available) const;
 
     /** This track, the live Receivers, a chosen Receiver that has gone
         (greyed, ticked) with "Remove", and the synthesiser's entry with its

@@ -14,6 +14,8 @@
 #include "support/TestEnvironment.h"
 #include "ui/header/DawSetupPanel.h"
 
+#include "ui/widgets/WidgetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace CorvaneBrowseEditorDawSetupTest
@@ -21,15 +23,7 @@ namespace CorvaneBrowseEditorDawSetupTest
 using corvane::test::deliverPendingMessages;
 using corvane::test::pumpUntil;
 
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    const auto pf = p.toFloat();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pf, juce::ModifierKeys(),
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &c, &c, now, pf, now, 1, false);
-}
+using widget_test::mouseAtPixel;
 
 class BrowseDawSetup : public ::testing::Test
 {
@@ -133,7 +127,7 @@ TEST_F (BrowseDawSetup, TheButtonOpensOneModalCallOutWhoseControlsReachTheProces
     ASSERT_GE (cards.size(), 2u);
     ASSERT_EQ (cards[1].kind, DawSetupPanel::internalSynth);
     auto& content = panel->getContent();
-    content.mouseUp (mouseAt (content, panel->getCardBounds()[1].getCentre()));
+    content.mouseUp (mouseAtPixel (content, panel->getCardBounds()[1].getCentre()));
     EXPECT_EQ (audition.getAuditionOutputTarget(), 0);
     EXPECT_EQ (panel->getState().previewKind, DawSetupPanel::internalSynth);
 
@@ -155,12 +149,32 @@ TEST_F (BrowseDawSetup, TheButtonOpensOneModalCallOutWhoseControlsReachTheProces
 
 TEST_F (BrowseDawSetup, TheCallOutEndsWithTheWindow)
 {
+    auto& audition = processor->audition();
+    audition.follow().setDawSyncEnabled (false);
+    audition.setAuditionOutputTarget (2, false);
     open();
     clickSetupButton();
     ASSERT_EQ (callOuts().size(), 1u);
-    juce::Component::SafePointer<juce::Component> box (callOuts()[0]);
+    juce::Component::SafePointer<juce::CallOutBox> box (callOuts()[0]);
+    juce::Component::SafePointer<DawSetupPanel> panel (panelOf (box));
+    ASSERT_NE (panel, nullptr);
+    const auto cards = panel->buildTargetCards();
+    ASSERT_GE (cards.size(), 2u);
+    ASSERT_EQ (cards[1].kind, DawSetupPanel::internalSynth);
+    const auto synthCard = panel->getCardBounds()[1].getCentre();
 
     editor.reset();
+    // The panel outlives the window until the call-out is deleted: what it
+    // reports then reaches no one.
+    ASSERT_NE (panel, nullptr);
+    panel->getDawSyncToggle().setToggleState (true, juce::sendNotificationSync);
+    panel->getContent().mouseUp (mouseAtPixel (panel->getContent(), synthCard));
+    EXPECT_FALSE (audition.follow().getDawSyncEnabled());
+    EXPECT_EQ (audition.getAuditionOutputTarget(), 2);
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (&box->getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel())
+        << "the call-out lets go of the window's look before it goes";
+
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "nothing modal stays behind the window";
     EXPECT_TRUE (pumpUntil ([&] { return box == nullptr; }, 5000)) << "the call-out and its panel are deleted";
 }

@@ -966,7 +966,7 @@ TEST_F (BrowseEditor, TheHeaderShowsTheOutputChoiceForTheStandaloneProgramAndThe
     editor->chooseOutputProgram (0, false);
     EXPECT_EQ (processor->audition().getAuditionOutputTarget(), 0);
     EXPECT_EQ (picker.getChipLabel(), "001 - Acoustic Grand Piano");
-    EXPECT_EQ (editor->getOutputCaption().getText(), "FILE PREVIEW: Internal Synth (GM) - 001 - Acoustic Grand Piano");
+    EXPECT_EQ (editor->getOutputCaption().getText(), "File preview: Internal Synth (GM)");
     editor->chooseOutputProgram (-1, true);
     EXPECT_EQ (picker.getChipLabel(), "Drums");
     EXPECT_EQ (processor->audition().getAuditionGmProgram(), 0) << "the drum kit leaves the program alone";

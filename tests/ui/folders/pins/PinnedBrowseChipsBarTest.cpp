@@ -3,6 +3,8 @@
 
 #include "ui/folders/pins/PinnedBrowseChipsBar.h"
 
+#include "ui/widgets/WidgetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace PinnedBrowseChipsBarTest
@@ -18,15 +20,7 @@ Chip chip (const juce::String& label, bool closable = false, const juce::String&
     return c;
 }
 
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    const auto pf = p.toFloat();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pf, juce::ModifierKeys(),
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &c, &c, now, pf, now, 1, false);
-}
+using widget_test::mouseAtPixel;
 
 void paintHeadless (PinnedBrowseChipsBar& bar)
 {
@@ -119,13 +113,13 @@ TEST (PinnedBrowseChipsBar, clicksOpenUnpinOrAskForThePinMenu)
 
     const auto& areas = bar.getHitAreas();
     ASSERT_EQ (areas.size(), 5u);
-    bar.mouseUp (mouseAt (bar, areas[0].bounds.getCentre()));                 // fixed chip body
-    bar.mouseUp (mouseAt (bar, areas[2].bounds.getTopLeft() + juce::Point<int> (4, 11)));   // pinned body
-    bar.mouseUp (mouseAt (bar, areas[2].closeBounds.getCentre()));            // its "x"
-    bar.mouseUp (mouseAt (bar, areas[3].bounds.getTopLeft() + juce::Point<int> (4, 11)));   // missing: body unpins
-    bar.mouseUp (mouseAt (bar, areas[1].bounds.getCentre()));                 // separator: nothing
-    bar.mouseUp (mouseAt (bar, areas[4].bounds.getCentre()));
-    bar.mouseUp (mouseAt (bar, { 399, 30 }));                                 // empty space: nothing
+    bar.mouseUp (mouseAtPixel (bar, areas[0].bounds.getCentre()));                 // fixed chip body
+    bar.mouseUp (mouseAtPixel (bar, areas[2].bounds.getTopLeft() + juce::Point<int> (4, 11)));   // pinned body
+    bar.mouseUp (mouseAtPixel (bar, areas[2].closeBounds.getCentre()));            // its "x"
+    bar.mouseUp (mouseAtPixel (bar, areas[3].bounds.getTopLeft() + juce::Point<int> (4, 11)));   // missing: body unpins
+    bar.mouseUp (mouseAtPixel (bar, areas[1].bounds.getCentre()));                 // separator: nothing
+    bar.mouseUp (mouseAtPixel (bar, areas[4].bounds.getCentre()));
+    bar.mouseUp (mouseAtPixel (bar, { 399, 30 }));                                 // empty space: nothing
 
     EXPECT_EQ (clicks.opened, (std::vector<juce::String> { "collection:static:all", "collection:flexible:bossa" }));
     EXPECT_EQ (clicks.unpinned, (std::vector<juce::String> { "collection:flexible:bossa", "subfolder:/gone" }));
@@ -215,12 +209,12 @@ TEST (PinnedBrowseChipsBar, pinButtonTurnsUnderThePointerAndBack)
     paintHeadless (bar);
     const auto button = bar.getHitAreas().back();
     ASSERT_TRUE (button.isPinButton);
-    bar.mouseMove (mouseAt (bar, button.bounds.getCentre()));
+    bar.mouseMove (mouseAtPixel (bar, button.bounds.getCentre()));
     EXPECT_TRUE (bar.isAnimating());
     for (int i = 0; i < 60 && bar.isAnimating(); ++i)
         bar.timerCallback();
     EXPECT_FLOAT_EQ (bar.getPlusAngle(), juce::MathConstants<float>::pi / 4.0f);
-    bar.mouseExit (mouseAt (bar, { 0, 0 }));
+    bar.mouseExit (mouseAtPixel (bar, { 0, 0 }));
     for (int i = 0; i < 60 && bar.isAnimating(); ++i)
         bar.timerCallback();
     EXPECT_FLOAT_EQ (bar.getPlusAngle(), 0.0f);

@@ -4,7 +4,12 @@
 
 #include "ui/inspector/output/OutputPreviewPicker.h"
 
+#include "support/PumpUntil.h"
+#include "ui/widgets/WidgetTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace output_preview_picker_test
 {
@@ -197,9 +202,65 @@ TEST (OutputPreviewPicker, TheIndicatorMovesOnlyWhileAPreviewPlays)
     EXPECT_FALSE (picker.isAnimating());
     picker.setPlaying (true);
     EXPECT_TRUE (picker.isAnimating());
+    ASSERT_TRUE (corvane::test::pumpUntil ([&picker] { return picker.getPhase() > 0.0f; })) << "no tick moved the indicator";
     picker.setPlaying (false);
     EXPECT_FALSE (picker.isAnimating());
-    EXPECT_EQ (picker.getPhase(), 0.0f);
+    EXPECT_EQ (picker.getPhase(), 0.0f) << "stopping puts the indicator back at rest";
+}
+
+TEST (OutputPreviewPicker, ThePreferredWidthFitsTheLabelWithinTheSpace)
+{
+    const juce::String longName = "Studio B Keyboard Rack - Layer Two (Strings)";
+    const auto fitted = (int) std::ceil (juce::Font (11.0f).getStringWidthFloat ("Receiver: " + longName)) + 50;
+    ASSERT_GT (fitted, 200) << "the long name must need more than the old fixed width";
+    struct Case
+    {
+        const char* name;
+        int available, expected;
+    };
+    const Case cases[] = {
+        { "K", 400, 116 },  // a short label keeps the floor
+        { "K", 80, 80 },    // the space wins over the floor
+        { "K", -3, 0 },     // no space, no chip
+        { longName.toRawUTF8(), 1000, fitted },
+        { longName.toRawUTF8(), 150, 150 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name) + " in " + juce::String (c.available));
+        OutputState s;
+        s.receivers = { { "u1", c.name, 0 } };
+        s.target = targetReceiver;
+        s.storedReceiverUuid = "u1";
+        OutputPreviewPicker picker;
+        const auto items = buildItems (s);
+        picker.setItems (items, selectedIndex (s, items));
+        ASSERT_EQ (picker.getCurrentLabel(), "Receiver: " + juce::String (c.name));
+        EXPECT_EQ (picker.getPreferredWidth (c.available), c.expected);
+    }
+}
+
+TEST (OutputPreviewPicker, TheMenuDrawsWithThePickersLookAndFeel)
+{
+    juce::LookAndFeel_V4 lookAndFeel;
+    const auto menuWithIt = [&lookAndFeel] {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != nullptr && &c->getLookAndFeel() == &lookAndFeel)
+                return true;
+        return false;
+    };
+    {
+        OutputPreviewPicker picker;
+        picker.setLookAndFeel (&lookAndFeel);
+        picker.setBounds (0, 0, 180, 24);
+        picker.setItems (buildItems (OutputState()), 0);
+        picker.mouseUp (widget_test::mouseAt (picker, { 40.0f, 12.0f }));
+        EXPECT_TRUE (menuWithIt());
+        juce::PopupMenu::dismissAllActiveMenus();
+        picker.setLookAndFeel (nullptr);
+    }
+    EXPECT_TRUE (corvane::test::pumpUntil ([&menuWithIt] { return ! menuWithIt(); }));
 }
 
 TEST (OutputPreviewPicker, TheChipAndTheDescriptionNameTheOutput)
@@ -230,13 +291,12 @@ TEST (OutputPreviewPicker, TheChipAndTheDescriptionNameTheOutput)
     device.deviceName = "FluidSynth";
 
     const Case cases[] = {
-        { "synthesiser", synth, "Internal Synth (GM) - 001 - Acoustic Grand Piano",
-          "Internal Synth (GM) - 001 - Acoustic Grand Piano" },
+        { "synthesiser", synth, "Internal Synth (GM) - 001 - Acoustic Grand Piano", "Internal Synth (GM)" },
         { "named Receiver", named, "Receiver: Keys", quoted ("Keys") },
         { "unnamed Receiver", unnamed, "Receiver: Receiver", quoted ("Receiver") },
         { "gone Receiver", gone, "Receiver (offline)", quoted ("Receiver (offline)") },
         { "this track", track, "This track (Corvane Radude)", "This track (Corvane Radude)" },
-        { "an open MIDI device", device, "FluidSynth", "FluidSynth - 001 - Acoustic Grand Piano" },
+        { "an open MIDI device", device, "FluidSynth", "FluidSynth" },
     };
     for (const auto& c : cases)
     {
