@@ -246,8 +246,11 @@ TEST (UiLanguage, EveryTextMarkedForTranslationIsAKeyOfAllTenTexts)
         // The one help key left out of every language, so its English text shows.
         EXPECT_EQ (keys.count ("help.variations.mirror"), 0u) << code;
         for (const auto& text : texts)
-            if (text != "help.variations.mirror")
-                EXPECT_EQ (keys.count (text.toLowerCase()), 1u) << code << " lacks \"" << text << "\"";
+        {
+            if (text == "help.variations.mirror")
+                continue;
+            EXPECT_EQ (keys.count (text.toLowerCase()), 1u) << code << " lacks \"" << text << "\"";
+        }
         if (firstKeys.empty())
             firstKeys = keys;
         else

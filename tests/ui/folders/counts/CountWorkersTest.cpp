@@ -31,7 +31,7 @@ protected:
         std::optional<FlexibleCollectionCounts> flexible;
         std::vector<MembershipBuildAsk> asks;
     };
-    Heard runPass (const CollectionCountJob& job, const CancelFlag& cancel)
+    Heard runPass (const CollectionCountJob& job, const CancelFlag& cancelFlag)
     {
         Heard heard;
         CountPassSink sink;
@@ -40,7 +40,7 @@ protected:
         sink.flexibleCounts = [&] (FlexibleCollectionCounts r) { heard.order.push_back ("flexible"); heard.flexible = r; };
         sink.membershipAsks = [&] (std::vector<MembershipBuildAsk> a) { heard.order.push_back ("asks"); heard.asks = a; };
         sink.finished = [&] { heard.order.push_back ("finished"); };
-        runCollectionCountPass (path, job, cancel, sink);
+        runCollectionCountPass (path, job, cancelFlag, sink);
         return heard;
     }
 
