@@ -182,6 +182,11 @@ TEST (AuditionSynth, everyFollowSwitchChangeRearmsTheStack)
     p.audition().follow().setAutoFollowDawTransport (false);
     EXPECT_EQ (stack->count ("refreshStackPrearm"), 2);
     EXPECT_FALSE (CorvaneSettings().getAutoFollowDAWTransport());
+    // Reading the same switches again re-arms nothing; a switch another
+    // instance changed does.
+    p.audition().follow().refreshDawFollowSettings();
+    EXPECT_EQ (stack->count ("refreshStackPrearm"), 2);
+    CorvaneSettings().setAutoFollowDAWTransport (true);
     p.audition().follow().refreshDawFollowSettings();
     EXPECT_EQ (stack->count ("refreshStackPrearm"), 3);
 }
