@@ -200,7 +200,18 @@ struct OnDesktop
     std::vector<Action> press (juce::Component& focus, const juce::KeyPress& key)
     {
         recorded.actions.clear();
-        focus.grabKeyboardFocus();
+        // The window is mapped and given the X focus asynchronously, and other
+        // test programs on the same display may hold it a moment: ask again
+        // until it arrives.
+        for (int attempt = 0; attempt < 200 && ! focus.hasKeyboardFocus (false); ++attempt)
+        {
+            focus.grabKeyboardFocus();
+            if (! focus.hasKeyboardFocus (false))
+            {
+                corvane::test::deliverPendingMessages();
+                juce::Thread::sleep (10);
+            }
+        }
         if (! focus.hasKeyboardFocus (false))
             throw std::runtime_error ("no keyboard focus");
         recorded.pager->getPeer()->handleKeyPress (key);

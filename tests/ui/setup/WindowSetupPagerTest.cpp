@@ -149,7 +149,8 @@ TEST_F (FirstRun, notNowDeniesAndReturnConfirmsThePageOnScreen)
     window.press (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_EQ (host->getFirstRunPager(), &p);
     EXPECT_EQ (shownKind(), Kind::legacyImport);
-    EXPECT_TRUE (p.getPrimaryButton().hasKeyboardFocus (false));
+    // The X focus reaches the window asynchronously.
+    EXPECT_TRUE (pumpUntil ([&p] { return p.getPrimaryButton().hasKeyboardFocus (false); }, 5000));
 
     window.click (p.getMiddleButton());   // Later
     ASSERT_EQ (shownKind(), Kind::usageConsent);
