@@ -50,6 +50,16 @@ struct Window
     }
 
     bool press (const juce::KeyPress& key) { return root.getPeer()->handleKeyPress (key); }
+
+    /** Gives the window the X focus; other test programs on the same display
+        may hold it a moment, so it asks until the focus arrives. */
+    bool takeFocus()
+    {
+        return pumpUntil ([this] {
+            root.getPeer()->grabFocus();
+            return root.getPeer()->isFocused();
+        }, 5000);
+    }
 };
 
 struct Actions final : StartupPromptActions
@@ -139,6 +149,7 @@ TEST_F (FirstRun, threePagesAnsweredInTurnWriteTheirAnswers)
 
 TEST_F (FirstRun, notNowDeniesAndReturnConfirmsThePageOnScreen)
 {
+    ASSERT_TRUE (window.takeFocus());
     ASSERT_TRUE (pages->begin ({ Kind::legacyImport, Kind::usageConsent }));
     auto& p = pager();
     EXPECT_FALSE (p.getLeftButton().isVisible()) << "nothing before the first page";
