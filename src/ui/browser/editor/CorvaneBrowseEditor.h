@@ -19,9 +19,9 @@
 // Threads. Message thread only, except the jobs on the editor's pools, which
 // only read their copies of the cancel flags and post.
 //
-// Panels of later subsystems (sidebar lists, inspector, tab strips,
-// drawer tools, overlays) are not built yet: their members are absent and
-// every step that needs one skips it; the layout still computes their areas.
+// A panel that is absent (a tool closed, an overlay not open) leaves its
+// member empty and every step that needs it skips it; the layout still
+// computes its area.
 
 #include "foundation/CorvaneSettings.h"
 #include "foundation/userdata/ActiveCollection.h"

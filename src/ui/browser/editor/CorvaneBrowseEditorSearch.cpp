@@ -145,8 +145,7 @@ void CorvaneBrowseEditor::searchAllFiles()
     folderScope.clear();
     selectedFileId = 0;
     selectedByPlay = false;
-    // The now empty selection is what the next start restores. The folder
-    // tree and the collections list that would show it are not built yet.
+    // The now empty selection is what the next start restores.
     BrowseSettings::setBrowseFolderSelectedPaths (settings, {});
     BrowseSettings::clearLastBrowseCollection (settings);
     recordBrowseEvent ("search.fallback_all", "Searched all files");
