@@ -21,9 +21,9 @@ juce::String translateSettingsTabName (const juce::String& name)
     return name;
 }
 
-int measureSettingsButtonWidth (const juce::String& text)
+int measureSettingsButtonWidth (const juce::String& text, bool boldLabel)
 {
-    return std::max (64, textWidthCeil (makeUiFont (13.0f, juce::Font::plain), text) + 28);
+    return std::max (64, textWidthCeil (makeUiFont (13.0f, boldLabel ? juce::Font::bold : juce::Font::plain), text) + 28);
 }
 
 juce::Rectangle<int> drawSettingsTabHeader (juce::Graphics& g, juce::Rectangle<int>& area, const juce::String& title,

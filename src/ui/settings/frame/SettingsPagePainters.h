@@ -12,8 +12,9 @@
     comes back unchanged. */
 juce::String translateSettingsTabName (const juce::String& name);
 
-/** The text's width in a 13 px plain font, rounded up, + 28; at least 64. */
-int measureSettingsButtonWidth (const juce::String& text);
+/** The text's width in a 13 px font, rounded up, + 28; at least 64. A
+    filled button draws its label bold, so it is measured bold. */
+int measureSettingsButtonWidth (const juce::String& text, bool boldLabel = false);
 
 /** Takes 32 px off the top of the area for the title (22 px, 0xffe0e0e0), the
     next 24 px for the subtitle (14 px, 0xff888888) and a further 6 px; each

@@ -125,7 +125,7 @@ SettingsSupportTab::SettingsSupportTab (const juce::AudioProcessor& processor, S
         {
             auto button = std::make_unique<StyledButton> (label, style);
             button->setButtonText (label);
-            button->setSize (measureSettingsButtonWidth (label), supportButtonHeight);
+            button->setSize (measureSettingsButtonWidth (label, style == StyledButton::primary), supportButtonHeight);
             row.setControl (button.get());
             buttons[(size_t) i] = std::move (button);
         }

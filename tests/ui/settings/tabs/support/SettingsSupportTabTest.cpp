@@ -14,6 +14,8 @@
 #include "ui/services/FeedbackDialog.h"
 #include "ui/settings/frame/SettingsPagePainters.h"
 #include "ui/settings/tabs/support/SettingsSupportTab.h"
+#include "ui/widgets/painters/PanelPainters.h"
+#include "ui/widgets/painters/TextFitting.h"
 #include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 #include <gtest/gtest.h>
@@ -92,16 +94,26 @@ TEST (SettingsSupportTab, RowsCardAndBadgeSitWhereTheLayoutPutsThem)
         EXPECT_EQ (tab.getRow (row).getBounds(), juce::Rectangle<int> (32, top, w, 60)) << "row " << row;
     EXPECT_EQ (tab.getRow (SettingsSupportTab::messageRow).getBottom(), 832 - 18);
 
-    // Each button is as wide as its label asks, 28 high, at the row's right edge.
-    const std::vector<std::pair<int, const char*>> labels { { SettingsSupportTab::diagnosticRow, "Generate" },
-                                                            { SettingsSupportTab::dataFolderRow, "Reveal" },
-                                                            { SettingsSupportTab::previewRow, "Open" },
-                                                            { SettingsSupportTab::messageRow, "Write" } };
-    for (const auto& [row, label] : labels)
+    // Each button is as wide as its label asks in the font it draws it with
+    // (bold on the filled "Generate"), 28 high, at the row's right edge, and
+    // its label fits between the button's side pads of 10 without an ellipsis.
+    struct Label
+    {
+        int row;
+        const char* text;
+        bool bold;
+    };
+    const Label labels[] { { SettingsSupportTab::diagnosticRow, "Generate", true },
+                           { SettingsSupportTab::dataFolderRow, "Reveal", false },
+                           { SettingsSupportTab::previewRow, "Open", false },
+                           { SettingsSupportTab::messageRow, "Write", false } };
+    for (const auto& [row, label, bold] : labels)
     {
         auto& button = tab.getButton (row);
         EXPECT_EQ (button.getButtonText(), label);
-        EXPECT_EQ (button.getWidth(), measureSettingsButtonWidth (label)) << label;
+        EXPECT_EQ (button.getWidth(), measureSettingsButtonWidth (label, bold)) << label;
+        const auto font = makeUiFont (13.0f, bold ? juce::Font::bold : juce::Font::plain);
+        EXPECT_EQ (fitTextWithEllipsis (label, font, button.getWidth() - 20), juce::String (label)) << label;
         EXPECT_EQ (button.getHeight(), 28);
         EXPECT_EQ (button.getBounds().getCentreY(), 30);
         EXPECT_EQ (button.getRight(), tab.getRow (row).getWidth() - 4);
