@@ -5,8 +5,7 @@
 #include "ui/widgets/painters/IconPaths.h"
 #include "ui/widgets/painters/PulseColours.h"
 #include "ui/widgets/painters/RoutingDiagram.h"
-
-#include <cmath>
+#include "ui/widgets/painters/TextFitting.h"
 
 // Named: the module is built as one unit with its other call-outs, whose
 // helpers must not meet these.
@@ -45,7 +44,7 @@ juce::Font boldFont (float size) { return juce::Font (size, juce::Font::bold); }
 
 int cardWidth (const DawSetupPanel::TargetCard& card)
 {
-    return (int) std::ceil (plainFont (14.0f).getStringWidthFloat (card.label)) + (card.showsBar ? 24 : 20);
+    return textWidthCeil (plainFont (14.0f), card.label) + (card.showsBar ? 24 : 20);
 }
 
 /** Cards flowed from (14, 51) in a content of width contentWidth: a card
@@ -76,7 +75,7 @@ int cardRowCount (const std::vector<juce::Rectangle<int>>& bounds)
 
 int buttonWidth (const StyledButton& button)
 {
-    return (int) std::ceil (plainFont (13.0f).getStringWidthFloat (button.getButtonText())) + (button.hasIcon() ? 46 : 28);
+    return textWidthCeil (plainFont (13.0f), button.getButtonText()) + (button.hasIcon() ? 46 : 28);
 }
 
 /** The four setting rows of the DAW sync section: the indent of their texts
@@ -522,14 +521,14 @@ void DawSetupPanel::paintRowRoute (juce::Graphics& g, const DawSetupState::Row& 
     auto rest = half;
     g.setFont (plainFont (14.0f));
     g.setColour (juce::Colour (headingColour));
-    const auto labelBox = rest.removeFromLeft ((int) std::ceil (plainFont (14.0f).getStringWidthFloat (row.name)) + 8);
+    const auto labelBox = rest.removeFromLeft (textWidthCeil (plainFont (14.0f), row.name) + 8);
     g.drawText (row.name, labelBox, juce::Justification::centredLeft, false);
 
     g.setColour (juce::Colour (dimTextColour));
     g.drawText (juce::String::fromUTF8 ("\xe2\x86\x92"), rest.removeFromLeft (18), juce::Justification::centredLeft, false);
 
     g.setColour (juce::Colour (headingColour));
-    const auto targetBox = rest.removeFromLeft ((int) std::ceil (plainFont (14.0f).getStringWidthFloat (row.targetText)) + 10);
+    const auto targetBox = rest.removeFromLeft (textWidthCeil (plainFont (14.0f), row.targetText) + 10);
     g.drawText (row.targetText, targetBox, juce::Justification::centredLeft, true);
 
     if (row.channelText.isNotEmpty())

@@ -3,8 +3,7 @@
 #include "foundation/music/GeneralMidiPrograms.h"
 #include "library/database/rules/FileTypeTable.h"
 #include "ui/widgets/painters/PulseColours.h"
-
-#include <cmath>
+#include "ui/widgets/painters/TextFitting.h"
 
 namespace
 {
@@ -102,7 +101,7 @@ int OutputPreviewPicker::getPreferredWidth (int available) const
 {
     // Room for the label, the bar on the left and the chevron on the right,
     // never narrower than a short label needs and never wider than the space.
-    const auto labelWidth = (int) std::ceil (juce::Font (11.0f).getStringWidthFloat (getCurrentLabel()));
+    const auto labelWidth = textWidthCeil (juce::Font (11.0f), getCurrentLabel());
     return juce::jmin (juce::jmax (available, 0), juce::jmax (labelWidth + 50, 116));
 }
 
