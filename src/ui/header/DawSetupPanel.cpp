@@ -133,6 +133,12 @@ struct DawSetupPanel::Geometry
     int firstSettingRowY = 0;
     int wiringY = 0;
     int height = 0;
+
+    /** The clickable "How Corvane is wired" row. */
+    juce::Rectangle<int> wiringRow() const
+    {
+        return { daw_setup_panel_parts::margin, wiringY, usable, daw_setup_panel_parts::wiringRowHeight };
+    }
 };
 
 class DawSetupPanel::Content : public juce::Component, public juce::TooltipClient
@@ -300,9 +306,7 @@ std::vector<juce::Rectangle<int>> DawSetupPanel::getCardBounds() const { return 
 
 juce::Rectangle<int> DawSetupPanel::getWiringRowBounds() const
 {
-    using namespace daw_setup_panel_parts;
-    const auto g = geometry();
-    return { margin, g.wiringY, g.usable, wiringRowHeight };
+    return geometry().wiringRow();
 }
 
 void DawSetupPanel::updateContentSize()
@@ -418,7 +422,7 @@ void DawSetupPanel::updateHover (juce::Point<int> where)
     using namespace daw_setup_panel_parts;
     const auto g = geometry();
     const int card = cardAt (g.cardBounds, where);
-    const bool wiring = insideWiringRow (where, { margin, g.wiringY, g.usable, wiringRowHeight }, g.width);
+    const bool wiring = insideWiringRow (where, g.wiringRow(), g.width);
     if (card == hoveredCard && wiring == wiringRowHovered)
         return;
     hoveredCard = card;
@@ -441,7 +445,7 @@ juce::String DawSetupPanel::getContentTooltip (juce::Point<int> where) const
 {
     using namespace daw_setup_panel_parts;
     const auto g = geometry();
-    if (insideWiringRow (where, { margin, g.wiringY, g.usable, wiringRowHeight }, g.width))
+    if (insideWiringRow (where, g.wiringRow(), g.width))
         return drawingShown ? juce::translate ("Hide the wiring drawing") : juce::translate ("Show how Corvane is wired");
     if (cardAt (g.cardBounds, where) >= 0)
         return juce::translate ("Preview browser files through this target");
@@ -452,7 +456,7 @@ void DawSetupPanel::handleContentClick (juce::Point<int> where)
 {
     using namespace daw_setup_panel_parts;
     const auto g = geometry();
-    if (insideWiringRow (where, { margin, g.wiringY, g.usable, wiringRowHeight }, g.width))
+    if (insideWiringRow (where, g.wiringRow(), g.width))
     {
         toggleDrawing();
         return;
