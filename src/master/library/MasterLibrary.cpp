@@ -28,8 +28,6 @@
 
 namespace
 {
-constexpr const char* programVersion = programVersionTag;
-
 void recordDbOpenFailed()
 {
     CorvaneActivity::record (CorvaneActivity::Category::System, "error.db_open_failed", "DB open failed");
@@ -175,7 +173,7 @@ void MasterLibrary::initLibraryDatabase()
     if (! startupInfoLogged)
     {
         startupInfoLogged = true;
-        CorvaneLog::log ("Corvane: " + juce::String (programVersion) + " (" + CORVANE_BUILD_REVISION + ")");
+        CorvaneLog::log ("Corvane: " + juce::String (programVersionTag) + " (" + CORVANE_BUILD_REVISION + ")");
         CorvaneLog::log ("DAW: " + juce::String (juce::PluginHostType().getHostDescription()));
         CorvaneLog::log ("format: " + juce::String (juce::AudioProcessor::getWrapperTypeDescription (ctx.processor.wrapperType)));
         CorvaneLog::log ("DB path: " + dbFile.getFullPathName());

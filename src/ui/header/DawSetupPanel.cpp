@@ -5,8 +5,7 @@
 #include "ui/widgets/painters/IconPaths.h"
 #include "ui/widgets/painters/PulseColours.h"
 #include "ui/widgets/painters/RoutingDiagram.h"
-
-#include <cmath>
+#include "ui/widgets/painters/TextFitting.h"
 
 // Named: the module is built as one unit with its other call-outs, whose
 // helpers must not meet these.
@@ -45,7 +44,7 @@ juce::Font boldFont (float size) { return juce::Font (size, juce::Font::bold); }
 
 int cardWidth (const DawSetupPanel::TargetCard& card)
 {
-    return (int) std::ceil (plainFont (14.0f).getStringWidthFloat (card.label)) + (card.showsBar ? 24 : 20);
+    return textWidthCeil (plainFont (14.0f), card.label) + (card.showsBar ? 24 : 20);
 }
 
 /** Cards flowed from (14, 51) in a content of width contentWidth: a card
@@ -76,7 +75,7 @@ int cardRowCount (const std::vector<juce::Rectangle<int>>& bounds)
 
 int buttonWidth (const StyledButton& button)
 {
-    return (int) std::ceil (plainFont (13.0f).getStringWidthFloat (button.getButtonText())) + (button.hasIcon() ? 46 : 28);
+    return textWidthCeil (plainFont (13.0f), button.getButtonText()) + (button.hasIcon() ? 46 : 28);
 }
 
 /** The four setting rows of the DAW sync section: the indent of their texts
@@ -134,6 +133,12 @@ struct DawSetupPanel::Geometry
     int firstSettingRowY = 0;
     int wiringY = 0;
     int height = 0;
+
+    /** The clickable "How Corvane is wired" row. */
+    juce::Rectangle<int> wiringRow() const
+    {
+        return { daw_setup_panel_parts::margin, wiringY, usable, daw_setup_panel_parts::wiringRowHeight };
+    }
 };
 
 class DawSetupPanel::Content : public juce::Component, public juce::TooltipClient
@@ -301,9 +306,7 @@ std::vector<juce::Rectangle<int>> DawSetupPanel::getCardBounds() const { return 
 
 juce::Rectangle<int> DawSetupPanel::getWiringRowBounds() const
 {
-    using namespace daw_setup_panel_parts;
-    const auto g = geometry();
-    return { margin, g.wiringY, g.usable, wiringRowHeight };
+    return geometry().wiringRow();
 }
 
 void DawSetupPanel::updateContentSize()
@@ -419,7 +422,7 @@ void DawSetupPanel::updateHover (juce::Point<int> where)
     using namespace daw_setup_panel_parts;
     const auto g = geometry();
     const int card = cardAt (g.cardBounds, where);
-    const bool wiring = insideWiringRow (where, { margin, g.wiringY, g.usable, wiringRowHeight }, g.width);
+    const bool wiring = insideWiringRow (where, g.wiringRow(), g.width);
     if (card == hoveredCard && wiring == wiringRowHovered)
         return;
     hoveredCard = card;
@@ -442,7 +445,7 @@ juce::String DawSetupPanel::getContentTooltip (juce::Point<int> where) const
 {
     using namespace daw_setup_panel_parts;
     const auto g = geometry();
-    if (insideWiringRow (where, { margin, g.wiringY, g.usable, wiringRowHeight }, g.width))
+    if (insideWiringRow (where, g.wiringRow(), g.width))
         return drawingShown ? juce::translate ("Hide the wiring drawing") : juce::translate ("Show how Corvane is wired");
     if (cardAt (g.cardBounds, where) >= 0)
         return juce::translate ("Preview browser files through this target");
@@ -453,7 +456,7 @@ void DawSetupPanel::handleContentClick (juce::Point<int> where)
 {
     using namespace daw_setup_panel_parts;
     const auto g = geometry();
-    if (insideWiringRow (where, { margin, g.wiringY, g.usable, wiringRowHeight }, g.width))
+    if (insideWiringRow (where, g.wiringRow(), g.width))
     {
         toggleDrawing();
         return;
@@ -522,14 +525,14 @@ void DawSetupPanel::paintRowRoute (juce::Graphics& g, const DawSetupState::Row& 
     auto rest = half;
     g.setFont (plainFont (14.0f));
     g.setColour (juce::Colour (headingColour));
-    const auto labelBox = rest.removeFromLeft ((int) std::ceil (plainFont (14.0f).getStringWidthFloat (row.name)) + 8);
+    const auto labelBox = rest.removeFromLeft (textWidthCeil (plainFont (14.0f), row.name) + 8);
     g.drawText (row.name, labelBox, juce::Justification::centredLeft, false);
 
     g.setColour (juce::Colour (dimTextColour));
     g.drawText (juce::String::fromUTF8 ("\xe2\x86\x92"), rest.removeFromLeft (18), juce::Justification::centredLeft, false);
 
     g.setColour (juce::Colour (headingColour));
-    const auto targetBox = rest.removeFromLeft ((int) std::ceil (plainFont (14.0f).getStringWidthFloat (row.targetText)) + 10);
+    const auto targetBox = rest.removeFromLeft (textWidthCeil (plainFont (14.0f), row.targetText) + 10);
     g.drawText (row.targetText, targetBox, juce::Justification::centredLeft, true);
 
     if (row.channelText.isNotEmpty())

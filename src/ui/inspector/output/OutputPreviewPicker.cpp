@@ -3,8 +3,7 @@
 #include "foundation/music/GeneralMidiPrograms.h"
 #include "library/database/rules/FileTypeTable.h"
 #include "ui/widgets/painters/PulseColours.h"
-
-#include <cmath>
+#include "ui/widgets/painters/TextFitting.h"
 
 namespace
 {
@@ -24,6 +23,15 @@ juce::String itemText (const OutputPreviewPicker::Target& t)
         return t.deviceOpen ? t.label : TRANS ("Internal Synth (GM)");
     // A live Receiver says what it is; a gone one carries its own note.
     return t.online ? TRANS ("Receiver") + ": " + pickerReceiverBase (t) : pickerReceiverBase (t);
+}
+
+/** The first item of a kind, or nullptr. */
+const OutputPreviewPicker::Target* pickerFirstOfKind (const std::vector<OutputPreviewPicker::Target>& items, int kind)
+{
+    for (const auto& t : items)
+        if (t.kind == kind)
+            return &t;
+    return nullptr;
 }
 
 /** Each channel * num / den, alpha kept. */
@@ -102,7 +110,7 @@ int OutputPreviewPicker::getPreferredWidth (int available) const
 {
     // Room for the label, the bar on the left and the chevron on the right,
     // never narrower than a short label needs and never wider than the space.
-    const auto labelWidth = (int) std::ceil (juce::Font (11.0f).getStringWidthFloat (getCurrentLabel()));
+    const auto labelWidth = textWidthCeil (juce::Font (11.0f), getCurrentLabel());
     return juce::jmin (juce::jmax (available, 0), juce::jmax (labelWidth + 50, 116));
 }
 
@@ -111,12 +119,8 @@ juce::PopupMenu OutputPreviewPicker::buildMenu() const
     juce::PopupMenu menu;
     const auto* current = items.empty() ? nullptr : &items[(size_t) selected];
 
-    for (int i = 0; i < (int) items.size(); ++i)
-        if (items[(size_t) i].kind == output_choice::kindThisTrack)
-        {
-            menu.addItem (idThisTrack, itemText (items[(size_t) i]), true, i == selected);
-            break;
-        }
+    if (const auto* thisTrack = pickerFirstOfKind (items, output_choice::kindThisTrack))
+        menu.addItem (idThisTrack, itemText (*thisTrack), true, thisTrack == current);
 
     // Receivers carry their place in the list, so an id names one item.
     for (int i = 0; i < (int) items.size(); ++i)
@@ -148,13 +152,7 @@ juce::PopupMenu OutputPreviewPicker::buildMenu() const
     }
 
     // The synthesiser's own entry opens its instruments and, clicked, chooses it.
-    const Target* synth = nullptr;
-    for (const auto& t : items)
-        if (t.kind == output_choice::kindSynth)
-        {
-            synth = &t;
-            break;
-        }
+    const auto* synth = pickerFirstOfKind (items, output_choice::kindSynth);
     const auto synthText = synth != nullptr ? itemText (*synth) : TRANS ("Internal Synth (GM)");
     menu.addSubMenu (synthText, instruments, true, nullptr, current != nullptr && current->kind == output_choice::kindSynth, idSynth);
     return menu;
@@ -167,13 +165,8 @@ void OutputPreviewPicker::handleMenuResult (int menuId, const std::vector<Target
     if (menuId == idSynth || menuId == idThisTrack)
     {
         const int kind = menuId == idSynth ? output_choice::kindSynth : output_choice::kindThisTrack;
-        for (const auto& t : shown)
-            if (t.kind == kind)
-            {
-                if (onTargetChosen != nullptr)
-                    onTargetChosen (t);
-                return;
-            }
+        if (const auto* t = pickerFirstOfKind (shown, kind); t != nullptr && onTargetChosen != nullptr)
+            onTargetChosen (*t);
         return;
     }
     if (menuId == idAutoProgram || menuId == idDrums || (menuId >= idFirstProgram && menuId < idFirstProgram + 128))
