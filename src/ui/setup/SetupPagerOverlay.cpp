@@ -1,6 +1,5 @@
 #include "ui/setup/SetupPagerOverlay.h"
 
-#include "foundation/StaticConstants.h"
 #include "platform/DesktopOpen.h"
 #include "ui/setup/SetupPageContent.h"
 

@@ -17,6 +17,11 @@ WindowSetupPager::~WindowSetupPager()
     firstRunPager.reset();
 }
 
+HostInfo WindowSetupPager::currentHost() const
+{
+    return detectHost ? detectHost() : HostInfo {};
+}
+
 void WindowSetupPager::prepare (SetupPagerOverlay& pager)
 {
     if (linkOpener)
@@ -43,7 +48,7 @@ bool WindowSetupPager::createPager (const StartupPromptState& state, std::functi
     JUCE_ASSERT_MESSAGE_THREAD
     if (firstRunPager != nullptr)
         return false;
-    firstRunPager = std::make_unique<SetupPagerOverlay> (&state, detectHost ? detectHost() : HostInfo {});
+    firstRunPager = std::make_unique<SetupPagerOverlay> (&state, currentHost());
     firstRunPager->onAction = [onAction = std::move (onAction)] (SetupPagerOverlay::Action action)
     {
         if (onAction)
@@ -95,8 +100,7 @@ void WindowSetupPager::showPluginOverviewNow()
     JUCE_ASSERT_MESSAGE_THREAD
     if (overviewPager != nullptr)
         return;
-    overviewPager = std::make_unique<SetupPagerOverlay> (StartupPromptState::pluginOverview,
-                                                         detectHost ? detectHost() : HostInfo {});
+    overviewPager = std::make_unique<SetupPagerOverlay> (StartupPromptState::pluginOverview, currentHost());
     auto& pager = *overviewPager;
     // Whatever the answer, the overview closes.
     pager.onAction = [this, self = alive] (SetupPagerOverlay::Action)

@@ -54,6 +54,8 @@ public:
 private:
     void showPluginOverviewNow();
     void closeOverview();
+    /** The detector's answer, or no host without one. */
+    HostInfo currentHost() const;
     void prepare (SetupPagerOverlay& pager);
     /** Covers the parent, takes the keyboard and runs the pager modally;
         onClosed runs when the modal state ends, unless this object is gone. */

@@ -87,8 +87,8 @@ juce::String currentHostText (const std::function<juce::String()>& hostTextSeam)
 
 juce::String hostDawName (const std::function<juce::String()>& hostTextSeam)
 {
-    const auto text = currentHostText (hostTextSeam);
-    return text.isEmpty() ? juce::String() : detectDawName (text);
+    // An empty text matches no host and comes back empty.
+    return detectDawName (currentHostText (hostTextSeam));
 }
 
 juce::String formatGmProgramName (int program)
