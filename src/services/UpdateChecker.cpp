@@ -8,9 +8,6 @@
 
 namespace
 {
-constexpr int runningMajor = programVersionMajor, runningMinor = programVersionMinor,
-              runningPatch = programVersionPatch;
-
 int leadingNumber (const juce::String& component)
 {
     const auto digits = component.initialSectionContainingOnly ("0123456789");
@@ -58,11 +55,11 @@ bool UpdateChecker::isNewerThanRunning (const juce::String& version)
     const int minor = leadingNumber (components[1]);
     const int patch = components.size() > 2 ? leadingNumber (components[2]) : 0;
 
-    if (major != runningMajor)
-        return major > runningMajor;
-    if (minor != runningMinor)
-        return minor > runningMinor;
-    return patch > runningPatch;
+    if (major != programVersionMajor)
+        return major > programVersionMajor;
+    if (minor != programVersionMinor)
+        return minor > programVersionMinor;
+    return patch > programVersionPatch;
 }
 
 UpdateChecker::Result UpdateChecker::evaluateResponse (const juce::String& body)

@@ -13,8 +13,7 @@ juce::String revisionFromDescription (const juce::String& description)
 
 juce::String buildRevisionTextFor (const juce::String& description)
 {
-    return "V" + juce::String (programVersionMajor) + "." + juce::String (programVersionMinor) + "."
-           + juce::String (programVersionPatch) + "-" + revisionFromDescription (description);
+    return "V" + juce::String (programVersionText) + "-" + revisionFromDescription (description);
 }
 
 juce::String getBuildRevisionText()

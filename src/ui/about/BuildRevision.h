@@ -20,7 +20,7 @@
     whole. */
 juce::String revisionFromDescription (const juce::String& sourceDescription);
 
-/** "V" and the version numbers joined by ".", then "-" and the revision of
+/** "V" and the version text, then "-" and the revision of
     the description. */
 juce::String buildRevisionTextFor (const juce::String& sourceDescription);
 

@@ -58,8 +58,6 @@ CorvaneBrowseEditor::Seams& seamsForNewEditors()
     return seams;
 }
 
-const char* const versionText = programVersionText;
-
 std::unique_ptr<juce::ThreadPool> makeOneThreadPool() { return std::make_unique<juce::ThreadPool> (1); }
 
 std::shared_ptr<std::atomic<bool>> makeFlag() { return std::make_shared<std::atomic<bool>> (false); }
@@ -303,7 +301,7 @@ void CorvaneBrowseEditor::buildHeader()
     logoButton.onClick = [this] { showAbout(); };
     content.addAndMakeVisible (logoButton);
 
-    versionLabel.setText (juce::String ("Corvane V") + versionText, juce::dontSendNotification);
+    versionLabel.setText (juce::String ("Corvane V") + programVersionText, juce::dontSendNotification);
     versionLabel.setEditable (false);
     versionLabel.setFont (juce::Font (13.0f, juce::Font::bold));
     versionLabel.setColour (juce::Label::textColourId, juce::Colour (EditorPalette::primaryText));
@@ -842,7 +840,7 @@ void CorvaneBrowseEditor::showUpdateNotice (const juce::String& version)
     if (version.isEmpty() || updateNotice != nullptr || version == CorvaneSettings().getDismissedUpdateVersion())
         return;
 
-    updateNotice = std::make_unique<UpdateNotificationDialog> (version, versionText);
+    updateNotice = std::make_unique<UpdateNotificationDialog> (version, programVersionText);
     // The notice never deletes itself: its answer posts the deletion.
     auto answer = [this, version] { dismissUpdateNotice (version); };
     updateNotice->onDismiss = answer;
