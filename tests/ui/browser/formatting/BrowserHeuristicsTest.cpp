@@ -1,6 +1,10 @@
 #include "ui/browser/formatting/BrowserHeuristics.h"
 #include "ui/browser/look/UiLanguage.h"
 #include "ui/browser/filelist/FileTableModel.h"
+#include "analysis/harmony/KeyShiftSettings.h"
+#include "analysis/rhythm/GrooveSettings.h"
+#include "analysis/transform/TransformChain.h"
+#include "library/database/CorvaneDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +114,7 @@ TEST (BrowserHeuristics, GrooveSummaryAndUiScale)
 
 TEST (BrowserHeuristics, TransposeChainFromTheTableRowsShiftsAndExtraOctaves)
 {
-    CorvaneBrowseEditor::FileTableModel model;
+    FileTableModel model;
     const auto rowOf = [] (juce::int64 id, int octave, int semitone) {
         CorvaneDatabase::BrowseRow row;
         row.id = id;
