@@ -199,6 +199,16 @@ int CorvaneReceiverProcessor::claimOrRecoverSlot()
     return claim.slot;
 }
 
+int CorvaneReceiverProcessor::reclaimAfterCheck (int checkedSlot, const juce::String& checkedUuid)
+{
+    const juce::ScopedLock sl (lock);
+    // The check was made without this lock: a restored state may have given
+    // up that slot and claimed its own meanwhile, which is nothing to repair.
+    if (slot.load() != checkedSlot || (checkedSlot >= 0 && uuid != checkedUuid))
+        return slot.load();
+    return claimOrRecoverSlot();
+}
+
 void CorvaneReceiverProcessor::releaseSlot()
 {
     const juce::ScopedLock sl (lock);
@@ -366,9 +376,6 @@ void CorvaneReceiverProcessor::setStateInformation (const void* data, int sizeIn
     const auto restoredUuid = blob.tree.getProperty (ReceiverStateIds::receiverUuid).toString().trim();
 
     const juce::ScopedLock sl (lock);
-    if (restoredUuid.isNotEmpty())
-        uuid = restoredUuid;
-
     if (blob.tree.hasProperty (ReceiverStateIds::displayName))
     {
         const auto name = blob.tree.getProperty (ReceiverStateIds::displayName).toString().trim();
@@ -376,6 +383,23 @@ void CorvaneReceiverProcessor::setStateInformation (const void* data, int sizeIn
         displayName = isDefaultName ? (slot.load() < 0 ? juce::String() : defaultDisplayName (slot.load())) : name;
         publishDisplayName();
     }
+
+    if (restoredUuid.isEmpty() || restoredUuid == uuid)
+        return;
+
+    // Hosts prepare a plug-in before they hand it its state when they open a
+    // project, so a slot may already be held under the uuid the constructor
+    // made up. That identity is never saved anywhere: its slot is given up
+    // now and the restored identity claimed in its place (its own slot when
+    // still there, else the first free one, which is the one just given up),
+    // so the Receiver keeps its slot and default name from one opening of the
+    // project to the next and leaves no slot behind for the Radude to adopt.
+    const bool held = slot.load() >= 0;
+    if (held)
+        releaseSlot();
+    uuid = restoredUuid;
+    if (held)
+        claimOrRecoverSlot();
 }
 
 //==============================================================================

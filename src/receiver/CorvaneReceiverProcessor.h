@@ -102,6 +102,11 @@ public:
     /** Claims a slot (message or heartbeat thread); the slot, or -1. */
     int claimOrRecoverSlot();
 
+    /** Heartbeat thread, after it found `checkedSlot` (-1: none) no longer
+        held under `checkedUuid`: claims again, unless the slot or the
+        identity changed since that check. The slot, or -1. */
+    int reclaimAfterCheck (int checkedSlot, const juce::String& checkedUuid);
+
     /** Heartbeat thread: applies one clip command to the clip player. */
     bool loadCommandClip (const LocalCommand& command, juce::int64 generation);
 

@@ -162,4 +162,66 @@ TEST (ReceiverState, ARestoredUuidIsClaimedAtPrepare)
     EXPECT_EQ (info.uuid, rx.getUuid());
     EXPECT_EQ (info.displayName, "Drums");
 }
+
+/** Slot, uuid and name of every alive Receiver slot, in slot order. */
+std::vector<juce::String> aliveSlots()
+{
+    SessionRegistry registry (SessionRegistry::defaultRegistryFile(), {});
+    bool obtained = false;
+    std::vector<juce::String> out;
+    for (const auto& info : registry.listLiveReceivers (obtained))
+        out.push_back (juce::String (info.slot) + " " + info.uuid + " " + info.displayName);
+    EXPECT_TRUE (obtained);
+    return out;
+}
+
+// A DAW reopening a project prepares each Receiver before it hands it its
+// saved state, so the Receiver first claims a slot under the identity its
+// constructor made up. The restored identity takes that claim's place at
+// once: the registry holds what it held when the project was saved, the same
+// slots, uuids and default names, and no slot of a discarded identity that
+// the Radude would adopt and list until it is reaped ten seconds later.
+TEST (ReceiverState, AStateRestoredAfterPrepareTakesBackItsSlotAndNameAndLeavesNoGhost)
+{
+    corvane::test::ScopedTestHome home;
+    std::vector<juce::MemoryBlock> states (3);
+    std::vector<juce::String> saved;
+    {
+        std::vector<std::unique_ptr<CorvaneReceiverProcessor>> project;
+        for (auto& state : states)
+        {
+            project.push_back (preparedReceiver());
+            if (&state == &states.back())
+                project.back()->setDisplayName ("Bass");
+        }
+        for (size_t i = 0; i < states.size(); ++i)
+            project[i]->getStateInformation (states[i]);
+        saved = aliveSlots();
+        ASSERT_EQ (saved.size(), 3u);
+        EXPECT_TRUE (saved[0].endsWith (" Receiver 1") && saved[1].endsWith (" Receiver 2")) << saved[0] << ", " << saved[1];
+    }
+    ASSERT_TRUE (aliveSlots().empty()) << "closing the project releases every slot";
+
+    // Hosts differ in order: each instance restored right after its own
+    // prepare, or every instance prepared before any is restored.
+    for (const bool interleaved : { true, false })
+    {
+        std::vector<std::unique_ptr<CorvaneReceiverProcessor>> reopened;
+        for (auto& state : states)
+        {
+            reopened.push_back (preparedReceiver());
+            if (interleaved)
+                reopened.back()->setStateInformation (state.getData(), (int) state.getSize());
+        }
+        if (! interleaved)
+            for (size_t i = 0; i < states.size(); ++i)
+                reopened[i]->setStateInformation (states[i].getData(), (int) states[i].getSize());
+
+        EXPECT_EQ (aliveSlots(), saved) << (interleaved ? "interleaved" : "prepared first");
+        for (size_t i = 0; i < states.size(); ++i)
+            EXPECT_EQ (juce::String (reopened[i]->getSlot()) + " " + reopened[i]->getUuid() + " "
+                           + reopened[i]->getEditorDisplayName(),
+                       saved[i]);
+    }
+}
 } // namespace receiver_state_test
