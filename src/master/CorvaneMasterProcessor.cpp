@@ -531,9 +531,8 @@ void CorvaneMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     a.liveBuffer.clear();
     const auto auditionReceiver = routingPart->getAuditionReceiverTarget();
     const bool liveJoinsAudition = ! a.previewRouteActive
-                                   && (renderMode == 0
-                                       || (renderMode == 1 && auditionReceiver.isValid()
-                                           && ! routingPart->isReceiverClipEngaged()));
+                                   && MasterAudition::liveNotesJoinAudition (renderMode, auditionReceiver,
+                                                                             routingPart->isReceiverClipEngaged());
     audition.drainPreviewMidi (a.liveBuffer, n, liveJoinsAudition);
 
     // 14. Audition.

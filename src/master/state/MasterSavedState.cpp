@@ -320,7 +320,7 @@ void MasterSavedState::applyRestoredRegistryState (juce::String sessionId, juce:
     ctx.callOnMessageThread ([this, sessionId, receiverUuid, unifiedMode, generation]
     {
         ctx.routing().restoreSession (sessionId, receiverUuid);
-        ctx.audition().setAuditionOutputTarget (unifiedMode, false);
+        ctx.audition().restoreAuditionOutputTarget (unifiedMode);
 
         // A later restore keeps its own values pending until its steps ran.
         const juce::ScopedLock sl (ctx.stackLock);
