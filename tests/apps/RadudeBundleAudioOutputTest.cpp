@@ -3,6 +3,7 @@
 // ALSA a configuration of its own whose default output is a file, so that
 // opening it is seen (and no sound card is ever touched).
 
+#include "BundleTestSupport.h"
 #include "support/MessagePump.h"
 #include "support/TestEnvironment.h"
 
@@ -68,15 +69,7 @@ juce::MemoryBlock hostStateWithOutput (int target)
     juce::ValueTree tree ("CorvaneMaster");
     tree.setProperty ("unifiedOutputMode", target, nullptr);
     tree.setProperty ("formatVersion", 12, nullptr);
-    juce::MemoryOutputStream blob;
-    blob.write ("sMvC", 4);
-    tree.writeToStream (blob);
-
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (blob.getMemoryBlock().toBase64Encoding());
-    juce::MemoryBlock out;
-    juce::AudioProcessor::copyXmlToBinary (state, out);
-    return out;
+    return corvane::test::apps::hostStateFor (corvane::test::apps::radudeBlob (tree));
 }
 
 /** Blocks with messages delivered in between, as a host's audio and message
@@ -110,13 +103,8 @@ TEST (RadudeBundleAudioOutput, aRadudeThatSendsToAReceiverOrItsTrackNeverOpensTh
     for (const int target : { 1, 2 })
     {
         written.deleteFile();
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, CORVANERADUDE_VST3_PATH);
-        ASSERT_EQ (types.size(), 1);
-        juce::String error;
-        auto radude = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-        ASSERT_NE (radude, nullptr) << error;
+        auto radude = corvane::test::apps::loadBundle (CORVANERADUDE_VST3_PATH);
+        ASSERT_NE (radude, nullptr);
 
         // A project that opens: the state, prepare, play for a while, and
         // the release and prepare hosts do around a change of settings.

@@ -1,6 +1,7 @@
 #include "ReceiverTestSupport.h"
 
 #include "receiver/ReceiverStateBlob.h"
+#include "support/RegistrySlots.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -163,17 +164,7 @@ TEST (ReceiverState, ARestoredUuidIsClaimedAtPrepare)
     EXPECT_EQ (info.displayName, "Drums");
 }
 
-/** Slot, uuid and name of every alive Receiver slot, in slot order. */
-std::vector<juce::String> aliveSlots()
-{
-    SessionRegistry registry (SessionRegistry::defaultRegistryFile(), {});
-    bool obtained = false;
-    std::vector<juce::String> out;
-    for (const auto& info : registry.listLiveReceivers (obtained))
-        out.push_back (juce::String (info.slot) + " " + info.uuid + " " + info.displayName);
-    EXPECT_TRUE (obtained);
-    return out;
-}
+using corvane::test::aliveReceiverSlots;
 
 // A DAW reopening a project prepares each Receiver before it hands it its
 // saved state, so the Receiver first claims a slot under the identity its
@@ -196,11 +187,11 @@ TEST (ReceiverState, AStateRestoredAfterPrepareTakesBackItsSlotAndNameAndLeavesN
         }
         for (size_t i = 0; i < states.size(); ++i)
             project[i]->getStateInformation (states[i]);
-        saved = aliveSlots();
+        saved = aliveReceiverSlots();
         ASSERT_EQ (saved.size(), 3u);
         EXPECT_TRUE (saved[0].endsWith (" Receiver 1") && saved[1].endsWith (" Receiver 2")) << saved[0] << ", " << saved[1];
     }
-    ASSERT_TRUE (aliveSlots().empty()) << "closing the project releases every slot";
+    ASSERT_TRUE (aliveReceiverSlots().empty()) << "closing the project releases every slot";
 
     // Hosts differ in order: each instance restored right after its own
     // prepare, or every instance prepared before any is restored.
@@ -217,7 +208,7 @@ TEST (ReceiverState, AStateRestoredAfterPrepareTakesBackItsSlotAndNameAndLeavesN
             for (size_t i = 0; i < states.size(); ++i)
                 reopened[i]->setStateInformation (states[i].getData(), (int) states[i].getSize());
 
-        EXPECT_EQ (aliveSlots(), saved) << (interleaved ? "interleaved" : "prepared first");
+        EXPECT_EQ (aliveReceiverSlots(), saved) << (interleaved ? "interleaved" : "prepared first");
         for (size_t i = 0; i < states.size(); ++i)
             EXPECT_EQ (juce::String (reopened[i]->getSlot()) + " " + reopened[i]->getUuid() + " "
                            + reopened[i]->getEditorDisplayName(),

@@ -7,6 +7,7 @@
 
 #include "master/audition/MasterAudition.h"
 #include "master/MasterProcessorTestSupport.h"
+#include "master/state/MasterStateBlob.h"
 
 #include "foundation/MidiBootstrap.h"
 #include "support/TestEnvironment.h"
@@ -47,11 +48,9 @@ juce::MemoryBlock savedStateWithOutput (int target)
 {
     juce::ValueTree tree ("CorvaneMaster");
     tree.setProperty ("unifiedOutputMode", target, nullptr);
-    tree.setProperty ("formatVersion", 12, nullptr);
-    juce::MemoryOutputStream out;
-    out.write ("sMvC", 4);
-    tree.writeToStream (out);
-    return out.getMemoryBlock();
+    juce::MemoryBlock block;
+    writeStateBlob (block, tree);
+    return block;
 }
 
 /** A Radude as a DAW loads it: the output of its settings, then its saved
