@@ -1,6 +1,7 @@
 #include "algorithms/ai/AiAlgorithm.h"
 
 #include "foundation/CorvaneLog.h"
+#include "foundation/VarNumbers.h"
 
 #include <exception>
 #include <set>
@@ -8,7 +9,7 @@
 int AiAlgorithm::readVariantCount (const juce::var& parameters)
 {
     if (auto* object = parameters.getDynamicObject(); object != nullptr && object->hasProperty ("count"))
-        return juce::jlimit (1, maxVariants, (int) object->getProperty ("count"));
+        return VarNumbers::clampedInt (object->getProperty ("count"), 1, maxVariants, 1);
     return 3;
 }
 
