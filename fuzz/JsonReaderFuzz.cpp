@@ -54,7 +54,7 @@ bool allTextIsUtf8 (const juce::var& value)
         return valid (value.toString());
     if (const auto* items = value.getArray())
         return std::all_of (items->begin(), items->end(), [] (const juce::var& item) { return allTextIsUtf8 (item); });
-    if (const auto* object = value.getDynamicObject())
+    if (auto* object = value.getDynamicObject())
         for (const auto& member : object->getProperties())
             if (! valid (member.name.toString()) || ! allTextIsUtf8 (member.value))
                 return false;
