@@ -416,7 +416,7 @@ void CorvaneSettings::setRemoteControlEnabled (bool enabled) const { setValue (r
 float CorvaneSettings::getSynthMasterVolume() const
 {
     const auto o = load();
-    return has (o, synthMasterVolumeKey) ? detail::clampedVolume ((double) o[synthMasterVolumeKey]) : 0.5f;
+    return has (o, synthMasterVolumeKey) ? detail::clampedVolume (VarNumbers::doubleOr (o[synthMasterVolumeKey], 0.5)) : 0.5f;
 }
 
 void CorvaneSettings::setSynthMasterVolume (float volume) const

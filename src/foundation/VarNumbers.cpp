@@ -63,6 +63,18 @@ std::optional<juce::int64> toInt64 (const juce::var& value)
     return (juce::int64) value;
 }
 
+std::optional<double> toDouble (const juce::var& value)
+{
+    if (value.isString())
+        return DecimalText::readDouble (value.toString());
+    return (double) value;
+}
+
+double doubleOr (const juce::var& value, double fallback)
+{
+    return toDouble (value).value_or (fallback);
+}
+
 std::optional<int> toInt (const juce::var& value)
 {
     const auto wide = toInt64 (value);

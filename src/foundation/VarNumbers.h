@@ -8,7 +8,9 @@
 // int wraps, and a string's digits are gathered in an integer that wraps.
 // These give the value JUCE's conversion gives wherever that is defined and
 // in range, and no value where it is not, so a reader clamps or takes its
-// default instead.
+// default instead. A string read as a double goes through JUCE's number
+// reader, which gathers the exponent in an int: toDouble reads it through
+// DecimalText, the same value where JUCE's stays in range, none where not.
 //
 //     cell.tempo = VarNumbers::intOr (object["tempo"], 0);
 //     row.channel = VarNumbers::clampedInt (tree.getProperty (ids::channel), 1, 16, 1);
@@ -28,6 +30,15 @@ std::optional<juce::int64> toInt64 (const juce::var& value);
 
 /** As toInt64, and nothing when the value lies outside the int range. */
 std::optional<int> toInt (const juce::var& value);
+
+/** The value as JUCE's conversion to double gives it (a string's number as
+    String::getDoubleValue reads it), or nothing for a string whose exponent
+    JUCE's reader would overflow. NaN and infinities come through: callers
+    clamp and test for NaN as before. */
+std::optional<double> toDouble (const juce::var& value);
+
+/** toDouble, or the fallback when there is none. */
+double doubleOr (const juce::var& value, double fallback);
 
 /** toInt, or the fallback when there is none. */
 int intOr (const juce::var& value, int fallback);

@@ -307,10 +307,12 @@ TEST (CorvaneSettings, numbersBeyondTheirRangeReadAsNone)
         EXPECT_EQ (settings.getBackgroundScanFolderCursor(), cursor) << json;
     }
     SettingsFolder s;
-    s.write (R"({"backgroundScanCycleCompleteMs": 1e300, "unifiedOutputMode": 4294967297})");
+    // A text whose exponent JUCE's number reader gathers past its int.
+    s.write (R"({"backgroundScanCycleCompleteMs": 1e300, "unifiedOutputMode": 4294967297, "synthMasterVolume": "1e9999999999"})");
     CorvaneSettings settings (s.folder);
     EXPECT_EQ (settings.getBackgroundScanCycleCompleteMs(), 0);
     EXPECT_EQ (settings.getUnifiedOutputMode(), 2);
+    EXPECT_EQ (settings.getSynthMasterVolume(), 0.5f);
 }
 
 TEST (CorvaneSettings, anOlderXmlFileTheReaderRefusesMigratesNothingAsAnUnparsableOneDid)

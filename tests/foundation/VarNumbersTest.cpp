@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <utility>
 #include <optional>
 
 namespace var_numbers_test
@@ -71,5 +73,31 @@ TEST (VarNumbers, valuesAreJucesWhereItsCastIsDefinedAndNoneWhereItIsNot)
     EXPECT_EQ (VarNumbers::clampedInt (nan, 1, 16, 99), 16);
     EXPECT_EQ (VarNumbers::clampedInt (2147483647.5, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0),
                std::numeric_limits<int>::max());
+}
+TEST (VarNumbers, doublesAreJucesValueAndNoneWhereItsReaderWouldOverflow)
+{
+    const std::pair<juce::var, std::optional<double>> cases[] = {
+        { 2.5, 2.5 },
+        { 7, 7.0 },
+        { (juce::int64) 1 << 40, 1099511627776.0 },
+        { true, 1.0 },
+        { juce::var(), 0.0 },
+        { "0.25x", 0.25 },
+        { " 1e3", 1000.0 },
+        { "abc", 0.0 },
+        { "1e400", inf },                // past a double: JUCE's infinity
+        { "1e9999999999", std::nullopt },  // JUCE's int exponent would overflow
+        { "0e-99999999999", std::nullopt },
+    };
+    for (const auto& [value, expected] : cases)
+    {
+        EXPECT_EQ (VarNumbers::toDouble (value), expected) << value.toString();
+        EXPECT_EQ (VarNumbers::doubleOr (value, -1.0), expected.value_or (-1.0)) << value.toString();
+        if (expected && value.isString())
+        {
+            EXPECT_EQ (*expected, value.toString().getDoubleValue()) << value.toString();
+        }
+    }
+    EXPECT_TRUE (std::isnan (*VarNumbers::toDouble (nan)));
 }
 } // namespace var_numbers_test

@@ -16,7 +16,7 @@ int AiAlgorithm::readVariantCount (const juce::var& parameters)
 double AiAlgorithm::readTemperature (const juce::var& parameters, double fallback)
 {
     if (auto* object = parameters.getDynamicObject(); object != nullptr && object->hasProperty ("temperature"))
-        return juce::jlimit (0.5, 1.5, (double) object->getProperty ("temperature"));
+        return juce::jlimit (0.5, 1.5, VarNumbers::doubleOr (object->getProperty ("temperature"), fallback));
     return fallback;
 }
 

@@ -21,7 +21,7 @@ juce::var editorValue (const CorvaneSettings& settings, const char* key, const j
     lower bound. */
 double clampedNumber (const juce::var& v, double lo, double hi)
 {
-    const auto d = (double) v;
+    const auto d = VarNumbers::doubleOr (v, lo);
     return std::isnan (d) ? lo : juce::jlimit (lo, hi, d);
 }
 

@@ -43,7 +43,7 @@ void readFirstFour (const juce::var& value, Read read)
     so a damaged file cannot ask for an endless region. */
 double loopValue (const juce::var& value)
 {
-    const auto number = (double) value;
+    const auto number = VarNumbers::doubleOr (value, 0.0);
     return std::isfinite (number) && number > 0.0 ? number : 0.0;
 }
 
@@ -572,7 +572,7 @@ bool MidiStackModel::fromJson (const juce::var& json)
     if (json.hasProperty ("setName"))
         setName = json["setName"].toString();
     if (json.hasProperty ("masterTempo"))
-        masterTempo = juce::jlimit (20.0, 999.0, (double) json["masterTempo"]);
+        masterTempo = juce::jlimit (20.0, 999.0, VarNumbers::doubleOr (json["masterTempo"], masterTempo));
     if (json.hasProperty ("masterKey"))
         masterKey = json["masterKey"].toString();
     if (json.hasProperty ("keyFitAnchorRow"))

@@ -88,7 +88,7 @@ ParsedState parseState (const juce::ValueTree& t, int v)
     p.gmDrums = (bool) t.getProperty (ids::Settings::auditionGmDrums, false);
     p.auditionLoop = (bool) t.getProperty (ids::Settings::auditionLoop, true);
     // jlimit lets a NaN through; a tempo that is no number means none set.
-    const double customBpm = (double) t.getProperty (ids::Settings::customInternalGmBpm, 0.0);
+    const double customBpm = VarNumbers::doubleOr (t.getProperty (ids::Settings::customInternalGmBpm, 0.0), 0.0);
     p.customBpm = std::isnan (customBpm) ? 0.0 : juce::jlimit (0.0, 1000.0, customBpm);
 
     if (v >= 5)

@@ -97,8 +97,8 @@ MidiStack::Cell readCellTree (const juce::ValueTree& t, int index)
     cell.systemSynthInstrument = VarNumbers::intOr (t.getProperty (ids::Cells::instrument, defaultInstrument),
                                                     defaultInstrument);
     cell.octaveOffset = VarNumbers::clampedInt (t.getProperty (ids::Cells::octaveOffset, 0), -3, 3, 0);
-    cell.loopStartBeats = (double) t.getProperty (ids::Cells::loopStartBeats, 0.0);
-    cell.loopLenBeats = (double) t.getProperty (ids::Cells::loopLenBeats, 0.0);
+    cell.loopStartBeats = VarNumbers::doubleOr (t.getProperty (ids::Cells::loopStartBeats, 0.0), 0.0);
+    cell.loopLenBeats = VarNumbers::doubleOr (t.getProperty (ids::Cells::loopLenBeats, 0.0), 0.0);
     cell.keyShiftEnabled = (bool) t.getProperty (ids::Cells::keyShiftEnabled, true);
     cell.tempo = VarNumbers::intOr (t.getProperty (ids::Cells::tempo, 0), 0);
     cell.key = t.getProperty (ids::Cells::key, juce::String()).toString();
@@ -107,8 +107,8 @@ MidiStack::Cell readCellTree (const juce::ValueTree& t, int index)
     cell.dbId = VarNumbers::int64Or (t.getProperty (ids::Cells::dbId, (juce::int64) -1), (juce::int64) -1);
     cell.fileMissing = (bool) t.getProperty (ids::Cells::fileMissing, false);
     cell.totalNotes = juce::jmax (0, VarNumbers::intOr (t.getProperty (ids::Cells::totalNotes, 0), 0));
-    cell.rawTicks = (double) t.getProperty (ids::Cells::rawTicks, 0.0);
-    cell.snappedTicks = (double) t.getProperty (ids::Cells::snappedTicks, 0.0);
+    cell.rawTicks = VarNumbers::doubleOr (t.getProperty (ids::Cells::rawTicks, 0.0), 0.0);
+    cell.snappedTicks = VarNumbers::doubleOr (t.getProperty (ids::Cells::snappedTicks, 0.0), 0.0);
     cell.snappedBars = VarNumbers::intOr (t.getProperty (ids::Cells::snappedBars, 0), 0);
     cell.wasSnapped = (bool) t.getProperty (ids::Cells::wasSnapped, false);
     return cell;
@@ -120,7 +120,8 @@ MidiStackModel readStackTree (const juce::ValueTree& state, int formatVersion)
     if (formatVersion >= 6)
     {
         model.setSetName (state.getProperty (ids::Set::setName, model.getSetName()).toString());
-        model.setMasterTempo ((double) state.getProperty (ids::Set::masterTempo, model.getMasterTempo()));
+        model.setMasterTempo (VarNumbers::doubleOr (state.getProperty (ids::Set::masterTempo, model.getMasterTempo()),
+                                                    model.getMasterTempo()));
         model.setMasterKey (state.getProperty (ids::Set::masterKey, model.getMasterKey()).toString());
         model.setKeyFitAnchorRow (VarNumbers::intOr (state.getProperty (ids::Set::keyFitAnchorRow, -1), -1));
         model.setFollowEnabled ((bool) state.getProperty (ids::Set::followEnabled, false));
