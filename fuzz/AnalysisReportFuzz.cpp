@@ -7,7 +7,6 @@
 #include "FuzzSupport.h"
 
 #include "analysis/report/FileAnalysisReport.h"
-#include "platform/ExternalText.h"
 
 #include <cstdint>
 
@@ -17,7 +16,7 @@ using namespace corvane::fuzz;
 
 void checkText (const juce::String& text)
 {
-    if (! corvane::platform::ExternalText::isValidUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    if (! isUtf8 (text))
         mismatch ("a text of the report is not UTF-8", {});
 }
 } // namespace

@@ -47,16 +47,13 @@ bool hasSurrogateEscape (const char* text, size_t size)
 /** Every string and member name of the value is well-formed UTF-8. */
 bool allTextIsUtf8 (const juce::var& value)
 {
-    auto valid = [] (const juce::String& text) {
-        return corvane::platform::ExternalText::isValidUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    };
     if (value.isString())
-        return valid (value.toString());
+        return isUtf8 (value.toString());
     if (const auto* items = value.getArray())
         return std::all_of (items->begin(), items->end(), [] (const juce::var& item) { return allTextIsUtf8 (item); });
     if (auto* object = value.getDynamicObject())
         for (const auto& member : object->getProperties())
-            if (! valid (member.name.toString()) || ! allTextIsUtf8 (member.value))
+            if (! isUtf8 (member.name.toString()) || ! allTextIsUtf8 (member.value))
                 return false;
     return true;
 }

@@ -16,11 +16,6 @@ namespace
 {
 using namespace corvane::fuzz;
 
-bool isUtf8 (const juce::String& text)
-{
-    return corvane::platform::ExternalText::isValidUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
-
 void checkQuoted (const juce::String& term, bool phrase)
 {
     const auto quoted = ftsQuoteTerm (term, phrase);

@@ -9,7 +9,6 @@
 #include "FuzzSupport.h"
 
 #include "foundation/BoundedValueTree.h"
-#include "platform/ExternalText.h"
 
 #include <algorithm>
 #include <functional>
@@ -18,22 +17,19 @@ namespace corvane::fuzz
 {
 inline void checkAllTextIsUtf8 (const juce::ValueTree& tree)
 {
-    auto valid = [] (const juce::String& text) {
-        return corvane::platform::ExternalText::isValidUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    };
     std::function<bool (const juce::var&)> validValue = [&] (const juce::var& value) {
         if (value.isString())
-            return valid (value.toString());
+            return isUtf8 (value.toString());
         if (const auto* items = value.getArray())
             return std::all_of (items->begin(), items->end(), validValue);
         return true;
     };
-    if (! valid (tree.getType().toString()))
+    if (! isUtf8 (tree.getType().toString()))
         mismatch ("a type name read is not UTF-8", {});
     for (int i = 0; i < tree.getNumProperties(); ++i)
     {
         const auto name = tree.getPropertyName (i);
-        if (! valid (name.toString()) || ! validValue (tree.getProperty (name)))
+        if (! isUtf8 (name.toString()) || ! validValue (tree.getProperty (name)))
             mismatch ("a property read is not UTF-8", {});
     }
     for (const auto& child : tree)
