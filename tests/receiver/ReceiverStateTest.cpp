@@ -1,5 +1,6 @@
 #include "ReceiverTestSupport.h"
 
+#include "platform/ExternalText.h"
 #include "receiver/ReceiverStateBlob.h"
 #include "support/RegistrySlots.h"
 #include "support/TestEnvironment.h"
@@ -109,7 +110,12 @@ TEST (ReceiverState, StatesTheFuzzingFoundChangeNothing)
     // that follow (JUCE's reader looped for ever or reserved gigabytes), and
     // a binary property named twice (JUCE compares the two empty values with
     // memcmp on null pointers).
-    const auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "receiver_state__*");
+    auto found = corvane::test::fixturesFolder().findChildFiles (juce::File::findFiles, false, "receiver_state__*");
+    // The states a restore reads soundly have a test of their own below.
+    found.removeIf ([] (const juce::File& f) {
+        const auto name = f.getFileName();
+        return name.contains ("__crash-") || name.contains ("__ub-");
+    });
     ASSERT_EQ (found.size(), 5);
     for (const auto& file : found)
     {
@@ -122,6 +128,38 @@ TEST (ReceiverState, StatesTheFuzzingFoundChangeNothing)
         rx.setStateInformation (bytes.getData(), (int) bytes.getSize());
         EXPECT_EQ (rx.getUuid(), uuid) << file.getFileName();
         EXPECT_TRUE (rx.hasDefaultName()) << file.getFileName();
+    }
+}
+
+TEST (ReceiverState, StatesTheFuzzingFoundRestoreSoundly)
+{
+    // A uuid that is the byte EB alone (then, in the second, bytes that are
+    // no UTF-8 either), read past its heap block when trimmed; a format
+    // version of 1.7e301, a double cast to an int.
+    const std::pair<const char*, const char*> cases[] = {
+        { "receiver_state__crash-heap-overflow-trim", "\xc3\xab" },
+        { "receiver_state__crash-heap-overflow-trim-fuzzed", nullptr },
+        { "receiver_state__ub-float-cast-overflow", nullptr },
+    };
+    for (const auto& [name, expectedUuid] : cases)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (corvane::test::fixturesFolder().getChildFile (name).loadFileAsData (bytes)) << name;
+        const auto blob = readReceiverStateBlob (bytes.getData(), (int) bytes.getSize());
+        EXPECT_EQ (blob.formatVersion, 0) << name;
+
+        CorvaneReceiverProcessor rx;
+        const auto uuid = rx.getUuid();
+        rx.setStateInformation (bytes.getData(), (int) bytes.getSize());
+        const auto restored = rx.getUuid();
+        if (expectedUuid != nullptr)
+        {
+            EXPECT_EQ (restored, juce::String::fromUTF8 (expectedUuid)) << name;
+        }
+        EXPECT_EQ (restored == uuid, ! blob.ok || ! blob.tree.hasProperty (ReceiverStateIds::receiverUuid)) << name;
+        EXPECT_TRUE (corvane::platform::ExternalText::isValidUtf8 (restored.toRawUTF8(), restored.getNumBytesAsUTF8()))
+            << name;
+        EXPECT_EQ (restored.trim(), restored) << name;
     }
 }
 
