@@ -110,7 +110,9 @@ RollCanvas::NoteGeometry RollCanvas::geometryOf (const NotePattern::Note& note) 
     if (end < viewStartBeats || note.startBeat > viewStartBeats + viewLengthBeats)
         return geometry;
 
-    geometry.drawnPitch = std::clamp (note.noteNumber + transposeSemitones, 0, 127);
+    // The shift leaves channel-10 notes where they are in the sound: drawn so.
+    const int shift = note.channel == 10 ? 0 : transposeSemitones;
+    geometry.drawnPitch = std::clamp (note.noteNumber + shift, 0, 127);
     const double length = contentLengthBeats();
     const int x1 = area.getX() + DetailRoll::beatToX (note.startBeat, length, viewStartBeats, viewLengthBeats, area.getWidth());
     const int x2 = area.getX() + DetailRoll::beatToX (end, length, viewStartBeats, viewLengthBeats, area.getWidth());

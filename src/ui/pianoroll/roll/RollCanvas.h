@@ -35,6 +35,8 @@ public:
     void setPattern (const NotePattern& newPattern);
     void setLengthOverride (double beats);
     void setTimeView (double startBeats, double lengthBeats);
+    /** Draws every note that many semitones off its pitch, except those on
+        channel 10: the shift leaves drums alone. */
     void setTransposeSemitones (int semitones);
     void clearHover();
 
