@@ -1,5 +1,6 @@
 #include "RollTestSupport.h"
 
+#include "ui/pianoroll/roll/DetailRollInternal.h"
 #include "ui/pianoroll/roll/RollNoteFills.h"
 
 #include <gtest/gtest.h>
@@ -210,25 +211,67 @@ TEST (DetailRollPicture, EveryChangeTheCanvasShowsDrawsThePictureAgain)
         EXPECT_EQ (firstDifference (painted (fresh.canvas), painted (kept.canvas)), "") << "after a change of the " << step.what;
     }
 }
-TEST (DetailRollPicture, TheRollsNotesLookTheSameWithTheCanvasPaintingStraight)
+// How two pictures of one size differ: the share of pixels whose colour
+// differs, and the largest difference of one channel.
+struct PictureDifference
 {
-    // The canvas's picture stands in for painting onto the panel only where
-    // the panel is all that lies under it: the whole overlay, with a loop
-    // and a playhead over the notes, against the same with a canvas that
-    // paints straight onto what is behind it. The time area must match to
-    // the pixel. (The rounded keys of the keyboard column are paths, whose
-    // edges the renderer works out in window coordinates: painted at
-    // another place of the window, as when the roll scrolls, an edge pixel
-    // can come out one level apart, with the picture or without it.)
+    double share = 0.0;
+    int largest = 0;
+};
+
+PictureDifference differenceOf (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0, largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            int pixel = 0;
+            for (const auto d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue() })
+                pixel = std::max (pixel, std::abs (d));
+            differing += pixel > 0 ? 1 : 0;
+            largest = std::max (largest, pixel);
+        }
+    return { (double) differing / (double) std::max (1, a.getWidth() * a.getHeight()), largest };
+}
+
+TEST (DetailRollPicture, TheRollShowsWhatItsCanvasPaintingStraightShowsWhereverItScrolls)
+{
+    // The whole overlay, with a loop and a playhead over the notes, against
+    // the same with a canvas that paints straight onto what is behind it,
+    // before and after scrolling to other rows. The renderer works out edge
+    // coverage and gradient steps in window coordinates, so a picture made
+    // at the canvas's own corner and a canvas painted where it lies in the
+    // window can differ at a few edge and step pixels (as two scroll
+    // positions of the same straight canvas do). What must never show is a
+    // picture of other rows, which one kept from before the scroll would be.
     roll_test::Roll roll (denseSong());
     roll.overlay.setLoopRegion (0.25, 0.5, true);
     roll.overlay.setPlayhead (0.3f, 0.0);
-    const auto kept = widget_test::renderComponent (roll.overlay);
-    ASSERT_FALSE (roll.overlay.getCanvas().isPictureStale());
-
-    roll.overlay.getCanvas().setBackdropColour (juce::Colours::transparentBlack);
-    const auto straight = widget_test::renderComponent (roll.overlay);
+    auto& canvas = roll.overlay.getCanvas();
     const auto time = roll.overlay.getLayout().rollTime();
-    EXPECT_EQ (firstDifference (straight.getClippedImage (time), kept.getClippedImage (time)), "");
+    const auto render = [&] (juce::Colour backdropColour) {
+        canvas.setBackdropColour (backdropColour);
+        return widget_test::renderComponent (roll.overlay).getClippedImage (time);
+    };
+    const auto expectAlike = [] (const juce::Image& straight, const juce::Image& kept) {
+        const auto difference = differenceOf (straight, kept);
+        EXPECT_LT (difference.share, 0.002);
+        EXPECT_LE (difference.largest, 16);
+    };
+
+    const auto kept = render (DetailRoll::panelColour);
+    ASSERT_FALSE (canvas.isPictureStale());
+    const auto straight = render (juce::Colours::transparentBlack);
+    expectAlike (straight, kept);
+
+    (void) render (DetailRoll::panelColour);
+    roll.overlay.getViewport().setViewPosition (0, 240);
+    const auto scrolledKept = render (DetailRoll::panelColour);
+    const auto scrolledStraight = render (juce::Colours::transparentBlack);
+    const auto moved = differenceOf (straight, scrolledStraight);
+    ASSERT_GT (moved.share, 0.1);
+    ASSERT_GT (moved.largest, 40);
+    expectAlike (scrolledStraight, scrolledKept);
 }
 } // namespace detail_roll_picture_test
