@@ -56,65 +56,55 @@ struct SolidFiller
     void line (int x, int y, int width, int alpha) const noexcept { rectangle (x, y, width, 1, alpha); }
 };
 
-// The renderer's split of a rectangle that is not on whole pixels into its
-// solid middle and its partly covered edges, in 1/256 of a pixel.
+// The renderer's split of one side of a rectangle that is not on whole
+// pixels, from start to end in 1/256 of a pixel: the solid run [inner,
+// innerEnd), the whole extent [total, totalEnd) with the partly covered
+// pixels, and their coverage.
+struct AxisCoverage
+{
+    AxisCoverage (int start, int end)
+    {
+        if ((start >> 8) == (end >> 8))
+        {
+            firstAlpha = end - start;
+            lastAlpha = 0;
+            total = start >> 8;
+            totalEnd = innerEnd = inner = total + 1;
+            return;
+        }
+        if ((start & 255) == 0)
+        {
+            firstAlpha = 0;
+            inner = total = start >> 8;
+        }
+        else
+        {
+            firstAlpha = 255 - (start & 255);
+            total = start >> 8;
+            inner = total + 1;
+        }
+        lastAlpha = end & 255;
+        innerEnd = end >> 8;
+        totalEnd = innerEnd + (lastAlpha != 0 ? 1 : 0);
+    }
+
+    int inner = 0, innerEnd = 0, total = 0, totalEnd = 0, firstAlpha = 0, lastAlpha = 0;
+};
+
+// The same for both sides of a rectangle.
 struct EdgeCoverage
 {
     explicit EdgeCoverage (juce::Rectangle<float> area)
-        : left (juce::roundToInt (256.0f * area.getX())),
-          top (juce::roundToInt (256.0f * area.getY())),
-          right (juce::roundToInt (256.0f * area.getRight())),
-          bottom (juce::roundToInt (256.0f * area.getBottom()))
+        : EdgeCoverage (AxisCoverage (juce::roundToInt (256.0f * area.getX()), juce::roundToInt (256.0f * area.getRight())),
+                        AxisCoverage (juce::roundToInt (256.0f * area.getY()), juce::roundToInt (256.0f * area.getBottom())))
     {
-        if ((top >> 8) == (bottom >> 8))
-        {
-            topAlpha = bottom - top;
-            bottomAlpha = 0;
-            totalTop = top >> 8;
-            totalBottom = bottom = top = totalTop + 1;
-        }
-        else
-        {
-            if ((top & 255) == 0)
-            {
-                topAlpha = 0;
-                top = totalTop = (top >> 8);
-            }
-            else
-            {
-                topAlpha = 255 - (top & 255);
-                totalTop = (top >> 8);
-                top = totalTop + 1;
-            }
-            bottomAlpha = bottom & 255;
-            bottom >>= 8;
-            totalBottom = bottom + (bottomAlpha != 0 ? 1 : 0);
-        }
+    }
 
-        if ((left >> 8) == (right >> 8))
-        {
-            leftAlpha = right - left;
-            rightAlpha = 0;
-            totalLeft = (left >> 8);
-            totalRight = right = left = totalLeft + 1;
-        }
-        else
-        {
-            if ((left & 255) == 0)
-            {
-                leftAlpha = 0;
-                left = totalLeft = (left >> 8);
-            }
-            else
-            {
-                leftAlpha = 255 - (left & 255);
-                totalLeft = (left >> 8);
-                left = totalLeft + 1;
-            }
-            rightAlpha = right & 255;
-            right >>= 8;
-            totalRight = right + (rightAlpha != 0 ? 1 : 0);
-        }
+    EdgeCoverage (AxisCoverage x, AxisCoverage y)
+        : left (x.inner), top (y.inner), right (x.innerEnd), bottom (y.innerEnd),
+          totalTop (y.total), totalLeft (x.total), totalBottom (y.totalEnd), totalRight (x.totalEnd),
+          topAlpha (y.firstAlpha), leftAlpha (x.firstAlpha), bottomAlpha (y.lastAlpha), rightAlpha (x.lastAlpha)
+    {
     }
 
     bool isOnePixelWide() const noexcept { return right - left == 1 && leftAlpha + rightAlpha == 0; }
@@ -161,50 +151,38 @@ void fillRectInPicture (juce::Image::BitmapData& picture, juce::Point<int> origi
     const bool doLeftAlpha = f.leftAlpha != 0 && f.totalLeft >= clipLeft;
     const bool doRightAlpha = f.rightAlpha != 0 && f.right < clipRight;
 
-    if (f.topAlpha != 0 && f.totalTop >= clipTop)
-    {
+    // A row of single pixels at the corners and a run between them.
+    const auto edgeRow = [&] (int row, int leftAlpha, int alpha, int rightAlpha) {
         if (doLeftAlpha)
-            r.pixel (f.totalLeft, f.totalTop, f.topLeftAlpha());
+            r.pixel (f.totalLeft, row, leftAlpha);
         if (clippedWidth > 0)
-            r.line (clippedLeft, f.totalTop, clippedWidth, f.topAlpha);
+            r.line (clippedLeft, row, clippedWidth, alpha);
         if (doRightAlpha)
-            r.pixel (f.right, f.totalTop, f.topRightAlpha());
-    }
+            r.pixel (f.right, row, rightAlpha);
+    };
+
+    if (f.topAlpha != 0 && f.totalTop >= clipTop)
+        edgeRow (f.totalTop, f.topLeftAlpha(), f.topAlpha, f.topRightAlpha());
 
     const auto y1 = std::max (clipTop, f.top);
     const auto y2 = std::min (f.bottom, clipBottom);
     const auto h = y2 - y1;
-    if (h > 0)
+    if (h == 1)
     {
-        if (h == 1)
-        {
-            if (doLeftAlpha)
-                r.pixel (f.totalLeft, y1, f.leftAlpha);
-            if (clippedWidth > 0)
-                r.line (clippedLeft, y1, clippedWidth, 255);
-            if (doRightAlpha)
-                r.pixel (f.right, y1, f.rightAlpha);
-        }
-        else
-        {
-            if (doLeftAlpha)
-                r.rectangle (f.totalLeft, y1, 1, h, f.leftAlpha);
-            if (clippedWidth > 0)
-                r.rectangle (clippedLeft, y1, clippedWidth, h, 255);
-            if (doRightAlpha)
-                r.rectangle (f.right, y1, 1, h, f.rightAlpha);
-        }
+        edgeRow (y1, f.leftAlpha, 255, f.rightAlpha);
+    }
+    else if (h > 1)
+    {
+        if (doLeftAlpha)
+            r.rectangle (f.totalLeft, y1, 1, h, f.leftAlpha);
+        if (clippedWidth > 0)
+            r.rectangle (clippedLeft, y1, clippedWidth, h, 255);
+        if (doRightAlpha)
+            r.rectangle (f.right, y1, 1, h, f.rightAlpha);
     }
 
     if (f.bottomAlpha != 0 && f.bottom < clipBottom)
-    {
-        if (doLeftAlpha)
-            r.pixel (f.totalLeft, f.bottom, f.bottomLeftAlpha());
-        if (clippedWidth > 0)
-            r.line (clippedLeft, f.bottom, clippedWidth, f.bottomAlpha);
-        if (doRightAlpha)
-            r.pixel (f.right, f.bottom, f.bottomRightAlpha());
-    }
+        edgeRow (f.bottom, f.bottomLeftAlpha(), f.bottomAlpha, f.bottomRightAlpha());
 }
 
 // The renderer moves a gradient by the context's origin and by half a pixel

@@ -61,17 +61,22 @@ TEST (DetailRollPicture, NoteFillsLayDownTheRenderersPixels)
 
         auto expected = noisyPicture (40, 40, (unsigned) round);
         auto actual = expected.createCopy();
-        if (round % 2 == 0)
-        {
-            const auto colour = anyColour (round % 4 == 0);
+        // The renderer's fill of the rectangle with the fill type, and the
+        // direct one with the same fill.
+        const auto fillBoth = [&] (const juce::FillType& fill, auto&& direct) {
             {
                 juce::Graphics g (expected);
                 g.setOrigin (origin);
-                g.setColour (colour);
+                g.setFillType (fill);
                 g.fillRect (area);
             }
             juce::Image::BitmapData pixels (actual, juce::Image::BitmapData::readWrite);
-            DetailRoll::fillRectInPicture (pixels, origin, area, colour);
+            direct (pixels);
+        };
+        if (round % 2 == 0)
+        {
+            const auto colour = anyColour (round % 4 == 0);
+            fillBoth (colour, [&] (auto& pixels) { DetailRoll::fillRectInPicture (pixels, origin, area, colour); });
         }
         else
         {
@@ -79,14 +84,7 @@ TEST (DetailRollPicture, NoteFillsLayDownTheRenderersPixels)
             const float bottom = area.getBottom() + (unit (random) - 0.5f) * 4.0f;
             juce::ColourGradient gradient (anyColour (true), 0.0f, top, anyColour (true), 0.0f, std::max (bottom, top + 0.5f), false);
             gradient.addColour (0.5, anyColour (true));
-            {
-                juce::Graphics g (expected);
-                g.setOrigin (origin);
-                g.setGradientFill (gradient);
-                g.fillRect (area);
-            }
-            juce::Image::BitmapData pixels (actual, juce::Image::BitmapData::readWrite);
-            DetailRoll::fillRectInPicture (pixels, origin, area, gradient);
+            fillBoth (gradient, [&] (auto& pixels) { DetailRoll::fillRectInPicture (pixels, origin, area, gradient); });
         }
         EXPECT_EQ (firstDifference (expected, actual), "") << "round " << round << ": " << area.toString() << " at origin "
                                                             << origin.toString();
