@@ -40,8 +40,6 @@ TEST (BrowserHeuristics, SplitPartKeyShiftFollowsThePartsKey)
     {
         TransformChain chain;
         chain.semitones = 14;
-        chain.transposeDrums = true;
-        chain.transposeDrumsSet = true;
         chain.keyShift.enabled = c.enabled;
         chain.keyShift.algorithm = c.algorithm;
         chain.keyShift.sourceRoot = 5;
@@ -55,7 +53,6 @@ TEST (BrowserHeuristics, SplitPartKeyShiftFollowsThePartsKey)
         applySourceKeyToKeyShift (out, chain, c.keyText, c.forceOff);
 
         EXPECT_EQ (out.semitones, 0) << c.name;
-        EXPECT_FALSE (out.transposeDrums || out.transposeDrumsSet) << c.name;
         EXPECT_EQ (out.keyShift.enabled, c.expectEnabled) << c.name;
         EXPECT_EQ (out.keyShift.sourceKeyKnown, c.expectKnown) << c.name;
         EXPECT_EQ (out.keyShift.sourceRoot, c.expectRoot) << c.name;
@@ -139,11 +136,9 @@ TEST (BrowserHeuristics, TransposeChainFromTheTableRowsShiftsAndExtraOctaves)
     {
         TransformChain out;
         out.semitones = 100;
-        out.transposeDrumsSet = true;
         out.keyShift.enabled = true;
         makeTransposeChain (out, model, c.id, c.extraOctaves);
         EXPECT_EQ (out.semitones, c.semitones) << c.id << " " << c.extraOctaves;
-        EXPECT_FALSE (out.transposeDrumsSet) << "the chain only transposes";
         EXPECT_FALSE (out.keyShift.enabled);
     }
 }
