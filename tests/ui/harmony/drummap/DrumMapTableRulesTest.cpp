@@ -72,6 +72,7 @@ TEST (DrumMapTableRules, ShownRowsAndNoteTexts)
     EXPECT_EQ (drumMapNoteCellText (-1), "-");
     EXPECT_EQ (drumMapNoteCellText (128), "-");
 }
+
 TEST (DrumMapTableRules, ANewNoteTakesTheNameOfItsOwnSound)
 {
     struct Case
