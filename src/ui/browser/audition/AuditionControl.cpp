@@ -511,6 +511,8 @@ void AuditionControl::installStartHooks()
     const bool midiStack = BrowseSettings::getAutoFollowSource (ctx.settings) == "midistack";
     follow.setTransportFollowSource (midiStack ? DawTransportFollow::followMidiStack : DawTransportFollow::followBrowser);
     restageBrowserArm();
+    // The header's status line names the side that follows.
+    ctx.header().refreshOutputChoices();
 }
 void AuditionControl::chooseTransportFollowSource (bool midiStack)
 {
