@@ -11,7 +11,10 @@
 //   rests on WAL, the busy timeout (30000 ms read-write, 5000 ms read-only),
 //   BEGIN IMMEDIATE write transactions and their retries. An open sets the
 //   busy timeout before its first statement: other processes may be opening
-//   the same new library at the same moment.
+//   the same new library at the same moment. A new library's schema is built
+//   in one transaction, so another process sees all of it or none; a
+//   read-only open that finds none waits for it, as for a lock, and
+//   answers "library is being created" when it does not come.
 // - States: closed (new, after a failed open) and open. open() reaches "open"
 //   only after all 21 migration steps passed; every failure of either open
 //   leaves the object closed with lastError set and the path kept. Opening an
@@ -256,7 +259,10 @@ public:
     bool open (const juce::String& path);
 
     /** Read-only open of an existing file (CorvaneMCP's queries): no folder,
-        no file, no migration; only the schema sanity check, which is skipped
+        no file, no migration. A file without a schema yet (another process
+        is creating the library) is waited for within the busy time-out,
+        then refused with "library is being created". Then only the schema
+        sanity check, which is skipped
         when the file and its schema cookie are still those of
         alreadyChecked (a caller that opens the same library again and
         again passes what getCheckedSchema gave it last time). */
@@ -979,6 +985,9 @@ private:
         plain busy time-out back without one. */
     void applyQueryCancelFlag();
     bool runScalarInt (const char* sql, juce::int64& result);
+    /** Waits while the file has no schema at all, within the read-only busy
+        time-out; false when it still has none (or cannot be read). */
+    bool waitForSchemaBeingCreated();
 
     //==============================================================================
     // SQL functions (CorvaneDatabaseFunctions.cpp)
@@ -987,6 +996,9 @@ private:
     //==============================================================================
     // Schema and migration steps (CorvaneDatabaseSchema.cpp)
     std::vector<MigrationStep> buildMigrationSteps();
+    /** Runs the steps in order; a new library's are one transaction. */
+    bool runMigrationSteps();
+    bool hasNoSchema();
     bool stepConfigureConnection();
     bool stepFtsShape();
     bool stepCreateSchema();
