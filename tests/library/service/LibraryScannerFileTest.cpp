@@ -251,6 +251,18 @@ TEST (ScannedFileAnalysis, aCountInOrSetUpBarDoesNotSetTheListedTempoMetreOrBars
     }
 }
 
+TEST (ScannedFileAnalysis, aTempoOfZeroMicrosecondsStillGivesTheFileItsBars)
+{
+    const auto root = freshFolder();
+    const auto file = writeSong (root, "frozen.mid",
+                                 songWithConductor ({ juce::MidiMessage::tempoMetaEvent (0).withTimeStamp (0) }, 16 * 480));
+    const auto record = LibraryScanner::analyseFile (file, root.getFullPathName(), 1, {}, {}, nullptr);
+    ASSERT_TRUE (record.has_value());
+    EXPECT_EQ (record->noteCount, 16);
+    EXPECT_EQ (record->duration, 4.0);
+    EXPECT_EQ (record->timeSignature, "4/4");
+}
+
 TEST (ScannedFileAnalysis, aFilesAnalysisGrowsLinearlyWithItsTempoAndMetreChanges)
 {
     const auto root = freshFolder();
