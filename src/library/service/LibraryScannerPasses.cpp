@@ -11,6 +11,7 @@
 #include "library/service/ScanDiskEstimate.h"
 #include "platform/files/ConfiguredMounts.h"
 #include "platform/files/FreeSpace.h"
+#include "platform/ProcessInfo.h"
 
 #include <algorithm>
 #include <atomic>
@@ -437,7 +438,7 @@ bool LibraryScanner::checkDiskEstimate (juce::int64 galaxyRows, const juce::File
 //==============================================================================
 int LibraryScanner::parsePoolThreadCount()
 {
-    return juce::jmax (juce::SystemStats::getNumCpus() - 1, 1);
+    return juce::jmax (corvane::platform::ProcessInfo::usableCpuCount() - 1, 1);
 }
 
 juce::int32 LibraryScanner::analyseFilesInPool (const std::vector<juce::String>& paths, const juce::String& root,
@@ -447,8 +448,12 @@ juce::int32 LibraryScanner::analyseFilesInPool (const std::vector<juce::String>&
                                                 bool useBackgroundPool, ScanSharedState& shared)
 {
     const int base = doneBase;
+    // A cancel also ends the waits of the reads in flight (for memory, for
+    // a reader) and stops their work, so the pass winds down at once.
+    auto reads = seams.reads;
+    reads.cancelled = cancelCheck();
     const auto counts = analyseOnPool (useBackgroundPool ? backgroundPool : parsePool, paths,
-                                       { root, folderId, drumPrefixes, tables, shared, seams.reads }, results,
+                                       { root, folderId, drumPrefixes, tables, shared, reads }, results,
                                        cancelCheck(),
                                        [this, base, total] (int n) { reportProgress (base + n, total, ScanPhase::scanning, false); });
     if (! isCancelled())

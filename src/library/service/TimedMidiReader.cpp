@@ -4,6 +4,7 @@
 #include "library/service/MidiFileWalk.h"
 #include "platform/files/NetworkPath.h"
 #include "platform/SystemError.h"
+#include "platform/ThreadCpuTime.h"
 
 #include <atomic>
 #include <cerrno>
@@ -35,15 +36,25 @@ double steadyNowMs()
     then sets done (release); the waiter reads them only after it has seen
     done (acquire), and never after it gave up.
 
-    Giving up: the waiter sets stop. A job that is parsing (its bytes are in
-    memory, so it only computes) notices within a bounded number of steps,
-    and the waiter waits for that: the memory of the parse is free before
-    the waiter's caller goes on to its next file, and no parse outlives its
-    waiter. A job still reading from the file system may block there for any
-    time; it is left to the pool as a stuck read, and stops before parsing
-    once its read returns. */
+    Work: the job counts its own CPU time (the settings' work clock, read on
+    the reader thread only) from its start, and once it has worked its
+    allowed time every stopRequested says stop: the loader then returns
+    within a bounded number of steps with its memory freed, and the job
+    reports the read as overrun.
+
+    Giving up: the waiter gives up only on waits (the file system, a pool
+    with no free thread) and on cancel, and then sets stop. A job that has
+    begun parsing (its bytes are in memory, so it only computes) notices
+    within a bounded number of steps, and the waiter waits for that: the
+    memory of the parse is free before the waiter's caller goes on to its
+    next file, and no parse outlives its waiter. A job still reading from
+    the file system may block there for any time; it is left to the pool as
+    a stuck read, and stops before parsing once its read returns. */
 struct ReadState final : MidiLoadStop
 {
+    ReadState (double allowedWork, std::function<double()> clock)
+        : allowedWorkMs (allowedWork), workClock (std::move (clock)) {}
+
     std::atomic<bool> done { false };
     std::unique_ptr<juce::MidiFile> file;
     TimedReadFailure failure = TimedReadFailure::none;
@@ -51,7 +62,18 @@ struct ReadState final : MidiLoadStop
     bool wholeFileParse = false;
     bool loadThrew = false;
 
+    // The job's work, on the reader thread only until done.
+    const double allowedWorkMs;
+    const std::function<double()> workClock;
+    double workStartMs = 0.0;
+    double workMs = 0.0;
+    bool overran = false;
+
     std::atomic<bool> stop { false };
+
+    // What the job is doing, for the waiter to tell which wait it is in.
+    std::atomic<bool> started { false };
+    std::atomic<bool> parsingNow { false };
 
     // Wakes a sleeping waiter at once instead of at its next poll. The job
     // signals only when the waiter said, under the lock, that it sleeps.
@@ -60,12 +82,30 @@ struct ReadState final : MidiLoadStop
     bool waiterSleeps = false;
     bool parsing = false;       // guarded by lock
 
-    bool stopRequested() noexcept override { return stop.load (std::memory_order_acquire); }
+    void startWork()
+    {
+        workStartMs = workClock();
+    }
+
+    /** The job's work so far; once it reaches the allowed time the read is
+        overrun for good. */
+    bool workedOut() noexcept
+    {
+        if (! overran)
+        {
+            workMs = workClock() - workStartMs;
+            overran = workMs >= allowedWorkMs;
+        }
+        return overran;
+    }
+
+    bool stopRequested() noexcept override { return stop.load (std::memory_order_acquire) || workedOut(); }
 
     bool startParsing() noexcept override
     {
         const std::lock_guard<std::mutex> guard (lock);
-        parsing = ! stop.load (std::memory_order_acquire);
+        parsing = ! stop.load (std::memory_order_acquire) && ! workedOut();
+        parsingNow.store (parsing, std::memory_order_release);
         return parsing;
     }
 
@@ -81,6 +121,7 @@ struct ReadState final : MidiLoadStop
             if (stopped)
                 parsed.reset();
             parsing = false;
+            parsingNow.store (false, std::memory_order_release);
             wake = waiterSleeps;
         }
         if (wake)
@@ -90,6 +131,7 @@ struct ReadState final : MidiLoadStop
 
     void markDone()
     {
+        workedOut();
         done.store (true, std::memory_order_release);
         bool wake = false;
         {
@@ -146,8 +188,12 @@ private:
 
 /** Most reads take well under a millisecond: the waiter first looks for the
     result for this long, yielding to other threads, because being woken
-    takes longer than such a read. The deadline is checked all the same. */
+    takes longer than such a read. The waits are timed all the same. */
 constexpr double waiterSpinMs = 0.3;
+
+/** The waiter sleeps at most 20 ms between looks; the most of a gap between
+    two looks that counts as waiting. */
+constexpr double longestCountedLookMs = 25.0;
 
 /** After a failed parse: the errno when the file can no longer be opened (it
     was removed or its permissions changed since it was listed), else 0 and
@@ -166,16 +212,24 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
     auto& pool = settings.pool != nullptr ? *settings.pool : readerPool();
     const int allowedMs = allowedReadTimeMs (file.getFullPathName(), settings);
     auto clock = [&settings] { return timedReadNowMs (settings); };
+    std::function<double()> workClock = settings.workClockMs ? settings.workClockMs
+                                                             : std::function<double()> (ThreadCpuTime::currentThreadCpuMs);
 
-    auto state = std::make_shared<ReadState>();
+    // The waits are timed from before the job can start.
+    double last = clock();
+    double waitedMs = 0.0;
+
+    auto state = std::make_shared<ReadState> ((double) allowedMs, std::move (workClock));
     auto job = pool.submit ([state, file, checkHeaderFirst, load = settings.load, jobStarted = settings.jobStarted]
     {
+        state->startWork();
+        state->started.store (true, std::memory_order_release);
         if (jobStarted)
             jobStarted();
 
         // A job its waiter gave up just as a reader took it leaves the file
         // alone: not even the header is read from a share that may hang.
-        if (state->stopRequested())
+        if (state->stop.load (std::memory_order_acquire))
         {
             state->failure = TimedReadFailure::timedOut;
             state->markDone();
@@ -226,8 +280,13 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
                 state->wholeFileParse = false;
                 state->loadThrew = true;
             }
-            if (stopped)
-                state->failure = TimedReadFailure::timedOut;   // nobody waits for the result
+            if (stopped || state->overran)
+            {
+                // Nobody waits for the result, or it cost more than allowed:
+                // a file parsed all the same is not kept.
+                midi.reset();
+                state->failure = TimedReadFailure::timedOut;
+            }
             else if (ok)
                 state->file = std::move (midi);
             else if ((state->systemError = systemCauseOfFailedRead (file)) != 0)
@@ -238,28 +297,57 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
         state->markDone();
     });
 
-    const double deadline = clock() + allowedMs;
-    const double spinStart = steadyNowMs();
     TimedMidiRead result;
-    result.deadlineMs = deadline;
+    result.allowedWorkMs = (double) allowedMs;
+    auto timedOut = [&result] (bool transient)
+    {
+        result.failure = TimedReadFailure::timedOut;
+        result.transient = transient;
+        result.error = timedOutText;
+        return std::move (result);
+    };
+
+    // Wall-clock time counts only while the read waits on what lies outside
+    // the process: its job in the file system before parsing, or queued
+    // while no reader thread is free to serve. Each look adds the time since
+    // the last one to the wait it finds the job in, but never more than the
+    // waiter slept between looks (plus slack): a longer gap means the waiter
+    // itself did not run, so the process stood still, and that time says
+    // nothing about the file system.
+    const double spinStart = steadyNowMs();
 
     for (;;)
     {
-        // The deadline is tested before done: a read that completes in the
-        // poll that reaches the deadline still counts as timed out.
         const double now = clock();
-        if (now >= deadline)
+        const bool isDone = state->done.load (std::memory_order_acquire);
+        const bool spinning = steadyNowMs() - spinStart < waiterSpinMs;
+        if (! isDone)
+        {
+            // The pool is asked only once the waiter sleeps between looks: a
+            // read that is not even started after that short while is queued.
+            const bool waitsOutside = state->started.load (std::memory_order_acquire)
+                                          ? ! state->parsingNow.load (std::memory_order_acquire)
+                                          : ! spinning && ! pool.canServe();
+            if (waitsOutside)
+                waitedMs += juce::jlimit (0.0, longestCountedLookMs, now - last);
+        }
+        last = now;
+
+        if (waitedMs >= allowedMs || (settings.cancelled && settings.cancelled()))
         {
             if (! state->stopAndWaitForParse())
                 pool.abandon (job);
-            result.failure = TimedReadFailure::timedOut;
-            result.transient = true;
-            result.error = timedOutText;
-            return result;
+            return timedOut (true);
         }
 
-        if (state->done.load (std::memory_order_acquire))
+        if (isDone)
         {
+            result.workMs = state->workMs;
+            // The work is tested before the result: a read that reached its
+            // allowed work at its last step counts as timed out. A load that
+            // threw says nothing about the file.
+            if (state->overran)
+                return timedOut (state->loadThrew);
             result.failure = state->failure;
             result.systemError = state->systemError;
             result.file = std::move (state->file);
@@ -269,13 +357,15 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
                 result.error = parseFailedText;
             else if (result.failure == TimedReadFailure::unreadable)
                 result.error = platform::systemErrorText (result.systemError);
+            else if (result.failure == TimedReadFailure::timedOut)
+                result.error = timedOutText;
             return result;
         }
 
-        if (steadyNowMs() - spinStart < waiterSpinMs)
+        if (spinning)
             std::this_thread::yield();
         else
-            state->sleepUnlessDone ((int) juce::jlimit (1.0, 20.0, std::ceil (deadline - now)));
+            state->sleepUnlessDone ((int) juce::jlimit (1.0, 20.0, std::ceil (allowedMs - waitedMs)));
     }
 }
 } // namespace
@@ -283,6 +373,16 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
 double timedReadNowMs (const TimedReadSettings& settings)
 {
     return settings.steadyClockMs ? settings.steadyClockMs() : steadyNowMs();
+}
+
+double timedReadWorkMs (const TimedReadSettings& settings)
+{
+    return settings.workClockMs ? settings.workClockMs() : ThreadCpuTime::currentThreadCpuMs();
+}
+
+double describeAllowanceMs (const TimedMidiRead& read)
+{
+    return juce::jmax (read.allowedWorkMs, describeWorkPerParseWork * read.workMs);
 }
 
 int allowedReadTimeMs (const juce::String& fullPath, const TimedReadSettings& settings)
