@@ -147,18 +147,38 @@ MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile&
     if (! corvane::platform::RegularFile::isRegularFile (file))
         return result;
 
-    // The bytes are read once: the salvage below cuts the same bytes instead
-    // of reading the file again.
+    // The bytes are read once: the salvage cuts the same bytes instead of
+    // reading the file again.
     juce::MemoryBlock block;
     {
         auto stream = file.createInputStream();
         if (stream == nullptr || ! stream->openedOk())
             return result;
 
-        result.opened = true;
         if (! readBytes (*stream, block, (size_t) maxSalvageBytes, shouldStop))
+        {
+            result.opened = true;
             return stopped();
+        }
     }
+    return loadMidiBytesWithRecovery (block, file.getFullPathName(), midiFile, createMatchingNoteOffs, stop);
+}
+
+MidiLoadResult loadMidiBytesWithRecovery (juce::MemoryBlock& block, const juce::String& pathForLog,
+                                          juce::MidiFile& midiFile, bool createMatchingNoteOffs, MidiLoadStop* stop)
+{
+    midiFile = juce::MidiFile();
+    MidiLoadResult result;
+    result.opened = true;
+
+    const corvane::StopCheck shouldStop = stop != nullptr ? corvane::StopCheck ([stop] { return stop->stopRequested(); })
+                                                          : corvane::StopCheck();
+    auto stopped = [&result, &midiFile]
+    {
+        midiFile = juce::MidiFile();
+        result.stopped = true;
+        return result;
+    };
 
     if (stop != nullptr && ! stop->startParsing())
         return stopped();
@@ -207,7 +227,7 @@ MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile&
     result.tracksLoaded = scan.completeTracks;
 
     juce::Logger::writeToLog ("Recovered " + juce::String (scan.completeTracks) + "/"
-                              + juce::String (scan.declaredTracks) + " tracks: " + file.getFullPathName());
+                              + juce::String (scan.declaredTracks) + " tracks: " + pathForLog);
     return result;
 }
 

@@ -621,6 +621,46 @@ public:
         bool active = false;
     };
 
+    /** A scan's records staged for one write. The staging runs outside any
+        transaction on the library (a temporary table of this connection, no
+        lock), so a scan stages each record as its analysis ends; the
+        folder's transaction then writes them all with three statements
+        (writeStagedScanRecords) where one record at a time takes three each,
+        and holds the library's write lock that much shorter. One staging per
+        connection at a time, on the connection's own thread. */
+    class ScanStaging
+    {
+    public:
+        explicit ScanStaging (CorvaneDatabase& db);
+        ~ScanStaging();
+
+        ScanStaging (const ScanStaging&) = delete;
+        ScanStaging& operator= (const ScanStaging&) = delete;
+
+        /** Stages a record to be written at `order` (the write keeps the
+            order), with its Galaxy vector when withGalaxyVector. A record
+            that cannot be staged, or whose own write would fail (no path, no
+            vector), leaves the staging unusable: the caller then writes
+            record by record, as it would have without one. */
+        void add (const ScannedFileRecord& record, bool withGalaxyVector, juce::int64 order);
+
+        int size() const noexcept { return staged; }
+        bool isUsable() const noexcept { return usable; }
+
+    private:
+        CorvaneDatabase& db;
+        sqlite3_stmt* insert = nullptr;
+        int staged = 0;
+        bool usable = false;
+    };
+
+    /** Inside the caller's transaction: every staged row upserted as
+        upsertMidiFile does, in order, then their fingerprints and vectors as
+        storeFingerprint and storeGalaxyVector do, with version 0 where the
+        row keeps a manual key or classification. False when any of them was
+        not written; the caller rolls back. */
+    bool writeStagedScanRecords (const ScanStaging& staging);
+
     /** Inserts or refreshes a scanned file, keeping every value the user set
         by hand. The id, or 0 when nothing was written. */
     juce::int64 upsertMidiFile (const ScannedFileRecord& record, bool* keyIsManual = nullptr,
@@ -1049,6 +1089,13 @@ private:
     /** getCollectionMemberIds that also says whether the list is complete. */
     bool readCollectionMemberIds (const FlexibleCollection& collection, std::vector<juce::int64>& ids);
 
+    /** A fingerprint's three blobs as the fingerprint table stores them. */
+    struct FingerprintBlobs
+    {
+        std::vector<juce::uint8> melody, rhythm, chords;
+    };
+    static FingerprintBlobs fingerprintBlobs (const MidiFingerprint& fingerprint);
+
     //==============================================================================
     // Statements reused within one write batch (CorvaneDatabaseScanner.cpp)
     enum class WriteStatement { upsert, upsertReadBack, fingerprint, galaxyVector, count };
@@ -1063,6 +1110,7 @@ private:
 
     //==============================================================================
     std::unique_ptr<WriteBatchStatements> writeBatch;   // set while a ScopedWriteBatch is active
+    bool stagingActive = false;                          // a ScanStaging is alive on this connection
     sqlite3* connection = nullptr;
     juce::String path;
     FileIdentity identity;

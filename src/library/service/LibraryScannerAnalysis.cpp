@@ -50,6 +50,20 @@ bool isGone (int systemError)
     return systemError == ENOENT || systemError == ENOTDIR;
 }
 
+/** The path relative to the root, as juce::File::getRelativePathFrom gives
+    it. A file found below the root (every file of a scan) needs only its
+    path cut: JUCE's own call asks the file system whether the root is a
+    file, once for every file of the pass. */
+juce::String relativePathBelow (const juce::String& path, juce::String root, const juce::File& file)
+{
+    while (root.length() > 1 && root.endsWithChar ('/'))
+        root = root.dropLastCharacters (1);
+    if (root.length() > 1 && path.length() > root.length() + 1 && path.startsWith (root)
+        && path[root.length()] == '/' && ! path.endsWithChar ('/'))
+        return path.substring (root.length() + 1);
+    return file.getRelativePathFrom (juce::File (root));
+}
+
 constexpr int eventsCheckedForTimes = 10;
 constexpr int eventsCheckedForNotes = 10000;
 
@@ -190,11 +204,13 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     if (! admission)
         return std::nullopt;   // the pass was cancelled while this file waited
 
-    // The stamp of the content about to be read. Taken after the read, a file
+    // The stamp of the content about to be read: the name check's look at
+    // the file, before any wait for memory. Taken after the read, a file
     // that is rewritten meanwhile would be stored with the new stamp and the
-    // old content, and the next scan would never look at it again.
-    const auto sizeAtRead = corvane::platform::fileSizeBytes (path);
-    const auto modifiedAtRead = corvane::platform::fileModificationTimeMs (path);
+    // old content, and the next scan would never look at it again; taken
+    // early, such a file is only read once more.
+    const auto sizeAtRead = nameCheck.size;
+    const auto modifiedAtRead = nameCheck.modifiedMs;
 
     // A refusal of what was read is remembered with these stamps, so the
     // file is not read again until it changes; that includes a file that
@@ -240,13 +256,10 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     // events; the work is looked at between them and, inside the conversion
     // to seconds, every few thousand events. A cancel stops it the same way
     // but records nothing: the pass is ending.
-    const auto describeStart = corvane::timedReadWorkMs (reads);
+    const corvane::WorkMeter describing (reads.workClockMs);
     const auto describeAllowance = corvane::describeAllowanceMs (read);
     const auto wasCancelled = [&reads] { return reads.cancelled && reads.cancelled(); };
-    const auto pastDeadline = [&]
-    {
-        return wasCancelled() || corvane::timedReadWorkMs (reads) - describeStart >= describeAllowance;
-    };
+    const auto pastDeadline = [&] { return wasCancelled() || describing.hasReached (describeAllowance); };
     auto refuseOverrun = [&]
     {
         if (! wasCancelled())
@@ -284,7 +297,7 @@ std::optional<LibraryScanner::ScannedFileRecord> LibraryScanner::analyseFile (
     ScannedFileRecord record;
     record.fileName = fileName;
     record.filePath = path;
-    record.relativePath = file.getRelativePathFrom (juce::File (root));
+    record.relativePath = relativePathBelow (path, root, file);
     record.key = mergedKey.text;
     record.watchedFolderId = watchedFolderId;
     record.duration = summary.bars;

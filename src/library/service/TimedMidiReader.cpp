@@ -13,10 +13,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace corvane
@@ -57,6 +59,8 @@ struct ReadState final : MidiLoadStop
 
     std::atomic<bool> done { false };
     std::unique_ptr<juce::MidiFile> file;
+    juce::MemoryBlock bytes;        // the reader's own read: the file, walked, for the caller to parse
+    bool bytesToParse = false;
     TimedReadFailure failure = TimedReadFailure::none;
     int systemError = 0;
     bool wholeFileParse = false;
@@ -64,8 +68,8 @@ struct ReadState final : MidiLoadStop
 
     // The job's work, on the reader thread only until done.
     const double allowedWorkMs;
-    const std::function<double()> workClock;
-    double workStartMs = 0.0;
+    const std::function<double()> workClock;   // empty: the thread's CPU time
+    std::optional<WorkMeter> work;
     double workMs = 0.0;
     bool overran = false;
 
@@ -82,21 +86,33 @@ struct ReadState final : MidiLoadStop
     bool waiterSleeps = false;
     bool parsing = false;       // guarded by lock
 
+    /** On the reader thread, as the job begins. */
     void startWork()
     {
-        workStartMs = workClock();
+        work.emplace (workClock);
     }
 
-    /** The job's work so far; once it reaches the allowed time the read is
+    /** Whether the job has worked its allowed time; once it has, the read is
         overrun for good. */
     bool workedOut() noexcept
     {
-        if (! overran)
-        {
-            workMs = workClock() - workStartMs;
-            overran = workMs >= allowedWorkMs;
-        }
+        overran = overran || (work && work->hasReached (allowedWorkMs));
         return overran;
+    }
+
+    void markDone()
+    {
+        if (work)
+            workMs = work->workMs();
+        overran = overran || workMs >= allowedWorkMs;
+        done.store (true, std::memory_order_release);
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            wake = waiterSleeps;
+        }
+        if (wake)
+            finished.notify_one();
     }
 
     bool stopRequested() noexcept override { return stop.load (std::memory_order_acquire) || workedOut(); }
@@ -127,19 +143,6 @@ struct ReadState final : MidiLoadStop
         if (wake)
             finished.notify_one();
         return stopped;
-    }
-
-    void markDone()
-    {
-        workedOut();
-        done.store (true, std::memory_order_release);
-        bool wake = false;
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            wake = waiterSleeps;
-        }
-        if (wake)
-            finished.notify_one();
     }
 
     /** Sleeps until done or for at most ms. */
@@ -207,19 +210,194 @@ int systemCauseOfFailedRead (const juce::File& file)
     return 0;
 }
 
+/** The file's bytes, at most maxSalvageBytes of them, read in slices with a
+    look at the stop between them: valid when read, invalid when the path is
+    not a regular file, unreadable with the system's error. Opens without
+    blocking, so a FIFO or device behind a MIDI name is refused. */
+MidiHeaderCheck readWholeFile (const juce::File& file, juce::MemoryBlock& bytes, MidiLoadStop& stop, bool& stopped)
+{
+    using Verdict = MidiHeaderCheck::Verdict;
+    stopped = false;
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return { Verdict::unreadable, errno };
+
+    struct Closer { int fd; ~Closer() { ::close (fd); } } closer { fd };
+
+    struct stat info {};
+    if (::fstat (fd, &info) != 0)
+        return { Verdict::unreadable, errno };
+    if (! S_ISREG (info.st_mode))
+        return { Verdict::invalid, 0 };
+
+    constexpr size_t slice = 1 << 20;
+    const auto limit = (size_t) maxSalvageBytes;
+    bytes.setSize (juce::jmin ((size_t) juce::jmax ((off_t) 0, info.st_size), limit));
+    size_t filled = 0;
+    while (filled < limit)
+    {
+        if (stop.stopRequested())
+        {
+            stopped = true;
+            return { Verdict::valid, 0 };
+        }
+
+        // The size known at the start is all there is, unless the file grew:
+        // a small read tells, without a slice of memory for nothing.
+        char probe[4096];
+        const bool atKnownEnd = filled == bytes.getSize();
+        auto* into = atKnownEnd ? probe : static_cast<char*> (bytes.getData()) + filled;
+        const auto wanted = atKnownEnd ? juce::jmin (sizeof (probe), limit - filled) : juce::jmin (slice, bytes.getSize() - filled);
+        const auto got = ::read (fd, into, wanted);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return { Verdict::unreadable, errno };
+        if (got == 0)
+            break;
+        if (atKnownEnd)
+        {
+            bytes.setSize (juce::jmin (limit, filled + slice));
+            std::memcpy (static_cast<char*> (bytes.getData()) + filled, probe, (size_t) got);
+        }
+        filled += (size_t) got;
+    }
+    bytes.setSize (filled);
+    return { Verdict::valid, 0 };
+}
+
+/** The parse of the bytes the reader read, on the calling thread: it only
+    computes, so the thread that waited for the bytes parses them itself
+    rather than wait once more, and times it by its own work, the reader's
+    added. The read's work stops it as it stops the reader's, and so does
+    the caller's cancel; either way its memory is free on return. */
+TimedMidiRead parseOnCaller (const juce::File& file, juce::MemoryBlock& bytes, double workSoFarMs,
+                             const TimedReadSettings& settings, TimedMidiRead result)
+{
+    struct CallerParse final : MidiLoadStop
+    {
+        CallerParse (const TimedReadSettings& s, double allowed) : settings (s), meter (s.workClockMs), allowedMs (allowed) {}
+
+        bool stopRequested() noexcept override
+        {
+            cancelled = cancelled || (settings.cancelled && settings.cancelled());
+            overran = overran || meter.hasReached (allowedMs);
+            return cancelled || overran;
+        }
+
+        const TimedReadSettings& settings;
+        const WorkMeter meter;
+        const double allowedMs;
+        bool cancelled = false, overran = false;
+    };
+
+    CallerParse parse (settings, result.allowedWorkMs - workSoFarMs);
+    auto midi = std::make_unique<juce::MidiFile>();
+    bool ok = false, threw = false;
+    try
+    {
+        const auto loaded = loadMidiBytesWithRecovery (bytes, file.getFullPathName(), *midi, true, &parse);
+        ok = loaded.ok;
+        result.wholeFileParse = loaded.ok && ! loaded.salvaged;
+    }
+    catch (...)
+    {
+        threw = true;   // out of memory, say: says nothing about the file
+    }
+    bytes.reset();
+
+    result.workMs = workSoFarMs + parse.meter.workMs();
+    // As on the reader, the work is tested before the result.
+    if (parse.cancelled || (! threw && (parse.overran || result.workMs >= result.allowedWorkMs)))
+    {
+        result.failure = TimedReadFailure::timedOut;
+        result.transient = parse.cancelled;
+        result.error = timedOutText;
+        result.wholeFileParse = false;
+        return result;
+    }
+    if (! ok)
+    {
+        result.failure = TimedReadFailure::parseFailed;
+        result.transient = threw;
+        result.error = parseFailedText;
+        result.wholeFileParse = false;
+        return result;
+    }
+    result.file = std::move (midi);
+    return result;
+}
+
+/** The file read on the calling thread, when that read cannot wait on
+    anything: a local file system the kernel serves itself (no network, no
+    FUSE daemon), every byte already in the page cache (preadv2 with
+    RWF_NOWAIT refuses any read that would wait for the disk). Then there is
+    nothing for the reader pool to guard against, and handing the read over
+    would only cost two thread switches a file. False when the read could
+    wait, or anything else is unusual: the reader pool then reads the file. */
+bool readCachedOnCaller (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    const auto path = file.getFullPathName();
+    if (! platform::NetworkPath::isKernelLocalPath (path))
+        return false;
+
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct Closer { int fd; ~Closer() { ::close (fd); } } closer { fd };
+
+    struct stat info {};
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size <= 0 || info.st_size > maxScannableMidiBytes)
+        return false;
+
+    bytes.setSize ((size_t) info.st_size);
+    size_t filled = 0;
+    for (;;)
+    {
+        char probe[1];
+        const bool atKnownEnd = filled == bytes.getSize();
+        iovec part { atKnownEnd ? probe : static_cast<char*> (bytes.getData()) + filled,
+                     atKnownEnd ? sizeof (probe) : bytes.getSize() - filled };
+        const auto got = ::preadv2 (fd, &part, 1, (off_t) filled, RWF_NOWAIT);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || (atKnownEnd && got > 0))
+            return false;   // not cached, not supported, or the file grew as it was read
+        if (got == 0)
+            return atKnownEnd;
+        filled += (size_t) got;
+    }
+}
+
 TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& settings, bool checkHeaderFirst)
 {
+    // The process-wide pool's own reads only: a seam's read, or one on a
+    // pool of the caller's, goes through the pool as it asks.
+    if (settings.pool == nullptr && ! settings.load && ! settings.jobStarted)
+    {
+        juce::MemoryBlock bytes;
+        if (readCachedOnCaller (file, bytes))
+        {
+            TimedMidiRead result;
+            result.allowedWorkMs = (double) allowedReadTimeMs (file.getFullPathName(), settings);
+            const auto header = checkHeaderFirst ? checkMidiHeaderOfBytes (bytes.getData(), bytes.getSize())
+                                                 : MidiHeaderCheck { MidiHeaderCheck::Verdict::valid };
+            if (header.verdict == MidiHeaderCheck::Verdict::valid)
+                return parseOnCaller (file, bytes, 0.0, settings, std::move (result));
+            result.failure = header.verdict == MidiHeaderCheck::Verdict::truncated ? TimedReadFailure::truncated
+                                                                                   : TimedReadFailure::invalidHeader;
+            return result;
+        }
+    }
+
     auto& pool = settings.pool != nullptr ? *settings.pool : readerPool();
     const int allowedMs = allowedReadTimeMs (file.getFullPathName(), settings);
     auto clock = [&settings] { return timedReadNowMs (settings); };
-    std::function<double()> workClock = settings.workClockMs ? settings.workClockMs
-                                                             : std::function<double()> (ThreadCpuTime::currentThreadCpuMs);
-
     // The waits are timed from before the job can start.
     double last = clock();
     double waitedMs = 0.0;
 
-    auto state = std::make_shared<ReadState> ((double) allowedMs, std::move (workClock));
+    auto state = std::make_shared<ReadState> ((double) allowedMs, settings.workClockMs);
     auto job = pool.submit ([state, file, checkHeaderFirst, load = settings.load, jobStarted = settings.jobStarted]
     {
         state->startWork();
@@ -236,8 +414,36 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
             return;
         }
 
-        const auto header = checkHeaderFirst ? checkMidiHeader (file) : MidiHeaderCheck { MidiHeaderCheck::Verdict::valid };
-        if (header.verdict == MidiHeaderCheck::Verdict::unreadable)
+        // The reader's own read takes the file into memory once, and walks
+        // and parses those bytes; a load seam reads the file its own way,
+        // after the walk on the file.
+        juce::MemoryBlock bytes;
+        auto header = MidiHeaderCheck { MidiHeaderCheck::Verdict::valid };
+        bool readStopped = false;
+        try
+        {
+            if (! load)
+            {
+                header = readWholeFile (file, bytes, *state, readStopped);
+                if (header.verdict == MidiHeaderCheck::Verdict::valid && checkHeaderFirst)
+                    header = checkMidiHeaderOfBytes (bytes.getData(), bytes.getSize());
+            }
+            else if (checkHeaderFirst)
+            {
+                header = checkMidiHeader (file);
+            }
+        }
+        catch (...)
+        {
+            header = { MidiHeaderCheck::Verdict::unreadable, ENOMEM };
+            state->loadThrew = true;
+        }
+
+        if (readStopped)
+        {
+            state->failure = TimedReadFailure::timedOut;
+        }
+        else if (header.verdict == MidiHeaderCheck::Verdict::unreadable)
         {
             state->failure = TimedReadFailure::unreadable;
             state->systemError = header.systemError;
@@ -248,11 +454,20 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
         }
         else if (header.verdict != MidiHeaderCheck::Verdict::valid)
         {
-            state->failure = TimedReadFailure::invalidHeader;
+            // Not a regular file is no MIDI file either: refused as one
+            // that does not parse when no walk was asked for.
+            state->failure = checkHeaderFirst ? TimedReadFailure::invalidHeader : TimedReadFailure::parseFailed;
         }
         else if (state->stopRequested())
         {
             state->failure = TimedReadFailure::timedOut;
+        }
+        else if (! load)
+        {
+            // In memory now: the parse only computes, and the caller does it
+            // on its own thread, within the work left (parseOnCaller).
+            state->bytes = std::move (bytes);
+            state->bytesToParse = true;
         }
         else
         {
@@ -261,16 +476,7 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
             try
             {
                 const ParseEnd parseEnd (*state, midi, stopped);
-                if (load)
-                {
-                    ok = load (file, *midi, *state);
-                }
-                else
-                {
-                    const auto loaded = loadMidiFileWithRecovery (file, *midi, true, state.get());
-                    ok = loaded.ok;
-                    state->wholeFileParse = loaded.ok && ! loaded.salvaged;
-                }
+                ok = load (file, *midi, *state);
             }
             catch (...)
             {
@@ -290,7 +496,7 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
             else if (ok)
                 state->file = std::move (midi);
             else if ((state->systemError = systemCauseOfFailedRead (file)) != 0)
-                state->failure = TimedReadFailure::unreadable;
+                state->failure = TimedReadFailure::unreadable;   // the seam's read met a file that went away
             else
                 state->failure = TimedReadFailure::parseFailed;
         }
@@ -348,6 +554,8 @@ TimedMidiRead runTimed (const juce::File& file, const TimedReadSettings& setting
             // threw says nothing about the file.
             if (state->overran)
                 return timedOut (state->loadThrew);
+            if (state->bytesToParse)
+                return parseOnCaller (file, state->bytes, state->workMs, settings, std::move (result));
             result.failure = state->failure;
             result.systemError = state->systemError;
             result.file = std::move (state->file);
@@ -375,9 +583,22 @@ double timedReadNowMs (const TimedReadSettings& settings)
     return settings.steadyClockMs ? settings.steadyClockMs() : steadyNowMs();
 }
 
-double timedReadWorkMs (const TimedReadSettings& settings)
+WorkMeter::WorkMeter (std::function<double()> workClock) : clock (std::move (workClock))
 {
-    return settings.workClockMs ? settings.workClockMs() : ThreadCpuTime::currentThreadCpuMs();
+    startWork = clock ? clock() : ThreadCpuTime::currentThreadCpuMs();
+    startWall = steadyNowMs();
+}
+
+double WorkMeter::workMs() const
+{
+    return (clock ? clock() : ThreadCpuTime::currentThreadCpuMs()) - startWork;
+}
+
+bool WorkMeter::hasReached (double ms) const
+{
+    if (! clock && steadyNowMs() - startWall < ms)
+        return false;
+    return workMs() >= ms;
 }
 
 double describeAllowanceMs (const TimedMidiRead& read)
@@ -425,6 +646,7 @@ MidiFileNameCheck checkMidiFileName (const juce::File& file)
     }
 
     check.size = (juce::int64) info.st_size;
+    check.modifiedMs = (juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) info.st_mtim.tv_nsec / 1000000;
     if (! S_ISREG (info.st_mode))
         check.verdict = Verdict::notRegularFile;
     else if (check.size < minScannableMidiBytes)
@@ -444,45 +666,21 @@ bool hasMidiHeader (const juce::File& file)
     return checkMidiHeader (file).verdict == MidiHeaderCheck::Verdict::valid;
 }
 
-MidiHeaderCheck checkMidiHeader (const juce::File& file)
+namespace
+{
+juce::uint32 bigEndian32 (const unsigned char* b)
+{
+    return ((juce::uint32) b[0] << 24) | ((juce::uint32) b[1] << 16) | ((juce::uint32) b[2] << 8) | (juce::uint32) b[3];
+}
+
+/** The chunk walk over a file of `size` bytes that readAt (position, out,
+    wanted) reads, giving the bytes it got; readError is set by readAt when
+    the system refused a read. */
+template <typename ReadAt>
+MidiHeaderCheck walkMidiChunks (juce::int64 size, ReadAt&& readAt, const int& readError)
 {
     using Verdict = MidiHeaderCheck::Verdict;
     auto verdict = [] (Verdict v, int error = 0) { return MidiHeaderCheck { v, error }; };
-
-    // O_NONBLOCK: a FIFO or device behind a MIDI name must not block the open.
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return verdict (Verdict::unreadable, errno);
-
-    struct Closer { int fd; ~Closer() { ::close (fd); } } closer { fd };
-
-    struct stat info {};
-    if (::fstat (fd, &info) != 0)
-        return verdict (Verdict::unreadable, errno);
-    if (! S_ISREG (info.st_mode))
-        return verdict (Verdict::invalid);
-
-    const juce::int64 size = info.st_size;
-    int readError = 0;
-    auto readAt = [fd, size, &readError] (juce::int64 position, unsigned char* out, int wanted) -> int
-    {
-        const auto available = (int) juce::jmin ((juce::int64) wanted, juce::jmax ((juce::int64) 0, size - position));
-        int got = 0;
-        while (got < available)
-        {
-            const auto n = ::pread (fd, out + got, (size_t) (available - got), (off_t) (position + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                readError = errno;
-            if (n <= 0)
-                break;
-            got += (int) n;
-        }
-        return got;
-    };
-    auto bigEndian32 = [] (const unsigned char* b)
-    { return ((juce::uint32) b[0] << 24) | ((juce::uint32) b[1] << 16) | ((juce::uint32) b[2] << 8) | (juce::uint32) b[3]; };
 
     // A file that starts like a MIDI file but stops short was cut (an
     // interrupted copy or download); the user needs to hear that, not that
@@ -527,5 +725,59 @@ MidiHeaderCheck checkMidiHeader (const juce::File& file)
         position += length;
     }
     return verdict (Verdict::valid);
+}
+} // namespace
+
+MidiHeaderCheck checkMidiHeader (const juce::File& file)
+{
+    using Verdict = MidiHeaderCheck::Verdict;
+
+    // O_NONBLOCK: a FIFO or device behind a MIDI name must not block the open.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return { Verdict::unreadable, errno };
+
+    struct Closer { int fd; ~Closer() { ::close (fd); } } closer { fd };
+
+    struct stat info {};
+    if (::fstat (fd, &info) != 0)
+        return { Verdict::unreadable, errno };
+    if (! S_ISREG (info.st_mode))
+        return { Verdict::invalid, 0 };
+
+    const juce::int64 size = info.st_size;
+    int readError = 0;
+    auto readAt = [fd, size, &readError] (juce::int64 position, unsigned char* out, int wanted) -> int
+    {
+        const auto available = (int) juce::jmin ((juce::int64) wanted, juce::jmax ((juce::int64) 0, size - position));
+        int got = 0;
+        while (got < available)
+        {
+            const auto n = ::pread (fd, out + got, (size_t) (available - got), (off_t) (position + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                readError = errno;
+            if (n <= 0)
+                break;
+            got += (int) n;
+        }
+        return got;
+    };
+    return walkMidiChunks (size, readAt, readError);
+}
+
+MidiHeaderCheck checkMidiHeaderOfBytes (const void* data, size_t size)
+{
+    const int noError = 0;
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    auto readAt = [bytes, size] (juce::int64 position, unsigned char* out, int wanted) -> int
+    {
+        const auto available = (int) juce::jmin ((juce::int64) wanted, juce::jmax ((juce::int64) 0, (juce::int64) size - position));
+        if (available > 0)
+            std::memcpy (out, bytes + position, (size_t) available);
+        return juce::jmax (0, available);
+    };
+    return walkMidiChunks ((juce::int64) size, readAt, noError);
 }
 } // namespace corvane

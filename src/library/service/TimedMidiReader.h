@@ -11,27 +11,32 @@
 //
 // A file on a stalled network share, or one that makes the parser hang, must
 // not hold a scan, and a file that is merely expensive must not be refused
-// because the machine was busy: the header walk and the parse run on the
-// reader pool (MidiReaderPool.h) while the calling thread waits, and the
-// read's allowed time (5 s, 10 s on a network file system) is counted in
-// two ways, neither of which a stall of the whole process (a debugger, a
-// suspended session, a loaded machine) uses up:
-//   - work: the CPU time the reader thread spends on the file. A parse that
-//     has worked its allowed time stops itself within a bounded number of
+// because the machine was busy. A read that could wait on the file system
+// (a network or FUSE file system, bytes not in the page cache) is done on
+// the reader pool (MidiReaderPool.h) while the calling thread waits; one
+// that cannot (a local disk's file whose bytes are all cached, read with
+// RWF_NOWAIT) is done on the calling thread. The file is read into memory
+// once, its chunks walked there, and the parse, which only computes, runs on
+// the calling thread. The read's allowed time (5 s, 10 s on a network file
+// system) is counted in two ways, neither of which a stall of the whole
+// process (a debugger, a suspended session, a loaded machine) uses up:
+//   - work: the CPU time of the reading and the parse. A parse that has
+//     worked its allowed time stops itself within a bounded number of
 //     steps, with its memory freed. Such a file costs that much on every
 //     try, so its refusal may be remembered (transient is false).
-//   - waiting on what is outside the process: the wall-clock time the job
-//     spends in the file system before its bytes are in memory (opening,
-//     the header walk, reading), and time in the pool's queue while every
-//     reader thread is stuck in such a wait. A read blocked in the file
-//     system cannot be interrupted: it is left to the pool as stuck and
-//     stops before parsing once its read returns. Such a refusal says
-//     nothing about the file (transient).
+//   - waiting on what is outside the process: the wall-clock time a pool's
+//     job spends in the file system, and time in the pool's queue while
+//     every reader thread is stuck in such a wait. A read blocked in the
+//     file system cannot be interrupted: it is left to the pool as stuck
+//     and stops once its read returns. Such a refusal says nothing about
+//     the file (transient).
 // Waiting in the queue behind other reads, or for the memory budget
 // (ReadMemoryBudget.h), counts in neither. What the scanner does with the
 // file after the read keeps to an allowance of work of its own
 // (describeAllowanceMs). A job given up as a reader took it does not open
 // the file; a load that throws fails the read as an unparsable file would.
+// A load seam (tests) reads and parses on the reader pool, as a stalled
+// share would hold it there.
 //
 // All functions are safe on any thread and never throw.
 
@@ -128,8 +133,25 @@ struct TimedMidiRead
 /** The time on the settings' clock (steadyClockMs, else the steady clock). */
 double timedReadNowMs (const TimedReadSettings& settings);
 
-/** The calling thread's work on the settings' work clock. */
-double timedReadWorkMs (const TimedReadSettings& settings);
+/** The work the calling thread does from the meter's making on, on a work
+    clock (empty: the thread's CPU time). Reading a thread's CPU time is a
+    system call, and a scan asks about every file many times, so with the
+    real clock hasReached reads it only once as much wall-clock time has
+    passed as is asked about: a thread cannot have worked longer than
+    that. Use it on the thread that made it. */
+class WorkMeter
+{
+public:
+    explicit WorkMeter (std::function<double()> workClock = {});
+
+    double workMs() const;
+    bool hasReached (double ms) const;
+
+private:
+    std::function<double()> clock;
+    double startWork = 0.0;
+    double startWall = 0.0;
+};
 
 /** Describing a file after its read (key, fingerprint, roles, Galaxy rows)
     is linear in its events, as the parse is, and costs a few times the
@@ -170,6 +192,7 @@ struct MidiFileNameCheck
     Verdict verdict = Verdict::ok;
     int systemError = 0;
     juce::int64 size = 0;
+    juce::int64 modifiedMs = 0;   // last-write time in ms since 1970, from the same look
 };
 
 /** Judges the name (on its bytes) and a stat of the path; nothing is opened,
@@ -202,6 +225,10 @@ struct MidiHeaderCheck
     the scanner calls it through readCheckedMidiFileWithTimeout. */
 MidiHeaderCheck checkMidiHeader (const juce::File& file);
 bool hasMidiHeader (const juce::File& file);
+
+/** The same walk over a whole file's bytes already in memory (the timed
+    read reads a file once and walks what it read). Never unreadable. */
+MidiHeaderCheck checkMidiHeaderOfBytes (const void* data, size_t size);
 
 /** Largest file the scanner parses (50 MiB) and the smallest (a bare header). */
 inline constexpr juce::int64 maxScannableMidiBytes = 52'428'800;

@@ -389,8 +389,16 @@ TEST (ScannedFileAnalysis, aSalvagedFilesSecondReadKeepsToTheReadsDeadline)
     events.insert (events.end(), { 0x00, 0xff, 0x2f, 0x00 });
     const auto file = writeFile (root, "stray bytes.mid", concat ({ headerChunk (1, 1, 480), chunk ("MTrk", events), { 1, 2, 3 } }));
 
+    // The parse runs on the reader pool through the load seam, so the work
+    // counted here is the description's alone: a salvaged file's description
+    // may take four times its parse, and the test wants it held to the
+    // read's allowed time.
     corvane::WorkCount work;
     auto reads = readsTimedByWork (work);
+    reads.load = [] (const juce::File& f, juce::MidiFile& midi, MidiLoadStop& stop)
+    {
+        return loadMidiFileWithRecovery (f, midi, true, &stop).ok;
+    };
 
     reads.localTimeoutMs = 1'000'000;
     const auto unhurried = LibraryScanner::analyseFile (file, root.getFullPathName(), 1, {}, {}, nullptr, reads);

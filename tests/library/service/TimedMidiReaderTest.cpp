@@ -188,6 +188,45 @@ TEST (TimedMidiReader, aWholeFileReadIsMarkedReusableAndASalvagedOrSeamReadIsNot
     }
 }
 
+TEST (TimedMidiReader, aFileReadOnTheCallingThreadGivesWhatTheReaderPoolGives)
+{
+    // A file of a local disk whose bytes are cached is read on the calling
+    // thread; one read through a pool of the caller's own always goes through
+    // the pool. Both ways must give the same answer for every kind of file.
+    const auto folder = freshFolder();
+    auto cut = concat ({ headerChunk (1, 1, 480), oneNoteTrack() });
+    cut.resize (cut.size() - 3);
+    const struct { const char* name; std::vector<std::uint8_t> bytes; } files[] {
+        { "whole.mid", goodFile() },
+        { "salvaged.mid", concat ({ headerChunk (0, 2, 480), oneNoteTrack(), chunk ("XTRa", { 1, 2 }) }) },
+        { "cut.mid", cut },
+        { "no header.mid", { 'R', 'I', 'F', 'F', 0, 0, 0, 6, 0, 1, 0, 1, 1, 0xe0 } },
+        { "two tracks in format 0.mid", concat ({ headerChunk (0, 2, 480), oneNoteTrack(), oneNoteTrack() }) },
+        { "untimed.mid", concat ({ headerChunk (1, 1, 0), oneNoteTrack() }) },
+    };
+
+    MidiReaderPool pool (1, 0);
+    TimedReadSettings throughPool;
+    throughPool.pool = &pool;
+    for (const auto& f : files)
+    {
+        const auto file = writeFile (folder, f.name, f.bytes);
+        const auto onCaller = readCheckedMidiFileWithTimeout (file);
+        const auto onPool = readCheckedMidiFileWithTimeout (file, throughPool);
+        EXPECT_EQ (onCaller.failure, onPool.failure) << f.name;
+        EXPECT_EQ (onCaller.error, onPool.error) << f.name;
+        EXPECT_EQ (onCaller.transient, onPool.transient) << f.name;
+        EXPECT_EQ (onCaller.wholeFileParse, onPool.wholeFileParse) << f.name;
+        ASSERT_EQ (onCaller.file != nullptr, onPool.file != nullptr) << f.name;
+        if (onCaller.file != nullptr)
+        {
+            ASSERT_EQ (onCaller.file->getNumTracks(), onPool.file->getNumTracks()) << f.name;
+            for (int t = 0; t < onCaller.file->getNumTracks(); ++t)
+                EXPECT_EQ (onCaller.file->getTrack (t)->getNumEvents(), onPool.file->getTrack (t)->getNumEvents()) << f.name;
+        }
+    }
+}
+
 TEST (TimedMidiReader, extensionAndSizeDecideWhetherAFileIsConsidered)
 {
     const auto folder = freshFolder();
