@@ -131,21 +131,11 @@ MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile&
                                          MidiLoadStop* stop)
 {
     midiFile = juce::MidiFile();
-    MidiLoadResult result;
-
-    const corvane::StopCheck shouldStop = stop != nullptr ? corvane::StopCheck ([stop] { return stop->stopRequested(); })
-                                                          : corvane::StopCheck();
-    auto stopped = [&result, &midiFile]
-    {
-        midiFile = juce::MidiFile();
-        result.stopped = true;
-        return result;
-    };
 
     // Opening a FIFO or a device would block or never end; only regular files
     // (or links to them) are read.
     if (! corvane::platform::RegularFile::isRegularFile (file))
-        return result;
+        return {};
 
     // The bytes are read once: the salvage cuts the same bytes instead of
     // reading the file again.
@@ -153,12 +143,16 @@ MidiLoadResult loadMidiFileWithRecovery (const juce::File& file, juce::MidiFile&
     {
         auto stream = file.createInputStream();
         if (stream == nullptr || ! stream->openedOk())
-            return result;
+            return {};
 
+        const corvane::StopCheck shouldStop = stop != nullptr ? corvane::StopCheck ([stop] { return stop->stopRequested(); })
+                                                              : corvane::StopCheck();
         if (! readBytes (*stream, block, (size_t) maxSalvageBytes, shouldStop))
         {
-            result.opened = true;
-            return stopped();
+            MidiLoadResult stopped;
+            stopped.opened = true;
+            stopped.stopped = true;
+            return stopped;
         }
     }
     return loadMidiBytesWithRecovery (block, file.getFullPathName(), midiFile, createMatchingNoteOffs, stop);

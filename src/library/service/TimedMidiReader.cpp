@@ -210,6 +210,42 @@ int systemCauseOfFailedRead (const juce::File& file)
     return 0;
 }
 
+/** An open file, closed when it goes. */
+struct OpenedFile
+{
+    int fd = -1;
+    juce::int64 size = 0;
+
+    OpenedFile() = default;
+    OpenedFile (const OpenedFile&) = delete;
+    OpenedFile& operator= (const OpenedFile&) = delete;
+    ~OpenedFile()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+};
+
+/** Opens the file for reading without blocking (a FIFO or device behind a
+    MIDI name must not block the open) and learns its size: valid for a
+    regular file, invalid for anything else, unreadable with the system's
+    error. */
+MidiHeaderCheck openRegularFile (const juce::File& file, OpenedFile& opened)
+{
+    using Verdict = MidiHeaderCheck::Verdict;
+    opened.fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (opened.fd < 0)
+        return { Verdict::unreadable, errno };
+
+    struct stat info {};
+    if (::fstat (opened.fd, &info) != 0)
+        return { Verdict::unreadable, errno };
+    if (! S_ISREG (info.st_mode))
+        return { Verdict::invalid, 0 };
+    opened.size = (juce::int64) info.st_size;
+    return { Verdict::valid, 0 };
+}
+
 /** The file's bytes, at most maxSalvageBytes of them, read in slices with a
     look at the stop between them: valid when read, invalid when the path is
     not a regular file, unreadable with the system's error. Opens without
@@ -218,21 +254,14 @@ MidiHeaderCheck readWholeFile (const juce::File& file, juce::MemoryBlock& bytes,
 {
     using Verdict = MidiHeaderCheck::Verdict;
     stopped = false;
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return { Verdict::unreadable, errno };
-
-    struct Closer { int fd; ~Closer() { ::close (fd); } } closer { fd };
-
-    struct stat info {};
-    if (::fstat (fd, &info) != 0)
-        return { Verdict::unreadable, errno };
-    if (! S_ISREG (info.st_mode))
-        return { Verdict::invalid, 0 };
+    OpenedFile opened;
+    if (const auto check = openRegularFile (file, opened); check.verdict != Verdict::valid)
+        return check;
+    const int fd = opened.fd;
 
     constexpr size_t slice = 1 << 20;
     const auto limit = (size_t) maxSalvageBytes;
-    bytes.setSize (juce::jmin ((size_t) juce::jmax ((off_t) 0, info.st_size), limit));
+    bytes.setSize (juce::jmin ((size_t) juce::jmax ((juce::int64) 0, opened.size), limit));
     size_t filled = 0;
     while (filled < limit)
     {
@@ -337,20 +366,16 @@ TimedMidiRead parseOnCaller (const juce::File& file, juce::MemoryBlock& bytes, d
     wait, or anything else is unusual: the reader pool then reads the file. */
 bool readCachedOnCaller (const juce::File& file, juce::MemoryBlock& bytes)
 {
-    const auto path = file.getFullPathName();
-    if (! platform::NetworkPath::isKernelLocalPath (path))
+    if (! platform::NetworkPath::isKernelLocalPath (file.getFullPathName()))
         return false;
 
-    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    OpenedFile opened;
+    if (openRegularFile (file, opened).verdict != MidiHeaderCheck::Verdict::valid || opened.size <= 0
+        || opened.size > maxScannableMidiBytes)
         return false;
-    struct Closer { int fd; ~Closer() { ::close (fd); } } closer { fd };
+    const int fd = opened.fd;
 
-    struct stat info {};
-    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size <= 0 || info.st_size > maxScannableMidiBytes)
-        return false;
-
-    bytes.setSize ((size_t) info.st_size);
+    bytes.setSize ((size_t) opened.size);
     size_t filled = 0;
     for (;;)
     {
@@ -730,22 +755,12 @@ MidiHeaderCheck walkMidiChunks (juce::int64 size, ReadAt&& readAt, const int& re
 
 MidiHeaderCheck checkMidiHeader (const juce::File& file)
 {
-    using Verdict = MidiHeaderCheck::Verdict;
+    OpenedFile opened;
+    if (const auto check = openRegularFile (file, opened); check.verdict != MidiHeaderCheck::Verdict::valid)
+        return check;
 
-    // O_NONBLOCK: a FIFO or device behind a MIDI name must not block the open.
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return { Verdict::unreadable, errno };
-
-    struct Closer { int fd; ~Closer() { ::close (fd); } } closer { fd };
-
-    struct stat info {};
-    if (::fstat (fd, &info) != 0)
-        return { Verdict::unreadable, errno };
-    if (! S_ISREG (info.st_mode))
-        return { Verdict::invalid, 0 };
-
-    const juce::int64 size = info.st_size;
+    const int fd = opened.fd;
+    const juce::int64 size = opened.size;
     int readError = 0;
     auto readAt = [fd, size, &readError] (juce::int64 position, unsigned char* out, int wanted) -> int
     {
