@@ -360,7 +360,8 @@ TimedMidiRead parseOnCaller (const juce::File& file, juce::MemoryBlock& bytes, d
 /** The file read on the calling thread, when that read cannot wait on
     anything: a local file system the kernel serves itself (no network, no
     FUSE daemon), every byte already in the page cache (preadv2 with
-    RWF_NOWAIT refuses any read that would wait for the disk). Then there is
+    RWF_NOWAIT refuses any read that would wait for the disk) or in memory
+    anyway (tmpfs). Then there is
     nothing for the reader pool to guard against, and handing the read over
     would only cost two thread switches a file. False when the read could
     wait, or anything else is unusual: the reader pool then reads the file. */
@@ -368,6 +369,9 @@ bool readCachedOnCaller (const juce::File& file, juce::MemoryBlock& bytes)
 {
     if (! platform::NetworkPath::isKernelLocalPath (file.getFullPathName()))
         return false;
+    // A file system in memory has no disk to wait for (and refuses
+    // RWF_NOWAIT).
+    const int flags = platform::NetworkPath::isMemoryPath (file.getFullPathName()) ? 0 : RWF_NOWAIT;
 
     OpenedFile opened;
     if (openRegularFile (file, opened).verdict != MidiHeaderCheck::Verdict::valid || opened.size <= 0
@@ -383,7 +387,7 @@ bool readCachedOnCaller (const juce::File& file, juce::MemoryBlock& bytes)
         const bool atKnownEnd = filled == bytes.getSize();
         iovec part { atKnownEnd ? probe : static_cast<char*> (bytes.getData()) + filled,
                      atKnownEnd ? sizeof (probe) : bytes.getSize() - filled };
-        const auto got = ::preadv2 (fd, &part, 1, (off_t) filled, RWF_NOWAIT);
+        const auto got = ::preadv2 (fd, &part, 1, (off_t) filled, flags);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 || (atKnownEnd && got > 0))

@@ -30,6 +30,8 @@ constexpr juce::int64 networkTypes[] = {
     0x013111A8,  // IBRIX
 };
 constexpr juce::int64 fuseType = 0x65735546;
+constexpr juce::int64 tmpfsType = 0x01021994;
+constexpr juce::int64 ramfsType = 0x858458f6;
 
 // The mount-table names of the same file systems.
 const char* const networkTypeNames[] = { "nfs", "nfs4", "smbfs", "cifs", "smb3", "ncpfs", "coda", "afs",
@@ -261,5 +263,11 @@ bool NetworkPath::isKernelLocalPath (const juce::String& path)
     juce::int64 fsType = 0;
     return mountTypeOf (path, mountType, fsType) && fsType != fuseType
         && ! isNetworkFileSystemType (fsType, juce::String::fromUTF8 (mountType.c_str()));
+}
+bool NetworkPath::isMemoryPath (const juce::String& path)
+{
+    std::string mountType;
+    juce::int64 fsType = 0;
+    return mountTypeOf (path, mountType, fsType) && (fsType == tmpfsType || fsType == ramfsType);
 }
 } // namespace corvane::platform

@@ -29,6 +29,10 @@ struct NetworkPath
         bytes are in the page cache, reads without waiting on anything. */
     static bool isKernelLocalPath (const juce::String& path);
 
+    /** True for an absolute path on a file system held in memory (tmpfs,
+        ramfs): reading it never waits for a device. */
+    static bool isMemoryPath (const juce::String& path);
+
     /** Whether a statfs f_type names a network file system. FUSE counts as
         network unless the mount table calls it "fuseblk" (a local disk) or
         "fuse.portal" (the desktop's document portal over local files). */
