@@ -271,6 +271,8 @@ struct RecordStaging
     thread fewer than the cores, which leaves that thread a core of its
     own. onFileDone gets the number of files finished so far, on the pool's
     threads. */
+constexpr size_t recordsPerHandOver = 16;
+
 AnalysisCounts analyseOnPool (juce::ThreadPool& pool, const std::vector<juce::String>& paths, const AnalysisJobs& jobs,
                               std::vector<LibraryScanner::ScannedFileRecord>& results,
                               const LibraryScanner::CancelCheck& cancel, const std::function<void (int)>& onFileDone,
@@ -283,6 +285,7 @@ AnalysisCounts analyseOnPool (juce::ThreadPool& pool, const std::vector<juce::St
     std::mutex finishedLock;
     std::condition_variable jobEnded;
     std::vector<size_t> finishedSlots;   // guarded by finishedLock
+    size_t listed = 0;                   // jobs that listed their slot; guarded by finishedLock
     std::atomic<int> failed { 0 };
     std::atomic<int> finished { 0 };
 
@@ -304,9 +307,14 @@ AnalysisCounts analyseOnPool (juce::ThreadPool& pool, const std::vector<juce::St
                 onFileDone (n);
             // Told under the lock: once the caller has seen the last job
             // end it leaves this frame, and no job touches it after that.
+            // The caller is woken for a handful of records at a time (and
+            // for the last): woken for each, it would take a thread switch
+            // a file from the analysis.
             const std::lock_guard<std::mutex> guard (finishedLock);
             finishedSlots.push_back (i);
-            jobEnded.notify_one();
+            ++listed;
+            if (finishedSlots.size() >= recordsPerHandOver || listed == paths.size())
+                jobEnded.notify_one();
         });
     }
 
@@ -316,7 +324,10 @@ AnalysisCounts analyseOnPool (juce::ThreadPool& pool, const std::vector<juce::St
     {
         {
             std::unique_lock<std::mutex> guard (finishedLock);
-            jobEnded.wait_for (guard, std::chrono::milliseconds (50), [&] { return ! finishedSlots.empty(); });
+            jobEnded.wait_for (guard, std::chrono::milliseconds (50), [&]
+            {
+                return finishedSlots.size() >= recordsPerHandOver || listed == paths.size();
+            });
             ready.swap (finishedSlots);
         }
         for (const auto i : ready)
