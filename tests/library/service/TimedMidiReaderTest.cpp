@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cerrno>
 #include <future>
 #include <optional>
@@ -541,6 +542,25 @@ TEST (TimedMidiReader, aStallOfTheProcessCountsNeitherWhileParsingNorWhileQueued
     EXPECT_NE (secondRead.file, nullptr) << secondRead.error;
     const auto firstResult = firstRead.get();
     EXPECT_NE (firstResult.file, nullptr) << firstResult.error;
+}
+
+TEST (TimedMidiReader, withoutAWorkClockTheWorkIsTheThreadsCpuTimeNotTheTimeItStoodStill)
+{
+    // A thread that does not run (asleep here, as every thread of a stopped
+    // process is) does no work however long it waits; one that computes
+    // does, and reaches its allowance.
+    const WorkMeter meter;
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_FALSE (meter.hasReached (200.0)) << meter.workMs() << " ms counted";
+    EXPECT_LT (meter.workMs(), 200.0);
+
+    volatile double sink = 0.0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    while (! meter.hasReached (20.0) && std::chrono::steady_clock::now() < giveUp)
+        for (int i = 0; i < 100000; ++i)
+            sink = sink + std::sqrt ((double) i);
+    EXPECT_TRUE (meter.hasReached (20.0));
+    EXPECT_GE (meter.workMs(), 20.0);
 }
 
 TEST (TimedMidiReader, aParseStoppedForItsWorkOrACancelHasFreedItsMemoryWhenTheWaiterReturns)
