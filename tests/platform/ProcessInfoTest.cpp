@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,36 +40,6 @@ TEST (ProcessInfo, currentProcessIsAliveAndStartedRecently)
     child.end();
     EXPECT_TRUE (ProcessInfo::isSameProcessInstance (self, started));
     EXPECT_FALSE (ProcessInfo::isSameProcessInstance (self, started - 60 * 1000));
-}
-
-TEST (ProcessInfo, usableCpusAreThoseTheAffinityMaskAllowsNotTheMachines)
-{
-    // A thread that taskset (or a container) keeps to some of the cores sees
-    // those only; the mask is set on a thread of the test's own.
-    cpu_set_t all;
-    CPU_ZERO (&all);
-    ASSERT_EQ (::sched_getaffinity (0, sizeof (all), &all), 0);
-    EXPECT_EQ (ProcessInfo::usableCpuCount(), CPU_COUNT (&all));
-
-    std::vector<int> allowed;
-    for (int cpu = 0; cpu < CPU_SETSIZE && allowed.size() < 2; ++cpu)
-        if (CPU_ISSET (cpu, &all))
-            allowed.push_back (cpu);
-    for (size_t keep = 1; keep <= allowed.size(); ++keep)
-    {
-        int seen = 0;
-        std::thread pinned ([&]
-        {
-            cpu_set_t some;
-            CPU_ZERO (&some);
-            for (size_t i = 0; i < keep; ++i)
-                CPU_SET (allowed[i], &some);
-            if (::sched_setaffinity (0, sizeof (some), &some) == 0)
-                seen = ProcessInfo::usableCpuCount();
-        });
-        pinned.join();
-        EXPECT_EQ (seen, (int) keep);
-    }
 }
 
 TEST (ProcessInfo, idZeroAndOutOfRangeIdsAreNeverAlive)

@@ -11,7 +11,7 @@
 #include "library/service/ScanDiskEstimate.h"
 #include "platform/files/ConfiguredMounts.h"
 #include "platform/files/FreeSpace.h"
-#include "platform/ProcessInfo.h"
+#include "platform/UsableCpus.h"
 
 #include <algorithm>
 #include <atomic>
@@ -482,7 +482,7 @@ bool LibraryScanner::checkDiskEstimate (juce::int64 galaxyRows, const juce::File
 //==============================================================================
 int LibraryScanner::parsePoolThreadCount()
 {
-    return juce::jmax (corvane::platform::ProcessInfo::usableCpuCount() - 1, 1);
+    return juce::jmax (corvane::platform::usableCpuCount() - 1, 1);
 }
 
 juce::int32 LibraryScanner::analyseFilesInPool (const std::vector<juce::String>& paths, const juce::String& root,

@@ -1,6 +1,6 @@
 #include "library/service/MidiReaderPool.h"
 
-#include "platform/ProcessInfo.h"
+#include "platform/UsableCpus.h"
 
 #include <algorithm>
 #include <atomic>
@@ -195,7 +195,7 @@ bool MidiReaderPool::canServe() const
 MidiReaderPool& readerPool()
 {
     // Never destroyed: reads may still hang in its threads at exit.
-    static auto* pool = new MidiReaderPool (MidiReaderPool::defaultBaseThreadCount (platform::ProcessInfo::usableCpuCount()),
+    static auto* pool = new MidiReaderPool (MidiReaderPool::defaultBaseThreadCount (platform::usableCpuCount()),
                                             MidiReaderPool::defaultMaxReplacementThreads);
     return *pool;
 }

@@ -6,7 +6,7 @@
 #include "library/service/GalaxyLayoutDriver.h"
 #include "library/service/LibraryScanner.h"
 #include "library/service/ReadMemoryBudget.h"
-#include "platform/ProcessInfo.h"
+#include "platform/UsableCpus.h"
 
 #include <atomic>
 #include <mutex>
@@ -130,7 +130,7 @@ int recomputeStaleGalaxy (CorvaneDatabase& db, const std::function<bool()>& canc
     const auto drumPrefixes = LibraryScanner::collectDrumFolderPrefixes (db);
     auto rowReads = reads;
     rowReads.cancelled = cancel;
-    juce::ThreadPool pool (juce::jlimit (2, 8, corvane::platform::ProcessInfo::usableCpuCount() - 2));
+    juce::ThreadPool pool (juce::jlimit (2, 8, corvane::platform::usableCpuCount() - 2));
 
     const int total = progress && db.isOpen() ? db.countStaleGalaxyVectors() : 0;
     std::atomic<int> done { 0 };
