@@ -198,13 +198,8 @@ bool CorvaneDatabase::open (const juce::String& newPath)
     connection = handle;
     identity = readFileIdentity (path);
 
-    for (auto& step : buildMigrationSteps())
+    if (! runMigrationSteps())
     {
-        if (step.run())
-            continue;
-        if (lastError.isEmpty())
-            lastError = juce::String (step.name) + " failed: " + getLastErrorMessage();
-        juce::Logger::writeToLog ("DB open failed: " + lastError);
         close();
         return false;
     }
@@ -251,6 +246,12 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath, const CheckedSc
     connection = handle;
     identity = readFileIdentity (path);
 
+    // Before the first statement: another process may hold the lock right
+    // now (creating the library, switching it to WAL), and even the pragmas
+    // below read the schema. A flag installed before the open covers the
+    // open's own reads and waits.
+    applyQueryCancelFlag();
+
     for (auto* pragma : { "PRAGMA cache_size=-64000", "PRAGMA temp_store=MEMORY", "PRAGMA mmap_size=268435456" })
     {
         char* error = nullptr;
@@ -265,15 +266,18 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath, const CheckedSc
         return false;
     }
 
-    sqlite3_busy_timeout (connection, readOnlyBusyTimeoutMs);
-    // A flag installed before the open covers the open's own reads.
-    if (cancelFlag != nullptr)
-        applyQueryCancelFlag();
-
     if (! registerSqlFunctions())
     {
         if (lastError.isEmpty())
             lastError = "custom function registration failed: " + getLastErrorMessage();
+        close();
+        return false;
+    }
+
+    if (! waitForSchemaBeingCreated())
+    {
+        lastError = "library is being created";
+        juce::Logger::writeToLog ("DB openReadOnly failed: " + lastError);
         close();
         return false;
     }
@@ -395,6 +399,28 @@ bool CorvaneDatabase::runScalarInt (const char* sql, juce::int64& result)
     if (! s || s.step() != SQLITE_ROW)
         return false;
     result = s.columnInt64 (0);
+    return true;
+}
+
+bool CorvaneDatabase::hasNoSchema()
+{
+    juce::int64 objects = 0;
+    return runScalarInt ("SELECT COUNT(*) FROM sqlite_master", objects) && objects == 0;
+}
+
+bool CorvaneDatabase::waitForSchemaBeingCreated()
+{
+    // The process creating the library builds its schema in one transaction
+    // (runMigrationSteps), so a schema is either whole or not there. A file
+    // that cannot be read is left to the checks that follow, which say why.
+    static constexpr int pauseMs = 20;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + readOnlyBusyTimeoutMs;
+    while (hasNoSchema())
+    {
+        if (isQueryCancelled (this) != 0 || juce::Time::getMillisecondCounterHiRes() >= deadline)
+            return false;
+        juce::Thread::sleep (pauseMs);
+    }
     return true;
 }
 
