@@ -276,7 +276,6 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath, const CheckedSc
 
     if (! waitForSchemaBeingCreated())
     {
-        lastError = "library is being created";
         juce::Logger::writeToLog ("DB openReadOnly failed: " + lastError);
         close();
         return false;
@@ -415,13 +414,31 @@ bool CorvaneDatabase::waitForSchemaBeingCreated()
     // that cannot be read is left to the checks that follow, which say why.
     static constexpr int pauseMs = 20;
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + readOnlyBusyTimeoutMs;
-    while (hasNoSchema())
+    for (;;)
     {
+        juce::int64 objects = 0;
+        if (! runScalarInt ("SELECT COUNT(*) FROM sqlite_master", objects))
+        {
+            // A writer held the file for the whole busy wait: the open says
+            // so now, as a busy library, instead of waiting as long again in
+            // each check that follows.
+            const auto message = getLastErrorMessage();
+            if (message.containsIgnoreCase ("locked") || message.containsIgnoreCase ("busy"))
+            {
+                lastError = "read-only open: " + message;
+                return false;
+            }
+            return true;
+        }
+        if (objects != 0)
+            return true;
         if (isQueryCancelled (this) != 0 || juce::Time::getMillisecondCounterHiRes() >= deadline)
+        {
+            lastError = "library is being created";
             return false;
+        }
         juce::Thread::sleep (pauseMs);
     }
-    return true;
 }
 
 int CorvaneDatabase::runChunkedWrite (const char* sql, const std::vector<juce::int64>& ids, int value)

@@ -1048,7 +1048,9 @@ private:
     void applyQueryCancelFlag();
     bool runScalarInt (const char* sql, juce::int64& result);
     /** Waits while the file has no schema at all, within the read-only busy
-        time-out; false when it still has none (or cannot be read). */
+        time-out. False, with lastError saying which, when it still has none
+        ("library is being created") or a writer held it locked throughout;
+        a file unreadable for another reason is left to the checks after. */
     bool waitForSchemaBeingCreated();
 
     //==============================================================================
