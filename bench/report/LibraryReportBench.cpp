@@ -32,23 +32,10 @@ double median (std::vector<double> values)
     return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
 }
 
-/** The generated library, built once per run in a temporary folder. */
+/** The generated library, kept between runs. */
 juce::File libraryFile()
 {
-    static const auto file = [] {
-        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("corvane-bench-report-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
-        const auto f = folder.getChildFile ("Corvane_Library.db");
-        CorvaneDatabase db;
-        if (! db.open (f.getFullPathName()))
-        {
-            fprintf (stderr, "cannot open the bench library: %s\n", db.getLastError().toRawUTF8());
-            std::abort();
-        }
-        fillGeneratedLibrary (db, libraryFiles, 20261216);
-        return f;
-    }();
-    return file;
+    return bench::keptGeneratedLibrary (libraryFiles, 20261216);
 }
 
 /** Every path read as text; the number of rows. */
@@ -108,7 +95,6 @@ int main (int argc, char** argv)
 {
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    libraryFile().getParentDirectory().deleteRecursively();
     benchmark::Shutdown();
     return 0;
 }

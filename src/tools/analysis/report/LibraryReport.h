@@ -6,9 +6,11 @@
 // scanner could not read), written into the reports folder.
 //
 // Design
-// - The figures (ReportData) come from fixed read-only queries on a
-//   connection the run opens for itself; the page renders the record and
-//   computes nothing from the database. The record is a value built on the
+// - The figures (ReportData) come from one read of every file row (and of
+//   the watched folders) on a connection the run opens for itself: each
+//   list is counted per distinct stored value, and what SQL computes from a
+//   value is computed once per distinct value by SQLite itself; the page
+//   renders the record and computes nothing from the database. The record is a value built on the
 //   worker and handed whole to the page builder.
 // - The page is self-contained: its charts are drawn by a small script of our
 //   own inside the page, and the page loads nothing from anywhere. Every
@@ -39,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -108,7 +111,7 @@ public:
     };
 
     /** Fills every field but the four corrupted-file ones from the open
-        connection, with read-only statements. Reports no failure: a query
+        connection, with read-only statements, in one pass over midi_files. Reports no failure: a query
         that cannot run leaves its figure at 0 or its list empty. */
     static void gatherStats (ReportData& data, sqlite3* connection);
 
@@ -119,6 +122,13 @@ public:
     /** One entry per row: column 0 as text (NULL as empty), column 1 as an
         integer; empty when the statement cannot be prepared. */
     static std::vector<LabelCount> queryLabelCounts (sqlite3* connection, const char* sql);
+    /** The first path component below a watched folder as the report has
+        always defined it, byte for byte: SQL's SUBSTR(SUBSTR(path,
+        LENGTH(folder) + 2), 1, INSTR(SUBSTR(path, LENGTH(folder) + 2), '/') - 1),
+        with SQLite's rules for counting the characters of any bytes.
+        folderLength is LENGTH(folder). Empty when the rest of the path holds
+        no "/" (a file directly in the folder). */
+    static std::string subfolderKey (const unsigned char* path, juce::int64 folderLength);
 
     //==============================================================================
     // The page

@@ -450,33 +450,55 @@ FileListQueryEngine::PassOutcome FileListQueryEngine::runPassAttempt (const Pass
     juce::int64 total = 0;
     Rows rows;
     IdList ids;
-    if (useIdList)
-    {
-        ids = job.cachedIdList != nullptr ? job.cachedIdList
-                                          : std::make_shared<const std::vector<juce::int64>> (db.browseMidiFileIds (q));
-        total = (juce::int64) ids->size();
-    }
-    else
-    {
-        runDensityProbe (db, q, job);
+    // The first page is read first in every shape: the user sees it as soon
+    // as its own statement answers, and the whole list (the count, or the
+    // sorted ids that later pages read) comes after it.
+    auto readFirstPage = [&] {
         auto first = q;
         first.limit = firstFetchLimit;
         first.offset = 0;
         rows = db.browseMidiFiles (first);
         if ((int) rows.size() <= pageSize)
+            return true;
+        rows.resize ((size_t) pageSize);
+        job.postIfCurrent ([rows] (FileListQueryEngine& e) {
+            if (e.onProvisionalPage)
+                e.onProvisionalPage (e.generation->load(), provisionalLowerBound, rows);
+        });
+        rows.clear();
+        return false;
+    };
+
+    if (useIdList && job.cachedIdList != nullptr)
+    {
+        ids = job.cachedIdList;
+        total = (juce::int64) ids->size();
+    }
+    else if (useIdList)
+    {
+        if (readFirstPage())
         {
-            total = (juce::int64) rows.size();
+            // The page holds the whole list: its ids are the list to keep.
+            std::vector<juce::int64> pageIds;
+            pageIds.reserve (rows.size());
+            for (auto& r : rows)
+                pageIds.push_back (r.id);
+            ids = std::make_shared<const std::vector<juce::int64>> (std::move (pageIds));
+        }
+        else if (! job.isStale())
+        {
+            ids = std::make_shared<const std::vector<juce::int64>> (db.browseMidiFileIds (q));
         }
         else
         {
-            rows.resize ((size_t) pageSize);
-            job.postIfCurrent ([rows] (FileListQueryEngine& e) {
-                if (e.onProvisionalPage)
-                    e.onProvisionalPage (e.generation->load(), provisionalLowerBound, rows);
-            });
-            total = db.countBrowseMidiFiles (q);
-            rows.clear();
+            ids = std::make_shared<const std::vector<juce::int64>>();
         }
+        total = (juce::int64) ids->size();
+    }
+    else
+    {
+        runDensityProbe (db, q, job);
+        total = readFirstPage() ? (juce::int64) rows.size() : db.countBrowseMidiFiles (q);
     }
     const auto countMs = nowMs() - countStart;
 

@@ -13,8 +13,12 @@
 // terms, a genre, a smart collection full-text search cannot answer, column
 // filters on key, genre or type) are resolved once into the sorted list of
 // matching ids, kept in the pools' cache under buildFileListCacheKey; their
-// pages are then fetched by id. Pages (requestPage) run one at a time on the
-// page pool's shared connection.
+// pages are then fetched by id. Every shape reads its first page before
+// anything else, so the table fills as soon as that page's statement
+// answers; the count or the id list follows (a first page that holds every
+// row is the id list itself). Only a cached id list skips the first page:
+// it needs no SQL at all. Pages (requestPage) run one at a time on the page
+// pool's shared connection.
 //
 // States: idle, running, running with a rerun pending. start enters running;
 // the pass-ended delivery leaves it and starts the pending rerun. Only cancel

@@ -79,6 +79,7 @@ struct Recorder
     std::vector<PassDone> passes;
     std::vector<std::pair<int, juce::int64>> provisional;   // generation, lower bound
     size_t provisionalRows = 0;
+    std::vector<juce::int64> provisionalIds;
     std::map<int, size_t> pagesLoaded;
     std::vector<int> pagesFailed;
     int idle = 0;
@@ -94,6 +95,9 @@ struct Recorder
             events.add ("provisional");
             provisional.emplace_back (g, lowerBound);
             provisionalRows = rows.size();
+            provisionalIds.clear();
+            for (auto& r : rows)
+                provisionalIds.push_back (r.id);
         };
         e.onPageLoaded = [this] (int page, Rows rows) { pagesLoaded[page] = rows.size(); };
         e.onPageFailed = [this] (int page) { pagesFailed.push_back (page); };
@@ -220,6 +224,37 @@ TEST (FileListQueryEngine, morePagesThanOneGiveAProvisionalPageThenTheCount)
     EXPECT_EQ (host.foregroundStamps, 1);
 }
 
+TEST (FileListQueryEngine, aGenreQueryShowsItsFirstPageBeforeItsIdListIsComplete)
+{
+    // 1503 files, every third "House": 501 matches, one more than a page.
+    FakeHost host (makeLibrary (1503));
+    FileListQueryPools pools;
+    BrowseQuery house;
+    house.genre = "House";
+
+    Tab tab (pools, host);
+    std::vector<bool> slowExpected;
+    tab.engine.onPassStarting = [&] (bool slow) { slowExpected.push_back (slow); };
+    tab.refresh (house);
+    ASSERT_TRUE (tab.waitIdle());
+    EXPECT_EQ (slowExpected, std::vector<bool> { true });
+    EXPECT_EQ (tab.recorder.events, juce::StringArray ({ "provisional", "done", "idle" }));
+    ASSERT_EQ (tab.recorder.provisional.size(), 1u);
+    EXPECT_EQ (tab.recorder.provisional[0].second, 501);
+    ASSERT_EQ (tab.recorder.passes.size(), 1u);
+    EXPECT_EQ (tab.recorder.passes[0].total, 501);
+    EXPECT_EQ (tab.recorder.passes[0].rows, 0u);
+
+    // The list kept for the pages begins with the rows already shown.
+    const auto ids = tab.engine.getIdList();
+    ASSERT_NE (ids, nullptr);
+    ASSERT_EQ (ids->size(), 501u);
+    EXPECT_EQ (std::vector<juce::int64> (ids->begin(), ids->begin() + 500), tab.recorder.provisionalIds);
+    tab.engine.requestPage (1);
+    ASSERT_TRUE (pumpUntil ([&] { return tab.recorder.pagesLoaded.count (1) > 0; }));
+    EXPECT_EQ (tab.recorder.pagesLoaded[1], 1u);
+}
+
 TEST (FileListQueryEngine, aGenreQueryIsResolvedOnceIntoACachedIdList)
 {
     FakeHost host (makeLibrary (1500));
@@ -229,6 +264,8 @@ TEST (FileListQueryEngine, aGenreQueryIsResolvedOnceIntoACachedIdList)
     BrowseQuery house;
     house.genre = "House";
     {
+        // 500 matches: the first page is the whole list, and comes with the
+        // result; its ids are the list kept and cached.
         Tab first (pools, host);
         std::vector<bool> slowExpected;
         first.engine.onPassStarting = [&] (bool slow) { slowExpected.push_back (slow); };
@@ -236,21 +273,26 @@ TEST (FileListQueryEngine, aGenreQueryIsResolvedOnceIntoACachedIdList)
         ASSERT_TRUE (first.waitIdle());
         ASSERT_EQ (first.recorder.passes.size(), 1u);
         EXPECT_EQ (first.recorder.passes[0].total, 500);
-        EXPECT_EQ (first.recorder.passes[0].rows, 0u);   // every row comes by page
+        EXPECT_EQ (first.recorder.passes[0].rows, 500u);
         EXPECT_TRUE (first.recorder.provisional.empty());
         EXPECT_EQ (slowExpected, std::vector<bool> { true });
+        ASSERT_NE (first.engine.getIdList(), nullptr);
+        EXPECT_EQ (first.engine.getIdList()->size(), 500u);
 
         first.engine.requestPage (0);
         ASSERT_TRUE (pumpUntil ([&] { return first.recorder.pagesLoaded.count (0) > 0; }));
         EXPECT_EQ (first.recorder.pagesLoaded[0], 500u);
     }
 
-    // Another tab with the same query takes the list from the cache.
+    // Another tab with the same query takes the list from the cache: no SQL,
+    // so no first page either; every row comes by page.
     Tab second (pools, host);
     second.refresh (house);
     ASSERT_TRUE (second.waitIdle());
     ASSERT_EQ (second.recorder.passes.size(), 1u);
     EXPECT_EQ (second.recorder.passes[0].total, 500);
+    EXPECT_EQ (second.recorder.passes[0].rows, 0u);
+    EXPECT_TRUE (second.recorder.provisional.empty());
 
     const auto lines = log.lines();
     auto indexOf = [&] (const juce::String& text) {
