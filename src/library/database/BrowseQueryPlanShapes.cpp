@@ -54,7 +54,10 @@ bool hasColumnFilter (const BrowseQueryPlan& p)
 
 /** Whether walking the file-name index beats SQLite's own choice: the page is
     the first rows of that index, or the scope is so dense that walking it and
-    testing each row finds a page sooner than collecting every match. */
+    testing each row finds a page sooner than collecting every match. A
+    column filter on stored values (key, genre, type, time signature) has an
+    index of its own, which SQLite prefers for it, reading every match and
+    sorting them all: only a density probe can say that the walk is cheaper. */
 bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q)
 {
     const bool dense = q.denseScopeHint;
@@ -73,7 +76,7 @@ bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q)
         return false;
     if (p.hasCollection && (! dense || p.collectionFtsText.isEmpty() || numeric))
         return false;
-    return ! (p.hasKeyFilter || p.hasGenreFilter || p.hasTypeFilter || p.hasTimeSignatureFilter);
+    return dense || ! (p.hasKeyFilter || p.hasGenreFilter || p.hasTypeFilter || p.hasTimeSignatureFilter);
 }
 
 /** A paged statement in two steps: the page of ids, then its rows.

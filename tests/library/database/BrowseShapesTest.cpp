@@ -126,14 +126,18 @@ TEST (BrowseShapes, TheLibrarysStatementsHoldThePlainStatementsRowsInTheirOrder)
 
         EXPECT_EQ (db.browseMidiFileIds (q), all) << shape.name;
         EXPECT_EQ (db.countBrowseMidiFiles (q), (juce::int64) all.size()) << shape.name;
-        for (int offset : { 0, 700, (int) all.size() - 300 })
-        {
-            q.limit = 501;
-            q.offset = offset;
-            const auto to = std::min (all.size(), (size_t) offset + 501);
-            EXPECT_EQ (idsOf (db.browseMidiFiles (q)), std::vector<juce::int64> (all.begin() + offset, all.begin() + (long) to))
-                << shape.name << ", offset " << offset;
-        }
+        // Pages with and without the hint of a density probe, which lets a
+        // page in name order walk the name index.
+        for (bool dense : { false, true })
+            for (int offset : { 0, 700, (int) all.size() - 300 })
+            {
+                q.denseScopeHint = dense;
+                q.limit = 501;
+                q.offset = offset;
+                const auto to = std::min (all.size(), (size_t) offset + 501);
+                EXPECT_EQ (idsOf (db.browseMidiFiles (q)), std::vector<juce::int64> (all.begin() + offset, all.begin() + (long) to))
+                    << shape.name << ", offset " << offset << (dense ? ", dense" : "");
+            }
     }
 }
 
@@ -160,25 +164,43 @@ TEST (BrowseShapes, NoStatementWalksAnIndexOnlyToTestEveryRow)
             EXPECT_TRUE (walkedIndexes (count).empty()) << context << ", count:" << joined (count);
 
             // The first page may walk the index of its own order, which
-            // stops at the page's end, and no other.
-            q.limit = 501;
-            q.offset = 0;
-            const auto page = planOfLast (db, statementsOf (db, [&] { db.browseMidiFiles (q); }));
-            for (auto& index : walkedIndexes (page))
+            // stops at the page's end, and no other; also when a density
+            // probe found the matches dense.
+            for (bool dense : { false, true })
             {
-                const bool ownOrder = q.sortColumn == 2 ? index.rfind ("idx_midi_files_tempo", 0) == 0
-                                    : q.sortColumn == 0 ? index.rfind ("idx_midi_files_file_name", 0) == 0
-                                                              || index.rfind ("idx_midi_files_fav_name", 0) == 0
-                                                              || index.rfind ("idx_midi_files_recent_name", 0) == 0
-                                                        : false;
-                EXPECT_TRUE (ownOrder) << context << ", first page walks " << index << ":" << joined (page);
-            }
+                q.denseScopeHint = dense;
+                q.limit = 501;
+                q.offset = 0;
+                const auto page = planOfLast (db, statementsOf (db, [&] { db.browseMidiFiles (q); }));
+                const auto where = context + (dense ? ", dense" : "");
+                for (auto& index : walkedIndexes (page))
+                {
+                    const bool ownOrder = q.sortColumn == 2 ? index.rfind ("idx_midi_files_tempo", 0) == 0
+                                        : q.sortColumn == 0 ? index.rfind ("idx_midi_files_file_name", 0) == 0
+                                                                  || index.rfind ("idx_midi_files_fav_name", 0) == 0
+                                                                  || index.rfind ("idx_midi_files_recent_name", 0) == 0
+                                                            : false;
+                    EXPECT_TRUE (ownOrder) << where << ", first page walks " << index << ":" << joined (page);
+                }
 
-            // A page in tempo order reads the files with a tempo through the
-            // tempo index, although those without one sort last.
-            if (q.sortColumn == 2)
-                EXPECT_NE (joined (page).find ("USING INDEX idx_midi_files_tempo"), std::string::npos)
-                    << context << ":" << joined (page);
+                // A page in tempo order reads the files with a tempo through
+                // the tempo index, although those without one sort last.
+                if (q.sortColumn == 2)
+                {
+                    EXPECT_NE (joined (page).find ("USING INDEX idx_midi_files_tempo"), std::string::npos)
+                        << where << ":" << joined (page);
+                }
+
+                // Dense matches in name order: the page walks the name index
+                // and stops at its end, where sorting every match would read
+                // them all first. (A genre is tested row by row and is never
+                // probed: its page is SQLite's choice.)
+                if (dense && q.sortColumn == 0 && q.sortAscending && ! shape.search && q.genre.isEmpty())
+                {
+                    EXPECT_NE (joined (page).find ("SCAN m USING INDEX idx_midi_files_file_name"), std::string::npos)
+                        << where << ":" << joined (page);
+                }
+            }
         }
     }
 }

@@ -5,7 +5,9 @@
 //
 // Design note
 // -----------
-// A pass (start) opens its own read-only connection on the pass pool and
+// A pass (start) runs on the pass pool on a read-only connection of its own,
+// borrowed from the pools' pass connections (the one an earlier pass handed
+// back, its cache warm, or a new one) and handed back when it ends, and
 // delivers, in this order: a provisional first page of 500 rows with the
 // lower bound 501 when a 501st row exists; the result (the total, the rows
 // when they all fit one page, the ranks of the reveal or selected anchor);

@@ -6,7 +6,97 @@
 
 #include <algorithm>
 
-FileListQueryPools::FileListQueryPools() : passPool (passThreads), pagePool (pageThreads) {}
+//==============================================================================
+PassConnections::Lease PassConnections::take (const juce::String& path, const std::atomic<bool>* cancelFlag,
+                                              juce::String& openError)
+{
+    openError.clear();
+    Lease lease;
+    std::vector<Kept> closing;
+    CorvaneDatabase::CheckedSchema checked;
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        lease.epoch = epoch;
+        checked = lastChecked;
+        // The most recently used one first: its cache is the warmest.
+        while (! kept.empty() && lease.db == nullptr)
+        {
+            auto last = std::move (kept.back());
+            kept.pop_back();
+            if (last.path == path)
+                lease.db = std::move (last.db);
+            else
+                closing.push_back (std::move (last));
+        }
+    }
+    closing.clear();
+
+    if (lease.db != nullptr)
+    {
+        lease.db->setQueryCancelFlag (cancelFlag);
+        if (lease.db->isOpen() && lease.db->checkFileIdentity() == 0)
+        {
+            lease.kept = true;
+            return lease;
+        }
+        lease.db.reset();
+    }
+
+    auto db = std::make_unique<CorvaneDatabase>();
+    db->setQueryCancelFlag (cancelFlag);
+    if (! db->openReadOnly (path, checked))
+    {
+        openError = db->getLastError();
+        return lease;
+    }
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        lastChecked = db->getCheckedSchema();
+    }
+    lease.db = std::move (db);
+    return lease;
+}
+
+void PassConnections::giveBack (Lease lease)
+{
+    if (lease.db == nullptr)
+        return;
+    lease.db->setQueryCancelFlag (nullptr);
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        if (lease.epoch == epoch && lease.db->isOpen() && kept.size() < maxKept)
+        {
+            const auto path = lease.db->getPath();
+            kept.push_back ({ std::move (lease.db), path });
+            return;
+        }
+    }
+    // Closed outside the lock: a close may take a while.
+    lease.db.reset();
+}
+
+void PassConnections::closeAll()
+{
+    std::vector<Kept> closing;
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        ++epoch;
+        closing.swap (kept);
+        lastChecked = {};
+    }
+}
+
+size_t PassConnections::getNumKept() const
+{
+    const std::lock_guard<std::mutex> held (lock);
+    return kept.size();
+}
+
+//==============================================================================
+FileListQueryPools::FileListQueryPools()
+    : passConnections (std::make_shared<PassConnections> ((size_t) passThreads)), passPool (passThreads), pagePool (pageThreads)
+{
+}
 
 FileListQueryPools::~FileListQueryPools()
 {
@@ -87,6 +177,8 @@ bool FileListQueryPools::drain()
     // A page job that did not stop may still be using the connection.
     if (pageDrained)
         closePageConnection();
+    else
+        passConnections->closeAll();
     return passDrained && pageDrained;
 }
 
@@ -94,6 +186,7 @@ void FileListQueryPools::closePageConnection()
 {
     pageConnection.reset();
     pageConnectionPath.clear();
+    passConnections->closeAll();
 }
 
 //==============================================================================
