@@ -7,11 +7,13 @@
 //
 // Design
 // - The figures (ReportData) come from one read of every file row (and of
-//   the watched folders) on a connection the run opens for itself: each
+//   the watched folders) on a connection the run opens for itself, split in
+//   ranges of ids read side by side on the processors the process may use,
+//   each on a read-only connection of its own (LibraryReportRows.h): each
 //   list is counted per distinct stored value, and what SQL computes from a
-//   value is computed once per distinct value by SQLite itself; the page
-//   renders the record and computes nothing from the database. The record is a value built on the
-//   worker and handed whole to the page builder.
+//   value is computed once per distinct value by SQLite itself. The page
+//   renders the record and computes nothing from the database. The record
+//   is a value built on the worker and handed whole to the page builder.
 // - The page is self-contained: its charts are drawn by a small script of our
 //   own inside the page, and the page loads nothing from anywhere. Every
 //   library text is HTML-escaped in markup and written into the script as a
@@ -111,9 +113,16 @@ public:
     };
 
     /** Fills every field but the four corrupted-file ones from the open
-        connection, with read-only statements, in one pass over midi_files. Reports no failure: a query
-        that cannot run leaves its figure at 0 or its list empty. */
+        connection, with read-only statements, in one read of every row of
+        midi_files. Reports no failure: figures that cannot be read stay at 0
+        and their lists empty. */
     static void gatherStats (ReportData& data, sqlite3* connection);
+    /** The same, the rows read in `readers` ranges of ids at once, each
+        range but the first on a read-only connection of its own to the
+        connection's file; 0 sizes it from the library and the processors
+        this process may use (one reader per 20,000 files, at most 8). A
+        connection without a file is read alone. */
+    static void gatherStats (ReportData& data, sqlite3* connection, int readers);
 
     /** Column 0 of the first row as an integer (NULL reads as 0); 0 when the
         statement cannot be prepared or yields no row. */

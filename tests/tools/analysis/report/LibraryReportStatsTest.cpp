@@ -43,6 +43,19 @@ protected:
         db.withConnection ([&] (sqlite3* c) { LibraryReport::gatherStats (data, c); });
         return data;
     }
+
+    /** The rows read in that many ranges at once, each on a connection of
+        its own but the first. */
+    LibraryReport::ReportData gatherInRanges (int readers)
+    {
+        LibraryReport::ReportData data;
+        db.withConnection ([&] (sqlite3* c) {
+            // A library file, which the other readers can open too.
+            EXPECT_STRNE (sqlite3_db_filename (c, "main"), "");
+            LibraryReport::gatherStats (data, c, readers);
+        });
+        return data;
+    }
 };
 
 TEST_F (LibraryReportStats, AnEmptyLibraryGivesZerosAndEmptyLists)
@@ -367,19 +380,48 @@ TEST_F (LibraryReportStats, OnePassGivesEveryFigureTheFixedStatementsGave)
     exec ("UPDATE midi_files SET file_size = 12.75 WHERE id = 3");
     exec ("UPDATE midi_files SET key = CAST('K1' AS BLOB) WHERE id = 4");
 
-    auto data = gather();
     LibraryReport::ReportData before;
     db.withConnection ([&] (sqlite3* c) { before = gatheredAsBefore (c); });
     ASSERT_GT (before.folders.size(), 2u);
     ASSERT_GT (before.keys.size(), 20u);
-    expectSameFigures (data, before);
+    {
+        SCOPED_TRACE ("one read");
+        expectSameFigures (gather(), before);
+    }
+    // Read in ranges side by side, each counting its own values, types and
+    // subfolders, the figures add up to the same; a range may hold a single
+    // row.
+    for (int readers : { 2, 3, 7, 150 })
+    {
+        SCOPED_TRACE (juce::String (readers) + " readers");
+        expectSameFigures (gatherInRanges (readers), before);
+    }
 
-    // An integer overflow of the size sum: SQL's SUM fails and reads as 0.
-    exec ("UPDATE midi_files SET file_size = 9223372036854775807 WHERE id IN (1, 2)");
-    data = gather();
-    db.withConnection ([&] (sqlite3* c) { before = gatheredAsBefore (c); });
-    EXPECT_EQ (before.totalBytes, 0);
-    EXPECT_EQ (data.totalBytes, before.totalBytes);
+    // Size sums. The real at id 3 makes SQL's sum a floating one, added in
+    // row order; all integers, the ranges' exact sums add up; an integer
+    // overflow makes SQL's SUM fail (read as 0), also where the running sum
+    // overflows in one range and comes back in the next.
+    struct SizeCase
+    {
+        const char* update;
+        bool overflows;
+    };
+    const SizeCase sizes[] = {
+        { "UPDATE midi_files SET file_size = 12 WHERE id = 3", false },
+        { "UPDATE midi_files SET file_size = 9223372036854775807 WHERE id IN (1, 2)", true },
+        { "UPDATE midi_files SET file_size = CASE id WHEN 1 THEN 9223372036854775807 WHEN 2 THEN 9223372036854775807 "
+          "WHEN 100 THEN -9223372036854775807 ELSE 1 END", true },
+        { "UPDATE midi_files SET file_size = CASE id WHEN 1 THEN 9223372036854775000 WHEN 120 THEN -9223372036854775000 "
+          "ELSE 1 END", false },
+    };
+    for (const auto& size : sizes)
+    {
+        exec (size.update);
+        db.withConnection ([&] (sqlite3* c) { before = gatheredAsBefore (c); });
+        EXPECT_EQ (before.totalBytes == 0, size.overflows) << size.update;
+        for (int readers : { 1, 3 })
+            EXPECT_EQ (gatherInRanges (readers).totalBytes, before.totalBytes) << size.update << ", " << readers << " readers";
+    }
 }
 
 TEST (LibraryReportSubfolderKey, IsWhatSqlGivesForAnyBytes)
