@@ -10,9 +10,10 @@
 // OFFSET statement and against the database's own browse of that page on the
 // calling thread.
 //
-// The engine's figures include what the bare statements leave out: a
-// read-only open per pass, the thread hop to the pass pool and back through
-// the message loop, the value lists and density probes, the row conversion.
+// The engine's figures include what the bare statements leave out: the
+// pass connection (opened by the first round, kept by the pools after it),
+// the thread hop to the pass pool and back through the message loop, the
+// value lists and density probes, the row conversion.
 
 #include "../support/BenchTiming.h"
 #include "../support/GeneratedLibrary.h"
@@ -58,11 +59,14 @@ struct Host final : public FileListQueryHost
     void noteForegroundActivity() override {}
 };
 
+/** Delivers messages until done holds, waiting for each as the window's
+    message loop does (in poll, woken by the post), so that a result is
+    delivered as soon as it is posted rather than at the next of a 1 ms
+    sleep's wake-ups. Every pass ends with a posted message. */
 void pumpUntil (const std::function<bool()>& done)
 {
     while (! done())
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+        juce::dispatchNextMessageOnSystemQueue (false);
 }
 
 int stepBare (CorvaneDatabase& db, const std::string& sql)
