@@ -8,7 +8,9 @@
 // with the same columns, and the same count on an open connection in the same
 // run. A page at offset 900,000 is measured the same way against its bare
 // OFFSET statement and against the database's own browse of that page on the
-// calling thread.
+// calling thread. The first round of a shape, in which both connections open
+// and read the library cold, is reported apart (cold_first_ms,
+// cold_bare_501_ms).
 //
 // The engine's figures include what the bare statements leave out: the
 // pass connection (opened by the first round, kept by the pools after it),
@@ -158,15 +160,18 @@ void BM_FirstPage (benchmark::State& state)
     bool idle = false;
     engine.onPassIdle = [&] { idle = true; };
 
-    std::vector<double> engineFirst, engineDone, bareFirst, bareCount;
-    for (auto _ : state)
+    struct Round
     {
+        double engineFirst, engineDone, bareFirst, bareCount;
+    };
+    auto runRound = [&] {
+        Round r {};
         auto t = Clock::now();
         const auto expected = bareIds (bare, pageSql);
-        bareFirst.push_back (msSince (t));
+        r.bareFirst = msSince (t);
         t = Clock::now();
         const auto counted = bareIds (bare, countSql);
-        bareCount.push_back (msSince (t));
+        r.bareCount = msSince (t);
 
         // A new library state every round: a cached id list would make the
         // pass free of SQL.
@@ -179,8 +184,8 @@ void BM_FirstPage (benchmark::State& state)
         started = Clock::now();
         engine.start();
         pumpUntil ([&] { return idle; });
-        engineFirst.push_back (provisionalAt >= 0 ? provisionalAt : doneAt);
-        engineDone.push_back (doneAt);
+        r.engineFirst = provisionalAt >= 0 ? provisionalAt : doneAt;
+        r.engineDone = doneAt;
 
         // Figures of a list that differs from the plain one would be meaningless.
         auto wanted = expected;
@@ -192,7 +197,25 @@ void BM_FirstPage (benchmark::State& state)
             fprintf (stderr, "%s: the engine's list differs from the plain statement's\n", shape.name);
             std::abort();
         }
+        return r;
+    };
+
+    // The first round opens the connections, the bare one's and the pass's
+    // that the pools keep after it, and reads the library cold: it is
+    // reported on its own, and the rounds measured are what a user's second
+    // and later lists are.
+    const auto cold = runRound();
+    std::vector<double> engineFirst, engineDone, bareFirst, bareCount;
+    for (auto _ : state)
+    {
+        const auto r = runRound();
+        engineFirst.push_back (r.engineFirst);
+        engineDone.push_back (r.engineDone);
+        bareFirst.push_back (r.bareFirst);
+        bareCount.push_back (r.bareCount);
     }
+    state.counters["cold_first_ms"] = cold.engineFirst;
+    state.counters["cold_bare_501_ms"] = cold.bareFirst;
     const auto first = bench::medianOf (engineFirst), bareMs = bench::medianOf (bareFirst);
     state.counters["total"] = (double) total;
     state.counters["first_ms"] = first;

@@ -4,7 +4,24 @@
 
 #include <juce_events/juce_events.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+
+namespace
+{
+/** Maps as much of the library file as SQLite allows (2 GB) into the
+    connection's address space, where a read-only connection maps its first
+    256 MB. Beyond the map, pages are copied into the connection's cache, and
+    a file list's pass fills that cache with the pages of its whole list: the
+    next first page of a library past 256 MB (about half a million files)
+    then read its rows cold, at twice the time. Mapped pages come straight
+    from the system's file cache, whatever the pass before them read. */
+void mapWholeLibrary (CorvaneDatabase& db)
+{
+    db.withConnection ([] (sqlite3* c) { sqlite3_exec (c, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr); });
+}
+} // namespace
 
 //==============================================================================
 PassConnections::Lease PassConnections::take (const juce::String& path, const std::atomic<bool>* cancelFlag,
@@ -53,6 +70,7 @@ PassConnections::Lease PassConnections::take (const juce::String& path, const st
         const std::lock_guard<std::mutex> held (lock);
         lastChecked = db->getCheckedSchema();
     }
+    mapWholeLibrary (*db);
     lease.db = std::move (db);
     return lease;
 }
@@ -222,6 +240,7 @@ CorvaneDatabase* FileListQueryPools::getPageConnection (const juce::String& path
     // close would optimise, none of which a page read needs.
     if (! connection->openReadOnly (path))
         return nullptr;
+    mapWholeLibrary (*connection);
     pageConnection = std::move (connection);
     pageConnectionPath = path;
     return pageConnection.get();

@@ -13,7 +13,9 @@
 // page: the open and its schema check (2.5 ms), and then every page the
 // statement touches comes cold (a first page of a million-file library read
 // three times slower on a new connection than on one that had read it
-// before).
+// before). The kept connections, pages' and passes', map the whole library
+// file rather than its first 256 MB, so that what one pass reads does not
+// push out of the cache what the next first page needs.
 //
 // Threads
 // - Message thread: construction, the id-list cache (findIdList, storeIdList,

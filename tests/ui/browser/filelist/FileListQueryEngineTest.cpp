@@ -651,11 +651,17 @@ TEST (FileListQueryEngine, aFirstPageInNameOrderWalksTheNamesWhenTheMatchesAreDe
         for (int i = 0; i < std::min (c.matches, 500); ++i)
             firstPage.push_back (c.firstId + i * c.idStep);
         if (c.matches > 500)
+        {
             EXPECT_EQ (tab.recorder.provisionalIds, firstPage) << c.name;
+        }
         else
+        {
             EXPECT_EQ (tab.recorder.passes[0].rows, firstPage.size()) << c.name;
+        }
         if (const auto ids = tab.engine.getIdList())
+        {
             EXPECT_EQ (std::vector<juce::int64> (ids->begin(), ids->begin() + (long) firstPage.size()), firstPage) << c.name;
+        }
     }
 }
 
