@@ -496,9 +496,11 @@ bool readRowsAlone (const char* path, RowFigures& figures, const IdRange& range,
         sqlite3_close (connection);
         return false;
     }
-    // As the library's own read-only connections read it.
+    // As the library's own read-only connections wait for a lock; the whole
+    // file mapped (as far as SQLite maps), since every page of the range is
+    // read once and none again.
     sqlite3_busy_timeout (connection, 5000);
-    sqlite3_exec (connection, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec (connection, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
     sqlite3_progress_handler (connection, 10000, stopRequested, const_cast<std::atomic<bool>*> (&stop));
     const bool read = ! stop.load() && readRows (connection, figures, range);
     sqlite3_close (connection);
