@@ -32,7 +32,9 @@ const char* const partWords[] = {
     "bass", "basses", "drum", "drums", "beat", "beats", "perc", "percussion", "rhythm", "rythm", "melody", "lead",
     "chord", "chords", "harmony", "acc", "accomp", "accompaniment", "walk", "walking", "arp", "arpeggio", "arpeggios",
     "pad", "pluck", "plucks", "riff", "fill", "loop", "pattern", "sequence", "song", "part", "staff", "voice", "notes",
-    "track", "instrument", "inst", "untitled", "midi", "audio", "audioinst"
+    "track", "instrument", "inst", "untitled", "midi", "audio", "audioinst",
+    // "Track" as sequencers in other languages name new tracks ("Spår 1").
+    "spur", "piste", "pista", "spor", "sp\xc3\xa5r"
 };
 
 /** The name without a trailing number and the separators before it
@@ -299,7 +301,7 @@ bool LibraryReport::isGenericInstrumentName (const juce::String& trimmed)
             return true;
     const auto word = withoutTrailingNumber (lower);
     for (auto* part : partWords)
-        if (word == part)
+        if (word == juce::String::fromUTF8 (part))
             return true;
     return word.isEmpty();
 }

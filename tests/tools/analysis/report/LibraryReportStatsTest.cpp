@@ -100,8 +100,8 @@ TEST_F (LibraryReportStats, GenericInstrumentNamesAreDroppedAndLetterCaseKept)
     // names of what plays the part are not, though they hold a part's word.
     exec ("DELETE FROM midi_files");
     addRows (2, "/m", "instruments_data",
-             "'Bass; Drum; Walk; DRUMS; Melody 2; Acc-1; Track7; Staff-3; 12; rythm; Bass Guitar; Drum Kit; "
-             "Lead 1 (square); Bassoon'");
+             "'Bass; Drum; Walk; DRUMS; Melody 2; Acc-1; Track7; Staff-3; Spur 2; 12; rythm; Bass Guitar; Drum Kit; "
+             "Lead 1 (square); Bassoon; Sp' || char(229) || 'r 1'");
     EXPECT_EQ (entriesOf (gather().instruments),
                (Entries { { "Bass Guitar", 2 }, { "Bassoon", 2 }, { "Drum Kit", 2 }, { "Lead 1 (square)", 2 } }));
 }
