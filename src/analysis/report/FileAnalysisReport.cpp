@@ -91,7 +91,9 @@ void readEvents (const juce::MidiFile& m, const BarRuler& ruler, FileAnalysisRes
             else if (const auto seconds = corvane::midimeta::tempoSecondsPerQuarter (e); seconds > 0.0)
                 r.tempoChanges.push_back ({ ruler.barOf (tick), 60.0 / seconds });
 
-            if (e.isNoteOn())
+            // A data byte above 127 is no note number (the file is damaged),
+            // as every other reader of notes takes it.
+            if (e.isNoteOn() && e.getNoteNumber() <= 127)
             {
                 if (e.getChannel() != 10)
                     ++r.pitchClassCounts[(size_t) (e.getNoteNumber() % 12)];

@@ -51,7 +51,7 @@ struct FileAnalysisResult
     std::int32_t smfFormat = 1;
     double lengthSeconds = 0.0;
     double bars = 0.0;
-    std::int32_t lowestNote = 127, highestNote = 0;   // all note-ons, drums included
+    std::int32_t lowestNote = 127, highestNote = 0;   // all note-ons of notes 0..127, drums included
     std::vector<TempoChange> tempoChanges;
     std::vector<MeterChange> timeSignatureChanges;
     std::int32_t noteCount = 0;

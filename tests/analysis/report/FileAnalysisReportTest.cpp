@@ -225,6 +225,29 @@ TEST (FileAnalysisReport, DerivesScaleProgressionAndForeignNotes)
     EXPECT_EQ (r.melodicNotes[3].startTick, 1920);
 }
 
+TEST (AnalyzeFileForReport, NoteNumbersAbove127AreNoNotesOfThePitchRange)
+{
+    // Found by fuzzing: one note-on whose note byte is 251; the range read
+    // 127..251.
+    const auto damaged = analyzeFileForReport (fixturesFolder().getChildFile ("analysis_report__property-note-over-127"));
+    ASSERT_TRUE (damaged.loaded);
+    EXPECT_GT (damaged.lowestNote, damaged.highestNote) << "no pitch range";
+
+    // Beside sound notes the damaged one changes nothing.
+    juce::MidiMessageSequence s;
+    s.addEvent (at (M::noteOn (1, 60, (juce::uint8) 100), 0));
+    s.addEvent (at (M::noteOff (1, 60), 240));
+    auto bad = M::noteOn (1, 1, (juce::uint8) 100);
+    const_cast<juce::uint8*> (bad.getRawData())[1] = 0xfb;
+    s.addEvent (at (bad, 240));
+    s.addEvent (at (M::noteOn (1, 72, (juce::uint8) 100), 480));
+    s.addEvent (at (M::noteOff (1, 72), 720));
+    const auto r = analyzeFileForReport (writeMidi (freshFolder(), "damaged.mid", fileOf ({ s })));
+    EXPECT_EQ (r.lowestNote, 60);
+    EXPECT_EQ (r.highestNote, 72);
+    EXPECT_EQ (r.pitchClassCounts[0], 2);
+}
+
 TEST (AnalyzeFileForReport, ReadsLatin1NamesMarkersAndLyricsAsUtf8)
 {
     // Older sequencers wrote their texts in Latin-1: é, Ü and ¡ are single

@@ -28,14 +28,18 @@ MidiAlgorithms::ChordFitData::Ptr cMajorChords()
 }
 } // namespace
 
-TEST (TransformChain, SemitonesMoveDrumsOnlyInAllDrumFilesOrWhenAsked)
+TEST (TransformChain, SemitonesLeaveChannel10AloneUnlessAsked)
 {
     const std::vector<PairedNote> drums { { 36, 0, 60, 10 }, { 42, 120, 60, 10 } };
     const std::vector<PairedNote> mixed { { 36, 0, 60, 10 }, { 60, 120 } };
 
+    // A kick shifted by an octave would be a tom: a file of drums alone keeps
+    // its notes as a mixed file's drums do.
     TransformChain chain;
+    chain.semitones = 12;
+    EXPECT_EQ (afterChain (drums, chain), (std::vector<int> { 36, 42 }));
     chain.semitones = 2;
-    EXPECT_EQ (afterChain (drums, chain), (std::vector<int> { 38, 44 }));
+    EXPECT_EQ (afterChain (drums, chain), (std::vector<int> { 36, 42 }));
     EXPECT_EQ (afterChain (mixed, chain), (std::vector<int> { 36, 62 }));
 
     chain.transposeDrumsSet = true;
