@@ -21,6 +21,12 @@ setup_packages=(
   python3-onnx
 )
 
+# What only the tests need besides: a real browser, in which a test renders
+# the library report page and reads what its charts drew.
+test_packages=(
+  chromium
+)
+
 # The two ways this file reaches the system; the test replaces both.
 # package_installed NAME: whether dpkg has NAME installed.
 package_installed() {
@@ -92,12 +98,12 @@ simulated_removals() {
   printf '%s\n' "$out" | sed -n 's/^Remv \([^ ]*\) .*/\1/p'
 }
 
-# install_missing: installs the packages of setup_packages that are missing,
-# the JACK development package first. Stops, installing nothing, when apt
-# would have to remove a package.
+# install_missing [PACKAGES...]: installs the packages of setup_packages (and
+# those named) that are missing, the JACK development package first. Stops,
+# installing nothing, when apt would have to remove a package.
 install_missing() {
   local missing=() p
-  for p in "${setup_packages[@]}"; do
+  for p in "${setup_packages[@]}" "$@"; do
     package_installed "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -239,6 +239,22 @@ EOF
   check "nothing installed when apt cannot install" "$(real_installs)" ""
 }
 
+case_test_packages_join_the_rest() {
+  # The tests' own packages (the browser) come with the rest, in the same
+  # one install, and only when asked for.
+  fresh_machine
+  fake_installed+=(libjack-jackd2-0 libjack-jackd2-dev)
+  install_missing "${test_packages[@]}" >/dev/null 2>&1
+  check "install_missing with the tests' packages" "$?" 0
+  check "the tests' packages in the same install" "$(real_installs)" \
+    "install -y -q --no-install-recommends --no-remove libfluidsynth-dev ${test_packages[*]}"
+
+  fresh_machine
+  fake_installed+=(libfluidsynth-dev libjack-jackd2-0 libjack-jackd2-dev)
+  install_missing >/dev/null 2>&1
+  check "no test package without asking" "${#apt_calls[@]}" 0
+}
+
 #------------------------------------------------------------------------------
 cases=(
   case_jack2_library_gets_jack2_headers
@@ -249,6 +265,7 @@ cases=(
   case_a_removal_stops_before_any_install
   case_nothing_missing_asks_nothing
   case_removals_read_from_apt_output
+  case_test_packages_join_the_rest
 )
 [ $# -gt 0 ] && cases=("case_$1")
 

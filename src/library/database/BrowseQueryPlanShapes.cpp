@@ -54,7 +54,10 @@ bool hasColumnFilter (const BrowseQueryPlan& p)
 
 /** Whether walking the file-name index beats SQLite's own choice: the page is
     the first rows of that index, or the scope is so dense that walking it and
-    testing each row finds a page sooner than collecting every match. */
+    testing each row finds a page sooner than collecting every match. A
+    column filter on stored values (key, genre, type, time signature) has an
+    index of its own, which SQLite prefers for it, reading every match and
+    sorting them all: only a density probe can say that the walk is cheaper. */
 bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q)
 {
     const bool dense = q.denseScopeHint;
@@ -73,7 +76,7 @@ bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q)
         return false;
     if (p.hasCollection && (! dense || p.collectionFtsText.isEmpty() || numeric))
         return false;
-    return ! (p.hasKeyFilter || p.hasGenreFilter || p.hasTypeFilter || p.hasTimeSignatureFilter);
+    return dense || ! (p.hasKeyFilter || p.hasGenreFilter || p.hasTypeFilter || p.hasTimeSignatureFilter);
 }
 
 /** A paged statement in two steps: the page of ids, then its rows.
@@ -92,6 +95,96 @@ juce::String readRowsOfIdPage (const juce::String& selectList, const juce::Strin
 {
     return "SELECT " + selectList + " FROM (" + idPage + ") p CROSS JOIN midi_files m ON m.id = p.id" + folderJoin
          + " ORDER BY " + order;
+}
+
+/** The order of a statement that reads every match (an id list, a rank's
+    target): in name order with a condition to test, the file-name index
+    must not be walked for its order. Walking it reads every row of the
+    library in name order, one random read each, only to test the
+    condition; reading the table in its own order and sorting the matches
+    costs a fraction of that (0.65 s against 2.5 s for a genre in a million
+    files), and a condition that has an index of its own is looked up
+    through it either way. The unary + leaves the values and their order
+    as they are and only keeps the index from serving the ORDER BY. With
+    no condition the index alone covers the list and stays the plan. */
+juce::String wholeListOrder (const juce::String& order, const juce::String& where, bool ftsJoined)
+{
+    if (where.isEmpty() || ftsJoined || ! order.startsWith ("m.file_name COLLATE NOCASE"))
+        return order;
+    return "+" + order;
+}
+
+/** Rows that a page in tempo order may read through the tempo index: the
+    walk stops at the page's end, so it pays near the top of the list; far
+    down, sorting every match costs less than walking to the page. */
+constexpr int sortIndexWalkRows = 5000;
+
+/** A condition that an index of its own answers better than a walk in
+    tempo order that tests each row: a key, a folder, a rating or recent
+    bound, a search, a smart collection, or a column filter read through an
+    index. A tempo bound only narrows the walk. */
+bool hasIndexedConditionBesidesTempo (const BrowseQueryPlan& p, const BrowseQuery& q)
+{
+    return p.hasText || ! q.searchAlt.empty() || p.hasKey || p.hasKeyRoot || p.hasFolderIds || p.hasPathRanges
+        || p.hasMinRating || p.hasMaxRating || p.hasRecent || p.hasCollection || q.collectionRef >= 0
+        || p.hasKeyFilter || p.hasGenreFilter || (p.hasTypeFilter && p.useTypeValues) || p.hasTimeSignatureFilter
+        || p.hasRatingFilter;
+}
+
+/** The WHERE text with its placeholders numbered ?1, ?2, ... in text order
+    (the order their values are bound in), so that it can be written twice
+    in one statement and bind its values once. Quoted literals are copied
+    as they are. */
+juce::String numberedPlaceholders (const juce::String& where)
+{
+    juce::String out;
+    int next = 1;
+    bool quoted = false;
+    for (auto p = where.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c == '\'')
+            quoted = ! quoted;
+        if (c == '?' && ! quoted)
+            out << "?" << next++;
+        else
+            out << juce::String::charToString (c);
+    }
+    return out;
+}
+
+/** The ids of one page in tempo order, through the tempo index.
+
+    The order puts every file without a tempo (NULL or 0) after every file
+    with one, which no index holds; so the page is read in two parts, each
+    in an order an index gives. First the files with a tempo, walking the
+    tempo index (descending or ascending) and sorting only the files of
+    equal tempo by name and id; then, once they run out, the files without
+    one, in the same order. The parts come one after the other (UNION ALL runs
+    its first part to the end before the second, and stops as soon as the
+    page is full, so the second part is read only by a page that reaches
+    it); each part reads at most as far as the page's end, and the page is
+    cut from the two. The ids then go through readRowsOfIdPage, which sorts
+    the page's rows once more by the full order. The WHERE values are bound
+    once, at ?1..?n, and both parts name them by number; the page size and
+    offset follow at ?n+1 and ?n+2, the two indices a paged caller binds. */
+juce::String tempoIndexPage (const juce::String& where, int whereValues, bool ascending)
+{
+    const auto numbered = numberedPlaceholders (where);
+    const auto both = [&] (const char* test) {
+        return numbered.isEmpty() ? juce::String (" WHERE ") + test : numbered + " AND " + test;
+    };
+    const auto pageSize = "?" + juce::String (whereValues + 1);
+    const auto pageOffset = "?" + juce::String (whereValues + 2);
+    // Within each part the order is the tempo's, then the name's: among the
+    // files without a tempo, NULL and 0 are still two values of it.
+    const auto partOrder = juce::String (" ORDER BY m.tempo") + (ascending ? "" : " DESC")
+                         + ", m.file_name COLLATE NOCASE, m.id LIMIT " + pageSize + " + " + pageOffset + ")";
+    const auto withTempo = "SELECT id FROM (SELECT m.id AS id FROM midi_files m INDEXED BY idx_midi_files_tempo"
+                         + both ("m.tempo IS NOT NULL AND m.tempo <> 0") + partOrder;
+    const auto withoutTempo = "SELECT id FROM (SELECT m.id AS id FROM midi_files m"
+                            + both ("(m.tempo IS NULL OR m.tempo = 0)") + partOrder;
+    return withTempo + " UNION ALL " + withoutTempo + " LIMIT " + pageSize + " OFFSET " + pageOffset;
 }
 
 /** Nothing but a folder scope: the condition of the UNION ALL shape. */
@@ -250,7 +343,7 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
             plan.sql << folderJoin;
         plan.sql << where;
         if (! counting && ! omitOrder)
-            plan.sql << " ORDER BY " << order;
+            plan.sql << " ORDER BY " << (paged ? order : wholeListOrder (order, where, ftsJoined));
         if (paged)
             plan.sql << " LIMIT ? OFFSET ?";
         return plan;
@@ -276,6 +369,14 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
             plan.sql = "SELECT " + selectList + walk + folderJoin + tail;
         else
             plan.sql = readRowsOfIdPage (selectList, "SELECT m.id" + walk + tail, order);
+        return plan;
+    }
+
+    if (query.sortColumn == 2 && ! ftsJoined && query.offset + query.limit <= sortIndexWalkRows
+        && ! hasIndexedConditionBesidesTempo (plan, query))
+    {
+        plan.sql = readRowsOfIdPage (selectList, tempoIndexPage (where, (int) plan.parameters.size(), query.sortAscending),
+                                     order);
         return plan;
     }
 

@@ -576,8 +576,13 @@ public:
     /** Full-text matches of the collection, at most limit + 1; -1 without a
         full-text form or on failure. */
     juce::int64 probeFlexibleCollectionDensity (const FlexibleCollection& collection, int limit);
-    /** Matching files, at most limit; -1 on failure. */
+    /** Matching files, at most limit; -1 on failure. Column filters on
+        stored values are counted through their value lists, so an indexed
+        filter is counted in its index. */
     juce::int64 probeFilterDensity (const BrowseQuery& query, int limit);
+    /** The largest file id, 0 for an empty library or on failure: at least
+        the number of files, found in one step down the table. */
+    juce::int64 getLargestFileId();
     /** Files in a smart collection; 0 on failure. */
     int countFlexibleCollection (const FlexibleCollection& collection);
 

@@ -438,9 +438,9 @@ juce::int64 CorvaneDatabase::probeFilterDensity (const BrowseQuery& query, int l
         return -1;
 
     ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
-    const auto lists = computeBrowseValueLists (query, false);
-    const auto plan = BrowseQueryPlan::build (query, "1", false, 0, lists.keyRootKeys, std::nullopt,
-                                              lists.keyFilterKeys, std::nullopt, true, false, {});
+    const auto lists = computeBrowseValueLists (query, true);
+    const auto plan = BrowseQueryPlan::build (query, "1", false, 0, lists.keyRootKeys, lists.genreValues,
+                                              lists.keyFilterKeys, lists.typeValues, true, false, {});
     const auto sql = "SELECT COUNT(*) FROM (" + plan.sql + " LIMIT " + juce::String (limit) + ")";
 
     ScopedStatement s (connection, sql.toRawUTF8());
@@ -454,6 +454,14 @@ juce::int64 CorvaneDatabase::probeFilterDensity (const BrowseQuery& query, int l
         return s.columnInt64 (0);
     juce::Logger::writeToLog ("DB key filter density probe step failed: " + getLastErrorMessage());
     return -1;
+}
+
+juce::int64 CorvaneDatabase::getLargestFileId()
+{
+    if (connection == nullptr)
+        return 0;
+    ScopedStatement s (connection, "SELECT COALESCE(MAX(id), 0) FROM midi_files");
+    return s && s.step() == SQLITE_ROW ? s.columnInt64 (0) : 0;
 }
 
 juce::int64 CorvaneDatabase::probeFlexibleCollectionDensity (const FlexibleCollection& collection, int limit)

@@ -348,7 +348,9 @@ TEST (BrowseQueryPlan, OrderChoices)
     q.sortColumn = 2;
     EXPECT_THAT (str (plain (q).sql), testing::EndsWith ("m.tempo DESC, m.file_name COLLATE NOCASE, m.id"));
     q.sortColumn = 4;
-    EXPECT_THAT (str (plain (q, 1).sql), testing::EndsWith (" ORDER BY m.file_name COLLATE NOCASE, m.id"));
+    // A whole list with a condition to test keeps the name index out of its
+    // order (the + changes nothing else).
+    EXPECT_THAT (str (plain (q, 1).sql), testing::EndsWith (" ORDER BY +m.file_name COLLATE NOCASE, m.id"));
 
     q.sortColumn = 0;
     const auto count = BrowseQueryPlan::build (q, " count(*) ", false, 0, {}, std::nullopt, std::nullopt, std::nullopt,
