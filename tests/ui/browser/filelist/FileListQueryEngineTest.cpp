@@ -130,16 +130,17 @@ struct Tab
     Recorder recorder;
 };
 
-/** Occupies every thread of a pool until released. */
+/** Occupies every thread of a pool until released. The jobs share the
+    event: a woken job still uses it after the blocker has gone. */
 struct PoolBlocker
 {
     PoolBlocker (juce::ThreadPool& pool, int threads)
     {
         for (int i = 0; i < threads; ++i)
-            pool.addJob ([this] { release.wait (-1); });
+            pool.addJob ([event = release] { event->wait (-1); });
     }
-    ~PoolBlocker() { release.signal(); }
-    juce::WaitableEvent release { true };
+    ~PoolBlocker() { release->signal(); }
+    std::shared_ptr<juce::WaitableEvent> release = std::make_shared<juce::WaitableEvent> (true);
 };
 
 /** Occupies a pool thread until the pool asks its jobs to stop (a drain). */
