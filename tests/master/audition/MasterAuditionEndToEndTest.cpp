@@ -12,6 +12,7 @@
 #include "audition/output/FluidSynthRenderer.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -25,7 +26,8 @@ struct Rig
     corvane::test::ScopedTestHome home;
     std::shared_ptr<RecordingSynthOutput::Shared> output = std::make_shared<RecordingSynthOutput::Shared>();
     std::unique_ptr<CorvaneMasterProcessor> processor;
-    int heldBlocks = 0;
+    int heldBlocks = 0;              // blocks run before the synthesiser was seen ready
+    bool soundedWhileHeld = false;   // a note went out in a block that was surely held
 
     Rig()
     {
@@ -46,16 +48,29 @@ struct Rig
         return scalarOnLibrary ("SELECT max(id) FROM midi_files");
     }
 
-    /** Blocks (with the message loop served) until the synthesiser is ready. */
+    bool synthReady() { return processor->audition().outputs().getSystemSynth().isReady(); }
+
+    bool anyNoteSent()
+    {
+        std::lock_guard<std::mutex> g (output->lock);
+        return std::any_of (output->sent.begin(), output->sent.end(), [] (const auto& m) { return m.isNoteOn(); });
+    }
+
+    /** Blocks (with the message loop served) until the synthesiser is ready.
+        The synthesiser warms up on a thread of its own and may become ready
+        while a block runs, which then plays; a block after which it is still
+        not ready was surely held. */
     bool runUntilSynthReady()
     {
         for (int i = 0; i < 2000; ++i)
         {
             deliverPendingMessages();
-            if (processor->audition().outputs().getSystemSynth().isReady())
+            if (synthReady())
                 return true;
             runBlock (*processor);
             ++heldBlocks;
+            if (! synthReady() && anyNoteSent())
+                soundedWhileHeld = true;
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
         return false;
@@ -90,7 +105,7 @@ TEST (AuditionEndToEnd, theFirstBeatReachesTheSynthesiserAfterTheWarmupHold)
     p.audition().auditionLibraryFile (id, nullptr, 0.0, false, AuditionClip::Immediate, true, true, false);
     ASSERT_TRUE (rig.runUntilSynthReady());
     ASSERT_GT (rig.heldBlocks, 0);
-    EXPECT_FALSE (rig.noteReached (48)) << "nothing may sound while the clock is held";
+    EXPECT_FALSE (rig.soundedWhileHeld) << "nothing may sound while the clock is held";
 
     for (int i = 0; i < halfBeatBlocks; ++i)
         runBlock (p);
