@@ -17,6 +17,10 @@ using Rows = FileListQueryEngine::Rows;
     every third file of folder 1 has the genre "House". */
 juce::File makeLibrary (int count, int extra = 0)
 {
+    // Installed first, as the programs do before any thread of theirs logs:
+    // installed by the first line of one pass thread, it would race another
+    // reading JUCE's logger pointer.
+    CorvaneLog::ensureLogger();
     static int serial = 0;
     auto file = corvane::test::processTestHome()
                     .getChildFile ("filelist-" + juce::String (++serial) + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000)))
