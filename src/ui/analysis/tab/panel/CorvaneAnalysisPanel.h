@@ -161,8 +161,11 @@ public:
     void openDetailRoll();
     void dragFileOut();
     /** The copy chip: copies the text report, or with saveToFile writes it
-        into the reports folder and shows it in the file manager. */
+        into the reports folder, says where under the Overview ("Saved to:
+        <path>", or "Save failed: <folder>") until another file is selected,
+        and shows it in the file manager. */
     void exportReportFile (bool saveToFile);
+    const juce::String& getReportNotice() const noexcept { return reportNotice; }
     /** Where saved reports go (a seam for tests; default the reports folder). */
     std::function<juce::File()> reportsFolder;
 
@@ -270,6 +273,7 @@ private:
     bool copyButtonHovered = false;
     AnalysisCopyState copyState = AnalysisCopyState::idle;
     DelayedCalls copyStateEnds;   // each press's return to idle, dropped with the panel
+    juce::String reportNotice;
 
     StyledButton helpButton { "?", StyledButton::subtle };
     HelpCardOverlay helpCard;
