@@ -53,3 +53,12 @@ set_target_properties(corvane_juce PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden)
+
+# Sanitizer builds: JUCE 7.0.5 has two faults of its own that many tests
+# reach (scripts/ubsan.supp names them). A suppression only works on a
+# recoverable check, so these two kinds of check, and only in JUCE, are
+# compiled recoverable; scripts/corvane sanitize runs with halt_on_error=1,
+# so any other finding of these kinds in JUCE still stops its test.
+if(CORVANE_SANITIZE)
+    target_compile_options(corvane_juce PRIVATE -fsanitize-recover=bounds,shift-base)
+endif()
