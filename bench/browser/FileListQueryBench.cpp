@@ -194,7 +194,7 @@ void BM_FirstPage (benchmark::State& state)
         const bool sameList = doneAt >= 0 && counted.size() == 1 && total == counted[0];
         if (! sameList || (! firstIds.empty() && firstIds != wanted))
         {
-            fprintf (stderr, "%s: the engine's list differs from the plain statement's\n", shape.name);
+            fprintf (stderr, "%s: the engine's list differs from the plain statement's\n", shape.name.c_str());
             std::abort();
         }
         return r;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The shapes of query the file list runs (a genre, a type, a key, a tempo, a
-// length, a time signature, a smart collection, a search, and combinations of
-// them, in the sort orders the table offers), each with the plain statement
+// length, a time signature, a folder, a smart collection, a search, and
+// combinations of them, each in the sort orders the table offers), each with
+// the plain statement
 // that says what the list must hold: its conditions written out as the
 // browse rules define them, in the list's order, for SQLite to run as it
 // sees fit. The tests hold the library's own statements to the plain ones
@@ -14,7 +15,9 @@
 #include "library/database/rules/FlexibleCollection.h"
 #include "library/database/rules/SearchGrammar.h"
 
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,7 +44,7 @@ struct BrowseShapeQuery
 
 struct BrowseShape
 {
-    const char* name;
+    std::string name;
     std::function<void (BrowseShapeQuery&)> set;
     /** The plain conditions, " WHERE ..." or empty, values written out; the
         database is there for the stored texts a key filter selects. */
@@ -119,7 +122,7 @@ inline std::vector<BrowseShape> browseShapes()
         return " WHERE midi_files_fts MATCH " + sqlQuoted (ftsQuoteTerm (word, false));
     };
 
-    return {
+    std::vector<BrowseShape> shapes {
         { "all files", [] (Q&) {}, none },
         { "all files, name descending", [] (Q& q) { q.query.sortAscending = false; }, none },
         { "genre", [] (Q& q) { q.query.genre = "House"; }, fixed (" WHERE " + genre) },
@@ -166,6 +169,51 @@ inline std::vector<BrowseShape> browseShapes()
           },
           fixed (" WHERE instr(';' || replace(COALESCE(m.midi_classification, ''), ' ', '') || ';', ';bass;') > 0"
                  " AND m.duration > 0 AND m.duration >= 4 AND m.duration <= 8") },
+        { "folder", [] (Q& q) { q.query.folderIds = { 3 }; }, fixed (" WHERE m.watched_folder_id = 3") },
     };
+
+    // Each condition in the other orders of the table: by name descending,
+    // by tempo descending (the tempo index, with the files without a tempo
+    // last), and in turn by tempo ascending, key, length and rating, in
+    // either direction, so that every order meets several conditions.
+    struct Order
+    {
+        const char* name;
+        int column;
+        bool ascending;
+    };
+    const Order turns[] = { { "by tempo ascending", 2, true },  { "by key", 1, true },
+                            { "by length", 3, true },           { "by rating descending", 4, false },
+                            { "by key descending", 1, false },  { "by length descending", 3, false },
+                            { "by rating", 4, true } };
+    const char* const conditions[] = { "genre", "rare genre", "type", "key root", "key filter", "tempo bucket",
+                                       "tempo filter", "bars", "time signature", "folder", "collection", "search",
+                                       "genre and tempo filter", "folder and genre", "search and key filter" };
+    const auto shapeNamed = [&shapes] (const char* name) {
+        for (auto& shape : shapes)
+            if (shape.name == name)
+                return shape;
+        std::abort();
+    };
+    int turn = 0;
+    std::vector<BrowseShape> ordered;
+    for (const char* condition : conditions)
+    {
+        const auto base = shapeNamed (condition);
+        const Order own = turns[turn++ % (int) std::size (turns)];
+        for (const Order order : { Order { "by name descending", 0, false }, Order { "by tempo descending", 2, false }, own })
+        {
+            auto shape = base;
+            shape.name = std::string (condition) + ", " + order.name;
+            shape.set = [set = base.set, order] (Q& q) {
+                set (q);
+                q.query.sortColumn = order.column;
+                q.query.sortAscending = order.ascending;
+            };
+            ordered.push_back (shape);
+        }
+    }
+    shapes.insert (shapes.end(), ordered.begin(), ordered.end());
+    return shapes;
 }
 } // namespace corvane::test

@@ -8,6 +8,7 @@
 #include "library/database/rules/PathKeys.h"
 
 #include <algorithm>
+#include <cmath>
 
 const char* const browseInnerColumns =
     "m.id, m.file_name, m.key, m.duration, m.tempo, m.track_count, m.rating, m.octave_offset, "
@@ -52,19 +53,19 @@ bool hasColumnFilter (const BrowseQueryPlan& p)
         || p.hasTypeFilter || p.hasRatingFilter || p.hasTimeSignatureFilter;
 }
 
-/** Whether walking the file-name index beats SQLite's own choice: the page is
-    the first rows of that index, or the scope is so dense that walking it and
-    testing each row finds a page sooner than collecting every match. A
-    column filter on stored values (key, genre, type, time signature) has an
-    index of its own, which SQLite prefers for it, reading every match and
-    sorting them all: only a density probe can say that the walk is cheaper. */
-bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q)
+/** Whether walking the file-name index, in either direction, beats SQLite's
+    own choice: the page is the first rows of that index, or the scope is so
+    dense (as a density probe found it) that walking it and testing each row
+    finds a page sooner than collecting every match. A column filter on
+    stored values (key, genre, type, time signature) has an index of its own,
+    which SQLite prefers for it, reading every match and sorting them all:
+    only a density probe can say that the walk is cheaper. */
+bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q, bool dense)
 {
-    const bool dense = q.denseScopeHint;
     const bool numeric = hasNumericCondition (p);
     const bool keyed = p.hasKey || p.hasKeyRoot;
 
-    if (q.sortColumn == 1 || q.sortColumn == 2 || q.sortColumn == 3 || q.sortColumn == 4 || ! q.sortAscending)
+    if (q.sortColumn == 1 || q.sortColumn == 2 || q.sortColumn == 3 || q.sortColumn == 4)
         return false;
     if (q.minRating >= 1 || p.hasRecent || p.hasText || ! q.searchAlt.empty())
         return false;
@@ -129,6 +130,23 @@ bool hasIndexedConditionBesidesTempo (const BrowseQueryPlan& p, const BrowseQuer
         || p.hasMinRating || p.hasMaxRating || p.hasRecent || p.hasCollection || q.collectionRef >= 0
         || p.hasKeyFilter || p.hasGenreFilter || (p.hasTypeFilter && p.useTypeValues) || p.hasTimeSignatureFilter
         || p.hasRatingFilter;
+}
+
+/** Whether a page in tempo order walks the tempo index (tempoIndexPage)
+    rather than sorting every match: near the top of the list, when no
+    condition has an index of its own, or when the matches are dense and
+    each is tested on the walk as cheaply as it is counted through its index
+    (stored values, keys, folders: not a search, a collection, the recent
+    list or a rating floor, and not the SQL-function forms of the key and
+    genre tests, which read the row). */
+bool useTempoIndexWalk (const BrowseQueryPlan& p, const BrowseQuery& q, bool ftsJoined, bool dense)
+{
+    if (q.sortColumn != 2 || ftsJoined || q.offset + q.limit > sortIndexWalkRows)
+        return false;
+    if (! hasIndexedConditionBesidesTempo (p, q))
+        return true;
+    return dense && ! p.hasText && q.searchAlt.empty() && ! p.hasCollection && q.collectionRef < 0 && ! p.hasRecent
+        && q.minRating < 1 && ! p.useKeyRootFunction && ! p.useKeyFilterFunction && ! p.useGenreInstr;
 }
 
 /** The WHERE text with its placeholders numbered ?1, ?2, ... in text order
@@ -282,6 +300,12 @@ void buildRankedPage (BrowseQueryPlan& plan, const juce::String& selectList, con
 } // namespace
 
 //==============================================================================
+juce::int64 walkPaysFromMatches (juce::int64 pageEnd, juce::int64 files)
+{
+    return (juce::int64) std::ceil (std::sqrt ((double) std::max<juce::int64> (pageEnd, 1)
+                                               * (double) std::max<juce::int64> (files, 1)));
+}
+
 juce::String buildOrderByClause (int sortColumn, bool ascending)
 {
     const juce::String direction = ascending ? "" : " DESC";
@@ -355,13 +379,22 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
         return plan;
     }
 
+    // Where only the density of the matches decides between walking the
+    // index of the order and sorting every match, the caller may probe it
+    // and build again with the hint.
+    const bool nameWalk = useNameIndexHint (plan, query, query.denseScopeHint);
+    const bool tempoWalk = useTempoIndexWalk (plan, query, ftsJoined, query.denseScopeHint);
+    plan.walksIfDense = ! query.denseScopeHint
+                     && ((! nameWalk && useNameIndexHint (plan, query, true))
+                         || (! tempoWalk && useTempoIndexWalk (plan, query, ftsJoined, true)));
+
     // Read in the name index's order, the rows arrive sorted and the walk
     // stops at the page's end. Near the top one statement does it with no
     // sort at all: paging the ids first adds a sort of the page's rows (about
     // 1 ms for 500 rows), which costs more than skipping fewer than about
     // 500 rows with the table read and the folder join (2 microseconds
     // a row).
-    if (useNameIndexHint (plan, query))
+    if (nameWalk)
     {
         const juce::String walk = " FROM midi_files m INDEXED BY idx_midi_files_file_name";
         const auto tail = where + " ORDER BY " + order + " LIMIT ? OFFSET ?";
@@ -372,8 +405,7 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
         return plan;
     }
 
-    if (query.sortColumn == 2 && ! ftsJoined && query.offset + query.limit <= sortIndexWalkRows
-        && ! hasIndexedConditionBesidesTempo (plan, query))
+    if (tempoWalk)
     {
         plan.sql = readRowsOfIdPage (selectList, tempoIndexPage (where, (int) plan.parameters.size(), query.sortAscending),
                                      order);

@@ -252,7 +252,15 @@ bool CorvaneDatabase::openReadOnly (const juce::String& newPath, const CheckedSc
     // open's own reads and waits.
     applyQueryCancelFlag();
 
-    for (auto* pragma : { "PRAGMA cache_size=-64000", "PRAGMA temp_store=MEMORY", "PRAGMA mmap_size=268435456" })
+    // A reader's sorts (the whole list of a large library, a page in an order
+    // no index gives) keep their rows packed in one buffer of up to the
+    // cache size and spill to a temporary file only beyond it, about a
+    // million rows. With temporary storage in memory SQLite allocates every
+    // sorted row on its own: the quarter of a million blocks of one long
+    // list, freed at its end, are merged by the allocator at the next larger
+    // allocation, 25 ms of whatever statement comes next (the next list's
+    // first page), and the sort itself runs a tenth slower.
+    for (auto* pragma : { "PRAGMA cache_size=-64000", "PRAGMA temp_store=FILE", "PRAGMA mmap_size=268435456" })
     {
         char* error = nullptr;
         if (sqlite3_exec (connection, pragma, nullptr, nullptr, &error) == SQLITE_OK)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -165,7 +166,10 @@ TEST (BrowseShapes, NoStatementWalksAnIndexOnlyToTestEveryRow)
 
             // The first page may walk the index of its own order, which
             // stops at the page's end, and no other; also when a density
-            // probe found the matches dense.
+            // probe found the matches dense. Matches as many as these are
+            // dense: whether the caller's hint says so or not, the page
+            // walks the index of its order rather than sort them all.
+            const bool denseMatches = db.countBrowseMidiFiles (q) >= walkPaysFromMatches (501, db.getLargestFileId());
             for (bool dense : { false, true })
             {
                 q.denseScopeHint = dense;
@@ -183,24 +187,78 @@ TEST (BrowseShapes, NoStatementWalksAnIndexOnlyToTestEveryRow)
                     EXPECT_TRUE (ownOrder) << where << ", first page walks " << index << ":" << joined (page);
                 }
 
-                // A page in tempo order reads the files with a tempo through
-                // the tempo index, although those without one sort last.
-                if (q.sortColumn == 2)
+                // Dense matches in tempo order: the page reads the files with
+                // a tempo through the tempo index, although those without one
+                // sort last. (A search reads its own index and a collection
+                // its full-text matches.)
+                const bool walkable = ! shape.search && ! shaped.hasCollection;
+                if (q.sortColumn == 2 && (dense || denseMatches) && walkable)
                 {
                     EXPECT_NE (joined (page).find ("USING INDEX idx_midi_files_tempo"), std::string::npos)
                         << where << ":" << joined (page);
                 }
 
-                // Dense matches in name order: the page walks the name index
-                // and stops at its end, where sorting every match would read
-                // them all first. (A genre is tested row by row and is never
-                // probed: its page is SQLite's choice.)
-                if (dense && q.sortColumn == 0 && q.sortAscending && ! shape.search && q.genre.isEmpty())
+                // Dense matches in name order, either way: the page walks the
+                // name index and stops at its end, where sorting every match
+                // would read them all first. (A genre is tested row by row:
+                // its page is SQLite's choice.)
+                if (q.sortColumn == 0 && (dense || denseMatches) && ! shape.search && q.genre.isEmpty()
+                    && (! shaped.hasCollection || dense))
                 {
                     EXPECT_NE (joined (page).find ("SCAN m USING INDEX idx_midi_files_file_name"), std::string::npos)
                         << where << ":" << joined (page);
                 }
             }
         }
+    }
+}
+
+TEST (BrowseShapes, AFirstPageCountsItsMatchesOnlyWhenTheirDensityDecidesItsPlan)
+{
+    auto& db = library();
+    const auto denseFrom = walkPaysFromMatches (501, db.getLargestFileId());
+    auto probes = [] (const std::vector<std::string>& statements) {
+        return std::count_if (statements.begin(), statements.end(),
+                              [] (const std::string& s) { return s.rfind ("SELECT COUNT(*) FROM (SELECT 1", 0) == 0; });
+    };
+    struct Order
+    {
+        int column;
+        bool ascending;
+        const char* index;
+    };
+    for (const Order order : { Order { 0, true, "idx_midi_files_file_name" }, Order { 0, false, "idx_midi_files_file_name" },
+                               Order { 2, false, "idx_midi_files_tempo" } })
+    {
+        // One folder of twenty: fewer matches than a walk pays for. They are
+        // counted, and read through the folder's index and sorted.
+        BrowseQuery q;
+        q.folderIds = { 3 };
+        q.sortColumn = order.column;
+        q.sortAscending = order.ascending;
+        q.limit = 501;
+        ASSERT_LT (db.countBrowseMidiFiles (q), denseFrom);
+        auto statements = statementsOf (db, [&] { db.browseMidiFiles (q); });
+        auto page = joined (planOfLast (db, statements));
+        const auto context = std::to_string (order.column) + (order.ascending ? " ascending" : " descending");
+        EXPECT_EQ (probes (statements), 1) << context;
+        EXPECT_NE (page.find ("idx_midi_files_folder"), std::string::npos) << context << ":" << page;
+        EXPECT_EQ (page.find (order.index), std::string::npos) << context << ":" << page;
+
+        // The caller's hint that they are dense is taken as it is.
+        q.denseScopeHint = true;
+        statements = statementsOf (db, [&] { db.browseMidiFiles (q); });
+        page = joined (planOfLast (db, statements));
+        EXPECT_EQ (probes (statements), 0) << context;
+        EXPECT_NE (page.find (order.index), std::string::npos) << context << ":" << page;
+
+        // Nothing to decide: a page far down sorts the matches, and the whole
+        // library in name order walks the name index; neither counts.
+        q.denseScopeHint = false;
+        q.offset = 4600;
+        EXPECT_EQ (probes (statementsOf (db, [&] { db.browseMidiFiles (q); })), 0) << context;
+        q.offset = 0;
+        q.folderIds.clear();
+        EXPECT_EQ (probes (statementsOf (db, [&] { db.browseMidiFiles (q); })), 0) << context;
     }
 }
