@@ -504,6 +504,10 @@ public:
         scan, which getGalaxyLayoutPoints returns), read as it reads them:
         several connections can each read a part of the table. */
     std::vector<GalaxyLayoutPoint> getGalaxyLayoutPointsInRowidRange (juce::int64 firstRowid, juce::int64 lastRowid);
+    /** The same rows handed to `row` one at a time as they are read, never
+        gathered (`row` may move their texts out). */
+    void forEachGalaxyLayoutPointInRowidRange (juce::int64 firstRowid, juce::int64 lastRowid,
+                                               const std::function<void (GalaxyLayoutPoint&)>& row);
     /** The first and last rowid of galaxy_layout; {0, -1} when it is empty
         or on failure. */
     std::pair<juce::int64, juce::int64> getGalaxyLayoutRowidRange();
@@ -736,6 +740,9 @@ public:
     bool removeDrumSubfolderPath (juce::int64 folderId, const juce::String& subfolderPath);
     juce::StringArray getDrumSubfolderPaths (juce::int64 folderId);
     juce::StringArray getAllDrumSubfolderPaths();
+    /** The paths of the enabled watched folders marked as drum folders, in
+        getWatchedFolders' order, without counting their files. */
+    juce::StringArray getEnabledDrumFolderPaths();
     /** How many of sampleSize files, spread over the folder in id order,
         exist below newRootPath. */
     RelocationProbeResult sampleRelocationProbe (juce::int64 folderId, const juce::String& newRootPath, int sampleSize);
@@ -1038,7 +1045,8 @@ private:
     /** The layout points of the rows the WHERE text picks (with ?1 and ?2
         bound to the rowids when lastRowid >= firstRowid), through the
         fallback forms of the query. */
-    std::vector<GalaxyLayoutPoint> readGalaxyLayoutPoints (const char* rowsWanted, juce::int64 firstRowid, juce::int64 lastRowid);
+    void readGalaxyLayoutPoints (const char* rowsWanted, juce::int64 firstRowid, juce::int64 lastRowid,
+                                 const std::function<void (GalaxyLayoutPoint&)>& row);
 
     //==============================================================================
     // Connection (CorvaneDatabase.cpp)
