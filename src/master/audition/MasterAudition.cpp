@@ -343,11 +343,13 @@ void MasterAudition::logFilePlayedEvent (const juce::String& targetText, const j
 
 
 //==============================================================================
+AuditionDiagnosticsRecord& MasterAudition::getAuditionDiagnosticsRecord() noexcept { return ctx.audio.auditionRecord; }
+
 void MasterAudition::flushAuditionDiagnostics()
 {
     auto& written = diagnosticsWritten;
     const auto& diag = ctx.audio.diagnostics;
-    const auto& rec = auditionDiagnostics;
+    const auto& rec = ctx.audio.auditionRecord;
     constexpr auto relaxed = std::memory_order_relaxed;
 
     synth().flushDiagnostics();

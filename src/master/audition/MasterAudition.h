@@ -167,7 +167,7 @@ public:
     PlaybackState getPlaybackState();
     void flushAuditionDiagnostics();
     /** Audio thread writes, the flush reads (tests write it as the audio thread would). */
-    AuditionDiagnosticsRecord& getAuditionDiagnosticsRecord() noexcept { return auditionDiagnostics; }
+    AuditionDiagnosticsRecord& getAuditionDiagnosticsRecord() noexcept;
 
     juce::String getCurrentAuditionPath() const { return currentAuditionPath; }
     juce::int64 getCurrentAuditionDbId() const noexcept { return currentAuditionDbId; }
@@ -293,6 +293,8 @@ public:
     static constexpr int synthTailBlocks = 24;
 
 private:
+    /** The block's stack-route and clock diagnostics (AuditionDiagnostics.h). */
+    void recordStackRouteRealTime (int renderMode) noexcept;
     void applyAuditionOutputTarget (int target, bool persist, bool wakeSynth);
     /** A preview or live note that will sound on the synthesiser opens it. */
     void wakeSynthForPreviewNote() noexcept;
@@ -350,7 +352,6 @@ private:
     std::atomic<int> synthTestRememberedTarget { 0 };
     bool synthTestRememberedLooping = true;
 
-    AuditionDiagnosticsRecord auditionDiagnostics;
     AuditionDiagnosticsMemory diagnosticsWritten;
 
     // Last: it reaches the audition's members through its reference.

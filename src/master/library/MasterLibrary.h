@@ -30,12 +30,14 @@
 #include "library/service/LibraryWorkerThreads.h"
 #include "master/library/BatchRenameRunner.h"
 #include "master/library/LibraryEdits.h"
+#include "master/library/ScanCompletionDialog.h"
 #include "services/LegacyImportRunner.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -149,6 +151,10 @@ public:
     /** What a scan could not reach (folders it could not list, paths too
         long to open), for the window's status notice; empty when nothing. */
     static juce::String scanSkipsNotice (const LibraryScanner::Completion& completion);
+    /** The dialog a completion asks for: the user's scan refused for disk
+        space (a background scan is only logged), Recent cleared, or any
+        optimisation's outcome; none for everything else. */
+    static std::optional<ScanCompletionDialog> dialogForCompletion (const LibraryScanner::Completion& completion);
     void backgroundScanTick();
     void checkGenerationsFolder();
     /** Any thread: the user did something with the library now. */
@@ -290,6 +296,8 @@ public:
 
 private:
     void releaseMaintenanceWhenIdle();
+    /** An audition, a stack row or the host's transport plays. */
+    bool isSomethingPlaying() const;
     /** True, and logged as "<request>: batch rename running, skipped", while a
         batch rename runs. */
     bool refusedDuringBatchRename (const char* request) const;

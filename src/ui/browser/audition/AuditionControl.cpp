@@ -506,6 +506,22 @@ void AuditionControl::installStartHooks()
     follow.editorStartHook = [safe = WindowRef (ctx), flag = ctx.destroyedFlag] {
         return safe != nullptr && ! flag->load() && safe->audition().startForDawTransport();
     };
+    // Closing the window set the source to nothing; the choice the user made
+    // is in the settings (any other word than "midistack" is the browser).
+    const bool midiStack = BrowseSettings::getAutoFollowSource (ctx.settings) == "midistack";
+    follow.setTransportFollowSource (midiStack ? DawTransportFollow::followMidiStack : DawTransportFollow::followBrowser);
+    restageBrowserArm();
+}
+void AuditionControl::chooseTransportFollowSource (bool midiStack)
+{
+    const juce::String text = midiStack ? "midistack" : "browser";
+    if (BrowseSettings::getAutoFollowSource (ctx.settings) != text)
+        BrowseSettings::setAutoFollowSource (ctx.settings, text);
+    auto& follow = ctx.processor.audition().follow();
+    const int source = midiStack ? DawTransportFollow::followMidiStack : DawTransportFollow::followBrowser;
+    if (follow.getTransportFollowSource() != source)
+        follow.setTransportFollowSource (source);
+    restageBrowserArm();
 }
 void AuditionControl::removeStartHooks()
 {

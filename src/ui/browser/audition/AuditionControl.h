@@ -120,8 +120,16 @@ public:
     void releaseBrowserArmAfterStop();
     bool commitBrowserArm();
     bool startForDawTransport();
+    /** The start hooks, and the side that follows the host's transport as
+        the user last chose it (the browser's audition unless the MidiStack
+        was chosen): without it nothing would start with the host until the
+        user opened the DAW setup. */
     void installStartHooks();
     void removeStartHooks();
+    /** The user's choice of what follows the host's transport: stored when
+        it changed, handed to the processor when it differs, and the arm
+        staged again. */
+    void chooseTransportFollowSource (bool midiStack);
 
     // The selected file.
     juce::String pathOfFile (juce::int64 fileId);

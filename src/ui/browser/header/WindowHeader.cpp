@@ -344,14 +344,7 @@ void WindowHeader::setFollowTransportFromSetup (bool enabled)
 }
 void WindowHeader::setFollowSourceFromSetup (bool midiStack)
 {
-    const juce::String text = midiStack ? "midistack" : "browser";
-    if (BrowseSettings::getAutoFollowSource (ctx.settings) != text)
-        BrowseSettings::setAutoFollowSource (ctx.settings, text);
-    auto& follow = ctx.processor.audition().follow();
-    const int source = midiStack ? DawTransportFollow::followMidiStack : DawTransportFollow::followBrowser;
-    if (follow.getTransportFollowSource() != source)
-        follow.setTransportFollowSource (source);
-    ctx.audition().restageBrowserArm();
+    ctx.audition().chooseTransportFollowSource (midiStack);
 }
 void WindowHeader::setLaunchQuantizationFromSetup (int quantization)
 {

@@ -64,7 +64,14 @@ bool ignoresSortRequests (int columnId)
 
 FileTableHost::FileTableHost (WindowContext& context) : ctx (context) {}
 
-FileTableHost::~FileTableHost() = default;
+FileTableHost::~FileTableHost()
+{
+    auto& edits = ctx.processor.library().edits();
+    edits.setFileOctaveStoredCallback (nullptr);
+    edits.setFileSemitoneStoredCallback (nullptr);
+    edits.setFileOctaveFailedCallback (nullptr);
+    edits.setFileSemitoneFailedCallback (nullptr);
+}
 
 void FileTableHost::buildFileTable()
 {
@@ -96,6 +103,19 @@ void FileTableHost::buildFileTable()
     header.addListener (this);
     fileTable.getViewport()->setScrollBarsShown (true, true);
     ctx.content.addAndMakeVisible (fileTable);
+
+    // The library's answers to the octave and semitone cells.
+    auto& edits = ctx.processor.library().edits();
+    using Column = PendingShifts::Column;
+    auto answer = [this] (Column column, bool stored) {
+        return guardedWindowHook (ctx, [column, stored] (WindowContext& window, juce::int64 id) {
+            window.table().onShiftAnswered (id, column, stored);
+        });
+    };
+    edits.setFileOctaveStoredCallback (answer (Column::octave, true));
+    edits.setFileOctaveFailedCallback (answer (Column::octave, false));
+    edits.setFileSemitoneStoredCallback (answer (Column::semitone, true));
+    edits.setFileSemitoneFailedCallback (answer (Column::semitone, false));
 }
 void FileTableHost::tableColumnsChanged (juce::TableHeaderComponent* header)
 {
@@ -343,9 +363,13 @@ void FileTableHost::setFileRatingInRows (juce::int64 id, int stars)
 void FileTableHost::changeFileShift (FileTableModel& model, juce::int64 id, int value, bool octave)
 {
     value = octave ? juce::jlimit (-4, 4, value) : juce::jlimit (-11, 11, value);
-    for (int row : model.findRowsForFile (id))
+    const auto rows = model.findRowsForFile (id);
+    const auto* shown = rows.empty() ? nullptr : model.getRow (rows.front());
+    const int before = shown == nullptr ? 0 : (octave ? shown->octaveOffset : shown->semitoneOffset);
+    for (int row : rows)
         if (auto* r = model.getRow (row))
             (octave ? r->octaveOffset : r->semitoneOffset) = value;
+    pendingEdits.shifts.sent (id, octave ? PendingShifts::Column::octave : PendingShifts::Column::semitone, value, before);
 
     if (octave)
         ctx.processor.library().edits().updateFileOctave (id, value);
@@ -359,6 +383,38 @@ void FileTableHost::changeFileShift (FileTableModel& model, juce::int64 id, int 
     if (state.active && state.dbId == id)
         ctx.audition().startFileAudition (id, (double) state.progress, false, true);
     fileTable.updateContent();
+}
+void FileTableHost::onShiftAnswered (juce::int64 id, PendingShifts::Column column, bool stored)
+{
+    // Writes of one file may finish in any order: only the last answer says
+    // what the library holds.
+    const auto settled = pendingEdits.shifts.answered (id, column, stored);
+    if (! settled.has_value())
+        return;
+    const bool octave = column == PendingShifts::Column::octave;
+    std::optional<int> held;
+    for (const auto& fresh : ctx.processor.library().getBrowseRowsByIds ({ id }))
+        if (fresh.id == id)
+            held = octave ? fresh.octaveOffset : fresh.semitoneOffset;
+    // A file gone from the library keeps what it showed before the edit.
+    if (! held.has_value() && settled->anyFailed)
+        held = settled->shownBefore;
+    if (! held.has_value())
+        return;
+
+    bool corrected = false;
+    for (auto* model : allTableModels())
+        for (int row : model->findRowsForFile (id))
+            if (auto* r = model->getRow (row))
+            {
+                auto& value = octave ? r->octaveOffset : r->semitoneOffset;
+                corrected = corrected || value != *held;
+                value = *held;
+            }
+    if (corrected && id == ctx.fileList().getSelectedFileId())
+        ++ctx.audition().transformVersion;
+    if (auto* active = ctx.fileList().getActiveModel(); active != nullptr && ! active->findRowsForFile (id).empty())
+        fileTable.updateContent();
 }
 void FileTableHost::dragSelectedRows (FileTableModel& model, int row)
 {

@@ -154,6 +154,68 @@ TEST_F (BrowseFileActions, AStepMadeJustBeforeTheWindowClosesIsStillStored)
     EXPECT_TRUE (corvane::test::pumpUntil ([&] { return storedSemitone (ids[0]) == 1; }, 10000));
 }
 
+int shownOctaveOf (FileTableModel& model, juce::int64 id)
+{
+    const auto rows = model.findRowsForFile (id);
+    return rows.empty() ? -99 : model.getRow (rows.front())->octaveOffset;
+}
+
+TEST_F (BrowseFileActions, AShiftCellShowsItsValueOverPagesReadBeforeTheLibraryAnswers)
+{
+    openWithFiles (2);
+    auto& model = *editor->fileList().getActiveModel();
+    auto& table = editor->table();
+    model.onOctaveChanged (ids[0], 2);
+    model.onSemitoneChanged (ids[1], -3);
+    EXPECT_EQ (shownOctaveOf (model, ids[0]), 2);
+
+    // A page computed before the writes still holds the stored values; the
+    // answers are delivered on the message thread, so none has come yet.
+    auto page = processor->library().getBrowseRowsByIds (ids);
+    ASSERT_EQ (page.size(), 2u);
+    for (auto& row : page)
+        row.octaveOffset = row.semitoneOffset = 0;
+    table.applyPendingEditsToRows (page);
+    for (const auto& row : page)
+    {
+        EXPECT_EQ (row.octaveOffset, row.id == ids[0] ? 2 : 0);
+        EXPECT_EQ (row.semitoneOffset, row.id == ids[1] ? -3 : 0);
+    }
+
+    // Answered, the rows show what the library holds and pages are no longer
+    // overlaid.
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return table.getPendingEditCount() == 0; }, 10000));
+    EXPECT_EQ (scalarOnLibrary (("SELECT octave_offset FROM midi_files WHERE id = " + juce::String (ids[0])).toRawUTF8()), 2);
+    EXPECT_EQ (storedSemitone (ids[1]), -3);
+    EXPECT_EQ (shownOctaveOf (model, ids[0]), 2);
+    EXPECT_EQ (shownSemitone (ids[1]), -3);
+    page[0].octaveOffset = 0;
+    table.applyPendingEditsToRows (page);
+    EXPECT_EQ (page[0].octaveOffset, 0);
+}
+
+TEST_F (BrowseFileActions, AShiftTheLibraryCouldNotStoreIsTakenBackInTheRows)
+{
+    openWithFiles (2, 1);
+    auto& model = *editor->fileList().getActiveModel();
+    // Another program removed the file from the library meanwhile: the write
+    // changes no row.
+    ASSERT_TRUE (corvane::test::master::execOnLibrary (("DELETE FROM midi_files WHERE id = " + juce::String (ids[0])).toRawUTF8()));
+    model.onOctaveChanged (ids[0], 3);
+    EXPECT_EQ (shownOctaveOf (model, ids[0]), 3);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return shownOctaveOf (model, ids[0]) == 1; }, 10000));
+    EXPECT_EQ (editor->table().getPendingEditCount(), 0u);
+
+    // A file still in the library shows what it holds once its last write
+    // is answered, whatever order the writes finished in.
+    model.onOctaveChanged (ids[1], 2);
+    model.onOctaveChanged (ids[1], 4);
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return editor->table().getPendingEditCount() == 0; }, 10000));
+    const auto stored = scalarOnLibrary (("SELECT octave_offset FROM midi_files WHERE id = " + juce::String (ids[1])).toRawUTF8());
+    EXPECT_TRUE (stored == 2 || stored == 4) << stored;
+    EXPECT_EQ (shownOctaveOf (model, ids[1]), stored);
+}
+
 TEST_F (BrowseFileActions, OctaveUpOnAHundredFilesAsksFirstCancelChangesNothingAndConfirmStoresAll)
 {
     openWithFiles (100);
