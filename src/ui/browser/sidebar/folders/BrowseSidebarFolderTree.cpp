@@ -16,7 +16,9 @@
 #include "ui/browser/listarea/FileListArea.h"
 #include "ui/browser/listarea/FileTableHost.h"
 #include "ui/browser/overlays/WindowOverlays.h"
+#include "ui/browser/listarea/FileActions.h"
 #include "ui/browser/overlays/WindowPrompts.h"
+#include "ui/browser/sidebar/collections/CollectionEditing.h"
 #include "ui/browser/sidebar/collections/CollectionsSection.h"
 #include "ui/browser/sidebar/counts/SidebarCounts.h"
 #include "ui/browser/sidebar/folders/FolderOperations.h"
@@ -383,6 +385,17 @@ public:
     void pinFolder (const FolderTreeNode& node) override
     {
         editor.pins().pinFolder (node.kind == FolderTreeNode::Kind::subfolder, node.folderId, node.path);
+    }
+    juce::StringArray getEnabledGenreNames() override { return editor.counts().enabledGenreNames(); }
+    void addTransposeMenu (juce::PopupMenu& menu) override { editor.fileActions().showTransposeMenu (menu); }
+    void actOnFolderFiles (const juce::String& path, const juce::String& folderName,
+                           const FolderFilesAction& action) override
+    {
+        editor.folderOps().actOnFolderFiles (path, folderName, action);
+    }
+    void pinFolderToGenre (const juce::String& path, const juce::String& genre) override
+    {
+        editor.collectionEditing().askPinFolderToGenre (path, genre);
     }
     // A root that comes back may hold files whose pictures were cached as missing.
     void clearThumbnails() override { editor.table().getNoteCache().clear(); }
