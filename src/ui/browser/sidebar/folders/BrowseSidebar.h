@@ -21,6 +21,7 @@
 #include "ui/browser/sidebar/LeftScrollWatcher.h"
 #include "ui/browser/sidebar/SectionHeader.h"
 #include "ui/browser/sidebar/SlidingSelectionHighlight.h"
+#include "ui/browser/sidebar/folders/ImportRenameOffer.h"
 #include "ui/folders/drop/FolderDropOverlay.h"
 #include "ui/folders/tree/FolderOpTiming.h"
 #include "ui/settings/frame/Sidebar.h"
@@ -158,8 +159,10 @@ public:
     /** Set by every refresh of the folders: the library watches none. */
     bool hasNoWatchedFolders() const noexcept { return noWatchedFolders; }
     bool isFolderChooserOpen() const noexcept { return activeFolderChooser != nullptr; }
-    /** Watched folders added by a window drop whose scan has not ended, by id. */
-    const std::map<juce::int64, juce::String>& getPendingImportFolders() const noexcept { return pendingImportFolders; }
+    /** Watched folders added by "+" or a window drop whose scan has not ended, by id. */
+    const std::map<juce::int64, juce::String>& getPendingImportFolders() const noexcept { return importRenameOffer.getPendingFolders(); }
+    /** The offer to rename the generic names the added folders brought in. */
+    ImportRenameOffer& getImportRenameOffer() noexcept { return importRenameOffer; }
     /** The tree of watched roots and their subfolders; null before it is built. */
     juce::TreeView* getFolderTree() const noexcept;
     class FolderTreeSync* getFolderTreeSync() const noexcept;
@@ -226,8 +229,9 @@ private:
     juce::TextButton newSmartCollectionButton { "+" }, deleteSmartCollectionButton { "-" };
     FolderDropOverlay folderDropOverlay;
 
-    // Added folders: the tab the last add opened and what it showed then.
-    std::map<juce::int64, juce::String> pendingImportFolders;
+    // Added folders: the rename offer waiting for their scans, the tab the
+    // last add opened and what it showed then.
+    ImportRenameOffer importRenameOffer { ctx };
     std::weak_ptr<TabState> lastAutoFolderTab;
     FolderScope lastAutoFolderScope;
 
