@@ -101,6 +101,7 @@ public:
         JUCE_ASSERT_MESSAGE_THREAD
         const auto records = editor.processor.library().getWatchedFolders();
         editor.sidebar().noWatchedFolders = records.empty();
+        editor.fileList().updateEmptyState();
         startPresenceCheck (records);
 
         const auto outcome = sync->refresh (records, force);
