@@ -7,8 +7,9 @@
 // overlay), its widths and collapse as the settings keep them, and the folder
 // tree with its probes and its hold on the shared probe pool. It adds watched
 // folders (the "+" chooser, folders dropped on the window) through the
-// processor's library and makes the tree's selection the file list's folder
-// scope. The collections section hands it the list and the collapsed rail to
+// processor's library, offers to rename the generically named files they
+// bring in once their scans end (ImportRenameOffer), and makes the tree's
+// selection the file list's folder scope. The collections section hands it the list and the collapsed rail to
 // place; the counts, the pins and the folder operations answer the tree's
 // nodes. Message thread only, except the probe pool's jobs (the roots'
 // presence, the drop's directory tests), which post back.
