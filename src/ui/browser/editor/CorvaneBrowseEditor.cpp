@@ -655,6 +655,9 @@ void CorvaneBrowseEditor::timerCallback()
 
     // Scan controls, notices that expire, the status text.
     ctx.statusBar().tickStatus ((juce::int64) now);
+    // A scan, a load or an overlay that began or ended hides or shows the
+    // empty library's welcome.
+    ctx.fileList().updateEmptyState();
 
     // The host's tempo, logged when it changes.
     const auto hostBpm = ctx.processor.audioState().readHostTransport().bpm;

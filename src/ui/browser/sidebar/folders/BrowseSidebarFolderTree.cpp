@@ -103,6 +103,7 @@ public:
         JUCE_ASSERT_MESSAGE_THREAD
         const auto records = editor.processor.library().getWatchedFolders();
         editor.sidebar().noWatchedFolders = records.empty();
+        editor.fileList().updateEmptyState();
         startPresenceCheck (records);
 
         const auto outcome = sync->refresh (records, force);
@@ -465,10 +466,11 @@ void BrowseSidebar::buildFolderTree()
 
     // A finished scan of one folder changes its counts and maybe its subfolders.
     ctx.processor.library().setFolderScanFinishedCallback (
-        guardedWindowHook (ctx, [] (WindowContext& editor, juce::int64 folderId, bool, bool recount) {
+        guardedWindowHook (ctx, [] (WindowContext& editor, juce::int64 folderId, bool finished, bool recount) {
             if (recount)
                 editor.sidebar().recountFolderSubtree (folderId);
             editor.sidebar().refreshFolders (false);
+            editor.sidebar().getImportRenameOffer().folderScanEnded (folderId, finished);
         }));
 }
 

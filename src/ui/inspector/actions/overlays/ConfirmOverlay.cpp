@@ -3,9 +3,11 @@
 #include "ui/inspector/actions/overlays/OverlayCard.h"
 #include "ui/inspector/actions/overlays/OverlayKeys.h"
 
-ConfirmOverlay::ConfirmOverlay (juce::String titleText, juce::String messageText, juce::String confirmLabel)
+ConfirmOverlay::ConfirmOverlay (juce::String titleText, juce::String messageText, juce::String confirmLabel,
+                                juce::String cancelLabel)
     : title (std::move (titleText)), message (std::move (messageText)),
-      confirmButton (confirmLabel, StyledButton::danger), cancelButton (TRANS ("Cancel"), StyledButton::secondary)
+      confirmButton (confirmLabel, StyledButton::danger),
+      cancelButton (cancelLabel.isNotEmpty() ? cancelLabel : TRANS ("Cancel"), StyledButton::secondary)
 {
     confirmButton.onClick = [this] {
         if (onConfirm != nullptr)
