@@ -119,7 +119,7 @@ void StackHost::handleStackSetMenuResult (int item, const juce::StringArray& lis
     if (item == openSetsFolderItem)
     {
         setsFolder.createDirectory();
-        revealPathInFileManager (setsFolder.getFullPathName());
+        revealPathInFileManagerOrSay (setsFolder.getFullPathName(), &ctx.window);
         return;
     }
     if (item == loadSetFileItem)

@@ -90,7 +90,7 @@ void FileActions::handleFileMenuResult (int result, const std::vector<FileMenuEn
                                             });
     switch (action.kind)
     {
-        case Kind::showInFileManager: revealPathInFileManager (first.path); break;
+        case Kind::showInFileManager: revealPathInFileManagerOrSay (first.path, &ctx.window); break;
         case Kind::copyPath: juce::SystemClipboard::copyTextToClipboard (first.path); break;
         case Kind::findSimilar: ctx.fileList().createFindSimilarList (first.libraryId, action.value); break;
         case Kind::createRandomSet: ctx.fileList().createRandomSetList (first.libraryId); break;

@@ -30,7 +30,10 @@ DrumMapPanel::Seams completeDrumMapSeams (DrumMapPanel::Seams seams, juce::Compo
     if (! seams.dragThumbnailOut)
         seams.dragThumbnailOut = [] (NoteThumbnailComponent& thumbnail) { thumbnail.startDragExport(); };
     if (! seams.revealFolder)
-        seams.revealFolder = [] (const juce::File& folder) { revealPathInFileManager (folder.getFullPathName()); };
+        seams.revealFolder = [&owner] (const juce::File& folder)
+        {
+            revealPathInFileManagerOrSay (folder.getFullPathName(), &owner);
+        };
 
     juce::Component::SafePointer<juce::Component> parent (&owner);
     if (! seams.showMessage)
