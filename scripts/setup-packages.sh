@@ -8,7 +8,9 @@
 # the user's JACK 2, or a later install of JACK 2 would remove
 # libfluidsynth-dev. So the JACK development package that matches the JACK
 # library already here is installed first, by name, and no install may
-# remove a package.
+# remove a package. The commands that run the tests also install the JACK
+# server the tests start (install_test_packages): the one that speaks to
+# that same library.
 
 setup_packages=(
   build-essential cmake ninja-build pkg-config ccache
@@ -132,4 +134,52 @@ install_missing() {
     apt_install "${jack[@]}" || return 1
   fi
   apt_install "${missing[@]}"
+}
+
+# jack_server_package: the JACK server for the JACK library here, printed:
+#   an installed server (jackd2 or jackd1) stays: each depends on its own
+#   library, so it is the one that matches;
+#   JACK 2's library (libjack-jackd2-0) or PipeWire's JACK: jackd2;
+#   JACK 1's library (libjack0): jackd1.
+# Prints nothing and fails when no JACK library is installed.
+jack_server_package() {
+  local p
+  for p in jackd2 jackd1; do
+    package_installed "$p" && { echo "$p"; return 0; }
+  done
+  if package_installed libjack-jackd2-0 || package_installed pipewire-jack; then
+    echo jackd2
+    return 0
+  fi
+  if package_installed libjack0; then
+    echo jackd1
+    return 0
+  fi
+  return 1
+}
+
+# install_test_packages: after install_missing, the JACK server the tests
+# start (a dummy one of their own), matching the JACK library the build
+# links. Stops, installing nothing, when apt would remove a package.
+install_test_packages() {
+  local server
+  if ! server="$(jack_server_package)"; then
+    echo "corvane: no JACK library is installed, so no JACK server matches it; run the set-up again" >&2
+    return 1
+  fi
+  package_installed "$server" && return 0
+
+  echo "corvane: installing $server, the JACK server of the JACK library here, for the tests"
+  apt_get update -q || return 1
+  local removals
+  if ! removals="$(simulated_removals "$server")"; then
+    echo "corvane: apt cannot install $server (its answer is above); nothing was installed" >&2
+    return 1
+  fi
+  if [ -n "$removals" ]; then
+    echo "corvane: installing $server would remove:" $removals >&2
+    echo "corvane: nothing was installed; resolve the conflict by hand, then run again" >&2
+    return 1
+  fi
+  apt_install "$server"
 }
