@@ -413,19 +413,24 @@ void SystemSynthEngine::requestOpen()
     openRequestedOnce = true;
     if (worker == nullptr || isReady())
         return;
-    if (! worker->openRequested.exchange (true))
-    {
-        MidiBootstrap::ensure();
-        worker->enqueueCommand ({ openCommand, 0, 0.0f });
-    }
+    raiseOpenRequest();
 }
 
 void SystemSynthEngine::requestReopen()
 {
     if (worker == nullptr)
         return;
+    raiseOpenRequest();
+}
+
+void SystemSynthEngine::raiseOpenRequest()
+{
     if (! worker->openRequested.exchange (true))
     {
+        // A failure reported before this request is no answer to it: until
+        // the worker has tried again, auditions wait as for any open, and
+        // the window does not take the old failure for the new press's.
+        openFailed = false;
         MidiBootstrap::ensure();
         worker->enqueueCommand ({ openCommand, 0, 0.0f });
     }

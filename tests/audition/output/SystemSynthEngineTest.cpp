@@ -134,6 +134,41 @@ TEST (SystemSynthEngine, aLaterOpenAttemptHoldsAuditionsAgainUntilItEnds)
     EXPECT_EQ (log.count ("[SystemSynth-WIN] Open failed: auditions no longer wait for the synthesiser"), 1);
 }
 
+TEST (SystemSynthEngine, aNewOpenRequestTakesBackAnEarlierFailureBeforeTheWorkerTriesAgain)
+{
+    // The window reads the failure to say that nothing is heard: a press
+    // that asks again must not be answered by the failure of the one before.
+    ReadyMidiService service;
+    auto shared = std::make_shared<FakeOutput::Shared>();
+    shared->devices = { { SystemSynthEngine::synthDeviceName, "s" } };
+    shared->opens = false;
+    SystemSynthEngine engine (std::make_unique<FakeOutput> (shared), SystemSynthEngine::WorkerThread::steppedByCaller);
+    engine.requestOpen();
+    while (engine.serviceStep())
+    {
+    }
+    ASSERT_TRUE (engine.hasOpenFailed());
+
+    engine.requestOpen();
+    EXPECT_FALSE (engine.hasOpenFailed()) << "asked again, not yet tried";
+    while (engine.serviceStep())
+    {
+    }
+    EXPECT_TRUE (engine.hasOpenFailed());
+
+    engine.requestReopen();
+    EXPECT_FALSE (engine.hasOpenFailed());
+    {
+        std::lock_guard<std::mutex> g (shared->lock);
+        shared->opens = true;
+    }
+    while (engine.serviceStep())
+    {
+    }
+    EXPECT_TRUE (engine.isReady());
+    EXPECT_FALSE (engine.hasOpenFailed());
+}
+
 TEST (SystemSynthEngine, aListedSynthesiserThatWillNotOpenIsNamed)
 {
     Rig rig ({ { "Port A", "a" }, { juce::String ("My ") + SystemSynthEngine::synthDeviceName, "s" } });
