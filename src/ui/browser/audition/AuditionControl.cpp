@@ -517,7 +517,13 @@ void AuditionControl::removeStartHooks()
 bool AuditionControl::stopWhatCannotBeHeard()
 {
     auto& audition = ctx.processor.audition();
-    if (! audition.getPlaybackState().active || audition.getBuiltInSound() != MasterAudition::BuiltInSound::unavailable)
+    const auto sound = audition.getBuiltInSound();
+    const bool pressed = startAwaitsSound;
+    if (sound != MasterAudition::BuiltInSound::opening)
+        startAwaitsSound = false;   // answered: it opened, failed, or another output took over
+    // A start this window made counts even before the audio thread took its
+    // clip (a standalone program without an audio device never does).
+    if ((! audition.getPlaybackState().active && ! pressed) || sound != MasterAudition::BuiltInSound::unavailable)
         return false;
     // The open that the start asked for failed: the clip would run on in
     // silence. Each start asks again (a JACK server or PipeWire may have
@@ -830,6 +836,7 @@ void AuditionControl::startFileAudition (juce::int64 id, double startFraction, b
     const auto chain = chainOfFile (id);
     ctx.processor.audition().auditionLibraryFile (id, &chain, juce::jlimit (0.0, 1.0, startFraction), true,
                                                startMode, true, countAsPlayed, keepPosition);
+    startAwaitsSound = ctx.processor.audition().getBuiltInSound() == MasterAudition::BuiltInSound::opening;
     applyLoopRegionToAudition (id);
     refreshPreviewState();
     updatePanelsPlaybackState();

@@ -85,11 +85,13 @@ protected:
         }
     }
 
-    /** A block, then the window's timer as often as it takes to look at
-        the output choices and the status bar once. */
-    void slowTick()
+    /** A block (unless the program has no audio device), then the
+        window's timer as often as it takes to look at the output choices
+        and the status bar once. */
+    void slowTick (bool withABlock = true)
     {
-        corvane::test::master::runBlock (*processor);
+        if (withABlock)
+            corvane::test::master::runBlock (*processor);
         for (int i = 0; i < 3; ++i)
             editor->timerCallback();
     }
@@ -149,5 +151,19 @@ TEST_F (BuiltInSoundLook, APressThatCannotBeHeardNeverShowsPlayingAndEverythingS
     EXPECT_EQ (editor->inspector().getInspector().getPlayUnavailableText(), juce::String());
     EXPECT_FALSE (chip().getCurrentLabel().contains (failure)) << chip().getCurrentLabel();
     EXPECT_FALSE (chip().getItems().front().unavailable);
+}
+TEST_F (BuiltInSoundLook, WithoutAnAudioDeviceThePressIsAnsweredAllTheSame)
+{
+    // A standalone program with no audio device runs no block: the audition
+    // never starts, but the press still learns why nothing is heard.
+    openOnTheFile();
+    pressPlay();
+    slowTick (false);
+    EXPECT_EQ (notice(), juce::String());
+    work();
+    slowTick (false);
+    EXPECT_EQ (notice(), failure);
+    EXPECT_FALSE (statusText().contains ("Playing")) << statusText();
+    EXPECT_EQ (model().playUnavailableText, failure);
 }
 } // namespace built_in_sound_look_test
