@@ -10,16 +10,28 @@
 
 #include <csignal>
 
+namespace
+{
+juce::AudioDeviceManager* standaloneDevices()
+{
+    auto* holder = juce::StandalonePluginHolder::getInstance();
+    return holder != nullptr ? &holder->deviceManager : nullptr;
+}
+
+/** The standalone's JACK watch, deleted by JUCE's shutdown while the
+    message loop still exists. */
+struct JackDeviceWatchUntilShutdown final : public juce::DeletedAtShutdown
+{
+    JackDeviceFallback::Watch watch { standaloneDevices };
+};
+} // namespace
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     CorvaneLog::ensureLogger();
     // The standalone wrapper's holder owns the program's audio devices; in
     // the plug-in there is none and the settings show no device choice.
-    BrowseEditorInstaller::install ([]() -> juce::AudioDeviceManager* {
-        if (auto* holder = juce::StandalonePluginHolder::getInstance())
-            return &holder->deviceManager;
-        return nullptr;
-    });
+    BrowseEditorInstaller::install (standaloneDevices);
     if (juce::JUCEApplicationBase::isStandaloneApp())
     {
         // The program's own process: a JACK server that stops must not end
@@ -27,10 +39,13 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
         std::signal (SIGPIPE, SIG_IGN);
         // The holder opens its devices once this returns; where a JACK server
         // holds the sound card none of ALSA's opens, and without a device
-        // nothing of the processor runs.
+        // nothing of the processor runs. Looked at once the holder is done,
+        // then every two seconds, so that a JACK server started (or started
+        // again) later is taken too.
         juce::MessageManager::callAsync ([] {
-            if (auto* holder = juce::StandalonePluginHolder::getInstance())
-                JackDeviceFallback::openJackIfNothingIsOpen (holder->deviceManager);
+            if (auto* devices = standaloneDevices())
+                JackDeviceFallback::openJackIfNothingIsOpen (*devices);
+            new JackDeviceWatchUntilShutdown();
         });
     }
     return new CorvaneMasterProcessor();

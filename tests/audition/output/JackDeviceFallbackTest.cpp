@@ -5,6 +5,7 @@
 #include "audition/output/JackDeviceFallback.h"
 
 #include "support/JackDummyServer.h"
+#include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -87,5 +88,30 @@ TEST (JackDeviceFallback, withNothingOpenTheRunningServersDeviceIsOpenedAndAnOpe
         EXPECT_TRUE (JackDeviceFallback::openJackIfNothingIsOpen (*manager));
         EXPECT_EQ (manager->getCurrentAudioDevice()->getTypeName(), "Desk type");
     }
+}
+TEST (JackDeviceFallback, theWatchTakesAServerStartedLaterAndAgainAfterItWasStoppedAndStarted)
+{
+    corvane::test::ScopedTestHome home;
+    auto manager = managerWithJack();
+    JackDeviceFallback::Watch watch ([&] { return manager.get(); }, 20);
+    EXPECT_FALSE (corvane::test::pumpUntil ([&] { return manager->getCurrentAudioDevice() != nullptr; }, 300));
+
+    auto server = std::make_unique<corvane::test::JackDummyServer> (home.home());
+    ASSERT_TRUE (server->started()) << server->log();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return manager->getCurrentAudioDevice() != nullptr; }, 10000));
+    EXPECT_EQ (manager->getCurrentAudioDevice()->getTypeName(), "JACK");
+
+    // The studio's server stops: the device closes with it; started again,
+    // the watch opens it again.
+    const auto isOpen = [&] {
+        auto* device = manager->getCurrentAudioDevice();
+        return device != nullptr && device->isOpen();
+    };
+    server.reset();
+    ASSERT_TRUE (corvane::test::pumpUntil ([&] { return ! isOpen(); }, 10000));
+    server = std::make_unique<corvane::test::JackDummyServer> (home.home());
+    ASSERT_TRUE (server->started()) << server->log();
+    EXPECT_TRUE (corvane::test::pumpUntil (isOpen, 10000));
+    EXPECT_EQ (manager->getCurrentAudioDevice()->getTypeName(), "JACK");
 }
 } // namespace JackDeviceFallbackTest
