@@ -94,6 +94,21 @@ simulated_removals() {
   printf '%s\n' "$out" | sed -n 's/^Remv \([^ ]*\) .*/\1/p'
 }
 
+# installs_without_removals ARGS...: whether apt can install ARGS removing
+# nothing; says why not (apt's answer, or what would go) when it cannot.
+installs_without_removals() {
+  local removals
+  if ! removals="$(simulated_removals "$@")"; then
+    echo "corvane: apt cannot install $* (its answer is above); nothing was installed" >&2
+    return 1
+  fi
+  if [ -n "$removals" ]; then
+    echo "corvane: installing $* would remove:" $removals >&2
+    echo "corvane: nothing was installed; resolve the conflict by hand, then run again" >&2
+    return 1
+  fi
+}
+
 # install_missing: installs the packages of setup_packages that are missing,
 # the JACK development package first. Stops, installing nothing, when apt
 # would have to remove a package.
@@ -118,16 +133,7 @@ install_missing() {
     package_installed "$choice" || jack=("$choice")
   fi
 
-  local removals
-  if ! removals="$(simulated_removals "${jack[@]}" "${missing[@]}")"; then
-    echo "corvane: apt cannot install ${jack[*]} ${missing[*]} (its answer is above); nothing was installed" >&2
-    return 1
-  fi
-  if [ -n "$removals" ]; then
-    echo "corvane: installing ${jack[*]} ${missing[*]} would remove:" $removals >&2
-    echo "corvane: nothing was installed; resolve the conflict by hand, then run again" >&2
-    return 1
-  fi
+  installs_without_removals "${jack[@]}" "${missing[@]}" || return 1
 
   if [ ${#jack[@]} -gt 0 ]; then
     echo "corvane: installing ${jack[0]} first, to match the JACK library here"
@@ -171,15 +177,6 @@ install_test_packages() {
 
   echo "corvane: installing $server, the JACK server of the JACK library here, for the tests"
   apt_get update -q || return 1
-  local removals
-  if ! removals="$(simulated_removals "$server")"; then
-    echo "corvane: apt cannot install $server (its answer is above); nothing was installed" >&2
-    return 1
-  fi
-  if [ -n "$removals" ]; then
-    echo "corvane: installing $server would remove:" $removals >&2
-    echo "corvane: nothing was installed; resolve the conflict by hand, then run again" >&2
-    return 1
-  fi
+  installs_without_removals "$server" || return 1
   apt_install "$server"
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A Radude whose built-in synthesiser is the real one (FluidSynth with the
-// GM SoundFont) on a JACK dummy server of the test's own, with a listener on
+// A Radude in a home of its own whose built-in synthesiser is the real one
+// (FluidSynth with the GM SoundFont) on a JACK dummy server of the test's own, with a listener on
 // the server's playback ports: what a user with JACK would hear. The test
 // runs the processor's blocks at about the pace of an audio device, with
 // the message loop served in between, as the standalone's device would.
@@ -14,6 +14,7 @@
 #include "audition/output/FluidSynthOutput.h"
 #include "foundation/MidiBootstrap.h"
 #include "support/JackDummyServer.h"
+#include "support/TestEnvironment.h"
 
 #include <memory>
 
@@ -21,7 +22,7 @@ namespace corvane::test::master
 {
 struct JackSoundRig
 {
-    explicit JackSoundRig (const juce::File& folder) : server (folder)
+    JackSoundRig()
     {
         for (int i = 0; i < 100 && ! MidiBootstrap::isReady(); ++i)
             juce::dispatchNextMessageOnSystemQueue (true);
@@ -64,7 +65,8 @@ struct JackSoundRig
 
     float peak() const { return listener != nullptr ? listener->peak() : 0.0f; }
 
-    corvane::test::JackDummyServer server;
+    corvane::test::ScopedTestHome home;
+    corvane::test::JackDummyServer server { home.home() };
     MidiBootstrap::Holder midi;
     std::unique_ptr<CorvaneMasterProcessor> processor;
     std::unique_ptr<corvane::test::JackPlaybackListener> listener;

@@ -125,6 +125,14 @@ check() {
   fi
 }
 
+# check_names FRAGMENT MESSAGE: the message holds the fragment.
+check_names() {
+  [[ "$2" == *"$1"* ]] || {
+    echo "FAILED: the message names \"$1\": $2"
+    failures=$((failures + 1))
+  }
+}
+
 #------------------------------------------------------------------------------
 case_jack2_library_gets_jack2_headers() {
   fresh_machine
@@ -201,10 +209,7 @@ case_a_removal_stops_before_any_install() {
   message="$(install_missing 2>&1 >/dev/null)"
   check "install_missing fails when apt would remove" "$?" 1
   check "nothing installed when apt would remove" "$(real_installs)" ""
-  [[ "$message" == *"would remove: users-own-package"* ]] || {
-    echo "FAILED: the message names the package: $message"
-    failures=$((failures + 1))
-  }
+  check_names "would remove: users-own-package" "$message"
 }
 
 case_nothing_missing_asks_nothing() {
@@ -286,10 +291,7 @@ case_a_server_that_would_remove_a_package_is_not_installed() {
   message="$(install_test_packages 2>&1 >/dev/null)"
   check "install_test_packages fails when apt would remove" "$?" 1
   check "no server installed when apt would remove" "$(real_installs)" ""
-  [[ "$message" == *"jackd1 would remove: users-own-package"* ]] || {
-    echo "FAILED: the message names the package: $message"
-    failures=$((failures + 1))
-  }
+  check_names "jackd1 would remove: users-own-package" "$message"
 }
 
 #------------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 
 #include "master/JackSoundRig.h"
 
-#include "support/TestEnvironment.h"
 
 namespace MasterAuditionJackTest
 {
@@ -13,8 +12,7 @@ using namespace corvane::test::master;
 
 TEST (MasterAuditionJack, anAuditionOnTheBuiltInSynthesiserIsHeardOnTheServersPlaybackPorts)
 {
-    corvane::test::ScopedTestHome home;
-    JackSoundRig rig (home.home());
+    JackSoundRig rig;
     ASSERT_TRUE (rig.server.started()) << "jackd (installed by scripts/corvane) did not start:\n" << rig.server.log();
     auto& audition = rig.processor->audition();
     audition.setAuditionOutputTarget (0, false);
@@ -25,7 +23,7 @@ TEST (MasterAuditionJack, anAuditionOnTheBuiltInSynthesiserIsHeardOnTheServersPl
     EXPECT_LT (rig.peak(), 1.0e-4f);
 
     // A note a beat for eight beats.
-    const auto file = home.home().getChildFile ("beats.mid");
+    const auto file = rig.home.home().getChildFile ("beats.mid");
     ASSERT_TRUE (writeBeatsFile (file, 8, 1, 60, 100, 400.0));
     ASSERT_TRUE (audition.auditionFile (file.getFullPathName(), nullptr, 0.0, nullptr, nullptr, false, 0, 120.0, false,
                                         0, nullptr));

@@ -4,6 +4,7 @@
 // unavailable once its open failed.
 
 #include "master/audition/MasterAudition.h"
+#include "master/FakeSynthOutput.h"
 #include "master/MasterProcessorTestSupport.h"
 
 #include "audition/output/MidiOutputSinkEngine.h"
@@ -14,23 +15,6 @@ namespace MasterBuiltInSoundTest
 {
 using namespace corvane::test::master;
 using Sound = MasterAudition::BuiltInSound;
-
-/** The synthesiser's device: opens only when told to. */
-struct SwitchedDevice final : public SystemSynthEngine::Output
-{
-    explicit SwitchedDevice (std::shared_ptr<bool> o) : opens (std::move (o)) {}
-    std::vector<SystemSynthEngine::DeviceInfo> listDevices() override
-    {
-        return { { SystemSynthEngine::synthDeviceName, "synth-1" } };
-    }
-    bool open (const juce::String&) override { return opened = *opens; }
-    bool isOpen() const override { return opened; }
-    void send (const juce::MidiMessage&) override {}
-    void close() override { opened = false; }
-
-    std::shared_ptr<bool> opens;
-    bool opened = false;
-};
 
 /** A preview MIDI device that opens at once. */
 struct PreviewPort final : public MidiOutputSink::DeviceIo
@@ -57,7 +41,7 @@ struct Rig
             juce::dispatchNextMessageOnSystemQueue (true);
         processor = std::make_unique<CorvaneMasterProcessor>();
         auto& outputs = processor->audition().outputs();
-        outputs.replaceSystemSynth (std::make_unique<SystemSynthEngine> (std::make_unique<SwitchedDevice> (opens),
+        outputs.replaceSystemSynth (std::make_unique<SystemSynthEngine> (std::make_unique<SwitchedSynthOutput> (opens),
                                                                          SystemSynthEngine::WorkerThread::steppedByCaller));
         auto preview = std::make_unique<MidiOutputSink> (std::make_unique<PreviewPort>(), nullptr, false, false);
         sink = preview.get();

@@ -7,6 +7,7 @@
 #include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include "master/audition/MasterAudition.h"
+#include "master/FakeSynthOutput.h"
 #include "master/MasterProcessorTestSupport.h"
 #include "ui/browser/audition/AuditionControl.h"
 #include "ui/browser/audition/InspectorHost.h"
@@ -25,23 +26,6 @@ using corvane::test::deliverPendingMessages;
 
 const juce::String failure ("Built-in sound is not available on this system.");
 
-/** The synthesiser's device: opens only when told to. */
-struct SwitchedDevice final : public SystemSynthEngine::Output
-{
-    explicit SwitchedDevice (std::shared_ptr<bool> o) : opens (std::move (o)) {}
-    std::vector<SystemSynthEngine::DeviceInfo> listDevices() override
-    {
-        return { { SystemSynthEngine::synthDeviceName, "synth-1" } };
-    }
-    bool open (const juce::String&) override { return opened = *opens; }
-    bool isOpen() const override { return opened; }
-    void send (const juce::MidiMessage&) override {}
-    void close() override { opened = false; }
-
-    std::shared_ptr<bool> opens;
-    bool opened = false;
-};
-
 class BuiltInSoundLook : public corvane::test::ListedFilesWindow
 {
 protected:
@@ -57,7 +41,7 @@ protected:
         addFile (home.home().getChildFile ("Music").getChildFile ("Groove.mid"), beats, { "melody" });
         auto& audition = processor->audition();
         audition.outputs().replaceSystemSynth (std::make_unique<SystemSynthEngine> (
-            std::make_unique<SwitchedDevice> (opens), SystemSynthEngine::WorkerThread::steppedByCaller));
+            std::make_unique<corvane::test::master::SwitchedSynthOutput> (opens), SystemSynthEngine::WorkerThread::steppedByCaller));
         audition.setAuditionOutputTarget (0, false);
         processor->prepareToPlay (44100.0, 512);
     }

@@ -3,7 +3,6 @@
 // listener on the server's playback ports.
 
 #include "master/JackSoundRig.h"
-#include "support/TestEnvironment.h"
 
 #include "ui/settings/tabs/audio/SettingsAudioTab.h"
 
@@ -15,8 +14,7 @@ using namespace corvane::test::master;
 
 TEST (AudioTabSound, ThePlayButtonsChordIsHeardOnTheJackServersPlaybackPorts)
 {
-    corvane::test::ScopedTestHome home;
-    JackSoundRig rig (home.home());
+    JackSoundRig rig;
     ASSERT_TRUE (rig.server.started()) << "jackd (installed by scripts/corvane) did not start:\n" << rig.server.log();
     SettingsAudioTab::DeviceChoices choices;
     SettingsAudioTab tab (*rig.processor, [] { return (juce::AudioDeviceManager*) nullptr; }, &choices);
