@@ -31,6 +31,9 @@ set(CORVANE_JUCE_CONFIG_DEFINES
     JUCE_USE_CURL=1
     JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
     JUCE_PLUGINHOST_VST3=1
+    # The standalone's audio device can be a JACK server's (JUCE loads
+    # libjack at run time), for machines where JACK holds the sound card.
+    JUCE_JACK=1
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1

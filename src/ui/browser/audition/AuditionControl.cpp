@@ -31,6 +31,7 @@
 #include "ui/browser/filelist/LoopRegionStore.h"
 #include "ui/browser/formatting/BrowserHeuristics.h"
 #include "ui/browser/look/UiLanguage.h"
+#include "ui/browser/status/WindowStatusBar.h"
 #include "ui/browser/tabs/TabState.h"
 #include "ui/galaxy/renderer/GalaxyRenderer.h"
 #include "ui/groove/CorvaneGroovePanel.h"
@@ -529,9 +530,31 @@ void AuditionControl::removeStartHooks()
     follow.browserStartHook = nullptr;
     follow.editorStartHook = nullptr;
 }
+bool AuditionControl::stopWhatCannotBeHeard()
+{
+    auto& audition = ctx.processor.audition();
+    const auto sound = audition.getBuiltInSound();
+    const bool pressed = startAwaitsSound;
+    if (sound != MasterAudition::BuiltInSound::opening)
+        startAwaitsSound = false;   // answered: it opened, failed, or another output took over
+    // A start this window made counts even before the audio thread took its
+    // clip (a standalone program without an audio device never does).
+    if ((! audition.getPlaybackState().active && ! pressed) || sound != MasterAudition::BuiltInSound::unavailable)
+        return false;
+    // The open that the start asked for failed: the clip would run on in
+    // silence. Each start asks again (a JACK server or PipeWire may have
+    // come meanwhile), so this answers one press at a time.
+    lastAuditionedId = -1;
+    mappedPreviewActive = false;
+    audition.stopPlayback();
+    ctx.statusBar().showStatusNotice (juce::translate ("Built-in sound is not available on this system."));
+    return true;
+}
+
 void AuditionControl::refreshPreviewState()
 {
     auto& audition = ctx.processor.audition();
+    stopWhatCannotBeHeard();
     const auto state = audition.getPlaybackState();
     logPreviewStart();
 
@@ -590,10 +613,21 @@ void AuditionControl::updatePanelsPlaybackState()
 {
     auto& audition = ctx.processor.audition();
     const auto state = audition.getPlaybackState();
+    const auto sound = audition.getBuiltInSound();
     const bool busy = state.active || state.fileDbId > 0;
-    const auto playingId = busy ? (state.active ? state.dbId : state.fileDbId) : (juce::int64) -1;
+    const auto busyId = busy ? (state.active ? state.dbId : state.fileDbId) : (juce::int64) -1;
+    // While the built-in synthesiser opens, what plays waits for it (its
+    // clock stands still): shown as a start on its way, not as playing.
+    const bool waitsForSound = busy && sound == MasterAudition::BuiltInSound::opening;
+    const auto playingId = waitsForSound ? (juce::int64) -1 : busyId;
     const float progress = busy ? state.progress : -1.0f;
-    const auto pendingId = state.launchPending && state.launchDbId >= 0 ? state.launchDbId : (juce::int64) -1;
+    const auto pendingId = waitsForSound ? busyId
+                                         : (state.launchPending && state.launchDbId >= 0 ? state.launchDbId : (juce::int64) -1);
+    // Where nothing would be heard the play buttons say so.
+    const auto unavailableText = sound == MasterAudition::BuiltInSound::unavailable
+                                     ? juce::translate ("Built-in sound is not available on this system.")
+                                     : juce::String();
+    ctx.inspector().getInspector().setPlayUnavailableText (unavailableText);
 
     // The inspector: its playhead while the selected file plays; a start
     // waiting for the host arms its play disc.
@@ -635,7 +669,7 @@ void AuditionControl::updatePanelsPlaybackState()
     }
 
     // The status bar.
-    previewBusy = busy;
+    previewBusy = busy && ! waitsForSound;
     previewStartPending = state.launchPending;
     previewReceiverStatus = state.receiverOffline == 1;
     if (playingId != statusFileId)
@@ -675,6 +709,11 @@ void AuditionControl::updatePanelsPlaybackState()
         model.playheadPosition = progress;
         model.playheadLength = state.lengthBeats;
         model.pendingFileId = pendingId;
+        if (model.playUnavailableText != unavailableText)
+        {
+            model.playUnavailableText = unavailableText;
+            ctx.table().getFileTable().repaint();
+        }
         model.pulsePhase += 0.02f;
         if (model.pulsePhase >= 1.0f)
             model.pulsePhase -= 1.0f;
@@ -813,6 +852,7 @@ void AuditionControl::startFileAudition (juce::int64 id, double startFraction, b
     const auto chain = chainOfFile (id);
     ctx.processor.audition().auditionLibraryFile (id, &chain, juce::jlimit (0.0, 1.0, startFraction), true,
                                                startMode, true, countAsPlayed, keepPosition);
+    startAwaitsSound = ctx.processor.audition().getBuiltInSound() == MasterAudition::BuiltInSound::opening;
     applyLoopRegionToAudition (id);
     refreshPreviewState();
     updatePanelsPlaybackState();

@@ -164,6 +164,11 @@ public:
 
 private:
     WindowContext& ctx;
+    /** Once the built-in synthesiser could not open, what would play on it
+        is stopped and the status bar says why, so a press never looks as if
+        it played; true when something was stopped. */
+    bool stopWhatCannotBeHeard();
+    bool startAwaitsSound = false;        // the last start waits for the synthesiser to open
     /** The full chain with the file's own shifts from the table. */
     TransformChain chainOfFile (juce::int64 fileId);
     /** Re-auditions the playing clip where it is with the preview chain. */
