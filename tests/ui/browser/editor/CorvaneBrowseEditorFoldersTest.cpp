@@ -161,7 +161,8 @@ TEST_F (BrowseEditorFolders, ThreeFoldersDroppedOnTheWindowAreAddedInOneTab)
     for (const auto& w : watched)
         ids.push_back (w.id);
     EXPECT_EQ (editor->fileList().getFolderScope().folderIds, ids);
-    EXPECT_EQ (editor->sidebar().getPendingImportFolders().size(), 3u);
+    // Each added folder waits for its scan's end, which the rename offer needs.
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return editor->sidebar().getPendingImportFolders().empty(); }));
 
     // A later drop of a watched folder's child and a new folder adds the new
     // one; the earlier add's tab, left untouched, gives way to the new tab.
