@@ -38,6 +38,7 @@
 #include "ui/harmony/chordfit/ChordFitPanel.h"
 #include "ui/harmony/keyshift/KeyShiftPanel.h"
 #include "ui/inspector/actions/StackSetTexts.h"
+#include "ui/browser/drawer/hosts/ProcessorRhythmHost.h"
 #include "ui/inspector/audition/PreviewRules.h"
 #include "ui/variations/panel/VariationsPanel.h"
 #include "ui/widgets/helpers/DiagnosticLogLines.h"
@@ -150,15 +151,7 @@ bool AuditionControl::handleFileTableKey (const juce::KeyPress& key)
 }
 int AuditionControl::currentPreviewStartMode()
 {
-    auto& audition = ctx.processor.audition();
-    const auto host = ctx.processor.audioState().readHostTransport();
-    PreviewRules::StartModeInputs in;
-    // A Receiver plays on its own clock: its clips do not wait for the host.
-    in.targetIsReceiver = audition.getOutputRoute() == 1;
-    in.dawSyncEnabled = audition.follow().getDawSyncEnabled();
-    in.hostRunningWithTempo = host.playing && host.ppqValid && host.bpm > 0.0;
-    in.quantization = audition.getPlaybackQuantization();
-    return PreviewRules::startMode (in);
+    return previewStartModeOf (ctx.processor);
 }
 juce::String AuditionControl::pathOfFile (juce::int64 id)
 {
@@ -251,10 +244,13 @@ void AuditionControl::applyLoopRegionToAudition (juce::int64 id)
 void AuditionControl::loadPreviewLoopOfSelection()
 {
     previewLoop = {};
-    if (ctx.fileList().loopRegions == nullptr)
-        return;
-    if (const auto region = ctx.fileList().getLoopRegions().getRegion (pathOfFile (ctx.fileList().getSelectedFileId())))
-        previewLoop = { (double) region->first, (double) region->second, true };
+    if (ctx.fileList().loopRegions != nullptr && ctx.fileList().getSelectedFileId() > 0)
+        if (const auto region = ctx.fileList().getLoopRegions().getRegion (pathOfFile (ctx.fileList().getSelectedFileId())))
+            previewLoop = { (double) region->first, (double) region->second, true };
+    // The inspector's handles are the selected file's, not the last one's.
+    ctx.inspector().getInspector().thumbnail.setSelectionRange (previewLoop.enabled ? previewLoop.start : 0.0,
+                                                                previewLoop.enabled ? previewLoop.end : 1.0,
+                                                                previewLoop.enabled);
 }
 void AuditionControl::refreshPatternPreview()
 {

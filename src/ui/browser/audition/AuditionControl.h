@@ -72,7 +72,8 @@ public:
     void applyLoopRegionToAudition (juce::int64 fileId);
     /** The loop region stored for the file, as fractions of it. */
     std::optional<std::pair<double, double>> loopRegionOf (const juce::String& path) const;
-    /** The selection changed: its stored loop region becomes the preview's. */
+    /** The selection changed (or a tab brought its own back): its stored loop
+        region becomes the preview's and the inspector's handles. */
     void loadPreviewLoopOfSelection();
 
     // The transforms in the preview.
