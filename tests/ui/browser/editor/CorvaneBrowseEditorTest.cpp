@@ -1031,6 +1031,9 @@ TEST_F (BrowseEditor, TheHeaderShowsTheOutputChoiceForTheStandaloneProgramAndThe
 TEST_F (BrowseEditor, TheOutputChoiceIsRebuiltOnlyWhenSomethingShownChanged)
 {
     auto editor = open();
+    // What changed while the window opened (the built-in sound's state, the
+    // follow settings read from the other instances) is shown first.
+    editor->header().refreshOutputChoices();
     editor->header().getDawCaption().setText ("untouched", juce::dontSendNotification);
     editor->header().refreshOutputChoices();
     EXPECT_EQ (editor->header().getDawCaption().getText(), "untouched") << "nothing changed: nothing is rebuilt";
