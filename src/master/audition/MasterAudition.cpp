@@ -110,6 +110,16 @@ int MasterAudition::getOutputRoute() const noexcept
     return target == 1 ? 1 : (target == 2 ? 0 : 2);
 }
 
+MasterAudition::BuiltInSound MasterAudition::getBuiltInSound() const noexcept
+{
+    const auto* synth = auditionOutputs.systemSynthOrNull();
+    if (getOutputRoute() != 2 || auditionGoesToPreviewDeviceRealTime() || synth == nullptr)
+        return BuiltInSound::notInUse;
+    if (synth->isReady())
+        return BuiltInSound::ready;
+    return synth->hasOpenFailed() ? BuiltInSound::unavailable : BuiltInSound::opening;
+}
+
 void MasterAudition::setAuditionGmProgram (int program)
 {
     const int p = juce::jlimit (-1, 127, program);

@@ -82,6 +82,19 @@ public:
     void setAuditionOutputTargetAndSave (int target) { setAuditionOutputTarget (target, true); }
     /** The target in route numbering: 0 direct, 1 via a Receiver, 2 synthesiser. */
     int getOutputRoute() const noexcept;
+
+    /** What the built-in synthesiser means for a file preview now: not its
+        way out (another output, or a preview MIDI device takes it), opening
+        (what plays waits for it), ready, or unavailable (its open failed:
+        nothing would be heard). Any thread. */
+    enum class BuiltInSound
+    {
+        notInUse,
+        opening,
+        ready,
+        unavailable
+    };
+    BuiltInSound getBuiltInSound() const noexcept;
     /** Where live and preview notes go while no preview device takes them:
         with the audition when it goes to the host or to a resolved Receiver
         that plays no staged clip, else to the built-in synthesiser. */

@@ -118,6 +118,10 @@ public:
     //==========================================================================
     // Watched folders and the user's scanner requests.
 
+    /** status 0 added (folderId: the new folder), 1 already watched
+        (folderId: that folder), 2 inside a watched folder (folderId: the
+        one that holds it), 3 holds a watched folder, 4 not a folder or not
+        added, 5 the library is not ready. */
     struct AddFolderResult
     {
         juce::int32 status = 4;
@@ -248,7 +252,9 @@ public:
     /** The job both run: the query on the job's connection. */
     void runLibraryQueryAsync (std::function<RenameInputs (CorvaneDatabase&)> query, RenameInputsCompletion completion);
 
-    /** Copies a generated variation into the generations session folder. */
+    /** Copies a generated variation into the generations session folder and
+        has the library scan it in: as part of the generations root, or of
+        the watched folder that holds the root. */
     bool saveVariationToLibrary (const juce::String& sourcePath, const juce::String& name);
     GenerationsManager& getGenerationsManager() noexcept { return *generationsManager; }
 

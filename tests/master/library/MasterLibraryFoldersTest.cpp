@@ -43,7 +43,8 @@ TEST (ProcessorWatchedFolders, addingAFolderChecksOverlapWithEveryWatchedFolder)
         const auto r = p->library().addWatchedFolder (juce::File (c.path));
         EXPECT_EQ (r.status, c.status) << c.path;
         EXPECT_EQ (r.message, c.message) << c.path;
-        EXPECT_EQ (r.folderId, c.status == 1 ? added.folderId : 0) << c.path;
+        // Already watched, or inside: the watched folder that holds it.
+        EXPECT_EQ (r.folderId, c.status == 1 || c.status == 2 ? added.folderId : 0) << c.path;
     }
 
     // Case matters: a sibling spelled in lower case is a folder of its own.

@@ -416,41 +416,51 @@ void FileTableHost::onShiftAnswered (juce::int64 id, PendingShifts::Column colum
     if (auto* active = ctx.fileList().getActiveModel(); active != nullptr && ! active->findRowsForFile (id).empty())
         fileTable.updateContent();
 }
-void FileTableHost::dragSelectedRows (FileTableModel& model, int row)
+FileTableHost::RowDrag FileTableHost::rowsToDrag (FileTableModel& model, int row)
 {
+    RowDrag drag;
     if (row < 0 || row >= model.getNumRows())
-        return;
-    if (! fileTable.isRowSelected (row))
-        fileTable.selectRow (row, false, false);
+        return drag;
 
-    juce::StringArray paths, names;
-    juce::Array<juce::int64> ids;
-    int skipped = 0;
-    const auto selected = fileTable.getSelectedRows();
-    for (int i = 0; i < selected.size(); ++i)
+    juce::Array<int> rows { row };
+    if (fileTable.isRowSelected (row))
     {
-        const auto* r = model.getRow (selected[i]);
-        if (r == nullptr)
+        const auto selected = fileTable.getSelectedRows();
+        for (int i = 0; i < selected.size(); ++i)
+            if (selected[i] != row)
+                rows.add (selected[i]);
+    }
+
+    int skipped = 0;
+    for (const int r : rows)
+    {
+        const auto* entry = model.getRow (r);
+        if (entry == nullptr)
         {
             ++skipped;
             continue;
         }
-        auto path = r->filePath;
-        if (r->octaveOffset != 0 || r->semitoneOffset != 0)
+        auto path = entry->filePath;
+        if (entry->octaveOffset != 0 || entry->semitoneOffset != 0)
         {
-            const auto shifted = writeDragCacheFile ({ r->filePath, r->octaveOffset, r->semitoneOffset });
+            const auto shifted = writeDragCacheFile ({ entry->filePath, entry->octaveOffset, entry->semitoneOffset });
             if (shifted.isNotEmpty())
                 path = shifted;
         }
         const juce::File file (path);
         if (path.isEmpty() || ! file.existsAsFile())
             continue;
-        paths.add (path);
-        names.add (r->fileName);
-        ids.add (r->id);
+        drag.paths.add (path);
+        drag.names.add (entry->fileName);
+        drag.ids.add (entry->id);
     }
     if (skipped > 0)
         CorvaneLog::log ("browse drag: skipped " + juce::String (skipped) + " uncached selected rows");
+    return drag;
+}
+void FileTableHost::dragSelectedRows (FileTableModel& model, int row)
+{
+    const auto [paths, names, ids] = rowsToDrag (model, row);
     if (paths.isEmpty())
         return;
 

@@ -39,6 +39,18 @@ public:
     explicit FileTableHost (WindowContext& context);
     ~FileTableHost() override;
 
+    /** What a drag from a row's drag handle carries, in drag order. */
+    struct RowDrag
+    {
+        juce::StringArray paths, names;
+        juce::Array<juce::int64> ids;
+    };
+    /** A drag handle's row: when the row is selected, the selection with the
+        dragged row first (a drop that takes one file takes the one the user
+        held); else the row alone, the selection untouched (it keeps naming
+        the file the tools work on). Shifted rows carry their shifted copy. */
+    RowDrag rowsToDrag (FileTableModel& model, int row);
+
     void buildFileTable();
     /** The table model's user actions; its page requests go to the tab's
         engine while the tab lives. */

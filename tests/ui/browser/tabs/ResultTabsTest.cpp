@@ -93,13 +93,14 @@ struct PoolBlocker
 };
 
 /** Another connection holding the library file for itself (the processor
-    lets go of its own first, as a file that one of them holds open cannot be
-    taken). */
+    lets go of its own first, and the window of those its file list keeps
+    between passes, as a file that one of them holds open cannot be taken). */
 struct LibraryLock
 {
-    explicit LibraryLock (CorvaneMasterProcessor& processor)
+    LibraryLock (CorvaneMasterProcessor& processor, CorvaneBrowseEditor& window)
     {
         processor.library().closeLibraryForLegacyImport();
+        window.fileList().getQueryPools().closePageConnection();
         const auto path = getAppDataRoot().getChildFile ("db").getChildFile ("Corvane_Library.db").getFullPathName();
         EXPECT_EQ (sqlite3_open (path.toRawUTF8(), &holder), SQLITE_OK);
         EXPECT_EQ (sqlite3_exec (holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM midi_files;",
@@ -297,7 +298,7 @@ TEST_F (ResultTabsWindow, ABusyLibraryKeepsEachTabsOwnRowsAcrossRefreshesUntilAP
 {
     auto editor = open();
     ASSERT_TRUE (waitForRows (*editor, 40));
-    LibraryLock lock (*processor);
+    LibraryLock lock (*processor, *editor);
 
     // Two refreshes before the first has any result: the rows before both come back.
     editor->fileList().refreshFiles();
@@ -313,7 +314,9 @@ TEST_F (ResultTabsWindow, ABusyLibraryKeepsEachTabsOwnRowsAcrossRefreshesUntilAP
     corvane::test::ScopedLogCapture log;
     editor->fileList().openCollectionInNewTab (collection (ActiveCollection::favorites));
     const auto generation = juce::String (editor->fileList().getActiveEngine()->getGeneration());
-    ASSERT_TRUE (pumpUntil ([&] { return log.count ("(gen " + generation + ")") > 1; }, 10000));
+    // A read-only open waits out the library's busy time-out before it says
+    // the library is busy.
+    ASSERT_TRUE (pumpUntil ([&] { return log.contains ("file-list query: busy while opening (gen " + generation + ")"); }, 30000));
     corvane::test::deliverPendingMessages();
     EXPECT_EQ (editor->fileList().getActiveModel()->getNumRows(), 0);
     EXPECT_EQ (editor->fileList().getStatusBanner().getCountsText (false),

@@ -1,11 +1,16 @@
-// What a long search text costs: the search line is read in work linear in
-// its length, and a browse refuses a text longer than any user types before
-// it reads it. The work is the bytes asked of the allocator while the code
-// runs, counted on the test's thread: a text copied once per character it
-// grows by shows up as the square of its length.
+// What the browse asks of the heap, counted on the test's thread while the
+// code runs (this file holds the suite's allocation counting, which only one
+// file may).
+// - A long search text: the search line is read in work linear in its
+//   length, and a browse refuses a text longer than any user types before it
+//   reads it; a text copied once per character it grows by shows up as the
+//   square of its length in the bytes asked.
+// - A long sorted list on a reader's connection: SQLite sorts its rows in a
+//   few large blocks, not one block a row.
 
 #include "LibraryRows.h"
 #include "support/CountedAllocations.h"
+#include "support/GeneratedLibrary.h"
 #include "support/LogCapture.h"
 #include "support/WorkGrowth.h"
 
@@ -180,3 +185,45 @@ TEST (SearchTextLength, ABrowseRefusesAHugeSearchTextWithoutReadingIt)
     EXPECT_EQ (lib.db.countBrowseMidiFiles (q), 1);
 }
 } // namespace SearchTextLengthTests
+
+namespace BrowseSortHeapTests
+{
+using namespace corvane::test;
+
+// The whole list of a condition sorted by name, and of the library in an
+// order no index gives, each of 35,000 rows and more: a block a sorted row
+// would leave the allocator that many freed blocks to merge at the next
+// large allocation, in the next statement's time.
+TEST (BrowseSortHeap, AReaderSortsALongListInAFewBlocks)
+{
+    SKIP_WITHOUT_ALLOCATION_COUNT();
+    const auto path = freshLibraryPath();
+    {
+        CorvaneDatabase writer;
+        ASSERT_TRUE (writer.open (path));
+        fillGeneratedLibrary (writer, 40000, 7);
+    }
+    CorvaneDatabase reader;
+    ASSERT_TRUE (reader.openReadOnly (path));
+
+    BrowseQuery byName;
+    byName.minTempo = 61;
+    BrowseQuery byKey;
+    byKey.sortColumn = 1;
+    const std::pair<const char*, std::function<size_t()>> sorts[] = {
+        { "a condition by name", [&] { return reader.browseMidiFileIds (byName).size(); } },
+        { "the library by key", [&] { return reader.browseMidiFileIds (byKey).size(); } },
+    };
+    for (auto& [name, sort] : sorts)
+    {
+        AllocationCounts counts;
+        size_t rows = 0;
+        {
+            const CountedAllocations counting (counts);
+            rows = sort();
+        }
+        EXPECT_GT (rows, 35000u) << name;
+        EXPECT_LT (counts.calls.load(), 2000) << name << ": " << counts.calls.load() << " allocations";
+    }
+}
+} // namespace BrowseSortHeapTests
