@@ -140,8 +140,10 @@ TEST_F (BatchRenameWindow, TheFolderMenuOpensTheDialogForThatFolderOnceAndItFoll
         return node != nullptr;
     }, 30000));
 
+    // The iterator keeps a reference to the menu: the menu must outlive it.
+    const auto menu = node->buildContextMenu();
     int renameItem = 0;
-    for (juce::PopupMenu::MenuItemIterator it (node->buildContextMenu()); it.next();)
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         if (it.getItem().text == "Rename files in folder...")
             renameItem = it.getItem().itemID;
     ASSERT_EQ (renameItem, 301);

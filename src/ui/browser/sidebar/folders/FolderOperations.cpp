@@ -478,11 +478,10 @@ void FolderOperations::runBulkExportSlice (std::shared_ptr<BulkExportJob> job)
             card->setProgress ((int) job->nextIndex, (int) job->files.size());
             card->repaint();
         }
-        juce::Timer::callAfterDelay (pauseBetweenSlicesMs,
-                                     [safe = WindowRef (ctx), flag = ctx.destroyedFlag, job] {
-                                         if (! flag->load() && safe != nullptr)
-                                             safe->folderOps().runBulkExportSlice (job);
-                                     });
+        delayedCalls.callAfter (pauseBetweenSlicesMs, [this, flag = ctx.destroyedFlag, job] {
+            if (! flag->load())
+                runBulkExportSlice (job);
+        });
         return;
     }
 

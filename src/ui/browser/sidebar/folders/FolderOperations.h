@@ -21,6 +21,7 @@
 #include "ui/folders/probes/FolderProbePool.h"
 #include "ui/folders/relocation/OtherVolumeLookup.h"
 #include "ui/folders/relocation/RelocationRules.h"
+#include "ui/widgets/helpers/DelayedCalls.h"
 
 class FolderExportOverlay;
 
@@ -155,6 +156,10 @@ private:
     bool volumeLookupPending = false;
     std::set<juce::int64> volumeLookupDoneIds;
     std::shared_ptr<FolderProbePool> relocationProbePool;
+
+    // The pauses between export slices and the volume lookup's time-out:
+    // still waiting when the window goes, they go with it.
+    DelayedCalls delayedCalls;
 
     JUCE_DECLARE_NON_COPYABLE (FolderOperations)
 };

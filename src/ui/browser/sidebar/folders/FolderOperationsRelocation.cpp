@@ -102,14 +102,13 @@ void FolderOperations::startRelocateVolumeLookup (juce::int64 folderId, const ju
         });
     });
 
-    juce::Timer::callAfterDelay (relocationSeams.volumeLookupTimeoutMs,
-                                 [safe = SafeEditor (ctx), flag = ctx.destroyedFlag, folderId, oldRoot, generation] {
-                                     if (isGone (flag, safe) || ! safe->folderOps().isVolumeLookupPending()
-                                         || safe->folderOps().volumeLookupGeneration != generation)
-                                         return;
-                                     CorvaneLog::log ("Relocate: volume lookup timed out, asking instead: " + oldRoot);
-                                     safe->folderOps().volumeLookupDone (folderId, oldRoot, generation, {});
-                                 });
+    delayedCalls.callAfter (relocationSeams.volumeLookupTimeoutMs,
+                            [this, flag = ctx.destroyedFlag, folderId, oldRoot, generation] {
+                                if (flag->load() || ! volumeLookupPending || volumeLookupGeneration != generation)
+                                    return;
+                                CorvaneLog::log ("Relocate: volume lookup timed out, asking instead: " + oldRoot);
+                                volumeLookupDone (folderId, oldRoot, generation, {});
+                            });
 }
 void FolderOperations::volumeLookupDone (juce::int64 folderId, const juce::String& oldRoot, juce::uint64 generation,
                                             const juce::String& found)
