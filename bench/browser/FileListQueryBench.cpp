@@ -1,17 +1,25 @@
 // What the file list's background query costs until the user sees rows, on
-// generated libraries of 100,000 and 1,000,000 files: for every file by name,
-// one genre and one search word, the time from FileListQueryEngine::start to
-// the provisional first page and to onPassDone (the full count), against the
-// bare SQLite statements that return the same first 501 rows and the same
-// count on an open connection in the same run. A page at offset 900,000 is
-// measured the same way against its bare OFFSET statement and against the
-// database's own browse of that page on the calling thread.
+// generated libraries of 100,000 and 1,000,000 files (kept between runs): for
+// every shape of query the list runs (BrowseShapes.h: a genre, a type, a key,
+// a tempo, a length, a time signature, a collection, a search, sort orders
+// and combinations), the time from FileListQueryEngine::start to the first
+// rows (the provisional page) and to onPassDone (the full count or id list),
+// against the bare SQLite statements that return the same first 501 rows,
+// with the same columns, and the same count on an open connection in the same
+// run. A page at offset 900,000 is measured the same way against its bare
+// OFFSET statement and against the database's own browse of that page on the
+// calling thread. The first round of a shape, in which both connections open
+// and read the library cold, is reported apart (cold_first_ms,
+// cold_bare_501_ms).
 //
-// The engine's figures include what the bare statements leave out: a
-// read-only open per pass, the thread hop to the pass pool and back through
-// the message loop, the row conversion, and for the genre its sorted id list.
+// The engine's figures include what the bare statements leave out: the
+// pass connection (opened by the first round, kept by the pools after it),
+// the thread hop to the pass pool and back through the message loop, the
+// value lists and density probes, the row conversion.
 
+#include "../support/BenchTiming.h"
 #include "../support/GeneratedLibrary.h"
+#include "../../tests/support/BrowseShapes.h"
 #include "foundation/CorvaneLog.h"
 #include "ui/browser/filelist/FileListQueryEngine.h"
 
@@ -36,24 +44,10 @@ double msSince (Clock::time_point start)
     return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
 }
 
-/** One generated library per size, built once per run. */
+/** The generated library of that size, kept between runs. */
 juce::File libraryOf (int files)
 {
-    static std::map<int, juce::File> libraries;
-    auto& file = libraries[files];
-    if (file == juce::File())
-    {
-        file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getChildFile ("corvane-bench-filelist-" + juce::String (juce::Random::getSystemRandom().nextInt64()))
-                   .getChildFile ("Corvane_Library.db");
-        CorvaneDatabase db;
-        if (! db.open (file.getFullPathName()))
-            std::abort();
-        const auto started = Clock::now();
-        fillGeneratedLibrary (db, files, 20261216);
-        fprintf (stderr, "generated %d files in %.1f s\n", files, msSince (started) / 1000.0);
-    }
-    return file;
+    return bench::keptGeneratedLibrary (files, 20261216);
 }
 
 struct Host final : public FileListQueryHost
@@ -67,11 +61,14 @@ struct Host final : public FileListQueryHost
     void noteForegroundActivity() override {}
 };
 
+/** Delivers messages until done holds, waiting for each as the window's
+    message loop does (in poll, woken by the post), so that a result is
+    delivered as soon as it is posted rather than at the next of a 1 ms
+    sleep's wake-ups. Every pass ends with a posted message. */
 void pumpUntil (const std::function<bool()>& done)
 {
     while (! done())
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+        juce::dispatchNextMessageOnSystemQueue (false);
 }
 
 int stepBare (CorvaneDatabase& db, const std::string& sql)
@@ -88,102 +85,156 @@ int stepBare (CorvaneDatabase& db, const std::string& sql)
     return rows;
 }
 
-const char* const columns = "SELECT m.id, m.file_name, m.file_path, m.key, m.tempo, m.genre, m.description FROM ";
+// The columns of a browse row, as the page reads them for the table.
+const char* const rowColumns =
+    "m.id, m.file_name, COALESCE(m.key, ''), COALESCE(m.duration, 0), COALESCE(m.tempo, 0), "
+    "COALESCE(m.track_count, 0), COALESCE(m.rating, 0), COALESCE(m.octave_offset, 0), "
+    "COALESCE(m.midi_classification, ''), (COALESCE(wf.is_drum,0)=1 OR EXISTS(SELECT 1 FROM drum_subfolder_paths d "
+    "WHERE substr(m.file_path,1,length(d.subfolder_path)+1)=d.subfolder_path||'/')), m.file_path, "
+    "COALESCE(m.last_modified, 0), COALESCE(m.genre, ''), COALESCE(m.description, ''), COALESCE(m.last_played, 0), "
+    "COALESCE(m.created_at, ''), COALESCE(m.time_signature, ''), COALESCE(m.note_count, 0), "
+    "COALESCE(m.semitone_offset, 0)";
 
-struct Scenario
+std::vector<juce::int64> bareIds (CorvaneDatabase& db, const std::string& sql)
 {
-    BrowseQuery query;
-    std::string from;    // FROM ... WHERE ..., shared by the bare page and count
-    std::string order;
-};
-
-Scenario scenarioOf (int kind)
-{
-    Scenario s;
-    if (kind == 0)
-    {
-        s.from = "midi_files m";
-        s.order = " ORDER BY m.file_name COLLATE NOCASE, m.id";
-    }
-    else if (kind == 1)
-    {
-        s.query.genre = "House";
-        s.from = "midi_files m WHERE (';' || lower(m.genre) || ';') LIKE '%;house;%'";
-        s.order = " ORDER BY m.file_name COLLATE NOCASE, m.id";
-    }
-    else
-    {
-        s.query.text = "groove";
-        s.from = "midi_files_fts CROSS JOIN midi_files m ON m.id = midi_files_fts.rowid WHERE midi_files_fts MATCH '\"groove\"*'";
-        s.order = " ORDER BY midi_files_fts.rank, m.file_name COLLATE NOCASE, m.id";
-    }
-    return s;
+    std::vector<juce::int64> ids;
+    db.withConnection ([&] (sqlite3* c) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2 (c, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+        {
+            fprintf (stderr, "bare statement failed: %s\n  in: %s\n", sqlite3_errmsg (c), sql.c_str());
+            std::abort();
+        }
+        while (sqlite3_step (s) == SQLITE_ROW)
+            ids.push_back (sqlite3_column_int64 (s, 0));
+        sqlite3_finalize (s);
+    });
+    return ids;
 }
 
-void BM_FirstRowsAndCount (benchmark::State& state)
+/** One shape of the file list on a library of range(0) files: the engine's
+    pass from start to its first rows (the provisional page, or the result
+    when it comes first) and to its result, against the bare statement of
+    the same first 501 rows (the same columns, the folder join included) and
+    the bare count, run on an open connection in the same round. */
+void BM_FirstPage (benchmark::State& state)
 {
     const int files = (int) state.range (0);
-    const int kind = (int) state.range (1);
+    const auto shapes = corvane::test::browseShapes();
+    const auto& shape = shapes[(size_t) state.range (1)];
+    state.SetLabel (shape.name);
+
     Host host;
     host.file = libraryOf (files);
-    auto scenario = scenarioOf (kind);
-    state.SetLabel (kind == 0 ? "all files" : kind == 1 ? "genre" : "search word");
-
     CorvaneDatabase bare;
-    bare.openReadOnly (host.file.getFullPathName());
+    if (! bare.openReadOnly (host.file.getFullPathName()))
+        std::abort();
+    corvane::test::BrowseShapeQuery shaped;
+    shape.set (shaped);
+    const auto query = shaped.aimed();
+    const auto pageSql = corvane::test::plainStatement (shape, shaped, bare, rowColumns, true, " LIMIT 501");
+    const auto countSql = "SELECT COUNT(*)" + corvane::test::plainFrom (shape) + shape.where (bare);
+
     FileListQueryPools pools;
     auto closed = std::make_shared<std::atomic<bool>> (false);
     FileListQueryEngine engine (pools, host, closed, std::make_shared<std::atomic<bool>> (false));
 
     double provisionalAt = -1.0, doneAt = -1.0;
     juce::int64 total = 0;
+    std::vector<juce::int64> firstIds;
     Clock::time_point started;
-    engine.onProvisionalPage = [&] (int, juce::int64, FileListQueryEngine::Rows) { provisionalAt = msSince (started); };
-    engine.onPassDone = [&] (int, juce::int64 t, juce::int64, juce::int64, juce::int64, juce::int64, double, FileListQueryEngine::Rows) {
+    engine.onProvisionalPage = [&] (int, juce::int64, FileListQueryEngine::Rows rows) {
+        provisionalAt = msSince (started);
+        firstIds.clear();
+        for (auto& r : rows)
+            firstIds.push_back (r.id);
+    };
+    engine.onPassDone = [&] (int, juce::int64 t, juce::int64, juce::int64, juce::int64, juce::int64, double,
+                             FileListQueryEngine::Rows rows) {
         doneAt = msSince (started);
         total = t;
+        if (provisionalAt < 0)
+            for (auto& r : rows)
+                firstIds.push_back (r.id);
     };
     bool idle = false;
     engine.onPassIdle = [&] { idle = true; };
 
-    double engineFirst = 0, engineDone = 0, bareFirst = 0, bareCount = 0;
-    int rounds = 0;
-    for (auto _ : state)
+    struct Round
     {
+        double engineFirst, engineDone, bareFirst, bareCount;
+    };
+    auto runRound = [&] {
+        Round r {};
         auto t = Clock::now();
-        benchmark::DoNotOptimize (stepBare (bare, columns + scenario.from + scenario.order + " LIMIT 501"));
-        bareFirst += msSince (t);
+        const auto expected = bareIds (bare, pageSql);
+        r.bareFirst = msSince (t);
         t = Clock::now();
-        benchmark::DoNotOptimize (stepBare (bare, "SELECT count(*) FROM " + scenario.from));
-        bareCount += msSince (t);
+        const auto counted = bareIds (bare, countSql);
+        r.bareCount = msSince (t);
 
         // A new library state every round: a cached id list would make the
-        // genre free.
+        // pass free of SQL.
         ++host.seq;
         provisionalAt = doneAt = -1.0;
         idle = false;
-        engine.setQuery (scenario.query, {}, false);
+        firstIds.clear();
+        engine.setQuery (query, shaped.filters, shaped.filters.isAnyActive());
         engine.cancel();
         started = Clock::now();
         engine.start();
         pumpUntil ([&] { return idle; });
-        engineFirst += provisionalAt >= 0 ? provisionalAt : doneAt;
-        engineDone += doneAt;
-        ++rounds;
+        r.engineFirst = provisionalAt >= 0 ? provisionalAt : doneAt;
+        r.engineDone = doneAt;
+
+        // Figures of a list that differs from the plain one would be meaningless.
+        auto wanted = expected;
+        if (wanted.size() > (size_t) FileListQueryEngine::pageSize && provisionalAt >= 0)
+            wanted.resize ((size_t) FileListQueryEngine::pageSize);
+        const bool sameList = doneAt >= 0 && counted.size() == 1 && total == counted[0];
+        if (! sameList || (! firstIds.empty() && firstIds != wanted))
+        {
+            fprintf (stderr, "%s: the engine's list differs from the plain statement's\n", shape.name.c_str());
+            std::abort();
+        }
+        return r;
+    };
+
+    // The first round opens the connections, the bare one's and the pass's
+    // that the pools keep after it, and reads the library cold: it is
+    // reported on its own, and the rounds measured are what a user's second
+    // and later lists are.
+    const auto cold = runRound();
+    std::vector<double> engineFirst, engineDone, bareFirst, bareCount;
+    for (auto _ : state)
+    {
+        const auto r = runRound();
+        engineFirst.push_back (r.engineFirst);
+        engineDone.push_back (r.engineDone);
+        bareFirst.push_back (r.bareFirst);
+        bareCount.push_back (r.bareCount);
     }
+    state.counters["cold_first_ms"] = cold.engineFirst;
+    state.counters["cold_bare_501_ms"] = cold.bareFirst;
+    const auto first = bench::medianOf (engineFirst), bareMs = bench::medianOf (bareFirst);
     state.counters["total"] = (double) total;
-    state.counters["first_ms"] = engineFirst / rounds;
-    state.counters["done_ms"] = engineDone / rounds;
-    state.counters["bare_501_ms"] = bareFirst / rounds;
-    state.counters["bare_count_ms"] = bareCount / rounds;
-    state.counters["first_ratio"] = engineFirst / bareFirst;
-    state.counters["done_ratio"] = engineDone / (bareFirst + bareCount);
+    state.counters["first_ms"] = first;
+    state.counters["bare_501_ms"] = bareMs;
+    state.counters["first_ratio"] = first / bareMs;
+    // The bound the file list is held to: twice its bare statement and 5 ms.
+    state.counters["within_2x_5ms"] = first <= 2.0 * bareMs + 5.0 ? 1 : 0;
+    state.counters["done_ms"] = bench::medianOf (engineDone);
+    state.counters["bare_count_ms"] = bench::medianOf (bareCount);
     closed->store (true);
 }
-BENCHMARK (BM_FirstRowsAndCount)
-    ->ArgsProduct ({ { 100000, 1000000 }, { 0, 1, 2 } })
-    ->Unit (benchmark::kMillisecond)
-    ->Iterations (5);
+
+void firstPageArguments (benchmark::internal::Benchmark* b)
+{
+    for (int files : { 100000, 1000000 })
+        for (int shape = 0; shape < (int) corvane::test::browseShapes().size(); ++shape)
+            b->Args ({ files, shape });
+}
+BENCHMARK (BM_FirstPage)->Apply (firstPageArguments)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 void BM_PageAtOffset900000 (benchmark::State& state)
 {
@@ -208,7 +259,7 @@ void BM_PageAtOffset900000 (benchmark::State& state)
     for (auto _ : state)
     {
         auto t = Clock::now();
-        benchmark::DoNotOptimize (stepBare (bare, std::string (columns) + "midi_files m ORDER BY m.file_name COLLATE NOCASE, m.id LIMIT 500 OFFSET 900000"));
+        benchmark::DoNotOptimize (stepBare (bare, std::string ("SELECT ") + rowColumns + " FROM midi_files m LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id ORDER BY m.file_name COLLATE NOCASE, m.id LIMIT 500 OFFSET 900000"));
         bareMs += msSince (t);
         // The same page through the database's own browse, on this thread.
         t = Clock::now();

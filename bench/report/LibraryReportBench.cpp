@@ -3,7 +3,9 @@
 // subfolders), on a read-only connection of its own as the report opens it,
 // against a bare "SELECT file_path FROM midi_files" that reads every row's
 // path on the same connection. Both run in every iteration; the counters give
-// their medians and the ratio of the figures to the bare read.
+// their medians and the ratio of the figures to the bare read. Measured as
+// the report runs (its readers sized from the processors the benchmark may
+// use, so a run pinned with taskset reads with as many) and with one reader.
 
 #include "library/database/CorvaneDatabase.h"
 #include "tools/analysis/report/LibraryReport.h"
@@ -32,23 +34,10 @@ double median (std::vector<double> values)
     return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
 }
 
-/** The generated library, built once per run in a temporary folder. */
+/** The generated library, kept between runs. */
 juce::File libraryFile()
 {
-    static const auto file = [] {
-        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("corvane-bench-report-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
-        const auto f = folder.getChildFile ("Corvane_Library.db");
-        CorvaneDatabase db;
-        if (! db.open (f.getFullPathName()))
-        {
-            fprintf (stderr, "cannot open the bench library: %s\n", db.getLastError().toRawUTF8());
-            std::abort();
-        }
-        fillGeneratedLibrary (db, libraryFiles, 20261216);
-        return f;
-    }();
-    return file;
+    return bench::keptGeneratedLibrary (libraryFiles, 20261216);
 }
 
 /** Every path read as text; the number of rows. */
@@ -72,6 +61,8 @@ int readAllPaths (sqlite3* c)
 
 void BM_GatherStatsAgainstReadingEveryPath (benchmark::State& state)
 {
+    const int readers = (int) state.range (0);
+    state.SetLabel (readers == 0 ? "as the report runs" : "one reader");
     CorvaneDatabase db;
     if (! db.openReadOnly (libraryFile().getFullPathName()))
         std::abort();
@@ -87,7 +78,7 @@ void BM_GatherStatsAgainstReadingEveryPath (benchmark::State& state)
 
             LibraryReport::ReportData data;
             start = std::chrono::steady_clock::now();
-            LibraryReport::gatherStats (data, c);
+            LibraryReport::gatherStats (data, c, readers);
             const auto ms = msSince (start);
             statsMs.push_back (ms);
             state.SetIterationTime (ms / 1000.0);
@@ -102,13 +93,12 @@ void BM_GatherStatsAgainstReadingEveryPath (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_GatherStatsAgainstReadingEveryPath)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (11);
+BENCHMARK (BM_GatherStatsAgainstReadingEveryPath)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (11);
 
 int main (int argc, char** argv)
 {
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    libraryFile().getParentDirectory().deleteRecursively();
     benchmark::Shutdown();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <string>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -81,6 +82,15 @@ juce::int64 ticksPerSecond()
     return ticks;
 }
 } // namespace
+
+int ProcessInfo::usableCpuCount()
+{
+    cpu_set_t set;
+    CPU_ZERO (&set);
+    if (::sched_getaffinity (0, sizeof (set), &set) == 0)
+        return juce::jmax (1, CPU_COUNT (&set));
+    return juce::jmax (1, juce::SystemStats::getNumCpus());
+}
 
 juce::uint32 ProcessInfo::currentProcessId() { return (juce::uint32) ::getpid(); }
 

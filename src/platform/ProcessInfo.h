@@ -16,6 +16,12 @@ struct ProcessInfo
 {
     static juce::uint32 currentProcessId();
 
+    /** Processors this process may run on: its affinity mask, which taskset
+        or a container narrows, rather than the machine's count; at least 1.
+        A pool sized from it does not put more threads on the cores it has
+        than they can run. */
+    static int usableCpuCount();
+
     /** True when a process with this id exists and has not ended. A zombie
         (ended, not yet reaped by its parent) counts as ended. Id 0 is never
         alive. */

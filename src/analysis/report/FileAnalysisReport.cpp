@@ -200,6 +200,7 @@ void describeStatistics (const juce::MidiFile& m, double tempoBpm, FileAnalysisR
     corvane::convertTicksToSeconds (inSeconds);
 
     double durationBeats = 0.0, voiceSeconds = 0.0, soundingSeconds = 0.0, silenceSeconds = 0.0, longestSpan = 0.0;
+    double restSeconds = 0.0, playedSpan = 0.0;
     std::vector<std::int32_t> velocities;
 
     for (int t = 0; t < inSeconds.getNumTracks(); ++t)
@@ -215,6 +216,15 @@ void describeStatistics (const juce::MidiFile& m, double tempoBpm, FileAnalysisR
         soundingSeconds += stats.soundingSeconds;
         silenceSeconds += stats.silenceSeconds;
         longestSpan = std::max (longestSpan, stats.spanSeconds);
+        // Rests: the time inside a track's span (first note to last event)
+        // in which it sounds nothing. All that sounds lies inside the span,
+        // so the share is at most 1; the silence summed above also counts
+        // gaps before a track's first note and the gaps of tracks without notes.
+        if (stats.spanSeconds > 0.0)
+        {
+            restSeconds += std::max (0.0, stats.spanSeconds - stats.soundingSeconds);
+            playedSpan += stats.spanSeconds;
+        }
         velocities.insert (velocities.end(), stats.velocities.begin(), stats.velocities.end());
         r.lengthSeconds = std::max (r.lengthSeconds, track.getEndTime());
     }
@@ -236,7 +246,8 @@ void describeStatistics (const juce::MidiFile& m, double tempoBpm, FileAnalysisR
 
     r.polyphony = soundingSeconds > 0.0 ? voiceSeconds / soundingSeconds : 0.0;
     r.averageNoteBeats = r.noteCount >= 1 ? durationBeats / r.noteCount : 0.0;
-    r.restShare = longestSpan > 0.0 ? silenceSeconds / longestSpan : 0.0;
+    r.restShare = playedSpan > 0.0 ? restSeconds / playedSpan : 0.0;
+    r.summedRestRatio = longestSpan > 0.0 ? silenceSeconds / longestSpan : 0.0;
 
     const auto meter = r.timeSignatureChanges.empty() ? MeterChange {} : r.timeSignatureChanges.front();
     if (meter.numerator >= 1 && meter.denominator >= 1)

@@ -51,7 +51,7 @@ void applyTransformChain (juce::MidiMessageSequence& sequence, const TransformCh
     // Channel 10 keeps its notes, in a file of drums alone too, unless the
     // caller asks otherwise.
     if (chain.semitones != 0)
-        transposeNoteMessages (sequence, chain.semitones, chain.transposeDrumsSet && chain.transposeDrums);
+        transposeNoteMessages (sequence, chain.semitones, false);
 
     if (chain.keyShift.enabled)
     {

@@ -34,8 +34,6 @@
 struct TransformChain
 {
     int semitones = 0;
-    bool transposeDrums = false;    // channel-10 notes take the shift too; read only when transposeDrumsSet
-    bool transposeDrumsSet = false; // transposeDrums was given explicitly
     DrumMapStep drumMap;
     KeyShiftParams keyShift;
     ChordFitParams chordFit;

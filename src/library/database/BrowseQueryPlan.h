@@ -111,6 +111,13 @@ struct BrowseQueryPlan
     bool useTypeValues = false;
     std::vector<PathRange> collectionRanges;
 
+    /** The page sorts every match of a condition that has an index of its
+        own, where, were the matches dense (denseScopeHint), it would walk the
+        index of its order (the file name's, either way, or the tempo's) and
+        stop at the page's end. Only a count of the matches can say which is
+        cheaper (walkPaysFromMatches). */
+    bool walksIfDense = false;
+
     /** The values of the statement's placeholders in text order, without
         LIMIT and OFFSET. */
     std::vector<SqlParameter> parameters;
@@ -145,6 +152,14 @@ struct BrowseQueryPlan
     static constexpr int maxInListValues = 900;
     static constexpr int maxCollectionRanges = 64;
 };
+
+/** The number of matches from which a page ending at row pageEnd is found
+    sooner by walking the index of its order, testing each row, than by
+    reading and sorting every match. The walk reads about pageEnd x files /
+    matches rows, the sort every match, at about the same cost a row; so the
+    walk wins from sqrt (pageEnd x files) matches on: 7,100 in 100,000 files
+    for a first page of 501 rows, 22,400 in a million. */
+juce::int64 walkPaysFromMatches (juce::int64 pageEnd, juce::int64 files);
 
 //==============================================================================
 // Pieces of the builder, exposed for the execution code and for tests.

@@ -8,6 +8,7 @@
 #include "library/database/rules/PathKeys.h"
 
 #include <algorithm>
+#include <cmath>
 
 const char* const browseInnerColumns =
     "m.id, m.file_name, m.key, m.duration, m.tempo, m.track_count, m.rating, m.octave_offset, "
@@ -52,16 +53,19 @@ bool hasColumnFilter (const BrowseQueryPlan& p)
         || p.hasTypeFilter || p.hasRatingFilter || p.hasTimeSignatureFilter;
 }
 
-/** Whether walking the file-name index beats SQLite's own choice: the page is
-    the first rows of that index, or the scope is so dense that walking it and
-    testing each row finds a page sooner than collecting every match. */
-bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q)
+/** Whether walking the file-name index, in either direction, beats SQLite's
+    own choice: the page is the first rows of that index, or the scope is so
+    dense (as a density probe found it) that walking it and testing each row
+    finds a page sooner than collecting every match. A column filter on
+    stored values (key, genre, type, time signature) has an index of its own,
+    which SQLite prefers for it, reading every match and sorting them all:
+    only a density probe can say that the walk is cheaper. */
+bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q, bool dense)
 {
-    const bool dense = q.denseScopeHint;
     const bool numeric = hasNumericCondition (p);
     const bool keyed = p.hasKey || p.hasKeyRoot;
 
-    if (q.sortColumn == 1 || q.sortColumn == 2 || q.sortColumn == 3 || q.sortColumn == 4 || ! q.sortAscending)
+    if (q.sortColumn == 1 || q.sortColumn == 2 || q.sortColumn == 3 || q.sortColumn == 4)
         return false;
     if (q.minRating >= 1 || p.hasRecent || p.hasText || ! q.searchAlt.empty())
         return false;
@@ -73,7 +77,7 @@ bool useNameIndexHint (const BrowseQueryPlan& p, const BrowseQuery& q)
         return false;
     if (p.hasCollection && (! dense || p.collectionFtsText.isEmpty() || numeric))
         return false;
-    return ! (p.hasKeyFilter || p.hasGenreFilter || p.hasTypeFilter || p.hasTimeSignatureFilter);
+    return dense || ! (p.hasKeyFilter || p.hasGenreFilter || p.hasTypeFilter || p.hasTimeSignatureFilter);
 }
 
 /** A paged statement in two steps: the page of ids, then its rows.
@@ -92,6 +96,113 @@ juce::String readRowsOfIdPage (const juce::String& selectList, const juce::Strin
 {
     return "SELECT " + selectList + " FROM (" + idPage + ") p CROSS JOIN midi_files m ON m.id = p.id" + folderJoin
          + " ORDER BY " + order;
+}
+
+/** The order of a statement that reads every match (an id list, a rank's
+    target): in name order with a condition to test, the file-name index
+    must not be walked for its order. Walking it reads every row of the
+    library in name order, one random read each, only to test the
+    condition; reading the table in its own order and sorting the matches
+    costs a fraction of that (0.65 s against 2.5 s for a genre in a million
+    files), and a condition that has an index of its own is looked up
+    through it either way. The unary + leaves the values and their order
+    as they are and only keeps the index from serving the ORDER BY. With
+    no condition the index alone covers the list and stays the plan. */
+juce::String wholeListOrder (const juce::String& order, const juce::String& where, bool ftsJoined)
+{
+    if (where.isEmpty() || ftsJoined || ! order.startsWith ("m.file_name COLLATE NOCASE"))
+        return order;
+    return "+" + order;
+}
+
+/** Rows that a page in tempo order may read through the tempo index: the
+    walk stops at the page's end, so it pays near the top of the list; far
+    down, sorting every match costs less than walking to the page. */
+constexpr int sortIndexWalkRows = 5000;
+
+/** A condition that an index of its own answers better than a walk in
+    tempo order that tests each row: a key, a folder, a rating or recent
+    bound, a search, a smart collection, or a column filter read through an
+    index. A tempo bound only narrows the walk. */
+bool hasIndexedConditionBesidesTempo (const BrowseQueryPlan& p, const BrowseQuery& q)
+{
+    return p.hasText || ! q.searchAlt.empty() || p.hasKey || p.hasKeyRoot || p.hasFolderIds || p.hasPathRanges
+        || p.hasMinRating || p.hasMaxRating || p.hasRecent || p.hasCollection || q.collectionRef >= 0
+        || p.hasKeyFilter || p.hasGenreFilter || (p.hasTypeFilter && p.useTypeValues) || p.hasTimeSignatureFilter
+        || p.hasRatingFilter;
+}
+
+/** Whether a page in tempo order walks the tempo index (tempoIndexPage)
+    rather than sorting every match: near the top of the list, when no
+    condition has an index of its own, or when the matches are dense and
+    each is tested on the walk as cheaply as it is counted through its index
+    (stored values, keys, folders: not a search, a collection, the recent
+    list or a rating floor, and not the SQL-function forms of the key and
+    genre tests, which read the row). */
+bool useTempoIndexWalk (const BrowseQueryPlan& p, const BrowseQuery& q, bool ftsJoined, bool dense)
+{
+    if (q.sortColumn != 2 || ftsJoined || q.offset + q.limit > sortIndexWalkRows)
+        return false;
+    if (! hasIndexedConditionBesidesTempo (p, q))
+        return true;
+    return dense && ! p.hasText && q.searchAlt.empty() && ! p.hasCollection && q.collectionRef < 0 && ! p.hasRecent
+        && q.minRating < 1 && ! p.useKeyRootFunction && ! p.useKeyFilterFunction && ! p.useGenreInstr;
+}
+
+/** The WHERE text with its placeholders numbered ?1, ?2, ... in text order
+    (the order their values are bound in), so that it can be written twice
+    in one statement and bind its values once. Quoted literals are copied
+    as they are. */
+juce::String numberedPlaceholders (const juce::String& where)
+{
+    juce::String out;
+    int next = 1;
+    bool quoted = false;
+    for (auto p = where.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c == '\'')
+            quoted = ! quoted;
+        if (c == '?' && ! quoted)
+            out << "?" << next++;
+        else
+            out << juce::String::charToString (c);
+    }
+    return out;
+}
+
+/** The ids of one page in tempo order, through the tempo index.
+
+    The order puts every file without a tempo (NULL or 0) after every file
+    with one, which no index holds; so the page is read in two parts, each
+    in an order an index gives. First the files with a tempo, walking the
+    tempo index (descending or ascending) and sorting only the files of
+    equal tempo by name and id; then, once they run out, the files without
+    one, in the same order. The parts come one after the other (UNION ALL runs
+    its first part to the end before the second, and stops as soon as the
+    page is full, so the second part is read only by a page that reaches
+    it); each part reads at most as far as the page's end, and the page is
+    cut from the two. The ids then go through readRowsOfIdPage, which sorts
+    the page's rows once more by the full order. The WHERE values are bound
+    once, at ?1..?n, and both parts name them by number; the page size and
+    offset follow at ?n+1 and ?n+2, the two indices a paged caller binds. */
+juce::String tempoIndexPage (const juce::String& where, int whereValues, bool ascending)
+{
+    const auto numbered = numberedPlaceholders (where);
+    const auto both = [&] (const char* test) {
+        return numbered.isEmpty() ? juce::String (" WHERE ") + test : numbered + " AND " + test;
+    };
+    const auto pageSize = "?" + juce::String (whereValues + 1);
+    const auto pageOffset = "?" + juce::String (whereValues + 2);
+    // Within each part the order is the tempo's, then the name's: among the
+    // files without a tempo, NULL and 0 are still two values of it.
+    const auto partOrder = juce::String (" ORDER BY m.tempo") + (ascending ? "" : " DESC")
+                         + ", m.file_name COLLATE NOCASE, m.id LIMIT " + pageSize + " + " + pageOffset + ")";
+    const auto withTempo = "SELECT id FROM (SELECT m.id AS id FROM midi_files m INDEXED BY idx_midi_files_tempo"
+                         + both ("m.tempo IS NOT NULL AND m.tempo <> 0") + partOrder;
+    const auto withoutTempo = "SELECT id FROM (SELECT m.id AS id FROM midi_files m"
+                            + both ("(m.tempo IS NULL OR m.tempo = 0)") + partOrder;
+    return withTempo + " UNION ALL " + withoutTempo + " LIMIT " + pageSize + " OFFSET " + pageOffset;
 }
 
 /** Nothing but a folder scope: the condition of the UNION ALL shape. */
@@ -189,6 +300,12 @@ void buildRankedPage (BrowseQueryPlan& plan, const juce::String& selectList, con
 } // namespace
 
 //==============================================================================
+juce::int64 walkPaysFromMatches (juce::int64 pageEnd, juce::int64 files)
+{
+    return (juce::int64) std::ceil (std::sqrt ((double) std::max<juce::int64> (pageEnd, 1)
+                                               * (double) std::max<juce::int64> (files, 1)));
+}
+
 juce::String buildOrderByClause (int sortColumn, bool ascending)
 {
     const juce::String direction = ascending ? "" : " DESC";
@@ -250,7 +367,7 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
             plan.sql << folderJoin;
         plan.sql << where;
         if (! counting && ! omitOrder)
-            plan.sql << " ORDER BY " << order;
+            plan.sql << " ORDER BY " << (paged ? order : wholeListOrder (order, where, ftsJoined));
         if (paged)
             plan.sql << " LIMIT ? OFFSET ?";
         return plan;
@@ -262,13 +379,22 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
         return plan;
     }
 
+    // Where only the density of the matches decides between walking the
+    // index of the order and sorting every match, the caller may probe it
+    // and build again with the hint.
+    const bool nameWalk = useNameIndexHint (plan, query, query.denseScopeHint);
+    const bool tempoWalk = useTempoIndexWalk (plan, query, ftsJoined, query.denseScopeHint);
+    plan.walksIfDense = ! query.denseScopeHint
+                     && ((! nameWalk && useNameIndexHint (plan, query, true))
+                         || (! tempoWalk && useTempoIndexWalk (plan, query, ftsJoined, true)));
+
     // Read in the name index's order, the rows arrive sorted and the walk
     // stops at the page's end. Near the top one statement does it with no
     // sort at all: paging the ids first adds a sort of the page's rows (about
     // 1 ms for 500 rows), which costs more than skipping fewer than about
     // 500 rows with the table read and the folder join (2 microseconds
     // a row).
-    if (useNameIndexHint (plan, query))
+    if (nameWalk)
     {
         const juce::String walk = " FROM midi_files m INDEXED BY idx_midi_files_file_name";
         const auto tail = where + " ORDER BY " + order + " LIMIT ? OFFSET ?";
@@ -276,6 +402,13 @@ BrowseQueryPlan BrowseQueryPlan::build (const BrowseQuery& query, const juce::St
             plan.sql = "SELECT " + selectList + walk + folderJoin + tail;
         else
             plan.sql = readRowsOfIdPage (selectList, "SELECT m.id" + walk + tail, order);
+        return plan;
+    }
+
+    if (tempoWalk)
+    {
+        plan.sql = readRowsOfIdPage (selectList, tempoIndexPage (where, (int) plan.parameters.size(), query.sortAscending),
+                                     order);
         return plan;
     }
 

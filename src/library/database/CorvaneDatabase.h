@@ -11,7 +11,10 @@
 //   rests on WAL, the busy timeout (30000 ms read-write, 5000 ms read-only),
 //   BEGIN IMMEDIATE write transactions and their retries. An open sets the
 //   busy timeout before its first statement: other processes may be opening
-//   the same new library at the same moment.
+//   the same new library at the same moment. A new library's schema is built
+//   in one transaction, so another process sees all of it or none; a
+//   read-only open that finds none waits for it, as for a lock, and
+//   answers "library is being created" when it does not come.
 // - States: closed (new, after a failed open) and open. open() reaches "open"
 //   only after all 21 migration steps passed; every failure of either open
 //   leaves the object closed with lastError set and the path kept. Opening an
@@ -256,7 +259,10 @@ public:
     bool open (const juce::String& path);
 
     /** Read-only open of an existing file (CorvaneMCP's queries): no folder,
-        no file, no migration; only the schema sanity check, which is skipped
+        no file, no migration. A file without a schema yet (another process
+        is creating the library) is waited for within the busy time-out,
+        then refused with "library is being created". Then only the schema
+        sanity check, which is skipped
         when the file and its schema cookie are still those of
         alreadyChecked (a caller that opens the same library again and
         again passes what getCheckedSchema gave it last time). */
@@ -574,8 +580,13 @@ public:
     /** Full-text matches of the collection, at most limit + 1; -1 without a
         full-text form or on failure. */
     juce::int64 probeFlexibleCollectionDensity (const FlexibleCollection& collection, int limit);
-    /** Matching files, at most limit; -1 on failure. */
+    /** Matching files, at most limit; -1 on failure. Column filters on
+        stored values are counted through their value lists, so an indexed
+        filter is counted in its index. */
     juce::int64 probeFilterDensity (const BrowseQuery& query, int limit);
+    /** The largest file id, 0 for an empty library or on failure: at least
+        the number of files, found in one step down the table. */
+    juce::int64 getLargestFileId();
     /** Files in a smart collection; 0 on failure. */
     int countFlexibleCollection (const FlexibleCollection& collection);
 
@@ -635,6 +646,46 @@ public:
         CorvaneDatabase& db;
         bool active = false;
     };
+
+    /** A scan's records staged for one write. The staging runs outside any
+        transaction on the library (a temporary table of this connection, no
+        lock), so a scan stages each record as its analysis ends; the
+        folder's transaction then writes them all with three statements
+        (writeStagedScanRecords) where one record at a time takes three each,
+        and holds the library's write lock that much shorter. One staging per
+        connection at a time, on the connection's own thread. */
+    class ScanStaging
+    {
+    public:
+        explicit ScanStaging (CorvaneDatabase& db);
+        ~ScanStaging();
+
+        ScanStaging (const ScanStaging&) = delete;
+        ScanStaging& operator= (const ScanStaging&) = delete;
+
+        /** Stages a record to be written at `order` (the write keeps the
+            order), with its Galaxy vector when withGalaxyVector. A record
+            that cannot be staged, or whose own write would fail (no path, no
+            vector), leaves the staging unusable: the caller then writes
+            record by record, as it would have without one. */
+        void add (const ScannedFileRecord& record, bool withGalaxyVector, juce::int64 order);
+
+        int size() const noexcept { return staged; }
+        bool isUsable() const noexcept { return usable; }
+
+    private:
+        CorvaneDatabase& db;
+        sqlite3_stmt* insert = nullptr;
+        int staged = 0;
+        bool usable = false;
+    };
+
+    /** Inside the caller's transaction: every staged row upserted as
+        upsertMidiFile does, in order, then their fingerprints and vectors as
+        storeFingerprint and storeGalaxyVector do, with version 0 where the
+        row keeps a manual key or classification. False when any of them was
+        not written; the caller rolls back. */
+    bool writeStagedScanRecords (const ScanStaging& staging);
 
     /** Inserts or refreshes a scanned file, keeping every value the user set
         by hand. The id, or 0 when nothing was written. */
@@ -1009,6 +1060,11 @@ private:
         plain busy time-out back without one. */
     void applyQueryCancelFlag();
     bool runScalarInt (const char* sql, juce::int64& result);
+    /** Waits while the file has no schema at all, within the read-only busy
+        time-out. False, with lastError saying which, when it still has none
+        ("library is being created") or a writer held it locked throughout;
+        a file unreadable for another reason is left to the checks after. */
+    bool waitForSchemaBeingCreated();
 
     //==============================================================================
     // SQL functions (CorvaneDatabaseFunctions.cpp)
@@ -1017,6 +1073,9 @@ private:
     //==============================================================================
     // Schema and migration steps (CorvaneDatabaseSchema.cpp)
     std::vector<MigrationStep> buildMigrationSteps();
+    /** Runs the steps in order; a new library's are one transaction. */
+    bool runMigrationSteps();
+    bool hasNoSchema();
     bool stepConfigureConnection();
     bool stepFtsShape();
     bool stepCreateSchema();
@@ -1067,6 +1126,13 @@ private:
     /** getCollectionMemberIds that also says whether the list is complete. */
     bool readCollectionMemberIds (const FlexibleCollection& collection, std::vector<juce::int64>& ids);
 
+    /** A fingerprint's three blobs as the fingerprint table stores them. */
+    struct FingerprintBlobs
+    {
+        std::vector<juce::uint8> melody, rhythm, chords;
+    };
+    static FingerprintBlobs fingerprintBlobs (const MidiFingerprint& fingerprint);
+
     //==============================================================================
     // Statements reused within one write batch (CorvaneDatabaseScanner.cpp)
     enum class WriteStatement { upsert, upsertReadBack, fingerprint, galaxyVector, count };
@@ -1081,6 +1147,7 @@ private:
 
     //==============================================================================
     std::unique_ptr<WriteBatchStatements> writeBatch;   // set while a ScopedWriteBatch is active
+    bool stagingActive = false;                          // a ScanStaging is alive on this connection
     sqlite3* connection = nullptr;
     juce::String path;
     FileIdentity identity;

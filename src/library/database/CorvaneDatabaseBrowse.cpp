@@ -16,6 +16,10 @@
 
 namespace
 {
+/** The end of the pages that may walk the index of their order when their
+    matches are dense: further down, the walk reads so many rows that
+    sorting the matches wins for all but the densest conditions. */
+constexpr int densityProbedPageEnd = 5000;
 
 /** The BrowseRow columns 0..18. */
 juce::String browseRowColumns()
@@ -149,9 +153,27 @@ std::vector<CorvaneDatabase::BrowseRow> CorvaneDatabase::browseMidiFiles (const 
     const int pageSize = query.limit <= 0 ? 1 : juce::jmin (query.limit, 1000);
     const int offset = juce::jmax (query.offset, 0);
 
+    // A page near the top that would sort every match of a condition with an
+    // index of its own, where walking the index of its order pays once the
+    // matches are dense, counts them first, only as far as the choice needs;
+    // unless the caller found them dense already. The count reads the
+    // condition's index alone: a few milliseconds, where sorting the matches
+    // of a dense condition costs hundreds in a large library. A smart
+    // collection is left to its caller's probe: counting its matches here
+    // would read its whole full-text list once more.
+    auto planned = query;
+    if (! query.denseScopeHint && query.flexibleCollection == nullptr && offset + pageSize <= densityProbedPageEnd
+        && BrowseQueryPlan::build (query, "m.id", true, 0, lists.keyRootKeys, lists.genreValues, lists.keyFilterKeys,
+                                   lists.typeValues, false, true, folderRootsFor (query))
+               .walksIfDense)
+    {
+        const auto denseFrom = walkPaysFromMatches (offset + pageSize, getLargestFileId());
+        planned.denseScopeHint = probeFilterDensity (query, (int) denseFrom) >= denseFrom;
+    }
+
     auto pass = [&] (int mode) {
         rows.clear();
-        const auto plan = BrowseQueryPlan::build (query, browseRowColumns(), true, mode, lists.keyRootKeys,
+        const auto plan = BrowseQueryPlan::build (planned, browseRowColumns(), true, mode, lists.keyRootKeys,
                                                   lists.genreValues, lists.keyFilterKeys, lists.typeValues,
                                                   false, true, folderRootsFor (query));
         ScopedStatement s (connection, plan.sql.toRawUTF8());
@@ -438,9 +460,9 @@ juce::int64 CorvaneDatabase::probeFilterDensity (const BrowseQuery& query, int l
         return -1;
 
     ScopedQueryContext context (*this, query.flexibleCollection, activeKeyFilterOf (query));
-    const auto lists = computeBrowseValueLists (query, false);
-    const auto plan = BrowseQueryPlan::build (query, "1", false, 0, lists.keyRootKeys, std::nullopt,
-                                              lists.keyFilterKeys, std::nullopt, true, false, {});
+    const auto lists = computeBrowseValueLists (query, true);
+    const auto plan = BrowseQueryPlan::build (query, "1", false, 0, lists.keyRootKeys, lists.genreValues,
+                                              lists.keyFilterKeys, lists.typeValues, true, false, {});
     const auto sql = "SELECT COUNT(*) FROM (" + plan.sql + " LIMIT " + juce::String (limit) + ")";
 
     ScopedStatement s (connection, sql.toRawUTF8());
@@ -454,6 +476,14 @@ juce::int64 CorvaneDatabase::probeFilterDensity (const BrowseQuery& query, int l
         return s.columnInt64 (0);
     juce::Logger::writeToLog ("DB key filter density probe step failed: " + getLastErrorMessage());
     return -1;
+}
+
+juce::int64 CorvaneDatabase::getLargestFileId()
+{
+    if (connection == nullptr)
+        return 0;
+    ScopedStatement s (connection, "SELECT COALESCE(MAX(id), 0) FROM midi_files");
+    return s && s.step() == SQLITE_ROW ? s.columnInt64 (0) : 0;
 }
 
 juce::int64 CorvaneDatabase::probeFlexibleCollectionDensity (const FlexibleCollection& collection, int limit)

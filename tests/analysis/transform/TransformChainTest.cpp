@@ -42,12 +42,6 @@ TEST (TransformChain, SemitonesLeaveChannel10AloneUnlessAsked)
     EXPECT_EQ (afterChain (drums, chain), (std::vector<int> { 36, 42 }));
     EXPECT_EQ (afterChain (mixed, chain), (std::vector<int> { 36, 62 }));
 
-    chain.transposeDrumsSet = true;
-    chain.transposeDrums = false;
-    EXPECT_EQ (afterChain (drums, chain), (std::vector<int> { 36, 42 }));
-    chain.transposeDrums = true;
-    EXPECT_EQ (afterChain (mixed, chain), (std::vector<int> { 38, 62 }));
-
     chain = {};
     chain.semitones = 100;
     EXPECT_EQ (afterChain ({ { 60 } }, chain), std::vector<int> { 127 });
@@ -181,8 +175,6 @@ TEST (TransformChain, MoveAssignHandsOverEverythingAndLeavesTheSourceEmpty)
 {
     TransformChain source;
     source.semitones = -7;
-    source.transposeDrums = true;
-    source.transposeDrumsSet = true;
     source.keyShift.enabled = true;
     source.keyShift.targetRoot = 2;
     source.keyShift.foreignNotesMode = "filter";
@@ -202,7 +194,6 @@ TEST (TransformChain, MoveAssignHandsOverEverythingAndLeavesTheSourceEmpty)
     TransformChain::moveAssign (target, source);
 
     EXPECT_EQ (target.semitones, -7);
-    EXPECT_TRUE (target.transposeDrums && target.transposeDrumsSet);
     EXPECT_TRUE (target.keyShift.enabled);
     EXPECT_EQ (target.keyShift.targetRoot, 2);
     EXPECT_EQ (target.keyShift.foreignNotesMode, "filter");

@@ -348,7 +348,9 @@ TEST (BrowseQueryPlan, OrderChoices)
     q.sortColumn = 2;
     EXPECT_THAT (str (plain (q).sql), testing::EndsWith ("m.tempo DESC, m.file_name COLLATE NOCASE, m.id"));
     q.sortColumn = 4;
-    EXPECT_THAT (str (plain (q, 1).sql), testing::EndsWith (" ORDER BY m.file_name COLLATE NOCASE, m.id"));
+    // A whole list with a condition to test keeps the name index out of its
+    // order (the + changes nothing else).
+    EXPECT_THAT (str (plain (q, 1).sql), testing::EndsWith (" ORDER BY +m.file_name COLLATE NOCASE, m.id"));
 
     q.sortColumn = 0;
     const auto count = BrowseQueryPlan::build (q, " count(*) ", false, 0, {}, std::nullopt, std::nullopt, std::nullopt,
@@ -383,10 +385,24 @@ TEST (BrowseQueryPlan, PagedShapeCutsThePageOfIdsBeforeReadingItsRows)
                                     " WHERE m.key IN (?) ORDER BY m.file_name COLLATE NOCASE, m.id LIMIT ? OFFSET ?) p"
                                     " CROSS JOIN midi_files m ON m.id = p.id"
                                     " LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id ORDER BY m.file_name COLLATE NOCASE, m.id"));
+    // Descending, the walk runs backwards.
     q.offset = 0;
     q.sortAscending = false;
     p = BrowseQueryPlan::build (q, "m.id", true, 0, { "C" }, std::nullopt, std::nullopt, std::nullopt, false, true, {});
+    EXPECT_EQ (p.sql, juce::String ("SELECT m.id FROM midi_files m INDEXED BY idx_midi_files_file_name"
+                                    " LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id WHERE m.key IN (?)"
+                                    " ORDER BY m.file_name COLLATE NOCASE DESC, m.id LIMIT ? OFFSET ?"));
+    EXPECT_FALSE (p.walksIfDense);
+    // Without the hint the key's matches are sorted, and the plan says that
+    // their density would choose the walk.
+    q.denseScopeHint = false;
+    p = BrowseQueryPlan::build (q, "m.id", true, 0, { "C" }, std::nullopt, std::nullopt, std::nullopt, false, true, {});
     EXPECT_THAT (str (p.sql), Not (HasSubstr ("INDEXED BY")));
+    EXPECT_TRUE (p.walksIfDense);
+    // The key order has no index to walk.
+    q.sortColumn = 1;
+    p = BrowseQueryPlan::build (q, "m.id", true, 0, { "C" }, std::nullopt, std::nullopt, std::nullopt, false, true, {});
+    EXPECT_FALSE (p.walksIfDense);
     EXPECT_THAT (str (paged (BrowseQuery()).sql), HasSubstr ("INDEXED BY idx_midi_files_file_name"));
 }
 

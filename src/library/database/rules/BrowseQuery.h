@@ -49,7 +49,7 @@ struct BrowseQuery
     juce::int64 collectionRef = -1;           // >= 0: match through stored membership rows
     const BrowseColumnFilters* columnFilters = nullptr;
 
-    bool denseScopeHint = false;              // a density probe counted 20000 rows or more
+    bool denseScopeHint = false;              // a density probe found enough matches to walk the name index
     int limit = 200;                          // a page read clamps it to 1..1000
     int offset = 0;                           // negative reads from 0
     int sortColumn = 0;                       // 0 name, 1 key, 2 tempo, 3 duration, 4 rating

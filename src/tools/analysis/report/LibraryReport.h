@@ -6,10 +6,14 @@
 // scanner could not read), written into the reports folder.
 //
 // Design
-// - The figures (ReportData) come from fixed read-only queries on a
-//   connection the run opens for itself; the page renders the record and
-//   computes nothing from the database. The record is a value built on the
-//   worker and handed whole to the page builder.
+// - The figures (ReportData) come from one read of every file row (and of
+//   the watched folders) on a connection the run opens for itself, split in
+//   ranges of ids read side by side on the processors the process may use,
+//   each on a read-only connection of its own (LibraryReportRows.h): each
+//   list is counted per distinct stored value, and what SQL computes from a
+//   value is computed once per distinct value by SQLite itself. The page
+//   renders the record and computes nothing from the database. The record
+//   is a value built on the worker and handed whole to the page builder.
 // - The page is self-contained: its charts are drawn by a small script of our
 //   own inside the page, and the page loads nothing from anywhere. Every
 //   library text is HTML-escaped in markup and written into the script as a
@@ -39,6 +43,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -94,12 +99,12 @@ public:
         std::vector<LabelCount> genres;              // every genre, ";"-lists merged, most files first
         std::vector<LabelCount> primaryTypes;
         std::vector<LabelCount> compoundTags;        // at most 25
-        std::vector<LabelCount> keys;                // at most 24
+        std::vector<LabelCount> keys;                // one per key with a mode, spellings merged (24 at most)
         std::vector<LabelCount> tempoBuckets;        // buckets in ascending order
         std::vector<LabelCount> barBuckets;
         std::vector<LabelCount> noteBuckets;
         std::vector<LabelCount> trackBuckets;
-        std::vector<LabelCount> instruments;         // at most 20, generic names left out
+        std::vector<LabelCount> instruments;         // at most 20, generic names and part names left out
         std::vector<FolderStats> folders;            // most files first, folders without files absent
         int corruptedCount = 0;                      // log lines naming a corrupted file
         std::vector<LabelCount> corruptedByFolder;
@@ -108,9 +113,16 @@ public:
     };
 
     /** Fills every field but the four corrupted-file ones from the open
-        connection, with read-only statements. Reports no failure: a query
-        that cannot run leaves its figure at 0 or its list empty. */
+        connection, with read-only statements, in one read of every row of
+        midi_files. Reports no failure: figures that cannot be read stay at 0
+        and their lists empty. */
     static void gatherStats (ReportData& data, sqlite3* connection);
+    /** The same, the rows read in `readers` ranges of ids at once, each
+        range but the first on a read-only connection of its own to the
+        connection's file; 0 sizes it from the library and the processors
+        this process may use (one reader per 20,000 files, at most 8). A
+        connection without a file is read alone. */
+    static void gatherStats (ReportData& data, sqlite3* connection, int readers);
 
     /** Column 0 of the first row as an integer (NULL reads as 0); 0 when the
         statement cannot be prepared or yields no row. */
@@ -119,6 +131,25 @@ public:
     /** One entry per row: column 0 as text (NULL as empty), column 1 as an
         integer; empty when the statement cannot be prepared. */
     static std::vector<LabelCount> queryLabelCounts (sqlite3* connection, const char* sql);
+    /** The key chart's name for a stored key text: the first key the text
+        names with a mode, the main one before a bracketed second reading
+        ("A min (C maj)" is A min, "A (C maj)" is C maj), as the library
+        spells detected keys (sharps, " maj" or " min"): "Db major", "C#maj"
+        and "c# maj" are all "C# maj". Empty when the text names no key with
+        a mode ("A", "-", "D dorian"). */
+    static juce::String keyChartLabel (const juce::String& keyText);
+    /** Whether an instrument name (trimmed) says nothing of the instrument:
+        a name tracks carry by default ("Untitled", "Audio 1"), or the name
+        of a part or a new track, numbered or not ("Bass", "Drums",
+        "Melody 2", "Track7"). Letter case does not count. */
+    static bool isGenericInstrumentName (const juce::String& trimmed);
+    /** The first path component below a watched folder as the report has
+        always defined it, byte for byte: SQL's SUBSTR(SUBSTR(path,
+        LENGTH(folder) + 2), 1, INSTR(SUBSTR(path, LENGTH(folder) + 2), '/') - 1),
+        with SQLite's rules for counting the characters of any bytes.
+        folderLength is LENGTH(folder). Empty when the rest of the path holds
+        no "/" (a file directly in the folder). */
+    static std::string subfolderKey (const unsigned char* path, juce::int64 folderLength);
 
     //==============================================================================
     // The page

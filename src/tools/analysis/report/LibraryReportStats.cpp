@@ -1,9 +1,19 @@
 #include "tools/analysis/report/LibraryReport.h"
 
+#include "tools/analysis/report/LibraryReportRows.h"
+
+#include "analysis/harmony/KeyNameParsing.h"
 #include "library/database/SqliteStatement.h"
+#include "library/database/rules/StoredLists.h"
+#include "platform/LocaleIndependentText.h"
+#include "platform/ProcessInfo.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <atomic>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
 
 namespace
 {
@@ -13,13 +23,32 @@ const char* const genericInstrumentNames[] = {
     "untitled", "midi", "untitled track", "audio", "audiotrack", "audio 1", "audio  1", "audioinst  1", "audioinst 1", ""
 };
 
-bool isGenericInstrumentName (const juce::String& trimmed)
+// Words that name a part of an arrangement, or a new track, rather than the
+// instrument that plays it: a track called "Bass", "Drums", "Melody 2",
+// "Walk" (a walking bass line) or "Track7" says which part it is, and the
+// instrument names of the same file (its programs, its instrument texts)
+// say what plays it. Compared lower-cased, once a trailing number is off.
+const char* const partWords[] = {
+    "bass", "basses", "drum", "drums", "beat", "beats", "perc", "percussion", "rhythm", "rythm", "melody", "lead",
+    "chord", "chords", "harmony", "acc", "accomp", "accompaniment", "walk", "walking", "arp", "arpeggio", "arpeggios",
+    "pad", "pluck", "plucks", "riff", "fill", "loop", "pattern", "sequence", "song", "part", "staff", "voice", "notes",
+    "track", "instrument", "inst", "untitled", "midi", "audio", "audioinst",
+    // "Track" as sequencers in other languages name new tracks ("Spår 1").
+    "spur", "piste", "pista", "spor", "sp\xc3\xa5r"
+};
+
+/** The name without a trailing number and the separators before it
+    ("Melody 2", "Acc-1", "Track10", "Audio  1"). */
+juce::String withoutTrailingNumber (const juce::String& name)
 {
-    const auto lower = trimmed.toLowerCase();
-    for (auto* name : genericInstrumentNames)
-        if (lower == name)
-            return true;
-    return false;
+    int end = name.length();
+    while (end > 0 && juce::CharacterFunctions::isDigit (name[end - 1]))
+        --end;
+    if (end == name.length())
+        return name;
+    while (end > 0 && juce::String (" -_.#").containsChar (name[end - 1]))
+        --end;
+    return name.substring (0, end);
 }
 
 /** Adds the row's count under every trimmed, non-empty ";"-piece the filter keeps. */
@@ -53,7 +82,7 @@ std::vector<LibraryReport::LabelCount> mergedInstruments (const std::vector<Libr
 {
     std::map<juce::String, juce::int64> counts;
     for (const auto& row : rows)
-        addReportPieces (counts, row, [] (const juce::String& piece) { return ! isGenericInstrumentName (piece); });
+        addReportPieces (counts, row, [] (const juce::String& piece) { return ! LibraryReport::isGenericInstrumentName (piece); });
     auto list = LibraryReport::sortedCounts (counts);
     if (list.size() > 20)
         list.resize (20);
@@ -65,67 +94,172 @@ double folderSharePercent (juce::int64 part, juce::int64 total)
     return (double) part / (double) std::max<juce::int64> (total, 1) * 100.0;
 }
 
-void gatherFolders (LibraryReport::ReportData& data, sqlite3* connection)
+using namespace library_report_rows;
+
+/** What SQL computes from one stored type text: its primary type and the
+    three LIKE tests of the folder figures, by SQLite itself. */
+class TypeGroupRules
 {
+public:
+    explicit TypeGroupRules (sqlite3* connection)
+        : statement (connection,
+                     "SELECT CASE WHEN ?1 IS NULL OR ?1 = '' THEN 'Unclassified'  ELSE TRIM(SUBSTR(?1,1,  CASE WHEN "
+                     "INSTR(?1,';')>0 THEN INSTR(?1,';')-1   ELSE LENGTH(?1) END)) END, ?1 LIKE '%drums%', "
+                     "?1 LIKE '%melody%', ?1 LIKE '%chord%'")
     {
-        ScopedStatement folders (
-            connection,
-            "SELECT wf.id, wf.display_name, wf.folder_path, COUNT(mf.id) AS total, SUM(CASE WHEN mf.genre IS NULL OR "
-            "mf.genre='' THEN 1 ELSE 0 END), SUM(CASE WHEN mf.midi_classification LIKE '%drums%'  THEN 1 ELSE 0 END), "
-            "SUM(CASE WHEN mf.midi_classification LIKE '%melody%' THEN 1 ELSE 0 END), SUM(CASE WHEN "
-            "mf.midi_classification LIKE '%chord%'  THEN 1 ELSE 0 END), SUM(CASE WHEN (mf.genre IS NULL OR mf.genre='') "
-            "AND      (mf.midi_classification IS NULL OR mf.midi_classification='') THEN 1 ELSE 0 END) FROM "
-            "watched_folders wf LEFT JOIN midi_files mf ON mf.watched_folder_id=wf.id GROUP BY wf.id HAVING total>0 "
-            "ORDER BY total DESC");
-        while (folders && folders.step() == SQLITE_ROW)
+    }
+
+    /** The groups of the stored value a value key stands for (NULL and the
+        empty text share one key, and one result). */
+    TypeGroups of (const std::string& key)
+    {
+        TypeGroups groups;
+        if (! statement)
+            return groups;
+        const auto* bytes = key.data() + 1;
+        const auto size = (int) key.size() - 1;
+        if (key[0] == '\x02')
+            sqlite3_bind_blob (statement.get(), 1, bytes, size, SQLITE_STATIC);
+        else
+            sqlite3_bind_text (statement.get(), 1, bytes, size, SQLITE_STATIC);
+        if (statement.step() == SQLITE_ROW)
         {
-            LibraryReport::FolderStats folder;
-            folder.id = folders.columnInt64 (0);
-            folder.displayName = folders.columnText (1);
-            folder.folderPath = folders.columnText (2);
-            folder.total = folders.columnInt64 (3);
-            // This query lists the no-genre count before the type counts.
-            folder.noGenrePercent = folderSharePercent (folders.columnInt64 (4), folder.total);
-            folder.drumsPercent = folderSharePercent (folders.columnInt64 (5), folder.total);
-            folder.melodyPercent = folderSharePercent (folders.columnInt64 (6), folder.total);
-            folder.chordPercent = folderSharePercent (folders.columnInt64 (7), folder.total);
-            folder.darkMatterPercent = folderSharePercent (folders.columnInt64 (8), folder.total);
-            data.folders.push_back (std::move (folder));
+            groups.primaryType = keyOf (0);
+            groups.drums = statement.columnInt (1) != 0;
+            groups.melody = statement.columnInt (2) != 0;
+            groups.chord = statement.columnInt (3) != 0;
+        }
+        statement.reset();
+        return groups;
+    }
+
+private:
+    std::string keyOf (int column) const
+    {
+        auto* s = statement.get();
+        const bool blob = sqlite3_column_type (s, column) == SQLITE_BLOB;
+        const auto* bytes = blob ? sqlite3_column_blob (s, column) : (const void*) sqlite3_column_text (s, column);
+        std::string key (1, blob ? '\x02' : '\x01');
+        if (bytes != nullptr)
+            key.append (static_cast<const char*> (bytes), (size_t) sqlite3_column_bytes (s, column));
+        return key;
+    }
+
+    ScopedStatement statement;
+};
+
+/** The entries of a count list, most first. GROUP BY over a computed value
+    sorts its groups itself and hands them to the ORDER BY in descending
+    value order, and that sort keeps equal counts in the order it was handed
+    them: equal counts come in descending value order. */
+std::vector<LibraryReport::LabelCount> mostFirst (std::vector<std::pair<std::string, juce::int64>> groups, size_t limit)
+{
+    std::sort (groups.begin(), groups.end(), [] (const auto& a, const auto& b) { return b.first < a.first; });
+    std::stable_sort (groups.begin(), groups.end(), [] (const auto& a, const auto& b) { return a.second > b.second; });
+    if (groups.size() > limit)
+        groups.resize (limit);
+    std::vector<LibraryReport::LabelCount> list;
+    for (auto& [key, count] : groups)
+        list.push_back ({ labelOf (key), count });
+    return list;
+}
+
+std::vector<LibraryReport::LabelCount> labelled (const ValueCounts& values)
+{
+    std::vector<LibraryReport::LabelCount> rows;
+    for (size_t i = 0; i < values.size(); ++i)
+        rows.push_back ({ labelOf (values.keyAt (i)), values.countAt (i) });
+    return rows;
+}
+
+struct WatchedFolder
+{
+    juce::int64 id = 0;
+    juce::String displayName, folderPath;
+};
+
+/** Rows a reader of its own is worth starting for: below that, opening its
+    connection and its thread costs more than it saves. */
+constexpr juce::int64 rowsPerReader = 20000;
+/** Readers at most: the figures' size sum appends exactly over up to 16. */
+constexpr int mostReaders = 8;
+
+/** Reads every file row into figures, in readers ranges of ids read at once:
+    the first on the caller's connection, each other one on a read-only
+    connection of its own to the same file (a range whose connection fails
+    is read on the caller's connection afterwards). False when some range
+    could not be read to its end. */
+bool readAllRows (sqlite3* connection, RowFigures& figures, const FolderScope& scope, int readers)
+{
+    juce::int64 lowest = 0, highest = 0;
+    {
+        ScopedStatement extent (connection, "SELECT MIN(id), MAX(id) FROM midi_files");
+        if (extent && extent.step() == SQLITE_ROW && ! extent.columnIsNull (0))
+        {
+            lowest = extent.columnInt64 (0);
+            highest = extent.columnInt64 (1);
         }
     }
+    const char* file = sqlite3_db_filename (connection, "main");
+    // The distance between the ids, exact in unsigned arithmetic wherever
+    // the ids of a library made by hand may lie.
+    const auto width = (juce::uint64) highest - (juce::uint64) lowest;
+    const auto span = (juce::int64) std::min<juce::uint64> (width, (juce::uint64) std::numeric_limits<juce::int64>::max() - 1) + 1;
+    if (readers <= 0)
+        readers = (int) std::clamp<juce::int64> (span / rowsPerReader, 1,
+                                                  std::min (mostReaders, corvane::platform::ProcessInfo::usableCpuCount()));
+    readers = std::clamp (readers, 1, mostReaders);
+    if (file == nullptr || *file == 0 || span < readers)
+        readers = 1;
+    if (readers == 1)
+        return readRows (connection, figures, {});
 
-    std::unordered_map<juce::int64, size_t> folderById;
-    for (size_t i = 0; i < data.folders.size(); ++i)
-        folderById[data.folders[i].id] = i;
-
-    // The first path component below each watched folder; files directly in
-    // the folder belong to no subfolder.
-    ScopedStatement subfolders (
-        connection,
-        "SELECT mf.watched_folder_id, SUBSTR(SUBSTR(mf.file_path, LENGTH(wf.folder_path)+2), 1,   "
-        "INSTR(SUBSTR(mf.file_path, LENGTH(wf.folder_path)+2), '/')-1) AS subfolder, COUNT(*) AS total, SUM(CASE WHEN "
-        "mf.midi_classification LIKE '%drums%' THEN 1 ELSE 0 END), SUM(CASE WHEN mf.midi_classification LIKE "
-        "'%melody%' THEN 1 ELSE 0 END), SUM(CASE WHEN mf.midi_classification LIKE '%chord%' THEN 1 ELSE 0 END), "
-        "SUM(CASE WHEN mf.genre IS NULL OR mf.genre='' THEN 1 ELSE 0 END), SUM(CASE WHEN (mf.genre IS NULL OR "
-        "mf.genre='') AND      (mf.midi_classification IS NULL OR mf.midi_classification='') THEN 1 ELSE 0 END) FROM "
-        "midi_files mf JOIN watched_folders wf ON wf.id=mf.watched_folder_id WHERE INSTR(SUBSTR(mf.file_path, "
-        "LENGTH(wf.folder_path)+2), '/') > 0 GROUP BY mf.watched_folder_id, subfolder ORDER BY mf.watched_folder_id, "
-        "total DESC");
-    while (subfolders && subfolders.step() == SQLITE_ROW)
+    // Ranges of ids of equal width; the first and the last are open, so
+    // that every row is read whatever its id. A boundary lies between the
+    // lowest and the highest id, so the unsigned sum never leaves them.
+    std::vector<IdRange> ranges ((size_t) readers);
+    const auto boundary = [&] (int i) {
+        return (juce::int64) ((juce::uint64) lowest + width / (juce::uint64) readers * (juce::uint64) i);
+    };
+    for (int i = 0; i < readers; ++i)
     {
-        const auto found = folderById.find (subfolders.columnInt64 (0));
-        const auto name = subfolders.columnText (1);
-        if (found == folderById.end() || name.isEmpty())
-            continue;
-        auto& child = data.folders[found->second].root.childNamed (name);
-        child.total = subfolders.columnInt64 (2);
-        // Here the type counts come before the no-genre count.
-        child.drums = subfolders.columnInt64 (3);
-        child.melody = subfolders.columnInt64 (4);
-        child.chord = subfolders.columnInt64 (5);
-        child.noGenre = subfolders.columnInt64 (6);
-        child.darkMatter = subfolders.columnInt64 (7);
+        auto& r = ranges[(size_t) i];
+        r.hasFrom = i > 0;
+        r.from = boundary (i);
+        r.hasTo = i < readers - 1;
+        r.to = boundary (i + 1);
     }
+
+    std::vector<std::unique_ptr<RowFigures>> parts;
+    for (int i = 1; i < readers; ++i)
+        parts.push_back (std::make_unique<RowFigures> (scope));
+    std::vector<char> read ((size_t) readers, 0);
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> threads;
+    for (int i = 1; i < readers; ++i)
+        threads.emplace_back ([&, i] { read[(size_t) i] = readRowsAlone (file, *parts[(size_t) i - 1], ranges[(size_t) i], stop) ? 1 : 0; });
+    read[0] = readRows (connection, figures, ranges[0]) ? 1 : 0;
+    // The caller's connection was interrupted, or failed: the others need
+    // not go on.
+    if (read[0] == 0)
+        stop.store (true);
+    for (auto& t : threads)
+        t.join();
+    if (read[0] == 0)
+        return false;
+
+    for (int i = 1; i < readers; ++i)
+    {
+        auto& part = parts[(size_t) i - 1];
+        if (read[(size_t) i] == 0)
+        {
+            part = std::make_unique<RowFigures> (scope);
+            if (! readRows (connection, *part, ranges[(size_t) i]))
+                return false;
+        }
+        figures.append (*part);
+    }
+    return true;
 }
 } // namespace
 
@@ -159,53 +293,136 @@ std::vector<LibraryReport::LabelCount> LibraryReport::queryLabelCounts (sqlite3*
     return list;
 }
 
+bool LibraryReport::isGenericInstrumentName (const juce::String& trimmed)
+{
+    const auto lower = corvane::platform::LocaleIndependentText::toLowerCase (trimmed);
+    for (auto* name : genericInstrumentNames)
+        if (lower == name)
+            return true;
+    const auto word = withoutTrailingNumber (lower);
+    for (auto* part : partWords)
+        if (word == juce::String::fromUTF8 (part))
+            return true;
+    return word.isEmpty();
+}
+
+juce::String LibraryReport::keyChartLabel (const juce::String& keyText)
+{
+    for (const auto& key : parseKeyNames (keyText))
+        if (key.mode != KeyMode::NotStated)
+            return libraryNoteNames()[key.root] + (key.mode == KeyMode::Major ? " maj" : " min");
+    return {};
+}
+
+std::string LibraryReport::subfolderKey (const unsigned char* path, juce::int64 folderLength)
+{
+    return std::string (subfolderOf (path, folderLength));
+}
+
 void LibraryReport::gatherStats (ReportData& data, sqlite3* connection)
 {
-    data.totalFiles = queryInt64 (connection, "SELECT COUNT(*) FROM midi_files");
-    data.totalBytes = queryInt64 (connection, "SELECT SUM(file_size) FROM midi_files");
-    data.darkMatterFiles = queryInt64 (connection, "SELECT COUNT(*) FROM midi_files WHERE (genre IS NULL OR genre = '') "
-                                                   "AND (midi_classification IS NULL OR midi_classification = '')");
+    gatherStats (data, connection, 0);
+}
 
-    data.genres = mergedGenres (queryLabelCounts (
-        connection, "SELECT CASE WHEN genre IS NULL OR genre = '' THEN 'No Genre' ELSE genre END AS g, COUNT(*) AS cnt "
-                    "FROM midi_files GROUP BY g ORDER BY cnt DESC"));
+void LibraryReport::gatherStats (ReportData& data, sqlite3* connection, int readers)
+{
+    // The watched folders first (a handful of rows), with the length of
+    // their paths as SQL counts it.
+    std::vector<WatchedFolder> folders;
+    FolderScope scope;
+    {
+        ScopedStatement read (connection, "SELECT id, display_name, folder_path, LENGTH(folder_path) FROM watched_folders ORDER BY id");
+        while (read && read.step() == SQLITE_ROW)
+        {
+            folders.push_back ({ read.columnInt64 (0), read.columnText (1), read.columnText (2) });
+            scope.add (read.columnInt64 (0), read.columnIsNull (3) ? -1 : read.columnInt64 (3));
+        }
+    }
 
-    data.primaryTypes = queryLabelCounts (
-        connection, "SELECT CASE WHEN midi_classification IS NULL OR midi_classification = '' THEN 'Unclassified'  ELSE "
-                    "TRIM(SUBSTR(midi_classification,1,  CASE WHEN INSTR(midi_classification,';')>0 THEN "
-                    "INSTR(midi_classification,';')-1   ELSE LENGTH(midi_classification) END)) END AS pt, COUNT(*) AS "
-                    "cnt FROM midi_files GROUP BY pt ORDER BY cnt DESC");
-    data.compoundTags = queryLabelCounts (
-        connection, "SELECT CASE WHEN midi_classification IS NULL OR midi_classification = '' THEN 'Unclassified'  ELSE "
-                    "midi_classification END AS tag, COUNT(*) AS cnt FROM midi_files GROUP BY tag ORDER BY cnt DESC "
-                    "LIMIT 25");
-    data.keys = queryLabelCounts (connection, "SELECT key, COUNT(*) AS cnt FROM midi_files WHERE key IS NOT NULL AND "
-                                              "key != '' GROUP BY key ORDER BY cnt DESC LIMIT 24");
+    RowFigures rows (scope);
+    if (! readAllRows (connection, rows, scope, readers))
+        return;
 
-    data.tempoBuckets = queryLabelCounts (
-        connection, "SELECT CASE WHEN tempo<60 THEN '< 60' WHEN tempo<80  THEN '60-79' WHEN tempo<100 THEN '80-99' WHEN "
-                    "tempo<120 THEN '100-119' WHEN tempo<140 THEN '120-139' WHEN tempo<160 THEN '140-159' WHEN "
-                    "tempo<180 THEN '160-179' ELSE '>=180' END AS b, COUNT(*) AS cnt FROM midi_files WHERE tempo IS "
-                    "NOT NULL AND tempo>0 GROUP BY b ORDER BY MIN(tempo)");
-    data.barBuckets = queryLabelCounts (
-        connection, "SELECT CASE WHEN duration<1  THEN '< 1 bars' WHEN duration<2  THEN '1 bars' WHEN duration<4  THEN "
-                    "'2-3 bars' WHEN duration<8  THEN '4-7 bars' WHEN duration<16 THEN '8-15 bars' WHEN duration<32 "
-                    "THEN '16-31 bars' WHEN duration<64 THEN '32-63 bars' ELSE '64+ bars' END AS b, COUNT(*) AS cnt, "
-                    "MIN(duration) AS min_val FROM midi_files WHERE duration IS NOT NULL AND duration>0 GROUP BY b "
-                    "ORDER BY min_val");
-    data.noteBuckets = queryLabelCounts (
-        connection, "SELECT CASE WHEN note_count<10  THEN '< 10' WHEN note_count<50   THEN '10-49' WHEN note_count<100  "
-                    "THEN '50-99' WHEN note_count<500  THEN '100-499' WHEN note_count<1000 THEN '500-999' ELSE '1000+' "
-                    "END AS b, COUNT(*) AS cnt FROM midi_files WHERE note_count IS NOT NULL GROUP BY b ORDER BY "
-                    "MIN(note_count)");
-    data.trackBuckets = queryLabelCounts (
-        connection, "SELECT CASE WHEN track_count<=0 THEN '0' WHEN track_count=1   THEN '1 (loop)' WHEN track_count<=4  "
-                    "THEN '2-4' WHEN track_count<=8  THEN '5-8' WHEN track_count<=16 THEN '9-16' ELSE '17+' END AS b, "
-                    "COUNT(*) AS cnt FROM midi_files WHERE track_count IS NOT NULL GROUP BY b ORDER BY MIN(track_count)");
+    data.totalFiles = rows.files;
+    // A sum appended from ranges that SQL would have added otherwise is
+    // asked of SQLite itself.
+    data.totalBytes = rows.bytes.orderDependent ? queryInt64 (connection, "SELECT SUM(file_size) FROM midi_files")
+                                                : rows.bytes.result();
+    data.darkMatterFiles = rows.darkMatter;
+    data.genres = mergedGenres (labelled (rows.genres));
 
-    data.instruments = mergedInstruments (queryLabelCounts (
-        connection, "SELECT instruments_data, COUNT(*) AS cnt FROM midi_files WHERE instruments_data IS NOT NULL AND "
-                    "instruments_data != '' GROUP BY instruments_data ORDER BY cnt DESC"));
+    // The primary type merges the type texts that share their first piece;
+    // the compound tags are the texts themselves, NULL counted as empty.
+    TypeGroupRules typeRules (connection);
+    std::vector<TypeGroups> groupsOfType;
+    std::map<std::string, juce::int64> primary, compound;
+    for (size_t i = 0; i < rows.types.size(); ++i)
+    {
+        const auto& key = rows.types.keyAt (i);
+        groupsOfType.push_back (typeRules.of (key));
+        primary[groupsOfType.back().primaryType] += rows.types.countAt (i);
+        compound[key == "\x01" ? std::string ("\x01Unclassified") : key] += rows.types.countAt (i);
+    }
+    const auto untyped = rows.types.indexOfText ({});
+    data.primaryTypes = mostFirst ({ primary.begin(), primary.end() }, std::numeric_limits<size_t>::max());
+    data.compoundTags = mostFirst ({ compound.begin(), compound.end() }, 25);
 
-    gatherFolders (data, connection);
+    // One bar per key: the spellings of a key (C# maj, Db major, c#) count
+    // together, and a text that names no key with a mode counts nowhere.
+    std::map<juce::String, juce::int64> keys;
+    for (size_t i = 0; i < rows.keys.size(); ++i)
+        if (const auto key = keyChartLabel (labelOf (rows.keys.keyAt (i))); key.isNotEmpty())
+            keys[key] += rows.keys.countAt (i);
+    data.keys = sortedCounts (keys);
+
+    data.tempoBuckets = rows.tempi.list();
+    data.barBuckets = rows.bars.list();
+    data.noteBuckets = rows.notes.list();
+    data.trackBuckets = rows.tracks.list();
+    data.instruments = mergedInstruments (labelled (rows.instruments));
+
+    // Folders with files, most first; equal counts in folder id order.
+    for (size_t f = 0; f < folders.size(); ++f)
+    {
+        const auto& folder = rows.folders[f];
+        if (folder.rows.total == 0)
+            continue;
+        const auto counts = folder.rows.counts (groupsOfType, untyped);
+        FolderStats stats;
+        stats.id = folders[f].id;
+        stats.displayName = folders[f].displayName;
+        stats.folderPath = folders[f].folderPath;
+        stats.total = counts.total;
+        stats.noGenrePercent = folderSharePercent (counts.noGenre, stats.total);
+        stats.drumsPercent = folderSharePercent (counts.drums, stats.total);
+        stats.melodyPercent = folderSharePercent (counts.melody, stats.total);
+        stats.chordPercent = folderSharePercent (counts.chord, stats.total);
+        stats.darkMatterPercent = folderSharePercent (counts.darkMatter, stats.total);
+
+        // Most files first, so that of two keys that read as the same name
+        // the smaller one is written last and stays, as it did when the
+        // rows came sorted that way.
+        std::vector<std::pair<const std::string*, FolderCounts>> children;
+        for (size_t i = 0; i < folder.subfolders.size(); ++i)
+            children.emplace_back (&folder.subfolderKeys.keyAt (i), folder.subfolders[i].counts (groupsOfType, untyped));
+        std::sort (children.begin(), children.end(), [] (const auto& a, const auto& b) {
+            return a.second.total != b.second.total ? a.second.total > b.second.total : *b.first < *a.first;
+        });
+        for (auto& [key, c] : children)
+        {
+            const auto name = labelOf (*key);
+            if (name.isEmpty())
+                continue;
+            auto& child = stats.root.childNamed (name);
+            child.total = c.total;
+            child.drums = c.drums;
+            child.melody = c.melody;
+            child.chord = c.chord;
+            child.noGenre = c.noGenre;
+            child.darkMatter = c.darkMatter;
+        }
+        data.folders.push_back (std::move (stats));
+    }
+    std::stable_sort (data.folders.begin(), data.folders.end(),
+                      [] (const FolderStats& a, const FolderStats& b) { return a.total > b.total; });
 }

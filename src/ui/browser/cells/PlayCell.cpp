@@ -9,12 +9,13 @@ namespace play_cell_detail
 constexpr juce::uint32 orangeAccent = 0xffff8c00;
 constexpr juce::uint32 idleFill = 0xff141414;
 constexpr juce::uint32 idleOutline = 0xff8a8a8a;
+constexpr juce::uint32 unavailableRed = 0xffe04040;
 } // namespace play_cell_detail
 
-CorvaneBrowseEditor::FileTableModel::PlayCell::PlayCell() = default;
-CorvaneBrowseEditor::FileTableModel::PlayCell::~PlayCell() = default;
+FileTableModel::PlayCell::PlayCell() = default;
+FileTableModel::PlayCell::~PlayCell() = default;
 
-juce::Colour CorvaneBrowseEditor::FileTableModel::PlayCell::accentColour() const
+juce::Colour FileTableModel::PlayCell::accentColour() const
 {
     using namespace play_cell_detail;
     // Shift over the button previews the drums, so the button takes their colour.
@@ -26,7 +27,7 @@ juce::Colour CorvaneBrowseEditor::FileTableModel::PlayCell::accentColour() const
     return juce::Colour (orangeAccent);
 }
 
-void CorvaneBrowseEditor::FileTableModel::PlayCell::paint (juce::Graphics& g)
+void FileTableModel::PlayCell::paint (juce::Graphics& g)
 {
     using namespace play_cell_detail;
     const int x = (getWidth() - discSize) / 2;
@@ -36,11 +37,12 @@ void CorvaneBrowseEditor::FileTableModel::PlayCell::paint (juce::Graphics& g)
     const float phase = phaseNow ? phaseNow() : pulsePhase;
     const auto accent = accentColour();
     const bool active = playing || pending;
+    const bool unavailable = unavailableNow && unavailableNow().isNotEmpty();
 
     g.setColour (active ? accent.withAlpha ((juce::uint8) 36) : juce::Colour (idleFill));
     g.fillEllipse ((float) x, (float) y, (float) discSize, (float) discSize);
 
-    g.setColour (active ? accent : juce::Colour (idleOutline));
+    g.setColour (active ? accent : juce::Colour (unavailable ? unavailableRed : idleOutline));
     g.drawEllipse ((float) x + 0.5f, (float) y + 0.5f, (float) discSize - 1.0f, (float) discSize - 1.0f, 1.0f);
 
     if (pending)
@@ -65,20 +67,22 @@ void CorvaneBrowseEditor::FileTableModel::PlayCell::paint (juce::Graphics& g)
     }
 }
 
-void CorvaneBrowseEditor::FileTableModel::PlayCell::mouseEnter (const juce::MouseEvent&)
+juce::String FileTableModel::PlayCell::getTooltip() { return unavailableNow ? unavailableNow() : juce::String(); }
+
+void FileTableModel::PlayCell::mouseEnter (const juce::MouseEvent&)
 {
     hovered = true;
     repaint();
 }
 
-void CorvaneBrowseEditor::FileTableModel::PlayCell::mouseExit (const juce::MouseEvent&)
+void FileTableModel::PlayCell::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
     pressed = false;
     repaint();
 }
 
-void CorvaneBrowseEditor::FileTableModel::PlayCell::mouseDown (const juce::MouseEvent& e)
+void FileTableModel::PlayCell::mouseDown (const juce::MouseEvent& e)
 {
     pressed = true;
     repaint();
@@ -95,7 +99,7 @@ void CorvaneBrowseEditor::FileTableModel::PlayCell::mouseDown (const juce::Mouse
         contextMenu (row, screenPosition);
 }
 
-void CorvaneBrowseEditor::FileTableModel::PlayCell::mouseUp (const juce::MouseEvent& e)
+void FileTableModel::PlayCell::mouseUp (const juce::MouseEvent& e)
 {
     pressed = false;
     repaint();

@@ -7,6 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -46,13 +47,53 @@ void postIfOpen (const Flag& tabClosed, std::function<void()> fn)
 bool allowsDensityProbe (const BrowseQuery& q)
 {
     return q.sortColumn == 0 && q.sortAscending && q.searchAlt.empty() && q.text.isEmpty() && q.fileNameText.isEmpty()
-        && q.descText.isEmpty() && q.recentSince == 0 && q.columnFilters == nullptr;
+        && q.descText.isEmpty() && q.recentSince == 0;
+}
+
+bool hasActiveColumnFilters (const BrowseQuery& q)
+{
+    return q.columnFilters != nullptr && q.columnFilters->isAnyActive();
+}
+
+/** Column filters on stored values that have an index of their own, counted
+    through it by the probe (a type filter with songs tests every row). */
+bool hasIndexedValueFilter (const BrowseQuery& q)
+{
+    if (q.columnFilters == nullptr)
+        return false;
+    const auto& f = *q.columnFilters;
+    const bool type = f.type.isActive() && f.type.values.count ("song") == 0;
+    return f.key.isActive() || f.genre.isActive() || type || f.timeSignature.isActive();
+}
+
+/** The matches from which a page in name order is found sooner by walking
+    the file-name index than by collecting and sorting every match. The walk
+    reads about page x files / matches rows to fill its page, the sort reads
+    every match, at about the same cost a row, so the walk wins from
+    sqrt (page x files) matches on: 7,100 in 100,000 files, and the
+    probes' cap of 20,000 from 800,000 files on. largestId stands in for the
+    number of files (deleted files make it larger, and the choice leans to
+    sorting, which costs at most that many rows). */
+juce::int64 denseFromMatches (juce::int64 largestId)
+{
+    const auto files = (double) std::max<juce::int64> (largestId, 1);
+    const auto walkEqualsSort = (juce::int64) std::ceil (std::sqrt ((double) FileListQueryEngine::firstFetchLimit * files));
+    return std::min<juce::int64> (FileListQueryEngine::densityThreshold, walkEqualsSort);
 }
 
 bool hasNoTempoOrRatingBounds (const BrowseQuery& q)
 {
     return q.minTempo == 0 && q.maxTempo == 0 && q.tempoRanges.empty() && q.minRating < 0 && q.maxRating < 0;
 }
+
+/** Hands a pass's connection back to the store when the attempt ends. */
+struct HandBack
+{
+    PassConnections& store;
+    PassConnections::Lease& lease;
+
+    ~HandBack() { store.giveBack (std::move (lease)); }
+};
 
 /** Full-text search answers the collection, with or without the drum folders. */
 bool isCollectionSearchable (const FlexibleCollection& c)
@@ -87,6 +128,8 @@ struct FileListQueryEngine::PassJob : JobBase
     bool useIdList = false;
     IdList cachedIdList;
     juce::String cacheKey;
+    /** Where the pass borrows its connection and hands it back. */
+    std::shared_ptr<PassConnections> connections;
     /** Attempts run so far; each busy attempt is queued again after a pause. */
     mutable int attempts = 0;
     /** The build request for a missing membership went out: once per pass,
@@ -289,6 +332,7 @@ void FileListQueryEngine::start()
 
     auto job = std::make_shared<PassJob>();
     fillJob (*job);
+    job->connections = pools.getPassConnections();
 
     if (getSelectionAnchors)
         std::tie (job->revealId, job->selectedId) = getSelectionAnchors();
@@ -338,7 +382,7 @@ void FileListQueryEngine::start()
     if (onPassStarting)
         onPassStarting (job->useIdList && job->cachedIdList == nullptr);
 
-    juce::Timer::callAfterDelay (slowPassDelayMs, [this, closed = tabClosed, gen = generation, value = job->generationValue] {
+    delayedCalls.callAfter (slowPassDelayMs, [this, closed = tabClosed, gen = generation, value = job->generationValue] {
         if (! closed->load() && gen->load() == value && running.load() && onPassSlow)
             onPassSlow();
     });
@@ -377,7 +421,7 @@ void FileListQueryEngine::retryBusyPass (const std::shared_ptr<PassJob>& job, in
     if (job->engine->onPassBusy)
         job->engine->onPassBusy (true);
 
-    juce::Timer::callAfterDelay (pauseMs, [job, isUnwanted] {
+    job->engine->delayedCalls.callAfter (pauseMs, [job, isUnwanted] {
         if (job->tabClosed->load())
             return;
         if (isUnwanted())
@@ -392,14 +436,15 @@ FileListQueryEngine::PassOutcome FileListQueryEngine::runPassAttempt (const Pass
     using Kind = PassOutcome::Kind;
     const auto gen = juce::String (job.generationValue);
 
-    CorvaneDatabase db;
-    // Installed first, so that a wait for a lock during the open stops too.
-    db.setQueryCancelFlag (job.passCancel.get());
     // Read-only: a read-write open would migrate and checkpoint, and its
-    // close would optimise, on every keystroke of a live search.
-    if (! db.openReadOnly (job.path))
+    // close would optimise, on every keystroke of a live search. The cancel
+    // flag is installed before a new connection opens, so that a wait for a
+    // lock during the open stops too.
+    juce::String openError;
+    auto lease = job.connections->take (job.path, job.passCancel.get(), openError);
+    if (lease.db == nullptr)
     {
-        if (isBusyMessage (db.getLastError()))
+        if (isBusyMessage (openError))
         {
             CorvaneLog::log ("file-list query: busy while opening (gen " + gen + ")");
             return { Kind::busy };
@@ -407,6 +452,9 @@ FileListQueryEngine::PassOutcome FileListQueryEngine::runPassAttempt (const Pass
         CorvaneLog::log ("file-list query: DB open failed (gen " + gen + ")");
         return { Kind::openFailed };
     }
+    // However the attempt ends, the connection goes back for the next pass.
+    const HandBack handBack { *job.connections, lease };
+    auto& db = *lease.db;
 
     const auto passStartMs = nowMs();
     CorvaneLog::log ("file-list query: pass start (gen " + gen + ", filters " + juce::String (job.hasFilters ? 1 : 0) + ")");
@@ -450,33 +498,58 @@ FileListQueryEngine::PassOutcome FileListQueryEngine::runPassAttempt (const Pass
     juce::int64 total = 0;
     Rows rows;
     IdList ids;
-    if (useIdList)
-    {
-        ids = job.cachedIdList != nullptr ? job.cachedIdList
-                                          : std::make_shared<const std::vector<juce::int64>> (db.browseMidiFileIds (q));
-        total = (juce::int64) ids->size();
-    }
-    else
-    {
-        runDensityProbe (db, q, job);
+    // The first page is read first in every shape: the user sees it as soon
+    // as its own statement answers, and the whole list (the count, or the
+    // sorted ids that later pages read) comes after it.
+    auto readFirstPage = [&] {
         auto first = q;
         first.limit = firstFetchLimit;
         first.offset = 0;
         rows = db.browseMidiFiles (first);
         if ((int) rows.size() <= pageSize)
+            return true;
+        rows.resize ((size_t) pageSize);
+        job.postIfCurrent ([rows] (FileListQueryEngine& e) {
+            if (e.onProvisionalPage)
+                e.onProvisionalPage (e.generation->load(), provisionalLowerBound, rows);
+        });
+        rows.clear();
+        return false;
+    };
+
+    if (useIdList && job.cachedIdList != nullptr)
+    {
+        ids = job.cachedIdList;
+        total = (juce::int64) ids->size();
+    }
+    else if (useIdList)
+    {
+        // The first page is a page like any other: a dense filter finds it
+        // sooner by walking the name index than by sorting all its matches.
+        runDensityProbe (db, q, job);
+        if (readFirstPage())
         {
-            total = (juce::int64) rows.size();
+            // The page holds the whole list: its ids are the list to keep.
+            std::vector<juce::int64> pageIds;
+            pageIds.reserve (rows.size());
+            for (auto& r : rows)
+                pageIds.push_back (r.id);
+            ids = std::make_shared<const std::vector<juce::int64>> (std::move (pageIds));
+        }
+        else if (! job.isStale())
+        {
+            ids = std::make_shared<const std::vector<juce::int64>> (db.browseMidiFileIds (q));
         }
         else
         {
-            rows.resize ((size_t) pageSize);
-            job.postIfCurrent ([rows] (FileListQueryEngine& e) {
-                if (e.onProvisionalPage)
-                    e.onProvisionalPage (e.generation->load(), provisionalLowerBound, rows);
-            });
-            total = db.countBrowseMidiFiles (q);
-            rows.clear();
+            ids = std::make_shared<const std::vector<juce::int64>>();
         }
+        total = (juce::int64) ids->size();
+    }
+    else
+    {
+        runDensityProbe (db, q, job);
+        total = readFirstPage() ? (juce::int64) rows.size() : db.countBrowseMidiFiles (q);
     }
     const auto countMs = nowMs() - countStart;
 
@@ -555,7 +628,7 @@ void FileListQueryEngine::runDensityProbe (CorvaneDatabase& db, BrowseQuery& q, 
     if (collection != nullptr)
     {
         if (! isCollectionSearchable (*collection) || scoped || q.key.isNotEmpty() || q.keyRoot.isNotEmpty()
-            || q.genre.isNotEmpty() || ! hasNoTempoOrRatingBounds (q))
+            || q.genre.isNotEmpty() || ! hasNoTempoOrRatingBounds (q) || hasActiveColumnFilters (q))
             return;
         if (collection->isDrumFolderMatchable())
         {
@@ -572,14 +645,19 @@ void FileListQueryEngine::runDensityProbe (CorvaneDatabase& db, BrowseQuery& q, 
     }
     else
     {
-        if ((q.key.isNotEmpty() || q.keyRoot.isNotEmpty()) && ! scoped && q.genre.isEmpty() && q.minRating < 1)
+        const bool keyed = q.key.isNotEmpty() || q.keyRoot.isNotEmpty();
+        if (keyed && ! scoped && q.genre.isEmpty() && q.minRating < 1)
             kind = "key";
-        else if (scoped && q.key.isEmpty() && q.keyRoot.isEmpty() && q.genre.isEmpty() && hasNoTempoOrRatingBounds (q))
+        else if (scoped && ! keyed && q.genre.isEmpty() && hasNoTempoOrRatingBounds (q) && ! hasActiveColumnFilters (q))
             kind = "folder";
+        else if (! scoped && ! keyed && q.genre.isEmpty() && q.minRating < 1 && hasIndexedValueFilter (q))
+            kind = "filter";
         else
             return;
-        count = db.probeFilterDensity (q, densityThreshold);
-        hint = count >= densityThreshold;
+        // Counted only as far as the choice needs.
+        const auto denseFrom = denseFromMatches (db.getLargestFileId());
+        count = db.probeFilterDensity (q, (int) denseFrom);
+        hint = count >= denseFrom;
         CorvaneLog::log ("file-list query: " + kind + " density probe " + juce::String (count) + " -> hint "
                          + juce::String (hint ? 1 : 0));
     }
@@ -668,7 +746,7 @@ void FileListQueryEngine::requestPage (int page)
 void FileListQueryEngine::pausePages()
 {
     pagesPaused = true;
-    juce::Timer::callAfterDelay (pagePauseMs, [this, closed = tabClosed] {
+    delayedCalls.callAfter (pagePauseMs, [this, closed = tabClosed] {
         if (closed->load())
             return;
         pagesPaused = false;

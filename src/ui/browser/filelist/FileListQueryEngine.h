@@ -5,7 +5,9 @@
 //
 // Design note
 // -----------
-// A pass (start) opens its own read-only connection on the pass pool and
+// A pass (start) runs on the pass pool on a read-only connection of its own,
+// borrowed from the pools' pass connections (the one an earlier pass handed
+// back, its cache warm, or a new one) and handed back when it ends, and
 // delivers, in this order: a provisional first page of 500 rows with the
 // lower bound 501 when a 501st row exists; the result (the total, the rows
 // when they all fit one page, the ranks of the reveal or selected anchor);
@@ -13,8 +15,12 @@
 // terms, a genre, a smart collection full-text search cannot answer, column
 // filters on key, genre or type) are resolved once into the sorted list of
 // matching ids, kept in the pools' cache under buildFileListCacheKey; their
-// pages are then fetched by id. Pages (requestPage) run one at a time on the
-// page pool's shared connection.
+// pages are then fetched by id. Every shape reads its first page before
+// anything else, so the table fills as soon as that page's statement
+// answers; the count or the id list follows (a first page that holds every
+// row is the id list itself). Only a cached id list skips the first page:
+// it needs no SQL at all. Pages (requestPage) run one at a time on the page
+// pool's shared connection.
 //
 // States: idle, running, running with a rerun pending. start enters running;
 // the pass-ended delivery leaves it and starts the pending rerun. Only cancel
@@ -42,7 +48,9 @@
 // thread. Jobs share only atomics with the engine (held by shared pointers,
 // so a job keeps its own flag after the engine replaced it) and reach the
 // engine only through closures posted to the message thread that test the tab
-// closed flag first; the engine may go before its jobs end.
+// closed flag first; the engine may go before its jobs end. Its own waits
+// (the slow-pass notice, the pause before a busy pass tries again, the page
+// pause) are delayed calls it owns, dropped when it goes.
 //
 //     FileListQueryEngine engine (pools, host, tab.closed, quiescedFlag);
 //     engine.onPassDone = ...;            // then the other callbacks
@@ -55,6 +63,7 @@
 #include "library/database/rules/BrowseQuery.h"
 #include "library/database/rules/FlexibleCollection.h"
 #include "ui/browser/filelist/FileListQueryPools.h"
+#include "ui/widgets/helpers/DelayedCalls.h"
 
 #include <juce_core/juce_core.h>
 
@@ -214,4 +223,5 @@ private:
     BrowseQuery query;
     BrowseColumnFilters columnFilters;
     bool hasColumnFilters = false;
+    DelayedCalls delayedCalls;   // last, so its calls go before what they touch
 };

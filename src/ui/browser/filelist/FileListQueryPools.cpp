@@ -4,9 +4,117 @@
 
 #include <juce_events/juce_events.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
-FileListQueryPools::FileListQueryPools() : passPool (passThreads), pagePool (pageThreads) {}
+namespace
+{
+/** Maps as much of the library file as SQLite allows (2 GB) into the
+    connection's address space, where a read-only connection maps its first
+    256 MB. Beyond the map, pages are copied into the connection's cache, and
+    a file list's pass fills that cache with the pages of its whole list: the
+    next first page of a library past 256 MB (about half a million files)
+    then read its rows cold, at twice the time. Mapped pages come straight
+    from the system's file cache, whatever the pass before them read. */
+void mapWholeLibrary (CorvaneDatabase& db)
+{
+    db.withConnection ([] (sqlite3* c) { sqlite3_exec (c, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr); });
+}
+} // namespace
+
+//==============================================================================
+PassConnections::Lease PassConnections::take (const juce::String& path, const std::atomic<bool>* cancelFlag,
+                                              juce::String& openError)
+{
+    openError.clear();
+    Lease lease;
+    std::vector<Kept> closing;
+    CorvaneDatabase::CheckedSchema checked;
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        lease.epoch = epoch;
+        checked = lastChecked;
+        // The most recently used one first: its cache is the warmest.
+        while (! kept.empty() && lease.db == nullptr)
+        {
+            auto last = std::move (kept.back());
+            kept.pop_back();
+            if (last.path == path)
+                lease.db = std::move (last.db);
+            else
+                closing.push_back (std::move (last));
+        }
+    }
+    closing.clear();
+
+    if (lease.db != nullptr)
+    {
+        lease.db->setQueryCancelFlag (cancelFlag);
+        if (lease.db->isOpen() && lease.db->checkFileIdentity() == 0)
+        {
+            lease.kept = true;
+            return lease;
+        }
+        lease.db.reset();
+    }
+
+    auto db = std::make_unique<CorvaneDatabase>();
+    db->setQueryCancelFlag (cancelFlag);
+    if (! db->openReadOnly (path, checked))
+    {
+        openError = db->getLastError();
+        return lease;
+    }
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        lastChecked = db->getCheckedSchema();
+    }
+    mapWholeLibrary (*db);
+    lease.db = std::move (db);
+    return lease;
+}
+
+void PassConnections::giveBack (Lease lease)
+{
+    if (lease.db == nullptr)
+        return;
+    lease.db->setQueryCancelFlag (nullptr);
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        if (lease.epoch == epoch && lease.db->isOpen() && kept.size() < maxKept)
+        {
+            const auto path = lease.db->getPath();
+            kept.push_back ({ std::move (lease.db), path });
+            return;
+        }
+    }
+    // Closed outside the lock: a close may take a while.
+    lease.db.reset();
+}
+
+void PassConnections::closeAll()
+{
+    std::vector<Kept> closing;
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        ++epoch;
+        closing.swap (kept);
+        lastChecked = {};
+    }
+}
+
+size_t PassConnections::getNumKept() const
+{
+    const std::lock_guard<std::mutex> held (lock);
+    return kept.size();
+}
+
+//==============================================================================
+FileListQueryPools::FileListQueryPools()
+    : passConnections (std::make_shared<PassConnections> ((size_t) passThreads)), passPool (passThreads), pagePool (pageThreads)
+{
+}
 
 FileListQueryPools::~FileListQueryPools()
 {
@@ -87,6 +195,8 @@ bool FileListQueryPools::drain()
     // A page job that did not stop may still be using the connection.
     if (pageDrained)
         closePageConnection();
+    else
+        passConnections->closeAll();
     return passDrained && pageDrained;
 }
 
@@ -94,6 +204,7 @@ void FileListQueryPools::closePageConnection()
 {
     pageConnection.reset();
     pageConnectionPath.clear();
+    passConnections->closeAll();
 }
 
 //==============================================================================
@@ -129,6 +240,7 @@ CorvaneDatabase* FileListQueryPools::getPageConnection (const juce::String& path
     // close would optimise, none of which a page read needs.
     if (! connection->openReadOnly (path))
         return nullptr;
+    mapWholeLibrary (*connection);
     pageConnection = std::move (connection);
     pageConnectionPath = path;
     return pageConnection.get();

@@ -36,7 +36,6 @@
 // longer than a closed tab keeps its model.
 
 #include "library/database/CorvaneDatabase.h"
-#include "ui/browser/editor/CorvaneBrowseEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,7 +50,7 @@
 class LoopRegionStore;
 class NotePatternCache;
 
-class CorvaneBrowseEditor::FileTableModel : public juce::TableListBoxModel
+class FileTableModel : public juce::TableListBoxModel
 {
 public:
     using Row = CorvaneDatabase::BrowseRow;
@@ -160,6 +159,9 @@ public:
     juce::int64 playingFileId = -1;
     juce::int64 pendingFileId = -1;
     float pulsePhase = 0.0f;
+    /** Why nothing a play button starts would be heard (the built-in
+        synthesiser could not open); empty while it would. */
+    juce::String playUnavailableText;
     juce::int64 playheadFileId = -1;
     double playheadPosition = -1.0;   // fraction of the shown length; negative: none
     double playheadLength = 0.0;      // beats shown for the playing file

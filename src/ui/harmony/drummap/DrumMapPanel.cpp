@@ -22,8 +22,6 @@ int drumMapTextWidth (const juce::String& text, float height)
 /** The seams a caller left empty get the real behaviour. */
 DrumMapPanel::Seams completeDrumMapSeams (DrumMapPanel::Seams seams, juce::Component& owner)
 {
-    if (! seams.callAfterDelay)
-        seams.callAfterDelay = [] (int ms, std::function<void()> call) { juce::Timer::callAfterDelay (ms, std::move (call)); };
     if (! seams.dragFilesOut)
         seams.dragFilesOut = [] (const juce::StringArray& files, juce::Component* source)
         {
@@ -32,7 +30,10 @@ DrumMapPanel::Seams completeDrumMapSeams (DrumMapPanel::Seams seams, juce::Compo
     if (! seams.dragThumbnailOut)
         seams.dragThumbnailOut = [] (NoteThumbnailComponent& thumbnail) { thumbnail.startDragExport(); };
     if (! seams.revealFolder)
-        seams.revealFolder = [] (const juce::File& folder) { revealPathInFileManager (folder.getFullPathName()); };
+        seams.revealFolder = [&owner] (const juce::File& folder)
+        {
+            revealPathInFileManagerOrSay (folder.getFullPathName(), &owner);
+        };
 
     juce::Component::SafePointer<juce::Component> parent (&owner);
     if (! seams.showMessage)
@@ -116,16 +117,7 @@ DrumMapPanel::DrumMapPanel (DrumMapHost& drumMapHost, const CorvaneSettings& bro
     setUpTable();
     addAndMakeVisible (sequencerStrip);
 
-    mappingChooser.onChange = [this]
-    {
-        const auto index = mappingChooser.getSelectedId() - 1;
-        if (! juce::isPositiveAndBelow (index, mappingFiles.size()))
-            return;
-        const auto file = mappingFiles[index];
-        BrowseSettings::setBrowseDrumMapSelectedMapping (settings, file.getFileName());
-        enableIfDisabled();
-        loadMappingFile (file, true);
-    };
+    mappingChooser.onChange = [this] { chooseMappingItem (mappingChooser.getSelectedId()); };
     mappingChooser.onBeforePopup = [this]
     {
         refreshMappingList();
@@ -299,13 +291,17 @@ double DrumMapPanel::snapThumbnailPosition (double x, bool mappedSide) const
 void DrumMapPanel::callLater (int ms, std::function<void (DrumMapPanel&)> call)
 {
     juce::Component::SafePointer<DrumMapPanel> safe (this);
-    seams.callAfterDelay (ms, [safe, flag = destroyed, call = std::move (call)]
+    auto guarded = [safe, flag = destroyed, call = std::move (call)]
     {
         if (flag->load())
             return;
         if (auto* panel = safe.getComponent())
             call (*panel);
-    });
+    };
+    if (seams.callAfterDelay)
+        seams.callAfterDelay (ms, std::move (guarded));
+    else
+        laterCalls.callAfter (ms, std::move (guarded));
 }
 
 void DrumMapPanel::soundPreviewNote (int note)

@@ -51,6 +51,7 @@
 #include "ui/widgets/controls/PillToggle.h"
 #include "ui/widgets/controls/RescanComboBox.h"
 #include "ui/widgets/controls/StyledButton.h"
+#include "ui/widgets/helpers/DelayedCalls.h"
 #include "ui/widgets/overlays/HelpCardOverlay.h"
 #include "ui/widgets/thumbnails/NoteThumbnailComponent.h"
 
@@ -78,11 +79,17 @@ public:
     using StatusIndicatorComponent = ::StatusIndicatorComponent;
     using DragIconButton = ::DragIconButton;
 
+    /** The chooser's item ids: mapping file i is i + 1, installed preset j
+        is firstPresetItemId + j. */
+    static constexpr int createItemId = (1 << 20) - 1;
+    static constexpr int firstPresetItemId = 1 << 20;
+
     /** What reaches outside the window; tests replace them. Each empty one
         gets the real behaviour. */
     struct Seams
     {
-        /** juce::Timer::callAfterDelay. */
+        /** Runs a call after a delay. Empty: the panel's own delayed
+            calls, dropped with it. */
         std::function<void (int ms, std::function<void()> call)> callAfterDelay;
         /** The desktop's file drag (juce::DragAndDropContainer::performExternalDragDropOfFiles). */
         std::function<bool (const juce::StringArray& files, juce::Component* source)> dragFilesOut;
@@ -199,8 +206,14 @@ public:
     //==========================================================================
     // The mapping files (files/DrumMapPanelFiles.cpp).
 
+    /** Lists the mapping files, then, under "Presets", the installed kit
+        presets; with neither, the one item "+ Create New Mapping". */
     void refreshMappingList();
     void selectActiveMapping();
+    /** The chooser's answer: a mapping file is loaded; a preset, or the
+        create item, opens the creation dialog (with that preset as its
+        source) and the chooser goes back to the active mapping. */
+    void chooseMappingItem (int itemId);
     void loadMappingFile (const juce::File& file, bool notify);
     void syncFromProcessor();
     void enableIfDisabled();
@@ -218,7 +231,9 @@ public:
     //==========================================================================
     // The creation dialog (overlay/DrumMapPanelCreate.cpp).
 
-    void openCreateMappingOverlay();
+    /** The dialog of "+ Create New Mapping"; a preset of the "presets"
+        folder given here starts as its source preset. */
+    void openCreateMappingOverlay (const juce::File& sourcePreset = {});
     /** Acts on the dialog's result (0 cancel, 1 presets, 2 the MIDI file). */
     void createMappingFromOverlay (int result, const juce::StringArray& presetPaths, const juce::String& midiPath,
                                    int sourceIndex, int targetIndex);
@@ -234,6 +249,7 @@ public:
     void setRows (std::vector<DrumMapRow> newRows);
     const juce::String& getActiveMappingFileName() const noexcept { return activeMappingName; }
     const juce::Array<juce::File>& getMappingFiles() const noexcept { return mappingFiles; }
+    const juce::Array<juce::File>& getPresetFiles() const noexcept { return presetFiles; }
     const std::vector<int>& getVisibleRows() const noexcept { return visibleRows; }
     const std::set<int>& getUsedSourceNotes() const noexcept { return usedSourceNotes; }
     const std::map<int, DrumStepVelocities>& getStepVelocities() const noexcept { return stepVelocities; }
@@ -318,7 +334,7 @@ private:
     juce::Label statusLabel;
 
     std::vector<DrumMapRow> rows;
-    juce::Array<juce::File> mappingFiles;
+    juce::Array<juce::File> mappingFiles, presetFiles;
     juce::String activeMappingName;
     bool drumMapEnabled = false;
     CorvaneDatabase::FileRecord currentFile;
@@ -343,6 +359,7 @@ private:
     juce::Rectangle<int> arrowArea;
     std::multiset<int> owedNoteOffs;
     std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>> (false);
+    DelayedCalls laterCalls;   // callLater's, unless the seam is set
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumMapPanel)
 };

@@ -6,9 +6,11 @@
 #include "ui/browser/cells/TypeCell.h"
 
 #include "library/database/rules/FileTypeTable.h"
-#include "ui/browser/editor/BrowseTableColumns.h"
+#include "ui/browser/listarea/BrowseTableColumns.h"
 #include "ui/browser/filelist/FileTableRows.h"
 #include "ui/widgets/WidgetTestSupport.h"
+#include "foundation/userdata/MidiStackModel.h"
+#include "ui/browser/filelist/FileTableModel.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,7 @@
 
 namespace file_table_cells_test
 {
-using Model = CorvaneBrowseEditor::FileTableModel;
+using Model = FileTableModel;
 using Row = Model::Row;
 namespace Column = BrowseTableColumns;
 
@@ -228,6 +230,14 @@ TEST (FileTableCells, PlayDiscFollowsThePlaybackStateWithoutARefresh)
     EXPECT_GT (ring.getRed(), ring.getBlue());
     m.model.pendingFileId = -1;
     EXPECT_EQ (paintOnBlack (*cell).getPixelAt (5, 14), black) << "no ring";
+
+    // Where nothing would be heard the idle disc is red and says why.
+    EXPECT_EQ (cell->getTooltip(), juce::String());
+    m.model.playUnavailableText = "No sound here";
+    EXPECT_EQ (paintOnBlack (*cell).getPixelAt (triangle.x, triangle.y).getARGB(), 0xffe04040u) << "red play triangle";
+    EXPECT_EQ (cell->getTooltip(), "No sound here");
+    m.model.playUnavailableText = {};
+    EXPECT_EQ (paintOnBlack (*cell).getPixelAt (triangle.x, triangle.y).getARGB(), 0xff8a8a8au);
 }
 
 TEST (FileTableCells, PlayCellForwardsPressAndRelease)

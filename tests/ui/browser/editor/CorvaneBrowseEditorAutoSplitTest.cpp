@@ -18,6 +18,14 @@
 #include "support/QuietWindowSeams.h"
 #include "support/TestEnvironment.h"
 #include "ui/variations/split/autosplit/AutoSplitOverlay.h"
+#include "foundation/userdata/MidiStackModel.h"
+#include "library/database/CorvaneDatabase.h"
+#include "ui/browser/audition/AuditionControl.h"
+#include "ui/browser/drawer/StackHost.h"
+#include "ui/browser/drawer/VariationTools.h"
+#include "ui/browser/listarea/FileActions.h"
+#include "ui/inspector/actions/FileContextMenu.h"
+#include "ui/browser/status/WindowStatusBar.h"
 
 #include <gtest/gtest.h>
 
@@ -141,21 +149,21 @@ protected:
 
 TEST_F (AutoSplitWindow, OneOverlayAtATimeWhoseSendFillsTheChosenRowsOfOneColumn)
 {
-    editor->showAutoSplitOverlay (source, proposal, true);
-    auto* overlay = editor->getAutoSplitOverlay();
+    editor->variationTools().showAutoSplitOverlay (source, proposal, true);
+    auto* overlay = editor->variationTools().getAutoSplitOverlay();
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), overlay);
     EXPECT_EQ (overlay->getTitle(), "Send parts to the MidiStack");
 
     // A second proposal while it is open is dropped.
-    editor->showAutoSplitOverlay (source, {}, false);
-    EXPECT_EQ (editor->getAutoSplitOverlay(), overlay);
+    editor->variationTools().showAutoSplitOverlay (source, {}, false);
+    EXPECT_EQ (editor->variationTools().getAutoSplitOverlay(), overlay);
     EXPECT_EQ (overlay->getNumRows(), 3);
 
     overlay->assignRow (2, 3);
     overlay->getSendButton().triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getAutoSplitOverlay() == nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->variationTools().getAutoSplitOverlay() == nullptr; }));
 
     const auto model = stack();
     const struct { int row; int part; } placed[] { { 0, 0 }, { 1, 1 }, { 3, 2 } };
@@ -168,7 +176,7 @@ TEST_F (AutoSplitWindow, OneOverlayAtATimeWhoseSendFillsTheChosenRowsOfOneColumn
     }
     EXPECT_EQ (model.cellAt (2, 0).state, 0);
     const auto labels = processor->stack().getStackRowLabels();
-    EXPECT_EQ (editor->getStatusPanel().getNoticeText(),
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(),
                "Sent to column 1: " + labels[0] + " <- Ch 1 | " + labels[1] + " <- Ch 2 | " + labels[3] + " <- Ch 3");
 }
 
@@ -180,15 +188,15 @@ TEST_F (AutoSplitWindow, CancelAndAPlainEscapeCloseTheOverlayWithoutSending)
     };
     for (const auto& c : closers)
     {
-        editor->showAutoSplitOverlay (source, proposal, true);
-        auto* overlay = editor->getAutoSplitOverlay();
+        editor->variationTools().showAutoSplitOverlay (source, proposal, true);
+        auto* overlay = editor->variationTools().getAutoSplitOverlay();
         ASSERT_NE (overlay, nullptr) << c.what;
         EXPECT_FALSE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::ctrlModifier, 0)));
         deliverPendingMessages();
-        ASSERT_EQ (editor->getAutoSplitOverlay(), overlay) << "Ctrl+Escape leaves it open";
+        ASSERT_EQ (editor->variationTools().getAutoSplitOverlay(), overlay) << "Ctrl+Escape leaves it open";
 
         c.close (*overlay);
-        EXPECT_TRUE (pumpUntil ([&] { return editor->getAutoSplitOverlay() == nullptr; })) << c.what;
+        EXPECT_TRUE (pumpUntil ([&] { return editor->variationTools().getAutoSplitOverlay() == nullptr; })) << c.what;
         EXPECT_TRUE (stackIsEmpty()) << c.what;
     }
 }
@@ -196,12 +204,12 @@ TEST_F (AutoSplitWindow, CancelAndAPlainEscapeCloseTheOverlayWithoutSending)
 TEST_F (AutoSplitWindow, APartPreviewEndsTheSplitPanelsMarksAndFollowsTheAudition)
 {
     processor->prepareToPlay (48000.0, 512);
-    auto* panel = editor->getSplitPanel();
+    auto* panel = editor->variationTools().getSplitPanel();
     ASSERT_NE (panel, nullptr);
     panel->getSourceThumbnail().setPlayhead (0.5f, 4.0);
 
-    editor->showAutoSplitOverlay (source, proposal, true);
-    auto* overlay = editor->getAutoSplitOverlay();
+    editor->variationTools().showAutoSplitOverlay (source, proposal, true);
+    auto* overlay = editor->variationTools().getAutoSplitOverlay();
     ASSERT_NE (overlay, nullptr);
     overlay->playPart (1);
     EXPECT_LT (panel->getSourceThumbnail().getPlayhead(), 0.0f);
@@ -209,13 +217,13 @@ TEST_F (AutoSplitWindow, APartPreviewEndsTheSplitPanelsMarksAndFollowsTheAuditio
 
     corvane::test::master::runBlock (*processor);
     ASSERT_TRUE (processor->audition().getPlaybackState().playing);
-    editor->updatePanelsPlaybackState();
+    editor->audition().updatePanelsPlaybackState();
     EXPECT_TRUE (overlay->hasPreviewStarted());
     EXPECT_GE (overlay->getRow (1)->getThumbnail().getPlayhead(), 0.0f);
 
     processor->audition().stopPlayback();
     corvane::test::master::runBlock (*processor);
-    editor->updatePanelsPlaybackState();
+    editor->audition().updatePanelsPlaybackState();
     EXPECT_EQ (overlay->getPreviewIndex(), -1);
     EXPECT_FALSE (overlay->getRow (1)->isPlaying());
     processor->releaseResources();
@@ -224,8 +232,8 @@ TEST_F (AutoSplitWindow, APartPreviewEndsTheSplitPanelsMarksAndFollowsTheAuditio
 TEST_F (AutoSplitWindow, ClosingTheWindowDeletesTheOverlayAndStopsItsPreview)
 {
     processor->prepareToPlay (48000.0, 512);
-    editor->showAutoSplitOverlay (source, proposal, true);
-    const juce::Component::SafePointer<AutoSplitOverlay> overlay (editor->getAutoSplitOverlay());
+    editor->variationTools().showAutoSplitOverlay (source, proposal, true);
+    const juce::Component::SafePointer<AutoSplitOverlay> overlay (editor->variationTools().getAutoSplitOverlay());
     ASSERT_NE (overlay, nullptr);
     overlay->playPart (0);
     corvane::test::master::runBlock (*processor);
@@ -248,8 +256,8 @@ TEST_F (AutoSplitWindow, AFileWhosePartsFitTheRowsGoesStraightInAndAConflictAsks
             ("INSERT INTO midi_files (id, file_name, file_path, date_added, tempo, key) VALUES (" + juce::String (id) + ", '"
              + file.getFileName() + "', '" + file.getFullPathName() + "', 0, 96, 'D min')").toRawUTF8()));
 
-    editor->splitTracksIntoStack (21);
-    EXPECT_EQ (editor->getAutoSplitOverlay(), nullptr);
+    editor->variationTools().splitTracksIntoStack (21);
+    EXPECT_EQ (editor->variationTools().getAutoSplitOverlay(), nullptr);
     auto model = stack();
     for (int row = 0; row < 4; ++row)
     {
@@ -258,11 +266,119 @@ TEST_F (AutoSplitWindow, AFileWhosePartsFitTheRowsGoesStraightInAndAConflictAsks
     }
 
     processor->stack().newEmptyStackSet();
-    editor->splitTracksIntoStack (22);
-    auto* overlay = editor->getAutoSplitOverlay();
+    editor->variationTools().splitTracksIntoStack (22);
+    auto* overlay = editor->variationTools().getAutoSplitOverlay();
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->getTitle(), "Split clash.mid and send it to the MidiStack");
     EXPECT_EQ (overlay->getNumRows(), 4);
     EXPECT_TRUE (stackIsEmpty());
+}
+
+TEST_F (AutoSplitWindow, TheFileMenuSendsAOneTrackFileWholeToItsRowAndSaysWhenThatCannotBe)
+{
+    corvane::test::master::LibraryLogCapture log;
+    const auto song = writeSong (home.home().getChildFile ("songs/bass only.mid"), { bass });
+    ASSERT_TRUE (corvane::test::master::execOnLibrary (
+        ("INSERT INTO midi_files (id, file_name, file_path, date_added, tempo, key) VALUES (31, '" + song.getFileName()
+         + "', '" + song.getFullPathName() + "', 0, 92, 'E min')").toRawUTF8()));
+    const auto choose = [&] (juce::int64 id, int item, int entries = 1) {
+        std::vector<FileMenuEntry> chosen ((size_t) entries, { id, song.getFullPathName(), song.getFileName(), {}, {}, 92 });
+        editor->fileActions().handleFileMenuResult (item, chosen, {});
+    };
+    const auto labels = processor->stack().getStackRowLabels();
+
+    choose (31, FileMenuIds::splitTracksAutomatically, 2);
+    EXPECT_TRUE (stackIsEmpty()) << "one file is split at a time";
+
+    choose (31, FileMenuIds::splitTracksAutomatically);
+    EXPECT_EQ (editor->variationTools().getAutoSplitOverlay(), nullptr);
+    const auto& cell = stack().cellAt (1, 0);
+    EXPECT_EQ (cell.filePath, song.getFullPathName()) << "the whole file, not a part of it";
+    EXPECT_EQ (cell.dbId, 31);
+    EXPECT_EQ (cell.tempo, 92);
+    EXPECT_EQ (cell.key, "E min");
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "One track: sent whole file to " + labels[1]);
+    EXPECT_TRUE (log.contains ("AutoSplit: bass only.mid parts=1 conflict=0 lenBeats="));
+
+    // A full row sends it to the first free cell of the stack; a full stack says so.
+    for (int column = 1; column < 4; ++column)
+        ASSERT_EQ (processor->stack().loadStackCellFromFile (1, column, song, 31, 92, "E min", 0.0, 0.0), 0);
+    choose (31, FileMenuIds::splitTracksAutomatically);
+    EXPECT_EQ (stack().cellAt (0, 0).filePath, song.getFullPathName());
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (stack().cellAt (row, column).state == 0)
+                ASSERT_EQ (processor->stack().loadStackCellFromFile (row, column, song, 31, 92, "E min", 0.0, 0.0), 0);
+    choose (31, FileMenuIds::splitTracksAutomatically);
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "Stack is full");
+    EXPECT_TRUE (log.contains ("AutoSplit: single-part send failed, stackFull=1"));
+
+    choose (999, FileMenuIds::splitTracksAutomatically);
+    EXPECT_EQ (editor->statusBar().getStatusPanel().getNoticeText(), "Split send failed");
+    EXPECT_TRUE (log.contains ("AutoSplit: db id not found 999"));
+}
+
+TEST_F (AutoSplitWindow, TheFileMenusRandomSetFillsTheStackAndAsksFirstOnceCellsAreLoaded)
+{
+    // Five files of each role in one key: four for each row even when the
+    // seed (never placed) is one of them.
+    juce::String rows;
+    int id = 40;
+    for (const auto* role : { "drums", "bass", "chord", "melody" })
+        for (int i = 0; i < 5; ++i)
+        {
+            const auto file = home.home().getChildFile ("lib/" + juce::String (role) + " " + juce::String (++id) + ".mid");
+            corvane::test::master::writeSmallMidiFile (file);
+            rows << (rows.isEmpty() ? "" : ", ") << "(" << id << ", '" << file.getFileName() << "', '"
+                 << file.getFullPathName() << "', 0, 'A minor', '" << role << "', 100)";
+        }
+    ASSERT_TRUE (corvane::test::master::execOnLibrary (
+        ("INSERT INTO midi_files (id, file_name, file_path, date_added, key, midi_classification, tempo) VALUES " + rows)
+            .toRawUTF8()));
+    const std::vector<FileMenuEntry> chosen { { 41, "/m/x.mid", "x.mid", {}, {}, 100 } };
+    const auto loadedCells = [&] {
+        int loaded = 0;
+        const auto model = stack();
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                loaded += model.cellAt (row, column).state == 1 ? 1 : 0;
+        return loaded;
+    };
+
+    // An empty stack is filled without a question.
+    editor->fileActions().handleFileMenuResult (FileMenuIds::sendRandomSetToStack, chosen, {});
+    ASSERT_EQ (loadedCells(), 16);
+    const auto before = stack();
+
+    const auto question = [] { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); };
+    const auto press = [] (juce::AlertWindow& box, const juce::String& text) {
+        for (auto* child : box.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+            {
+                button->triggerClick();
+                return true;
+            }
+        return false;
+    };
+    editor->fileActions().handleFileMenuResult (FileMenuIds::sendRandomSetToStack, chosen, {});
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }));
+    EXPECT_EQ (question()->getName(), "MidiStack contains files");
+    ASSERT_TRUE (press (*question(), "Cancel"));
+    ASSERT_TRUE (pumpUntil ([&] { return question() == nullptr; }));
+    deliverPendingMessages();
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ (stack().cellAt (row, column).dbId, before.cellAt (row, column).dbId) << row << "," << column;
+
+    // "Fill empty only" leaves the loaded cells as they were.
+    processor->stack().clearStackCell (2, 3);
+    editor->fileActions().handleFileMenuResult (FileMenuIds::sendRandomSetToStack, chosen, {});
+    ASSERT_TRUE (pumpUntil ([&] { return question() != nullptr; }));
+    ASSERT_TRUE (press (*question(), "Fill empty only"));
+    ASSERT_TRUE (pumpUntil ([&] { return stack().cellAt (2, 3).state == 1; }));
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (row != 2 || column != 3)
+                EXPECT_EQ (stack().cellAt (row, column).dbId, before.cellAt (row, column).dbId) << row << "," << column;
 }
 } // namespace CorvaneBrowseEditorAutoSplitTest

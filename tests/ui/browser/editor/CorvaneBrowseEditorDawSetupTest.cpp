@@ -9,12 +9,15 @@
 #include "master/MasterUpdateCheck.h"
 #include "master/audition/DawTransportFollow.h"
 #include "master/audition/MasterAudition.h"
+#include "foundation/userdata/BrowseEditorSettings.h"
 #include "support/LocalHttpServer.h"
 #include "support/PumpUntil.h"
 #include "support/TestEnvironment.h"
 #include "ui/header/DawSetupPanel.h"
 
 #include "ui/widgets/WidgetTestSupport.h"
+#include "ui/browser/header/WindowHeader.h"
+#include "ui/inspector/output/OutputChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +33,9 @@ class BrowseDawSetup : public ::testing::Test
 protected:
     BrowseDawSetup()
     {
-        seams.checkLowDiskSpace = [] (CorvaneBrowseEditor&) {};
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.checkLowDiskSpace = [] {};
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         seams.hostText = [] { return juce::String ("Bitwig Studio"); };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         processor->updateCheck().setUpdateVersionFileUrl (
@@ -55,7 +58,7 @@ protected:
 
     void clickSetupButton()
     {
-        editor->getDawSetupButton().triggerClick();
+        editor->header().getDawSetupButton().triggerClick();
         deliverPendingMessages();
     }
 
@@ -104,7 +107,7 @@ TEST_F (BrowseDawSetup, TheButtonOpensOneModalCallOutWhoseControlsReachTheProces
     EXPECT_EQ (panel->getMaxHeight(), 800 - 56);
     EXPECT_EQ (panel->getHeight(), panel->getContentHeight()) << "a plug-in panel without Receivers fits";
     // It points at the button: its arrow starts below the button's middle, in the button's column.
-    const auto button = editor->getLocalArea (&editor->getDawSetupButton(), editor->getDawSetupButton().getLocalBounds());
+    const auto button = editor->getLocalArea (&editor->header().getDawSetupButton(), editor->header().getDawSetupButton().getLocalBounds());
     EXPECT_GT (box->getY(), button.getCentreY());
     EXPECT_LE (box->getX(), button.getCentreX());
     EXPECT_GE (box->getRight(), button.getCentreX());
@@ -145,6 +148,61 @@ TEST_F (BrowseDawSetup, TheButtonOpensOneModalCallOutWhoseControlsReachTheProces
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     clickSetupButton();
     EXPECT_EQ (callOuts().size(), 1u);
+}
+
+TEST_F (BrowseDawSetup, TheWindowFollowsTheHostWithTheSideTheUserLastChose)
+{
+    auto& follow = processor->audition().follow();
+    ASSERT_EQ (follow.getTransportFollowSource(), 0) << "nothing follows before a window opens";
+    struct Case
+    {
+        const char* stored;   // null: never chosen
+        int source;
+    };
+    const Case cases[] = {
+        { nullptr, DawTransportFollow::followBrowser },
+        { "midistack", DawTransportFollow::followMidiStack },
+        { " MidiStack ", DawTransportFollow::followMidiStack },
+        { "browser", DawTransportFollow::followBrowser },
+        { "rows", DawTransportFollow::followBrowser },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored == nullptr ? "(none)" : c.stored);
+        if (c.stored != nullptr)
+        {
+            CorvaneSettings settings;
+            auto object = settings.load();
+            if (object.getDynamicObject() == nullptr)
+                object = juce::var (new juce::DynamicObject());
+            object.getDynamicObject()->setProperty ("autoFollowSource", c.stored);
+            settings.save (object);
+        }
+        open();
+        EXPECT_EQ (follow.getTransportFollowSource(), c.source);
+        clickSetupButton();
+        ASSERT_EQ (callOuts().size(), 1u);
+        auto* panel = panelOf (callOuts()[0]);
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (panel->getState().followSourceIsMidiStack, c.source == DawTransportFollow::followMidiStack);
+        editor.reset();
+        deliverPendingMessages();
+        EXPECT_EQ (follow.getTransportFollowSource(), 0) << "a closed window follows nothing";
+    }
+
+    // The call-out's choice is kept for the next window (its chips answer
+    // while DAW sync is on).
+    follow.setDawSyncEnabled (true);
+    open();
+    clickSetupButton();
+    panelOf (callOuts()[0])->getFollowTargetChips().getChip (1)->triggerClick();
+    deliverPendingMessages();
+    EXPECT_EQ (follow.getTransportFollowSource(), DawTransportFollow::followMidiStack);
+    EXPECT_EQ (BrowseSettings::getAutoFollowSource (CorvaneSettings()), "midistack");
+    editor.reset();
+    deliverPendingMessages();
+    open();
+    EXPECT_EQ (follow.getTransportFollowSource(), DawTransportFollow::followMidiStack);
 }
 
 TEST_F (BrowseDawSetup, TheCallOutEndsWithTheWindow)

@@ -13,12 +13,24 @@
 #include "master/library/MasterLibrary.h"
 #include "master/LibraryTestSupport.h"
 #include "master/MasterContext.h"
+#include "master/MasterEditorFactory.h"
 #include "master/MasterUpdateCheck.h"
+#include "master/routing/MasterRouting.h"
 #include "master/routing/RegistryHandle.h"
 #include "registry/SessionRegistry.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+#include "foundation/CorvaneSettings.h"
+#include "ui/browser/editor/WindowNotifications.h"
+#include "ui/browser/galaxy/GalaxyHost.h"
+#include "ui/browser/listarea/FileListArea.h"
+#include "ui/browser/listarea/FileTableHost.h"
+#include "ui/browser/overlays/WindowPrompts.h"
+#include "ui/services/StartupPromptPages.h"
+#include "ui/services/StartupPromptQueue.h"
+#include "ui/services/StartupPromptState.h"
+#include "ui/widgets/overlays/CorvaneMessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +102,9 @@ protected:
     BrowseEditorServices()
     {
         CorvaneLog::ensureLogger();
-        seams.checkLowDiskSpace = [this] (CorvaneBrowseEditor&) { ++diskChecks; };
-        seams.legacyConnectorInstalled = [] { return false; };
-        seams.legacyImportCandidate = [] { return false; };
+        seams.prompts.checkLowDiskSpace = [this] { ++diskChecks; };
+        seams.prompts.legacyConnectorInstalled = [] { return false; };
+        seams.prompts.legacyImportCandidate = [] { return false; };
         CorvaneBrowseEditor::setSeamsForNewEditors (seams);
         server.setDefaultReply ({ 200, R"({"version":"2.2.6"})" });
         processor = makeProcessor();
@@ -141,7 +153,7 @@ TEST_F (BrowseEditorServices, TheFirstEditorStartsOneCheckAndANewerVersionIsOffe
 {
     server.setDefaultReply ({ 200, R"({"version":"2.3"})" });
     auto editor = openOnDesktop();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getUpdateNotice() != nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getUpdateNotice() != nullptr; }));
     ASSERT_EQ (server.requests().size(), 1u);
     const auto target = server.requests()[0].target;
     EXPECT_TRUE (target.startsWith ("/downloads/version.json?t=")) << target;
@@ -152,9 +164,9 @@ TEST_F (BrowseEditorServices, TheFirstEditorStartsOneCheckAndANewerVersionIsOffe
     // and asks the service no second time.
     closeEditor (editor);
     editor = openOnDesktop();
-    ASSERT_NE (editor->getUpdateNotice(), nullptr);
-    editor->getUpdateNotice()->onDismiss();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getUpdateNotice() == nullptr; }));
+    ASSERT_NE (editor->prompts().getUpdateNotice(), nullptr);
+    editor->prompts().getUpdateNotice()->onDismiss();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getUpdateNotice() == nullptr; }));
     EXPECT_EQ (CorvaneSettings().getDismissedUpdateVersion(), "2.3");
     EXPECT_TRUE (processor->updateCheck().getPendingUpdateNotice().isEmpty());
     EXPECT_EQ (server.requests().size(), 1u);
@@ -167,7 +179,7 @@ TEST_F (BrowseEditorServices, TheFirstEditorStartsOneCheckAndANewerVersionIsOffe
     processor->updateCheck().startUpdateCheckOnce();
     const auto until = juce::Time::getMillisecondCounter() + 500;
     pumpUntil ([&] { return juce::Time::getMillisecondCounter() > until; }, 1000);
-    EXPECT_EQ (editor->getUpdateNotice(), nullptr);
+    EXPECT_EQ (editor->prompts().getUpdateNotice(), nullptr);
     EXPECT_TRUE (processor->updateCheck().getPendingUpdateNotice().isEmpty());
     EXPECT_EQ (server.requests().size(), 2u);
 }
@@ -180,9 +192,9 @@ TEST_F (BrowseEditorServices, AVersionFoundWithNoWindowOpenIsOfferedByTheNextEdi
     EXPECT_EQ (processor->updateCheck().getPendingUpdateNotice(), "3.1");
 
     auto editor = openOnDesktop();
-    ASSERT_NE (editor->getUpdateNotice(), nullptr);
-    editor->getUpdateNotice()->onDownload();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getUpdateNotice() == nullptr; }));
+    ASSERT_NE (editor->prompts().getUpdateNotice(), nullptr);
+    editor->prompts().getUpdateNotice()->onDownload();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getUpdateNotice() == nullptr; }));
     EXPECT_EQ (CorvaneSettings().getDismissedUpdateVersion(), "3.1");
     closeEditor (editor);
 }
@@ -260,20 +272,20 @@ TEST_F (BrowseEditorServices, AnImportCoversTheWindowLetsGoOfTheLibraryAndReport
     corvane::test::ScopedLogCapture log;
     auto editor = openOnDesktop();
     int done = 0;
-    editor->startLegacyImport (true, [&] { ++done; });
+    editor->prompts().startLegacyImport (true, [&] { ++done; });
 
-    ASSERT_NE (editor->getLegacyImportOverlay(), nullptr);
-    EXPECT_EQ (editor->getLegacyImportOverlay()->getBounds(), editor->getLocalBounds());
-    EXPECT_TRUE (editor->getLibraryBarrier().isLibraryPaused());
+    ASSERT_NE (editor->prompts().getLegacyImportOverlay(), nullptr);
+    EXPECT_EQ (editor->prompts().getLegacyImportOverlay()->getBounds(), editor->getLocalBounds());
+    EXPECT_TRUE (editor->prompts().getLibraryBarrier().isLibraryPaused());
     EXPECT_EQ (log.count ("pluginDb handles quiesced"), 1);
     ASSERT_TRUE (pumpUntil ([&] { return importing.load(); }));
 
     editor->setSize (900, 640);
-    EXPECT_EQ (editor->getLegacyImportOverlay()->getBounds(), editor->getLocalBounds()) << "it keeps covering the window";
+    EXPECT_EQ (editor->prompts().getLegacyImportOverlay()->getBounds(), editor->getLocalBounds()) << "it keeps covering the window";
 
     release = true;
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getLegacyImportOverlay() == nullptr; }));
-    EXPECT_FALSE (editor->getLibraryBarrier().isLibraryPaused());
+    ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getLegacyImportOverlay() == nullptr; }));
+    EXPECT_FALSE (editor->prompts().getLibraryBarrier().isLibraryPaused());
     EXPECT_EQ (log.count ("legacy import: finished (overwrite=1)"), 1);
     EXPECT_TRUE (processor->library().isDatabaseReady());
     EXPECT_EQ (done, 0) << "the report is still open";
@@ -299,7 +311,7 @@ TEST_F (BrowseEditorServices, ClosingTheWindowMidImportReopensTheLibraryAndGives
             return std::pair<int, juce::String> { 1, "cancelled" };
         });
     auto editor = openOnDesktop();
-    editor->startLegacyImport (false, {});
+    editor->prompts().startLegacyImport (false, {});
     ASSERT_TRUE (pumpUntil ([&] { return importing.load(); }));
     EXPECT_FALSE (processor->library().isDatabaseReady());
 
@@ -320,34 +332,34 @@ TEST_F (BrowseEditorServices, ImportOnTheOfferRunsItInTheWindowAndTheConsentPage
 {
     writeLegacyFiles (false);
     AnsweringPager pager;
-    seams.setupPager = &pager;
-    seams.legacyImportCandidate = [] { return true; };
+    seams.prompts.setupPager = &pager;
+    seams.prompts.legacyImportCandidate = [] { return true; };
     CorvaneBrowseEditor::setSeamsForNewEditors (seams);
 
     auto editor = openOnDesktop();
     ASSERT_TRUE (pumpUntil ([&] { return pager.exists; }));
     ASSERT_EQ (pager.shownKinds, (std::vector<int> { StartupPromptState::legacyImport }));
-    EXPECT_TRUE (editor->ownsStartupPrompts());
+    EXPECT_TRUE (editor->prompts().ownsStartupPrompts());
     EXPECT_TRUE ((bool) CorvaneSettings().load()["legacyImportPromptShown"]);
 
     pager.onAction (StartupPromptPages::confirm);
     ASSERT_EQ (pager.endedWith, (std::vector<int> { StartupPromptPages::importChosenResult }));
     pager.onClosed (StartupPromptPages::importChosenResult);
     EXPECT_FALSE (pager.exists);
-    EXPECT_NE (editor->getLegacyImportOverlay(), nullptr) << "the import runs under the window's overlay";
+    EXPECT_NE (editor->prompts().getLegacyImportOverlay(), nullptr) << "the import runs under the window's overlay";
 
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getLegacyImportOverlay() == nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->prompts().getLegacyImportOverlay() == nullptr; }));
     EXPECT_EQ (getAppDataRoot().getChildFile ("loop_regions.json").loadFileAsString(), "{\"a\":1}");
     EXPECT_FALSE (pager.exists) << "the pages wait for the report to close";
     ASSERT_TRUE (closeTopDialog());
     ASSERT_TRUE (pumpUntil ([&] { return pager.exists; }));
     EXPECT_EQ (pager.shownKinds.back(), StartupPromptState::usageConsent);
-    EXPECT_TRUE (editor->ownsStartupPrompts());
+    EXPECT_TRUE (editor->prompts().ownsStartupPrompts());
     EXPECT_EQ (diskChecks, 0);
 
     pager.onAction (StartupPromptPages::skip);
     pager.onClosed (pager.endedWith.back());
-    EXPECT_FALSE (editor->ownsStartupPrompts());
+    EXPECT_FALSE (editor->prompts().ownsStartupPrompts());
     EXPECT_FALSE (StartupPromptQueue::areStartupPromptsClaimed());
     ASSERT_TRUE (pumpUntil ([&] { return diskChecks == 1; }));
     closeEditor (editor);
@@ -356,8 +368,8 @@ TEST_F (BrowseEditorServices, ImportOnTheOfferRunsItInTheWindowAndTheConsentPage
 TEST_F (BrowseEditorServices, AWindowClosedWhileItShowsPagesGivesTheFlagBack)
 {
     AnsweringPager pager;
-    seams.setupPager = &pager;
-    seams.legacyImportCandidate = [] { return true; };
+    seams.prompts.setupPager = &pager;
+    seams.prompts.legacyImportCandidate = [] { return true; };
     CorvaneBrowseEditor::setSeamsForNewEditors (seams);
 
     auto editor = openOnDesktop();
@@ -373,9 +385,9 @@ TEST_F (BrowseEditorServices, AnAuditionRecordedInRecentReachesTheWindow)
     ASSERT_TRUE (pumpUntil ([&] { return processor->library().isDatabaseReady(); }));
     ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, date_added) VALUES (5, 'x.mid', '/nowhere/x.mid', 0)"));
     auto editor = openOnDesktop();
-    const int before = editor->getRecentGeneration();
+    const int before = editor->fileList().getRecentGeneration();
     processor->library().edits().trackPlayback ({ 5 });
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getRecentGeneration() == before + 1; }));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->fileList().getRecentGeneration() == before + 1; }));
 
     // A closed window is no longer told (a callback left behind would reach
     // the deleted window here).
@@ -388,12 +400,152 @@ TEST_F (BrowseEditorServices, AnAuditionRecordedInRecentReachesTheWindow)
 TEST_F (BrowseEditorServices, AGalaxyRebuildDropsTheLoadedPointsAndOutdatesARunningLoad)
 {
     auto editor = openOnDesktop();
-    const auto generation = editor->currentGalaxyLoadGeneration();
-    editor->requestGalaxyReload();
-    editor->requestGalaxyReload();
-    EXPECT_EQ (editor->currentGalaxyLoadGeneration(), generation + 2);
-    EXPECT_FALSE (editor->isGalaxyReloadPending()) << "no scan runs";
+    const auto generation = editor->galaxy().currentGalaxyLoadGeneration();
+    editor->notifications().requestGalaxyReload();
+    editor->notifications().requestGalaxyReload();
+    EXPECT_EQ (editor->galaxy().currentGalaxyLoadGeneration(), generation + 2);
+    EXPECT_FALSE (editor->galaxy().isGalaxyReloadPending()) << "no scan runs";
     closeEditor (editor);
+}
+
+//==============================================================================
+// The processor's dialogs over the window.
+
+/** The message dialog shown over the window, or null. */
+CorvaneMessageDialog* shownDialog (juce::Component& window)
+{
+    CorvaneMessageDialog* found = nullptr;
+    for (auto* child : window.getChildren())
+        if (auto* d = dynamic_cast<CorvaneMessageDialog*> (child); d != nullptr && d->isVisible())
+            found = d;
+    return found;
+}
+
+juce::StringArray labelsOf (CorvaneMessageDialog& dialog)
+{
+    juce::StringArray texts;
+    for (auto* child : dialog.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            texts.add (label->getText());
+    return texts;
+}
+
+TEST_F (BrowseEditorServices, ASecondRadudeIsWarnedOfOnceAndTheTickedBoxSilencesTheNextTime)
+{
+    CorvaneLog::ensureLogger();
+    corvane::test::ScopedLogCapture log;
+    auto clock = std::make_shared<juce::int64> (1'000'000);
+    processor->setWallClock ([clock] { return *clock; });
+    processor->registry().ensureSessionRegistry();
+    processor->routing().ensureMasterSlotAndHeartbeat();
+    SessionRegistry other (SessionRegistry::defaultRegistryFile(), {});
+    // The processor asks its own editor, as a host's window makes it; the
+    // start-up pages stay out of the way (a modal page defers the warning).
+    AnsweringPager pager;
+    seams.prompts.setupPager = &pager;
+    CorvaneBrowseEditor::setSeamsForNewEditors (seams);
+    MasterEditorFactory::set ([] (CorvaneMasterProcessor& p) -> juce::AudioProcessorEditor* { return new CorvaneBrowseEditor (p); });
+    std::unique_ptr<CorvaneBrowseEditor> editor (dynamic_cast<CorvaneBrowseEditor*> (processor->createEditorIfNeeded()));
+    MasterEditorFactory::set ({});
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setSize (800, 600);
+    editor->setVisible (true);
+    auto& routing = processor->routing();
+
+    // Four seconds of another live Radude, each tick as the adopt timer's.
+    auto liveFor = [&] (juce::int64 ms) {
+        for (juce::int64 t = 0; t <= ms; t += 500)
+        {
+            routing.MasterConflictWarn();
+            *clock += 500;
+            deliverPendingMessages();
+        }
+    };
+    auto second = other.claimMasterSlot ({}, "second-radude");
+    liveFor (3'500);
+    EXPECT_EQ (shownDialog (*editor), nullptr) << "not before four seconds";
+    liveFor (4'000);
+    auto* dialog = shownDialog (*editor);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (labelsOf (*dialog).contains ("Several Masters are open."));
+    EXPECT_TRUE (dialog->getMessageLabel().getText().startsWith ("You can keep several Masters open."));
+    EXPECT_EQ (dialog->getFirstButton().getButtonText(), "OK");
+    ASSERT_NE (dialog->getCheckBox(), nullptr);
+    EXPECT_EQ (dialog->getCheckBox()->getButtonText(), "Got it - don't show this again");
+    EXPECT_EQ (log.count ("MasterConflictWarn: second live master detected -> showing warning"), 1);
+
+    // Closed without the box: nothing is remembered, and while the same
+    // Radude stays nothing more is shown.
+    dialog->getFirstButton().triggerClick();
+    deliverPendingMessages();
+    EXPECT_EQ (shownDialog (*editor), nullptr);
+    EXPECT_FALSE (CorvaneSettings().getMasterConflictWarnDismissed());
+    liveFor (6'000);
+    EXPECT_EQ (shownDialog (*editor), nullptr);
+
+    // It goes and comes back: warned again; this time the box is ticked.
+    other.releaseMasterSlot (second.slot, "second-radude");
+    liveFor (500);
+    second = other.claimMasterSlot ({}, "second-radude");
+    liveFor (4'500);
+    dialog = shownDialog (*editor);
+    ASSERT_NE (dialog, nullptr);
+    dialog->getCheckBox()->setToggleState (true, juce::dontSendNotification);
+    dialog->getFirstButton().triggerClick();
+    deliverPendingMessages();
+    EXPECT_TRUE (CorvaneSettings().getMasterConflictWarnDismissed());
+
+    // The next appearance is only logged.
+    other.releaseMasterSlot (second.slot, "second-radude");
+    liveFor (500);
+    second = other.claimMasterSlot ({}, "second-radude");
+    liveFor (4'500);
+    EXPECT_EQ (shownDialog (*editor), nullptr);
+    EXPECT_EQ (log.count ("MasterConflictWarn: second live master detected -> silenced by user setting"), 1);
+    EXPECT_EQ (log.count ("showing warning"), 2);
+    other.releaseMasterSlot (second.slot, "second-radude");
+
+    // A closed window takes its dialog back: the processor shows nothing.
+    closeEditor (editor);
+    EXPECT_TRUE (routing.showMasterConflictDialog == nullptr);
+    processor->routing().stopMasterHeartbeat();
+    processor->routing().releaseMasterSlot();
+}
+
+TEST_F (BrowseEditorServices, AFinishedLibraryRequestShowsItsDialogOverTheWindow)
+{
+    ASSERT_TRUE (pumpUntil ([&] { return processor->library().isDatabaseReady(); }));
+    auto editor = openOnDesktop();
+    LibraryScanner::Completion refused;
+    refused.kind = LibraryScanner::RequestKind::scanFolder;
+    refused.outcome = LibraryScanner::ScanOutcome::refusedDiskSpace;
+    refused.needBytes = 1610612736;
+    refused.freeBytes = 524288000;
+    processor->library().onScanCompleted (refused);
+    auto* dialog = shownDialog (*editor);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (labelsOf (*dialog).contains ("Not Enough Disk Space"));
+    EXPECT_TRUE (dialog->getMessageLabel().getText().contains ("Estimated space needed: 1.5 GB\nFree space available: 500 MB"))
+        << dialog->getMessageLabel().getText();
+    dialog->getFirstButton().triggerClick();
+    deliverPendingMessages();
+    EXPECT_EQ (shownDialog (*editor), nullptr);
+
+    LibraryScanner::Completion cleared;
+    cleared.kind = LibraryScanner::RequestKind::clearRecent;
+    cleared.success = true;
+    processor->library().onScanCompleted (cleared);
+    dialog = shownDialog (*editor);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (labelsOf (*dialog).contains ("Recent Files Cleared"));
+    dialog->getFirstButton().triggerClick();
+    deliverPendingMessages();
+
+    // Without a window the outcome is only logged.
+    closeEditor (editor);
+    EXPECT_TRUE (processor->notifications().onScanCompletionDialog == nullptr);
+    processor->library().onScanCompleted (cleared);
 }
 
 //==============================================================================
@@ -404,8 +556,8 @@ TEST_F (BrowseEditorServices, TableRatingAndNotesEditsReachTheLibraryByTheirId)
     ASSERT_TRUE (pumpUntil ([&] { return processor->library().isDatabaseReady(); }));
     ASSERT_TRUE (execOnLibrary ("INSERT INTO midi_files (id, file_name, file_path, date_added) VALUES (7, 'x.mid', '/nowhere/x.mid', 0)"));
     auto editor = openOnDesktop();
-    CorvaneBrowseEditor::FileTableModel model;
-    editor->installFileTableCallbacks (model);
+    FileTableModel model;
+    editor->table().installFileTableCallbacks (model);
 
     model.onRatingClicked (7, 4, 0);
     ASSERT_TRUE (pumpUntil ([&] { return scalarOnLibrary ("SELECT rating FROM midi_files WHERE id = 7") == 4; }));
@@ -415,31 +567,31 @@ TEST_F (BrowseEditorServices, TableRatingAndNotesEditsReachTheLibraryByTheirId)
     ASSERT_TRUE (pumpUntil ([&] { return scalarOnLibrary ("SELECT length(description) FROM midi_files WHERE id = 7") == 500; }));
 
     // Once the library has answered, the edits are no longer held for late pages.
-    EXPECT_TRUE (pumpUntil ([&] { return editor->getPendingEditCount() == 0; }));
+    EXPECT_TRUE (pumpUntil ([&] { return editor->table().getPendingEditCount() == 0; }));
     closeEditor (editor);
 }
 
 TEST_F (BrowseEditorServices, TableSortRequestsSkipColumnsWithoutAnOrderAndRatingsStartHighestFirst)
 {
     auto editor = openOnDesktop();
-    CorvaneBrowseEditor::FileTableModel model;
-    editor->installFileTableCallbacks (model);
+    FileTableModel model;
+    editor->table().installFileTableCallbacks (model);
 
     // Play, Pattern, Type, the drag handle and Octave have no order.
     for (int column : { 1, 3, 7, 9, 17 })
     {
         model.onSortRequested (column, true);
-        EXPECT_EQ (editor->getSortColumnId(), 2) << "column " << column;
+        EXPECT_EQ (editor->fileList().getSortColumnId(), 2) << "column " << column;
     }
     model.onSortRequested (16, false);
-    EXPECT_EQ (editor->getSortColumnId(), 16) << "Comments sorts";
+    EXPECT_EQ (editor->fileList().getSortColumnId(), 16) << "Comments sorts";
 
     model.onSortRequested (8, true);
     deliverPendingMessages();   // the header reports its new sort later
-    EXPECT_EQ (editor->getSortColumnId(), 8);
-    EXPECT_FALSE (editor->isSortForwards()) << "the first click on Rating sorts highest first";
+    EXPECT_EQ (editor->fileList().getSortColumnId(), 8);
+    EXPECT_FALSE (editor->fileList().isSortForwards()) << "the first click on Rating sorts highest first";
     model.onSortRequested (8, true);
-    EXPECT_TRUE (editor->isSortForwards()) << "a second click toggles as usual";
+    EXPECT_TRUE (editor->fileList().isSortForwards()) << "a second click toggles as usual";
     closeEditor (editor);
 }
 } // namespace CorvaneBrowseEditorServicesTest

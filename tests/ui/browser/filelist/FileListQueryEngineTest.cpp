@@ -17,6 +17,10 @@ using Rows = FileListQueryEngine::Rows;
     every third file of folder 1 has the genre "House". */
 juce::File makeLibrary (int count, int extra = 0)
 {
+    // Installed first, as the programs do before any thread of theirs logs:
+    // installed by the first line of one pass thread, it would race another
+    // reading JUCE's logger pointer.
+    CorvaneLog::ensureLogger();
     static int serial = 0;
     auto file = corvane::test::processTestHome()
                     .getChildFile ("filelist-" + juce::String (++serial) + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000)))
@@ -79,6 +83,7 @@ struct Recorder
     std::vector<PassDone> passes;
     std::vector<std::pair<int, juce::int64>> provisional;   // generation, lower bound
     size_t provisionalRows = 0;
+    std::vector<juce::int64> provisionalIds;
     std::map<int, size_t> pagesLoaded;
     std::vector<int> pagesFailed;
     int idle = 0;
@@ -94,6 +99,9 @@ struct Recorder
             events.add ("provisional");
             provisional.emplace_back (g, lowerBound);
             provisionalRows = rows.size();
+            provisionalIds.clear();
+            for (auto& r : rows)
+                provisionalIds.push_back (r.id);
         };
         e.onPageLoaded = [this] (int page, Rows rows) { pagesLoaded[page] = rows.size(); };
         e.onPageFailed = [this] (int page) { pagesFailed.push_back (page); };
@@ -130,16 +138,17 @@ struct Tab
     Recorder recorder;
 };
 
-/** Occupies every thread of a pool until released. */
+/** Occupies every thread of a pool until released. The jobs share the
+    event: a woken job still uses it after the blocker has gone. */
 struct PoolBlocker
 {
     PoolBlocker (juce::ThreadPool& pool, int threads)
     {
         for (int i = 0; i < threads; ++i)
-            pool.addJob ([this] { release.wait (-1); });
+            pool.addJob ([event = release] { event->wait (-1); });
     }
-    ~PoolBlocker() { release.signal(); }
-    juce::WaitableEvent release { true };
+    ~PoolBlocker() { release->signal(); }
+    std::shared_ptr<juce::WaitableEvent> release = std::make_shared<juce::WaitableEvent> (true);
 };
 
 /** Occupies a pool thread until the pool asks its jobs to stop (a drain). */
@@ -220,6 +229,37 @@ TEST (FileListQueryEngine, morePagesThanOneGiveAProvisionalPageThenTheCount)
     EXPECT_EQ (host.foregroundStamps, 1);
 }
 
+TEST (FileListQueryEngine, aGenreQueryShowsItsFirstPageBeforeItsIdListIsComplete)
+{
+    // 1503 files, every third "House": 501 matches, one more than a page.
+    FakeHost host (makeLibrary (1503));
+    FileListQueryPools pools;
+    BrowseQuery house;
+    house.genre = "House";
+
+    Tab tab (pools, host);
+    std::vector<bool> slowExpected;
+    tab.engine.onPassStarting = [&] (bool slow) { slowExpected.push_back (slow); };
+    tab.refresh (house);
+    ASSERT_TRUE (tab.waitIdle());
+    EXPECT_EQ (slowExpected, std::vector<bool> { true });
+    EXPECT_EQ (tab.recorder.events, juce::StringArray ({ "provisional", "done", "idle" }));
+    ASSERT_EQ (tab.recorder.provisional.size(), 1u);
+    EXPECT_EQ (tab.recorder.provisional[0].second, 501);
+    ASSERT_EQ (tab.recorder.passes.size(), 1u);
+    EXPECT_EQ (tab.recorder.passes[0].total, 501);
+    EXPECT_EQ (tab.recorder.passes[0].rows, 0u);
+
+    // The list kept for the pages begins with the rows already shown.
+    const auto ids = tab.engine.getIdList();
+    ASSERT_NE (ids, nullptr);
+    ASSERT_EQ (ids->size(), 501u);
+    EXPECT_EQ (std::vector<juce::int64> (ids->begin(), ids->begin() + 500), tab.recorder.provisionalIds);
+    tab.engine.requestPage (1);
+    ASSERT_TRUE (pumpUntil ([&] { return tab.recorder.pagesLoaded.count (1) > 0; }));
+    EXPECT_EQ (tab.recorder.pagesLoaded[1], 1u);
+}
+
 TEST (FileListQueryEngine, aGenreQueryIsResolvedOnceIntoACachedIdList)
 {
     FakeHost host (makeLibrary (1500));
@@ -229,6 +269,8 @@ TEST (FileListQueryEngine, aGenreQueryIsResolvedOnceIntoACachedIdList)
     BrowseQuery house;
     house.genre = "House";
     {
+        // 500 matches: the first page is the whole list, and comes with the
+        // result; its ids are the list kept and cached.
         Tab first (pools, host);
         std::vector<bool> slowExpected;
         first.engine.onPassStarting = [&] (bool slow) { slowExpected.push_back (slow); };
@@ -236,21 +278,26 @@ TEST (FileListQueryEngine, aGenreQueryIsResolvedOnceIntoACachedIdList)
         ASSERT_TRUE (first.waitIdle());
         ASSERT_EQ (first.recorder.passes.size(), 1u);
         EXPECT_EQ (first.recorder.passes[0].total, 500);
-        EXPECT_EQ (first.recorder.passes[0].rows, 0u);   // every row comes by page
+        EXPECT_EQ (first.recorder.passes[0].rows, 500u);
         EXPECT_TRUE (first.recorder.provisional.empty());
         EXPECT_EQ (slowExpected, std::vector<bool> { true });
+        ASSERT_NE (first.engine.getIdList(), nullptr);
+        EXPECT_EQ (first.engine.getIdList()->size(), 500u);
 
         first.engine.requestPage (0);
         ASSERT_TRUE (pumpUntil ([&] { return first.recorder.pagesLoaded.count (0) > 0; }));
         EXPECT_EQ (first.recorder.pagesLoaded[0], 500u);
     }
 
-    // Another tab with the same query takes the list from the cache.
+    // Another tab with the same query takes the list from the cache: no SQL,
+    // so no first page either; every row comes by page.
     Tab second (pools, host);
     second.refresh (house);
     ASSERT_TRUE (second.waitIdle());
     ASSERT_EQ (second.recorder.passes.size(), 1u);
     EXPECT_EQ (second.recorder.passes[0].total, 500);
+    EXPECT_EQ (second.recorder.passes[0].rows, 0u);
+    EXPECT_TRUE (second.recorder.provisional.empty());
 
     const auto lines = log.lines();
     auto indexOf = [&] (const juce::String& text) {
@@ -440,6 +487,9 @@ TEST (FileListQueryEngine, aPassKeepsRetryingWhileTheLibraryStaysLockedAndACance
     EXPECT_EQ (tab.recorder.events.indexOf ("done"), tab.recorder.events.size() - 2);
 
     // Cancelled while it waits for the lock: only its idle notice follows.
+    // The lock is taken as before, while no connection of the window holds
+    // the file (the pass handed its connection back to the pools).
+    pools.closePageConnection();
     LibraryLock lock (file);
     tab.refresh();
     const auto busyBefore = tab.recorder.busy.size();
@@ -543,4 +593,104 @@ TEST (FileListQueryEngine, aPageThatCannotReachALockedLibraryFailsAndPagesAskedR
     ASSERT_TRUE (pumpUntil ([&] { return tab.recorder.pagesLoaded.count (0) > 0 && tab.recorder.pagesLoaded.count (1) > 0; }, 60000));
     EXPECT_EQ (tab.recorder.pagesLoaded[0], 20u);
     EXPECT_EQ (tab.recorder.pagesLoaded[1], 0u);
+}
+
+TEST (FileListQueryEngine, aFirstPageInNameOrderWalksTheNamesWhenTheMatchesAreDenseForTheLibrarysSize)
+{
+    // 3000 files, ids in name order: walking the names finds a page sooner
+    // than sorting every match from sqrt (501 x 3000) = 1226 matches on,
+    // far fewer than the 20,000 the probes stop at.
+    const auto file = makeLibrary (3000);
+    {
+        CorvaneDatabase db;
+        ASSERT_TRUE (db.open (file.getFullPathName()));
+        db.withConnection ([] (sqlite3* c) {
+            ASSERT_EQ (sqlite3_exec (c, "UPDATE midi_files SET midi_classification = CASE WHEN id % 2 = 0 THEN 'bass' "
+                                        "WHEN id % 10 = 1 THEN 'lead' ELSE 'pad' END, "
+                                        "key = CASE WHEN id % 2 = 0 THEN 'C maj' ELSE 'D min' END",
+                                     nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+        });
+    }
+    FakeHost host (file);
+    FileListQueryPools pools;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (BrowseQuery&, BrowseColumnFilters&)> set;
+        const char* probeLine;
+        bool dense;
+        int matches;
+        int firstId, idStep;
+    };
+    const Case cases[] = {
+        { "a type in half the files", [] (BrowseQuery&, BrowseColumnFilters& f) { f.type.values = { "bass" }; },
+          "file-list query: filter density probe 1226 -> hint 1", true, 1500, 2, 2 },
+        { "a rare type", [] (BrowseQuery&, BrowseColumnFilters& f) { f.type.values = { "lead" }; },
+          "file-list query: filter density probe 300 -> hint 0", false, 300, 1, 10 },
+        { "a key root in half the files", [] (BrowseQuery& q, BrowseColumnFilters&) { q.keyRoot = "C"; },
+          "file-list query: key density probe 1226 -> hint 1", true, 1500, 2, 2 },
+        { "a key filter in half the files", [] (BrowseQuery&, BrowseColumnFilters& f) { f.key.roots = { 0 }; },
+          "file-list query: filter density probe 1226 -> hint 1", true, 1500, 2, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        corvane::test::ScopedLogCapture log;
+        Tab tab (pools, host);
+        BrowseQuery q;
+        BrowseColumnFilters filters;
+        c.set (q, filters);
+        tab.engine.setQuery (q, filters, filters.isAnyActive());
+        tab.engine.cancel();
+        tab.engine.requestRefresh();
+        ASSERT_TRUE (tab.waitIdle()) << c.name;
+        EXPECT_EQ (log.count (c.probeLine), 1) << c.name;
+        // The hint stays with the tab's query for its later pages.
+        EXPECT_EQ (tab.engine.getQuery().denseScopeHint, c.dense) << c.name;
+
+        ASSERT_EQ (tab.recorder.passes.size(), 1u) << c.name;
+        EXPECT_EQ (tab.recorder.passes[0].total, c.matches) << c.name;
+        // The first page holds the first matches by name, however it was read.
+        std::vector<juce::int64> firstPage;
+        for (int i = 0; i < std::min (c.matches, 500); ++i)
+            firstPage.push_back (c.firstId + i * c.idStep);
+        if (c.matches > 500)
+        {
+            EXPECT_EQ (tab.recorder.provisionalIds, firstPage) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ (tab.recorder.passes[0].rows, firstPage.size()) << c.name;
+        }
+        if (const auto ids = tab.engine.getIdList())
+        {
+            EXPECT_EQ (std::vector<juce::int64> (ids->begin(), ids->begin() + (long) firstPage.size()), firstPage) << c.name;
+        }
+    }
+}
+
+TEST (FileListQueryEngine, aPassHandsItsConnectionBackForTheNextOne)
+{
+    FakeHost host (makeLibrary (20));
+    FileListQueryPools pools;
+    const auto connections = pools.getPassConnections();
+    Tab tab (pools, host);
+
+    tab.refresh();
+    ASSERT_TRUE (tab.waitIdle());
+    EXPECT_EQ (connections->getNumKept(), 1u);
+    tab.refresh();
+    ASSERT_TRUE (tab.waitIdle (2));
+    EXPECT_EQ (connections->getNumKept(), 1u);
+    ASSERT_EQ (tab.recorder.passes.size(), 2u);
+    EXPECT_EQ (tab.recorder.passes[1].total, 20);
+
+    // The swap barrier lets go of the file; the next pass opens it again.
+    EXPECT_TRUE (pools.drain());
+    EXPECT_EQ (connections->getNumKept(), 0u);
+    tab.refresh();
+    ASSERT_TRUE (tab.waitIdle (3));
+    EXPECT_EQ (tab.recorder.passes.back().total, 20);
+    EXPECT_EQ (connections->getNumKept(), 1u);
 }
