@@ -521,6 +521,7 @@ GridPaintInputs MidiStackGridComponent::makePaintInputs (const GridPlaybackPictu
     in.instrumentLabel = instrumentLabel;
     in.rowTargetNames = &rowTargetNames;
     in.transformedPattern = [this] (int r, int c) { return getTransformedPattern (r, c); };
+    in.cellPictures = options.cellPictures ? &cellPictures : nullptr;
     return in;
 }
 

@@ -64,6 +64,7 @@
 #include "ui/midistack/input/CellDragPayloads.h"
 #include "ui/midistack/input/GridHitTest.h"
 #include "ui/midistack/menus/CellMenu.h"
+#include "ui/midistack/paint/CellPictures.h"
 #include "ui/midistack/paint/GridPainter.h"
 #include "ui/midistack/targets/RowLabelEditor.h"
 #include "ui/midistack/targets/RowTargets.h"
@@ -98,6 +99,9 @@ public:
         std::shared_ptr<StackVariationGenerator> variationGenerator;
         juce::File libraryFile;   // the suggestions' library; default: the data root's
         FillPick fillPick;        // a column fill's start among the first candidates; default: drawFillPick
+        /** Keeps pictures of the cells between repaints (CellPictures); off,
+            every cell is drawn straight, which is what the pictures give. */
+        bool cellPictures = true;
     };
 
     static constexpr int timerIntervalMs = 33;
@@ -258,6 +262,8 @@ public:
     //==========================================================================
     // View state (hover, selection, fills) for input handling.
 
+    /** How many cell pictures the grid has drawn so far. */
+    int getCellPicturesDrawn() const noexcept { return cellPictures.getPicturesDrawn(); }
     const GridViewState& getViewState() const noexcept { return view; }
     /** Applies the change and repaints when it changed anything painted. */
     void updateViewState (const std::function<void (GridViewState&)>& change);
@@ -414,6 +420,9 @@ private:
     std::array<GridWorkers::Flag, 4> rowCancelFlags;
     mutable std::map<juce::String, juce::String> rowTargetNames;
     juce::Image rerollIcon, trashIcon;
+    // Pictures of the cells as far as their notes, kept between repaints:
+    // painting reads and refills them, so they change under const too.
+    mutable CellPictures cellPictures;
     int fullRepaints = 0;
 
     std::unique_ptr<StackToolbar> toolbar;

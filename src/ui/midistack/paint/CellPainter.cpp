@@ -1,5 +1,7 @@
 #include "ui/midistack/paint/CellPainter.h"
 
+#include "ui/midistack/paint/CellPictures.h"
+
 #include "ui/midistack/input/CellDragPayloads.h"
 #include "ui/midistack/paint/GridPalette.h"
 
@@ -35,14 +37,14 @@ struct PendingCheck
     float pulse = 0.0f;
 };
 
-void paintTitlePill (juce::Graphics& g, juce::Rectangle<int> inner, const NotePattern* pattern,
-                     const juce::String& title, juce::Colour pill, juce::Colour text)
+void paintTitlePill (juce::Graphics& g, juce::Rectangle<int> inner, int labelY, const juce::String& title, juce::Colour pill,
+                     juce::Colour text)
 {
     const auto font = bold (10.5f);
     const int pw = std::min (inner.getWidth() - 12, (int) std::floor (font.getStringWidthFloat (title)) + 14);
     if (pw <= 0)
         return;
-    const juce::Rectangle<int> r (inner.getX() + inner.getWidth() / 2 - pw / 2, placeCellLabelY (inner, pattern), pw, 18);
+    const juce::Rectangle<int> r (inner.getX() + inner.getWidth() / 2 - pw / 2, labelY, pw, 18);
     fillPill (g, r, pill);
     g.setColour (text);
     g.setFont (font);
@@ -63,7 +65,213 @@ void drawPlayTriangle (juce::Graphics& g, juce::Point<float> c)
     p.addTriangle (c.x - 4.0f, c.y - 5.0f, c.x - 4.0f, c.y + 5.0f, c.x + 5.0f, c.y);
     g.fillPath (p);
 }
+
+// The border a loaded cell's state gives it, under its notes.
+enum class CellBorder
+{
+    idle,
+    activeVariation,
+    playing,
+    launchPending,   // pulses: never kept in a picture
+};
+
+// The looks of a cell as far as its notes, as CellPictures tells them apart.
+constexpr int suggestionLook = 1;
+int loadedLook (CellBorder border, bool missing) { return 2 + (int) border * 2 + (missing ? 1 : 0); }
+// Added to a look for the picture of the whole cell.
+constexpr int wholeCellLook = 100;
+
+// A suggestion as far as its notes: background, dashed outline, faint notes.
+void paintSuggestionBase (juce::Graphics& g, juce::Rectangle<int> cellRect, juce::Rectangle<int> inner, juce::Colour colour,
+                          const NotePattern& pattern, const PatternThumbnailStyle& style, double beats)
+{
+    g.setColour (cellBackground);
+    g.fillRoundedRectangle (cellRect.toFloat(), 3.0f);
+    g.setColour (colour.withAlpha ((juce::uint8) 0x8c));
+    drawDashedRect (g, insetHalf (cellRect));
+    g.setOpacity (0.4f);
+    paintPatternThumbnail (g, inner, pattern, style, -1.0f, beats, false, 0.0f, 1.0f, false, false);
+    g.setOpacity (1.0f);
+}
+
+// A loaded cell's background, with the tint of its state.
+void paintLoadedFill (juce::Graphics& g, juce::Rectangle<int> cellRect, juce::Colour colour, bool missing, CellBorder border,
+                      float pulse)
+{
+    g.setColour (cellBackground.withAlpha (missing ? (juce::uint8) 0x66 : (juce::uint8) 0xff));
+    g.fillRoundedRectangle (cellRect.toFloat(), 3.0f);
+    if (border == CellBorder::playing)
+    {
+        g.setColour (colour.withAlpha (0.18f));
+        g.fillRoundedRectangle (cellRect.toFloat(), 3.0f);
+    }
+    else if (border == CellBorder::launchPending)
+    {
+        g.setColour (colour.withAlpha (0.1f + 0.2f * pulse));
+        g.fillRoundedRectangle (cellRect.toFloat(), 3.0f);
+    }
+}
+
+// The border of a loaded cell's state. It runs along the cell's edge, where
+// nothing else of the cell is drawn, and reaches past it by up to a pixel:
+// drawn after the cell's notes it gives the pixels it gives before them, so
+// it is drawn straight over a cell's picture, never into it.
+void paintLoadedBorder (juce::Graphics& g, juce::Rectangle<int> cellRect, juce::Colour colour, CellBorder border, float pulse)
+{
+    const auto outline = insetHalf (cellRect);
+    switch (border)
+    {
+        case CellBorder::playing:
+            g.setColour (colour.withAlpha (0.95f));
+            g.drawRoundedRectangle (outline, 3.0f, 2.0f);
+            break;
+        case CellBorder::launchPending:
+            g.setColour (colour.withAlpha (0.45f + 0.45f * pulse));
+            g.drawRoundedRectangle (outline, 3.0f, 2.0f);
+            break;
+        case CellBorder::activeVariation:
+            g.setColour (colour.withAlpha (0.3f));
+            g.drawRoundedRectangle (outline, 3.0f, 1.5f);
+            break;
+        case CellBorder::idle:
+            g.setColour (dimBorder.withAlpha (0.4f));
+            g.drawRoundedRectangle (outline, 3.0f, 1.0f);
+            break;
+    }
+}
+
+void paintLoadedNotes (juce::Graphics& g, juce::Rectangle<int> inner, bool missing, const NotePattern& pattern,
+                       const PatternThumbnailStyle& style, double beats)
+{
+    g.setOpacity (missing ? 0.3f : 0.85f);
+    paintPatternThumbnail (g, inner, pattern, style, -1.0f, beats, false, 0.0f, 1.0f, false, false);
+    g.setOpacity (1.0f);
+}
+
+juce::String barsText (int bars)
+{
+    return juce::String (bars == 1 ? juce::translate ("%d bar") : juce::translate ("%d bars")).replace ("%d", juce::String (bars));
+}
+
+// The texts and badges of a loaded cell over its notes: title pill, bars
+// and key line, octave, note-limit and key-shift badges. What they read of
+// the cell, loadedCellLabelsKey repeats for the pictures of whole cells:
+// keep the two together.
+void paintLoadedCellLabels (juce::Graphics& g, juce::Rectangle<int> cellRect, juce::Rectangle<int> inner, int labelY,
+                            const MidiStack::Cell& cell, const CellKeyShiftInfo& keyShift, bool missing,
+                            bool hovered, bool tiny)
+{
+    if (cellRect.getHeight() >= 40 && cellRect.getWidth() >= 56 && inner.getWidth() >= 72)
+    {
+        const auto title = cellTitle (cell.filePath) + (missing ? " (?)" : "");
+        const auto text = missing ? mutedText : hovered ? brightText.withAlpha ((juce::uint8) 0x80) : brightText;
+        paintTitlePill (g, inner, labelY, title, hovered ? juce::Colour (0x48000000) : badgeBack, text);
+    }
+
+    if (! hovered)
+    {
+        const int y = inner.getY() + inner.getHeight() - 14;
+        const int bars = cell.snappedBars > 0 ? cell.snappedBars : cell.bars;
+        if (bars > 0)
+        {
+            g.setFont (juce::Font (9.5f));
+            g.setColour (secondaryText);
+            const auto text = barsText (bars);
+            g.drawText (text, juce::Rectangle<int> (inner.getX() + 2, y, inner.getWidth() / 2, 12),
+                        juce::Justification::centredLeft, true);
+        }
+        if (cell.key.isNotEmpty())
+        {
+            static const juce::uint32 statusColours[] = { 0xff5a5a80, 0xffe8e8e8, 0xffff8c00, 0xffb0b0b0,
+                                                          0xffff8c00, 0xffd86a6a, 0xff5a5a80 };
+            const int status = juce::jlimit (0, 6, keyShift.status);
+            g.setFont (juce::Font (9.5f, status == 2 || status == 3 ? juce::Font::italic : juce::Font::plain));
+            g.setColour (juce::Colour (statusColours[status]));
+            g.drawFittedText (cell.key, { inner.getX() + inner.getWidth() / 2, y, inner.getWidth() / 2, 12 },
+                              juce::Justification::centredRight, 1, 0.8f);
+        }
+    }
+
+    if (cell.octaveOffset != 0 && (! hovered || tiny))
+    {
+        const auto text = octaveText (cell.octaveOffset) + " oct";
+        const auto font = bold (9.0f);
+        const int w = std::min (inner.getWidth() - 4, (int) std::floor (font.getStringWidthFloat (text)) + 10);
+        const juce::Rectangle<int> r (inner.getX() + 2, inner.getY() + 2, w, 13);
+        fillPill (g, r, badgeBack);
+        g.setColour (blue);
+        g.setFont (font);
+        g.drawText (text, r, juce::Justification::centred, false);
+    }
+
+    if (cell.totalNotes > 4096)
+    {
+        const juce::Rectangle<int> r (inner.getX() + inner.getWidth() / 2 - 8, inner.getY() + 2, 16, 13);
+        fillPill (g, r, badgeBack);
+        g.setColour (warningRed);
+        g.setFont (bold (10.0f));
+        g.drawText ("!", r, juce::Justification::centred, false);
+    }
+
+    const int ks = keyShift.status;
+    if ((ks == 2 || ks == 4 || ks == 5 || ks == 6) && (! hovered || tiny))
+    {
+        if (ks == 6)
+        {
+            const juce::Rectangle<int> r (inner.getRight() - 24, inner.getY() + 2, 22, 13);
+            fillPill (g, r, badgeBack);
+            g.setColour (mutedText);
+            strokeCornerArrow (g, { (float) r.getX() + 5.0f, (float) inner.getY() + 3.5f, 12.0f, 10.0f }, true);
+        }
+        else
+        {
+            const auto text = ks == 2 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x86\x92 ")) + keyShift.targetKey
+                                      : juce::translate ("skipped");
+            const auto font = bold (9.0f);
+            const int w = std::min (inner.getWidth() - 4, (int) std::floor (font.getStringWidthFloat (text)) + 10);
+            const juce::Rectangle<int> r (inner.getRight() - 2 - w, inner.getY() + 2, w, 13);
+            fillPill (g, r, badgeBack);
+            g.setColour (ks == 2 ? orange : warningRed);
+            g.setFont (font);
+            g.drawText (text, r, juce::Justification::centred, false);
+        }
+    }
+
+}
+
+// Every input of paintLoadedCellLabels for a cell that is not hovered.
+juce::String loadedCellLabelsKey (const MidiStack::Cell& cell, const CellKeyShiftInfo& keyShift, bool missing)
+{
+    const int bars = cell.snappedBars > 0 ? cell.snappedBars : cell.bars;
+    juce::String key;
+    key << cell.filePath << '\n' << (missing ? 1 : 0) << '\n' << (bars > 0 ? barsText (bars) : juce::String()) << '\n'
+        << cell.key << '\n' << keyShift.status << '\n' << keyShift.targetKey << '\n' << juce::translate ("skipped") << '\n'
+        << cell.octaveOffset << '\n' << (cell.totalNotes > 4096 ? 1 : 0);
+    return key;
+}
+
+// Draws a cell as far as its notes, from the grid's picture of it when the
+// grid keeps pictures and the context takes them one to one; returns the
+// title pill's y over these notes, which `draw` gives.
+int paintCellBase (juce::Graphics& g, const GridPaintInputs& in, int row, int column, CellPictures::Key key,
+                   const CellPictures::Draw& draw)
+{
+    if (! cellsDrawnFromPictures (g, in))
+        return draw (g);
+    const auto area = key.area;
+    const auto& picture = in.cellPictures->get (row * 4 + column, std::move (key), gridBackground, draw);
+    g.setOpacity (1.0f);
+    g.drawImageAt (picture.image, area.getX(), area.getY());
+    return picture.labelY;
+}
 } // namespace
+
+static_assert (2 * CellPictures::reach <= GridLayout::gap, "two cells' pictures must not overlap in the gap between them");
+
+bool cellsDrawnFromPictures (juce::Graphics& g, const GridPaintInputs& in)
+{
+    return in.cellPictures != nullptr && CellPictures::canCopyOnto (g);
+}
 
 juce::Colour rowColour (int row)
 {
@@ -140,10 +348,15 @@ int placeCellLabelY (juce::Rectangle<int> area, const NotePattern* pattern)
 
 double cellThumbnailBeats (const MidiStack::Cell& cell, const NotePattern& pattern, bool transformed)
 {
+    return cellThumbnailBeats (cell, pattern.lengthBeats, transformed);
+}
+
+double cellThumbnailBeats (const MidiStack::Cell& cell, double patternLengthBeats, bool transformed)
+{
     if (transformed)
         return cell.snappedTicks > 0.0 ? cell.snappedTicks / 480.0 : 0.0;
-    if (cell.snappedTicks > 0.0 && cell.rawTicks > 0.0 && pattern.lengthBeats > 0.0)
-        return cell.snappedTicks / cell.rawTicks * pattern.lengthBeats;
+    if (cell.snappedTicks > 0.0 && cell.rawTicks > 0.0 && patternLengthBeats > 0.0)
+        return cell.snappedTicks / cell.rawTicks * patternLengthBeats;
     return 0.0;
 }
 
@@ -226,9 +439,20 @@ void paintCell (juce::Graphics& g, const GridPaintInputs& in, juce::Rectangle<in
     const bool tiny = sizeClass == CellSizeClass::tiny;
     const bool suggestion = cell.state == 3;
     g.setOpacity (1.0f);
+    // Where the cells are drawn from pictures, the grid leaves their
+    // rectangles to them: a cell drawn straight fills its backdrop first.
+    const bool fillsBackdrop = cellsDrawnFromPictures (g, in);
+    const auto backdrop = [&] {
+        if (fillsBackdrop)
+        {
+            g.setColour (gridBackground);
+            g.fillRect (cellRect.expanded (CellPictures::reach));
+        }
+    };
 
     if (cell.state == 0)
     {
+        backdrop();
         g.setColour (dimBorder.withAlpha ((juce::uint8) 0x80));
         drawDashedRect (g, insetHalf (cellRect));
         g.setColour (mutedText.withAlpha ((juce::uint8) 0x66));
@@ -237,24 +461,49 @@ void paintCell (juce::Graphics& g, const GridPaintInputs& in, juce::Rectangle<in
         return;
     }
 
-    // The pattern: transformed when transforms apply, else the cache's (cut to the loop region).
-    bool transformed = false;
+    // The pattern: transformed when transforms apply, else the cache's (cut
+    // to the loop region, which is made only when the notes are drawn).
     std::shared_ptr<const NotePattern> pattern;
     if (in.transformedPattern)
         pattern = in.transformedPattern (row, column);
-    transformed = pattern != nullptr;
+    const bool transformed = pattern != nullptr;
     const auto key = cellPatternKey (cell);
-    NotePattern sliced;
+    bool cutToLoop = false;
     if (pattern == nullptr && in.patterns != nullptr && cell.filePath.isNotEmpty())
     {
         pattern = in.patterns->getReady (key);
-        if (pattern != nullptr && ! suggestion && cell.loopLenBeats > 0.0)
-        {
-            sliced = slicePatternRange (*pattern, cell.loopStartBeats, cell.loopStartBeats + cell.loopLenBeats);
-            pattern = std::shared_ptr<const NotePattern> (std::shared_ptr<const NotePattern>(), &sliced);
-        }
+        cutToLoop = pattern != nullptr && ! suggestion && cell.loopLenBeats > 0.0;
     }
     const bool loading = pattern == nullptr && in.patterns != nullptr && in.patterns->isLoading (key);
+    NotePattern sliced;
+    bool slicedMade = false;
+    const auto drawnPattern = [&] () -> const NotePattern& {
+        if (! cutToLoop)
+            return *pattern;
+        if (! slicedMade)
+        {
+            sliced = slicePatternRange (*pattern, cell.loopStartBeats, cell.loopStartBeats + cell.loopLenBeats);
+            slicedMade = true;
+        }
+        return sliced;
+    };
+    // slicePatternRange gives a cut as long as the loop.
+    const double thumbnailBeats = pattern == nullptr ? 0.0
+                                  : cellThumbnailBeats (cell, cutToLoop ? cell.loopLenBeats : pattern->lengthBeats, transformed);
+    const auto pictureKey = [&] (int look) {
+        CellPictures::Key k;
+        k.pattern = pattern;
+        if (cutToLoop)
+        {
+            k.loopStartBeats = cell.loopStartBeats;
+            k.loopLengthBeats = cell.loopLenBeats;
+        }
+        k.thumbnailBeats = thumbnailBeats;
+        k.area = cellRect.expanded (CellPictures::reach);
+        k.look = look;
+        k.colour = colour.getARGB();
+        return k;
+    };
 
     PatternThumbnailStyle style;
     style.borderColour = juce::Colour (0x00444444);
@@ -264,25 +513,46 @@ void paintCell (juce::Graphics& g, const GridPaintInputs& in, juce::Rectangle<in
     const auto& playback = in.playback.rows[(size_t) row];
     const bool rowPlaysThis = playback.active && rowState.playingColumn == column;
 
+    if (suggestion && ! hovered && ! rowPlaysThis && pattern != nullptr)
+    {
+        // Nothing of this cell moves: its whole picture is kept.
+        style.backgroundColour = cellBackground;
+        auto whole = pictureKey (suggestionLook + wholeCellLook);
+        whole.labels = cell.filePath;
+        paintCellBase (g, in, row, column, std::move (whole), [&] (juce::Graphics& pg) {
+            paintSuggestionBase (pg, cellRect, inner, colour, drawnPattern(), style, thumbnailBeats);
+            const auto y = placeCellLabelY (inner, &drawnPattern());
+            paintTitlePill (pg, inner, y, cellTitle (cell.filePath), juce::Colour (0x90000000),
+                            secondaryText.withAlpha ((juce::uint8) 0xb8));
+            return y;
+        });
+        return;
+    }
+
     if (suggestion)
     {
-        g.setColour (cellBackground);
-        g.fillRoundedRectangle (cellRect.toFloat(), 3.0f);
-        g.setColour (colour.withAlpha ((juce::uint8) 0x8c));
-        drawDashedRect (g, insetHalf (cellRect));
+        int labelY = placeCellLabelY (inner, nullptr);
         if (pattern != nullptr)
         {
             style.backgroundColour = cellBackground;
-            g.setOpacity (0.4f);
-            paintPatternThumbnail (g, inner, *pattern, style, -1.0f, cellThumbnailBeats (cell, *pattern, transformed),
-                                   false, 0.0f, 1.0f, false, false);
-            g.setOpacity (1.0f);
+            labelY = paintCellBase (g, in, row, column, pictureKey (suggestionLook), [&] (juce::Graphics& pg) {
+                paintSuggestionBase (pg, cellRect, inner, colour, drawnPattern(), style, thumbnailBeats);
+                return placeCellLabelY (inner, &drawnPattern());
+            });
         }
-        else if (loading)
-            drawLoadingDots (g, inner, colour.withAlpha (0.45f));
+        else
+        {
+            backdrop();
+            g.setColour (cellBackground);
+            g.fillRoundedRectangle (cellRect.toFloat(), 3.0f);
+            g.setColour (colour.withAlpha ((juce::uint8) 0x8c));
+            drawDashedRect (g, insetHalf (cellRect));
+            if (loading)
+                drawLoadingDots (g, inner, colour.withAlpha (0.45f));
+        }
         if (rowPlaysThis)
             paintCellPlaySweep (g, in, inner, row, true);
-        paintTitlePill (g, inner, pattern.get(), cellTitle (cell.filePath), juce::Colour (0x90000000),
+        paintTitlePill (g, inner, labelY, cellTitle (cell.filePath), juce::Colour (0x90000000),
                         secondaryText.withAlpha ((juce::uint8) 0xb8));
 
         if (hovered)
@@ -322,128 +592,62 @@ void paintCell (juce::Graphics& g, const GridPaintInputs& in, juce::Rectangle<in
     const auto& keyShift = in.snapshot.cellKeyShift[(size_t) (row * 4 + column)];
     const bool missing = cell.fileMissing;
     const float k = missing ? 0.4f : 1.0f;
-    g.setColour (cellBackground.withAlpha (missing ? (juce::uint8) 0x66 : (juce::uint8) 0xff));
-    g.fillRoundedRectangle (cellRect.toFloat(), 3.0f);
-
     const bool launchPending = ! missing && rowState.switchPending && rowState.pendingLaunchKind == 1
                                && rowState.pendingColumn == column;
     const bool playing = ! missing && rowPlaysThis && ! launchPending;
     const float p = launchPending ? launchPulse (in.nowMs) : 0.0f;
-    const auto outline = insetHalf (cellRect);
-    if (playing)
+    const auto border = playing ? CellBorder::playing
+                        : launchPending ? CellBorder::launchPending
+                        : ! missing && rowState.activeVariation == column ? CellBorder::activeVariation
+                                                                           : CellBorder::idle;
+
+    style.backgroundColour = cellBackground.withAlpha (k);
+    const bool sweeps = rowPlaysThis && ! missing;
+    if (pattern != nullptr && border != CellBorder::launchPending && ! hovered && ! sweeps)
     {
-        g.setColour (colour.withAlpha (0.18f));
-        g.fillRoundedRectangle (cellRect.toFloat(), 3.0f);
-        g.setColour (colour.withAlpha (0.95f));
-        g.drawRoundedRectangle (outline, 3.0f, 2.0f);
+        // Nothing of this cell moves: its whole picture is kept (what it
+        // would draw below stops at its labels for such a cell).
+        auto whole = pictureKey (loadedLook (border, missing) + wholeCellLook);
+        whole.labels = loadedCellLabelsKey (cell, keyShift, missing);
+        paintCellBase (g, in, row, column, std::move (whole), [&] (juce::Graphics& pg) {
+            paintLoadedFill (pg, cellRect, colour, missing, border, p);
+            paintLoadedBorder (pg, cellRect, colour, border, p);
+            paintLoadedNotes (pg, inner, missing, drawnPattern(), style, thumbnailBeats);
+            const auto y = placeCellLabelY (inner, &drawnPattern());
+            paintLoadedCellLabels (pg, cellRect, inner, y, cell, keyShift, missing, false, tiny);
+            return y;
+        });
+        return;
     }
-    else if (launchPending)
+
+    int labelY = placeCellLabelY (inner, nullptr);
+    if (pattern != nullptr && border != CellBorder::launchPending)
     {
-        g.setColour (colour.withAlpha (0.1f + 0.2f * p));
-        g.fillRoundedRectangle (cellRect.toFloat(), 3.0f);
-        g.setColour (colour.withAlpha (0.45f + 0.45f * p));
-        g.drawRoundedRectangle (outline, 3.0f, 2.0f);
-    }
-    else if (! missing && rowState.activeVariation == column)
-    {
-        g.setColour (colour.withAlpha (0.3f));
-        g.drawRoundedRectangle (outline, 3.0f, 1.5f);
+        labelY = paintCellBase (g, in, row, column, pictureKey (loadedLook (border, missing)), [&] (juce::Graphics& pg) {
+            paintLoadedFill (pg, cellRect, colour, missing, border, p);
+            paintLoadedBorder (pg, cellRect, colour, border, p);
+            paintLoadedNotes (pg, inner, missing, drawnPattern(), style, thumbnailBeats);
+            return placeCellLabelY (inner, &drawnPattern());
+        });
     }
     else
     {
-        g.setColour (dimBorder.withAlpha (0.4f));
-        g.drawRoundedRectangle (outline, 3.0f, 1.0f);
+        backdrop();
+        paintLoadedFill (g, cellRect, colour, missing, border, p);
+        paintLoadedBorder (g, cellRect, colour, border, p);
+        if (pattern != nullptr)
+        {
+            paintLoadedNotes (g, inner, missing, drawnPattern(), style, thumbnailBeats);
+            labelY = placeCellLabelY (inner, &drawnPattern());
+        }
+        else if (! missing && loading)
+            drawLoadingDots (g, inner, colour.withAlpha (0.55f));
     }
 
-    if (pattern != nullptr)
-    {
-        style.backgroundColour = cellBackground.withAlpha (k);
-        g.setOpacity (missing ? 0.3f : 0.85f);
-        paintPatternThumbnail (g, inner, *pattern, style, -1.0f, cellThumbnailBeats (cell, *pattern, transformed), false,
-                               0.0f, 1.0f, false, false);
-        g.setOpacity (1.0f);
-    }
-    else if (! missing && loading)
-        drawLoadingDots (g, inner, colour.withAlpha (0.55f));
-
-    if (rowPlaysThis && ! missing)
+    if (sweeps)
         paintCellPlaySweep (g, in, inner, row, false);
 
-    if (cellRect.getHeight() >= 40 && cellRect.getWidth() >= 56 && inner.getWidth() >= 72)
-    {
-        const auto title = cellTitle (cell.filePath) + (missing ? " (?)" : "");
-        const auto text = missing ? mutedText : hovered ? brightText.withAlpha ((juce::uint8) 0x80) : brightText;
-        paintTitlePill (g, inner, pattern.get(), title, hovered ? juce::Colour (0x48000000) : badgeBack, text);
-    }
-
-    if (! hovered)
-    {
-        const int y = inner.getY() + inner.getHeight() - 14;
-        const int bars = cell.snappedBars > 0 ? cell.snappedBars : cell.bars;
-        if (bars > 0)
-        {
-            g.setFont (juce::Font (9.5f));
-            g.setColour (secondaryText);
-            const auto text = juce::String (bars == 1 ? juce::translate ("%d bar") : juce::translate ("%d bars")).replace ("%d", juce::String (bars));
-            g.drawText (text, juce::Rectangle<int> (inner.getX() + 2, y, inner.getWidth() / 2, 12),
-                        juce::Justification::centredLeft, true);
-        }
-        if (cell.key.isNotEmpty())
-        {
-            static const juce::uint32 statusColours[] = { 0xff5a5a80, 0xffe8e8e8, 0xffff8c00, 0xffb0b0b0,
-                                                          0xffff8c00, 0xffd86a6a, 0xff5a5a80 };
-            const int status = juce::jlimit (0, 6, keyShift.status);
-            g.setFont (juce::Font (9.5f, status == 2 || status == 3 ? juce::Font::italic : juce::Font::plain));
-            g.setColour (juce::Colour (statusColours[status]));
-            g.drawFittedText (cell.key, { inner.getX() + inner.getWidth() / 2, y, inner.getWidth() / 2, 12 },
-                              juce::Justification::centredRight, 1, 0.8f);
-        }
-    }
-
-    if (cell.octaveOffset != 0 && (! hovered || tiny))
-    {
-        const auto text = octaveText (cell.octaveOffset) + " oct";
-        const auto font = bold (9.0f);
-        const int w = std::min (inner.getWidth() - 4, (int) std::floor (font.getStringWidthFloat (text)) + 10);
-        const juce::Rectangle<int> r (inner.getX() + 2, inner.getY() + 2, w, 13);
-        fillPill (g, r, badgeBack);
-        g.setColour (blue);
-        g.setFont (font);
-        g.drawText (text, r, juce::Justification::centred, false);
-    }
-
-    if (cell.totalNotes > 4096)
-    {
-        const juce::Rectangle<int> r (inner.getX() + inner.getWidth() / 2 - 8, inner.getY() + 2, 16, 13);
-        fillPill (g, r, badgeBack);
-        g.setColour (warningRed);
-        g.setFont (bold (10.0f));
-        g.drawText ("!", r, juce::Justification::centred, false);
-    }
-
-    const int ks = keyShift.status;
-    if ((ks == 2 || ks == 4 || ks == 5 || ks == 6) && (! hovered || tiny))
-    {
-        if (ks == 6)
-        {
-            const juce::Rectangle<int> r (inner.getRight() - 24, inner.getY() + 2, 22, 13);
-            fillPill (g, r, badgeBack);
-            g.setColour (mutedText);
-            strokeCornerArrow (g, { (float) r.getX() + 5.0f, (float) inner.getY() + 3.5f, 12.0f, 10.0f }, true);
-        }
-        else
-        {
-            const auto text = ks == 2 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x86\x92 ")) + keyShift.targetKey
-                                      : juce::translate ("skipped");
-            const auto font = bold (9.0f);
-            const int w = std::min (inner.getWidth() - 4, (int) std::floor (font.getStringWidthFloat (text)) + 10);
-            const juce::Rectangle<int> r (inner.getRight() - 2 - w, inner.getY() + 2, w, 13);
-            fillPill (g, r, badgeBack);
-            g.setColour (ks == 2 ? orange : warningRed);
-            g.setFont (font);
-            g.drawText (text, r, juce::Justification::centred, false);
-        }
-    }
+    paintLoadedCellLabels (g, cellRect, inner, labelY, cell, keyShift, missing, hovered, tiny);
 
     const bool keyShiftAllowed = row >= 1 && in.snapshot.keyShift.enabled && cell.state == 1;
     const auto controls = cellControls (cellRect, keyShiftAllowed);

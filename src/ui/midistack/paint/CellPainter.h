@@ -9,6 +9,11 @@
 
 #include "ui/midistack/paint/GridPaintInputs.h"
 
+/** Whether the cells drawn onto this context come from the grid's cell
+    pictures: each cell then covers its whole rectangle itself, and the grid
+    leaves those rectangles out of its background fill. */
+bool cellsDrawnFromPictures (juce::Graphics& g, const GridPaintInputs& in);
+
 /** Opaque row colours: red, blue, violet, green; grey for any other row. */
 juce::Colour rowColour (int row);
 /** The file name of a cell's path without folder (cut at '/' and '\') and extension. */
@@ -24,6 +29,8 @@ void drawLoadingDots (juce::Graphics& g, juce::Rectangle<int> rect, juce::Colour
 int placeCellLabelY (juce::Rectangle<int> area, const NotePattern* pattern);
 /** Beats the thumbnail spans (0: the pattern's own length). */
 double cellThumbnailBeats (const MidiStack::Cell& cell, const NotePattern& pattern, bool transformed);
+/** The same from the length of the pattern drawn. */
+double cellThumbnailBeats (const MidiStack::Cell& cell, double patternLengthBeats, bool transformed);
 void paintCellPlaySweep (juce::Graphics& g, const GridPaintInputs& in, juce::Rectangle<int> inner, int row,
                          bool dimmed);
 void paintHoverButtonBackground (juce::Graphics& g, juce::Rectangle<int> rect, juce::Colour colour, float fillAlpha,

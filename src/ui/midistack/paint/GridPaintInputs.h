@@ -13,6 +13,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+class CellPictures;
+
 #include <array>
 #include <functional>
 #include <map>
@@ -64,4 +66,7 @@ struct GridPaintInputs
     std::function<juce::String (int program)> instrumentLabel;
     /** Receiver uuid -> label, refreshed by the row-header painter. */
     std::map<juce::String, juce::String>* rowTargetNames = nullptr;
+    /** The grid's pictures of its cells as far as their notes; null: every
+        cell is drawn whole. */
+    CellPictures* cellPictures = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ui/midistack/paint/GridPainter.h"
 
 #include "ui/midistack/paint/CellPainter.h"
+#include "ui/midistack/paint/CellPictures.h"
 #include "ui/midistack/paint/GridPalette.h"
 #include "ui/midistack/paint/RowHeaderPainter.h"
 #include "ui/widgets/painters/IconPaths.h"
@@ -289,7 +290,26 @@ void paintGrid (juce::Graphics& g, const GridPaintInputs& in, const GridChromeHo
     const auto& s = in.snapshot;
     const auto& l = in.layout;
     g.setOpacity (1.0f);
-    g.fillAll (juce::Colour (0xff1e1e1e));
+    if (cellsDrawnFromPictures (g, in))
+    {
+        in.cellPictures->setGridSize (l.width + CellPictures::reach, l.height + CellPictures::reach);
+        // Each cell and row header covers its own rectangle, so they are
+        // left out here. Nothing drawn before them comes within their reach:
+        // the column headers end two pixels above the cells, the row
+        // headers' contents eight pixels left of them.
+        juce::Graphics::ScopedSaveState save (g);
+        for (int r = 0; r < 4; ++r)
+        {
+            g.excludeClipRegion (rowHeaderPictureArea (l.rowHeaderBounds (r)));
+            for (int c = 0; c < 4; ++c)
+                g.excludeClipRegion (l.cellBounds (r, c).expanded (CellPictures::reach));
+        }
+        g.fillAll (gridBackground);
+    }
+    else
+    {
+        g.fillAll (gridBackground);
+    }
 
     auto [x0, x1] = hooks.titleSpan ? hooks.titleSpan() : std::pair<int, int> { GridLayout::margin, l.width - GridLayout::margin };
     if (const auto exit = exitLearnButtonBounds (in); ! exit.isEmpty())

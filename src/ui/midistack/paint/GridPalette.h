@@ -9,6 +9,8 @@
 
 namespace GridPalette
 {
+/** What the grid is filled with before anything else is drawn on it. */
+inline const juce::Colour gridBackground { 0xff1e1e1e };
 inline const juce::Colour cellBackground { 0xff2a2a3a };
 inline const juce::Colour dimBorder { 0xff444444 };
 inline const juce::Colour mutedText { 0xff5a5a80 };

@@ -1,6 +1,7 @@
 #include "ui/midistack/paint/RowHeaderPainter.h"
 
 #include "ui/midistack/paint/CellPainter.h"
+#include "ui/midistack/paint/CellPictures.h"
 #include "ui/midistack/paint/GridPalette.h"
 #include "ui/midistack/targets/StackInstruments.h"
 #include "ui/widgets/painters/IconPaths.h"
@@ -143,10 +144,90 @@ void paintChordFitPill (juce::Graphics& g, juce::Rectangle<int> r, const ChordFi
         g.fillEllipse ((float) (r.getRight() - 6), (float) r.getY() + (float) h / 2.0f - 1.5f, 3.0f, 3.0f);
 }
 
+namespace
+{
+// The receivers' names the rows' target segments show, kept in the grid's
+// map for the row-target menus: refreshed at every paint of a header.
+void refreshReceiverNames (const GridPaintInputs& in)
+{
+    if (in.rowTargetNames != nullptr)
+        for (const auto& receiver : in.snapshot.liveReceivers)
+            (*in.rowTargetNames)[receiver.uuid] = receiverDisplayName (receiver);
+}
+
+juce::String receiverLabelOf (const GridPaintInputs& in, const juce::String& receiverUuid)
+{
+    const auto known = in.rowTargetNames != nullptr ? in.rowTargetNames->find (receiverUuid)
+                                                    : std::map<juce::String, juce::String>::iterator();
+    return in.rowTargetNames != nullptr && known != in.rowTargetNames->end() ? known->second
+                                                                            : receiverDisplayName ({ receiverUuid, {}, -1 });
+}
+
+void paintRowHeaderContent (juce::Graphics& g, const GridPaintInputs& in, juce::Rectangle<int> rect, int row);
+
+// Everything paintRowHeaderContent reads, for the header's kept picture:
+// keep the two together.
+juce::String rowHeaderPictureKey (const GridPaintInputs& in, int row)
+{
+    const auto& s = in.snapshot;
+    const auto& state = s.rows[(size_t) row];
+    const auto& v = in.view;
+    const auto receiverUuid = s.rowReceiverUuid (row);
+    const auto pill = chordFitPillText (v, row);
+    const auto [chip, channelText] = channelDropdownBounds (in, row);
+    juce::String key;
+    key << state.label << '\n' << (int) state.silenced << (int) state.muted << (int) state.soloed << '\n' << state.instrument
+        << '\n' << (in.instrumentLabel ? in.instrumentLabel (state.instrument) : juce::String()) << '\n' << chip.toString()
+        << ':' << channelText << '\n' << (int) s.chordFitEnabled << (int) s.pluginBuild << (int) s.rowUsesSynth (row)
+        << (int) s.rowIsEmpty (row) << (int) s.isReceiverLive (receiverUuid) << (int) (s.keyFitAnchorRow == row) << '\n'
+        << receiverUuid << ':' << (receiverUuid.isNotEmpty() ? receiverLabelOf (in, receiverUuid) : juce::String()) << ':'
+        << (int) s.liveReceivers.size() << '\n' << (v.hoverTargetRow == row ? v.hoverTargetSegment : -1) << ':'
+        << (int) (v.hoverChannelRow == row) << ':' << (int) v.clearRowButtonHover[(size_t) row] << '\n' << pill.text << ':'
+        << (int) pill.highlighted << (int) pill.dim << '\n' << (int) (in.trashIcon != nullptr && in.trashIcon->isValid()) << '\n'
+        << juce::translate ("Track") << juce::translate ("Synth") << juce::translate ("Receiver")
+        << juce::translate ("(Receiver)") << juce::translate ("(Receiver, offline)");
+    return key;
+}
+} // namespace
+
+juce::Rectangle<int> rowHeaderPictureArea (juce::Rectangle<int> header)
+{
+    // The cells in column 0 begin right after the header and reach a pixel
+    // into it; the header's contents end eight pixels before.
+    return header.withTrimmedRight (2 * CellPictures::reach);
+}
+
 void paintRowHeader (juce::Graphics& g, const GridPaintInputs& in, juce::Rectangle<int> rect, int row)
 {
     if (row < 0 || row > 3)
         return;
+    refreshReceiverNames (in);
+    if (! cellsDrawnFromPictures (g, in))
+    {
+        paintRowHeaderContent (g, in, rect, row);
+        return;
+    }
+    // A header changes only with the row's state or the pointer: kept as a
+    // picture, like the cells.
+    const auto area = rowHeaderPictureArea (rect);
+    CellPictures::Key key;
+    key.area = area;
+    key.look = CellPictures::rowHeaderLook;
+    key.colour = rowColour (row).getARGB();
+    key.labels = rowHeaderPictureKey (in, row);
+    const auto& picture = in.cellPictures->get (CellPictures::numCellSlots + row, std::move (key), gridBackground,
+                                                [&] (juce::Graphics& pg) {
+                                                    paintRowHeaderContent (pg, in, rect, row);
+                                                    return 0;
+                                                });
+    g.setOpacity (1.0f);
+    g.drawImageAt (picture.image, area.getX(), area.getY());
+}
+
+namespace
+{
+void paintRowHeaderContent (juce::Graphics& g, const GridPaintInputs& in, juce::Rectangle<int> rect, int row)
+{
     const auto& s = in.snapshot;
     const auto& state = s.rows[(size_t) row];
     const auto c = rowColour (row);
@@ -175,10 +256,6 @@ void paintRowHeader (juce::Graphics& g, const GridPaintInputs& in, juce::Rectang
         g.setColour (empty ? mutedText : juce::Colours::white);
         g.drawText ("+Var", layout.addVariations, juce::Justification::centred, false);
     }
-
-    if (in.rowTargetNames != nullptr)
-        for (const auto& receiver : s.liveReceivers)
-            (*in.rowTargetNames)[receiver.uuid] = receiverDisplayName (receiver);
 
     const auto receiverUuid = s.rowReceiverUuid (row);
     if (! layout.outputTarget.isEmpty())
@@ -226,14 +303,7 @@ void paintRowHeader (juce::Graphics& g, const GridPaintInputs& in, juce::Rectang
                 juce::String label;
                 const int labelWidth = std::max (0, sr.getWidth() - 18);
                 if (receiverUuid.isNotEmpty())
-                {
-                    const auto known = in.rowTargetNames != nullptr ? in.rowTargetNames->find (receiverUuid)
-                                                                    : std::map<juce::String, juce::String>::iterator();
-                    label = in.rowTargetNames != nullptr && known != in.rowTargetNames->end()
-                                ? known->second
-                                : receiverDisplayName ({ receiverUuid, {}, -1 });
-                    label = StackInstruments::fitTextWithEllipsis (label, font, (float) labelWidth);
-                }
+                    label = StackInstruments::fitTextWithEllipsis (receiverLabelOf (in, receiverUuid), font, (float) labelWidth);
                 else
                 {
                     label = juce::translate ("Receiver");
@@ -286,10 +356,10 @@ void paintRowHeader (juce::Graphics& g, const GridPaintInputs& in, juce::Rectang
         const auto r = layout.clearRow;
         if (in.view.clearRowButtonHover[(size_t) row])
         {
-            const juce::Colour red (0xffe04848);
-            g.setColour (red.withAlpha (0.15f));
+            const juce::Colour clearRed (0xffe04848);
+            g.setColour (clearRed.withAlpha (0.15f));
             g.fillRoundedRectangle (insetHalf (r), 3.0f);
-            g.setColour (red.withAlpha (0.55f));
+            g.setColour (clearRed.withAlpha (0.55f));
             g.drawRoundedRectangle (insetHalf (r), 3.0f, 1.0f);
             g.setOpacity (1.0f);
         }
@@ -303,3 +373,4 @@ void paintRowHeader (juce::Graphics& g, const GridPaintInputs& in, juce::Rectang
     if (s.chordFitEnabled && ! layout.chordFitPill.isEmpty())
         paintChordFitPill (g, layout.chordFitPill, chordFitPillText (in.view, row), s.keyFitAnchorRow == row);
 }
+} // namespace

@@ -28,3 +28,6 @@ void paintHeaderToggle (juce::Graphics& g, juce::Rectangle<int> rect, const juce
 void paintHeaderDropdown (juce::Graphics& g, juce::Rectangle<int> rect, const juce::String& text, float fontHeight);
 void paintChordFitPill (juce::Graphics& g, juce::Rectangle<int> rect, const ChordFitPillText& pill, bool keyFitAnchor);
 void paintRowHeader (juce::Graphics& g, const GridPaintInputs& in, juce::Rectangle<int> rect, int row);
+/** The part of a row header its kept picture holds (what the grid's
+    background fill leaves to it). */
+juce::Rectangle<int> rowHeaderPictureArea (juce::Rectangle<int> header);
